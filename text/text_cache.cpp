@@ -1,0 +1,357 @@
+// The four-level text tree of one language: storing, finding, enumerating, reverse lookup.
+#include "text/text_cache.h"
+
+#include <unicode/unistr.h>
+
+#include "text/iso_stamp.h"
+
+namespace lorvik {
+
+std::string LowerTextForCompare(const std::string& text) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(text).toLower().toUTF8String(out);
+  return out;
+}
+
+namespace {
+
+bool SameText(const std::string& a, const std::string& text_in, const std::string& lowered_in, bool case_sens) {
+  if (case_sens) return a == text_in;
+  return LowerTextForCompare(a) == lowered_in;
+}
+
+}  // namespace
+
+// ---- subkey ----
+
+void TTextSubKeyObj::AddText(int32_t Plural, const std::string& Text) {
+  if (Plural == 0) {
+    FSingular = Text;
+    FSingularB = true;
+  } else {
+    FPlural = Text;
+    FPluralB = true;
+  }
+}
+
+bool TTextSubKeyObj::FindText(int32_t Plural, std::string& Text) const {
+  Text = Plural == 0 ? FSingular : FPlural;
+  return FSingularB || FPluralB;
+}
+
+bool TTextSubKeyObj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtSubKey,
+                                  int32_t& TxtPlural, bool CaseSens) const {
+  int32_t plural;
+  if (SameText(FSingular, Text_in, lowered_in, CaseSens)) plural = 0;
+  else if (SameText(FPlural, Text_in, lowered_in, CaseSens)) plural = 1;
+  else return false;
+  TxtSubKey = FSubKey;
+  TxtPlural = plural;
+  return true;
+}
+
+void TTextSubKeyObj::ForEachText(int32_t GroupKey, int32_t TextKey, const Text_Procedure& TextProc, void* Data,
+                                 bool& Abbruch) const {
+  TextProc(GroupKey, TextKey, FSubKey, FSingular, FPlural, Data, Abbruch);
+}
+
+// ---- key ----
+
+void TTextKeyObj::AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
+                          TTextSubKeyObj*& PrevSubKeyO) {
+  TTextSubKeyObj* sub;
+  if (NoFind && PrevSubKeyO && PrevSubKeyO->FSubKey == SubKey) {
+    sub = PrevSubKeyO;
+  } else {
+    bool created;
+    sub = FSubKeyList.FindOrAdd(SubKey, created);
+    PrevSubKeyO = sub;
+  }
+  sub->AddText(Plural, Text);
+}
+
+bool TTextKeyObj::FindText(int32_t SubKey, int32_t Plural, std::string& Text) const {
+  const TTextSubKeyObj* sub = FSubKeyList.Find(SubKey);
+  return sub && sub->FindText(Plural, Text);
+}
+
+int TTextKeyObj::DeleteText(int32_t SubKey, int32_t /*Plural*/) {
+  ResetListing();
+  return FSubKeyList.Remove(SubKey) ? 0 : 1;
+}
+
+bool TTextKeyObj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
+                               int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
+  for (int i = 0; i < FSubKeyList.Count(); ++i) {
+    if (FSubKeyList.At(i)->FindTextKeys(Text_in, lowered_in, TxtSubKey, TxtPlural, CaseSens)) {
+      TxtKey = FKey;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TTextKeyObj::ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const {
+  for (int i = 0; i < FSubKeyList.Count() && !Abbruch; ++i)
+    FSubKeyList.At(i)->ForEachText(GroupKey, FKey, TextProc, Data, Abbruch);
+}
+
+int TTextKeyObj::GetNextText(int32_t& SubKey, std::string& SiText, std::string& PlText) {
+  ++FListedTextSubKeyIdx;
+  if (FListedTextSubKeyIdx >= FSubKeyList.Count()) {
+    FListedTextSubKeyIdx = -1;
+    return -1;
+  }
+  const TTextSubKeyObj* sub = FSubKeyList.At(FListedTextSubKeyIdx);
+  SubKey = sub->FSubKey;
+  SiText = sub->FSingularB ? sub->FSingular : std::string();
+  PlText = sub->FPluralB ? sub->FPlural : std::string();
+  return 0;
+}
+
+// ---- thousand-block ----
+
+void TTextKey1000Obj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
+                              TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO) {
+  TTextKeyObj* key;
+  if (NoFind && PrevKeyO && PrevKeyO->FKey == Key) {
+    key = PrevKeyO;
+  } else {
+    bool created;
+    key = FKeyList.FindOrAdd(Key, created);
+    if (key != PrevKeyO) PrevSubKeyO = nullptr;
+    PrevKeyO = key;
+  }
+  key->AddText(SubKey, Plural, Text, NoFind, PrevSubKeyO);
+}
+
+bool TTextKey1000Obj::FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const {
+  const TTextKeyObj* key = FKeyList.Find(Key);
+  return key && key->FindText(SubKey, Plural, Text);
+}
+
+int TTextKey1000Obj::DeleteText(int32_t Key, int32_t SubKey, int32_t Plural) {
+  TTextKeyObj* key = FKeyList.Find(Key);
+  ResetListing();
+  return key ? key->DeleteText(SubKey, Plural) : 1;
+}
+
+bool TTextKey1000Obj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
+                                   int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
+  for (int i = 0; i < FKeyList.Count(); ++i)
+    if (FKeyList.At(i)->FindTextKeys(Text_in, lowered_in, TxtKey, TxtSubKey, TxtPlural, CaseSens)) return true;
+  return false;
+}
+
+void TTextKey1000Obj::ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data,
+                                  bool& Abbruch) const {
+  for (int i = 0; i < FKeyList.Count() && !Abbruch; ++i) FKeyList.At(i)->ForEachText(GroupKey, TextProc, Data, Abbruch);
+}
+
+void TTextKey1000Obj::ResetListing() {
+  if (FListedTextKeyObj) FListedTextKeyObj->ResetListing();
+  FListedTextKeyObj = nullptr;
+  FListedTextKeyIdx = -1;
+}
+
+int TTextKey1000Obj::GetFirstText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText) {
+  ResetListing();
+  return GetNextText(Key, SubKey, SiText, PlText);
+}
+
+int TTextKey1000Obj::GetNextText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText) {
+  for (;;) {
+    if (FListedTextKeyObj && FListedTextKeyObj->GetNextText(SubKey, SiText, PlText) == 0) {
+      Key = FListedTextKeyObj->FKey;
+      return 0;
+    }
+    ++FListedTextKeyIdx;
+    if (FListedTextKeyIdx >= FKeyList.Count()) {
+      FListedTextKeyObj = nullptr;
+      FListedTextKeyIdx = -1;
+      return -1;
+    }
+    FListedTextKeyObj = FKeyList.At(FListedTextKeyIdx);
+    FListedTextKeyObj->ResetListing();
+  }
+}
+
+// ---- group ----
+
+void TTextGroupObj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
+                            TTextKey1000Obj*& PrevKey1000O, TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO) {
+  const int32_t block_no = TextKey1000Of(Key);
+  TTextKey1000Obj* block;
+  if (NoFind && PrevKey1000O && PrevKey1000O->FKey1000 == block_no) {
+    block = PrevKey1000O;
+  } else {
+    bool created;
+    block = FKey1000List.FindOrAdd(block_no, created);
+    if (block != PrevKey1000O) {
+      PrevKeyO = nullptr;
+      PrevSubKeyO = nullptr;
+    }
+    PrevKey1000O = block;
+  }
+  block->AddText(Key, SubKey, Plural, Text, NoFind, PrevKeyO, PrevSubKeyO);
+}
+
+bool TTextGroupObj::FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const {
+  const TTextKey1000Obj* block = FKey1000List.Find(TextKey1000Of(Key));
+  return block && block->FindText(Key, SubKey, Plural, Text);
+}
+
+void TTextGroupObj::ResetListing() {
+  if (FListedTextKey1000Obj) FListedTextKey1000Obj->ResetListing();
+  FListedTextKey1000Obj = nullptr;
+  FListedTextKey1000Idx = -1;
+}
+
+int TTextGroupObj::GetFirstText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText) {
+  ResetListing();
+  return GetNextText(Key, SubKey, SiText, PlText);
+}
+
+int TTextGroupObj::GetNextText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText) {
+  for (;;) {
+    if (FListedTextKey1000Obj && FListedTextKey1000Obj->GetNextText(Key, SubKey, SiText, PlText) == 0) return 0;
+    ++FListedTextKey1000Idx;
+    if (FListedTextKey1000Idx >= FKey1000List.Count()) {
+      FListedTextKey1000Obj = nullptr;
+      FListedTextKey1000Idx = -1;
+      return -1;
+    }
+    FListedTextKey1000Obj = FKey1000List.At(FListedTextKey1000Idx);
+    FListedTextKey1000Obj->ResetListing();
+  }
+}
+
+bool TTextGroupObj::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey,
+                                 int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
+  if (Text_in.empty()) return false;
+  const std::string lowered = CaseSens ? std::string() : LowerTextForCompare(Text_in);
+  if (!FindTextKeysLowered(Text_in, lowered, TxtKey, TxtSubKey, TxtPlural, CaseSens)) return false;
+  TxtGroup = FGroupKey;
+  return true;
+}
+
+bool TTextGroupObj::FindTextKeysLowered(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
+                                        int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
+  for (int i = 0; i < FKey1000List.Count(); ++i)
+    if (FKey1000List.At(i)->FindTextKeys(Text_in, lowered_in, TxtKey, TxtSubKey, TxtPlural, CaseSens)) return true;
+  return false;
+}
+
+int TTextGroupObj::DeleteText(int32_t Key, int32_t SubKey, int32_t Plural) {
+  TTextKey1000Obj* block = FKey1000List.Find(TextKey1000Of(Key));
+  ResetListing();
+  return block ? block->DeleteText(Key, SubKey, Plural) : 1;
+}
+
+void TTextGroupObj::ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const {
+  for (int i = 0; i < FKey1000List.Count() && !Abbruch; ++i)
+    FKey1000List.At(i)->ForEachText(FGroupKey, TextProc, Data, Abbruch);
+}
+
+// ---- cache ----
+
+void TDBTextCache::Clear() {
+  FGroupList.Clear();
+  FListedGroupObj = nullptr;
+}
+
+void TDBTextCache::FillAllTexts(const std::vector<TextRow>& rows) {
+  Clear();
+  TTextGroupObj* g = nullptr;
+  TTextKey1000Obj* b = nullptr;
+  TTextKeyObj* k = nullptr;
+  TTextSubKeyObj* s = nullptr;
+  for (const TextRow& row : rows) {
+    AddText(row.group, row.key, row.subkey, 0, row.singular, true, g, b, k, s);
+    if (!row.plural.empty()) AddText(row.group, row.key, row.subkey, 1, row.plural, true, g, b, k, s);
+  }
+  FIncomplete = false;
+}
+
+void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text,
+                           bool NoFind, TTextGroupObj*& PrevGroupO, TTextKey1000Obj*& PrevKey1000O,
+                           TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO) {
+  if (NoFind && PrevGroupO && Group < PrevGroupO->FGroupKey) NoFind = false;
+  TTextGroupObj* group;
+  if (NoFind && PrevGroupO && PrevGroupO->FGroupKey == Group) {
+    group = PrevGroupO;
+  } else {
+    bool created;
+    group = FGroupList.FindOrAdd(Group, created);
+    if (group != PrevGroupO) {
+      PrevKey1000O = nullptr;
+      PrevKeyO = nullptr;
+      PrevSubKeyO = nullptr;
+    }
+    PrevGroupO = group;
+  }
+  if (Group == 0 && Key == 111 && SubKey == 222 && Plural != 0) {
+    double stamp;
+    if (TryIso8601ToUtc(Text, stamp)) FActualized = stamp;
+  }
+  group->AddText(Key, SubKey, Plural, Text, NoFind, PrevKey1000O, PrevKeyO, PrevSubKeyO);
+}
+
+void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text) {
+  TTextGroupObj* g = nullptr;
+  TTextKey1000Obj* b = nullptr;
+  TTextKeyObj* k = nullptr;
+  TTextSubKeyObj* s = nullptr;
+  AddText(Group, Key, SubKey, Plural, Text, false, g, b, k, s);
+}
+
+bool TDBTextCache::FindText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const {
+  const TTextGroupObj* group = FGroupList.Find(Group);
+  if (!group) return false;
+  if (group->FindText(Key, SubKey, Plural, Text)) return true;
+  if (Group != 2) return false;
+  // Group 2 keeps one text for a family of keys and subkeys; look once more under the substitute.
+  if (Key > 4000 && Key < 5000) {
+    const int32_t substitute = Key % 100 != 0 ? Key % 100 + 4100 : Key - 1000;
+    return group->FindText(substitute, SubKey, Plural, Text);
+  }
+  if (SubKey == 1) return group->FindText(Key, 0, Plural, Text);
+  return false;
+}
+
+int TDBTextCache::GetFirstTextOfGroup(int32_t Group, int32_t& Key, int32_t& SubKey, std::string& SiText,
+                                      std::string& PlText) {
+  FListedGroupObj = FGroupList.Find(Group);
+  if (!FListedGroupObj) return -1;
+  return FListedGroupObj->GetFirstText(Key, SubKey, SiText, PlText);
+}
+
+int TDBTextCache::GetNextTextOfGroup(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText) {
+  if (!FListedGroupObj) return -1;
+  return FListedGroupObj->GetNextText(Key, SubKey, SiText, PlText);
+}
+
+bool TDBTextCache::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey, int32_t& TxtSubKey,
+                                int32_t& TxtPlural, bool CaseSens) const {
+  if (Text_in.empty()) return false;
+  const std::string lowered = CaseSens ? std::string() : LowerTextForCompare(Text_in);
+  for (int i = 0; i < FGroupList.Count(); ++i) {
+    const TTextGroupObj* group = FGroupList.At(i);
+    if (group->FindTextKeysLowered(Text_in, lowered, TxtKey, TxtSubKey, TxtPlural, CaseSens)) {
+      TxtGroup = group->FGroupKey;
+      return true;
+    }
+  }
+  return false;
+}
+
+int TDBTextCache::DeleteText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural) {
+  TTextGroupObj* group = FGroupList.Find(Group);
+  return group ? group->DeleteText(Key, SubKey, Plural) : 1;
+}
+
+void TDBTextCache::ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const {
+  for (int i = 0; i < FGroupList.Count() && !Abbruch; ++i) FGroupList.At(i)->ForEachText(TextProc, Data, Abbruch);
+}
+
+}  // namespace lorvik

@@ -1,0 +1,181 @@
+#include "text/text_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "text/iso_stamp.h"
+
+namespace lorvik {
+namespace {
+
+struct Found {
+  bool ok;
+  std::string text;
+};
+
+Found Lookup(const TDBTextCache& c, int g, int k, int s, int p) {
+  Found f{false, "unchanged"};
+  f.ok = c.FindText(g, k, s, p, f.text);
+  return f;
+}
+
+TEST(TextCache, FreshCacheFindsNothingAndCarriesThe1980Stamp) {
+  TDBTextCache c(49, "DEU");
+  EXPECT_FALSE(Lookup(c, 1, 1, 0, 0).ok);
+  EXPECT_DOUBLE_EQ(c.FActualized, 29221.0);
+  EXPECT_EQ(c.FLanguage, 49);
+  EXPECT_EQ(c.FTableName, "DEU");
+}
+
+TEST(TextCache, FillStoresSingularAlwaysAndPluralOnlyWhenGiven) {
+  TDBTextCache c(44, "ENG");
+  c.FIncomplete = true;
+  c.FillAllTexts({{1, 10, 0, "Part", "Parts"}, {1, 10, 1, "", ""}, {1, 11, 0, "Value", ""}});
+  EXPECT_FALSE(c.FIncomplete);
+  struct Case { int k, s, p; bool ok; const char* text; };
+  const Case cases[] = {
+      {10, 0, 0, true, "Part"}, {10, 0, 1, true, "Parts"},
+      {10, 1, 0, true, ""},  // empty singular is still stored
+      {11, 0, 1, true, ""},  // plural never stored: found, empty
+      {11, 1, 0, false, ""}, {12, 0, 0, false, ""},
+  };
+  for (const Case& t : cases) {
+    Found f = Lookup(c, 1, t.k, t.s, t.p);
+    EXPECT_EQ(f.ok, t.ok) << t.k << "," << t.s << "," << t.p;
+    if (t.ok) {
+      EXPECT_EQ(f.text, t.text);
+    }
+  }
+}
+
+TEST(TextCache, NegativeAndTextOrderedNumbersStayDistinct) {
+  TDBTextCache c(49, "DEU");
+  c.FillAllTexts({{1, -1, 0, "minus one", ""}, {1, 1, 0, "one", ""}, {1, 10, 0, "ten", ""},
+                  {1, 2, 0, "two", ""}, {1, 999, -1, "sub -1", ""}, {1, 999, 1, "sub 1", ""}});
+  EXPECT_EQ(Lookup(c, 1, -1, 0, 0).text, "minus one");
+  EXPECT_EQ(Lookup(c, 1, 1, 0, 0).text, "one");
+  EXPECT_EQ(Lookup(c, 1, 2, 0, 0).text, "two");
+  EXPECT_EQ(Lookup(c, 1, 10, 0, 0).text, "ten");
+  EXPECT_EQ(Lookup(c, 1, 999, -1, 0).text, "sub -1");
+  EXPECT_EQ(Lookup(c, 1, 999, 1, 0).text, "sub 1");
+}
+
+TEST(TextCache, GroupTwoSubstitutes) {
+  TDBTextCache c(49, "DEU");
+  c.FillAllTexts({{2, 4105, 0, "t4105", ""}, {2, 3300, 0, "t3300", ""}, {2, 50, 0, "sub0", ""},
+                  {3, 4105, 0, "g3", ""}, {2, 4000, 0, "t4000", ""}, {2, 3000, 0, "t3000", ""}});
+  struct Case { int g, k, s; bool ok; const char* text; };
+  const Case cases[] = {
+      {2, 4205, 0, true, "t4105"},   // key mod 100 + 4100
+      {2, 4300, 0, true, "t3300"},   // key - 1000 when key mod 100 is 0
+      {3, 4205, 0, false, ""},       // only group 2 substitutes
+      {2, 50, 1, true, "sub0"},      // subkey 1 falls back to subkey 0
+      {2, 50, 2, false, ""},
+      {2, 4000, 0, true, "t4000"},   // 4000 itself is no substitute case
+      {2, 5000, 0, false, ""},
+      {2, 4305, 1, false, ""},       // substitute 4105 has no subkey 1, and only one retry
+  };
+  for (const Case& t : cases) {
+    Found f = Lookup(c, t.g, t.k, t.s, 0);
+    EXPECT_EQ(f.ok, t.ok) << t.g << "," << t.k << "," << t.s;
+    if (t.ok) {
+      EXPECT_EQ(f.text, t.text);
+    }
+  }
+}
+
+TEST(TextCache, EnumerationFollowsTextOrderAcrossBlocksAndRestarts) {
+  TDBTextCache c(49, "DEU");
+  c.FillAllTexts({{5, 1, 1, "a", ""}, {5, 1, 2, "b", "bb"}, {5, 1, 10, "c", ""}, {5, 2000, 0, "d", ""},
+                  {5, 300, 0, "e", ""}, {6, 1, 0, "other", ""}});
+  std::vector<std::string> seen;
+  int32_t k = 0, s = 0;
+  std::string si, pl;
+  for (int r = c.GetFirstTextOfGroup(5, k, s, si, pl); r == 0; r = c.GetNextTextOfGroup(k, s, si, pl))
+    seen.push_back(std::to_string(k) + "/" + std::to_string(s) + "=" + si + "|" + pl);
+  // blocks "0" then "2000"; keys "1" before "300"; subkeys "1", "10", "2"
+  const std::vector<std::string> expected = {"1/1=a|", "1/10=c|", "1/2=b|bb", "300/0=e|", "2000/0=d|"};
+  EXPECT_EQ(seen, expected);
+  // After the end the next call starts again from the first text.
+  ASSERT_EQ(c.GetNextTextOfGroup(k, s, si, pl), 0);
+  EXPECT_EQ(si, "a");
+  EXPECT_EQ(c.GetFirstTextOfGroup(7, k, s, si, pl), -1);
+}
+
+TEST(TextCache, UnorderedRowsUnderOrderedAppendStillLandInOneChild) {
+  TDBTextCache c(49, "DEU");
+  // group falls back (9 after 10), key and subkey repeat after other numbers
+  c.FillAllTexts({{10, 5, 1, "a", ""}, {10, 7, 0, "b", ""}, {10, 5, 2, "c", ""}, {9, 1, 0, "d", ""},
+                  {10, 5, 1, "a2", ""}});
+  EXPECT_EQ(Lookup(c, 10, 5, 1, 0).text, "a2");
+  EXPECT_EQ(Lookup(c, 10, 5, 2, 0).text, "c");
+  EXPECT_EQ(Lookup(c, 9, 1, 0, 0).text, "d");
+  int32_t k, s;
+  std::string si, pl;
+  int n = 0;
+  for (int r = c.GetFirstTextOfGroup(10, k, s, si, pl); r == 0; r = c.GetNextTextOfGroup(k, s, si, pl)) ++n;
+  EXPECT_EQ(n, 3);
+}
+
+TEST(TextCache, ReverseLookup) {
+  TDBTextCache c(49, "DEU");
+  c.FillAllTexts({{1, 5, 0, "Mutter", "Muttern"}, {8, 3, 0, "Ärger", ""}, {8, 4, 0, "mutter", ""}});
+  int32_t g = -9, k = -9, s = -9, p = -9;
+  EXPECT_FALSE(c.FindTextKeys("", g, k, s, p, false));
+  EXPECT_EQ(g, -9);
+  ASSERT_TRUE(c.FindTextKeys("MUTTERN", g, k, s, p, false));
+  EXPECT_EQ((std::vector<int>{g, k, s, p}), (std::vector<int>{1, 5, 0, 1}));
+  ASSERT_TRUE(c.FindTextKeys("mutter", g, k, s, p, true));
+  EXPECT_EQ((std::vector<int>{g, k, s, p}), (std::vector<int>{8, 4, 0, 0}));
+  ASSERT_TRUE(c.FindTextKeys("ärger", g, k, s, p, false));  // lower case beyond ASCII
+  EXPECT_EQ(k, 3);
+  EXPECT_FALSE(c.FindTextKeys("ärger", g, k, s, p, true));
+}
+
+TEST(TextCache, DeleteRemovesBothTextsOfTheSubkey) {
+  TDBTextCache c(49, "DEU");
+  c.FillAllTexts({{1, 5, 0, "x", "xs"}});
+  EXPECT_EQ(c.DeleteText(1, 5, 0, 1), 0);
+  EXPECT_FALSE(Lookup(c, 1, 5, 0, 0).ok);
+  EXPECT_EQ(c.DeleteText(1, 5, 0, 0), 1);
+  EXPECT_EQ(c.DeleteText(2, 5, 0, 0), 1);
+  EXPECT_EQ(c.DeleteText(1, 7005, 0, 0), 1);
+}
+
+TEST(TextCache, MarkerRowSetsTheStamp) {
+  TDBTextCache c(49, "DEU");
+  c.FillAllTexts({{0, 111, 222, "updated", "2024-05-01T10:00:00.500Z"}});
+  double expected = 0;
+  ASSERT_TRUE(TryIso8601ToUtc("2024-05-01T10:00:00.500Z", expected));
+  EXPECT_DOUBLE_EQ(c.FActualized, expected);
+  c.AddText(0, 111, 222, 1, "not a time");
+  EXPECT_DOUBLE_EQ(c.FActualized, expected);
+}
+
+TEST(TextCache, ForEachVisitsInOrderAndStops) {
+  TDBTextCache c(49, "DEU");
+  c.FillAllTexts({{1, 1, 0, "a", ""}, {1, 1, 1, "b", ""}, {2, 1, 0, "c", ""}});
+  std::string seen;
+  bool stop = false;
+  c.ForEachText([&](int32_t g, int32_t, int32_t, const std::string& si, const std::string&, void* data, bool& ab) {
+    seen += si + std::to_string(g);
+    if (si == "b") ab = true;
+    EXPECT_EQ(data, &seen);
+  }, &seen, stop);
+  EXPECT_EQ(seen, "a1b1");
+  EXPECT_TRUE(stop);
+}
+
+TEST(IsoStamp, ParsesAndWritesUtc) {
+  double d = 0;
+  ASSERT_TRUE(TryIso8601ToUtc("1970-01-01T00:00:00Z", d));
+  EXPECT_DOUBLE_EQ(d, 25569.0);
+  ASSERT_TRUE(TryIso8601ToUtc("2024-02-29T23:59:59.250Z", d));
+  EXPECT_EQ(UtcToIso8601(d), "2024-02-29T23:59:59.250Z");
+  ASSERT_TRUE(TryIso8601ToUtc("2024-03-01T01:00:00+02:00", d));
+  EXPECT_EQ(UtcToIso8601(d), "2024-02-29T23:00:00.000Z");
+  for (const char* bad : {"", "2023-02-29", "2024-13-01", "2024-01-01T25:00", "2024-01-01X", "updated"})
+    EXPECT_FALSE(TryIso8601ToUtc(bad, d)) << bad;
+}
+
+}  // namespace
+}  // namespace lorvik
