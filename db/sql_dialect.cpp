@@ -1,0 +1,538 @@
+// SQL dialect helpers of the database systems.
+#include "db/sql_dialect.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "db/table_names.h"
+
+namespace lorvik {
+
+namespace {
+
+std::string_view TrimView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+std::optional<long long> ParseInt(std::string_view s) {
+  long long v = 0;
+  if (s.empty()) return std::nullopt;
+  const char* first = s.data();
+  if (*first == '+') ++first;
+  auto [p, ec] = std::from_chars(first, s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+std::string RemoveChar(std::string_view s, char c) {
+  std::string out;
+  for (char ch : s)
+    if (ch != c) out += ch;
+  return out;
+}
+
+bool IsAccessLike(int sys) { return sys == kDBSysAccess || sys == kDBSysAccessAlt; }
+
+// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i. Bad bytes read as
+// themselves so that nothing is lost.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  unsigned char c = s[i];
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return c;
+  }
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) {
+    unsigned char cc = s[i + k];
+    if ((cc & 0xC0) != 0x80) {
+      ++i;
+      return c;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += len;
+  return cp;
+}
+
+}  // namespace
+
+// --- names -------------------------------------------------------------------------------
+
+std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {
+  static constexpr std::pair<char32_t, const char*> kFold[] = {
+      {U'Ä', "AE"}, {U'ä', "AE"}, {U'Ö', "OE"}, {U'ö', "OE"}, {U'Ü', "UE"},
+      {U'ü', "UE"}, {U'ß', "SS"}, {U'ẞ', "SS"}, {U' ', "_"}};
+  std::string_view trimmed = TrimView(text);
+  std::string out;
+  size_t chars = 0;
+  for (size_t i = 0; i < trimmed.size() && chars < 30;) {
+    size_t start = i;
+    char32_t cp = NextCodePoint(trimmed, i);
+    const char* repl = nullptr;
+    for (const auto& [from, to] : kFold)
+      if (from == cp) repl = to;
+    if (repl) {
+      // A pair counts as two characters of the cut.
+      for (const char* p = repl; *p && chars < 30; ++p, ++chars) out += *p;
+    } else {
+      out.append(trimmed.substr(start, i - start));
+      ++chars;
+    }
+  }
+  return bracketed ? "[" + out + "]" : out;
+}
+
+bool IsInTableNames(const TTableName* list, std::string_view name) {
+  return list && list->IndexOf(name) >= 0;
+}
+
+bool TableTypeInList(const TTableName* list, std::string_view name, std::string& table_type) {
+  if (!list) return false;
+  int i = list->IndexOf(name);
+  if (i < 0) return false;
+  table_type = (*list)[i].TableType();
+  return true;
+}
+
+int GetMajorVersionNo(std::string_view version_text) {
+  size_t dot = version_text.find('.');
+  if (dot == std::string_view::npos) return 0;
+  auto v = ParseInt(TrimView(version_text.substr(0, dot)));
+  if (!v || *v < INT32_MIN || *v > INT32_MAX) return 0;
+  return static_cast<int>(*v);
+}
+
+// --- column types ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxLongText = 2147483647;
+
+bool UsableSize(int size) { return size > 0 && size < 0x3FFFFFFF; }
+
+std::string Paren(std::string_view type, long long n) {
+  return std::string(type) + "(" + std::to_string(n) + ")";
+}
+
+std::string OraNumber(int precision, int fixed, int scale) {
+  int p = precision > 0 ? precision : fixed;
+  return "NUMBER(" + std::to_string(p) + ", " + std::to_string(scale) + ")";
+}
+
+std::string BcdDisplayName(int precision) {
+  return precision == 3 ? "Byte" : precision == 5 ? "Int16" : "Int32";
+}
+
+std::string AccessSqlServerText(bool mssql, int size, bool unicode, bool long_text_mode,
+                                int long_text_length, bool exact) {
+  if (long_text_mode) {
+    if (exact && !mssql) return "TEXT";
+    if (long_text_length == kMaxLongText) return unicode ? "NVARCHAR(MAX)" : "VARCHAR(MAX)";
+    if (long_text_length < 0) return unicode ? "NVARCHAR(2000)" : "VARCHAR(1000)";
+    return unicode ? Paren("NVARCHAR", std::max(long_text_length, 4000))
+                   : Paren("VARCHAR", std::max(long_text_length, 8000));
+  }
+  if (unicode && mssql) return UsableSize(size) ? Paren("NVARCHAR", size) : "NVARCHAR(MAX)";
+  if (UsableSize(size)) return Paren("VARCHAR", size);
+  return mssql ? "VARCHAR(MAX)" : "TEXT";
+}
+
+std::string AccessSqlServerType(bool mssql, int dt, int size, int precision, int scale,
+                                bool unicode, bool long_text_mode, bool identity,
+                                int long_text_length, bool exact) {
+  const char* ident = identity ? " IDENTITY(1,1) NOT NULL" : "";
+  switch (dt) {
+    case 1: case 2: case 6:
+      return exact ? "TINYINT" : "Byte";
+    case 3: case 7:
+      return exact ? "SMALLINT" : "Int16";
+    case 4: case 5: case 8: case 9:
+      return exact ? std::string("INT") + ident : "Int32";
+    case 10: case 11:
+      return "FLOAT";
+    case 14: case 15:
+      if (!exact) return BcdDisplayName(precision);
+      if (!mssql) return "FLOAT";
+      return "DECIMAL(" + std::to_string(precision) + ", " + std::to_string(scale) + ")" + ident;
+    case 16: case 17: case 18: case 19:
+      return "DATETIME";
+    case 23: case 24: case 27: case 28: case 29: case 31: case 32:
+      return AccessSqlServerText(mssql, size, unicode, long_text_mode, long_text_length, exact);
+    case 25: case 26: case 30: case 33:
+      if (UsableSize(size)) {
+        if (size == 16) return "UNIQUEIDENTIFIER";
+        return mssql ? Paren("VARBINARY", size) : "IMAGE";
+      }
+      return mssql ? "VARBINARY(MAX)" : "IMAGE";
+    case 39:
+      return "UNIQUEIDENTIFIER";
+    default:
+      return {};
+  }
+}
+
+std::string OracleType(int dt, int size, int precision, int scale, bool unicode,
+                       bool long_text_mode, int long_text_length, bool exact) {
+  switch (dt) {
+    case 1:
+      return exact ? "NUMBER(3)" : "Byte";
+    case 2: case 6:
+      return exact ? OraNumber(precision, 3, scale) : "Byte";
+    case 3: case 7:
+      return exact ? OraNumber(precision, 5, scale) : "Int16";
+    case 4: case 8:
+      return exact ? OraNumber(precision, 10, scale) : "Int32";
+    case 5: case 9:
+      return exact ? OraNumber(precision, 20, scale) : "Int32";
+    case 10: case 11: case 12:
+      return "FLOAT";
+    case 14: case 15:
+      return exact ? OraNumber(precision, precision, scale) : BcdDisplayName(precision);
+    case 16: case 17: case 18: case 19:
+      return "DATE";
+    case 23: case 24: case 27: case 28: case 31: case 32:
+      if (long_text_mode) {
+        if (long_text_length == kMaxLongText) return unicode ? "NCLOB" : "CLOB";
+        if (long_text_length < 0) return unicode ? "NVARCHAR2(2000)" : "VARCHAR2(1000)";
+        return unicode ? Paren("NVARCHAR2", std::max(long_text_length, 2000))
+                       : Paren("VARCHAR2", std::max(long_text_length, 4000));
+      }
+      if (unicode) return UsableSize(size) ? Paren("NVARCHAR2", size) : "NCLOB";
+      return UsableSize(size) ? Paren("VARCHAR2", size) : "CLOB";
+    case 25: case 26: case 30:
+      return UsableSize(size) ? Paren("RAW", size) : "BLOB";
+    case 39:
+      return "RAW(16)";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
+                                bool unicode, bool long_text_mode, bool identity,
+                                int long_text_length, bool sql_types) {
+  switch (db_system) {
+    case kDBSysAccess:
+    case kDBSysMSSQL:
+      return AccessSqlServerType(db_system == kDBSysMSSQL, data_type, size, precision, scale,
+                                 unicode, long_text_mode, identity, long_text_length, sql_types);
+    case kDBSysOracle:
+      return OracleType(data_type, size, precision, scale, unicode, long_text_mode,
+                        long_text_length, sql_types);
+    default:
+      return {};
+  }
+}
+
+int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size) {
+  auto set = [&](int code, int bytes) {
+    byte_size = bytes;
+    return code;
+  };
+  switch (data_type) {
+    case 1: return set(10, 1);
+    case 2: case 6: return set(9, 1);
+    case 3: case 7: return set(1, 2);
+    case 4: case 5: case 8: case 9: return set(3, 4);
+    case 10: return set(12, 4);
+    case 11: case 12: return set(13, 8);
+    case 13: case 14: case 15:
+      if (precision >= 1 && precision <= 3) return set(9, 1);
+      if (precision == 4 || precision == 5) return set(1, 2);
+      return set(3, 4);
+    case 16: case 17: case 18: case 19: return set(21, 8);
+    case 23: case 24:
+      if (size >= 1 && size <= 255) return set(16, size + 1);
+      return set(23, 0);
+    case 25: return size == 16 ? set(30, 16) : set(22, 0);
+    case 39: return set(30, 16);
+    case 26: return set(22, 0);
+    default: return set(0, 0);
+  }
+}
+
+// --- literals ----------------------------------------------------------------------------
+
+void UnicodeLiteral(std::string& text, int db_system) {
+  if (db_system != kDBSysOracle && db_system != kDBSysMSSQL) return;
+  size_t open = text.find('\'');
+  if (open == std::string::npos) return;
+  // A doubled quote inside the literal is part of it, not its end.
+  size_t close = open + 1;
+  for (;; ++close) {
+    close = text.find('\'', close);
+    if (close == std::string::npos) return;
+    if (close + 1 < text.size() && text[close + 1] == '\'') {
+      ++close;
+      continue;
+    }
+    break;
+  }
+  std::string literal = text.substr(open + 1, close - open - 1);
+  std::string repl;
+  if (db_system == kDBSysMSSQL) {
+    repl = "N'" + literal + "'";
+  } else {
+    std::string esc;
+    char buf[8];
+    for (size_t i = 0; i < literal.size();) {
+      size_t start = i;
+      char32_t cp = NextCodePoint(literal, i);
+      // The backslash is UNISTR's own escape character and must be escaped itself.
+      if (cp < 128 && cp != U'\\') {
+        esc.append(literal, start, i - start);
+        continue;
+      }
+      auto put = [&](unsigned unit) {
+        std::snprintf(buf, sizeof buf, "\\%04X", unit);
+        esc += buf;
+      };
+      if (cp >= 0x10000) {
+        put(0xD800 + ((cp - 0x10000) >> 10));
+        put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        put(static_cast<unsigned>(cp));
+      }
+    }
+    repl = "UNISTR('" + esc + "')";
+  }
+  text.replace(open, close - open + 1, repl);
+}
+
+namespace {
+
+struct CallParts {
+  std::string_view column, a, b;
+  size_t end;  // position after ")"
+};
+
+// Splits "NAME(col,a<sep>b)" at the front of text; nullopt when the shape is missing.
+std::optional<CallParts> SplitCall(std::string_view text, std::string_view head,
+                                   std::string_view sep) {
+  if (text.substr(0, head.size()) != head) return std::nullopt;
+  size_t comma = text.find(',', 1);
+  if (comma == std::string_view::npos) return std::nullopt;
+  size_t mid = comma;
+  if (!sep.empty()) {
+    mid = text.find(sep, comma + 1);
+    if (mid == std::string_view::npos) return std::nullopt;
+  }
+  size_t close = text.find(')', sep.empty() ? comma + 1 : mid + sep.size());
+  if (close == std::string_view::npos || comma < head.size()) return std::nullopt;
+  CallParts p;
+  p.column = TrimView(text.substr(head.size(), comma - head.size()));
+  if (sep.empty()) {
+    p.a = TrimView(text.substr(comma + 1, close - comma - 1));
+  } else {
+    p.a = TrimView(text.substr(comma + 1, mid - comma - 1));
+    p.b = TrimView(text.substr(mid + sep.size(), close - mid - sep.size()));
+  }
+  p.end = close + 1;
+  return p;
+}
+
+// hh:mm[:ss] as the digits hhmmss; nullopt when it is no number (it goes into SQL unquoted).
+std::optional<std::string> TimeDigits(std::string_view t) {
+  std::string d = RemoveChar(t, ':');
+  if (d.size() <= 4) d += "00";
+  if (d.empty() || !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+void InTimeToSQL(int db_system, std::string& text, bool& done, std::string& sql) {
+  done = false;
+  sql.clear();
+  auto call = SplitCall(text, "IN_TIME(", "..");
+  if (!call) return;
+  auto t1 = TimeDigits(call->a), t2 = TimeDigits(call->b);
+  if (!t1 || !t2 || call->column.empty()) return;
+  std::string f(call->column);
+  std::string joiner = std::stoll(*t1) < std::stoll(*t2) ? " AND " : " OR ";
+  std::string c;
+  if (IsAccessLike(db_system))
+    c = "((10000 * DATEPART('H'," + f + ")) + (100 * DATEPART('N'," + f + ")) + DATEPART('S'," +
+        f + "))";
+  else if (db_system == kDBSysMSSQL)
+    c = "((10000 * DATEPART(hh," + f + ")) + (100 * DATEPART(mi," + f + ")) + DATEPART(ss," + f +
+        "))";
+  else if (db_system == kDBSysOracle)
+    c = "TO_NUMBER(TO_CHAR(" + f + ", 'HH24MISS'))";
+  if (!c.empty()) sql = c + " >= " + *t1 + joiner + c + " <= " + *t2;
+  text.erase(0, call->end);
+  done = true;
+}
+
+void DayOfWeekToSQL(int db_system, std::string& text, bool& done, std::string& sql) {
+  done = false;
+  sql.clear();
+  auto call = SplitCall(text, "DAY_OF_WEEK(", "");
+  if (!call || call->column.empty()) return;
+  auto n = ParseInt(call->a);
+  if (!n || *n < INT32_MIN || *n > INT32_MAX) return;
+  std::string f(call->column);
+  std::string d = std::to_string(*n > 5 ? 1 : *n + 2);
+  if (IsAccessLike(db_system))
+    sql = "(DATEPART('w'," + f + ") = " + d + ")";
+  else if (db_system == kDBSysMSSQL)
+    sql = "(DATEPART(\"dw\"," + f + ") = " + d + ")";
+  else if (db_system == kDBSysOracle)
+    sql = "TRUNC(" + f + ", 'DDD') - TRUNC(" + f + ", 'DAY') = " + std::to_string(*n);
+  text.erase(0, call->end);
+  done = true;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kNvlColumns = {
+    "MEOGW", "MEUGW", "MENORMISTOB", "MENORMISTUN", "MEOGSCHROTT",
+    "MEUGSCHROTT", "EGLAGOEG", "EGLAGUEG", "EGLAGOWG", "EGLAGUWG"};
+
+void TranslateFunctionNames(std::string& text, int db_system) {
+  if (IsAccessLike(db_system)) {
+    for (std::string_view col : kNvlColumns) {
+      std::string c(col);
+      ReplaceAll(text, "NVLFUNCTION(" + c + ", 1E125)", c);
+      ReplaceAll(text, "NVLFUNCTION(" + c + ", -1E125)", c);
+    }
+    ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - INT(WVWERT)");
+  } else if (db_system == kDBSysMSSQL) {
+    ReplaceAll(text, "NVLFUNCTION", "ISNULL");
+    ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - FLOOR(WVWERT)");
+  } else if (db_system == kDBSysOracle) {
+    ReplaceAll(text, "NVLFUNCTION", "NVL");
+    ReplaceAll(text, "VALUEREMAINDERFUNCTION", "MOD(WVWERT, 1)");
+  }
+}
+
+enum class Hit { None, Literal, InTime, DayOfWeek };
+
+// Next place in `rest` where a date literal or a neutral time function may start.
+std::pair<Hit, size_t> NextPosition(std::string_view rest, bool hashes_only) {
+  if (hashes_only) {
+    size_t p = rest.find('#');
+    return {p == std::string_view::npos ? Hit::None : Hit::Literal, p};
+  }
+  Hit hit = Hit::None;
+  size_t best = std::string_view::npos;
+  for (std::string_view kw : kDateTimeColumnNames) {
+    size_t p = rest.find(kw);
+    if (p < best) {
+      best = p;
+      hit = kw == "IN_TIME" ? Hit::InTime : kw == "DAY_OF_WEEK" ? Hit::DayOfWeek : Hit::Literal;
+    }
+  }
+  return {hit, best};
+}
+
+// Date literals and time functions; false when a step could not be completed.
+bool TranslateDateLiterals(std::string& text, int db_system, bool hash_literals_only) {
+  bool server = db_system == kDBSysMSSQL || db_system == kDBSysOracle ||
+                db_system == kDBSysPostgres;
+  bool hashes_only = hash_literals_only && server;
+  std::string out, rest = text;
+  for (auto [hit, pos] = NextPosition(rest, hashes_only); hit != Hit::None;
+       std::tie(hit, pos) = NextPosition(rest, hashes_only)) {
+    out.append(rest, 0, pos);
+    rest.erase(0, pos);
+    if (hit == Hit::InTime || hit == Hit::DayOfWeek) {
+      bool done = false;
+      std::string sql;
+      if (hit == Hit::InTime)
+        InTimeToSQL(db_system, rest, done, sql);
+      else
+        DayOfWeekToSQL(db_system, rest, done, sql);
+      if (!done) return false;
+      out += sql;
+      continue;
+    }
+    size_t open = rest.find('#');
+    if (open == std::string::npos) break;  // nothing more to convert
+    out.append(rest, 0, open);
+    size_t close = rest.find('#', open + 1);
+    if (close == std::string::npos) return false;
+    std::string literal = rest.substr(open + 1, close - open - 1);
+    if (server) {
+      std::replace(literal.begin(), literal.end(), '/', '-');
+      if (db_system == kDBSysMSSQL) {
+        size_t blank = literal.find(' ');
+        if (blank != std::string::npos) literal[blank] = 'T';
+      }
+      if (db_system == kDBSysOracle)
+        out += "TO_DATE('" + literal + "', 'YYYY-MM-DD HH24:MI:SS')";
+      else
+        out += "'" + literal + "'";
+      rest.erase(0, close + 1);
+    } else {
+      std::replace(literal.begin(), literal.end(), ':', '.');
+      out += "#" + literal;
+      rest.erase(0, close);  // the closing "#" stays in the rest
+    }
+  }
+  text = out + rest;
+  return true;
+}
+
+// Oracle stores GUIDs as RAW(16): WV0097 = '{...}' must compare with HEXTORAW.
+void TranslateOracleGuids(std::string& text) {
+  std::string out, rest = text;
+  for (size_t kw; (kw = rest.find("WV0097")) != std::string::npos;) {
+    size_t open = rest.find("'{", kw + 6);
+    if (open == std::string::npos) break;
+    size_t close = rest.find("}'", open + 2);
+    if (close == std::string::npos) return;
+    out.append(rest, 0, open);
+    out += "HEXTORAW('" + RemoveChar(std::string_view(rest).substr(open + 2, close - open - 2), '-') +
+           "') ";
+    rest.erase(0, close + 2);
+  }
+  text = out + rest;
+}
+
+}  // namespace
+
+void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_only) {
+  TranslateFunctionNames(text, db_system);
+  TranslateDateLiterals(text, db_system, hash_literals_only);
+  if (db_system == kDBSysOracle) TranslateOracleGuids(text);
+}
+
+std::string TimeText(int hour, int minute, int second) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+  return buf;
+}
+
+std::string EncodeSQLDateTimeStr(int& year, int month, int day, int hour, int minute,
+                                 int second) {
+  if (year >= 80 && year <= 99)
+    year += 1900;
+  else if (year >= 0 && year < 80)
+    year += 2000;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d/%02d/%02d ", year, month, day);
+  return buf + TimeText(hour, minute, second);
+}
+
+}  // namespace lorvik

@@ -1,0 +1,71 @@
+// How the database systems differ in SQL: type names, literals, neutral filter functions and
+// date literals. Pure functions on their arguments; safe from several threads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+class TTableName;
+
+// Database system codes, from a connection's DriverID. 6 is accepted where noted and read as Access.
+inline constexpr int kDBSysUnknown = 0;
+inline constexpr int kDBSysAccess = 1;
+inline constexpr int kDBSysMSSQL = 2;
+inline constexpr int kDBSysOracle = 3;
+inline constexpr int kDBSysAccessAlt = 6;
+inline constexpr int kDBSysPostgres = 9;
+
+// Data-type ordinals of the data-access layer that the type mappings use.
+enum TFDDataType : int {
+  dtUnknown = 0, dtBoolean = 1, dtSByte = 2, dtInt16 = 3, dtInt32 = 4, dtInt64 = 5, dtByte = 6,
+  dtUInt16 = 7, dtUInt32 = 8, dtUInt64 = 9, dtSingle = 10, dtDouble = 11, dtExtended = 12,
+  dtCurrency = 13, dtBCD = 14, dtFmtBCD = 15, dtDateTime = 16, dtTime = 17, dtDate = 18,
+  dtDateTimeStamp = 19, dtTimeIntervalFull = 20, dtTimeIntervalYM = 21, dtTimeIntervalDS = 22,
+  dtAnsiString = 23, dtWideString = 24, dtByteString = 25, dtBlob = 26, dtMemo = 27,
+  dtWideMemo = 28, dtXML = 29, dtHBlob = 30, dtHMemo = 31, dtWideHMemo = 32, dtHBFile = 33,
+  dtGUID = 39
+};
+
+// Trimmed text with blanks as "_" and umlauts/sharp s as AE, OE, UE, SS, cut to 30 characters,
+// optionally in square brackets.
+std::string MakeSQLIdentifier(std::string_view text, bool bracketed);
+
+// True when `list` (may be null) holds `name`, ignoring case.
+bool IsInTableNames(const TTableName* list, std::string_view name);
+// True and the entry's table type when `list` (may be null) holds `name`.
+bool TableTypeInList(const TTableName* list, std::string_view name, std::string& table_type);
+
+// The integer before the first "." of a version text; 0 without "." or when it is no number.
+int GetMajorVersionNo(std::string_view version_text);
+
+// Column type text of a column on a system (1 Access, 2 SQL Server, 3 Oracle; others give "").
+// With sql_types the DDL type, else the display text used by comparisons.
+std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
+                                bool unicode, bool long_text_mode, bool identity,
+                                int long_text_length, bool sql_types);
+
+// K-field type code of a column and its byte size in the structure caches; 0 and 0 when unknown.
+int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);
+
+// Rewrites the first single-quoted literal of `text` as a Unicode literal: UNISTR('...') on
+// Oracle, N'...' on SQL Server. Other systems, and texts without a closed literal, stay unchanged.
+void UnicodeLiteral(std::string& text, int db_system);
+
+// Convert the neutral IN_TIME(col,hh:mm..hh:mm) / DAY_OF_WEEK(col,n) call at the front of `text`.
+// On success `done` is true, the call is removed from `text` and `sql` holds the condition
+// (empty for a system without a form). Otherwise `done` is false and `text` is unchanged.
+void InTimeToSQL(int db_system, std::string& text, bool& done, std::string& sql);
+void DayOfWeekToSQL(int db_system, std::string& text, bool& done, std::string& sql);
+
+// Turns neutral SQL (NVLFUNCTION, VALUEREMAINDERFUNCTION, #yyyy/mm/dd hh:mm:ss# literals after a
+// date column, IN_TIME, DAY_OF_WEEK, WV0097 GUID literals) into the system's SQL, in place.
+void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_only);
+
+// "hh:mm:ss".
+std::string TimeText(int hour, int minute, int second);
+// "yyyy/mm/dd hh:mm:ss"; a two-digit year becomes 19xx (80..99) or 20xx (0..79), also in `year`.
+std::string EncodeSQLDateTimeStr(int& year, int month, int day, int hour, int minute, int second);
+
+}  // namespace lorvik

@@ -1,0 +1,331 @@
+#include "db/sql_dialect.h"
+
+#include <gtest/gtest.h>
+
+#include "db/table_names.h"
+
+namespace lorvik {
+namespace {
+
+struct TypeCase {
+  int sys, dt, size, prec, scale;
+  bool unicode, long_mode, identity;
+  int long_len;
+  bool exact;
+  const char* want;
+};
+
+TEST(SqlDialect, FieldTypeNamesPerSystem) {
+  const TypeCase cases[] = {
+      // SQL Server strings
+      {2, dtWideString, 50, 0, 0, true, false, false, 0, true, "NVARCHAR(50)"},
+      {2, dtWideString, 50, 0, 0, true, true, false, 50, true, "NVARCHAR(4000)"},
+      {2, dtWideString, 50, 0, 0, true, true, false, 5000, true, "NVARCHAR(5000)"},
+      {2, dtAnsiString, 50, 0, 0, false, true, false, 50, true, "VARCHAR(8000)"},
+      {2, dtMemo, 0, 0, 0, false, true, false, 2147483647, true, "VARCHAR(MAX)"},
+      {2, dtWideMemo, 0, 0, 0, true, true, false, -1, true, "NVARCHAR(2000)"},
+      {2, dtMemo, 0, 0, 0, false, true, false, -1, true, "VARCHAR(1000)"},
+      {2, dtWideString, 0, 0, 0, true, false, false, 0, true, "NVARCHAR(MAX)"},
+      {2, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "VARCHAR(MAX)"},
+      // Access strings
+      {1, dtWideString, 50, 0, 0, true, false, false, 0, true, "VARCHAR(50)"},
+      {1, dtMemo, 0, 0, 0, false, true, false, 2147483647, true, "TEXT"},
+      {1, dtMemo, 0, 0, 0, false, true, false, 2147483647, false, "VARCHAR(MAX)"},
+      {1, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "TEXT"},
+      // integers and decimals
+      {2, dtInt32, 0, 0, 0, false, false, true, 0, true, "INT IDENTITY(1,1) NOT NULL"},
+      {2, dtInt32, 0, 0, 0, false, false, false, 0, false, "Int32"},
+      {1, dtInt16, 0, 0, 0, false, false, false, 0, true, "SMALLINT"},
+      {1, dtByte, 0, 0, 0, false, false, false, 0, false, "Byte"},
+      {2, dtBCD, 0, 18, 4, false, false, false, 0, true, "DECIMAL(18, 4)"},
+      {2, dtFmtBCD, 0, 10, 0, false, false, true, 0, true, "DECIMAL(10, 0) IDENTITY(1,1) NOT NULL"},
+      {1, dtBCD, 0, 18, 4, false, false, false, 0, true, "FLOAT"},
+      {1, dtBCD, 0, 5, 0, false, false, false, 0, false, "Int16"},
+      {2, dtDouble, 0, 0, 0, false, false, false, 0, true, "FLOAT"},
+      {2, dtDateTimeStamp, 0, 0, 0, false, false, false, 0, true, "DATETIME"},
+      // binaries and GUIDs
+      {2, dtBlob, 16, 0, 0, false, false, false, 0, true, "UNIQUEIDENTIFIER"},
+      {2, dtBlob, 100, 0, 0, false, false, false, 0, true, "VARBINARY(100)"},
+      {2, dtBlob, 0, 0, 0, false, false, false, 0, true, "VARBINARY(MAX)"},
+      {1, dtBlob, 100, 0, 0, false, false, false, 0, true, "IMAGE"},
+      {1, dtGUID, 0, 0, 0, false, false, false, 0, true, "UNIQUEIDENTIFIER"},
+      // Oracle
+      {3, dtInt32, 0, 0, 0, false, false, false, 0, true, "NUMBER(10, 0)"},
+      {3, dtInt64, 0, 0, 0, false, false, false, 0, true, "NUMBER(20, 0)"},
+      {3, dtInt16, 0, 4, 0, false, false, false, 0, true, "NUMBER(4, 0)"},
+      {3, dtBoolean, 0, 0, 0, false, false, false, 0, true, "NUMBER(3)"},
+      {3, dtInt64, 0, 0, 0, false, false, false, 0, false, "Int32"},
+      {3, dtBCD, 0, 12, 3, false, false, false, 0, true, "NUMBER(12, 3)"},
+      {3, dtExtended, 0, 0, 0, false, false, false, 0, true, "FLOAT"},
+      {3, dtDateTime, 0, 0, 0, false, false, false, 0, true, "DATE"},
+      {3, dtBlob, 16, 0, 0, false, false, false, 0, true, "RAW(16)"},
+      {3, dtBlob, 0, 0, 0, false, false, false, 0, true, "BLOB"},
+      {3, dtGUID, 0, 0, 0, false, false, false, 0, true, "RAW(16)"},
+      {3, dtWideString, 40, 0, 0, true, false, false, 0, true, "NVARCHAR2(40)"},
+      {3, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "CLOB"},
+      {3, dtWideMemo, 0, 0, 0, true, true, false, 2147483647, true, "NCLOB"},
+      {3, dtMemo, 0, 0, 0, false, true, false, 100, true, "VARCHAR2(4000)"},
+      {3, dtWideMemo, 0, 0, 0, true, true, false, 100, true, "NVARCHAR2(2000)"},
+      // no text
+      {9, dtInt32, 0, 0, 0, false, false, false, 0, true, ""},
+      {2, dtCurrency, 0, 0, 0, false, false, false, 0, true, ""},
+      {3, dtXML, 0, 0, 0, false, false, false, 0, true, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetSQLFieldTypeName(c.sys, c.dt, c.size, c.prec, c.scale, c.unicode, c.long_mode,
+                                  c.identity, c.long_len, c.exact),
+              c.want)
+        << "system " << c.sys << " type " << c.dt << " size " << c.size;
+  }
+}
+
+TEST(SqlDialect, KFieldTypes) {
+  struct {
+    int dt, size, prec, code, bytes;
+  } cases[] = {{dtBoolean, 0, 0, 10, 1},   {dtByte, 0, 0, 9, 1},      {dtUInt16, 0, 0, 1, 2},
+               {dtInt64, 0, 0, 3, 4},      {dtSingle, 0, 0, 12, 4},   {dtExtended, 0, 0, 13, 8},
+               {dtBCD, 0, 3, 9, 1},        {dtBCD, 0, 5, 1, 2},       {dtCurrency, 0, 0, 3, 4},
+               {dtTime, 0, 0, 21, 8},      {dtAnsiString, 255, 0, 16, 256},
+               {dtWideString, 256, 0, 23, 0}, {dtWideString, 0, 0, 23, 0},
+               {dtByteString, 16, 0, 30, 16}, {dtByteString, 8, 0, 22, 0},
+               {dtGUID, 0, 0, 30, 16},     {dtBlob, 16, 0, 22, 0},    {dtMemo, 0, 0, 0, 0},
+               {77, 0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    int bytes = -5;
+    EXPECT_EQ(DataTypeToKFieldType(c.dt, c.size, c.prec, bytes), c.code) << c.dt;
+    EXPECT_EQ(bytes, c.bytes) << c.dt;
+  }
+}
+
+TEST(SqlDialect, MakeSQLIdentifier) {
+  EXPECT_EQ(MakeSQLIdentifier("  Prüf größe ä Ö  ", false), "PrUEf_grOESSe_AE_OE");
+  EXPECT_EQ(MakeSQLIdentifier("abc", true), "[abc]");
+  // cut to 30 characters before the brackets
+  EXPECT_EQ(MakeSQLIdentifier(std::string(40, 'x'), true), "[" + std::string(30, 'x') + "]");
+  EXPECT_EQ(MakeSQLIdentifier(std::string(29, 'x') + "ü", false), std::string(29, 'x') + "U");
+}
+
+TEST(SqlDialect, TableListAndVersion) {
+  TTableName list;
+  list.Add("TEIL", "TABLE");
+  list.Add("V_X", "VIEW");
+  std::string type;
+  EXPECT_TRUE(IsInTableNames(&list, "teil"));
+  EXPECT_FALSE(IsInTableNames(&list, "MERKMAL"));
+  EXPECT_FALSE(IsInTableNames(nullptr, "TEIL"));
+  EXPECT_TRUE(TableTypeInList(&list, "v_x", type));
+  EXPECT_EQ(type, "VIEW");
+  EXPECT_FALSE(TableTypeInList(nullptr, "v_x", type));
+
+  EXPECT_EQ(GetMajorVersionNo("12.2.0.1"), 12);
+  EXPECT_EQ(GetMajorVersionNo("15"), 0);
+  EXPECT_EQ(GetMajorVersionNo("x.1"), 0);
+}
+
+TEST(SqlDialect, UnicodeLiteral) {
+  std::string t = "SELECT 'Größe', 'b'";
+  UnicodeLiteral(t, kDBSysMSSQL);
+  EXPECT_EQ(t, "SELECT N'Größe', 'b'");
+
+  t = "X = 'Grö\\ße'";
+  UnicodeLiteral(t, kDBSysOracle);
+  EXPECT_EQ(t, "X = UNISTR('Gr\\00F6\\005C\\00DFe')");
+
+  t = "X = 'it''s €'";
+  UnicodeLiteral(t, kDBSysOracle);
+  EXPECT_EQ(t, "X = UNISTR('it''s \\20AC')");
+
+  for (std::string s : {"X = 'open", "no literal"}) {
+    std::string u = s;
+    UnicodeLiteral(u, kDBSysMSSQL);
+    EXPECT_EQ(u, s);
+  }
+  t = "'a'";
+  UnicodeLiteral(t, kDBSysAccess);
+  EXPECT_EQ(t, "'a'");
+}
+
+TEST(SqlDialect, InTime) {
+  struct {
+    int sys;
+    const char* want;
+  } cases[] = {
+      {1, "((10000 * DATEPART('H',WVDATZEIT)) + (100 * DATEPART('N',WVDATZEIT)) + "
+          "DATEPART('S',WVDATZEIT)) >= 220000 OR ((10000 * DATEPART('H',WVDATZEIT)) + "
+          "(100 * DATEPART('N',WVDATZEIT)) + DATEPART('S',WVDATZEIT)) <= 060000"},
+      {6, "((10000 * DATEPART('H',WVDATZEIT)) + (100 * DATEPART('N',WVDATZEIT)) + "
+          "DATEPART('S',WVDATZEIT)) >= 220000 OR ((10000 * DATEPART('H',WVDATZEIT)) + "
+          "(100 * DATEPART('N',WVDATZEIT)) + DATEPART('S',WVDATZEIT)) <= 060000"},
+      {2, "((10000 * DATEPART(hh,WVDATZEIT)) + (100 * DATEPART(mi,WVDATZEIT)) + "
+          "DATEPART(ss,WVDATZEIT)) >= 220000 OR ((10000 * DATEPART(hh,WVDATZEIT)) + "
+          "(100 * DATEPART(mi,WVDATZEIT)) + DATEPART(ss,WVDATZEIT)) <= 060000"},
+      {3, "TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) >= 220000 OR "
+          "TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) <= 060000"},
+      {9, ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = "IN_TIME(WVDATZEIT,22:00..06:00) AND X=1", sql;
+    bool done = false;
+    InTimeToSQL(c.sys, text, done, sql);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(sql, c.want) << c.sys;
+    EXPECT_EQ(text, " AND X=1");
+  }
+  std::string text = "IN_TIME(T,08:00:30..17:00)", sql;
+  bool done = false;
+  InTimeToSQL(3, text, done, sql);
+  EXPECT_EQ(sql, "TO_NUMBER(TO_CHAR(T, 'HH24MISS')) >= 080030 AND "
+                 "TO_NUMBER(TO_CHAR(T, 'HH24MISS')) <= 170000");
+
+  // malformed calls, and values that are no times, change nothing
+  for (const char* bad : {"IN_TIME(T,08:00-17:00)", "IN_TIME(T 08:00..17:00", "X IN_TIME(T,1..2)",
+                          "IN_TIME(T,08:00..1;DROP)"}) {
+    std::string t = bad;
+    InTimeToSQL(2, t, done, sql);
+    EXPECT_FALSE(done) << bad;
+    EXPECT_EQ(t, bad);
+    EXPECT_EQ(sql, "");
+  }
+}
+
+TEST(SqlDialect, DayOfWeek) {
+  struct {
+    int sys, n;
+    const char* want;
+  } cases[] = {
+      {1, 6, "(DATEPART('w',WVDATZEIT) = 1)"},
+      {1, 0, "(DATEPART('w',WVDATZEIT) = 2)"},
+      {6, 5, "(DATEPART('w',WVDATZEIT) = 7)"},
+      {2, 6, "(DATEPART(\"dw\",WVDATZEIT) = 1)"},
+      {2, 2, "(DATEPART(\"dw\",WVDATZEIT) = 4)"},
+      {3, 6, "TRUNC(WVDATZEIT, 'DDD') - TRUNC(WVDATZEIT, 'DAY') = 6"},
+      {9, 1, ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = "DAY_OF_WEEK(WVDATZEIT," + std::to_string(c.n) + ") OR Y", sql;
+    bool done = false;
+    DayOfWeekToSQL(c.sys, text, done, sql);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(sql, c.want);
+    EXPECT_EQ(text, " OR Y");
+  }
+  std::string text = "DAY_OF_WEEK(WVDATZEIT,x)", sql;
+  bool done = true;
+  DayOfWeekToSQL(2, text, done, sql);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(text, "DAY_OF_WEEK(WVDATZEIT,x)");
+}
+
+TEST(SqlDialect, TranslateDateLiterals) {
+  const std::string neutral = "WVDATZEIT >= #2021/03/04 05:06:07# AND WVDATZEIT < #2021/03/05 00:00:00#";
+  struct {
+    int sys;
+    bool hashes;
+    const char* want;
+  } cases[] = {
+      {3, false, "WVDATZEIT >= TO_DATE('2021-03-04 05:06:07', 'YYYY-MM-DD HH24:MI:SS') AND "
+                 "WVDATZEIT < TO_DATE('2021-03-05 00:00:00', 'YYYY-MM-DD HH24:MI:SS')"},
+      {2, false, "WVDATZEIT >= '2021-03-04T05:06:07' AND WVDATZEIT < '2021-03-05T00:00:00'"},
+      {9, true, "WVDATZEIT >= '2021-03-04 05:06:07' AND WVDATZEIT < '2021-03-05 00:00:00'"},
+      {1, false, "WVDATZEIT >= #2021/03/04 05.06.07# AND WVDATZEIT < #2021/03/05 00.00.00#"},
+      {1, true, "WVDATZEIT >= #2021/03/04 05.06.07# AND WVDATZEIT < #2021/03/05 00.00.00#"},
+  };
+  for (const auto& c : cases) {
+    std::string t = neutral;
+    TranslateSQLFunctions(t, c.sys, c.hashes);
+    EXPECT_EQ(t, c.want) << c.sys;
+  }
+  // only literals after a date column are touched, unless every literal is asked for
+  std::string t = "A = #1# AND ESTARTDAT = #2020/01/02 03:04:05#";
+  TranslateSQLFunctions(t, 2, false);
+  EXPECT_EQ(t, "A = #1# AND ESTARTDAT = '2020-01-02T03:04:05'");
+  t = "A = #2020/01/02 03:04:05#";
+  TranslateSQLFunctions(t, 2, true);
+  EXPECT_EQ(t, "A = '2020-01-02T03:04:05'");
+  // an unclosed literal leaves the dates as they were
+  t = "NVLFUNCTION(A, 0) > 1 AND WVDATZEIT >= #2021/03/04";
+  TranslateSQLFunctions(t, 2, false);
+  EXPECT_EQ(t, "ISNULL(A, 0) > 1 AND WVDATZEIT >= #2021/03/04");
+  // a date column without any literal ends the scan
+  t = "K0004 IS NULL";
+  TranslateSQLFunctions(t, 3, false);
+  EXPECT_EQ(t, "K0004 IS NULL");
+}
+
+TEST(SqlDialect, TranslateFunctionsAndTimeCalls) {
+  std::string t = "NVLFUNCTION(MEOGW, 1E125) > NVLFUNCTION(MEUGW, -1E125) AND "
+                  "NVLFUNCTION(X, 1E125) > VALUEREMAINDERFUNCTION";
+  TranslateSQLFunctions(t, 1, false);
+  EXPECT_EQ(t, "MEOGW > MEUGW AND NVLFUNCTION(X, 1E125) > WVWERT - INT(WVWERT)");
+
+  t = "NVLFUNCTION(MEOGW, 1E125) > 0 AND VALUEREMAINDERFUNCTION = 0";
+  TranslateSQLFunctions(t, 2, false);
+  EXPECT_EQ(t, "ISNULL(MEOGW, 1E125) > 0 AND WVWERT - FLOOR(WVWERT) = 0");
+  t = "NVLFUNCTION(MEOGW, 1E125) > 0 AND VALUEREMAINDERFUNCTION = 0";
+  TranslateSQLFunctions(t, 3, false);
+  EXPECT_EQ(t, "NVL(MEOGW, 1E125) > 0 AND MOD(WVWERT, 1) = 0");
+
+  t = "A=1 AND IN_TIME(WVDATZEIT,06:00..14:00) AND DAY_OF_WEEK(WVDATZEIT,0) AND "
+      "WVDATZEIT > #2021/01/01 00:00:00#";
+  TranslateSQLFunctions(t, 3, false);
+  EXPECT_EQ(t, "A=1 AND TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) >= 060000 AND "
+               "TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) <= 140000 AND "
+               "TRUNC(WVDATZEIT, 'DDD') - TRUNC(WVDATZEIT, 'DAY') = 0 AND "
+               "WVDATZEIT > TO_DATE('2021-01-01 00:00:00', 'YYYY-MM-DD HH24:MI:SS')");
+}
+
+TEST(SqlDialect, OracleGuidLiterals) {
+  std::string t = "WV0097 = '{12345678-9ABC-DEF0-1234-56789ABCDEF0}' OR WV0097 = "
+                  "'{00000000-0000-0000-0000-000000000001}'";
+  TranslateSQLFunctions(t, 3, false);
+  EXPECT_EQ(t, "WV0097 = HEXTORAW('123456789ABCDEF0123456789ABCDEF0')  OR WV0097 = "
+               "HEXTORAW('00000000000000000000000000000001') ");
+  std::string other = "WV0097 = '{12345678-9ABC-DEF0-1234-56789ABCDEF0}'";
+  std::string same = other;
+  TranslateSQLFunctions(same, 2, false);
+  EXPECT_EQ(same, other);
+}
+
+TEST(SqlDialect, DateTimeTexts) {
+  EXPECT_EQ(TimeText(5, 6, 7), "05:06:07");
+  struct {
+    int year;
+    int want_year;
+    const char* want;
+  } cases[] = {{99, 1999, "1999/03/04 05:06:07"},
+               {80, 1980, "1980/03/04 05:06:07"},
+               {79, 2079, "2079/03/04 05:06:07"},
+               {5, 2005, "2005/03/04 05:06:07"},
+               {2021, 2021, "2021/03/04 05:06:07"}};
+  for (auto c : cases) {
+    int y = c.year;
+    EXPECT_EQ(EncodeSQLDateTimeStr(y, 3, 4, 5, 6, 7), c.want);
+    EXPECT_EQ(y, c.want_year);
+  }
+}
+
+TEST(TableNames, IndexOfAndAddStrings) {
+  TTableName list;
+  EXPECT_EQ(list.IndexOf("teil"), -1);
+  list.Add("MERKMAL", "TABLE");
+  list.Add("TEIL", "TABLE");
+  list.Add("", "VIEW");
+  EXPECT_EQ(list.IndexOf("teil"), 1);
+  EXPECT_EQ(list.IndexOf(""), 2);
+  EXPECT_EQ(list.IndexOf("WERTEVAR"), -1);
+
+  TTableName copy;
+  copy.Add("X", "LINK");
+  copy.AddStrings(list);
+  ASSERT_EQ(copy.Count(), 4);
+  EXPECT_EQ(copy[1].Entry(), "MERKMAL");
+  EXPECT_EQ(copy[2].Entry(), "TEIL");
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(copy[i].TableType(), "");
+  copy.AddStrings(copy);
+  EXPECT_EQ(copy.Count(), 8);
+  copy.Delete(0);
+  EXPECT_EQ(copy[0].Entry(), "MERKMAL");
+}
+
+}  // namespace
+}  // namespace lorvik
