@@ -1,0 +1,192 @@
+// Named log files, result-query lists and the info-mode message.
+#include "db/db_log.h"
+
+#include <strings.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace lorvik {
+
+namespace {
+
+std::string Two(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+void LocalNow(std::tm& tm, int& millis) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  localtime_r(&t, &tm);
+  millis = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+      1000);
+}
+
+bool AppendLine(const std::string& file, std::string_view line) {
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  if (!out) return false;
+  out << line << "\n";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+int FindText(const std::vector<std::string>& list, std::string_view text) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (SameText(list[i], text)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string At(const std::vector<std::string>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)]
+                                                            : std::string();
+}
+
+InfoModeMessageHandler& InfoHandler() {
+  static InfoModeMessageHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+std::string DatedLogFileName(int split_mode, std::string_view file_name, const std::tm& now) {
+  if (file_name.empty()) return {};
+  size_t slash = file_name.find_last_of('/');
+  std::string folder(slash == std::string_view::npos ? "" : file_name.substr(0, slash + 1));
+  std::string name(slash == std::string_view::npos ? file_name : file_name.substr(slash + 1));
+  const std::string y = std::to_string(now.tm_year + 1900);
+  const std::string mm = Two(now.tm_mon + 1), dd = Two(now.tm_mday), hh = Two(now.tm_hour);
+  switch (split_mode) {
+    case kLogSplitMonthly: return folder + y + "-" + mm + "_" + name;
+    case kLogSplitDaily: return folder + y + "-" + mm + "-" + dd + "_" + name;
+    case kLogSplitHourly: return folder + y + "-" + mm + "-" + dd + "_" + hh + "_" + name;
+    default: return std::string(file_name);
+  }
+}
+
+std::string FormatNamedLogLine(const std::tm& now, int millis, long pid, long tid, int instance_id,
+                               std::string_view text) {
+  char head[96];
+  std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d\t%ld_%ld\tIID %d\t",
+                now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min,
+                now.tm_sec, millis, pid, tid, instance_id);
+  return head + std::string(text);
+}
+
+void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view category,
+                       std::string_view text) {
+  if (!settings) return;
+  std::unique_lock<std::recursive_mutex> guard;
+  if (settings->lock) guard = std::unique_lock<std::recursive_mutex>(*settings->lock);
+  try {
+    const std::string* file = nullptr;
+    for (const auto& [name, path] : settings->categories)
+      if (SameText(name, category)) {
+        file = &path;
+        break;
+      }
+    if (!file) return;
+    std::tm now{};
+    int millis = 0;
+    LocalNow(now, millis);
+    std::string target = DatedLogFileName(settings->split_mode, *file, now);
+    if (target.empty()) return;
+    std::string line = FormatNamedLogLine(now, millis, static_cast<long>(getpid()),
+                                          static_cast<long>(syscall(SYS_gettid)),
+                                          settings->instance_id, text);
+    if (!AppendLine(target, line)) AppendLine(target + "1", line);
+  } catch (...) {
+    // a log line must never break the caller
+  }
+}
+
+void AppendToLogFile(const std::string& file_name, std::string_view text, bool with_time_stamp) {
+  if (file_name.empty()) return;
+  std::ofstream out(file_name, std::ios::app | std::ios::binary);
+  if (!out) throw std::runtime_error("Cannot open log file " + file_name);
+  if (with_time_stamp) {
+    std::tm now{};
+    int millis = 0;
+    LocalNow(now, millis);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%d.%m.%Y %H:%M:%S", &now);
+    out << buf << "\n";
+  }
+  out << text << "\n";
+  out.flush();
+  if (!out) throw std::runtime_error("Cannot write log file " + file_name);
+}
+
+void TDBResultsQuerys::Add(std::string cond, std::string value_cond) {
+  CondStrList.push_back(std::move(cond));
+  ValCondStrList.push_back(std::move(value_cond));
+}
+
+void TDBResultsQuerys::AddAuftlg(std::string text) { AuftStrList.push_back(std::move(text)); }
+
+void TDBResultsQuerys::Clear() {
+  CondStrList.clear();
+  AuftStrList.clear();
+  ValCondStrList.clear();
+}
+
+bool TDBResultsQuerys::Find(std::string_view condition, int& index) const {
+  index = FindText(CondStrList, condition);
+  return index >= 0;
+}
+
+bool TDBResultsQuerys::FindAuftlg(std::string_view text, int& index) const {
+  index = FindText(AuftStrList, text);
+  return index >= 0;
+}
+
+std::string TDBResultsQuerys::GetCondStr(int index) const { return At(CondStrList, index); }
+std::string TDBResultsQuerys::GetValCondStr(int index) const { return At(ValCondStrList, index); }
+std::string TDBResultsQuerys::GetAuftStr(int index) const { return At(AuftStrList, index); }
+
+void TAlternativeReportListe::Add(std::string report, std::unique_ptr<Keys> keys) {
+  entries_.emplace_back(std::move(report), std::move(keys));
+}
+
+std::string TAlternativeReportListe::SucheReport(int teil, int merkmal) const {
+  for (auto [t, m] : {std::pair{teil, merkmal}, std::pair{teil, 0}, std::pair{0, 0}})
+    for (const auto& [name, keys] : entries_)
+      if (keys && keys->teil == t && keys->merkmal == m) return name;
+  return {};
+}
+
+bool TLoadQueryHelperBase::Load_Query_And_Fill_List(int, int, int, int, int, int,
+                                                     std::vector<std::string>&) {
+  return false;
+}
+
+std::string InfoModeMessageText(std::string_view text1, std::string_view text2) {
+  if (!text1.empty() && !text2.empty()) return std::string(text1) + "\r" + std::string(text2);
+  return std::string(text1.empty() ? text2 : text1);
+}
+
+void SetInfoModeMessageHandler(InfoModeMessageHandler handler) {
+  InfoHandler() = std::move(handler);
+}
+
+void ShowInfoModeMessage(std::string_view text1, std::string_view text2, bool top_most) {
+  const std::string caption = "Calvex info-mode";
+  const std::string text = InfoModeMessageText(text1, text2);
+  if (InfoHandler())
+    InfoHandler()(caption, text, top_most);
+  else
+    std::cerr << caption << ": " << text << "\n";
+}
+
+}  // namespace lorvik

@@ -1,0 +1,168 @@
+#include "db/db_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::tm At(int y, int mo, int d, int h, int mi, int s) {
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  return tm;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "dblogXXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(DbLog, DatedFileNames) {
+  const std::tm t = At(2021, 3, 4, 14, 5, 0);
+  struct {
+    int mode;
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {4, "/var/log/F/L.log", "/var/log/F/2021-03-04_14_L.log"},
+      {3, "/var/log/F/L.log", "/var/log/F/2021-03-04_L.log"},
+      {1, "/var/log/F/L.log", "/var/log/F/2021-03_L.log"},
+      {0, "/var/log/F/L.log", "/var/log/F/L.log"},
+      {2, "L.log", "L.log"},
+      {4, "L.log", "2021-03-04_14_L.log"},
+      {4, "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DatedLogFileName(c.mode, c.name, t), c.want);
+  EXPECT_EQ(DatedLogFileName(4, "x", At(2021, 12, 31, 9, 0, 0)), "2021-12-31_09_x");
+}
+
+TEST(DbLog, LineFormat) {
+  EXPECT_EQ(FormatNamedLogLine(At(2021, 3, 4, 5, 6, 7), 8, 123, 456, 2, "hello"),
+            "2021-03-04 05:06:07.008\t123_456\tIID 2\thello");
+}
+
+TEST(DbLog, WritesCategoryLinesAndFallsBack) {
+  TempDir dir;
+  std::recursive_mutex lock;
+  NamedLogSettings s;
+  s.categories = {{"Logfile_Initialization", (dir.path() / "init.log").string()},
+                  {"Blocked", (dir.path() / "sub" / "blocked.log").string()}};
+  s.split_mode = 0;
+  s.instance_id = 7;
+  s.lock = &lock;
+
+  WriteNamedLogFile(&s, "logfile_initialization", "first");
+  WriteNamedLogFile(&s, "Logfile_Initialization", "second");
+  std::string text = ReadAll(dir.path() / "init.log");
+  std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\t\d+_\d+\tIID 7\t(first|second)\n)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(text, m, line)) << text;
+  EXPECT_EQ(m[1], "first");
+  EXPECT_NE(text.find("\tIID 7\tsecond\n"), std::string::npos);
+
+  // the folder of "Blocked" is missing, so the first file cannot be opened; the fallback name
+  // cannot either, and nothing is raised
+  WriteNamedLogFile(&s, "Blocked", "lost");
+  // a directory where the file should be: the line goes to the name with "1"
+  fs::create_directory(dir.path() / "locked.log");
+  s.categories.push_back({"Locked", (dir.path() / "locked.log").string()});
+  WriteNamedLogFile(&s, "Locked", "moved");
+  EXPECT_NE(ReadAll(dir.path() / "locked.log1").find("\tmoved\n"), std::string::npos);
+
+  WriteNamedLogFile(&s, "Unknown", "nothing");
+  WriteNamedLogFile(nullptr, "Locked", "nothing");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+TEST(DbLog, AppendToLogFile) {
+  TempDir dir;
+  const std::string f = (dir.path() / "plain.txt").string();
+  AppendToLogFile(f, "a", false);
+  AppendToLogFile(f, "b", true);
+  std::string text = ReadAll(f);
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(a\n\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\nb\n)")))
+      << text;
+  AppendToLogFile("", "x", true);
+  EXPECT_THROW(AppendToLogFile((dir.path() / "no" / "f.txt").string(), "x", false),
+               std::runtime_error);
+}
+
+TEST(DbLog, ResultQueryLists) {
+  TDBResultsQuerys q;
+  q.Add("TEIL = 1", "WVWERT > 0");
+  q.Add("TEIL = 2", "");
+  q.AddAuftlg("NEST");
+  int i = -5;
+  EXPECT_TRUE(q.Find("teil = 2", i));
+  EXPECT_EQ(i, 1);
+  EXPECT_FALSE(q.Find("TEIL = 3", i));
+  EXPECT_EQ(i, -1);
+  EXPECT_TRUE(q.FindAuftlg("nest", i));
+  EXPECT_EQ(i, 0);
+  EXPECT_EQ(q.GetValCondStr(0), "WVWERT > 0");
+  EXPECT_EQ(q.GetCondStr(-1), "");
+  EXPECT_EQ(q.GetCondStr(q.Count()), "");
+  EXPECT_EQ(q.GetAuftStr(1), "");
+  q.Clear();
+  EXPECT_EQ(q.Count() + q.AuftlgCount(), 0);
+}
+
+TEST(DbLog, AlternativeReports) {
+  using Keys = TAlternativeReportListe::Keys;
+  TAlternativeReportListe list;
+  list.Add("no keys", nullptr);
+  list.Add("any", std::make_unique<Keys>(Keys{0, 0}));
+  list.Add("part5", std::make_unique<Keys>(Keys{5, 0}));
+  list.Add("exact", std::make_unique<Keys>(Keys{5, 9}));
+  EXPECT_EQ(list.SucheReport(5, 9), "exact");
+  EXPECT_EQ(list.SucheReport(5, 3), "part5");
+  EXPECT_EQ(list.SucheReport(6, 9), "any");
+  list.Clear();
+  EXPECT_EQ(list.SucheReport(5, 9), "");
+}
+
+TEST(DbLog, InfoModeMessage) {
+  EXPECT_EQ(InfoModeMessageText("a", "b"), "a\rb");
+  EXPECT_EQ(InfoModeMessageText("", "b"), "b");
+  EXPECT_EQ(InfoModeMessageText("a", ""), "a");
+  std::string caption, text;
+  SetInfoModeMessageHandler([&](const std::string& c, const std::string& t, bool) {
+    caption = c;
+    text = t;
+  });
+  ShowInfoModeMessage("x", "y", true);
+  SetInfoModeMessageHandler(nullptr);
+  EXPECT_EQ(caption, "Calvex info-mode");
+  EXPECT_EQ(text, "x\ry");
+}
+
+}  // namespace
+}  // namespace lorvik
