@@ -1,0 +1,130 @@
+// Packing and unpacking of definition texts (zlib stream under Base64 lines).
+#include "dbdef/packed_definition.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+
+namespace lorvik {
+namespace {
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::size_t kLineLength = 76;
+
+constexpr std::array<int8_t, 256> MakeDecodeTable() {
+  std::array<int8_t, 256> table{};
+  for (auto& v : table) v = -1;
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
+  return table;
+}
+constexpr auto kDecode = MakeDecodeTable();
+
+void SetError(std::string* error, const char* text) {
+  if (error) *error = text;
+}
+
+}  // namespace
+
+std::string EncodeBase64(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (rest == 2) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+bool DecodeBase64(std::string_view text, std::string& bytes) {
+  bytes.clear();
+  bytes.reserve(text.size() / 4 * 3);
+  uint32_t acc = 0;
+  int bits = 0;
+  int padding = 0;
+  std::size_t symbols = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+    if (c == '=') {
+      ++padding;
+      ++symbols;
+      continue;
+    }
+    int8_t d = kDecode[static_cast<uint8_t>(c)];
+    if (d < 0 || padding > 0) return false;  // foreign character, or data after padding
+    ++symbols;
+    acc = (acc << 6) | uint32_t(d);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes += static_cast<char>((acc >> bits) & 0xFF);
+    }
+  }
+  return symbols % 4 == 0 && padding <= 2;
+}
+
+std::string PackDefinition(std::string_view xml) {
+  uLongf size = compressBound(static_cast<uLong>(xml.size()));
+  std::string deflated(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(xml.data()),
+            static_cast<uLong>(xml.size()), Z_DEFAULT_COMPRESSION);
+  deflated.resize(size);
+  std::string line = EncodeBase64(deflated);
+  std::string out;
+  out.reserve(line.size() + line.size() / kLineLength * 2);
+  for (std::size_t pos = 0; pos < line.size(); pos += kLineLength) {
+    if (pos > 0) out += "\r\n";
+    out.append(line, pos, kLineLength);
+  }
+  return out;
+}
+
+bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error) {
+  xml.clear();
+  std::string deflated;
+  if (!DecodeBase64(packed, deflated)) {
+    SetError(error, "definition is not valid Base64 text");
+    return false;
+  }
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) {
+    SetError(error, "zlib could not start");
+    return false;
+  }
+  zs.next_in = reinterpret_cast<Bytef*>(deflated.data());
+  zs.avail_in = static_cast<uInt>(deflated.size());
+  std::string out;
+  std::array<char, 1 << 16> chunk;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(chunk.data());
+    zs.avail_out = static_cast<uInt>(chunk.size());
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out.append(chunk.data(), chunk.size() - zs.avail_out);
+    if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;  // input ended before the stream did
+  }
+  bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
+  inflateEnd(&zs);
+  if (!whole) {
+    SetError(error, rc == Z_STREAM_END ? "data after the end of the zlib stream" : "broken or truncated zlib stream");
+    return false;
+  }
+  xml = std::move(out);
+  return true;
+}
+
+}  // namespace lorvik

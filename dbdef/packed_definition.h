@@ -1,0 +1,25 @@
+// The packed form of a database definition: Base64 text, in lines of 76 characters joined by
+// CR LF, of a zlib stream of UTF-8 XML.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+// Deflates the text at zlib's default level and Base64-encodes it in lines of 76 characters
+// separated by CR LF, without a line break after the last line. Never fails.
+std::string PackDefinition(std::string_view xml);
+
+// Decodes packed text (line breaks and other white space skipped) and inflates it into xml.
+// Returns true on success; false for bad Base64, a broken or truncated zlib stream, or trailing
+// data, with a short reason in error (when given) and xml left empty.
+bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error = nullptr);
+
+// Base64 of the standard alphabet with "=" padding; EncodeBase64 writes one line,
+// DecodeBase64 skips CR, LF, blanks and tabs. DecodeBase64 returns false on any other
+// character outside the alphabet or on bad padding.
+std::string EncodeBase64(std::string_view bytes);
+bool DecodeBase64(std::string_view text, std::string& bytes);
+
+}  // namespace lorvik

@@ -1,0 +1,55 @@
+// Parsing and saving XML documents through pugixml.
+#include "platform/xml/xml_document.h"
+
+#include <sstream>
+
+namespace lorvik {
+
+void LocateOffset(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column) {
+  if (offset > text.size()) offset = text.size();
+  line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  column = offset - line_start + 1;
+}
+
+bool ParseXml(pugi::xml_document& doc, std::string_view text, XmlParseError* error) {
+  doc.reset();
+  if (text.empty()) return true;
+  pugi::xml_parse_result r =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+  if (r) return true;
+  doc.reset();
+  if (error) {
+    error->reason = r.description();
+    error->code = static_cast<int>(r.status);
+    error->offset = r.offset < 0 ? 0 : static_cast<std::size_t>(r.offset);
+    LocateOffset(text, error->offset, error->line, error->column);
+    std::size_t end = text.find('\n', error->offset);
+    error->source_line = std::string(text.substr(error->offset, end == std::string_view::npos ? end : end - error->offset));
+    if (!error->source_line.empty() && error->source_line.back() == '\r') error->source_line.pop_back();
+  }
+  return false;
+}
+
+void EnsureXmlDeclaration(pugi::xml_document& doc) {
+  pugi::xml_node first = doc.first_child();
+  if (first.type() == pugi::node_declaration) return;
+  pugi::xml_node decl = doc.prepend_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+}
+
+std::string SaveXml(const pugi::xml_document& doc, bool indent) {
+  std::ostringstream out;
+  unsigned flags = indent ? pugi::format_indent : pugi::format_raw;
+  doc.save(out, "\t", flags, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace lorvik
