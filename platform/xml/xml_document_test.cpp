@@ -9,7 +9,7 @@ TEST(XmlDocument, ParsesAndSavesWithDeclaration) {
   pugi::xml_document doc;
   ASSERT_TRUE(ParseXml(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"CACHE\"><TABLES/></DB>"));
   EXPECT_STREQ(doc.child("DB").attribute("dbType").value(), "CACHE");
-  EXPECT_EQ(SaveXml(doc, false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"CACHE\"><TABLES /></DB>");
+  EXPECT_EQ(SaveXml(doc, false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"CACHE\"><TABLES/></DB>");
   EXPECT_EQ(SaveXml(doc, true),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DB dbType=\"CACHE\">\n\t<TABLES />\n</DB>\n");
 }
@@ -30,7 +30,7 @@ TEST(XmlDocument, EmptyTextGivesEmptyDocumentAndDeclarationCanBeAdded) {
   ASSERT_TRUE(ParseXml(doc, ""));
   EnsureXmlDeclaration(doc);
   doc.append_child("DB");
-  EXPECT_EQ(SaveXml(doc, false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB />");
+  EXPECT_EQ(SaveXml(doc, false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB/>");
 }
 
 }  // namespace
