@@ -1,0 +1,252 @@
+// Reset-to-defaults procedures of the configuration sub-records.
+#include "core/config_defaults.h"
+
+#include <openssl/rand.h>
+
+#include <cctype>
+#include <cstdio>
+#include <random>
+
+#include "core/record_services.h"
+
+namespace lorvik {
+
+void InitPrinterRec(konf_printer_rec_t* rec) {
+  if (rec == nullptr) return;
+  *rec = konf_printer_rec_t{};
+  rec->Color_art = 2;
+  rec->Out_art = 33;
+  rec->printer_pen = 2;
+}
+
+int InitGlobalGrafikRec(Global_grafik_rec_t* rec) {
+  if (rec == nullptr) return -1;
+  auto factory = GetRecordServices().NewColorGwRec;
+  rec->p_color_gw_rec = factory != nullptr ? factory() : nullptr;
+  rec->zg3 = kRecordCheckWord;
+  return 0;
+}
+
+int FreeGlobalGrafikRec(Global_grafik_rec_t* rec) {
+  if (rec == nullptr) return -1;
+  rec->p_color_gw_rec.reset();
+  return 0;
+}
+
+void InitKonfGrafRec(konf_graf_B_rec_t* rec) {
+  if (rec == nullptr) return;
+  rec->bk_color_mode = 0;
+  rec->CustomerColor_Array.fill(0);
+  rec->Global_grafik_rec.zg3 = 0;
+  InitGlobalGrafikRec(&rec->Global_grafik_rec);
+}
+
+void InitFormatStrucInst(format_struc_inst_t* rec) {
+  if (rec == nullptr) return;
+  *rec = format_struc_inst_t{1, 5, 2, 2, 5, 2, 2, 1, 2, 0, false, false};
+}
+
+void InitQccLimitKFieldList(Owned<std::vector<int32_t>>& list) {
+  if (!list) list = MakeOwned<std::vector<int32_t>>();
+  *list = {8011, 8012, 8013, 8014, 8015, 8111, 8112, 8113, 8114, 8115};
+}
+
+int InitKatalogRec(Katalog_rec_t* rec) {
+  if (rec == nullptr) return -1;
+  *rec = Katalog_rec_t{};
+  rec->PersonsFromUsersGroup = -1;
+  rec->MassnahmeStartKey = 10000;
+  rec->UrsacheStartKey = 20000;
+  rec->FileEncoding = TFileEncoding::Ansi;
+  return 0;
+}
+
+void InitDBLesenKonfRechte(DBLesenKonfRechte_rec_t* rec) {
+  if (rec == nullptr) return;
+  *rec = DBLesenKonfRechte_rec_t{3, 2, 3, 3, 3, 1, 3, 3, 3, 3, 3, 2, 3, 3, 2, 1, 1, 2};
+}
+
+void InitSysKonfigRechte(SysKonfigRechte_rec_t* rec) {
+  if (rec == nullptr) return;
+  *rec = SysKonfigRechte_rec_t{2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                               1, 1, 1, 1, 2, 3, 3, 3, 3, 3};
+}
+
+int InitMMPConfigRec(MMP_config_rec_t* rec) {
+  if (rec == nullptr) return 32;
+  *rec = MMP_config_rec_t{};
+  rec->KFeld_Bonus = 60;
+  rec->CharClass_NormalizedChar = -1;
+  return 0;
+}
+
+int InitUserGroupRightRec(DB_UserGroup_Right_rec_t* rec) {
+  if (rec == nullptr) return -1;
+  *rec = DB_UserGroup_Right_rec_t{};
+  rec->UserGroup = 999;
+  rec->GroupName = "NN";
+  rec->PROTECT_VERTEILUNG_BERECHNEN = true;
+  rec->PROTECT_RFDB_Cfg_Light = true;
+  return 0;
+}
+
+int InitFDARec(FDA_rec_t* rec) {
+  if (rec == nullptr) return -1;
+  *rec = FDA_rec_t{};
+  return 0;
+}
+
+namespace {
+UserRecordDefaults& user_defaults() {
+  // A fixed two-character password and the three-character scrambled form between chr(4).
+  static UserRecordDefaults d{"NN", std::string("\x04") + "MFV" + "\x04"};
+  return d;
+}
+}  // namespace
+
+const UserRecordDefaults& GetUserRecordDefaults() { return user_defaults(); }
+void SetUserRecordDefaults(const UserRecordDefaults& defaults) { user_defaults() = defaults; }
+
+int InitDBUserRec(DB_User_rec_t* rec) {
+  if (rec == nullptr) return -1;
+  *rec = DB_User_rec_t{};
+  rec->UserNo = -1;
+  rec->G_UserNo = 0;
+  rec->UserGroup = -1;
+  rec->UserName = "NN";
+  rec->PasswortCLEAR = user_defaults().PasswortCLEAR;
+  rec->PasswortCRY = user_defaults().PasswortCRY;
+  for (std::string* s : {&rec->Bereich, &rec->Abteilung, &rec->Werkstatt, &rec->Kostenstelle,
+                         &rec->Name, &rec->Firma, &rec->Telefon, &rec->Fax, &rec->Mail,
+                         &rec->ADGroups})
+    *s = "NN";
+  InitUserGroupRightRec(&rec->Rights);
+  return 0;
+}
+
+std::string GUIDToString(const TGUID& g) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.D1,
+                g.D2, g.D3, g.D4[0], g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6],
+                g.D4[7]);
+  return buf;
+}
+
+bool StringToGUID(const std::string& text, TGUID& g) {
+  static constexpr int kDashes[] = {9, 14, 19, 24};
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
+  std::string hex;
+  for (int i = 1; i < 37; ++i) {
+    bool dash_pos = false;
+    for (int d : kDashes) dash_pos |= (i == d);
+    char c = text[i];
+    if (dash_pos) {
+      if (c != '-') return false;
+      continue;
+    }
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    hex += c;
+  }
+  auto part = [&](size_t pos, size_t len) {
+    return static_cast<uint32_t>(std::stoul(hex.substr(pos, len), nullptr, 16));
+  };
+  TGUID r;
+  r.D1 = part(0, 8);
+  r.D2 = static_cast<uint16_t>(part(8, 4));
+  r.D3 = static_cast<uint16_t>(part(12, 4));
+  for (size_t i = 0; i < 8; ++i) r.D4[i] = static_cast<uint8_t>(part(16 + 2 * i, 2));
+  g = r;
+  return true;
+}
+
+TGUID CreateGUID() {
+  uint8_t b[16];
+  if (RAND_bytes(b, sizeof b) != 1) {
+    std::random_device rd;
+    for (auto& x : b) x = static_cast<uint8_t>(rd());
+  }
+  b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+  TGUID g;
+  g.D1 = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+  g.D2 = static_cast<uint16_t>((b[4] << 8) | b[5]);
+  g.D3 = static_cast<uint16_t>((b[6] << 8) | b[7]);
+  for (int i = 0; i < 8; ++i) g.D4[i] = b[8 + i];
+  return g;
+}
+
+void InitWorkstationRec(Workstation_rec_t* rec) {
+  if (rec == nullptr) return;
+  *rec = Workstation_rec_t{};
+  StringToGUID("{00000000-0000-0000-0000-000000000000}", rec->STATION_GUID);
+}
+
+void ClearWorkstationTexts(Workstation_rec_t* rec) {
+  if (rec == nullptr) return;
+  for (std::string* s : {&rec->STATION_NO, &rec->STATION_DESC, &rec->STATION_IP,
+                         &rec->STATION_PATH, &rec->STATION_SORT})
+    s->clear();
+}
+
+namespace {
+// Flag of each K-number in the value-store selection; 97 stands for UseWZR.
+struct SwapFlag {
+  int32_t kfeld;
+  bool konfig_swap_urwerte_rec_t::*flag;
+};
+using R = konfig_swap_urwerte_rec_t;
+constexpr SwapFlag kSwapFlags[] = {
+    {97, &R::UseWZR},   {6, &R::UseK0006},  {7, &R::UseK0007},  {8, &R::UseK0008},
+    {9, &R::UseK0009},  {10, &R::UseK0010}, {11, &R::UseK0011}, {12, &R::UseK0012},
+    {14, &R::UseK0014}, {15, &R::UseK0015}, {16, &R::UseK0016}, {17, &R::UseK0017},
+    {53, &R::UseK0053}, {54, &R::UseK0054}, {55, &R::UseK0055}, {56, &R::UseK0056},
+    {57, &R::UseK0057}, {58, &R::UseK0058}, {59, &R::UseK0059}, {60, &R::UseK0060},
+    {61, &R::UseK0061}, {62, &R::UseK0062}, {63, &R::UseK0063}, {80, &R::UseK0080},
+    {81, &R::UseK0081},
+};
+}  // namespace
+
+int InitSwapUrwerteAll(konfig_swap_urwerte_rec_t* rec) {
+  if (rec == nullptr) return 32;
+  for (const auto& f : kSwapFlags)
+    if (f.kfeld != 9) rec->*f.flag = true;
+  return 0;
+}
+
+int InitSwapUrwerteStandard(konfig_swap_urwerte_rec_t* rec) {
+  if (rec == nullptr) return 32;
+  static constexpr int32_t kStandard[] = {97, 6, 7, 8, 9, 10, 11, 12, 53};
+  for (const auto& f : kSwapFlags) {
+    bool on = false;
+    for (int32_t k : kStandard) on |= (k == f.kfeld);
+    rec->*f.flag = on;
+  }
+  return 0;
+}
+
+bool SwapUrwerteUsesKFeld(int32_t kfeld, const konfig_swap_urwerte_rec_t& rec) {
+  if (kfeld == 2 || kfeld == 4 || kfeld == 5) return true;
+  for (const auto& f : kSwapFlags)
+    if (f.kfeld == kfeld) return rec.*f.flag;
+  return false;
+}
+
+int InitSysMemoryRec(konfig_sys_memory_rec_t* rec, bool large) {
+  if (rec == nullptr) return 32;
+  rec->swap_breite_urwerte = large ? 1250 : 16;
+  rec->swap_breite_kennwerte = large ? 512 : 16;
+  rec->swap_ram_size = 65000;
+  rec->swap_ram_size_urwerte = 65000;
+  rec->swap_merkmal_anz = large ? 1 : 0;
+  rec->swap_in_memory = 0;
+  rec->MerkmalCacheSize = large ? 10 : 0;
+  rec->swap_breite_urwerte_neu = rec->swap_breite_urwerte;
+  rec->swap_breite_kennwerte_neu = rec->swap_breite_kennwerte;
+  rec->swap_ram_size_neu = rec->swap_ram_size;
+  rec->swap_ram_size_urwerte_neu = rec->swap_ram_size_urwerte;
+  rec->swap_merkmal_anz_neu = rec->swap_merkmal_anz;
+  rec->MerkmalCacheSize_Neu = rec->MerkmalCacheSize;
+  return 0;
+}
+
+}  // namespace lorvik

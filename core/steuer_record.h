@@ -1,0 +1,139 @@
+// The run-control record: what steers one run (abort and progress flags, report names, global
+// filters, default K-field lists, alarm lists, simulation and inspection settings).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config_defaults.h"
+#include "core/counting_list.h"
+#include "core/owned.h"
+#include "datamodel/pruefauftrag_cfg.h"
+
+namespace lorvik {
+
+class TWerteKFeldList;
+class TKFeldList;
+class TSollFelderFilterList;
+class TMessgroesseList;
+class TAlarmRangfolgeList;
+class TAlarmColorList;
+class TAlarmGroups;
+struct simu_rec_t;
+
+struct meldungs_rec_t {
+  bool process_b = false;
+};
+
+// Configurations whose contents belong to the programs that use them.
+struct IdentPruefung_rec_t {
+  std::string Text1;
+  std::string Text2;
+};
+struct AutoLogoffCfg_rec_t {};
+struct COMTraceMode_rec_t {};
+
+struct steuer_B_rec_t {
+  uint8_t abbruch = 0;
+  bool LoadingInProgress = false, EvaluationInProgress = false;
+  meldungs_rec_t meldungs_rec;
+  std::string Bericht_FileName, Bericht_Frmfile, Bericht_Bezeich, Bericht_Bezeich_Spr,
+      PDF_FileName, Bericht_ID;
+  std::function<void()> DO_PrePrintToPDF;
+  void* P_system_rec_ptr = nullptr;
+  std::string ReportingJobName;
+  TGUID RS_STATION_GUID;
+  bool HistAlarmsAktive = false;
+  std::string QueryName, GlobalPartFilter, GlobalCharFilter, GlobalValueFilter,
+      GlobalResultFilter;
+  int32_t FirstDateTime = 0, LastDateTime = 0;
+  double WertFilterBeginDt = 0, WertFilterEndDt = 0, ResultFilterBeginDt = 0,
+         ResultFilterEndDt = 0;
+  bool NullDateVorhanden = false;
+  std::unique_ptr<TDuplCountStringListContainer> DuplCountStringListContainer;
+  int32_t MaxOutPutCount = 0;
+  void* LastCountedChar = nullptr;
+  Owned<TWerteKFeldList> WerteKFeldList, DBO_ZD_SortOrder;
+  Owned<TKFeldList> TeilSollKFeldList, MerkmalSollKFeldList;
+  Owned<TSollFelderFilterList> MMSollFelderFilterList;
+  int32_t DoSollFelderCheck = 0;
+  Owned<TMessgroesseList> MessgroesseList;
+  int32_t ErrorAlreadyShown = 0;
+  Owned<simu_rec_t> p_simu_rec;
+  bool SelectFirstMerkmal = false, SelectFirstMerkmalMerker = false,
+       DynamicMeasureActive = false;
+  int32_t StatusMessung = 0;
+  bool CheckModulAfterLoad = false;
+  Owned<TAlarmRangfolgeList> AlarmRangfolgeList;
+  Owned<TAlarmColorList> AlarmColorListAW;
+  Owned<TAlarmGroups> AlarmGroups;
+  void* p_rs232DefIni = nullptr;
+  bool UseCharsOfGroup = false;
+  uint8_t Server_DoSortGrafikList = 0;
+  void* Ablaufsteuerung = nullptr;
+  Owned<void> AlarmStateController;
+  IdentPruefung_rec_t IdentPruefung_rec;
+  PruefauftragCfg_rec_t PruefauftragCfg_rec;
+  AutoLogoffCfg_rec_t AutoLogoffCfg_rec;
+  COMTraceMode_rec_t COMTraceMode_rec;
+  double DTLastAccessStarted = 0, DTLastAccessFinalized = 0, DTLastScan = 0;
+  int32_t PendingDoActionCounter = 0;
+  std::unique_ptr<TVDA5ReihenfolgeList> VDA5Reihenfolge4DisplayList;
+  void* ImageListObj = nullptr;
+  bool goAutoCalcLM = false, goEvalAuxMM = false, creatingAuxMM = false,
+       goProjTreeChange = false, goProjTreeChanging = false, Italy_Outlier_Eliminator = false;
+  double Italy_Outlier_Eliminator_c = 0, Italy_Outlier_Eliminator_d = 0;
+  bool Renault_tnc_welding_evaluation = false;
+  uint8_t MV_EM_Swap_Modus = 0;
+  bool goChiSqExtBins = false, ProzEingrBeruecks = false, TiberonAlarmeImmerSpeichern = false;
+  int32_t AlarmExport = 0;
+  bool AL_AS_Warning = false;
+  double RealStartDT = 0;
+  Owned<void> TMMKeysL;
+  bool DoParallelEvaluation = false;
+  int32_t NrOfEvaluationThreads = 0;
+  std::unique_ptr<std::vector<int32_t>> LoggedOutUsers;
+  Owned<void> TemplatesEingabereihenfolge;
+  bool SystemResetNachSkript = false, GcUnrestrictedDbOpt = false;
+  std::function<void()> OnResetLoadedSystemEvent;
+  std::string VELMOR_fore_t_rel, VELMOR_fore_t_abs;
+  int32_t VELMOR_fore_n_abs = 0;
+  bool VELMOR_exec_mode = false;
+  std::string VELMOR_conf_level;
+  bool VELMOR_family_enabled = false, VELMOR_ignore_timestamps = false;
+  int32_t VELMOR_fore_mode = 0, VELMOR_unit_of_time = 0, VELMOR_max_train_size = 0,
+          VELMOR_pred_method = 0;
+  bool VELMOR_changepoints_enabled = false;
+  int32_t VELMOR_changepoints_model = 0;
+  std::string VELMOR_changepoints_th_const, VELMOR_changepoints_th_linear;
+};
+
+// Default list texts of a fresh record.
+extern const char* const kWerteKFeldListDefault;
+extern const char* const kTeilSollKFeldListDefault;
+extern const char* const kMerkmalSollKFeldListDefault;
+extern const char* const kMessgroesseListDefault;
+
+// -1 when p is set (left untouched); else a new record with its defaults; -2 when a step
+// raises (p keeps the partly built record).
+int NewSteuerBRec(steuer_B_rec_t*& p);
+int InitSteuerBRec(steuer_B_rec_t* rec);  // -1 for nil, else first defaults; 0
+int FreeSteuerBRec(steuer_B_rec_t*& p);   // -1 for nil, else frees all it owns, p := nil; 0
+
+// 32 for an empty field; frees the object and clears the field: 0, or 1 when freeing raised.
+template <class T>
+int FreeOwnedObject(Owned<T>& field) {
+  if (!field) return 32;
+  try {
+    field.reset();
+    return 0;
+  } catch (...) {
+    field.release();
+    return 1;
+  }
+}
+
+}  // namespace lorvik

@@ -1,0 +1,316 @@
+// The system record, its settings record, text access record and process-wide record, with
+// their allocate, reset and free procedures.
+//
+// Result codes: 0 success; the codes of each procedure are given at its declaration. Records
+// are built and freed on one thread; the locks they carry serialise their users.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "alarms/sms_controller_config.h"
+#include "core/config_defaults.h"
+#include "core/counting_list.h"
+#include "core/owned.h"
+#include "fileio/file_options.h"
+
+namespace lorvik {
+
+struct steuer_B_rec_t;
+struct DataBase_Rec_t;
+struct ConfigDB_rec_t;
+struct FontInfoRec_t;
+class TSMP99Controller;
+class TErrorLogger;
+class TKFeldList;
+class TFieldTranslator;
+class TDBTextModule;
+struct sap_connection_rec_t;
+struct sap_IDI_settings_rec_t;
+class TIQSConnectionParam;
+class TIQSSettingsParam;
+
+// Base of the hosting program's log-off timer; every operation of the base is abstract.
+class TLogOffTimerBasis {
+ public:
+  virtual ~TLogOffTimerBasis() = default;
+  virtual void DeleteAccessTime() = 0;
+  virtual void AutoLogoffTimerITimer() = 0;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+};
+
+struct DB_text_t;
+using TCollectTextKeysProc = void (*)(DB_text_t* p, int32_t group, int32_t key, int32_t subkey,
+                                      bool plural);
+
+struct DB_text_t {
+  int32_t fCurrLang = 0;
+  int32_t fSysLang = 0;
+  Owned<TDBTextModule> pDBTextModule;
+  int32_t DatabaseType = 0;
+  bool MsProvForOra = false;
+  std::string DBSchema;
+  std::vector<void*> TextListForms;  // not owned
+  std::vector<std::string> TextKeyList;
+  TCollectTextKeysProc CollectTextKeysProc = nullptr;
+};
+
+struct global_rec_t {
+  uint8_t x = 0;
+  std::unique_ptr<std::recursive_mutex> CS_formatLock;
+  uint8_t y = 0;
+  std::unique_ptr<std::recursive_mutex> CS_UploadEvent;
+  Owned<FontInfoRec_t> P_font_info;
+  std::vector<int32_t> LanguageList;
+  std::string path_calvex_ini;
+  bool Use_profile = false;
+  void* p_COM_rec = nullptr;
+  bool debug_mode = false;
+  bool swap_InMemory = false;
+};
+
+struct konf_path_B_rec_t {
+  std::string reports, bmp, PDFOut, logo, log_path, proj_reports, SAPFile, CxScriptFiles,
+      documentpath, path_QML, WaveFile, file_read, file_write, MaskFile, tmpMaskFile;
+};
+
+struct TKFeldWerteEbene {
+  int32_t KFeld = 0;
+  std::string ID;
+  std::string Separator;
+};
+
+enum TBildZuordnung : uint8_t { bzLetzteMessung, bzAktuelleMessung };
+
+struct BildablageCfg_rec_t {
+  std::vector<TKFeldWerteEbene> KFeldWerteEbene;
+  int32_t KameraItemNumber = 0;
+  int32_t DisplayMode = 0;
+  int32_t Videosize = 0;
+  TBildZuordnung BildZuordnung = bzLetzteMessung;
+  std::string Bildname;
+};
+
+struct AssignDocs_konfig_rec_t {
+  bool SubDirsOnly = false;
+  int32_t KFeld = 0;
+  int32_t PartDocField = 0;
+};
+
+struct pv_spc_rec_t {
+  uint8_t ValueSearchMode = 0;
+  int32_t NrOfSubgroups = 0, LastPeriod = 0, StartTime = 0, StopTime = 0;
+  bool ValuesSorteByTime = false;
+};
+
+struct db_save_option_rec_t {
+  bool TeileMessung = false;
+  bool CopyNewCharsToChildPP = false;
+  bool DeleteCharsInChildPP = false;
+};
+
+// Records of the family's larger programs whose contents this layer does not use.
+struct onlinealarm_settings_rec_t {};
+struct SMS_AlarmSettings_rec_t {};
+struct vorgaben_pruefauftrag_rec_t {};
+
+struct sys_B_rec_t {
+  std::string version_l_x, version_mle_dll, Kunden_Version, firmenname1, firmenname2,
+      Support_Email_Adr, InstallType;
+  bool Ich_Bin_TC = false, ServerMode = false, IsService = false, SAPIDIServiceMode = false,
+       ServerClient = false, ClientConnectToMDI = false;
+  int32_t InstanceId = 0;
+  std::string Sys_Mail_Host, Sys_Mail_UserID, Sys_Mail_Port, Sys_Mail_Absender,
+      Sys_Mail_PassWort, AdressBook, Sys_Mail_SSLConf;
+  std::string ini_file_path;
+  bool Debug_Mode = false;
+  void* Printer = nullptr;
+  bool teil_mm_wechsel = false;
+  std::string AltAlarmConfigName, tmp_name_x;
+  std::string path_hlp, path_dta_masks, path_dta_ini, path_dta_dll, path_tmp, path_rs232,
+      path_rs232_ini, path_ibrddk_ini, path_MSE1000_Setup, path_MSE1000_Cfg, path_LocalPorts_ini,
+      path_databases, path_kataloge, path_katalogExport, path_MakePDF, path_webserver,
+      path_DebugHandler, path_mle;
+  konf_path_B_rec_t konf_path_B_rec;
+  konf_graf_B_rec_t konf_graf_B_rec;
+  bool DH_UnhandledOnly = false, DH_HideOnScreen = false, DH_ExceptionLoggingActive = false;
+  std::string path_CMMWrapper, path_websupport;
+  std::vector<std::string> LogfileCategories;
+  std::unique_ptr<std::mutex> cs_LogfileWriter;
+  uint8_t SplitCategLogfiles = 0;
+  konf_printer_rec_t konf_printer_rec;
+  bool Deactivate_MM_ohne_Werte = false, Po_comp_mode = false;
+  int32_t Po_merkmal_nr_zusatzdaten = 0;
+  bool tool_change_save = false;
+  void *p_rb_inst_rec = nullptr, *p_as_inst_rec = nullptr, *p_pc_inst_rec = nullptr,
+       *p_pc_onlinealarm_rec = nullptr;
+  onlinealarm_settings_rec_t onlinealarm_settings_rec;
+  void *p_gc_inst_rec = nullptr, *p_rg_inst_rec = nullptr;
+  uint8_t SAP_PrueflosRead = 0;
+  std::string SAP_CurrentPrueflos;
+  int32_t SAP_CurrentPrueflosKey = 0;
+  uint8_t Database_Read = 0;
+  bool Database_ReadOnly = false, DB_CanSwitchToWrite = false, Database_OrderedChars = false;
+  int32_t Database_CommandTimeout = 0, Database_LoginTimeout = 0;
+  bool Database_Interactive = false, DB_Zeitraumvergleiche = false;
+  Workstation_rec_t Workstation_rec;
+  Owned<std::vector<int32_t>> SaveChangeOfQccLimitsToDb;
+  BarcodeCfg_rec_t BarcodeCfg_rec;
+  BildablageCfg_rec_t BildablageCfg_rec;
+  BildablageCfg_rec_t ScreenShotCfg_rec;
+  std::unique_ptr<AssignDocs_konfig_rec_t> p_AssignDocsKonfig_rec;
+  SMS_AlarmSettings_rec_t SMS_AlarmSettings;
+  SMS_Controller_config_rec_t SMS_Controller_config_rec;
+  Owned<TSMP99Controller> SMS_Controller;
+  Katalog_rec_t KatalogRec;
+  konfig_sys_memory_rec_t MemoryKonfigFileIO, MemoryKonfigDBIO;
+  int32_t Swap_fifo_size_ini = 0, swap_fifo_size = 0, swap_fifo_size_neu = 0;
+  std::string DateFormatStr, TimeFormatStr, DateTimeTrenner;
+  char DateFormatSep = 0, TimeFormatSep = 0;
+  std::string TimeAMStr, TimePMStr;
+  int32_t LorvikTool = 0;
+  FIOSaveOption_t FIOSaveOption;
+  FIOLoadOption_t FIOLoadOption;
+  FileNewSaveOptions_t FileNewSaveOptions;
+  bool EnableFileLocking = false;
+  int32_t memo_feld_groesse = 0;
+  konfig_swap_urwerte_rec_t swap_urwerte_config, swap_urwerte_config_ini;
+  std::string swap_urwerte_config_inifilename;
+  int32_t swap_urwerte_config_id = 0, swap_urwerte_config_id_current = 0;
+  bool UseDFI = false;
+  std::string K0080_ID;
+  int32_t HideK0006 = 0, HideK0009 = 0, HideK0014 = 0, HideK0016 = 0, HideK0017 = 0,
+          HideK0053 = 0, HideK0054 = 0, HideK0055 = 0, HideK0056 = 0, HideK0057 = 0,
+          HideK0058 = 0, HideK0059 = 0, HideK0060 = 0;
+  uint8_t CreateNewK0097 = 0;
+  vorgaben_pruefauftrag_rec_t vorgaben_pruefauftrag_rec;
+  bool K3XXXInAllModules = false;
+  Owned<save_xml_control_rec_t> p_save_hierarchie_control_rec;
+  std::unique_ptr<pv_spc_rec_t> p_pv_spc_rec;
+  Owned<sap_connection_rec_t> p_SAP_IDI_Params;
+  Owned<sap_IDI_settings_rec_t> p_SAP_IDI_Settings;
+  Owned<TIQSConnectionParam> IQS_Connection;
+  Owned<TIQSSettingsParam> IQS_Settings;
+  bool UseGrafikKeyFromiqsSetting = false;
+  std::string SAP_IDI_DownloadControllerConfig;
+  int32_t SAP_IDI_Download_SeviceCycle = 0, SAP_IDI_Download_ServiceStartDelay = 0,
+          SAP_IDI_Download_DefaultTaskCycleTime = 0;
+  std::string SAP_IDI_Download_TraceDirectory;
+  bool SAP_IDI_Download_Trace = false, SAP_IDI_Download_Trace_CriticalError = false,
+       SAP_IDI_Download_Trace_DetailsError = false, SAP_IDI_Download_Trace_Hint = false,
+       SAP_IDI_Download_Trace_HintDetails = false, SAP_IDI_Download_Trace_Progress = false;
+  std::unique_ptr<std::vector<std::string>> SAP_PrueflosColumnList;
+  Owned<save_xml_control_rec_t> PHierarchieExport_rec, PResultExport_rec;
+  format_struc_inst_t format_struc_inst;
+  bool UseNewDesigner = false, Alarm_Plus_AlarmZusText = false;
+  Owned<TErrorLogger> FileErrorLog;
+  bool DataCrossLink = false;
+  db_save_option_rec_t db_save_option_rec;
+  int32_t WaveFileKFeld = 0;
+  bool ShowFiltersOfConfigUser = false, ShowQuickFiltersOfConfigUser = false;
+  std::string useFIAT_instabil_str, useM11_str, useGM_cpi_str, usePSA_4S_str, useMaxSoBed_str,
+      useZimmer_Grad_str;
+  bool use_mqtt = false;
+  std::string EreignisZuordnugLetzteMessung;
+  bool RESET_STRAT_TODEF_AT_LOAD = false, MERKMALTRANSACT = false;
+  uint8_t WorkDays = 0;  // bit n set: day n is a work day (1..7)
+  Owned<TKFeldList> TranslateableFieldList;
+  Owned<TFieldTranslator> FieldTranslator;
+  int32_t CADAvailable = 0;
+  bool SearchFuncChars = false, SplitPdf_Em = false;
+  DBLesenKonfRechte_rec_t DBLesenKonfRechte_rec;
+  SysKonfigRechte_rec_t SysKonfigRechte_rec;
+  bool AM_WRITE_EVENTS = false;
+  void* F_AlarmValues_Viewer = nullptr;
+  bool SaveToDataServer = false, SortTMGAfterLoadScript_active = false;
+  std::string SortTMGAfterLoadScript_filename;
+  bool UseLanguageDateTimeFormat = false;
+  MMP_config_rec_t MMP_config_rec;
+  std::string StartupFDConnStr_Config, StartupFDConnStr_Data;
+  std::vector<std::string> ErrorLog;
+  int32_t beschriftungPruefer = 0;
+  std::string SessionID;
+  std::unique_ptr<std::vector<int32_t>> VisibleLanguages;
+  Owned<void> AlternativeReportListe;
+};
+
+using DoActionFunc_t = std::function<int(int32_t action, void* data)>;
+using DataSourceCloseProc_t = std::function<void()>;
+
+struct system_rec_t {
+  void* p_system_GUI_rec = nullptr;
+  TLogOffTimerBasis* LogOffTimer = nullptr;  // owned by the hosting program
+  int32_t modul_key = 0;
+  bool para_modul_key = false, para_lang_key = false, Use_profile = false;
+  std::string StartLoginUser;
+  sys_B_rec_t* P_sys_rec = nullptr;
+  steuer_B_rec_t* P_steuer_rec = nullptr;
+  DB_text_t* p_DB_text = nullptr;
+  void* p_grafik_cache_rec = nullptr;
+  DataBase_Rec_t *P_DataBase_Rec = nullptr, *P_MoniDB_Rec = nullptr;
+  ConfigDB_rec_t* p_ConfigDB_Rec = nullptr;
+  uint64_t TicksInitDatabase = 0, TicksInitConfigDB = 0, TicksOf3Threads = 0;
+  void *P_Eingabe_rec = nullptr, *p_kernel_data_rec = nullptr, *P_Tiberon_in_rec = nullptr,
+       *p_CMM_config_rec = nullptr, *p_AVV_config_rec = nullptr, *p_StationTimer_Rec = nullptr,
+       *p_QML_config_rec = nullptr, *p_Converter_config_rec = nullptr,
+       *p_PythonScript_config_rec = nullptr, *p_Longtime_Config_rec = nullptr,
+       *LT_AufteilgTextOpts = nullptr, *p_Pruefplan_DB_rec = nullptr,
+       *p_GLM_config_rec = nullptr, *p_REG_config_rec = nullptr, *p_monitoring_rec = nullptr,
+       *p_ProcManSett_rec = nullptr;
+  global_rec_t* p_global_rec = nullptr;
+  void *Datahandler = nullptr, *AlarmHandler = nullptr, *CMMHandler = nullptr,
+       *MerkmalParserList = nullptr, *DBSynchHandler = nullptr, *ImportDispatcher = nullptr,
+       *NonVCLDataImporter = nullptr, *DownloadController = nullptr,
+       *MoniDataController = nullptr, *p_sort_script_handler = nullptr,
+       *LORVIK_Project = nullptr, *SessionGroupHandler = nullptr,
+       *ConverterScriptRPoints_List = nullptr, *p_tm_num_rec = nullptr;
+  DoActionFunc_t DoAction;
+  DataSourceCloseProc_t OnDataSourcesClose;
+  std::string LOGHintList, webupdate_param, prestart_param, dbupdate_param;
+  void *SmileyIndexList = nullptr, *CustomSymbolConfig = nullptr,
+       *CalculatedExpressions = nullptr, *ListSearchFilterCollection = nullptr,
+       *GraphicStyleSheetCollection = nullptr, *GraphicInfoKonfigCollection = nullptr,
+       *TmpBerichtObjekt = nullptr, *DebugHandlerContainer = nullptr, *ConnTXTModul = nullptr;
+  std::string FDDBConnectionsIni;
+  void *IPython = nullptr, *IPythonX = nullptr, *IPythonContainer = nullptr,
+       *GraphicCaptionsCollection = nullptr, *p_tmp_rw_settings = nullptr,
+       *p_tmp_rw_compr_ctrl = nullptr, *lib_obj = nullptr;
+  int32_t zg3 = 0;
+};
+
+// Clears the record, stores the GUI record pointer and sets zg3. Nil: nothing.
+void InitSystemRec(system_rec_t* rec, void* gui_rec);
+
+// -1 when p is set (left untouched); else a new record with the defaults; the OR of the
+// reset's result and the four service constructors' results; -2 (p nil) when a step raises.
+int NewSysBRec(sys_B_rec_t*& p, int32_t instance);
+int InitSysBRec(sys_B_rec_t* rec);  // -1 for nil, else base defaults and 0
+int FreeSysBRec(sys_B_rec_t*& p);   // -1 for nil, else frees all it owns, p := nil, 0
+
+// -1 when p is set; else a new record (x 240, y 15) and InitGlobalRec's result.
+int NewGlobalRec(global_rec_t*& p);
+int InitGlobalRec(global_rec_t* rec);  // -1 for nil, else locks and font table; 0
+int FreeGlobalRec(global_rec_t*& p);   // -1 for nil, -2 when freeing raises, else 0
+
+// 524288 when p is set; else a zero-filled record, 0.
+int NewAssignDocsKonfigRec(std::unique_ptr<AssignDocs_konfig_rec_t>& p);
+int InitAssignDocsKonfigRec(AssignDocs_konfig_rec_t* rec);                 // 32 for nil
+int FreeAssignDocsKonfigRec(std::unique_ptr<AssignDocs_konfig_rec_t>& p);  // 32 for nil
+
+int InitBildablageKFeldEbenen(BildablageCfg_rec_t& cfg);  // 0
+int InitScreenShotKFeldEbenen(BildablageCfg_rec_t& cfg);  // 0
+
+// Builds a whole system record: the record, the text access record (with a text module that
+// is constructed but not opened, when a text-module factory is installed), the process-wide
+// record, the settings record with the given ini path and the run-control record. The caller
+// frees it with FreeSystemRecord. Returns nil only when the system record itself cannot be
+// built; a non-zero result of a part is stored in result when given.
+system_rec_t* CreateSystemRecord(const std::string& ini_file_path, int* result = nullptr);
+void FreeSystemRecord(system_rec_t*& rec);
+
+}  // namespace lorvik
