@@ -1,11 +1,6 @@
 // Reset-to-defaults procedures of the configuration sub-records.
 #include "core/config_defaults.h"
 
-#include <openssl/rand.h>
-
-#include <cctype>
-#include <cstdio>
-#include <random>
 
 #include "core/record_services.h"
 
@@ -124,61 +119,10 @@ int InitDBUserRec(DB_User_rec_t* rec) {
   return 0;
 }
 
-std::string GUIDToString(const TGUID& g) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.D1,
-                g.D2, g.D3, g.D4[0], g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6],
-                g.D4[7]);
-  return buf;
-}
-
-bool StringToGUID(const std::string& text, TGUID& g) {
-  static constexpr int kDashes[] = {9, 14, 19, 24};
-  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
-  std::string hex;
-  for (int i = 1; i < 37; ++i) {
-    bool dash_pos = false;
-    for (int d : kDashes) dash_pos |= (i == d);
-    char c = text[i];
-    if (dash_pos) {
-      if (c != '-') return false;
-      continue;
-    }
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    hex += c;
-  }
-  auto part = [&](size_t pos, size_t len) {
-    return static_cast<uint32_t>(std::stoul(hex.substr(pos, len), nullptr, 16));
-  };
-  TGUID r;
-  r.D1 = part(0, 8);
-  r.D2 = static_cast<uint16_t>(part(8, 4));
-  r.D3 = static_cast<uint16_t>(part(12, 4));
-  for (size_t i = 0; i < 8; ++i) r.D4[i] = static_cast<uint8_t>(part(16 + 2 * i, 2));
-  g = r;
-  return true;
-}
-
-TGUID CreateGUID() {
-  uint8_t b[16];
-  if (RAND_bytes(b, sizeof b) != 1) {
-    std::random_device rd;
-    for (auto& x : b) x = static_cast<uint8_t>(rd());
-  }
-  b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
-  b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
-  TGUID g;
-  g.D1 = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-  g.D2 = static_cast<uint16_t>((b[4] << 8) | b[5]);
-  g.D3 = static_cast<uint16_t>((b[6] << 8) | b[7]);
-  for (int i = 0; i < 8; ++i) g.D4[i] = b[8 + i];
-  return g;
-}
-
 void InitWorkstationRec(Workstation_rec_t* rec) {
   if (rec == nullptr) return;
   *rec = Workstation_rec_t{};
-  StringToGUID("{00000000-0000-0000-0000-000000000000}", rec->STATION_GUID);
+  os::TryStringToGuid("{00000000-0000-0000-0000-000000000000}", rec->STATION_GUID);
 }
 
 void ClearWorkstationTexts(Workstation_rec_t* rec) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/owned.h"
+#include "platform/os/guid.h"
 
 namespace lorvik {
 
@@ -166,22 +167,10 @@ const UserRecordDefaults& GetUserRecordDefaults();
 void SetUserRecordDefaults(const UserRecordDefaults& defaults);
 int InitDBUserRec(DB_User_rec_t* rec);  // -1 for nil, else 0
 
-struct TGUID {
-  uint32_t D1 = 0;
-  uint16_t D2 = 0;
-  uint16_t D3 = 0;
-  std::array<uint8_t, 8> D4{};
-  bool operator==(const TGUID&) const = default;
-};
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal.
-std::string GUIDToString(const TGUID& g);
-// Parses the braced form; false (g untouched) when the text is not one.
-bool StringToGUID(const std::string& text, TGUID& g);
-// A new random (version 4) GUID.
-TGUID CreateGUID();
+using TGUID = os::Guid;  // Windows field layout
 
 struct Workstation_rec_t {
-  TGUID STATION_GUID;
+  TGUID STATION_GUID{};
   std::string STATION_NO, STATION_DESC, STATION_IP, STATION_PATH, STATION_SORT;
 };
 void InitWorkstationRec(Workstation_rec_t* rec);

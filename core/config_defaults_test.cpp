@@ -151,21 +151,15 @@ TEST(ConfigDefaults, UserRecords) {
   SetUserRecordDefaults(saved);
 }
 
-TEST(ConfigDefaults, GuidTextsAndWorkstation) {
-  TGUID g;
-  EXPECT_FALSE(StringToGUID("{0000}", g));
-  EXPECT_FALSE(StringToGUID("{0000000G-0000-0000-0000-000000000000}", g));
-  ASSERT_TRUE(StringToGUID("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", g));
-  EXPECT_EQ(g.D1, 0x0A1B2C3Du);
-  EXPECT_EQ(g.D4[7], 0xF9);
-  EXPECT_EQ(GUIDToString(g), "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
-  EXPECT_NE(GUIDToString(CreateGUID()), GUIDToString(CreateGUID()));
-
+TEST(ConfigDefaults, Workstation) {
+  TGUID g{};
+  g[0] = 7;
   Workstation_rec_t w;
   w.STATION_GUID = g;
+  EXPECT_NE(os::GuidToString(w.STATION_GUID), "{00000000-0000-0000-0000-000000000000}");
   w.STATION_NO = "7";
   InitWorkstationRec(&w);
-  EXPECT_EQ(GUIDToString(w.STATION_GUID), "{00000000-0000-0000-0000-000000000000}");
+  EXPECT_EQ(os::GuidToString(w.STATION_GUID), "{00000000-0000-0000-0000-000000000000}");
   EXPECT_EQ(w.STATION_NO, "");
 }
 

@@ -45,7 +45,7 @@ struct steuer_B_rec_t {
   std::function<void()> DO_PrePrintToPDF;
   void* P_system_rec_ptr = nullptr;
   std::string ReportingJobName;
-  TGUID RS_STATION_GUID;
+  TGUID RS_STATION_GUID{};
   bool HistAlarmsAktive = false;
   std::string QueryName, GlobalPartFilter, GlobalCharFilter, GlobalValueFilter,
       GlobalResultFilter;
@@ -127,11 +127,11 @@ int FreeSteuerBRec(steuer_B_rec_t*& p);   // -1 for nil, else frees all it owns,
 template <class T>
 int FreeOwnedObject(Owned<T>& field) {
   if (!field) return 32;
+  T* object = field.release();
   try {
-    field.reset();
+    field.get_deleter()(object);
     return 0;
   } catch (...) {
-    field.release();
     return 1;
   }
 }

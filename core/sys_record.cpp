@@ -110,7 +110,7 @@ int NewSysBRec(sys_B_rec_t*& p, int32_t instance) {
     NewVia(rs.CreateSMP99Controller, p->SMS_Controller);
     if (rs.InitSMSControllerConfig != nullptr)
       rs.InitSMSControllerConfig(&p->SMS_Controller_config_rec);
-    p->SessionID = GUIDToString(CreateGUID());
+    p->SessionID = os::NewGuidString();
     p->VisibleLanguages = std::make_unique<std::vector<int32_t>>();
     return result;
   } catch (...) {

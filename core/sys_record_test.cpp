@@ -68,11 +68,11 @@ TEST(SysBRec, DefaultsOfAFreshRecord) {
   EXPECT_TRUE(p->VisibleLanguages && p->VisibleLanguages->empty());
   EXPECT_TRUE(p->cs_LogfileWriter);
   EXPECT_FALSE(p->SAP_PrueflosColumnList);
-  EXPECT_EQ(GUIDToString(p->Workstation_rec.STATION_GUID),
+  EXPECT_EQ(os::GuidToString(p->Workstation_rec.STATION_GUID),
             "{00000000-0000-0000-0000-000000000000}");
-  TGUID session;
-  EXPECT_TRUE(StringToGUID(p->SessionID, session)) << p->SessionID;
-  EXPECT_EQ(p->SessionID, GUIDToString(session));  // upper-case hexadecimal
+  TGUID session{};
+  EXPECT_TRUE(os::TryStringToGuid(p->SessionID, session)) << p->SessionID;
+  EXPECT_EQ(p->SessionID, os::GuidToString(session));  // upper-case hexadecimal
 
   sys_B_rec_t* q = nullptr;
   ASSERT_EQ(NewSysBRec(q, 0), 0);
