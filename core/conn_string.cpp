@@ -1,0 +1,186 @@
+// Connection-string lists.
+#include "core/conn_string.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/base64.h"
+#include "core/passwords.h"
+#include "platform/os/codepage.h"
+
+namespace lorvik {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+// Index of the first item whose upper-cased text starts with KEY=, or -1.
+int FindKey(const ConnStrList& list, std::string_view key) {
+  const std::string prefix = Upper(key) + "=";
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].size() >= prefix.size() && Upper(std::string_view(list[i]).substr(0, prefix.size())) == prefix)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string Join(const ConnStrList& list) {
+  std::string text;
+  JoinConnectionString(list, text);
+  return text;
+}
+
+}  // namespace
+
+void SplitConnectionString(ConnStrList& list, std::string_view text) {
+  list.clear();
+  auto add = [&](std::string_view item) {
+    if (!item.empty()) list.emplace_back(item);
+  };
+  while (!text.empty()) {
+    const size_t semi = text.find(';');
+    const size_t quote = text.find('"');
+    const size_t brace = text.find('{');
+    if (semi == std::string_view::npos) {
+      add(text);
+      break;
+    }
+    if (semi < quote && semi < brace) {
+      add(text.substr(0, semi));
+      text.remove_prefix(semi + 1);
+      continue;
+    }
+    size_t end;  // one past the closing character
+    if (brace < quote) {
+      int depth = 0;
+      end = text.size();
+      for (size_t i = brace; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        if (text[i] == '}' && --depth == 0) {
+          end = i + 1;
+          break;
+        }
+      }
+    } else {
+      size_t close = text.find('"', quote + 1);
+      end = close == std::string_view::npos ? text.size() : close + 1;
+    }
+    add(text.substr(0, end));
+    text.remove_prefix(end);
+    if (!text.empty() && text.front() == ';') text.remove_prefix(1);
+  }
+}
+
+void JoinConnectionString(const ConnStrList& list, std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ';';
+    out += list[i];
+  }
+  text = std::move(out);
+}
+
+void GetConnectionStringValue(std::string_view text, std::string_view key, std::string& value) {
+  try {
+    ConnStrList list;
+    SplitConnectionString(list, text);
+    GetConnStrListValue(list, key, false, value);
+  } catch (...) {
+    value.clear();
+  }
+}
+
+void GetConnStrListValue(const ConnStrList& list, std::string_view key, bool single_quotes,
+                         std::string& value) {
+  int i = FindKey(list, key);
+  if (i < 0) {
+    value.clear();
+    return;
+  }
+  std::string v = list[static_cast<size_t>(i)].substr(key.size() + 1);
+  const char q = single_quotes ? '\'' : '"';
+  if (v.size() >= 2 && v.front() == q && v.back() == q) v = v.substr(1, v.size() - 2);
+  value = std::move(v);
+}
+
+void SetConnStrListValue(ConnStrList& list, std::string_view key, std::string_view value,
+                         bool single_quotes) {
+  std::string v(value);
+  if (v.find_first_of("=;") != std::string::npos) {
+    if (single_quotes) {
+      if (v.find('\'') == std::string::npos) v = "'" + v + "'";
+    } else {
+      const bool braced = v.size() >= 2 && v.front() == '{' && v.back() == '}';
+      if (v.find('"') == std::string::npos && !braced) v = "\"" + v + "\"";
+    }
+  }
+  std::string item = std::string(key) + "=" + v;
+  int i = FindKey(list, key);
+  if (i < 0)
+    list.push_back(std::move(item));
+  else
+    list[static_cast<size_t>(i)] = std::move(item);
+}
+
+void DeleteConnStrListValue(ConnStrList& list, std::string_view key) {
+  int i = FindKey(list, key);
+  if (i >= 0) list.erase(list.begin() + i);
+}
+
+void DecodeIniConnectionPassword(std::string_view conn_str, std::string& result) {
+  ConnStrList list;
+  SplitConnectionString(list, conn_str);
+  std::string encoded;
+  GetConnStrListValue(list, "QEncrPwd", false, encoded);
+  if (encoded.empty()) {
+    result = std::string(conn_str);
+    return;
+  }
+  encoded.append((4 - encoded.size() % 4) % 4, '=');
+  std::string ansi, password;
+  if (!Base64Decode(encoded, ansi)) {
+    result = std::string(conn_str);
+    return;
+  }
+  UnscramblePassword(os::CodePageToUtf8(ansi, os::SystemAnsiCodePage()), password);
+  SetConnStrListValue(list, "Password", password, false);
+  DeleteConnStrListValue(list, "QEncrPwd");
+  result = Join(list);
+}
+
+void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result) {
+  ConnStrList list;
+  SplitConnectionString(list, conn_str);
+  std::string password;
+  GetConnStrListValue(list, "Password", false, password);
+  if (password.empty()) {
+    result = std::string(conn_str);
+    return;
+  }
+  std::string scrambled;
+  ScramblePassword(password, 1, scrambled);
+  scrambled = kScrambledPasswordMark + scrambled + kScrambledPasswordMark;
+  std::string encoded = Base64Encode(os::Utf8ToCodePage(scrambled, os::SystemAnsiCodePage()));
+  encoded.erase(std::remove(encoded.begin(), encoded.end(), '='), encoded.end());
+  SetConnStrListValue(list, "QEncrPwd", encoded, false);
+  DeleteConnStrListValue(list, "Password");
+  result = Join(list);
+}
+
+std::string MaskConnectionPassword(std::string_view conn_str) {
+  ConnStrList list;
+  SplitConnectionString(list, conn_str);
+  for (std::string& item : list) {
+    for (std::string_view key : {"Password", "PWD"}) {
+      ConnStrList one{item};
+      if (FindKey(one, key) == 0) item = item.substr(0, key.size()) + "=XXXXXX";
+    }
+  }
+  return Join(list);
+}
+
+}  // namespace lorvik

@@ -1,0 +1,107 @@
+#include "core/conn_string.h"
+
+#include <gtest/gtest.h>
+
+#include "core/passwords.h"
+
+namespace lorvik {
+namespace {
+
+ConnStrList Split(std::string_view text) {
+  ConnStrList list;
+  SplitConnectionString(list, text);
+  return list;
+}
+
+TEST(ConnString, SplitRespectsBracesAndQuotes) {
+  struct Case {
+    const char* text;
+    ConnStrList items;
+  } cases[] = {
+      {"DriverID=MSSQL;Password={a;b};Server=x", {"DriverID=MSSQL", "Password={a;b}", "Server=x"}},
+      {"A=\"x;y\";B=2", {"A=\"x;y\"", "B=2"}},
+      {"A={x{y;z}w};B=1", {"A={x{y;z}w}", "B=1"}},
+      {";;A=1;;B=2;", {"A=1", "B=2"}},
+      {"A={open;B=2", {"A={open;B=2"}},
+      {"A=1", {"A=1"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Split(c.text), c.items) << c.text;
+  std::string joined;
+  JoinConnectionString(Split("DriverID=MSSQL;Password={a;b};Server=x"), joined);
+  EXPECT_EQ(joined, "DriverID=MSSQL;Password={a;b};Server=x");
+}
+
+TEST(ConnString, GetSetDeleteByKey) {
+  ConnStrList list = Split("DriverID=Ora;user_name='scott';Password=\"pw\"");
+  std::string v;
+  GetConnStrListValue(list, "USER_NAME", true, v);
+  EXPECT_EQ(v, "scott");
+  GetConnStrListValue(list, "user_name", false, v);
+  EXPECT_EQ(v, "'scott'");
+  GetConnStrListValue(list, "password", false, v);
+  EXPECT_EQ(v, "pw");
+  GetConnStrListValue(list, "Missing", false, v);
+  EXPECT_EQ(v, "");
+  GetConnStrListValue(list, "Driver", false, v);  // a key prefix does not match
+  EXPECT_EQ(v, "");
+
+  struct SetCase {
+    const char* value;
+    bool single;
+    const char* item;
+  } sets[] = {
+      {"a;b", false, "Server=\"a;b\""},   {"{a;b}", false, "Server={a;b}"}, {"a\"=b", false, "Server=a\"=b"},
+      {"a;b", true, "Server='a;b'"},      {"it's;x", true, "Server=it's;x"}, {"plain", false, "Server=plain"},
+  };
+  for (const auto& s : sets) {
+    ConnStrList l = Split("DriverID=MSSQL");
+    SetConnStrListValue(l, "Server", s.value, s.single);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1], s.item) << s.value;
+  }
+  SetConnStrListValue(list, "DRIVERID", "MSSQL", false);
+  EXPECT_EQ(list[0], "DRIVERID=MSSQL");
+  DeleteConnStrListValue(list, "driverid");
+  EXPECT_EQ(list, (ConnStrList{"user_name='scott'", "Password=\"pw\""}));
+  GetConnectionStringValue("A=1;Server=\"a;b\"", "server", v);
+  EXPECT_EQ(v, "a;b");
+}
+
+TEST(ConnString, IniPasswordFormRoundTrips) {
+  std::string ini, back;
+  EncodeIniConnectionPassword("DriverID=MSSQL;Password=s3cr;et=x;User_Name=sa", ini);
+  // "s3cr" is the password: ";" ends it.
+  EXPECT_EQ(ini.find("Password"), std::string::npos);
+  EXPECT_NE(ini.find("QEncrPwd="), std::string::npos);
+  EXPECT_EQ(ini.find('='), ini.find("DriverID=") + 8);  // no "=" padding after the first key
+  DecodeIniConnectionPassword(ini, back);
+  EXPECT_EQ(back, "DriverID=MSSQL;et=x;User_Name=sa;Password=s3cr");
+
+  EncodeIniConnectionPassword("DriverID=MSSQL;Password=\"a;b=c\"", ini);
+  DecodeIniConnectionPassword(ini, back);
+  EXPECT_EQ(back, "DriverID=MSSQL;Password=\"a;b=c\"");
+
+  for (const char* unchanged : {"DriverID=MSAcc;Database=x.mdb", "DriverID=MSAcc;Password="}) {
+    EncodeIniConnectionPassword(unchanged, ini);
+    EXPECT_EQ(ini, unchanged);
+    DecodeIniConnectionPassword(unchanged, back);
+    EXPECT_EQ(back, unchanged);
+  }
+}
+
+TEST(ConnString, IniPasswordFormIsStable) {
+  // Written by earlier versions into ini files: the decoder must keep reading it.
+  std::string back;
+  DecodeIniConnectionPassword("DriverID=MSSQL;QEncrPwd=BDE0M0IxMTMzNkJCQUJBBA", back);
+  EXPECT_EQ(back, "DriverID=MSSQL;Password=Secret1");
+}
+
+TEST(ConnString, MaskHidesEveryPassword) {
+  EXPECT_EQ(MaskConnectionPassword("DriverID=MSSQL;Password={a;b};User_Name=sa;pwd=x"),
+            "DriverID=MSSQL;Password=XXXXXX;User_Name=sa;pwd=XXXXXX");
+  EXPECT_EQ(MaskConnectionPassword("DriverID=MSAcc"), "DriverID=MSAcc");
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1,0 +1,524 @@
+// Number and date-time texts.
+#include "core/format.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/errors.h"
+
+namespace lorvik {
+
+namespace {
+
+// ---- integers ----
+
+template <typename Int>
+void ValImpl(std::string_view s, Int& value, int& code) {
+  using U = std::make_unsigned_t<Int>;
+  value = 0;
+  size_t i = 0;
+  const size_t n = s.size();
+  auto fail = [&](size_t at) {
+    value = 0;
+    code = static_cast<int>(at) + 1;
+  };
+  while (i < n && s[i] == ' ') ++i;
+  if (i >= n) return fail(i);
+  bool negative = false;
+  if (s[i] == '-' || s[i] == '+') negative = s[i++] == '-';
+  bool hex = false;
+  if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  } else if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+    hex = true;
+    ++i;
+  }
+  if (i >= n) return fail(i);
+  U acc = 0;
+  const U limit = negative ? U(std::numeric_limits<Int>::max()) + 1 : U(std::numeric_limits<Int>::max());
+  for (; i < n; ++i) {
+    const char c = s[i];
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return fail(i);
+    if (hex) {
+      // Hexadecimal fills the whole width: $FFFFFFFF is -1 as a 32-bit value.
+      if (acc > std::numeric_limits<U>::max() / 16) return fail(i);
+      acc = acc * 16 + static_cast<U>(d);
+    } else {
+      if (acc > (limit - static_cast<U>(d)) / 10) return fail(i);
+      acc = acc * 10 + static_cast<U>(d);
+    }
+  }
+  value = static_cast<Int>(negative ? U(0) - acc : acc);
+  code = 0;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// ---- floats ----
+
+// value = 0.d1d2d3... * 10^exponent; no digits for zero.
+struct Decimal {
+  bool negative = false;
+  int exponent = 0;
+  std::string digits;
+};
+
+constexpr int kNoDecimalLimit = 9999;
+
+// Rounds |value| to `precision` significant digits and, unless kNoDecimalLimit, to `decimals`
+// places after the point, half away from zero on its 18-digit decimal form.
+Decimal ToDecimal(double value, int precision, int decimals) {
+  Decimal r;
+  r.negative = std::signbit(value);
+  if (value == 0) return r;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  std::string all;
+  all += text[0];
+  size_t e = text.find('e');
+  all.append(text.substr(2, e - 2));
+  int exp10 = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
+  r.exponent = exp10 + 1;
+  const int keep = std::min(precision, decimals == kNoDecimalLimit ? precision : r.exponent + decimals);
+  if (keep < 0) {
+    r.exponent = 0;
+    return r;
+  }
+  std::string digits = all.substr(0, static_cast<size_t>(keep));
+  if (static_cast<size_t>(keep) < all.size() && all[static_cast<size_t>(keep)] >= '5') {
+    int i = keep - 1;
+    while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<size_t>(i)];
+    } else {
+      digits.insert(digits.begin(), '1');
+      ++r.exponent;
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty()) r.exponent = 0;
+  r.digits = std::move(digits);
+  return r;
+}
+
+std::string PadNumber(int n, int width) {
+  std::string s = std::to_string(n);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+  return s;
+}
+
+char DigitAt(const Decimal& d, int index) {
+  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(index)] : '0';
+}
+
+std::string ExponentForm(const Decimal& d, int mantissa_digits, bool plus_sign, int exp_digits, char sep) {
+  std::string s = d.negative && !d.digits.empty() ? "-" : "";
+  s += DigitAt(d, 0);
+  if (mantissa_digits > 1) {
+    s += sep;
+    for (int i = 1; i < mantissa_digits; ++i) s += DigitAt(d, i);
+  }
+  const int e = d.digits.empty() ? 0 : d.exponent - 1;
+  s += 'E';
+  if (e < 0)
+    s += '-';
+  else if (plus_sign)
+    s += '+';
+  s += PadNumber(std::abs(e), exp_digits);
+  return s;
+}
+
+std::string IntegerPart(const Decimal& d, char thousands) {
+  std::string s;
+  if (d.exponent <= 0) return "0";
+  for (int i = 0; i < d.exponent; ++i) {
+    if (thousands && i > 0 && (d.exponent - i) % 3 == 0) s += thousands;
+    s += DigitAt(d, i);
+  }
+  return s;
+}
+
+std::string SpecialValue(double value) {
+  if (std::isnan(value)) return "NAN";
+  return value < 0 ? "-INF" : "INF";
+}
+
+std::string General(double value, int precision, int digits, const FormatSettings& fs) {
+  const Decimal d = ToDecimal(value, precision, kNoDecimalLimit);
+  if (d.digits.empty()) return "0";
+  if (d.exponent > precision || d.exponent < -3)
+    return ExponentForm(d, static_cast<int>(d.digits.size()), false, digits, fs.decimal_separator);
+  std::string s = d.negative ? "-" : "";
+  s += IntegerPart(d, 0);
+  if (static_cast<int>(d.digits.size()) > d.exponent) {
+    s += fs.decimal_separator;
+    for (int i = std::min(d.exponent, 0); i < 0; ++i) s += '0';
+    s += d.digits.substr(static_cast<size_t>(std::max(d.exponent, 0)));
+  }
+  return s;
+}
+
+// ---- date-times ----
+
+struct DateTimeWriter {
+  const FormatSettings& fs;
+  TDateTime value;
+  DateTimeParts p;
+  std::string out;
+
+  void Append(std::string_view format, int level) {
+    char last_token = ' ';
+    bool use_12_hour = false;
+    size_t i = 0;
+    auto count_run = [&](char upper) {
+      size_t start = i - 1;
+      while (i < format.size() && std::toupper(static_cast<unsigned char>(format[i])) == upper) ++i;
+      return static_cast<int>(i - start);
+    };
+    auto starts_with = [&](size_t at, std::string_view what) {
+      return format.size() - at >= what.size() && SameNoCase(format.substr(at, what.size()), what);
+    };
+    while (i < format.size()) {
+      const char starter = format[i++];
+      char token = static_cast<char>(std::toupper(static_cast<unsigned char>(starter)));
+      if (token >= 'A' && token <= 'Z') {
+        if (token == 'M' && last_token == 'H') token = 'N';
+        last_token = token;
+      }
+      switch (token) {
+        case 'Y': {
+          int n = count_run('Y');
+          out += n <= 2 ? PadNumber(p.year % 100, 2) : PadNumber(p.year, 4);
+          break;
+        }
+        case 'M': {
+          int n = count_run('M');
+          if (n == 1) out += std::to_string(p.month);
+          else if (n == 2) out += PadNumber(p.month, 2);
+          else if (n == 3) out += fs.short_month_names[static_cast<size_t>(p.month - 1)];
+          else out += fs.long_month_names[static_cast<size_t>(p.month - 1)];
+          break;
+        }
+        case 'D': {
+          int n = count_run('D');
+          const size_t dow = static_cast<size_t>(DayOfWeek(value) - 1);
+          if (n == 1) out += std::to_string(p.day);
+          else if (n == 2) out += PadNumber(p.day, 2);
+          else if (n == 3) out += fs.short_day_names[dow];
+          else if (n == 4) out += fs.long_day_names[dow];
+          else if (level < 2) Append(n == 5 ? fs.short_date_format : fs.long_date_format, level + 1);
+          break;
+        }
+        case 'H': {
+          int n = count_run('H');
+          if (!use_12_hour) {
+            for (size_t j = i; j < format.size(); ++j) {
+              if (format[j] == '"' || format[j] == '\'') {
+                size_t close = format.find(format[j], j + 1);
+                if (close == std::string_view::npos) break;
+                j = close;
+                continue;
+              }
+              if (starts_with(j, "AM/PM") || starts_with(j, "A/P") || starts_with(j, "AMPM")) {
+                use_12_hour = true;
+                break;
+              }
+            }
+          }
+          int h = p.hour;
+          if (use_12_hour) h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+          out += n == 1 ? std::to_string(h) : PadNumber(h, 2);
+          break;
+        }
+        case 'N': {
+          // Reached from "m" after "h" as well as from "n".
+          int n = count_run(static_cast<char>(std::toupper(static_cast<unsigned char>(starter))));
+          out += n == 1 ? std::to_string(p.minute) : PadNumber(p.minute, 2);
+          break;
+        }
+        case 'S': {
+          int n = count_run('S');
+          out += n == 1 ? std::to_string(p.second) : PadNumber(p.second, 2);
+          break;
+        }
+        case 'Z': {
+          int n = count_run('Z');
+          out += n <= 2 ? std::to_string(p.ms) : PadNumber(p.ms, 3);
+          break;
+        }
+        case 'T': {
+          int n = count_run('T');
+          if (level < 2) Append(n == 1 ? fs.short_time_format : fs.long_time_format, level + 1);
+          break;
+        }
+        case 'C': {
+          count_run('C');
+          if (level < 2) {
+            Append(fs.short_date_format, level + 1);
+            if (p.hour || p.minute || p.second || p.ms) {
+              out += ' ';
+              Append(fs.long_time_format, level + 1);
+            }
+          }
+          break;
+        }
+        case 'A': {
+          const size_t at = i - 1;
+          const bool pm = p.hour >= 12;
+          if (starts_with(at, "AM/PM")) {
+            out.append(format.substr(pm ? at + 3 : at, 2));
+            i = at + 5;
+            use_12_hour = true;
+          } else if (starts_with(at, "A/P")) {
+            out += format[pm ? at + 2 : at];
+            i = at + 3;
+            use_12_hour = true;
+          } else if (starts_with(at, "AMPM")) {
+            out += pm ? fs.time_pm : fs.time_am;
+            i = at + 4;
+            use_12_hour = true;
+          } else if (starts_with(at, "AAAA")) {
+            out += fs.long_day_names[static_cast<size_t>(DayOfWeek(value) - 1)];
+            i = at + 4;
+          } else if (starts_with(at, "AAA")) {
+            out += fs.short_day_names[static_cast<size_t>(DayOfWeek(value) - 1)];
+            i = at + 3;
+          } else {
+            out += starter;
+          }
+          break;
+        }
+        case '/':
+          out += fs.date_separator;
+          break;
+        case ':':
+          out += fs.time_separator;
+          break;
+        case '"':
+        case '\'': {
+          size_t close = format.find(starter, i);
+          if (close == std::string_view::npos) close = format.size();
+          out.append(format.substr(i, close - i));
+          i = std::min(close + 1, format.size());
+          break;
+        }
+        default:
+          out += starter;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+FormatSettings FormatSettings::German() {
+  FormatSettings fs;
+  fs.decimal_separator = ',';
+  fs.thousand_separator = '.';
+  fs.date_separator = '.';
+  fs.time_separator = ':';
+  fs.short_date_format = "dd.MM.yyyy";
+  fs.long_date_format = "dddd, d. MMMM yyyy";
+  fs.short_time_format = "HH:mm";
+  fs.long_time_format = "HH:mm:ss";
+  fs.short_month_names = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  fs.long_month_names = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                         "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  fs.short_day_names = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+  fs.long_day_names = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+  return fs;
+}
+
+FormatSettings& ProcessFormatSettings() {
+  static FormatSettings settings;
+  return settings;
+}
+
+void Val(std::string_view text, int32_t& value, int& code) { ValImpl(text, value, code); }
+void Val(std::string_view text, int64_t& value, int& code) { ValImpl(text, value, code); }
+
+bool TryStrToInt(std::string_view text, int32_t& value) {
+  int32_t v = 0;
+  int code = 0;
+  Val(text, v, code);
+  if (code != 0) return false;
+  value = v;
+  return true;
+}
+
+int32_t StrToInt(std::string_view text) {
+  int32_t v = 0;
+  if (!TryStrToInt(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  return v;
+}
+
+int32_t StrToIntDef(std::string_view text, int32_t def) {
+  int32_t v = 0;
+  return TryStrToInt(text, v) ? v : def;
+}
+
+bool TryStrToInt64(std::string_view text, int64_t& value) {
+  int64_t v = 0;
+  int code = 0;
+  Val(text, v, code);
+  if (code != 0) return false;
+  value = v;
+  return true;
+}
+
+int64_t StrToInt64(std::string_view text) {
+  int64_t v = 0;
+  if (!TryStrToInt64(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  return v;
+}
+
+int64_t StrToInt64Def(std::string_view text, int64_t def) {
+  int64_t v = 0;
+  return TryStrToInt64(text, v) ? v : def;
+}
+
+bool TryStrToBool(std::string_view text, bool& value) {
+  if (SameNoCase(text, "True")) return value = true, true;
+  if (SameNoCase(text, "False")) return value = false, true;
+  double d = 0;
+  if (!TryStrToFloat(text, d, FormatSettings::Invariant())) return false;
+  value = d != 0;
+  return true;
+}
+
+bool StrToBool(std::string_view text) {
+  bool v = false;
+  if (!TryStrToBool(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid boolean value");
+  return v;
+}
+
+bool StrToBoolDef(std::string_view text, bool def) {
+  bool v = false;
+  return TryStrToBool(text, v) ? v : def;
+}
+
+std::string FloatToStr(double value, const FormatSettings& fs) {
+  return FloatToStrF(value, FloatFormat::General, 15, 0, fs);
+}
+
+std::string FloatToStrF(double value, FloatFormat format, int precision, int digits, const FormatSettings& fs) {
+  if (!std::isfinite(value)) return SpecialValue(value);
+  precision = std::clamp(precision, 1, 18);
+  switch (format) {
+    case FloatFormat::General:
+      return General(value, precision, std::clamp(digits, 0, 4), fs);
+    case FloatFormat::Exponent: {
+      const Decimal d = ToDecimal(value, precision, kNoDecimalLimit);
+      return ExponentForm(d, precision, true, std::clamp(digits, 0, 4), fs.decimal_separator);
+    }
+    case FloatFormat::Fixed:
+    case FloatFormat::Number: {
+      digits = std::clamp(digits, 0, 18);
+      if (ToDecimal(value, precision, kNoDecimalLimit).exponent > precision) return General(value, precision, 0, fs);
+      const Decimal d = ToDecimal(value, precision, digits);
+      std::string s = d.negative && !d.digits.empty() ? "-" : "";
+      s += IntegerPart(d, format == FloatFormat::Number ? fs.thousand_separator : 0);
+      if (digits > 0) {
+        s += fs.decimal_separator;
+        for (int i = 0; i < digits; ++i) s += DigitAt(d, d.exponent + i);
+      }
+      return s;
+    }
+  }
+  return {};
+}
+
+bool TryStrToFloat(std::string_view text, double& value, const FormatSettings& fs) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  std::string canon;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') canon += '-';
+    ++i;
+  }
+  bool any_digit = false;
+  while (i < n && text[i] >= '0' && text[i] <= '9') canon += text[i++], any_digit = true;
+  if (i < n && text[i] == fs.decimal_separator) {
+    canon += '.';
+    ++i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') canon += text[i++], any_digit = true;
+  }
+  if (!any_digit) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    canon += 'e';
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      if (text[i] == '-') canon += '-';
+      ++i;
+    }
+    bool exp_digit = false;
+    while (i < n && text[i] >= '0' && text[i] <= '9') canon += text[i++], exp_digit = true;
+    if (!exp_digit) return false;
+  }
+  while (i < n && text[i] == ' ') ++i;
+  if (i != n) return false;
+  double v = 0;
+  auto res = std::from_chars(canon.data(), canon.data() + canon.size(), v);
+  if (res.ec != std::errc() || res.ptr != canon.data() + canon.size()) return false;
+  value = v;
+  return true;
+}
+
+double StrToFloat(std::string_view text, const FormatSettings& fs) {
+  double v = 0;
+  if (!TryStrToFloat(text, v, fs))
+    throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  return v;
+}
+
+double StrToFloatDef(std::string_view text, double def, const FormatSettings& fs) {
+  double v = 0;
+  return TryStrToFloat(text, v, fs) ? v : def;
+}
+
+int64_t RoundHalfEven(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 9223372036854775808.0)
+    throw IntOverflowError("value out of the 64-bit integer range");
+  const double f = std::floor(value);
+  const double diff = value - f;
+  int64_t r = static_cast<int64_t>(f);
+  if (diff > 0.5 || (diff == 0.5 && (r & 1) != 0)) ++r;
+  return r;
+}
+
+double SimpleRoundTo(double value, int digits) {
+  const double factor = std::pow(10.0, -digits);
+  const double scaled = value * factor;
+  const double rounded = scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5);
+  return rounded / factor;
+}
+
+std::string FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs) {
+  DateTimeWriter w{fs, value, DecodeDateTime(value), {}};
+  w.Append(format.empty() ? std::string_view("C") : format, 0);
+  return w.out;
+}
+
+std::string DateToStr(TDateTime value, const FormatSettings& fs) { return FormatDateTime("ddddd", value, fs); }
+std::string TimeToStr(TDateTime value, const FormatSettings& fs) { return FormatDateTime("tt", value, fs); }
+std::string DateTimeToStr(TDateTime value, const FormatSettings& fs) { return FormatDateTime("", value, fs); }
+
+}  // namespace lorvik

@@ -1,0 +1,137 @@
+// Small text helpers.
+#include "core/text_utils.h"
+
+#include <unicode/uchar.h>
+
+#include <cctype>
+
+namespace lorvik {
+
+namespace {
+
+// Decodes one UTF-8 character at `pos` and advances past it; a broken byte is taken as is
+// (Latin-1), so that every byte string can be walked.
+char32_t NextCodePoint(std::string_view s, size_t& pos) {
+  unsigned char c = static_cast<unsigned char>(s[pos]);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (extra == 0 || pos + static_cast<size_t>(extra) >= s.size()) {
+    ++pos;
+    return c;
+  }
+  char32_t cp = c & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    unsigned char cc = static_cast<unsigned char>(s[pos + static_cast<size_t>(i)]);
+    if ((cc & 0xC0) != 0x80) {
+      ++pos;
+      return c;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  pos += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+bool IsSkipped(char32_t c) { return (c >= 1 && c <= 32) || c == 127 || c == 255; }
+
+bool IsAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+void TruncateAtNul(std::string& text) {
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+}
+
+size_t Utf8Length(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+void PadString(std::string_view text, char fill, bool at_right, int length, std::string& result) {
+  const size_t have = Utf8Length(text);
+  std::string out(text);
+  if (length > 0 && static_cast<size_t>(length) > have) {
+    std::string pad(static_cast<size_t>(length) - have, fill);
+    out = at_right ? out + pad : pad + out;
+  }
+  result = std::move(out);
+}
+
+bool SameTextIgnoreBlanks(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return true;
+  size_t i = 0, j = 0;
+  for (;;) {
+    char32_t ca = 0, cb = 0;
+    bool more_a = false, more_b = false;
+    while (i < a.size()) {
+      ca = NextCodePoint(a, i);
+      if (!IsSkipped(ca)) {
+        more_a = true;
+        break;
+      }
+    }
+    while (j < b.size()) {
+      cb = NextCodePoint(b, j);
+      if (!IsSkipped(cb)) {
+        more_b = true;
+        break;
+      }
+    }
+    if (!more_a || !more_b) return more_a == more_b;
+    if (u_toupper(static_cast<UChar32>(ca)) != u_toupper(static_cast<UChar32>(cb))) return false;
+  }
+}
+
+void CutAtDelimiter(std::string& text, char delimiter, std::string& before) {
+  size_t p = text.find(delimiter);
+  if (p == std::string::npos) {
+    before = std::move(text);
+    text.clear();
+    return;
+  }
+  before = text.substr(0, p);
+  text.erase(0, p + 1);
+}
+
+std::string RemoveBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > 32) out += c;
+  return out;
+}
+
+void RemoveFormatPart(std::string_view format, char letter, std::string& result) {
+  std::string s(format);
+  const char lo = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  size_t first = std::string::npos;
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[i])) == lo) {
+      if (first == std::string::npos) first = out.size();
+      continue;
+    }
+    out += s[i];
+  }
+  if (first != std::string::npos) {
+    // `first` is 0-based here; the rules speak of the 1-based position p = first + 1.
+    if (first >= 1 && first < out.size() && out[first] == out[first - 1]) {
+      out.erase(first - 1, 1);
+    } else if (first == 0 && !out.empty() && !IsAsciiLetter(out[0])) {
+      out.erase(0, 1);
+    } else if (first == out.size() && !out.empty() && !IsAsciiLetter(out.back()) && lo != 'y') {
+      out.pop_back();
+    }
+  }
+  result = std::move(out);
+}
+
+void BracketIdentifier(std::string_view name, bool bracket, std::string& result) {
+  if (bracket && !name.empty() && name.front() != '[' && name.back() != ']')
+    result = "[" + std::string(name) + "]";
+  else
+    result = std::string(name);
+}
+
+}  // namespace lorvik

@@ -1,0 +1,38 @@
+// Small text helpers shared by the whole system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+// Cuts the text at its first character of code 0.
+void TruncateAtNul(std::string& text);
+
+// `text` filled with `fill` up to `length` characters, after it (`at_right`) or before it;
+// a text as long or longer comes back as it is.
+void PadString(std::string_view text, char fill, bool at_right, int length, std::string& result);
+
+// True when either text is empty; otherwise compares the texts upper-cased character by
+// character, skipping in both the characters of code 1 to 32, 127 and 255.
+bool SameTextIgnoreBlanks(std::string_view a, std::string_view b);
+
+// Splits at the first `delimiter`: `before` gets the part before it and `text` keeps what
+// follows it. Without the delimiter `before` gets the whole text and `text` becomes empty.
+void CutAtDelimiter(std::string& text, char delimiter, std::string& before);
+
+// The text without every character of code 32 or less.
+std::string RemoveBlanks(std::string_view text);
+
+// A date or time format without the parts of one letter (case ignored), and without the
+// separator left over where that part stood.
+void RemoveFormatPart(std::string_view format, char letter, std::string& result);
+
+// The name, or "[" + name + "]" when `bracket` is set and the name is not empty and neither
+// starts with "[" nor ends with "]".
+void BracketIdentifier(std::string_view name, bool bracket, std::string& result);
+
+// Number of characters (code points) of UTF-8 text.
+size_t Utf8Length(std::string_view text);
+
+}  // namespace lorvik

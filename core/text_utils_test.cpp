@@ -1,0 +1,49 @@
+#include "core/text_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvik {
+namespace {
+
+TEST(TextUtils, PadString) {
+  struct Case {
+    const char* text;
+    char fill;
+    bool right;
+    int length;
+    const char* out;
+  } cases[] = {
+      {"7", '0', false, 3, "007"}, {"12345", '0', false, 3, "12345"}, {"ab", '.', true, 4, "ab.."},
+      {"ä", '-', true, 2, "ä-"},   {"", 'x', false, 0, ""},             {"abc", ' ', true, -1, "abc"},
+  };
+  for (const auto& c : cases) {
+    std::string r;
+    PadString(c.text, c.fill, c.right, c.length, r);
+    EXPECT_EQ(r, c.out) << c.text;
+  }
+}
+
+TEST(TextUtils, SameTextIgnoreBlanks) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"A B", "ab", true},   {"abc", "", true},     {"", "x", true},         {"a\tb\r\n", " A B", true},
+      {"abc", "abd", false}, {"abc", "ab", false},  {"straße", "STRASSE", false}, {"ÄÖ", "äö", true},
+      {"a\x7f" "b", "ab", true}, {"ab", "a\xC3\xBF" "b", true},  // U+00FF is skipped too
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameTextIgnoreBlanks(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+TEST(TextUtils, TruncateAtNul) {
+  std::string s("abc\0def", 7);
+  TruncateAtNul(s);
+  EXPECT_EQ(s, "abc");
+  s = "none";
+  TruncateAtNul(s);
+  EXPECT_EQ(s, "none");
+}
+
+}  // namespace
+}  // namespace lorvik
