@@ -47,3 +47,51 @@ TEST(TextUtils, TruncateAtNul) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+TEST(TextUtils, CutAtDelimiter) {
+  std::string text = "ab/cd/ef", before;
+  CutAtDelimiter(text, '/', before);
+  EXPECT_EQ(before, "ab");
+  EXPECT_EQ(text, "cd/ef");
+  text = "none";
+  CutAtDelimiter(text, '/', before);
+  EXPECT_EQ(before, "none");
+  EXPECT_EQ(text, "");
+}
+
+TEST(TextUtils, RemoveFormatPart) {
+  struct Case {
+    const char* format;
+    char letter;
+    const char* out;
+  } cases[] = {
+      {"hh:nn:ss", 's', "hh:nn"},    {"hh:nn:ss", 'h', "nn:ss"},  {"hh:nn:ss", 'n', "hh:ss"},
+      {"dd.mm.yyyy", 'y', "dd.mm."}, {"dd.mm.yyyy", 'D', "mm.yyyy"}, {"HH:NN", 'x', "HH:NN"},
+  };
+  for (const auto& c : cases) {
+    std::string r;
+    RemoveFormatPart(c.format, c.letter, r);
+    EXPECT_EQ(r, c.out) << c.format << " - " << c.letter;
+  }
+}
+
+TEST(TextUtils, BlanksAndBrackets) {
+  EXPECT_EQ(RemoveBlanks(" a\tb\r\nc "), "abc");
+  struct Case {
+    const char* name;
+    bool bracket;
+    const char* out;
+  } cases[] = {{"TEIL", true, "[TEIL]"}, {"TEIL", false, "TEIL"}, {"[TEIL", true, "[TEIL"},
+               {"TEIL]", true, "TEIL]"}, {"", true, ""}};
+  for (const auto& c : cases) {
+    std::string r;
+    BracketIdentifier(c.name, c.bracket, r);
+    EXPECT_EQ(r, c.out) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
