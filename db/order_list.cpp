@@ -1,0 +1,128 @@
+// ORDER BY filter for encrypted SQL Server columns.
+#include "db/order_list.h"
+
+#include <algorithm>
+
+namespace lorvik {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return u;
+}
+
+// Cuts the next item off `list` at `sep`; both come back trimmed.
+std::string CutListItem(std::string& list, char sep) {
+  list = Trim(list);
+  size_t p = list.find(sep);
+  if (p == std::string::npos) {
+    std::string item = list;
+    list.clear();
+    return item;
+  }
+  std::string item = Trim(std::string_view(list).substr(0, p));
+  list = Trim(std::string_view(list).substr(p + 1));
+  return item;
+}
+
+enum class ListMode { kTable, kOrder };
+
+// Rebuilds a separated list without blanks around its commas. A table list ends at the first
+// word after its last table name.
+std::string NormalizeItemList(std::string text, ListMode mode) {
+  std::string out;
+  auto append = [&](const std::string& item) { out += (out.empty() ? "" : ",") + item; };
+  for (;;) {
+    size_t comma = text.find(',');
+    if (comma == std::string::npos) break;
+    size_t blank = text.find(' ');
+    bool directions = mode == ListMode::kOrder && (text.find(" ASC") != std::string::npos ||
+                                                   text.find(" DESC") != std::string::npos);
+    if (!(comma < blank || directions)) break;
+    append(CutListItem(text, ','));
+  }
+  if (mode == ListMode::kOrder) {
+    append(Trim(text));
+  } else {
+    std::string rest = Trim(text);
+    append(rest.substr(0, rest.find(' ')));
+  }
+  return out;
+}
+
+// Head before the first `keyword` and the normalised list after it; false when it is absent.
+bool SplitAtKeyword(const std::string& sql, const std::string& upper, std::string_view keyword,
+                    ListMode mode, std::string& head, std::string& list) {
+  size_t p = upper.find(keyword);
+  if (p == std::string::npos) return false;
+  head = sql.substr(0, p);
+  size_t after = std::min(sql.size(), p + keyword.size() + 1);
+  list = NormalizeItemList(Trim(std::string_view(sql).substr(after)), mode);
+  return true;
+}
+
+}  // namespace
+
+void TOrderList::add(const std::string& tab, const std::string& fld) {
+  items_.push_back({tab, fld + " ASC"});
+  items_.push_back({tab, fld + " DESC"});
+  items_.push_back({tab, fld});
+}
+
+bool TOrderList::CheckTabFld(std::string_view tab, std::string_view fld) const {
+  return std::any_of(items_.begin(), items_.end(),
+                     [&](const TOrder& o) { return o.FTab == tab && o.FFld == fld; });
+}
+
+std::string FilterOrderByEncrypted(const std::string& sql, const TOrderList& order_list) {
+  const std::string upper = Upper(sql);
+  if (upper.find("ORDER BY") == std::string::npos || upper.find("SELECT") == std::string::npos)
+    return sql;
+  std::string from_head, from_list, head, items;
+  SplitAtKeyword(sql, upper, "FROM", ListMode::kTable, from_head, from_list);
+  SplitAtKeyword(sql, upper, "ORDER BY", ListMode::kOrder, head, items);
+  const bool several_tables = from_list.find(',') != std::string::npos;
+
+  std::string kept;
+  while (!items.empty()) {
+    std::string item = CutListItem(items, ',');
+    bool drop = false;
+    if (item.find('.') != std::string::npos) {
+      std::string column = item, table;
+      while (column.find('.') != std::string::npos) table = CutListItem(column, '.');
+      drop = order_list.CheckTabFld(table, column);
+    } else if (several_tables) {
+      std::string tables = from_list;
+      while (!tables.empty() && !drop)
+        drop = order_list.CheckTabFld(CutListItem(tables, ','), item);
+    } else {
+      drop = order_list.CheckTabFld(from_list, item);
+    }
+    if (!drop) kept += (kept.empty() ? "" : ",") + item;
+  }
+  return kept.empty() ? head : head + "ORDER BY " + kept;
+}
+
+std::string OrderByToIndexFieldNames(std::string_view order_by) {
+  std::string s(order_by);
+  auto replace_all = [&](std::string_view from, std::string_view to) {
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+      s.replace(p, from.size(), to);
+  };
+  replace_all(" ASC", ":A");
+  replace_all(" DESC", ":D");
+  replace_all(",", ";");
+  return s;
+}
+
+}  // namespace lorvik
