@@ -1,6 +1,9 @@
 // Named log files, result-query lists and the info-mode message.
 #include "db/db_log.h"
 
+#include "core/date_time.h"
+#include "core/format.h"
+
 #include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -116,12 +119,7 @@ void AppendToLogFile(const std::string& file_name, std::string_view text, bool w
   std::ofstream out(file_name, std::ios::app | std::ios::binary);
   if (!out) throw std::runtime_error("Cannot open log file " + file_name);
   if (with_time_stamp) {
-    std::tm now{};
-    int millis = 0;
-    LocalNow(now, millis);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%d.%m.%Y %H:%M:%S", &now);
-    out << buf << "\n";
+    out << DateTimeToStr(Now(), ProcessFormatSettings()) << "\n";
   }
   out << text << "\n";
   out.flush();

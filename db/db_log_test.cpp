@@ -108,7 +108,7 @@ TEST(DbLog, AppendToLogFile) {
   AppendToLogFile(f, "a", false);
   AppendToLogFile(f, "b", true);
   std::string text = ReadAll(f);
-  EXPECT_TRUE(std::regex_match(text, std::regex(R"(a\n\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\nb\n)")))
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(a\n\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)?\nb\n)")))
       << text;
   AppendToLogFile("", "x", true);
   EXPECT_THROW(AppendToLogFile((dir.path() / "no" / "f.txt").string(), "x", false),

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/conn_string.h"
 #include "db/table_names.h"
 
 namespace lorvik {
@@ -72,6 +73,40 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 }
 
 }  // namespace
+
+// --- connection strings -----------------------------------------------------------------
+
+int DBSystemOfDriverID(std::string_view driver_id) {
+  static constexpr std::pair<std::string_view, int> kSystems[] = {
+      {"MSACC", kDBSysAccess}, {"MSSQL", kDBSysMSSQL}, {"ORA", kDBSysOracle}, {"PG", kDBSysPostgres}};
+  std::string up(driver_id);
+  for (char& c : up)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (const auto& [id, sys] : kSystems)
+    if (up == id) return sys;
+  return kDBSysUnknown;
+}
+
+void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
+                                   bool& ms_prov_for_ora, std::string& schema,
+                                   std::string* user_name) {
+  ms_prov_for_ora = false;
+  schema.clear();
+  ConnStrList list;
+  SplitConnectionString(list, conn_str);
+  std::string driver;
+  GetConnStrListValue(list, "DriverID", false, driver);
+  db_system = DBSystemOfDriverID(driver);
+  switch (db_system) {
+    case kDBSysAccess:
+      if (user_name) GetConnStrListValue(list, "User_Name", false, *user_name);
+      break;
+    case kDBSysMSSQL: GetConnStrListValue(list, "Schema", false, schema); break;
+    case kDBSysOracle: GetConnStrListValue(list, "User_Name", false, schema); break;
+    case kDBSysPostgres: GetConnStrListValue(list, "MetaCurSchema", false, schema); break;
+    default: break;
+  }
+}
 
 // --- names -------------------------------------------------------------------------------
 

@@ -28,6 +28,15 @@ enum TFDDataType : int {
   dtGUID = 39
 };
 
+// The system code of a DriverID ("MSAcc" 1, "MSSQL" 2, "Ora" 3, "PG" 9, any case; else 0).
+int DBSystemOfDriverID(std::string_view driver_id);
+// The system a connection string names, with its schema: the Schema parameter on SQL Server,
+// the user on Oracle, MetaCurSchema on PostgreSQL. With user_name given, an Access string's
+// User_Name goes there. ms_prov_for_ora is always false.
+void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
+                                   bool& ms_prov_for_ora, std::string& schema,
+                                   std::string* user_name);
+
 // Trimmed text with blanks as "_" and umlauts/sharp s as AE, OE, UE, SS, cut to 30 characters,
 // optionally in square brackets.
 std::string MakeSQLIdentifier(std::string_view text, bool bracketed);

@@ -329,3 +329,36 @@ TEST(TableNames, IndexOfAndAddStrings) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+TEST(SqlDialect, SystemFromConnectionString) {
+  struct {
+    const char* conn;
+    int sys;
+    const char* schema;
+  } cases[] = {
+      {"DriverID=MSSQL;Server=s;Schema=dbo;User_Name=u", 2, "dbo"},
+      {"DriverID=Ora;Database=orcl;User_Name=SCOTT", 3, "SCOTT"},
+      {"drivErid=msacc;Database=/x.mdb;User_Name=admin", 1, ""},
+      {"DriverID=PG;MetaCurSchema=public", 9, "public"},
+      {"DriverID=DB2;Schema=x", 0, ""},
+      {"Server=x", 0, ""},
+  };
+  for (const auto& c : cases) {
+    int sys = -1;
+    bool ms = true;
+    std::string schema = "old", user;
+    GetDBTypeFromConnectionString(c.conn, sys, ms, schema, &user);
+    EXPECT_EQ(sys, c.sys) << c.conn;
+    EXPECT_EQ(schema, c.schema) << c.conn;
+    EXPECT_FALSE(ms);
+    if (sys == 1) {
+      EXPECT_EQ(user, "admin");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
