@@ -1,0 +1,42 @@
+// Language-dependent number texts.
+#include "text/number_text.h"
+
+#include <mutex>
+
+#include "text/text_module.h"
+
+namespace lorvik {
+namespace {
+
+// The settings a mode formats with.
+FormatSettings SettingsOf(global_rec_t* global, DB_text_t* text, int mode) {
+  if (mode == 1 && (global == nullptr || text == nullptr)) mode = 0;
+  if (mode == 2 && global == nullptr) mode = 0;
+  if (mode != 1 && mode != 2) return ProcessFormatSettings();
+  std::unique_lock<std::recursive_mutex> lock;
+  if (global->CS_formatLock) lock = std::unique_lock<std::recursive_mutex>(*global->CS_formatLock);
+  FormatSettings fs = ProcessFormatSettings();
+  if (mode == 2) {
+    fs.decimal_separator = '.';
+  } else if (const TDBTextModule* module = text->pDBTextModule.get()) {
+    const lang_format_rec_t* rec = module->p_Lang_Format_Rec();
+    // only a one-byte separator can stand in the settings
+    if (rec != nullptr && !rec->decimalseparator.empty() &&
+        static_cast<unsigned char>(rec->decimalseparator[0]) < 0x80)
+      fs.decimal_separator = rec->decimalseparator[0];
+  }
+  return fs;
+}
+
+}  // namespace
+
+void FloatToStrLang(global_rec_t* global, DB_text_t* text, int mode, double value, std::string& result) {
+  result = FloatToStr(value, SettingsOf(global, text, mode));
+}
+
+void FloatToStrFLang(FloatFormat format, int precision, int digits, double value, global_rec_t* global,
+                     DB_text_t* text, int mode, std::string& result) {
+  result = FloatToStrF(value, format, precision, digits, SettingsOf(global, text, mode));
+}
+
+}  // namespace lorvik
