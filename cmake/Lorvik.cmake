@@ -38,7 +38,10 @@ function(lorvik_module name)
     target_compile_definitions(${target}_tests PRIVATE
       LORVIK_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
       LORVIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # One ctest entry per program: a process per test case costs more than the tests on small
+    # machines, and sanitizer start-up makes it worse.
+    add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
   endif()
 endfunction()
