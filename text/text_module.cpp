@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "core/format.h"
+#include "db/sql_dialect.h"
 #include "platform/os/codepage.h"
 #include "text/iso_stamp.h"
 #include "text/vtx_file.h"
@@ -115,8 +117,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
     if (!StoreFactory) throw std::runtime_error("No text store available for: " + conn);
     store_ = StoreFactory(conn);
     store_->Open();
-    const std::string driver = LowerAscii(store_->DriverID());
-    Text_DB_Type = driver == "mssql" ? 2 : driver == "ora" ? 3 : driver == "pg" ? 9 : 1;
+    GetDBTypeFromConnectionString(conn, Text_DB_Type, MsProvForOra, Text_DB_Schema, nullptr);
 
     avail_rows_ = store_->ReadLanguages();
     avail_filter_ = 0;
@@ -213,7 +214,9 @@ bool TDBTextModule::SetCurrentLanguage(int32_t Language, bool IsSystemLang) {
       FCurrTextCache = CreateAndFillTextCache(Language, FTableName, IsSystemLang, false);
     }
     if (IsSystemLang) FSystemLanguage = Language;
-    FillLanguageFormatRec(false, Language);
+    const bool system_locale =
+        SystemLocaleId != 0 && (row->winkey == SystemLocaleId || row->winkey == (SystemLocaleId & 0x3FF));
+    FillLanguageFormatRec(system_locale, Language);
     return true;
   } catch (const std::exception& e) {
     ReportDatabaseException(-2, &e);
@@ -323,7 +326,14 @@ void TDBTextModule::FillLanguageFormatRec(bool SystemDefault, int32_t SysLang) {
     if (cache && !cache->FindText(3, key, 1, 0, t)) t.clear();
     return t;
   };
-  if (!SystemDefault) {
+  if (SystemDefault) {
+    const FormatSettings& fs = ProcessFormatSettings();
+    rec.decimalseparator = std::string(1, fs.decimal_separator);
+    rec.dateseparator = std::string(1, fs.date_separator);
+    rec.shortdateformat = fs.short_date_format;
+    rec.timeseparator = std::string(1, fs.time_separator);
+    rec.longtimeformat = fs.long_time_format;
+  } else {
     rec.decimalseparator = text(1020);
     rec.dateseparator = text(1030);
     rec.shortdateformat = text(1040);

@@ -128,6 +128,9 @@ class TDBTextModule {
   const std::vector<std::unique_ptr<DB_Language_t>>& LanguageList() const { return LanguageList_; }
   const lang_format_rec_t* p_Lang_Format_Rec() const { return p_Lang_Format_Rec_.get(); }
 
+  // Windows locale identifier of the machine's locale (0: none); a language whose WINKEY is it
+  // (or its primary language) takes its number formats from the process's settings.
+  int32_t SystemLocaleId = 0;
   bool NurNummern = false;
   bool SetMissingTextEmpty = false;
   std::vector<TIntObj> CSList;  // character sets of the languages, in TXTAVAIL order

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "core/format.h"
 #include "text/fake_text_store.h"
 #include "text/iso_stamp.h"
 #include "text/vtx_file.h"
@@ -68,6 +69,16 @@ TEST_F(TextModuleTest, LookupsWithEnglishFallbackAndCodeTexts) {
   EXPECT_EQ(m.CurrentLanguage(), 44);
   EXPECT_EQ(m.SystemLanguage(), 49);
   EXPECT_EQ(m.GetConnectionState(), 1);
+  EXPECT_EQ(m.DB_Type(), 1);
+}
+
+TEST_F(TextModuleTest, DatabaseSystemAndSchemaFromTheConnectionString) {
+  TDBTextModule m;
+  m.StoreFactory = [this](const std::string&) { return std::make_unique<FakeStore>(&db); };
+  std::string err;
+  ASSERT_EQ(m.OpenDB(49, "", "DriverID=MSSQL;Server=s;Schema=txt", "", &err, false, 0), 0) << err;
+  EXPECT_EQ(m.DB_Type(), 2);
+  EXPECT_EQ(m.Text_DB_Schema, "txt");
 }
 
 TEST_F(TextModuleTest, EnglishFallbackOffByDefaultAndCachedAnswers) {
@@ -229,6 +240,14 @@ TEST_F(TextModuleTest, NumberFormatsOfTheLanguage) {
   EXPECT_EQ(m.p_Lang_Format_Rec()->dateseparator, ".");
   EXPECT_EQ(m.p_Lang_Format_Rec()->malpunkt, "\xC3\x97");
   EXPECT_EQ(m.p_Lang_Format_Rec()->timeseparator, "");  // missing: empty, never a code text
+
+  TDBTextModule local;
+  local.SystemLocaleId = 0x0407;  // the WINKEY (1031) of the German row
+  Open(local);
+  EXPECT_EQ(local.p_Lang_Format_Rec()->decimalseparator, std::string(1, ProcessFormatSettings().decimal_separator));
+  EXPECT_EQ(local.p_Lang_Format_Rec()->longtimeformat, ProcessFormatSettings().long_time_format);
+  EXPECT_EQ(local.p_Lang_Format_Rec()->malpunkt, "\xC3\x97");
+
   EXPECT_EQ(m.CloseDB(), 0);
   EXPECT_EQ(m.p_Lang_Format_Rec(), nullptr);
   EXPECT_TRUE(m.IsOffline());
