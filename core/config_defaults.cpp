@@ -2,6 +2,7 @@
 #include "core/config_defaults.h"
 
 
+#include "core/passwords.h"
 #include "core/record_services.h"
 
 namespace lorvik {
@@ -93,8 +94,12 @@ int InitFDARec(FDA_rec_t* rec) {
 
 namespace {
 UserRecordDefaults& user_defaults() {
-  // A fixed two-character password and the three-character scrambled form between chr(4).
-  static UserRecordDefaults d{"NN", std::string("\x04") + "MFV" + "\x04"};
+  // A fixed two-character password, and the same password in the scrambled form.
+  static UserRecordDefaults d = [] {
+    std::string body;
+    ScramblePassword("NN", 1, body);
+    return UserRecordDefaults{"NN", kScrambledPasswordMark + body + kScrambledPasswordMark};
+  }();
   return d;
 }
 }  // namespace

@@ -161,7 +161,7 @@ struct DB_User_rec_t {
 // them from its configuration before any user record is made); not thread-safe to change.
 struct UserRecordDefaults {
   std::string PasswortCLEAR;  // two characters
-  std::string PasswortCRY;    // chr(4), three scrambled characters, chr(4)
+  std::string PasswortCRY;    // chr(4), scrambled characters, chr(4)
 };
 const UserRecordDefaults& GetUserRecordDefaults();
 void SetUserRecordDefaults(const UserRecordDefaults& defaults);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/passwords.h"
+
 namespace lorvik {
 namespace {
 
@@ -138,9 +140,10 @@ TEST(ConfigDefaults, UserRecords) {
   EXPECT_TRUE(u.Rights.PROTECT_VERTEILUNG_BERECHNEN);
   EXPECT_TRUE(u.Rights.PROTECT_RFDB_Cfg_Light);
   EXPECT_EQ(u.PasswortCLEAR.size(), 2u);
-  ASSERT_EQ(u.PasswortCRY.size(), 5u);
-  EXPECT_EQ(u.PasswortCRY.front(), '\x04');
-  EXPECT_EQ(u.PasswortCRY.back(), '\x04');
+  EXPECT_TRUE(IsScrambledPassword(u.PasswortCRY));
+  std::string clear;
+  UnscramblePassword(u.PasswortCRY, clear);
+  EXPECT_EQ(clear, u.PasswortCLEAR);
 
   // The default passwords are a setting: a program can replace them.
   const UserRecordDefaults saved = GetUserRecordDefaults();
