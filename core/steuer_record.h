@@ -112,10 +112,8 @@ struct steuer_B_rec_t {
 };
 
 // Default list texts of a fresh record.
-extern const char* const kWerteKFeldListDefault;
 extern const char* const kTeilSollKFeldListDefault;
 extern const char* const kMerkmalSollKFeldListDefault;
-extern const char* const kMessgroesseListDefault;
 
 // -1 when p is set (left untouched); else a new record with its defaults; -2 when a step
 // raises (p keeps the partly built record).
