@@ -1,0 +1,192 @@
+#include "core/exception_log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+std::vector<std::string> ReadLines(const fs::path& p) {
+  std::ifstream in(p);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+template <typename E>
+void RaiseAndReport(E e) {
+  try {
+    throw e;
+  } catch (...) {
+    NotifyHandledException();
+  }
+}
+
+class ExceptionLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lorvik_exlog_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previous_box_ = SetExceptionBoxHook([this](const ExceptionInfo& e) { boxes_.push_back(e.class_name); });
+  }
+  void TearDown() override {
+    SetExceptionBoxHook(previous_box_);
+    fs::remove_all(dir_);
+  }
+
+  fs::path dir_;
+  std::vector<std::string> boxes_;
+  ExceptionBoxHook previous_box_;
+};
+
+const char* const kEntryHead =
+    "[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} Exception std::runtime_error occurred in .*RaiseAndReport.* "
+    "at [0-9]+ in file .*exception_log_test.cpp";
+
+TEST_F(ExceptionLogTest, NewestEntryStandsFirst) {
+  TJvDebugHandler handler;
+  handler.LogFileName = (dir_ / "x.log").string();
+  handler.OnException = [](TJvDebugHandler&, const ExceptionInfo&) {};
+  RaiseAndReport(std::runtime_error("first"));
+  RaiseAndReport(std::runtime_error("second"));
+  std::vector<std::string> lines = ReadLines(handler.LogFileName);
+  ASSERT_GT(lines.size(), 6u);
+  EXPECT_THAT(lines[0], MatchesRegex(kEntryHead));
+  EXPECT_EQ(lines[1], "Message: second");
+  EXPECT_EQ(lines[2], "Call stack: ");
+  EXPECT_THAT(lines[3], MatchesRegex("\\[[0-9A-F]{16}\\] .*"));
+  auto gap = std::find(lines.begin(), lines.end(), "");
+  ASSERT_NE(gap, lines.end());
+  ASSERT_LT(gap + 2, lines.end());
+  EXPECT_EQ(*(gap + 1), "");
+  EXPECT_THAT(*(gap + 2), MatchesRegex(kEntryHead));
+  EXPECT_EQ(*(gap + 3), "Message: first");
+}
+
+TEST_F(ExceptionLogTest, SettingsShapeTheEntry) {
+  TJvDebugHandler handler;
+  handler.LogFileName = (dir_ / "x.log").string();
+  handler.AppendLogFile = false;
+  handler.SetStackTrackingEnable(false);
+  std::vector<std::string> order;
+  bool list_seen = false;
+  handler.OnBevorWriteException = [&](TJvDebugHandler& h, std::vector<std::string>& lines) {
+    list_seen = h.ExceptionStringList() == &lines;
+    lines.push_back("before");
+  };
+  handler.OnOtherDestination = [&](TJvDebugHandler&) { order.push_back("other"); };
+  handler.OnException = [&](TJvDebugHandler&, const ExceptionInfo& e) { order.push_back("exception " + e.class_name); };
+  RaiseAndReport(std::runtime_error("first"));
+  RaiseAndReport(42);
+  EXPECT_TRUE(list_seen);
+  EXPECT_EQ(handler.ExceptionStringList(), nullptr);
+  // Replaced, not appended; no message for a non-standard exception; no stack.
+  std::vector<std::string> lines = ReadLines(handler.LogFileName);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "before");
+  EXPECT_THAT(lines[1], MatchesRegex(".* Exception int occurred in .*"));
+  EXPECT_THAT(order, ElementsAre("other", "exception std::runtime_error", "other", "exception int"));
+  EXPECT_TRUE(boxes_.empty());
+
+  handler.OnOtherDestination = nullptr;
+  handler.OnException = nullptr;
+  handler.ExceptionLogging = false;
+  RaiseAndReport(std::logic_error("off"));
+  EXPECT_EQ(ReadLines(handler.LogFileName).size(), 2u);
+  handler.ExceptionLogging = true;
+  RaiseAndReport(std::logic_error("boxed"));
+  EXPECT_THAT(boxes_, ElementsAre("std::logic_error"));
+}
+
+TEST_F(ExceptionLogTest, UnhandledOnlySkipsHandledExceptions) {
+  TJvDebugHandler handler;
+  handler.LogFileName = (dir_ / "x.log").string();
+  handler.SetUnhandledExceptionsOnly(true);
+  handler.OnException = [](TJvDebugHandler&, const ExceptionInfo&) {};
+  RaiseAndReport(std::runtime_error("handled"));
+  EXPECT_FALSE(fs::exists(handler.LogFileName));
+  try {
+    throw std::runtime_error("reached the top");
+  } catch (...) {
+    NotifyUnhandledException();
+  }
+  std::vector<std::string> lines = ReadLines(handler.LogFileName);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Message: reached the top");
+}
+
+TEST_F(ExceptionLogTest, ContainerWritesTheVersionLineAboveEveryEntry) {
+  const std::string path = (dir_ / "sub" / "VANDREL.LOG").string();
+  {
+    TDebugHandlerContainer container(path, false, false, "1.2.3.4", false);
+    ASSERT_NE(container.DebugHandler(), nullptr);
+    EXPECT_FALSE(fs::exists(path));  // the start-up check leaves no file behind
+    RaiseAndReport(std::runtime_error("first"));
+    RaiseAndReport(std::runtime_error("second"));
+  }
+  std::vector<std::string> lines = ReadLines(path);
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_THAT(lines[0], MatchesRegex("[0-9/]+ [0-9:]+ Software version: 1\\.2\\.3\\.4"));
+  EXPECT_THAT(lines[1], MatchesRegex(kEntryHead));
+  EXPECT_EQ(lines[2], "Message: second");
+  EXPECT_EQ(boxes_.size(), 2u);
+
+  // A service, or a hidden one, shows nothing.
+  TDebugHandlerContainer service(path, false, false, "1", true);
+  TDebugHandlerContainer hidden(path, false, true, "1", false);
+  RaiseAndReport(std::runtime_error("third"));
+  EXPECT_EQ(boxes_.size(), 2u);
+}
+
+TEST_F(ExceptionLogTest, SymbolicLinksAreNeverFollowed) {
+  const fs::path target = dir_ / "target.txt";
+  std::ofstream(target) << "keep\n";
+  const fs::path link = dir_ / "VANDREL.LOG";
+  fs::create_symlink(target, link);
+  TDebugHandlerContainer container(link.string(), false, true, "1", false);
+  EXPECT_EQ(container.DebugHandler(), nullptr);
+
+  TJvDebugHandler handler;
+  handler.LogFileName = link.string();
+  handler.OnException = [](TJvDebugHandler&, const ExceptionInfo&) {};
+  RaiseAndReport(std::runtime_error("x"));  // the write fails quietly
+  EXPECT_EQ(ReadLines(target), std::vector<std::string>{"keep"});
+}
+
+TEST_F(ExceptionLogTest, NoHandlerNoCost) {
+  RaiseAndReport(std::runtime_error("nobody listens"));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ExceptionLogTest, TerminateWritesTheEntry) {
+  const std::string path = (dir_ / "VANDREL.LOG").string();
+  EXPECT_DEATH(
+      {
+        TDebugHandlerContainer container(path, true, true, "9.9", false);
+        std::thread t([] { throw std::runtime_error("uncaught"); });
+        t.join();
+      },
+      "");
+  std::vector<std::string> lines = ReadLines(path);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_THAT(lines[0], MatchesRegex(".* Software version: 9\\.9"));
+  EXPECT_THAT(lines[1], MatchesRegex(".* Exception std::runtime_error occurred at address [0-9A-F]{16}"));
+  EXPECT_EQ(lines[2], "Message: uncaught");
+}
+
+}  // namespace
+}  // namespace lorvik
