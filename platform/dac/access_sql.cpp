@@ -1,0 +1,520 @@
+// Parsing the Access DDL forms and rewriting Access expressions for the embedded database.
+#include "platform/dac/access_sql.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <strings.h>
+
+#include "platform/dac/error.h"
+#include "platform/dac/value.h"
+
+namespace lorvik::dac {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Access types: one row per type name.
+struct TypeRow {
+  const char* name;
+  TFDDataType type;
+  TFDDataAttributes attributes;
+  const char* sqlite_type;  // "" = derive from size (see DescribeAccessType)
+  char sizing;              // 'n' none, 'l' optional length, 'p' precision and scale
+};
+
+const TypeRow kTypes[] = {
+    {"COUNTER", dtInt32, caAutoInc, "INT", 'n'},
+    {"AUTOINCREMENT", dtInt32, caAutoInc, "INT", 'n'},
+    {"BIT", dtBoolean, 0, "BOOLEAN", 'n'},
+    {"YESNO", dtBoolean, 0, "BOOLEAN", 'n'},
+    {"LOGICAL", dtBoolean, 0, "BOOLEAN", 'n'},
+    {"TINYINT", dtByte, 0, "INTEGER", 'n'},
+    {"BYTE", dtByte, 0, "INTEGER", 'n'},
+    {"SMALLINT", dtInt16, 0, "INTEGER", 'n'},
+    {"SHORT", dtInt16, 0, "INTEGER", 'n'},
+    {"INTEGER", dtInt32, 0, "INTEGER", 'n'},
+    {"INT", dtInt32, 0, "INTEGER", 'n'},
+    {"LONG", dtInt32, 0, "INTEGER", 'n'},
+    {"DECIMAL", dtFmtBCD, 0, "DECIMAL", 'p'},
+    {"NUMERIC", dtFmtBCD, 0, "DECIMAL", 'p'},
+    {"REAL", dtSingle, 0, "REAL", 'n'},
+    {"SINGLE", dtSingle, 0, "REAL", 'n'},
+    {"FLOAT", dtDouble, 0, "REAL", 'n'},
+    {"DOUBLE", dtDouble, 0, "REAL", 'n'},
+    {"MONEY", dtCurrency, 0, "MONEY", 'n'},
+    {"CURRENCY", dtCurrency, 0, "MONEY", 'n'},
+    {"DATETIME", dtDateTime, 0, "DATETIME", 'n'},
+    {"DATE", dtDateTime, 0, "DATETIME", 'n'},
+    {"TIME", dtDateTime, 0, "DATETIME", 'n'},
+    {"TIMESTAMP", dtDateTime, 0, "DATETIME", 'n'},
+    {"CHAR", dtWideString, caFixedLen, "TEXT", 'l'},
+    {"TEXT", dtWideString, 0, "TEXT", 'l'},
+    {"VARCHAR", dtWideString, 0, "TEXT", 'l'},
+    {"MEMO", dtWideMemo, caBlobData, "TEXT", 'n'},
+    {"LONGTEXT", dtWideMemo, caBlobData, "TEXT", 'n'},
+    {"BINARY", dtByteString, 0, "BLOB", 'l'},
+    {"VARBINARY", dtByteString, 0, "BLOB", 'l'},
+    {"IMAGE", dtBlob, caBlobData, "BLOB", 'n'},
+    {"LONGBINARY", dtBlob, caBlobData, "BLOB", 'n'},
+    {"OLEOBJECT", dtBlob, caBlobData, "BLOB", 'n'},
+    {"UNIQUEIDENTIFIER", dtGUID, 0, "GUID", 'n'},
+    {"GUID", dtGUID, 0, "GUID", 'n'},
+};
+
+// --- tokens of a DDL statement
+struct Tok {
+  enum Kind { kWord, kName, kNumber, kString, kPunct, kEnd } kind;
+  std::string text;  // word upper-cased? no: as written; names without their quotes
+};
+
+std::vector<Tok> Tokenize(const std::string& s) {
+  std::vector<Tok> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '[' || c == '"' || c == '`') {
+      char close = c == '[' ? ']' : c;
+      size_t e = s.find(close, i + 1);
+      if (e == std::string::npos)
+        throw DacError(ErrorKind::kOther, "Unclosed name in [" + s + "]", 0, "42000");
+      out.push_back({Tok::kName, s.substr(i + 1, e - i - 1)});
+      i = e + 1;
+    } else if (c == '\'') {
+      size_t e = i + 1;
+      for (;;) {
+        e = s.find('\'', e);
+        if (e == std::string::npos)
+          throw DacError(ErrorKind::kOther, "Unclosed text in [" + s + "]", 0, "42000");
+        if (e + 1 < s.size() && s[e + 1] == '\'') {
+          e += 2;
+          continue;
+        }
+        break;
+      }
+      out.push_back({Tok::kString, s.substr(i, e - i + 1)});
+      i = e + 1;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               ((c == '-' || c == '+' || c == '.') && i + 1 < s.size() &&
+                std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      size_t b = i++;
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      out.push_back({Tok::kNumber, s.substr(b, i - b)});
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80) {
+      size_t b = i;
+      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' ||
+                              s[i] == '$' || s[i] == '#' ||
+                              static_cast<unsigned char>(s[i]) >= 0x80))
+        ++i;
+      out.push_back({Tok::kWord, s.substr(b, i - b)});
+    } else {
+      out.push_back({Tok::kPunct, std::string(1, c)});
+      ++i;
+    }
+  }
+  out.push_back({Tok::kEnd, ""});
+  return out;
+}
+
+class DdlParser {
+ public:
+  explicit DdlParser(const std::string& sql) : sql_(sql), t_(Tokenize(sql)) {}
+
+  bool Is(const char* word, size_t ahead = 0) const {
+    const Tok& t = t_[std::min(pos_ + ahead, t_.size() - 1)];
+    return t.kind == Tok::kWord && strcasecmp(t.text.c_str(), word) == 0;
+  }
+  bool IsPunct(char c) const { return t_[pos_].kind == Tok::kPunct && t_[pos_].text[0] == c; }
+  bool AtEnd() const {
+    return t_[pos_].kind == Tok::kEnd || (IsPunct(';') && t_[pos_ + 1].kind == Tok::kEnd);
+  }
+  void Skip(size_t n = 1) { pos_ += n; }
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw DacError(ErrorKind::kOther, "Syntax error in DDL: " + why + " [" + sql_ + "]", 0,
+                   "42000");
+  }
+  void Expect(const char* word) {
+    if (!Is(word)) Fail(std::string("expected ") + word);
+    Skip();
+  }
+  void ExpectPunct(char c) {
+    if (!IsPunct(c)) Fail(std::string("expected '") + c + "'");
+    Skip();
+  }
+  std::string Name() {
+    const Tok& t = t_[pos_];
+    if (t.kind != Tok::kWord && t.kind != Tok::kName) Fail("expected a name");
+    Skip();
+    std::string n = t.text;
+    // owner.table: only the last part names the table in a file database.
+    while (IsPunct('.') && (t_[pos_ + 1].kind == Tok::kWord || t_[pos_ + 1].kind == Tok::kName)) {
+      n = t_[pos_ + 1].text;
+      Skip(2);
+    }
+    return n;
+  }
+  void End() {
+    if (!AtEnd()) Fail("unexpected '" + t_[pos_].text + "'");
+  }
+
+  // type [(n[, s])]
+  std::string TypeText() {
+    if (t_[pos_].kind != Tok::kWord) Fail("expected a type");
+    std::string type = Upper(t_[pos_].text);
+    Skip();
+    if (type == "DOUBLE" && Is("PRECISION")) Skip();
+    if (IsPunct('(')) {
+      Skip();
+      std::vector<std::string> nums;
+      while (!IsPunct(')')) {
+        if (t_[pos_].kind != Tok::kNumber) Fail("expected a number in the type of a column");
+        nums.push_back(t_[pos_].text);
+        Skip();
+        if (IsPunct(',')) Skip();
+        else if (!IsPunct(')')) Fail("expected ')'");
+      }
+      Skip();
+      type += "(";
+      for (size_t k = 0; k < nums.size(); ++k) type += (k ? ", " : "") + nums[k];
+      type += ")";
+    }
+    AccessTypeInfo info;
+    if (!DescribeAccessType(type, info)) Fail("unknown column type " + type);
+    return type;
+  }
+
+  // Text of a default expression up to the next top-level comma, ")" or constraint word.
+  std::string DefaultText() {
+    std::string out;
+    int depth = 0;
+    while (t_[pos_].kind != Tok::kEnd) {
+      if (depth == 0 && (IsPunct(',') || IsPunct(')') || Is("NOT") || Is("NULL") ||
+                         Is("PRIMARY") || Is("CONSTRAINT") || Is("UNIQUE")))
+        break;
+      if (IsPunct('(')) ++depth;
+      if (IsPunct(')')) --depth;
+      const Tok& t = t_[pos_];
+      if (!out.empty() && t.kind != Tok::kPunct && out.back() != '(') out += ' ';
+      out += t.kind == Tok::kName ? "[" + t.text + "]" : t.text;
+      Skip();
+    }
+    if (out.empty()) Fail("expected a default value");
+    return out;
+  }
+
+  // name type [NOT NULL | NULL] [DEFAULT x] (in any order); a column PRIMARY KEY is returned.
+  AccessColumn ColumnDef(bool& primary_key) {
+    AccessColumn c;
+    c.name = Name();
+    c.type_name = TypeText();
+    for (;;) {
+      if (Is("NOT") && Is("NULL", 1)) {
+        c.not_null = true;
+        Skip(2);
+      } else if (Is("NULL")) {
+        Skip();
+      } else if (Is("DEFAULT")) {
+        Skip();
+        c.default_text = DefaultText();
+      } else if (Is("PRIMARY") && Is("KEY", 1)) {
+        primary_key = true;
+        Skip(2);
+      } else if (Is("CONSTRAINT") && Is("PRIMARY", 2)) {
+        Skip(2);  // the key name of a column constraint is not kept
+        primary_key = true;
+        Skip(2);
+      } else {
+        break;
+      }
+    }
+    return c;
+  }
+
+  std::vector<AccessIndexColumn> ColumnList() {
+    ExpectPunct('(');
+    std::vector<AccessIndexColumn> cols;
+    for (;;) {
+      AccessIndexColumn c;
+      c.name = Name();
+      if (Is("DESC")) {
+        c.descending = true;
+        Skip();
+      } else if (Is("ASC")) {
+        Skip();
+      }
+      cols.push_back(c);
+      if (IsPunct(',')) {
+        Skip();
+        continue;
+      }
+      break;
+    }
+    ExpectPunct(')');
+    return cols;
+  }
+
+  bool Parse(AccessDdl& out) {
+    out.text = sql_;
+    if (Is("CREATE") && Is("TABLE", 1)) {
+      Skip(2);
+      out.kind = AccessDdlKind::kCreateTable;
+      out.table = Name();
+      ExpectPunct('(');
+      for (;;) {
+        if (Is("CONSTRAINT") || (Is("PRIMARY") && Is("KEY", 1))) {
+          std::string name;
+          if (Is("CONSTRAINT")) {
+            Skip();
+            name = Name();
+          }
+          Expect("PRIMARY");
+          Expect("KEY");
+          out.constraint_name = name;
+          out.key_columns = ColumnList();
+        } else {
+          bool pk = false;
+          out.columns.push_back(ColumnDef(pk));
+          if (pk) out.key_columns = {{out.columns.back().name, false}};
+        }
+        if (IsPunct(',')) {
+          Skip();
+          continue;
+        }
+        break;
+      }
+      ExpectPunct(')');
+      End();
+      return true;
+    }
+    if (Is("CREATE") && (Is("INDEX", 1) || (Is("UNIQUE", 1) && Is("INDEX", 2)))) {
+      Skip();
+      out.kind = AccessDdlKind::kCreateIndex;
+      if (Is("UNIQUE")) {
+        out.unique = true;
+        Skip();
+      }
+      Skip();
+      out.index_name = Name();
+      Expect("ON");
+      out.table = Name();
+      out.key_columns = ColumnList();
+      if (Is("WITH")) {  // WITH PRIMARY / DISALLOW NULL / IGNORE NULL
+        Skip();
+        if (Is("PRIMARY")) {
+          out.kind = AccessDdlKind::kAddPrimaryKey;
+          out.constraint_name = out.index_name;
+        }
+        Skip();
+        if (Is("NULL")) Skip();
+      }
+      End();
+      return true;
+    }
+    if (Is("DROP") && Is("INDEX", 1)) {
+      Skip(2);
+      out.kind = AccessDdlKind::kDropIndex;
+      out.index_name = Name();
+      if (Is("ON")) {
+        Skip();
+        out.table = Name();
+      }
+      End();
+      return true;
+    }
+    if (Is("DROP") && Is("TABLE", 1)) {
+      Skip(2);
+      out.kind = AccessDdlKind::kDropTable;
+      out.table = Name();
+      End();
+      return true;
+    }
+    if (Is("ALTER") && Is("TABLE", 1)) {
+      Skip(2);
+      out.table = Name();
+      if (Is("ADD") && Is("CONSTRAINT", 1)) {
+        Skip(2);
+        out.constraint_name = Name();
+        if (!(Is("PRIMARY") && Is("KEY", 1)))
+          Fail("only PRIMARY KEY constraints can be added to a table of this database");
+        Skip(2);
+        out.kind = AccessDdlKind::kAddPrimaryKey;
+        out.key_columns = ColumnList();
+        End();
+        return true;
+      }
+      if (Is("ADD") && Is("PRIMARY", 1)) {
+        Skip(3);
+        out.kind = AccessDdlKind::kAddPrimaryKey;
+        out.key_columns = ColumnList();
+        End();
+        return true;
+      }
+      if (Is("ADD")) {
+        Skip();
+        if (Is("COLUMN")) Skip();
+        out.kind = AccessDdlKind::kAddColumns;
+        for (;;) {
+          bool pk = false;
+          out.columns.push_back(ColumnDef(pk));
+          if (pk) Fail("a PRIMARY KEY cannot be declared with ADD COLUMN");
+          if (IsPunct(',')) {
+            Skip();
+            if (Is("COLUMN")) Skip();
+            continue;
+          }
+          break;
+        }
+        End();
+        return true;
+      }
+      if (Is("ALTER")) {
+        Skip();
+        if (Is("COLUMN")) Skip();
+        out.kind = AccessDdlKind::kAlterColumn;
+        bool pk = false;
+        out.columns.push_back(ColumnDef(pk));
+        End();
+        return true;
+      }
+      if (Is("DROP") && Is("CONSTRAINT", 1)) {
+        Skip(2);
+        out.kind = AccessDdlKind::kDropConstraint;
+        out.constraint_name = Name();
+        End();
+        return true;
+      }
+      if (Is("DROP")) {
+        Skip();
+        if (Is("COLUMN")) Skip();
+        out.kind = AccessDdlKind::kDropColumn;
+        AccessColumn c;
+        c.name = Name();
+        out.columns.push_back(c);
+        End();
+        return true;
+      }
+      Fail("unsupported ALTER TABLE form");
+    }
+    return false;
+  }
+
+ private:
+  std::string sql_;
+  std::vector<Tok> t_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool DescribeAccessType(const std::string& type_name, AccessTypeInfo& out) {
+  std::string t = Upper(type_name);
+  std::string base = t.substr(0, t.find('('));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  std::vector<int> nums;
+  if (size_t p = t.find('('); p != std::string::npos) {
+    const char* c = t.c_str() + p + 1;
+    while (*c && *c != ')') {
+      char* end = nullptr;
+      long v = std::strtol(c, &end, 10);
+      if (end == c) return false;
+      nums.push_back(static_cast<int>(v));
+      c = end;
+      while (*c == ',' || *c == ' ') ++c;
+    }
+  }
+  for (const TypeRow& row : kTypes) {
+    if (base != row.name) continue;
+    out = AccessTypeInfo();
+    out.data_type = row.type;
+    out.attributes = row.attributes;
+    out.sqlite_type = row.sqlite_type;
+    if (row.sizing == 'n' && !nums.empty()) return false;
+    if (row.sizing == 'l') {
+      if (nums.size() > 1) return false;
+      if (!nums.empty()) {
+        out.size = nums[0];
+      } else if (row.type == dtWideString && !(row.attributes & caFixedLen)) {
+        // TEXT without a length holds texts of any length.
+        out.data_type = dtWideMemo;
+        out.attributes |= caBlobData;
+      } else {
+        out.size = row.type == dtByteString ? 510 : 255;
+      }
+    }
+    if (row.sizing == 'p') {
+      if (nums.size() > 2) return false;
+      out.precision = nums.empty() ? 18 : nums[0];
+      out.scale = nums.size() > 1 ? nums[1] : 0;
+    }
+    if (row.type == dtGUID) out.size = 38;
+    return true;
+  }
+  return false;
+}
+
+bool ParseAccessDdl(const std::string& sql, AccessDdl& out) {
+  // Cheap test first: the forms all start with CREATE, ALTER or DROP.
+  size_t b = sql.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return false;
+  char c = static_cast<char>(std::toupper(static_cast<unsigned char>(sql[b])));
+  if (c != 'C' && c != 'A' && c != 'D') return false;
+  DdlParser p(sql);
+  if (!(p.Is("CREATE") || p.Is("ALTER") || p.Is("DROP"))) return false;
+  if (p.Is("CREATE") && !(p.Is("TABLE", 1) || p.Is("INDEX", 1) || p.Is("UNIQUE", 1)))
+    return false;  // views, triggers: as written
+  if (p.Is("DROP") && !(p.Is("TABLE", 1) || p.Is("INDEX", 1))) return false;
+  return p.Parse(out);
+}
+
+std::string TranslateAccessSql(const std::string& sql) {
+  if (sql.find('@') == std::string::npos && sql.find('#') == std::string::npos) return sql;
+  std::string out;
+  out.reserve(sql.size());
+  size_t i = 0;
+  const size_t n = sql.size();
+  while (i < n) {
+    char c = sql[i];
+    if (c == '\'' || c == '"' || c == '[' || c == '`') {
+      char close = c == '[' ? ']' : c;
+      size_t e = sql.find(close, i + 1);
+      e = e == std::string::npos ? n : e + 1;
+      out.append(sql, i, e - i);
+      i = e;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t e = sql.find('\n', i);
+      e = e == std::string::npos ? n : e;
+      out.append(sql, i, e - i);
+      i = e;
+    } else if (c == '@' && strncasecmp(sql.c_str() + i, "@@IDENTITY", 10) == 0 &&
+               (i + 10 >= n || !(std::isalnum(static_cast<unsigned char>(sql[i + 10])) ||
+                                 sql[i + 10] == '_'))) {
+      out += kIdentityFunction;
+      out += "()";
+      i += 10;
+    } else if (c == '#' && (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) ||
+                                        sql[i - 1] == '_'))) {
+      size_t e = sql.find('#', i + 1);
+      DateTime dt;
+      if (e != std::string::npos && e - i <= 32 && ParseDateTimeText(sql.substr(i + 1, e - i - 1), dt)) {
+        out += "'" + FormatDateTimeText(dt) + "'";
+        i = e + 1;
+      } else {
+        out += c;
+        ++i;
+      }
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,119 @@
+// Preparing, binding and running commands.
+#include "platform/dac/command.h"
+
+#include <strings.h>
+
+#include "platform/dac/error.h"
+#include "platform/dac/sql_params.h"
+
+namespace lorvik::dac {
+
+Command::Command(Connection* connection) { SetConnection(connection); }
+
+Command::~Command() {
+  stmt_.reset();
+  if (connection_) connection_->Detach(this);
+}
+
+void Command::SetConnection(Connection* connection) {
+  if (connection == connection_) return;
+  Unprepare();
+  if (connection_) connection_->Detach(this);
+  connection_ = connection;
+  if (connection_) {
+    connection_->Attach(this);
+    timeout_ = connection_->CommandTimeout();
+  }
+}
+
+void Command::SetCommandText(const std::string& sql) {
+  Unprepare();
+  proc_name_.clear();
+  sql_ = ParseSqlParams(sql);
+  std::vector<Param> params;
+  for (const std::string& name : sql_.param_names) {
+    bool seen = false;
+    for (const Param& p : params)
+      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) seen = true;
+    if (seen) continue;
+    if (Param* old = FindParam(name))
+      params.push_back(*old);
+    else
+      params.push_back(Param{name, Value(), dtUnknown, ParamDirection::kInput, 0});
+  }
+  params_ = std::move(params);
+}
+
+void Command::SetStoredProcName(const std::string& name) {
+  Unprepare();
+  sql_ = DriverSql();
+  proc_name_ = name;
+}
+
+Param* Command::FindParam(const std::string& name) {
+  for (Param& p : params_)
+    if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return &p;
+  return nullptr;
+}
+
+Param& Command::ParamByName(const std::string& name) {
+  if (Param* p = FindParam(name)) return *p;
+  throw DacError(ErrorKind::kObjectMissing, "Parameter '" + name + "' not found");
+}
+
+Param& Command::AddParam(const std::string& name, TFDDataType type, ParamDirection dir) {
+  Unprepare();
+  params_.push_back(Param{name, Value(), type, dir, 0});
+  return params_.back();
+}
+
+void Command::Prepare() {
+  if (stmt_) return;
+  if (!connection_) throw DacError(ErrorKind::kOther, "The command has no connection");
+  if (proc_name_.empty() && sql_.text.empty())
+    throw DacError(ErrorKind::kOther, "The command has no SQL text");
+  connection_->RunWithRecovery([&] {
+    DriverConnection& d = connection_->driver();
+    d.SetCommandTimeout(timeout_);
+    stmt_ = proc_name_.empty() ? d.Prepare(sql_) : d.PrepareProc(proc_name_, params_);
+  });
+}
+
+void Command::Unprepare() { stmt_.reset(); }
+
+std::vector<Param> Command::BoundParams() const {
+  std::vector<Param> bound;
+  bound.reserve(sql_.param_names.size());
+  for (const std::string& name : sql_.param_names) {
+    for (const Param& p : params_)
+      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
+        bound.push_back(p);
+        break;
+      }
+  }
+  return bound;
+}
+
+bool Command::RunStatement() {
+  bool has_result = false;
+  if (!connection_) throw DacError(ErrorKind::kOther, "The command has no connection");
+  connection_->RunWithRecovery([&] {
+    if (!connection_->Connected()) connection_->driver();  // throws "not open"
+    Prepare();
+    if (proc_name_.empty()) {
+      std::vector<Param> bound = BoundParams();
+      has_result = stmt_->Execute(bound);
+    } else {
+      has_result = stmt_->Execute(params_);
+    }
+    rows_affected_ = stmt_->RowsAffected();
+  });
+  return has_result;
+}
+
+int64_t Command::Execute() {
+  if (RunStatement()) stmt_->CloseCursor();
+  return rows_affected_;
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,145 @@
+// Parsing and writing of connection strings.
+#include "platform/dac/conn_def.h"
+
+#include <strings.h>
+
+#include "platform/dac/error.h"
+
+namespace lorvik::dac {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+bool SameKey(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool NeedsBraces(const std::string& v) {
+  if (v.empty()) return false;
+  if (v.find_first_of(";}") != std::string::npos) return true;
+  return v.front() == '{' || v.front() == ' ' || v.back() == ' ';
+}
+
+std::string Brace(const std::string& v) {
+  std::string out = "{";
+  for (char c : v) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  return out + "}";
+}
+
+bool IsPasswordKey(const std::string& key) {
+  return SameKey(key, "Password") || SameKey(key, "Pwd");
+}
+
+std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask) {
+  std::string out;
+  for (const auto& [k, v] : pairs) {
+    if (!out.empty()) out += ';';
+    const std::string value = mask && IsPasswordKey(k) ? "XXXXXX" : v;
+    out += k + "=" + (NeedsBraces(value) ? Brace(value) : value);
+  }
+  return out;
+}
+
+}  // namespace
+
+ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
+  ConnectionDefinition def;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t eq = text.find_first_of("=;", i);
+    if (eq == std::string::npos || text[eq] == ';') {
+      std::string junk = Trim(text.substr(i, eq == std::string::npos ? n - i : eq - i));
+      if (!junk.empty())
+        throw DacError(ErrorKind::kOther,
+                       "Connection string entry without '=': [" + junk + "]");
+      i = eq == std::string::npos ? n : eq + 1;
+      continue;
+    }
+    std::string key = Trim(text.substr(i, eq - i));
+    if (key.empty()) throw DacError(ErrorKind::kOther, "Connection string entry without a name");
+    size_t p = eq + 1;
+    while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
+    std::string value;
+    if (p < n && text[p] == '{') {
+      ++p;
+      bool closed = false;
+      while (p < n) {
+        if (text[p] == '}') {
+          if (p + 1 < n && text[p + 1] == '}') {
+            value += '}';
+            p += 2;
+            continue;
+          }
+          closed = true;
+          ++p;
+          break;
+        }
+        value += text[p++];
+      }
+      if (!closed)
+        throw DacError(ErrorKind::kOther, "Connection string value of '" + key +
+                                              "' has an unclosed brace");
+      size_t semi = text.find(';', p);
+      if (!Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p)).empty())
+        throw DacError(ErrorKind::kOther,
+                       "Connection string value of '" + key + "' has text after its brace");
+      i = semi == std::string::npos ? n : semi + 1;
+    } else {
+      size_t semi = text.find(';', p);
+      value = Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p));
+      i = semi == std::string::npos ? n : semi + 1;
+    }
+    def.Set(key, value);
+  }
+  return def;
+}
+
+std::string ConnectionDefinition::ToString() const { return Write(pairs_, false); }
+std::string ConnectionDefinition::ToMaskedString() const { return Write(pairs_, true); }
+
+std::string ConnectionDefinition::Get(const std::string& key) const {
+  for (const auto& [k, v] : pairs_)
+    if (SameKey(k, key)) return v;
+  return {};
+}
+
+bool ConnectionDefinition::Has(const std::string& key) const {
+  for (const auto& kv : pairs_)
+    if (SameKey(kv.first, key)) return true;
+  return false;
+}
+
+void ConnectionDefinition::Set(const std::string& key, const std::string& value) {
+  for (auto& kv : pairs_)
+    if (SameKey(kv.first, key)) {
+      kv.second = value;
+      return;
+    }
+  pairs_.emplace_back(key, value);
+}
+
+bool ConnectionDefinition::Remove(const std::string& key) {
+  for (auto it = pairs_.begin(); it != pairs_.end(); ++it)
+    if (SameKey(it->first, key)) {
+      pairs_.erase(it);
+      return true;
+    }
+  return false;
+}
+
+bool ConnectionDefinition::GetBool(const std::string& key, bool def) const {
+  if (!Has(key)) return def;
+  std::string v = Get(key);
+  return SameKey(v, "True") || SameKey(v, "Yes") || v == "1";
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,269 @@
+// Connection lifecycle, transactions, recovery and quick statements.
+#include "platform/dac/connection.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <strings.h>
+
+#include "platform/dac/command.h"
+#include "platform/dac/mem_table.h"
+#include "platform/dac/meta_info.h"
+#include "platform/dac/query.h"
+
+namespace lorvik::dac {
+namespace {
+
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+
+std::mutex& NamesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// Names of living connections with their use counts.
+std::map<std::string, int, CaseLess>& Names() {
+  static std::map<std::string, int, CaseLess> names;
+  return names;
+}
+
+void ReleaseName(const std::string& name) {
+  if (name.empty()) return;
+  std::lock_guard lock(NamesMutex());
+  auto it = Names().find(name);
+  if (it != Names().end() && --it->second <= 0) Names().erase(it);
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::Connection(const std::string& connection_string) {
+  SetConnectionString(connection_string);
+}
+
+Connection::~Connection() {
+  Close();
+  for (ConnectionClient* c : clients_) c->ConnectionClosing();
+  ReleaseName(name_);
+}
+
+void Connection::SetName(const std::string& name) {
+  if (name == name_) return;
+  ReleaseName(name_);
+  name_ = name;
+  if (!name_.empty()) {
+    std::lock_guard lock(NamesMutex());
+    ++Names()[name_];
+  }
+}
+
+bool Connection::IsNameInUse(const std::string& name) {
+  std::lock_guard lock(NamesMutex());
+  return Names().count(name) > 0;
+}
+
+void Connection::SetConnectionString(const std::string& text) {
+  params_ = ConnectionDefinition::Parse(text);
+}
+
+void Connection::Open() {
+  if (driver_) return;
+  if (BeforeConnect) BeforeConnect(*this);
+  DriverFactory factory = FindDriver(params_.DriverID());
+  std::unique_ptr<DriverConnection> d = factory(params_);
+  d->SetCommandTimeout(command_timeout_);
+  info_ = d->Info();
+  driver_ = std::move(d);
+  in_transaction_ = false;
+  if (AfterConnect) {
+    try {
+      AfterConnect(*this);
+    } catch (...) {
+      CloseDriver();
+      throw;
+    }
+  }
+}
+
+void Connection::CloseDriver() {
+  for (ConnectionClient* c : std::vector<ConnectionClient*>(clients_)) c->ConnectionClosing();
+  if (driver_ && in_transaction_) {
+    try {
+      driver_->Rollback();
+    } catch (...) {
+    }
+  }
+  driver_.reset();
+  in_transaction_ = false;
+  info_ = ServerInfo();
+}
+
+void Connection::Close() { CloseDriver(); }
+
+void Connection::SetCommandTimeout(uint32_t ms) {
+  command_timeout_ = ms;
+  if (driver_) driver_->SetCommandTimeout(ms);
+}
+
+DriverConnection& Connection::driver() {
+  if (!driver_)
+    throw DacError(ErrorKind::kOther, "The connection '" + name_ + "' is not open");
+  return *driver_;
+}
+
+void Connection::StartTransaction() {
+  if (in_transaction_) throw DacError(ErrorKind::kOther, "A transaction is already active");
+  RunWithRecovery([&] { driver().StartTransaction(); });
+  in_transaction_ = true;
+}
+
+void Connection::Commit() {
+  if (!in_transaction_) throw DacError(ErrorKind::kOther, "No transaction is active");
+  driver().Commit();
+  in_transaction_ = false;
+}
+
+void Connection::Rollback() {
+  if (!in_transaction_) throw DacError(ErrorKind::kOther, "No transaction is active");
+  in_transaction_ = false;
+  driver().Rollback();
+}
+
+void Connection::Attach(ConnectionClient* client) {
+  if (std::find(clients_.begin(), clients_.end(), client) == clients_.end())
+    clients_.push_back(client);
+}
+
+void Connection::Detach(ConnectionClient* client) {
+  clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+}
+
+void Connection::RunWithRecovery(const std::function<void()>& fn) {
+  try {
+    fn();
+    return;
+  } catch (const DacError& e) {
+    if (e.kind() != ErrorKind::kConnectionLost) throw;
+    // A transaction does not survive its session; the statement cannot be repeated in it.
+    bool had_transaction = in_transaction_;
+    if (OnLost) OnLost(*this);
+    RecoverAction action = RecoverAction::kDefault;
+    if (OnRecover) OnRecover(*this, e, action);
+    if (action == RecoverAction::kDefault)
+      action = AutoReconnect && !had_transaction ? RecoverAction::kRetry : RecoverAction::kFail;
+    if (action == RecoverAction::kFail) throw;
+    CloseDriver();
+    if (action == RecoverAction::kOffline) throw;
+    try {
+      Open();
+    } catch (const DacError&) {
+      throw e;
+    }
+    if (OnRestored) OnRestored(*this);
+  }
+  fn();
+}
+
+bool Connection::Ping() {
+  if (!driver_) return false;
+  if (driver_->Ping()) return true;
+  try {
+    RunWithRecovery([this] {
+      if (!driver().Ping())
+        throw DacError(ErrorKind::kConnectionLost, "The database does not answer");
+    });
+  } catch (const DacError&) {
+    return false;
+  }
+  return driver_ != nullptr;
+}
+
+int64_t Connection::ExecSQL(const std::string& sql, const std::vector<Value>& params) {
+  Command cmd(this);
+  cmd.SetCommandText(sql);
+  for (size_t i = 0; i < params.size() && i < cmd.Params().size(); ++i)
+    cmd.Params()[i].value = params[i];
+  return cmd.Execute();
+}
+
+Value Connection::ExecSQLScalar(const std::string& sql, const std::vector<Value>& params) {
+  Query q(this);
+  q.SetSQL(sql);
+  q.SetFetchMode(FetchMode::kForwardOnly);
+  for (size_t i = 0; i < params.size() && i < q.Params().size(); ++i)
+    q.Params()[i].value = params[i];
+  q.Open();
+  if (q.IsEmpty() || q.FieldCount() == 0) return Value();
+  return q.Fields(0).value();
+}
+
+std::unique_ptr<MemTable> Connection::GetMetaInfo(const MetaInfoRequest& req) {
+  std::vector<Row> rows;
+  RunWithRecovery([&] {
+    rows.clear();
+    driver().MetaInfo(req, rows);
+  });
+  const auto& cols = MetaInfoColumns(req.kind);
+  int recno = 0;
+  for (Row& r : rows) {
+    r.resize(cols.size());
+    r[0] = Value(++recno);
+  }
+  auto table = std::make_unique<MemTable>();
+  table->Load(cols, std::move(rows));
+  return table;
+}
+
+namespace {
+
+std::vector<std::string> Column(MemTable& t, const char* name) {
+  std::vector<std::string> out;
+  int idx = t.FindFieldIndex(name);
+  for (const Row& r : t.AllRows()) out.push_back(r[static_cast<size_t>(idx)].AsString());
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Connection::GetTableNames(const std::string& pattern,
+                                                   TFDPhysTableKinds kinds) {
+  MetaInfoRequest req;
+  req.kind = mkTables;
+  req.wildcard = pattern;
+  req.table_kinds = kinds;
+  auto t = GetMetaInfo(req);
+  return Column(*t, "TABLE_NAME");
+}
+
+std::vector<std::string> Connection::GetFieldNames(const std::string& table,
+                                                   const std::string& pattern) {
+  MetaInfoRequest req;
+  req.kind = mkTableFields;
+  req.base_object = table;
+  req.wildcard = pattern;
+  auto t = GetMetaInfo(req);
+  return Column(*t, "COLUMN_NAME");
+}
+
+std::vector<std::string> Connection::GetKeyFieldNames(const std::string& table) {
+  MetaInfoRequest req;
+  req.kind = mkPrimaryKeyFields;
+  req.base_object = table;
+  auto t = GetMetaInfo(req);
+  return Column(*t, "COLUMN_NAME");
+}
+
+std::vector<std::string> Connection::GetIndexNames(const std::string& table) {
+  MetaInfoRequest req;
+  req.kind = mkIndexes;
+  req.base_object = table;
+  auto t = GetMetaInfo(req);
+  return Column(*t, "INDEX_NAME");
+}
+
+}  // namespace lorvik::dac

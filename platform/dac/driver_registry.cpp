@@ -1,0 +1,87 @@
+// The process-wide table of drivers by DriverID.
+#include <map>
+#include <mutex>
+#include <strings.h>
+
+#include "platform/dac/driver.h"
+#include "platform/dac/error.h"
+#include "platform/dac/sqlite_driver.h"
+
+namespace lorvik::dac {
+namespace {
+
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+
+std::unique_ptr<DriverConnection> OpenUnsupported(const ConnectionDefinition& def) {
+  throw DacError(ErrorKind::kOther,
+                 "The driver '" + def.DriverID() + "' is not supported by this system");
+}
+
+// Drivers every program has; a registration overrides them.
+const std::map<std::string, DriverFactory, CaseLess>& BuiltIns() {
+  static const std::map<std::string, DriverFactory, CaseLess> table = {
+      {"MSAcc", &OpenSqliteConnection},
+      {"PG", &OpenUnsupported},
+  };
+  return table;
+}
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, DriverFactory, CaseLess>& Registered() {
+  static std::map<std::string, DriverFactory, CaseLess> table;
+  return table;
+}
+
+}  // namespace
+
+std::unique_ptr<DriverStatement> DriverConnection::PrepareProc(const std::string& name,
+                                                               const std::vector<Param>&) {
+  throw DacError(ErrorKind::kOther,
+                 "Stored procedures are not supported by this driver: " + name);
+}
+
+DriverFactory RegisterDriver(const std::string& driver_id, DriverFactory factory) {
+  std::lock_guard lock(RegistryMutex());
+  auto& reg = Registered();
+  DriverFactory previous;
+  if (auto it = reg.find(driver_id); it != reg.end()) previous = it->second;
+  reg[driver_id] = std::move(factory);
+  return previous;
+}
+
+void UnregisterDriver(const std::string& driver_id) {
+  std::lock_guard lock(RegistryMutex());
+  Registered().erase(driver_id);
+}
+
+DriverFactory FindDriver(const std::string& driver_id) {
+  {
+    std::lock_guard lock(RegistryMutex());
+    auto& reg = Registered();
+    if (auto it = reg.find(driver_id); it != reg.end() && it->second) return it->second;
+  }
+  if (auto it = BuiltIns().find(driver_id); it != BuiltIns().end()) return it->second;
+  throw DacError(ErrorKind::kOther,
+                 driver_id.empty() ? std::string("The connection definition has no DriverID")
+                                   : "Unknown DriverID '" + driver_id + "'");
+}
+
+ScopedDriver::ScopedDriver(std::string driver_id, DriverFactory factory)
+    : id_(std::move(driver_id)), previous_(RegisterDriver(id_, std::move(factory))) {}
+
+ScopedDriver::~ScopedDriver() {
+  if (previous_)
+    RegisterDriver(id_, std::move(previous_));
+  else
+    UnregisterDriver(id_);
+}
+
+}  // namespace lorvik::dac

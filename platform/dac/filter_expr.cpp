@@ -1,0 +1,467 @@
+// Parser and evaluator of client-side filter expressions.
+#include "platform/dac/filter_expr.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <strings.h>
+
+#include "platform/dac/error.h"
+
+namespace lorvik::dac {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+enum class Tok { kEnd, kIdent, kQuotedIdent, kString, kNumber, kOp, kLParen, kRParen, kComma };
+
+struct Token {
+  Tok kind;
+  std::string text;
+};
+
+std::vector<Token> Lex(const std::string& s) {
+  std::vector<Token> out;
+  size_t i = 0;
+  auto fail = [&](const std::string& why) {
+    throw DacError(ErrorKind::kOther, "Filter expression error: " + why + " in [" + s + "]");
+  };
+  while (i < s.size()) {
+    char c = s[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '\'') {
+      std::string v;
+      ++i;
+      for (;;) {
+        if (i >= s.size()) fail("unclosed text literal");
+        if (s[i] == '\'') {
+          if (i + 1 < s.size() && s[i + 1] == '\'') {
+            v += '\'';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        v += s[i++];
+      }
+      out.push_back({Tok::kString, v});
+    } else if (c == '[' || c == '"') {
+      char close = c == '[' ? ']' : '"';
+      size_t e = s.find(close, i + 1);
+      if (e == std::string::npos) fail("unclosed name");
+      out.push_back({Tok::kQuotedIdent, s.substr(i + 1, e - i - 1)});
+      i = e + 1;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      size_t b = i;
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+      }
+      out.push_back({Tok::kNumber, s.substr(b, i - b)});
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80) {
+      size_t b = i;
+      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' ||
+                              s[i] == '$' || s[i] == '#' || s[i] == '.' ||
+                              static_cast<unsigned char>(s[i]) >= 0x80))
+        ++i;
+      out.push_back({Tok::kIdent, s.substr(b, i - b)});
+    } else if (c == '(') {
+      out.push_back({Tok::kLParen, "("});
+      ++i;
+    } else if (c == ')') {
+      out.push_back({Tok::kRParen, ")"});
+      ++i;
+    } else if (c == ',') {
+      out.push_back({Tok::kComma, ","});
+      ++i;
+    } else if (c == '<' || c == '>' || c == '!' || c == '=') {
+      std::string op(1, c);
+      if (i + 1 < s.size() && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) op += s[i + 1];
+      if (op == "!") fail("unexpected '!'");
+      i += op.size();
+      out.push_back({Tok::kOp, op == "!=" ? "<>" : op});
+    } else if (c == '-' || c == '+') {
+      // Sign of a number.
+      size_t b = i++;
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      if (i == b + 1) fail(std::string("unexpected '") + c + "'");
+      out.push_back({Tok::kNumber, s.substr(b, i - b)});
+    } else {
+      fail(std::string("unexpected '") + c + "'");
+    }
+  }
+  out.push_back({Tok::kEnd, ""});
+  return out;
+}
+
+// Expression nodes.
+struct Node {
+  virtual ~Node() = default;
+  virtual Value Eval(const std::vector<Value>& row, bool ci) const = 0;
+};
+using NodePtr = std::unique_ptr<Node>;
+
+struct Const : Node {
+  Value v;
+  explicit Const(Value x) : v(std::move(x)) {}
+  Value Eval(const std::vector<Value>&, bool) const override { return v; }
+};
+
+struct FieldRef : Node {
+  int index;
+  explicit FieldRef(int i) : index(i) {}
+  Value Eval(const std::vector<Value>& row, bool) const override {
+    return static_cast<size_t>(index) < row.size() ? row[index] : Value();
+  }
+};
+
+bool Truthy(const Value& v) { return !v.IsNull() && v.type() == ValueType::kBool && *v.Get<bool>(); }
+
+struct Logic : Node {
+  bool is_and;
+  NodePtr a, b;
+  Value Eval(const std::vector<Value>& row, bool ci) const override {
+    bool x = Truthy(a->Eval(row, ci));
+    if (is_and && !x) return Value(false);
+    if (!is_and && x) return Value(true);
+    return Value(Truthy(b->Eval(row, ci)));
+  }
+};
+
+struct Not : Node {
+  NodePtr a;
+  Value Eval(const std::vector<Value>& row, bool ci) const override {
+    return Value(!Truthy(a->Eval(row, ci)));
+  }
+};
+
+std::string FileNameOf(const std::string& path) {
+  size_t p = path.find_last_of("/\\");
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t p = path.find_last_of("/\\");
+  return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+struct Func : Node {
+  std::string name;  // upper case
+  std::vector<NodePtr> args;
+  Value Eval(const std::vector<Value>& row, bool ci) const override {
+    Value a = args[0]->Eval(row, ci);
+    if (name == "CMPFILENAME" || name == "CMPFILEPATH") {
+      Value b = args[1]->Eval(row, ci);
+      if (a.IsNull() || b.IsNull()) return Value(false);
+      auto part = name == "CMPFILENAME" ? FileNameOf : FolderOf;
+      return Value(strcasecmp(part(a.AsString()).c_str(), part(b.AsString()).c_str()) == 0);
+    }
+    if (a.IsNull()) return a;
+    if (name == "UPPER") return Value(Upper(a.AsString()));
+    if (name == "LOWER") return Value(Lower(a.AsString()));
+    std::string s = a.AsString();  // TRIM
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return Value(std::string());
+    return Value(s.substr(b, s.find_last_not_of(' ') - b + 1));
+  }
+};
+
+struct Compare : Node {
+  std::string op;  // = <> < > <= >= LIKE
+  bool negate = false;
+  NodePtr a, b;
+  Value Eval(const std::vector<Value>& row, bool ci) const override {
+    Value x = a->Eval(row, ci), y = b->Eval(row, ci);
+    if (x.IsNull() || y.IsNull()) return Value(false);
+    bool r;
+    if (op == "LIKE") {
+      r = LikeMatch(x.AsString(), y.AsString(), ci);
+    } else {
+      int c = CompareValues(x, y, ci);
+      if (op == "=") r = c == 0;
+      else if (op == "<>") r = c != 0;
+      else if (op == "<") r = c < 0;
+      else if (op == ">") r = c > 0;
+      else if (op == "<=") r = c <= 0;
+      else r = c >= 0;
+    }
+    return Value(negate ? !r : r);
+  }
+};
+
+struct IsNull : Node {
+  bool negate = false;
+  NodePtr a;
+  Value Eval(const std::vector<Value>& row, bool ci) const override {
+    bool r = a->Eval(row, ci).IsNull();
+    return Value(negate ? !r : r);
+  }
+};
+
+struct In : Node {
+  bool negate = false;
+  NodePtr a;
+  std::vector<NodePtr> list;
+  Value Eval(const std::vector<Value>& row, bool ci) const override {
+    Value x = a->Eval(row, ci);
+    if (x.IsNull()) return Value(false);
+    bool found = false;
+    for (const auto& n : list) {
+      Value y = n->Eval(row, ci);
+      if (!y.IsNull() && CompareValues(x, y, ci) == 0) {
+        found = true;
+        break;
+      }
+    }
+    return Value(negate ? !found : found);
+  }
+};
+
+class Parser {
+ public:
+  Parser(const std::string& text, const FilterExpr::FieldResolver& resolve)
+      : text_(text), toks_(Lex(text)), resolve_(resolve) {}
+
+  NodePtr ParseAll() {
+    NodePtr n = Or();
+    if (Peek().kind != Tok::kEnd) Fail("unexpected '" + Peek().text + "'");
+    return n;
+  }
+
+ private:
+  const Token& Peek() const { return toks_[pos_]; }
+  bool IsWord(const char* w) const {
+    return Peek().kind == Tok::kIdent && strcasecmp(Peek().text.c_str(), w) == 0;
+  }
+  bool IsWordAt(size_t k, const char* w) const {
+    return pos_ + k < toks_.size() && toks_[pos_ + k].kind == Tok::kIdent &&
+           strcasecmp(toks_[pos_ + k].text.c_str(), w) == 0;
+  }
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw DacError(ErrorKind::kOther, "Filter expression error: " + why + " in [" + text_ + "]");
+  }
+  void Expect(Tok kind, const char* what) {
+    if (Peek().kind != kind) Fail(std::string("expected ") + what);
+    ++pos_;
+  }
+
+  NodePtr Or() {
+    NodePtr n = And();
+    while (IsWord("OR")) {
+      ++pos_;
+      auto l = std::make_unique<Logic>();
+      l->is_and = false;
+      l->a = std::move(n);
+      l->b = And();
+      n = std::move(l);
+    }
+    return n;
+  }
+  NodePtr And() {
+    NodePtr n = NotExpr();
+    while (IsWord("AND")) {
+      ++pos_;
+      auto l = std::make_unique<Logic>();
+      l->is_and = true;
+      l->a = std::move(n);
+      l->b = NotExpr();
+      n = std::move(l);
+    }
+    return n;
+  }
+  NodePtr NotExpr() {
+    if (IsWord("NOT")) {
+      ++pos_;
+      auto n = std::make_unique<Not>();
+      n->a = NotExpr();
+      return n;
+    }
+    return Comparison();
+  }
+  NodePtr Comparison() {
+    NodePtr a = Operand();
+    if (Peek().kind == Tok::kOp) {
+      auto c = std::make_unique<Compare>();
+      c->op = toks_[pos_++].text;
+      c->a = std::move(a);
+      c->b = Operand();
+      return c;
+    }
+    bool negate = false;
+    if (IsWord("NOT") && (IsWordAt(1, "LIKE") || IsWordAt(1, "IN"))) {
+      negate = true;
+      ++pos_;
+    }
+    if (IsWord("LIKE")) {
+      ++pos_;
+      auto c = std::make_unique<Compare>();
+      c->op = "LIKE";
+      c->negate = negate;
+      c->a = std::move(a);
+      c->b = Operand();
+      return c;
+    }
+    if (IsWord("IN")) {
+      ++pos_;
+      auto in = std::make_unique<In>();
+      in->negate = negate;
+      in->a = std::move(a);
+      Expect(Tok::kLParen, "'('");
+      for (;;) {
+        in->list.push_back(Operand());
+        if (Peek().kind == Tok::kComma) {
+          ++pos_;
+          continue;
+        }
+        break;
+      }
+      Expect(Tok::kRParen, "')'");
+      return in;
+    }
+    if (IsWord("IS")) {
+      ++pos_;
+      auto n = std::make_unique<IsNull>();
+      if (IsWord("NOT")) {
+        n->negate = true;
+        ++pos_;
+      }
+      if (!IsWord("NULL")) Fail("expected NULL after IS");
+      ++pos_;
+      n->a = std::move(a);
+      return n;
+    }
+    return a;
+  }
+  NodePtr Operand() {
+    const Token t = Peek();
+    switch (t.kind) {
+      case Tok::kString:
+        ++pos_;
+        return std::make_unique<Const>(Value(t.text));
+      case Tok::kNumber: {
+        ++pos_;
+        if (t.text.find_first_of(".eE") == std::string::npos)
+          return std::make_unique<Const>(Value(static_cast<int64_t>(std::strtoll(t.text.c_str(), nullptr, 10))));
+        return std::make_unique<Const>(Value(std::strtod(t.text.c_str(), nullptr)));
+      }
+      case Tok::kLParen: {
+        ++pos_;
+        NodePtr n = Or();
+        Expect(Tok::kRParen, "')'");
+        return n;
+      }
+      case Tok::kQuotedIdent:
+        ++pos_;
+        return Field(t.text);
+      case Tok::kIdent: {
+        ++pos_;
+        std::string up = Upper(t.text);
+        if (Peek().kind == Tok::kLParen) {
+          static const char* kFuncs[] = {"UPPER", "LOWER", "TRIM", "CMPFILENAME", "CMPFILEPATH"};
+          if (std::none_of(std::begin(kFuncs), std::end(kFuncs),
+                           [&](const char* f) { return up == f; }))
+            Fail("unknown function " + t.text);
+          ++pos_;
+          auto f = std::make_unique<Func>();
+          f->name = up;
+          f->args.push_back(Or());
+          if (up.rfind("CMPFILE", 0) == 0) {
+            Expect(Tok::kComma, "','");
+            f->args.push_back(Or());
+          }
+          Expect(Tok::kRParen, "')'");
+          return f;
+        }
+        if (up == "NULL") return std::make_unique<Const>(Value());
+        if (up == "TRUE") return std::make_unique<Const>(Value(true));
+        if (up == "FALSE") return std::make_unique<Const>(Value(false));
+        return Field(t.text);
+      }
+      default:
+        Fail(t.kind == Tok::kEnd ? "unexpected end" : "unexpected '" + t.text + "'");
+    }
+  }
+  NodePtr Field(const std::string& name) {
+    int idx = resolve_(name);
+    if (idx < 0) Fail("unknown field " + name);
+    return std::make_unique<FieldRef>(idx);
+  }
+
+  std::string text_;
+  std::vector<Token> toks_;
+  size_t pos_ = 0;
+  const FilterExpr::FieldResolver& resolve_;
+};
+
+class ParsedFilter : public FilterExpr {
+ public:
+  explicit ParsedFilter(NodePtr root) : root_(std::move(root)) {}
+  bool Matches(const std::vector<Value>& row, bool ci) const override {
+    return Truthy(root_->Eval(row, ci));
+  }
+
+ private:
+  NodePtr root_;
+};
+
+size_t Utf8Len(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c >> 5) == 6) return 2;
+  if ((c >> 4) == 14) return 3;
+  if ((c >> 3) == 30) return 4;
+  return 1;
+}
+
+bool LikeAt(const std::string& t, size_t ti, const std::string& p, size_t pi, bool ci) {
+  while (pi < p.size()) {
+    char pc = p[pi];
+    if (pc == '%') {
+      while (pi < p.size() && p[pi] == '%') ++pi;
+      if (pi == p.size()) return true;
+      for (size_t k = ti; k <= t.size(); k += (k < t.size() ? Utf8Len(t[k]) : 1))
+        if (LikeAt(t, k, p, pi, ci)) return true;
+      return false;
+    }
+    if (ti >= t.size()) return false;
+    if (pc == '_') {
+      ti += Utf8Len(t[ti]);
+      ++pi;
+      continue;
+    }
+    char tc = t[ti];
+    if (ci ? std::toupper(static_cast<unsigned char>(tc)) != std::toupper(static_cast<unsigned char>(pc))
+           : tc != pc)
+      return false;
+    ++ti;
+    ++pi;
+  }
+  return ti == t.size();
+}
+
+}  // namespace
+
+std::shared_ptr<const FilterExpr> FilterExpr::Parse(const std::string& text,
+                                                    const FieldResolver& resolve) {
+  Parser p(text, resolve);
+  return std::make_shared<ParsedFilter>(p.ParseAll());
+}
+
+bool LikeMatch(const std::string& text, const std::string& pattern, bool case_insensitive) {
+  return LikeAt(text, 0, pattern, 0, case_insensitive);
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,310 @@
+// Reading result sets into data sets and writing edits back by key.
+#include "platform/dac/query.h"
+
+#include <cctype>
+#include <strings.h>
+
+#include "platform/dac/error.h"
+
+namespace lorvik::dac {
+namespace {
+
+bool IsPlainName(const std::string& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+// Column names in generated statements: quoted only when they are no plain identifier.
+std::string NameText(const std::string& s) {
+  if (IsPlainName(s)) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+std::string TableText(const std::string& table) {
+  // A dotted name (schema.table) is written part by part.
+  std::string out;
+  size_t b = 0;
+  for (;;) {
+    size_t e = table.find('.', b);
+    out += NameText(table.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    if (e == std::string::npos) break;
+    out += '.';
+    b = e + 1;
+  }
+  return out;
+}
+
+std::string UpperWord(const std::string& s) {
+  std::string u;
+  for (char c : s) u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::string Unquote(const std::string& s) {
+  if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') ||
+                        (s.front() == '"' && s.back() == '"') ||
+                        (s.front() == '`' && s.back() == '`')))
+    return s.substr(1, s.size() - 2);
+  return s;
+}
+
+}  // namespace
+
+std::string SingleTableOfSelect(const std::string& sql) {
+  // Tokenise roughly: words, quoted names, punctuation.
+  std::vector<std::string> toks;
+  size_t i = 0;
+  while (i < sql.size()) {
+    char c = sql[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '[' || c == '"' || c == '`') {
+      char close = c == '[' ? ']' : c;
+      size_t e = sql.find(close, i + 1);
+      if (e == std::string::npos) return {};
+      toks.push_back(sql.substr(i, e - i + 1));
+      i = e + 1;
+    } else if (c == '\'') {
+      size_t e = sql.find('\'', i + 1);
+      if (e == std::string::npos) return {};
+      toks.push_back("'");
+      i = e + 1;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
+               static_cast<unsigned char>(c) >= 0x80) {
+      size_t b = i;
+      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
+                                sql[i] == '$' || sql[i] == '#' ||
+                                static_cast<unsigned char>(sql[i]) >= 0x80))
+        ++i;
+      toks.push_back(sql.substr(b, i - b));
+    } else {
+      toks.push_back(std::string(1, c));
+      ++i;
+    }
+  }
+  if (toks.empty() || UpperWord(toks[0]) != "SELECT") return {};
+  int depth = 0;
+  size_t from = 0;
+  for (size_t k = 0; k < toks.size(); ++k) {
+    if (toks[k] == "(") ++depth;
+    else if (toks[k] == ")") --depth;
+    else if (depth == 0 && UpperWord(toks[k]) == "FROM") {
+      from = k;
+      break;
+    }
+  }
+  if (from == 0 || from + 1 >= toks.size()) return {};
+  size_t k = from + 1;
+  std::string name = Unquote(toks[k++]);
+  if (name == "(") return {};
+  while (k + 1 < toks.size() && toks[k] == ".") {
+    name += "." + Unquote(toks[k + 1]);
+    k += 2;
+  }
+  // Optional alias, then the end or a clause keyword; a comma or JOIN means several tables.
+  static const char* kEnders[] = {"WHERE", "ORDER", "GROUP", "HAVING", "UNION", ";"};
+  auto is_ender = [&](const std::string& t) {
+    std::string u = UpperWord(t);
+    for (const char* e : kEnders)
+      if (u == e) return true;
+    return false;
+  };
+  if (k < toks.size() && UpperWord(toks[k]) == "AS") ++k;
+  if (k < toks.size() && !is_ender(toks[k]) && toks[k] != "," && UpperWord(toks[k]) != "JOIN" &&
+      UpperWord(toks[k]) != "INNER" && UpperWord(toks[k]) != "LEFT" &&
+      UpperWord(toks[k]) != "RIGHT" && UpperWord(toks[k]) != "CROSS")
+    ++k;  // alias
+  if (k < toks.size() && !is_ender(toks[k])) return {};
+  return name;
+}
+
+Query::Query(Connection* connection) : Command(connection) {}
+
+Query::~Query() = default;
+
+void Query::Open() {
+  if (Active()) return;
+  Close();
+  bool has_result = RunStatement();
+  std::vector<FieldDef> fields;
+  if (has_result) fields = statement()->Columns();
+  SetStructure(std::move(fields));
+  resolved_keys_.clear();
+  if (!has_result) {
+    Activate(false);
+    return;
+  }
+  if (GetFetchMode() == FetchMode::kForwardOnly) {
+    cursor_open_ = true;
+    Activate(true);
+    return;
+  }
+  std::vector<Row> rows;
+  try {
+    Row row;
+    while (statement()->Fetch(row)) rows.push_back(row);
+  } catch (...) {
+    statement()->CloseCursor();
+    throw;
+  }
+  statement()->CloseCursor();
+  SetRows(std::move(rows));
+  Activate(false);
+}
+
+void Query::Refresh() {
+  Close();
+  Open();
+}
+
+void Query::Close() {
+  if (cursor_open_ && statement()) statement()->CloseCursor();
+  cursor_open_ = false;
+  DataSet::Close();
+}
+
+void Query::ConnectionClosing() {
+  if (cursor_open_) {
+    cursor_open_ = false;
+    DataSet::Close();
+  }
+  Command::ConnectionClosing();
+}
+
+bool Query::FetchNext(Row& row) {
+  if (!cursor_open_ || !statement()) return false;
+  if (statement()->Fetch(row)) return true;
+  statement()->CloseCursor();
+  cursor_open_ = false;
+  return false;
+}
+
+std::string Query::ResolvedUpdateTable() const {
+  if (!update_table_.empty()) return update_table_;
+  std::string t = SingleTableOfSelect(SQL());
+  if (t.empty())
+    throw DacError(ErrorKind::kOther,
+                   "Cannot write changes: the table to update is unknown for [" + SQL() + "]");
+  return t;
+}
+
+std::vector<std::string> Query::ResolvedKeyFields() {
+  if (!resolved_keys_.empty()) return resolved_keys_;
+  std::vector<std::string> keys;
+  if (!key_fields_.empty()) {
+    size_t b = 0;
+    while (b <= key_fields_.size()) {
+      size_t e = key_fields_.find(';', b);
+      if (e == std::string::npos) e = key_fields_.size();
+      std::string k = key_fields_.substr(b, e - b);
+      if (!k.empty()) keys.push_back(k);
+      b = e + 1;
+    }
+  } else {
+    std::string table = ResolvedUpdateTable();
+    keys = connection()->GetKeyFieldNames(table);
+  }
+  if (keys.empty())
+    throw DacError(ErrorKind::kOther,
+                   "Cannot write changes: the table " + ResolvedUpdateTable() + " has no key");
+  for (const std::string& k : keys)
+    if (FindFieldIndex(k) < 0)
+      throw DacError(ErrorKind::kObjectMissing,
+                     "Cannot write changes: key field '" + k + "' is not in the query");
+  resolved_keys_ = keys;
+  return keys;
+}
+
+int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values) {
+  if (!connection()) throw DacError(ErrorKind::kOther, "The query has no connection");
+  Command cmd(connection());
+  cmd.SetCommandText(sql);
+  for (size_t i = 0; i < values.size() && i < cmd.Params().size(); ++i) {
+    cmd.Params()[i].value = values[i];
+  }
+  return cmd.Execute();
+}
+
+void Query::WriteInsert(Row& row) {
+  std::string table = ResolvedUpdateTable();
+  std::string cols, marks;
+  std::vector<Value> values;
+  int autoinc = -1;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if ((fields_[i].attributes & caAutoInc) && autoinc < 0) autoinc = static_cast<int>(i);
+    if (row[i].IsNull()) continue;  // left to the column default / identity
+    if (!cols.empty()) {
+      cols += ", ";
+      marks += ", ";
+    }
+    cols += NameText(fields_[i].name);
+    marks += ":P" + std::to_string(values.size() + 1);
+    values.push_back(row[i]);
+  }
+  std::string sql = values.empty() ? "INSERT INTO " + TableText(table) + " DEFAULT VALUES"
+                                   : "INSERT INTO " + TableText(table) + " (" + cols +
+                                         ") VALUES (" + marks + ")";
+  RunEdit(sql, values);
+  if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull()) {
+    Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");
+    row[static_cast<size_t>(autoinc)] = id;
+  }
+}
+
+void Query::WriteUpdate(const Row& old_row, Row& row) {
+  std::string table = ResolvedUpdateTable();
+  std::vector<std::string> keys = ResolvedKeyFields();
+  std::string sets, where;
+  std::vector<Value> values;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (row[i] == old_row[i]) continue;
+    if (!sets.empty()) sets += ", ";
+    sets += NameText(fields_[i].name) + " = :P" + std::to_string(values.size() + 1);
+    values.push_back(row[i]);
+  }
+  if (sets.empty()) return;
+  for (const std::string& k : keys) {
+    const Value& v = old_row[static_cast<size_t>(FindFieldIndex(k))];
+    if (!where.empty()) where += " AND ";
+    if (v.IsNull()) {
+      where += NameText(k) + " IS NULL";
+    } else {
+      where += NameText(k) + " = :P" + std::to_string(values.size() + 1);
+      values.push_back(v);
+    }
+  }
+  int64_t n = RunEdit("UPDATE " + TableText(table) + " SET " + sets + " WHERE " + where, values);
+  if (n == 0)
+    throw DacError(ErrorKind::kObjectMissing,
+                   "The record to update was not found in " + table + " (changed or deleted)");
+}
+
+void Query::WriteDelete(const Row& row) {
+  std::string table = ResolvedUpdateTable();
+  std::vector<std::string> keys = ResolvedKeyFields();
+  std::string where;
+  std::vector<Value> values;
+  for (const std::string& k : keys) {
+    const Value& v = row[static_cast<size_t>(FindFieldIndex(k))];
+    if (!where.empty()) where += " AND ";
+    if (v.IsNull()) {
+      where += NameText(k) + " IS NULL";
+    } else {
+      where += NameText(k) + " = :P" + std::to_string(values.size() + 1);
+      values.push_back(v);
+    }
+  }
+  int64_t n = RunEdit("DELETE FROM " + TableText(table) + " WHERE " + where, values);
+  if (n == 0)
+    throw DacError(ErrorKind::kObjectMissing,
+                   "The record to delete was not found in " + table + " (changed or deleted)");
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,351 @@
+// Catalog answers of the embedded database, from SQLite's own catalog and the side catalog
+// that keeps the Access types as they were declared.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <strings.h>
+
+#include "platform/dac/filter_expr.h"
+#include "platform/dac/sqlite_catalog.h"
+#include "platform/dac/sqlite_session.h"
+
+namespace lorvik::dac {
+namespace {
+
+// A small prepared-statement helper for catalog reads.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const std::string& sql) : db_(db), sql_(sql) {
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr);
+    if (rc != SQLITE_OK) throw SqliteError(db, rc, sql);
+  }
+  ~Stmt() { sqlite3_finalize(st_); }
+  Stmt& Bind(int pos, const std::string& v) {
+    sqlite3_bind_text(st_, pos, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Stmt& Bind(int pos, int64_t v) {
+    sqlite3_bind_int64(st_, pos, v);
+    return *this;
+  }
+  bool Step() {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw SqliteError(db_, rc, sql_);
+  }
+  std::string Text(int i) const {
+    const unsigned char* p = sqlite3_column_text(st_, i);
+    return p ? reinterpret_cast<const char*>(p) : "";
+  }
+  int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
+  bool IsNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
+
+ private:
+  sqlite3* db_;
+  std::string sql_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+bool SameName(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool Wild(const std::string& value, const std::string& pattern) {
+  return pattern.empty() || LikeMatch(value, pattern, true);
+}
+
+std::string QuoteIdent(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+// Type facts of a column declared without the side catalog: the declared text read as an
+// Access type when it is one, else SQLite's affinity rules.
+AccessTypeInfo TypeOfDeclared(const std::string& decl) {
+  AccessTypeInfo info;
+  if (DescribeAccessType(decl, info)) {
+    // Columns of our own SQLite types ("INT" is the counter's storage; "GUID" ...).
+    return info;
+  }
+  std::string u = decl;
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  info = AccessTypeInfo();
+  if (u.find("INT") != std::string::npos) info.data_type = dtInt64;
+  else if (u.find("CHAR") != std::string::npos || u.find("CLOB") != std::string::npos ||
+           u.find("TEXT") != std::string::npos) info.data_type = dtWideMemo;
+  else if (u.empty() || u.find("BLOB") != std::string::npos) info.data_type = dtBlob;
+  else if (u.find("REAL") != std::string::npos || u.find("FLOA") != std::string::npos ||
+           u.find("DOUB") != std::string::npos) info.data_type = dtDouble;
+  else if (u.find("BOOL") != std::string::npos) info.data_type = dtBoolean;
+  else if (u.find("DATE") != std::string::npos || u.find("TIME") != std::string::npos)
+    info.data_type = dtDateTime;
+  else info.data_type = dtFmtBCD;
+  return info;
+}
+
+std::string TypeBaseName(const std::string& type_name) {
+  std::string b = type_name.substr(0, type_name.find('('));
+  while (!b.empty() && b.back() == ' ') b.pop_back();
+  return b;
+}
+
+}  // namespace
+
+void EnsureSideCatalog(sqlite3* db) {
+  static const char* kDdl =
+      "CREATE TABLE IF NOT EXISTS lorvik_columns (table_name TEXT NOT NULL COLLATE NOCASE, "
+      "column_name TEXT NOT NULL COLLATE NOCASE, position INTEGER NOT NULL, type_name TEXT NOT "
+      "NULL, not_null INTEGER NOT NULL DEFAULT 0, default_text TEXT, PRIMARY KEY (table_name, "
+      "column_name));"
+      "CREATE TABLE IF NOT EXISTS lorvik_keys (table_name TEXT NOT NULL COLLATE NOCASE PRIMARY "
+      "KEY, pk_name TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS lorvik_counters (table_name TEXT NOT NULL COLLATE NOCASE, "
+      "column_name TEXT NOT NULL COLLATE NOCASE, seed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+      "(table_name, column_name));";
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, kDdl, nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) throw SqliteError(db, rc, "side catalog");
+}
+
+bool IsInternalTable(const std::string& name) {
+  return strncasecmp(name.c_str(), "sqlite_", 7) == 0 ||
+         strncasecmp(name.c_str(), "lorvik_", 7) == 0;
+}
+
+bool HasSideCatalog(sqlite3* db) {
+  Stmt s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'lorvik_columns'");
+  return s.Step();
+}
+
+std::string RealTableName(sqlite3* db, const std::string& table) {
+  Stmt s(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? "
+             "COLLATE NOCASE");
+  s.Bind(1, table);
+  return s.Step() ? s.Text(0) : std::string();
+}
+
+TableModel LoadTableModel(sqlite3* db, const std::string& table) {
+  TableModel m;
+  m.name = RealTableName(db, table);
+  if (m.name.empty())
+    throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' does not exist", 0, "42S02");
+  std::map<std::string, AccessColumn, bool (*)(const std::string&, const std::string&)> side(
+      [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+  if (HasSideCatalog(db)) {
+    Stmt s(db, "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns "
+               "WHERE table_name = ?");
+    s.Bind(1, m.name);
+    while (s.Step()) {
+      AccessColumn c;
+      c.name = s.Text(0);
+      c.type_name = s.Text(1);
+      c.not_null = s.Int(2) != 0;
+      c.default_text = s.IsNull(3) ? "" : s.Text(3);
+      side[c.name] = c;
+    }
+    Stmt k(db, "SELECT pk_name FROM lorvik_keys WHERE table_name = ?");
+    k.Bind(1, m.name);
+    if (k.Step()) m.pk_name = k.Text(0);
+  }
+  Stmt s(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+  s.Bind(1, m.name);
+  std::vector<std::pair<int64_t, std::string>> pk;
+  while (s.Step()) {
+    AccessColumn c;
+    c.name = s.Text(0);
+    auto it = side.find(c.name);
+    if (it != side.end()) {
+      c = it->second;
+      c.name = s.Text(0);
+    } else {
+      c.type_name = s.Text(1);
+      c.not_null = s.Int(2) != 0;
+      c.default_text = s.IsNull(3) ? "" : s.Text(3);
+    }
+    if (s.Int(4) > 0) pk.emplace_back(s.Int(4), c.name);
+    m.columns.push_back(c);
+  }
+  std::sort(pk.begin(), pk.end());
+  for (auto& p : pk) m.pk_columns.push_back(p.second);
+  if (!m.pk_columns.empty() && m.pk_name.empty()) m.pk_name = "PrimaryKey";
+  return m;
+}
+
+ColumnFacts FactsOf(const AccessColumn& c) {
+  ColumnFacts f;
+  AccessTypeInfo info = TypeOfDeclared(c.type_name);
+  f.data_type = info.data_type;
+  f.type_name = TypeBaseName(c.type_name);
+  f.size = info.size;
+  f.precision = info.precision;
+  f.scale = info.scale;
+  f.attributes = caBase | info.attributes;
+  if (!(info.attributes & caBlobData)) f.attributes |= caSearchable;
+  if (!c.not_null || (info.attributes & caAutoInc)) f.attributes |= caAllowNull;
+  if (!c.default_text.empty()) f.attributes |= caDefault;
+  return f;
+}
+
+void SqliteSession::DescribeDeclaredColumn(const std::string& table, const std::string& column,
+                                           const std::string& decl, ColumnDesc& out) {
+  AccessColumn c;
+  c.name = column;
+  c.type_name = decl;
+  if (!table.empty() && !column.empty() && !IsInternalTable(table) && HasSideCatalog(db_)) {
+    Stmt s(db_, "SELECT type_name, not_null, default_text FROM lorvik_columns WHERE "
+                "table_name = ? AND column_name = ?");
+    s.Bind(1, table).Bind(2, column);
+    if (s.Step()) {
+      c.type_name = s.Text(0);
+      c.not_null = s.Int(1) != 0;
+      c.default_text = s.IsNull(2) ? "" : s.Text(2);
+    }
+  }
+  ColumnFacts f = FactsOf(c);
+  out.data_type = f.data_type;
+  out.attributes = f.attributes;
+  out.size = f.size;
+  out.precision = f.precision;
+  out.scale = f.scale;
+  out.type_name = f.type_name;
+}
+
+void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) {
+  rows.clear();
+  const Value null;
+  auto tables_for = [&]() {
+    std::vector<std::string> names;
+    if (!req.base_object.empty()) {
+      std::string real = RealTableName(db_, req.base_object);
+      if (!real.empty()) names.push_back(real);
+      return names;
+    }
+    Stmt s(db_, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    while (s.Step())
+      if (!IsInternalTable(s.Text(0))) names.push_back(s.Text(0));
+    return names;
+  };
+
+  switch (req.kind) {
+    case mkTables: {
+      Stmt s(db_, "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                  "ORDER BY name");
+      while (s.Step()) {
+        std::string name = s.Text(0);
+        if (IsInternalTable(name) || !Wild(name, req.wildcard)) continue;
+        int kind = s.Text(1) == "view" ? tkView : tkTable;
+        if (!(req.table_kinds & (1u << kind))) continue;
+        if (!(req.scopes & (1u << osMy))) continue;
+        rows.push_back({null, null, null, Value(name), Value(kind), Value(static_cast<int>(osMy))});
+      }
+      break;
+    }
+    case mkTableFields:
+    case mkTableTypeFields: {
+      for (const std::string& t : tables_for()) {
+        TableModel m = LoadTableModel(db_, t);
+        int pos = 0;
+        for (const AccessColumn& c : m.columns) {
+          ++pos;
+          if (!Wild(c.name, req.wildcard)) continue;
+          ColumnFacts f = FactsOf(c);
+          int length = f.size;
+          rows.push_back({null, null, null, Value(m.name), Value(c.name), Value(pos),
+                          Value(static_cast<int>(f.data_type)), Value(f.type_name),
+                          Value(static_cast<int64_t>(f.attributes)), Value(f.precision),
+                          Value(f.scale), Value(length)});
+        }
+      }
+      break;
+    }
+    case mkIndexes:
+    case mkPrimaryKey: {
+      for (const std::string& t : tables_for()) {
+        TableModel m = LoadTableModel(db_, t);
+        Stmt s(db_, "SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name");
+        s.Bind(1, m.name);
+        while (s.Step()) {
+          std::string origin = s.Text(2);
+          bool is_pk = origin == "pk";
+          if (req.kind == mkPrimaryKey && !is_pk) continue;
+          std::string name = is_pk ? m.pk_name : s.Text(0);
+          if (!req.object.empty() && !SameName(name, req.object)) continue;
+          if (!Wild(name, req.wildcard)) continue;
+          int type = is_pk ? ikPrimaryKey : (s.Int(1) ? ikUnique : ikNonUnique);
+          rows.push_back({null, null, null, Value(m.name), Value(name),
+                          is_pk ? Value(name) : Value(), Value(type)});
+        }
+      }
+      break;
+    }
+    case mkIndexFields:
+    case mkPrimaryKeyFields: {
+      for (const std::string& t : tables_for()) {
+        TableModel m = LoadTableModel(db_, t);
+        Stmt s(db_, "SELECT name, origin FROM pragma_index_list(?) ORDER BY name");
+        s.Bind(1, m.name);
+        std::vector<std::pair<std::string, std::string>> indexes;  // sqlite name, reported name
+        while (s.Step()) {
+          bool is_pk = s.Text(1) == "pk";
+          if (req.kind == mkPrimaryKeyFields && !is_pk) continue;
+          std::string name = is_pk ? m.pk_name : s.Text(0);
+          if (!req.object.empty() && !SameName(name, req.object)) continue;
+          indexes.emplace_back(s.Text(0), name);
+        }
+        for (const auto& [sqlite_name, name] : indexes) {
+          Stmt x(db_, "SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+          x.Bind(1, sqlite_name);
+          int pos = 0;
+          while (x.Step()) {
+            ++pos;
+            if (!Wild(x.Text(0), req.wildcard)) continue;
+            rows.push_back({null, null, null, Value(m.name), Value(name), Value(x.Text(0)),
+                            Value(pos), Value(x.Int(1) ? "D" : "A"), null});
+          }
+        }
+      }
+      break;
+    }
+    case mkForeignKeys:
+    case mkForeignKeyFields: {
+      for (const std::string& t : tables_for()) {
+        Stmt s(db_, "SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete FROM "
+                    "pragma_foreign_key_list(?) ORDER BY id, seq");
+        s.Bind(1, t);
+        auto rule = [](const std::string& r) {
+          if (SameName(r, "CASCADE")) return frCascade;
+          if (SameName(r, "SET NULL")) return frSetNull;
+          return frRestrict;
+        };
+        while (s.Step()) {
+          std::string name = "FK_" + t + "_" + std::to_string(s.Int(0));
+          if (!req.object.empty() && !SameName(name, req.object)) continue;
+          if (req.kind == mkForeignKeys) {
+            if (s.Int(1) != 0 || !Wild(name, req.wildcard)) continue;
+            rows.push_back({null, null, null, Value(t), Value(name), null, null, Value(s.Text(2)),
+                            Value(static_cast<int>(rule(s.Text(6)))),
+                            Value(static_cast<int>(rule(s.Text(5))))});
+          } else {
+            rows.push_back({null, null, null, Value(t), Value(name), Value(s.Text(3)),
+                            Value(s.Text(4)), Value(static_cast<int>(s.Int(1) + 1))});
+          }
+        }
+      }
+      break;
+    }
+    default:
+      // Catalogs, schemas, packages, procedures and generators: a file database has none.
+      break;
+  }
+}
+
+std::string SqliteQuoteIdent(const std::string& name) { return QuoteIdent(name); }
+
+}  // namespace lorvik::dac

@@ -1,0 +1,293 @@
+// The SQLite session behind "MSAcc": opening, statements, values, errors and transactions.
+#include "platform/dac/sqlite_driver.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <strings.h>
+
+#include "platform/dac/access_sql.h"
+#include "platform/dac/error.h"
+#include "platform/dac/sqlite_session.h"
+
+namespace lorvik::dac {
+namespace {
+
+bool Contains(const std::string& s, const char* what) {
+  return strcasestr(s.c_str(), what) != nullptr;
+}
+
+}  // namespace
+
+DacError SqliteError(sqlite3* db, int rc, const std::string& context) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  int primary = rc & 0xFF;
+  ErrorKind kind = ErrorKind::kOther;
+  std::string state = "HY000";
+  if (primary == SQLITE_CONSTRAINT) {
+    kind = ErrorKind::kConstraintViolated;
+    state = "23000";
+  } else if (Contains(msg, "no such table") || Contains(msg, "no such view")) {
+    kind = ErrorKind::kObjectMissing;
+    state = "42S02";
+  } else if (Contains(msg, "no such column")) {
+    kind = ErrorKind::kObjectMissing;
+    state = "42S22";
+  } else if (Contains(msg, "no such index")) {
+    kind = ErrorKind::kObjectMissing;
+    state = "42S12";
+  } else if (Contains(msg, "already exists") || Contains(msg, "duplicate column")) {
+    kind = ErrorKind::kObjectExists;
+    state = "42S01";
+  } else if (Contains(msg, "syntax error")) {
+    state = "42000";
+  } else if (primary == SQLITE_CANTOPEN) {
+    kind = ErrorKind::kObjectMissing;
+  }
+  std::string text = msg;
+  if (!context.empty()) text += " [" + context + "]";
+  return DacError(kind, text, rc, state);
+}
+
+namespace {
+
+// Reads a column of the current row, typed by its declared type where SQLite keeps none.
+Value ReadColumn(sqlite3_stmt* st, int i, TFDDataType declared) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: {
+      int64_t v = sqlite3_column_int64(st, i);
+      if (declared == dtBoolean) return Value(v != 0);
+      return Value(v);
+    }
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, i));
+      int n = sqlite3_column_bytes(st, i);
+      return Value(Bytes(p, p + n));
+    }
+    default: {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      std::string s(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+      if (declared == dtDateTime) {
+        DateTime dt;
+        if (ParseDateTimeText(s, dt)) return Value(dt);
+      } else if (declared == dtGUID) {
+        std::string g;
+        if (NormalizeGuidText(s, g)) return Value(Guid{g});
+      }
+      return Value(std::move(s));
+    }
+  }
+}
+
+class SqliteStatement : public DriverStatement {
+ public:
+  SqliteStatement(SqliteSession& session, sqlite3_stmt* st, std::string text)
+      : session_(session), st_(st), text_(std::move(text)) {}
+  ~SqliteStatement() override { sqlite3_finalize(st_); }
+
+  bool Execute(std::vector<Param>& params) override {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    has_row_ = false;
+    int count = sqlite3_bind_parameter_count(st_);
+    if (static_cast<int>(params.size()) < count)
+      throw DacError(ErrorKind::kOther, "Statement needs " + std::to_string(count) +
+                                            " parameters, " + std::to_string(params.size()) +
+                                            " given [" + text_ + "]");
+    for (int i = 0; i < count; ++i) Bind(i + 1, params[static_cast<size_t>(i)]);
+    session_.BeforeStatement();
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+      has_row_ = true;
+      DescribeColumns();
+      changes_ = -1;
+      return true;
+    }
+    if (rc != SQLITE_DONE) {
+      DacError e = SqliteError(session_.db(), rc, text_);
+      sqlite3_reset(st_);
+      throw e;
+    }
+    changes_ = sqlite3_stmt_readonly(st_) ? -1 : sqlite3_changes64(session_.db());
+    if (sqlite3_column_count(st_) > 0) {
+      DescribeColumns();
+      return true;  // an empty result set
+    }
+    sqlite3_reset(st_);
+    return false;
+  }
+
+  const std::vector<ColumnDesc>& Columns() const override { return columns_; }
+
+  bool Fetch(std::vector<Value>& row) override {
+    if (!has_row_) return false;
+    int n = static_cast<int>(columns_.size());
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      row[static_cast<size_t>(i)] = ReadColumn(st_, i, columns_[static_cast<size_t>(i)].data_type);
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+      has_row_ = true;
+    } else if (rc == SQLITE_DONE) {
+      has_row_ = false;
+    } else {
+      has_row_ = false;
+      DacError e = SqliteError(session_.db(), rc, text_);
+      sqlite3_reset(st_);
+      throw e;
+    }
+    return true;
+  }
+
+  int64_t RowsAffected() const override { return changes_; }
+
+  void CloseCursor() override {
+    has_row_ = false;
+    sqlite3_reset(st_);
+  }
+
+ private:
+  void Bind(int pos, const Param& p) {
+    const Value& v = p.value;
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+      case ValueType::kNull: rc = sqlite3_bind_null(st_, pos); break;
+      case ValueType::kBool: rc = sqlite3_bind_int(st_, pos, *v.Get<bool>() ? 1 : 0); break;
+      case ValueType::kInt: rc = sqlite3_bind_int64(st_, pos, *v.Get<int64_t>()); break;
+      case ValueType::kFloat: rc = sqlite3_bind_double(st_, pos, *v.Get<double>()); break;
+      case ValueType::kBlob: {
+        const Bytes& b = *v.Get<Bytes>();
+        rc = sqlite3_bind_blob64(st_, pos, b.empty() ? "" : static_cast<const void*>(b.data()),
+                                 b.size(), SQLITE_TRANSIENT);
+        break;
+      }
+      case ValueType::kDecimal:
+      case ValueType::kText:
+      case ValueType::kDateTime:
+      case ValueType::kGuid: {
+        std::string s = v.AsString();
+        rc = sqlite3_bind_text64(st_, pos, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+      }
+    }
+    if (rc != SQLITE_OK) throw SqliteError(session_.db(), rc, text_);
+  }
+
+  void DescribeColumns() {
+    if (!columns_.empty()) return;
+    int n = sqlite3_column_count(st_);
+    for (int i = 0; i < n; ++i) {
+      ColumnDesc c;
+      c.name = sqlite3_column_name(st_, i);
+      const char* decl = sqlite3_column_decltype(st_, i);
+      const char* table = sqlite3_column_table_name(st_, i);
+      const char* origin = sqlite3_column_origin_name(st_, i);
+      if (table) c.origin_table = table;
+      if (origin) c.origin_column = origin;
+      if (decl) {
+        session_.DescribeDeclaredColumn(c.origin_table, c.origin_column, decl, c);
+      } else {
+        // Expressions: typed by the first row's storage class.
+        switch (has_row_ ? sqlite3_column_type(st_, i) : SQLITE_NULL) {
+          case SQLITE_INTEGER: c.data_type = dtInt64; break;
+          case SQLITE_FLOAT: c.data_type = dtDouble; break;
+          case SQLITE_BLOB: c.data_type = dtBlob; break;
+          default: c.data_type = dtWideString; break;
+        }
+        c.attributes = caAllowNull | caReadOnly | caSearchable;
+      }
+      columns_.push_back(std::move(c));
+    }
+  }
+
+  SqliteSession& session_;
+  sqlite3_stmt* st_;
+  std::string text_;
+  std::vector<ColumnDesc> columns_;
+  bool has_row_ = false;
+  int64_t changes_ = -1;
+};
+
+// A statement the Access adapter ran itself (DDL rebuilds); it has no result set.
+class DoneStatement : public DriverStatement {
+ public:
+  DoneStatement(SqliteSession& session, AccessDdl ddl) : session_(session), ddl_(std::move(ddl)) {}
+  bool Execute(std::vector<Param>&) override {
+    session_.BeforeStatement();
+    session_.RunDdl(ddl_);
+    return false;
+  }
+  const std::vector<ColumnDesc>& Columns() const override { return columns_; }
+  bool Fetch(std::vector<Value>&) override { return false; }
+  int64_t RowsAffected() const override { return 0; }
+
+ private:
+  SqliteSession& session_;
+  AccessDdl ddl_;
+  std::vector<ColumnDesc> columns_;
+};
+
+class SqliteConnection : public DriverConnection {
+ public:
+  explicit SqliteConnection(std::unique_ptr<SqliteSession> s) : s_(std::move(s)) {}
+
+  std::unique_ptr<DriverStatement> Prepare(const DriverSql& sql) override {
+    AccessDdl ddl;
+    std::string native;
+    if (ParseAccessDdl(sql.native, ddl)) return std::make_unique<DoneStatement>(*s_, std::move(ddl));
+    native = TranslateAccessSql(sql.native);
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(s_->db(), native.c_str(), static_cast<int>(native.size()),
+                                SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    if (rc != SQLITE_OK) throw SqliteError(s_->db(), rc, sql.text);
+    if (!st) throw DacError(ErrorKind::kOther, "The statement is empty [" + sql.text + "]");
+    for (const char* p = tail; p && *p; ++p) {
+      if (*p == ';' || std::strchr(" \t\r\n", *p)) continue;
+      sqlite3_finalize(st);
+      throw DacError(ErrorKind::kOther,
+                     "Only one statement can be run at a time [" + sql.text + "]", 0, "42000");
+    }
+    return std::make_unique<SqliteStatement>(*s_, st, sql.text);
+  }
+
+  void StartTransaction() override { s_->Exec("BEGIN"); }
+  void Commit() override { s_->Exec("COMMIT"); }
+  void Rollback() override {
+    if (!sqlite3_get_autocommit(s_->db())) s_->Exec("ROLLBACK");
+  }
+
+  ServerInfo Info() override {
+    ServerInfo info;
+    int v = sqlite3_libversion_number();  // 3040001
+    uint64_t a = static_cast<uint64_t>(v / 1000000), b = static_cast<uint64_t>(v / 1000 % 1000),
+             c = static_cast<uint64_t>(v % 1000);
+    info.server_version = a * 100000000 + b * 1000000 + c * 10000;
+    info.client_version = info.server_version;
+    info.catalog = s_->path();
+    info.user = "Admin";
+    return info;
+  }
+
+  void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) override {
+    s_->MetaInfo(req, rows);
+  }
+
+  bool Ping() override { return s_->Ping(); }
+
+  void SetCommandTimeout(uint32_t ms) override { s_->SetTimeout(ms); }
+
+ private:
+  std::unique_ptr<SqliteSession> s_;
+};
+
+}  // namespace
+
+std::unique_ptr<DriverConnection> OpenSqliteConnection(const ConnectionDefinition& def) {
+  return std::make_unique<SqliteConnection>(SqliteSession::Open(def));
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,109 @@
+// Opening an embedded database file and the per-session services (time-out, identity).
+#include "platform/dac/sqlite_session.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <strings.h>
+
+namespace lorvik::dac {
+
+int ProgressHandler(void* arg) {
+  auto* s = static_cast<SqliteSession*>(arg);
+  return s->timed_ && std::chrono::steady_clock::now() > s->deadline_ ? 1 : 0;
+}
+
+namespace {
+
+void IdentityFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
+  if (s->has_identity)
+    sqlite3_result_int64(ctx, s->last_identity);
+  else
+    sqlite3_result_null(ctx);
+}
+
+void SetIdentityFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
+  if (argc == 1 && sqlite3_value_type(argv[0]) != SQLITE_NULL) {
+    s->last_identity = sqlite3_value_int64(argv[0]);
+    s->has_identity = true;
+  }
+  sqlite3_result_null(ctx);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& def) {
+  std::string path = def.Database();
+  if (path.empty())
+    throw DacError(ErrorKind::kOther, "The connection definition names no Database file");
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    throw DacError(ErrorKind::kObjectMissing, "The database file does not exist: " + path, 0,
+                   "08001");
+  if (S_ISDIR(st.st_mode))
+    throw DacError(ErrorKind::kOther, "The database path is a folder: " + path, 0, "08001");
+  bool read_only = def.GetBool("ReadOnly");
+  if (::access(path.c_str(), R_OK) != 0)
+    throw DacError(ErrorKind::kOther, "The database file cannot be read: " + path, 0, "08001");
+  if (!read_only && ::access(path.c_str(), W_OK) != 0) read_only = true;
+
+  std::unique_ptr<SqliteSession> s(new SqliteSession());
+  s->path_ = path;
+  int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &s->db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    DacError e = SqliteError(s->db_, rc, path);
+    throw e;
+  }
+  sqlite3_extended_result_codes(s->db_, 1);
+  int busy_ms = 5000;
+  if (def.Has("BusyTimeout")) busy_ms = std::atoi(def.Get("BusyTimeout").c_str());
+  sqlite3_busy_timeout(s->db_, busy_ms);
+  sqlite3_progress_handler(s->db_, 1000, &ProgressHandler, s.get());
+  sqlite3_create_function_v2(s->db_, kIdentityFunction, 0, SQLITE_UTF8, s.get(),
+                             &IdentityFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(s->db_, "lorvik_set_identity", 1, SQLITE_UTF8, s.get(),
+                             &SetIdentityFunction, nullptr, nullptr, nullptr);
+  // A file that is no database (or a damaged one) fails here, not at the first statement.
+  try {
+    s->Exec("SELECT count(*) FROM sqlite_master");
+  } catch (const DacError& e) {
+    throw DacError(e.kind(), "The file is not a valid database: " + path + " (" + e.what() + ")",
+                   e.native_code(), "08001");
+  }
+  return s;
+}
+
+SqliteSession::~SqliteSession() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void SqliteSession::Exec(const std::string& sql) {
+  BeforeStatement();
+  char* err = nullptr;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) throw SqliteError(db_, rc, sql);
+}
+
+void SqliteSession::BeforeStatement() {
+  timed_ = timeout_ms_ != 0xFFFFFFFFu && timeout_ms_ != 0;
+  if (timed_) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
+}
+
+bool SqliteSession::Ping() {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return false;
+  try {
+    Exec("SELECT 1");
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace lorvik::dac

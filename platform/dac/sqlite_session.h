@@ -1,0 +1,63 @@
+// One open SQLite file of the embedded driver: the handle, its side catalog of declared
+// Access types, the Access DDL that needs table rebuilds, and the catalog answers.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dac/access_sql.h"
+#include "platform/dac/conn_def.h"
+#include "platform/dac/driver.h"
+#include "platform/dac/error.h"
+
+struct sqlite3;
+
+namespace lorvik::dac {
+
+// DacError for an SQLite result code, with the kind and SQLSTATE derived from it.
+DacError SqliteError(sqlite3* db, int rc, const std::string& context);
+
+// Used by one thread at a time (its driver connection's).
+class SqliteSession {
+ public:
+  // Opens an existing file; throws DacError (see OpenSqliteConnection).
+  static std::unique_ptr<SqliteSession> Open(const ConnectionDefinition& def);
+  ~SqliteSession();
+
+  sqlite3* db() const { return db_; }
+  const std::string& path() const { return path_; }
+
+  // Runs SQL without results; throws DacError.
+  void Exec(const std::string& sql);
+  // Starts the time-out clock of the next statement.
+  void BeforeStatement();
+  void SetTimeout(uint32_t ms) { timeout_ms_ = ms; }
+  bool Ping();
+
+  // Types a result column from its declared type (and the side catalog for table columns).
+  void DescribeDeclaredColumn(const std::string& table, const std::string& column,
+                              const std::string& decl, ColumnDesc& out);
+
+  // Runs an Access DDL statement; everything or nothing (a failed rebuild rolls back).
+  void RunDdl(const AccessDdl& ddl);
+
+  // Catalog answers in the meta-information layouts (RECNO left NULL).
+  void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
+
+  int64_t last_identity = 0;
+  bool has_identity = false;
+
+ private:
+  SqliteSession() = default;
+  struct Impl;
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  uint32_t timeout_ms_ = 0xFFFFFFFFu;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool timed_ = false;
+  friend int ProgressHandler(void*);
+};
+
+}  // namespace lorvik::dac

@@ -1,0 +1,336 @@
+// Conversions and ordering of database values, and the date-time text helpers.
+#include "platform/dac/value.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <limits>
+
+#include "platform/dac/error.h"
+
+namespace lorvik::dac {
+namespace {
+
+[[noreturn]] void ConvError(const std::string& what, const char* target) {
+  throw DacError(ErrorKind::kOther, "Cannot convert value '" + what + "' to " + target);
+}
+
+bool ParseInt64(const std::string& s, int64_t& out) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  if (b < e && s[b] == '+') ++b;
+  auto r = std::from_chars(s.data() + b, s.data() + e, out);
+  return b < e && r.ec == std::errc() && r.ptr == s.data() + e;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  if (b < e && s[b] == '+') ++b;
+  auto r = std::from_chars(s.data() + b, s.data() + e, out);
+  return b < e && r.ec == std::errc() && r.ptr == s.data() + e;
+}
+
+std::string FormatDouble(double d) {
+  char buf[40];
+  // Shortest text that reads back to the same double.
+  for (int prec = 15; prec <= 17; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+    double back = 0;
+    if (ParseDouble(buf, back) && back == d) break;
+  }
+  return buf;
+}
+
+// Days from 1970-01-01 of a civil date (H. Hinnant's algorithm).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yy + (m <= 2));
+}
+
+constexpr int64_t kDelphiEpochFromUnix = 25569;  // 1899-12-30 .. 1970-01-01
+
+int TypeRank(const Value& v) {
+  switch (v.type()) {
+    case ValueType::kNull: return 0;
+    case ValueType::kBool:
+    case ValueType::kInt:
+    case ValueType::kFloat:
+    case ValueType::kDecimal:
+    case ValueType::kDateTime: return 1;
+    case ValueType::kText:
+    case ValueType::kGuid: return 2;
+    case ValueType::kBlob: return 3;
+  }
+  return 4;
+}
+
+}  // namespace
+
+int64_t Value::AsInt64() const {
+  switch (type()) {
+    case ValueType::kNull: return 0;
+    case ValueType::kBool: return std::get<bool>(v_) ? 1 : 0;
+    case ValueType::kInt: return std::get<int64_t>(v_);
+    case ValueType::kFloat: {
+      double d = std::get<double>(v_);
+      if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d < -9.2233720368547758e18)
+        ConvError(AsString(), "integer");
+      return static_cast<int64_t>(std::llround(d));
+    }
+    case ValueType::kDateTime: return static_cast<int64_t>(std::floor(std::get<DateTime>(v_).days));
+    case ValueType::kDecimal:
+    case ValueType::kText: {
+      const std::string& s =
+          type() == ValueType::kText ? std::get<std::string>(v_) : std::get<Decimal>(v_).text;
+      int64_t i = 0;
+      if (ParseInt64(s, i)) return i;
+      double d = 0;
+      if (ParseDouble(s, d) && std::isfinite(d) && std::fabs(d) < 9.2e18)
+        return static_cast<int64_t>(std::llround(d));
+      ConvError(s, "integer");
+    }
+    case ValueType::kGuid:
+    case ValueType::kBlob: break;
+  }
+  ConvError(AsString(), "integer");
+}
+
+int32_t Value::AsInteger() const {
+  int64_t v = AsInt64();
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    ConvError(std::to_string(v), "32-bit integer");
+  return static_cast<int32_t>(v);
+}
+
+double Value::AsFloat() const {
+  switch (type()) {
+    case ValueType::kNull: return 0;
+    case ValueType::kBool: return std::get<bool>(v_) ? 1 : 0;
+    case ValueType::kInt: return static_cast<double>(std::get<int64_t>(v_));
+    case ValueType::kFloat: return std::get<double>(v_);
+    case ValueType::kDateTime: return std::get<DateTime>(v_).days;
+    case ValueType::kDecimal:
+    case ValueType::kText: {
+      const std::string& s =
+          type() == ValueType::kText ? std::get<std::string>(v_) : std::get<Decimal>(v_).text;
+      double d = 0;
+      if (ParseDouble(s, d)) return d;
+      ConvError(s, "float");
+    }
+    case ValueType::kGuid:
+    case ValueType::kBlob: break;
+  }
+  ConvError(AsString(), "float");
+}
+
+bool Value::AsBoolean() const {
+  if (type() == ValueType::kText) {
+    const std::string& s = std::get<std::string>(v_);
+    if (s.empty()) return false;
+    if (strcasecmp(s.c_str(), "true") == 0 || strcasecmp(s.c_str(), "yes") == 0) return true;
+    if (strcasecmp(s.c_str(), "false") == 0 || strcasecmp(s.c_str(), "no") == 0) return false;
+  }
+  return AsFloat() != 0;
+}
+
+std::string Value::AsString() const {
+  switch (type()) {
+    case ValueType::kNull: return {};
+    case ValueType::kBool: return std::get<bool>(v_) ? "True" : "False";
+    case ValueType::kInt: return std::to_string(std::get<int64_t>(v_));
+    case ValueType::kFloat: return FormatDouble(std::get<double>(v_));
+    case ValueType::kDecimal: return std::get<Decimal>(v_).text;
+    case ValueType::kText: return std::get<std::string>(v_);
+    case ValueType::kDateTime: return FormatDateTimeText(std::get<DateTime>(v_));
+    case ValueType::kGuid: return std::get<Guid>(v_).text;
+    case ValueType::kBlob: {
+      const Bytes& b = std::get<Bytes>(v_);
+      return std::string(b.begin(), b.end());
+    }
+  }
+  return {};
+}
+
+DateTime Value::AsDateTime() const {
+  switch (type()) {
+    case ValueType::kNull: return {};
+    case ValueType::kDateTime: return std::get<DateTime>(v_);
+    case ValueType::kText: {
+      DateTime dt;
+      if (ParseDateTimeText(std::get<std::string>(v_), dt)) return dt;
+      double d = 0;
+      if (ParseDouble(std::get<std::string>(v_), d)) return DateTime{d};
+      ConvError(std::get<std::string>(v_), "date-time");
+    }
+    case ValueType::kBool:
+    case ValueType::kInt:
+    case ValueType::kFloat:
+    case ValueType::kDecimal: return DateTime{AsFloat()};
+    case ValueType::kGuid:
+    case ValueType::kBlob: break;
+  }
+  ConvError(AsString(), "date-time");
+}
+
+Bytes Value::AsBytes() const {
+  if (type() == ValueType::kBlob) return std::get<Bytes>(v_);
+  std::string s = AsString();
+  return Bytes(s.begin(), s.end());
+}
+
+int CompareValues(const Value& a, const Value& b, bool case_insensitive) {
+  int ra = TypeRank(a), rb = TypeRank(b);
+  if (ra == 2 && rb == 1) {
+    // A text compared with a number (filter "KEY = '5'"): compare numerically when it is one.
+    double d = 0;
+    if (ParseDouble(a.AsString(), d)) ra = 1;
+  } else if (ra == 1 && rb == 2) {
+    double d = 0;
+    if (ParseDouble(b.AsString(), d)) rb = 1;
+  }
+  if (ra != rb) return ra < rb ? -1 : 1;
+  switch (ra) {
+    case 0: return 0;
+    case 1: {
+      if (a.type() == ValueType::kInt && b.type() == ValueType::kInt) {
+        int64_t x = *a.Get<int64_t>(), y = *b.Get<int64_t>();
+        return x < y ? -1 : (x > y ? 1 : 0);
+      }
+      double x = a.AsFloat(), y = b.AsFloat();
+      return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case 2: {
+      std::string x = a.AsString(), y = b.AsString();
+      int c = case_insensitive ? strcasecmp(x.c_str(), y.c_str()) : x.compare(y);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    default: {
+      Bytes x = a.AsBytes(), y = b.AsBytes();
+      return x < y ? -1 : (x > y ? 1 : 0);
+    }
+  }
+}
+
+DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                        int msec) {
+  int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+                 kDelphiEpochFromUnix;
+  double frac = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
+  // Before the epoch the fraction counts away from zero (days -1.25 is 1899-12-29 06:00).
+  return DateTime{days >= 0 ? days + frac : days - frac};
+}
+
+void DecodeDateTime(DateTime dt, int& year, int& month, int& day, int& hour, int& minute,
+                    int& second, int& msec) {
+  double whole = std::trunc(dt.days);
+  double frac = std::fabs(dt.days - whole);
+  int64_t ms = std::llround(frac * 86400000.0);
+  int64_t d = static_cast<int64_t>(whole);
+  if (ms >= 86400000) {
+    ms -= 86400000;
+    d += dt.days >= 0 ? 1 : -1;
+  }
+  CivilFromDays(d - kDelphiEpochFromUnix, year, month, day);
+  hour = static_cast<int>(ms / 3600000);
+  minute = static_cast<int>(ms / 60000 % 60);
+  second = static_cast<int>(ms / 1000 % 60);
+  msec = static_cast<int>(ms % 1000);
+}
+
+bool ParseDateTimeText(const std::string& text, DateTime& out) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  const char* p = text.c_str();
+  auto num = [&](int& v, int min_digits, int max_digits) {
+    int n = 0;
+    v = 0;
+    while (n < max_digits && std::isdigit(static_cast<unsigned char>(*p))) {
+      v = v * 10 + (*p - '0');
+      ++p;
+      ++n;
+    }
+    return n >= min_digits;
+  };
+  while (*p == ' ') ++p;
+  if (!num(y, 4, 4)) return false;
+  char sep = *p;
+  if (sep != '-' && sep != '/') return false;
+  ++p;
+  if (!num(mo, 1, 2) || *p != sep) return false;
+  ++p;
+  if (!num(d, 1, 2)) return false;
+  if (*p == ' ' || *p == 'T') {
+    ++p;
+    if (!num(h, 1, 2) || *p != ':') return false;
+    ++p;
+    if (!num(mi, 1, 2)) return false;
+    if (*p == ':') {
+      ++p;
+      if (!num(s, 1, 2)) return false;
+      if (*p == '.') {
+        ++p;
+        const char* start = p;
+        if (!num(ms, 1, 3)) return false;
+        for (auto k = p - start; k < 3; ++k) ms *= 10;
+        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+      }
+    }
+  }
+  while (*p == ' ') ++p;
+  if (*p != '\0') return false;
+  static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mo < 1 || mo > 12 || d < 1 || d > kDaysInMonth[mo - 1] || h > 23 || mi > 59 || s > 59)
+    return false;
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (mo == 2 && d == 29 && !leap) return false;
+  out = EncodeDateTime(y, mo, d, h, mi, s, ms);
+  return true;
+}
+
+std::string FormatDateTimeText(DateTime dt) {
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(dt, y, mo, d, h, mi, s, ms);
+  char buf[40];
+  if (ms != 0)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+  return buf;
+}
+
+bool NormalizeGuidText(const std::string& text, std::string& out) {
+  std::string t = text;
+  if (t.size() == 38 && t.front() == '{' && t.back() == '}') t = t.substr(1, 36);
+  if (t.size() != 36) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? t[i] != '-' : !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
+    t[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+  }
+  out = "{" + t + "}";
+  return true;
+}
+
+}  // namespace lorvik::dac
