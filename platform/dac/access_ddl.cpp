@@ -1,11 +1,355 @@
-// Running the Access DDL forms on the embedded database; placeholder until the rebuilds land.
+// Running the Access DDL forms on the embedded database. SQLite cannot add a primary key or
+// change a column in place, so such statements rebuild the table (rows kept) inside a
+// savepoint: a failure leaves the file as it was.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <strings.h>
+
 #include "platform/dac/error.h"
+#include "platform/dac/sqlite_catalog.h"
 #include "platform/dac/sqlite_session.h"
 
 namespace lorvik::dac {
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+std::string Q(const std::string& name) { return SqliteQuoteIdent(name); }
+
+std::string Lit(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+AccessColumn* FindColumn(TableModel& m, const std::string& name) {
+  for (AccessColumn& c : m.columns)
+    if (SameName(c.name, name)) return &c;
+  return nullptr;
+}
+
+bool IsCounter(const AccessColumn& c) {
+  AccessTypeInfo info;
+  return DescribeAccessType(c.type_name, info) && (info.attributes & caAutoInc);
+}
+
+std::string SqliteType(const AccessColumn& c) {
+  AccessTypeInfo info;
+  if (!DescribeAccessType(c.type_name, info)) return c.type_name;  // a foreign column kept as is
+  if (info.sqlite_type == "DECIMAL")
+    return "DECIMAL(" + std::to_string(info.precision) + "," + std::to_string(info.scale) + ")";
+  return info.sqlite_type;
+}
+
+// SQLite form of an Access default: literals stay, expressions go in parentheses.
+std::string DefaultClause(const std::string& text) {
+  if (text.empty()) return {};
+  std::string t = text;
+  if (SameName(t, "Now()")) return " DEFAULT (datetime('now', 'localtime'))";
+  if (SameName(t, "Date()")) return " DEFAULT (date('now', 'localtime') || ' 00:00:00')";
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"')  // Access text default in quotes
+    return " DEFAULT " + Lit(t.substr(1, t.size() - 2));
+  return " DEFAULT (" + t + ")";
+}
+
+class DdlRunner {
+ public:
+  explicit DdlRunner(SqliteSession& s) : s_(s), db_(s.db()) {}
+
+  void Run(const AccessDdl& d) {
+    switch (d.kind) {
+      case AccessDdlKind::kCreateTable: CreateTable(d); break;
+      case AccessDdlKind::kAddPrimaryKey: AddPrimaryKey(d); break;
+      case AccessDdlKind::kAlterColumn: AlterColumn(d); break;
+      case AccessDdlKind::kAddColumns: AddColumns(d); break;
+      case AccessDdlKind::kDropColumn: DropColumn(d); break;
+      case AccessDdlKind::kDropConstraint: DropConstraint(d); break;
+      case AccessDdlKind::kCreateIndex: CreateIndex(d); break;
+      case AccessDdlKind::kDropIndex: DropIndex(d); break;
+      case AccessDdlKind::kDropTable: DropTable(d); break;
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail(ErrorKind kind, const std::string& msg, const AccessDdl& d,
+                         const char* state = "HY000") {
+    throw DacError(kind, msg + " [" + d.text + "]", 0, state);
+  }
+
+  TableModel Load(const AccessDdl& d) {
+    if (RealTableName(db_, d.table).empty())
+      Fail(ErrorKind::kObjectMissing, "Table '" + d.table + "' does not exist", d, "42S02");
+    return LoadTableModel(db_, d.table);
+  }
+
+  void CheckColumns(TableModel& m, const std::vector<AccessIndexColumn>& cols,
+                    const AccessDdl& d) {
+    for (const AccessIndexColumn& c : cols)
+      if (!FindColumn(m, c.name))
+        Fail(ErrorKind::kObjectMissing, "Column '" + c.name + "' does not exist in " + m.name, d,
+             "42S22");
+  }
+
+  std::string CreateSql(const TableModel& m, const std::string& target) {
+    std::string sql = "CREATE TABLE " + Q(target) + " (";
+    bool first = true;
+    for (const AccessColumn& c : m.columns) {
+      if (!first) sql += ", ";
+      first = false;
+      sql += Q(c.name) + " " + SqliteType(c);
+      // A counter is filled after the row is stored, so it may not be NOT NULL in the file.
+      if (c.not_null && !IsCounter(c)) sql += " NOT NULL";
+      sql += DefaultClause(c.default_text);
+    }
+    if (!m.pk_columns.empty()) {
+      sql += ", CONSTRAINT " + Q(m.pk_name) + " PRIMARY KEY (";
+      for (size_t i = 0; i < m.pk_columns.size(); ++i)
+        sql += (i ? ", " : "") + Q(m.pk_columns[i]);
+      sql += ")";
+    }
+    return sql + ")";
+  }
+
+  void WriteCatalog(const TableModel& m) {
+    EnsureSideCatalog(db_);
+    s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + Lit(m.name));
+    s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + Lit(m.name));
+    int pos = 0;
+    for (const AccessColumn& c : m.columns)
+      s_.Exec("INSERT INTO lorvik_columns (table_name, column_name, position, type_name, "
+              "not_null, default_text) VALUES (" + Lit(m.name) + ", " + Lit(c.name) + ", " +
+              std::to_string(++pos) + ", " + Lit(c.type_name) + ", " +
+              (c.not_null ? "1" : "0") + ", " +
+              (c.default_text.empty() ? std::string("NULL") : Lit(c.default_text)) + ")");
+    if (!m.pk_columns.empty())
+      s_.Exec("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (" + Lit(m.name) + ", " +
+              Lit(m.pk_name) + ")");
+  }
+
+  // Counters: a seed per column and a trigger that numbers rows inserted without a value.
+  void WriteCounters(const TableModel& m) {
+    s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + Lit(m.name) +
+            " AND column_name NOT IN (SELECT column_name FROM lorvik_columns WHERE table_name = " +
+            Lit(m.name) + ")");
+    for (const AccessColumn& c : m.columns) {
+      if (!IsCounter(c)) continue;
+      std::string where = "table_name = " + Lit(m.name) + " AND column_name = " + Lit(c.name);
+      std::string col = Q(c.name);
+      s_.Exec("INSERT OR IGNORE INTO lorvik_counters (table_name, column_name, seed) VALUES (" +
+              Lit(m.name) + ", " + Lit(c.name) + ", 0)");
+      // A counter added to a filled table numbers the rows it found, in row order.
+      s_.Exec("UPDATE " + Q(m.name) + " SET " + col + " = (SELECT seed FROM lorvik_counters WHERE " +
+              where + ") + (SELECT COUNT(*) FROM " + Q(m.name) + " AS x WHERE x.rowid <= " +
+              Q(m.name) + ".rowid) WHERE " + col + " IS NULL");
+      s_.Exec("UPDATE lorvik_counters SET seed = MAX(seed, IFNULL((SELECT MAX(" + col + ") FROM " +
+              Q(m.name) + "), 0)) WHERE " + where);
+      std::string seed = "(SELECT seed FROM lorvik_counters WHERE " + where + ")";
+      s_.Exec("CREATE TRIGGER " + Q("lorvik_ctr_" + m.name + "_" + c.name) + " AFTER INSERT ON " +
+              Q(m.name) + " FOR EACH ROW BEGIN UPDATE lorvik_counters SET seed = CASE WHEN NEW." +
+              col + " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
+              " ELSE seed END WHERE " + where + "; UPDATE " + Q(m.name) + " SET " + col + " = " +
+              seed + " WHERE rowid = NEW.rowid AND NEW." + col +
+              " IS NULL; SELECT lorvik_set_identity(COALESCE(NEW." + col + ", " + seed +
+              ")); END");
+    }
+  }
+
+  void CreateTable(const AccessDdl& d) {
+    if (!RealTableName(db_, d.table).empty())
+      Fail(ErrorKind::kObjectExists, "Table '" + d.table + "' already exists", d, "42S01");
+    TableModel m;
+    m.name = d.table;
+    m.columns = d.columns;
+    for (size_t i = 0; i < m.columns.size(); ++i)
+      for (size_t k = 0; k < i; ++k)
+        if (SameName(m.columns[i].name, m.columns[k].name))
+          Fail(ErrorKind::kObjectExists, "Column '" + m.columns[i].name + "' is declared twice", d,
+               "42S21");
+    if (!d.key_columns.empty()) {
+      CheckColumns(m, d.key_columns, d);
+      m.pk_name = d.constraint_name.empty() ? "PrimaryKey" : d.constraint_name;
+      for (const auto& k : d.key_columns) m.pk_columns.push_back(FindColumn(m, k.name)->name);
+    }
+    s_.Exec(CreateSql(m, m.name));
+    WriteCatalog(m);
+    WriteCounters(m);
+  }
+
+  // Builds the table anew from model m, keeping the rows of the columns both versions have,
+  // the indexes and the foreign triggers.
+  void Rebuild(const TableModel& old_model, const TableModel& m) {
+    std::vector<std::string> recreate;
+    {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? "
+                              "COLLATE NOCASE AND type IN ('index', 'trigger') AND sql IS NOT NULL",
+                         -1, &st, nullptr);
+      sqlite3_bind_text(st, 1, old_model.name.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (strncasecmp(name.c_str(), "lorvik_ctr_", 11) == 0) continue;
+        recreate.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+      }
+      sqlite3_finalize(st);
+    }
+    const std::string tmp = "lorvik_rebuild_" + m.name;
+    s_.Exec(CreateSql(m, tmp));
+    std::string cols;
+    for (const AccessColumn& c : m.columns) {
+      bool had = std::any_of(old_model.columns.begin(), old_model.columns.end(),
+                             [&](const AccessColumn& o) { return SameName(o.name, c.name); });
+      if (!had) continue;
+      if (!cols.empty()) cols += ", ";
+      cols += Q(c.name);
+    }
+    if (!cols.empty())
+      s_.Exec("INSERT INTO " + Q(tmp) + " (" + cols + ") SELECT " + cols + " FROM " +
+              Q(old_model.name));
+    s_.Exec("DROP TABLE " + Q(old_model.name));
+    s_.Exec("ALTER TABLE " + Q(tmp) + " RENAME TO " + Q(m.name));
+    for (const std::string& sql : recreate) s_.Exec(sql);
+    WriteCatalog(m);
+    WriteCounters(m);
+  }
+
+  void AddPrimaryKey(const AccessDdl& d) {
+    TableModel m = Load(d);
+    if (!m.pk_columns.empty())
+      Fail(ErrorKind::kObjectExists, "Table '" + m.name + "' already has a primary key", d,
+           "42S11");
+    CheckColumns(m, d.key_columns, d);
+    TableModel n = m;
+    n.pk_name = d.constraint_name.empty() ? "PrimaryKey" : d.constraint_name;
+    for (const auto& k : d.key_columns) n.pk_columns.push_back(FindColumn(n, k.name)->name);
+    Rebuild(m, n);
+  }
+
+  void AlterColumn(const AccessDdl& d) {
+    TableModel m = Load(d);
+    TableModel n = m;
+    const AccessColumn& want = d.columns.front();
+    AccessColumn* c = FindColumn(n, want.name);
+    if (!c)
+      Fail(ErrorKind::kObjectMissing, "Column '" + want.name + "' does not exist in " + m.name, d,
+           "42S22");
+    c->type_name = want.type_name;
+    c->not_null = want.not_null;
+    c->default_text = want.default_text;
+    Rebuild(m, n);
+  }
+
+  void AddColumns(const AccessDdl& d) {
+    TableModel m = Load(d);
+    TableModel n = m;
+    for (const AccessColumn& c : d.columns) {
+      if (FindColumn(n, c.name))
+        Fail(ErrorKind::kObjectExists, "Column '" + c.name + "' already exists in " + m.name, d,
+             "42S21");
+      n.columns.push_back(c);
+    }
+    Rebuild(m, n);
+  }
+
+  void DropColumn(const AccessDdl& d) {
+    TableModel m = Load(d);
+    TableModel n = m;
+    const std::string& name = d.columns.front().name;
+    auto it = std::find_if(n.columns.begin(), n.columns.end(),
+                           [&](const AccessColumn& c) { return SameName(c.name, name); });
+    if (it == n.columns.end())
+      Fail(ErrorKind::kObjectMissing, "Column '" + name + "' does not exist in " + m.name, d,
+           "42S22");
+    for (const std::string& k : n.pk_columns)
+      if (SameName(k, name))
+        Fail(ErrorKind::kOther, "Column '" + name + "' is part of the primary key", d);
+    n.columns.erase(it);
+    if (n.columns.empty()) Fail(ErrorKind::kOther, "A table needs at least one column", d);
+    Rebuild(m, n);
+  }
+
+  void DropConstraint(const AccessDdl& d) {
+    TableModel m = Load(d);
+    if (m.pk_columns.empty() || !SameName(m.pk_name, d.constraint_name))
+      Fail(ErrorKind::kObjectMissing, "Constraint '" + d.constraint_name + "' does not exist", d,
+           "42S12");
+    TableModel n = m;
+    n.pk_columns.clear();
+    n.pk_name.clear();
+    Rebuild(m, n);
+  }
+
+  // Table of an index; "" when there is no such index.
+  std::string IndexTable(const std::string& index) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? "
+                            "COLLATE NOCASE", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    std::string t;
+    if (sqlite3_step(st) == SQLITE_ROW) t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return t;
+  }
+
+  void CreateIndex(const AccessDdl& d) {
+    TableModel m = Load(d);
+    CheckColumns(m, d.key_columns, d);
+    if (!IndexTable(d.index_name).empty() || (!m.pk_columns.empty() && SameName(m.pk_name, d.index_name)))
+      Fail(ErrorKind::kObjectExists, "Index '" + d.index_name + "' already exists", d, "42S11");
+    std::string sql = std::string("CREATE ") + (d.unique ? "UNIQUE " : "") + "INDEX " +
+                      Q(d.index_name) + " ON " + Q(m.name) + " (";
+    for (size_t i = 0; i < d.key_columns.size(); ++i)
+      sql += (i ? ", " : "") + Q(d.key_columns[i].name) + (d.key_columns[i].descending ? " DESC" : "");
+    s_.Exec(sql + ")");
+  }
+
+  void DropIndex(const AccessDdl& d) {
+    std::string table = IndexTable(d.index_name);
+    if (table.empty() && !d.table.empty()) {
+      TableModel m = Load(d);
+      if (!m.pk_columns.empty() && SameName(m.pk_name, d.index_name)) {
+        AccessDdl drop = d;
+        drop.constraint_name = d.index_name;
+        DropConstraint(drop);
+        return;
+      }
+    }
+    if (table.empty() || (!d.table.empty() && !SameName(table, d.table)))
+      Fail(ErrorKind::kObjectMissing, "Index '" + d.index_name + "' does not exist", d, "42S12");
+    s_.Exec("DROP INDEX " + Q(d.index_name));
+  }
+
+  void DropTable(const AccessDdl& d) {
+    TableModel m = Load(d);
+    s_.Exec("DROP TABLE " + Q(m.name));
+    if (HasSideCatalog(db_)) {
+      s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + Lit(m.name));
+      s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + Lit(m.name));
+      s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + Lit(m.name));
+    }
+  }
+
+  SqliteSession& s_;
+  sqlite3* db_;
+};
+
+}  // namespace
 
 void SqliteSession::RunDdl(const AccessDdl& ddl) {
-  throw DacError(ErrorKind::kOther, "Statement not supported yet: " + ddl.text);
+  Exec("SAVEPOINT lorvik_ddl");
+  try {
+    DdlRunner(*this).Run(ddl);
+    Exec("RELEASE lorvik_ddl");
+  } catch (...) {
+    // The savepoint may be gone already when SQLite rolled back by itself.
+    sqlite3_exec(db_, "ROLLBACK TO lorvik_ddl; RELEASE lorvik_ddl", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 }  // namespace lorvik::dac

@@ -25,19 +25,21 @@ struct TypeRow {
   char sizing;              // 'n' none, 'l' optional length, 'p' precision and scale
 };
 
+// Integer columns are stored as "INT", never "INTEGER": an INTEGER primary key would become
+// SQLite's row id and number itself, which Access keys do not.
 const TypeRow kTypes[] = {
     {"COUNTER", dtInt32, caAutoInc, "INT", 'n'},
     {"AUTOINCREMENT", dtInt32, caAutoInc, "INT", 'n'},
     {"BIT", dtBoolean, 0, "BOOLEAN", 'n'},
     {"YESNO", dtBoolean, 0, "BOOLEAN", 'n'},
     {"LOGICAL", dtBoolean, 0, "BOOLEAN", 'n'},
-    {"TINYINT", dtByte, 0, "INTEGER", 'n'},
-    {"BYTE", dtByte, 0, "INTEGER", 'n'},
-    {"SMALLINT", dtInt16, 0, "INTEGER", 'n'},
-    {"SHORT", dtInt16, 0, "INTEGER", 'n'},
-    {"INTEGER", dtInt32, 0, "INTEGER", 'n'},
-    {"INT", dtInt32, 0, "INTEGER", 'n'},
-    {"LONG", dtInt32, 0, "INTEGER", 'n'},
+    {"TINYINT", dtByte, 0, "INT", 'n'},
+    {"BYTE", dtByte, 0, "INT", 'n'},
+    {"SMALLINT", dtInt16, 0, "INT", 'n'},
+    {"SHORT", dtInt16, 0, "INT", 'n'},
+    {"INTEGER", dtInt32, 0, "INT", 'n'},
+    {"INT", dtInt32, 0, "INT", 'n'},
+    {"LONG", dtInt32, 0, "INT", 'n'},
     {"DECIMAL", dtFmtBCD, 0, "DECIMAL", 'p'},
     {"NUMERIC", dtFmtBCD, 0, "DECIMAL", 'p'},
     {"REAL", dtSingle, 0, "REAL", 'n'},

@@ -144,10 +144,18 @@ void Connection::Detach(ConnectionClient* client) {
 }
 
 void Connection::RunWithRecovery(const std::function<void()>& fn) {
-  try {
+  // Only the outermost call recovers, so a statement is not retried twice.
+  if (recovery_depth_ > 0) {
     fn();
     return;
+  }
+  try {
+    ++recovery_depth_;
+    fn();
+    --recovery_depth_;
+    return;
   } catch (const DacError& e) {
+    --recovery_depth_;
     if (e.kind() != ErrorKind::kConnectionLost) throw;
     // A transaction does not survive its session; the statement cannot be repeated in it.
     bool had_transaction = in_transaction_;

@@ -148,6 +148,7 @@ class Connection {
   uint32_t command_timeout_ = kUnlimitedTimeout;
   bool in_transaction_ = false;
   bool login_prompt_ = false;
+  int recovery_depth_ = 0;
 };
 
 }  // namespace lorvik::dac

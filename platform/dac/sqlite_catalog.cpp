@@ -268,6 +268,7 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
     case mkIndexes:
     case mkPrimaryKey: {
       for (const std::string& t : tables_for()) {
+        size_t first = rows.size();
         TableModel m = LoadTableModel(db_, t);
         Stmt s(db_, "SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name");
         s.Bind(1, m.name);
@@ -282,6 +283,10 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
           rows.push_back({null, null, null, Value(m.name), Value(name),
                           is_pk ? Value(name) : Value(), Value(type)});
         }
+        std::sort(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end(),
+                  [](const std::vector<Value>& a, const std::vector<Value>& b) {
+                    return strcasecmp(a[4].AsString().c_str(), b[4].AsString().c_str()) < 0;
+                  });
       }
       break;
     }

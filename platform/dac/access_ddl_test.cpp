@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "platform/dac/access_sql.h"
+#include "platform/dac/mem_table.h"
+#include "platform/dac/query.h"
+#include "platform/dac/test_db.h"
+
+namespace lorvik::dac {
+namespace {
+
+using testing::TempDb;
+
+// "NAME TYPENAME datatype length precision scale attrs" per column of the catalog answer.
+std::vector<std::string> ColumnRows(Connection& c, const std::string& table) {
+  MetaInfoRequest req;
+  req.kind = mkTableFields;
+  req.base_object = table;
+  auto t = c.GetMetaInfo(req);
+  std::vector<std::string> out;
+  for (t->First(); !t->Eof(); t->Next())
+    out.push_back(t->FieldByName("COLUMN_NAME").AsString() + " " +
+                  t->FieldByName("COLUMN_TYPENAME").AsString() + " " +
+                  t->FieldByName("COLUMN_DATATYPE").AsString() + " " +
+                  t->FieldByName("COLUMN_LENGTH").AsString() + " " +
+                  t->FieldByName("COLUMN_PRECISION").AsString() + " " +
+                  t->FieldByName("COLUMN_SCALE").AsString() + " " +
+                  t->FieldByName("COLUMN_ATTRIBUTES").AsString());
+  return out;
+}
+
+// "INDEX_NAME TYPE: col[A|D] ..." per index, or per primary key with kinds mkPrimaryKey*.
+std::vector<std::string> IndexRows(Connection& c, const std::string& table, bool pk_only = false) {
+  MetaInfoRequest req;
+  req.kind = pk_only ? mkPrimaryKey : mkIndexes;
+  req.base_object = table;
+  auto idx = c.GetMetaInfo(req);
+  std::vector<std::string> out;
+  for (idx->First(); !idx->Eof(); idx->Next()) {
+    std::string name = idx->FieldByName("INDEX_NAME").AsString();
+    std::string line = name + " " + idx->FieldByName("INDEX_TYPE").AsString() + ":";
+    MetaInfoRequest f;
+    f.kind = pk_only ? mkPrimaryKeyFields : mkIndexFields;
+    f.base_object = table;
+    f.object = name;
+    auto cols = c.GetMetaInfo(f);
+    for (cols->First(); !cols->Eof(); cols->Next())
+      line += " " + cols->FieldByName("COLUMN_NAME").AsString() +
+              cols->FieldByName("SORT_ORDER").AsString();
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(AccessDdl, CreateTableReportsDeclaredTypes) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL(
+      "CREATE TABLE [ALL TYPES] (\r\n  ID COUNTER,\r\n  B BIT,\r\n  TI TINYINT,\r\n  SI SMALLINT,\r\n"
+      "  I INTEGER NOT NULL,\r\n  D DECIMAL(28, 15),\r\n  D2 DECIMAL(10),\r\n  R REAL,\r\n  F FLOAT,\r\n"
+      "  M MONEY,\r\n  DT DATETIME,\r\n  C CHAR(100) NOT NULL,\r\n  T TEXT,\r\n  T2 TEXT(40),\r\n"
+      "  ME MEMO,\r\n  V VARCHAR(20) DEFAULT 'x',\r\n  BI BINARY(16),\r\n  IM IMAGE,\r\n"
+      "  G UNIQUEIDENTIFIER,\r\n  [PASSWORD] TEXT(10)\r\n)");
+  // attributes: 1 searchable, 2 allow null, 4 fixed, 8 blob, 32 autoinc, 128 default, 16384 base
+  const std::vector<std::string> want = {
+      "ID COUNTER 4 0 0 0 16419",  "B BIT 1 0 0 0 16387",        "TI TINYINT 6 0 0 0 16387",
+      "SI SMALLINT 3 0 0 0 16387", "I INTEGER 4 0 0 0 16385",    "D DECIMAL 15 0 28 15 16387",
+      "D2 DECIMAL 15 0 10 0 16387", "R REAL 10 0 0 0 16387",     "F FLOAT 11 0 0 0 16387",
+      "M MONEY 13 0 0 0 16387",    "DT DATETIME 16 0 0 0 16387", "C CHAR 24 100 0 0 16389",
+      "T TEXT 28 0 0 0 16394",     "T2 TEXT 24 40 0 0 16387",    "ME MEMO 28 0 0 0 16394",
+      "V VARCHAR 24 20 0 0 16515", "BI BINARY 25 16 0 0 16387",  "IM IMAGE 26 0 0 0 16394",
+      "G UNIQUEIDENTIFIER 39 38 0 0 16387", "PASSWORD TEXT 24 10 0 0 16387",
+  };
+  EXPECT_EQ(ColumnRows(*c, "all types"), want);
+  EXPECT_EQ(c->GetTableNames(), (std::vector<std::string>{"ALL TYPES"}));
+  EXPECT_EQ(c->GetTableNames("ALL%"), (std::vector<std::string>{"ALL TYPES"}));
+  EXPECT_TRUE(c->GetTableNames("X%").empty());
+  EXPECT_EQ(c->GetFieldNames("ALL TYPES", "T%"), (std::vector<std::string>{"TI", "T", "T2"}));
+}
+
+TEST(AccessDdl, PrimaryKeyAndIndexesAreAddedWithRowsKept) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE CACHE_RAWDATA (\r\n  CA_KEY CHAR(100) NOT NULL,\r\n  CA_EXPIRES DATETIME,\r\n  CA_VALUE IMAGE\r\n)");
+  c->ExecSQL("INSERT INTO CACHE_RAWDATA (CA_KEY) VALUES ('b')");
+  c->ExecSQL("INSERT INTO CACHE_RAWDATA (CA_KEY) VALUES ('a')");
+  c->ExecSQL("CREATE INDEX I_EXP ON CACHE_RAWDATA (CA_EXPIRES DESC, CA_KEY)");
+  c->ExecSQL("ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY (CA_KEY)");
+  c->ExecSQL("CREATE UNIQUE INDEX U_VAL ON CACHE_RAWDATA (CA_KEY, CA_VALUE)");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM CACHE_RAWDATA").AsInteger(), 2);
+  EXPECT_EQ(IndexRows(*c, "CACHE_RAWDATA"),
+            (std::vector<std::string>{"I_EXP 0: CA_EXPIRESD CA_KEYA",
+                                      "PK_CACHE_RAWDATA 2: CA_KEYA", "U_VAL 1: CA_KEYA CA_VALUEA"}));
+  EXPECT_EQ(IndexRows(*c, "CACHE_RAWDATA", true),
+            (std::vector<std::string>{"PK_CACHE_RAWDATA 2: CA_KEYA"}));
+  EXPECT_EQ(c->GetKeyFieldNames("cache_rawdata"), (std::vector<std::string>{"CA_KEY"}));
+  // The key now holds.
+  try {
+    c->ExecSQL("INSERT INTO CACHE_RAWDATA (CA_KEY) VALUES ('a')");
+    ADD_FAILURE();
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+  }
+  c->ExecSQL("DROP INDEX I_EXP ON CACHE_RAWDATA");
+  EXPECT_EQ(c->GetIndexNames("CACHE_RAWDATA"),
+            (std::vector<std::string>{"PK_CACHE_RAWDATA", "U_VAL"}));
+}
+
+TEST(AccessDdl, AlterAndAddColumnsKeepRows) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, S TEXT(10))");
+  c->ExecSQL("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)");
+  c->ExecSQL("INSERT INTO T VALUES (1, 'one')");
+  c->ExecSQL("INSERT INTO T VALUES (2, 'two')");
+  c->ExecSQL("ALTER TABLE T ALTER COLUMN S TEXT(200) NOT NULL");
+  c->ExecSQL("ALTER TABLE T ADD COLUMN N SMALLINT");
+  c->ExecSQL("ALTER TABLE T ADD X FLOAT, COLUMN Y DATETIME");
+  c->ExecSQL("ALTER TABLE T ADD NR COUNTER");
+  EXPECT_EQ(ColumnRows(*c, "T"),
+            (std::vector<std::string>{"K INTEGER 4 0 0 0 16385", "S TEXT 24 200 0 0 16385",
+                                      "N SMALLINT 3 0 0 0 16387", "X FLOAT 11 0 0 0 16387",
+                                      "Y DATETIME 16 0 0 0 16387", "NR COUNTER 4 0 0 0 16419"}));
+  Query q(c.get());
+  q.SetSQL("SELECT K, S, NR FROM T ORDER BY K");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName("S").AsString(), "one");
+  EXPECT_EQ(q.FieldByName("NR").AsInteger(), 1);
+  q.Next();
+  EXPECT_EQ(q.FieldByName("NR").AsInteger(), 2);
+  EXPECT_EQ(IndexRows(*c, "T", true), (std::vector<std::string>{"PK_T 2: KA"}));
+}
+
+TEST(AccessDdl, CounterNumbersItselfAndAcceptsExplicitValues) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (ID COUNTER, S TEXT(10))");
+  c->ExecSQL("ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (ID)");
+  c->ExecSQL("INSERT INTO T (S) VALUES ('a')");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 1);
+  c->ExecSQL("INSERT INTO T (ID, S) VALUES (10, 'b')");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT @@identity").AsInteger(), 10);
+  c->ExecSQL("INSERT INTO T (S) VALUES ('c')");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 11);
+  c->ExecSQL("DELETE FROM T WHERE ID = 11");
+  c->ExecSQL("INSERT INTO T (S) VALUES ('d')");  // numbers are not reused
+  EXPECT_EQ(c->ExecSQLScalar("SELECT MAX(ID) FROM T").AsInteger(), 12);
+  // @@IDENTITY belongs to the session that inserted.
+  auto other = db.Open();
+  EXPECT_TRUE(other->ExecSQLScalar("SELECT @@IDENTITY").IsNull());
+  other->ExecSQL("INSERT INTO T (S) VALUES ('e')");
+  EXPECT_EQ(other->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 13);
+  EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 12);
+}
+
+TEST(AccessDdl, FailedRebuildLeavesTableAsItWas) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (K INTEGER, S TEXT(10))");
+  c->ExecSQL("INSERT INTO T VALUES (1, 'a')");
+  c->ExecSQL("INSERT INTO T VALUES (1, 'b')");
+  auto before = ColumnRows(*c, "T");
+  try {
+    c->ExecSQL("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K)");  // duplicate keys
+    ADD_FAILURE();
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+  }
+  EXPECT_EQ(ColumnRows(*c, "T"), before);
+  EXPECT_TRUE(IndexRows(*c, "T").empty());
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 2);
+  EXPECT_EQ(c->GetTableNames(), (std::vector<std::string>{"T"}));
+
+  // Inside the caller's transaction the failed statement is undone alone.
+  c->StartTransaction();
+  c->ExecSQL("INSERT INTO T VALUES (3, 'c')");
+  EXPECT_THROW(c->ExecSQL("ALTER TABLE T ADD N INTEGER NOT NULL"), DacError);  // rows have none
+  c->Rollback();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 2);
+  EXPECT_EQ(ColumnRows(*c, "T"), before);
+}
+
+TEST(AccessDdl, BadStatementsGiveKindedErrors) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (K INTEGER, S TEXT(10))");
+  c->ExecSQL("CREATE INDEX I_T ON T (S)");
+  struct Case {
+    const char* sql;
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE t (A INTEGER)", ErrorKind::kObjectExists},
+      {"CREATE TABLE U (A WHATEVER)", ErrorKind::kOther},
+      {"CREATE TABLE U (A INTEGER, a TEXT)", ErrorKind::kObjectExists},
+      {"ALTER TABLE NOPE ADD X INTEGER", ErrorKind::kObjectMissing},
+      {"ALTER TABLE T ADD S INTEGER", ErrorKind::kObjectExists},
+      {"ALTER TABLE T ALTER COLUMN NOPE INTEGER", ErrorKind::kObjectMissing},
+      {"ALTER TABLE T ADD CONSTRAINT PK PRIMARY KEY (NOPE)", ErrorKind::kObjectMissing},
+      {"CREATE INDEX I_T ON T (K)", ErrorKind::kObjectExists},
+      {"DROP INDEX NOPE ON T", ErrorKind::kObjectMissing},
+      {"DROP TABLE NOPE", ErrorKind::kObjectMissing},
+      {"ALTER TABLE T ADD CONSTRAINT FK FOREIGN KEY (K) REFERENCES X (K)", ErrorKind::kOther},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sql);
+    try {
+      c->ExecSQL(k.sql);
+      ADD_FAILURE() << "no error";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.kind(), k.kind) << e.what();
+    }
+  }
+  c->ExecSQL("DROP TABLE T");
+  EXPECT_TRUE(c->GetTableNames().empty());
+}
+
+}  // namespace
+}  // namespace lorvik::dac

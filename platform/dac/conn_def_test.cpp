@@ -1,0 +1,59 @@
+#include "platform/dac/conn_def.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dac/error.h"
+
+namespace lorvik::dac {
+namespace {
+
+TEST(ConnectionDefinition, ParsesPairsBracesAndBlanks) {
+  auto def = ConnectionDefinition::Parse(
+      " DriverID = MSSQL ;Server=host\\inst;ODBCAdvanced={Encrypt=No;TrustServerCertificate=Yes};"
+      "Password={a}}b;c};;");
+  EXPECT_EQ(def.DriverID(), "MSSQL");
+  EXPECT_EQ(def.Get("server"), "host\\inst");
+  EXPECT_EQ(def.Get("ODBCADVANCED"), "Encrypt=No;TrustServerCertificate=Yes");
+  EXPECT_EQ(def.Get("Password"), "a}b;c");
+  EXPECT_EQ(def.pairs().size(), 4u);
+}
+
+TEST(ConnectionDefinition, WritesBackWhatItRead) {
+  ConnectionDefinition def;
+  def.Set("DriverID", "MSAcc");
+  def.Set("Database", "/data/x.mdb");
+  def.Set("ODBCAdvanced", "A=1;B=2");
+  def.Set("Password", "p}w");
+  EXPECT_EQ(def.ToString(),
+            "DriverID=MSAcc;Database=/data/x.mdb;ODBCAdvanced={A=1;B=2};Password={p}}w}");
+  EXPECT_EQ(ConnectionDefinition::Parse(def.ToString()).pairs(), def.pairs());
+  EXPECT_EQ(def.ToMaskedString(),
+            "DriverID=MSAcc;Database=/data/x.mdb;ODBCAdvanced={A=1;B=2};Password=XXXXXX");
+}
+
+TEST(ConnectionDefinition, SetReplacesInPlaceAndRemoveDeletes) {
+  auto def = ConnectionDefinition::Parse("A=1;b=2;C=3");
+  def.Set("B", "x");
+  EXPECT_EQ(def.ToString(), "A=1;b=x;C=3");
+  EXPECT_TRUE(def.Remove("a"));
+  EXPECT_FALSE(def.Remove("a"));
+  EXPECT_EQ(def.ToString(), "b=x;C=3");
+  EXPECT_TRUE(def.GetBool("Missing", true));
+  def.Set("MetaCaseIns", "yes");
+  EXPECT_TRUE(def.GetBool("MetaCaseIns"));
+}
+
+TEST(ConnectionDefinition, RejectsMalformedText) {
+  for (const char* bad : {"DriverID", "A=1;junk;B=2", "=x", "A={unclosed", "A={x}y"}) {
+    SCOPED_TRACE(bad);
+    try {
+      ConnectionDefinition::Parse(bad);
+      FAIL() << "no error";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::kOther);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik::dac

@@ -1,0 +1,309 @@
+#include "platform/dac/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/dac/command.h"
+#include "platform/dac/query.h"
+#include "platform/dac/test_db.h"
+
+namespace lorvik::dac {
+namespace {
+
+using testing::TempDb;
+
+ErrorKind KindOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const DacError& e) {
+    return e.kind();
+  }
+  ADD_FAILURE() << "no DacError";
+  return ErrorKind::kOther;
+}
+
+TEST(Connection, OpenFailsClearlyAndStaysClosed) {
+  TempDb db;
+  std::ofstream(db.dir() + "/junk.mdb") << "this is not a database file, just some text.......";
+  struct Case {
+    std::string conn;
+    ErrorKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"DriverID=MSAcc;Database=" + db.dir() + "/missing.mdb", ErrorKind::kObjectMissing, "does not exist"},
+      {"DriverID=MSAcc;Database=" + db.dir() + "/junk.mdb", ErrorKind::kOther, "not a valid database"},
+      {"DriverID=MSAcc;Database=" + db.dir(), ErrorKind::kOther, "folder"},
+      {"DriverID=Nope;Database=x", ErrorKind::kOther, "Unknown DriverID 'Nope'"},
+      {"DriverID=PG;Server=x", ErrorKind::kOther, "'PG' is not supported"},
+      {"Database=x", ErrorKind::kOther, "no DriverID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conn);
+    Connection conn(c.conn);
+    try {
+      conn.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(conn.Connected());
+  }
+}
+
+TEST(Connection, HooksRunAroundConnectAndFactsAreRead) {
+  TempDb db;
+  Connection conn(db.ConnectionString());
+  std::vector<std::string> calls;
+  conn.BeforeConnect = [&](Connection& c) {
+    calls.push_back("before:" + std::to_string(c.Connected()));
+  };
+  conn.AfterConnect = [&](Connection& c) { calls.push_back("after:" + std::to_string(c.Connected())); };
+  conn.Open();
+  EXPECT_EQ(calls, (std::vector<std::string>{"before:0", "after:1"}));
+  EXPECT_GT(conn.ServerVersion(), 300000000u);  // 3.x
+  EXPECT_EQ(conn.CurrentCatalog(), db.path());
+  conn.Close();
+  EXPECT_FALSE(conn.Connected());
+  EXPECT_EQ(conn.ServerVersion(), 0u);
+}
+
+TEST(Connection, NamesAreRegisteredWhileTheConnectionLives) {
+  {
+    Connection a;
+    a.SetName("DacNameTest");
+    EXPECT_TRUE(Connection::IsNameInUse("dacnametest"));
+  }
+  EXPECT_FALSE(Connection::IsNameInUse("DacNameTest"));
+}
+
+TEST(Connection, ParametersOfEveryTypeRoundTrip) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL(
+      "CREATE TABLE T (ID INTEGER, I64 DECIMAL(19), F FLOAT, D DECIMAL(18, 4), S TEXT(50), "
+      "M MEMO, DT DATETIME, G UNIQUEIDENTIFIER, B IMAGE, BO BIT)");
+  Command ins(conn.get());
+  ins.SetCommandText("INSERT INTO T VALUES (:ID, :I64, :F, :D, :S, :M, :DT, :G, :B, :BO)");
+  const Value values[] = {
+      Value(7),
+      Value(int64_t{9007199254740993}),
+      Value(-1.25e-7),
+      Value(Decimal{"12345.6789"}),
+      Value("Grüße 'quoted' ;"),
+      Value(std::string(5000, 'x')),
+      Value(EncodeDateTime(2024, 2, 29, 23, 59, 58, 125)),
+      Value(Guid{"{0F8FAD5B-D9CB-469F-A165-70867728950E}"}),
+      Value(Bytes{0, 1, 2, 255, 0}),
+      Value(true),
+  };
+  for (size_t i = 0; i < std::size(values); ++i) ins.Params()[i].value = values[i];
+  EXPECT_EQ(ins.Execute(), 1);
+  // A row of NULLs as well.
+  for (Param& p : ins.Params()) p.value = Value();
+  ins.Params()[0].value = Value(8);
+  ins.Execute();
+
+  Query q(conn.get());
+  q.SetSQL("SELECT * FROM T WHERE ID = :ID");
+  q.ParamByName("id").value = Value(7);
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 7);
+  EXPECT_EQ(q.FieldByName("I64").AsInt64(), 9007199254740993);
+  EXPECT_DOUBLE_EQ(q.FieldByName("F").AsFloat(), -1.25e-7);
+  EXPECT_DOUBLE_EQ(q.FieldByName("D").AsFloat(), 12345.6789);
+  EXPECT_EQ(q.FieldByName("S").AsString(), "Grüße 'quoted' ;");
+  EXPECT_EQ(q.FieldByName("M").AsString().size(), 5000u);
+  EXPECT_EQ(q.FieldByName("DT").value(), Value(EncodeDateTime(2024, 2, 29, 23, 59, 58, 125)));
+  EXPECT_EQ(q.FieldByName("G").value(), Value(Guid{"{0F8FAD5B-D9CB-469F-A165-70867728950E}"}));
+  EXPECT_EQ(q.FieldByName("B").value(), Value(Bytes{0, 1, 2, 255, 0}));
+  EXPECT_EQ(q.FieldByName("BO").value(), Value(true));
+  EXPECT_EQ(q.FieldByName("DT").data_type(), dtDateTime);
+  EXPECT_EQ(q.FieldByName("S").def().size, 50);
+
+  q.Close();
+  q.ParamByName("ID").value = Value(8);
+  q.Open();
+  for (int i = 1; i < q.FieldCount(); ++i) EXPECT_TRUE(q.Fields(i).IsNull()) << i;
+  EXPECT_EQ(KindOf([&] { q.FieldByName("NOPE"); }), ErrorKind::kObjectMissing);
+}
+
+TEST(Connection, DateLiteralsAndSqlSentAsWritten) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (A DATETIME, S TEXT(20))");
+  conn->ExecSQL("INSERT INTO T VALUES (#2021/03/04 05:06:07#, '#2021/03/04# {fn x} &m')");
+  Query q(conn.get());
+  q.SetSQL("SELECT A, S FROM T WHERE A = #2021/03/04 05:06:07#");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.Fields(0).AsString(), "2021-03-04 05:06:07");
+  EXPECT_EQ(q.Fields(1).AsString(), "#2021/03/04# {fn x} &m");
+}
+
+TEST(Connection, ForwardOnlyReadsRowByRow) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (N INTEGER)");
+  conn->StartTransaction();
+  for (int i = 1; i <= 5; ++i) conn->ExecSQL("INSERT INTO T VALUES (:N)", {Value(i)});
+  conn->Commit();
+  Query q(conn.get());
+  q.SetSQL("SELECT N FROM T ORDER BY N");
+  q.SetFetchMode(FetchMode::kForwardOnly);
+  q.Open();
+  std::vector<int> seen;
+  while (!q.Eof()) {
+    seen.push_back(q.Fields(0).AsInteger());
+    q.Next();
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(q.RecordCount(), 5);
+  EXPECT_EQ(KindOf([&] { q.First(); }), ErrorKind::kOther);
+  // Closing the connection under an open cursor leaves the query closed, not dangling.
+  q.Close();
+  q.Open();
+  conn->Close();
+  EXPECT_FALSE(q.Active());
+}
+
+TEST(Connection, TransactionsCommitAndRollBack) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (N INTEGER)");
+  conn->StartTransaction();
+  EXPECT_TRUE(conn->InTransaction());
+  EXPECT_EQ(KindOf([&] { conn->StartTransaction(); }), ErrorKind::kOther);
+  conn->ExecSQL("INSERT INTO T VALUES (1)");
+  conn->Rollback();
+  EXPECT_FALSE(conn->InTransaction());
+  EXPECT_EQ(conn->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 0);
+  conn->StartTransaction();
+  conn->ExecSQL("INSERT INTO T VALUES (2)");
+  conn->Commit();
+  EXPECT_EQ(conn->ExecSQLScalar("SELECT SUM(N) FROM T").AsInteger(), 2);
+  EXPECT_EQ(KindOf([&] { conn->Commit(); }), ErrorKind::kOther);
+}
+
+TEST(Connection, TwoConnectionsShareOneFile) {
+  TempDb db;
+  auto a = db.Open();
+  auto b = db.Open();
+  a->ExecSQL("CREATE TABLE T (N INTEGER)");
+  a->StartTransaction();
+  a->ExecSQL("INSERT INTO T VALUES (1)");
+  EXPECT_EQ(b->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 0);  // not yet committed
+  a->Commit();
+  EXPECT_EQ(b->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 1);
+  // A writer waits for the other's write lock up to the busy time-out, then fails clearly.
+  Connection c("DriverID=MSAcc;BusyTimeout=50;Database=" + db.path());
+  c.Open();
+  a->StartTransaction();
+  a->ExecSQL("INSERT INTO T VALUES (2)");
+  EXPECT_EQ(KindOf([&] { c.ExecSQL("INSERT INTO T VALUES (3)"); }), ErrorKind::kOther);
+  a->Commit();
+  c.ExecSQL("INSERT INTO T VALUES (3)");
+  EXPECT_EQ(b->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 3);
+}
+
+TEST(Connection, ErrorsCarryKindCodeAndState) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
+  conn->ExecSQL("INSERT INTO T VALUES (1)");
+  struct Case {
+    const char* sql;
+    ErrorKind kind;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"INSERT INTO T VALUES (1)", ErrorKind::kConstraintViolated, "23000"},
+      {"INSERT INTO T VALUES (NULL)", ErrorKind::kConstraintViolated, "23000"},
+      {"SELECT * FROM NOPE", ErrorKind::kObjectMissing, "42S02"},
+      {"SELECT NOPE FROM T", ErrorKind::kObjectMissing, "42S22"},
+      {"CREATE TABLE T (A INTEGER)", ErrorKind::kObjectExists, "42S01"},
+      {"SELEKT 1", ErrorKind::kOther, "42000"},
+      {"SELECT 1; SELECT 2", ErrorKind::kOther, "42000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    try {
+      conn->ExecSQL(c.sql);
+      ADD_FAILURE() << "no error";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+      EXPECT_EQ(e.sqlstate(), c.state) << e.what();
+    }
+  }
+}
+
+// A driver that loses its session once, to drive the recovery path.
+class FlakyDriver : public DriverConnection {
+ public:
+  FlakyDriver(int* opens, bool* lost_once) : lost_once_(*lost_once) { ++*opens; }
+  std::unique_ptr<DriverStatement> Prepare(const DriverSql& sql) override {
+    if (sql.text == "LOSE" && !lost_once_) {
+      lost_once_ = true;
+      throw DacError(ErrorKind::kConnectionLost, "gone", 10054, "08S01");
+    }
+    throw DacError(ErrorKind::kOther, "ran " + sql.text);
+  }
+  void StartTransaction() override {}
+  void Commit() override {}
+  void Rollback() override {}
+  ServerInfo Info() override { return {}; }
+  void MetaInfo(const MetaInfoRequest&, std::vector<std::vector<Value>>&) override {}
+  bool Ping() override { return true; }
+
+ private:
+  bool& lost_once_;
+};
+
+TEST(Connection, LostConnectionIsReportedAndRecovered) {
+  int opens = 0;
+  bool lost_once = false;
+  ScopedDriver scoped("Flaky", [&](const ConnectionDefinition&) {
+    return std::make_unique<FlakyDriver>(&opens, &lost_once);
+  });
+  Connection conn("DriverID=Flaky");
+  conn.Open();
+  std::vector<std::string> events;
+  conn.OnLost = [&](Connection&) { events.push_back("lost"); };
+  conn.OnRestored = [&](Connection&) { events.push_back("restored"); };
+  conn.OnRecover = [&](Connection&, const DacError& e, RecoverAction& a) {
+    events.push_back(std::string("recover:") + e.sqlstate());
+    a = RecoverAction::kRetry;
+  };
+  try {
+    conn.ExecSQL("LOSE");
+  } catch (const DacError& e) {
+    EXPECT_STREQ(e.what(), "ran LOSE");  // the retry on the new session ran the statement
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"lost", "recover:08S01", "restored"}));
+  EXPECT_EQ(opens, 2);
+
+  // Without a retry the error reaches the caller with its kind.
+  conn.OnRecover = nullptr;
+  lost_once = false;
+  EXPECT_EQ(KindOf([&] { conn.ExecSQL("LOSE"); }), ErrorKind::kConnectionLost);
+}
+
+TEST(Connection, ScopedDriverRestoresTheBuiltIn) {
+  TempDb db;
+  {
+    ScopedDriver scoped("msacc", [](const ConnectionDefinition&) -> std::unique_ptr<DriverConnection> {
+      throw DacError(ErrorKind::kOther, "test driver");
+    });
+    Connection c(db.ConnectionString());
+    EXPECT_EQ(KindOf([&] { c.Open(); }), ErrorKind::kOther);
+  }
+  Connection c(db.ConnectionString());
+  c.Open();
+  EXPECT_TRUE(c.Connected());
+}
+
+}  // namespace
+}  // namespace lorvik::dac

@@ -1,0 +1,209 @@
+#include "platform/dac/dataset.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dac/mem_table.h"
+#include "platform/dac/query.h"
+#include "platform/dac/test_db.h"
+
+namespace lorvik::dac {
+namespace {
+
+using testing::TempDb;
+
+std::string Column(DataSet& ds, const char* field) {
+  std::string out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out += (out.empty() ? "" : ",") + ds.FieldByName(field).AsString();
+  return out;
+}
+
+class TextTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.AddField("INTKEY", dtInt32);
+    t.AddField("NAME", dtWideString, 40);
+    t.AddField("CODE", dtWideString, 10);
+    t.CreateDataSet();
+    t.AppendRecord({Value(3), Value("Deutsch"), Value("de")});
+    t.AppendRecord({Value(1), Value("english"), Value("EN")});
+    t.AppendRecord({Value(2), Value("Français"), Value()});
+    t.AppendRecord({Value(10), Value("Dansk"), Value("da")});
+  }
+  MemTable t;
+};
+
+TEST_F(TextTable, FiltersAsCallersWriteThem) {
+  struct Case {
+    const char* filter;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"INTKEY = 2", "2"},
+      {"INTKEY <> 2 AND INTKEY < 10", "3,1"},
+      {"INTKEY > 1 OR CODE = 'EN'", "3,1,2,10"},
+      {"NAME LIKE 'D%'", "3,10"},
+      {"UPPER(NAME) LIKE '%SCH'", "3"},
+      {"LOWER(CODE) = 'en'", "1"},
+      {"CODE IS NULL", "2"},
+      {"NOT (CODE IS NULL) AND INTKEY IN (1, 2, 10)", "1,10"},
+      {"INTKEY = '3'", "3"},
+      {"[NAME] = 'Français'", "2"},
+      {"CODE = 'de' OR (INTKEY >= 10)", "3,10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    t.SetFilter(c.filter);
+    t.SetFiltered(true);
+    EXPECT_EQ(Column(t, "INTKEY"), c.keys);
+  }
+  t.SetFiltered(false);
+  EXPECT_EQ(t.RecordCount(), 4);
+  for (const char* bad : {"INTKEY = ", "NOPE = 1", "NAME LIKE 'x", "FOO(NAME) = 1", "A = 1 )"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(t.SetFilter(bad), DacError);
+  }
+  t.SetFilterCaseInsensitive(true);
+  t.SetFilter("NAME = 'ENGLISH'");
+  t.SetFiltered(true);
+  EXPECT_EQ(Column(t, "INTKEY"), "1");
+}
+
+TEST_F(TextTable, SortsByIndexFieldNames) {
+  t.SetIndexFieldNames("INTKEY");
+  EXPECT_EQ(Column(t, "INTKEY"), "1,2,3,10");
+  t.SetIndexFieldNames("INTKEY:D");
+  EXPECT_EQ(Column(t, "INTKEY"), "10,3,2,1");
+  t.SetIndexFieldNames("NAME");
+  EXPECT_EQ(Column(t, "NAME"), "Dansk,Deutsch,Français,english");
+  t.SetIndexFieldNames("NAME:N");
+  EXPECT_EQ(Column(t, "NAME"), "Dansk,Deutsch,english,Français");
+  t.SetIndexFieldNames("CODE;INTKEY:D");  // NULL first
+  EXPECT_EQ(Column(t, "INTKEY"), "2,1,10,3");
+  EXPECT_THROW(t.SetIndexFieldNames("NOPE"), DacError);
+  EXPECT_EQ(t.IndexFieldNames(), "CODE;INTKEY:D");
+  t.SetIndexFieldNames("");
+  EXPECT_EQ(Column(t, "INTKEY"), "3,1,2,10");
+}
+
+TEST_F(TextTable, EditsAndLocates) {
+  ASSERT_TRUE(t.Locate("CODE", {Value("en")}, true));
+  EXPECT_EQ(t.FieldByName("INTKEY").AsInteger(), 1);
+  EXPECT_FALSE(t.Locate("CODE", {Value("xx")}));
+  EXPECT_EQ(t.FieldByName("INTKEY").AsInteger(), 1);  // cursor kept
+  EXPECT_TRUE(t.Locate("NAME;INTKEY", {Value("Fr"), Value(2)}, false, true));
+  EXPECT_THROW(t.FieldByName("NAME").SetValue(Value("x")), DacError);  // not editing
+  t.Edit();
+  t.FieldByName("NAME").SetValue(Value("French"));
+  EXPECT_THROW(t.Next(), DacError);  // post first
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "French");
+  t.Delete();
+  EXPECT_EQ(Column(t, "INTKEY"), "3,1,10");
+  t.Append();
+  t.FieldByName("INTKEY").SetValue(Value(7));
+  t.Cancel();
+  EXPECT_EQ(t.RecordCount(), 3);
+  MemTable copy;
+  t.SetIndexFieldNames("INTKEY");
+  copy.CopyDataSet(t);
+  EXPECT_EQ(Column(copy, "INTKEY"), "1,3,10");
+  copy.EmptyDataSet();
+  EXPECT_TRUE(copy.IsEmpty());
+}
+
+TEST(QueryPost, WritesEditsByKeyWithParameters) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE TXT (GRP INTEGER NOT NULL, K INTEGER NOT NULL, S TEXT(50), N INTEGER)");
+  c->ExecSQL("ALTER TABLE TXT ADD CONSTRAINT PK_TXT PRIMARY KEY (GRP, K)");
+  c->ExecSQL("INSERT INTO TXT VALUES (1, 1, 'a', 0)");
+  c->ExecSQL("INSERT INTO TXT VALUES (1, 2, 'b', 0)");
+  c->ExecSQL("INSERT INTO TXT VALUES (2, 1, 'c', 0)");
+
+  Query q(c.get());
+  q.SetSQL("SELECT * FROM TXT T WHERE GRP = :G ORDER BY K");
+  q.ParamByName("G").value = Value(1);
+  q.Open();
+  EXPECT_EQ(q.ResolvedKeyFields(), (std::vector<std::string>{"GRP", "K"}));
+  q.Next();
+  q.Edit();
+  q.FieldByName("S").SetValue(Value("it's; DROP TABLE TXT --"));  // travels as a parameter
+  q.Post();
+  q.Append();
+  q.FieldByName("GRP").SetValue(Value(1));
+  q.FieldByName("K").SetValue(Value(3));
+  q.FieldByName("S").SetValue(Value("new"));
+  q.Post();
+  q.First();
+  q.Delete();
+
+  Query check(c.get());
+  check.SetSQL("SELECT GRP, K, S FROM TXT ORDER BY GRP, K");
+  check.Open();
+  std::string all;
+  for (; !check.Eof(); check.Next())
+    all += check.Fields(0).AsString() + "/" + check.Fields(1).AsString() + "=" + check.Fields(2).AsString() + " ";
+  EXPECT_EQ(all, "1/2=it's; DROP TABLE TXT -- 1/3=new 2/1=c ");
+
+  // A row changed behind the query's back is reported, not silently lost.
+  c->ExecSQL("DELETE FROM TXT WHERE GRP = 1 AND K = 3");
+  ASSERT_TRUE(q.Locate("K", {Value(3)}));
+  q.Edit();
+  q.FieldByName("N").SetValue(Value(5));
+  EXPECT_THROW(q.Post(), DacError);
+  EXPECT_EQ(q.State(), DataSetState::kEdit);
+  q.Cancel();
+
+  // Without a key the query refuses to write.
+  c->ExecSQL("CREATE TABLE NOKEY (A INTEGER)");
+  c->ExecSQL("INSERT INTO NOKEY VALUES (1)");
+  Query nk(c.get());
+  nk.SetSQL("SELECT A FROM NOKEY");
+  nk.Open();
+  nk.Edit();
+  nk.Fields(0).SetValue(Value(2));
+  EXPECT_THROW(nk.Post(), DacError);
+  nk.Cancel();
+  nk.SetKeyFields("A");
+  nk.Edit();
+  nk.Fields(0).SetValue(Value(2));
+  nk.Post();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT A FROM NOKEY").AsInteger(), 2);
+}
+
+TEST(QueryPost, AppendFillsTheCounterFromTheDatabase) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (ID COUNTER, S TEXT(10))");
+  c->ExecSQL("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (ID)");
+  Query q(c.get());
+  q.SetSQL("SELECT ID, S FROM T");
+  q.Open();
+  q.AppendRecord({Value(), Value("a")});
+  q.AppendRecord({Value(), Value("b")});
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+  q.Edit();
+  q.FieldByName("S").SetValue(Value("B"));
+  q.Post();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT S FROM T WHERE ID = 2").AsString(), "B");
+}
+
+TEST(SingleTable, FindsTheTableOfSimpleSelects) {
+  struct Case {
+    const char* sql;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM T", "T"},
+      {"select a, (select max(x) from u) from [My Table] m where a = 1", "My Table"},
+      {"SELECT * FROM dbo.T ORDER BY 1", "dbo.T"},
+      {"SELECT * FROM A, B", ""},
+      {"SELECT * FROM A JOIN B ON A.X = B.X", ""},
+      {"SELECT * FROM A INNER JOIN B ON A.X = B.X", ""},
+      {"UPDATE T SET A = 1", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SingleTableOfSelect(c.sql), c.table) << c.sql;
+}
+
+}  // namespace
+}  // namespace lorvik::dac

@@ -1,0 +1,33 @@
+#include "platform/dac/sql_params.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvik::dac {
+namespace {
+
+TEST(SqlParams, FindsMarkersOutsideLiteralsAndComments) {
+  struct Case {
+    const char* sql;
+    const char* native;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM T WHERE A = :A AND B=:b_2", "SELECT * FROM T WHERE A = ? AND B=?", {"A", "b_2"}},
+      {"SELECT ':X', \":Y\", [:Z] FROM T WHERE C = :C", "SELECT ':X', \":Y\", [:Z] FROM T WHERE C = ?", {"C"}},
+      {"SELECT 1 -- :no\nFROM T /* :no */ WHERE D = :D", "SELECT 1 -- :no\nFROM T /* :no */ WHERE D = ?", {"D"}},
+      {"SELECT x::int, #2020/01/01 10:00:00# FROM T", "SELECT x::int, #2020/01/01 10:00:00# FROM T", {}},
+      {"UPDATE T SET A = :V WHERE K = :K OR K2 = :V", "UPDATE T SET A = ? WHERE K = ? OR K2 = ?", {"V", "K", "V"}},
+      {"CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN :NEW.ID := 1; END;",
+       "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN :NEW.ID := 1; END;", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    DriverSql s = ParseSqlParams(c.sql);
+    EXPECT_EQ(s.text, c.sql);
+    EXPECT_EQ(s.native, c.native);
+    EXPECT_EQ(s.param_names, c.names);
+  }
+}
+
+}  // namespace
+}  // namespace lorvik::dac
