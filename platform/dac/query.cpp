@@ -232,6 +232,21 @@ int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values)
   return cmd.Execute();
 }
 
+std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
+  std::string where;
+  for (const std::string& k : ResolvedKeyFields()) {
+    const Value& v = row[static_cast<size_t>(FindFieldIndex(k))];
+    if (!where.empty()) where += " AND ";
+    if (v.IsNull()) {
+      where += NameText(k) + " IS NULL";
+    } else {
+      where += NameText(k) + " = :P" + std::to_string(values.size() + 1);
+      values.push_back(v);
+    }
+  }
+  return where;
+}
+
 void Query::WriteInsert(Row& row) {
   std::string table = ResolvedUpdateTable();
   std::string cols, marks;
@@ -260,7 +275,6 @@ void Query::WriteInsert(Row& row) {
 
 void Query::WriteUpdate(const Row& old_row, Row& row) {
   std::string table = ResolvedUpdateTable();
-  std::vector<std::string> keys = ResolvedKeyFields();
   std::string sets, where;
   std::vector<Value> values;
   for (size_t i = 0; i < fields_.size(); ++i) {
@@ -270,16 +284,7 @@ void Query::WriteUpdate(const Row& old_row, Row& row) {
     values.push_back(row[i]);
   }
   if (sets.empty()) return;
-  for (const std::string& k : keys) {
-    const Value& v = old_row[static_cast<size_t>(FindFieldIndex(k))];
-    if (!where.empty()) where += " AND ";
-    if (v.IsNull()) {
-      where += NameText(k) + " IS NULL";
-    } else {
-      where += NameText(k) + " = :P" + std::to_string(values.size() + 1);
-      values.push_back(v);
-    }
-  }
+  where = KeyCondition(old_row, values);
   int64_t n = RunEdit("UPDATE " + TableText(table) + " SET " + sets + " WHERE " + where, values);
   if (n == 0)
     throw DacError(ErrorKind::kObjectMissing,
@@ -288,19 +293,8 @@ void Query::WriteUpdate(const Row& old_row, Row& row) {
 
 void Query::WriteDelete(const Row& row) {
   std::string table = ResolvedUpdateTable();
-  std::vector<std::string> keys = ResolvedKeyFields();
-  std::string where;
   std::vector<Value> values;
-  for (const std::string& k : keys) {
-    const Value& v = row[static_cast<size_t>(FindFieldIndex(k))];
-    if (!where.empty()) where += " AND ";
-    if (v.IsNull()) {
-      where += NameText(k) + " IS NULL";
-    } else {
-      where += NameText(k) + " = :P" + std::to_string(values.size() + 1);
-      values.push_back(v);
-    }
-  }
+  std::string where = KeyCondition(row, values);
   int64_t n = RunEdit("DELETE FROM " + TableText(table) + " WHERE " + where, values);
   if (n == 0)
     throw DacError(ErrorKind::kObjectMissing,

@@ -18,7 +18,9 @@ namespace {
   throw DacError(ErrorKind::kOther, "Cannot convert value '" + what + "' to " + target);
 }
 
-bool ParseInt64(const std::string& s, int64_t& out) {
+// Whole-text number parse; blanks around and a leading "+" allowed.
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
   size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
@@ -27,14 +29,8 @@ bool ParseInt64(const std::string& s, int64_t& out) {
   return b < e && r.ec == std::errc() && r.ptr == s.data() + e;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  if (b < e && s[b] == '+') ++b;
-  auto r = std::from_chars(s.data() + b, s.data() + e, out);
-  return b < e && r.ec == std::errc() && r.ptr == s.data() + e;
-}
+bool ParseInt64(const std::string& s, int64_t& out) { return ParseNumber(s, out); }
+bool ParseDouble(const std::string& s, double& out) { return ParseNumber(s, out); }
 
 std::string FormatDouble(double d) {
   char buf[40];
