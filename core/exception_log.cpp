@@ -140,7 +140,7 @@ void InstallTerminateHook() {
   std::call_once(once, [] { g_previous_terminate = std::set_terminate(OnTerminate); });
 }
 
-std::string Now_Text() {
+std::string NowText() {
   return FormatDateTime("ddddd tt", Now(), ProcessFormatSettings());
 }
 
@@ -281,7 +281,7 @@ void TJvDebugHandler::WriteEntry(const ExceptionInfo& info) {
   std::string place = !info.function.empty()
                           ? "in " + info.function + " at " + std::to_string(info.line) + " in file " + info.file
                           : "at address " + HexAddress(info.address);
-  lines.push_back(Now_Text() + " Exception " + info.class_name + " occurred " + place);
+  lines.push_back(NowText() + " Exception " + info.class_name + " occurred " + place);
   if (info.has_message) lines.push_back("Message: " + info.message);
   if (stack_tracking_ && !info.stack.empty()) {
     lines.push_back("Call stack: ");
@@ -330,7 +330,7 @@ TDebugHandlerContainer::~TDebugHandlerContainer() = default;
 void TDebugHandlerContainer::OnException(TJvDebugHandler& sender, const ExceptionInfo& e) {
   std::string content;
   ReadNoFollow(sender.LogFileName, content);
-  WriteNoFollow(sender.LogFileName, Now_Text() + " Software version: " + SoftwareVersion + "\n" + content);
+  WriteNoFollow(sender.LogFileName, NowText() + " Software version: " + SoftwareVersion + "\n" + content);
   if (ShowOnScreen && !Service) ShowExceptionBox(e);
 }
 

@@ -80,6 +80,15 @@ bool LookupEnvironmentVariable(std::string_view name, std::string& value) {
     value = v;
     return true;
   }
+  // Windows names are case-insensitive; settings written there may spell them either way.
+  for (char** env = environ; *env; ++env) {
+    std::string_view entry(*env);
+    size_t eq = entry.find('=');
+    if (eq != std::string_view::npos && EqualNoCase(entry.substr(0, eq), name)) {
+      value = std::string(entry.substr(eq + 1));
+      return true;
+    }
+  }
   for (const auto& w : kWindowsNames) {
     if (EqualNoCase(name, w.name)) {
       value = w.value();

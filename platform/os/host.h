@@ -16,9 +16,9 @@ std::string SessionClientName();
 // The temporary folder: $TMPDIR when set and not empty, else "/tmp"; never ends with "/".
 std::string TempFolder();
 
-// The value of an environment variable, or of one of the Windows names that have a Linux
-// counterpart here (TEMP, TMP, COMPUTERNAME, USERNAME, USERPROFILE). Returns false when neither
-// knows the name.
+// The value of an environment variable (the exact name first, then the name without regard to
+// case, as Windows reads it), or of one of the Windows names that have a Linux counterpart here
+// (TEMP, TMP, COMPUTERNAME, USERNAME, USERPROFILE). Returns false when neither knows the name.
 bool LookupEnvironmentVariable(std::string_view name, std::string& value);
 
 // Replaces every %NAME% whose name LookupEnvironmentVariable knows by its value; unknown names,

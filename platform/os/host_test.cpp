@@ -61,6 +61,7 @@ TEST(Host, ExpandsPercentVariables) {
     const char* out;
   } cases[] = {
       {"%LORVIK_A%/x", "alpha/x"},
+      {"%lorvik_a%", "alpha"},
       {"a%LORVIK_A%%LORVIK_A%b", "aalphaalphab"},
       {"%LORVIK_NONE%", "%LORVIK_NONE%"},
       {"%LORVIK_NONE%LORVIK_A%", "%LORVIK_NONEalpha"},  // the unknown name's closing mark opens the next
