@@ -11,10 +11,9 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/driver.h"
 #include "platform/dac/error.h"
+#include "platform/dac/mem_table.h"
 
 namespace lorvik::dac {
-
-class MemTable;
 
 // Time-out value meaning "no limit".
 constexpr uint32_t kUnlimitedTimeout = 0xFFFFFFFFu;

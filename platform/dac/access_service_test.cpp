@@ -1,0 +1,77 @@
+#include "platform/dac/access_service.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dac/test_db.h"
+
+namespace lorvik::dac {
+namespace {
+
+using testing::TempDb;
+
+ErrorKind KindOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const DacError& e) {
+    return e.kind();
+  }
+  ADD_FAILURE() << "no DacError";
+  return ErrorKind::kOther;
+}
+
+TEST(AccessService, CreateRefusesExistingFilesAndMissingFolders) {
+  TempDb db;
+  auto size_before = std::filesystem::file_size(db.path());
+  EXPECT_EQ(KindOf([&] { CreateAccessDatabase(db.path()); }), ErrorKind::kObjectExists);
+  EXPECT_EQ(std::filesystem::file_size(db.path()), size_before);
+  EXPECT_EQ(KindOf([&] { CreateAccessDatabase(db.dir() + "/no/such/x.mdb"); }),
+            ErrorKind::kObjectMissing);
+  CreateAccessDatabase(db.dir() + "/second.MDB");  // the name stays as given
+  Connection c("DriverID=MSAcc;Database=" + db.dir() + "/second.MDB");
+  c.Open();
+  EXPECT_TRUE(c.GetTableNames().empty());
+}
+
+TEST(AccessService, CompactKeepsRowsAndDeclaredTypes) {
+  TempDb db;
+  {
+    auto c = db.Open();
+    c->ExecSQL("CREATE TABLE T (ID COUNTER, S CHAR(20), M MEMO)");
+    c->ExecSQL("ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (ID)");
+    c->StartTransaction();
+    for (int i = 0; i < 200; ++i)
+      c->ExecSQL("INSERT INTO T (S, M) VALUES (:S, :M)", {Value("row"), Value(std::string(2000, 'm'))});
+    c->Commit();
+    c->ExecSQL("DELETE FROM T WHERE ID > 10");
+  }
+  std::string dest = db.dir() + "/compact.mdb";
+  CompactAccessDatabase(db.path(), dest);
+  EXPECT_LT(std::filesystem::file_size(dest), std::filesystem::file_size(db.path()));
+  Connection c("DriverID=MSAcc;Database=" + dest);
+  c.Open();
+  EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 10);
+  EXPECT_EQ(c.GetKeyFieldNames("T"), (std::vector<std::string>{"ID"}));
+  MetaInfoRequest req;
+  req.kind = mkTableFields;
+  req.base_object = "T";
+  auto cols = c.GetMetaInfo(req);
+  ASSERT_TRUE(cols->Locate("COLUMN_NAME", {Value("S")}));
+  EXPECT_EQ(cols->FieldByName("COLUMN_TYPENAME").AsString(), "CHAR");
+  // The counter goes on where it was, not at the compacted maximum.
+  c.ExecSQL("INSERT INTO T (S) VALUES ('x')");
+  EXPECT_EQ(c.ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 201);
+
+  EXPECT_EQ(KindOf([&] { CompactAccessDatabase(db.path(), dest); }), ErrorKind::kObjectExists);
+  EXPECT_EQ(KindOf([&] { CompactAccessDatabase(db.dir() + "/none.mdb", db.dir() + "/o.mdb"); }),
+            ErrorKind::kObjectMissing);
+  EXPECT_FALSE(std::filesystem::exists(db.dir() + "/o.mdb"));
+  c.Close();
+  CompactAccessDatabase(dest);  // in place
+  c.Open();
+  EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 11);
+}
+
+}  // namespace
+}  // namespace lorvik::dac

@@ -1,0 +1,244 @@
+// Splitting scripts at their terminators and running them statement by statement.
+#include "platform/dac/script_engine.h"
+
+#include <cctype>
+#include <strings.h>
+
+#include "platform/dac/command.h"
+
+namespace lorvik::dac {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// First words of a line, upper-cased and joined by one blank.
+std::string FirstWords(const std::string& line, int count) {
+  std::string out;
+  size_t i = 0;
+  for (int w = 0; w < count; ++w) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    size_t b = i;
+    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
+      ++i;
+    if (b == i) break;
+    out += (out.empty() ? "" : " ") + Upper(line.substr(b, i - b));
+  }
+  return out;
+}
+
+bool StartsBlock(const std::string& line) {
+  std::string w = FirstWords(line, 5);
+  if (w.rfind("BEGIN", 0) == 0 || w.rfind("DECLARE", 0) == 0) return true;
+  if (w.rfind("CREATE ", 0) != 0) return false;
+  w += " ";
+  for (const char* kind : {" TRIGGER ", " PROCEDURE ", " FUNCTION ", " PACKAGE ", " TYPE "})
+    if (w.find(kind) != std::string::npos) return true;
+  return false;
+}
+
+class Splitter {
+ public:
+  Splitter(ScriptDialect d, std::vector<ScriptStatement>& out) : dialect_(d), out_(out) {}
+
+  void Line(std::string line, int number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string trimmed = Trim(line);
+    if (!in_literal_ && !in_comment_) {
+      bool terminator = dialect_ == ScriptDialect::kGoLines
+                            ? strcasecmp(trimmed.c_str(), "GO") == 0
+                            : trimmed == "/" || (trimmed == ";" && !in_block_);
+      if (terminator) {
+        Finish();
+        return;
+      }
+      if (Trim(current_).empty()) {
+        if (trimmed.empty() || trimmed.rfind("--", 0) == 0) return;
+        current_.clear();
+        start_line_ = number;
+        in_block_ = dialect_ == ScriptDialect::kSemicolon && StartsBlock(line);
+      }
+    }
+    Scan(line, number);
+  }
+
+  // False when a literal or comment is still open.
+  bool End(std::string& error) {
+    if (in_literal_ || in_comment_) {
+      error = "line " + std::to_string(start_line_) + ": " +
+              (in_comment_ ? "comment" : "text literal") + " not closed at the end of the script";
+      return false;
+    }
+    Finish();
+    return true;
+  }
+
+ private:
+  void Scan(const std::string& line, int number) {
+    size_t seg = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      char c = line[i];
+      if (in_comment_) {
+        if (c == '*' && i + 1 < line.size() && line[i + 1] == '/') {
+          in_comment_ = false;
+          ++i;
+        }
+        continue;
+      }
+      if (in_literal_) {
+        if (c == quote_) in_literal_ = false;  // a doubled quote reopens at once
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        in_literal_ = true;
+        quote_ = c;
+      } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+        in_comment_ = true;
+        ++i;
+      } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
+        break;
+      } else if (c == ';' && dialect_ == ScriptDialect::kSemicolon && !in_block_) {
+        Append(line.substr(seg, i - seg));
+        Finish();
+        seg = i + 1;
+        std::string rest = Trim(line.substr(seg));
+        if (rest.empty() || rest.rfind("--", 0) == 0) return;
+        start_line_ = number;
+        in_block_ = StartsBlock(rest);
+      }
+    }
+    Append(line.substr(seg));
+  }
+
+  void Append(const std::string& part) {
+    if (!current_.empty()) current_ += "\r\n";
+    current_ += part;
+  }
+
+  void Finish() {
+    std::string sql = Trim(current_);
+    if (!sql.empty()) out_.push_back({sql, start_line_});
+    current_.clear();
+    in_block_ = false;
+  }
+
+  ScriptDialect dialect_;
+  std::vector<ScriptStatement>& out_;
+  std::string current_;
+  int start_line_ = 0;
+  bool in_block_ = false;
+  bool in_literal_ = false;
+  bool in_comment_ = false;
+  char quote_ = '\'';
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t b = 0;
+  while (b <= text.size()) {
+    size_t e = text.find('\n', b);
+    if (e == std::string::npos) {
+      if (b < text.size()) lines.push_back(text.substr(b));
+      break;
+    }
+    lines.push_back(text.substr(b, e - b));
+    b = e + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+ScriptDialect ScriptDialectOf(const std::string& driver_id) {
+  return strcasecmp(driver_id.c_str(), "MSSQL") == 0 ? ScriptDialect::kGoLines
+                                                     : ScriptDialect::kSemicolon;
+}
+
+bool SplitScript(const std::vector<std::string>& lines, ScriptDialect dialect,
+                 std::vector<ScriptStatement>& out, std::string& error) {
+  Splitter s(dialect, out);
+  int n = 0;
+  for (const std::string& line : lines) s.Line(line, ++n);
+  return s.End(error);
+}
+
+void ScriptEngine::AddScript(const std::vector<std::string>& lines) {
+  scripts_.push_back(lines);
+  validated_ = false;
+}
+
+void ScriptEngine::AddScriptText(const std::string& text) { AddScript(SplitLines(text)); }
+
+void ScriptEngine::ClearScripts() {
+  scripts_.clear();
+  statements_.clear();
+  validated_ = false;
+}
+
+void ScriptEngine::Emit(const std::string& message, OutputKind kind) {
+  if (OnOutput) OnOutput(*this, message, kind);
+}
+
+bool ScriptEngine::ValidateAll() {
+  statements_.clear();
+  errors_ = 0;
+  if (!connection_ || !connection_->Connected()) {
+    Emit("The script has no open connection", OutputKind::kError);
+    ++errors_;
+  }
+  ScriptDialect dialect =
+      dialect_set_ || !connection_ ? dialect_ : ScriptDialectOf(connection_->DriverID());
+  for (size_t i = 0; i < scripts_.size(); ++i) {
+    std::string error;
+    if (!SplitScript(scripts_[i], dialect, statements_, error)) {
+      Emit("Script " + std::to_string(i + 1) + ", " + error, OutputKind::kError);
+      ++errors_;
+    }
+  }
+  validated_ = errors_ == 0;
+  return validated_;
+}
+
+bool ScriptEngine::ExecuteAll() {
+  if (!validated_ && !ValidateAll()) return false;
+  errors_ = 0;
+  int done = 0;
+  for (const ScriptStatement& st : statements_) {
+    Emit(st.sql, OutputKind::kCommand);
+    std::string word = FirstWords(st.sql, 2);
+    try {
+      if (word == "COMMIT" || word == "COMMIT WORK" || word == "ROLLBACK" || word == "ROLLBACK WORK") {
+        // Ends the connection's own transaction; without one there is nothing to end.
+        if (connection_->InTransaction()) {
+          if (word.rfind("COMMIT", 0) == 0)
+            connection_->Commit();
+          else
+            connection_->Rollback();
+        }
+      } else {
+        Command cmd(connection_);
+        cmd.SetCommandText(st.sql);
+        cmd.Execute();
+      }
+      ++done;
+    } catch (const std::exception& e) {
+      ++errors_;
+      Emit("Error at line " + std::to_string(st.line) + ": " + e.what() + "\r\n" + st.sql,
+           OutputKind::kError);
+      if (BreakOnError) break;
+    }
+  }
+  Emit(std::to_string(done) + " statements run, " + std::to_string(errors_) + " errors",
+       OutputKind::kInfo);
+  return errors_ == 0;
+}
+
+}  // namespace lorvik::dac
