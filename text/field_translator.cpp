@@ -23,13 +23,15 @@ std::vector<std::string> CutTranslationTokens(const std::string& text) {
 }
 
 TFieldTranslator::TFieldTranslator(std::string in_connstr, DictionaryLoader loader)
-    : connstr_(std::move(in_connstr)), loader_(std::move(loader)) {}
+    : connstr_(std::move(in_connstr)), loader_(std::move(loader)) {
+  if (!loader_) loader_ = LoadFieldDictionaryFromDB;
+}
 
 TTextGroupObj* TFieldTranslator::Dictionary(int32_t language) {
   auto it = LanguageList.find(language);
   if (it != LanguageList.end()) return it->second.get();
   auto group = std::make_unique<TTextGroupObj>(kDictionaryGroup);
-  if (!loader_ || !loader_(connstr_, language, *group)) return nullptr;
+  if (!loader_(connstr_, language, *group)) return nullptr;
   return LanguageList.emplace(language, std::move(group)).first->second.get();
 }
 

@@ -20,7 +20,8 @@ class TFieldTranslator {
   using DictionaryLoader =
       std::function<bool(const std::string& connstr, int32_t language, TTextGroupObj& group)>;
 
-  // Without a loader the dictionaries are read from the text database named by in_connstr.
+  // Without a loader the dictionaries are read from the text database named by in_connstr
+  // (LoadFieldDictionaryFromDB).
   explicit TFieldTranslator(std::string in_connstr, DictionaryLoader loader = {});
 
   // The text with known terms and phrases replaced (longest run of tokens first); the text
@@ -38,6 +39,10 @@ class TFieldTranslator {
   DictionaryLoader loader_;
   std::map<int32_t, std::unique_ptr<TTextGroupObj>> LanguageList;
 };
+
+// Reads group 8 of a language from the text database of a connection string (its own
+// connection, named from "FTAL"); false when the language is unknown or the database fails.
+bool LoadFieldDictionaryFromDB(const std::string& connstr, int32_t language, TTextGroupObj& group);
 
 // Cuts a text into alternating runs of characters above code 64 (letters, non-ASCII) and of
 // 64 or below (digits, blanks, punctuation).

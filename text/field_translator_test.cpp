@@ -59,8 +59,8 @@ TEST_F(FieldTranslatorTest, UnknownLanguageLeavesTextAndRetries) {
   EXPECT_EQ(loads, before + 1);  // the missing language is tried again, the known one not
 }
 
-TEST(FieldTranslator, WithoutAnyDictionaryNothingChanges) {
-  TFieldTranslator tr("", {});
+TEST(FieldTranslator, WithoutATextDatabaseNothingChanges) {
+  TFieldTranslator tr("DriverID=MSAcc;Database=/nonexistent/texts.mdb");
   EXPECT_EQ(tr.TryTranslate(49, 44, "Mutter M8"), "Mutter M8");
 }
 

@@ -39,4 +39,12 @@ void FloatToStrFLang(FloatFormat format, int precision, int digits, double value
   result = FloatToStrF(value, format, precision, digits, SettingsOf(global, text, mode));
 }
 
+void SetFieldAsString(dac::Field* field, const std::string& text) {
+  if (field == nullptr) return;
+  if (text.empty())
+    field->Clear();
+  else
+    field->SetValue(dac::Value(text));
+}
+
 }  // namespace lorvik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dac/mem_table.h"
 #include "text/fake_text_store.h"
 
 namespace lorvik {
@@ -53,6 +54,19 @@ TEST_F(NumberTextTest, UnopenedModuleKeepsTheProcessSeparator) {
   std::string r;
   FloatToStrLang(&global, &text, 1, 0.25, r);
   EXPECT_EQ(r, "0,25");
+}
+
+TEST(SetFieldAsString, TextOrNull) {
+  dac::MemTable t;
+  t.AddField("NAME", dac::dtWideString, 20);
+  t.CreateDataSet();
+  t.Append();
+  dac::Field f = t.FieldByName("NAME");
+  SetFieldAsString(&f, "abc");
+  EXPECT_EQ(f.AsString(), "abc");
+  SetFieldAsString(&f, "");
+  EXPECT_TRUE(f.IsNull());
+  SetFieldAsString(nullptr, "x");
 }
 
 }  // namespace

@@ -114,8 +114,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
     }
 
     if (store_) store_->Close();
-    if (!StoreFactory) throw std::runtime_error("No text store available for: " + conn);
-    store_ = StoreFactory(conn);
+    store_ = StoreFactory ? StoreFactory(conn) : MakeDacTextStore(conn);
     store_->Open();
     GetDBTypeFromConnectionString(conn, Text_DB_Type, MsProvForOra, Text_DB_Schema, nullptr);
 

@@ -55,6 +55,9 @@ class TextStore {
   virtual bool Probe() = 0;
 };
 
+// The store on the data-access layer for a connection string (not opened yet).
+std::unique_ptr<TextStore> MakeDacTextStore(const std::string& connection_string);
+
 // A language table name is used as an SQL identifier: true for plain names only (letters,
 // digits, "_", "$", "#", ".", not starting with a digit), so that a row of TXTAVAIL cannot
 // smuggle SQL into the statements built from it.

@@ -1,0 +1,197 @@
+// The text store on the data-access layer.
+#include <memory>
+#include <stdexcept>
+
+#include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+#include "text/field_translator.h"
+#include "text/text_store.h"
+
+namespace lorvik {
+namespace {
+
+using dac::Connection;
+using dac::Query;
+
+std::string TextOf(dac::DataSet& ds, int index) {
+  dac::Field f = ds.Fields(index);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+
+int32_t IntOf(dac::DataSet& ds, const char* name) {
+  dac::Field f = ds.FieldByName(name);
+  return f.IsNull() ? 0 : f.AsInteger();
+}
+
+std::string TextByName(dac::DataSet& ds, const char* name) {
+  dac::Field f = ds.FieldByName(name);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+
+std::string Num(int32_t v) { return std::to_string(v); }
+
+// Connection names follow the rule of the connection layer: the base name, else the base name
+// followed by 1, 2 ... whichever is free first.
+std::string UniqueConnectionName(const std::string& base) {
+  if (!Connection::IsNameInUse(base)) return base;
+  for (int i = 1;; ++i)
+    if (!Connection::IsNameInUse(base + std::to_string(i))) return base + std::to_string(i);
+}
+
+std::unique_ptr<Connection> OpenConnection(const std::string& conn_str, const std::string& base_name) {
+  auto conn = std::make_unique<Connection>(conn_str);
+  conn->SetName(UniqueConnectionName(base_name));
+  conn->SetLoginPrompt(false);
+  conn->Open();
+  return conn;
+}
+
+class DacTextStore final : public TextStore {
+ public:
+  explicit DacTextStore(std::string conn_str) : conn_str_(std::move(conn_str)) {}
+
+  void Open() override {
+    conn_ = OpenConnection(conn_str_, "TEXT");
+    conn_->AutoReconnect = true;
+  }
+  void Close() override {
+    if (conn_) conn_->Close();
+    conn_.reset();
+  }
+  bool Connected() const override { return conn_ && conn_->Connected(); }
+  std::string DriverID() const override { return conn_ ? conn_->DriverID() : std::string(); }
+  std::string ConnectionString() const override { return conn_str_; }
+
+  std::vector<TextLanguageRow> ReadLanguages() override {
+    Query q(&Conn());
+    q.SetSQL("SELECT * FROM TXTAVAIL ORDER BY INTKEY");
+    q.Open();
+    std::vector<TextLanguageRow> rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+      TextLanguageRow row;
+      row.intkey = IntOf(q, "INTKEY");
+      row.tablename = TextByName(q, "TABLENAME");
+      row.extname = TextByName(q, "EXTNAME");
+      row.free = IntOf(q, "FREE");
+      row.winkey = IntOf(q, "WINKEY");
+      row.codepage = IntOf(q, "CODEPAGE");
+      row.charset = IntOf(q, "CHARSET");
+      if (q.FieldCount() > 7 && !q.Fields(7).IsNull()) row.iso3166 = q.Fields(7).AsInteger();
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  std::vector<TextRow> ReadTexts(const std::string& table) override {
+    return ReadRows("SELECT TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR, TXTPLURAL FROM " + table +
+                    " ORDER BY TXTGROUP, TXTKEY, TXTSUBKEY");
+  }
+
+  std::vector<TextRow> ReadGroup(const std::string& table, int32_t group) override {
+    return ReadRows("SELECT TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR, TXTPLURAL FROM " + table +
+                    " WHERE TXTGROUP = " + Num(group) + " ORDER BY TXTGROUP, TXTKEY, TXTSUBKEY");
+  }
+
+  std::optional<TextRow> ReadText(const std::string& table, int32_t group, int32_t key, int32_t subkey) override {
+    std::vector<TextRow> rows =
+        ReadRows("SELECT TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR, TXTPLURAL FROM " + table + " WHERE TXTGROUP=" +
+                 Num(group) + " AND TXTKEY=" + Num(key) + " AND TXTSUBKEY=" + Num(subkey));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+  }
+
+  void DeleteText(const std::string& table, int32_t group, int32_t key, int32_t subkey) override {
+    Conn().ExecSQL("DELETE FROM " + table + " WHERE TXTGROUP = " + Num(group) + " AND TXTKEY = " + Num(key) +
+                   " AND TXTSUBKEY = " + Num(subkey));
+  }
+
+  void WriteChangeStamp(const std::string& iso_text) override {
+    Query q(&Conn());
+    q.SetSQL("SELECT INTKEY, TABLENAME, EXTNAME, FREE FROM TXTAVAIL WHERE INTKEY = -2");
+    q.SetKeyFields("INTKEY");
+    q.Open();
+    if (q.IsEmpty()) {
+      q.Append();
+      q.FieldByName("INTKEY").SetValue(dac::Value(-2));
+      q.FieldByName("TABLENAME").SetValue(dac::Value("Changed"));
+      q.FieldByName("FREE").SetValue(dac::Value(0));
+    } else {
+      q.Edit();
+    }
+    q.FieldByName("EXTNAME").SetValue(dac::Value(iso_text));
+    q.Post();
+  }
+
+  bool Probe() override {
+    try {
+      auto probe = OpenConnection(conn_str_, "TEXT");
+      probe->ExecSQLScalar("SELECT INTKEY FROM TXTAVAIL WHERE INTKEY = -1");
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+ private:
+  Connection& Conn() {
+    if (!conn_) throw std::runtime_error("Text database not connected");
+    return *conn_;
+  }
+
+  std::vector<TextRow> ReadRows(const std::string& sql) {
+    Query q(&Conn());
+    q.SetSQL(sql);
+    q.SetFetchMode(dac::FetchMode::kForwardOnly);
+    q.Open();
+    std::vector<TextRow> rows;
+    for (; !q.Eof(); q.Next()) {
+      TextRow row;
+      row.group = q.Fields(0).AsInteger();
+      row.key = q.Fields(1).AsInteger();
+      row.subkey = q.Fields(2).AsInteger();
+      row.singular = TextOf(q, 3);
+      row.plural = TextOf(q, 4);
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  std::string conn_str_;
+  std::unique_ptr<Connection> conn_;
+};
+
+}  // namespace
+
+bool LoadFieldDictionaryFromDB(const std::string& connstr, int32_t language, TTextGroupObj& group) {
+  try {
+    auto conn = OpenConnection(connstr, "FTAL");
+    const dac::Value table_value =
+        conn->ExecSQLScalar("SELECT TABLENAME FROM TXTAVAIL WHERE INTKEY = " + Num(language));
+    if (table_value.IsNull()) return false;
+    const std::string table = table_value.AsString();
+    if (!IsPlainTableName(table)) return false;
+    Query q(conn.get());
+    q.SetSQL("SELECT * FROM " + table + " WHERE TXTGROUP = " + Num(group.FGroupKey) +
+             " ORDER BY TXTGROUP, TXTKEY, TXTSUBKEY");
+    q.SetFetchMode(dac::FetchMode::kForwardOnly);
+    q.Open();
+    TTextKey1000Obj* block = nullptr;
+    TTextKeyObj* key = nullptr;
+    TTextSubKeyObj* sub = nullptr;
+    for (; !q.Eof(); q.Next()) {
+      const int32_t k = IntOf(q, "TXTKEY"), s = IntOf(q, "TXTSUBKEY");
+      const std::string singular = TextByName(q, "TXTSINGULAR"), plural = TextByName(q, "TXTPLURAL");
+      if (!singular.empty()) group.AddText(k, s, 0, singular, true, block, key, sub);
+      if (!plural.empty()) group.AddText(k, s, 1, plural, true, block, key, sub);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::unique_ptr<TextStore> MakeDacTextStore(const std::string& connection_string) {
+  return std::make_unique<DacTextStore>(connection_string);
+}
+
+}  // namespace lorvik
