@@ -1,10 +1,14 @@
 // The text module: opening the text database, language switching, caches, lookups, fallbacks.
 #include "text/text_module.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
+#include "core/conn_string.h"
 #include "core/format.h"
 #include "db/sql_dialect.h"
 #include "platform/os/codepage.h"
@@ -44,6 +48,15 @@ std::string LowerAscii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
+}
+
+// The readable class name of an exception.
+std::string ClassNameOf(const std::exception& e) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(e).name();
+  std::free(name);
+  return out;
 }
 
 std::string FileNameWithoutExtension(const std::string& path) {
@@ -87,7 +100,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
   try {
     std::string conn;
     if (!FDDBConnStr.empty()) {
-      conn = FDDBConnStr;
+      DecodeIniConnectionPassword(FDDBConnStr, conn);
     } else if (!ConnectionString.empty()) {
       if (LowerAscii(std::filesystem::path(ConnectionString).extension().string()) == ".udl")
         throw std::runtime_error("Data link files are not supported: " + ConnectionString);
@@ -97,7 +110,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
       if (!ReadWrite) conn += ";ReadOnly=True";
     } else {
       // an ODBC data source name
-      conn = "DriverID=ODBC;DataSource=" + textdb_name;
+      conn = "DriverID=MSSQL;DataSource=" + textdb_name;
     }
     if (loginTimeout > 0) {
       // replace an existing LoginTimeout entry, else append one
@@ -152,7 +165,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
     });
     return GetLastError();
   } catch (const std::exception& e) {
-    if (p_ErrorString) *p_ErrorString = std::string("OpenDB( Text )\r") + typeid(e).name() + "\r" + e.what();
+    if (p_ErrorString) *p_ErrorString = std::string("OpenDB( Text )\r") + ClassNameOf(e) + "\r" + e.what();
     if (store_) {
       try {
         store_->Close();

@@ -166,7 +166,7 @@ TEST_F(TextModuleTest, OpenFailureReportsAndStaysOffline) {
   std::string err;
   EXPECT_EQ(m.OpenDB(49, "", "DriverID=MSAcc;Database=x", "", &err, false, 0), kTextOffline);
   EXPECT_EQ(err.rfind("OpenDB( Text )\r", 0), 0u);
-  EXPECT_NE(err.find("connection lost"), std::string::npos);
+  EXPECT_EQ(err, "OpenDB( Text )\rstd::runtime_error\rconnection lost");
   std::string t;
   EXPECT_EQ(m._GetText(1, 5, 0, 0, t, 49, false), kTextOffline);
 }
@@ -183,11 +183,15 @@ TEST_F(TextModuleTest, OpenBuildsTheConnectionString) {
   m.OpenDB(49, "/data/Texte.mdb", "", "", &err, true, 0);
   m.OpenDB(49, "ignored.mdb", "DriverID=MSAcc;Database=a;LoginTimeout=3;X=1", "", &err, false, 20);
   m.OpenDB(49, "ignored.mdb", "DriverID=MSAcc;Database=a", "DriverID=MSSQL;Server=s", &err, false, 0);
+  m.OpenDB(49, "TextDSN", "", "", &err, false, 0);
+  m.OpenDB(49, "", "", "DriverID=MSSQL;QEncrPwd=BDE0M0IxMTMzNkJCQUJBBA", &err, false, 0);
   const std::vector<std::string> expected = {
       "DriverID=MSAcc;Database=/data/Texte.MDB;Name=Texte;ReadOnly=True;LoginTimeout=15",
       "DriverID=MSAcc;Database=/data/Texte.mdb;Name=Texte",
       "DriverID=MSAcc;Database=a;LoginTimeout=20;X=1",
       "DriverID=MSSQL;Server=s",
+      "DriverID=MSSQL;DataSource=TextDSN",
+      "DriverID=MSSQL;Password=Secret1",  // the ini password form decoded
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(m.OpenDB(49, "", "/data/conn.UDL", "", &err, false, 0), kTextOffline);
