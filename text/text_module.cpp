@@ -621,7 +621,7 @@ void TDBTextModule::FireDatabaseExceptionEvent(int exceptionType, const std::exc
   if (!OnDatabaseConnectionLostEvent) return;
   std::string message;
   if (exceptionType != -1 && exceptionType != -2 && e != nullptr) message = e->what();
-  OnDatabaseConnectionLostEvent(this, qdbtTextDB, message, !DBAvailable);
+  OnDatabaseConnectionLostEvent(this, kWhichTextDB, message, !DBAvailable);
 }
 
 }  // namespace lorvik

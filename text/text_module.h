@@ -25,12 +25,14 @@ inline constexpr int kTextOffline = -20006;
 
 enum TUseAltEngText { aetDeactivated, aetWithoutCache, aetWithCache };
 
-// Which database a lost-connection event is about.
-enum TLORVIKDBType { qdbtTextDB = 1 };
+// The database a lost-connection event of the module is about: the text database (the first
+// of the connection layer's database kinds).
+inline constexpr int kWhichTextDB = 0;
 
 class TDBTextModule;
-using TDatabaseExceptionEvent = std::function<void(TDBTextModule* Sender, TLORVIKDBType WhichDP,
-                                                   const std::string& ExceptionMessage, bool DatabaseLost)>;
+// Lost-connection handler of the module: (module, kWhichTextDB, message, database lost).
+using TTextDatabaseExceptionEvent = std::function<void(TDBTextModule* Sender, int WhichDP,
+                                                       const std::string& ExceptionMessage, bool DatabaseLost)>;
 
 // The code text of a missing text: "F,1,2,3,0".
 std::string TextCodeText(int32_t group, int32_t key, int32_t subkey, int32_t plural);
@@ -116,7 +118,7 @@ class TDBTextModule {
   int32_t CurrentLanguage() const { return FCurrentLanguage; }
   bool ForceSystemLanguage = false;
   int32_t DB_Type() const { return Text_DB_Type; }
-  TDatabaseExceptionEvent OnDatabaseConnectionLostEvent;
+  TTextDatabaseExceptionEvent OnDatabaseConnectionLostEvent;
   std::string ConnectionString() const;
   TUseAltEngText UseAltEngText = aetDeactivated;
   bool UseLocalFile = false;

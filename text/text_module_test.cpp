@@ -123,10 +123,10 @@ TEST_F(TextModuleTest, MissingLanguageTableTakesTheModuleOffline) {
   TDBTextModule m;
   Open(m);
   std::vector<std::string> events;
-  m.OnDatabaseConnectionLostEvent = [&](TDBTextModule* sender, TLORVIKDBType which, const std::string& msg,
+  m.OnDatabaseConnectionLostEvent = [&](TDBTextModule* sender, int which, const std::string& msg,
                                         bool lost) {
     EXPECT_EQ(sender, &m);
-    EXPECT_EQ(which, qdbtTextDB);
+    EXPECT_EQ(which, kWhichTextDB);
     events.push_back(msg + (lost ? ":lost" : ":available"));
   };
   EXPECT_FALSE(m.SetCurrentLanguage(7, false));
@@ -143,7 +143,7 @@ TEST_F(TextModuleTest, LostConnectionDuringLookupGivesCodeTextsThenOffline) {
   m.UseAltEngText = aetWithoutCache;
   Open(m);
   int lost_events = 0;
-  m.OnDatabaseConnectionLostEvent = [&](TDBTextModule*, TLORVIKDBType, const std::string& msg, bool lost) {
+  m.OnDatabaseConnectionLostEvent = [&](TDBTextModule*, int, const std::string& msg, bool lost) {
     EXPECT_EQ(msg, "connection lost");
     EXPECT_TRUE(lost);
     ++lost_events;

@@ -127,7 +127,7 @@ TEST_F(TextDbTest, FailingQueryDuringLookupTakesTheModuleOffline) {
   m.UseAltEngText = aetWithoutCache;
   ASSERT_EQ(Open(m), 0);
   bool fired = false;
-  m.OnDatabaseConnectionLostEvent = [&](TDBTextModule*, TLORVIKDBType, const std::string& msg, bool lost) {
+  m.OnDatabaseConnectionLostEvent = [&](TDBTextModule*, int, const std::string& msg, bool lost) {
     fired = true;
     EXPECT_FALSE(msg.empty());
     EXPECT_FALSE(lost);  // the probe still reaches TXTAVAIL
