@@ -1,0 +1,248 @@
+// QC service parameters: defaults, copies, version compatibility and the settings text.
+#include "services/iqs_params.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "core/format.h"
+#include "kfields/kfeld_list.h"
+#include "platform/os/version.h"
+
+namespace lorvik {
+
+namespace {
+
+// Up to four numbers of a dotted version text; false when empty or all zero. Throws
+// std::out_of_range for five or more parts.
+bool ReadVersion(const std::string& text, std::array<int32_t, 4>& v) {
+  v = {0, 0, 0, 0};
+  if (text.empty()) return false;
+  size_t start = 0;
+  for (size_t part = 0;; ++part) {
+    if (part >= v.size()) throw std::out_of_range("version text with more than four numbers");
+    size_t dot = text.find('.', start);
+    v[part] = StrToIntDef(text.substr(start, dot == std::string::npos ? std::string::npos
+                                                                       : dot - start),
+                          0);
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return v[0] != 0 || v[1] != 0 || v[2] != 0 || v[3] != 0;
+}
+
+struct VersionPair {
+  const char* program;
+  const char* service;
+};
+constexpr const char* kLaterServices[] = {"6.5.4", "6.5.5", "6.5.6", "6.5.7",
+                                          "6.5.8", "6.9.0", "6.9.1", "6.9.2"};
+constexpr const char* kLaterPrograms[] = {"12.0.2", "12.0.3", "13.0.1", "13.0.2"};
+
+std::vector<VersionPair> CompatibilityTable() {
+  std::vector<VersionPair> rows{{"12.0.1", "6.0.9"}};
+  for (const char* p : kLaterPrograms)
+    for (const char* s : kLaterServices) rows.push_back({p, s});
+  return rows;
+}
+
+std::string B(bool v) { return v ? "1" : "0"; }
+std::string N(int32_t v) { return std::to_string(v); }
+
+}  // namespace
+
+void TIQSConnectionParam::Assign(const TIQSConnectionParam* Source) {
+  if (Source == nullptr || Source == this) return;
+  Host = Source->Host;
+  Port = Source->Port;
+  Dienst = Source->Dienst;
+  ZeichnungLink = Source->ZeichnungLink;
+  iqsVersion = Source->iqsVersion;
+  PCName = Source->PCName;
+  ConnectionTimeout = Source->ConnectionTimeout;
+  UseMemoryAsBuffer = Source->UseMemoryAsBuffer;
+  ErrorMsg = Source->ErrorMsg;
+  debug_rec = Source->debug_rec;
+  Service = Source->Service;
+  // The HTTP component is the target's own; only its reference would be shared, so it is
+  // left as it is.
+  Modified = Source->Modified;
+}
+
+int32_t TIQSConnectionParam::TimeoutMilliseconds() const {
+  const int64_t minutes = ConnectionTimeout > 0 ? ConnectionTimeout : 5;
+  const int64_t ms = minutes * 60 * 1000;
+  if (ms > INT32_MAX) throw std::overflow_error("integer overflow in the connection time-out");
+  return static_cast<int32_t>(ms);
+}
+
+int TIQSConnectionParam::PruefeKompatibilitaetLORVIKiqs() const {
+  return PruefeKompatibilitaetLORVIKiqs(os::ProgramVersionValue("ProductVersion"));
+}
+
+int TIQSConnectionParam::PruefeKompatibilitaetLORVIKiqs(const std::string& own_version) const {
+  std::array<int32_t, 4> own{};
+  if (!ReadVersion(own_version, own)) return 10001;
+  for (const VersionPair& row : CompatibilityTable()) {
+    std::array<int32_t, 4> prog{}, serv{};
+    if (!ReadVersion(row.program, prog) || !ReadVersion(row.service, serv)) continue;
+    if (own[0] == prog[0] && own[1] == prog[1] && own[2] == prog[2] &&
+        serv[0] == MajorVersion && serv[1] == MinorVersion)
+      return 0;
+  }
+  return 10000;
+}
+
+int NewIQSConnectionParam(Owned<TIQSConnectionParam>& P) {
+  if (P) return 1;
+  P = MakeOwned<TIQSConnectionParam>();
+  return 0;
+}
+
+int DisposeIQSConnectionParam(Owned<TIQSConnectionParam>& P) {
+  if (!P) return 1;
+  P->Service.reset();  // the proxy goes first, whoever else holds the values
+  P.reset();
+  return 0;
+}
+
+int FreeIQSConnectionParam(Owned<TIQSConnectionParam>& P) {
+  if (!P) return 1;
+  DisposeIQSConnectionParam(P);
+  return 0;
+}
+
+TPASucheCMM::TPASucheCMM()
+    : Items{{false, "InspectionOrder", "OrderNumber", 1053},
+            {false, "Part", "Number", 1001},
+            {false, "Manufactoring", "Number", 1081},
+            {false, "Manufactoring", "Name", 1082},
+            {false, "InspectionOrder", "InspectionLocationID", 1230},
+            {false, "InspectionOrder", "OperationNumber", 1086},
+            {false, "InspectionOrder", "SetUpState", 1203}} {}
+
+std::string TPASucheCMM::List2String() const {
+  std::string s = "(";
+  for (const auto& e : Items)
+    s += "(" + B(e.Pflichtfeld) + "," + e.IQSClass + "," + e.IQSFeld + "," + N(e.LORVIKKFeld) +
+         ",)";
+  return s + ")";
+}
+
+void TPASucheCMM::String2List(std::string& text) {
+  if (text.empty()) return;
+  std::string outer;
+  if (!CutBracketItem(text, outer)) return;
+  std::string group;
+  size_t index = 0;
+  while (CutBracketItem(outer, group)) {
+    if (index >= Items.size()) throw std::out_of_range("more search fields than the list holds");
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+      size_t comma = group.find(',', start);
+      parts.push_back(group.substr(start, comma == std::string::npos ? std::string::npos
+                                                                      : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    parts.resize(std::max<size_t>(parts.size(), 4));
+    int32_t n = 0;
+    TPAFelderSucheCMM& e = Items[index++];
+    e.Pflichtfeld = ReadRoundedNumber(parts[0], n) && n != 0;
+    e.IQSClass = parts[1];
+    e.IQSFeld = parts[2];
+    e.LORVIKKFeld = ReadRoundedNumber(parts[3], n) ? n : 0;
+  }
+}
+
+TIQSSettingsParam::TIQSSettingsParam()
+    : PASucheCMM(std::make_unique<TPASucheCMM>()), WertFilter(std::make_unique<T2LongKeys>()) {}
+
+void TIQSSettingsParam::Assign(const TIQSSettingsParam* Source) {
+  if (Source == nullptr || Source == this) return;
+  NurNeuePruefplaene = Source->NurNeuePruefplaene;
+  UebernahmeAktiv = Source->UebernahmeAktiv;
+  IQSKennungAktiv = Source->IQSKennungAktiv;
+  IQSKennungFeld = Source->IQSKennungFeld;
+  IQSDownloadAbgleichFeldAktiv = Source->IQSDownloadAbgleichFeldAktiv;
+  IQSDownloadAbgleichFeld = Source->IQSDownloadAbgleichFeld;
+  IQSKennung = Source->IQSKennung;
+  GruppierenBeiPruefmitteln = Source->GruppierenBeiPruefmitteln;
+  PopupAnzeigen = Source->PopupAnzeigen;
+  CompatStr = Source->CompatStr;
+}
+
+int32_t TIQSSettingsParam::KFeldByValue(const std::string& AValue) const {
+  for (const KFeldWert_rec_t* r :
+       {&fFreigabe, &fVorlaeufigeFreigabe, &fZwischenmessung, &fPrueferwechsel})
+    if (r->Wert == AValue) return r->KFeld;
+  return 0;
+}
+
+std::string TIQSSettingsParam::AsString() const {
+  std::string s;
+  auto item = [&s](const std::string& v) { s += v + ","; };
+  for (int32_t v : {NurNeuePruefplaene, IQSKennungAktiv, IQSKennungFeld}) item(N(v));
+  item(IQSKennung);
+  for (int32_t v : {IQSDownloadAbgleichFeldAktiv, IQSDownloadAbgleichFeld, UebernahmeAktiv,
+                    GruppierenBeiPruefmitteln})
+    item(N(v));
+  item(B(IQSReklamationErzeugen));
+  item(N(IQSReklamationZusKFeld));
+  item(B(IQSSonderfreigabeErzeugen));
+  for (int32_t v : {IQSSonderfreigabeZusKFeld, Zykluszeit, IQSHashFeld,
+                    BeiAenderungenImmerNeuesTeilErzeugen, LORVIKKatalogeVerwenden,
+                    ErweiterteMoeglichkeitenInPAListeAnzeigen})
+    item(N(v));
+  s += ";";
+  item(N(OnlineAlarmeEinrichten));
+  item(N(OnlineAlarmeSPC));
+  s += ";";
+  for (int32_t v : {ColorLaufend, ColorUnterbrochen, ColorNeu, ColorSPC, ColorEinrichten,
+                    ColorGestoppt, ColorAbruesten, ColorLetztteil, ColorEingerichtet, ColorFehler})
+    item(N(v));
+  s += ";";
+  item(N(RueckfallebeneSprache));
+  s += ";";
+  item(N(fFreigabe.KFeld));
+  item(fFreigabe.Wert);
+  s += ";";
+  item(N(fVorlaeufigeFreigabe.KFeld));
+  item(fVorlaeufigeFreigabe.Wert);
+  s += ";";
+  item(N(fZwischenmessung.KFeld));
+  item(fZwischenmessung.Wert);
+  item(B(KeinAlarmBeiZwischenmessung));
+  s += ";";
+  item(N(fPrueferwechsel.KFeld));
+  item(fPrueferwechsel.Wert);
+  s += ";";
+  item(N(fPruefort.KFeld));
+  s += ";";
+  for (int32_t v : {GleichEinsStichprobenart, GleichEinsNST, GroesserEinsStichprobenart,
+                    GroesserEinsNST})
+    item(N(v));
+  s += ";";
+  item(N(UeEiFuerHistorischeDaten));
+  s += ";";
+  item(N(WertFilter ? WertFilter->LongKey1 : 0));
+  item(N(WertFilter ? WertFilter->LongKey2 : 0));
+  s += ";";
+  if (PASucheCMM) s += PASucheCMM->List2String();
+  s += ";";
+  return s + CompatStr;
+}
+
+int NewIQSSettingsParam(Owned<TIQSSettingsParam>& P) {
+  if (P) return 1;
+  P = MakeOwned<TIQSSettingsParam>();
+  return 0;
+}
+
+int FreeIQSSettingsParam(Owned<TIQSSettingsParam>& P) {
+  if (!P) return 1;
+  P.reset();
+  return 0;
+}
+
+}  // namespace lorvik

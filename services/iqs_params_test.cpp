@@ -1,0 +1,150 @@
+#include "services/iqs_params.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvik {
+namespace {
+
+TEST(IQSConnectionParam, DefaultsTimeoutsAndCompatibility) {
+  Owned<TIQSConnectionParam> p;
+  ASSERT_EQ(NewIQSConnectionParam(p), 0);
+  EXPECT_EQ(p->ConnectionTimeout, 1);
+  EXPECT_TRUE(p->UseMemoryAsBuffer);
+  EXPECT_FALSE(p->PruefplatzBezug);
+  EXPECT_EQ(p->MajorVersion, 0);
+  TIQSConnectionParam* first = p.get();
+  EXPECT_EQ(NewIQSConnectionParam(p), 1);
+  EXPECT_EQ(p.get(), first);
+
+  struct Timeout { int32_t minutes, ms; };
+  for (auto t : std::initializer_list<Timeout>{{1, 60000}, {0, 300000}, {-3, 300000},
+                                               {35791, 2147460000}}) {
+    p->ConnectionTimeout = t.minutes;
+    EXPECT_EQ(p->TimeoutMilliseconds(), t.ms) << t.minutes;
+  }
+  p->ConnectionTimeout = 35792;
+  EXPECT_THROW(p->TimeoutMilliseconds(), std::overflow_error);
+
+  struct Compat { const char* own; int32_t major, minor, result; };
+  for (auto c : std::initializer_list<Compat>{{"13.0.2.4711", 6, 9, 0},
+                                              {"13.0.2.4711", 6, 7, 10000},
+                                              {"12.0.1.0", 6, 0, 0},
+                                              {"12.0.1.0", 6, 5, 10000},
+                                              {"12.0", 6, 5, 10000},
+                                              {"0.0.0.0", 6, 9, 10001},
+                                              {"", 6, 9, 10001}}) {
+    p->MajorVersion = c.major;
+    p->MinorVersion = c.minor;
+    EXPECT_EQ(p->PruefeKompatibilitaetLORVIKiqs(c.own), c.result) << c.own;
+  }
+  EXPECT_THROW(p->PruefeKompatibilitaetLORVIKiqs("1.2.3.4.5"), std::out_of_range);
+
+  TIQSConnectionParam other;
+  other.Host = "qc";
+  other.PruefplatzBezug = true;
+  other.MajorVersion = 9;
+  other.Service = std::make_shared<int>(1);
+  p->Assign(&other);
+  EXPECT_EQ(p->Host, "qc");
+  EXPECT_FALSE(p->PruefplatzBezug);
+  EXPECT_EQ(p->MajorVersion, 6);
+  EXPECT_EQ(other.Service.use_count(), 2);
+  EXPECT_EQ(FreeIQSConnectionParam(p), 0);
+  EXPECT_EQ(other.Service.use_count(), 1);
+  EXPECT_EQ(FreeIQSConnectionParam(p), 1);
+  EXPECT_EQ(DisposeIQSConnectionParam(p), 1);
+}
+
+TEST(IQSSettingsParam, SettingsText) {
+  TIQSSettingsParam s;
+  const std::string fresh =
+      "0,1,1112,IQS,1,1004,1,0,0,0,0,0,1,1005,0,0,1,;0,0,;65280,15780518,16777215,8454143,"
+      "14737632,16777215,16777215,16777215,16777215,16777215,;0,;0,,;0,,;0,,0,;0,,;0,;1,3,0,5,;"
+      "0,;0,0,;((0,InspectionOrder,OrderNumber,1053,)(0,Part,Number,1001,)(0,Manufactoring,"
+      "Number,1081,)(0,Manufactoring,Name,1082,)(0,InspectionOrder,InspectionLocationID,1230,)"
+      "(0,InspectionOrder,OperationNumber,1086,)(0,InspectionOrder,SetUpState,1203,));";
+  EXPECT_EQ(s.AsString(), fresh);
+  EXPECT_EQ(fresh.size(), 421u);
+
+  s.UebernahmeAktiv = 0;
+  T2LongKeys filter{7, -2};
+  s.SetWertFilter(&filter);
+  s.CompatStr = "tail";
+  const std::string changed = s.AsString();
+  EXPECT_EQ(changed.substr(0, 16), "0,1,1112,IQS,1,1");
+  EXPECT_EQ(changed.substr(0, 22), "0,1,1112,IQS,1,1004,0,");
+  EXPECT_NE(changed.find(";7,-2,;(("), std::string::npos);
+  EXPECT_EQ(changed.substr(changed.size() - 6), ");tail");
+}
+
+TEST(IQSSettingsParam, KFeldByValueAndAssign) {
+  TIQSSettingsParam s;
+  s.fFreigabe = {1100, "OK"};
+  s.fVorlaeufigeFreigabe = {1101, "OK"};
+  s.fPrueferwechsel = {1103, "new"};
+  s.fPruefort = {1104, "site"};
+  EXPECT_EQ(s.KFeldByValue("OK"), 1100);
+  EXPECT_EQ(s.KFeldByValue("ok"), 0);
+  EXPECT_EQ(s.KFeldByValue("new"), 1103);
+  EXPECT_EQ(s.KFeldByValue("site"), 0);
+
+  TIQSSettingsParam src;
+  src.IQSKennung = "Q";
+  src.PopupAnzeigen = 0;
+  src.ColorNeu = 1;
+  src.Zykluszeit = 9;
+  src.CompatStr = "c";
+  s.Assign(&src);
+  EXPECT_EQ(s.IQSKennung, "Q");
+  EXPECT_EQ(s.PopupAnzeigen, 0);
+  EXPECT_EQ(s.CompatStr, "c");
+  EXPECT_EQ(s.ColorNeu, 0x00FFFFFF);
+  EXPECT_EQ(s.Zykluszeit, 1);
+  EXPECT_EQ(s.fFreigabe.KFeld, 1100);
+
+  Owned<TIQSSettingsParam> p;
+  EXPECT_EQ(FreeIQSSettingsParam(p), 1);
+  EXPECT_EQ(NewIQSSettingsParam(p), 0);
+  EXPECT_EQ(NewIQSSettingsParam(p), 1);
+  EXPECT_EQ(FreeIQSSettingsParam(p), 0);
+}
+
+TEST(PASucheCMM, ReadsItsPartOfTheSettingsText) {
+  TPASucheCMM l;
+  const std::string written = l.List2String();
+  std::string text = written + ";rest";
+  l.String2List(text);
+  EXPECT_EQ(l.List2String(), written);
+  EXPECT_EQ(text, ";rest");
+
+  std::string one = "((1,A,B,7,))";
+  l.String2List(one);
+  EXPECT_TRUE(l.Items[0].Pflichtfeld);
+  EXPECT_EQ(l.Items[0].IQSClass, "A");
+  EXPECT_EQ(l.Items[0].IQSFeld, "B");
+  EXPECT_EQ(l.Items[0].LORVIKKFeld, 7);
+  EXPECT_EQ(l.Items[1].LORVIKKFeld, 1001);
+
+  std::string rounded = "((1.6,C,D,x))";
+  l.String2List(rounded);
+  EXPECT_TRUE(l.Items[0].Pflichtfeld);
+  EXPECT_EQ(l.Items[0].LORVIKKFeld, 0);
+
+  std::string none = "no groups";
+  l.String2List(none);
+  EXPECT_EQ(none, "no groups");
+
+  std::string too_many = "(";
+  for (int i = 0; i < 8; ++i) too_many += "(0,X,Y," + std::to_string(i) + ",)";
+  too_many += ")";
+  EXPECT_THROW(l.String2List(too_many), std::out_of_range);
+  EXPECT_EQ(l.Items[6].LORVIKKFeld, 6);
+  EXPECT_EQ(l.Items.size(), 7u);
+
+  TPASucheCMM empty;
+  empty.Items.clear();
+  EXPECT_EQ(empty.List2String(), "()");
+}
+
+}  // namespace
+}  // namespace lorvik
