@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/masking.h"
 #include "core/record_services.h"
 
 namespace lorvik {
@@ -156,6 +157,72 @@ int TKFeldList::StringToFelderliste(const std::string& configStr) {
   return 0;
 }
 
+std::string TKFeldList::FelderListeToStringExt() const {
+  std::string s;
+  for (const auto& e : items_)
+    s += "(" + std::to_string(e->KFeld) + "," + std::to_string(e->KFeldSubkey) + "," +
+         (e->Available ? "1" : "0") + "," + std::to_string(e->SuchArt) + ",\"" +
+         MaskSpecialChars(e->SuchStr) + "\"," + std::to_string(e->SubKatKey) + "," +
+         e->CompatStr + ")";
+  return s;
+}
+
+int TKFeldList::StringToFelderlisteExt(const std::string& configStr) {
+  ClearList();
+  std::string text = configStr.empty() ? GetDefaultString() : configStr;
+  std::string item;
+  while (CutBracketItem(text, item)) {
+    KFeldInfo_t e;
+    e.Available = true;
+    std::string rest = item;
+    bool more = true;
+    auto next = [&](std::string& field) {
+      if (!more) return false;
+      size_t comma = rest.find(',');
+      if (comma == std::string::npos) {
+        field = rest;
+        rest.clear();
+        more = false;
+      } else {
+        field = rest.substr(0, comma);
+        rest.erase(0, comma + 1);
+      }
+      return true;
+    };
+    std::string field;
+    int32_t n = 0;
+    next(field);
+    e.KFeld = ReadRoundedNumber(field, n) ? n : -2;
+    e.KFeldSubkey = next(field) && ReadRoundedNumber(field, n) ? n : -2;
+    if (next(field) && ReadRoundedNumber(field, n)) e.Available = n != 0;
+    if (next(field) && ReadRoundedNumber(field, n)) e.SuchArt = n;
+    if (more) {
+      // The search text stands between double quotes and may hold masked commas.
+      size_t q1 = rest.find('"');
+      if (q1 != std::string::npos) {
+        rest.erase(0, q1 + 1);
+        size_t q2 = rest.find('"');
+        std::string quoted = rest.substr(0, q2);
+        rest.erase(0, q2 == std::string::npos ? rest.size() : q2 + 1);
+        if (e.SuchArt > 0) e.SuchStr = UnmaskSpecialChars(quoted);
+      }
+      size_t comma = rest.find(',');
+      if (comma == std::string::npos) {
+        rest.clear();
+        more = false;
+      } else {
+        rest.erase(0, comma + 1);
+      }
+    }
+    if (next(field) && ReadRoundedNumber(field, n)) e.SubKatKey = n;
+    if (more) e.CompatStr = rest;
+    if (e.KFeld < 0 && e.KFeldSubkey <= 0) continue;
+    if (e.KFeld == 5 || e.KFeld == 11) e.KFeldSubkey = -1;
+    items_.push_back(std::make_unique<KFeldInfo_t>(e));
+  }
+  return 0;
+}
+
 int TKFeldList::FindSearchColumn(KFeldInfo_t*& p_KFeldInfo) const {
   p_KFeldInfo = GetFirst();
   return 0;
@@ -289,6 +356,39 @@ int32_t TKFeldKatalogSpaltenList::GetKatalogSpalteByKFeld(int32_t KFeld) const {
 int32_t TKFeldKatalogSpaltenList::GetSubKatalogByKFeld(int32_t KFeld) const {
   int i = FindIndex(KFeld, 0, true);
   return i < 0 ? 0 : items_[i]->SubKatKey;
+}
+
+void TDoubleStringList::Add(const std::string& Name, const std::string& value, void* Obj) {
+  NameList.push_back(Name);
+  ValueList.emplace_back(value, Obj);
+}
+
+bool TDoubleStringList::Get(int index, std::string& Name, std::string& value) const {
+  void* obj = nullptr;
+  return Get(index, Name, value, obj);
+}
+
+bool TDoubleStringList::Get(int index, std::string& Name, std::string& value, void*& Obj) const {
+  if (index < 0 || index >= count() || index >= static_cast<int>(ValueList.size())) return false;
+  Name = NameList[static_cast<size_t>(index)];
+  value = ValueList[static_cast<size_t>(index)].first;
+  Obj = ValueList[static_cast<size_t>(index)].second;
+  return true;
+}
+
+void TDoubleStringList::clear() {
+  NameList.clear();
+  ValueList.clear();
+}
+
+void TDoubleStringList::Copy(TDoubleStringList* DestList) const {
+  if (DestList == nullptr || DestList == this) return;
+  DestList->NameList = NameList;
+  DestList->ValueList = ValueList;
+}
+
+void TDoubleStringList::Validate() {
+  while (ValueList.size() < NameList.size()) ValueList.emplace_back("", nullptr);
 }
 
 }  // namespace lorvik

@@ -60,6 +60,10 @@ class TKFeldList {
   }
   // "(K,sub)" per entry, in list order.
   std::string FelderListeToString() const;
+  // "(K,sub,available,search kind,"masked search text",sub-catalog,compat)" per entry.
+  std::string FelderListeToStringExt() const;
+  // Rebuilds the list from the extended form (no duplicate check); 0.
+  int StringToFelderlisteExt(const std::string& configStr);
   int FindSearchColumn(KFeldInfo_t*& p_KFeldInfo) const;  // the first entry; 0
   // 1 for a nil destination; else replaces its entries by copies (without CompatStr); 0.
   int CopyList(TKFeldList* DestList) const;
@@ -133,6 +137,21 @@ bool CutBracketItem(std::string& text, std::string& item);
 // A decimal number ("." as point, optional exponent) rounded to the nearest whole number,
 // halves to the even one; false when the text is not a number or out of range.
 bool ReadRoundedNumber(const std::string& text, int32_t& value);
+
+// Two parallel string lists; position i of both belongs together. Objects are not owned.
+class TDoubleStringList {
+ public:
+  std::vector<std::string> NameList;
+  std::vector<std::pair<std::string, void*>> ValueList;
+  void Add(const std::string& Name, const std::string& value, void* Obj = nullptr);
+  // False for a position outside either list.
+  bool Get(int index, std::string& Name, std::string& value) const;
+  bool Get(int index, std::string& Name, std::string& value, void*& Obj) const;
+  int count() const { return static_cast<int>(NameList.size()); }
+  void clear();
+  void Copy(TDoubleStringList* DestList) const;  // replaces the destination's pairs
+  void Validate();  // pads the values with empty ones up to the number of names
+};
 
 // Puts the K-field list constructors into the core record services.
 void InstallKFeldListServices();

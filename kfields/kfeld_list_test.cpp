@@ -146,3 +146,69 @@ TEST(SollFelderFilterList, TextFormAndParser) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+TEST(KFeldList, ExtendedTextForm) {
+  TKFeldList l("");
+  l.AddKFeldInfo(2001, 0, true, 1, "A,B", 0);
+  l.AddKFeldInfo(1002, 3, false, 0, "ignored", 7);
+  EXPECT_EQ(l.FelderListeToStringExt(), "(2001,0,1,1,\"A%2CB\",0,)(1002,3,0,0,\"ignored\",7,)");
+
+  TKFeldList back("");
+  back.StringToFelderlisteExt(l.FelderListeToStringExt());
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_EQ(back.Items(0)->SuchStr, "A,B");
+  EXPECT_TRUE(back.Items(0)->Available);
+  EXPECT_EQ(back.Items(1)->SuchStr, "");  // search kind 0: no search text
+  EXPECT_FALSE(back.Items(1)->Available);
+  EXPECT_EQ(back.Items(1)->SubKatKey, 7);
+
+  struct Case { const char* text; const char* simple; };
+  const Case cases[] = {
+      {"(2001)", "(2001,-2)"},
+      {"(2001,0),(2002,0)", "(2001,0)(2002,0)"},
+      {"(2001,0)(2001,0)", "(2001,0)(2001,0)"},  // no duplicate check
+      {"(x,0)(x,2)(-1,0)", "(-2,2)"},
+      {"(5,0,1,0,\"\",0,)(11,2)", "(5,-1)(11,-1)"},
+      {"(2.5,0.6)", "(2,1)"},
+  };
+  for (const Case& c : cases) {
+    TKFeldList k("");
+    EXPECT_EQ(k.StringToFelderlisteExt(c.text), 0);
+    EXPECT_EQ(k.FelderListeToString(), c.simple) << c.text;
+  }
+  TKFeldList compat("");
+  compat.StringToFelderlisteExt("(2001,0,1,2,\"x%29y\",4,tail,more)");
+  ASSERT_EQ(compat.Count(), 1);
+  EXPECT_EQ(compat.Items(0)->SuchStr, "x)y");
+  EXPECT_EQ(compat.Items(0)->SubKatKey, 4);
+  EXPECT_EQ(compat.Items(0)->CompatStr, "tail,more");
+}
+
+TEST(DoubleStringList, PairsStayTogether) {
+  TDoubleStringList d;
+  int obj = 0;
+  d.Add("a", "1", &obj);
+  d.Add("b", "2");
+  d.NameList.push_back("c");
+  d.Validate();
+  std::string n, v;
+  void* o = nullptr;
+  ASSERT_TRUE(d.Get(2, n, v));
+  EXPECT_EQ(n, "c");
+  EXPECT_EQ(v, "");
+  ASSERT_TRUE(d.Get(0, n, v, o));
+  EXPECT_EQ(o, &obj);
+  EXPECT_FALSE(d.Get(3, n, v));
+  TDoubleStringList copy;
+  copy.Add("x", "y");
+  d.Copy(&copy);
+  EXPECT_EQ(copy.count(), 3);
+  d.clear();
+  EXPECT_EQ(d.count(), 0);
+}
+
+}  // namespace
+}  // namespace lorvik
