@@ -1,0 +1,192 @@
+// Connection metadata: what a database dialect says about object names (parts, quoting, case
+// folding, reserved words) and the one implementation of splitting, normalising, quoting and
+// joining names that every DDL and meta-information statement writes names through.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+// Parts of an object name; used as bit positions in a TFDPhysNameParts set.
+enum TFDPhysNamePart : int { npCatalog = 0, npSchema = 1, npDBLink = 2, npBaseObject = 3, npObject = 4 };
+using TFDPhysNameParts = uint32_t;
+constexpr TFDPhysNameParts NamePartBit(TFDPhysNamePart part) { return 1u << part; }
+
+enum TFDPhysNameQuoteLevel : int { ncDefault = 0, ncSecond = 1, ncThird = 2 };
+enum TFDPhysNameQuoteSide : int { nsLeft = 0, nsRight = 1 };
+
+// A name split into its parts; empty strings for absent parts.
+struct TFDPhysParsedName {
+  std::string FCatalog;
+  std::string FSchema;
+  std::string FBaseObject;  // table of an index or key, package of a procedure
+  std::string FObject;
+  std::string FLink;  // database link, the text after "@"
+
+  bool operator==(const TFDPhysParsedName&) const = default;
+};
+
+// Options of ParseObjectName.
+inline constexpr unsigned kParseUnquote = 1;
+inline constexpr unsigned kParseNormalize = 2;
+inline constexpr unsigned kParseWholeObject = 4;  // the text is the object part (column names)
+inline constexpr unsigned kParseNoRaise = 8;
+inline constexpr unsigned kParseKeepContext = 16;  // keep catalog/schema/link without an object
+
+// Options of BuildObjectName.
+inline constexpr unsigned kBuildQuote = 1;
+inline constexpr unsigned kBuildNormalize = 2;
+inline constexpr unsigned kBuildBeautify = 4;  // drop default catalog/schema, quote only if needed
+
+// Error code carried by a name that cannot be parsed.
+inline constexpr int kNameParseErrorCode = 331;
+
+// What the owning connection contributes to name handling. Everything is empty by default:
+// no implicit catalog or schema is filled in and none is dropped as the default one.
+struct MetaConnectionContext {
+  std::string current_catalog;  // fills an empty catalog when a name is parsed
+  std::string current_schema;   // fills an empty schema when a name is parsed
+  std::string default_catalog;  // dropped by BuildObjectName's beautify option
+  std::string default_schema;
+  bool leave_out_catalog = false;  // beautify always drops the catalog
+  bool leave_out_schema = false;
+  bool meta_case_ins = false;  // the connection parameter "MetaCaseIns"
+};
+
+// Defaults that a command gives to the parts a parsed name lacks.
+struct NameDefaults {
+  std::string catalog;
+  std::string schema;
+  std::string base_object;
+};
+
+// How an INSERT that writes no column is written.
+enum class DefaultValuesStyle : int {
+  kValuesNull = 0,     // "(" + column + ") VALUES (NULL)"
+  kDefaultValues = 1,  // "DEFAULT VALUES"
+  kValuesDefault = 2,  // "(" + column + ") VALUES (DEFAULT)"
+};
+
+// Marker style of parameters in generated statements.
+enum class ParamMarkerStyle : int {
+  kQuestion = 0,        // ?
+  kColonName = 1,       // :NAME
+  kColonNumber = 2,     // :0, :1 ...
+  kDollarNumber = 3,    // $1, $2 ...
+  kQuestionNumber = 4,  // ?1, ?2 ...
+};
+
+// Base dialect: the answers of a generic SQL database. One object per connection, used from the
+// connection's thread; holds no lock. Subclasses override the virtual answers and must call
+// Setup() at the end of their constructor so that the name-part count and quote characters
+// reflect their answers.
+class TFDPhysConnectionMetadata {
+ public:
+  TFDPhysConnectionMetadata(uint64_t server_version, uint64_t client_version, bool is_unicode,
+                            MetaConnectionContext context = {});
+  virtual ~TFDPhysConnectionMetadata() = default;
+  TFDPhysConnectionMetadata(const TFDPhysConnectionMetadata&) = delete;
+  TFDPhysConnectionMetadata& operator=(const TFDPhysConnectionMetadata&) = delete;
+
+  // --- Dialect answers -------------------------------------------------------------------------
+  virtual int DatabaseKind() const { return 17; }  // Oracle 1, SQL Server 2, Access 3
+  uint64_t ServerVersion() const { return server_version_; }
+  uint64_t ClientVersion() const { return client_version_; }
+  bool IsUnicode() const { return is_unicode_; }
+  virtual bool IsFileBased() const { return false; }
+  virtual TFDPhysNameParts NameParts() const {
+    return NamePartBit(npBaseObject) | NamePartBit(npObject);
+  }
+  virtual TFDPhysNameParts QuotedNameParts() const { return NameParts(); }
+  virtual TFDPhysNameParts QuotedCaseSensitiveParts() const { return NameParts(); }
+  virtual TFDPhysNameParts CaseSensitiveParts() const { return 0; }
+  virtual TFDPhysNameParts LowerCaseParts() const { return 0; }
+  // The quote character of a level and side; '\0' when the level does not exist.
+  virtual char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const;
+  virtual char CatalogSeparator() const { return '.'; }
+  virtual char SchemaSeparator() const { return '.'; }
+  virtual bool GeneratorsSupported() const { return false; }
+  virtual bool NativeTimeout() const { return false; }
+  virtual std::string CommandSeparator() const { return ";"; }
+  virtual bool DefaultBeforeNotNull() const { return true; }
+  virtual bool PrimaryKeyInCreateTable() const { return false; }
+  virtual bool IdentitySupported() const { return true; }
+  virtual bool IdentityInsertSupported() const { return false; }
+  virtual int LargeObjectInsertMode() const { return 0; }
+  virtual bool InlineRefresh() const { return false; }
+  virtual bool IdentityInWhere() const { return true; }
+  virtual DefaultValuesStyle DefaultValues() const { return DefaultValuesStyle::kValuesDefault; }
+  virtual ParamMarkerStyle NamedParamMarker() const { return ParamMarkerStyle::kQuestion; }
+  virtual ParamMarkerStyle PositionalParamMarker() const { return NamedParamMarker(); }
+  virtual bool TruncateSupported() const { return true; }
+
+  int MaximumNameParts() const { return maximum_name_parts_; }
+  bool CaseInsensitiveSearch() const { return ci_search_; }
+  const MetaConnectionContext& Context() const { return context_; }
+  void SetContext(MetaConnectionContext context) { context_ = std::move(context); }
+
+  // --- Reserved words ----------------------------------------------------------------------------
+  // True when `word` is reserved, compared without regard to case.
+  bool IsReservedWord(std::string_view word) const;
+  // Replaces the word list by the words of `csv` (commas and blanks separate words).
+  void SetReservedWords(std::string_view csv);
+  size_t ReservedWordCount() const { return keywords_.size(); }
+
+  // --- Name operations ---------------------------------------------------------------------------
+  // True when the text could stand unquoted: a letter or "_" first, then letters, digits, "_",
+  // "#" or "$" (ASCII only). The empty text is plain.
+  virtual bool IsPlainIdentifier(std::string_view name) const;
+  bool IsQuotedName(std::string_view name) const;
+  std::string UnquoteName(std::string_view name) const;
+  std::string QuoteNamePart(std::string_view name, TFDPhysNamePart part) const;
+  std::string NormalizeNamePart(std::string_view name, TFDPhysNamePart part) const;
+  std::string QuoteNamePartIfNeeded(std::string_view name, TFDPhysNamePart part) const;
+  // Upper case, or lower case for the dialect's lower-case parts (Unicode-aware).
+  std::string FoldNamePart(std::string_view name, TFDPhysNamePart part) const;
+
+  // Splits `name` into its parts. On a parse error the record is cleared and the result is
+  // false, or, with `raise`, a dac::DacError with code 331 "Cannot parse object name - [name]".
+  bool SplitObjectName(std::string_view name, TFDPhysParsedName& out, bool raise) const;
+  std::string JoinObjectName(const TFDPhysParsedName& name) const;
+  // Parses with the kParse* options; `defaults` (may be null) fills missing parts.
+  bool ParseObjectName(std::string_view name, TFDPhysParsedName& out, unsigned options,
+                       const NameDefaults* defaults = nullptr) const;
+  // Writes a name record back as text with the kBuild* options.
+  std::string BuildObjectName(const TFDPhysParsedName& name, unsigned options) const;
+
+  // "_FD_#" + database + the suffix of a meta-information kind (dac::TFDPhysMetaInfoKind);
+  // empty for a kind without a cache table.
+  static std::string MetaInfoCacheName(int kind, std::string_view database);
+
+ protected:
+  // Recomputes the name-part count and the quote characters from the virtual answers.
+  void Setup();
+  void SetCaseInsensitiveSearch(bool on) { ci_search_ = on; }
+
+ private:
+  bool IsQuoteAvailable(char c) const { return c != '\0' && c != ' '; }
+  bool InQuoteChars(char c) const { return quote_chars_.count(c) != 0; }
+
+  uint64_t server_version_;
+  uint64_t client_version_;
+  bool is_unicode_;
+  MetaConnectionContext context_;
+  bool ci_search_ = false;
+  int maximum_name_parts_ = 0;
+  std::set<char> quote_chars_;
+  std::set<std::string> keywords_;  // upper case
+};
+
+// The 236 reserved words of the generic dialect, comma-separated.
+extern const char* const kBaseReservedWords;
+
+// Version integer a*100000000 + b*1000000 + c*10000 + d*100 + e of the release a.b.c.d.e.
+constexpr uint64_t VersionNumber(int a, int b = 0, int c = 0, int d = 0, int e = 0) {
+  return uint64_t(a) * 100000000u + uint64_t(b) * 1000000u + uint64_t(c) * 10000u +
+         uint64_t(d) * 100u + uint64_t(e);
+}
+
+}  // namespace lorvik

@@ -1,0 +1,39 @@
+// The Access dialect: its name rules and its column types.
+#pragma once
+
+#include <string>
+
+#include "db/ddl_generator.h"
+
+namespace lorvik {
+
+// Access names: square brackets, no catalog or schema, a stricter plain-identifier rule and the
+// driver's reserved words plus PASSWORD and GUID.
+class TFDPhysMSAccMetadata : public TFDPhysConnectionMetadata {
+ public:
+  // `csv_keywords` is the driver's comma-separated reserved-word list; empty keeps the base list.
+  TFDPhysMSAccMetadata(uint64_t server_version, uint64_t client_version,
+                       const std::string& csv_keywords, MetaConnectionContext context = {});
+
+  int DatabaseKind() const override { return 3; }
+  TFDPhysNameParts NameParts() const override {
+    return NamePartBit(npBaseObject) | NamePartBit(npObject);
+  }
+  TFDPhysNameParts QuotedCaseSensitiveParts() const override { return 0; }
+  char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const override;
+  bool IsPlainIdentifier(std::string_view name) const override;
+  bool IdentityInsertSupported() const override { return true; }
+  bool IdentityInWhere() const override { return false; }
+  DefaultValuesStyle DefaultValues() const override { return DefaultValuesStyle::kDefaultValues; }
+  bool TruncateSupported() const override { return false; }
+  int MaxParamNameLength() const { return 30; }
+};
+
+class TFDPhysMSAccCommandGenerator : public TFDPhysCommandGenerator {
+ public:
+  using TFDPhysCommandGenerator::TFDPhysCommandGenerator;
+  std::string IdentityValueText(bool separate_query) override;
+  std::string ColumnTypeText(DdlColumn& column) override;
+};
+
+}  // namespace lorvik

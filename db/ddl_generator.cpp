@@ -1,0 +1,538 @@
+// The generic DDL and INSERT generator; database systems override its hooks.
+#include "db/ddl_generator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "platform/dac/error.h"
+
+namespace lorvik {
+
+using namespace dac;
+
+namespace {
+
+std::string AsciiUpper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// The first `count` characters of a UTF-8 text (all of it when count is 0).
+std::string Utf8Prefix(const std::string& text, size_t count) {
+  if (count == 0) return text;
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == count) {
+      return text.substr(0, i);
+    }
+  }
+  return text;
+}
+
+// A case-insensitive list of names already handled.
+class DoneList {
+ public:
+  // False when `key` was there already.
+  bool Add(std::string_view key) { return keys_.insert(AsciiUpper(key)).second; }
+  void Clear() { keys_.clear(); }
+
+ private:
+  std::set<std::string> keys_;
+};
+
+// "A; b ;C" -> "A;b;C", so that the same columns compare equal however they were written.
+std::string NormalizeFieldList(std::string_view list) {
+  std::string out;
+  for (const std::string& n : SplitFieldList(list)) {
+    if (!out.empty()) out += ';';
+    out += n;
+  }
+  return out;
+}
+
+const char* DataTypeName(TFDDataType t) {
+  static const char* const kNames[] = {
+      "dtUnknown",     "dtBoolean",    "dtSByte",        "dtInt16",        "dtInt32",
+      "dtInt64",       "dtByte",       "dtUInt16",       "dtUInt32",       "dtUInt64",
+      "dtSingle",      "dtDouble",     "dtExtended",     "dtCurrency",     "dtBCD",
+      "dtFmtBCD",      "dtDateTime",   "dtTime",         "dtDate",         "dtDateTimeStamp",
+      "dtTimeIntervalFull", "dtTimeIntervalYM", "dtTimeIntervalDS", "dtAnsiString",
+      "dtWideString",  "dtByteString", "dtBlob",         "dtMemo",         "dtWideMemo",
+      "dtXML",         "dtHBlob",      "dtHMemo",        "dtWideHMemo",    "dtHBFile",
+      "dtRowSetRef",   "dtCursorRef",  "dtRowRef",       "dtArrayRef",     "dtParentRowRef",
+      "dtGUID",        "dtObject"};
+  const int i = static_cast<int>(t);
+  return i >= 0 && i < static_cast<int>(std::size(kNames)) ? kNames[i] : "dtUnknown";
+}
+
+// Type texts of the generic dialect that need no size.
+struct TypeText {
+  TFDDataType type;
+  const char* text;
+};
+constexpr TypeText kBaseTypes[] = {
+    {dtBoolean, "BOOLEAN"},
+    {dtSByte, "SMALLINT"}, {dtInt16, "SMALLINT"}, {dtByte, "SMALLINT"}, {dtUInt16, "SMALLINT"},
+    {dtInt32, "INTEGER"}, {dtUInt32, "INTEGER"},
+    {dtInt64, "BIGINT"}, {dtUInt64, "BIGINT"},
+    {dtSingle, "REAL"},
+    {dtDouble, "FLOAT"}, {dtExtended, "FLOAT"},
+    {dtDateTime, "TIMESTAMP"}, {dtDateTimeStamp, "TIMESTAMP"},
+    {dtTime, "TIME"},
+    {dtDate, "DATE"},
+    {dtTimeIntervalFull, "INTERVAL DAY TO SECOND"}, {dtTimeIntervalDS, "INTERVAL DAY TO SECOND"},
+    {dtTimeIntervalYM, "INTERVAL YEAR TO MONTH"},
+    {dtBlob, "BLOB"}, {dtHBlob, "BLOB"}, {dtHBFile, "BLOB"},
+    {dtMemo, "CLOB"}, {dtHMemo, "CLOB"},
+    {dtWideMemo, "NCLOB"}, {dtXML, "NCLOB"}, {dtWideHMemo, "NCLOB"},
+    {dtGUID, "CHAR(38)"},
+};
+
+}  // namespace
+
+TFDPhysCommandGenerator::TFDPhysCommandGenerator(const TFDPhysConnectionMetadata& metadata)
+    : meta_(metadata) {}
+
+DdlTable& TFDPhysCommandGenerator::Table() {
+  if (!table_) throw DacError(ErrorKind::kOther, "No table is set for the command generator");
+  return *table_;
+}
+
+std::string TFDPhysCommandGenerator::LineBreak() const {
+  return (gen_options_ & goBeautify) ? "\r\n" : " ";
+}
+
+std::string TFDPhysCommandGenerator::Indent() const {
+  return (gen_options_ & goBeautify) ? "  " : " ";
+}
+
+std::string TFDPhysCommandGenerator::SizeClause(int size, int precision, int scale,
+                                                int default_precision, int default_scale) {
+  std::string text;
+  if (size > 0) {
+    text = std::to_string(size);
+  } else {
+    if (precision > 0) {
+      text = std::to_string(precision);
+    } else if (default_precision > 0) {
+      text = std::to_string(default_precision);
+    }
+    if (scale > 0 || default_scale > 0) {
+      if (text.empty()) text = "*";
+      text += ", ";
+      if (scale > 0) {
+        text += std::to_string(scale);
+      } else if (default_precision > 0) {
+        text += std::to_string(default_scale);
+      }
+    }
+  }
+  return text.empty() ? std::string() : "(" + text + ")";
+}
+
+std::string TFDPhysCommandGenerator::EncodeName(const std::string& name, bool is_column,
+                                                bool force_quote, bool force_no_quote) const {
+  unsigned parse = kParseNoRaise;
+  if (is_column) parse |= kParseWholeObject;
+  if (force_no_quote) parse |= kParseUnquote;
+  if (!format_.quote_identifiers) parse |= kParseNormalize;
+  TFDPhysParsedName rec;
+  if (!meta_.ParseObjectName(name, rec, parse)) {
+    meta_.ParseObjectName(name, rec, parse & ~kParseNoRaise);  // raises the parse error
+  }
+  unsigned build = 0;
+  if (force_quote || (!force_no_quote && format_.quote_identifiers)) build |= kBuildQuote;
+  if (gen_options_ & goBeautify) build |= kBuildBeautify;
+  return meta_.BuildObjectName(rec, build);
+}
+
+std::string TFDPhysCommandGenerator::TableNameText() {
+  const std::string text = EncodeName(Table().source_name, false,
+                                      (gen_options_ & goForceQuoteTab) != 0,
+                                      (gen_options_ & goForceNoQuoteTab) != 0);
+  if (text.empty()) throw DacError(ErrorKind::kOther, "The update table is not defined");
+  return text;
+}
+
+std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
+  const bool row_id = column.Has(caInternal) && column.Has(caROWID);
+  return EncodeName(column.name, true, (gen_options_ & goForceQuoteCol) != 0,
+                    (gen_options_ & goForceNoQuoteCol) != 0 || row_id);
+}
+
+std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_object,
+                                                 const std::string& suffix) {
+  TFDPhysParsedName rec;
+  meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);
+  std::string object = Utf8Prefix(rec.FObject, max_object);
+  rec.FObject = prefix + object + suffix;
+  return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
+}
+
+bool TFDPhysCommandGenerator::IsStoredColumn(const DdlColumn& column) const {
+  if (column.Has(caUnnamed) || column.name.empty()) return false;
+  if (column.Has(caCalculated) && column.source_field_no <= 0) return false;
+  if (column.Has(caInternal) && !column.Has(caROWID)) return false;
+  return column.Has(caBase);
+}
+
+bool TFDPhysCommandGenerator::IsInsertedColumn(const DdlColumn& column) const {
+  if (!IsStoredColumn(column) || !(column.options & coInUpdate)) return false;
+  if (column.Has(caInternal) || column.Has(caCalculated)) return false;
+  if (column.Has(caReadOnly)) {
+    // Read-only identity columns are written only where explicit identity values are allowed.
+    return column.Has(caAutoInc) &&
+           (meta_.IdentityInsertSupported() || !meta_.IdentitySupported());
+  }
+  return true;
+}
+
+std::string TFDPhysCommandGenerator::ColumnGeneratorName(const DdlColumn& column) const {
+  return column.generator_name.empty() ? update_.generator_name : column.generator_name;
+}
+
+std::string TFDPhysCommandGenerator::SequenceNameFor(const DdlColumn& column) {
+  std::string name = ColumnGeneratorName(column);
+  if (name.empty()) name = DerivedName("GEN_", meta_.DatabaseKind() == 1 ? 26 : 0);
+  return name;
+}
+
+std::string TFDPhysCommandGenerator::InlineRefreshText(const std::string& statement) {
+  return statement;
+}
+
+std::string TFDPhysCommandGenerator::IdentityInsertText(const std::string&,
+                                                        const std::string& statement) {
+  return statement;
+}
+
+std::string TFDPhysCommandGenerator::IdentityValueText(bool) { return {}; }
+
+std::string TFDPhysCommandGenerator::ColumnTypeText(DdlColumn& column) {
+  for (const TypeText& t : kBaseTypes) {
+    if (t.type == column.data_type) return t.text;
+  }
+  const bool fixed = column.Has(caFixedLen);
+  switch (column.data_type) {
+    case dtCurrency:
+      return "DECIMAL" + SizeClause(0, column.precision, column.scale, 18, 4);
+    case dtBCD:
+    case dtFmtBCD:
+      return "DECIMAL" + SizeClause(0, column.precision, column.scale, format_.max_bcd_precision,
+                                    format_.max_bcd_scale);
+    case dtAnsiString:
+      return (fixed ? "CHAR" : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
+    case dtWideString:
+      return (fixed ? "NCHAR" : "NVARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
+    case dtByteString:
+      return (fixed ? "BINARY" : "VARBINARY") + SizeClause(column.size, 0, 0, 0, 0);
+    default:
+      return {};
+  }
+}
+
+std::string TFDPhysCommandGenerator::ColumnDefinitionText(DdlColumn& column) {
+  const std::string type = ColumnTypeText(column);
+  if (type.empty()) {
+    if (gen_options_ & goSkipUnsupTypes) return {};
+    throw DacError(ErrorKind::kOther, "Column [" + column.name + "] has data type [" +
+                                          DataTypeName(column.data_type) +
+                                          "] that cannot be stored in this database");
+  }
+  std::string result = ColumnNameText(column) + " " + type;
+  std::string default_part;
+  if (!column.default_expression.empty() && !column.Has(caExpr)) {
+    default_part = " DEFAULT " + column.default_expression;
+  }
+  const std::string not_null =
+      (!column.Has(caAllowNull) || (column.options & coInKey)) ? " NOT NULL" : "";
+  if (meta_.DefaultBeforeNotNull()) {
+    result += default_part + not_null;
+  } else {
+    result += not_null + default_part;
+  }
+  return result;
+}
+
+std::string TFDPhysCommandGenerator::CreateTableText(const std::string& table,
+                                                     const std::string& columns) {
+  return "CREATE TABLE " + table + " (" + LineBreak() + columns + LineBreak() + ")";
+}
+
+std::string TFDPhysCommandGenerator::CreateSequenceText(const std::string&) { return {}; }
+std::string TFDPhysCommandGenerator::DropSequenceText(const std::string&) { return {}; }
+std::string TFDPhysCommandGenerator::IdentityTriggerText() { return {}; }
+
+std::string TFDPhysCommandGenerator::PrimaryKeyText(const std::string& keys) {
+  std::string columns;
+  for (const std::string& k : SplitFieldList(keys)) {
+    if (!columns.empty()) columns += ", ";
+    const DdlColumn* col = Table().FindColumn(k);
+    DdlColumn named;
+    named.name = k;
+    columns += ColumnNameText(col ? *col : named);
+  }
+  return "ALTER TABLE " + TableNameText() + " ADD CONSTRAINT " + DerivedName("PK_") +
+         " PRIMARY KEY (" + columns + ")";
+}
+
+std::string TFDPhysCommandGenerator::CreateIndexText(const std::string& name,
+                                                     const std::string& columns, bool unique) {
+  std::string index_name = name;
+  if (index_name.empty() ||
+      (index_name.size() >= 4 && AsciiUpper(index_name.substr(0, 4)) == "VIEW")) {
+    index_name = DerivedName("I_");
+  }
+  std::string list;
+  for (const std::string& c : SplitFieldList(columns)) {
+    if (!list.empty()) list += ", ";
+    const DdlColumn* col = Table().FindColumn(c);
+    DdlColumn named;
+    named.name = c;
+    list += ColumnNameText(col ? *col : named);
+  }
+  return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + index_name + " ON " +
+         TableNameText() + " (" + list + ")";
+}
+
+std::vector<std::string> TFDPhysCommandGenerator::BuildCreateStatements(
+    TFDPhysCreateTableParts parts) {
+  command_kind_ = TFDPhysCommandKind::skCreate;
+  flags_ = 0;
+  std::vector<std::string> result;
+  DoneList done;
+  DdlTable& table = Table();
+  const std::string table_name = TableNameText();
+
+  if (parts & tpTable) {
+    std::string columns;
+    for (DdlColumn& col : table.columns) {
+      if (!IsStoredColumn(col)) continue;
+      const std::string def = ColumnDefinitionText(col);
+      if (def.empty()) continue;
+      columns += (columns.empty() ? "" : "," + LineBreak()) + Indent() + def;
+    }
+    if (columns.empty()) return {};
+    result.push_back(CreateTableText(table_name, columns));
+  }
+
+  if (meta_.GeneratorsSupported()) {
+    if (meta_.DatabaseKind() == 1 && meta_.ServerVersion() >= VersionNumber(12)) {
+      // Oracle 12: the sequence becomes the column default, whatever the parts.
+      for (DdlColumn& col : table.columns) {
+        if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;
+        const std::string sequence = ColumnGeneratorName(col);
+        col.generator_name = sequence;
+        const std::string column_text = ColumnNameText(col);
+        if (!sequence.empty() && done.Add(sequence)) {
+          result.push_back(CreateSequenceText(sequence));
+          result.push_back("ALTER TABLE " + table_name + " MODIFY (" + column_text + " DEFAULT " +
+                           sequence + ".nextval)");
+        }
+        break;
+      }
+    } else if ((parts & tpGenerators) &&
+               (!(parts & tpTable) || (flags_ & gfCreateIdentityGenerator))) {
+      for (DdlColumn& col : table.columns) {
+        if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;
+        const std::string sequence = SequenceNameFor(col);
+        if (!sequence.empty() && done.Add(sequence)) {
+          result.push_back(CreateSequenceText(sequence));
+        }
+        col.generator_name = sequence;
+      }
+      if ((parts & tpTriggers) && (!(parts & tpTable) || (flags_ & gfCreateIdentityTrigger))) {
+        const std::string trigger = IdentityTriggerText();
+        if (!trigger.empty()) result.push_back(trigger);
+      }
+    }
+  }
+  done.Clear();
+
+  const std::string keys = NormalizeFieldList(table.PrimaryKey());
+  if (parts & tpPrimaryKey) {
+    if (!keys.empty() && done.Add(keys) && !meta_.PrimaryKeyInCreateTable()) {
+      result.push_back(PrimaryKeyText(keys));
+    }
+  }
+  if (parts & tpIndexes) {
+    for (const DdlIndex& ix : table.indexes) {
+      const std::string columns = NormalizeFieldList(ix.fields);
+      if (!columns.empty() && done.Add(columns)) {
+        result.push_back(CreateIndexText(ix.name, columns, ix.unique));
+      }
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> TFDPhysCommandGenerator::BuildDropStatements(
+    TFDPhysCreateTableParts parts) {
+  command_kind_ = TFDPhysCommandKind::skDrop;
+  flags_ = 0;
+  std::vector<std::string> result;
+  if (parts & tpTable) result.push_back("DROP TABLE " + TableNameText());
+  if (meta_.GeneratorsSupported() && (parts & tpGenerators)) {
+    DoneList done;
+    for (const DdlColumn& col : Table().columns) {
+      if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;
+      const std::string sequence = SequenceNameFor(col);
+      if (!sequence.empty() && done.Add(sequence)) {
+        const std::string text = DropSequenceText(sequence);
+        if (!text.empty()) result.push_back(text);
+      }
+    }
+  }
+  return result;
+}
+
+std::string TFDPhysCommandGenerator::ParameterMarker(const InsertParam& param,
+                                                     size_t position) const {
+  if (gen_options_ & goBeautify) return ":" + param.name;
+  switch (meta_.PositionalParamMarker()) {
+    case ParamMarkerStyle::kQuestion: return "?";
+    case ParamMarkerStyle::kColonName: return ":" + param.name;
+    case ParamMarkerStyle::kColonNumber: return ":" + std::to_string(position - 1);
+    case ParamMarkerStyle::kDollarNumber: return "$" + std::to_string(position);
+    case ParamMarkerStyle::kQuestionNumber: return "?" + std::to_string(position);
+  }
+  return "?";
+}
+
+namespace {
+
+// A parameter name not yet in `params`: the base name, else base + "$#" + counter.
+std::string UniqueParamName(const std::vector<InsertParam>& params, const std::string& base) {
+  auto taken = [&](const std::string& n) {
+    return std::any_of(params.begin(), params.end(), [&](const InsertParam& p) {
+      return AsciiUpper(p.name) == AsciiUpper(n);
+    });
+  };
+  std::string name = base;
+  for (int i = 1; taken(name); ++i) name = base + "$#" + std::to_string(i);
+  return name;
+}
+
+// Appends `item` to a ", "-separated list; with `wrap`, a list that has grown by 60 characters
+// since its last break gets `line_break` and two blanks first.
+void AppendListItem(std::string& list, size_t& last_break, const std::string& item, bool wrap,
+                    const std::string& line_break) {
+  if (!list.empty()) {
+    list += ", ";
+    if (wrap && list.size() - last_break >= 60) {
+      list += line_break + "  ";
+      last_break = list.size();
+    }
+  }
+  list += item;
+}
+
+}  // namespace
+
+std::string TFDPhysCommandGenerator::ReturningClause(std::vector<InsertParam>& params) {
+  if (refresh_mode_ == RefreshMode::kManual) return {};
+  const DdlTable& table = Table();
+  const TFDDataAttributes refreshed =
+      caAutoInc | caROWID | caDefault | caRowVersion | caCalculated | caVolatile;
+  const bool wrap = (gen_options_ & goBeautify) != 0;
+  std::string columns;
+  std::string markers;
+  size_t columns_break = 0;
+  size_t markers_break = 0;
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    const DdlColumn& col = table.columns[i];
+    if (!IsStoredColumn(col)) continue;
+    const bool wanted = refresh_mode_ == RefreshMode::kAll ||
+                        (col.options & coAfterInsChanged) || (col.attributes & refreshed);
+    if (!wanted) continue;
+    InsertParam p;
+    p.name = UniqueParamName(params, ((gen_options_ & goNoVersion) ? "" : "NEW_") + col.name);
+    p.column = static_cast<int>(i);
+    p.direction = InsertParam::Direction::kOutput;
+    p.data_type = col.data_type;
+    p.size = col.size;
+    p.precision = col.precision;
+    p.scale = col.scale;
+    params.push_back(p);
+    AppendListItem(columns, columns_break, ColumnNameText(col), wrap, LineBreak());
+    AppendListItem(markers, markers_break, ParameterMarker(p, params.size()), wrap, LineBreak());
+  }
+  if (columns.empty()) return {};
+  return LineBreak() + "RETURNING " + columns + " INTO " + markers;
+}
+
+InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<bool>* assigned) {
+  flags_ = 0;
+  command_kind_ = TFDPhysCommandKind::skUnknown;
+  InsertStatement out;
+  DdlTable& table = Table();
+  const std::string table_name = TableNameText();
+  const bool beautify = (gen_options_ & goBeautify) != 0;
+  std::string columns;
+  std::string markers;
+  size_t columns_break = 0;
+  size_t markers_break = 0;
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    const DdlColumn& col = table.columns[i];
+    if (!IsInsertedColumn(col)) continue;
+    if (assigned && (i >= assigned->size() || !(*assigned)[i])) continue;
+    if (col.Has(caAutoInc) && ColumnGeneratorName(col).empty()) flags_ |= gfIdentityInsert;
+    if (col.data_type == dtHBlob || col.data_type == dtHMemo || col.data_type == dtWideHMemo ||
+        col.data_type == dtHBFile) {
+      flags_ |= gfHasHBlob;
+    }
+    InsertParam p;
+    const std::string base = beautify
+                                 ? ((gen_options_ & goNoVersion) ? "" : "NEW_") + col.name
+                                 : "P$_" + std::to_string(i + 1);
+    p.name = UniqueParamName(out.params, base);
+    p.column = static_cast<int>(i);
+    p.data_type = col.data_type;
+    p.size = col.size;
+    p.precision = col.precision;
+    p.scale = col.scale;
+    out.params.push_back(p);
+    AppendListItem(columns, columns_break, ColumnNameText(col), beautify, LineBreak());
+    AppendListItem(markers, markers_break, ParameterMarker(p, out.params.size()), beautify,
+                   LineBreak());
+  }
+  std::string sql = "INSERT INTO " + table_name + LineBreak();
+  if (!columns.empty()) {
+    sql += "(" + columns + ")" + LineBreak() + "VALUES (" + markers + ")";
+  } else {
+    std::string first_nullable;
+    for (const DdlColumn& col : table.columns) {
+      if (IsStoredColumn(col) && col.Has(caAllowNull)) {
+        first_nullable = ColumnNameText(col);
+        break;
+      }
+    }
+    switch (meta_.DefaultValues()) {
+      case DefaultValuesStyle::kValuesNull:
+        sql += "(" + first_nullable + ") VALUES (NULL)";
+        break;
+      case DefaultValuesStyle::kDefaultValues:
+        sql += "DEFAULT VALUES";
+        break;
+      case DefaultValuesStyle::kValuesDefault:
+        sql += "(" + first_nullable + ") VALUES (DEFAULT)";
+        break;
+    }
+  }
+  if (meta_.InlineRefresh() || ((flags_ & gfHasHBlob) && meta_.LargeObjectInsertMode() == 2)) {
+    insert_params_ = &out.params;
+    sql = InlineRefreshText(sql);
+    insert_params_ = nullptr;
+  }
+  if ((flags_ & gfIdentityInsert) && meta_.IdentitySupported() &&
+      meta_.IdentityInsertSupported()) {
+    sql = IdentityInsertText(table_name, sql);
+  }
+  out.sql = std::move(sql);
+  command_kind_ = TFDPhysCommandKind::skInsert;
+  return out;
+}
+
+}  // namespace lorvik

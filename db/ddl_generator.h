@@ -1,0 +1,164 @@
+// The DDL command generator: turns a table description into the statements that create (or
+// drop) the table, its sequences, identity trigger, primary key and indexes, and writes the row
+// INSERT with its parameters. Each database system has a subclass (ddl_access.h, ddl_mssql.h,
+// ddl_oracle.h); names are written through the connection metadata's rules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/conn_metadata.h"
+#include "db/ddl_table.h"
+
+namespace lorvik {
+
+// Parts of a table that creation produces (bits of a TFDPhysCreateTableParts set).
+enum TFDPhysCreateTablePart : uint32_t {
+  tpTable = 1u << 0,
+  tpGenerators = 1u << 1,
+  tpTriggers = 1u << 2,
+  tpPrimaryKey = 1u << 3,
+  tpIndexes = 1u << 4,
+};
+using TFDPhysCreateTableParts = uint32_t;
+inline constexpr TFDPhysCreateTableParts kAllCreateTableParts =
+    tpTable | tpGenerators | tpTriggers | tpPrimaryKey | tpIndexes;
+
+// Generator options (bits).
+enum TFDPhysCommandGeneratorOption : uint32_t {
+  goForceQuoteTab = 1u << 0,
+  goForceNoQuoteTab = 1u << 1,
+  goForceQuoteCol = 1u << 2,
+  goForceNoQuoteCol = 1u << 3,
+  goBeautify = 1u << 4,  // CR LF and two-blank indents; names quoted only where needed
+  goNoVersion = 1u << 5,
+  goSkipUnsupTypes = 1u << 6,  // leave out columns whose type has no SQL text
+};
+using TFDPhysCommandGeneratorOptions = uint32_t;
+
+// Facts found while generating (bits).
+enum TFDPhysCommandGeneratorFlag : uint32_t {
+  gfHasHBlob = 1u << 0,
+  gfFetchGenerator = 1u << 1,
+  gfIdentityInsert = 1u << 2,
+  gfInlineView = 1u << 3,
+  gfCreateIdentityTrigger = 1u << 4,
+  gfCreateIdentityGenerator = 1u << 5,
+};
+using TFDPhysCommandGeneratorFlags = uint32_t;
+
+enum class TFDPhysCommandKind { skUnknown, skCreate, skDrop, skInsert };
+
+// Which columns an INSERT reads back from the server.
+enum class RefreshMode { kOnDemand, kAll, kManual };
+
+// One parameter of a generated INSERT. `column` indexes the table's columns.
+struct InsertParam {
+  enum class Direction { kInput, kOutput };
+  std::string name;
+  int column = -1;
+  Direction direction = Direction::kInput;
+  dac::TFDDataType data_type = dac::dtUnknown;
+  int size = 0;
+  int precision = 0;
+  int scale = 0;
+};
+
+struct InsertStatement {
+  std::string sql;
+  std::vector<InsertParam> params;  // in marker order; position = index + 1
+};
+
+// The generic generator. Not thread-safe; one per request. The table is not owned: it must
+// outlive the generator, which writes chosen sequence names back into its columns.
+class TFDPhysCommandGenerator {
+ public:
+  explicit TFDPhysCommandGenerator(const TFDPhysConnectionMetadata& metadata);
+  virtual ~TFDPhysCommandGenerator() = default;
+
+  void SetTable(DdlTable* table) { table_ = table; }
+  void SetFormatOptions(const TableFormatOptions& format) { format_ = format; }
+  void SetUpdateOptions(const TableUpdateOptions& update) { update_ = update; }
+  void SetGenOptions(TFDPhysCommandGeneratorOptions options) { gen_options_ = options; }
+  void SetRefreshMode(RefreshMode mode) { refresh_mode_ = mode; }
+  TFDPhysCommandGeneratorFlags Flags() const { return flags_; }
+  TFDPhysCommandKind CommandKind() const { return command_kind_; }
+  const TFDPhysConnectionMetadata& Metadata() const { return meta_; }
+
+  // Statements in run order: table, sequences (and the Oracle 12 column default), trigger,
+  // primary key, indexes. Throws dac::DacError for a table without a name or an unsupported
+  // column type (unless goSkipUnsupTypes).
+  std::vector<std::string> BuildCreateStatements(TFDPhysCreateTableParts parts);
+  std::vector<std::string> BuildDropStatements(TFDPhysCreateTableParts parts);
+  // The INSERT of one row; `assigned` (may be null) marks the columns that carry a value,
+  // the others are left out.
+  InsertStatement BuildInsertStatement(const std::vector<bool>* assigned = nullptr);
+
+  // "(" + size + ")", or "(" + precision[, scale] + ")" with the defaults; empty otherwise.
+  static std::string SizeClause(int size, int precision, int scale, int default_precision,
+                                int default_scale);
+
+  // --- Hooks of the database systems ---------------------------------------------------------
+  virtual std::string InlineRefreshText(const std::string& statement);
+  virtual std::string IdentityInsertText(const std::string& table, const std::string& statement);
+  virtual std::string IdentityValueText(bool separate_query);
+  virtual std::string ColumnTypeText(DdlColumn& column);
+  std::string ColumnDefinitionText(DdlColumn& column);
+  virtual std::string CreateTableText(const std::string& table, const std::string& columns);
+  virtual std::string CreateSequenceText(const std::string& sequence);
+  virtual std::string DropSequenceText(const std::string& sequence);
+  virtual std::string IdentityTriggerText();
+  virtual std::string PrimaryKeyText(const std::string& keys);
+  virtual std::string CreateIndexText(const std::string& name, const std::string& columns,
+                                      bool unique);
+
+  // --- Helpers -------------------------------------------------------------------------------
+  std::string LineBreak() const;
+  std::string Indent() const;
+  std::string TableNameText();
+  std::string ColumnNameText(const DdlColumn& column);
+  std::string EncodeName(const std::string& name, bool is_column, bool force_quote,
+                         bool force_no_quote) const;
+  // The table's name record with FObject replaced by `prefix` + object + `suffix` (the object
+  // cut to `max_object` characters first when > 0), written with quoting and normalising.
+  std::string DerivedName(const std::string& prefix, size_t max_object = 0,
+                          const std::string& suffix = {});
+  bool IsStoredColumn(const DdlColumn& column) const;
+  bool IsInsertedColumn(const DdlColumn& column) const;
+  std::string ColumnGeneratorName(const DdlColumn& column) const;
+
+ protected:
+  DdlTable& Table();
+  // The sequence of an auto-increment column, or the "GEN_" name (cut on Oracle).
+  std::string SequenceNameFor(const DdlColumn& column);
+  std::string ReturningClause(std::vector<InsertParam>& params);
+  std::string ParameterMarker(const InsertParam& param, size_t position) const;
+
+  const TFDPhysConnectionMetadata& meta_;
+  DdlTable* table_ = nullptr;
+  TableFormatOptions format_;
+  TableUpdateOptions update_;
+  TFDPhysCommandGeneratorOptions gen_options_ = goBeautify;
+  TFDPhysCommandGeneratorFlags flags_ = 0;
+  TFDPhysCommandKind command_kind_ = TFDPhysCommandKind::skUnknown;
+  RefreshMode refresh_mode_ = RefreshMode::kOnDemand;
+  std::vector<InsertParam>* insert_params_ = nullptr;  // while an INSERT is built
+};
+
+// The metadata of a connection's DriverID ("MSAcc", "MSSQL", "Ora", compared without regard to
+// case; any other gives the generic dialect). The caller owns it.
+// `keywords` is the driver's comma-separated reserved-word list of an Access connection; the
+// embedded file database reports the generic SQL list (kBaseReservedWords), to which the
+// Access dialect adds PASSWORD and GUID.
+std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
+    const std::string& driver_id, uint64_t server_version, uint64_t client_version,
+    MetaConnectionContext context = {}, const std::string& keywords = kBaseReservedWords);
+
+// The generator for `metadata`'s database system (by its DatabaseKind). The caller owns it; it
+// refers to `metadata`, which must outlive it.
+std::unique_ptr<TFDPhysCommandGenerator> CreateCommandGenerator(
+    const TFDPhysConnectionMetadata& metadata);
+
+}  // namespace lorvik

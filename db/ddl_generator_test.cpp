@@ -1,0 +1,503 @@
+#include "db/ddl_generator.h"
+
+#include <gtest/gtest.h>
+
+#include "db/ddl_access.h"
+#include "db/ddl_mssql.h"
+#include "db/ddl_oracle.h"
+#include "platform/dac/error.h"
+
+namespace lorvik {
+namespace {
+
+using namespace dac;
+using Statements = std::vector<std::string>;
+
+const uint64_t kOra11 = VersionNumber(11, 2, 0, 4);
+const uint64_t kOra12 = VersionNumber(12, 1, 0, 2);
+const uint64_t kSql2005 = VersionNumber(9);
+const uint64_t kSql2008 = VersionNumber(10, 50);
+
+// A generator of one system over a table, as table creation sets it up.
+struct Dialect {
+  Dialect(const char* driver, uint64_t version, TableDefinition def)
+      : meta(CreateConnectionMetadata(driver, version, version)),
+        gen(CreateCommandGenerator(*meta)),
+        table(BuildTableDescription(def)) {
+    table.source_name = def.name;
+    gen->SetTable(&table);
+    gen->SetFormatOptions(def.format);
+    gen->SetUpdateOptions(def.update);
+    gen->SetGenOptions(goBeautify | goSkipUnsupTypes);
+  }
+  TFDPhysOraCommandGenerator& Ora() { return dynamic_cast<TFDPhysOraCommandGenerator&>(*gen); }
+
+  std::unique_ptr<TFDPhysConnectionMetadata> meta;
+  std::unique_ptr<TFDPhysCommandGenerator> gen;
+  DdlTable table;
+};
+
+TableDefinition CacheRawData() {
+  TableDefinition def;
+  def.name = "CACHE_RAWDATA";
+  def.fields = {{.name = "CA_KEY", .type = ftFixedWideChar, .size = 100, .required = true},
+                {.name = "CA_EXPIRES", .type = ftTimeStamp},
+                {.name = "CA_VALUE", .type = ftBlob}};
+  def.indexes = {{.name = "PK_CACHE_RAWDATA", .fields = "CA_KEY", .options = ixPrimary | ixUnique}};
+  def.format.max_bcd_scale = 0;
+  return def;
+}
+
+// TEIL with a required identity column, a name column and a secondary index.
+TableDefinition Teil(const std::string& generator = "TEIL_TETEIL_SEQ") {
+  TableDefinition def;
+  def.name = "TEIL";
+  def.fields = {{.name = "TETEIL", .type = ftAutoInc, .required = true},
+                {.name = "TENAME", .type = ftWideString, .size = 80, .required = true}};
+  def.indexes = {{.name = "PK_TEIL", .fields = "TETEIL", .options = ixPrimary},
+                 {.name = "TEIL_NAME", .fields = "TENAME"}};
+  def.update.generator_name = generator;
+  def.format.max_bcd_scale = 0;
+  return def;
+}
+
+TEST(DdlGeneratorTest, SizeClause) {
+  struct Case {
+    int size, precision, scale, default_precision, default_scale;
+    const char* expected;
+  } cases[] = {
+      {50, 0, 0, 0, 0, "(50)"},     {0, 10, 0, 18, 0, "(10)"},   {0, 38, 15, 0, 0, "(38, 15)"},
+      {0, 0, 0, 18, 4, "(18, 4)"},  {0, 0, 0, 18, 0, "(18)"},    {0, 0, 2, 0, 0, "(*, 2)"},
+      {0, 10, 0, 18, 4, "(10, 4)"}, {0, 0, 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TFDPhysCommandGenerator::SizeClause(c.size, c.precision, c.scale,
+                                                  c.default_precision, c.default_scale),
+              c.expected)
+        << c.size << " " << c.precision << " " << c.scale;
+  }
+}
+
+TEST(DdlGeneratorTest, CacheRawDataOnAccessHasKeyButNoIndex) {
+  Dialect d("MSAcc", 0, CacheRawData());
+  EXPECT_EQ(d.gen->BuildCreateStatements(kAllCreateTableParts),
+            (Statements{"CREATE TABLE CACHE_RAWDATA (\r\n"
+                        "  CA_KEY CHAR(100) NOT NULL,\r\n"
+                        "  CA_EXPIRES DATETIME,\r\n"
+                        "  CA_VALUE IMAGE\r\n"
+                        ")",
+                        "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY "
+                        "(CA_KEY)"}));
+}
+
+TEST(DdlGeneratorTest, AccessReservedAndOddNamesAreBracketed) {
+  TableDefinition def;
+  def.name = "Teil";
+  def.fields = {{.name = "PASSWORD", .type = ftWideString, .size = 50, .required = true},
+                {.name = "GUID", .type = ftGuid},
+                {.name = "NR#", .type = ftInteger},
+                {.name = "1ST", .type = ftSmallint}};
+  def.indexes = {{.name = "X", .fields = "PASSWORD", .options = ixPrimary},
+                 {.name = "ViewIdx", .fields = "GUID;NR#"}};
+  Dialect d("MSAcc", 0, def);
+  EXPECT_EQ(d.gen->BuildCreateStatements(kAllCreateTableParts),
+            (Statements{"CREATE TABLE TEIL (\r\n"
+                        "  [PASSWORD] TEXT NOT NULL,\r\n"
+                        "  [GUID] UNIQUEIDENTIFIER,\r\n"
+                        "  [NR#] INTEGER,\r\n"
+                        "  [1ST] SMALLINT\r\n"
+                        ")",
+                        "ALTER TABLE TEIL ADD CONSTRAINT [PK_TEIL] PRIMARY KEY ([PASSWORD])",
+                        "CREATE INDEX [I_TEIL] ON TEIL ([GUID], [NR#])"}));
+  EXPECT_EQ(d.gen->BuildInsertStatement().sql,
+            "INSERT INTO TEIL\r\n([PASSWORD], [GUID], [NR#], [1ST])\r\n"
+            "VALUES (:NEW_PASSWORD, :NEW_GUID, :NEW_NR#, :NEW_1ST)");
+}
+
+struct TypeCase {
+  TFDDataType type;
+  TFDDataAttributes extra;
+  int size, precision, scale;
+  uint64_t version;
+  const char* expected;
+};
+
+void CheckTypes(const char* driver, const TypeCase* begin, const TypeCase* end,
+                int max_bcd_scale = 0) {
+  for (const TypeCase* c = begin; c != end; ++c) {
+    TableDefinition def;
+    def.name = "T";
+    def.format.max_bcd_scale = max_bcd_scale;
+    Dialect d(driver, c->version, def);
+    DdlColumn col;
+    col.name = "C";
+    col.data_type = c->type;
+    col.attributes |= c->extra;
+    col.size = c->size;
+    col.precision = c->precision;
+    col.scale = c->scale;
+    col.default_expression = "A+B";
+    EXPECT_EQ(d.gen->ColumnTypeText(col), c->expected)
+        << driver << " type " << c->type << " size " << c->size << " v " << c->version;
+  }
+}
+
+TEST(DdlGeneratorTest, AccessColumnTypes) {
+  const TypeCase cases[] = {
+      {dtInt64, caAutoInc, 0, 0, 0, 0, "COUNTER"},
+      {dtInt64, 0, 0, 0, 0, 0, "DECIMAL"},
+      {dtByte, 0, 0, 0, 0, 0, "TINYINT"},
+      {dtUInt16, 0, 0, 0, 0, 0, "INTEGER"},
+      {dtWideString, caFixedLen, 100, 0, 0, 0, "CHAR(100)"},
+      {dtAnsiString, caFixedLen, 256, 0, 0, 0, "TEXT"},
+      {dtWideString, 0, 50, 0, 0, 0, "TEXT"},
+      {dtFmtBCD, 0, 0, 38, 15, 0, "DECIMAL(28, 15)"},
+      {dtBCD, 0, 0, 38, 30, 0, "DECIMAL(28, 28)"},
+      {dtBCD, 0, 0, 10, 0, 0, "DECIMAL(10)"},
+      {dtByteString, 0, 16, 0, 0, 0, "BINARY(16)"},
+      {dtWideMemo, 0, 0, 0, 0, 0, "TEXT"},
+      {dtGUID, 0, 0, 0, 0, 0, "UNIQUEIDENTIFIER"},
+      {dtTimeIntervalDS, 0, 0, 0, 0, 0, ""},
+  };
+  CheckTypes("MSAcc", std::begin(cases), std::end(cases));
+  // The default scale is what separates DECIMAL(10) from DECIMAL(10, 4).
+  const TypeCase scale4[] = {{dtBCD, 0, 0, 10, 0, 0, "DECIMAL(10, 4)"}};
+  CheckTypes("MSAcc", std::begin(scale4), std::end(scale4), 4);
+}
+
+TEST(DdlGeneratorTest, SQLServerColumnTypesByVersion) {
+  const uint64_t v8 = VersionNumber(8);
+  const TypeCase cases[] = {
+      {dtInt32, caAutoInc, 0, 0, 0, kSql2005, "INT IDENTITY(1,1)"},
+      {dtInt32, caExpr | caAutoInc, 0, 0, 0, kSql2005, " AS A+B"},
+      {dtAnsiString, caFixedLen, 10, 0, 0, kSql2005, "CHAR(10)"},
+      {dtAnsiString, 0, 10, 0, 0, kSql2005, "VARCHAR(10)"},
+      {dtWideString, caFixedLen, 10, 0, 0, kSql2005, "NCHAR(10)"},
+      {dtWideString, 0, 10, 0, 0, kSql2005, "NVARCHAR(10)"},
+      {dtMemo, 0, 0, 0, 0, v8, "TEXT"},
+      {dtMemo, 0, 0, 0, 0, kSql2005, "VARCHAR(MAX)"},
+      {dtWideMemo, 0, 0, 0, 0, v8, "NTEXT"},
+      {dtWideMemo, 0, 0, 0, 0, kSql2005, "NVARCHAR(MAX)"},
+      {dtBlob, 0, 0, 0, 0, v8, "IMAGE"},
+      {dtBlob, 0, 0, 0, 0, kSql2005, "VARBINARY(MAX)"},
+      {dtHBFile, 0, 0, 0, 0, kSql2005, "VARBINARY(MAX) FILESTREAM"},
+      {dtDate, 0, 0, 0, 0, kSql2005, "DATETIME"},
+      {dtDate, 0, 0, 0, 0, kSql2008, "DATE"},
+      {dtTime, 0, 0, 0, 0, kSql2005, "DATETIME"},
+      {dtTime, 0, 0, 0, 0, kSql2008, "TIME"},
+      {dtXML, 0, 0, 0, 0, v8, "NTEXT"},
+      {dtFmtBCD, 0, 0, 18, 4, kSql2005, "DECIMAL(18, 4)"},
+      {dtUInt32, 0, 0, 0, 0, kSql2005, "BIGINT"},
+      {dtTimeIntervalYM, 0, 0, 0, 0, kSql2005, ""},
+  };
+  CheckTypes("MSSQL", std::begin(cases), std::end(cases));
+}
+
+TEST(DdlGeneratorTest, OracleColumnTypesByVersion) {
+  const uint64_t v9 = VersionNumber(9, 2);
+  const TypeCase cases[] = {
+      {dtAnsiString, caFixedLen, 2000, 0, 0, kOra11, "CHAR(2000)"},
+      {dtAnsiString, caFixedLen, 2001, 0, 0, kOra11, "VARCHAR(2001)"},
+      {dtWideString, caFixedLen, 2001, 0, 0, kOra11, "NVARCHAR2(2001)"},
+      {dtWideString, caFixedLen, 10, 0, 0, kOra11, "NCHAR(10)"},
+      {dtSingle, 0, 0, 0, 0, kOra11, "BINARY_FLOAT"},
+      {dtSingle, 0, 0, 0, 0, v9, "NUMBER(*, 8)"},
+      {dtDouble, 0, 0, 0, 0, v9, "NUMBER(*, 16)"},
+      {dtInt32, caROWID, 0, 0, 0, kOra11, "ROWID"},
+      {dtCurrency, 0, 0, 0, 0, kOra11, "NUMBER(18, 4)"},
+      {dtBCD, 0, 0, 10, 0, kOra11, "NUMBER(10)"},
+      {dtGUID, 0, 0, 0, 0, kOra11, "RAW(16)"},
+      {dtMemo, 0, 0, 0, 0, kOra11, "LONG"},
+      {dtHMemo, 0, 0, 0, 0, kOra11, "CLOB"},
+      {dtInt32, caExpr, 0, 0, 0, kOra11, "NUMBER(10, 0) GENERATED ALWAYS AS (A+B) VIRTUAL"},
+      {dtInt32, caExpr, 0, 0, 0, VersionNumber(10, 2), "NUMBER(10, 0)"},
+      {dtInt32, caAutoInc, 0, 0, 0, kOra12, "NUMBER(10, 0) GENERATED BY DEFAULT AS IDENTITY"},
+      {dtObject, 0, 0, 0, 0, kOra11, ""},
+  };
+  CheckTypes("Ora", std::begin(cases), std::end(cases));
+}
+
+TEST(DdlGeneratorTest, OracleIdentityFlagsByVersion) {
+  Dialect d11("Ora", kOra11, Teil());
+  Dialect d12("Ora", kOra12, Teil());
+  DdlColumn& c11 = d11.table.columns[0];
+  DdlColumn& c12 = d12.table.columns[0];
+  EXPECT_EQ(d11.gen->ColumnTypeText(c11), "NUMBER(10, 0)");
+  EXPECT_EQ(d11.gen->Flags(), gfCreateIdentityGenerator | gfCreateIdentityTrigger);
+  EXPECT_EQ(d12.gen->ColumnTypeText(c12), "NUMBER(10, 0)");
+  EXPECT_EQ(d12.gen->Flags(), 0u);
+}
+
+const char* const kTeilTrigger =
+    "CREATE TRIGGER \"TR_TEIL_BI\"\r\n"
+    "BEFORE INSERT ON TEIL FOR EACH ROW \r\n"
+    "BEGIN\r\n"
+    "  IF :NEW.TETEIL IS NULL THEN\r\n"
+    "    SELECT \"TEIL_TETEIL_SEQ\".NEXTVAL INTO :NEW.TETEIL FROM SYS.DUAL;\r\n"
+    "  END IF;\r\n"
+    "END;\r\n";
+
+TEST(DdlGeneratorTest, Oracle11SequenceAndTrigger) {
+  Dialect d("Ora", kOra11, Teil());
+  EXPECT_EQ(d.gen->BuildCreateStatements(kAllCreateTableParts),
+            (Statements{"CREATE TABLE TEIL (\r\n"
+                        "  TETEIL NUMBER(10, 0),\r\n"
+                        "  TENAME NVARCHAR2(80) NOT NULL\r\n"
+                        ")",
+                        "CREATE SEQUENCE \"TEIL_TETEIL_SEQ\"", kTeilTrigger,
+                        "ALTER TABLE TEIL ADD CONSTRAINT \"PK_TEIL\" PRIMARY KEY (TETEIL)",
+                        "CREATE INDEX TEIL_NAME ON TEIL (TENAME)"}));
+  EXPECT_EQ(d.table.columns[0].generator_name, "TEIL_TETEIL_SEQ");
+  EXPECT_EQ(d.gen->BuildDropStatements(kAllCreateTableParts),
+            (Statements{"DROP TABLE TEIL", "DROP SEQUENCE \"TEIL_TETEIL_SEQ\""}));
+  // Without the generator and trigger parts the table stands alone.
+  Dialect other("Ora", kOra11, Teil());
+  EXPECT_EQ(other.gen->BuildCreateStatements(tpTable | tpPrimaryKey | tpIndexes).size(), 3u);
+}
+
+TEST(DdlGeneratorTest, OracleTablespacesFollowTableKeyAndIndex) {
+  Dialect d("Ora", kOra11, Teil());
+  d.Ora().SetTablespaces("USERS", "idx");
+  const Statements s = d.gen->BuildCreateStatements(kAllCreateTableParts);
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[0],
+            "CREATE TABLE TEIL (\r\n  TETEIL NUMBER(10, 0),\r\n  TENAME NVARCHAR2(80) NOT NULL\r\n"
+            ")\r\n TABLESPACE USERS");
+  EXPECT_EQ(s[1], "CREATE SEQUENCE \"TEIL_TETEIL_SEQ\"");
+  EXPECT_EQ(s[2], kTeilTrigger);
+  EXPECT_EQ(s[3],
+            "ALTER TABLE TEIL ADD CONSTRAINT \"PK_TEIL\" PRIMARY KEY (TETEIL)\r\n TABLESPACE idx");
+  EXPECT_EQ(s[4], "CREATE INDEX TEIL_NAME ON TEIL (TENAME)\r\n TABLESPACE idx");
+}
+
+TEST(DdlGeneratorTest, TablespaceNamesMustBeIdentifiers) {
+  Dialect d("Ora", kOra11, Teil());
+  for (const char* bad : {"USERS; DROP TABLE X", "A B", "\"A\"B\"", "1ST", "\""}) {
+    EXPECT_THROW(d.Ora().SetTablespaces(bad, ""), DacError) << bad;
+    EXPECT_THROW(d.Ora().SetTablespaces("", bad), DacError) << bad;
+  }
+  EXPECT_NO_THROW(d.Ora().SetTablespaces("\"My Space\"", "IDX$1"));
+  EXPECT_EQ(d.Ora().TableTablespace(), "\"My Space\"");
+}
+
+TEST(DdlGeneratorTest, Oracle12MakesTheSequenceTheColumnDefault) {
+  Dialect d("Ora", kOra12, Teil());
+  EXPECT_EQ(d.gen->BuildCreateStatements(tpTable | tpPrimaryKey | tpIndexes),
+            (Statements{"CREATE TABLE TEIL (\r\n"
+                        "  TETEIL NUMBER(10, 0),\r\n"
+                        "  TENAME NVARCHAR2(80) NOT NULL\r\n"
+                        ")",
+                        "CREATE SEQUENCE \"TEIL_TETEIL_SEQ\"",
+                        "ALTER TABLE TEIL MODIFY (TETEIL DEFAULT TEIL_TETEIL_SEQ.nextval)",
+                        "ALTER TABLE TEIL ADD CONSTRAINT \"PK_TEIL\" PRIMARY KEY (TETEIL)",
+                        "CREATE INDEX TEIL_NAME ON TEIL (TENAME)"}));
+
+  Dialect no_generator("Ora", kOra12, Teil(""));
+  const Statements s = no_generator.gen->BuildCreateStatements(kAllCreateTableParts);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0],
+            "CREATE TABLE TEIL (\r\n  TETEIL NUMBER(10, 0) GENERATED BY DEFAULT AS IDENTITY,\r\n"
+            "  TENAME NVARCHAR2(80) NOT NULL\r\n)");
+}
+
+TEST(DdlGeneratorTest, OracleNameCutsFor30Characters) {
+  struct Case {
+    const char* table;
+    const char* sequence;
+    const char* trigger;
+  } cases[] = {
+      {"ABCDEFGHIJ_ABCDEFGHIJ_ABCDEFGH", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_ABCD\"",
+       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
+      {"ABCDEFGHIJ_ABCDEFGHIJ_AB", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_AB\"",
+       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
+      {"ABCDEFGHIJ_ABCDEFGHIJ_ABC", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_ABC\"",
+       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
+  };
+  for (const Case& c : cases) {
+    TableDefinition def = Teil("");
+    def.name = c.table;
+    def.indexes.clear();
+    Dialect d("Ora", kOra11, def);
+    const Statements s = d.gen->BuildCreateStatements(kAllCreateTableParts);
+    ASSERT_EQ(s.size(), 3u) << c.table;
+    EXPECT_EQ(s[1], std::string("CREATE SEQUENCE ") + c.sequence);
+    EXPECT_EQ(s[2].substr(0, s[2].find("\r\n")), std::string("CREATE TRIGGER ") + c.trigger);
+  }
+}
+
+TEST(DdlGeneratorTest, OracleTriggerHasOneBlockPerSequencedIdentity) {
+  TableDefinition def;
+  def.name = "messung";
+  def.fields = {{.name = "level", .type = ftInteger},
+                {.name = "A", .type = ftInteger},
+                {.name = "B", .type = ftInteger},
+                {.name = "C", .type = ftInteger}};
+  def.indexes = {{.name = "", .fields = "level", .options = ixPrimary},
+                 {.name = "ix", .fields = "LEVEL;A"}};
+  Dialect d("Ora", kOra11, def);
+  for (int i : {0, 1, 3}) d.table.columns[i].attributes |= caAutoInc;
+  d.table.columns[0].generator_name = "S1";
+  d.table.columns[1].generator_name = "S2";
+  d.table.columns[3].generator_name = "";
+  EXPECT_EQ(d.gen->IdentityTriggerText(),
+            "CREATE TRIGGER \"TR_MESSUNG_BI\"\r\n"
+            "BEFORE INSERT ON MESSUNG FOR EACH ROW \r\n"
+            "BEGIN\r\n"
+            "  IF :NEW.\"LEVEL\" IS NULL THEN\r\n"
+            "    SELECT \"S1\".NEXTVAL INTO :NEW.\"LEVEL\" FROM SYS.DUAL;\r\n"
+            "  END IF;\r\n"
+            "  IF :NEW.A IS NULL THEN\r\n"
+            "    SELECT \"S2\".NEXTVAL INTO :NEW.A FROM SYS.DUAL;\r\n"
+            "  END IF;\r\n"
+            "END;\r\n");
+  const Statements s = d.gen->BuildCreateStatements(tpPrimaryKey | tpIndexes);
+  EXPECT_EQ(s, (Statements{
+                   "ALTER TABLE MESSUNG ADD CONSTRAINT \"PK_MESSUNG\" PRIMARY KEY (\"LEVEL\")",
+                   "CREATE INDEX ix ON MESSUNG (\"LEVEL\", A)"}));
+  for (DdlColumn& c : d.table.columns) c.generator_name.clear();
+  EXPECT_EQ(d.gen->IdentityTriggerText(), "");
+}
+
+TEST(DdlGeneratorTest, SQLServerNeverMakesSequencesOrTriggers) {
+  TableDefinition def = Teil();
+  def.fields.push_back({.name = "KEY", .type = ftWideString, .size = 10, .required = true});
+  def.fields.push_back({.name = "USER", .type = ftFixedChar, .size = 10});
+  Dialect d("MSSQL", kSql2008, def);
+  EXPECT_EQ(d.gen->BuildCreateStatements(kAllCreateTableParts),
+            (Statements{"CREATE TABLE TEIL (\r\n"
+                        "  TETEIL INT IDENTITY(1,1),\r\n"
+                        "  TENAME NVARCHAR(80) NOT NULL,\r\n"
+                        "  [KEY] NVARCHAR(10) NOT NULL,\r\n"
+                        "  [USER] CHAR(10)\r\n"
+                        ")",
+                        "ALTER TABLE TEIL ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)",
+                        "CREATE INDEX TEIL_NAME ON TEIL (TENAME)"}));
+  EXPECT_EQ(d.gen->BuildDropStatements(kAllCreateTableParts), (Statements{"DROP TABLE TEIL"}));
+}
+
+TEST(DdlGeneratorTest, IndexListSkipsRepeatsAndNamesViews) {
+  TableDefinition def;
+  def.name = "T";
+  def.fields = {{.name = "A", .type = ftInteger, .required = true},
+                {.name = "B", .type = ftInteger},
+                {.name = "C", .type = ftInteger}};
+  def.indexes = {{.name = "P1", .fields = "A", .options = ixPrimary},
+                 {.name = "P2", .fields = "B", .options = ixPrimary},
+                 {.name = "P3", .fields = "a", .options = ixPrimary},
+                 {.name = "X1", .fields = "B;C"},
+                 {.name = "X2", .fields = "b ; c", .options = ixUnique},
+                 {.name = "viewC", .fields = "C"}};
+  Dialect d("MSSQL", kSql2008, def);
+  EXPECT_EQ(d.gen->BuildCreateStatements(tpPrimaryKey | tpIndexes),
+            (Statements{"ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (A)",
+                        "CREATE UNIQUE INDEX P2 ON T (B)", "CREATE INDEX X1 ON T (B, C)",
+                        "CREATE INDEX [I_T] ON T (C)"}));
+}
+
+TEST(DdlGeneratorTest, NotNullComesFromRequiredOrKeyOnly) {
+  TableDefinition def;
+  def.name = "T";
+  def.fields = {{.name = "ID", .type = ftAutoInc, .required = true},
+                {.name = "K", .type = ftInteger},
+                {.name = "D", .type = ftInteger, .required = true, .default_expression = "0"}};
+  def.update.key_fields = "D";
+  def.indexes = {{.name = "PK", .fields = "K", .options = ixPrimary}};
+  Dialect d("MSAcc", 0, def);
+  EXPECT_EQ(d.gen->BuildCreateStatements(tpTable)[0],
+            "CREATE TABLE T (\r\n  ID COUNTER,\r\n  K INTEGER,\r\n  D INTEGER DEFAULT 0 NOT NULL\r\n)");
+}
+
+TEST(DdlGeneratorTest, UnsupportedColumns) {
+  TableDefinition def;
+  def.name = "T";
+  def.fields = {{.name = "X", .type = ftCursor}, {.name = "Y", .type = ftVariant}};
+  def.indexes = {{.name = "PK", .fields = "X", .options = ixPrimary}};
+  Dialect d("MSAcc", 0, def);
+  EXPECT_TRUE(d.gen->BuildCreateStatements(kAllCreateTableParts).empty());
+  d.gen->SetGenOptions(goBeautify);
+  try {
+    d.gen->BuildCreateStatements(kAllCreateTableParts);
+    ADD_FAILURE() << "no error";
+  } catch (const DacError& e) {
+    EXPECT_NE(std::string(e.what()).find("[X]"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("dtCursorRef"), std::string::npos) << e.what();
+  }
+  def.name = "";
+  Dialect unnamed("MSAcc", 0, def);
+  EXPECT_THROW(unnamed.gen->BuildCreateStatements(kAllCreateTableParts), DacError);
+}
+
+TableDefinition Users() {
+  TableDefinition def;
+  def.name = "USERS";
+  def.fields = {{.name = "ID", .type = ftAutoInc},
+                {.name = "NAME", .type = ftWideString, .size = 30},
+                {.name = "PASSWORD", .type = ftWideString, .size = 50}};
+  return def;
+}
+
+TEST(DdlGeneratorTest, InsertPerSystem) {
+  Dialect mssql("MSSQL", kSql2008, Users());
+  InsertStatement ins = mssql.gen->BuildInsertStatement();
+  EXPECT_EQ(ins.sql,
+            "SET IDENTITY_INSERT USERS ON;\r\n"
+            "INSERT INTO USERS\r\n(ID, NAME, PASSWORD)\r\nVALUES (:NEW_ID, :NEW_NAME, :NEW_PASSWORD);\r\n"
+            "SET IDENTITY_INSERT USERS OFF");
+  ASSERT_EQ(ins.params.size(), 3u);
+  EXPECT_EQ(ins.params[2].name, "NEW_PASSWORD");
+  EXPECT_EQ(ins.params[2].column, 2);
+  EXPECT_EQ(ins.params[2].size, 50);
+
+  const std::vector<bool> without_id{false, true, true};
+  EXPECT_EQ(mssql.gen->BuildInsertStatement(&without_id).sql,
+            "INSERT INTO USERS\r\n(NAME, PASSWORD)\r\nVALUES (:NEW_NAME, :NEW_PASSWORD)");
+  const std::vector<bool> none{false, false, false};
+  EXPECT_EQ(mssql.gen->BuildInsertStatement(&none).sql, "INSERT INTO USERS\r\nDEFAULT VALUES");
+
+  Dialect access("MSAcc", 0, Users());
+  EXPECT_EQ(access.gen->BuildInsertStatement().sql,
+            "INSERT INTO USERS\r\n(ID, NAME, [PASSWORD])\r\n"
+            "VALUES (:NEW_ID, :NEW_NAME, :NEW_PASSWORD)");
+  EXPECT_EQ(access.gen->IdentityValueText(false), "@@IDENTITY");
+
+  TableDefinition ora_def = Users();
+  ora_def.update.generator_name = "USERS_ID_SEQ";
+  Dialect ora("Ora", kOra11, ora_def);
+  ins = ora.gen->BuildInsertStatement();
+  EXPECT_EQ(ins.sql,
+            "INSERT INTO USERS\r\n(ID, NAME, PASSWORD)\r\nVALUES (:NEW_ID, :NEW_NAME, :NEW_PASSWORD)"
+            "\r\nRETURNING ID INTO :NEW_ID$#1");
+  ASSERT_EQ(ins.params.size(), 4u);
+  EXPECT_EQ(ins.params[3].direction, InsertParam::Direction::kOutput);
+  EXPECT_EQ(ins.params[3].column, 0);
+  ora.gen->SetRefreshMode(RefreshMode::kManual);
+  EXPECT_EQ(ora.gen->BuildInsertStatement(&none).sql,
+            "INSERT INTO USERS\r\n(ID) VALUES (DEFAULT)");
+}
+
+TEST(DdlGeneratorTest, LongInsertListsWrap) {
+  TableDefinition def;
+  def.name = "T";
+  for (int i = 0; i < 12; ++i) {
+    def.fields.push_back({.name = "COLUMN_" + std::to_string(i), .type = ftInteger});
+  }
+  Dialect d("MSAcc", 0, def);
+  const std::string sql = d.gen->BuildInsertStatement().sql;
+  EXPECT_EQ(sql.substr(0, sql.find("VALUES")),
+            "INSERT INTO T\r\n(COLUMN_0, COLUMN_1, COLUMN_2, COLUMN_3, COLUMN_4, COLUMN_5, "
+            "\r\n  COLUMN_6, COLUMN_7, COLUMN_8, COLUMN_9, COLUMN_10, COLUMN_11)\r\n");
+}
+
+TEST(DdlGeneratorTest, SQLServerIdentityValue) {
+  TableDefinition def = Users();
+  Dialect v2008("MSSQL", kSql2008, def);
+  Dialect v7("MSSQL", VersionNumber(7), def);
+  Dialect unknown("MSSQL", 0, def);
+  EXPECT_EQ(v2008.gen->IdentityValueText(false), "SCOPE_IDENTITY()");
+  EXPECT_EQ(v2008.gen->IdentityValueText(true), "@@IDENTITY");
+  EXPECT_EQ(v7.gen->IdentityValueText(false), "@@IDENTITY");
+  EXPECT_EQ(unknown.gen->IdentityValueText(false), "SCOPE_IDENTITY()");
+}
+
+}  // namespace
+}  // namespace lorvik

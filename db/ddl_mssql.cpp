@@ -1,0 +1,139 @@
+// SQL Server names and column types.
+#include "db/ddl_mssql.h"
+
+namespace lorvik {
+
+using namespace dac;
+
+// "WITHIN GROUP" is one entry of the server's list; blanks separate words, so WITHIN is its own.
+const char* const kMSSQLReservedWords =
+    "ADD,ALL,ALTER,AND,ANY,AS,ASC,AUTHORIZATION,BACKUP,BEGIN,BETWEEN,BREAK,BROWSE,BULK,BY,"
+    "CASCADE,CASE,CHECK,CHECKPOINT,CLOSE,CLUSTERED,COALESCE,COLLATE,COLUMN,COMMIT,COMPUTE,"
+    "CONSTRAINT,CONTAINS,CONTAINSTABLE,CONTINUE,CONVERT,CREATE,CROSS,CURRENT,CURRENT_DATE,"
+    "CURRENT_TIME,CURRENT_TIMESTAMP,CURRENT_USER,CURSOR,DATABASE,DBCC,DEALLOCATE,DECLARE,"
+    "DEFAULT,DELETE,DENY,DESC,DISK,DISTINCT,DISTRIBUTED,DOUBLE,DROP,DUMP,ELSE,END,ERRLVL,"
+    "ESCAPE,EXCEPT,EXEC,EXECUTE,EXISTS,EXIT,EXTERNAL,FETCH,FILE,FILLFACTOR,FOR,FOREIGN,"
+    "FREETEXT,FREETEXTTABLE,FROM,FULL,FUNCTION,GOTO,GRANT,GROUP,HAVING,HOLDLOCK,IDENTITY,"
+    "IDENTITYCOL,IDENTITY_INSERT,IF,IN,INDEX,INNER,INSERT,INTERSECT,INTO,IS,JOIN,KEY,KILL,LEFT,"
+    "LIKE,LINENO,LOAD,MERGE,NATIONAL,NOCHECK,NONCLUSTERED,NOT,NULL,NULLIF,OF,OFF,OFFSETS,ON,"
+    "OPEN,OPENDATASOURCE,OPENQUERY,OPENROWSET,OPENXML,OPTION,OR,ORDER,OUTER,OVER,PERCENT,PIVOT,"
+    "PLAN,PRECISION,PRIMARY,PRINT,PROC,PROCEDURE,PUBLIC,RAISERROR,READ,READTEXT,RECONFIGURE,"
+    "REFERENCES,REPLICATION,RESTORE,RESTRICT,RETURN,REVERT,REVOKE,RIGHT,ROLLBACK,ROWCOUNT,"
+    "ROWGUIDCOL,RULE,SAVE,SCHEMA,SECURITYAUDIT,SELECT,SEMANTICKEYPHRASETABLE,"
+    "SEMANTICSIMILARITYDETAILSTABLE,SEMANTICSIMILARITYTABLE,SESSION_USER,SET,SETUSER,SHUTDOWN,"
+    "SOME,STATISTICS,SYSTEM_USER,TABLE,TABLESAMPLE,TEXTSIZE,THEN,TO,TOP,TRAN,TRANSACTION,"
+    "TRIGGER,TRUNCATE,TRY_CONVERT,TSEQUAL,UNION,UNIQUE,UNPIVOT,UPDATE,UPDATETEXT,USE,USER,"
+    "VALUES,VARYING,VIEW,WAITFOR,WHEN,WHERE,WHILE,WITH,WITHIN GROUP,WRITETEXT";
+
+TFDPhysMSSQLMetadata::TFDPhysMSSQLMetadata(uint64_t server_version, uint64_t client_version,
+                                           const MSSQLMetadataOptions& options,
+                                           MetaConnectionContext context)
+    : TFDPhysConnectionMetadata(server_version, client_version, false, std::move(context)),
+      options_(options) {
+  if (options_.catalog_case_sensitive) case_sens_parts_ |= NamePartBit(npCatalog);
+  if (options_.schema_case_sensitive) {
+    case_sens_parts_ |= NamePartBit(npSchema) | NamePartBit(npBaseObject) | NamePartBit(npObject);
+  }
+  if (options_.case_insensitive_search) SetCaseInsensitiveSearch(true);
+  Setup();  // the quote characters depend on the double-quote flag
+  SetReservedWords(kMSSQLReservedWords);
+}
+
+char TFDPhysMSSQLMetadata::QuoteChar(TFDPhysNameQuoteLevel level,
+                                     TFDPhysNameQuoteSide side) const {
+  if (level == ncDefault) return side == nsLeft ? '[' : ']';
+  if (level == ncSecond && options_.name_double_quote) return '"';
+  return '\0';
+}
+
+std::string TFDPhysMSSQLCommandGenerator::InlineRefreshText(const std::string& statement) {
+  // No row-refresh SELECT is built here, so the statement goes as it is.
+  return statement;
+}
+
+std::string TFDPhysMSSQLCommandGenerator::IdentityInsertText(const std::string& table,
+                                                             const std::string& statement) {
+  return "SET IDENTITY_INSERT " + table + " ON;" + LineBreak() + statement + ";" + LineBreak() +
+         "SET IDENTITY_INSERT " + table + " OFF";
+}
+
+std::string TFDPhysMSSQLCommandGenerator::IdentityValueText(bool separate_query) {
+  const uint64_t v = meta_.ServerVersion();
+  if (separate_query || (v != 0 && v < VersionNumber(8))) return "@@IDENTITY";
+  return "SCOPE_IDENTITY()";
+}
+
+namespace {
+
+// Type texts by data type: before version 9 (or 10 for dates) and from then on.
+struct MSSQLType {
+  TFDDataType type;
+  const char* text;
+  const char* newer_text;  // null: same text on every version
+  uint64_t newer_from;
+};
+constexpr uint64_t k2005 = 900000000;   // version 9 or later
+constexpr uint64_t k2008 = 1000000000;  // version 10 or later
+constexpr MSSQLType kMSSQLTypes[] = {
+    {dtBoolean, "BIT", nullptr, 0},
+    {dtSByte, "SMALLINT", nullptr, 0}, {dtInt16, "SMALLINT", nullptr, 0},
+    {dtInt32, "INT", nullptr, 0}, {dtUInt16, "INT", nullptr, 0},
+    {dtInt64, "BIGINT", nullptr, 0}, {dtUInt32, "BIGINT", nullptr, 0},
+    {dtUInt64, "BIGINT", nullptr, 0},
+    {dtByte, "TINYINT", nullptr, 0},
+    {dtSingle, "REAL", nullptr, 0},
+    {dtDouble, "FLOAT", nullptr, 0}, {dtExtended, "FLOAT", nullptr, 0},
+    {dtCurrency, "MONEY", nullptr, 0},
+    {dtDateTime, "DATETIME", nullptr, 0}, {dtDateTimeStamp, "DATETIME", nullptr, 0},
+    {dtTime, "DATETIME", "TIME", k2008},
+    {dtDate, "DATETIME", "DATE", k2008},
+    {dtBlob, "IMAGE", "VARBINARY(MAX)", k2005}, {dtHBlob, "IMAGE", "VARBINARY(MAX)", k2005},
+    {dtMemo, "TEXT", "VARCHAR(MAX)", k2005}, {dtHMemo, "TEXT", "VARCHAR(MAX)", k2005},
+    {dtWideMemo, "NTEXT", "NVARCHAR(MAX)", k2005}, {dtWideHMemo, "NTEXT", "NVARCHAR(MAX)", k2005},
+    {dtHBFile, "IMAGE", "VARBINARY(MAX) FILESTREAM", k2005},
+    {dtGUID, "UNIQUEIDENTIFIER", nullptr, 0},
+};
+
+}  // namespace
+
+std::string TFDPhysMSSQLCommandGenerator::ColumnTypeText(DdlColumn& column) {
+  if (column.Has(caExpr)) return " AS " + column.default_expression;
+  const uint64_t v = meta_.ServerVersion();
+  const bool fixed = column.Has(caFixedLen);
+  std::string type;
+  for (const MSSQLType& t : kMSSQLTypes) {
+    if (t.type == column.data_type) type = (t.newer_text && v >= t.newer_from) ? t.newer_text : t.text;
+  }
+  if (type.empty()) {
+    switch (column.data_type) {
+      case dtBCD:
+      case dtFmtBCD:
+        type = "DECIMAL" + SizeClause(0, column.precision, column.scale,
+                                      format_.max_bcd_precision, format_.max_bcd_scale);
+        break;
+      case dtAnsiString:
+        type = (fixed ? "CHAR" : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
+        break;
+      case dtWideString:
+        type = (fixed ? "NCHAR" : "NVARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
+        break;
+      case dtByteString:
+        type = (fixed ? "BINARY" : "VARBINARY") + SizeClause(column.size, 0, 0, 0, 0);
+        break;
+      case dtXML:
+        if (v >= k2005) {
+          type = "XML";
+          if (!column.source_type_name.empty()) type += "(" + column.source_type_name + ")";
+        } else {
+          type = "NTEXT";
+        }
+        break;
+      default:
+        return {};
+    }
+  }
+  if (column.Has(caAutoInc)) type += " IDENTITY(1,1)";
+  return type;
+}
+
+}  // namespace lorvik

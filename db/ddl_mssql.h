@@ -1,0 +1,63 @@
+// The SQL Server dialect: its name rules (case rules from the driver) and its column types.
+#pragma once
+
+#include <string>
+
+#include "db/ddl_generator.h"
+
+namespace lorvik {
+
+// What a SQL Server connection learns from its driver at log-on.
+struct MSSQLMetadataOptions {
+  bool column_origin_provided = false;  // the "ExtendedMetadata" setting
+  bool ms_driver = false;               // a Microsoft SQL Server ODBC driver
+  bool name_double_quote = true;        // the driver quotes identifiers with '"'
+  bool case_insensitive_search = true;
+  bool schema_case_sensitive = true;
+  bool catalog_case_sensitive = false;
+};
+
+class TFDPhysMSSQLMetadata : public TFDPhysConnectionMetadata {
+ public:
+  TFDPhysMSSQLMetadata(uint64_t server_version, uint64_t client_version,
+                       const MSSQLMetadataOptions& options = {},
+                       MetaConnectionContext context = {});
+
+  int DatabaseKind() const override { return 2; }
+  TFDPhysNameParts NameParts() const override {
+    return NamePartBit(npCatalog) | NamePartBit(npSchema) | NamePartBit(npBaseObject) |
+           NamePartBit(npObject);
+  }
+  TFDPhysNameParts QuotedCaseSensitiveParts() const override { return case_sens_parts_; }
+  TFDPhysNameParts CaseSensitiveParts() const override { return case_sens_parts_; }
+  TFDPhysNameParts LowerCaseParts() const override {
+    return NamePartBit(npSchema) | NamePartBit(npBaseObject) | NamePartBit(npObject);
+  }
+  char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const override;
+  bool NativeTimeout() const override { return true; }
+  std::string CommandSeparator() const override { return "GO"; }
+  bool IdentityInsertSupported() const override { return true; }
+  bool InlineRefresh() const override { return true; }
+  DefaultValuesStyle DefaultValues() const override { return DefaultValuesStyle::kDefaultValues; }
+
+  bool MSDriver() const { return options_.ms_driver; }
+  bool ColumnOriginProvided() const { return options_.column_origin_provided; }
+
+ private:
+  MSSQLMetadataOptions options_;
+  TFDPhysNameParts case_sens_parts_ = 0;
+};
+
+class TFDPhysMSSQLCommandGenerator : public TFDPhysCommandGenerator {
+ public:
+  using TFDPhysCommandGenerator::TFDPhysCommandGenerator;
+  std::string InlineRefreshText(const std::string& statement) override;
+  std::string IdentityInsertText(const std::string& table, const std::string& statement) override;
+  std::string IdentityValueText(bool separate_query) override;
+  std::string ColumnTypeText(DdlColumn& column) override;
+};
+
+// The SQL Server reserved words, comma-separated.
+extern const char* const kMSSQLReservedWords;
+
+}  // namespace lorvik

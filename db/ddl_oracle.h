@@ -1,0 +1,96 @@
+// The Oracle dialect: its name rules, column types, sequences, identity trigger and tablespace
+// clauses, and the data-dictionary SELECTs that answer meta-information requests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/ddl_generator.h"
+
+namespace lorvik {
+
+// Whether the Oracle client enforces command time-outs itself; true from program start.
+// A caller that changes it for a while keeps the old value in OraNativeTimeoutSaved.
+// Plain process-wide flags without a lock.
+extern bool OraNativeTimeout;
+extern bool OraNativeTimeoutSaved;
+
+class TFDPhysOraMetadata : public TFDPhysConnectionMetadata {
+ public:
+  TFDPhysOraMetadata(uint64_t server_version, uint64_t client_version, bool is_unicode,
+                     MetaConnectionContext context = {});
+
+  int DatabaseKind() const override { return 1; }
+  TFDPhysNameParts NameParts() const override {
+    return NamePartBit(npSchema) | NamePartBit(npDBLink) | NamePartBit(npBaseObject) |
+           NamePartBit(npObject);
+  }
+  bool GeneratorsSupported() const override { return true; }
+  bool NativeTimeout() const override { return OraNativeTimeout; }
+  bool IdentitySupported() const override;
+  bool IdentityInsertSupported() const override { return true; }
+  int LargeObjectInsertMode() const override;
+  bool InlineRefresh() const override { return true; }
+  bool IdentityInWhere() const override { return false; }
+  DefaultValuesStyle DefaultValues() const override;
+  ParamMarkerStyle NamedParamMarker() const override { return ParamMarkerStyle::kColonName; }
+};
+
+// A meta-information request as the data-access layer passes it.
+struct OraMetaInfoRequest {
+  int kind = 0;  // dac::TFDPhysMetaInfoKind
+  std::string schema;
+  std::string base_object;
+  std::string object;
+  std::string wildcard;
+  dac::TFDPhysObjectScopes scopes = dac::kAllObjectScopes;
+  dac::TFDPhysTableKinds table_kinds = 0;
+  int overload = 0;
+};
+
+// A parameter that a meta-information SELECT names (:OBJ, :BAS, :WIL, :OVE).
+struct MetaInfoParam {
+  std::string name;
+  dac::TFDDataType data_type = dac::dtAnsiString;
+  int size = 50;
+};
+
+class TFDPhysOraCommandGenerator : public TFDPhysCommandGenerator {
+ public:
+  TFDPhysOraCommandGenerator(const TFDPhysConnectionMetadata& metadata, bool use_dba_views = false);
+
+  // Tablespaces for tables and for keys and indexes; empty means no clause. A name must be a
+  // plain identifier (written as given) or a double-quoted one; anything else is refused with
+  // a dac::DacError before any statement is made, so no text reaches the DDL unchecked.
+  void SetTablespaces(const std::string& table_tablespace, const std::string& index_tablespace);
+  const std::string& TableTablespace() const { return table_tablespace_; }
+  const std::string& IndexTablespace() const { return index_tablespace_; }
+
+  std::string InlineRefreshText(const std::string& statement) override;
+  std::string ColumnTypeText(DdlColumn& column) override;
+  std::string CreateTableText(const std::string& table, const std::string& columns) override;
+  std::string CreateSequenceText(const std::string& sequence) override;
+  std::string DropSequenceText(const std::string& sequence) override;
+  std::string IdentityTriggerText() override;
+  std::string PrimaryKeyText(const std::string& keys) override;
+  std::string CreateIndexText(const std::string& name, const std::string& columns,
+                              bool unique) override;
+
+  // The data-dictionary SELECT of one request (empty for kinds without one); `params` receives
+  // the parameters the text names, in order of appearance.
+  std::string BuildMetaInfoSelect(const OraMetaInfoRequest& request,
+                                  std::vector<MetaInfoParam>& params) const;
+
+ private:
+  std::string SequenceText(const std::string& sequence) const;
+  std::string TablespaceClause(const std::string& tablespace) const;
+
+  bool use_dba_views_;
+  std::string table_tablespace_;
+  std::string index_tablespace_;
+};
+
+// The Oracle reserved words, comma-separated.
+extern const char* const kOracleReservedWords;
+
+}  // namespace lorvik

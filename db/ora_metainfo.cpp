@@ -1,0 +1,453 @@
+// The data-dictionary SELECTs with which an Oracle connection answers meta-information requests.
+#include <string>
+#include <vector>
+
+#include "db/ddl_oracle.h"
+
+namespace lorvik {
+
+using namespace dac;
+
+namespace {
+
+// A text as an SQL string literal: single quotes, inner quotes doubled.
+std::string SqlString(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+// Appends conditions: the first after " WHERE ", the others after " AND ".
+class Conditions {
+ public:
+  explicit Conditions(std::string& sql) : sql_(sql) {}
+  void Add(const std::string& condition) {
+    if (condition.empty()) return;
+    sql_ += started_ ? " AND " : " WHERE ";
+    sql_ += condition;
+    started_ = true;
+  }
+
+ private:
+  std::string& sql_;
+  bool started_ = false;
+};
+
+// Oracle type names in the order of the decodes, with their data type and attribute bits.
+struct OraTypeRow {
+  const char* name;
+  int data_type;
+  int attributes;
+};
+constexpr OraTypeRow kTypeRowsBeforeTimestamps[] = {
+    {"CHAR", 23, 16389},           {"VARCHAR", 23, 16385},        {"VARCHAR2", 23, 16385},
+    {"NCHAR", 24, 16389},          {"NCHAR VARYING", 24, 16385},  {"NVARCHAR2", 24, 16385},
+    {"NUMBER", 15, 16385},         {"FLOAT", 11, 16385},          {"DATE", 16, 16385},
+    {"RAW", 25, 16385},            {"LONG", 27, 16392},           {"LONG RAW", 26, 16392},
+    {"ROWID", 23, 16455},          {"UROWID", 23, 16451},         {"NCLOB", 32, 16392},
+    {"CLOB", 31, 16392},           {"BLOB", 30, 16392},           {"BFILE", 33, 18440},
+    {"CFILE", 33, 18440},          {"NATIVE INTEGER", 4, 16385},  {"BINARY_INTEGER", 4, 16385},
+    {"REF CURSOR", 35, 2},         {"PL/SQL BOOLEAN", 1, 0},      {"TIME", 19, 16385},
+    {"TIME WITH TIME ZONE", 19, 16385}, {"TIMESTAMP", 19, 16385},
+};
+constexpr OraTypeRow kTypeRowsAfterTimestamps[] = {
+    {"TIMESTAMP WITH TIME ZONE", 19, 16385},
+    {"TIMESTAMP WITH LOCAL TIME ZONE", 19, 16385},
+    {"INTERVAL YEAR TO MONTH", 21, 16385},
+    {"INTERVAL DAY TO SECOND", 22, 16385},
+    {"BINARY_FLOAT", 10, 16385},
+    {"BINARY_DOUBLE", 11, 16385},
+};
+constexpr int kBaseBit = 16384;  // caBase: set for table columns only
+
+// T(X): the data type number of an Oracle type name.
+std::string TypeDecode(const std::string& column) {
+  std::string s = "DECODE(" + column;
+  for (const OraTypeRow& r : kTypeRowsBeforeTimestamps) {
+    s += ", '" + std::string(r.name) + "', " + std::to_string(r.data_type);
+  }
+  for (int n = 1; n <= 9; ++n) s += ", 'TIMESTAMP(" + std::to_string(n) + ")', 19";
+  for (const OraTypeRow& r : kTypeRowsAfterTimestamps) {
+    s += ", '" + std::string(r.name) + "', " + std::to_string(r.data_type);
+  }
+  return s + ", 0)";
+}
+
+// A: the attribute bits of a column (with caBase) or of a procedure argument (without).
+std::string AttributeDecode(bool for_columns, uint64_t version) {
+  auto value = [&](int bits) { return std::to_string(for_columns ? bits : bits & ~kBaseBit); };
+  std::string s = "DECODE(DATA_TYPE";
+  for (const OraTypeRow& r : kTypeRowsBeforeTimestamps) {
+    s += ", '" + std::string(r.name) + "', " + value(r.attributes);
+  }
+  for (const OraTypeRow& r : kTypeRowsAfterTimestamps) {
+    s += ", '" + std::string(r.name) + "', " + value(r.attributes);
+  }
+  s += ", " + value(kBaseBit) + ") + ";
+  if (!for_columns) return s + "2";
+  s += "DECODE(NULLABLE, 'Y', 2, 0) + DECODE(DEFAULT_LENGTH, NULL, 0, 128)";
+  if (version >= 1200000000) s += " + DECODE(IDENTITY_COLUMN, 'YES', 32, 0)";
+  return s;
+}
+
+}  // namespace
+
+std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
+    const OraMetaInfoRequest& request, std::vector<MetaInfoParam>& params) const {
+  const uint64_t v = meta_.ServerVersion();
+  const bool v815 = v > 801049999;
+  const bool v81 = v > 800999999;
+  const bool after9011 = v > 900010100;
+  const std::string P = use_dba_views_ ? "SYS.DBA" : "SYS.ALL";
+  const std::string C = v815 ? "SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')" : "USER";
+  const std::string S = request.schema.empty() ? C : SqlString(request.schema);
+  const std::string L = after9011 ? "CHAR_LENGTH" : "DATA_LENGTH";
+  const std::string length = "DECODE(DATA_TYPE, 'CHAR', " + L + ", 'VARCHAR', " + L +
+                             ", 'VARCHAR2', " + L + ", 'NCHAR', " + L + ", 'NCHAR VARYING', " + L +
+                             ", 'NVARCHAR2', " + L + ", 'RAW', DATA_LENGTH, 'ROWID', 18, NULL)";
+  const bool wildcard = !request.wildcard.empty();
+  const std::string head = "SELECT TO_NUMBER(NULL) AS RECNO, TO_CHAR(NULL) AS CATALOG_NAME, ";
+
+  auto scope = [&](const std::string& x) {
+    return "DECODE(" + x + ", " + C + ", 0, 'SYS', 2, 'SYSTEM', 2, 'INFORMATION_SCHEMA', 2, 1)";
+  };
+  auto scope_filter = [&](const std::string& x) -> std::string {
+    // The schema is escaped like every other literal, so a quote in it cannot end the string.
+    if (!request.schema.empty()) return x + " = " + SqlString(request.schema);
+    const TFDPhysObjectScopes s = request.scopes & kAllObjectScopes;
+    if (s == kAllObjectScopes || s == 0) return {};
+    std::string parts;
+    auto add = [&](const std::string& p) { parts += (parts.empty() ? "" : " OR ") + p; };
+    if (s & (1u << osMy)) add(x + " = " + C);
+    if (s & (1u << osSystem)) add(x + " IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA')");
+    if (s & (1u << osOther)) add(x + " NOT IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA', " + C + ")");
+    return "(" + parts + ")";
+  };
+  auto param = [&](const char* name) {
+    MetaInfoParam p;
+    p.name = name;
+    if (p.name == "OVE") {
+      p.data_type = dtInt32;
+      p.size = 0;
+    }
+    params.push_back(p);
+  };
+  // Index-owner pieces of a constraint alias.
+  auto index_of = [&](const std::string& k) {
+    return after9011 ? k + ".INDEX_NAME" : k + ".CONSTRAINT_NAME";
+  };
+  auto owner_of = [&](const std::string& k) {
+    return after9011 ? "NVL(" + k + ".INDEX_OWNER, " + k + ".OWNER)" : k + ".OWNER";
+  };
+  const std::string cast_open = after9011 ? "TO_CHAR(" : "(";
+
+  std::string sql;
+  Conditions where(sql);
+  switch (request.kind) {
+    case mkSchemas:
+      sql = head + "USERNAME AS SCHEMA_NAME FROM " + P + "_USERS";
+      if (wildcard) {
+        where.Add("USERNAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 3";
+      break;
+
+    case mkTables: {
+      sql = head + "OWNER AS SCHEMA_NAME, OBJECT_NAME AS TABLE_NAME, DECODE(TEMPORARY, 'Y', 3, "
+                   "DECODE(OBJECT_TYPE, 'TABLE', 1, 'SYNONYM', 0, 2)) AS TABLE_TYPE, " +
+            scope("OWNER") + " AS TABLE_SCOPE FROM " + P + "_OBJECTS";
+      const TFDPhysTableKinds k = request.table_kinds;
+      const bool tables = k & (1u << tkTable);
+      const bool temp = k & (1u << tkTempTable);
+      std::string types;
+      auto add_type = [&](const char* t) { types += (types.empty() ? "" : ", ") + std::string(t); };
+      if (tables || temp) add_type("'TABLE'");
+      if (k & (1u << tkView)) add_type("'VIEW', 'MATERIALIZED VIEW'");
+      if (k & (1u << tkSynonym)) add_type("'SYNONYM'");
+      where.Add(types.empty() ? "0 = 1" : "OBJECT_TYPE IN (" + types + ")");
+      if (wildcard) {
+        where.Add("OBJECT_NAME LIKE :WIL");
+        param("WIL");
+      }
+      where.Add(scope_filter("OWNER"));
+      if (v815) {
+        if (!temp) {
+          where.Add("TEMPORARY = 'N'");
+        } else if ((k & ~(1u << tkTempTable)) == 0) {
+          where.Add("TEMPORARY = 'Y'");
+        }
+      }
+      if (v > 999999999) where.Add("OBJECT_NAME NOT LIKE 'BIN$%'");
+      sql += " ORDER BY 3, 4";
+      break;
+    }
+
+    case mkTableFields:
+      sql = head + "OWNER AS SCHEMA_NAME, TABLE_NAME, COLUMN_NAME, COLUMN_ID AS COLUMN_POSITION, " +
+            TypeDecode("DATA_TYPE") +
+            " AS COLUMN_DATATYPE, DECODE(DATA_TYPE_OWNER, NULL, DATA_TYPE, '\"' || "
+            "DATA_TYPE_OWNER || '\".\"' || DATA_TYPE || '\"') AS COLUMN_TYPENAME, " +
+            AttributeDecode(true, v) +
+            " AS COLUMN_ATTRIBUTES, LEAST(DATA_PRECISION, 38) AS COLUMN_PRECISION, "
+            "GREATEST(DATA_SCALE, 0) AS COLUMN_SCALE, " +
+            length + " AS COLUMN_LENGTH FROM " + P + "_TAB_COLUMNS";
+      where.Add("OWNER = " + S);
+      where.Add("TABLE_NAME = :OBJ");
+      param("OBJ");
+      if (wildcard) {
+        where.Add("COLUMN_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 6";
+      break;
+
+    case mkIndexes:
+      sql = head + "I.OWNER AS SCHEMA_NAME, I.TABLE_NAME, I.INDEX_NAME, ";
+      if (v81) {
+        sql += cast_open + "(SELECT C.CONSTRAINT_NAME FROM " + P + "_CONSTRAINTS C WHERE " +
+               owner_of("C") + " = I.OWNER AND C.TABLE_NAME = I.TABLE_NAME AND " + index_of("C") +
+               " = I.INDEX_NAME)) AS CONSTRAINT_NAME, DECODE(UNIQUENESS, 'NONUNIQUE', 0, "
+               "'UNIQUE', NVL((SELECT DECODE(CONSTRAINT_TYPE, 'P', 2, 1) FROM " +
+               P + "_CONSTRAINTS C WHERE " + owner_of("C") +
+               " = I.OWNER AND C.TABLE_NAME = I.TABLE_NAME AND " + index_of("C") +
+               " = I.INDEX_NAME AND C.CONSTRAINT_TYPE = 'P'), 1)) INDEX_TYPE ";
+      } else {
+        sql += "C.CONSTRAINT_NAME, DECODE(I.UNIQUENESS, 'NONUNIQUE', 0, 'UNIQUE', "
+               "NVL(DECODE(C.CONSTRAINT_TYPE, 'P', 2, 1), 1)) INDEX_TYPE ";
+      }
+      sql += "FROM " + P + "_INDEXES I";
+      if (!v81) sql += ", " + P + "_CONSTRAINTS C";
+      where.Add("I.TABLE_OWNER = " + S);
+      where.Add("I.TABLE_NAME = :OBJ");
+      param("OBJ");
+      if (!v81) {
+        where.Add("I.OWNER = C.OWNER (+)");
+        where.Add("I.INDEX_NAME = C.CONSTRAINT_NAME (+)");
+      }
+      where.Add("I.INDEX_TYPE <> 'LOB'");
+      if (wildcard) {
+        where.Add("I.INDEX_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 7 DESC, 5 ASC";
+      break;
+
+    case mkIndexFields:
+      sql = head +
+            "C.INDEX_OWNER AS SCHEMA_NAME, C.TABLE_NAME, C.INDEX_NAME, SUBSTR(C.COLUMN_NAME, 1, "
+            "30) AS COLUMN_NAME, C.COLUMN_POSITION, " +
+            std::string(v815 ? "DECODE(C.DESCEND, 'ASC', 'A', 'D') AS SORT_ORDER, "
+                             : "'A' AS SORT_ORDER, ") +
+            "TO_CHAR(NULL) AS FILTER, " +
+            (v815 ? "E.COLUMN_EXPRESSION " : "NULL AS COLUMN_EXPRESSION ") + "FROM " + P +
+            "_IND_COLUMNS C" + (v815 ? ", " + P + "_IND_EXPRESSIONS E" : "");
+      where.Add("C.TABLE_OWNER = " + S);
+      where.Add("C.TABLE_NAME = :BAS");
+      param("BAS");
+      where.Add("C.INDEX_NAME = :OBJ");
+      param("OBJ");
+      if (v815) {
+        where.Add("C.TABLE_OWNER = E.TABLE_OWNER (+)");
+        where.Add("C.TABLE_NAME = E.TABLE_NAME (+)");
+        where.Add("C.INDEX_OWNER = E.INDEX_OWNER (+)");
+        where.Add("C.INDEX_NAME = E.INDEX_NAME (+)");
+        where.Add("C.COLUMN_POSITION = E.COLUMN_POSITION (+)");
+      }
+      if (wildcard) {
+        where.Add("C.COLUMN_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 7";
+      break;
+
+    case mkPrimaryKey:
+      sql = head + owner_of("C") + " AS SCHEMA_NAME, C.TABLE_NAME, " + index_of("C") +
+            ", C.CONSTRAINT_NAME, 2 AS INDEX_TYPE FROM " + P + "_CONSTRAINTS C";
+      where.Add("C.CONSTRAINT_TYPE = 'P'");
+      where.Add(owner_of("C") + " = " + S);
+      where.Add("C.TABLE_NAME = :OBJ");
+      param("OBJ");
+      if (wildcard) {
+        where.Add("C.CONSTRAINT_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 5";
+      break;
+
+    case mkPrimaryKeyFields:
+      sql = head +
+            "INDEX_OWNER AS SCHEMA_NAME, TABLE_NAME, INDEX_NAME, SUBSTR(COLUMN_NAME, 1, 30) AS "
+            "COLUMN_NAME, COLUMN_POSITION, " +
+            std::string(v815 ? "DECODE(DESCEND, 'ASC', 'A', 'D') AS SORT_ORDER, "
+                             : "'A' AS SORT_ORDER, ") +
+            "TO_CHAR(NULL) AS FILTER FROM " + P +
+            "_IND_COLUMNS WHERE (INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME) = (SELECT " +
+            owner_of("C") + ", " + index_of("C") + ", " + owner_of("C") + ", C.TABLE_NAME FROM " +
+            P + "_CONSTRAINTS C";
+      where.Add("C.CONSTRAINT_TYPE = 'P'");
+      where.Add(owner_of("C") + " = " + S);
+      where.Add("C.TABLE_NAME = :BAS)");
+      param("BAS");
+      if (wildcard) {
+        where.Add("COLUMN_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 7";
+      break;
+
+    case mkForeignKeys:
+      sql = head + owner_of("C") +
+            " AS SCHEMA_NAME, C.TABLE_NAME, C.CONSTRAINT_NAME AS FKEY_NAME, TO_CHAR(NULL) AS "
+            "PKEY_CATALOG_NAME, " +
+            owner_of("C2") +
+            " AS PKEY_SCHEMA_NAME, C2.TABLE_NAME AS PKEY_TABLE_NAME, DECODE(C.DELETE_RULE, "
+            "'CASCADE', 1, 'SET NULL', 3, 2) AS DELETE_RULE, 2 AS UPDATE_RULE FROM " +
+            P + "_CONSTRAINTS C, " + P + "_CONSTRAINTS C2";
+      where.Add("C.R_OWNER = C2.OWNER");
+      where.Add("C.R_CONSTRAINT_NAME = C2.CONSTRAINT_NAME");
+      where.Add("C.CONSTRAINT_TYPE = 'R'");
+      where.Add("C.OWNER = " + S);
+      where.Add("C.TABLE_NAME = :OBJ");
+      param("OBJ");
+      if (wildcard) {
+        where.Add("C.CONSTRAINT_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 5";
+      break;
+
+    case mkForeignKeyFields:
+      sql = head + owner_of("C") +
+            " AS SCHEMA_NAME, C.TABLE_NAME, C.CONSTRAINT_NAME AS FKEY_NAME, L.COLUMN_NAME, "
+            "L2.COLUMN_NAME AS PKEY_COLUMN_NAME, NVL(L.POSITION, 1) AS COLUMN_POSITION FROM " +
+            P + "_CONSTRAINTS C, " + P + "_CONSTRAINTS C2, " + P + "_CONS_COLUMNS L, " + P +
+            "_CONS_COLUMNS L2";
+      for (const char* c :
+           {"C.R_OWNER = C2.OWNER", "C.R_CONSTRAINT_NAME = C2.CONSTRAINT_NAME",
+            "C.CONSTRAINT_TYPE = 'R'", "C.OWNER = L.OWNER", "C.TABLE_NAME = L.TABLE_NAME",
+            "C.CONSTRAINT_NAME = L.CONSTRAINT_NAME", "C2.OWNER = L2.OWNER",
+            "C2.TABLE_NAME = L2.TABLE_NAME", "C2.CONSTRAINT_NAME = L2.CONSTRAINT_NAME",
+            "NVL(L.POSITION, 1) = NVL(L2.POSITION, 1)"}) {
+        where.Add(c);
+      }
+      where.Add(owner_of("C") + " = " + S);
+      where.Add("C.TABLE_NAME = :BAS");
+      param("BAS");
+      where.Add("C.CONSTRAINT_NAME = :OBJ");
+      param("OBJ");
+      if (wildcard) {
+        where.Add("L.COLUMN_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 8";
+      break;
+
+    case mkPackages:
+      sql = head + "OWNER AS SCHEMA_NAME, OBJECT_NAME AS PACKAGE_NAME, " + scope("OWNER") +
+            " AS PACKAGE_SCOPE FROM " + P + "_OBJECTS";
+      where.Add("OBJECT_TYPE = 'PACKAGE'");
+      where.Add(scope_filter("OWNER"));
+      if (wildcard) {
+        where.Add("OBJECT_NAME LIKE :WIL");
+        param("WIL");
+      }
+      sql += " ORDER BY 3, 4";
+      break;
+
+    case mkProcs:
+      if (!request.base_object.empty()) {
+        sql = head +
+              "A.* FROM ( SELECT OWNER AS SCHEMA_NAME, PACKAGE_NAME AS PACK_NAME, OBJECT_NAME AS "
+              "PROC_NAME, TO_NUMBER(OVERLOAD) AS OVERLOAD, DECODE(COUNT(DECODE(ARGUMENT_NAME, "
+              "NULL, 1, NULL)), 1, 1, 0) AS PROC_TYPE, " +
+              scope("OWNER") +
+              " AS PROC_SCOPE, COUNT(DECODE(IN_OUT, 'IN', DECODE(DATA_TYPE, NULL, NULL, 1), "
+              "'IN/OUT', 1, NULL)) AS IN_PARAMS, COUNT(DECODE(IN_OUT, 'OUT', 1, 'IN/OUT', 1, "
+              "NULL)) AS OUT_PARAMS FROM ALL_ARGUMENTS";
+        where.Add("PACKAGE_NAME = :BAS");
+        param("BAS");
+        where.Add("OWNER = " + S);
+        if (wildcard) {
+          where.Add("OBJECT_NAME LIKE :WIL");
+          param("WIL");
+        }
+        where.Add("DATA_LEVEL = 0");
+        sql += " GROUP BY OWNER, PACKAGE_NAME, OBJECT_NAME, OVERLOAD ) A ORDER BY 3, 4, 5, 6";
+      } else {
+        sql = head +
+              "OWNER AS SCHEMA_NAME, TO_CHAR(NULL) AS PACK_NAME, OBJECT_NAME AS PROC_NAME, "
+              "TO_NUMBER(NULL) AS OVERLOAD, DECODE(OBJECT_TYPE, 'FUNCTION', 1, 'PROCEDURE', 0) AS "
+              "PROC_TYPE, " +
+              scope("OWNER") +
+              " AS PROC_SCOPE, TO_NUMBER(NULL) AS IN_PARAMS, TO_NUMBER(NULL) AS OUT_PARAMS FROM " +
+              P + "_OBJECTS";
+        where.Add("OBJECT_TYPE IN ('PROCEDURE', 'FUNCTION')");
+        where.Add(scope_filter("OWNER"));
+        if (wildcard) {
+          where.Add("OBJECT_NAME LIKE :WIL");
+          param("WIL");
+        }
+        sql += " ORDER BY 3, 5";
+      }
+      break;
+
+    case mkProcArgs:
+      sql = head +
+            "OWNER AS SCHEMA_NAME, PACKAGE_NAME AS PACK_NAME, OBJECT_NAME AS PROC_NAME, OVERLOAD, "
+            "NVL(ARGUMENT_NAME, 'Result') AS PARAM_NAME, POSITION AS PARAM_POSITION, "
+            "DECODE(IN_OUT, 'IN', 1, 'IN/OUT', 3, 'OUT', DECODE(ARGUMENT_NAME, NULL, 4, 2)) AS "
+            "PARAM_TYPE, " +
+            TypeDecode("DATA_TYPE") +
+            " AS PARAM_DATATYPE, DECODE(DATA_TYPE, 'UNDEFINED', '\"' || TYPE_OWNER || '\".\"' || "
+            "TYPE_NAME || '\"' || DECODE(TYPE_SUBNAME, NULL, NULL, '.\"' || TYPE_SUBNAME || "
+            "'\"'), DATA_TYPE) AS PARAM_TYPENAME, " +
+            AttributeDecode(false, v) +
+            " AS PARAM_ATTRIBUTES, LEAST(DATA_PRECISION, 38) AS PARAM_PRECISION, "
+            "GREATEST(DATA_SCALE, 0) AS PARAM_SCALE, " +
+            length + " AS PARAM_LENGTH FROM ALL_ARGUMENTS";
+      if (!request.base_object.empty()) {
+        where.Add("PACKAGE_NAME = :BAS");
+        param("BAS");
+      } else {
+        where.Add("PACKAGE_NAME IS NULL");
+      }
+      where.Add("OWNER = " + S);
+      where.Add("OBJECT_NAME = :OBJ");
+      param("OBJ");
+      if (wildcard) {
+        where.Add("ARGUMENT_NAME LIKE :WIL");
+        param("WIL");
+      }
+      if (request.overload != 0) {
+        where.Add("OVERLOAD = :OVE");
+        param("OVE");
+      } else {
+        where.Add("OVERLOAD IS NULL");
+      }
+      where.Add("DATA_LEVEL = 0");
+      where.Add("DATA_TYPE IS NOT NULL");
+      sql += " ORDER BY 8";
+      break;
+
+    case mkGenerators:
+      sql = head + "SEQUENCE_OWNER AS SCHEMA_NAME, SEQUENCE_NAME AS GENERATOR_NAME, " +
+            scope("SEQUENCE_OWNER") + " AS GENERATOR_SCOPE FROM " + P + "_SEQUENCES";
+      if (wildcard) {
+        where.Add("SEQUENCE_NAME LIKE :WIL");
+        param("WIL");
+      }
+      where.Add(scope_filter("SEQUENCE_OWNER"));
+      sql += " ORDER BY 3, 4";
+      break;
+
+    default:  // catalogs, result-set and table-type fields: no query
+      return {};
+  }
+  return sql;
+}
+
+}  // namespace lorvik
