@@ -125,7 +125,7 @@ const DdlColumn* DdlTable::FindColumn(std::string_view name) const {
   return const_cast<DdlTable*>(this)->FindColumn(name);
 }
 
-DdlColumn FieldDefToColumn(const FieldDef& field, const TableUpdateOptions& update, int field_no) {
+DdlColumn FieldDefToColumn(const TableFieldDef& field, const TableUpdateOptions& update, int field_no) {
   DdlColumn col;
   col.name = field.name;
   col.source_field_no = field_no;
@@ -172,10 +172,10 @@ DdlColumn FieldDefToColumn(const FieldDef& field, const TableUpdateOptions& upda
 DdlTable BuildTableDescription(const TableDefinition& def) {
   DdlTable table;
   int field_no = 0;
-  for (const FieldDef& f : def.fields) {
+  for (const TableFieldDef& f : def.fields) {
     table.columns.push_back(FieldDefToColumn(f, def.update, ++field_no));
   }
-  for (const IndexDef& d : def.indexes) {
+  for (const TableIndexDef& d : def.indexes) {
     DdlIndex ix;
     ix.name = d.name;
     ix.fields = d.fields;

@@ -90,7 +90,7 @@ enum TFieldType : int {
   ftSingle = 51,
 };
 
-struct FieldDef {
+struct TableFieldDef {
   std::string name{};
   TFieldType type = ftUnknown;
   int size = 0;       // length of texts and binaries; scale of ftBCD / ftFMTBcd
@@ -112,7 +112,7 @@ enum TIndexOption : uint32_t {
   ixNonMaintained = 1u << 4,
 };
 
-struct IndexDef {
+struct TableIndexDef {
   std::string name{};
   std::string fields{};  // names separated by ";"
   uint32_t options = 0;
@@ -136,14 +136,15 @@ struct TableDefinition {
   std::string name;     // table name; may carry schema (and catalog) parts
   std::string catalog;  // used where `name` has no catalog part
   std::string schema;   // used where `name` has no schema part
-  std::vector<FieldDef> fields;
-  std::vector<IndexDef> indexes;
+  std::vector<TableFieldDef> fields;
+  std::vector<TableIndexDef> indexes;
   TableFormatOptions format;
   TableUpdateOptions update;
 };
 
 // The column a field definition becomes (type, size, attributes; see the conversion table).
-DdlColumn FieldDefToColumn(const FieldDef& field, const TableUpdateOptions& update, int field_no);
+DdlColumn FieldDefToColumn(const TableFieldDef& field, const TableUpdateOptions& update,
+                           int field_no);
 
 // The table description of a definition: one column per field, one index per index definition.
 // `source_name` is left empty; table creation fills it from the connection's name rules.

@@ -1,0 +1,104 @@
+// Table creation through the connection's DDL generator.
+#include "db/table_create.h"
+
+#include <cctype>
+
+#include "db/ddl_oracle.h"
+
+namespace lorvik {
+
+namespace {
+
+bool IsOracle(const std::string& driver_id) {
+  return driver_id.size() == 3 && std::toupper(static_cast<unsigned char>(driver_id[0])) == 'O' &&
+         std::toupper(static_cast<unsigned char>(driver_id[1])) == 'R' &&
+         std::toupper(static_cast<unsigned char>(driver_id[2])) == 'A';
+}
+
+// A generator over `table` set up as table creation uses it.
+struct Generation {
+  std::unique_ptr<TFDPhysConnectionMetadata> meta;
+  DdlTable table;
+  std::unique_ptr<TFDPhysCommandGenerator> gen;
+
+  Generation(const dac::Connection& connection, const TableDefinition& def,
+             const CreateTableOptions& options)
+      : meta(ConnectionMetadataOf(connection)), table(BuildTableDescription(def)) {
+    gen = CreateCommandGenerator(*meta);
+    if (IsOracle(connection.DriverID())) {
+      static_cast<TFDPhysOraCommandGenerator&>(*gen).SetTablespaces(options.table_tablespace,
+                                                                     options.index_tablespace);
+    }
+    gen->SetFormatOptions(def.format);
+    gen->SetUpdateOptions(def.update);
+    gen->SetGenOptions(goBeautify | goSkipUnsupTypes);
+    // The definition's catalog and schema fill the parts the table name lacks.
+    TFDPhysParsedName name;
+    meta->ParseObjectName(def.name, name, 0);
+    if (name.FCatalog.empty()) name.FCatalog = def.catalog;
+    if (name.FSchema.empty()) name.FSchema = def.schema;
+    if (name.FObject.empty()) name.FObject = name.FBaseObject;
+    table.source_name = meta->JoinObjectName(name);
+    gen->SetTable(&table);
+  }
+};
+
+}  // namespace
+
+TableCreateError::TableCreateError(const dac::DacError& cause, std::string statement)
+    : dac::DacError(cause.kind(), cause.what(), cause.native_code(), cause.sqlstate()),
+      statement_(std::move(statement)) {}
+
+std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
+    const dac::Connection& connection) {
+  MetaConnectionContext context;
+  context.default_catalog = connection.CurrentCatalog();
+  context.default_schema = connection.CurrentSchema();
+  const std::string& keywords = connection.DriverKeywords();
+  return CreateConnectionMetadata(connection.DriverID(), connection.ServerVersion(),
+                                  connection.ClientVersion(), std::move(context),
+                                  keywords.empty() ? std::string(kBaseReservedWords) : keywords);
+}
+
+std::vector<std::string> CreateTableStatements(const dac::Connection& connection,
+                                               const TableDefinition& def,
+                                               const CreateTableOptions& options) {
+  Generation g(connection, def, options);
+  return g.gen->BuildCreateStatements(options.parts);
+}
+
+InsertStatement BuildInsertFor(const dac::Connection& connection, const TableDefinition& def,
+                               const std::vector<bool>* assigned, RefreshMode refresh) {
+  Generation g(connection, def, CreateTableOptions{});
+  g.gen->SetRefreshMode(refresh);
+  return g.gen->BuildInsertStatement(assigned);
+}
+
+std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
+                        const CreateTableOptions& options, std::string* failed_statement) {
+  if (failed_statement) failed_statement->clear();
+  if (!connection.Connected()) connection.Open();
+  Generation g(connection, def, options);
+
+  if (options.recreate) {
+    for (const std::string& sql : g.gen->BuildDropStatements(options.parts)) {
+      try {
+        connection.ExecSQL(sql);
+      } catch (const dac::DacError& e) {
+        if (e.kind() != dac::ErrorKind::kObjectMissing) throw;
+      }
+    }
+  }
+  for (const std::string& sql : g.gen->BuildCreateStatements(options.parts)) {
+    if (sql.empty()) continue;
+    try {
+      connection.ExecSQL(sql);
+    } catch (const dac::DacError& e) {
+      if (failed_statement) *failed_statement = sql;
+      throw TableCreateError(e, sql);
+    }
+  }
+  return {};
+}
+
+}  // namespace lorvik

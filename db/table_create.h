@@ -1,0 +1,63 @@
+// Table creation: creates, through a connection, the table a definition describes together with
+// the parts asked for (sequences, identity trigger, primary key, indexes), on the connection's
+// database system, and reports which statement failed.
+#pragma once
+
+#include <string>
+
+#include "db/ddl_generator.h"
+#include "db/ddl_table.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/error.h"
+
+namespace lorvik {
+
+// A create statement failed. Carries the database error (kind, native code, SQLSTATE and
+// message) and the statement that failed; the statements before it stay executed.
+class TableCreateError : public dac::DacError {
+ public:
+  TableCreateError(const dac::DacError& cause, std::string statement);
+  const std::string& statement() const { return statement_; }
+
+ private:
+  std::string statement_;
+};
+
+// The creation options beside the definition.
+struct CreateTableOptions {
+  bool recreate = false;  // drop first; a missing object is no error
+  TFDPhysCreateTableParts parts = kAllCreateTableParts;
+  std::string index_tablespace{};  // Oracle only; ignored elsewhere
+  std::string table_tablespace{};  // Oracle only; ignored elsewhere
+};
+
+// Creates `def`'s table on `connection` (opened first when closed), running the generator's
+// statements one by one. Returns "" when every statement ran. A failing create statement
+// throws TableCreateError; a failing drop statement (other than a missing object), an invalid
+// tablespace name or a definition the generator cannot write throws dac::DacError before
+// anything is created. `failed_statement` (may be null) receives the failing statement before
+// the error leaves the call.
+std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
+                        const CreateTableOptions& options = {},
+                        std::string* failed_statement = nullptr);
+
+// The statements CreateTable would run, without running them (for scripts and checks).
+// Throws dac::DacError like CreateTable; the connection is only read.
+std::vector<std::string> CreateTableStatements(const dac::Connection& connection,
+                                               const TableDefinition& def,
+                                               const CreateTableOptions& options = {});
+
+// The row INSERT of `def`'s table on `connection`'s system, with one parameter per written
+// column (see TFDPhysCommandGenerator::BuildInsertStatement). `assigned` (may be null) marks the
+// columns that carry values. A loader that reads nothing back passes RefreshMode::kManual, so
+// that no Oracle RETURNING clause is added. Throws dac::DacError for a table without a name.
+InsertStatement BuildInsertFor(const dac::Connection& connection, const TableDefinition& def,
+                               const std::vector<bool>* assigned = nullptr,
+                               RefreshMode refresh = RefreshMode::kOnDemand);
+
+// The metadata of an open connection's database system, with its versions, default catalog and
+// schema and the driver's reserved words. The caller owns it.
+std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
+    const dac::Connection& connection);
+
+}  // namespace lorvik

@@ -1,0 +1,159 @@
+#include "db/table_create.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/dac/access_service.h"
+#include "platform/dac/mem_table.h"
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+using dac::Connection;
+using dac::DacError;
+
+// A fresh embedded database file in a folder of its own.
+class EmbeddedDb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lorvik_table_create_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string path = (dir_ / "test.mdb").string();
+    dac::CreateAccessDatabase(path);
+    conn_ = std::make_unique<Connection>("DriverID=MSAcc;Database=" + path);
+  }
+  void TearDown() override {
+    conn_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // Rows of a catalog answer as "NAME|value|value" texts of the given columns.
+  std::vector<std::string> Catalog(dac::TFDPhysMetaInfoKind kind, const std::string& table,
+                                   const std::vector<std::string>& columns,
+                                   const std::string& object = {}) {
+    dac::MetaInfoRequest req;
+    req.kind = kind;
+    req.base_object = table;
+    req.object = object;
+    std::unique_ptr<dac::MemTable> rows = conn_->GetMetaInfo(req);
+    std::vector<std::string> out;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+      std::string line;
+      for (const std::string& c : columns) {
+        if (!line.empty()) line += '|';
+        line += rows->FieldByName(c).IsNull() ? "NULL" : rows->FieldByName(c).AsString();
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<Connection> conn_;
+};
+
+TableDefinition Teil() {
+  TableDefinition def;
+  def.name = "TEIL";
+  def.fields = {{.name = "TETEIL", .type = ftAutoInc, .required = true},
+                {.name = "TENAME", .type = ftWideString, .size = 80, .required = true},
+                {.name = "TEKEY", .type = ftFixedWideChar, .size = 20},
+                {.name = "TEWERT", .type = ftBCD, .size = 0, .precision = 10},
+                {.name = "PASSWORD", .type = ftWideString, .size = 40},
+                {.name = "TEDATUM", .type = ftDateTime}};
+  def.indexes = {{.name = "PK_TEIL", .fields = "TETEIL", .options = ixPrimary | ixUnique},
+                 {.name = "TEIL_KEY", .fields = "TEKEY", .options = ixUnique},
+                 {.name = "TEIL_NAME", .fields = "TENAME;TEDATUM"}};
+  def.format.max_bcd_scale = 0;
+  return def;
+}
+
+TEST_F(EmbeddedDb, CreatedTableMatchesItsDefinition) {
+  EXPECT_EQ(CreateTable(*conn_, Teil(), {.parts = tpTable | tpPrimaryKey | tpIndexes}), "");
+
+  EXPECT_EQ(Catalog(dac::mkTableFields, "TEIL", {"COLUMN_NAME", "COLUMN_TYPENAME"}),
+            (std::vector<std::string>{"TETEIL|COUNTER", "TENAME|TEXT", "TEKEY|CHAR(20)",
+                                      "TEWERT|DECIMAL(10)", "PASSWORD|TEXT",
+                                      "TEDATUM|DATETIME"}));
+  // Required columns are NOT NULL, the identity column is not.
+  std::vector<std::string> nullable;
+  dac::MetaInfoRequest req;
+  req.kind = dac::mkTableFields;
+  req.base_object = "TEIL";
+  auto rows = conn_->GetMetaInfo(req);
+  for (rows->First(); !rows->Eof(); rows->Next()) {
+    const uint32_t attrs = static_cast<uint32_t>(rows->FieldByName("COLUMN_ATTRIBUTES").AsInt64());
+    if (attrs & dac::caAllowNull) nullable.push_back(rows->FieldByName("COLUMN_NAME").AsString());
+  }
+  EXPECT_EQ(nullable,
+            (std::vector<std::string>{"TETEIL", "TEKEY", "TEWERT", "PASSWORD", "TEDATUM"}));
+
+  EXPECT_EQ(Catalog(dac::mkPrimaryKeyFields, "TEIL", {"COLUMN_NAME"}),
+            std::vector<std::string>{"TETEIL"});
+  std::vector<std::string> indexes =
+      Catalog(dac::mkIndexes, "TEIL", {"INDEX_NAME", "INDEX_TYPE"});
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<std::string>{"PK_TEIL|2", "TEIL_KEY|1", "TEIL_NAME|0"}));
+  EXPECT_EQ(Catalog(dac::mkIndexFields, "TEIL", {"COLUMN_NAME"}, "TEIL_NAME"),
+            (std::vector<std::string>{"TENAME", "TEDATUM"}));
+
+  // The identity column numbers rows itself.
+  conn_->ExecSQL("INSERT INTO TEIL (TENAME, [PASSWORD]) VALUES ('a', 'x')");
+  conn_->ExecSQL("INSERT INTO TEIL (TENAME) VALUES ('b')");
+  EXPECT_EQ(conn_->ExecSQLScalar("SELECT MAX(TETEIL) FROM TEIL").AsInteger(), 2);
+}
+
+TEST_F(EmbeddedDb, FailingIndexLeavesTableAndKeyAndNamesTheStatement) {
+  conn_->Open();
+  conn_->ExecSQL("CREATE TABLE OTHER (A INTEGER)");
+  conn_->ExecSQL("CREATE INDEX TEIL_NAME ON OTHER (A)");  // the name is taken
+  std::string failed = "stale";
+  try {
+    CreateTable(*conn_, Teil(), {}, &failed);
+    ADD_FAILURE() << "no error";
+  } catch (const TableCreateError& e) {
+    EXPECT_EQ(e.statement(), "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)");
+    EXPECT_NE(std::string(e.what()), "");
+  }
+  EXPECT_EQ(failed, "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)");
+  EXPECT_EQ(Catalog(dac::mkPrimaryKeyFields, "TEIL", {"COLUMN_NAME"}),
+            std::vector<std::string>{"TETEIL"});
+  EXPECT_EQ(Catalog(dac::mkTableFields, "TEIL", {"COLUMN_NAME"}).size(), 6u);
+}
+
+TEST_F(EmbeddedDb, RecreateDropsAnExistingTableAndIgnoresAMissingOne) {
+  TableDefinition def = Teil();
+  CreateTableOptions opts;
+  opts.recreate = true;  // nothing to drop yet
+  EXPECT_EQ(CreateTable(*conn_, def, opts), "");
+  conn_->ExecSQL("INSERT INTO TEIL (TENAME) VALUES ('a')");
+  EXPECT_EQ(CreateTable(*conn_, def, opts), "");
+  EXPECT_EQ(conn_->ExecSQLScalar("SELECT COUNT(*) FROM TEIL").AsInteger(), 0);
+  // Without recreate, the existing table makes the first statement fail.
+  try {
+    CreateTable(*conn_, def);
+    ADD_FAILURE() << "no error";
+  } catch (const TableCreateError& e) {
+    EXPECT_EQ(e.statement().rfind("CREATE TABLE TEIL (", 0), 0u) << e.statement();
+  }
+}
+
+TEST_F(EmbeddedDb, TablespacesAreIgnoredOffOracle) {
+  CreateTableOptions opts;
+  opts.table_tablespace = "NOT A NAME";  // would be refused on Oracle
+  opts.index_tablespace = "X";
+  EXPECT_EQ(CreateTable(*conn_, Teil(), opts), "");
+  conn_->Open();
+  const std::vector<std::string> s = CreateTableStatements(*conn_, Teil(), opts);
+  for (const std::string& stmt : s) EXPECT_EQ(stmt.find("TABLESPACE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lorvik
