@@ -415,18 +415,51 @@ std::string UniqueParamName(const std::vector<InsertParam>& params, const std::s
   return name;
 }
 
-// Appends `item` to a ", "-separated list; with `wrap`, a list that has grown by 60 characters
-// since its last break gets `line_break` and two blanks first.
-void AppendListItem(std::string& list, size_t& last_break, const std::string& item, bool wrap,
-                    const std::string& line_break) {
-  if (!list.empty()) {
-    list += ", ";
-    if (wrap && list.size() - last_break >= 60) {
-      list += line_break + "  ";
-      last_break = list.size();
-    }
+// The column and marker lists of an INSERT or RETURNING clause, separated by ", ". With `wrap`,
+// a list that has grown by 60 characters since its last break gets `line_break` and two blanks
+// before its next item.
+class ParamLists {
+ public:
+  ParamLists(bool wrap, std::string line_break) : wrap_(wrap), line_break_(std::move(line_break)) {}
+  void Add(const std::string& column, const std::string& marker) {
+    Append(columns_, columns_break_, column);
+    Append(markers_, markers_break_, marker);
   }
-  list += item;
+  bool Empty() const { return columns_.empty(); }
+  const std::string& Columns() const { return columns_; }
+  const std::string& Markers() const { return markers_; }
+
+ private:
+  void Append(std::string& list, size_t& last_break, const std::string& item) {
+    if (!list.empty()) {
+      list += ", ";
+      if (wrap_ && list.size() - last_break >= 60) {
+        list += line_break_ + "  ";
+        last_break = list.size();
+      }
+    }
+    list += item;
+  }
+
+  bool wrap_;
+  std::string line_break_;
+  std::string columns_, markers_;
+  size_t columns_break_ = 0, markers_break_ = 0;
+};
+
+// Adds the parameter of column `index` under a free name made from `base`.
+const InsertParam& AddParam(std::vector<InsertParam>& params, const DdlColumn& col, size_t index,
+                            const std::string& base, InsertParam::Direction direction) {
+  InsertParam p;
+  p.name = UniqueParamName(params, base);
+  p.column = static_cast<int>(index);
+  p.direction = direction;
+  p.data_type = col.data_type;
+  p.size = col.size;
+  p.precision = col.precision;
+  p.scale = col.scale;
+  params.push_back(std::move(p));
+  return params.back();
 }
 
 }  // namespace
@@ -436,31 +469,20 @@ std::string TFDPhysCommandGenerator::ReturningClause(std::vector<InsertParam>& p
   const DdlTable& table = Table();
   const TFDDataAttributes refreshed =
       caAutoInc | caROWID | caDefault | caRowVersion | caCalculated | caVolatile;
-  const bool wrap = (gen_options_ & goBeautify) != 0;
-  std::string columns;
-  std::string markers;
-  size_t columns_break = 0;
-  size_t markers_break = 0;
+  const std::string prefix = (gen_options_ & goNoVersion) ? "" : "NEW_";
+  ParamLists lists((gen_options_ & goBeautify) != 0, LineBreak());
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const DdlColumn& col = table.columns[i];
     if (!IsStoredColumn(col)) continue;
     const bool wanted = refresh_mode_ == RefreshMode::kAll ||
                         (col.options & coAfterInsChanged) || (col.attributes & refreshed);
     if (!wanted) continue;
-    InsertParam p;
-    p.name = UniqueParamName(params, ((gen_options_ & goNoVersion) ? "" : "NEW_") + col.name);
-    p.column = static_cast<int>(i);
-    p.direction = InsertParam::Direction::kOutput;
-    p.data_type = col.data_type;
-    p.size = col.size;
-    p.precision = col.precision;
-    p.scale = col.scale;
-    params.push_back(p);
-    AppendListItem(columns, columns_break, ColumnNameText(col), wrap, LineBreak());
-    AppendListItem(markers, markers_break, ParameterMarker(p, params.size()), wrap, LineBreak());
+    const InsertParam& p =
+        AddParam(params, col, i, prefix + col.name, InsertParam::Direction::kOutput);
+    lists.Add(ColumnNameText(col), ParameterMarker(p, params.size()));
   }
-  if (columns.empty()) return {};
-  return LineBreak() + "RETURNING " + columns + " INTO " + markers;
+  if (lists.Empty()) return {};
+  return LineBreak() + "RETURNING " + lists.Columns() + " INTO " + lists.Markers();
 }
 
 InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<bool>* assigned) {
@@ -470,10 +492,7 @@ InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<
   DdlTable& table = Table();
   const std::string table_name = TableNameText();
   const bool beautify = (gen_options_ & goBeautify) != 0;
-  std::string columns;
-  std::string markers;
-  size_t columns_break = 0;
-  size_t markers_break = 0;
+  ParamLists lists(beautify, LineBreak());
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const DdlColumn& col = table.columns[i];
     if (!IsInsertedColumn(col)) continue;
@@ -483,24 +502,15 @@ InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<
         col.data_type == dtHBFile) {
       flags_ |= gfHasHBlob;
     }
-    InsertParam p;
     const std::string base = beautify
                                  ? ((gen_options_ & goNoVersion) ? "" : "NEW_") + col.name
                                  : "P$_" + std::to_string(i + 1);
-    p.name = UniqueParamName(out.params, base);
-    p.column = static_cast<int>(i);
-    p.data_type = col.data_type;
-    p.size = col.size;
-    p.precision = col.precision;
-    p.scale = col.scale;
-    out.params.push_back(p);
-    AppendListItem(columns, columns_break, ColumnNameText(col), beautify, LineBreak());
-    AppendListItem(markers, markers_break, ParameterMarker(p, out.params.size()), beautify,
-                   LineBreak());
+    const InsertParam& p = AddParam(out.params, col, i, base, InsertParam::Direction::kInput);
+    lists.Add(ColumnNameText(col), ParameterMarker(p, out.params.size()));
   }
   std::string sql = "INSERT INTO " + table_name + LineBreak();
-  if (!columns.empty()) {
-    sql += "(" + columns + ")" + LineBreak() + "VALUES (" + markers + ")";
+  if (!lists.Empty()) {
+    sql += "(" + lists.Columns() + ")" + LineBreak() + "VALUES (" + lists.Markers() + ")";
   } else {
     std::string first_nullable;
     for (const DdlColumn& col : table.columns) {

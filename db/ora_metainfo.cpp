@@ -126,6 +126,8 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
     if (s & (1u << osOther)) add(x + " NOT IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA', " + C + ")");
     return "(" + parts + ")";
   };
+  std::string sql;
+  Conditions where(sql);
   auto param = [&](const char* name) {
     MetaInfoParam p;
     p.name = name;
@@ -134,6 +136,13 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       p.size = 0;
     }
     params.push_back(p);
+  };
+  auto bound = [&](const std::string& condition, const char* name) {
+    where.Add(condition);
+    param(name);
+  };
+  auto wild = [&](const std::string& column) {
+    if (wildcard) bound(column + " LIKE :WIL", "WIL");
   };
   // Index-owner pieces of a constraint alias.
   auto index_of = [&](const std::string& k) {
@@ -144,15 +153,10 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
   };
   const std::string cast_open = after9011 ? "TO_CHAR(" : "(";
 
-  std::string sql;
-  Conditions where(sql);
   switch (request.kind) {
     case mkSchemas:
       sql = head + "USERNAME AS SCHEMA_NAME FROM " + P + "_USERS";
-      if (wildcard) {
-        where.Add("USERNAME LIKE :WIL");
-        param("WIL");
-      }
+      wild("USERNAME");
       sql += " ORDER BY 3";
       break;
 
@@ -169,10 +173,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       if (k & (1u << tkView)) add_type("'VIEW', 'MATERIALIZED VIEW'");
       if (k & (1u << tkSynonym)) add_type("'SYNONYM'");
       where.Add(types.empty() ? "0 = 1" : "OBJECT_TYPE IN (" + types + ")");
-      if (wildcard) {
-        where.Add("OBJECT_NAME LIKE :WIL");
-        param("WIL");
-      }
+      wild("OBJECT_NAME");
       where.Add(scope_filter("OWNER"));
       if (v815) {
         if (!temp) {
@@ -196,12 +197,8 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             "GREATEST(DATA_SCALE, 0) AS COLUMN_SCALE, " +
             length + " AS COLUMN_LENGTH FROM " + P + "_TAB_COLUMNS";
       where.Add("OWNER = " + S);
-      where.Add("TABLE_NAME = :OBJ");
-      param("OBJ");
-      if (wildcard) {
-        where.Add("COLUMN_NAME LIKE :WIL");
-        param("WIL");
-      }
+      bound("TABLE_NAME = :OBJ", "OBJ");
+      wild("COLUMN_NAME");
       sql += " ORDER BY 6";
       break;
 
@@ -222,17 +219,13 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += "FROM " + P + "_INDEXES I";
       if (!v81) sql += ", " + P + "_CONSTRAINTS C";
       where.Add("I.TABLE_OWNER = " + S);
-      where.Add("I.TABLE_NAME = :OBJ");
-      param("OBJ");
+      bound("I.TABLE_NAME = :OBJ", "OBJ");
       if (!v81) {
         where.Add("I.OWNER = C.OWNER (+)");
         where.Add("I.INDEX_NAME = C.CONSTRAINT_NAME (+)");
       }
       where.Add("I.INDEX_TYPE <> 'LOB'");
-      if (wildcard) {
-        where.Add("I.INDEX_NAME LIKE :WIL");
-        param("WIL");
-      }
+      wild("I.INDEX_NAME");
       sql += " ORDER BY 7 DESC, 5 ASC";
       break;
 
@@ -246,10 +239,8 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             (v815 ? "E.COLUMN_EXPRESSION " : "NULL AS COLUMN_EXPRESSION ") + "FROM " + P +
             "_IND_COLUMNS C" + (v815 ? ", " + P + "_IND_EXPRESSIONS E" : "");
       where.Add("C.TABLE_OWNER = " + S);
-      where.Add("C.TABLE_NAME = :BAS");
-      param("BAS");
-      where.Add("C.INDEX_NAME = :OBJ");
-      param("OBJ");
+      bound("C.TABLE_NAME = :BAS", "BAS");
+      bound("C.INDEX_NAME = :OBJ", "OBJ");
       if (v815) {
         where.Add("C.TABLE_OWNER = E.TABLE_OWNER (+)");
         where.Add("C.TABLE_NAME = E.TABLE_NAME (+)");
@@ -257,10 +248,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
         where.Add("C.INDEX_NAME = E.INDEX_NAME (+)");
         where.Add("C.COLUMN_POSITION = E.COLUMN_POSITION (+)");
       }
-      if (wildcard) {
-        where.Add("C.COLUMN_NAME LIKE :WIL");
-        param("WIL");
-      }
+      wild("C.COLUMN_NAME");
       sql += " ORDER BY 7";
       break;
 
@@ -269,12 +257,8 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             ", C.CONSTRAINT_NAME, 2 AS INDEX_TYPE FROM " + P + "_CONSTRAINTS C";
       where.Add("C.CONSTRAINT_TYPE = 'P'");
       where.Add(owner_of("C") + " = " + S);
-      where.Add("C.TABLE_NAME = :OBJ");
-      param("OBJ");
-      if (wildcard) {
-        where.Add("C.CONSTRAINT_NAME LIKE :WIL");
-        param("WIL");
-      }
+      bound("C.TABLE_NAME = :OBJ", "OBJ");
+      wild("C.CONSTRAINT_NAME");
       sql += " ORDER BY 5";
       break;
 
@@ -290,12 +274,8 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             P + "_CONSTRAINTS C";
       where.Add("C.CONSTRAINT_TYPE = 'P'");
       where.Add(owner_of("C") + " = " + S);
-      where.Add("C.TABLE_NAME = :BAS)");
-      param("BAS");
-      if (wildcard) {
-        where.Add("COLUMN_NAME LIKE :WIL");
-        param("WIL");
-      }
+      bound("C.TABLE_NAME = :BAS)", "BAS");
+      wild("COLUMN_NAME");
       sql += " ORDER BY 7";
       break;
 
@@ -311,12 +291,8 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       where.Add("C.R_CONSTRAINT_NAME = C2.CONSTRAINT_NAME");
       where.Add("C.CONSTRAINT_TYPE = 'R'");
       where.Add("C.OWNER = " + S);
-      where.Add("C.TABLE_NAME = :OBJ");
-      param("OBJ");
-      if (wildcard) {
-        where.Add("C.CONSTRAINT_NAME LIKE :WIL");
-        param("WIL");
-      }
+      bound("C.TABLE_NAME = :OBJ", "OBJ");
+      wild("C.CONSTRAINT_NAME");
       sql += " ORDER BY 5";
       break;
 
@@ -335,14 +311,9 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
         where.Add(c);
       }
       where.Add(owner_of("C") + " = " + S);
-      where.Add("C.TABLE_NAME = :BAS");
-      param("BAS");
-      where.Add("C.CONSTRAINT_NAME = :OBJ");
-      param("OBJ");
-      if (wildcard) {
-        where.Add("L.COLUMN_NAME LIKE :WIL");
-        param("WIL");
-      }
+      bound("C.TABLE_NAME = :BAS", "BAS");
+      bound("C.CONSTRAINT_NAME = :OBJ", "OBJ");
+      wild("L.COLUMN_NAME");
       sql += " ORDER BY 8";
       break;
 
@@ -351,10 +322,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             " AS PACKAGE_SCOPE FROM " + P + "_OBJECTS";
       where.Add("OBJECT_TYPE = 'PACKAGE'");
       where.Add(scope_filter("OWNER"));
-      if (wildcard) {
-        where.Add("OBJECT_NAME LIKE :WIL");
-        param("WIL");
-      }
+      wild("OBJECT_NAME");
       sql += " ORDER BY 3, 4";
       break;
 
@@ -368,13 +336,9 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
               " AS PROC_SCOPE, COUNT(DECODE(IN_OUT, 'IN', DECODE(DATA_TYPE, NULL, NULL, 1), "
               "'IN/OUT', 1, NULL)) AS IN_PARAMS, COUNT(DECODE(IN_OUT, 'OUT', 1, 'IN/OUT', 1, "
               "NULL)) AS OUT_PARAMS FROM ALL_ARGUMENTS";
-        where.Add("PACKAGE_NAME = :BAS");
-        param("BAS");
+        bound("PACKAGE_NAME = :BAS", "BAS");
         where.Add("OWNER = " + S);
-        if (wildcard) {
-          where.Add("OBJECT_NAME LIKE :WIL");
-          param("WIL");
-        }
+        wild("OBJECT_NAME");
         where.Add("DATA_LEVEL = 0");
         sql += " GROUP BY OWNER, PACKAGE_NAME, OBJECT_NAME, OVERLOAD ) A ORDER BY 3, 4, 5, 6";
       } else {
@@ -387,10 +351,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
               P + "_OBJECTS";
         where.Add("OBJECT_TYPE IN ('PROCEDURE', 'FUNCTION')");
         where.Add(scope_filter("OWNER"));
-        if (wildcard) {
-          where.Add("OBJECT_NAME LIKE :WIL");
-          param("WIL");
-        }
+        wild("OBJECT_NAME");
         sql += " ORDER BY 3, 5";
       }
       break;
@@ -410,18 +371,13 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
             "GREATEST(DATA_SCALE, 0) AS PARAM_SCALE, " +
             length + " AS PARAM_LENGTH FROM ALL_ARGUMENTS";
       if (!request.base_object.empty()) {
-        where.Add("PACKAGE_NAME = :BAS");
-        param("BAS");
+        bound("PACKAGE_NAME = :BAS", "BAS");
       } else {
         where.Add("PACKAGE_NAME IS NULL");
       }
       where.Add("OWNER = " + S);
-      where.Add("OBJECT_NAME = :OBJ");
-      param("OBJ");
-      if (wildcard) {
-        where.Add("ARGUMENT_NAME LIKE :WIL");
-        param("WIL");
-      }
+      bound("OBJECT_NAME = :OBJ", "OBJ");
+      wild("ARGUMENT_NAME");
       if (request.overload != 0) {
         where.Add("OVERLOAD = :OVE");
         param("OVE");
@@ -436,10 +392,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
     case mkGenerators:
       sql = head + "SEQUENCE_OWNER AS SCHEMA_NAME, SEQUENCE_NAME AS GENERATOR_NAME, " +
             scope("SEQUENCE_OWNER") + " AS GENERATOR_SCOPE FROM " + P + "_SEQUENCES";
-      if (wildcard) {
-        where.Add("SEQUENCE_NAME LIKE :WIL");
-        param("WIL");
-      }
+      wild("SEQUENCE_NAME");
       where.Add(scope_filter("SEQUENCE_OWNER"));
       sql += " ORDER BY 3, 4";
       break;
