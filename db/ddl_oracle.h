@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/ddl_generator.h"
+#include "platform/dac/driver.h"
 
 namespace lorvik {
 
@@ -89,6 +90,18 @@ class TFDPhysOraCommandGenerator : public TFDPhysCommandGenerator {
   std::string table_tablespace_;
   std::string index_tablespace_;
 };
+
+// The SELECT that answers a data-access meta-information request on an Oracle server, with its
+// parameters (:OBJ, :BAS, :WIL, :OVE) bound, in marker order. Names are brought to the form the
+// dictionary stores (unquoted names upper-cased, quoted ones as written without quotes). The
+// text is empty for kinds without a query.
+struct OracleMetaInfoQuery {
+  std::string text;
+  std::vector<dac::Param> params;
+};
+OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
+                                             const dac::ServerInfo& server,
+                                             bool use_dba_views = false);
 
 // The Oracle reserved words, comma-separated.
 extern const char* const kOracleReservedWords;

@@ -404,3 +404,47 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
 }
 
 }  // namespace lorvik
+
+namespace lorvik {
+
+OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
+                                             const dac::ServerInfo& server, bool use_dba_views) {
+  TFDPhysOraMetadata meta(server.server_version, server.client_version, true);
+  TFDPhysOraCommandGenerator gen(meta, use_dba_views);
+  auto stored = [&](const std::string& name, TFDPhysNamePart part) {
+    return meta.UnquoteName(meta.NormalizeNamePart(name, part));
+  };
+  // The layer names the table of columns, indexes and keys as the base object; the queries of
+  // those kinds bind it as :OBJ.
+  const bool table_is_object = request.kind == mkTableFields || request.kind == mkIndexes ||
+                               request.kind == mkPrimaryKey || request.kind == mkForeignKeys;
+  OraMetaInfoRequest r;
+  r.kind = request.kind;
+  r.schema = stored(request.schema, npSchema);
+  r.base_object = stored(table_is_object ? std::string() : request.base_object, npBaseObject);
+  r.object = stored(table_is_object && request.object.empty() ? request.base_object
+                                                              : request.object,
+                    npObject);
+  r.wildcard = request.wildcard;
+  r.scopes = request.scopes;
+  r.table_kinds = request.table_kinds;
+  r.overload = request.overload;
+
+  std::vector<MetaInfoParam> names;
+  OracleMetaInfoQuery out;
+  out.text = gen.BuildMetaInfoSelect(r, names);
+  for (const MetaInfoParam& n : names) {
+    dac::Param p;
+    p.name = n.name;
+    p.data_type = n.data_type;
+    p.size = n.size;
+    if (n.name == "OBJ") p.value = r.object;
+    if (n.name == "BAS") p.value = r.base_object;
+    if (n.name == "WIL") p.value = r.wildcard;
+    if (n.name == "OVE") p.value = r.overload;
+    out.params.push_back(std::move(p));
+  }
+  return out;
+}
+
+}  // namespace lorvik

@@ -184,3 +184,38 @@ TEST(OraMetaInfoTest, KindsWithoutQuery) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+TEST(OraMetaInfoTest, LayerRequestsBindStoredNames) {
+  dac::ServerInfo server;
+  server.server_version = kOra11;
+  dac::MetaInfoRequest req;
+  req.kind = mkIndexFields;
+  req.schema = "scott";
+  req.base_object = "teil";
+  req.object = "\"Ix\"";
+  req.wildcard = "TE%";
+  OracleMetaInfoQuery q = BuildOracleMetaInfoQuery(req, server);
+  EXPECT_NE(q.text.find("C.TABLE_OWNER = 'SCOTT' AND C.TABLE_NAME = :BAS AND C.INDEX_NAME = :OBJ"),
+            std::string::npos);
+  ASSERT_EQ(q.params.size(), 3u);
+  EXPECT_EQ(q.params[0].name, "BAS");
+  EXPECT_EQ(q.params[0].value.AsString(), "TEIL");
+  EXPECT_EQ(q.params[1].value.AsString(), "Ix");
+  EXPECT_EQ(q.params[2].value.AsString(), "TE%");
+
+  req.kind = mkTableFields;  // the table travels as the base object
+  req.object.clear();
+  q = BuildOracleMetaInfoQuery(req, server);
+  ASSERT_EQ(q.params.size(), 2u);
+  EXPECT_EQ(q.params[0].name, "OBJ");
+  EXPECT_EQ(q.params[0].value.AsString(), "TEIL");
+
+  req.kind = mkCatalogs;
+  EXPECT_EQ(BuildOracleMetaInfoQuery(req, server).text, "");
+}
+
+}  // namespace
+}  // namespace lorvik
