@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/dac/access_service.h"
+#include "platform/dac/command.h"
 #include "platform/dac/mem_table.h"
 
 namespace lorvik {
@@ -78,10 +79,12 @@ TableDefinition Teil() {
 TEST_F(EmbeddedDb, CreatedTableMatchesItsDefinition) {
   EXPECT_EQ(CreateTable(*conn_, Teil(), {.parts = tpTable | tpPrimaryKey | tpIndexes}), "");
 
-  EXPECT_EQ(Catalog(dac::mkTableFields, "TEIL", {"COLUMN_NAME", "COLUMN_TYPENAME"}),
-            (std::vector<std::string>{"TETEIL|COUNTER", "TENAME|TEXT", "TEKEY|CHAR(20)",
-                                      "TEWERT|DECIMAL(10)", "PASSWORD|TEXT",
-                                      "TEDATUM|DATETIME"}));
+  EXPECT_EQ(Catalog(dac::mkTableFields, "TEIL",
+                    {"COLUMN_NAME", "COLUMN_TYPENAME", "COLUMN_LENGTH", "COLUMN_PRECISION",
+                     "COLUMN_SCALE"}),
+            (std::vector<std::string>{"TETEIL|COUNTER|0|0|0", "TENAME|TEXT|0|0|0",
+                                      "TEKEY|CHAR|20|0|0", "TEWERT|DECIMAL|0|10|0",
+                                      "PASSWORD|TEXT|0|0|0", "TEDATUM|DATETIME|0|0|0"}));
   // Required columns are NOT NULL, the identity column is not.
   std::vector<std::string> nullable;
   dac::MetaInfoRequest req;
@@ -143,6 +146,30 @@ TEST_F(EmbeddedDb, RecreateDropsAnExistingTableAndIgnoresAMissingOne) {
   } catch (const TableCreateError& e) {
     EXPECT_EQ(e.statement().rfind("CREATE TABLE TEIL (", 0), 0u) << e.statement();
   }
+}
+
+TEST_F(EmbeddedDb, DefaultRowsGoThroughOnePreparedInsert) {
+  CreateTable(*conn_, Teil());
+  const InsertStatement ins = BuildInsertFor(*conn_, Teil());
+  EXPECT_EQ(ins.sql,
+            "INSERT INTO TEIL\r\n(TETEIL, TENAME, TEKEY, TEWERT, [PASSWORD], TEDATUM)\r\n"
+            "VALUES (:NEW_TETEIL, :NEW_TENAME, :NEW_TEKEY, :NEW_TEWERT, :NEW_PASSWORD, \r\n"
+            "  :NEW_TEDATUM)");
+  dac::Command cmd(conn_.get());
+  cmd.SetCommandText(ins.sql);
+  for (int id : {5, 7}) {
+    for (const InsertParam& p : ins.params) {
+      dac::Param& param = cmd.ParamByName(p.name);
+      param.data_type = p.data_type;
+      param.value = dac::Value();
+    }
+    cmd.ParamByName("NEW_TETEIL").value = id;
+    cmd.ParamByName("NEW_TENAME").value = "n" + std::to_string(id);
+    cmd.ParamByName("NEW_PASSWORD").value = "secret";
+    cmd.Execute();
+  }
+  EXPECT_EQ(conn_->ExecSQLScalar("SELECT SUM(TETEIL) FROM TEIL").AsInteger(), 12);
+  EXPECT_EQ(conn_->ExecSQLScalar("SELECT TENAME FROM TEIL WHERE TETEIL = 7").AsString(), "n7");
 }
 
 TEST_F(EmbeddedDb, TablespacesAreIgnoredOffOracle) {
