@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dac/error.h"
+#include "platform/dac/meta_info.h"
 
 namespace lorvik {
 
@@ -379,14 +380,9 @@ std::string TFDPhysConnectionMetadata::BuildObjectName(const TFDPhysParsedName& 
 }
 
 std::string TFDPhysConnectionMetadata::MetaInfoCacheName(int kind, std::string_view database) {
-  static const char* const kSuffixes[] = {
-      "#CATALOGS",     "#SCHEMAS",          "#TABLES",      "#TABLEFIELDS",
-      "#INDEXES",      "#INDEXFIELDS",      "#PRIMARYKEYS", "#PRIMARYKEYFIELDS",
-      "#FOREIGNKEYS",  "#FOREIGNKEYFIELDS", "#PACKAGES",    "#PROCS",
-      "#PROCARGS",     "#GENERATORS",       "#RESULTSETFIELDS", "#TABLETYPEFIELDS"};
-  // Kinds count from 1 (mkCatalogs) in the data-access layer.
-  if (kind < 1 || kind > static_cast<int>(std::size(kSuffixes))) return {};
-  return "_FD_#" + std::string(database) + kSuffixes[kind - 1];
+  const std::string suffix = dac::MetaInfoCacheSuffix(static_cast<dac::TFDPhysMetaInfoKind>(kind));
+  if (suffix.empty()) return {};
+  return "_FD_#" + std::string(database) + suffix;
 }
 
 }  // namespace lorvik
