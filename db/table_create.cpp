@@ -1,18 +1,23 @@
 // Table creation through the connection's DDL generator.
 #include "db/table_create.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
+#include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 
 namespace lorvik {
 
 namespace {
 
-bool IsOracle(const std::string& driver_id) {
-  return driver_id.size() == 3 && std::toupper(static_cast<unsigned char>(driver_id[0])) == 'O' &&
-         std::toupper(static_cast<unsigned char>(driver_id[1])) == 'R' &&
-         std::toupper(static_cast<unsigned char>(driver_id[2])) == 'A';
+bool SameId(const std::string& a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
 }
 
 // A generator over `table` set up as table creation uses it.
@@ -25,7 +30,7 @@ struct Generation {
              const CreateTableOptions& options)
       : meta(ConnectionMetadataOf(connection)), table(BuildTableDescription(def)) {
     gen = CreateCommandGenerator(*meta);
-    if (IsOracle(connection.DriverID())) {
+    if (SameId(connection.DriverID(), "Ora")) {
       static_cast<TFDPhysOraCommandGenerator&>(*gen).SetTablespaces(options.table_tablespace,
                                                                      options.index_tablespace);
     }
@@ -54,6 +59,16 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   MetaConnectionContext context;
   context.default_catalog = connection.CurrentCatalog();
   context.default_schema = connection.CurrentSchema();
+  context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
+  if (SameId(connection.DriverID(), "MSSQL")) {
+    MSSQLMetadataOptions options;
+    // "True" and "False" decide; any other value keeps catalog names case-insensitive.
+    const std::string cat = connection.Params().Get("MetaCaseInsCat");
+    options.catalog_case_sensitive = SameId(cat, "False");
+    return std::make_unique<TFDPhysMSSQLMetadata>(connection.ServerVersion(),
+                                                  connection.ClientVersion(), options,
+                                                  std::move(context));
+  }
   const std::string& keywords = connection.DriverKeywords();
   return CreateConnectionMetadata(connection.DriverID(), connection.ServerVersion(),
                                   connection.ClientVersion(), std::move(context),

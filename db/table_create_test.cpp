@@ -182,5 +182,22 @@ TEST_F(EmbeddedDb, TablespacesAreIgnoredOffOracle) {
   for (const std::string& stmt : s) EXPECT_EQ(stmt.find("TABLESPACE"), std::string::npos);
 }
 
+TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {
+  Connection mssql("DriverID=MSSQL;Server=s;MetaCaseInsCat=False;MetaCaseIns=True");
+  auto meta = ConnectionMetadataOf(mssql);
+  EXPECT_EQ(meta->DatabaseKind(), 2);
+  EXPECT_TRUE(meta->CaseSensitiveParts() & NamePartBit(npCatalog));
+  EXPECT_TRUE(meta->CaseInsensitiveSearch());
+  Connection mssql_default("DriverID=MSSQL;Server=s");
+  EXPECT_FALSE(ConnectionMetadataOf(mssql_default)->CaseSensitiveParts() & NamePartBit(npCatalog));
+  Connection access("DriverID=MSAcc;Database=x.mdb");
+  meta = ConnectionMetadataOf(access);
+  EXPECT_EQ(meta->DatabaseKind(), 3);
+  EXPECT_TRUE(meta->IsReservedWord("PASSWORD"));
+  EXPECT_TRUE(meta->IsReservedWord("GUID"));
+  Connection ora("DriverID=Ora;Database=x");
+  EXPECT_EQ(ConnectionMetadataOf(ora)->DatabaseKind(), 1);
+}
+
 }  // namespace
 }  // namespace lorvik
