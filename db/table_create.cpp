@@ -54,6 +54,12 @@ TableCreateError::TableCreateError(const dac::DacError& cause, std::string state
     : dac::DacError(cause.kind(), cause.what(), cause.native_code(), cause.sqlstate()),
       statement_(std::move(statement)) {}
 
+std::string IdentitySequenceName(const std::string& table, const std::string& column) {
+  const std::string suffix = "_" + column + "_SEQ";
+  const size_t room = suffix.size() < 30 ? 30 - suffix.size() : 0;
+  return table.substr(0, room) + suffix;
+}
+
 std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
     const dac::Connection& connection) {
   MetaConnectionContext context;

@@ -55,6 +55,11 @@ InsertStatement BuildInsertFor(const dac::Connection& connection, const TableDef
                                const std::vector<bool>* assigned = nullptr,
                                RefreshMode refresh = RefreshMode::kOnDemand);
 
+// The sequence that feeds an Oracle identity column: the table name, cut so that the whole name
+// has at most 30 characters, + "_" + column + "_SEQ" (THEORETICAL_FEATURE_DIMENSIONS and ID give
+// THEORETICAL_FEATURE_DIM_ID_SEQ).
+std::string IdentitySequenceName(const std::string& table, const std::string& column);
+
 // The metadata of an open connection's database system, with its versions, default catalog and
 // schema and the driver's reserved words. The caller owns it.
 std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(

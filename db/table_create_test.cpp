@@ -182,6 +182,12 @@ TEST_F(EmbeddedDb, TablespacesAreIgnoredOffOracle) {
   for (const std::string& stmt : s) EXPECT_EQ(stmt.find("TABLESPACE"), std::string::npos);
 }
 
+TEST(IdentitySequenceNameTest, CutsTheTableSoTheNameFits30Characters) {
+  EXPECT_EQ(IdentitySequenceName("THEORETICAL_FEATURE_DIMENSIONS", "ID"),
+            "THEORETICAL_FEATURE_DIM_ID_SEQ");
+  EXPECT_EQ(IdentitySequenceName("TEIL", "TETEIL"), "TEIL_TETEIL_SEQ");
+}
+
 TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {
   Connection mssql("DriverID=MSSQL;Server=s;MetaCaseInsCat=False;MetaCaseIns=True");
   auto meta = ConnectionMetadataOf(mssql);
