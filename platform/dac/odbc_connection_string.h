@@ -1,0 +1,47 @@
+// The ODBC connection string of a connection definition: driver, server, database, login,
+// encryption and the pass-through options.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lorvik::dac::odbc {
+
+// What the ODBC driver needs of a connection definition (parameter names in brackets).
+struct OdbcConnectParams {
+  std::string driver_id;       // [DriverID] "MSSQL", "Ora" or "MSAcc"
+  std::string odbc_driver;     // [ODBCDriver] ODBC driver named by the connection; empty: choose
+  std::string data_source;     // [DataSource] an ODBC data source name used instead of a driver
+  std::string server;          // [Server]
+  std::string database;        // [Database] SQL Server database, Oracle TNS name, Access file
+  std::string user_name;       // [User_Name]
+  std::string password;        // [Password]
+  bool os_authent = false;     // [OSAuthent] "Yes": log in as the operating-system user
+  std::string odbc_advanced;   // [ODBCAdvanced] "Key=Value;Key=Value", passed through
+  std::string encrypt;         // [Encrypt] SQL Server: empty means "Yes"; "No" or "Optional" relax it
+  std::string trust_server_certificate;  // [TrustServerCertificate] SQL Server, passed on
+  std::string application_name;          // [ApplicationName] SQL Server APP
+  std::string workstation;               // [Workstation] SQL Server WSID
+};
+
+// Writes one ODBC attribute value, braced (with "}" doubled) when it holds ";", "{", "}", "="
+// or leading or trailing blanks.
+std::string QuoteOdbcValue(std::string_view value);
+
+// Splits "Key=Value;Key={Va;lue}" into its items (text of each item as written); blank items are
+// dropped, and an outer pair of double quotes around the whole text is removed.
+std::vector<std::string> SplitOdbcAttributes(std::string_view text);
+
+// The ODBC connection string for the parameters. `installed` is the driver manager's list of
+// drivers (InstalledOdbcDrivers). Throws DacError when the named or any usable driver is not
+// installed: the message names the driver(s), and for "MSSQL" the native code is
+// kNoSqlServerDriverResult.
+std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
+                                      const std::vector<std::string>& installed);
+
+// The same text with the value of every PWD and Password attribute replaced by "XXXXXX", for
+// messages and logs.
+std::string MaskOdbcConnectionString(std::string_view text);
+
+}  // namespace lorvik::dac::odbc

@@ -1,0 +1,87 @@
+// The ODBC driver of the data-access layer (unixODBC): sessions for "MSSQL" and "Ora", and for
+// "MSAcc" when the connection names an Access ODBC driver or data source.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/dac/conn_def.h"
+#include "platform/dac/driver.h"
+#include "platform/dac/odbc_connection_string.h"
+
+namespace lorvik::dac {
+
+// Opens an ODBC session for the definition (see OdbcConnectParamsOf for the keys it reads).
+// Throws DacError: a driver that is not installed (named in the message), a failed login, an
+// unreachable server (kConnectionLost).
+std::unique_ptr<DriverConnection> OpenOdbcConnection(const ConnectionDefinition& def);
+
+// Registers the ODBC driver for "MSSQL" and "Ora", and for "MSAcc" in front of the driver
+// registered before it: an "MSAcc" definition with ODBCDriver or DataSource opens through
+// ODBC, any other through the previous driver. Calling it again changes nothing. Thread-safe.
+void RegisterOdbcDrivers();
+
+// SQL that answers a meta-information request on Oracle from the data dictionary: text with
+// :NAME markers and their parameters; an empty text means the kind has no query.
+struct MetaInfoSql {
+  std::string text;
+  std::vector<Param> params;
+};
+using MetaInfoSqlBuilder =
+    std::function<MetaInfoSql(const MetaInfoRequest& request, const ServerInfo& info)>;
+
+// Installs the builder that "Ora" sessions use for meta-information and returns the one it
+// replaces. Without a builder those sessions answer from the ODBC catalog functions.
+// Thread-safe; sessions read it on every request.
+MetaInfoSqlBuilder SetOracleMetaInfoSqlBuilder(MetaInfoSqlBuilder builder);
+
+namespace odbc {
+
+// The ODBC-relevant keys of a definition: DriverID, ODBCDriver, DataSource, Server, Database,
+// User_Name, Password, OSAuthent, ODBCAdvanced, Encrypt, TrustServerCertificate,
+// ApplicationName, Workstation.
+OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def);
+
+enum class ServerFamily;
+struct ConnectionState;
+
+// One ODBC session. Statements it prepares borrow it and must go before it. Used by one thread
+// at a time, except Cancel, which another thread may call while a statement runs.
+class OdbcConnection : public DriverConnection {
+ public:
+  // Connects with a complete ODBC connection string (never shown in messages: it holds the
+  // password). driver_id ("MSSQL", "Ora", "MSAcc") chooses the meta-information road.
+  // login_timeout_s 0 leaves the driver's default. Throws DacError.
+  OdbcConnection(const std::string& odbc_connection_string, std::string driver_id,
+                 int login_timeout_s = 0);
+  ~OdbcConnection() override;
+
+  std::unique_ptr<DriverStatement> Prepare(const DriverSql& sql) override;
+  std::unique_ptr<DriverStatement> PrepareProc(const std::string& name,
+                                               const std::vector<Param>& params) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  ServerInfo Info() override;
+  void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) override;
+  bool Ping() override;
+  void SetCommandTimeout(uint32_t ms) override;
+
+  // Asks the driver to stop the statement running now; nothing when none runs. Never throws.
+  void Cancel();
+  bool InTransaction() const;
+  // The server's product name as the driver reports it ("Microsoft SQL Server", "Oracle").
+  const std::string& DbmsName() const;
+  // The ODBC driver's file or name as the driver manager reports it.
+  const std::string& DriverName() const;
+
+ private:
+  std::shared_ptr<ConnectionState> state_;
+};
+
+}  // namespace odbc
+}  // namespace lorvik::dac

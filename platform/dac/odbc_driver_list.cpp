@@ -1,0 +1,55 @@
+// Driver discovery through SQLDrivers.
+#include "platform/dac/odbc_driver_list.h"
+
+#include "platform/dac/odbc_handles.h"
+
+namespace lorvik::dac::odbc {
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> InstalledOdbcDrivers() {
+  auto env = SharedEnvironment();
+  std::vector<std::string> names;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  for (;;) {
+    SQLWCHAR name[512];
+    SQLWCHAR attributes[2048];
+    SQLSMALLINT name_length = 0;
+    SQLSMALLINT attributes_length = 0;
+    SQLRETURN rc = SQLDriversW(env->get(), direction, name, 512, &name_length, attributes, 2048,
+                               &attributes_length);
+    if (rc == SQL_NO_DATA) break;
+    Check(rc, *env, "SQLDrivers");
+    names.push_back(FromWide(name, SQL_NTS));
+    direction = SQL_FETCH_NEXT;
+  }
+  return names;
+}
+
+std::optional<std::string> FirstInstalledDriver(const std::vector<std::string>& installed,
+                                                const std::vector<std::string_view>& candidates) {
+  for (std::string_view candidate : candidates) {
+    for (const std::string& name : installed) {
+      if (EqualsNoCase(name, candidate)) return name;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> BestSqlServerOdbcDriver() {
+  return FirstInstalledDriver(InstalledOdbcDrivers(),
+                              {std::begin(kSqlServerOdbcDrivers), std::end(kSqlServerOdbcDrivers)});
+}
+
+}  // namespace lorvik::dac::odbc
