@@ -40,22 +40,6 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
   return false;
 }
 
-// "15.00.4153" or "19.00.0000 Oracle Database 19c" -> a*100000000 + b*1000000 + c*10000 +
-// d*100 + e.
-uint64_t VersionNumber(std::string_view text) {
-  static constexpr uint64_t kWeights[] = {100000000, 1000000, 10000, 100, 1};
-  uint64_t result = 0;
-  size_t part = 0;
-  size_t i = 0;
-  while (part < 5 && i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    uint64_t n = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') n = n * 10 + (text[i++] - '0');
-    result += n * kWeights[part++];
-    if (i < text.size() && text[i] == '.') ++i; else break;
-  }
-  return result;
-}
-
 }  // namespace
 
 MetaInfoSqlBuilder SetOracleMetaInfoSqlBuilder(MetaInfoSqlBuilder builder) {
@@ -106,6 +90,20 @@ std::string QueryText(const std::shared_ptr<ConnectionState>& state, const std::
 }
 
 }  // namespace
+
+uint64_t VersionNumber(std::string_view text) {
+  static constexpr uint64_t kWeights[] = {100000000, 1000000, 10000, 100, 1};
+  uint64_t result = 0;
+  size_t part = 0;
+  size_t i = 0;
+  while (part < 5 && i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    uint64_t n = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') n = n * 10 + (text[i++] - '0');
+    result += n * kWeights[part++];
+    if (i < text.size() && text[i] == '.') ++i; else break;
+  }
+  return result;
+}
 
 OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def) {
   OdbcConnectParams p;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dac/conn_def.h"
@@ -45,6 +46,10 @@ namespace odbc {
 // User_Name, Password, OSAuthent, ODBCAdvanced, Encrypt, TrustServerCertificate,
 // ApplicationName, Workstation.
 OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def);
+
+// The version integer a*100000000 + b*1000000 + c*10000 + d*100 + e of a release text
+// "a.b.c.d.e" (fewer parts count as 0; text after the numbers is ignored).
+uint64_t VersionNumber(std::string_view text);
 
 enum class ServerFamily;
 struct ConnectionState;

@@ -1,0 +1,102 @@
+// Test driver for "MSSQL" and "Ora", for tests only: a server that lives in memory. Its catalog
+// (tables, columns and their types, keys, indexes, foreign keys, sequences, triggers,
+// procedures, version) comes from a fixture of DDL lines; it answers the layer's
+// meta-information requests and the system queries the tool sends (sp_helptext, all_source,
+// USER_SEQUENCES, USER_TRIGGERS, server version ...), keeps the DDL it is sent in its catalog,
+// and records every statement, in order, as the exact text it received.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dac/driver.h"
+#include "platform/dac/error.h"
+
+namespace lorvik::dac {
+
+// One statement as the test server received it.
+struct RecordedStatement {
+  std::string sql;            // the caller's text, as written
+  std::vector<Param> params;  // bound values, in marker order
+};
+
+struct TestServerState;
+
+// A fake server of one DriverID. Every connection opened on it while it is installed shares its
+// catalog and its record. Thread-safe.
+//
+// Fixture: one item per line; a line that starts with a blank continues the line before
+// (CR LF kept as LF); blank lines and lines starting with "#" are skipped. Items:
+//   version 15.0.4153.1              server version (Info, serverproperty, V$VERSION)
+//   edition Express Edition          SQL Server edition / Oracle banner text after the version
+//   schema dbo / user QS / catalog QDAS
+//   CREATE TABLE T (A INT IDENTITY(1,1) NOT NULL, B NVARCHAR(40) DEFAULT 'x',
+//                   CONSTRAINT PK_T PRIMARY KEY (A))
+//   ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (A)    (also FOREIGN KEY ... REFERENCES,
+//                                                         UNIQUE (...), ADD column)
+//   CREATE [UNIQUE] INDEX I ON T (B DESC)     CREATE VIEW V AS ...     CREATE SYNONYM S FOR T
+//   CREATE SEQUENCE S     CREATE [OR REPLACE] TRIGGER TR ... ON T ...
+//   CREATE [OR REPLACE] PROCEDURE P ... / FUNCTION F ...     (the whole text is kept)
+// The same DDL, sent as statements, changes the catalog; DROP TABLE/INDEX/SEQUENCE/TRIGGER/
+// PROCEDURE/VIEW remove. Creating what exists fails with kObjectExists, dropping what does not
+// with kObjectMissing. Other statements succeed without rows unless Answer or FailOn says else.
+class TestServer {
+ public:
+  // driver_id "MSSQL" or "Ora". Throws DacError (kOther) on a fixture line it cannot read; the
+  // message quotes the line.
+  explicit TestServer(std::string driver_id, std::string_view fixture = {});
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // Adds fixture lines. Throws like the constructor.
+  void Load(std::string_view fixture);
+
+  // Registers the server for its DriverID until Uninstall or destruction, putting the previous
+  // driver back then.
+  void Install();
+  void Uninstall();
+  // Opens a session directly (what the registry does once installed).
+  std::unique_ptr<DriverConnection> Connect(const ConnectionDefinition& def);
+
+  // --- record
+  // Texts of the statements received, in order.
+  std::vector<std::string> Statements() const;
+  // Statements with their parameters.
+  std::vector<RecordedStatement> Calls() const;
+  // Statements and the other things sessions did, in order: "START TRANSACTION", "COMMIT",
+  // "ROLLBACK", "CONNECT", "DISCONNECT", and "META <kind number> <table>".
+  std::vector<std::string> Events() const;
+  // The definitions sessions were opened with, masked ("Password=XXXXXX").
+  std::vector<std::string> Connections() const;
+  void ClearRecord();
+
+  // --- scripted answers
+  // A statement whose text equals sql (without regard to case and surrounding blanks) returns
+  // these columns and rows, before any built-in answer.
+  void Answer(const std::string& sql, std::vector<std::string> columns,
+              std::vector<std::vector<Value>> rows);
+  // A statement whose text starts with sql_start (without regard to case) fails with this
+  // error. Recorded all the same.
+  void FailOn(const std::string& sql_start, ErrorKind kind, const std::string& message,
+              int native_code = 0, const std::string& sqlstate = "HY000");
+  // Drops every session: later statements fail with kConnectionLost and Ping answers false,
+  // until Reconnectable, after which new sessions open normally.
+  void DropConnections();
+  void Reconnectable();
+
+  // --- catalog questions for tests
+  bool HasTable(const std::string& name) const;
+  bool HasSequence(const std::string& name) const;
+  // Column names of a table in order; empty when the table is missing.
+  std::vector<std::string> ColumnNames(const std::string& table) const;
+
+ private:
+  std::shared_ptr<TestServerState> state_;
+  bool installed_ = false;
+  DriverFactory previous_;
+};
+
+}  // namespace lorvik::dac

@@ -1,0 +1,235 @@
+#include "platform/dac/test_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dac/conn_def.h"
+#include "platform/dac/sql_params.h"
+
+namespace lorvik::dac {
+namespace {
+
+std::vector<std::vector<Value>> Exec(DriverConnection& conn, const std::string& sql,
+                                    std::vector<Param> params = {}) {
+  auto statement = conn.Prepare(ParseSqlParams(sql));
+  std::vector<std::vector<Value>> rows;
+  if (statement->Execute(params)) {
+    std::vector<Value> row;
+    while (statement->Fetch(row)) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::vector<Value>> Meta(DriverConnection& conn, TFDPhysMetaInfoKind kind,
+                                     const std::string& table = {}, const std::string& object = {}) {
+  MetaInfoRequest req;
+  req.kind = kind;
+  req.base_object = table;
+  req.object = object;
+  std::vector<std::vector<Value>> rows;
+  conn.MetaInfo(req, rows);
+  return rows;
+}
+
+// Cells of rows as "a|b|c" lines, NULL as "~".
+std::vector<std::string> Lines(const std::vector<std::vector<Value>>& rows, size_t from = 0) {
+  std::vector<std::string> out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t i = from; i < row.size(); ++i) {
+      if (i > from) line += "|";
+      line += row[i].IsNull() ? "~" : row[i].AsString();
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+constexpr const char* kSqlServerFixture = R"(
+version 16.0.1000.6
+edition Express Edition (64-bit)
+CREATE TABLE TEIL (TETEIL INT IDENTITY(1,1) NOT NULL, TENAME NVARCHAR(40), TEWERT DECIMAL(12,3),
+  TEDATUM DATETIME DEFAULT GETDATE(), [KEY] VARCHAR(MAX), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))
+CREATE TABLE MERKMAL (MEMERKMAL INT NOT NULL PRIMARY KEY, METEIL INT)
+ALTER TABLE MERKMAL ADD CONSTRAINT FK_MERKMAL_TEIL FOREIGN KEY (METEIL) REFERENCES TEIL (TETEIL)
+  ON DELETE CASCADE
+CREATE UNIQUE INDEX I_TEIL_NAME ON TEIL (TENAME DESC, TEWERT)
+CREATE INDEX A_TEIL_DATUM ON TEIL (TEDATUM)
+CREATE PROCEDURE WVINSERT @A INT AS
+  BEGIN
+    INSERT INTO X VALUES (@A)
+  END
+)";
+
+TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
+  TestServer server("MSSQL", kSqlServerFixture);
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL;Password=geheim"));
+
+  EXPECT_EQ(Lines(Meta(*conn, mkTables), 3), (std::vector<std::string>{"TEIL|1|0", "MERKMAL|1|0"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkTableFields, "TEIL"), 4),
+            (std::vector<std::string>{
+                "TETEIL|1|4|int identity|33|0|0|0",       // caSearchable | caAutoInc
+                "TENAME|2|24|nvarchar|3|0|0|40",          // caSearchable | caAllowNull
+                "TEWERT|3|14|decimal|3|12|3|0",
+                "TEDATUM|4|19|datetime|131|0|0|0",        // ... | caDefault
+                "KEY|5|27|varchar|10|0|0|0"}));           // caBlobData | caAllowNull
+  EXPECT_EQ(Lines(Meta(*conn, mkIndexes, "TEIL"), 4),
+            (std::vector<std::string>{"PK_TEIL|PK_TEIL|2", "I_TEIL_NAME|~|1", "A_TEIL_DATUM|~|0"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkIndexFields, "TEIL", "I_TEIL_NAME"), 5),
+            (std::vector<std::string>{"TENAME|1|D|~", "TEWERT|2|A|~"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkPrimaryKeyFields, "MERKMAL"), 4),
+            (std::vector<std::string>{"PK_MERKMAL|MEMERKMAL|1|A|~"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkForeignKeys, "MERKMAL"), 4),
+            (std::vector<std::string>{"FK_MERKMAL_TEIL|QS|dbo|TEIL|1|2"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkForeignKeyFields, "MERKMAL"), 4),
+            (std::vector<std::string>{"FK_MERKMAL_TEIL|METEIL|TETEIL|1"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkProcs), 4), (std::vector<std::string>{"WVINSERT|1|0|0|~|~"}));
+  EXPECT_TRUE(Meta(*conn, mkTableFields, "NOSUCH").empty());
+
+  EXPECT_EQ(conn->Info().server_version, 1610000600u);  // 16.0.1000.6
+  EXPECT_EQ(Lines(Exec(*conn, "select serverproperty('productversion'), serverproperty('productlevel'), "
+                             "serverproperty('edition')")),
+            (std::vector<std::string>{"16.0.1000.6|RTM|Express Edition (64-bit)"}));
+  EXPECT_EQ(Lines(Exec(*conn, "EXEC sp_helptext N'WVINSERT'")),
+            (std::vector<std::string>{"CREATE PROCEDURE WVINSERT @A INT AS\n", "  BEGIN\n",
+                                      "    INSERT INTO X VALUES (@A)\n", "  END"}));
+  try {
+    Exec(*conn, "EXEC sp_helptext N'WVINSERT2'");
+    FAIL() << "the procedure does not exist";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kObjectMissing);
+    EXPECT_EQ(e.native_code(), 15009);
+  }
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM "
+                             "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' "
+                             "AND TABLE_NAME ='MERKMAL'")),
+            (std::vector<std::string>{"PK_MERKMAL|PRIMARY KEY"}));
+  EXPECT_EQ(server.Connections(), (std::vector<std::string>{"DriverID=MSSQL;Password=XXXXXX"}));
+}
+
+constexpr const char* kOracleFixture = R"(
+version 12.2.0.1.0
+CREATE TABLE teil (TETEIL NUMBER(10) NOT NULL, TENAME NVARCHAR2(40), "Level" VARCHAR2(10),
+  TEBILD BLOB, TEDATUM DATE DEFAULT SYSDATE)
+ALTER TABLE TEIL ADD CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL)
+CREATE SEQUENCE TEIL_TETEIL_SEQ
+CREATE OR REPLACE TRIGGER TR_TEIL_BI BEFORE INSERT ON TEIL FOR EACH ROW
+  BEGIN
+    SELECT TEIL_TETEIL_SEQ.NEXTVAL INTO :NEW.TETEIL FROM SYS.DUAL;
+  END;
+CREATE OR REPLACE PROCEDURE CLEANUP AS
+  BEGIN NULL; END;
+)";
+
+TEST(TestServer, AnswersOracleDictionaryQuestions) {
+  TestServer server("Ora", kOracleFixture);
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+
+  // Unquoted names fold to upper case; the column layout follows the dictionary decode.
+  EXPECT_EQ(Lines(Meta(*conn, mkTableFields, {}, "TEIL"), 4),
+            (std::vector<std::string>{"TETEIL|1|15|NUMBER|16385|10|0|~",
+                                      "TENAME|2|24|NVARCHAR2|16387|~|~|40",
+                                      "Level|3|23|VARCHAR2|16387|~|~|10",
+                                      "TEBILD|4|30|BLOB|16394|~|~|~",
+                                      "TEDATUM|5|16|DATE|16515|~|~|~"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkGenerators), 3), (std::vector<std::string>{"TEIL_TETEIL_SEQ|0"}));
+  EXPECT_EQ(conn->Info().server_version, 1202000100u);
+
+  EXPECT_EQ(Lines(Exec(*conn, "select SEQUENCE_NAME from USER_SEQUENCES where "
+                             "SEQUENCE_NAME='TEIL_TETEIL_SEQ'")),
+            (std::vector<std::string>{"TEIL_TETEIL_SEQ"}));
+  EXPECT_TRUE(Exec(*conn, "SELECT * FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'LAST_UPLOAD_KEYS'")
+                  .empty());
+  EXPECT_EQ(Lines(Exec(*conn, "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_TYPE from USER_TRIGGERS "
+                             "where TABLE_NAME = 'TEIL'")),
+            (std::vector<std::string>{"TR_TEIL_BI|INSERT|BEFORE EACH ROW"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT TEXT FROM all_source where NAME = 'CLEANUP' AND "
+                             "TYPE = 'PROCEDURE'")),
+            (std::vector<std::string>{"CREATE OR REPLACE PROCEDURE CLEANUP AS\n",
+                                      "  BEGIN NULL; END;"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT COUNT(*) FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'TEIL' AND "
+                             "COLUMN_NAME = 'TENAME'")),
+            (std::vector<std::string>{"1"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT BANNER FROM V$VERSION WHERE BANNER LIKE 'Oracle%'")),
+            (std::vector<std::string>{"Oracle Database Release 12.2.0.1.0"}));
+}
+
+TEST(TestServer, RecordsEveryStatementAndKeepsItsDdl) {
+  TestServer server("Ora", "CREATE TABLE TEIL (TETEIL NUMBER(10))");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  const std::string create = "CREATE TABLE MERKMAL (\r\n  MEMERKMAL NUMBER(10, 0) NOT NULL\r\n)";
+  conn->StartTransaction();
+  Exec(*conn, create);
+  Exec(*conn, "ALTER TABLE MERKMAL ADD CONSTRAINT \"PK_MERKMAL\" PRIMARY KEY (MEMERKMAL)");
+  Exec(*conn, "INSERT INTO MERKMAL (MEMERKMAL) VALUES (:ID)", {Param{"ID", Value(7)}});
+  conn->Commit();
+  EXPECT_THROW(Exec(*conn, "CREATE TABLE merkmal (X NUMBER)"), DacError);
+  try {
+    Exec(*conn, "DROP SEQUENCE NOSUCH_SEQ");
+    FAIL() << "the sequence does not exist";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kObjectMissing);
+  }
+
+  EXPECT_EQ(server.Statements(),
+            (std::vector<std::string>{
+                create, "ALTER TABLE MERKMAL ADD CONSTRAINT \"PK_MERKMAL\" PRIMARY KEY (MEMERKMAL)",
+                "INSERT INTO MERKMAL (MEMERKMAL) VALUES (:ID)", "CREATE TABLE merkmal (X NUMBER)",
+                "DROP SEQUENCE NOSUCH_SEQ"}));
+  ASSERT_EQ(server.Calls()[2].params.size(), 1u);
+  EXPECT_EQ(server.Calls()[2].params[0].value.AsInt64(), 7);
+  std::vector<std::string> events = server.Events();
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
+            (std::vector<std::string>{"CONNECT", "START TRANSACTION", create}));
+  EXPECT_EQ(events[5], "COMMIT");
+
+  EXPECT_TRUE(server.HasTable("MERKMAL"));
+  EXPECT_EQ(server.ColumnNames("MERKMAL"), (std::vector<std::string>{"MEMERKMAL"}));
+  EXPECT_EQ(Lines(Meta(*conn, mkPrimaryKey, "MERKMAL"), 4),
+            (std::vector<std::string>{"PK_MERKMAL|PK_MERKMAL|2"}));
+  Exec(*conn, "DROP TABLE MERKMAL");
+  EXPECT_FALSE(server.HasTable("MERKMAL"));
+}
+
+TEST(TestServer, FailsWhereTheTestSays) {
+  TestServer server("MSSQL");
+  server.Answer("SELECT COUNT(*) FROM TEIL", {"N"}, {{Value(int64_t{5})}});
+  server.FailOn("UPDATE TEIL", ErrorKind::kConstraintViolated, "Violation of PRIMARY KEY", 2627,
+                "23000");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  EXPECT_EQ(Lines(Exec(*conn, "  select count(*) from TEIL ")), (std::vector<std::string>{"5"}));
+  try {
+    Exec(*conn, "update teil set TENAME = 'x'");
+    FAIL() << "the update should fail";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+    EXPECT_EQ(e.sqlstate(), "23000");
+  }
+  // Unknown queries give no rows; other statements succeed.
+  EXPECT_TRUE(Exec(*conn, "SELECT X FROM SOMEWHERE").empty());
+  EXPECT_NO_THROW(Exec(*conn, "DELETE FROM SOMEWHERE"));
+
+  server.DropConnections();
+  EXPECT_FALSE(conn->Ping());
+  try {
+    Exec(*conn, "SELECT 1");
+    FAIL() << "the connection is gone";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConnectionLost);
+  }
+  EXPECT_THROW(server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL")), DacError);
+  server.Reconnectable();
+  auto again = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  EXPECT_TRUE(again->Ping());
+}
+
+TEST(TestServer, QuotesAFixtureLineItCannotRead) {
+  try {
+    TestServer server("MSSQL", "CREATE TABLE T (A INT)\nMAKE TABLE U");
+    FAIL() << "the second line is no fixture item";
+  } catch (const DacError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"MAKE TABLE U\""), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace lorvik::dac
