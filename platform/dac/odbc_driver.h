@@ -51,7 +51,6 @@ OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def);
 // "a.b.c.d.e" (fewer parts count as 0; text after the numbers is ignored).
 uint64_t VersionNumber(std::string_view text);
 
-enum class ServerFamily;
 struct ConnectionState;
 
 // One ODBC session. Statements it prepares borrow it and must go before it. Used by one thread

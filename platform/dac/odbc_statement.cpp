@@ -198,9 +198,10 @@ OdbcStatement::OdbcStatement(std::shared_ptr<ConnectionState> state, bool escape
   uint32_t ms = state_->timeout_ms;
   if (ms != 0 && ms != 0xFFFFFFFFu) {
     SQLULEN seconds = (ms + 999) / 1000;
-    state_->Check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_QUERY_TIMEOUT,
-                                 reinterpret_cast<SQLPOINTER>(seconds), 0),
-                  stmt_, "SQLSetStmtAttr(query time-out)");
+    // A driver without query time-outs gets them from the watchdog instead.
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_QUERY_TIMEOUT,
+                                      reinterpret_cast<SQLPOINTER>(seconds), 0)))
+      state_->driver_keeps_timeouts = false;
   }
 }
 

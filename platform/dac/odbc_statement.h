@@ -56,6 +56,7 @@ struct ConnectionState {
   bool in_transaction = false;
   bool dead = false;
   bool info_read = false;
+  bool driver_keeps_timeouts = true;  // false once the driver refused a query time-out
   ServerInfo info;
 
   std::mutex active_mutex;     // guards active, the statement that Cancel may stop
@@ -64,7 +65,8 @@ struct ConnectionState {
 
   // True when this layer, not the driver, must stop statements at their time-out.
   bool LayerKeepsTimeout() const {
-    return family == ServerFamily::kOther && timeout_ms != 0 && timeout_ms != 0xFFFFFFFFu;
+    return (family == ServerFamily::kOther || !driver_keeps_timeouts) && timeout_ms != 0 &&
+           timeout_ms != 0xFFFFFFFFu;
   }
 
   // The error of a failed call on handle; a session the driver reports dead turns any error
