@@ -5,6 +5,7 @@
 
 #include "platform/dac/driver.h"
 #include "platform/dac/error.h"
+#include "platform/dac/odbc_driver.h"
 #include "platform/dac/sqlite_driver.h"
 
 namespace lorvik::dac {
@@ -21,10 +22,19 @@ std::unique_ptr<DriverConnection> OpenUnsupported(const ConnectionDefinition& de
                  "The driver '" + def.DriverID() + "' is not supported by this system");
 }
 
+// "MSAcc" goes through ODBC when the connection names an Access ODBC driver or data source.
+std::unique_ptr<DriverConnection> OpenAccess(const ConnectionDefinition& def) {
+  if (!def.Get("ODBCDriver").empty() || !def.Get("DataSource").empty())
+    return OpenOdbcConnection(def);
+  return OpenSqliteConnection(def);
+}
+
 // Drivers every program has; a registration overrides them.
 const std::map<std::string, DriverFactory, CaseLess>& BuiltIns() {
   static const std::map<std::string, DriverFactory, CaseLess> table = {
-      {"MSAcc", &OpenSqliteConnection},
+      {"MSAcc", &OpenAccess},
+      {"MSSQL", &OpenOdbcConnection},
+      {"Ora", &OpenOdbcConnection},
       {"PG", &OpenUnsupported},
   };
   return table;

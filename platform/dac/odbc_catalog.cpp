@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/dac/meta_info.h"
 #include "platform/dac/odbc_statement.h"
 #include "platform/dac/odbc_types.h"
 #include "platform/dac/sql_params.h"
@@ -11,20 +12,6 @@
 namespace lorvik::dac::odbc {
 
 namespace {
-
-struct KindColumns {
-  TFDPhysMetaInfoKind kind;
-  size_t count;
-};
-
-constexpr KindColumns kLayoutWidths[] = {
-    {mkCatalogs, 2},        {mkSchemas, 3},           {mkTables, 6},
-    {mkTableFields, 12},    {mkIndexes, 7},           {mkIndexFields, 9},
-    {mkPrimaryKey, 7},      {mkPrimaryKeyFields, 9},  {mkForeignKeys, 10},
-    {mkForeignKeyFields, 8}, {mkPackages, 5},         {mkProcs, 10},
-    {mkProcArgs, 15},       {mkGenerators, 5},        {mkResultSetFields, 2},
-    {mkTableTypeFields, 12},
-};
 
 struct TableTypeRow {
   std::string_view odbc_type;
@@ -487,13 +474,6 @@ void Catalogs(const std::shared_ptr<ConnectionState>& state, const MetaInfoReque
 
 }  // namespace
 
-size_t MetaInfoColumnCount(TFDPhysMetaInfoKind kind) {
-  for (const KindColumns& k : kLayoutWidths) {
-    if (k.kind == kind) return k.count;
-  }
-  return 0;
-}
-
 void CatalogMetaInfo(const std::shared_ptr<ConnectionState>& state, const ServerInfo& info,
                      const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) {
   const std::string& schema = req.schema.empty() ? info.schema : req.schema;
@@ -547,7 +527,7 @@ void RunMetaInfoSql(const std::shared_ptr<ConnectionState>& state, TFDPhysMetaIn
   OdbcStatement statement(state);
   statement.Prepare(sql.native);
   if (!statement.Execute(bound)) return;
-  const size_t width = MetaInfoColumnCount(kind);
+  const size_t width = MetaInfoColumns(kind).size();
   std::vector<Value> row;
   while (statement.Fetch(row)) {
     std::vector<Value> out(width);

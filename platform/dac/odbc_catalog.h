@@ -13,9 +13,6 @@ namespace lorvik::dac::odbc {
 
 struct ConnectionState;
 
-// Number of columns of a kind's result layout.
-size_t MetaInfoColumnCount(TFDPhysMetaInfoKind kind);
-
 // Answers req from SQLTables, SQLColumns, SQLStatistics, SQLPrimaryKeys, SQLForeignKeys,
 // SQLProcedures and SQLProcedureColumns. An empty schema means the session's own (info.schema).
 // Kinds the catalog functions cannot answer (generators, packages ...) give no rows.

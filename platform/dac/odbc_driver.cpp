@@ -317,18 +317,4 @@ std::unique_ptr<DriverConnection> OpenOdbcConnection(const ConnectionDefinition&
   return connection;
 }
 
-void RegisterOdbcDrivers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegisterDriver("MSSQL", &OpenOdbcConnection);
-    RegisterDriver("Ora", &OpenOdbcConnection);
-    DriverFactory embedded = FindDriver("MSAcc");
-    RegisterDriver("MSAcc", [embedded](const ConnectionDefinition& def) {
-      if (!def.Get("ODBCDriver").empty() || !def.Get("DataSource").empty())
-        return OpenOdbcConnection(def);
-      return embedded(def);
-    });
-  });
-}
-
 }  // namespace lorvik::dac

@@ -16,15 +16,11 @@
 
 namespace lorvik::dac {
 
-// Opens an ODBC session for the definition (see OdbcConnectParamsOf for the keys it reads).
+// Opens an ODBC session for the definition (see OdbcConnectParamsOf for the keys it reads). The
+// registry opens "MSSQL" and "Ora" with it, and "MSAcc" when ODBCDriver or DataSource is set.
 // Throws DacError: a driver that is not installed (named in the message), a failed login, an
 // unreachable server (kConnectionLost).
 std::unique_ptr<DriverConnection> OpenOdbcConnection(const ConnectionDefinition& def);
-
-// Registers the ODBC driver for "MSSQL" and "Ora", and for "MSAcc" in front of the driver
-// registered before it: an "MSAcc" definition with ODBCDriver or DataSource opens through
-// ODBC, any other through the previous driver. Calling it again changes nothing. Thread-safe.
-void RegisterOdbcDrivers();
 
 // SQL that answers a meta-information request on Oracle from the data dictionary: text with
 // :NAME markers and their parameters; an empty text means the kind has no query.

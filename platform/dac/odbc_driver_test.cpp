@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/dac/connection.h"
 #include "platform/dac/error.h"
 #include "platform/dac/odbc_driver_list.h"
 #include "platform/dac/odbc_handles.h"
@@ -315,6 +316,37 @@ TEST_F(OdbcSqlite, ReportsItsServer) {
   EXPECT_EQ(odbc->DbmsName(), "SQLite");
   ServerInfo info = conn_->Info();
   EXPECT_GE(info.server_version, 300000000u);  // 3.x
+}
+
+TEST_F(OdbcSqlite, ServesTheLayersConnections) {
+  Connection conn(def_.ToString());
+  conn.Open();
+  conn.ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL PRIMARY KEY, TENAME VARCHAR(20))");
+  conn.StartTransaction();
+  EXPECT_EQ(conn.ExecSQL("INSERT INTO TEIL VALUES (:A, :B)", {Value(1), Value("eins")}), 1);
+  conn.Commit();
+  conn.StartTransaction();
+  conn.ExecSQL("INSERT INTO TEIL VALUES (:A, :B)", {Value(2), Value("zwei")});
+  conn.Rollback();
+  EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM TEIL").AsInt64(), 1);
+  EXPECT_EQ(conn.ExecSQLScalar("SELECT TENAME FROM TEIL WHERE TETEIL = :A", {Value(1)}).AsString(),
+            "eins");
+  EXPECT_EQ(conn.GetTableNames(), (std::vector<std::string>{"TEIL"}));
+  EXPECT_EQ(conn.GetFieldNames("TEIL"), (std::vector<std::string>{"TETEIL", "TENAME"}));
+  EXPECT_EQ(conn.GetKeyFieldNames("TEIL"), (std::vector<std::string>{"TETEIL"}));
+  EXPECT_GT(conn.ServerVersion(), 0u);
+}
+
+TEST(OdbcDriver, OpensAccessThroughOdbcOnlyWhenTheConnectionNamesADriver) {
+  Connection conn("DriverID=MSAcc;ODBCDriver=No Access Driver;Database=/tmp/x.mdb");
+  try {
+    conn.Open();
+    FAIL() << "the driver is not installed";
+  } catch (const DacError& e) {
+    EXPECT_STREQ(e.what(), "ODBC driver \"No Access Driver\" is not installed");
+    EXPECT_EQ(e.native_code(), 0);
+  }
+  EXPECT_FALSE(conn.Connected());
 }
 
 TEST(OdbcDriver, NamesADriverThatIsNotInstalled) {

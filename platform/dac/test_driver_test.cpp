@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dac/conn_def.h"
+#include "platform/dac/connection.h"
 #include "platform/dac/sql_params.h"
 
 namespace lorvik::dac {
@@ -220,6 +221,22 @@ TEST(TestServer, FailsWhereTheTestSays) {
   server.Reconnectable();
   auto again = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
   EXPECT_TRUE(again->Ping());
+}
+
+TEST(TestServer, StandsInForItsDriverWhileInstalled) {
+  {
+    TestServer server("MSSQL", "CREATE TABLE TEIL (TETEIL INT NOT NULL, TENAME NVARCHAR(40))");
+    server.Install();
+    Connection conn("DriverID=MSSQL;Server=nowhere;Database=QS");
+    conn.Open();
+    EXPECT_EQ(conn.GetTableNames(), (std::vector<std::string>{"TEIL"}));
+    EXPECT_EQ(conn.GetFieldNames("TEIL"), (std::vector<std::string>{"TETEIL", "TENAME"}));
+    conn.ExecSQL("UPDATE TEIL SET TENAME = :N", {Value("x")});
+    EXPECT_EQ(server.Statements(), (std::vector<std::string>{"UPDATE TEIL SET TENAME = :N"}));
+  }
+  // Uninstalled, the real driver is back: it looks for an ODBC driver.
+  Connection conn("DriverID=MSSQL;ODBCDriver=No Such Driver;Server=nowhere");
+  EXPECT_THROW(conn.Open(), DacError);
 }
 
 TEST(TestServer, QuotesAFixtureLineItCannotRead) {
