@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/dac/filter_expr.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/odbc_statement.h"
 #include "platform/dac/odbc_types.h"
@@ -33,35 +34,8 @@ constexpr TableTypeRow kTableTypes[] = {
 // Schemas that hold the server's own objects.
 constexpr std::string_view kSystemSchemas[] = {"sys", "INFORMATION_SCHEMA", "SYS", "SYSTEM"};
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
-// LIKE with % and _, without regard to ASCII case.
-bool LikeMatch(std::string_view text, std::string_view pattern) {
-  size_t t = 0, p = 0, star_p = std::string_view::npos, star_t = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '_' || Upper(pattern[p]) == Upper(text[t]))) {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '%') {
-      star_p = p++;
-      star_t = t;
-    } else if (star_p != std::string_view::npos) {
-      p = star_p + 1;
-      t = ++star_t;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '%') ++p;
-  return p == pattern.size();
+bool LikeNoCase(const std::string& text, const std::string& pattern) {
+  return LikeMatch(text, pattern, /*case_insensitive=*/true);
 }
 
 std::string Text(const Value& v) { return v.IsNull() ? std::string() : v.AsString(); }
@@ -247,13 +221,13 @@ void PrimaryKeyRows(const std::shared_ptr<ConnectionState>& state, const MetaInf
   Value key_name = name.empty() ? Value::Null() : Value(name);
   if (!req.object.empty() && !EqualsNoCase(name, req.object)) return;
   if (req.kind == mkPrimaryKey) {
-    if (!req.wildcard.empty() && !LikeMatch(name, req.wildcard)) return;
+    if (!req.wildcard.empty() && !LikeNoCase(name, req.wildcard)) return;
     rows.push_back({Value::Null(), TextOrNull(first[0]), TextOrNull(first[1]),
                     TextOrNull(first[2]), key_name, key_name, Value(int64_t{ikPrimaryKey})});
     return;
   }
   for (const KeyColumn& c : columns) {
-    if (!req.wildcard.empty() && !LikeMatch(c.name, req.wildcard)) continue;
+    if (!req.wildcard.empty() && !LikeNoCase(c.name, req.wildcard)) continue;
     rows.push_back({Value::Null(), TextOrNull(first[0]), TextOrNull(first[1]),
                     TextOrNull(first[2]), key_name, Value(c.name), Value(c.position), Value("A"),
                     Value::Null()});
@@ -312,7 +286,7 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
                            });
     }
     if (req.kind == mkIndexes) {
-      if (!req.wildcard.empty() && !LikeMatch(index.name, req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(index.name, req.wildcard)) continue;
       if (!req.object.empty() && !EqualsNoCase(index.name, req.object)) continue;
       int64_t type = primary ? ikPrimaryKey : index.unique ? ikUnique : ikNonUnique;
       rows.push_back({Value::Null(), index.head[0], index.head[1], index.head[2],
@@ -321,7 +295,7 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
     } else {
       if (!req.object.empty() && !EqualsNoCase(index.name, req.object)) continue;
       for (auto& c : index.columns) {
-        if (!req.wildcard.empty() && !LikeMatch(Text(c[0]), req.wildcard)) continue;
+        if (!req.wildcard.empty() && !LikeNoCase(Text(c[0]), req.wildcard)) continue;
         rows.push_back({Value::Null(), index.head[0], index.head[1], index.head[2],
                         Value(index.name), c[0], c[1], c[2], c[3]});
       }
@@ -357,14 +331,14 @@ void ForeignKeys(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
     if (!req.object.empty() && !EqualsNoCase(name, req.object)) continue;
     Value fk_name = r[11].IsNull() ? Value::Null() : Value(name);
     if (req.kind == mkForeignKeys) {
-      if (!req.wildcard.empty() && !LikeMatch(name, req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(name, req.wildcard)) continue;
       if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
       seen.push_back(name);
       rows.push_back({Value::Null(), TextOrNull(r[4]), TextOrNull(r[5]), TextOrNull(r[6]),
                       fk_name, TextOrNull(r[0]), TextOrNull(r[1]), TextOrNull(r[2]),
                       Value(RuleOf(r[10])), Value(RuleOf(r[9]))});
     } else {
-      if (!req.wildcard.empty() && !LikeMatch(Text(r[7]), req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(Text(r[7]), req.wildcard)) continue;
       rows.push_back({Value::Null(), TextOrNull(r[4]), TextOrNull(r[5]), TextOrNull(r[6]),
                       fk_name, TextOrNull(r[7]), TextOrNull(r[3]), Value(Int(r[8]))});
     }
@@ -463,10 +437,10 @@ void Catalogs(const std::shared_ptr<ConnectionState>& state, const MetaInfoReque
       "SQLTables", /*optional=*/true);
   for (auto& r : result) {
     if (catalogs) {
-      if (!req.wildcard.empty() && !LikeMatch(Text(r[0]), req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(Text(r[0]), req.wildcard)) continue;
       rows.push_back({Value::Null(), TextOrNull(r[0])});
     } else {
-      if (!req.wildcard.empty() && !LikeMatch(Text(r[1]), req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(Text(r[1]), req.wildcard)) continue;
       rows.push_back({Value::Null(), TextOrNull(r[0]), TextOrNull(r[1])});
     }
   }

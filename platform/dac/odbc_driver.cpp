@@ -24,22 +24,6 @@ MetaInfoSqlBuilder& OracleBuilder() {
   return builder;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-  for (size_t i = 0; i + part.size() <= text.size(); ++i) {
-    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 MetaInfoSqlBuilder SetOracleMetaInfoSqlBuilder(MetaInfoSqlBuilder builder) {
@@ -267,7 +251,7 @@ ServerInfo OdbcConnection::Info() {
 
 void OdbcConnection::MetaInfo(const MetaInfoRequest& req,
                               std::vector<std::vector<Value>>& rows) {
-  if (EqualsNoCase(state_->driver_id, "Ora")) {
+  if (odbc::EqualsNoCase(state_->driver_id, "Ora")) {
     MetaInfoSqlBuilder builder;
     {
       std::lock_guard lock(BuilderMutex());

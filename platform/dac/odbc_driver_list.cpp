@@ -5,19 +5,6 @@
 
 namespace lorvik::dac::odbc {
 
-namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::string> InstalledOdbcDrivers() {
   auto env = SharedEnvironment();
   std::vector<std::string> names;

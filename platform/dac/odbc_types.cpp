@@ -3,6 +3,8 @@
 
 #include <sqlucode.h>
 
+#include "platform/dac/odbc_handles.h"
+
 namespace lorvik::dac::odbc {
 
 namespace {
@@ -15,16 +17,6 @@ constexpr SQLSMALLINT kSsTimestampOffset = -155;
 
 // Sizes at or above this mean "(MAX)" or an unbounded text.
 constexpr SQLULEN kUnboundedSize = 1u << 30;
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  for (size_t i = 0; i + part.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < part.size() && lower(text[i + k]) == lower(part[k])) ++k;
-    if (k == part.size()) return true;
-  }
-  return false;
-}
 
 bool Unbounded(SQLULEN size) { return size == 0 || size >= kUnboundedSize; }
 

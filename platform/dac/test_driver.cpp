@@ -11,7 +11,9 @@
 #include <regex>
 
 #include "platform/dac/conn_def.h"
+#include "platform/dac/filter_expr.h"
 #include "platform/dac/odbc_driver.h"
+#include "platform/dac/odbc_handles.h"
 #include "platform/dac/odbc_types.h"
 
 namespace lorvik::dac {
@@ -25,13 +27,7 @@ std::string ToUpper(std::string s) {
   return s;
 }
 
-bool Same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
+bool Same(std::string_view a, std::string_view b) { return odbc::EqualsNoCase(a, b); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && Same(text.substr(0, start.size()), start);
@@ -43,24 +39,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool LikeMatch(std::string_view text, std::string_view pattern) {
-  size_t t = 0, p = 0, star_p = std::string_view::npos, star_t = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '_' || Upper(pattern[p]) == Upper(text[t]))) {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '%') {
-      star_p = p++;
-      star_t = t;
-    } else if (star_p != std::string_view::npos) {
-      p = star_p + 1;
-      t = ++star_t;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '%') ++p;
-  return p == pattern.size();
+bool LikeNoCase(const std::string& text, const std::string& pattern) {
+  return LikeMatch(text, pattern, /*case_insensitive=*/true);
 }
 
 // ---- tokens
@@ -1055,7 +1035,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       if (cond.op == "IS NULL") ok = v.IsNull();
       else if (cond.op == "IS NOT NULL") ok = !v.IsNull();
       else if (v.IsNull()) ok = false;
-      else if (cond.op == "LIKE") ok = LikeMatch(v.AsString(), cond.value.AsString());
+      else if (cond.op == "LIKE") ok = LikeNoCase(v.AsString(), cond.value.AsString());
       else {
         // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
         bool equal = oracle ? v.AsString() == cond.value.AsString()
@@ -1090,7 +1070,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
       !req.base_object.empty() ? req.base_object : object_is_table ? req.object : std::string();
   const std::string object = object_is_table && req.base_object.empty() ? std::string() : req.object;
   auto wild = [&](const std::string& name) {
-    return req.wildcard.empty() || LikeMatch(name, req.wildcard);
+    return req.wildcard.empty() || LikeNoCase(name, req.wildcard);
   };
   Value cat = oracle ? Value::Null() : TextOrNull(catalog);
   Value sch = TextOrNull(schema);
