@@ -305,6 +305,49 @@ int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size)
   }
 }
 
+// --- GUIDs -----------------------------------------------------------------------------
+
+namespace {
+// The 32 hexadecimal digits of the GUID's text form.
+std::string GuidDigits(const os::Guid& guid) {
+  std::string s = os::GuidToString(guid);
+  std::string out;
+  for (char c : s)
+    if (c != '{' && c != '}' && c != '-') out += c;
+  return out;
+}
+}  // namespace
+
+std::string GUIDToSQLLiteral(const os::Guid& guid, int db_system) {
+  return "'" + (db_system == kDBSysOracle ? GuidDigits(guid) : os::GuidToString(guid)) + "'";
+}
+
+std::string GUIDToSQLValue(const os::Guid& guid, int db_system, bool bare) {
+  if (db_system == kDBSysOracle) return "HEXTORAW('" + GuidDigits(guid) + "')";
+  if (bare && db_system != kDBSysMSSQL) return os::GuidToString(guid);
+  return "'" + os::GuidToString(guid) + "'";
+}
+
+std::vector<uint8_t> GUIDToVarBytes(const os::Guid& guid) {
+  const std::string hex = GuidDigits(guid);
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+bool VarBytesToGUID(const std::vector<uint8_t>& bytes, os::Guid& guid) {
+  if (bytes.size() != 16) return false;
+  static const char* kHex = "0123456789ABCDEF";
+  std::string text = "{";
+  for (size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    text += kHex[bytes[i] >> 4];
+    text += kHex[bytes[i] & 15];
+  }
+  return os::TryStringToGuid(text + "}", guid);
+}
+
 // --- literals ----------------------------------------------------------------------------
 
 void UnicodeLiteral(std::string& text, int db_system) {

@@ -2,8 +2,12 @@
 // date literals. Pure functions on their arguments; safe from several threads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/os/guid.h"
 
 namespace lorvik {
 
@@ -57,6 +61,16 @@ std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int prec
 
 // K-field type code of a column and its byte size in the structure caches; 0 and 0 when unknown.
 int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);
+
+// '{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}', on Oracle the 32 hexadecimal digits in quotes.
+std::string GUIDToSQLLiteral(const os::Guid& guid, int db_system);
+// HEXTORAW('...') on Oracle; the bare braced form with `bare` on systems other than SQL Server;
+// otherwise the quoted braced form.
+std::string GUIDToSQLValue(const os::Guid& guid, int db_system, bool bare);
+// A GUID as the 16 bytes of its text form, most significant first (an Oracle RAW(16)), and
+// back. VarBytesToGUID is false (guid unchanged) unless there are exactly 16 bytes.
+std::vector<uint8_t> GUIDToVarBytes(const os::Guid& guid);
+bool VarBytesToGUID(const std::vector<uint8_t>& bytes, os::Guid& guid);
 
 // Rewrites the first single-quoted literal of `text` as a Unicode literal: UNISTR('...') on
 // Oracle, N'...' on SQL Server. Other systems, and texts without a closed literal, stay unchanged.

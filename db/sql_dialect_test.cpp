@@ -362,3 +362,30 @@ TEST(SqlDialect, SystemFromConnectionString) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+TEST(SqlDialect, GuidLiteralsAndLayout) {
+  os::Guid g{};
+  ASSERT_TRUE(os::TryStringToGuid("{00112233-4455-6677-8899-AABBCCDDEEFF}", g));
+  EXPECT_EQ(GUIDToSQLLiteral(g, kDBSysMSSQL), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
+  EXPECT_EQ(GUIDToSQLLiteral(g, kDBSysOracle), "'00112233445566778899AABBCCDDEEFF'");
+  EXPECT_EQ(GUIDToSQLValue(g, kDBSysOracle, true), "HEXTORAW('00112233445566778899AABBCCDDEEFF')");
+  EXPECT_EQ(GUIDToSQLValue(g, kDBSysAccess, true), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
+  EXPECT_EQ(GUIDToSQLValue(g, kDBSysMSSQL, true), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
+  EXPECT_EQ(GUIDToSQLValue(g, kDBSysAccess, false), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
+
+  std::vector<uint8_t> bytes = GUIDToVarBytes(g);
+  std::vector<uint8_t> want = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                               0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+  EXPECT_EQ(bytes, want);
+  os::Guid back{};
+  ASSERT_TRUE(VarBytesToGUID(bytes, back));
+  EXPECT_EQ(back, g);
+  bytes.pop_back();
+  EXPECT_FALSE(VarBytesToGUID(bytes, back));
+}
+
+}  // namespace
+}  // namespace lorvik
