@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dac/data_types.h"
 #include "platform/os/guid.h"
 
 namespace lorvik {
@@ -21,16 +22,6 @@ inline constexpr int kDBSysOracle = 3;
 inline constexpr int kDBSysAccessAlt = 6;
 inline constexpr int kDBSysPostgres = 9;
 
-// Data-type ordinals of the data-access layer that the type mappings use.
-enum TFDDataType : int {
-  dtUnknown = 0, dtBoolean = 1, dtSByte = 2, dtInt16 = 3, dtInt32 = 4, dtInt64 = 5, dtByte = 6,
-  dtUInt16 = 7, dtUInt32 = 8, dtUInt64 = 9, dtSingle = 10, dtDouble = 11, dtExtended = 12,
-  dtCurrency = 13, dtBCD = 14, dtFmtBCD = 15, dtDateTime = 16, dtTime = 17, dtDate = 18,
-  dtDateTimeStamp = 19, dtTimeIntervalFull = 20, dtTimeIntervalYM = 21, dtTimeIntervalDS = 22,
-  dtAnsiString = 23, dtWideString = 24, dtByteString = 25, dtBlob = 26, dtMemo = 27,
-  dtWideMemo = 28, dtXML = 29, dtHBlob = 30, dtHMemo = 31, dtWideHMemo = 32, dtHBFile = 33,
-  dtGUID = 39
-};
 
 // The system code of a DriverID ("MSAcc" 1, "MSSQL" 2, "Ora" 3, "PG" 9, any case; else 0).
 int DBSystemOfDriverID(std::string_view driver_id);
@@ -53,7 +44,7 @@ bool TableTypeInList(const TTableName* list, std::string_view name, std::string&
 // The integer before the first "." of a version text; 0 without "." or when it is no number.
 int GetMajorVersionNo(std::string_view version_text);
 
-// Column type text of a column on a system (1 Access, 2 SQL Server, 3 Oracle; others give "").
+// Column type text of a column (data_type: a dac::TFDDataType) on a system (1 Access, 2 SQL Server, 3 Oracle; others give "").
 // With sql_types the DDL type, else the display text used by comparisons.
 std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
                                 bool unicode, bool long_text_mode, bool identity,

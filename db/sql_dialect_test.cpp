@@ -7,6 +7,8 @@
 namespace lorvik {
 namespace {
 
+using enum dac::TFDDataType;
+
 struct TypeCase {
   int sys, dt, size, prec, scale;
   bool unicode, long_mode, identity;

@@ -1,0 +1,130 @@
+// Connection string of the connection dialog.
+#include "db/db_conn_string.h"
+
+#include <algorithm>
+#include <set>
+#include <strings.h>
+#include <vector>
+
+#include "platform/dac/conn_def.h"
+
+namespace lorvik {
+
+namespace {
+
+bool NeedsBraces(std::string_view v) {
+  if (v.empty()) return false;
+  return v.find(';') != std::string_view::npos || v.front() == '{' || v.front() == ' ' ||
+         v.back() == ' ' || v.front() == '\t' || v.back() == '\t';
+}
+
+std::string Value(std::string_view v) {
+  if (!NeedsBraces(v)) return std::string(v);
+  std::string out = "{";
+  for (char c : v) {
+    out += c;
+    if (c == '}') out += '}';  // so that the parser reads one "}" back
+  }
+  return out + "}";
+}
+
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+
+}  // namespace
+
+std::string ComposeDBConnString(const DBConnDialogFields& f) {
+  const bool known = f.system >= 0 && f.system <= 2;
+  const std::string driver = known ? kDialogDriverIDs[f.system] : "";
+  std::string s;
+  auto add = [&](std::string_view key, std::string_view value) {
+    s += ";";
+    s += key;
+    s += "=";
+    s += Value(value);
+  };
+  if (!f.name.empty()) {
+    s = "Name=" + Value(f.name);
+    add("DriverID", driver);
+  } else {
+    s = "DriverID=" + driver;
+  }
+  if (f.system == kDialogMSSQL) add("Server", f.server);
+  add("Database", f.database);
+  if (f.system == kDialogOracle) add("AuthMode", "Normal");
+  if (f.os_auth) {
+    add("OSAuthent", "Yes");
+  } else if (!f.user.empty() || !f.password.empty()) {
+    add("User_Name", f.user);
+    add("Password", f.password);
+  }
+  if (f.system == kDialogMSSQL) {
+    std::set<std::string, CaseLess> options;
+    options.insert(f.encrypt ? "Encrypt=Yes" : "Encrypt=No");
+    if (f.multi_subnet_failover) options.insert("MultiSubnetFailover=Yes");
+    if (f.column_encryption) options.insert("ColumnEncryption=Enabled");
+    std::string joined;
+    for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
+    // In double quotes; with more than one option the ";" needs braces around the quotes too.
+    std::string quoted = "\"" + joined + "\"";
+    s += ";ODBCAdvanced=" + Value(quoted);
+  }
+  return s;
+}
+
+std::string ComposeDBListConnString(const DBConnDialogFields& f) {
+  std::string s = "DriverID=MSSQL;LoginTimeout=1;";
+  if (f.os_auth)
+    s += "OSAuthent=Yes;";
+  else
+    s += "User_Name=" + Value(f.user) + ";Password=" + Value(f.password) + ";OSAuthent=No;";
+  s += "Server=" + Value(f.server);
+  std::vector<std::string> options;
+  if (f.encrypt) options.push_back("Encrypt=Yes");
+  if (f.multi_subnet_failover) options.push_back("MultiSubnetFailover=Yes");
+  if (f.column_encryption) options.push_back("ColumnEncryption=Enabled");
+  std::string joined;
+  for (const auto& o : options) joined += (joined.empty() ? "" : ";") + o;
+  if (!joined.empty()) s += ";ODBCAdvanced=" + Value(joined);
+  return s;
+}
+
+std::string_view ForbiddenNameChars(int system) {
+  if (system == kDialogMSSQL) return "'.;}{[\"";
+  if (system == kDialogOracle) return "#$";
+  return {};
+}
+
+bool HasForbiddenNameChar(const DBConnDialogFields& f) {
+  std::string_view set = ForbiddenNameChars(f.system);
+  return !set.empty() && f.database.find_first_of(set) != std::string::npos;
+}
+
+bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
+  if (conn.empty()) return true;
+  dac::ConnectionDefinition def;
+  try {
+    def = dac::ConnectionDefinition::Parse(conn);
+  } catch (...) {
+    return false;
+  }
+  f.name = def.Get("Name");
+  f.system = -1;
+  const std::string driver = def.DriverID();
+  for (int i = 0; i < 3; ++i)
+    if (driver == kDialogDriverIDs[i]) f.system = i;
+  f.user = def.Get("User_Name");
+  f.password = def.Get("Password");
+  f.os_auth = conn.find("OSAuthent=Yes") != std::string::npos;
+  f.database = def.Database();
+  f.server = f.system == kDialogMSSQL ? def.Get("Server") : "";
+  f.encrypt = conn.find("Encrypt=Yes") != std::string::npos;
+  f.multi_subnet_failover = conn.find("MultiSubnetFailover=Yes") != std::string::npos;
+  f.column_encryption = conn.find("ColumnEncryption=Enabled") != std::string::npos;
+  return true;
+}
+
+}  // namespace lorvik

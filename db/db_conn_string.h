@@ -1,0 +1,48 @@
+// Composing and reading the connection string of the connection dialog, without a window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+// The systems of the dialog's type list, by position.
+inline constexpr const char* kDialogDriverIDs[] = {"MSAcc", "MSSQL", "Ora"};
+inline constexpr int kDialogAccess = 0;
+inline constexpr int kDialogMSSQL = 1;
+inline constexpr int kDialogOracle = 2;
+
+// What the dialog's controls hold.
+struct DBConnDialogFields {
+  std::string name;       // Name parameter of the string the dialog was shown with
+  int system = -1;        // position in kDialogDriverIDs, -1 when none is selected
+  std::string server;     // SQL Server only
+  std::string database;   // Access file, SQL Server database or Oracle service
+  bool os_auth = false;
+  std::string user;
+  std::string password;
+  bool encrypt = false;
+  // The two options only count when their (normally hidden) check boxes are shown and checked.
+  bool multi_subnet_failover = false;
+  bool column_encryption = false;
+};
+
+// The data-access connection string for the fields. A value that would not read back as written
+// (";", a leading "{", blanks at its ends) is enclosed in braces with "}" doubled.
+std::string ComposeDBConnString(const DBConnDialogFields& fields);
+
+// The string with which the dialog lists the databases of the SQL Server in `fields`: a one-second
+// login, OS or user authentication, the server, and the checked options as ODBC options.
+std::string ComposeDBListConnString(const DBConnDialogFields& fields);
+
+// The characters that database (SQL Server) or service (Oracle) names must not hold; empty for
+// other systems.
+std::string_view ForbiddenNameChars(int system);
+// True when the database name of `fields` holds a forbidden character of its system.
+bool HasForbiddenNameChar(const DBConnDialogFields& fields);
+
+// Reads a connection string into the fields, as the dialog shows it. False, with the fields
+// left as far as they got, when the string cannot be read.
+bool ParseDBConnString(const std::string& conn, DBConnDialogFields& fields);
+
+}  // namespace lorvik

@@ -1,0 +1,746 @@
+// Connection by role, OLE DB string mapping, connect hooks, write test and helpers.
+#include "db/db_connection.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "core/base64.h"
+#include "core/conn_string.h"
+#include "core/date_time.h"
+#include "core/passwords.h"
+#include "core/system_info.h"
+#include "core/lorvik_ini.h"
+#include "db/sql_dialect.h"
+#include "platform/dac/command.h"
+#include "platform/os/codepage.h"
+
+namespace lorvik {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return u;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool ContainsText(std::string_view hay, std::string_view needle) {
+  return Upper(hay).find(Upper(needle)) != std::string::npos;
+}
+
+std::string Expand(std::string_view s) {
+  std::string out;
+  ExpandEnvPath(s, out);
+  return out;
+}
+
+std::string ListValue(const ConnStrList& list, std::string_view key) {
+  std::string v;
+  GetConnStrListValue(list, key, false, v);
+  return v;
+}
+
+// File extension including the dot, upper-cased.
+std::string UpperExt(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return Upper(path.substr(dot));
+}
+
+std::string FileNameOnly(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::function<void(const std::string&)>& DebugHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+void ShowDebug(const std::string& text) {
+  if (DebugHandler())
+    DebugHandler()(text);
+  else
+    std::cerr << text << "\n";
+}
+
+// An ODBC option without the quotes and braces it may be written with.
+std::string BareOption(std::string_view option) {
+  std::string out;
+  for (char c : option)
+    if (c != '"' && c != '{' && c != '}') out += c;
+  return out;
+}
+
+const char* BoolText(bool b) { return b ? "-1" : "0"; }
+
+// The role's ini keys in section SYSTEM.
+constexpr DBRoleKeys kRoleKeys[] = {
+    {1, "sys_lang_db", "sys_lang_db", "sys_lang_connection", "sys_lang_FDDBConn"},
+    {2, "sys_config_db", "sys_config_db", "sys_config_connection", "sys_config_FDDBConn"},
+    {3, "sys_db", "sys_db", "sys_db_connection", "sys_data_FDDBConn"},
+    {4, "sys_reporting_central_db", "sys_reporting_central_db",
+     "sys_reporting_central_db_connection", "sys_rpt_central_FDDBConn"},
+    {5, "sys_reporting_local_db", "sys_reporting_local_db", "sys_reporting_local_db_connection",
+     "sys_rpt_local_FDDBConn"},
+    {6, "sys_monitoring_db", "sys_monitoring_db", "sys_monitoring_db_connection",
+     "sys_monitoring_FDDBConn"},
+    {10, "sys_config_global_db", "", "sys_config_global_connection",
+     "sys_config_global_FDDBConn"},
+};
+
+constexpr const char* kWriteTestDelete =
+    "DELETE FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1 AND Q_GROUPKEY = -1 AND Q_MODUL = -1 AND "
+    "Q_KEY = -1 AND Q_ENTRY = ";
+constexpr const char* kSystemInsertColumns =
+    "INSERT INTO LORVIK_SYSTEM(Q_USERKEY,Q_GROUPKEY,Q_MODUL,Q_KEY,Q_SUBKEY,Q_CONTEXT,"
+    "Q_SUBCONTEXT,Q_HISTORYKEY,Q_ENTRY,Q_VALUE)";
+
+}  // namespace
+
+// --- receiver base ------------------------------------------------------------------------
+
+void TConnTXTModulBasis::ConnectionLost(DADIREZOZAdavizerovBase*) {}
+void TConnTXTModulBasis::ConnectionRestored(DADIREZOZAdavizerovBase*) {}
+void TConnTXTModulBasis::ConnectionRecover(DADIREZOZAdavizerovBase*, const dac::DacError&,
+                                           dac::RecoverAction&) {}
+
+// --- free helpers ---------------------------------------------------------------------------
+
+const DBRoleKeys* FindDBRoleKeys(int role) {
+  for (const auto& k : kRoleKeys)
+    if (k.role == role) return &k;
+  return nullptr;
+}
+
+std::string ReadUDLConnectionString(const std::string& FileName) {
+  try {
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) return {};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string bytes = ss.str();
+    std::string text;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+      std::u16string wide;
+      for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      text = os::Utf16ToUtf8(wide);
+    } else {
+      text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+    }
+    // "[oledb]", comment lines beginning with ";", then the init string.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      size_t b = line.find_first_not_of(" \t");
+      if (b == std::string::npos) continue;
+      line.erase(0, b);
+      if (line[0] == ';' || SameText(line, "[oledb]")) continue;
+      return line;
+    }
+  } catch (...) {
+  }
+  return {};
+}
+
+std::string GetJetConnectionString(const std::string& FileName, bool ReadOnly) {
+  return std::string("Provider=Microsoft.Jet.OLEDB.4.0;") +
+         (ReadOnly ? "Mode=Read;Persist Security Info=False;Data Source="
+                   : "Mode=ReadWrite;Persist Security Info=False;Data Source=") +
+         FileName;
+}
+
+std::string MaskConnectionStringPassword(const std::string& ConnStr) {
+  try {
+    ConnStrList list;
+    SplitConnectionString(list, ConnStr);
+    SetConnStrListValue(list, "Password", "XXXXXX", false);
+    std::string out;
+    JoinConnectionString(list, out);
+    return out;
+  } catch (...) {
+    return ConnStr;
+  }
+}
+
+std::string ResolveConnectionStringPassword(const std::string& ConnStr) {
+  try {
+    ConnStrList list;
+    SplitConnectionString(list, ConnStr);
+    const std::string provider = ListValue(list, "Provider");
+    if (!ContainsText(provider, "SQLOLEDB") && !ContainsText(provider, "ORAOLEDB") &&
+        !ContainsText(provider, "MSDAORA"))
+      return ConnStr;
+    if (!ListValue(list, "Password").empty()) return ConnStr;
+    if (!SameText(ListValue(list, "Persist Security Info"), "FALSE")) return ConnStr;
+    const std::string ext = ListValue(list, "Extended Properties");
+    ConnStrList ext_list;
+    SplitConnectionString(ext_list, ext);
+    std::string scrambled;
+    if (ContainsText(ext, "QENCRYPTED PASSWORD BASE64")) {
+      std::string b64 = ListValue(ext_list, "QEncrypted Password Base64");
+      while (b64.size() % 4) b64 += '=';
+      std::string bytes;
+      if (!Base64Decode(b64, bytes)) return ConnStr;
+      scrambled = os::CodePageToUtf8(bytes, os::SystemAnsiCodePage());
+    } else if (ContainsText(ext, "QENCRYPTED PASSWORD")) {
+      scrambled = ListValue(ext_list, "QEncrypted Password");
+    } else {
+      return ConnStr;
+    }
+    std::string password;
+    UnscramblePassword(scrambled, password);
+    SetConnStrListValue(list, "Password", password, false);
+    SetConnStrListValue(list, "Persist Security Info", "True", false);
+    std::string out;
+    JoinConnectionString(list, out);
+    return out;
+  } catch (...) {
+    return ConnStr;
+  }
+}
+
+std::string GetUniqueConnectionName(const std::string& Base) {
+  if (!dac::Connection::IsNameInUse(Base)) return Base;
+  for (int i = 1;; ++i) {
+    std::string name = Base + std::to_string(i);
+    if (!dac::Connection::IsNameInUse(name)) return name;
+  }
+}
+
+std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& ConnectionString,
+                                                        const std::string& NameBase,
+                                                        const std::string& UDLString,
+                                                        int LoginTimeout, bool DoNotConnect) {
+  auto c = std::make_unique<DADIREZOZAdavizerov>();
+  c->SetName(GetUniqueConnectionName(NameBase));
+  if (!UDLString.empty())
+    c->SetUDLConnectionString(UDLString);
+  else
+    c->SetConnectionString(ConnectionString);
+  if (LoginTimeout > 0) c->Params().Set("LoginTimeout", std::to_string(LoginTimeout));
+  c->SetLoginPrompt(false);
+  if ((!ConnectionString.empty() || !UDLString.empty()) && !DoNotConnect) c->Open();
+  c->DetermineDatabaseType();
+  return c;
+}
+
+int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole) {
+  if (RequestedRole == 6) return 6;
+  if (ModeCode == 70) return 5;
+  if (UseReportingDB) {
+    if (ProductNumber == 64658) return 4;
+    if (ProductNumber == 69517) return 5;
+  }
+  return 3;
+}
+
+std::recursive_mutex& DBConnectionLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+std::function<bool()>& SqlServerDriverProbe() {
+  static std::function<bool()> probe;
+  return probe;
+}
+
+void SetDBDebugMessageHandler(std::function<void(const std::string&)> handler) {
+  DebugHandler() = std::move(handler);
+}
+
+// --- ini resolution -------------------------------------------------------------------------
+
+namespace {
+
+// Step 7 of the resolution: the named connection's string and its display name.
+void ReadNamedFDConnection(const std::string& FD_Ini_File, const std::string& FDDBConn,
+                           DBConnectionFromIni& out) {
+  out.FDDBConnName.clear();
+  out.FDDBConnStr.clear();
+  if (FDDBConn.empty()) return;
+  TLorvikIni ini(FD_Ini_File, false, false);
+  out.FDDBConnStr = ini.ReadString("FDDBConnections", FDDBConn, "");
+  std::string name;
+  GetConnectionStringValue(out.FDDBConnStr, "Name", name);
+  out.FDDBConnName = name.empty() ? out.FDDBConnStr : name;
+}
+
+}  // namespace
+
+void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, int DB_Type,
+                             const std::string& FD_Ini_File, const std::string& Connect_String,
+                             const std::string& FDDBConn_in, DBConnectionFromIni& out) {
+  try {
+    std::string FDDBConn = FDDBConn_in;
+    out.DBValEx = false;
+    out.UDLFileName.clear();
+    ReadNamedFDConnection(FD_Ini_File, FDDBConn, out);
+
+    std::string conn_value;
+    const DBRoleKeys* keys = FindDBRoleKeys(DB_Type);
+    if (!Connect_String.empty()) {
+      conn_value = Expand(Connect_String);
+    } else if (p_Ini_FilePath) {
+      if (FDDBConn.empty() && keys) {
+        TLorvikIni ini(*p_Ini_FilePath, false, false);
+        out.DB_name = ini.ReadString("SYSTEM", keys->database_key, keys->database_default);
+        conn_value = ini.ReadString("SYSTEM", keys->connection_key, "");
+        FDDBConn = ini.ReadString("SYSTEM", keys->named_connection_key, "");
+        out.DBValEx = out.DB_name != keys->database_default || !conn_value.empty() ||
+                      !FDDBConn.empty();
+      }
+      out.DB_name = Expand(out.DB_name);
+      conn_value = Expand(conn_value);
+    }
+
+    if (!FDDBConn.empty()) {
+      if (FDDBConn == "NoDatabase") {
+        out.ConnectionStringBeforeConnect.clear();
+        out.OrigConnectionIsUdl = false;
+        out.FDConnectionIniEntry = "NoDatabase";
+        return;
+      }
+      ReadNamedFDConnection(FD_Ini_File, FDDBConn, out);
+    } else {
+      if (!conn_value.empty()) {
+        if (UpperExt(conn_value) == ".UDL") {
+          std::string file = FileNameOnly(conn_value);
+          out.FDDBConnName = file.substr(0, file.size() - 4);
+          out.UDLFileName = conn_value;
+          out.UdlString = Expand(ReadUDLConnectionString(conn_value));
+        } else {
+          out.UdlString = conn_value;
+        }
+      } else if (!out.DB_name.empty()) {
+        if (UpperExt(out.DB_name) == ".MDB") {
+          std::string file = FileNameOnly(out.DB_name);
+          out.FDDBConnName = file.substr(0, file.size() - 4);
+          out.UdlString = GetJetConnectionString(out.DB_name, false);
+        } else {
+          out.UdlString =
+              "Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + out.DB_name;
+        }
+      }
+      out.UdlString = ResolveConnectionStringPassword(out.UdlString);
+    }
+
+    if (!out.FDDBConnStr.empty()) {
+      out.ConnectionStringBeforeConnect = out.FDDBConnStr;
+      out.UDLFileName.clear();
+      out.OrigConnectionIsUdl = false;
+      out.FDConnectionIniEntry = FDDBConn;
+    } else {
+      out.ConnectionStringBeforeConnect = out.UdlString;
+      out.OrigConnectionIsUdl = true;
+      out.FDConnectionIniEntry.clear();
+    }
+  } catch (...) {
+    // what was resolved so far stands
+  }
+}
+
+// --- the connection ---------------------------------------------------------------------------
+
+DADIREZOZAdavizerov::DADIREZOZAdavizerov() {
+  SetLoginPrompt(false);
+  BeforeConnect = [this](dac::Connection&) { BeforConn(); };
+  AfterConnect = [this](dac::Connection&) { AfterConn(); };
+}
+
+DADIREZOZAdavizerov::~DADIREZOZAdavizerov() = default;
+
+int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::string& FD_Ini_File,
+                                int DB_Type, bool Debug_Mode, const std::string& Connect_String,
+                                const std::string& FDDBConn, const std::string& FDDBConnStr_in) {
+  int result = 0;
+  try {
+    ErrorCode.clear();
+    DBOffLine = true;
+    SetLoginPrompt(false);
+    DBIDENT = 0;
+    FDB_Type = DB_Type;
+    F_FD_Ini_File = FD_Ini_File;
+
+    DBConnectionFromIni r;
+    r.FDDBConnStr = FDDBConnStr_in;
+    if (FDDBConnStr_in.empty()) {
+      ReadDBConnectionFromIni(p_Ini_FilePath, DB_Type, FD_Ini_File, Connect_String, FDDBConn, r);
+    } else {
+      r.ConnectionStringBeforeConnect = FDDBConnStr_in;
+      r.FDConnectionIniEntry = FDDBConn;
+    }
+    UDLFileName = r.UDLFileName;
+    OrigConnectionIsUdl = r.OrigConnectionIsUdl;
+    FDConnectionIniEntry = r.FDConnectionIniEntry;
+    ConnectionStringBeforeConnect = r.ConnectionStringBeforeConnect;
+    DBValEx = r.DBValEx;
+
+    if (Debug_Mode) {
+      // Every text that may hold a password is shown masked.
+      const std::pair<const char*, std::string> lines[] = {
+          {"p_Ini_FilePath:", p_Ini_FilePath ? *p_Ini_FilePath : ""},
+          {"FDB_Type:", std::to_string(FDB_Type)},
+          {"UDLFileName:", UDLFileName},
+          {"FD_Ini_File:", FD_Ini_File},
+          {"FDDBConnStr:", MaskConnectionStringPassword(r.FDDBConnStr)},
+          {"FDDBConnName:", r.FDDBConnName},
+          {"OrigConnectionIsUdl:", BoolText(OrigConnectionIsUdl)},
+          {"FDConnectionIniEntry:", FDConnectionIniEntry},
+          {"ConnectionStringBeforeConnect:",
+           MaskConnectionStringPassword(ConnectionStringBeforeConnect)},
+          {"UdlString:", MaskConnectionStringPassword(r.UdlString)},
+          {"DBValEx:", BoolText(DBValEx)},
+          {"DB_name:", r.DB_name},
+          {"Connect_String:", MaskConnectionStringPassword(Connect_String)},
+          {"FDDBConn:", FDDBConn},
+      };
+      std::string text;
+      for (const auto& [label, value] : lines)
+        text += (text.empty() ? "" : "\r\n") + std::string(label) + " " + value;
+      ShowDebug(text);
+    }
+
+    if (FDConnectionIniEntry == "NoDatabase") {
+      result = kOpenDBNoDatabase;
+    } else if (r.FDDBConnStr.empty() && r.UdlString.empty()) {
+      ErrorCode = !UDLFileName.empty()
+                      ? "The data-link file " + UDLFileName + " cannot be read"
+                      : "No connection is configured for database role " + std::to_string(DB_Type);
+      result = -1;
+    } else if (r.FDDBConnStr.empty() && !ApplyOleDBConnectionString(r.UdlString, "")) {
+      FUDLConnectionString = r.UdlString;
+      ConnStrList list;
+      SplitConnectionString(list, r.UdlString);
+      ErrorCode = "Unknown OLE DB provider '" + ListValue(list, "Provider") + "'";
+      result = -1;
+    } else {
+      if (!r.FDDBConnStr.empty()) {
+        SetConnectionString(r.FDDBConnStr);
+      } else {
+        FUDLConnectionString = r.UdlString;
+        if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
+      }
+      Open();
+      if (DB_Type >= 3 && DB_Type <= 6 && SameText(DriverID(), "MSSQL") &&
+          SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
+        Close();
+        result = kOpenDBNoSqlServerDriver;
+      } else {
+        DBOffLine = false;
+        fDBOffline = false;
+        if (!CheckSchreibberechtigung(DB_Type)) {
+          Close();
+          result = kOpenDBNoWritePermission;
+        }
+      }
+    }
+    if (Connected() && (DB_Type == 2 || DB_Type == 10)) ReadOrCreateDBIDENT();
+    if (Connected()) {
+      AutoReconnect = true;
+      if (ConnTXTModul) {
+        OnLost = [this](dac::Connection&) { ConnTXTModul->ConnectionLost(this); };
+        OnRestored = [this](dac::Connection&) { ConnTXTModul->ConnectionRestored(this); };
+        OnRecover = [this](dac::Connection&, const dac::DacError& e, dac::RecoverAction& a) {
+          ConnTXTModul->ConnectionRecover(this, e, a);
+        };
+      }
+    }
+  } catch (const std::exception& e) {
+    ErrorCode = std::string(e.what()) + " / " +
+                (dynamic_cast<const dac::DacError*>(&e) ? "EDacError" : "Exception");
+    if (Debug_Mode) ShowDebug(std::string(e.what()) + "\n\r" + ErrorCode);
+    result = -1;
+  }
+  if (result == 0) {
+    if (p_Ini_FilePath) fIniFilePath = *p_Ini_FilePath;
+    FDB_Type = DB_Type;
+    fDebugMode = Debug_Mode;
+    fConnectionString = Connect_String;
+  }
+  return result;
+}
+
+int DADIREZOZAdavizerov::CloseDB() {
+  try {
+    Close();
+    return 0;
+  } catch (...) {
+    return 1;
+  }
+}
+
+int DADIREZOZAdavizerov::SaveConnection(const std::string* p_Ini_FilePath) {
+  try {
+    const DBRoleKeys* keys = FindDBRoleKeys(FDB_Type);
+    if (!p_Ini_FilePath || !keys || FDB_Type < 1 || FDB_Type > 6) return 0;
+    TLorvikIni ini(*p_Ini_FilePath, true, false);
+    if (!FDConnectionIniEntry.empty())
+      ini.WriteString("SYSTEM", keys->named_connection_key, FDConnectionIniEntry);
+    else if (!UDLFileName.empty())
+      ini.WriteString("SYSTEM", keys->connection_key, UDLFileName);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+int DADIREZOZAdavizerov::ExecSQL(const std::string& ASQL, bool /*AIgnoreObjNotExists*/) {
+  dac::Command cmd(this);
+  cmd.SetCommandText(ColumnEncryption ? FilterOrderByEncrypted(ASQL, ServerOrderList) : ASQL);
+  cmd.Execute();
+  return 0;
+}
+
+int DADIREZOZAdavizerov::ExecSQL(const std::string& ASQL,
+                                 std::unique_ptr<dac::Query>& AResultSet) {
+  AResultSet = std::make_unique<dac::Query>(this);
+  AResultSet->SetSQL(ColumnEncryption ? FilterOrderByEncrypted(ASQL, ServerOrderList) : ASQL);
+  AResultSet->Open();
+  return AResultSet->RecordCount();
+}
+
+std::vector<std::string> DADIREZOZAdavizerov::QueryStrings(const std::string& sql) {
+  std::unique_ptr<dac::Query> q;
+  ExecSQL(sql, q);
+  std::vector<std::string> out;
+  for (q->First(); !q->Eof(); q->Next()) out.push_back(q->Fields(0).AsString());
+  return out;
+}
+
+bool DADIREZOZAdavizerov::CheckSchreibberechtigung(int DB_Type) {
+  if (DB_Type != 2) return true;
+  try {
+    StartTransaction();
+    for (const char* entry : {"'TEST INSERT'", "'TEST UPDATE'"}) {
+      try {
+        ExecSQL(std::string(kWriteTestDelete) + entry, false);
+      } catch (...) {
+      }
+    }
+    // A fixed value through a parameter: the row must not carry the connection string.
+    dac::Command insert(this);
+    insert.SetCommandText(std::string(kSystemInsertColumns) +
+                          " VALUES (-1, -1, -1, -1, -1, -1, -1, -1, 'TEST INSERT', :Q_VALUE)");
+    insert.ParamByName("Q_VALUE").value = dac::Value(std::string("WRITE TEST"));
+    insert.Execute();
+    ExecSQL("UPDATE LORVIK_SYSTEM SET Q_ENTRY = 'TEST UPDATE' WHERE Q_USERKEY = -1 AND "
+            "Q_GROUPKEY = -1 AND Q_MODUL = -1 AND Q_KEY = -1 AND Q_ENTRY = 'TEST INSERT'",
+            false);
+    ExecSQL(std::string(kWriteTestDelete) + "'TEST UPDATE'", false);
+    Rollback();
+    return true;
+  } catch (...) {
+    if (InTransaction()) {
+      try {
+        Rollback();
+      } catch (...) {
+      }
+    }
+    return false;
+  }
+}
+
+void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
+  try {
+    DBIDENT = 0;
+    std::unique_ptr<dac::Query> q;
+    ExecSQL("SELECT Q_VALUE FROM LORVIK_SYSTEM WHERE Q_ENTRY = 'DBIDENT'", q);
+    q->First();
+    if (!q->Eof() && !q->Fields(0).IsNull()) DBIDENT = q->Fields(0).AsInteger();
+    q.reset();
+    if (DBIDENT == 0) {
+      DBIDENT = DateTimeToLong(Now());
+      ExecSQL(std::string(kSystemInsertColumns) + " VALUES(0,0,0,0,0,0,0,0,'DBIDENT','" +
+                  std::to_string(DBIDENT) + "')",
+              false);
+    }
+  } catch (...) {
+  }
+}
+
+void DADIREZOZAdavizerov::BeforConn() {
+  SetConnectionString(Expand(ConnectionString()));
+  ReadODBCAdvanced();
+  if (SameText(DriverID(), "MSSQL") && !HasODBCAdv("Encrypt=Yes")) ODBCAdv.insert("Encrypt=No");
+  WriteODBCAdvanced();
+}
+
+void DADIREZOZAdavizerov::AfterConn() {
+  if (!SameText(DriverID(), "MSSQL")) return;
+  try {
+    std::unique_ptr<dac::Query> q;
+    ExecSQL("SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
+            "sys.column_encryption_keys k ON c.column_encryption_key_id = "
+            "k.column_encryption_key_id INNER JOIN sys.tables t ON c.object_id = t.object_id "
+            "WHERE encryption_type IS NOT NULL",
+            q);
+    ServerOrderList.Clear();
+    for (q->First(); !q->Eof(); q->Next()) {
+      std::string tab = q->FieldByName("TableName").AsString();
+      std::string col = q->FieldByName("ColumnName").AsString();
+      if (!ServerOrderList.CheckTabFld(tab, col)) ServerOrderList.add(tab, col);
+    }
+  } catch (...) {
+  }
+  ColumnEncryption = Params().Get("ODBCAdvanced").find("ColumnEncryption=Enabled") !=
+                     std::string::npos;
+}
+
+bool DADIREZOZAdavizerov::HasODBCAdv(const std::string& entry) const {
+  for (const auto& e : ODBCAdv)
+    if (SameText(BareOption(e), BareOption(entry))) return true;
+  return false;
+}
+
+void DADIREZOZAdavizerov::ReadODBCAdvanced() {
+  ODBCAdv.clear();
+  std::string v = Params().Get("ODBCAdvanced");
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  for (char& c : v) {
+    if (c == ';') c = ',';
+    if (c == '{' || c == '}') c = '"';
+  }
+  std::string item;
+  auto push = [&] {
+    size_t b = item.find_first_not_of(' '), e = item.find_last_not_of(' ');
+    std::string t = b == std::string::npos ? "" : item.substr(b, e - b + 1);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    if (!t.empty() && !HasODBCAdv(t)) ODBCAdv.insert(t);
+    item.clear();
+  };
+  for (char c : v) {
+    if (c == ',')
+      push();
+    else
+      item += c;
+  }
+  push();
+}
+
+void DADIREZOZAdavizerov::WriteODBCAdvanced() {
+  if (ODBCAdv.empty()) return;
+  std::string joined;
+  for (const auto& e : ODBCAdv) joined += (joined.empty() ? "" : ";") + e;
+  Params().Set("ODBCAdvanced", joined);
+}
+
+void DADIREZOZAdavizerov::DetermineDatabaseType() {
+  try {
+    bool ms_prov = false;
+    std::string schema;
+    GetDBTypeFromConnectionString(ConnectionString(), DatabaseType, ms_prov, schema, nullptr);
+  } catch (...) {
+  }
+}
+
+bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,
+                                            const std::string& Column) const {
+  if (!ColumnEncryption || Table.empty() || Column.empty()) return false;
+  return ServerOrderList.CheckTabFld(Table, Column);
+}
+
+void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
+  if (!SameText(DriverID(), "MSAcc")) return;
+  SetConnectionString(Expand(ConnectionString()));
+  const bool was_open = Connected();
+  ReadODBCAdvanced();
+  const std::string option = "Jet OLEDB:Max Locks Per File=" + std::to_string(max);
+  if (!HasODBCAdv(option)) {
+    ODBCAdv.insert("\"{" + option + "}\"");
+    WriteODBCAdvanced();
+  }
+  if (was_open) {
+    Close();
+    Open();
+  }
+}
+
+void DADIREZOZAdavizerov::ReSetMaxLockACC(int max) {
+  if (!SameText(DriverID(), "MSAcc")) return;
+  SetConnectionString(Expand(ConnectionString()));
+  const bool was_open = Connected();
+  ReadODBCAdvanced();
+  const std::string option = "Jet OLEDB:Max Locks Per File=" + std::to_string(max);
+  auto it = std::find_if(ODBCAdv.begin(), ODBCAdv.end(),
+                         [&](const std::string& e) { return SameText(BareOption(e), option); });
+  if (it == ODBCAdv.end()) return;
+  ODBCAdv.erase(it);
+  if (ODBCAdv.empty())
+    Params().Remove("ODBCAdvanced");
+  else
+    WriteODBCAdvanced();
+  if (was_open) {
+    Close();
+    Open();
+  }
+}
+
+void DADIREZOZAdavizerov::Proc_RefreshORA() {
+  try {
+    std::unique_ptr<dac::Query> q;
+    ExecSQL("SELECT SYSDATE FROM DUAL", q);
+  } catch (...) {
+  }
+}
+
+void DADIREZOZAdavizerov::SetUDLConnectionString(const std::string& value) {
+  FUDLConnectionString = value;
+  ApplyOleDBConnectionString(value, "");
+}
+
+bool DADIREZOZAdavizerov::ApplyOleDBConnectionString(const std::string& Value,
+                                                     const std::string& Name) {
+  ConnStrList list;
+  SplitConnectionString(list, Value);
+  const std::string provider = Upper(ListValue(list, "Provider"));
+  const bool persist = SameText(ListValue(list, "Persist Security Info"), "TRUE");
+  dac::ConnectionDefinition& p = Params();
+  if (provider == "MICROSOFT.JET.OLEDB.4.0" || provider == "MICROSOFT.ACE.OLEDB.12.0") {
+    p.Clear();
+    p.Set("DriverID", "MSAcc");
+    p.Set("Database", Expand(ListValue(list, "Data Source")));
+    SetLoginPrompt(false);
+  } else if (provider == "SQLOLEDB.1") {
+    p.Clear();
+    p.Set("DriverID", "MSSQL");
+    p.Set("Server", ListValue(list, "Data Source"));
+    p.Set("Database", ListValue(list, "Initial Catalog"));
+    if (SameText(ListValue(list, "Integrated Security"), "SSPI")) {
+      p.Set("OSAuthent", "Yes");
+      SetLoginPrompt(false);
+    } else {
+      p.Set("OSAuthent", "No");
+      p.Set("User_Name", ListValue(list, "User ID"));
+      p.Set("Password", ListValue(list, "Password"));
+      SetLoginPrompt(!persist);
+    }
+  } else if (provider == "MSDAORA.1" || provider == "ORAOLEDB.ORACLE.1") {
+    p.Clear();
+    p.Set("DriverID", "Ora");
+    p.Set("Database", ListValue(list, "Data Source"));
+    p.Set("User_Name", ListValue(list, "User ID"));
+    p.Set("Password", ListValue(list, "Password"));
+    p.Set("AuthMode", "Normal");
+    SetLoginPrompt(!persist);
+  } else {
+    return false;
+  }
+  if (!Name.empty()) p.Set("Name", Name);
+  return true;
+}
+
+}  // namespace lorvik

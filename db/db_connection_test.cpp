@@ -1,0 +1,369 @@
+#include "db/db_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/base64.h"
+#include "core/lorvik_ini.h"
+#include "core/passwords.h"
+#include "platform/dac/access_service.h"
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRolesIni = std::string(LORVIK_TESTDATA_DIR) + "/roles.ini";
+const std::string kConnectionsIni = std::string(LORVIK_TESTDATA_DIR) + "/connections.ini";
+
+// A folder named by LORVIK_CONN_TEST, which the ini fixtures expand.
+class ConnDir {
+ public:
+  ConnDir() {
+    std::string tmpl = (fs::temp_directory_path() / "dbconnXXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    setenv("LORVIK_CONN_TEST", dir_.c_str(), 1);
+  }
+  ~ConnDir() { fs::remove_all(dir_); }
+  std::string operator/(const std::string& name) const { return dir_ + "/" + name; }
+
+  // An Access file, optionally with the configuration system table.
+  std::string NewDb(const std::string& name, bool system_table = false,
+                    const std::string& refused_value = {}) {
+    std::string path = *this / name;
+    dac::CreateAccessDatabase(path);
+    if (system_table) {
+      dac::Connection c("DriverID=MSAcc;Database=" + path);
+      c.Open();
+      c.ExecSQL("CREATE TABLE LORVIK_SYSTEM (Q_USERKEY INTEGER, Q_GROUPKEY INTEGER, Q_MODUL "
+                "INTEGER, Q_KEY INTEGER, Q_SUBKEY INTEGER, Q_CONTEXT INTEGER, Q_SUBCONTEXT "
+                "INTEGER, Q_HISTORYKEY INTEGER, Q_ENTRY VARCHAR(255), Q_VALUE VARCHAR(255))");
+      if (!refused_value.empty())
+        c.ExecSQL("CREATE TRIGGER REFUSE_VALUE BEFORE INSERT ON LORVIK_SYSTEM WHEN NEW.Q_VALUE "
+                  "LIKE '%" + refused_value + "%' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    return path;
+  }
+
+  void WriteUdl(const std::string& name, const std::string& init) {
+    std::string text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" +
+                       init + "\r\n";
+    std::ofstream out(*this / name, std::ios::binary);
+    out << '\xFF' << '\xFE';
+    for (char c : text) out << c << '\0';
+  }
+
+  int Count(const std::string& db, const std::string& where) {
+    dac::Connection c("DriverID=MSAcc;Database=" + db);
+    c.Open();
+    return c.ExecSQLScalar("SELECT COUNT(*) FROM LORVIK_SYSTEM WHERE " + where).AsInteger();
+  }
+
+ private:
+  std::string dir_;
+};
+
+TEST(DbConnection, OpensByRoleFromIni) {
+  ConnDir dir;
+  dir.NewDb("data.mdb");
+  dir.NewDb("text.mdb");
+  dir.NewDb("config.mdb", true);
+  dir.WriteUdl("Text.Udl", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%LORVIK_CONN_TEST%/"
+                           "text.mdb;Persist Security Info=False");
+
+  // role 3: an Access file name in sys_db
+  DADIREZOZAdavizerov data;
+  ASSERT_EQ(data.OpenDB(&kRolesIni, kConnectionsIni, 3, false, "", "", ""), 0) << data.ErrorCode;
+  EXPECT_TRUE(data.Connected());
+  EXPECT_EQ(data.ConnectionStringBeforeConnect,
+            "Provider=Microsoft.Jet.OLEDB.4.0;Mode=ReadWrite;Persist Security Info=False;"
+            "Data Source=" + (dir / "data.mdb"));
+  EXPECT_TRUE(data.OrigConnectionIsUdl);
+  EXPECT_TRUE(data.DBValEx);
+  EXPECT_EQ(data.Params().Get("Name"), "data");
+  EXPECT_EQ(data.Params().DriverID(), "MSAcc");
+  EXPECT_EQ(data.DatabaseType, 0);  // set by CreateDBConnection / DetermineDatabaseType
+  EXPECT_EQ(data.GetDB_Type(), 3);
+  EXPECT_EQ(data.fIniFilePath, kRolesIni);
+
+  // role 1: a .UDL file (extension in mixed case) in the connection key
+  DADIREZOZAdavizerov text;
+  ASSERT_EQ(text.OpenDB(&kRolesIni, kConnectionsIni, 1, false, "", "", ""), 0) << text.ErrorCode;
+  EXPECT_EQ(text.UDLFileName, dir / "Text.Udl");
+  EXPECT_TRUE(text.OrigConnectionIsUdl);
+  EXPECT_EQ(text.Params().Get("Name"), "Text");
+  EXPECT_EQ(text.Params().Database(), dir / "text.mdb");
+
+  // role 2: a named connection; the write test passes and leaves no row; DBIDENT is made
+  DADIREZOZAdavizerov config;
+  ASSERT_EQ(config.OpenDB(&kRolesIni, kConnectionsIni, 2, false, "", "", ""), 0)
+      << config.ErrorCode;
+  EXPECT_EQ(config.FDConnectionIniEntry, "CFG");
+  EXPECT_FALSE(config.OrigConnectionIsUdl);
+  EXPECT_GT(config.DBIDENT, 0);
+  EXPECT_EQ(dir.Count(dir / "config.mdb", "Q_ENTRY LIKE 'TEST%'"), 0);
+  EXPECT_EQ(dir.Count(dir / "config.mdb", "Q_ENTRY = 'DBIDENT'"), 1);
+  const int ident = config.DBIDENT;
+  config.CloseDB();
+  ASSERT_EQ(config.OpenDB(&kRolesIni, kConnectionsIni, 2, false, "", "", ""), 0);
+  EXPECT_EQ(config.DBIDENT, ident);
+}
+
+TEST(DbConnection, OpenDBResultsForBadSettings) {
+  ConnDir dir;
+  struct {
+    int role;
+    int result;
+    bool db_val_ex;
+    std::string error;
+  } cases[] = {
+      {5, kOpenDBNoDatabase, true, ""},  // named connection "NoDatabase"
+      {10, -1, false, "No connection is configured for database role 10"},
+      {77, -1, false, "No connection is configured for database role 77"},
+      // a data-source name: no provider of this system
+      {6, -1, true, "Unknown OLE DB provider 'MSDASQL.1'"},
+      {4, -1, true, "Unknown OLE DB provider 'Foo.1'"},
+      {1, -1, true, "The data-link file " + (dir / "Text.Udl") + " cannot be read"},
+  };
+  for (const auto& c : cases) {
+    DADIREZOZAdavizerov conn;
+    EXPECT_EQ(conn.OpenDB(&kRolesIni, kConnectionsIni, c.role, false, "", "", ""), c.result)
+        << "role " << c.role;
+    EXPECT_FALSE(conn.Connected());
+    EXPECT_EQ(conn.DBValEx, c.db_val_ex) << "role " << c.role;
+    EXPECT_EQ(conn.ErrorCode, c.error);
+    EXPECT_TRUE(conn.DBOffLine);
+  }
+  // the Access file of role 3 does not exist
+  DADIREZOZAdavizerov conn;
+  EXPECT_EQ(conn.OpenDB(&kRolesIni, kConnectionsIni, 3, false, "", "", ""), -1);
+  EXPECT_EQ(conn.ErrorCode, "The database file does not exist: " + (dir / "data.mdb") + " / EDacError");
+}
+
+TEST(DbConnection, ExplicitStringsReadNoIni) {
+  ConnDir dir;
+  const std::string db = dir.NewDb("x.mdb");
+  const std::string no_ini = dir / "absent.ini";
+  DADIREZOZAdavizerov a;
+  ASSERT_EQ(a.OpenDB(&no_ini, no_ini, 3, false, "", "NAMED", "DriverID=MSAcc;Database=" + db), 0);
+  EXPECT_EQ(a.Params().Database(), db);
+  EXPECT_EQ(a.FDConnectionIniEntry, "NAMED");
+  EXPECT_FALSE(fs::exists(no_ini));
+
+  // Connect_String: an OLE DB string taken instead of the ini keys
+  DADIREZOZAdavizerov b;
+  ASSERT_EQ(b.OpenDB(&kRolesIni, kConnectionsIni, 6, false,
+                     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%LORVIK_CONN_TEST%/x.mdb", "",
+                     ""),
+            0)
+      << b.ErrorCode;
+  EXPECT_EQ(b.fConnectionString,
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%LORVIK_CONN_TEST%/x.mdb");
+}
+
+TEST(DbConnection, WriteTestKeepsSecretsOutAndFailsClosed) {
+  ConnDir dir;
+  // The table refuses any value that holds the password.
+  const std::string db = dir.NewDb("cfg.mdb", true, "s3cret");
+  {
+    // the fixture refuses such a row indeed
+    dac::Connection raw("DriverID=MSAcc;Database=" + db);
+    raw.Open();
+    EXPECT_THROW(raw.ExecSQL("INSERT INTO LORVIK_SYSTEM (Q_VALUE) VALUES ('x;Password=s3cret')"),
+                 dac::DacError);
+  }
+  DADIREZOZAdavizerov c;
+  ASSERT_EQ(c.OpenDB(nullptr, "", 2, false, "", "",
+                     "DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=s3cret"),
+            0)
+      << c.ErrorCode;
+  EXPECT_EQ(dir.Count(db, "Q_ENTRY LIKE 'TEST%'"), 0);
+
+  // Without the system table the write test fails and the connection is closed.
+  const std::string plain = dir.NewDb("plain.mdb");
+  DADIREZOZAdavizerov d;
+  EXPECT_EQ(d.OpenDB(nullptr, "", 2, false, "", "", "DriverID=MSAcc;Database=" + plain),
+            kOpenDBNoWritePermission);
+  EXPECT_FALSE(d.Connected());
+  // other roles are not tested
+  DADIREZOZAdavizerov e;
+  EXPECT_EQ(e.OpenDB(nullptr, "", 3, false, "", "", "DriverID=MSAcc;Database=" + plain), 0);
+}
+
+TEST(DbConnection, DebugTextMasksPasswords) {
+  ConnDir dir;
+  const std::string db = dir.NewDb("x.mdb");
+  std::string shown;
+  SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
+  DADIREZOZAdavizerov c;
+  c.OpenDB(nullptr, "", 3, true, "", "",
+           "DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=s3cret");
+  SetDBDebugMessageHandler(nullptr);
+  EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("FDDBConnStr: DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=XXXXXX"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("\r\nFDDBConn: "), std::string::npos);
+}
+
+TEST(DbConnection, SaveConnectionWritesTheRoleKey) {
+  ConnDir dir;
+  dir.NewDb("config.mdb", true);
+  const std::string ini = dir / "prog.ini";
+  fs::copy_file(kRolesIni, ini);
+  DADIREZOZAdavizerov c;
+  ASSERT_EQ(c.OpenDB(&ini, kConnectionsIni, 2, false, "", "", ""), 0) << c.ErrorCode;
+  c.FDConnectionIniEntry = "OTHER";
+  EXPECT_EQ(c.SaveConnection(&ini), 0);
+  TLorvikIni check(ini, false, false);
+  EXPECT_EQ(check.ReadString("SYSTEM", "sys_config_FDDBConn", ""), "OTHER");
+}
+
+TEST(DbConnection, OleDbStringsMapOntoDrivers) {
+  struct {
+    const char* oledb;
+    const char* params;
+    bool login_prompt;
+  } cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/q.mdb", "DriverID=MSAcc;Database=/d/q.mdb",
+       false},
+      {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/d/q.accdb",
+       "DriverID=MSAcc;Database=/d/q.accdb", false},
+      {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=srv;Initial Catalog=QDB",
+       "DriverID=MSSQL;Server=srv;Database=QDB;OSAuthent=Yes", false},
+      {"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;"
+       "Data Source=srv;Initial Catalog=QDB",
+       "DriverID=MSSQL;Server=srv;Database=QDB;OSAuthent=No;User_Name=sa;Password=pw", true},
+      {"Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Password=pw;Data Source=srv",
+       "DriverID=MSSQL;Server=srv;Database=;OSAuthent=No;User_Name=sa;Password=pw", false},
+      {"Provider=OraOLEDB.Oracle.1;User ID=scott;Password=tiger;Data Source=ORCL",
+       "DriverID=Ora;Database=ORCL;User_Name=scott;Password=tiger;AuthMode=Normal", true},
+  };
+  for (const auto& c : cases) {
+    DADIREZOZAdavizerov conn;
+    EXPECT_TRUE(conn.ApplyOleDBConnectionString(c.oledb, ""));
+    EXPECT_EQ(conn.ConnectionString(), c.params) << c.oledb;
+    EXPECT_EQ(conn.LoginPrompt(), c.login_prompt) << c.oledb;
+  }
+  DADIREZOZAdavizerov conn;
+  conn.SetConnectionString("DriverID=MSAcc;Database=keep.mdb");
+  EXPECT_FALSE(conn.ApplyOleDBConnectionString("Provider=MSDASQL.1;Data Source=DSN", "N"));
+  EXPECT_EQ(conn.ConnectionString(), "DriverID=MSAcc;Database=keep.mdb");
+  EXPECT_TRUE(conn.ApplyOleDBConnectionString("Provider=MSDAORA.1;Data Source=X", "Named"));
+  EXPECT_EQ(conn.Params().Get("Name"), "Named");
+  conn.SetUDLConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb");
+  EXPECT_EQ(conn.UDLConnectionString(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb");
+}
+
+TEST(DbConnection, PasswordHelpers) {
+  std::string scrambled;
+  ScramblePassword("Geheim;1", 1, scrambled);
+  const std::string stored = std::string(1, '\x04') + scrambled + '\x04';
+  std::string b64 = Base64Encode(stored);
+  while (!b64.empty() && b64.back() == '=') b64.pop_back();
+
+  const std::string enc64 = "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;"
+                            "Extended Properties=\"QEncrypted Password Base64=" + b64 + "\"";
+  const std::string resolved = ResolveConnectionStringPassword(enc64);
+  DADIREZOZAdavizerov conn;
+  ASSERT_TRUE(conn.ApplyOleDBConnectionString(resolved, ""));
+  EXPECT_EQ(conn.Params().Get("Password"), "Geheim;1") << resolved;
+  EXPECT_FALSE(conn.LoginPrompt());
+
+  const std::string plain_form = "Provider=MSDAORA.1;Persist Security Info=false;User ID=u;"
+                                 "Extended Properties=\"QEncrypted Password=" + stored + "\"";
+  ASSERT_TRUE(conn.ApplyOleDBConnectionString(ResolveConnectionStringPassword(plain_form), ""));
+  EXPECT_EQ(conn.Params().Get("Password"), "Geheim;1");
+
+  for (const std::string& same :
+       {std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"),
+        "Provider=SQLOLEDB.1;Persist Security Info=False;Password=given;Extended Properties=\""
+        "QEncrypted Password=" + stored + "\"",
+        "Provider=SQLOLEDB.1;Persist Security Info=True;Extended Properties=\"QEncrypted "
+        "Password=" + stored + "\""})
+    EXPECT_EQ(ResolveConnectionStringPassword(same), same);
+
+  EXPECT_EQ(MaskConnectionStringPassword("DriverID=MSSQL;User_Name=sa;Password=pw"),
+            "DriverID=MSSQL;User_Name=sa;Password=XXXXXX");
+  EXPECT_EQ(GetJetConnectionString("/a/b.mdb", true),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Mode=Read;Persist Security Info=False;"
+            "Data Source=/a/b.mdb");
+}
+
+TEST(DbConnection, UdlFilesAndNames) {
+  ConnDir dir;
+  dir.WriteUdl("a.udl", "Provider=SQLOLEDB.1;Data Source=srv");
+  EXPECT_EQ(ReadUDLConnectionString(dir / "a.udl"), "Provider=SQLOLEDB.1;Data Source=srv");
+  EXPECT_EQ(ReadUDLConnectionString(dir / "missing.udl"), "");
+
+  DADIREZOZAdavizerov first;
+  first.SetName(GetUniqueConnectionName("DBConnTest"));
+  EXPECT_EQ(first.Name(), "DBConnTest");
+  DADIREZOZAdavizerov second;
+  second.SetName(GetUniqueConnectionName("DBConnTest"));
+  EXPECT_EQ(second.Name(), "DBConnTest1");
+  EXPECT_EQ(GetUniqueConnectionName("DBConnTest"), "DBConnTest2");
+  EXPECT_EQ(first.Name(), "DBConnTest");
+}
+
+TEST(DbConnection, CreateDBConnection) {
+  ConnDir dir;
+  const std::string db = dir.NewDb("c.mdb");
+  auto c = CreateDBConnection("", "Copy", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db,
+                              5, false);
+  EXPECT_TRUE(c->Connected());
+  EXPECT_EQ(c->Name(), "Copy");
+  EXPECT_EQ(c->Params().Get("LoginTimeout"), "5");
+  EXPECT_EQ(c->DatabaseType, 1);
+  auto d = CreateDBConnection("DriverID=MSSQL;Server=nowhere", "Copy", "", 0, true);
+  EXPECT_FALSE(d->Connected());
+  EXPECT_EQ(d->Name(), "Copy1");
+  EXPECT_EQ(d->DatabaseType, 2);
+  EXPECT_THROW(CreateDBConnection("DriverID=MSAcc;Database=" + (dir / "none.mdb"), "X", "", 0,
+                                  false),
+               dac::DacError);
+}
+
+TEST(DbConnection, ConnectHooksAndOptions) {
+  DADIREZOZAdavizerov c;
+  c.SetConnectionString("DriverID=MSSQL;Server=s;ODBCAdvanced=\"ColumnEncryption=Enabled\"");
+  c.BeforConn();
+  EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "ColumnEncryption=Enabled;Encrypt=No");
+  c.SetConnectionString("DriverID=MSSQL;Server=s;ODBCAdvanced=\"Encrypt=Yes\"");
+  c.BeforConn();
+  EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "Encrypt=Yes");
+  c.SetConnectionString("DriverID=MSAcc;Database=x");
+  c.BeforConn();
+  EXPECT_FALSE(c.Params().Has("ODBCAdvanced"));
+
+  // the lock limit is an Access option that comes and goes in pairs
+  c.SetMaxLockACC(500);
+  EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "\"{Jet OLEDB:Max Locks Per File=500}\"");
+  c.SetMaxLockACC(500);
+  EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "\"{Jet OLEDB:Max Locks Per File=500}\"");
+  c.ReSetMaxLockACC(500);
+  EXPECT_FALSE(c.Params().Has("ODBCAdvanced"));
+
+  EXPECT_FALSE(c.ColumnIsEncrypted("T", "A"));
+  c.ColumnEncryption = true;
+  c.ServerOrderList.add("T", "A");
+  EXPECT_TRUE(c.ColumnIsEncrypted("T", "A"));
+  EXPECT_FALSE(c.ColumnIsEncrypted("", "A"));
+}
+
+TEST(DbConnection, ChooseDataDBRole) {
+  struct {
+    bool reporting;
+    int product, mode, requested, want;
+  } cases[] = {{false, 0, 0, 6, 6},      {true, 64658, 70, 6, 6}, {false, 0, 70, 3, 5},
+               {true, 64658, 0, 3, 4},   {true, 69517, 0, 3, 5},  {false, 64658, 0, 3, 3},
+               {true, 1, 0, 3, 3}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseDataDBRole(c.reporting, c.product, c.mode, c.requested), c.want);
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1,0 +1,91 @@
+// Offline state and lost-connection event of a connection.
+#include "db/offline_state.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "db/db_connection.h"
+#include "db/query_wrappers.h"
+#include "db/sql_dialect.h"
+
+namespace lorvik {
+
+namespace {
+
+constexpr std::pair<int, const char*> kFacilities[] = {
+    {0, "Null"},       {1, "RPC"},          {2, "Dispatch"},      {3, "Storage"},
+    {4, "ITF"},        {7, "Win32"},        {8, "Windows"},       {9, "SSPI"},
+    {10, "Control"},   {11, "Cert"},        {12, "Internet"},     {13, "Media Server"},
+    {14, "MSMQ"},      {15, "Setup API"},   {16, "SCard"},        {17, "MTS (?)"},
+    {119, "VDI (?)"},  {769, "IC"},         {2047, "Backup"},     {2048, "EDB"},
+    {2304, "MDSI"},
+};
+
+}  // namespace
+
+std::string OleFacilityText(int32_t code) {
+  const int facility = (static_cast<uint32_t>(code) >> 16) & 0x1FFF;
+  char buf[96];
+  for (const auto& [number, name] : kFacilities)
+    if (number == facility) {
+      std::snprintf(buf, sizeof buf, "Facility: %s Code: %d", name, facility);
+      return buf;
+    }
+  std::snprintf(buf, sizeof buf, "Facility: %4.4X Code: %d", facility, facility);
+  return buf;
+}
+
+std::string GetOleExceptionText(const EOleException& e) {
+  std::string text = std::string(e.what()) + "\r\n\r\n";
+  if (!e.Source.empty()) text += "Source: " + e.Source + "\r\n";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Error Code: %d [%.8X]", e.ErrorCode,
+                static_cast<uint32_t>(e.ErrorCode));
+  return text + buf + "\r\n" + OleFacilityText(e.ErrorCode);
+}
+
+bool DADIREZOZAdavizerov::CheckDatabaseAvail() {
+  if (fDBOffline) return false;
+  try {
+    TLORVIKADOQuery probe(this);
+    // The configuration databases answer from their system table; the others from a
+    // statement without a table, since no table is common to every kind of database.
+    if (FDB_Type == 2 || FDB_Type == 10 || GLOBAL)
+      probe.SetSQL("SELECT Q_USERKEY FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1");
+    else if (DBSystemOfDriverID(DriverID()) == kDBSysOracle)
+      probe.SetSQL("SELECT 1 FROM DUAL");
+    else
+      probe.SetSQL("SELECT 1");
+    probe.Open();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void DADIREZOZAdavizerov::SetDBOffline(int exceptionType, const std::exception* e) {
+  if (fDBOffline || CheckDatabaseAvail()) return;
+  FireConnectionLostEvent(exceptionType, e, false);
+  fDBOffline = true;
+}
+
+void DADIREZOZAdavizerov::FireConnectionLostEvent(int exceptionType, const std::exception* e,
+                                                  bool Restored) {
+  if (exceptionType == -2 && e) {
+    if (dynamic_cast<const EOleException*>(e))
+      exceptionType = 2;
+    else if (dynamic_cast<const dac::DacError*>(e))
+      exceptionType = 1;
+  }
+  const TLORVIKDBType which = GLOBAL ? qdbtGlobalConfigDB : qdbtConfigDB;
+  if (!OnDatabaseConnectionLostEvent) return;
+  std::string message;
+  if (exceptionType == 2 && e) {
+    if (auto* ole = dynamic_cast<const EOleException*>(e)) message = GetOleExceptionText(*ole);
+  } else if (exceptionType != -1 && exceptionType != -2 && e) {
+    message = e->what();
+  }
+  OnDatabaseConnectionLostEvent(this, which, message, !Restored);
+}
+
+}  // namespace lorvik

@@ -1,0 +1,360 @@
+// Connection dialog widget; the string logic lives in db/db_conn_string.
+#include "forms/db_conn_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "db/db_connection.h"
+#include "db/oracle_services.h"
+
+namespace lorvik {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// A combo box that tells before its list drops down, so that the list can be filled then.
+class DropDownCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> before_popup;
+  void showPopup() override {
+    if (before_popup) before_popup();
+    QComboBox::showPopup();
+  }
+};
+
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TF_DBConn::TF_DBConn(QWidget* parent) : QDialog(parent) {
+  setObjectName("F_DBConn");
+  setWindowTitle("DB-Connection");
+  setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFont(QFont("Tahoma", 8));
+
+  auto* root = new QVBoxLayout(this);
+
+  GB_Type = new QGroupBox("DB-Type", this);
+  auto* type_layout = new QHBoxLayout(GB_Type);
+  cob_DBType = new QComboBox(GB_Type);
+  cob_DBType->setObjectName("cob_DBType");
+  for (const char* id : kDialogDriverIDs) cob_DBType->addItem(id);
+  cob_DBType->setCurrentIndex(-1);
+  type_layout->addWidget(cob_DBType);
+  root->addWidget(GB_Type);
+
+  GB_Server = new QGroupBox("Server", this);
+  auto* server_layout = new QVBoxLayout(GB_Server);
+  PA_ACCDB = new QWidget(GB_Server);
+  auto* acc_layout = new QHBoxLayout(PA_ACCDB);
+  acc_layout->setContentsMargins(0, 0, 0, 0);
+  ed_MDB = new QLineEdit(PA_ACCDB);
+  ed_MDB->setObjectName("ed_MDB");
+  SpeedButton1 = new QToolButton(PA_ACCDB);
+  SpeedButton1->setText("...");
+  acc_layout->addWidget(ed_MDB);
+  acc_layout->addWidget(SpeedButton1);
+  PA_SQLDB = new QWidget(GB_Server);
+  auto* sql_layout = new QHBoxLayout(PA_SQLDB);
+  sql_layout->setContentsMargins(0, 0, 0, 0);
+  cob_SQLServer = new QComboBox(PA_SQLDB);
+  cob_SQLServer->setEditable(true);
+  cob_SQLServer->setObjectName("cob_SQLServer");
+  sb_sql_refresh = new QToolButton(PA_SQLDB);
+  sb_sql_refresh->setText("↻");
+  sb_sql_refresh->setToolTip("Refresh");
+  sql_layout->addWidget(cob_SQLServer, 1);
+  sql_layout->addWidget(sb_sql_refresh);
+  PA_ORADB = new QWidget(GB_Server);
+  auto* ora_layout = new QHBoxLayout(PA_ORADB);
+  ora_layout->setContentsMargins(0, 0, 0, 0);
+  cob_ora = new QComboBox(PA_ORADB);
+  cob_ora->setEditable(true);
+  cob_ora->setObjectName("cob_ora");
+  ora_layout->addWidget(cob_ora);
+  for (QWidget* w : {PA_ACCDB, PA_SQLDB, PA_ORADB}) {
+    server_layout->addWidget(w);
+    w->setVisible(false);
+  }
+  root->addWidget(GB_Server);
+
+  GB_Login = new QGroupBox("Login", this);
+  auto* login_layout = new QFormLayout(GB_Login);
+  rb_osauth = new QRadioButton("OS-Auth", GB_Login);
+  rb_user_pwd = new QRadioButton("User-Password", GB_Login);
+  rb_user_pwd->setChecked(true);
+  auto* radios = new QHBoxLayout;
+  radios->addWidget(rb_osauth);
+  radios->addWidget(rb_user_pwd);
+  login_layout->addRow(radios);
+  lb_user = new QLabel("User", GB_Login);
+  le_user = new QLineEdit(GB_Login);
+  le_user->setObjectName("le_user");
+  lb_pwd = new QLabel("Password", GB_Login);
+  le_pwd = new QLineEdit(GB_Login);
+  le_pwd->setObjectName("le_pwd");
+  le_pwd->setEchoMode(QLineEdit::Password);
+  login_layout->addRow(lb_user, le_user);
+  login_layout->addRow(lb_pwd, le_pwd);
+  root->addWidget(GB_Login);
+
+  gb_database = new QGroupBox("Database", this);
+  auto* db_layout = new QVBoxLayout(gb_database);
+  auto* dbcombo = new DropDownCombo(gb_database);
+  dbcombo->before_popup = [this] { cob_sqldbDropDown(); };
+  cob_sqldb = dbcombo;
+  cob_sqldb->setEditable(true);
+  cob_sqldb->setObjectName("cob_sqldb");
+  CB_Encrypt = new QCheckBox("Encryption", gb_database);
+  CB_MultiSubnetFailover = new QCheckBox("MultiSubnetFailover", gb_database);
+  cb_col_encr = new QCheckBox("ColumnEncryption", gb_database);
+  db_layout->addWidget(cob_sqldb);
+  db_layout->addWidget(CB_Encrypt);
+  db_layout->addWidget(CB_MultiSubnetFailover);
+  db_layout->addWidget(cb_col_encr);
+  CB_MultiSubnetFailover->setVisible(false);
+  cb_col_encr->setVisible(false);
+  gb_database->setVisible(false);
+  root->addWidget(gb_database);
+
+  auto* buttons = new QHBoxLayout;
+  b_test = new QPushButton("Test Connction", this);
+  Button1 = new QPushButton("OK", this);
+  Button1->setDefault(true);
+  Button2 = new QPushButton("Cancel", this);
+  buttons->addWidget(b_test);
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  root->addLayout(buttons);
+  root->addStretch();
+
+  connect(cob_DBType, &QComboBox::currentIndexChanged, this, [this] { cob_DBTypeChange(); });
+  connect(rb_user_pwd, &QRadioButton::toggled, this, [this] { rb_user_pwdClick(); });
+  connect(rb_osauth, &QRadioButton::toggled, this, [this] { rb_user_pwdClick(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(sb_sql_refresh, &QToolButton::clicked, this, [this] { sb_sql_refreshClick(); });
+  connect(b_test, &QPushButton::clicked, this, [this] { b_testClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+  connect(Button2, &QPushButton::clicked, this, [this] { reject(); });
+
+  show_message = [this](const std::string& text) {
+    QMessageBox::information(this, windowTitle(), Q(text));
+  };
+  choose_file = [this](bool new_file) {
+    QString f = new_file
+                    ? QFileDialog::getSaveFileName(this, Q(sd_title), {}, "MDB (*.MDB *.mdb)",
+                                                   nullptr, QFileDialog::DontConfirmOverwrite)
+                    : QFileDialog::getOpenFileName(this, Q(od_title), {}, "MDB (*.MDB *.mdb)");
+    if (!f.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += ".MDB";
+    return S(f);
+  };
+  try_connect = [](const std::string& conn_str) {
+    DADIREZOZAdavizerov c;
+    c.SetConnectionString(conn_str);
+    c.Open();
+  };
+  list_databases = [](const std::string& conn_str) {
+    DADIREZOZAdavizerov c;
+    c.SetConnectionString(conn_str);
+    c.Open();
+    return c.QueryStrings("SELECT name FROM sys.databases where database_id>4 order by name");
+  };
+  list_oracle_services = [] { return ReadOracleServiceNames(); };
+
+  rb_user_pwdClick();
+}
+
+TF_DBConn::~TF_DBConn() = default;
+
+void TF_DBConn::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+void TF_DBConn::FormShow() {
+  if (conn.empty()) return;
+  WaitCursor wait;
+  DBConnDialogFields f;
+  if (!ParseDBConnString(conn, f)) return;
+  _name = f.name;
+  cob_DBType->setCurrentIndex(f.system);
+  cob_DBTypeChange();
+  le_user->setText(Q(f.user));
+  le_pwd->setText(Q(f.password));
+  rb_osauth->setChecked(f.os_auth);
+  rb_user_pwd->setChecked(!f.os_auth);
+  rb_user_pwdClick();
+  switch (f.system) {
+    case kDialogAccess: ed_MDB->setText(Q(f.database)); break;
+    case kDialogMSSQL:
+      cob_sqldb->setCurrentText(Q(f.database));
+      cob_SQLServer->setCurrentText(Q(f.server));
+      break;
+    case kDialogOracle: cob_ora->setCurrentText(Q(f.database)); break;
+    default: break;
+  }
+  CB_Encrypt->setChecked(f.encrypt);
+  CB_MultiSubnetFailover->setChecked(f.multi_subnet_failover);
+  cb_col_encr->setChecked(f.column_encryption);
+}
+
+void TF_DBConn::cob_DBTypeChange() {
+  const int i = cob_DBType->currentIndex();
+  PA_ACCDB->setVisible(i == kDialogAccess);
+  PA_SQLDB->setVisible(i == kDialogMSSQL);
+  PA_ORADB->setVisible(i == kDialogOracle);
+  for (QWidget* w : {PA_ACCDB, PA_SQLDB, PA_ORADB})
+    if (!w->isHidden()) w->raise();
+  gb_database->setVisible(i == kDialogMSSQL);
+  rb_osauth->setEnabled(i == kDialogMSSQL);
+  CB_MultiSubnetFailover->setEnabled(i == kDialogMSSQL);
+  cb_col_encr->setEnabled(i == kDialogMSSQL);
+  CB_MultiSubnetFailover->setVisible(false);
+  cb_col_encr->setVisible(false);
+  if (!rb_osauth->isEnabled()) rb_user_pwd->setChecked(true);
+  if (i == kDialogAccess) GB_Server->setTitle(gb_database->title());
+  if (i == kDialogMSSQL) GB_Server->setTitle(Q(db));
+  if (i == kDialogOracle) GB_Server->setTitle(Q(ora_db));
+  if (!usr.empty()) lb_user->setText(Q(usr));
+  if (i == kDialogOracle) {
+    try {
+      auto names = list_oracle_services ? list_oracle_services() : std::vector<std::string>{};
+      const QString typed = cob_ora->currentText();
+      cob_ora->clear();
+      for (const auto& n : names) cob_ora->addItem(Q(n));
+      cob_ora->setCurrentText(typed);
+    } catch (...) {
+      // the list stays as it was
+    }
+    if (!orausr.empty()) lb_user->setText(Q(orausr));
+  }
+}
+
+void TF_DBConn::rb_user_pwdClick() {
+  const bool on = rb_user_pwd->isChecked();
+  le_user->setEnabled(on);
+  le_pwd->setEnabled(on);
+}
+
+void TF_DBConn::SpeedButton1Click() {
+  if (!choose_file) return;
+  std::string file = choose_file(SD_);
+  if (file.empty()) return;
+  QFileInfo info(Q(file));
+  if (SD_ && info.exists()) {
+    show_message(file + " allready exists");
+    return;
+  }
+  ed_MDB->setText(info.absoluteFilePath());
+}
+
+void TF_DBConn::sb_sql_refreshClick() {
+  // No network enumeration of SQL Server instances here: the list keeps typed names only.
+  WaitCursor wait;
+  const QString typed = cob_SQLServer->currentText();
+  cob_SQLServer->clear();
+  cob_SQLServer->setCurrentText(typed);
+}
+
+void TF_DBConn::cob_sqldbDropDown() {
+  const std::string server = S(cob_SQLServer->currentText());
+  if (server.empty()) return;
+  const QString typed = cob_sqldb->currentText();
+  cob_sqldb->clear();
+  DBConnDialogFields f;
+  f.system = kDialogMSSQL;
+  f.server = server;
+  f.os_auth = rb_osauth->isChecked();
+  f.user = S(le_user->text());
+  f.password = S(le_pwd->text());
+  f.encrypt = CB_Encrypt->isChecked();
+  f.multi_subnet_failover = CB_MultiSubnetFailover->isChecked();
+  f.column_encryption = cb_col_encr->isChecked();
+  try {
+    WaitCursor wait;
+    auto names = list_databases ? list_databases(ComposeDBListConnString(f))
+                                : std::vector<std::string>{};
+    for (const auto& n : names) cob_sqldb->addItem(Q(n));
+  } catch (...) {
+    // a server that does not answer leaves the list empty
+  }
+  cob_sqldb->setCurrentText(typed);
+}
+
+DBConnDialogFields TF_DBConn::CurrentFields() const {
+  DBConnDialogFields f;
+  f.name = _name;
+  f.system = cob_DBType->currentIndex();
+  f.server = S(cob_SQLServer->currentText());
+  switch (f.system) {
+    case kDialogAccess: f.database = S(ed_MDB->text()); break;
+    case kDialogMSSQL: f.database = S(cob_sqldb->currentText()); break;
+    case kDialogOracle: f.database = S(cob_ora->currentText()); break;
+    default: break;
+  }
+  f.os_auth = rb_osauth->isChecked();
+  f.user = S(le_user->text());
+  f.password = S(le_pwd->text());
+  f.encrypt = CB_Encrypt->isChecked();
+  auto counts = [](const QCheckBox* b) { return !b->isHidden() && b->isEnabled() && b->isChecked(); };
+  f.multi_subnet_failover = counts(CB_MultiSubnetFailover);
+  f.column_encryption = counts(cb_col_encr);
+  return f;
+}
+
+void TF_DBConn::Button1Click(QObject* sender) {
+  const DBConnDialogFields f = CurrentFields();
+  conn = ComposeDBConnString(f);
+  forb_s = HasForbiddenNameChar(f);
+  if (forb_s) show_message(c_forbidden_sign + "\r\n" + std::string(ForbiddenNameChars(f.system)));
+  if (sender == Button1) {
+    if (forb_s || test == 0)
+      reject();
+    else
+      accept();
+  }
+}
+
+void TF_DBConn::b_testClick() {
+  test = -1;
+  Button1Click(this);
+  if (forb_s || conn.empty()) return;
+  try {
+    WaitCursor wait;
+    try_connect(conn);
+    test = 1;
+    show_message(c_succ);
+  } catch (const std::exception& e) {
+    test = 0;
+    show_message(c_fail + "\r\n" + e.what());
+  } catch (...) {
+    test = 0;
+    show_message(c_fail);
+  }
+}
+
+}  // namespace lorvik

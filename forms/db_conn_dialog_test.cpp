@@ -1,0 +1,157 @@
+#include "forms/db_conn_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace lorvik {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "db_conn_dialog_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct Dialog {
+  TF_DBConn dlg;
+  std::vector<std::string> messages;
+  std::vector<std::string> tried;
+  Dialog() {
+    dlg.show_message = [this](const std::string& t) { messages.push_back(t); };
+    dlg.try_connect = [this](const std::string& c) { tried.push_back(c); };
+    dlg.list_oracle_services = [] { return std::vector<std::string>{"ORCL", "QS"}; };
+    dlg.list_databases = [](const std::string&) {
+      return std::vector<std::string>{"QDATA", "QTEXT"};
+    };
+  }
+};
+
+TEST(DBConnDialog, ShowsFillsAndComposes) {
+  App();
+  Dialog d;
+  d.dlg.conn = "Name=Prod;DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password={a;b};"
+               "OSAuthent=No;ODBCAdvanced=\"Encrypt=Yes\"";
+  d.dlg.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(d.dlg.PA_SQLDB->isVisible());
+  EXPECT_FALSE(d.dlg.PA_ACCDB->isVisible());
+  EXPECT_TRUE(d.dlg.gb_database->isVisible());
+  EXPECT_EQ(d.dlg.GB_Server->title().toStdString(), "Server");
+  EXPECT_EQ(d.dlg.cob_SQLServer->currentText().toStdString(), "srv1");
+  EXPECT_EQ(d.dlg.le_pwd->text().toStdString(), "a;b");
+  EXPECT_TRUE(d.dlg.CB_Encrypt->isChecked());
+  EXPECT_FALSE(d.dlg.CB_MultiSubnetFailover->isVisible());
+
+  // the database list fills when it drops down
+  d.dlg.cob_sqldbDropDown();
+  EXPECT_EQ(d.dlg.cob_sqldb->count(), 2);
+  d.dlg.cob_sqldb->setCurrentText("QDATA");
+  d.dlg.le_pwd->setText("new;pw}");
+  d.dlg.CB_Encrypt->setChecked(false);
+
+  const auto shot = std::filesystem::path(LORVIK_BINARY_DIR) / "db_conn_dialog.png";
+  EXPECT_TRUE(d.dlg.grab().save(QString::fromStdString(shot.string())));
+
+  d.dlg.Button1Click(d.dlg.Button1);
+  EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(d.dlg.conn,
+            "Name=Prod;DriverID=MSSQL;Server=srv1;Database=QDATA;User_Name=sa;"
+            "Password={new;pw}}};ODBCAdvanced=\"Encrypt=No\"");
+  EXPECT_TRUE(d.messages.empty());
+}
+
+TEST(DBConnDialog, SystemsSwitchPanelsAndLogin) {
+  App();
+  Dialog d;
+  d.dlg.orausr = "Username ( uppercase )";
+  d.dlg.usr = "Username";
+  d.dlg.show();
+  QApplication::processEvents();
+  // no string: no system selected, every panel hidden
+  EXPECT_EQ(d.dlg.cob_DBType->currentIndex(), -1);
+  EXPECT_FALSE(d.dlg.PA_ACCDB->isVisible() || d.dlg.PA_SQLDB->isVisible() ||
+               d.dlg.PA_ORADB->isVisible());
+
+  d.dlg.cob_DBType->setCurrentIndex(kDialogMSSQL);
+  d.dlg.rb_osauth->setChecked(true);
+  EXPECT_FALSE(d.dlg.le_user->isEnabled());
+  d.dlg.cob_DBType->setCurrentIndex(kDialogOracle);
+  EXPECT_TRUE(d.dlg.rb_user_pwd->isChecked());
+  EXPECT_FALSE(d.dlg.rb_osauth->isEnabled());
+  EXPECT_TRUE(d.dlg.le_user->isEnabled());
+  EXPECT_EQ(d.dlg.lb_user->text().toStdString(), "Username ( uppercase )");
+  EXPECT_EQ(d.dlg.GB_Server->title().toStdString(), "DB-Instance instead Service");
+  EXPECT_EQ(d.dlg.cob_ora->count(), 2);
+  EXPECT_FALSE(d.dlg.gb_database->isVisible());
+
+  // a forbidden character shows the warning and OK closes as cancelled
+  d.dlg.cob_ora->setCurrentText("ORA$1");
+  d.dlg.Button1Click(d.dlg.Button1);
+  EXPECT_TRUE(d.dlg.forb_s);
+  EXPECT_EQ(d.dlg.result(), QDialog::Rejected);
+  ASSERT_EQ(d.messages.size(), 1u);
+  EXPECT_EQ(d.messages[0], d.dlg.c_forbidden_sign + "\r\n#$");
+}
+
+TEST(DBConnDialog, ConnectionTestGuardsOk) {
+  App();
+  Dialog d;
+  d.dlg.conn = "DriverID=MSAcc;Database=/tmp/x.mdb";
+  d.dlg.try_connect = [](const std::string&) { throw std::runtime_error("file missing"); };
+  d.dlg.show();
+  QApplication::processEvents();
+  EXPECT_EQ(d.dlg.ed_MDB->text().toStdString(), "/tmp/x.mdb");
+  d.dlg.b_testClick();
+  EXPECT_EQ(d.dlg.test, 0);
+  ASSERT_EQ(d.messages.size(), 1u);
+  EXPECT_EQ(d.messages[0], "failed\r\nfile missing");
+  d.dlg.Button1Click(d.dlg.Button1);
+  EXPECT_EQ(d.dlg.result(), QDialog::Rejected);
+
+  d.dlg.try_connect = [&](const std::string& c) { d.tried.push_back(c); };
+  d.dlg.b_testClick();
+  EXPECT_EQ(d.dlg.test, 1);
+  EXPECT_EQ(d.messages.back(), "successfully");
+  ASSERT_EQ(d.tried.size(), 1u);
+  EXPECT_EQ(d.tried[0], "DriverID=MSAcc;Database=/tmp/x.mdb");
+}
+
+TEST(DBConnDialog, NewFileModeRefusesExistingFile) {
+  App();
+  Dialog d;
+  const auto existing = std::filesystem::temp_directory_path() / "db_conn_dialog_exists.mdb";
+  std::ofstream(existing) << "x";
+  d.dlg.SD_ = true;
+  d.dlg.cob_DBType->setCurrentIndex(kDialogAccess);
+  d.dlg.ed_MDB->setText("/keep/me.mdb");
+  d.dlg.choose_file = [&](bool new_file) {
+    EXPECT_TRUE(new_file);
+    return existing.string();
+  };
+  d.dlg.SpeedButton1Click();
+  EXPECT_EQ(d.dlg.ed_MDB->text().toStdString(), "/keep/me.mdb");
+  ASSERT_EQ(d.messages.size(), 1u);
+  EXPECT_EQ(d.messages[0], existing.string() + " allready exists");
+
+  d.dlg.choose_file = [&](bool) { return (existing.parent_path() / "fresh.mdb").string(); };
+  d.dlg.SpeedButton1Click();
+  EXPECT_EQ(d.dlg.ed_MDB->text().toStdString(), (existing.parent_path() / "fresh.mdb").string());
+  std::filesystem::remove(existing);
+}
+
+}  // namespace
+}  // namespace lorvik
