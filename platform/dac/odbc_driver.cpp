@@ -258,7 +258,15 @@ void OdbcConnection::MetaInfo(const MetaInfoRequest& req,
       builder = OracleBuilder();
     }
     if (builder) {
-      MetaInfoSql sql = builder(req, Info());
+      if (!state_->dba_views_known) {
+        // Both privileges let the dictionary views of every owner be read.
+        std::string count = QueryText(
+            state_, "SELECT COUNT(*) FROM SESSION_PRIVS WHERE PRIVILEGE IN "
+                    "('SELECT ANY TABLE', 'SELECT ANY DICTIONARY')");
+        state_->use_dba_views = count == "2";
+        state_->dba_views_known = true;
+      }
+      MetaInfoSql sql = builder(req, Info(), state_->use_dba_views);
       if (!sql.text.empty()) RunMetaInfoSql(state_, req.kind, sql.text, sql.params, rows);
       return;
     }

@@ -28,8 +28,10 @@ struct MetaInfoSql {
   std::string text;
   std::vector<Param> params;
 };
-using MetaInfoSqlBuilder =
-    std::function<MetaInfoSql(const MetaInfoRequest& request, const ServerInfo& info)>;
+// use_dba_views: the session's user may read every owner's dictionary (both SELECT ANY TABLE
+// and SELECT ANY DICTIONARY are in force).
+using MetaInfoSqlBuilder = std::function<MetaInfoSql(const MetaInfoRequest& request,
+                                                     const ServerInfo& info, bool use_dba_views)>;
 
 // Installs the builder that "Ora" sessions use for meta-information and returns the one it
 // replaces. Without a builder those sessions answer from the ODBC catalog functions.

@@ -283,7 +283,8 @@ TEST_F(OdbcSqlite, OracleSessionsReadMetaInformationThroughTheInstalledSql) {
   odbc::OdbcConnection oracle("DRIVER={SQLite3};Database=" + (dir_ / "q.db").string(), "Ora");
   std::vector<MetaInfoRequest> asked;
   MetaInfoSqlBuilder previous = SetOracleMetaInfoSqlBuilder(
-      [&](const MetaInfoRequest& req, const ServerInfo&) {
+      [&](const MetaInfoRequest& req, const ServerInfo&, bool use_dba_views) {
+        EXPECT_FALSE(use_dba_views);  // SQLite has no SESSION_PRIVS
         asked.push_back(req);
         if (req.kind != mkTables) return MetaInfoSql{};
         return MetaInfoSql{

@@ -57,6 +57,8 @@ struct ConnectionState {
   bool dead = false;
   bool info_read = false;
   bool driver_keeps_timeouts = true;  // false once the driver refused a query time-out
+  bool dba_views_known = false;       // Oracle: use_dba_views was asked
+  bool use_dba_views = false;
   ServerInfo info;
 
   std::mutex active_mutex;     // guards active, the statement that Cancel may stop
