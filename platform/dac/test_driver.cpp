@@ -261,6 +261,16 @@ struct ScriptedFailure {
 struct ResultSet {
   std::vector<std::string> columns;
   std::vector<std::vector<Value>> rows;
+  std::vector<TFDDataType> types;  // per column; empty: taken from the first row's values
+};
+
+struct ColumnFacts {
+  TFDDataType data_type = dtUnknown;
+  int64_t attributes = 0;
+  std::string type_name;
+  Value precision = int64_t{0};
+  Value scale = int64_t{0};
+  Value length = int64_t{0};
 };
 
 }  // namespace
@@ -336,6 +346,8 @@ struct TestServerState {
   std::optional<ResultSet> Query(const std::string& sql);
   std::optional<ResultSet> SystemView(const std::string& view);
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
+  // A column as the server's catalog describes it.
+  ColumnFacts Facts(const Column& col) const;
 };
 
 namespace {
@@ -887,6 +899,19 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   } else if (view == "INFORMATION_SCHEMA.ROUTINES") {
     r.columns = {"ROUTINE_NAME", "ROUTINE_TYPE", "ROUTINE_DEFINITION"};
     for (const Routine& routine : routines) row({routine.name, routine.type, routine.text});
+  } else if (view == "SYS.OBJECTS" || view == "SYS.ALL_OBJECTS") {
+    r.columns = {"name", "object_id", "type", "type_desc"};
+    int64_t id = 1000;
+    for (const Table& t : tables)
+      if (t.kind != tkSynonym)
+        row({t.name, ++id, t.kind == tkView ? "V" : "U", t.kind == tkView ? "VIEW" : "USER_TABLE"});
+    for (const Routine& routine : routines) {
+      bool function = routine.type == "FUNCTION";
+      row({routine.name, ++id, function ? "FN" : "P",
+           function ? "SQL_SCALAR_FUNCTION" : "SQL_STORED_PROCEDURE"});
+    }
+    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER"});
+    for (const auto& seq : sequences) row({seq, ++id, "SO", "SEQUENCE_OBJECT"});
   } else if (view == "SYS.SEQUENCES") {
     r.columns = {"name"};
     for (const auto& s : sequences) row({s});
@@ -923,7 +948,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   static const std::regex kBanner(R"(^\s*select\s+banner\s+from\s+v\$version)", std::regex::icase);
   std::smatch m;
   if (!oracle && std::regex_search(sql, m, kServerProperty)) {
-    return ResultSet{{"", "", ""}, {{version_text, "RTM", edition}}};
+    return ResultSet{{"", "", ""}, {{version_text, "RTM", edition}}, {}};
   }
   if (!oracle && std::regex_search(sql, m, kHelpText)) {
     std::string name = m[2];
@@ -936,18 +961,18 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
                    15009, "42000");
   }
   if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
-    ResultSet r{{"name"}, {}};
+    ResultSet r{{"name"}, {}, {}};
     for (const Trigger& t : triggers) if (Same(t.table, m[1].str())) r.rows.push_back({t.name});
     return r;
   }
   if (!oracle && std::regex_search(sql, m, kTriggerText)) {
-    ResultSet r{{"name", "text"}, {}};
+    ResultSet r{{"name", "text"}, {}, {}};
     for (const Trigger& t : triggers) if (Same(t.name, m[1].str())) r.rows.push_back({t.name, t.text});
     return r;
   }
   if (oracle && std::regex_search(sql, m, kBanner)) {
     std::string banner = edition.empty() ? "Oracle Database Release " + version_text : edition;
-    return ResultSet{{"BANNER"}, {{banner}}};
+    return ResultSet{{"BANNER"}, {{banner}}, {}};
   }
 
   // SELECT <list> FROM <view> [WHERE c = 'x' [AND ...]] [ORDER BY ...] over a system view.
@@ -978,7 +1003,23 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     c.Skip();
   }
   std::optional<ResultSet> source = SystemView(view);
-  if (!source) return std::nullopt;
+  if (!source) {
+    // A table of the catalog: its columns, without rows (rows come from Answer).
+    std::string name = view.substr(view.rfind('.') + 1);
+    const Table* table = FindTable(name);
+    if (table == nullptr || table->kind == tkSynonym) return std::nullopt;
+    ResultSet empty;
+    for (const std::string& wanted : select) {
+      for (const Column& col : table->columns) {
+        if (wanted == "*" || Same(wanted, col.name)) {
+          empty.columns.push_back(col.name);
+          empty.types.push_back(Facts(col).data_type);
+        }
+      }
+    }
+    if (count) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
+    return empty;
+  }
 
   struct Condition {
     size_t column;
@@ -1060,6 +1101,64 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
 
 // ---- meta-information
 
+ColumnFacts TestServerState::Facts(const Column& col) const {
+  ColumnFacts f;
+  int64_t data_type = 0, attributes = 0;
+  if (oracle) {
+    f.type_name = col.type;
+    for (const OracleType& t : kOracleTypes) {
+      if (col.type == t.name) {
+        data_type = t.data_type;
+        attributes = t.attributes;
+      }
+    }
+    if (data_type == 0 && col.type.rfind("TIMESTAMP", 0) == 0) {
+      data_type = 19;
+      attributes = 16385;
+    }
+    if (data_type == 0) attributes = 16384;
+    if (!col.not_null) attributes += caAllowNull;
+    if (col.has_default) attributes += caDefault;
+    if (col.identity) attributes += caAutoInc;
+    bool number = col.type == "NUMBER" || col.type == "FLOAT";
+    f.precision = number && col.has_size ? Value(int64_t{std::min(col.size, 38)}) : Value::Null();
+    f.scale = number && col.has_size ? Value(int64_t{std::max(col.scale, 0)}) : Value::Null();
+    bool has_length = col.type.find("CHAR") != std::string::npos || col.type == "RAW";
+    f.length = has_length ? Value(int64_t{col.size}) : Value::Null();
+  } else {
+    std::string lower = col.type;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    f.type_name = col.identity ? lower + " identity" : lower;
+    SQLSMALLINT sql_type = SQL_UNKNOWN_TYPE;
+    for (const SqlServerType& t : kSqlServerTypes) if (col.type == t.name) sql_type = t.sql_type;
+    int size = col.size, digits = col.scale;
+    if (!col.has_size) {
+      for (const ImpliedSize& s : kSqlServerSizes) {
+        if (col.type == s.name) {
+          size = s.size;
+          digits = s.scale;
+        }
+      }
+    }
+    odbc::SqlTypeInfo info{sql_type, static_cast<SQLULEN>(size), static_cast<SQLSMALLINT>(digits),
+                           f.type_name, col.type == "TINYINT"};
+    TFDDataType dt = odbc::DataTypeOf(info);
+    data_type = dt;
+    attributes = odbc::TypeAttributesOf(info);
+    if (!col.not_null) attributes |= caAllowNull;
+    if (col.has_default) attributes |= caDefault;
+    if (dt == dtBCD || dt == dtFmtBCD || dt == dtCurrency || dt == dtSingle || dt == dtDouble) {
+      f.precision = int64_t{size};
+      f.scale = int64_t{dt == dtSingle || dt == dtDouble ? 0 : digits};
+    } else if (odbc::HasLength(dt)) {
+      f.length = int64_t{size};
+    }
+  }
+  f.data_type = static_cast<TFDDataType>(data_type);
+  f.attributes = attributes;
+  return f;
+}
+
 void TestServerState::MetaInfo(const MetaInfoRequest& req,
                                std::vector<std::vector<Value>>& rows) {
   // The table of column, index and key questions comes as the base object, or as the object
@@ -1094,61 +1193,10 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
       for (const Column& col : only->columns) {
         ++position;
         if (!wild(col.name)) continue;
-        int64_t data_type = 0, attributes = 0;
-        Value precision = int64_t{0}, scale = int64_t{0}, length = int64_t{0};
-        std::string type_name;
-        if (oracle) {
-          type_name = col.type;
-          for (const OracleType& t : kOracleTypes) {
-            if (col.type == t.name) {
-              data_type = t.data_type;
-              attributes = t.attributes;
-            }
-          }
-          if (data_type == 0 && col.type.rfind("TIMESTAMP", 0) == 0) {
-            data_type = 19;
-            attributes = 16385;
-          }
-          if (data_type == 0) attributes = 16384;
-          if (!col.not_null) attributes += caAllowNull;
-          if (col.has_default) attributes += caDefault;
-          if (col.identity) attributes += caAutoInc;
-          bool number = col.type == "NUMBER" || col.type == "FLOAT";
-          precision = number && col.has_size ? Value(int64_t{std::min(col.size, 38)}) : Value::Null();
-          scale = number && col.has_size ? Value(int64_t{std::max(col.scale, 0)}) : Value::Null();
-          bool has_length = col.type.find("CHAR") != std::string::npos || col.type == "RAW";
-          length = has_length ? Value(int64_t{col.size}) : Value::Null();
-        } else {
-          std::string lower = col.type;
-          for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-          type_name = col.identity ? lower + " identity" : lower;
-          SQLSMALLINT sql_type = SQL_UNKNOWN_TYPE;
-          for (const SqlServerType& t : kSqlServerTypes) if (col.type == t.name) sql_type = t.sql_type;
-          int size = col.size, digits = col.scale;
-          if (!col.has_size) {
-            for (const ImpliedSize& s : kSqlServerSizes) {
-              if (col.type == s.name) {
-                size = s.size;
-                digits = s.scale;
-              }
-            }
-          }
-          odbc::SqlTypeInfo info{sql_type, static_cast<SQLULEN>(size), static_cast<SQLSMALLINT>(digits),
-                                 type_name, col.type == "TINYINT"};
-          TFDDataType dt = odbc::DataTypeOf(info);
-          data_type = dt;
-          attributes = odbc::TypeAttributesOf(info);
-          if (!col.not_null) attributes |= caAllowNull;
-          if (col.has_default) attributes |= caDefault;
-          if (dt == dtBCD || dt == dtFmtBCD || dt == dtCurrency || dt == dtSingle || dt == dtDouble) {
-            precision = int64_t{size};
-            scale = int64_t{dt == dtSingle || dt == dtDouble ? 0 : digits};
-          } else if (odbc::HasLength(dt)) {
-            length = int64_t{size};
-          }
-        }
-        rows.push_back({Value::Null(), cat, sch, only->name, col.name, position, data_type,
-                        type_name, attributes, precision, scale, length});
+        ColumnFacts f = Facts(col);
+        rows.push_back({Value::Null(), cat, sch, only->name, col.name, position,
+                        int64_t{f.data_type}, f.type_name, f.attributes, f.precision, f.scale,
+                        f.length});
       }
       break;
     }
@@ -1267,7 +1315,7 @@ class TestStatement : public DriverStatement {
     }
     const std::string text(Trim(sql_.text));
     for (const ScriptedAnswer& a : state_->answers) {
-      if (Same(Trim(a.sql), text)) return Open({a.columns, a.rows});
+      if (Same(Trim(a.sql), text)) return Open({a.columns, a.rows, {}});
     }
     if (state_->ApplyDdl(text)) {
       rows_affected_ = 0;
@@ -1301,6 +1349,11 @@ class TestStatement : public DriverStatement {
       ColumnDesc c;
       c.name = result_.columns[i];
       c.data_type = dtWideString;
+      if (i < result_.types.size()) {
+        c.data_type = result_.types[i];
+        columns_.push_back(std::move(c));
+        continue;
+      }
       // Column types follow the first row's values.
       for (const auto& r : result_.rows) {
         if (i >= r.size() || r[i].IsNull()) continue;

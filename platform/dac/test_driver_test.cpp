@@ -104,6 +104,19 @@ TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
                              "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' "
                              "AND TABLE_NAME ='MERKMAL'")),
             (std::vector<std::string>{"PK_MERKMAL|PRIMARY KEY"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT name FROM sys.all_objects WHERE type_desc = "
+                              "'SQL_STORED_PROCEDURE' AND name LIKE 'WV%'")),
+            (std::vector<std::string>{"WVINSERT"}));
+  // A table of the catalog answers with its columns and no rows.
+  auto select = conn->Prepare(ParseSqlParams("SELECT * FROM TEIL WHERE 1 = 0"));
+  std::vector<Param> none;
+  ASSERT_TRUE(select->Execute(none));
+  ASSERT_EQ(select->Columns().size(), 5u);
+  EXPECT_EQ(select->Columns()[1].name, "TENAME");
+  EXPECT_EQ(select->Columns()[1].data_type, dtWideString);
+  EXPECT_EQ(select->Columns()[2].data_type, dtBCD);
+  std::vector<Value> row;
+  EXPECT_FALSE(select->Fetch(row));
   EXPECT_EQ(server.Connections(), (std::vector<std::string>{"DriverID=MSSQL;Password=XXXXXX"}));
 }
 
