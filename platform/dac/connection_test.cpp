@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/dac/command.h"
@@ -238,6 +239,44 @@ TEST(Connection, ErrorsCarryKindCodeAndState) {
       EXPECT_EQ(e.sqlstate(), c.state) << e.what();
     }
   }
+}
+
+TEST(Connection, ExclusiveSessionLocksOthersOut) {
+  TempDb db;
+  auto plain = db.Open();
+  plain->ExecSQL("CREATE TABLE T (N INTEGER)");
+  plain->Close();
+  Connection excl("DriverID=MSAcc;ODBCAdvanced={Exclusive=1;ExtendedAnsiSQL=1};Database=" + db.path());
+  excl.Open();
+  excl.ExecSQL("INSERT INTO T VALUES (1)");
+  Connection other("DriverID=MSAcc;BusyTimeout=50;Database=" + db.path());
+  EXPECT_THROW(other.Open(), DacError);
+  excl.Close();
+  other.Open();
+  EXPECT_EQ(other.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 1);
+}
+
+TEST(Connection, CommandTimeOutStopsLongStatements) {
+  TempDb db;
+  auto c = db.Open();
+  c->SetCommandTimeout(50);
+  EXPECT_THROW(c->ExecSQLScalar("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                                "WHERE I < 1000000000) SELECT COUNT(*) FROM N"),
+               DacError);
+  c->SetCommandTimeout(kUnlimitedTimeout);
+  EXPECT_EQ(c->ExecSQLScalar("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                             "WHERE I < 1000) SELECT COUNT(*) FROM N").AsInteger(), 1000);
+}
+
+TEST(Connection, PingNoticesAVanishedFile) {
+  TempDb db;
+  auto c = db.Open();
+  int lost = 0;
+  c->OnLost = [&](Connection&) { ++lost; };
+  EXPECT_TRUE(c->Ping());
+  std::filesystem::remove(db.path());
+  EXPECT_FALSE(c->Ping());
+  EXPECT_EQ(lost, 1);
 }
 
 // A driver that loses its session once, to drive the recovery path.

@@ -191,6 +191,21 @@ bool DataSet::MoveTo(int recno) {
   return true;
 }
 
+DataSet::Bookmark DataSet::GetBookmark() const {
+  if (state_ == DataSetState::kInactive || view_.empty() || unidirectional_) return 0;
+  return CurrentIndex() + 1;
+}
+
+bool DataSet::GotoBookmark(Bookmark bookmark) {
+  CheckBrowse("move");
+  if (bookmark == 0 || unidirectional_) return false;
+  auto it = std::find(view_.begin(), view_.end(), bookmark - 1);
+  if (it == view_.end()) return false;
+  pos_ = static_cast<int>(it - view_.begin());
+  bof_ = eof_ = false;
+  return true;
+}
+
 bool DataSet::Locate(const std::string& field_names, const std::vector<Value>& values,
                      bool case_insensitive, bool partial) {
   CheckBrowse("locate");

@@ -95,6 +95,13 @@ class DataSet {
   // True while the data set reads forward only (Prior, Last, First after moving throw).
   bool Unidirectional() const { return unidirectional_; }
 
+  // Bookmark of the current record: valid until a record of the data set is deleted or it is
+  // closed. 0 when there is no current record.
+  using Bookmark = size_t;
+  Bookmark GetBookmark() const;
+  // Moves to the bookmarked record; false (cursor unchanged) when it is not visible now.
+  bool GotoBookmark(Bookmark bookmark);
+
   // Moves to the first visible record whose fields (names separated by ";") equal values;
   // false (cursor unchanged) when none. Partial compares texts by prefix.
   bool Locate(const std::string& field_names, const std::vector<Value>& values,

@@ -91,6 +91,14 @@ TEST_F(TextTable, EditsAndLocates) {
   EXPECT_FALSE(t.Locate("CODE", {Value("xx")}));
   EXPECT_EQ(t.FieldByName("INTKEY").AsInteger(), 1);  // cursor kept
   EXPECT_TRUE(t.Locate("NAME;INTKEY", {Value("Fr"), Value(2)}, false, true));
+  DataSet::Bookmark mark = t.GetBookmark();
+  t.SetFilter("INTKEY > 2");
+  t.SetFiltered(true);
+  EXPECT_FALSE(t.GotoBookmark(mark));  // filtered away
+  t.SetFiltered(false);
+  t.Last();
+  ASSERT_TRUE(t.GotoBookmark(mark));
+  EXPECT_EQ(t.FieldByName("INTKEY").AsInteger(), 2);
   EXPECT_THROW(t.FieldByName("NAME").SetValue(Value("x")), DacError);  // not editing
   t.Edit();
   t.FieldByName("NAME").SetValue(Value("French"));

@@ -254,7 +254,9 @@ class SqliteConnection : public DriverConnection {
     return std::make_unique<SqliteStatement>(*s_, st, sql.text);
   }
 
-  void StartTransaction() override { s_->Exec("BEGIN"); }
+  // IMMEDIATE takes the write lock at the start: two sessions that read and then write in
+  // their transactions would otherwise deadlock on the upgrade instead of waiting.
+  void StartTransaction() override { s_->Exec("BEGIN IMMEDIATE"); }
   void Commit() override { s_->Exec("COMMIT"); }
   void Rollback() override {
     if (!sqlite3_get_autocommit(s_->db())) s_->Exec("ROLLBACK");

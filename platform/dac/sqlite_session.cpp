@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 namespace lorvik::dac {
@@ -32,6 +33,24 @@ void SetIdentityFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     s->has_identity = true;
   }
   sqlite3_result_null(ctx);
+}
+
+// "Exclusive=1" among the ODBCAdvanced options (as "A=1;B=2" or "A=1,B=2") asks for the file
+// to be opened exclusively.
+bool ExclusiveRequested(const ConnectionDefinition& def) {
+  std::string adv = def.Get("ODBCAdvanced");
+  size_t b = 0;
+  while (b < adv.size()) {
+    size_t e = adv.find_first_of(";,", b);
+    if (e == std::string::npos) e = adv.size();
+    std::string item = adv.substr(b, e - b);
+    item.erase(0, item.find_first_not_of(" \"{"));
+    while (!item.empty() && std::strchr(" \"}", item.back())) item.pop_back();
+    if (strcasecmp(item.c_str(), "Exclusive=1") == 0 || strcasecmp(item.c_str(), "Exclusive=Yes") == 0)
+      return true;
+    b = e + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -74,6 +93,12 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& d
   } catch (const DacError& e) {
     throw DacError(e.kind(), "The file is not a valid database: " + path + " (" + e.what() + ")",
                    e.native_code(), "08001");
+  }
+  if (ExclusiveRequested(def)) {
+    // Held until the session closes: nobody else reads or writes the file meanwhile.
+    s->Exec("PRAGMA locking_mode = EXCLUSIVE");
+    s->Exec("BEGIN EXCLUSIVE");
+    s->Exec("COMMIT");
   }
   return s;
 }
