@@ -16,9 +16,11 @@ bool IsPlainName(const std::string& s) {
   return true;
 }
 
-// Column names in generated statements: quoted only when they are no plain identifier.
-std::string NameText(const std::string& s) {
+// Column names in generated statements: quoted only when they are no plain identifier, in
+// brackets where the dialect has them (Access reads a double-quoted name as a text).
+std::string NameText(const std::string& s, bool brackets) {
   if (IsPlainName(s)) return s;
+  if (brackets) return "[" + s + "]";
   std::string out = "\"";
   for (char c : s) {
     out += c;
@@ -27,13 +29,13 @@ std::string NameText(const std::string& s) {
   return out + "\"";
 }
 
-std::string TableText(const std::string& table) {
+std::string TableText(const std::string& table, bool brackets) {
   // A dotted name (schema.table) is written part by part.
   std::string out;
   size_t b = 0;
   for (;;) {
     size_t e = table.find('.', b);
-    out += NameText(table.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    out += NameText(table.substr(b, e == std::string::npos ? std::string::npos : e - b), brackets);
     if (e == std::string::npos) break;
     out += '.';
     b = e + 1;
@@ -232,15 +234,21 @@ int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values)
   return cmd.Execute();
 }
 
+bool Query::Brackets() const {
+  if (!connection()) return false;
+  std::string id = connection()->DriverID();
+  return strcasecmp(id.c_str(), "MSAcc") == 0 || strcasecmp(id.c_str(), "MSSQL") == 0;
+}
+
 std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
   std::string where;
   for (const std::string& k : ResolvedKeyFields()) {
     const Value& v = row[static_cast<size_t>(FindFieldIndex(k))];
     if (!where.empty()) where += " AND ";
     if (v.IsNull()) {
-      where += NameText(k) + " IS NULL";
+      where += NameText(k, Brackets()) + " IS NULL";
     } else {
-      where += NameText(k) + " = :P" + std::to_string(values.size() + 1);
+      where += NameText(k, Brackets()) + " = :P" + std::to_string(values.size() + 1);
       values.push_back(v);
     }
   }
@@ -259,15 +267,17 @@ void Query::WriteInsert(Row& row) {
       cols += ", ";
       marks += ", ";
     }
-    cols += NameText(fields_[i].name);
+    cols += NameText(fields_[i].name, Brackets());
     marks += ":P" + std::to_string(values.size() + 1);
     values.push_back(row[i]);
   }
-  std::string sql = values.empty() ? "INSERT INTO " + TableText(table) + " DEFAULT VALUES"
-                                   : "INSERT INTO " + TableText(table) + " (" + cols +
+  std::string sql = values.empty() ? "INSERT INTO " + TableText(table, Brackets()) + " DEFAULT VALUES"
+                                   : "INSERT INTO " + TableText(table, Brackets()) + " (" + cols +
                                          ") VALUES (" + marks + ")";
   RunEdit(sql, values);
-  if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull()) {
+  // Oracle numbers its rows through sequences and has no @@IDENTITY.
+  if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() &&
+      strcasecmp(connection()->DriverID().c_str(), "Ora") != 0) {
     Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");
     row[static_cast<size_t>(autoinc)] = id;
   }
@@ -280,12 +290,12 @@ void Query::WriteUpdate(const Row& old_row, Row& row) {
   for (size_t i = 0; i < fields_.size(); ++i) {
     if (row[i] == old_row[i]) continue;
     if (!sets.empty()) sets += ", ";
-    sets += NameText(fields_[i].name) + " = :P" + std::to_string(values.size() + 1);
+    sets += NameText(fields_[i].name, Brackets()) + " = :P" + std::to_string(values.size() + 1);
     values.push_back(row[i]);
   }
   if (sets.empty()) return;
   where = KeyCondition(old_row, values);
-  int64_t n = RunEdit("UPDATE " + TableText(table) + " SET " + sets + " WHERE " + where, values);
+  int64_t n = RunEdit("UPDATE " + TableText(table, Brackets()) + " SET " + sets + " WHERE " + where, values);
   if (n == 0)
     throw DacError(ErrorKind::kObjectMissing,
                    "The record to update was not found in " + table + " (changed or deleted)");
@@ -295,7 +305,7 @@ void Query::WriteDelete(const Row& row) {
   std::string table = ResolvedUpdateTable();
   std::vector<Value> values;
   std::string where = KeyCondition(row, values);
-  int64_t n = RunEdit("DELETE FROM " + TableText(table) + " WHERE " + where, values);
+  int64_t n = RunEdit("DELETE FROM " + TableText(table, Brackets()) + " WHERE " + where, values);
   if (n == 0)
     throw DacError(ErrorKind::kObjectMissing,
                    "The record to delete was not found in " + table + " (changed or deleted)");

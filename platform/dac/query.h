@@ -56,6 +56,7 @@ class Query : public DataSet, public Command {
   bool FetchNext(Row& row) override;
 
  private:
+  bool Brackets() const;
   // "K1 = :Pn AND K2 IS NULL ..." over the key of row; appends the bound values.
   std::string KeyCondition(const Row& row, std::vector<Value>& values);
   int64_t RunEdit(const std::string& sql, const std::vector<Value>& values);

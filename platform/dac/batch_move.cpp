@@ -1,0 +1,90 @@
+// Batch moves into a table.
+#include "platform/dac/batch_move.h"
+
+#include <strings.h>
+
+#include "platform/dac/command.h"
+#include "platform/dac/error.h"
+
+namespace lorvik::dac {
+namespace {
+
+bool Bracketed(const std::string& driver_id) {
+  return strcasecmp(driver_id.c_str(), "MSAcc") == 0 || strcasecmp(driver_id.c_str(), "MSSQL") == 0;
+}
+
+std::string QuoteName(const std::string& name, bool brackets) {
+  if (brackets) return "[" + name + "]";
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& table,
+                         const BatchMoveOptions& options) {
+  MetaInfoRequest req;
+  req.kind = mkTableFields;
+  req.base_object = table;
+  auto columns = dest.GetMetaInfo(req);
+  if (columns->IsEmpty())
+    throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' does not exist or has no columns");
+  const bool brackets = Bracketed(dest.DriverID());
+  std::vector<int> source_index;
+  std::vector<std::string> names;
+  std::string cols, marks;
+  bool writes_identity = false;
+  for (columns->First(); !columns->Eof(); columns->Next()) {
+    std::string name = columns->FieldByName("COLUMN_NAME").AsString();
+    int idx = source.FindFieldIndex(name);
+    if (idx < 0) continue;
+    bool autoinc = (columns->FieldByName("COLUMN_ATTRIBUTES").AsInt64() & caAutoInc) != 0;
+    if (autoinc && !options.identity_insert) continue;
+    writes_identity = writes_identity || autoinc;
+    cols += (cols.empty() ? "" : ", ") + QuoteName(name, brackets);
+    marks += (marks.empty() ? ":P" : ", :P") + std::to_string(names.size() + 1);
+    source_index.push_back(idx);
+    names.push_back(name);
+  }
+  if (names.empty())
+    throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' shares no column with the source");
+
+  const bool identity_switch =
+      writes_identity && strcasecmp(dest.DriverID().c_str(), "MSSQL") == 0;
+  const std::string target = QuoteName(table, brackets);
+  if (identity_switch) dest.ExecSQL("SET IDENTITY_INSERT " + target + " ON");
+  int64_t written = 0;
+  try {
+    Command ins(&dest);
+    ins.SetCommandText("INSERT INTO " + target + " (" + cols + ") VALUES (" + marks + ")");
+    ins.Prepare();
+    const int64_t total = source.RecordCount();
+    for (source.First(); !source.Eof(); source.Next()) {
+      const Row& row = source.CurrentRow();
+      for (size_t i = 0; i < names.size(); ++i) {
+        Value v = row[static_cast<size_t>(source_index[i])];
+        if (options.on_write_value) options.on_write_value(names[i], v);
+        ins.Params()[i].value = std::move(v);
+      }
+      ins.Execute();
+      ++written;
+      if (options.on_progress) options.on_progress(written, total);
+    }
+  } catch (...) {
+    if (identity_switch) {
+      try {
+        dest.ExecSQL("SET IDENTITY_INSERT " + target + " OFF");
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  if (identity_switch) dest.ExecSQL("SET IDENTITY_INSERT " + target + " OFF");
+  return written;
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,70 @@
+#include "platform/dac/batch_move.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dac/query.h"
+#include "platform/dac/test_db.h"
+
+namespace lorvik::dac {
+namespace {
+
+using testing::TempDb;
+
+std::string Rows(Connection& c) {
+  Query q(&c);
+  q.SetSQL("SELECT ID, [MY TEXT] FROM [MY TABLE] ORDER BY ID");
+  q.Open();
+  std::string out;
+  for (; !q.Eof(); q.Next()) out += q.Fields(0).AsString() + "=" + q.Fields(1).AsString() + " ";
+  return out;
+}
+
+TEST(BatchMove, CopiesVisibleRowsByColumnName) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE [MY TABLE] (ID COUNTER, [MY TEXT] TEXT(20))");
+  MemTable src;
+  src.AddField("my text", dtWideString, 20);
+  src.AddField("ID", dtInt32);
+  src.AddField("NOT THERE", dtInt32);
+  src.CreateDataSet();
+  src.AppendRecord({Value("a"), Value(10), Value(1)});
+  src.AppendRecord({Value("b"), Value(20), Value(2)});
+  src.AppendRecord({Value("skip"), Value(30), Value(3)});
+  src.SetFilter("[NOT THERE] < 3");
+  src.SetFiltered(true);
+
+  std::vector<int64_t> progress;
+  BatchMoveOptions opts;
+  opts.on_write_value = [](const std::string& field, Value& v) {
+    if (field == "MY TEXT") v = Value(v.AsString() + "!");
+  };
+  opts.on_progress = [&](int64_t done, int64_t total) { progress.push_back(done * 10 + total); };
+  c->StartTransaction();
+  EXPECT_EQ(BatchMoveToTable(src, *c, "my table", opts), 2);
+  c->Commit();
+  EXPECT_EQ(Rows(*c), "10=a! 20=b! ");
+  EXPECT_EQ(progress, (std::vector<int64_t>{12, 22}));
+
+  // Without identity insert the counter numbers the rows after the highest one.
+  BatchMoveOptions plain;
+  plain.identity_insert = false;
+  EXPECT_EQ(BatchMoveToTable(src, *c, "MY TABLE", plain), 2);
+  EXPECT_EQ(Rows(*c), "10=a! 20=b! 21=a 22=b ");
+
+  // Edits through a query on the same table bracket the names the dialect needs.
+  Query q(c.get());
+  q.SetSQL("SELECT * FROM [MY TABLE]");
+  q.SetKeyFields("ID");
+  q.Open();
+  ASSERT_TRUE(q.Locate("ID", {Value(21)}));
+  q.Edit();
+  q.FieldByName("MY TEXT").SetValue(Value("x"));
+  q.Post();
+  EXPECT_EQ(Rows(*c), "10=a! 20=b! 21=x 22=b ");
+
+  EXPECT_THROW(BatchMoveToTable(src, *c, "NOPE"), DacError);
+}
+
+}  // namespace
+}  // namespace lorvik::dac
