@@ -114,6 +114,11 @@ class DriverConnection {
 
   // Execution time-out for later statements, in milliseconds; 0xFFFFFFFF means unlimited.
   virtual void SetCommandTimeout(uint32_t /*ms*/) {}
+
+  // Asks the server to stop the statement that runs now; the only call another thread may make
+  // while the session works. Does nothing when none runs or the driver cannot cancel. Never
+  // throws.
+  virtual void Cancel() {}
 };
 
 // Opens a session for a definition whose DriverID names this driver. Throws DacError

@@ -73,8 +73,7 @@ class OdbcConnection : public DriverConnection {
   bool Ping() override;
   void SetCommandTimeout(uint32_t ms) override;
 
-  // Asks the driver to stop the statement running now; nothing when none runs. Never throws.
-  void Cancel();
+  void Cancel() override;
   bool InTransaction() const;
   // The server's product name as the driver reports it ("Microsoft SQL Server", "Oracle").
   const std::string& DbmsName() const;

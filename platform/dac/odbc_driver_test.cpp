@@ -11,6 +11,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/odbc_driver_list.h"
 #include "platform/dac/odbc_handles.h"
+#include "platform/dac/odbc_statement.h"
 #include "platform/dac/odbc_types.h"
 #include "platform/dac/sql_params.h"
 
@@ -245,14 +246,13 @@ constexpr const char* kLongQuery =
     "SELECT COUNT(*) FROM C";
 
 TEST_F(OdbcSqlite, CancelStopsARunningStatement) {
-  auto* odbc = dynamic_cast<odbc::OdbcConnection*>(conn_.get());
-  ASSERT_NE(odbc, nullptr);
-  odbc->Cancel();  // nothing runs: no effect
+  DriverConnection* session = conn_.get();
+  session->Cancel();  // nothing runs: no effect
   std::atomic<bool> done{false};
   std::thread canceller([&] {
     while (!done) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      odbc->Cancel();
+      session->Cancel();
     }
   });
   EXPECT_THROW(Run(kLongQuery), DacError);
@@ -348,6 +348,24 @@ TEST(OdbcDriver, OpensAccessThroughOdbcOnlyWhenTheConnectionNamesADriver) {
     EXPECT_EQ(e.native_code(), 0);
   }
   EXPECT_FALSE(conn.Connected());
+}
+
+TEST_F(OdbcSqlite, ASessionThatIsGoneIsALostConnection) {
+  // A session whose link went away under it, as a server restart leaves it.
+  auto state = std::make_shared<odbc::ConnectionState>();
+  state->env = odbc::SharedEnvironment();
+  state->dbc = odbc::Handle(SQL_HANDLE_DBC, state->env->get());
+  odbc::WideString text = odbc::ToWide("DRIVER={SQLite3};Database=" + (dir_ / "q.db").string());
+  ASSERT_TRUE(SQL_SUCCEEDED(SQLDriverConnectW(state->dbc.get(), nullptr, text.data(), SQL_NTS,
+                                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
+  SQLDisconnect(state->dbc.get());
+  try {
+    odbc::OdbcStatement statement(state);
+    FAIL() << "no statement on a closed link";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConnectionLost) << e.what();
+    EXPECT_EQ(e.sqlstate(), "08003");
+  }
 }
 
 TEST(OdbcDriver, NamesADriverThatIsNotInstalled) {

@@ -157,7 +157,14 @@ Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
   SQLRETURN rc = SQLAllocHandle(type, parent, &handle_);
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
     handle_ = SQL_NULL_HANDLE;
-    throw DacError(ErrorKind::kOther, "ODBC handle cannot be allocated");
+    // The parent tells why: a statement cannot be made on a connection that is gone (08003).
+    SQLSMALLINT parent_type = type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV;
+    std::vector<Diagnostic> diagnostics =
+        parent == SQL_NULL_HANDLE ? std::vector<Diagnostic>{} : ReadDiagnostics(parent_type, parent);
+    if (diagnostics.empty()) throw DacError(ErrorKind::kOther, "ODBC handle cannot be allocated");
+    const Diagnostic& d = diagnostics.front();
+    throw DacError(ClassifyError(d.sqlstate, d.native_code, ServerFamily::kOther), d.message,
+                   d.native_code, d.sqlstate);
   }
 }
 
