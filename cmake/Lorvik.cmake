@@ -35,6 +35,8 @@ function(lorvik_module name)
   if(test_sources)
     add_executable(${target}_tests ${test_sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # The test framework headers dominate a test file's compile time.
+    target_precompile_headers(${target}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     target_compile_definitions(${target}_tests PRIVATE
       LORVIK_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
       LORVIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
