@@ -10,6 +10,7 @@
 
 #include "core/conn_string.h"
 #include "core/format.h"
+#include "db/db_connection.h"
 #include "db/sql_dialect.h"
 #include "platform/os/codepage.h"
 #include "text/iso_stamp.h"
@@ -65,6 +66,8 @@ std::string FileNameWithoutExtension(const std::string& path) {
 
 }  // namespace
 
+static_assert(kWhichTextDB == qdbtTextDB);
+
 LanguageKeyConverters& GetLanguageKeyConverters() {
   static LanguageKeyConverters converters;
   return converters;
@@ -102,9 +105,16 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
     if (!FDDBConnStr.empty()) {
       DecodeIniConnectionPassword(FDDBConnStr, conn);
     } else if (!ConnectionString.empty()) {
-      if (LowerAscii(std::filesystem::path(ConnectionString).extension().string()) == ".udl")
-        throw std::runtime_error("Data link files are not supported: " + ConnectionString);
-      conn = ConnectionString;
+      if (LowerAscii(std::filesystem::path(ConnectionString).extension().string()) == ".udl") {
+        const std::string ole = ReadUDLConnectionString(ConnectionString);
+        DADIREZOZAdavizerov converter;
+        if (ole.empty() || !converter.ApplyOleDBConnectionString(ResolveConnectionStringPassword(ole),
+                                                                  FileNameWithoutExtension(ConnectionString)))
+          throw std::runtime_error("The data link file cannot be used: " + ConnectionString);
+        DecodeIniConnectionPassword(converter.ConnectionString(), conn);
+      } else {
+        conn = ConnectionString;
+      }
     } else if (LowerAscii(std::filesystem::path(textdb_name).extension().string()) == ".mdb") {
       conn = "DriverID=MSAcc;Database=" + textdb_name + ";Name=" + FileNameWithoutExtension(textdb_name);
       if (!ReadWrite) conn += ";ReadOnly=True";
@@ -128,6 +138,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
 
     if (store_) store_->Close();
     store_ = StoreFactory ? StoreFactory(conn) : MakeDacTextStore(conn);
+    store_->SetConnectionEvents(ConnTXTModul);
     store_->Open();
     GetDBTypeFromConnectionString(conn, Text_DB_Type, MsProvForOra, Text_DB_Schema, nullptr);
 

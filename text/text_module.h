@@ -141,6 +141,9 @@ class TDBTextModule {
   bool MsProvForOra = false;
   double FLastChangeDateUTC = 25569.0;  // 1970-01-01
 
+  // Receiver of the text connection's lost, restored and recover notifications; not owned.
+  TConnTXTModulBasis* ConnTXTModul = nullptr;
+
   // How the store of a connection string is made (tests plug in their own).
   TextStoreFactory StoreFactory;
 

@@ -194,7 +194,7 @@ TEST_F(TextModuleTest, OpenBuildsTheConnectionString) {
       "DriverID=MSSQL;Password=Secret1",  // the ini password form decoded
   };
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(m.OpenDB(49, "", "/data/conn.UDL", "", &err, false, 0), kTextOffline);
+  EXPECT_EQ(m.OpenDB(49, "", "/nonexistent/conn.UDL", "", &err, false, 0), kTextOffline);
 }
 
 TEST_F(TextModuleTest, LanguageListOrderAndAvailability) {

@@ -13,6 +13,8 @@
 
 namespace lorvik {
 
+class TConnTXTModulBasis;
+
 // One row of TXTAVAIL.
 struct TextLanguageRow {
   int32_t intkey = 0;
@@ -51,6 +53,9 @@ class TextStore {
   virtual void DeleteText(const std::string& table, int32_t group, int32_t key, int32_t subkey) = 0;
   // Writes the change stamp row (INTKEY -2, "Changed", the ISO text, FREE 0).
   virtual void WriteChangeStamp(const std::string& iso_text) = 0;
+  // Receiver of the connection's lost, restored and recover notifications (not owned); takes
+  // effect at the next Open.
+  virtual void SetConnectionEvents(TConnTXTModulBasis* /*events*/) {}
   // True when a second, fresh connection to the same database answers a query; never throws.
   virtual bool Probe() = 0;
 };

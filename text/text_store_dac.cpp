@@ -2,6 +2,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "db/db_connection.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "text/field_translator.h"
@@ -10,7 +11,6 @@
 namespace lorvik {
 namespace {
 
-using dac::Connection;
 using dac::Query;
 
 std::string TextOf(dac::DataSet& ds, int index) {
@@ -30,18 +30,15 @@ std::string TextByName(dac::DataSet& ds, const char* name) {
 
 std::string Num(int32_t v) { return std::to_string(v); }
 
-// Connection names follow the rule of the connection layer: the base name, else the base name
-// followed by 1, 2 ... whichever is free first.
-std::string UniqueConnectionName(const std::string& base) {
-  if (!Connection::IsNameInUse(base)) return base;
-  for (int i = 1;; ++i)
-    if (!Connection::IsNameInUse(base + std::to_string(i))) return base + std::to_string(i);
-}
-
-std::unique_ptr<Connection> OpenConnection(const std::string& conn_str, const std::string& base_name) {
-  auto conn = std::make_unique<Connection>(conn_str);
-  conn->SetName(UniqueConnectionName(base_name));
+// The connection layer's connection: environment variables expanded before every connect,
+// its driver options, a unique name from the base name ("TEXT", "TEXT1", ...).
+std::unique_ptr<DADIREZOZAdavizerov> OpenConnection(const std::string& conn_str, const std::string& base_name,
+                                                    TConnTXTModulBasis* events = nullptr) {
+  auto conn = std::make_unique<DADIREZOZAdavizerov>();
+  conn->SetConnectionString(conn_str);
+  conn->SetName(GetUniqueConnectionName(base_name));
   conn->SetLoginPrompt(false);
+  conn->ConnTXTModul = events;
   conn->Open();
   return conn;
 }
@@ -51,9 +48,20 @@ class DacTextStore final : public TextStore {
   explicit DacTextStore(std::string conn_str) : conn_str_(std::move(conn_str)) {}
 
   void Open() override {
-    conn_ = OpenConnection(conn_str_, "TEXT");
+    conn_ = OpenConnection(conn_str_, "TEXT", events_);
     conn_->AutoReconnect = true;
+    if (events_ != nullptr) {
+      TConnTXTModulBasis* events = events_;
+      conn_->OnLost = [events](dac::Connection& c) { events->ConnectionLost(static_cast<DADIREZOZAdavizerov*>(&c)); };
+      conn_->OnRestored = [events](dac::Connection& c) {
+        events->ConnectionRestored(static_cast<DADIREZOZAdavizerov*>(&c));
+      };
+      conn_->OnRecover = [events](dac::Connection& c, const dac::DacError& e, dac::RecoverAction& action) {
+        events->ConnectionRecover(static_cast<DADIREZOZAdavizerov*>(&c), e, action);
+      };
+    }
   }
+  void SetConnectionEvents(TConnTXTModulBasis* events) override { events_ = events; }
   void Close() override {
     if (conn_) conn_->Close();
     conn_.reset();
@@ -124,7 +132,7 @@ class DacTextStore final : public TextStore {
 
   bool Probe() override {
     try {
-      auto probe = OpenConnection(conn_str_, "TEXT");
+      auto probe = OpenConnection(conn_str_, "TEXT", events_);
       probe->ExecSQLScalar("SELECT INTKEY FROM TXTAVAIL WHERE INTKEY = -1");
       return true;
     } catch (const std::exception&) {
@@ -133,7 +141,7 @@ class DacTextStore final : public TextStore {
   }
 
  private:
-  Connection& Conn() {
+  DADIREZOZAdavizerov& Conn() {
     if (!conn_) throw std::runtime_error("Text database not connected");
     return *conn_;
   }
@@ -157,14 +165,15 @@ class DacTextStore final : public TextStore {
   }
 
   std::string conn_str_;
-  std::unique_ptr<Connection> conn_;
+  TConnTXTModulBasis* events_ = nullptr;
+  std::unique_ptr<DADIREZOZAdavizerov> conn_;
 };
 
 }  // namespace
 
 bool LoadFieldDictionaryFromDB(const std::string& connstr, int32_t language, TTextGroupObj& group) {
   try {
-    auto conn = OpenConnection(connstr, "FTAL");
+    auto conn = CreateDBConnection(connstr, "FTAL", "", 0, false);
     const dac::Value table_value =
         conn->ExecSQLScalar("SELECT TABLENAME FROM TXTAVAIL WHERE INTKEY = " + Num(language));
     if (table_value.IsNull()) return false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dac/access_service.h"
 #include "platform/dac/connection.h"
@@ -98,12 +99,39 @@ TEST_F(TextDbTest, LookupsWithFallbackToEnglishAndCodeTexts) {
     EXPECT_EQ(GetDBText(&rec, c.g, c.k, c.s, c.p), c.text) << c.lang;
   }
   EXPECT_EQ(rec.pDBTextModule->GetConnectionState(), 1);
+  EXPECT_TRUE(dac::Connection::IsNameInUse("TEXT"));
+  EXPECT_FALSE(dac::Connection::IsNameInUse("TEXT1"));
+  {
+    TDBTextModule second;
+    ASSERT_EQ(Open(second), 0);
+    EXPECT_TRUE(dac::Connection::IsNameInUse("TEXT1"));  // the next free name
+  }
   EXPECT_EQ(rec.pDBTextModule->DB_Type(), 1);
   std::string name;
   GetLanguageNameByKey(&rec, 33, name);
   EXPECT_EQ(name, "Francais");
   EXPECT_EQ(rec.pDBTextModule->LanguageList().front()->languagekey, 49);  // "Deutsch" first
   EXPECT_EQ(rec.pDBTextModule->p_Lang_Format_Rec()->decimalseparator, "");  // French has none
+}
+
+TEST_F(TextDbTest, OpensThroughADataLinkFile) {
+  const std::string udl = (dir / "Texte.udl").string();
+  {
+    std::ofstream out(udl, std::ios::binary);
+    out << "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" << file << "\r\n";
+  }
+  TDBTextModule m;
+  std::string err;
+  ASSERT_EQ(m.OpenDB(49, "", udl, "", &err, false, 0), 0) << err;
+  EXPECT_NE(m.ConnectionString().find("Name=Texte"), std::string::npos);
+  std::string t;
+  EXPECT_EQ(m._GetText(1, 5, 0, 1, t, 49, false), 0);
+  EXPECT_EQ(t, "Teile");
+
+  TDBTextModule broken;
+  EXPECT_EQ(broken.OpenDB(49, "", (dir / "missing.udl").string(), "", &err, false, 0), kTextOffline);
+  EXPECT_NE(err.find("missing.udl"), std::string::npos);
 }
 
 TEST_F(TextDbTest, MissingLanguageTableAndMissingDatabase) {
