@@ -14,6 +14,7 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "core/lorvik_ini.h"
+#include "db/oracle_metainfo_hook.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
 #include "platform/os/codepage.h"
@@ -575,7 +576,14 @@ void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
 void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
-  if (SameText(DriverID(), "MSSQL") && !HasODBCAdv("Encrypt=Yes")) ODBCAdv.insert("Encrypt=No");
+  // Oracle sessions read their catalog with the dictionary queries of this folder.
+  if (SameText(DriverID(), "Ora")) InstallOracleMetaInfoQueries();
+  // Logins travel encrypted unless the connection's own Encrypt entry relaxes it.
+  if (SameText(DriverID(), "MSSQL") &&
+      std::none_of(ODBCAdv.begin(), ODBCAdv.end(), [](const std::string& e) {
+        return SameText(BareOption(e).substr(0, 8), "Encrypt=");
+      }))
+    ODBCAdv.insert("Encrypt=Yes");
   WriteODBCAdvanced();
 }
 

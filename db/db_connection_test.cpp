@@ -331,10 +331,14 @@ TEST(DbConnection, ConnectHooksAndOptions) {
   DADIREZOZAdavizerov c;
   c.SetConnectionString("DriverID=MSSQL;Server=s;ODBCAdvanced=\"ColumnEncryption=Enabled\"");
   c.BeforConn();
-  EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "ColumnEncryption=Enabled;Encrypt=No");
+  EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "ColumnEncryption=Enabled;Encrypt=Yes");
   c.SetConnectionString("DriverID=MSSQL;Server=s;ODBCAdvanced=\"Encrypt=Yes\"");
   c.BeforConn();
   EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "Encrypt=Yes");
+  // A server without a trusted certificate: the connection relaxes encryption itself.
+  c.SetConnectionString("DriverID=MSSQL;Server=s;ODBCAdvanced=\"Encrypt=No\"");
+  c.BeforConn();
+  EXPECT_EQ(c.Params().Get("ODBCAdvanced"), "Encrypt=No");
   c.SetConnectionString("DriverID=MSAcc;Database=x");
   c.BeforConn();
   EXPECT_FALSE(c.Params().Has("ODBCAdvanced"));
