@@ -503,7 +503,7 @@ int TDBTextModule::_GetText(int32_t gr_nr, int32_t key, int32_t subkey, int32_t 
     }
     return result;
   } catch (const std::exception& e) {
-    if (ret_str.empty()) ret_str = TextCodeText(gr_nr, key, subkey, txt_art);
+    ret_str = TextCodeText(gr_nr, key, subkey, txt_art);
     ReportDatabaseException(0, &e);
     return kTextNotFound;
   }

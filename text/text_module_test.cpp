@@ -149,7 +149,7 @@ TEST_F(TextModuleTest, LostConnectionDuringLookupGivesCodeTextsThenOffline) {
     ++lost_events;
   };
   db.lost = true;
-  std::string t;
+  std::string t = "left over from the caller";
   EXPECT_EQ(m._GetText(1, 9, 0, 0, t, 49, false), -1);  // English fallback query fails
   EXPECT_EQ(t, "F,1,9,0,0");
   EXPECT_EQ(lost_events, 1);
