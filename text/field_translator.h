@@ -13,6 +13,7 @@
 
 namespace lorvik {
 
+// Loaded dictionaries stay for the translator's lifetime. Not thread-safe.
 class TFieldTranslator {
  public:
   // Fills `group` (group 8) with the dictionary of a language; false when the language has no
