@@ -84,10 +84,13 @@ void DecimalShape(const std::string& text, SQLULEN& precision, SQLSMALLINT& scal
 }
 
 // Drivers write ".5" and "-.5"; the layer's decimals carry the leading zero.
-std::string NormalizeDecimalText(std::string text) {
-  if (text.rfind(".", 0) == 0) text.insert(0, "0");
-  if (text.rfind("-.", 0) == 0) text.insert(1, "0");
-  return text;
+std::string NormalizeDecimalText(const std::string& text) {
+  size_t sign = text.rfind("-.", 0) == 0 ? 1 : 0;
+  if (text.compare(sign, 1, ".") != 0) return text;
+  std::string out = text.substr(0, sign);
+  out += '0';
+  out.append(text, sign, std::string::npos);
+  return out;
 }
 
 bool ParseGuid(const std::string& text, SQLGUID& guid) {
