@@ -144,7 +144,8 @@ std::string TFDPhysCommandGenerator::EncodeName(const std::string& name, bool is
   }
   unsigned build = 0;
   if (force_quote || (!force_no_quote && format_.quote_identifiers)) build |= kBuildQuote;
-  if (gen_options_ & goBeautify) build |= kBuildBeautify;
+  // Beautifying quotes where needed, which a forced no-quote must not do.
+  if ((gen_options_ & goBeautify) && !force_no_quote) build |= kBuildBeautify;
   return meta_.BuildObjectName(rec, build);
 }
 

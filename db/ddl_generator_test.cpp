@@ -488,6 +488,24 @@ TEST(DdlGeneratorTest, LongInsertListsWrap) {
             "\r\n  COLUMN_6, COLUMN_7, COLUMN_8, COLUMN_9, COLUMN_10, COLUMN_11)\r\n");
 }
 
+TEST(DdlGeneratorTest, ForcedQuotingAndQuotedIdentifiers) {
+  TableDefinition def;
+  def.name = "teil";
+  def.fields = {{.name = "level", .type = ftInteger}, {.name = "Name", .type = ftInteger}};
+  Dialect d("Ora", kOra11, def);
+  d.gen->SetGenOptions(goBeautify | goForceQuoteTab | goForceNoQuoteCol);
+  EXPECT_EQ(d.gen->TableNameText(), "\"TEIL\"");
+  EXPECT_EQ(d.gen->ColumnNameText(d.table.columns[0]), "LEVEL");
+  d.gen->SetGenOptions(goBeautify | goForceQuoteCol);
+  EXPECT_EQ(d.gen->TableNameText(), "TEIL");
+  EXPECT_EQ(d.gen->ColumnNameText(d.table.columns[1]), "\"NAME\"");
+  // With quoted identifiers names keep their case and are always quoted.
+  def.format.quote_identifiers = true;
+  Dialect q("Ora", kOra11, def);
+  EXPECT_EQ(q.gen->TableNameText(), "\"teil\"");
+  EXPECT_EQ(q.gen->ColumnNameText(q.table.columns[1]), "\"Name\"");
+}
+
 TEST(DdlGeneratorTest, SQLServerIdentityValue) {
   TableDefinition def = Users();
   Dialect v2008("MSSQL", kSql2008, def);
