@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "db/table_create.h"
+#include "platform/dac/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+using dac::Connection;
+using dac::TestServer;
+using Statements = std::vector<std::string>;
+
+TableDefinition Teil() {
+  TableDefinition def;
+  def.name = "TEIL";
+  def.fields = {{.name = "TETEIL", .type = ftAutoInc, .required = true},
+                {.name = "TENAME", .type = ftWideString, .size = 80, .required = true},
+                {.name = "TEKEY", .type = ftFixedWideChar, .size = 20},
+                {.name = "TEWERT", .type = ftBCD, .size = 0, .precision = 10},
+                {.name = "PASSWORD", .type = ftWideString, .size = 40},
+                {.name = "TEDATUM", .type = ftDateTime}};
+  def.indexes = {{.name = "PK_TEIL", .fields = "TETEIL", .options = ixPrimary | ixUnique},
+                 {.name = "TEIL_KEY", .fields = "TEKEY", .options = ixUnique},
+                 {.name = "TEIL_NAME", .fields = "TENAME;TEDATUM"}};
+  def.format.max_bcd_scale = 0;
+  return def;
+}
+
+// A fake server of one system with an open connection on it; the record starts empty.
+struct Server {
+  Server(const char* driver, const char* version)
+      : server(driver, std::string("version ") + version),
+        conn(std::string("DriverID=") + driver + ";Server=test;User_Name=QS;Password=x") {
+    server.Install();
+    conn.Open();
+    server.ClearRecord();
+  }
+  TestServer server;
+  Connection conn;
+};
+
+const char* const kOraTeilTrigger =
+    "CREATE TRIGGER \"TR_TEIL_BI\"\r\n"
+    "BEFORE INSERT ON TEIL FOR EACH ROW \r\n"
+    "BEGIN\r\n"
+    "  IF :NEW.TETEIL IS NULL THEN\r\n"
+    "    SELECT \"TEIL_TETEIL_SEQ\".NEXTVAL INTO :NEW.TETEIL FROM SYS.DUAL;\r\n"
+    "  END IF;\r\n"
+    "END;\r\n";
+
+TEST(TableCreateServerTest, OracleDataTableWithTablespaces) {
+  Server s("Ora", "11.2.0.4.0");
+  TableDefinition def = Teil();
+  def.update.generator_name = "TEIL_TETEIL_SEQ";
+  CreateTableOptions opts;
+  opts.table_tablespace = "USERS";
+  opts.index_tablespace = "INDX";
+  EXPECT_EQ(CreateTable(s.conn, def, opts), "");
+  EXPECT_EQ(s.server.Statements(),
+            (Statements{"CREATE TABLE TEIL (\r\n"
+                        "  TETEIL NUMBER(10, 0),\r\n"
+                        "  TENAME NVARCHAR2(80) NOT NULL,\r\n"
+                        "  TEKEY NCHAR(20),\r\n"
+                        "  TEWERT NUMBER(10),\r\n"
+                        "  PASSWORD NVARCHAR2(40),\r\n"
+                        "  TEDATUM DATE\r\n"
+                        ")\r\n TABLESPACE USERS",
+                        "CREATE SEQUENCE \"TEIL_TETEIL_SEQ\"", kOraTeilTrigger,
+                        "ALTER TABLE TEIL ADD CONSTRAINT \"PK_TEIL\" PRIMARY KEY (TETEIL)\r\n"
+                        " TABLESPACE INDX",
+                        "CREATE UNIQUE INDEX TEIL_KEY ON TEIL (TEKEY)\r\n TABLESPACE INDX",
+                        "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)\r\n TABLESPACE INDX"}));
+}
+
+TEST(TableCreateServerTest, Oracle12SequenceBecomesTheDefaultWithoutTheDataParts) {
+  Server s("Ora", "19.3.0.0.0");
+  TableDefinition def = Teil();
+  def.update.generator_name = "TEIL_TETEIL_SEQ";
+  EXPECT_EQ(CreateTable(s.conn, def, {.parts = tpTable | tpPrimaryKey | tpIndexes}), "");
+  const Statements got = s.server.Statements();
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[1], "CREATE SEQUENCE \"TEIL_TETEIL_SEQ\"");
+  EXPECT_EQ(got[2], "ALTER TABLE TEIL MODIFY (TETEIL DEFAULT TEIL_TETEIL_SEQ.nextval)");
+  EXPECT_EQ(got[3], "ALTER TABLE TEIL ADD CONSTRAINT \"PK_TEIL\" PRIMARY KEY (TETEIL)");
+}
+
+TEST(TableCreateServerTest, OracleRefusesATablespaceThatIsNoIdentifier) {
+  Server s("Ora", "11.2.0.4.0");
+  CreateTableOptions opts;
+  opts.table_tablespace = "USERS STORAGE (INITIAL 1G)";
+  EXPECT_THROW(CreateTable(s.conn, Teil(), opts), dac::DacError);
+  EXPECT_TRUE(s.server.Statements().empty());
+}
+
+TEST(TableCreateServerTest, SQLServerFailingIndexKeepsTableAndKey) {
+  Server s("MSSQL", "15.0.4153.1");
+  s.server.FailOn("CREATE INDEX TEIL_NAME", dac::ErrorKind::kOther, "index name in use", 1913,
+                  "42S11");
+  std::string failed;
+  try {
+    CreateTable(s.conn, Teil(), {}, &failed);
+    ADD_FAILURE() << "no error";
+  } catch (const TableCreateError& e) {
+    EXPECT_EQ(e.statement(), "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)");
+    EXPECT_EQ(e.native_code(), 1913);
+    EXPECT_EQ(e.sqlstate(), "42S11");
+  }
+  EXPECT_EQ(failed, "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)");
+  EXPECT_EQ(s.server.Statements(),
+            (Statements{"CREATE TABLE TEIL (\r\n"
+                        "  TETEIL INT IDENTITY(1,1),\r\n"
+                        "  TENAME NVARCHAR(80) NOT NULL,\r\n"
+                        "  TEKEY NCHAR(20),\r\n"
+                        "  TEWERT DECIMAL(10),\r\n"
+                        "  PASSWORD NVARCHAR(40),\r\n"
+                        "  TEDATUM DATETIME\r\n"
+                        ")",
+                        "ALTER TABLE TEIL ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)",
+                        "CREATE UNIQUE INDEX TEIL_KEY ON TEIL (TEKEY)",
+                        "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)"}));
+  EXPECT_TRUE(s.server.HasTable("TEIL"));
+  // The statements that ran before the failing one stay in force.
+  EXPECT_EQ(s.server.ColumnNames("TEIL").size(), 6u);
+}
+
+}  // namespace
+}  // namespace lorvik
