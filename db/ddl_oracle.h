@@ -7,7 +7,6 @@
 
 #include "db/ddl_generator.h"
 #include "platform/dac/driver.h"
-#include "platform/dac/odbc_driver.h"
 
 namespace lorvik {
 
@@ -96,13 +95,13 @@ class TFDPhysOraCommandGenerator : public TFDPhysCommandGenerator {
 // parameters (:OBJ, :BAS, :WIL, :OVE) bound, in marker order. Names are brought to the form the
 // dictionary stores (unquoted names upper-cased, quoted ones as written without quotes). The
 // text is empty for kinds without a query.
-dac::MetaInfoSql BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
-                                          const dac::ServerInfo& server,
-                                          bool use_dba_views = false);
-
-// Makes the layer's Oracle sessions answer meta-information requests with these queries
-// (instead of the ODBC catalog functions). Call once at program start; thread-safe.
-void InstallOracleMetaInfoQueries();
+struct OracleMetaInfoQuery {
+  std::string text;
+  std::vector<dac::Param> params;
+};
+OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
+                                             const dac::ServerInfo& server,
+                                             bool use_dba_views = false);
 
 // The Oracle reserved words, comma-separated.
 extern const char* const kOracleReservedWords;

@@ -407,8 +407,8 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
 
 namespace lorvik {
 
-dac::MetaInfoSql BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
-                                          const dac::ServerInfo& server, bool use_dba_views) {
+OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
+                                             const dac::ServerInfo& server, bool use_dba_views) {
   TFDPhysOraMetadata meta(server.server_version, server.client_version, true);
   TFDPhysOraCommandGenerator gen(meta, use_dba_views);
   auto stored = [&](const std::string& name, TFDPhysNamePart part) {
@@ -431,7 +431,7 @@ dac::MetaInfoSql BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
   r.overload = request.overload;
 
   std::vector<MetaInfoParam> names;
-  dac::MetaInfoSql out;
+  OracleMetaInfoQuery out;
   out.text = gen.BuildMetaInfoSelect(r, names);
   for (const MetaInfoParam& n : names) {
     dac::Param p;
@@ -445,13 +445,6 @@ dac::MetaInfoSql BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
     out.params.push_back(std::move(p));
   }
   return out;
-}
-
-void InstallOracleMetaInfoQueries() {
-  dac::SetOracleMetaInfoSqlBuilder(
-      [](const dac::MetaInfoRequest& request, const dac::ServerInfo& server) {
-        return BuildOracleMetaInfoQuery(request, server);
-      });
 }
 
 }  // namespace lorvik

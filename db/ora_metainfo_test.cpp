@@ -197,7 +197,7 @@ TEST(OraMetaInfoTest, LayerRequestsBindStoredNames) {
   req.base_object = "teil";
   req.object = "\"Ix\"";
   req.wildcard = "TE%";
-  dac::MetaInfoSql q = BuildOracleMetaInfoQuery(req, server);
+  OracleMetaInfoQuery q = BuildOracleMetaInfoQuery(req, server);
   EXPECT_NE(q.text.find("C.TABLE_OWNER = 'SCOTT' AND C.TABLE_NAME = :BAS AND C.INDEX_NAME = :OBJ"),
             std::string::npos);
   ASSERT_EQ(q.params.size(), 3u);
@@ -215,17 +215,6 @@ TEST(OraMetaInfoTest, LayerRequestsBindStoredNames) {
 
   req.kind = mkCatalogs;
   EXPECT_EQ(BuildOracleMetaInfoQuery(req, server).text, "");
-}
-
-TEST(OraMetaInfoTest, InstalledForTheLayersOracleSessions) {
-  InstallOracleMetaInfoQueries();
-  dac::MetaInfoSqlBuilder mine = dac::SetOracleMetaInfoSqlBuilder({});
-  ASSERT_TRUE(mine);
-  dac::ServerInfo server;
-  server.server_version = kOra11;
-  dac::MetaInfoRequest req;
-  req.kind = mkGenerators;
-  EXPECT_EQ(mine(req, server).text, BuildOracleMetaInfoQuery(req, server).text);
 }
 
 }  // namespace
