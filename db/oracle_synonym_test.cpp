@@ -1,0 +1,76 @@
+#include "db/oracle_synonym.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "db/db_connection.h"
+#include "platform/dac/access_service.h"
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Oracle dictionary views, as tables of an embedded database.
+class Dictionary {
+ public:
+  Dictionary() {
+    std::string tmpl = (fs::temp_directory_path() / "orasynXXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    dac::CreateAccessDatabase(dir_ + "/d.mdb");
+    conn.SetConnectionString("DriverID=MSAcc;Database=" + dir_ + "/d.mdb");
+    conn.Open();
+    for (const char* sql :
+         {"CREATE TABLE USER_TABLES (TABLE_NAME VARCHAR(30))",
+          "CREATE TABLE USER_VIEWS (VIEW_NAME VARCHAR(30))",
+          "CREATE TABLE USER_SYNONYMS (SYNONYM_NAME VARCHAR(30), TABLE_OWNER VARCHAR(30), "
+          "TABLE_NAME VARCHAR(30))",
+          "CREATE TABLE ALL_SYNONYMS (SYNONYM_NAME VARCHAR(30), TABLE_OWNER VARCHAR(30), "
+          "TABLE_NAME VARCHAR(30))",
+          "INSERT INTO USER_TABLES VALUES ('TEIL')",
+          "INSERT INTO USER_VIEWS VALUES ('V_TEIL')",
+          "INSERT INTO USER_SYNONYMS VALUES ('MERKMAL', 'QS', 'MERKMAL_T')",
+          "INSERT INTO USER_SYNONYMS VALUES ('TEIL', 'OTHER', 'X')",
+          "INSERT INTO ALL_SYNONYMS VALUES ('WERTEVAR', 'PUB', 'WERTEVAR_T')",
+          "INSERT INTO ALL_SYNONYMS VALUES ('MERKMAL', 'PUB', 'NOT_THIS')"})
+      conn.ExecSQL(sql, false);
+  }
+  ~Dictionary() {
+    conn.Close();
+    fs::remove_all(dir_);
+  }
+  DADIREZOZAdavizerov conn;
+
+ private:
+  std::string dir_;
+};
+
+TEST(OracleSynonym, ResolvesThroughTheDictionary) {
+  Dictionary d;
+  struct {
+    const char* name;
+    int sys;
+    const char* owner_after;
+    const char* name_after;
+  } cases[] = {
+      {"TEIL", 3, "ME", "TEIL"},              // a table of the user stays
+      {"V_TEIL", 3, "ME", "V_TEIL"},          // a view too
+      {"MERKMAL", 3, "QS", "MERKMAL_T"},      // the user's synonym first
+      {"WERTEVAR", 3, "PUB", "WERTEVAR_T"},   // then a public one
+      {"NOTHING", 3, "ME", "NOTHING"},
+      {"MERKMAL", 2, "ME", "MERKMAL"},        // other systems change nothing
+      // the name is a value, never SQL (pasted, it would break the first query)
+      {"NONE' OR SYNONYM_NAME = 'MERKMAL", 3, "ME", "NONE' OR SYNONYM_NAME = 'MERKMAL"},
+  };
+  for (const auto& c : cases) {
+    std::string owner = "ME", name = c.name;
+    ResolveOracleSynonym(d.conn, c.sys, owner, name);
+    EXPECT_EQ(owner, c.owner_after) << c.name;
+    EXPECT_EQ(name, c.name_after) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
