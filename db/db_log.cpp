@@ -3,6 +3,7 @@
 
 #include "core/date_time.h"
 #include "core/format.h"
+#include "core/sys_record.h"
 
 #include <strings.h>
 #include <sys/syscall.h>
@@ -90,8 +91,8 @@ std::string FormatNamedLogLine(const std::tm& now, int millis, long pid, long ti
 void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view category,
                        std::string_view text) {
   if (!settings) return;
-  std::unique_lock<std::recursive_mutex> guard;
-  if (settings->lock) guard = std::unique_lock<std::recursive_mutex>(*settings->lock);
+  std::unique_lock<std::mutex> guard;
+  if (settings->lock) guard = std::unique_lock<std::mutex>(*settings->lock);
   try {
     const std::string* file = nullptr;
     for (const auto& [name, path] : settings->categories)
@@ -112,6 +113,20 @@ void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view catego
   } catch (...) {
     // a log line must never break the caller
   }
+}
+
+void WriteNamedLogFile(const sys_B_rec_t* sys_b, std::string_view category,
+                       std::string_view text) {
+  if (!sys_b) return;
+  NamedLogSettings settings;
+  for (const std::string& entry : sys_b->LogfileCategories) {
+    size_t eq = entry.find('=');
+    if (eq != std::string::npos) settings.categories.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+  }
+  settings.split_mode = sys_b->SplitCategLogfiles;
+  settings.instance_id = sys_b->InstanceId;
+  settings.lock = sys_b->cs_LogfileWriter.get();
+  WriteNamedLogFile(&settings, category, text);
 }
 
 void AppendToLogFile(const std::string& file_name, std::string_view text, bool with_time_stamp) {

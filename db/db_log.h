@@ -24,7 +24,7 @@ struct NamedLogSettings {
   std::vector<std::pair<std::string, std::string>> categories;
   int split_mode = 0;   // kLogSplit*; any other value keeps the configured name
   int instance_id = 0;  // written into every line
-  std::recursive_mutex* lock = nullptr;  // serialises writers; may be null
+  std::mutex* lock = nullptr;  // serialises writers; may be null
 };
 
 // The file a category writes to at `now`: the configured name with the date (and hour) put in
@@ -40,6 +40,12 @@ std::string FormatNamedLogLine(const std::tm& now, int millis, long pid, long ti
 // and raise nothing. Safe from several threads when `settings.lock` is set.
 void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view category,
                        std::string_view text);
+
+struct sys_B_rec_t;
+// The same for the category logs of the settings record: each LogfileCategories entry is
+// "Category=FileName"; the record's cs_LogfileWriter serialises the writers. Nothing without a
+// record.
+void WriteNamedLogFile(const sys_B_rec_t* sys_b, std::string_view category, std::string_view text);
 
 // Appends `text` as a line (after a line with the current date and time when `with_time_stamp`).
 // Does nothing for an empty file name. Throws std::runtime_error when the file cannot be written.

@@ -1,5 +1,7 @@
 #include "db/db_log.h"
 
+#include "core/sys_record.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -71,7 +73,7 @@ TEST(DbLog, LineFormat) {
 
 TEST(DbLog, WritesCategoryLinesAndFallsBack) {
   TempDir dir;
-  std::recursive_mutex lock;
+  std::mutex lock;
   NamedLogSettings s;
   s.categories = {{"Logfile_Initialization", (dir.path() / "init.log").string()},
                   {"Blocked", (dir.path() / "sub" / "blocked.log").string()}};
@@ -98,8 +100,24 @@ TEST(DbLog, WritesCategoryLinesAndFallsBack) {
   EXPECT_NE(ReadAll(dir.path() / "locked.log1").find("\tmoved\n"), std::string::npos);
 
   WriteNamedLogFile(&s, "Unknown", "nothing");
-  WriteNamedLogFile(nullptr, "Locked", "nothing");
+  WriteNamedLogFile(static_cast<const NamedLogSettings*>(nullptr), "Locked", "nothing");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+TEST(DbLog, CategoriesOfTheSettingsRecord) {
+  TempDir dir;
+  sys_B_rec_t rec;
+  rec.LogfileCategories = {"LogFile_PDF=" + (dir.path() / "pdf.log").string()};
+  rec.cs_LogfileWriter = std::make_unique<std::mutex>();
+  rec.InstanceId = 3;
+  rec.SplitCategLogfiles = 3;
+  WriteNamedLogFile(&rec, "LogFile_PDF", "printed");
+  WriteNamedLogFile(static_cast<const sys_B_rec_t*>(nullptr), "LogFile_PDF", "lost");
+  std::vector<fs::path> files(fs::directory_iterator(dir.path()), fs::directory_iterator());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0].filename().string(),
+                               std::regex(R"(\d{4}-\d\d-\d\d_pdf\.log)")));
+  EXPECT_NE(ReadAll(files[0]).find("\tIID 3\tprinted\n"), std::string::npos);
 }
 
 TEST(DbLog, AppendToLogFile) {
