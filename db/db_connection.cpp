@@ -17,6 +17,7 @@
 #include "db/oracle_metainfo_hook.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
+#include "platform/dac/odbc_driver_list.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
@@ -255,7 +256,13 @@ std::recursive_mutex& DBConnectionLock() {
 }
 
 std::function<bool()>& SqlServerDriverProbe() {
-  static std::function<bool()> probe;
+  static std::function<bool()> probe = [] {
+    try {
+      return dac::odbc::BestSqlServerOdbcDriver().has_value();
+    } catch (const dac::DacError&) {
+      return false;  // no driver manager: no usable driver either
+    }
+  };
   return probe;
 }
 

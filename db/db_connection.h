@@ -206,7 +206,8 @@ int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int R
 // The process-wide lock the configuration database takes around freeing its user connection.
 std::recursive_mutex& DBConnectionLock();
 
-// Whether a usable SQL Server ODBC driver is installed, asked by OpenDB for the data roles.
+// Whether a usable SQL Server ODBC driver is installed, asked by OpenDB for the data roles; by
+// default the ODBC layer's driver list. Tests replace it.
 std::function<bool()>& SqlServerDriverProbe();
 
 // Where OpenDB shows its diagnostic text in debug mode; without a handler it goes to stderr.

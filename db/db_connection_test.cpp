@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 #include "core/base64.h"
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
+#include "db/query_wrappers.h"
 #include "platform/dac/access_service.h"
+#include "platform/dac/test_driver.h"
 
 namespace lorvik {
 namespace {
@@ -367,6 +370,106 @@ TEST(DbConnection, ChooseDataDBRole) {
                {true, 1, 0, 3, 3}};
   for (const auto& c : cases)
     EXPECT_EQ(ChooseDataDBRole(c.reporting, c.product, c.mode, c.requested), c.want);
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+TEST(DbConnectionServer, SqlServerRolesNeedTheOdbcDriver) {
+  dac::TestServer server("MSSQL");
+  server.Install();
+  auto saved = SqlServerDriverProbe();
+  const std::string conn = "DriverID=MSSQL;Server=srv;Database=QDB;User_Name=sa;Password=pw";
+  SqlServerDriverProbe() = [] { return false; };
+  for (int role : {3, 4, 5, 6}) {
+    DADIREZOZAdavizerov c;
+    EXPECT_EQ(c.OpenDB(nullptr, "", role, false, "", "", conn), kOpenDBNoSqlServerDriver);
+    EXPECT_FALSE(c.Connected());
+  }
+  DADIREZOZAdavizerov text;
+  EXPECT_EQ(text.OpenDB(nullptr, "", 1, false, "", "", conn), 0);
+  SqlServerDriverProbe() = [] { return true; };
+  DADIREZOZAdavizerov data;
+  EXPECT_EQ(data.OpenDB(nullptr, "", 3, false, "", "", conn), 0);
+  SqlServerDriverProbe() = saved;
+  // every connect carries an encryption option
+  EXPECT_EQ(data.Params().Get("ODBCAdvanced"), "Encrypt=No");
+}
+
+TEST(DbConnectionServer, WriteTestStatements) {
+  dac::TestServer server("MSSQL");
+  server.Install();
+  auto saved = SqlServerDriverProbe();
+  SqlServerDriverProbe() = [] { return true; };
+  DADIREZOZAdavizerov c;
+  ASSERT_EQ(c.OpenDB(nullptr, "", 2, false, "", "",
+                     "DriverID=MSSQL;Server=srv;Database=CFG;User_Name=sa;Password=s3cret'x"),
+            0)
+      << c.ErrorCode;
+  SqlServerDriverProbe() = saved;
+  const std::vector<std::string> statements = server.Statements();
+  const std::string del =
+      "DELETE FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1 AND Q_GROUPKEY = -1 AND Q_MODUL = -1 AND "
+      "Q_KEY = -1 AND Q_ENTRY = ";
+  const std::vector<std::string> write_test = {
+      del + "'TEST INSERT'",
+      del + "'TEST UPDATE'",
+      "INSERT INTO LORVIK_SYSTEM(Q_USERKEY,Q_GROUPKEY,Q_MODUL,Q_KEY,Q_SUBKEY,Q_CONTEXT,"
+      "Q_SUBCONTEXT,Q_HISTORYKEY,Q_ENTRY,Q_VALUE) VALUES (-1, -1, -1, -1, -1, -1, -1, -1, "
+      "'TEST INSERT', :Q_VALUE)",
+      "UPDATE LORVIK_SYSTEM SET Q_ENTRY = 'TEST UPDATE' WHERE Q_USERKEY = -1 AND Q_GROUPKEY = -1 "
+      "AND Q_MODUL = -1 AND Q_KEY = -1 AND Q_ENTRY = 'TEST INSERT'",
+      del + "'TEST UPDATE'"};
+  auto at = std::search(statements.begin(), statements.end(), write_test.begin(),
+                        write_test.end());
+  EXPECT_NE(at, statements.end());
+  for (const auto& s : statements) EXPECT_EQ(s.find("s3cret"), std::string::npos) << s;
+  const auto events = server.Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "ROLLBACK"), events.end());
+}
+
+TEST(DbConnectionServer, EncryptedColumnsAreNotSorted) {
+  dac::TestServer server("MSSQL", "CREATE TABLE T (A INT, B NVARCHAR(10))");
+  server.Answer(
+      "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
+      "sys.column_encryption_keys k ON c.column_encryption_key_id = k.column_encryption_key_id "
+      "INNER JOIN sys.tables t ON c.object_id = t.object_id WHERE encryption_type IS NOT NULL",
+      {"TableName", "ColumnName"}, {{dac::Value(std::string("T")), dac::Value(std::string("B"))}});
+  server.Install();
+  auto c = CreateDBConnection(
+      "DriverID=MSSQL;Server=srv;Database=Q;ODBCAdvanced=\"ColumnEncryption=Enabled\"", "Enc", "",
+      0, false);
+  EXPECT_TRUE(c->ColumnEncryption);
+  EXPECT_TRUE(c->ColumnIsEncrypted("T", "B DESC"));
+  server.ClearRecord();
+  TLORVIKADOQuery q(c.get());
+  q.SetSQL("SELECT A, B FROM T ORDER BY B DESC, A");
+  q.Open();
+  c->ExecSQL("SELECT A FROM T ORDER BY B", false);
+  EXPECT_EQ(server.Statements(),
+            (std::vector<std::string>{"SELECT A, B FROM T ORDER BY A", "SELECT A FROM T "}));
+}
+
+TEST(DbConnectionServer, OracleSessionLossIsRetried) {
+  dac::TestServer server("Ora", "CREATE TABLE T (A NUMBER(10))");
+  server.FailOn("SELECT A FROM T", dac::ErrorKind::kOther,
+                "ORA-03114: not connected to ORACLE");
+  server.Install();
+  std::vector<int> pauses;
+  SetReconnectSleeper([&](int ms) { pauses.push_back(ms); });
+  auto c = CreateDBConnection("DriverID=Ora;Database=ORCL;User_Name=QS;Password=x", "Ora", "",
+                              0, false);
+  TLORVIKADOQuery q(c.get());
+  q.SetSQL("SELECT A FROM T");
+  EXPECT_THROW(q.Open(), dac::DacError);
+  EXPECT_EQ(pauses, std::vector<int>{5000});
+  EXPECT_EQ(c->SniperError, 1);
+  const auto events = server.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "CONNECT"), 2);
+  SetReconnectSleeper(nullptr);
 }
 
 }  // namespace
