@@ -396,7 +396,7 @@ TEST(DbConnectionServer, SqlServerRolesNeedTheOdbcDriver) {
   EXPECT_EQ(data.OpenDB(nullptr, "", 3, false, "", "", conn), 0);
   SqlServerDriverProbe() = saved;
   // every connect carries an encryption option
-  EXPECT_EQ(data.Params().Get("ODBCAdvanced"), "Encrypt=No");
+  EXPECT_EQ(data.Params().Get("ODBCAdvanced"), "Encrypt=Yes");
 }
 
 TEST(DbConnectionServer, WriteTestStatements) {
