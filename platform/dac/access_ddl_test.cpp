@@ -66,11 +66,14 @@ TEST(AccessDdl, CreateTableReportsDeclaredTypes) {
       "SI SMALLINT 3 0 0 0 16387", "I INTEGER 4 0 0 0 16385",    "D DECIMAL 15 0 28 15 16387",
       "D2 DECIMAL 15 0 10 0 16387", "R REAL 10 0 0 0 16387",     "F FLOAT 11 0 0 0 16387",
       "M MONEY 13 0 0 0 16387",    "DT DATETIME 16 0 0 0 16387", "C CHAR 24 100 0 0 16389",
-      "T TEXT 28 0 0 0 16394",     "T2 TEXT 24 40 0 0 16387",    "ME MEMO 28 0 0 0 16394",
+      "T TEXT 24 255 0 0 16387",     "T2 TEXT 24 40 0 0 16387",    "ME MEMO 28 0 0 0 16394",
       "V VARCHAR 24 20 0 0 16515", "BI BINARY 25 16 0 0 16387",  "IM IMAGE 26 0 0 0 16394",
       "G UNIQUEIDENTIFIER 39 38 0 0 16387", "PASSWORD TEXT 24 10 0 0 16387",
   };
   EXPECT_EQ(ColumnRows(*c, "all types"), want);
+  // Declared lengths are reported, never enforced: nothing written is cut.
+  c->ExecSQL("INSERT INTO [ALL TYPES] (I, C, T) VALUES (1, 'c', :T)", {Value(std::string(1000, 't'))});
+  EXPECT_EQ(c->ExecSQLScalar("SELECT T FROM [ALL TYPES]").AsString().size(), 1000u);
   EXPECT_EQ(c->GetTableNames(), (std::vector<std::string>{"ALL TYPES"}));
   EXPECT_EQ(c->GetTableNames("ALL%"), (std::vector<std::string>{"ALL TYPES"}));
   EXPECT_TRUE(c->GetTableNames("X%").empty());
@@ -178,6 +181,19 @@ TEST(AccessDdl, FailedRebuildLeavesTableAsItWas) {
   c->Rollback();
   EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 2);
   EXPECT_EQ(ColumnRows(*c, "T"), before);
+}
+
+TEST(AccessDdl, ViewsAreListedAsViews) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE NEST (NENEST INTEGER, NEWERKZ INTEGER, NEBESCH TEXT(40))");
+  c->ExecSQL("CREATE TABLE WERKZEUG (WEWERKZ INTEGER, WENR TEXT(20))");
+  c->ExecSQL("INSERT INTO NEST VALUES (1, 7, 'n')");
+  c->ExecSQL("CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM "
+             "NEST LEFT JOIN WERKZEUG ON NEST.NEWERKZ = WERKZEUG.WEWERKZ;");
+  EXPECT_EQ(c->GetTableNames("", 1u << tkView), (std::vector<std::string>{"V_WERKZEUGNEST"}));
+  EXPECT_EQ(c->GetTableNames("", 1u << tkTable), (std::vector<std::string>{"NEST", "WERKZEUG"}));
+  EXPECT_EQ(c->ExecSQLScalar("SELECT NEBESCH FROM V_WERKZEUGNEST").AsString(), "n");
 }
 
 TEST(AccessDdl, BadStatementsGiveKindedErrors) {

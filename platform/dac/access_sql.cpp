@@ -440,15 +440,9 @@ bool DescribeAccessType(const std::string& type_name, AccessTypeInfo& out) {
     if (row.sizing == 'n' && !nums.empty()) return false;
     if (row.sizing == 'l') {
       if (nums.size() > 1) return false;
-      if (!nums.empty()) {
-        out.size = nums[0];
-      } else if (row.type == dtWideString && !(row.attributes & caFixedLen)) {
-        // TEXT without a length holds texts of any length.
-        out.data_type = dtWideMemo;
-        out.attributes |= caBlobData;
-      } else {
-        out.size = row.type == dtByteString ? 510 : 255;
-      }
+      // Without a length Access gives a text 255 characters and binaries 510 bytes; the file
+      // itself never cuts a value, so nothing longer is lost.
+      out.size = !nums.empty() ? nums[0] : (row.type == dtByteString ? 510 : 255);
     }
     if (row.sizing == 'p') {
       if (nums.size() > 2) return false;
