@@ -82,9 +82,9 @@ TEST_F(EmbeddedDb, CreatedTableMatchesItsDefinition) {
   EXPECT_EQ(Catalog(dac::mkTableFields, "TEIL",
                     {"COLUMN_NAME", "COLUMN_TYPENAME", "COLUMN_LENGTH", "COLUMN_PRECISION",
                      "COLUMN_SCALE"}),
-            (std::vector<std::string>{"TETEIL|COUNTER|0|0|0", "TENAME|TEXT|0|0|0",
+            (std::vector<std::string>{"TETEIL|COUNTER|0|0|0", "TENAME|TEXT|255|0|0",
                                       "TEKEY|CHAR|20|0|0", "TEWERT|DECIMAL|0|10|0",
-                                      "PASSWORD|TEXT|0|0|0", "TEDATUM|DATETIME|0|0|0"}));
+                                      "PASSWORD|TEXT|255|0|0", "TEDATUM|DATETIME|0|0|0"}));
   // Required columns are NOT NULL, the identity column is not.
   std::vector<std::string> nullable;
   dac::MetaInfoRequest req;
