@@ -1,0 +1,621 @@
+// Reading a definition and building its tables, rows, constraints, procedures and sequences.
+#include "dbdef/db_xml.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/passwords.h"
+#include "db/table_create.h"
+#include "db/table_names.h"
+#include "dbdef/builtin_definitions.h"
+#include "dbdef/db_xml_values.h"
+#include "dbdef/packed_definition.h"
+#include "platform/dac/command.h"
+#include "platform/dac/error.h"
+#include "platform/dac/query.h"
+#include "platform/os/guid.h"
+#include "platform/xml/xml_document.h"
+
+namespace lorvik {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// Parts of a ";"-separated list, trimmed, empty parts skipped.
+std::vector<std::string> SplitList(std::string_view list) {
+  std::vector<std::string> out;
+  while (!list.empty()) {
+    auto pos = list.find(';');
+    std::string part = Trimmed(list.substr(0, pos));
+    if (!part.empty()) out.push_back(part);
+    if (pos == std::string_view::npos) break;
+    list.remove_prefix(pos + 1);
+  }
+  return out;
+}
+
+// A column list of the definition ("A; B") as SQL writes it ("A, B").
+std::string SqlColumnList(std::string_view list) {
+  std::string out;
+  for (const auto& part : SplitList(list)) out += (out.empty() ? "" : ", ") + part;
+  return out;
+}
+
+// Integer attribute; a missing or bad one leaves def.
+int IntAttr(pugi::xml_node node, const char* name, int def) {
+  pugi::xml_attribute a = node.attribute(name);
+  if (!a) return def;
+  const char* v = a.value();
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  return (end == v || *end != '\0') ? def : static_cast<int>(n);
+}
+
+std::string ExceptionClass(const std::exception& e) {
+  return dynamic_cast<const dac::DacError*>(&e) ? "EFDDBEngineException" : "Exception";
+}
+
+dac::FieldDef SchemaField(const char* name, dac::TFDDataType type, int size = 0) {
+  dac::FieldDef f;
+  f.name = name;
+  f.data_type = type;
+  f.size = size;
+  return f;
+}
+
+std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDef> extra) {
+  auto t = std::make_unique<dac::MemTable>();
+  t->AddField(SchemaField("ROW_TYPE", dac::dtInt32));
+  t->AddField(SchemaField("TABLE_NAME", dac::dtWideString, 255));
+  for (const auto& f : extra) t->AddField(f);
+  t->CreateDataSet();
+  return t;
+}
+
+}  // namespace
+
+TDB_XML::TDB_XML(dac::Connection* AConn_in, const std::string& Conn, const std::string& _db_type)
+    : dbtype(_db_type) {
+  if (const char* pw = std::getenv("LORVIK_DEFAULT_USER_PASSWORD")) DefaultUserPassword = pw;
+  if (AConn_in) {
+    FDConnection = AConn_in;
+  } else {
+    own_connection_ = std::make_unique<dac::Connection>(Conn);
+    own_connection_->SetLoginPrompt(false);
+    own_connection_->Open();
+    FDConnection = own_connection_.get();
+  }
+  ResetSchemaTables();
+}
+
+TDB_XML::~TDB_XML() {
+  MTab_.reset();
+  if (own_connection_) own_connection_->Close();
+}
+
+void TDB_XML::Log(const std::string& text) {
+  last_error_ = text;
+  if (LogMemo) LogMemo->push_back(text);
+}
+
+int TDB_XML::DatabaseSystem() const {
+  std::string id = FDConnection->DriverID();
+  if (EqualsNoCase(id, "MSAcc")) return 1;
+  if (EqualsNoCase(id, "MSSQL")) return 2;
+  if (EqualsNoCase(id, "Ora")) return 3;
+  return 0;
+}
+
+std::string TDB_XML::QuoteName(const std::string& name) const {
+  if (!meta_) meta_ = ConnectionMetadataOf(*FDConnection);
+  return meta_->QuoteNamePartIfNeeded(name, npObject);
+}
+
+pugi::xml_node TDB_XML::Root() const { return XmlDoc.document_element(); }
+
+pugi::xml_node TDB_XML::FindTable(const std::string& TableName) const {
+  return Root().child("TABLES").child(TableName.c_str());
+}
+
+// --- loading ------------------------------------------------------------------------------
+
+int TDB_XML::LoadFromRes(bool DoCreateIfNotExist) {
+  std::string_view packed = BuiltinDefinition(dbtype);
+  if (packed.empty()) {
+    XmlDoc.reset();
+    last_error_ = "no built-in definition named " + dbtype;
+    return -1;
+  }
+  return LoadPacked(packed, DoCreateIfNotExist);
+}
+
+int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
+  std::string xml, why;
+  if (!UnpackDefinition(packed, xml, &why)) {
+    XmlDoc.reset();
+    Log("Definition " + dbtype + " cannot be unpacked: " + why);
+    return -2;
+  }
+  LoadXML(xml, DoCreateIfNotExist);
+  return Root() ? 0 : -3;
+}
+
+pugi::xml_node TDB_XML::LoadXML(std::string_view f, bool DoCreateIfNotExist) {
+  Main_PF_S_List.clear();
+  TTabS.clear();
+  ITabS.clear();
+  AktTab_.clear();
+  MTab_.reset();
+  if (DoCreateIfNotExist && DatabaseSystem() == 3 && ChooseTablespaces) {
+    dac::Query q(FDConnection);
+    q.SetSQL(
+        "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
+        "TABLESPACE_NAME <> 'SYSTEM'");
+    std::vector<std::string> names;
+    try {
+      q.Open();
+      for (q.First(); !q.Eof(); q.Next()) names.push_back(q.Fields(0).AsString());
+    } catch (const std::exception& e) {
+      Log(std::string("Error at : USER_TABLESPACES") + kCrLf + e.what());
+    }
+    ChooseTablespaces(names, TTabS, ITabS);
+  }
+  XmlParseError err;
+  if (!ParseXml(XmlDoc, f, &err)) {
+    Log(err.reason + "errorcode : " + std::to_string(err.code) + kCrLf + "line : " + std::to_string(err.line) +
+        kCrLf + "linepos : " + std::to_string(err.column) + kCrLf + "filepos : " + std::to_string(err.offset) +
+        kCrLf + err.source_line);
+    return {};
+  }
+  if (f.empty()) EnsureXmlDeclaration(XmlDoc);
+  for (pugi::xml_node n : XmlDoc.children())
+    if (n.type() == pugi::node_element && dbtype == n.attribute("dbType").value()) return n;
+  return {};
+}
+
+void TDB_XML::TableNames(TTableName* Sl) const {
+  pugi::xml_node root = Root();
+  if (!Sl || !root) return;
+  Sl->Clear();
+  pugi::xml_node first = root.first_child();
+  pugi::xml_node tables = std::strcmp(first.name(), "TABLES") == 0 ? first.first_child() : first;
+  for (pugi::xml_node t = tables; t; t = t.next_sibling())
+    if (t.type() == pugi::node_element) Sl->Add(Upper(t.name()), "TABLE");
+}
+
+// --- one table ----------------------------------------------------------------------------
+
+void TDB_XML::ResetSchemaTables() {
+  FSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("COLUMN_NAME", dac::dtWideString, 128),
+                               SchemaField("COLUMN_POSITION", dac::dtInt32), SchemaField("COLUMN_DATATYPE", dac::dtInt32),
+                               SchemaField("COLUMN_ATTRIBUTES", dac::dtUInt32), SchemaField("COLUMN_PRECISION", dac::dtInt32),
+                               SchemaField("COLUMN_SCALE", dac::dtInt32), SchemaField("COLUMN_LENGTH", dac::dtInt32)});
+  KSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("INDEX_NAME", dac::dtWideString, 128),
+                               SchemaField("INDEX_TYPE", dac::dtInt32)});
+  KFSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("INDEX_NAME", dac::dtWideString, 128),
+                                SchemaField("COLUMN_NAME", dac::dtWideString, 128)});
+  FKSchemaTab = NewSchemaTable({SchemaField("FKEY_NAME", dac::dtWideString, 128),
+                                SchemaField("PKEY_TABLE_NAME", dac::dtWideString, 128)});
+  FKFSchemaTab = NewSchemaTable({SchemaField("FKEY_NAME", dac::dtWideString, 128),
+                                 SchemaField("COLUMN_NAME", dac::dtWideString, 255),
+                                 SchemaField("PKEY_COLUMN_NAME", dac::dtWideString, 128)});
+}
+
+void TDB_XML::MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& MTab, const std::string& where) {
+  (void)where;
+  MTab_ = std::make_unique<TFKMemTab>();
+  MTab_->Definition.name = Tab;
+  MTab_->Definition.format.max_bcd_scale = 0;
+  ResetSchemaTables();
+  MTab = MTab_.get();
+  if (forwrite) ReadLiveTable(Tab, *MTab_);
+}
+
+bool TDB_XML::TableExists(const std::string& TableName) {
+  for (const auto& n : FDConnection->GetTableNames(TableName, 1u << dac::tkTable))
+    if (EqualsNoCase(n, TableName)) return true;
+  return false;
+}
+
+int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCreateIfNotExist,
+                       bool CreateUserGuid, bool CheckLoad, const std::function<void(int, int)>& Progress_in) {
+  if (CheckLoad && AktTab_ == TableName && MTab_) {
+    MTab = MTab_.get();
+    return 0;
+  }
+  pugi::xml_node table = FindTable(TableName);
+  if (!table) return 0;
+  if (TabLabel) TabLabel(table.name());
+  MakeTabAdapter(TableName, false, MTab, {});
+  TFKMemTab& tab = *MTab_;
+  int result = 0;
+  bool created_by_rows = false;
+  for (pugi::xml_node section : table.children()) {
+    std::string kind = section.name();
+    if (kind == "FIELDS") {
+      if (ActLabel) ActLabel("FIELDS");
+      for (pugi::xml_node col : section.children()) {
+        std::string name = col.name();
+        auto& fields = tab.Definition.fields;
+        if (std::any_of(fields.begin(), fields.end(), [&](const TableFieldDef& f) { return f.name == name; })) continue;
+        TableFieldDef fd;
+        fd.name = name;
+        fd.type = static_cast<TFieldType>(IntAttr(col, "dataType", ftUnknown));
+        fd.size = IntAttr(col, "size", 0);
+        fd.precision = IntAttr(col, "prec", 0);
+        fd.required = std::strcmp(col.attribute("notnull").value(), "1") == 0;
+        int scale = IntAttr(col, "scale", 0);
+        fields.push_back(fd);
+        tab.MemoList.push_back(fd.size);
+        bool identity = fd.type == ftAutoInc;
+        if (identity) tab.IdentityColumn = name;
+        DdlColumn c = FieldDefToColumn(fd, tab.Definition.update, static_cast<int>(fields.size()));
+        tab.AddField(name, c.data_type, fd.size, fd.required && !identity);
+        dac::TFDDataAttributes attrs = c.attributes;
+        if (fd.required && !identity)
+          attrs &= ~static_cast<uint32_t>(dac::caAllowNull);
+        else
+          attrs |= dac::caAllowNull;
+        FSchemaTab->AppendRecord({int64_t{4}, TableName, int64_t(fields.size()), name, int64_t(fields.size()),
+                                  int64_t{c.data_type}, int64_t{attrs}, int64_t{fd.precision},
+                                  int64_t{scale != 0 ? scale : fd.size}, int64_t{fd.size}});
+      }
+    } else if (kind == "INDEXES") {
+      if (ActLabel) ActLabel("INDEXES");
+      for (pugi::xml_node idx : section.children()) {
+        std::string name = idx.name();
+        auto& indexes = tab.Definition.indexes;
+        if (std::any_of(indexes.begin(), indexes.end(), [&](const TableIndexDef& i) { return i.name == name; })) continue;
+        TableIndexDef id;
+        id.name = name;
+        id.fields = idx.attribute("fields").value();
+        int type = 0;
+        if (std::strcmp(idx.attribute("unique").value(), "1") == 0) {
+          id.options |= ixUnique;
+          type = 1;
+        }
+        if (std::strcmp(idx.attribute("primary").value(), "1") == 0) {
+          id.options |= ixPrimary;
+          type = 2;
+        }
+        indexes.push_back(id);
+        tab.IndexDefs().push_back({name, id.fields, (id.options & ixUnique) != 0, (id.options & ixPrimary) != 0, false});
+        KSchemaTab->AppendRecord({int64_t{5}, TableName, int64_t(indexes.size()), name, int64_t{type}});
+        int n = 0;
+        for (const auto& col : SplitList(id.fields))
+          KFSchemaTab->AppendRecord({int64_t{6}, TableName, int64_t{++n}, name, col});
+      }
+    } else if (kind == "ROWS") {
+      if (ActLabel) ActLabel("ROWS");
+      if (loaddata && DoCreateIfNotExist && CreateTableNow(table, tab, result)) {
+        created_by_rows = true;
+        if (!InsertRows(table, section, tab, CreateUserGuid, Progress_in)) result = -1;
+      }
+    }
+  }
+  if (DoCreateIfNotExist && !created_by_rows) CreateTableNow(table, tab, result);
+  AktTab_ = TableName;
+  return result;
+}
+
+bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {
+  std::string name = table.name();
+  std::string failing;
+  try {
+    if (TableExists(name)) return false;
+    int system = DatabaseSystem();
+    if (system == 3 && !MTab.IdentityColumn.empty()) {
+      std::string suffix = "_" + MTab.IdentityColumn + "_SEQ";
+      std::size_t keep = suffix.size() < 30 ? 30 - suffix.size() : 0;
+      MTab.Definition.update.generator_name = name.substr(0, keep) + suffix;
+    }
+    CreateTableOptions options;
+    options.parts = tpTable | tpPrimaryKey | tpIndexes;
+    if (dbtype == "DATA") options.parts |= tpGenerators | tpTriggers;
+    options.table_tablespace = TTabS;
+    options.index_tablespace = ITabS;
+    MTab.Definition.name = name;
+    CreateTable(*FDConnection, MTab.Definition, options, &failing);
+    return TableExists(name);
+  } catch (const std::exception& e) {
+    Log(std::string("Error at : ") + "CreataTable : " + name + kCrLf + e.what() + kCrLf + ExceptionClass(e) + kCrLf +
+        failing);
+    result = -1;
+    return false;
+  }
+}
+
+// All rows of a table go in through one prepared INSERT inside one transaction: the same rows as
+// posting them one by one, without a round of statement preparation per row.
+bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
+                         const std::function<void(int, int)>& Progress_in) {
+  const std::string name = table.name();
+  const auto& fields = MTab.Definition.fields;
+  if (fields.empty()) return true;
+  int count = 0;
+  for (pugi::xml_node r = rows.child("ROW"); r; r = r.next_sibling("ROW")) ++count;
+  if (Progress_in) Progress_in(0, count);
+  if (count == 0) return true;
+
+  const bool user_table = name == "LORVIK_USER";
+  int guid_column = -1, password_column = -1;
+  std::string columns, markers;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    columns += (i ? "," : "") + QuoteName(fields[i].name);
+    markers += (i ? ",:P" : ":P") + std::to_string(i);
+    if (user_table && fields[i].name == "USERGUID") guid_column = static_cast<int>(i);
+    if (user_table && fields[i].name == "PASSWORD") password_column = static_cast<int>(i);
+  }
+  const int system = DatabaseSystem();
+  const bool identity_insert = system == 2 && !MTab.IdentityColumn.empty();
+  const bool own_transaction = !FDConnection->InTransaction();
+  std::string statement = "INSERT INTO " + QuoteName(name) + " (" + columns + ") VALUES (" + markers + ")";
+  int row_no = 0;
+  try {
+    if (identity_insert) FDConnection->ExecSQL("SET IDENTITY_INSERT " + QuoteName(name) + " ON");
+    if (own_transaction) FDConnection->StartTransaction();
+    dac::Command insert(FDConnection);
+    insert.SetCommandText(statement);
+    auto& params = insert.Params();
+    for (std::size_t i = 0; i < fields.size() && i < params.size(); ++i)
+      params[i].data_type = FieldDefToColumn(fields[i], MTab.Definition.update, static_cast<int>(i + 1)).data_type;
+    insert.Prepare();
+    std::string attr = "c";
+    for (pugi::xml_node r = rows.child("ROW"); r; r = r.next_sibling("ROW")) {
+      ++row_no;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        attr.resize(1);
+        attr += std::to_string(i);
+        const char* text = r.attribute(attr.c_str()).value();
+        int col = static_cast<int>(i);
+        if (*text == '\0' && CreateUserGuid && col == guid_column) {
+          params[i].value = dac::Value(os::NewGuidString());
+          continue;
+        }
+        if (*text == '\0' && col == password_column && !DefaultUserPassword.empty()) {
+          std::string scrambled;
+          ScramblePassword(DefaultUserPassword, 1, scrambled);
+          params[i].value = dac::Value(std::string(1, kScrambledPasswordMark) + scrambled + kScrambledPasswordMark);
+          continue;
+        }
+        auto value = DecodeRowValue(text, fields[i].type);
+        if (!value)
+          throw dac::DacError(dac::ErrorKind::kOther, "row " + std::to_string(row_no) + ", column " + fields[i].name +
+                                                          ": value is not valid Base64");
+        params[i].value = std::move(*value);
+      }
+      insert.Execute();
+      if (Progress_in) Progress_in(row_no, count);
+    }
+    insert.Unprepare();
+    if (own_transaction) FDConnection->Commit();
+    if (identity_insert) FDConnection->ExecSQL("SET IDENTITY_INSERT " + QuoteName(name) + " OFF");
+    return true;
+  } catch (const std::exception& e) {
+    if (own_transaction && FDConnection->InTransaction()) {
+      try {
+        FDConnection->Rollback();
+      } catch (const std::exception&) {
+      }
+    }
+    Log(std::string("Error at : ") + "ROWS : " + name + " (row " + std::to_string(row_no) + ")" + kCrLf + e.what() +
+        kCrLf + ExceptionClass(e) + kCrLf + statement);
+    return false;
+  }
+}
+
+// --- constraints ----------------------------------------------------------------------------
+
+int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std::vector<std::string>* script) {
+  pugi::xml_node table = FindTable(TableName);
+  if (!table) return 0;
+  if (TabLabel) TabLabel(table.name());
+  TFKMemTab* tab = nullptr;
+  MakeTabAdapter(TableName, false, tab, {});
+  AktTab_.clear();  // the fields of this table are not loaded
+  const int system = DatabaseSystem();
+  if (system == 1) return 0;  // Access gets no constraints
+  pugi::xml_node cons = table.child("CONSTRAINTS");
+  if (ActLabel) ActLabel("CONSTRAINTS");
+  for (pugi::xml_node c : cons.children()) {
+    TFKItem item{c.attribute("pkey_table_name").value(), c.attribute("column_name").value(),
+                 c.attribute("pkey_column_name").value(), c.attribute("check").value(),
+                 c.attribute("constraint_type").value(), c.attribute("delete_rule").value(),
+                 c.attribute("update_rule").value()};
+    if (item.CONSTRAINT_TYPE == "R") {
+      FKSchemaTab->AppendRecord({int64_t{9}, TableName, std::string(c.name()), item.PKEY_TABLE_NAME});
+      for (const auto& col : SplitList(item.PKEY_COLUMN_NAME))
+        FKFSchemaTab->AppendRecord({int64_t{10}, TableName, std::string(c.name()), item.COLUMN_NAME, col});
+    }
+    tab->FKList.emplace_back(c.name(), std::move(item));
+  }
+  if (!DoCreateIfNotExist || tab->FKList.empty()) return 0;
+  std::string first, second;
+  const TFKItem* current = nullptr;
+  try {
+    if (!TableExists(TableName)) return 0;
+    std::vector<std::string> existing;
+    dac::MetaInfoRequest req;
+    req.kind = dac::mkForeignKeys;
+    req.base_object = TableName;
+    auto fks = FDConnection->GetMetaInfo(req);
+    int name_col = fks->FindFieldIndex("FKEY_NAME");
+    for (const auto& row : fks->AllRows())
+      if (name_col >= 0) existing.push_back(row[static_cast<std::size_t>(name_col)].AsString());
+    const bool ora12 = system == 3 && FDConnection->ServerVersion() >= 1200000000ull;
+    std::string identity;
+    for (pugi::xml_node f : table.child("FIELDS").children())
+      if (IntAttr(f, "dataType", 0) == ftAutoInc) identity = f.name();
+    for (const auto& [name, item] : tab->FKList) {
+      current = &item;
+      first.clear();
+      second.clear();
+      if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && system == 3) {
+        first = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " ";
+        auto at = item.CHECK.find(":new.");
+        auto dual = item.CHECK.find("FROM DUAL");
+        if (ora12 && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
+            dual != std::string::npos && dual > at &&
+            EqualsNoCase(Trimmed(item.CHECK.substr(at + 5, dual - at - 5)), identity))
+          second = "ALTER TRIGGER " + name + " DISABLE";
+      } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
+        first = "ALTER TABLE " + TableName + " ADD CONSTRAINT " + name + " CHECK(" + item.CHECK + ")";
+      } else if (item.CONSTRAINT_TYPE == "R") {
+        first = "ALTER TABLE " + TableName + " ADD CONSTRAINT " + name + " FOREIGN KEY(" +
+                SqlColumnList(item.COLUMN_NAME) + ") REFERENCES " + item.PKEY_TABLE_NAME + " (" +
+                SqlColumnList(item.PKEY_COLUMN_NAME) + ")" + item.UPDATE_RULE + item.DELETE_RULE;
+      }
+      if (first.empty()) continue;
+      bool present = std::any_of(existing.begin(), existing.end(),
+                                 [&](const std::string& n) { return EqualsNoCase(n, name); });
+      if (!present) {
+        FDConnection->ExecSQL(first);
+        if (!second.empty()) FDConnection->ExecSQL(second);
+      } else if (script) {
+        script->push_back(item.CONSTRAINT_TYPE == "T" ? first + kCrLf + "/" : first);
+        if (!second.empty()) script->push_back(second);
+      }
+    }
+  } catch (const std::exception& e) {
+    if (current && current->CONSTRAINT_TYPE == "R") return 0;  // a failing foreign key is passed over
+    Log(std::string("Error at : ") + first + kCrLf + second + kCrLf + e.what() + kCrLf + ExceptionClass(e));
+    return -1;
+  }
+  return 0;
+}
+
+// --- procedures and sequences -------------------------------------------------------------
+
+void TDB_XML::DoGlobal(bool DoCreateIfNotExist) {
+  std::vector<std::string> list;
+  GetSequenceList(list, DoCreateIfNotExist);
+}
+
+void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNotExist) {
+  List.clear();
+  if (!Root()) return;
+  for (pugi::xml_node f : Root().child("FUNCPROCS").children()) {
+    std::string name = f.name();
+    if (std::any_of(Main_PF_S_List.begin(), Main_PF_S_List.end(), [&](const ProcEntry& p) { return p.name == name; }))
+      continue;
+    ProcEntry entry{name, !f.first_child(), {}};
+    for (pugi::xml_node para : f.children())
+      entry.items.push_back({f.attribute("proc_type").value(), para.attribute("ora").value(),
+                             para.attribute("sql").value(), para.attribute("acc").value()});
+    Main_PF_S_List.push_back(std::move(entry));
+  }
+  const int system = DatabaseSystem();
+  for (const ProcEntry& entry : Main_PF_S_List) {
+    std::string statement;
+    try {
+      if (entry.is_sequence) {
+        if (system != 3) continue;
+        dac::Query q(FDConnection);
+        q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES where SEQUENCE_NAME='" + entry.name + "'");
+        q.Open();
+        if (!q.IsEmpty()) continue;
+        statement = "CREATE SEQUENCE " + entry.name;
+        List.push_back(statement + ";");
+        if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
+        continue;
+      }
+      for (const TPFItem& item : entry.items) {
+        statement = system == 3 ? item.ORATEXT : system == 2 ? item.SQLTEXT : system == 1 ? item.ACCTEXT : "";
+        // Without a text for this system nothing is created, so existence need not be asked.
+        if (statement.empty() || ProcedureExists(entry.name)) continue;
+        List.push_back(statement);
+        if (DoCreateIfNotExist) FDConnection->ExecSQL(statement);
+      }
+    } catch (const std::exception& e) {
+      Log(std::string("Error at : ") + statement + kCrLf + e.what() + kCrLf + ExceptionClass(e));
+    }
+  }
+}
+
+bool TDB_XML::ProcedureExists(const std::string& name) {
+  const int system = DatabaseSystem();
+  if (system == 3) {
+    dac::Query q(FDConnection);
+    q.SetSQL("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE'");
+    q.Open();
+    return !q.IsEmpty();
+  }
+  if (system == 2) {
+    try {
+      dac::Query q(FDConnection);
+      q.SetSQL("EXEC sp_helptext N'" + name + "'");
+      q.Open();
+      return !q.IsEmpty();
+    } catch (const dac::DacError&) {
+      return false;
+    }
+  }
+  dac::MetaInfoRequest req;
+  req.kind = dac::mkProcs;
+  auto procs = FDConnection->GetMetaInfo(req);
+  int col = procs->FindFieldIndex("PROC_NAME");
+  for (const auto& row : procs->AllRows())
+    if (col >= 0 && row[static_cast<std::size_t>(col)].AsString() == name) return true;
+  return false;
+}
+
+// --- triggers and schema tables -------------------------------------------------------------
+
+void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>& STriggerList, bool full) {
+  TFKMemTab* tab = nullptr;
+  LoadTable(TableName, tab, false, false, false);
+  DoFKList(TableName, false, nullptr);
+  if (DatabaseSystem() != 3 || !MTab_) return;
+  for (const auto& [name, item] : MTab_->FKList) {
+    if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
+    std::string head = item.CHECK.substr(0, item.CHECK.find(" ON " + TableName));
+    auto blank = head.find(' ');
+    std::string event = Trimmed(blank == std::string::npos ? std::string() : head.substr(blank + 1));
+    TriggerInfo info{TableName + "." + event, {}, {}};
+    if (full) {
+      info.name = name;
+      info.text = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " " + kCrLf + "/";
+    }
+    STriggerList.push_back(std::move(info));
+  }
+}
+
+dac::MemTable* TDB_XML::Getschema(int MetaInfoKind, const std::string& TableName, const std::string& Filter) {
+  dac::MemTable* t = nullptr;
+  switch (MetaInfoKind) {
+    case 4: t = FSchemaTab.get(); break;
+    case 5: t = KSchemaTab.get(); break;
+    case 6: t = KFSchemaTab.get(); break;
+    case 9: t = FKSchemaTab.get(); break;
+    case 10: t = FKFSchemaTab.get(); break;
+    default: return nullptr;
+  }
+  std::string quoted;
+  for (char c : TableName) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  std::string filter = "ROW_TYPE=" + std::to_string(MetaInfoKind) + " AND TABLE_NAME='" + quoted + "'";
+  if (!Filter.empty()) filter += " AND " + Filter;
+  t->SetFilter(filter);
+  t->SetFiltered(true);
+  t->First();
+  return t;
+}
+
+}  // namespace lorvik

@@ -1,0 +1,204 @@
+// One database definition (TEXT, CONFIG, DATA, MONITORING or CACHE): unpacked and parsed, it
+// answers questions about its tables and builds each table in a target database with its
+// starting rows, constraints, procedures and sequences. The file side (writing a definition
+// from a live database) is in db_xml_writer.cpp.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "db/conn_metadata.h"
+#include "db/ddl_table.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/mem_table.h"
+
+namespace lorvik {
+
+class TTableName;
+
+// One constraint of a table.
+struct TFKItem {
+  std::string PKEY_TABLE_NAME;
+  std::string COLUMN_NAME;
+  std::string PKEY_COLUMN_NAME;
+  std::string CHECK;
+  std::string CONSTRAINT_TYPE;  // "P", "U", "R", "C" or "T"
+  std::string DELETE_RULE;
+  std::string UPDATE_RULE;
+};
+
+// One creation text of a stored procedure or function.
+struct TPFItem {
+  std::string PROC_TYPE;
+  std::string ORATEXT;
+  std::string SQLTEXT;
+  std::string ACCTEXT;
+};
+
+// The shape of one table of a definition (or of a live table read for writing): its field and
+// index definitions as a memory table, the declared sizes and the constraints by name.
+class TFKMemTab : public dac::MemTable {
+ public:
+  // Constraint name -> item, in definition order.
+  std::vector<std::pair<std::string, TFKItem>> FKList;
+  // Declared size of each column, in column order.
+  std::vector<int> MemoList;
+  // What table creation reads: field types as the definition numbers them, indexes, options.
+  TableDefinition Definition;
+  // The identity (AutoInc) column, empty when the table has none.
+  std::string IdentityColumn;
+};
+
+// The name a definition writes for a field type number ("WideString" for 24); "Unknown" for
+// numbers outside the table.
+const char* FieldTypeName(int field_type);
+
+// The definition class. Not thread-safe; one per creation, comparison or writer run.
+class TDB_XML {
+ public:
+  // Uses AConn_in when given (not owned); otherwise opens its own connection from the
+  // connection string Conn, which it owns. _db_type is the kind name. Throws dac::DacError when
+  // its own connection cannot be opened.
+  TDB_XML(dac::Connection* AConn_in, const std::string& Conn, const std::string& _db_type);
+  ~TDB_XML();
+  TDB_XML(const TDB_XML&) = delete;
+  TDB_XML& operator=(const TDB_XML&) = delete;
+
+  // --- loading a definition
+  // Unpacks the program's built-in definition of the kind and loads it. Returns 0 on success,
+  // -1 when the program carries no definition of that name (the document stays empty), -2 when
+  // it does not unpack and -3 when it does not parse; the reason of -2 and -3 goes to LogMemo
+  // (when set) and to LastError.
+  int LoadFromRes(bool DoCreateIfNotExist);
+  // Loads packed definition text (the form of the built-in definitions and definition files);
+  // results as LoadFromRes.
+  int LoadPacked(std::string_view packed, bool DoCreateIfNotExist);
+  // Parses the XML text f into a new document. Returns the first top-level element whose dbType
+  // equals the kind, or a null node; a parse error leaves an empty document and is reported in
+  // LogMemo and LastError. An empty text gives a document with only its declaration.
+  pugi::xml_node LoadXML(std::string_view f, bool DoCreateIfNotExist);
+  const pugi::xml_document& Document() const { return XmlDoc; }
+  const std::string& LastError() const { return last_error_; }
+
+  // --- questions
+  // Fills Sl (when given and a document is loaded) with the definition's tables, upper-cased,
+  // each of type "TABLE".
+  void TableNames(TTableName* Sl) const;
+
+  // Loads the table's fields and indexes (MTab points at them afterwards; owned by this
+  // object, valid until the next table is loaded) and, with DoCreateIfNotExist, creates the table
+  // with primary key and indexes when it does not exist, then its starting rows. CreateUserGuid
+  // fills missing USERGUID values of LORVIK_USER. With CheckLoad the table loaded last is not
+  // loaded again. Returns 0, or -1 when creating the table or its rows failed (logged).
+  int LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCreateIfNotExist,
+                bool CreateUserGuid, bool CheckLoad,
+                const std::function<void(int position, int maximum)>& Progress_in = {});
+
+  // Reads the table's constraints and, with DoCreateIfNotExist, adds those missing in the
+  // database; statements of existing constraints go to script when given. Nothing on Access.
+  // Returns 0, or -1 after a logged failure.
+  int DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std::vector<std::string>* script);
+
+  // Creates missing procedures and (Oracle) sequences with DoCreateIfNotExist.
+  void DoGlobal(bool DoCreateIfNotExist);
+  // The statements of the missing procedures and sequences (sequences with ";" appended);
+  // executed as well with DoCreateIfNotExist. Failures are logged and the walk goes on.
+  void GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNotExist);
+
+  // Oracle trigger statements of a table: key TableName + "." + event, with (full) the
+  // trigger's name and creation text.
+  struct TriggerInfo {
+    std::string key;
+    std::string name;
+    std::string text;
+  };
+  void GetTrigger(const std::string& TableName, std::vector<TriggerInfo>& STriggerList, bool full);
+
+  // The schema table of a meta-information kind (4 fields, 5 indexes, 6 index fields, 9 foreign
+  // keys, 10 foreign-key fields) for the table loaded last, filtered by kind and table (and
+  // Filter when given), on its first row; null for other kinds. Owned by this object.
+  dac::MemTable* Getschema(int MetaInfoKind, const std::string& TableName, const std::string& Filter = {});
+
+  // --- the file side
+  // Writes the definition of the connected database's tables to DefinitionFileName (packed),
+  // merging into the definition already in that file. Throws dac::DacError "Duplicate IndexName
+  // = ... in Table = ..." when an index name repeats (nothing is saved then), and on I/O errors.
+  void SaveToFile();
+  // Unpacks DefinitionFileName and loads it; with loadall also loads every table and runs
+  // DoGlobal. Returns as LoadFromRes (-1 when the file cannot be read).
+  int LoadFromFile(bool loadall, bool DoCreateIfNotExist);
+  // Writes the unpacked XML of DefinitionFileName to TestXmlFileName. Returns 0, or -1.
+  int SaveTestXML();
+  // Appends one line to DiffLogFileName: "NEW FIELD ..." when OldType is empty, else the type
+  // or length difference.
+  void write_to_diff_log(const std::string& Tab, const std::string& FN, const std::string& OldType,
+                         const std::string& NewType, const std::string& OldLength, const std::string& NewLength);
+
+  // --- settings
+  bool loaddata = true;     // read and write rows
+  bool konvertxml = false;  // indent the document before saving
+  std::string dbtype;
+  std::vector<std::string>* LogMemo = nullptr;  // receives error texts; not owned
+  std::function<void(const std::string&)> ActLabel;  // current section
+  std::function<void(const std::string&)> TabLabel;  // current table
+  // Chooses the Oracle tablespaces for tables and indexes among the online permanent ones;
+  // without it none is used.
+  std::function<void(const std::vector<std::string>& names, std::string& table_space,
+                     std::string& index_space)>
+      ChooseTablespaces;
+  // Password given to the default users whose stored password is empty, stored in the
+  // scrambled form; empty leaves their password empty. Starts as the environment variable
+  // LORVIK_DEFAULT_USER_PASSWORD when that is set.
+  std::string DefaultUserPassword;
+  std::string DefinitionFileName;
+  std::string TestXmlFileName;
+  std::string DiffLogFileName;
+  std::string TTabS;  // Oracle tablespace of tables
+  std::string ITabS;  // Oracle tablespace of indexes
+
+  dac::Connection& connection() { return *FDConnection; }
+  const std::string& AktTab() const { return AktTab_; }
+
+ private:
+  pugi::xml_node Root() const;
+  pugi::xml_node FindTable(const std::string& TableName) const;
+  void Log(const std::string& text);
+  void MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& MTab, const std::string& where);
+  void ResetSchemaTables();
+  bool TableExists(const std::string& TableName);
+  bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
+  bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
+                  const std::function<void(int, int)>& Progress_in);
+  bool ProcedureExists(const std::string& name);
+  int DatabaseSystem() const;  // 1 Access, 2 SQL Server, 3 Oracle, 0 other
+  std::string QuoteName(const std::string& name) const;
+  void WriteProcedures(pugi::xml_node db);
+  void ReadLiveTable(const std::string& Tab, TFKMemTab& MTab);
+  void ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab);
+
+  std::unique_ptr<dac::Connection> own_connection_;
+  mutable std::unique_ptr<TFDPhysConnectionMetadata> meta_;  // name rules of the connection
+  dac::Connection* FDConnection = nullptr;
+  pugi::xml_document XmlDoc;
+  // Procedure name -> its creation texts; a sequence has none (empty optional list).
+  struct ProcEntry {
+    std::string name;
+    bool is_sequence = false;
+    std::vector<TPFItem> items;
+  };
+  std::vector<ProcEntry> Main_PF_S_List;
+  std::unique_ptr<TFKMemTab> MTab_;
+  std::string AktTab_;
+  std::unique_ptr<dac::MemTable> FSchemaTab, KSchemaTab, KFSchemaTab, FKSchemaTab, FKFSchemaTab;
+  std::string last_error_;
+  std::vector<std::string> run_index_names_;  // writer: index names of the whole run, sorted
+};
+
+}  // namespace lorvik

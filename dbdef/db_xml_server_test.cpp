@@ -1,0 +1,201 @@
+// Definitions built on SQL Server and Oracle through a recording driver: the statements sent are
+// compared as text, and the driver answers the catalog questions from what it was sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+
+#include "db/table_names.h"
+#include "dbdef/db_xml.h"
+#include "platform/dac/meta_info.h"
+
+namespace lorvik {
+namespace {
+
+struct Recorder {
+  std::vector<std::string> log;  // statements, and "PREPARE ..", "START", "COMMIT", "ROLLBACK"
+  std::set<std::string> tables;
+  std::map<std::string, std::set<std::string>> foreign_keys;  // table -> names
+  uint64_t server_version = 0;
+  int executions = 0;
+};
+
+std::string Unquote(std::string s) {
+  s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '"' || c == '[' || c == ']'; }), s.end());
+  return s;
+}
+
+class RecordingStatement : public dac::DriverStatement {
+ public:
+  RecordingStatement(Recorder& r, std::string sql) : r_(r), sql_(std::move(sql)) {}
+  bool Execute(std::vector<dac::Param>&) override {
+    ++r_.executions;
+    if (sql_.rfind("INSERT", 0) != 0) r_.log.push_back(sql_);
+    static const std::regex create(R"(^CREATE TABLE (\S+))"), fk(R"(^ALTER TABLE (\S+) ADD CONSTRAINT (\S+) FOREIGN)");
+    std::smatch m;
+    if (std::regex_search(sql_, m, create)) r_.tables.insert(Unquote(m[1]));
+    if (std::regex_search(sql_, m, fk)) r_.foreign_keys[Unquote(m[1])].insert(Unquote(m[2]));
+    return false;
+  }
+  const std::vector<dac::ColumnDesc>& Columns() const override { return columns_; }
+  bool Fetch(std::vector<dac::Value>&) override { return false; }
+  int64_t RowsAffected() const override { return 1; }
+
+ private:
+  Recorder& r_;
+  std::string sql_;
+  std::vector<dac::ColumnDesc> columns_;
+};
+
+class RecordingConnection : public dac::DriverConnection {
+ public:
+  explicit RecordingConnection(Recorder& r) : r_(r) {}
+  std::unique_ptr<dac::DriverStatement> Prepare(const dac::DriverSql& sql) override {
+    if (sql.text.rfind("INSERT", 0) == 0) r_.log.push_back("PREPARE " + sql.text);
+    return std::make_unique<RecordingStatement>(r_, sql.text);
+  }
+  void StartTransaction() override { r_.log.push_back("START"); }
+  void Commit() override { r_.log.push_back("COMMIT"); }
+  void Rollback() override { r_.log.push_back("ROLLBACK"); }
+  dac::ServerInfo Info() override {
+    dac::ServerInfo i;
+    i.server_version = r_.server_version;
+    return i;
+  }
+  void MetaInfo(const dac::MetaInfoRequest& req, std::vector<std::vector<dac::Value>>& rows) override {
+    const auto& cols = dac::MetaInfoColumns(req.kind);
+    auto column = [&](const char* name) {
+      for (std::size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].name == name) return i;
+      return std::size_t{0};
+    };
+    auto add = [&](std::initializer_list<std::pair<const char*, dac::Value>> values) {
+      std::vector<dac::Value> row(cols.size());
+      for (const auto& [n, v] : values) row[column(n)] = v;
+      rows.push_back(std::move(row));
+    };
+    if (req.kind == dac::mkTables) {
+      for (const auto& t : r_.tables)
+        if (req.wildcard.empty() || req.wildcard == t) add({{"TABLE_NAME", t}, {"TABLE_TYPE", int64_t{dac::tkTable}}});
+    } else if (req.kind == dac::mkForeignKeys) {
+      for (const auto& n : r_.foreign_keys[req.base_object]) add({{"TABLE_NAME", req.base_object}, {"FKEY_NAME", n}});
+    }
+  }
+  bool Ping() override { return true; }
+
+ private:
+  Recorder& r_;
+};
+
+class ServerRoad : public ::testing::Test {
+ protected:
+  void Use(const std::string& driver, uint64_t version) {
+    recorder_.server_version = version;
+    scoped_ = std::make_unique<dac::ScopedDriver>(driver, [this](const dac::ConnectionDefinition&) {
+      return std::make_unique<RecordingConnection>(recorder_);
+    });
+    conn_ = std::make_unique<dac::Connection>("DriverID=" + driver);
+    conn_->Open();
+  }
+  int CreateAll(TDB_XML& x, std::vector<std::string>* script = nullptr) {
+    TTableName names;
+    x.TableNames(&names);
+    int rc = 0;
+    for (const auto& e : names) {
+      TFKMemTab* tab = nullptr;
+      rc |= x.LoadTable(e->Entry(), tab, true, true, true);
+    }
+    for (const auto& e : names) rc |= x.DoFKList(e->Entry(), true, script);
+    return rc;
+  }
+  int Count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(recorder_.log.begin(), recorder_.log.end(),
+                                          [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+  }
+  bool Logged(const std::string& statement) const {
+    return std::find(recorder_.log.begin(), recorder_.log.end(), statement) != recorder_.log.end();
+  }
+
+  Recorder recorder_;
+  std::unique_ptr<dac::ScopedDriver> scoped_;
+  std::unique_ptr<dac::Connection> conn_;
+};
+
+TEST_F(ServerRoad, SqlServerDataCreatesTablesRowsAndForeignKeys) {
+  Use("MSSQL", 1500000000ull);
+  TDB_XML x(conn_.get(), {}, "DATA");
+  std::vector<std::string> log;
+  x.LogMemo = &log;
+  ASSERT_EQ(x.LoadFromRes(true), 0);
+  EXPECT_EQ(CreateAll(x), 0) << (log.empty() ? "" : log.front());
+  EXPECT_EQ(recorder_.tables.size(), 255u);
+  EXPECT_TRUE(Logged("ALTER TABLE MERKMAL ADD CONSTRAINT FK_MERKMAL_METEIL FOREIGN KEY(METEIL) REFERENCES TEIL (TETEIL)"));
+  int fks = 0;
+  for (const auto& [t, names] : recorder_.foreign_keys) fks += static_cast<int>(names.size());
+  EXPECT_EQ(fks, 46);
+  // The rows of a table: one prepared INSERT inside one transaction.
+  auto first = std::find_if(recorder_.log.begin(), recorder_.log.end(),
+                            [](const std::string& s) { return s.rfind("PREPARE INSERT INTO EINHEIT ", 0) == 0; });
+  ASSERT_NE(first, recorder_.log.end());
+  EXPECT_EQ(*first, "PREPARE INSERT INTO EINHEIT (EIEINHEIT,EIEINHTEXT,EISTATE,EIBEMERK) VALUES (:P0,:P1,:P2,:P3)");
+  EXPECT_EQ(*(first - 1), "START");
+  EXPECT_EQ(*(first + 1), "COMMIT");
+  EXPECT_EQ(Count("PREPARE INSERT INTO EINHEIT "), 1);
+  EXPECT_EQ(Count("ROLLBACK"), 0);
+}
+
+TEST_F(ServerRoad, SecondRunCreatesNothingAndScriptsExistingForeignKeys) {
+  Use("MSSQL", 1500000000ull);
+  {
+    TDB_XML x(conn_.get(), {}, "DATA");
+    ASSERT_EQ(x.LoadFromRes(true), 0);
+    ASSERT_EQ(CreateAll(x), 0);
+  }
+  recorder_.log.clear();
+  TDB_XML x(conn_.get(), {}, "DATA");
+  ASSERT_EQ(x.LoadFromRes(true), 0);
+  std::vector<std::string> script;
+  EXPECT_EQ(CreateAll(x, &script), 0);
+  EXPECT_EQ(Count("CREATE TABLE"), 0);
+  EXPECT_EQ(Count("PREPARE INSERT"), 0);
+  EXPECT_EQ(Count("ALTER TABLE"), 0);
+  EXPECT_EQ(script.size(), 46u);
+}
+
+TEST_F(ServerRoad, OracleNamesIdentitySequencesAndCreatesTheSequences) {
+  Use("Ora", 1900000000ull);
+  TDB_XML x(conn_.get(), {}, "DATA");
+  std::vector<std::string> log;
+  x.LogMemo = &log;
+  ASSERT_EQ(x.LoadFromRes(true), 0);
+  TFKMemTab* tab = nullptr;
+  ASSERT_EQ(x.LoadTable("THEORETICAL_FEATURE_DIMENSIONS", tab, true, false, true), 0)
+      << (log.empty() ? "" : log.front());
+  EXPECT_EQ(tab->Definition.update.generator_name, "THEORETICAL_FEATURE_DIM_ID_SEQ");
+  bool named = std::any_of(recorder_.log.begin(), recorder_.log.end(), [](const std::string& s) {
+    return s.find("THEORETICAL_FEATURE_DIM_ID_SEQ") != std::string::npos;
+  });
+  EXPECT_TRUE(named);
+  std::vector<std::string> list;
+  x.GetSequenceList(list, true);
+  EXPECT_EQ(list.size(), 38u);
+  EXPECT_EQ(list.front(), "CREATE SEQUENCE ALIGNMENTS_ID_SEQ;");
+  EXPECT_TRUE(Logged("CREATE SEQUENCE LAST_UPLOAD_KEYS"));
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(ServerRoad, SqlServerGetsNoSequencesAndProceduresWithoutTextAreSkipped) {
+  Use("MSSQL", 1500000000ull);
+  TDB_XML x(conn_.get(), {}, "DATA");
+  ASSERT_EQ(x.LoadFromRes(true), 0);
+  std::vector<std::string> list;
+  x.GetSequenceList(list, true);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(recorder_.executions, 0);
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1,0 +1,164 @@
+// The definition writer: a live database written as a packed definition and read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/table_names.h"
+#include "dbdef/db_xml.h"
+#include "dbdef/db_xml_values.h"
+#include "dbdef/definition_tool.h"
+#include "dbdef/packed_definition.h"
+#include "platform/dac/query.h"
+#include "platform/dac/test_db.h"
+#include "platform/xml/xml_document.h"
+
+namespace lorvik {
+namespace {
+
+using dac::testing::TempDb;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+pugi::xml_node Unpacked(pugi::xml_document& doc, const std::string& file) {
+  std::string xml;
+  EXPECT_TRUE(UnpackDefinition(Slurp(file), xml));
+  EXPECT_TRUE(ParseXml(doc, xml));
+  return doc.child("DB");
+}
+
+TEST(DefinitionWriter, WritesTablesRowsAndReadsThemBack) {
+  TempDb src;
+  auto conn = src.Open();
+  conn->ExecSQL("CREATE TABLE PARTS (ID INTEGER NOT NULL, NAME TEXT(40), MEASURED DATETIME, VAL DOUBLE)");
+  conn->ExecSQL("ALTER TABLE PARTS ADD CONSTRAINT PK_PARTS PRIMARY KEY (ID)");
+  conn->ExecSQL("CREATE INDEX PARTS_NAME ON PARTS (NAME)");
+  conn->ExecSQL("INSERT INTO PARTS (ID, NAME, MEASURED, VAL) VALUES (1, 'Welle', #2018/02/01 12:00:00#, 0.5)");
+  conn->ExecSQL("INSERT INTO PARTS (ID, NAME) VALUES (2, NULL)");
+  for (const char* t : {"A_intern", "KEY_MEASURED_QUANTITY", "B_INTERN"})
+    conn->ExecSQL(std::string("CREATE TABLE ") + t + " (X INTEGER)");
+
+  std::string file = src.dir() + "/DATA.def";
+  TDB_XML w(conn.get(), {}, "DATA");
+  w.DefinitionFileName = file;
+  w.SaveToFile();
+  std::string packed = Slurp(file);
+  EXPECT_EQ(packed.find("\r\n"), 76u);  // the packed line layout
+
+  pugi::xml_document doc;
+  pugi::xml_node tables = Unpacked(doc, file).child("TABLES");
+  EXPECT_FALSE(tables.child("A_INTERN"));
+  EXPECT_FALSE(tables.child("KEY_MEASURED_QUANTITY"));
+  EXPECT_TRUE(tables.child("B_INTERN"));  // the exclusion is case-sensitive
+  pugi::xml_node parts = tables.child("PARTS");
+  ASSERT_TRUE(parts);
+  EXPECT_STREQ(parts.child("FIELDS").child("NAME").attribute("fieldType").value(), "WideString");
+  EXPECT_STREQ(parts.child("FIELDS").child("NAME").attribute("size").value(), "40");
+  EXPECT_STREQ(parts.child("FIELDS").child("ID").attribute("notnull").value(), "1");
+  EXPECT_STREQ(parts.child("INDEXES").child("PARTS_NAME").attribute("fields").value(), "NAME");
+  pugi::xml_node row = parts.child("ROWS").child("ROW");
+  std::string measured;
+  DecodeBase64(row.attribute("c2").value(), measured);
+  EXPECT_EQ(measured, "43132.5");
+  std::string val;
+  DecodeBase64(row.attribute("c3").value(), val);
+  EXPECT_EQ(val, "0.5");
+  EXPECT_FALSE(row.next_sibling("ROW").attribute("c1"));  // NULL is left out
+
+  TempDb dst;
+  auto dconn = dst.Open();
+  TDB_XML r(dconn.get(), {}, "DATA");
+  r.DefinitionFileName = file;
+  ASSERT_EQ(r.LoadFromFile(true, true), 0) << r.LastError();
+  dac::Query q(dconn.get());
+  q.SetSQL("SELECT ID, NAME, MEASURED, VAL FROM PARTS ORDER BY ID");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.Fields(1).AsString(), "Welle");
+  EXPECT_DOUBLE_EQ(q.Fields(2).AsDateTime().days, 43132.5);
+  q.Next();
+  EXPECT_TRUE(q.Fields(1).IsNull());
+}
+
+TEST(DefinitionWriter, AutoIncStaysAndRowsAreRewrittenNotAppended) {
+  TempDb src;
+  auto conn = src.Open();
+  conn->ExecSQL("CREATE TABLE T (ID INTEGER NOT NULL, N TEXT(10))");
+  conn->ExecSQL("INSERT INTO T (ID, N) VALUES (1, 'a')");
+  std::string file = src.dir() + "/def";
+  {
+    pugi::xml_document doc;
+    ASSERT_TRUE(ParseXml(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DB dbType=\"CONFIG\"><TABLES><T><FIELDS>"
+                              "<ID dataType=\"14\" fieldType=\"AutoInc\"/></FIELDS></T></TABLES></DB>"));
+    std::ofstream(file, std::ios::binary) << PackDefinition(SaveXml(doc, false));
+  }
+  for (int run = 0; run < 2; ++run) {
+    TDB_XML w(conn.get(), {}, "CONFIG");
+    w.DefinitionFileName = file;
+    w.SaveToFile();
+  }
+  pugi::xml_document doc;
+  pugi::xml_node t = Unpacked(doc, file).child("TABLES").child("T");
+  EXPECT_STREQ(t.child("FIELDS").child("ID").attribute("fieldType").value(), "AutoInc");
+  EXPECT_STREQ(t.child("FIELDS").child("ID").attribute("dataType").value(), "14");
+  int rows = 0;
+  for (auto r : t.child("ROWS").children("ROW")) (void)r, ++rows;
+  EXPECT_EQ(rows, 1);
+}
+
+TEST(DefinitionWriter, IndexNameUsedTwiceStopsTheWriter) {
+  TempDb src;
+  auto conn = src.Open();
+  conn->ExecSQL("CREATE TABLE T1 (A INTEGER)");
+  conn->ExecSQL("CREATE TABLE T2 (A INTEGER)");
+  conn->ExecSQL("CREATE INDEX IX_A ON T1 (A)");
+  conn->ExecSQL("ALTER TABLE T2 ADD CONSTRAINT ix_a PRIMARY KEY (A)");  // same name, other table
+  std::string file = src.dir() + "/def";
+  TDB_XML w(conn.get(), {}, "DATA");
+  w.DefinitionFileName = file;
+  EXPECT_THROW(w.SaveToFile(), dac::DacError);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(DefinitionWriter, DiffLogLines) {
+  TempDb db;
+  auto conn = db.Open();
+  TDB_XML w(conn.get(), {}, "DATA");
+  w.DiffLogFileName = db.dir() + "/diff.txt";
+  w.write_to_diff_log("TEIL", "TENEU", "", "WideString", "", "40");
+  w.write_to_diff_log("TEIL", "TEBEM", "WideMemo", "WideString", "0", "255");
+  w.write_to_diff_log("TEIL", "TETEILNR", "WideString", "WideString", "40", "50");
+  w.write_to_diff_log("TEIL", "TEGLEICH", "Integer", "Integer", "0", "0");
+  EXPECT_EQ(Slurp(w.DiffLogFileName),
+            "NEW FIELD : TAB : TEIL FIELD : TENEU\r\n"
+            "FIELDTYPE DIFFER : TAB : TEIL FIELD : TEBEM ( WideMemo <> WideString )\r\n"
+            "FIELDLENGTH DIFFER : TAB : TEIL FIELD : TETEILNR --> WideString ( 40 <> 50 )\r\n");
+}
+
+TEST(DefinitionTool, PackUnpackAndWriteSource) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE CACHE_RAWDATA (CA_KEY TEXT(100) NOT NULL, CA_VALUE LONGBINARY)");
+  std::ostringstream out, err;
+  std::string src = db.dir() + "/CACHE.xml", packed = db.dir() + "/CACHE.def", back = db.dir() + "/back.xml";
+  ASSERT_EQ(RunDefinitionTool({"source", db.ConnectionString(), "CACHE", src}, out, err), 0) << err.str();
+  std::string xml = Slurp(src);
+  EXPECT_NE(xml.find("\n\t\t<CACHE_RAWDATA>\n"), std::string::npos);
+  ASSERT_EQ(RunDefinitionTool({"pack", src, packed}, out, err), 0) << err.str();
+  ASSERT_EQ(RunDefinitionTool({"unpack", packed, back}, out, err), 0) << err.str();
+  EXPECT_EQ(Slurp(back), xml);
+  EXPECT_EQ(RunDefinitionTool({"unpack", src, back}, out, err), 1);  // not packed
+  EXPECT_EQ(RunDefinitionTool({"frobnicate"}, out, err), 2);
+  std::ostringstream err2;
+  EXPECT_EQ(RunDefinitionTool({"write", "DriverID=MSSQL;Server=nowhere;Password=geheim", "DATA", packed}, out, err2), 1);
+  EXPECT_EQ(err2.str().find("geheim"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lorvik
