@@ -148,17 +148,25 @@ int TDB_XML::LoadFromRes(bool DoCreateIfNotExist) {
 }
 
 int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
-  std::string xml, why;
-  if (!UnpackDefinition(packed, xml, &why)) {
-    XmlDoc.reset();
+  std::string why;
+  XmlDoc.reset();
+  if (!UnpackDefinition(packed, xml_text_, &why)) {
     Log("Definition " + dbtype + " cannot be unpacked: " + why);
     return -2;
   }
-  LoadXML(xml, DoCreateIfNotExist);
+  PrepareLoad(DoCreateIfNotExist);
+  // Large definitions are parsed where they were unpacked; the text stays with the document.
+  if (!ParseXmlInPlace(XmlDoc, xml_text_.data(), xml_text_.size())) {
+    std::string xml;
+    UnpackDefinition(packed, xml);
+    LogParseError(xml);
+    xml_text_ = UnpackedText();
+    return -3;
+  }
   return Root() ? 0 : -3;
 }
 
-pugi::xml_node TDB_XML::LoadXML(std::string_view f, bool DoCreateIfNotExist) {
+void TDB_XML::PrepareLoad(bool DoCreateIfNotExist) {
   Main_PF_S_List.clear();
   TTabS.clear();
   ITabS.clear();
@@ -178,11 +186,22 @@ pugi::xml_node TDB_XML::LoadXML(std::string_view f, bool DoCreateIfNotExist) {
     }
     ChooseTablespaces(names, TTabS, ITabS);
   }
+}
+
+void TDB_XML::LogParseError(std::string_view f) {
+  pugi::xml_document scratch;
   XmlParseError err;
-  if (!ParseXml(XmlDoc, f, &err)) {
-    Log(err.reason + "errorcode : " + std::to_string(err.code) + kCrLf + "line : " + std::to_string(err.line) +
-        kCrLf + "linepos : " + std::to_string(err.column) + kCrLf + "filepos : " + std::to_string(err.offset) +
-        kCrLf + err.source_line);
+  ParseXml(scratch, f, &err);
+  Log(err.reason + "errorcode : " + std::to_string(err.code) + kCrLf + "line : " + std::to_string(err.line) + kCrLf +
+      "linepos : " + std::to_string(err.column) + kCrLf + "filepos : " + std::to_string(err.offset) + kCrLf +
+      err.source_line);
+}
+
+pugi::xml_node TDB_XML::LoadXML(std::string_view f, bool DoCreateIfNotExist) {
+  PrepareLoad(DoCreateIfNotExist);
+  xml_text_ = UnpackedText();
+  if (!ParseXml(XmlDoc, f)) {
+    LogParseError(f);
     return {};
   }
   if (f.empty()) EnsureXmlDeclaration(XmlDoc);
@@ -378,13 +397,12 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     for (std::size_t i = 0; i < fields.size() && i < params.size(); ++i)
       params[i].data_type = FieldDefToColumn(fields[i], MTab.Definition.update, static_cast<int>(i + 1)).data_type;
     insert.Prepare();
-    std::string attr = "c";
+    std::vector<std::string> attrs;
+    for (std::size_t i = 0; i < fields.size(); ++i) attrs.push_back(std::string("c").append(std::to_string(i)));
     for (pugi::xml_node r = rows.child("ROW"); r; r = r.next_sibling("ROW")) {
       ++row_no;
       for (std::size_t i = 0; i < fields.size(); ++i) {
-        attr.resize(1);
-        attr += std::to_string(i);
-        const char* text = r.attribute(attr.c_str()).value();
+        const char* text = r.attribute(attrs[i].c_str()).value();
         int col = static_cast<int>(i);
         if (*text == '\0' && CreateUserGuid && col == guid_column) {
           params[i].value = dac::Value(os::NewGuidString());

@@ -16,6 +16,7 @@
 
 #include "db/conn_metadata.h"
 #include "db/ddl_table.h"
+#include "dbdef/packed_definition.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 
@@ -168,6 +169,8 @@ class TDB_XML {
 
  private:
   pugi::xml_node Root() const;
+  void PrepareLoad(bool DoCreateIfNotExist);
+  void LogParseError(std::string_view f);
   pugi::xml_node FindTable(const std::string& TableName) const;
   void Log(const std::string& text);
   void MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& MTab, const std::string& where);
@@ -186,6 +189,7 @@ class TDB_XML {
   std::unique_ptr<dac::Connection> own_connection_;
   mutable std::unique_ptr<TFDPhysConnectionMetadata> meta_;  // name rules of the connection
   dac::Connection* FDConnection = nullptr;
+  UnpackedText xml_text_;  // the text a packed definition was parsed in; outlives XmlDoc
   pugi::xml_document XmlDoc;
   // Procedure name -> its creation texts; a sequence has none (empty optional list).
   struct ProcEntry {

@@ -187,6 +187,22 @@ TEST_F(ServerRoad, OracleNamesIdentitySequencesAndCreatesTheSequences) {
   EXPECT_TRUE(log.empty()) << log.front();
 }
 
+TEST_F(ServerRoad, ForeignKeySchemaTables) {
+  Use("MSSQL", 1500000000ull);
+  TDB_XML x(conn_.get(), {}, "DATA");
+  ASSERT_EQ(x.LoadFromRes(false), 0);
+  ASSERT_EQ(x.DoFKList("MERKMAL", false, nullptr), 0);
+  dac::MemTable* fk = x.Getschema(9, "MERKMAL");
+  ASSERT_EQ(fk->RecordCount(), 1);
+  EXPECT_EQ(fk->FieldByName("FKEY_NAME").AsString(), "FK_MERKMAL_METEIL");
+  EXPECT_EQ(fk->FieldByName("PKEY_TABLE_NAME").AsString(), "TEIL");
+  dac::MemTable* fkf = x.Getschema(10, "MERKMAL");
+  ASSERT_EQ(fkf->RecordCount(), 1);
+  EXPECT_EQ(fkf->FieldByName("COLUMN_NAME").AsString(), "METEIL");
+  EXPECT_EQ(fkf->FieldByName("PKEY_COLUMN_NAME").AsString(), "TETEIL");
+  EXPECT_EQ(recorder_.executions, 0);  // nothing created without DoCreateIfNotExist
+}
+
 TEST_F(ServerRoad, SqlServerGetsNoSequencesAndProceduresWithoutTextAreSkipped) {
   Use("MSSQL", 1500000000ull);
   TDB_XML x(conn_.get(), {}, "DATA");

@@ -211,10 +211,6 @@ TEST(DbXmlEmbedded, SchemaTablesDescribeTheTableLoadedLast) {
   EXPECT_EQ(k->FieldByName("INDEX_NAME").AsString(), "WVTMW");
   EXPECT_EQ(x.Getschema(6, "WERTEVAR", "INDEX_NAME='WVTMW'")->RecordCount(), 3);
   EXPECT_EQ(x.Getschema(7, "WERTEVAR"), nullptr);
-  ASSERT_EQ(x.DoFKList("MERKMAL", false, nullptr), 0);
-  dac::MemTable* fk = x.Getschema(9, "MERKMAL");
-  ASSERT_EQ(fk->RecordCount(), 1);
-  EXPECT_EQ(fk->FieldByName("PKEY_TABLE_NAME").AsString(), "TEIL");
 }
 
 TEST(DbXmlEmbedded, AccessGetsNoConstraints) {

@@ -376,7 +376,8 @@ void TDB_XML::SaveToFile() {
         for (std::size_t i = 0; i < values.size(); ++i) {
           if (values[i].IsNull()) continue;
           int type = i < defs.size() ? defs[i].type : ftWideString;
-          attr = "c" + std::to_string(i);
+          attr = "c";
+          attr += std::to_string(i);
           r.append_attribute(attr.c_str()) = EncodeRowValue(values[i], type).c_str();
         }
       }

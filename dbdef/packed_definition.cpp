@@ -3,7 +3,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <utility>
 #include <cstdint>
 
 namespace lorvik {
@@ -93,8 +96,24 @@ std::string PackDefinition(std::string_view xml) {
   return out;
 }
 
-bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error) {
-  xml.clear();
+UnpackedText::~UnpackedText() { std::free(data_); }
+
+UnpackedText::UnpackedText(UnpackedText&& other) noexcept : data_(other.data_), size_(other.size_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+UnpackedText& UnpackedText::operator=(UnpackedText&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+bool UnpackDefinition(std::string_view packed, UnpackedText& text, std::string* error) {
+  text = UnpackedText();
   std::string deflated;
   if (!DecodeBase64(packed, deflated)) {
     SetError(error, "definition is not valid Base64 text");
@@ -107,23 +126,49 @@ bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* er
   }
   zs.next_in = reinterpret_cast<Bytef*>(deflated.data());
   zs.avail_in = static_cast<uInt>(deflated.size());
-  std::string out;
-  std::array<char, 1 << 16> chunk;
-  int rc = Z_OK;
+  // Inflated straight into memory that grows by realloc: large blocks move by remapping, not by
+  // copying, and untouched capacity costs nothing.
+  std::size_t capacity = deflated.size() * 4 + (1 << 16), used = 0;
+  char* buf = static_cast<char*>(std::malloc(capacity + 1));
+  int rc = buf ? Z_OK : Z_MEM_ERROR;
   while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    zs.avail_out = static_cast<uInt>(chunk.size());
+    if (used == capacity) {
+      char* grown = static_cast<char*>(std::realloc(buf, capacity * 2 + 1));
+      if (!grown) {
+        rc = Z_MEM_ERROR;
+        break;
+      }
+      buf = grown;
+      capacity *= 2;
+    }
+    std::size_t room = std::min<std::size_t>(capacity - used, 1u << 30);
+    zs.next_out = reinterpret_cast<Bytef*>(buf + used);
+    zs.avail_out = static_cast<uInt>(room);
     rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(chunk.data(), chunk.size() - zs.avail_out);
+    used += room - zs.avail_out;
     if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;  // input ended before the stream did
+    if (rc == Z_BUF_ERROR) rc = Z_OK;                   // output full: grow and go on
   }
   bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
   inflateEnd(&zs);
   if (!whole) {
-    SetError(error, rc == Z_STREAM_END ? "data after the end of the zlib stream" : "broken or truncated zlib stream");
+    std::free(buf);
+    SetError(error, rc == Z_MEM_ERROR      ? "out of memory while unpacking"
+                    : rc == Z_STREAM_END ? "data after the end of the zlib stream"
+                                         : "broken or truncated zlib stream");
     return false;
   }
-  xml = std::move(out);
+  buf[used] = '\0';
+  text.data_ = buf;
+  text.size_ = used;
+  return true;
+}
+
+bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error) {
+  xml.clear();
+  UnpackedText text;
+  if (!UnpackDefinition(packed, text, error)) return false;
+  xml.assign(text.data(), text.size());
   return true;
 }
 

@@ -16,6 +16,30 @@ std::string PackDefinition(std::string_view xml);
 // data, with a short reason in error (when given) and xml left empty.
 bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error = nullptr);
 
+// Unpacked definition text in memory of its own, for parsing in place without a copy.
+class UnpackedText {
+ public:
+  UnpackedText() = default;
+  ~UnpackedText();
+  UnpackedText(const UnpackedText&) = delete;
+  UnpackedText& operator=(const UnpackedText&) = delete;
+  UnpackedText(UnpackedText&& other) noexcept;
+  UnpackedText& operator=(UnpackedText&& other) noexcept;
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_, size_}; }
+
+ private:
+  friend bool UnpackDefinition(std::string_view, UnpackedText&, std::string*);
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// As UnpackDefinition above, into text (emptied first).
+bool UnpackDefinition(std::string_view packed, UnpackedText& text, std::string* error = nullptr);
+
 // Base64 of the standard alphabet with "=" padding; EncodeBase64 writes one line,
 // DecodeBase64 skips CR, LF, blanks and tabs. DecodeBase64 returns false on any other
 // character outside the alphabet or on bad padding.

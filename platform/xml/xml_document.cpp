@@ -18,11 +18,12 @@ void LocateOffset(std::string_view text, std::size_t offset, std::size_t& line, 
   column = offset - line_start + 1;
 }
 
-bool ParseXml(pugi::xml_document& doc, std::string_view text, XmlParseError* error) {
-  doc.reset();
-  if (text.empty()) return true;
-  pugi::xml_parse_result r =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+namespace {
+
+// Attribute values keep their white space as written (line breaks of SQL texts included).
+constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_declaration) & ~pugi::parse_wconv_attribute;
+
+bool Report(pugi::xml_document& doc, const pugi::xml_parse_result& r, std::string_view text, XmlParseError* error) {
   if (r) return true;
   doc.reset();
   if (error) {
@@ -31,10 +32,28 @@ bool ParseXml(pugi::xml_document& doc, std::string_view text, XmlParseError* err
     error->offset = r.offset < 0 ? 0 : static_cast<std::size_t>(r.offset);
     LocateOffset(text, error->offset, error->line, error->column);
     std::size_t end = text.find('\n', error->offset);
-    error->source_line = std::string(text.substr(error->offset, end == std::string_view::npos ? end : end - error->offset));
+    error->source_line =
+        std::string(text.substr(error->offset, end == std::string_view::npos ? end : end - error->offset));
     if (!error->source_line.empty() && error->source_line.back() == '\r') error->source_line.pop_back();
   }
   return false;
+}
+
+}  // namespace
+
+bool ParseXml(pugi::xml_document& doc, std::string_view text, XmlParseError* error) {
+  doc.reset();
+  if (text.empty()) return true;
+  return Report(doc, doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8), text, error);
+}
+
+bool ParseXmlInPlace(pugi::xml_document& doc, char* text, std::size_t size, XmlParseError* error) {
+  doc.reset();
+  if (size == 0) return true;
+  // The parser writes into the text, so the error position is reported on a copy of the line.
+  std::string_view view(text, size);
+  pugi::xml_parse_result r = doc.load_buffer_inplace(text, size, kParseOptions, pugi::encoding_utf8);
+  return Report(doc, r, view, error);
 }
 
 void EnsureXmlDeclaration(pugi::xml_document& doc) {

@@ -25,6 +25,10 @@ struct XmlParseError {
 // gives an empty document and true.
 bool ParseXml(pugi::xml_document& doc, std::string_view text, XmlParseError* error = nullptr);
 
+// As ParseXml, parsing the text where it lies: the document points into it, so the text must
+// stay unchanged and alive as long as the document is used. Saves a copy of large documents.
+bool ParseXmlInPlace(pugi::xml_document& doc, char* text, std::size_t size, XmlParseError* error = nullptr);
+
 // The document as UTF-8 text with its declaration: indented with tabs, one element per line,
 // or (indent false) written as stored, without added white space.
 std::string SaveXml(const pugi::xml_document& doc, bool indent);
