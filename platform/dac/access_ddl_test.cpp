@@ -231,5 +231,13 @@ TEST(AccessDdl, BadStatementsGiveKindedErrors) {
   EXPECT_TRUE(c->GetTableNames().empty());
 }
 
+TEST(AccessDdl, UserTablesSharingTheSideCatalogPrefixAreListed) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE LORVIK_USER (USERNO SMALLINT)");
+  EXPECT_EQ(c->GetTableNames(), (std::vector<std::string>{"LORVIK_USER"}));
+  EXPECT_EQ(c->GetFieldNames("LORVIK_USER"), (std::vector<std::string>{"USERNO"}));
+}
+
 }  // namespace
 }  // namespace lorvik::dac

@@ -115,8 +115,10 @@ void EnsureSideCatalog(sqlite3* db) {
 }
 
 bool IsInternalTable(const std::string& name) {
-  return strncasecmp(name.c_str(), "sqlite_", 7) == 0 ||
-         strncasecmp(name.c_str(), "lorvik_", 7) == 0;
+  // Only the side catalog's own tables: user tables such as LORVIK_USER share the prefix.
+  return strncasecmp(name.c_str(), "sqlite_", 7) == 0 || strcasecmp(name.c_str(), "lorvik_columns") == 0 ||
+         strcasecmp(name.c_str(), "lorvik_keys") == 0 || strcasecmp(name.c_str(), "lorvik_counters") == 0 ||
+         strncasecmp(name.c_str(), "lorvik_rebuild_", 15) == 0;
 }
 
 bool HasSideCatalog(sqlite3* db) {
