@@ -68,20 +68,8 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw dac::DacError(dac::ErrorKind::kOther, "cannot write " + path);
+  if (!WriteDefinitionFile(path, text)) throw dac::DacError(dac::ErrorKind::kOther, "cannot write " + path);
 }
 
 pugi::xml_node ChildOrNew(pugi::xml_node parent, const std::string& name) {
@@ -294,7 +282,7 @@ void TDB_XML::SaveToFile() {
   pugi::xml_document doc;
   std::string packed, xml;
   if (std::filesystem::exists(DefinitionFileName)) {
-    if (!ReadFile(DefinitionFileName, packed)) throw dac::DacError(dac::ErrorKind::kOther, "cannot read " + DefinitionFileName);
+    if (!ReadDefinitionFile(DefinitionFileName, packed)) throw dac::DacError(dac::ErrorKind::kOther, "cannot read " + DefinitionFileName);
     std::string why;
     if (!UnpackDefinition(packed, xml, &why))
       throw dac::DacError(dac::ErrorKind::kOther, DefinitionFileName + ": " + why);
@@ -387,7 +375,7 @@ void TDB_XML::SaveToFile() {
   std::string text = SaveXml(doc, konvertxml);
   WriteFile(DefinitionFileName, text);
   std::string back;
-  if (!ReadFile(DefinitionFileName, back)) throw dac::DacError(dac::ErrorKind::kOther, "cannot read " + DefinitionFileName);
+  if (!ReadDefinitionFile(DefinitionFileName, back)) throw dac::DacError(dac::ErrorKind::kOther, "cannot read " + DefinitionFileName);
   WriteFile(DefinitionFileName, PackDefinition(back));
 }
 
@@ -473,7 +461,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
 
 int TDB_XML::LoadFromFile(bool loadall, bool DoCreateIfNotExist) {
   std::string packed;
-  if (DefinitionFileName.empty() || !ReadFile(DefinitionFileName, packed)) {
+  if (DefinitionFileName.empty() || !ReadDefinitionFile(DefinitionFileName, packed)) {
     Log("Definition file " + DefinitionFileName + " cannot be read");
     return -1;
   }
@@ -491,7 +479,7 @@ int TDB_XML::LoadFromFile(bool loadall, bool DoCreateIfNotExist) {
 
 int TDB_XML::SaveTestXML() {
   std::string packed, xml;
-  if (!ReadFile(DefinitionFileName, packed) || !UnpackDefinition(packed, xml)) return -1;
+  if (!ReadDefinitionFile(DefinitionFileName, packed) || !UnpackDefinition(packed, xml)) return -1;
   try {
     WriteFile(TestXmlFileName, xml);
   } catch (const std::exception&) {

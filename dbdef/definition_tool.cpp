@@ -20,21 +20,6 @@ constexpr const char* kUsage =
     "       lorvik-definitions pack SOURCE.xml FILE\n"
     "       lorvik-definitions unpack FILE OUT.xml\n";
 
-bool ReadAll(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
-bool WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 std::string Masked(const std::string& connection) {
   try {
     return dac::ConnectionDefinition::Parse(connection).ToMaskedString();
@@ -79,9 +64,9 @@ int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, s
       std::filesystem::remove(packed_file);
       WriteFromDatabase(pos[1], pos[2], packed_file, rows, true, out);
       std::string packed, xml, why;
-      bool ok = ReadAll(packed_file, packed) && UnpackDefinition(packed, xml, &why);
+      bool ok = ReadDefinitionFile(packed_file, packed) && UnpackDefinition(packed, xml, &why);
       std::filesystem::remove(packed_file);
-      if (!ok || !WriteAll(pos[3], xml)) {
+      if (!ok || !WriteDefinitionFile(pos[3], xml)) {
         err << "cannot write " << pos[3] << (why.empty() ? "" : ": " + why) << "\n";
         return 1;
       }
@@ -89,11 +74,11 @@ int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, s
     }
     if (cmd == "pack" && pos.size() == 3) {
       std::string xml;
-      if (!ReadAll(pos[1], xml)) {
+      if (!ReadDefinitionFile(pos[1], xml)) {
         err << "cannot read " << pos[1] << "\n";
         return 1;
       }
-      if (!WriteAll(pos[2], PackDefinition(xml))) {
+      if (!WriteDefinitionFile(pos[2], PackDefinition(xml))) {
         err << "cannot write " << pos[2] << "\n";
         return 1;
       }
@@ -101,7 +86,7 @@ int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, s
     }
     if (cmd == "unpack" && pos.size() == 3) {
       std::string packed, xml, why;
-      if (!ReadAll(pos[1], packed)) {
+      if (!ReadDefinitionFile(pos[1], packed)) {
         err << "cannot read " << pos[1] << "\n";
         return 1;
       }
@@ -109,7 +94,7 @@ int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, s
         err << pos[1] << ": " << why << "\n";
         return 1;
       }
-      if (!WriteAll(pos[2], xml)) {
+      if (!WriteDefinitionFile(pos[2], xml)) {
         err << "cannot write " << pos[2] << "\n";
         return 1;
       }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <utility>
 #include <cstdint>
 
@@ -162,6 +164,22 @@ bool UnpackDefinition(std::string_view packed, UnpackedText& text, std::string* 
   text.data_ = buf;
   text.size_ = used;
   return true;
+}
+
+bool ReadDefinitionFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return !in.bad();
+}
+
+bool WriteDefinitionFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return static_cast<bool>(out);
 }
 
 bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error) {

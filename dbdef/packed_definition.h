@@ -40,6 +40,11 @@ class UnpackedText {
 // As UnpackDefinition above, into text (emptied first).
 bool UnpackDefinition(std::string_view packed, UnpackedText& text, std::string* error = nullptr);
 
+// Whole-file reading and writing of definition files and sources (bytes as they are). Return
+// false when the file cannot be read or written completely.
+bool ReadDefinitionFile(const std::string& path, std::string& text);
+bool WriteDefinitionFile(const std::string& path, std::string_view text);
+
 // Base64 of the standard alphabet with "=" padding; EncodeBase64 writes one line,
 // DecodeBase64 skips CR, LF, blanks and tabs. DecodeBase64 returns false on any other
 // character outside the alphabet or on bad padding.

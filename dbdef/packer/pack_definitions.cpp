@@ -7,19 +7,6 @@
 
 #include "dbdef/packed_definition.h"
 
-namespace {
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: pack_definitions OUTPUT.cpp KIND=SOURCE.xml...\n";
@@ -38,7 +25,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string kind = arg.substr(0, eq), xml;
-    if (!ReadFile(arg.substr(eq + 1), xml)) {
+    if (!lorvik::ReadDefinitionFile(arg.substr(eq + 1), xml)) {
       std::cerr << "pack_definitions: cannot read " << arg.substr(eq + 1) << "\n";
       return 1;
     }
@@ -64,8 +51,6 @@ int main(int argc, char** argv) {
          "  return kinds;\n}\n\n}  // namespace lorvik\n";
   std::string text = out.str(), old;
   // Leave an unchanged output untouched so that nothing downstream rebuilds.
-  if (ReadFile(argv[1], old) && old == text) return 0;
-  std::ofstream file(argv[1], std::ios::binary);
-  file << text;
-  return file ? 0 : 1;
+  if (lorvik::ReadDefinitionFile(argv[1], old) && old == text) return 0;
+  return lorvik::WriteDefinitionFile(argv[1], text) ? 0 : 1;
 }
