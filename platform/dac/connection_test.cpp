@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "platform/dac/command.h"
@@ -266,6 +269,26 @@ TEST(Connection, CommandTimeOutStopsLongStatements) {
   c->SetCommandTimeout(kUnlimitedTimeout);
   EXPECT_EQ(c->ExecSQLScalar("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
                              "WHERE I < 1000) SELECT COUNT(*) FROM N").AsInteger(), 1000);
+}
+
+TEST(Connection, AnotherThreadCancelsARunningStatement) {
+  TempDb db;
+  auto c = db.Open();
+  DriverConnection& d = c->driver();
+  std::atomic<bool> done{false};
+  // Cancelling before the statement starts has no effect, so it is repeated until it ends.
+  std::thread canceller([&] {
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      d.Cancel();
+    }
+  });
+  EXPECT_THROW(c->ExecSQLScalar("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                                "WHERE I < 10000000000) SELECT COUNT(*) FROM N"),
+               DacError);
+  done = true;
+  canceller.join();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT 1").AsInteger(), 1);
 }
 
 TEST(Connection, PingNoticesAVanishedFile) {

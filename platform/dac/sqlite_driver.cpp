@@ -282,6 +282,9 @@ class SqliteConnection : public DriverConnection {
 
   void SetCommandTimeout(uint32_t ms) override { s_->SetTimeout(ms); }
 
+  // SQLite allows the interrupt from another thread.
+  void Cancel() override { sqlite3_interrupt(s_->db()); }
+
  private:
   std::unique_ptr<SqliteSession> s_;
 };
