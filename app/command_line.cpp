@@ -1,0 +1,80 @@
+// Parsing of the tool's command line.
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace lorvik {
+namespace {
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+// Whole-text integer; leading blanks and a sign allowed, anything else makes it no integer.
+bool ParseInt(const std::string& text, int32_t& out) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  size_t j = i;
+  if (j < text.size() && text[j] == '+') ++j;
+  const char* first = text.data() + j;
+  const char* last = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && first != last;
+}
+
+// Splits "-KEY=VALUE" into key and value; false when the argument is not of that form.
+bool SplitArgument(std::string arg, std::string& key, std::string& value) {
+  if (!arg.empty() && arg[0] == '/') arg[0] = '-';
+  const size_t eq = arg.find('=');
+  if (arg.empty() || arg[0] != '-' || eq == std::string::npos || eq < 2) return false;
+  key = Upper(arg.substr(1, eq - 1));
+  value = arg.substr(eq + 1);
+  return true;
+}
+
+}  // namespace
+
+VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
+                                   const std::function<std::string(const std::string&)>& resolvePassword) {
+  VandrelCommandLine cl;
+  for (const auto& arg : args) {
+    std::string key, value;
+    if (!SplitArgument(arg, key, value)) continue;
+    if (key == "BUTTON") {
+      cl.BUTTON_P = value;
+    } else if (key == "TYPE") {
+      cl.DB_TYPE_P = value;
+    } else if (key == "SCRIPTFILENAME") {
+      cl.SCRIPTFILENAME_P = value;
+    } else if (key == "EXEC") {
+      if (!ParseInt(value, cl.EXEC_P)) cl.EXEC_P = -1;
+    } else if (key == "DH") {
+      if (!ParseInt(value, cl.DH)) cl.DH = 1;
+    } else if (key == "CONN") {
+      cl.CONN_P = resolvePassword ? resolvePassword(value) : value;
+    }
+  }
+  return cl;
+}
+
+std::string CommandLineForLog(const std::vector<std::string>& argv,
+                              const std::function<std::string(const std::string&)>& maskPassword) {
+  std::string out;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    std::string arg = argv[i];
+    std::string key, value;
+    if (i > 0 && SplitArgument(arg, key, value) && key == "CONN" && maskPassword)
+      arg = arg.substr(0, arg.find('=') + 1) + maskPassword(value);
+    if (!out.empty()) out += ' ';
+    if (arg.find(' ') != std::string::npos || arg.empty())
+      out += '"' + arg + '"';
+    else
+      out += arg;
+  }
+  return out;
+}
+
+}  // namespace lorvik

@@ -1,0 +1,304 @@
+// The main form's behaviour, independent of the widgets.
+#include "app/vandrel_form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include "app/action_run.h"
+#include "core/exception_log.h"
+#include "core/utils.h"
+#include "db/db_connection.h"
+
+namespace lorvik {
+namespace {
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+std::string TempPath(const std::string& fileName) {
+  std::string dir;
+  ExpandEnvPath("%TEMP%", dir);
+  if (dir.empty() || dir == "%TEMP%") dir = "/tmp";
+  if (dir.back() != '/') dir += '/';
+  return dir + fileName;
+}
+
+}  // namespace
+
+const std::vector<std::string>& VandrelKindNames() {
+  static const std::vector<std::string> names{"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
+  return names;
+}
+
+bool IsVandrelComponent(const std::string& name) {
+  static const char* const names[] = {"Label2", "COB_DB_TYPE", vandrel_components::B_CREATE_DB,
+                                      vandrel_components::B_CREATE_UPDATE_SCRIPT,
+                                      vandrel_components::B_CREATE_UNICODE_SCRIPT, "LA_PB", "PB", "PBD",
+                                      "Label1", "e_version", "Edit1", "SD"};
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
+TF_Vandrel::TF_Vandrel(VandrelView& view, std::vector<std::string> argv) : view_(view), argv_(std::move(argv)) {}
+
+TF_Vandrel::~TF_Vandrel() = default;
+
+void TF_Vandrel::FormCreate() {
+  cl_ = ReadCommandLine(std::vector<std::string>(argv_.begin() + (argv_.empty() ? 0 : 1), argv_.end()),
+                        [](const std::string& s) { return ResolveConnectionStringPassword(s); });
+  if (cl_.DH >= 0) {
+    try {
+      DebugHandler = std::make_unique<ExceptionLogScope>(TempPath("VANDREL.LOG"), cl_.DH == 0);
+    } catch (...) {
+      DebugHandler.reset();
+    }
+  }
+  view_.StepLabel()->SetCaption("");
+  LogFileName_ = TempPath("VANDREL.TXT");
+  view_.SetKindList(VandrelKindNames());
+  Connection.reset();
+  std::string fileVersion, product;
+  GetVersionInfoString("", "", fileVersion);
+  AddProductVersion("", product);
+  view_.SetVersionTexts(fileVersion + "(0)", product);
+  const auto& kinds = VandrelKindNames();
+  int sel = -1;
+  for (size_t i = 0; i < kinds.size(); ++i)
+    if (!cl_.DB_TYPE_P.empty() && Upper(cl_.DB_TYPE_P) == kinds[i]) sel = static_cast<int>(i);
+  view_.SelectKind(sel);
+  COB_DB_TYPEClick();
+}
+
+void TF_Vandrel::COB_DB_TYPEClick() {
+  const int sel = view_.SelectedKind();
+  const bool data = sel >= 0 && VandrelKindNames()[sel] == "DATA";
+  view_.SetControlsEnabled(view_.IsComponentEnabled(vandrel_components::B_CREATE_DB),
+                           view_.IsComponentEnabled(vandrel_components::B_CREATE_UPDATE_SCRIPT), data,
+                           view_.IsComponentEnabled("COB_DB_TYPE"));
+}
+
+void TF_Vandrel::FormShow() {
+  const bool exists = IsVandrelComponent(cl_.BUTTON_P);
+  auto_ = view_.SelectedKind() >= 0 && !cl_.CONN_P.empty() && exists;
+  if (auto_ && view_.IsComponentEnabled(cl_.BUTTON_P)) {
+    B_CREATE_DBClick(cl_.BUTTON_P);
+    return;
+  }
+  if (!view_.Headless()) return;  // a person can take over
+  // Nobody can press a button: end with the reason instead of waiting for ever.
+  int32_t exitCode = 0;
+  auto_ = true;
+  if (view_.SelectedKind() < 0) {
+    Report(exitCode, true, "Select DB-Type", -4);
+  } else if (cl_.CONN_P.empty()) {
+    Report(exitCode, true, "Choose Connection", -5);
+  } else if (!exists) {
+    Report(exitCode, true, "parameter error: BUTTON \"" + cl_.BUTTON_P + "\" names no button", -9);
+  } else {
+    Report(exitCode, true,
+           "parameter error: " + cl_.BUTTON_P + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()],
+           -9);
+  }
+}
+
+void TF_Vandrel::FormClose() { DebugHandler.reset(); }
+
+void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& text, int32_t exitCode) {
+  if (auto_) {
+    exitCodeVar = exitCode;
+    WriteToLog(text);
+    if (quitNow) EndRun(exitCode);
+  } else {
+    view_.ShowMessage(text);
+  }
+}
+
+void TF_Vandrel::EndRun(int32_t exitCode) {
+  WriteToLog(CommandLineForLog(argv_, [](const std::string& s) { return MaskConnectionStringPassword(s); }));
+  finished_ = exitCode;
+  view_.Quit(exitCode);
+}
+
+void TF_Vandrel::WriteToLog(const std::string& text) const {
+  std::ofstream out(LogFileName_, std::ios::app | std::ios::binary);
+  if (!out) return;
+  out << text << "\r\n";
+}
+
+void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {
+  if (isError) WriteToLog(message);
+}
+
+void TF_Vandrel::SetControlsEnabled(bool enable, int32_t exitCode) {
+  view_.SetControlsEnabled(enable, enable, enable, enable);
+  view_.StepLabel()->SetCaption("");
+  view_.TableProgress()->SetPosition(0);
+  view_.RowProgress()->SetPosition(0);
+  if (!enable) {
+    static const std::pair<const char*, int32_t> codes[] = {
+        {"TEXT", 1}, {"CONFIG", 2}, {"DATA", 3}, {"MONITORING", 6}, {"CACHE", 21}};
+    kindCode_ = 0;
+    const int sel = view_.SelectedKind();
+    for (const auto& [name, code] : codes)
+      if (sel >= 0 && VandrelKindNames()[sel] == name) kindCode_ = code;
+    view_.SetBusy(true);
+    return;
+  }
+  Connection.reset();
+  view_.SelectKind(-1);
+  COB_DB_TYPEClick();
+  view_.SetBusy(false);
+  if (auto_) EndRun(exitCode);
+}
+
+void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
+  int32_t exitCode = 0;
+  if (view_.SelectedKind() < 0) {
+    Report(exitCode, true, "Select DB-Type", -4);
+    return;
+  }
+  if (!cl_.CONN_P.empty()) {
+    _conn = cl_.CONN_P;
+  } else {
+    _conn.clear();
+    if (!view_.Headless()) _conn = view_.ChooseConnection(sender == vandrel_components::B_CREATE_DB);
+  }
+  if (_conn.empty()) {
+    Report(exitCode, true, "Choose Connection", -5);
+    return;
+  }
+  SetControlsEnabled(false, 0);
+  Connection = std::make_unique<DADIREZOZAdavizerov>(_conn);
+  try {
+    if (sender == vandrel_components::B_CREATE_DB)
+      RunCreate(exitCode);
+    else if (sender == vandrel_components::B_CREATE_UPDATE_SCRIPT)
+      RunUpdateScript(exitCode);
+    else if (sender == vandrel_components::B_CREATE_UNICODE_SCRIPT)
+      RunUnicodeScript(exitCode);
+  } catch (const std::exception& e) {
+    // An action that raises still ends with its button's failure text and code.
+    const int32_t code = sender == vandrel_components::B_CREATE_DB ? -6
+                         : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;
+    Report(exitCode, false, std::string("failed : ") + e.what(), code);
+  }
+  SetControlsEnabled(true, exitCode);
+}
+
+void TF_Vandrel::RunCreate(int32_t& exitCode) {
+  const std::string db =
+      Connection->DriverID() == "MSAcc" ? Connection->Param("Database") : std::string();
+  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
+  const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), _conn, db, "",
+                                             VandrelKindNames()[view_.SelectedKind()], progress);
+  if (r == 0)
+    Report(exitCode, false, "successfully", 0);
+  else
+    Report(exitCode, false, "failed : " + std::to_string(r), -6);
+}
+
+void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
+  if (Upper(Connection->DriverID()) == "MSACC") {
+    Report(exitCode, false, "not available for access", -7);
+    return;
+  }
+  std::string file = cl_.SCRIPTFILENAME_P;
+  if (file.empty()) {
+    if (view_.Headless()) {
+      Report(exitCode, false, "failed : no SCRIPTFILENAME given, no script written", -8);
+      return;
+    }
+    file = view_.ChooseScriptFile(PresetScriptFileName());
+    if (file.empty()) return;
+  }
+  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
+  const int32_t r = MakeUpdateScript("UNICODE,OUTPUT=" + file, VandrelKindNames()[view_.SelectedKind()], _conn,
+                                     true, false, progress, LogFileName_);
+  if (r == -31 && std::filesystem::exists(file)) {
+    Report(exitCode, false, "successfully", 0);
+    ExecuteScriptFile(file, exitCode);
+  } else if (r != 0) {
+    Report(exitCode, false, "failed : " + std::to_string(r), -8);
+  } else {
+    Report(exitCode, false, "db is up to date", 0);
+  }
+}
+
+void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
+  const std::string driver = Upper(Connection->DriverID());
+  int32_t system = 0;
+  std::string owner;
+  if (driver == "MSSQL") {
+    system = 2;
+    owner = Connection->Param("Schema");
+  } else if (driver == "ORA") {
+    system = 3;
+    owner = Connection->Param("User_Name");
+  } else if (driver == "MSACC") {
+    system = 1;
+  }
+  if (system == 0 || kindCode_ == 0) {
+    Report(exitCode, false, "parameter error", -9);
+    return;
+  }
+  if (system == 1) {
+    Report(exitCode, false, "not available for access", -10);
+    return;
+  }
+  std::string file = cl_.SCRIPTFILENAME_P;
+  if (file.empty()) {
+    if (view_.Headless()) {
+      Report(exitCode, false, "failed : no SCRIPTFILENAME given, no script written", -11);
+      return;
+    }
+    file = view_.ChooseScriptFile(PresetScriptFileName());
+    if (file.empty()) return;
+  }
+  const int32_t r = MakeUnicodeScript(kindCode_, file, *Connection, system, owner, LogFileName_);
+  if (r == 0 && std::filesystem::exists(file)) {
+    Report(exitCode, false, "successfully", 0);
+    ExecuteScriptFile(file, exitCode);
+  } else if (r == 1) {
+    Report(exitCode, false, "db is up to date", 0);
+  } else {
+    Report(exitCode, false, "failed : " + std::to_string(r), -11);
+  }
+}
+
+bool TF_Vandrel::ConfirmExecuteScript() {
+  if (cl_.EXEC_P == 1) return true;
+  if (cl_.EXEC_P != -1) return false;
+  if (view_.Headless()) {
+    WriteToLog("EXEC not given: the script was not executed");
+    return false;
+  }
+  return view_.AskYesNo("Do you want to execute the script now?");
+}
+
+void TF_Vandrel::ExecuteScriptFile(const std::string& scriptFile, int32_t& exitCode) {
+  if (!ConfirmExecuteScript()) return;
+  const ScriptRunResult r = ExecuteScript(_conn, scriptFile, [this](const std::string& m) { ConsoleOutput(m, true); });
+  switch (r.kind) {
+    case ScriptRunResult::Kind::Success: Report(exitCode, false, "successfully", 0); break;
+    case ScriptRunResult::Kind::ValidationError: Report(exitCode, false, "validation error", -2); break;
+    case ScriptRunResult::Kind::ExecutionError: Report(exitCode, false, "execution error", -1); break;
+    case ScriptRunResult::Kind::Exception:
+      Report(exitCode, false, "Error on execute script : " + r.message, -3);
+      break;
+  }
+}
+
+std::string TF_Vandrel::PresetScriptFileName() const {
+  static const std::pair<int32_t, const char*> names[] = {{1, "Text_Update.sql"},   {2, "Config_Update.sql"},
+                                                          {3, "Values_Update.sql"}, {6, "Moni_Update.sql"},
+                                                          {21, "Cache_Update.sql"}};
+  std::string name = "Update.sql";
+  for (const auto& [code, n] : names)
+    if (code == kindCode_) name = n;
+  return (std::filesystem::current_path() / name).string();
+}
+
+}  // namespace lorvik

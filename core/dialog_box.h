@@ -1,0 +1,62 @@
+// The one dialog function of the system. The foundation only calls it; the program installs the
+// box that fits its run: a Qt message box when a person is there, a log writer when unattended.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace lorvik {
+
+struct system_rec_t;
+
+// Dialog types, in the order the callers number them.
+enum class DialogType : int32_t { Warning = 0, Error = 1, Information = 2, Confirmation = 3, Custom = 4 };
+
+// Button set bits.
+namespace dlg_buttons {
+constexpr uint32_t Yes = 1u << 0, No = 1u << 1, OK = 1u << 2, Cancel = 1u << 3, Abort = 1u << 4,
+                   Retry = 1u << 5, Ignore = 1u << 6, All = 1u << 7, NoToAll = 1u << 8,
+                   YesToAll = 1u << 9, Help = 1u << 10, Close = 1u << 11;
+}
+
+// Modal results a box answers with.
+namespace modal_result {
+constexpr int32_t None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7,
+                  Close = 8, Help = 9, All = 12, NoToAll = 13, YesToAll = 14;
+}
+
+struct DialogBoxRequest {
+  void* owner = nullptr;
+  std::string message;  // may hold "#(L(" line markup
+  DialogType type = DialogType::Information;
+  uint32_t buttons = dlg_buttons::OK;
+  int32_t helpContext = 0;
+  system_rec_t* systemRec = nullptr;
+  int32_t activeButton = 0;             // 0-based position among the shown buttons
+  bool* dontShowAgain = nullptr;        // may be null
+  int32_t autoCloseSeconds = 0;         // 0: no auto close
+  int32_t autoCloseResult = modal_result::None;
+};
+
+using DialogBoxHook = std::function<int32_t(const DialogBoxRequest&)>;
+
+// Shows a message or question through the installed hook and returns its modal result. Without
+// a hook the answer is the one an unattended run gives (NonInteractiveAnswer).
+int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* secondText,
+                      DialogType type, uint32_t buttons, int32_t helpContext,
+                      system_rec_t* systemRec, int32_t activeButton, bool* dontShowAgain,
+                      int32_t autoCloseSeconds, int32_t autoCloseResult);
+
+// Installs the hook for the whole process (an empty hook restores the default) and returns the
+// previous one. Not thread-safe: install before work starts.
+DialogBoxHook SetDialogBoxHook(DialogBoxHook hook);
+
+// The answer a box gives when nobody can press a button: the auto-close result when there is
+// one, else the most cautious button offered (No, Cancel, then OK, then the first button).
+int32_t NonInteractiveAnswer(const DialogBoxRequest& request);
+
+// The message without its markup codes, as plain lines (for logs and plain boxes).
+std::string DialogTextPlain(const std::string& message);
+
+}  // namespace lorvik
