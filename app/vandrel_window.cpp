@@ -13,7 +13,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "forms/db_conn_dialog_runner.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "forms/db_conn_dialog.h"
 
 namespace lorvik {
 
@@ -164,7 +169,32 @@ bool VandrelWindow::AskYesNo(const std::string& text) {
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::string VandrelWindow::ChooseConnection(bool newMdb) { return RunDBConnDialog(this, newMdb); }
+std::string VandrelWindow::ChooseConnection(bool newMdb) {
+  TF_DBConn dlg(this);
+  dlg.conn.clear();
+  dlg.setWindowTitle(QStringLiteral("DB-Connection"));
+  dlg.GB_Type->setTitle(QStringLiteral("DB-Type"));
+  dlg.GB_Server->setTitle(QStringLiteral("Server"));
+  dlg.GB_Login->setTitle(QStringLiteral("Login"));
+  dlg.rb_osauth->setText(QStringLiteral("OS-Auth"));
+  dlg.rb_user_pwd->setText(QStringLiteral("Username/Password"));
+  dlg.lb_user->setText(QStringLiteral("Username"));
+  dlg.usr = "Username";
+  dlg.orausr = "Username ( uppercase )";
+  dlg.lb_pwd->setText(QStringLiteral("Password"));
+  dlg.gb_database->setTitle(QStringLiteral("Database"));
+  dlg.b_test->setText(QStringLiteral("Test Connection"));
+  dlg.od_title = "Open MDB-Datebase";
+  dlg.c_succ = "successfully";
+  dlg.c_fail = "failed";
+  dlg.c_forbidden_sign = "Forbidden characters recognized in the database name, these can cause problems";
+  dlg.db = "Server";
+  dlg.ora_db = "DB-Instance instead Service";
+  dlg.sb_sql_refresh->setToolTip(QStringLiteral("Refresh"));
+  dlg.SD_ = newMdb;  // a new Access file is named with a save dialog
+  if (dlg.exec() != QDialog::Accepted) return {};
+  return dlg.conn;
+}
 
 std::string VandrelWindow::ChooseScriptFile(const std::string& suggested) {
   QFileDialog sd(this, QStringLiteral("SCRIPTFILE"), QString::fromStdString(suggested), QStringLiteral("SQL (*.SQL)"));

@@ -1,0 +1,242 @@
+// The action run of the tool.
+#include "app/action_run.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/sys_record.h"
+#include "db/db_connection.h"
+#include "db/db_log.h"
+#include "db/sql_dialect.h"
+#include "db/table_names.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "platform/dac/script_engine.h"
+
+namespace lorvik {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+// The progress lines of the creation; a log that cannot be written loses the line.
+void LogLine(const std::string& file, const std::string& text) {
+  try {
+    AppendToLogFile(file, text, false);
+  } catch (...) {
+  }
+}
+
+// The value of "WORD=file": up to the first ",", without "=" and quotes, trimmed.
+std::string OptionFile(const std::string& text, const char* word) {
+  const size_t p = text.find(word);
+  if (p == std::string::npos) return {};
+  std::string v = text.substr(p + std::char_traits<char>::length(word));
+  if (!v.empty()) v.erase(0, 1);  // the character right after the word
+  v = v.substr(0, v.find(','));
+  v.erase(std::remove_if(v.begin(), v.end(), [](char c) { return c == '=' || c == '"' || c == '\''; }), v.end());
+  return Trim(v);
+}
+
+}  // namespace
+
+system_rec_t* CreateSystemRec(const std::string& IniPath) { return CreateSystemRecord(IniPath); }
+
+void FreeSystemRec(system_rec_t*& Rec) { FreeSystemRecord(Rec); }
+
+CreateCommand ParseCreateCommand(const std::string& Command) {
+  const std::string c = Trim(Command);
+  CreateCommand r;
+  if (Contains(c, "TRANSFER_STRUCTURE"))
+    r.Mode = 1;
+  else if (Contains(c, "TRANSFER_CONTENT"))
+    r.Mode = 2;
+  else if (Contains(c, "TRANSFER_COMPLETE"))
+    r.Mode = 3;
+  r.Unicode = Contains(c, "UNICODE");
+  static const std::pair<const char*, int32_t> usages[] = {
+      {"TEXTDB", 1}, {"CONFIGDB", 2}, {"DATADB", 3}, {"CACHEDB", 21}};
+  for (const auto& [word, code] : usages)
+    if (Contains(c, word)) r.DBUsage = code;
+  return r;
+}
+
+UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command) {
+  const std::string c = Trim(Command);
+  UpdateScriptOptions o;
+  o.Unicode = Contains(c, "UNICODE");
+  o.Output = OptionFile(c, "OUTPUT");
+  o.DiffProt = OptionFile(c, "DIFFPROT");
+  return o;
+}
+
+namespace {
+
+int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* SourceConnection,
+                                   dac::Connection* DestConnection, const std::string& SourceUDL_in,
+                                   const std::string& DestUDL_in, bool UnicodeColumns, int32_t DBUsage,
+                                   int32_t Mode, const std::string& LogFile, const std::string& KindName,
+                                   const VandrelProgress& progress) {
+  std::vector<std::string> messages;
+  TTableName tables;
+  const std::string SrcText = SourceConnection ? SourceConnection->ConnectionString() : std::string();
+  std::string DestUDL = DestUDL_in;
+  if (!KindName.empty()) {
+    Mode = 3;
+  } else {
+    // Transfers between two databases need the table copy, which this program does not offer.
+    LogLine(LogFile, "Es ist ein Fehler beim Anlegen der Tabellen aufgetreten");
+    return -1;
+  }
+  int32_t result = 0;
+  bool structureFailed = false;
+  if (Mode & 1) {
+    auto makeCreate = [&](bool unicode) {
+      return std::make_unique<TDB_Create>(System, SrcText, DBUsage, TOperationType::otCopy, progress.Progress,
+                                          progress.ProgressLabel, unicode, LogFile, false, KindName,
+                                          progress.ProgressD);
+    };
+    std::string ext = fs::path(DestUDL).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    if (ext == ".MDB") {
+      auto create = makeCreate(false);
+      create->LogList = &messages;
+      result = create->CreateAccessDatabase(DestUDL);
+      if (result == 0) {
+        LogLine(LogFile, "Access DB erfolgreich angelegt.");
+        create->Definition()->TableNames(&tables);
+        result |= create->CreateTables(&tables);
+      } else {
+        LogLine(LogFile, "Access DB konnte nicht angelegt werden.");
+      }
+    } else if (fs::exists(DestUDL) || !KindName.empty()) {
+      const std::string dest = DestConnection ? DestConnection->ConnectionString() : DestUDL;
+      auto create = makeCreate(UnicodeColumns);
+      create->LogList = &messages;
+      result = create->ConnectToServerDB(dest, true);
+      if (result == 0) {
+        create->Definition()->TableNames(&tables);
+        result |= create->CreateTables(&tables);
+      }
+    } else {
+      LogLine(LogFile, "Ung\xC3\xBCltige Datenbank-Verbindung!");
+      structureFailed = true;
+    }
+    if (!structureFailed && result == 0) LogLine(LogFile, "Tabellen wurden erfolgreich angelegt.");
+  }
+  // Failures inside the definition are worth more in the log than in a list nobody reads.
+  for (const auto& m : messages) LogLine(LogFile, m);
+  if (!structureFailed && result == 0) LogLine(LogFile, "Die Daten wurden erfolgreich kopiert");
+  if (structureFailed) {
+    LogLine(LogFile, "Es ist ein Fehler beim Anlegen der Tabellen aufgetreten");
+    return -1;
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& LogFile,
+                                 dac::Connection* SourceConnection, dac::Connection* DestConnection,
+                                 const std::string& SourceUDL, const std::string& DestUDL,
+                                 const std::string& IniPath, const std::string& KindName,
+                                 const VandrelProgress& progress) {
+  system_rec_t* rec = nullptr;
+  try {
+    const CreateCommand cmd = ParseCreateCommand(Command);
+    rec = CreateSystemRec(IniPath);
+    const int32_t r = DoCreateOrTransferDatabase(rec, SourceConnection, DestConnection, SourceUDL, DestUDL,
+                                                 cmd.Unicode, cmd.DBUsage, cmd.Mode, LogFile, KindName, progress);
+    FreeSystemRec(rec);
+    return r;
+  } catch (const std::exception& e) {
+    LogLine(LogFile, std::string("Error: ") + e.what());
+    if (rec) FreeSystemRec(rec);
+    return -1;
+  }
+}
+
+int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName, const std::string& /*ConnString*/,
+                         bool /*IsFDString*/, bool /*SkipFileCheck*/, const VandrelProgress& /*progress*/,
+                         const std::string& LogFile) {
+  const UpdateScriptOptions o = ParseUpdateScriptOptions(Command);
+  LogLine(LogFile, "The structure comparison of " + KindName + " is not available in this version; no script written to " +
+                       o.Output);
+  return -1;
+}
+
+int32_t MakeUnicodeScript(int32_t /*KindCode*/, std::string& FileName, dac::Connection& /*Connection*/,
+                          int32_t /*DBSystem*/, const std::string& /*Owner*/, const std::string& LogFile) {
+  LogLine(LogFile, "The Unicode script is not available in this version; no script written to " + FileName);
+  return -1;
+}
+
+ScriptRunResult ExecuteScript(const std::string& ConnString, const std::string& ScriptFile,
+                              const std::function<void(const std::string&)>& onError) {
+  ScriptRunResult r;
+  std::unique_ptr<DADIREZOZAdavizerov> conn;
+  bool ok = false;
+  try {
+    conn = std::make_unique<DADIREZOZAdavizerov>();
+    conn->SetConnectionString(ConnString);
+    conn->SetLoginPrompt(false);
+    conn->Open();
+    conn->StartTransaction();
+    std::vector<std::string> lines;
+    {
+      std::ifstream in(ScriptFile, std::ios::binary);
+      if (!in) throw std::runtime_error("cannot read " + ScriptFile);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+      }
+      if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+    }
+    // Comment lines go whole, even where "--" stands inside a literal: scripts are written so.
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("--") != std::string::npos; }),
+                lines.end());
+    dac::ScriptEngine engine(conn.get());
+    engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+      if (k == dac::ScriptEngine::OutputKind::kError && onError) onError(m);
+    };
+    engine.AddScript(lines);
+    if (!engine.ValidateAll()) {
+      r.kind = ScriptRunResult::Kind::ValidationError;
+    } else if (engine.ExecuteAll()) {
+      r.kind = ScriptRunResult::Kind::Success;
+      ok = true;
+    } else {
+      r.kind = ScriptRunResult::Kind::ExecutionError;
+    }
+  } catch (const std::exception& e) {
+    r.kind = ScriptRunResult::Kind::Exception;
+    r.message = e.what();
+  }
+  if (conn && conn->Connected() && conn->InTransaction()) {
+    try {
+      if (ok)
+        conn->Commit();
+      else
+        conn->Rollback();
+    } catch (const std::exception& e) {
+      if (ok) {
+        r.kind = ScriptRunResult::Kind::Exception;
+        r.message = e.what();
+      }
+    }
+  }
+  return r;
+}
+
+}  // namespace lorvik

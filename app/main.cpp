@@ -1,0 +1,34 @@
+// vandrel: creates and updates the databases of the program family.
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/vandrel_window.h"
+#include "core/progress.h"
+#include "forms/dialog_box_qt.h"
+#include "datamodel/pruefauftrag_cfg.h"
+#include "fileio/file_options.h"
+#include "kfields/kfeld_list.h"
+#include "text/db_text.h"
+
+int main(int argc, char** argv) {
+  // Without a display the program still runs (unattended) on the offscreen platform.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  // Records of the action are built with the parts their folders provide.
+  lorvik::InstallTextRecordServices();
+  lorvik::InstallKFeldListServices();
+  lorvik::InstallPruefauftragServices();
+  lorvik::InstallFileOptionServices();
+  std::vector<std::string> args(argv, argv + argc);
+  lorvik::VandrelWindow window(args);
+  lorvik::InstallQtDialogBox(&window, window.Headless(),
+                             [&window](const std::string& text) { window.Form().WriteToLog(text); });
+  lorvik::SetEventPump([] { QCoreApplication::processEvents(); });
+  window.show();
+  const int code = app.exec();
+  // The process status carries the low 8 bits: -6 arrives as 250.
+  return code;
+}

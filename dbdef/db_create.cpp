@@ -1,0 +1,378 @@
+// Database creation from a built-in definition.
+#include "dbdef/db_create.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "core/steuer_record.h"
+#include "core/sys_record.h"
+#include "db/db_connection.h"
+#include "db/db_log.h"
+#include "db/sql_dialect.h"
+#include "db/table_names.h"
+#include "dbdef/db_xml.h"
+#include "dbdef/server_routines.h"
+#include "platform/dac/access_service.h"
+#include "platform/dac/error.h"
+
+namespace lorvik {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+// Tables of the data and monitoring kinds that an Access file cannot hold.
+constexpr std::array<const char*, 36> kNotOnAccess = {
+    "ALIGNMENTS", "BINARY_BLOBS", "CHARACTERISTICS", "CONNECTION_CHECK", "COMMENTS", "DATA_SHIFTS",
+    "GENERAL_PARAMETERS", "MEASURED_BINARIES", "MEASURED_DIMENSIONS", "MEASURED_FEATURE_DIMENSIONS",
+    "MEASURED_FEATURES", "MEASURED_PART_ATTRIBUTES", "MEASURED_PARTS", "MEASURED_PROFILE_POINTS",
+    "MEASURED_RAW_DATA", "POINT3_VALUES", "BRASK_EVENTS", "BRASK_MACHINE_HUBS", "BRASK_MACHINE_SENSORS",
+    "BRASK_MACHINES", "SENSOR_DATA", "SOURCES", "STATIC_STATISTICS", "THEORETICAL_BINARIES",
+    "THEORETICAL_DIMENSIONS", "THEORETICAL_FEATURE_DIMENSIONS", "THEORETICAL_FEATURES",
+    "THEORETICAL_LIMITS", "THEORETICAL_PART_ATTRIBUTES", "THEORETICAL_PARTS", "TRANSFORMATIONS",
+    "USER_DEFINED_ATTRIBUTES", "VECTOR3_VALUES", "VERSIONS", "MANUAL_QCC_PRINT",
+    "MANUAL_QCC_PRINT_HISTORY"};
+
+constexpr std::array<const char*, 8> kConfigTables = {
+    "AENDERUNGSSTAND", "SAVE_RESULTS", "SR_REPORTS", "SR_MERKMAL_REPORT",
+    "MERKMAL_REPORT", "MERKMAL_REPORT_NO_SELECT", "REPORTS", "TMPNODE"};
+
+// Only copied, never created from a definition: their rows belong to the source database.
+constexpr std::array<const char*, 5> kCopyOnly = {"EREIG", "DB_VERSION", "AENDERUNGSSTAND",
+                                                  "\xC3\x84NDERUNGSSTAND", "ZYKLUS"};
+
+template <size_t N>
+bool In(const std::array<const char*, N>& list, const std::string& upperName) {
+  return std::any_of(list.begin(), list.end(), [&](const char* n) { return upperName == n; });
+}
+
+// Upper-cases ASCII and the umlauts that occur in table names.
+std::string UpperName(const std::string& name) {
+  std::string s = Upper(name);
+  for (size_t p = 0; (p = s.find("\xC3\xA4", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x84");
+  for (size_t p = 0; (p = s.find("\xC3\xB6", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x96");
+  for (size_t p = 0; (p = s.find("\xC3\xBC", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x9C");
+  return s;
+}
+
+// Access and SQL Server take any name in square brackets; Oracle names stay plain.
+std::string SQLName(const std::string& name, int32_t dbType) { return dbType == 3 ? name : "[" + name + "]"; }
+
+std::string WithExtension(const std::string& name, const char* ext) {
+  return fs::path(name).extension().empty() ? name + ext : name;
+}
+
+std::string ReplaceExtension(const std::string& name, const char* ext) {
+  return fs::path(name).replace_extension(ext).string();
+}
+
+}  // namespace
+
+int32_t DBUsageOfKindName(const std::string& kindName) {
+  const std::string k = Upper(kindName);
+  if (k == "TEXT") return 1;
+  if (k == "CONFIG") return 2;
+  if (k == "DATA") return 3;
+  if (k == "CACHE") return 21;
+  return 6;
+}
+
+std::string KindNameOfDBUsage(int32_t dbUsage) {
+  switch (dbUsage) {
+    case 1: return "TEXT";
+    case 2: return "CONFIG";
+    case 3: return "DATA";
+    case 21: return "CACHE";
+    default: return "MONITORING";
+  }
+}
+
+std::string JetConnectionString(const std::string& fileName) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=" + fileName;
+}
+
+TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& /*Lorvikconnect*/, int32_t DBUsage_in,
+                       TOperationType OperationType_in, ProgressBar* Progress_in, ProgressLabel* Progress_LABEL_in,
+                       bool UnicodeColumns, const std::string& LogFileName_in, bool MerkmIstBreit_in,
+                       const std::string& Vandrel_db, ProgressBar* ProgressD_in)
+    : LogFileName(LogFileName_in),
+      MerkmalIstBreit(MerkmIstBreit_in),
+      OperationType(OperationType_in),
+      Dest_Unicode(UnicodeColumns),
+      p_system_rec(p_system_rec_in),
+      Progress(Progress_in),
+      Progress_LABEL(Progress_LABEL_in),
+      ProgressD(ProgressD_in) {
+  // Label refreshes pump events while we work; the flag is restored when we are done.
+  if (p_system_rec && p_system_rec->P_steuer_rec) {
+    process_old = p_system_rec->P_steuer_rec->meldungs_rec.process_b;
+    p_system_rec->P_steuer_rec->meldungs_rec.process_b = true;
+  }
+  xml = !Vandrel_db.empty();
+  DBUsage = xml ? DBUsageOfKindName(Vandrel_db) : DBUsage_in;
+}
+
+TDB_Create::~TDB_Create() {
+  db_xml.reset();
+  DestADOConnection.reset();
+  if (p_system_rec && p_system_rec->P_steuer_rec) p_system_rec->P_steuer_rec->meldungs_rec.process_b = process_old;
+}
+
+void TDB_Create::Log(const std::string& line) const {
+  if (LogFileName.empty()) return;
+  try {
+    AppendToLogFile(LogFileName, line, false);
+  } catch (...) {
+    // A log that cannot be written must not stop the creation.
+  }
+}
+
+int32_t TDB_Create::getProps(bool udl, const std::string& orgdest, const std::string& udlFN) {
+  DestADOConnection = std::make_unique<DADIREZOZAdavizerov>();
+  if (!udlFN.empty()) DestADOConnection->UDLFileName = udlFN;
+  OrigDestConnectionString = orgdest;
+  if (udl) {
+    if (!DestADOConnection->ApplyOleDBConnectionString(orgdest, "")) {
+      Log("Unknown OLE DB provider: " + MaskConnectionStringPassword(orgdest));
+      return kCreateNotConnected;
+    }
+  } else {
+    DestADOConnection->SetConnectionString(orgdest);
+  }
+  DestADOConnection->SetLoginPrompt(false);
+  try {
+    DestADOConnection->Open();
+  } catch (const dac::DacError& e) {
+    Log("Connection failed: " + std::string(e.what()));
+    return kCreateNotConnected;
+  }
+  if (!DestADOConnection->Connected()) return kCreateNotConnected;
+
+  const std::string conn = DestADOConnection->ConnectionString();
+  int system = 1;
+  std::string user;
+  GetDBTypeFromConnectionString(conn, system, Dest_MsProvForOra, Dest_DB_Schema, &user);
+  Dest_DB_Type = system;
+  Dest_DB_User = user.empty() ? user : user + ".";
+  GetServerVersion(DestADOConnection.get(), Dest_DB_Type, Dest_DB_Version);
+
+  if (xml) {
+    db_xml = std::make_unique<TDB_XML>(nullptr, conn, KindNameOfDBUsage(DBUsage));
+    db_xml->loaddata = DBUsage == 1 || DBUsage == 2 || DBUsage == 3;
+    db_xml->LogMemo = LogList;
+    const int r = db_xml->LoadFromRes(false);
+    if (r != 0) {
+      Log("The built-in definition " + KindNameOfDBUsage(DBUsage) + " cannot be read: " + db_xml->LastError());
+      return r;
+    }
+  }
+  return 0;
+}
+
+int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {
+  try {
+    const std::string name = WithExtension(FileName, ".MDB");
+    if (Upper(fs::path(name).extension().string()) != ".MDB" || fs::exists(name)) return kCreateUnusable;
+    const fs::path dir = fs::path(name).parent_path();
+    if (!dir.empty()) fs::create_directories(dir);
+    dac::CreateAccessDatabase(name);
+    return getProps(true, JetConnectionString(name), "");
+  } catch (const std::exception& e) {
+    Log("Error creating " + FileName + ": " + e.what());
+    return -1;
+  }
+}
+
+int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDString) {
+  int32_t result = -1;
+  try {
+    if (IsFDString) {
+      result = getProps(false, UDLFileName, "");
+    } else {
+      std::string name = UDLFileName;
+      std::string compact = Upper(name);
+      compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
+      if (fs::path(name).extension().empty() && compact.find("PROVIDER=") == std::string::npos) name += ".UDL";
+      const std::string ext = Upper(fs::path(name).extension().string());
+      if (ext == ".MDB") {
+        result = fs::exists(name) ? getProps(true, JetConnectionString(name), "") : kCreateUnusable;
+      } else if (ext == ".UDL") {
+        if (fs::exists(name)) {
+          const std::string s = ResolveConnectionStringPassword(ReadUDLConnectionString(name));
+          OrigDestConnectionString = s;
+          result = getProps(true, s, name);
+        } else {
+          result = kCreateUnusable;
+        }
+      } else {
+        result = Upper(name).find("PROVIDER") != std::string::npos ? getProps(true, name, "") : kCreateUnusable;
+      }
+    }
+  } catch (const std::exception& e) {
+    Log("Error connecting: " + std::string(e.what()));
+    result = -1;
+  }
+  if (DestADOConnection && p_system_rec && p_system_rec->P_sys_rec)
+    DestADOConnection->SetCommandTimeout(
+        static_cast<uint32_t>(std::max(0, p_system_rec->P_sys_rec->Database_CommandTimeout)) * 1000u);
+  return result;
+}
+
+bool TDB_Create::IsValidTable(const std::string& TableName) const {
+  const std::string n = UpperName(TableName);
+  switch (DBUsage) {
+    case 1:
+      return n == "TXTAVAIL" || n.size() == 3;
+    case 2:
+      return n.rfind("LORVIK_", 0) == 0 || In(kConfigTables, n);
+    case 3:
+    case 6:
+      if (In(kCopyOnly, n) && OperationType != TOperationType::otCopy) return false;
+      return !(Dest_DB_Type == 1 && In(kNotOnAccess, n));
+    case 8:
+    case 21:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TDB_Create::ShowTable(const std::string& name) {
+  if (Progress_LABEL) {
+    Progress_LABEL->SetCaption(name);
+    Progress_LABEL->Repaint();
+  }
+  ProcessPendingEvents();
+}
+
+int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
+  int32_t result = 0;
+  try {
+    TTableName tables;
+    if (TableNames_in)
+      for (const auto& e : *TableNames_in)
+        if (IsValidTable(e->Entry())) tables.Add(e->Entry(), "TABLE");
+    if (Progress && !tables.Empty()) {
+      Progress->SetRange(0, std::max(0, tables.Count() - 1));
+      Progress->SetPosition(0);
+    }
+    for (const auto& e : tables) {
+      const std::string& name = e->Entry();
+      ShowTable(name);
+      Log("Creating Table : " + name);
+      const std::string up = UpperName(name);
+      // Oracle keeps these as sequences, made with the procedures below.
+      if (!(Dest_DB_Type == 3 && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS"))) result |= CreateTable(name);
+      if (Progress) Progress->StepIt();
+    }
+    if (xml && db_xml) {
+      if (Progress) Progress->SetPosition(0);
+      for (const auto& e : tables) {
+        ShowTable(e->Entry());
+        Log("Creating Constraints : " + e->Entry());
+        result |= db_xml->DoFKList(e->Entry(), true, nullptr);
+        if (Progress) Progress->StepIt();
+      }
+      db_xml->DoGlobal(true);
+    }
+    CompressDataBase();
+  } catch (const std::exception& e) {
+    Log("Error creating tables: " + std::string(e.what()));
+    return -1;
+  }
+  return result;
+}
+
+int32_t TDB_Create::CreateTable(const std::string& TableName) {
+  if (!xml || !db_xml) {
+    Log("Error Creating Table : " + TableName + " --> no definition loaded");
+    return -1;
+  }
+  try {
+    TFKMemTab* mtab = nullptr;
+    std::function<void(int, int)> rows;
+    if (ProgressD)
+      rows = [this](int position, int maximum) {
+        ProgressD->SetRange(0, maximum);
+        ProgressD->SetPosition(position);
+        ProcessPendingEvents();
+      };
+    int32_t r = db_xml->LoadTable(TableName, mtab, true, true, true, rows);
+    if (Dest_DB_Type == 1 && mtab) r |= AccessColumnStep(TableName);
+    return r;
+  } catch (const std::exception& e) {
+    Log("Error Creating Table : " + TableName + " --> " + e.what());
+    return -1;
+  }
+}
+
+int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
+  TFKMemTab* mtab = nullptr;
+  if (db_xml->LoadTable(TableName, mtab, false, false, true) != 0 || !mtab) return 0;
+  const auto& fields = mtab->Definition.fields;
+  DestADOConnection->SetDBOfflineonly();
+  // Access counts every altered column against its 255-column limit until the file is
+  // compacted; the counter keeps the table below it.
+  size_t counter = fields.size();
+  int32_t result = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].type != ftWideMemo) continue;
+    if (counter >= 254) {
+      counter = fields.size();
+      db_xml->connection().Close();
+      CompressDataBase();
+      db_xml->connection().Open();
+    }
+    ++counter;
+    const int size = i < mtab->MemoList.size() ? mtab->MemoList[i] : 0;
+    if (size < 1 || size > 255) continue;
+    db_xml->connection().Close();
+    try {
+      DestADOConnection->ExecSQL("ALTER TABLE " + SQLName(TableName, Dest_DB_Type) + " ALTER COLUMN " +
+                                     SQLName(fields[i].name, Dest_DB_Type) + " VARCHAR(" +
+                                     std::to_string(size) + ")",
+                                 false);
+    } catch (const std::exception& e) {
+      Log("Error Creating Table : " + TableName + " --> " + e.what());
+      result = -1;
+    }
+    db_xml->connection().Open();
+  }
+  DestADOConnection->SetDBOnline();
+  return result;
+}
+
+void TDB_Create::CompressDataBase() {
+  if (!DestADOConnection || Dest_DB_Type != 1) return;
+  const std::string file = DestADOConnection->Params().Get("Database");
+  if (file.empty()) return;
+  DestADOConnection->Close();
+  const std::string cdb = ReplaceExtension(file, ".CDB");
+  const std::string bdm = ReplaceExtension(file, ".BDM");
+  std::error_code ec;
+  fs::rename(file, cdb, ec);
+  if (!ec) {
+    try {
+      dac::CompactAccessDatabase(cdb, bdm);
+    } catch (const std::exception& e) {
+      Log("Compacting " + file + " failed: " + e.what());
+    }
+    if (fs::exists(bdm)) {
+      if (fs::remove(cdb, ec))
+        fs::rename(bdm, file, ec);
+      else
+        fs::remove(bdm, ec);
+    }
+    // Never leave the database without its file.
+    if (fs::exists(cdb) && !fs::exists(file)) fs::rename(cdb, file, ec);
+  }
+  DestADOConnection->Open();
+}
+
+}  // namespace lorvik

@@ -1,0 +1,98 @@
+// Creation of a database of one of the five kinds from its built-in definition: the Access file
+// or the server connection, every valid table with key, indexes and starting rows, then the
+// constraints, procedures and sequences, and on Access the column step and the compaction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+
+namespace lorvik {
+
+struct system_rec_t;
+class DADIREZOZAdavizerov;
+class TDB_XML;
+class TTableName;
+
+enum class TOperationType { otArchivate, otCopy, otReload, otActivateOnly };
+
+// Kind code of a kind name for creation: "TEXT" 1, "CONFIG" 2, "DATA" 3, "CACHE" 21, else 6.
+int32_t DBUsageOfKindName(const std::string& kindName);
+// Kind name of a kind code: 1 "TEXT", 2 "CONFIG", 3 "DATA", 21 "CACHE", else "MONITORING".
+std::string KindNameOfDBUsage(int32_t dbUsage);
+
+// The Jet OLE DB string of an Access file, as the connection layer reads it.
+std::string JetConnectionString(const std::string& fileName);
+
+// Result codes.
+inline constexpr int32_t kCreateNotConnected = 223;
+inline constexpr int32_t kCreateUnusable = -33;
+
+// Not thread-safe; one object per creation: create, connect, CreateTables, destroy.
+class TDB_Create {
+ public:
+  // Definition mode when Vandrel_db (a kind name) is given; the tool never uses copy mode, which
+  // needs the source connection string Lorvikconnect and is refused here (-1 from the steps).
+  TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikconnect, int32_t DBUsage_in,
+             TOperationType OperationType_in, ProgressBar* Progress_in, ProgressLabel* Progress_LABEL_in,
+             bool UnicodeColumns, const std::string& LogFileName_in, bool MerkmIstBreit_in,
+             const std::string& Vandrel_db, ProgressBar* ProgressD_in);
+  ~TDB_Create();
+  TDB_Create(const TDB_Create&) = delete;
+  TDB_Create& operator=(const TDB_Create&) = delete;
+
+  // Opens the destination (an OLE DB string when udl, else a data-access string) and, in
+  // definition mode, unpacks the definition. 0, 223 when it does not connect, -1 on an error.
+  int32_t getProps(bool udl, const std::string& orgdest, const std::string& udlFN);
+  // Creates a new Access file (".MDB" appended to a name without extension) and connects.
+  // -33 for another extension or an existing file (left untouched); -1 on an error.
+  int32_t CreateAccessDatabase(const std::string& FileName);
+  // Connects to a server database: a data-access string with IsFDString, else a .UDL or .MDB
+  // file or an OLE DB string. -33 when the file is missing or the text is no OLE DB string.
+  int32_t ConnectToServerDB(const std::string& UDLFileName, bool IsFDString);
+
+  // Creates every valid table of TableNames_in, then (definition mode) the constraints, the
+  // missing procedures and sequences, and compacts an Access file. The OR of the step results.
+  int32_t CreateTables(const TTableName* TableNames_in);
+  int32_t CreateTable(const std::string& TableName);
+  bool IsValidTable(const std::string& TableName) const;
+  // Compacts the destination Access file in place (nothing for other systems).
+  void CompressDataBase();
+
+  // The definition (definition mode, after connecting), or null.
+  TDB_XML* Definition() { return db_xml.get(); }
+  DADIREZOZAdavizerov* DestConnection() { return DestADOConnection.get(); }
+
+  // Receives the definition's failure texts when set (not owned).
+  std::vector<std::string>* LogList = nullptr;
+
+  std::string OrigDestConnectionString;
+  int32_t WV0005Length = 30;
+  std::string LogFileName;
+  bool xml = false;
+  bool MerkmalIstBreit = false;
+  TOperationType OperationType = TOperationType::otCopy;
+  int32_t DBUsage = 0;
+  std::string Dest_DB_Schema, Dest_DB_User, Dest_DB_Version;
+  int32_t Dest_DB_Type = 1;
+  bool Dest_Unicode = false;
+  bool Dest_MsProvForOra = false;
+  system_rec_t* p_system_rec = nullptr;
+
+ private:
+  void Log(const std::string& line) const;
+  void ShowTable(const std::string& name);
+  int32_t AccessColumnStep(const std::string& TableName);
+
+  ProgressBar* Progress = nullptr;
+  ProgressLabel* Progress_LABEL = nullptr;
+  ProgressBar* ProgressD = nullptr;
+  bool process_old = false;
+  std::unique_ptr<DADIREZOZAdavizerov> DestADOConnection;
+  std::unique_ptr<TDB_XML> db_xml;
+};
+
+}  // namespace lorvik
