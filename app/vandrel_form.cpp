@@ -51,7 +51,13 @@ void TF_Vandrel::FormCreate() {
                         [](const std::string& s) { return ResolveConnectionStringPassword(s); });
   if (cl_.DH >= 0) {
     try {
-      DebugHandler = std::make_unique<ExceptionLogScope>(TempPath("VANDREL.LOG"), cl_.DH == 0);
+      DebugHandler = std::make_unique<TJvDebugHandler>();
+      DebugHandler->ExceptionLogging = true;
+      DebugHandler->SetStackTrackingEnable(true);
+      DebugHandler->SetUnhandledExceptionsOnly(cl_.DH == 0);
+      DebugHandler->LogToFile = true;
+      DebugHandler->AppendLogFile = true;
+      DebugHandler->LogFileName = TempPath("VANDREL.LOG");
     } catch (...) {
       DebugHandler.reset();
     }

@@ -93,7 +93,7 @@ class TF_Vandrel {
   VandrelCommandLine cl_;
   std::string LogFileName_;
   std::string _conn;
-  std::unique_ptr<class ExceptionLogScope> DebugHandler;
+  std::unique_ptr<class TJvDebugHandler> DebugHandler;
   std::unique_ptr<DADIREZOZAdavizerov> Connection;
   bool auto_ = false;
   int32_t kindCode_ = 0;
