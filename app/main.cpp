@@ -7,10 +7,7 @@
 #include "app/vandrel_window.h"
 #include "core/progress.h"
 #include "forms/dialog_box_qt.h"
-#include "datamodel/pruefauftrag_cfg.h"
-#include "fileio/file_options.h"
-#include "kfields/kfeld_list.h"
-#include "text/db_text.h"
+#include "services/record_setup.h"
 
 int main(int argc, char** argv) {
   // Without a display the program still runs (unattended) on the offscreen platform.
@@ -18,10 +15,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   // Records of the action are built with the parts their folders provide.
-  lorvik::InstallTextRecordServices();
-  lorvik::InstallKFeldListServices();
-  lorvik::InstallPruefauftragServices();
-  lorvik::InstallFileOptionServices();
+  lorvik::InstallRecordServices();
   std::vector<std::string> args(argv, argv + argc);
   lorvik::VandrelWindow window(args);
   lorvik::InstallQtDialogBox(&window, window.Headless(),
