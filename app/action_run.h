@@ -16,7 +16,7 @@ namespace dac { class Connection; }
 
 struct VandrelProgress {
   ProgressBar* Progress = nullptr;         // tables
-  ProgressLabel* ProgressLabel = nullptr;  // current step
+  lorvik::ProgressLabel* ProgressLabel = nullptr;  // current step
   ProgressBar* ProgressD = nullptr;        // rows
 };
 

@@ -177,7 +177,9 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     return;
   }
   SetControlsEnabled(false, 0);
-  Connection = std::make_unique<DADIREZOZAdavizerov>(_conn);
+  Connection = std::make_unique<DADIREZOZAdavizerov>();
+  Connection->SetConnectionString(_conn);
+  Connection->SetLoginPrompt(false);
   try {
     if (sender == vandrel_components::B_CREATE_DB)
       RunCreate(exitCode);
@@ -196,7 +198,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
 
 void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
-      Connection->DriverID() == "MSAcc" ? Connection->Param("Database") : std::string();
+      Connection->DriverID() == "MSAcc" ? Connection->Params().Get("Database") : std::string();
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
   const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), _conn, db, "",
                                              VandrelKindNames()[view_.SelectedKind()], progress);
@@ -239,10 +241,10 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
   std::string owner;
   if (driver == "MSSQL") {
     system = 2;
-    owner = Connection->Param("Schema");
+    owner = Connection->Params().Get("Schema");
   } else if (driver == "ORA") {
     system = 3;
-    owner = Connection->Param("User_Name");
+    owner = Connection->Params().Get("User_Name");
   } else if (driver == "MSACC") {
     system = 1;
   }
