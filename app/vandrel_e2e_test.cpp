@@ -1,0 +1,167 @@
+// Runs the built vandrel program in temporary folders and looks at what it made.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/table_names.h"
+#include "dbdef/table_names_of_db.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+
+namespace lorvik {
+namespace {
+namespace fs = std::filesystem;
+
+struct Run {
+  int status = -1;  // the process status (exit code modulo 256)
+  std::string log;
+};
+
+class VandrelE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vandrel_e2e_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  }
+
+  Run Vandrel(const std::vector<std::string>& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(dir.string()) + " " +
+                      Quote(VANDREL_BINARY);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote((dir / "stdout.txt").string()) + " 2>&1";
+    Run r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(dir / "VANDREL.TXT", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.log = s.str();
+    return r;
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream s(text);
+    for (std::string l; std::getline(s, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      lines.push_back(l);
+    }
+    return lines;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
+  struct Case { const char* kind; int tables; const char* sampleTable; };
+  const Case cases[] = {
+      {"TEXT", 26, "TXTAVAIL"}, {"CONFIG", 32, "LORVIK_USER"}, {"DATA", 223, "TEIL"},
+      {"MONITORING", 12, "TEIL"}, {"CACHE", 1, "CACHE_RAWDATA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string db = (dir / (std::string(c.kind) + ".mdb")).string();
+    fs::remove(dir / "VANDREL.TXT");
+    const Run r = Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + c.kind,
+                           "-CONN=DriverID=MSAcc;Database=" + db});
+    EXPECT_EQ(r.status, 0) << r.log;
+    const auto lines = Lines(r.log);
+    ASSERT_GE(lines.size(), 4u) << r.log;
+    EXPECT_EQ(lines[0], "Access DB erfolgreich angelegt.");
+    EXPECT_EQ(lines[1].rfind("Creating Table : ", 0), 0u);
+    EXPECT_NE(r.log.find("Tabellen wurden erfolgreich angelegt.\r\nDie Daten wurden erfolgreich kopiert\r\nsuccessfully\r\n"),
+              std::string::npos)
+        << r.log;
+    EXPECT_NE(lines.back().find("-BUTTON=B_CREATE_DB"), std::string::npos);
+
+    dac::Connection conn("DriverID=MSAcc;Database=" + db);
+    conn.Open();
+    TTableName names;
+    GetTableNamesOfConnection(conn, "", names);
+    EXPECT_EQ(names.Count(), c.tables);
+    EXPECT_GE(names.IndexOf(c.sampleTable), 0);
+    EXPECT_FALSE(fs::exists(fs::path(db).replace_extension(".CDB")));
+    EXPECT_FALSE(fs::exists(fs::path(db).replace_extension(".BDM")));
+  }
+}
+
+TEST_F(VandrelE2E, StartingRowsKeysAndIndexes) {
+  const std::string db = (dir / "text.mdb").string();
+  ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=TEXT", "-CONN=DriverID=MSAcc;Database=" + db}).status, 0);
+  dac::Connection conn("DriverID=MSAcc;Database=" + db);
+  conn.Open();
+  EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM TXTAVAIL").AsInteger(), 28);
+  EXPECT_FALSE(conn.GetKeyFieldNames("TXTAVAIL").empty());
+  EXPECT_FALSE(conn.GetKeyFieldNames("GER").empty());
+
+  const std::string data = (dir / "data.mdb").string();
+  ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + data}).status, 0);
+  dac::Connection d("DriverID=MSAcc;Database=" + data);
+  d.Open();
+  EXPECT_GE(d.ExecSQLScalar("SELECT COUNT(*) FROM DB_VERSION").AsInteger(), 1);
+  EXPECT_FALSE(d.GetKeyFieldNames("TEIL").empty());
+  EXPECT_FALSE(d.GetIndexNames("MERKMAL").empty());
+}
+
+TEST_F(VandrelE2E, ExistingFileIsRefusedAndLeftUntouched) {
+  const fs::path db = dir / "exists.mdb";
+  { std::ofstream(db) << "not a database"; }
+  const Run r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + db.string()});
+  EXPECT_EQ(r.status, 250);  // -6
+  const auto lines = Lines(r.log);
+  ASSERT_EQ(lines.size(), 3u) << r.log;
+  EXPECT_EQ(lines[0], "Access DB konnte nicht angelegt werden.");
+  EXPECT_EQ(lines[1], "failed : -33");
+  std::ifstream in(db);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "not a database");
+}
+
+TEST_F(VandrelE2E, CommandLineCases) {
+  struct Case { std::vector<std::string> args; int status; const char* first; };
+  const Case cases[] = {
+      {{"-BUTTON=B_CREATE_DB", "-CONN=DriverID=MSAcc;Database=x.mdb"}, 252, "Select DB-Type"},
+      {{"-BUTTON=B_CREATE_DB", "-TYPE=NOKIND", "-CONN=DriverID=MSAcc;Database=x.mdb"}, 252, "Select DB-Type"},
+      {{"-BUTTON=B_CREATE_DB", "-TYPE=DATA"}, 251, "Choose Connection"},
+      {{"/button=B_CREATE_UPDATE_SCRIPT", "/type=data", "/conn=DriverID=MSAcc;Database=x.mdb"}, 249,
+       "not available for access"},
+      {{"-BUTTON=B_CREATE_UNICODE_SCRIPT", "-TYPE=CONFIG", "-CONN=DriverID=MSSQL;Server=s"}, 247,
+       "parameter error: B_CREATE_UNICODE_SCRIPT is not available for TYPE CONFIG"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir / "VANDREL.TXT");
+    const Run r = Vandrel(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    const auto lines = Lines(r.log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], c.first);
+  }
+}
+
+TEST_F(VandrelE2E, UnwritableFolderFailsClearly) {
+  const fs::path ro = dir / "ro";
+  fs::create_directories(ro);
+  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+  const Run r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (ro / "a.mdb").string()});
+  fs::permissions(ro, fs::perms::owner_all);
+  if (::geteuid() == 0 && r.status == 0) GTEST_SKIP() << "root writes into read-only folders";
+  EXPECT_EQ(r.status, 250) << r.log;
+  EXPECT_NE(r.log.find("Access DB konnte nicht angelegt werden."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lorvik

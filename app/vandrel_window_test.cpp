@@ -1,0 +1,55 @@
+#include "app/vandrel_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <filesystem>
+
+namespace lorvik {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "vandrel_window_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+TEST(VandrelWindow, ShowsTheFormAndSavesAScreenshot) {
+  App();
+  VandrelWindow w({"vandrel", "-TYPE=data"});
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("CREATE/UPDATE DB"));
+  auto* kinds = w.findChild<QComboBox*>(QStringLiteral("COB_DB_TYPE"));
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_EQ(kinds->count(), 5);
+  EXPECT_EQ(kinds->currentText(), QStringLiteral("DATA"));
+  const std::pair<const char*, const char*> buttons[] = {{"B_CREATE_DB", "CREATE DB"},
+                                                         {"B_CREATE_UPDATE_SCRIPT", "CREATE UPDATE-SCRIPT"},
+                                                         {"B_CREATE_UNICODE_SCRIPT", "CREATE UNICODE-SCRIPT"}};
+  for (const auto& [name, text] : buttons) {
+    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->text(), QString::fromLatin1(text));
+    EXPECT_TRUE(b->isEnabled()) << name;
+  }
+  kinds->setCurrentIndex(1);
+  w.Form().COB_DB_TYPEClick();
+  EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("B_CREATE_UNICODE_SCRIPT"))->isEnabled());
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("DB TYPE"));
+
+  w.show();
+  QApplication::processEvents();
+  const QPixmap shot = w.grab();
+  EXPECT_FALSE(shot.isNull());
+  const auto file = std::filesystem::path(LORVIK_BINARY_DIR) / "vandrel_main_window.png";
+  EXPECT_TRUE(shot.save(QString::fromStdString(file.string())));
+  w.close();
+}
+
+}  // namespace
+}  // namespace lorvik
