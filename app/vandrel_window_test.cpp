@@ -42,13 +42,11 @@ TEST(VandrelWindow, ShowsTheFormAndSavesAScreenshot) {
   EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("B_CREATE_UNICODE_SCRIPT"))->isEnabled());
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("DB TYPE"));
 
-  w.show();
-  QApplication::processEvents();
+  // Rendered without showing: showing would start the unattended run of a window without display.
   const QPixmap shot = w.grab();
   EXPECT_FALSE(shot.isNull());
   const auto file = std::filesystem::path(LORVIK_BINARY_DIR) / "vandrel_main_window.png";
   EXPECT_TRUE(shot.save(QString::fromStdString(file.string())));
-  w.close();
 }
 
 }  // namespace
