@@ -82,7 +82,7 @@ UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command) {
 namespace {
 
 int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* SourceConnection,
-                                   dac::Connection* DestConnection, const std::string& SourceUDL_in,
+                                   dac::Connection* DestConnection, const std::string& /*SourceUDL*/,
                                    const std::string& DestUDL_in, bool UnicodeColumns, int32_t DBUsage,
                                    int32_t Mode, const std::string& LogFile, const std::string& KindName,
                                    const VandrelProgress& progress) {

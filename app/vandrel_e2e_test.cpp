@@ -15,7 +15,7 @@ namespace lorvik {
 namespace {
 namespace fs = std::filesystem;
 
-struct Run {
+struct RunResult {
   int status = -1;  // the process status (exit code modulo 256)
   std::string log;
 };
@@ -37,12 +37,12 @@ class VandrelE2E : public ::testing::Test {
     return q + "'";
   }
 
-  Run Vandrel(const std::vector<std::string>& args) {
+  RunResult Vandrel(const std::vector<std::string>& args) {
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(dir.string()) + " " +
                       Quote(VANDREL_BINARY);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote((dir / "stdout.txt").string()) + " 2>&1";
-    Run r;
+    RunResult r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(dir / "VANDREL.TXT", std::ios::binary);
@@ -75,14 +75,14 @@ TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
     SCOPED_TRACE(c.kind);
     const std::string db = (dir / (std::string(c.kind) + ".mdb")).string();
     fs::remove(dir / "VANDREL.TXT");
-    const Run r = Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + c.kind,
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + c.kind,
                            "-CONN=DriverID=MSAcc;Database=" + db});
     EXPECT_EQ(r.status, 0) << r.log;
     const auto lines = Lines(r.log);
     ASSERT_GE(lines.size(), 4u) << r.log;
     EXPECT_EQ(lines[0], "Access DB erfolgreich angelegt.");
     EXPECT_EQ(lines[1].rfind("Creating Table : ", 0), 0u);
-    EXPECT_NE(r.log.find("Tabellen wurden erfolgreich angelegt.\r\nDie Daten wurden erfolgreich kopiert\r\nsuccessfully\r\n"),
+    EXPECT_NE(r.log.find("Tabellen wurden erfolgreich angelegt.\nDie Daten wurden erfolgreich kopiert\nsuccessfully\n"),
               std::string::npos)
         << r.log;
     EXPECT_NE(lines.back().find("-BUTTON=B_CREATE_DB"), std::string::npos);
@@ -119,7 +119,7 @@ TEST_F(VandrelE2E, StartingRowsKeysAndIndexes) {
 TEST_F(VandrelE2E, ExistingFileIsRefusedAndLeftUntouched) {
   const fs::path db = dir / "exists.mdb";
   { std::ofstream(db) << "not a database"; }
-  const Run r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + db.string()});
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + db.string()});
   EXPECT_EQ(r.status, 250);  // -6
   const auto lines = Lines(r.log);
   ASSERT_EQ(lines.size(), 3u) << r.log;
@@ -144,7 +144,7 @@ TEST_F(VandrelE2E, CommandLineCases) {
   };
   for (const auto& c : cases) {
     fs::remove(dir / "VANDREL.TXT");
-    const Run r = Vandrel(c.args);
+    const RunResult r = Vandrel(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0];
     const auto lines = Lines(r.log);
     ASSERT_FALSE(lines.empty());
@@ -156,7 +156,7 @@ TEST_F(VandrelE2E, UnwritableFolderFailsClearly) {
   const fs::path ro = dir / "ro";
   fs::create_directories(ro);
   fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
-  const Run r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (ro / "a.mdb").string()});
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (ro / "a.mdb").string()});
   fs::permissions(ro, fs::perms::owner_all);
   if (::geteuid() == 0 && r.status == 0) GTEST_SKIP() << "root writes into read-only folders";
   EXPECT_EQ(r.status, 250) << r.log;

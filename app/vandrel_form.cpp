@@ -10,6 +10,7 @@
 #include "core/exception_log.h"
 #include "core/utils.h"
 #include "db/db_connection.h"
+#include "platform/dac/conn_def.h"
 
 namespace lorvik {
 namespace {
@@ -123,7 +124,13 @@ void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& t
 }
 
 void TF_Vandrel::EndRun(int32_t exitCode) {
-  WriteToLog(CommandLineForLog(argv_, [](const std::string& s) { return MaskConnectionStringPassword(s); }));
+  WriteToLog(CommandLineForLog(argv_, [](const std::string& s) {
+    try {
+      return dac::ConnectionDefinition::Parse(s).ToMaskedString();
+    } catch (const std::exception&) {
+      return std::string("(connection string not readable)");  // never the text: it may hold a password
+    }
+  }));
   finished_ = exitCode;
   view_.Quit(exitCode);
 }
@@ -131,7 +138,7 @@ void TF_Vandrel::EndRun(int32_t exitCode) {
 void TF_Vandrel::WriteToLog(const std::string& text) const {
   std::ofstream out(LogFileName_, std::ios::app | std::ios::binary);
   if (!out) return;
-  out << text << "\r\n";
+  out << text << "\n";
 }
 
 void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {

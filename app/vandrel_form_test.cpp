@@ -77,12 +77,16 @@ class VandrelFormTest : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+    hadTmp = getenv("TMPDIR") != nullptr;
+    oldTmp = hadTmp ? getenv("TMPDIR") : "";
     setenv("TMPDIR", dir.c_str(), 1);
     setenv("TEMP", dir.c_str(), 1);
   }
   void TearDown() override {
-    setenv("TMPDIR", oldTmp.c_str(), 1);
+    if (hadTmp)
+      setenv("TMPDIR", oldTmp.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     unsetenv("TEMP");
     fs::remove_all(dir);
   }
@@ -100,6 +104,7 @@ class VandrelFormTest : public ::testing::Test {
   }
   fs::path dir;
   std::string oldTmp;
+  bool hadTmp = false;
   FakeView view;
 };
 
@@ -149,7 +154,7 @@ TEST_F(VandrelFormTest, WithoutDisplayAnUnpressableRunEndsWithItsReason) {
     ASSERT_TRUE(view.quitCode);
     EXPECT_EQ(*view.quitCode, c.code);
     const std::string log = Log();
-    EXPECT_EQ(log.substr(0, log.find("\r\n")), c.firstLine);
+    EXPECT_EQ(log.substr(0, log.find("\n")), c.firstLine);
     EXPECT_NE(log.find("vandrel "), std::string::npos);  // the command line follows
   }
 }
@@ -170,7 +175,7 @@ TEST_F(VandrelFormTest, ResultsByButtonAndSystem) {
     f->FormShow();
     ASSERT_TRUE(view.quitCode) << c.button;
     EXPECT_EQ(*view.quitCode, c.code);
-    EXPECT_EQ(Log().substr(0, Log().find("\r\n")), c.text);
+    EXPECT_EQ(Log().substr(0, Log().find("\n")), c.text);
     EXPECT_EQ(view.selected, -1);  // the selection is cleared after every action
   }
 }
