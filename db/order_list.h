@@ -32,7 +32,7 @@ class TOrderList {
 // none is left. Texts without SELECT or ORDER BY come back unchanged.
 std::string FilterOrderByEncrypted(const std::string& sql, const TOrderList& order_list);
 
-// An ORDER BY list as a client-side sort specification: " ASC" -> ":A", " DESC" -> ":D",
+// An ORDER BY list as a client-side sort order: " ASC" -> ":A", " DESC" -> ":D",
 // "," -> ";".
 std::string OrderByToIndexFieldNames(std::string_view order_by);
 

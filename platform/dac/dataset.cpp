@@ -292,9 +292,9 @@ void DataSet::ParseIndexSpec() {
   sort_keys_ = std::move(keys);
 }
 
-void DataSet::SetIndexFieldNames(const std::string& spec) {
+void DataSet::SetIndexFieldNames(const std::string& field_names) {
   std::string old = index_spec_;
-  index_spec_ = spec;
+  index_spec_ = field_names;
   if (fields_.empty()) return;  // checked on Activate
   try {
     ParseIndexSpec();

@@ -119,7 +119,7 @@ class DataSet {
   // Sorts the visible rows by "A;B:D;C:A" (":D" descending, ":N" case-insensitive, ":DN"
   // both); "" keeps the fetch order. Throws DacError on an unknown field. Moves to the first
   // record.
-  void SetIndexFieldNames(const std::string& spec);
+  void SetIndexFieldNames(const std::string& field_names);
   const std::string& IndexFieldNames() const { return index_spec_; }
 
   // --- editing
