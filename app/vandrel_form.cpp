@@ -9,8 +9,8 @@
 #include "app/action_run.h"
 #include "core/exception_log.h"
 #include "core/utils.h"
+#include "core/conn_string.h"
 #include "db/db_connection.h"
-#include "platform/dac/conn_def.h"
 
 namespace lorvik {
 namespace {
@@ -124,13 +124,7 @@ void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& t
 }
 
 void TF_Vandrel::EndRun(int32_t exitCode) {
-  WriteToLog(CommandLineForLog(argv_, [](const std::string& s) {
-    try {
-      return dac::ConnectionDefinition::Parse(s).ToMaskedString();
-    } catch (const std::exception&) {
-      return std::string("(connection string not readable)");  // never the text: it may hold a password
-    }
-  }));
+  WriteToLog(CommandLineForLog(argv_, [](const std::string& s) { return MaskConnectionPassword(s); }));
   finished_ = exitCode;
   view_.Quit(exitCode);
 }
