@@ -1,5 +1,6 @@
 // Parsing of the tool's command line.
 #include "app/command_line.h"
+#include "platform/os/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +8,6 @@
 
 namespace lorvik {
 namespace {
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-  return s;
-}
 
 // Whole-text integer; leading blanks and a sign allowed, anything else makes it no integer.
 bool ParseInt(const std::string& text, int32_t& out) {
@@ -30,7 +26,7 @@ bool SplitArgument(std::string arg, std::string& key, std::string& value) {
   if (!arg.empty() && arg[0] == '/') arg[0] = '-';
   const size_t eq = arg.find('=');
   if (arg.empty() || arg[0] != '-' || eq == std::string::npos || eq < 2) return false;
-  key = Upper(arg.substr(1, eq - 1));
+  key = os::AsciiUpper(arg.substr(1, eq - 1));
   value = arg.substr(eq + 1);
   return true;
 }

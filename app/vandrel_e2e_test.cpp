@@ -152,15 +152,18 @@ TEST_F(VandrelE2E, CommandLineCases) {
   }
 }
 
-TEST_F(VandrelE2E, UnwritableFolderFailsClearly) {
-  const fs::path ro = dir / "ro";
-  fs::create_directories(ro);
-  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
-  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (ro / "a.mdb").string()});
-  fs::permissions(ro, fs::perms::owner_all);
-  if (::geteuid() == 0 && r.status == 0) GTEST_SKIP() << "root writes into read-only folders";
+TEST_F(VandrelE2E, FolderThatCannotBeMadeFailsClearly) {
+  // A regular file where a folder should be: no user, root included, can create it.
+  const fs::path blocker = dir / "blocker";
+  { std::ofstream(blocker) << "x"; }
+  const RunResult r =
+      Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (blocker / "a.mdb").string()});
   EXPECT_EQ(r.status, 250) << r.log;
-  EXPECT_NE(r.log.find("Access DB konnte nicht angelegt werden."), std::string::npos);
+  const auto lines = Lines(r.log);
+  ASSERT_GE(lines.size(), 3u) << r.log;
+  EXPECT_EQ(lines[0].rfind("Error creating ", 0), 0u) << r.log;
+  EXPECT_NE(r.log.find("Access DB konnte nicht angelegt werden.\nfailed : -1\n"), std::string::npos) << r.log;
+  EXPECT_TRUE(fs::is_regular_file(blocker));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main form's behaviour, independent of the widgets.
 #include "app/vandrel_form.h"
+#include "platform/os/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +15,6 @@
 
 namespace lorvik {
 namespace {
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-  return s;
-}
 
 std::string TempPath(const std::string& fileName) {
   std::string dir;
@@ -74,7 +70,7 @@ void TF_Vandrel::FormCreate() {
   const auto& kinds = VandrelKindNames();
   int sel = -1;
   for (size_t i = 0; i < kinds.size(); ++i)
-    if (!cl_.DB_TYPE_P.empty() && Upper(cl_.DB_TYPE_P) == kinds[i]) sel = static_cast<int>(i);
+    if (!cl_.DB_TYPE_P.empty() && os::AsciiUpper(cl_.DB_TYPE_P) == kinds[i]) sel = static_cast<int>(i);
   view_.SelectKind(sel);
   COB_DB_TYPEClick();
 }
@@ -210,7 +206,7 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
-  if (Upper(Connection->DriverID()) == "MSACC") {
+  if (os::AsciiUpper(Connection->DriverID()) == "MSACC") {
     Report(exitCode, false, "not available for access", -7);
     return;
   }
@@ -237,7 +233,7 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
-  const std::string driver = Upper(Connection->DriverID());
+  const std::string driver = os::AsciiUpper(Connection->DriverID());
   int32_t system = 0;
   std::string owner;
   if (driver == "MSSQL") {

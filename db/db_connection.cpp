@@ -1,5 +1,6 @@
 // Connection by role, OLE DB string mapping, connect hooks, write test and helpers.
 #include "db/db_connection.h"
+#include "platform/os/ascii.h"
 
 #include <strings.h>
 
@@ -24,19 +25,12 @@ namespace lorvik {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
-}
-
 bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool ContainsText(std::string_view hay, std::string_view needle) {
-  return Upper(hay).find(Upper(needle)) != std::string::npos;
+  return os::AsciiUpper(hay).find(os::AsciiUpper(needle)) != std::string::npos;
 }
 
 std::string Expand(std::string_view s) {
@@ -56,7 +50,7 @@ std::string UpperExt(std::string_view path) {
   size_t slash = path.find_last_of('/');
   size_t dot = path.find_last_of('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return Upper(path.substr(dot));
+  return os::AsciiUpper(path.substr(dot));
 }
 
 std::string FileNameOnly(std::string_view path) {
@@ -721,7 +715,7 @@ bool DADIREZOZAdavizerov::ApplyOleDBConnectionString(const std::string& Value,
                                                      const std::string& Name) {
   ConnStrList list;
   SplitConnectionString(list, Value);
-  const std::string provider = Upper(ListValue(list, "Provider"));
+  const std::string provider = os::AsciiUpper(ListValue(list, "Provider"));
   const bool persist = SameText(ListValue(list, "Persist Security Info"), "TRUE");
   dac::ConnectionDefinition& p = Params();
   if (provider == "MICROSOFT.JET.OLEDB.4.0" || provider == "MICROSOFT.ACE.OLEDB.12.0") {

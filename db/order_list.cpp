@@ -1,5 +1,6 @@
 // ORDER BY filter for encrypted SQL Server columns.
 #include "db/order_list.h"
+#include "platform/os/ascii.h"
 
 #include <algorithm>
 
@@ -12,13 +13,6 @@ std::string Trim(std::string_view s) {
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return std::string(s.substr(b, e - b));
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
 }
 
 // Cuts the next item off `list` at `sep`; both come back trimmed.
@@ -85,7 +79,7 @@ bool TOrderList::CheckTabFld(std::string_view tab, std::string_view fld) const {
 }
 
 std::string FilterOrderByEncrypted(const std::string& sql, const TOrderList& order_list) {
-  const std::string upper = Upper(sql);
+  const std::string upper = os::AsciiUpper(sql);
   if (upper.find("ORDER BY") == std::string::npos || upper.find("SELECT") == std::string::npos)
     return sql;
   std::string from_head, from_list, head, items;

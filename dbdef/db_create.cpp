@@ -1,5 +1,6 @@
 // Database creation from a built-in definition.
 #include "dbdef/db_create.h"
+#include "platform/os/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +22,6 @@ namespace lorvik {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-  return s;
-}
 
 // Tables of the data and monitoring kinds that an Access file cannot hold.
 constexpr std::array<const char*, 36> kNotOnAccess = {
@@ -54,7 +50,7 @@ bool In(const std::array<const char*, N>& list, const std::string& upperName) {
 
 // Upper-cases ASCII and the umlauts that occur in table names.
 std::string UpperName(const std::string& name) {
-  std::string s = Upper(name);
+  std::string s = os::AsciiUpper(name);
   for (size_t p = 0; (p = s.find("\xC3\xA4", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x84");
   for (size_t p = 0; (p = s.find("\xC3\xB6", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x96");
   for (size_t p = 0; (p = s.find("\xC3\xBC", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x9C");
@@ -75,7 +71,7 @@ std::string ReplaceExtension(const std::string& name, const char* ext) {
 }  // namespace
 
 int32_t DBUsageOfKindName(const std::string& kindName) {
-  const std::string k = Upper(kindName);
+  const std::string k = os::AsciiUpper(kindName);
   if (k == "TEXT") return 1;
   if (k == "CONFIG") return 2;
   if (k == "DATA") return 3;
@@ -178,7 +174,7 @@ int32_t TDB_Create::getProps(bool udl, const std::string& orgdest, const std::st
 int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {
   try {
     const std::string name = WithExtension(FileName, ".MDB");
-    if (Upper(fs::path(name).extension().string()) != ".MDB" || fs::exists(name)) return kCreateUnusable;
+    if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB" || fs::exists(name)) return kCreateUnusable;
     const fs::path dir = fs::path(name).parent_path();
     if (!dir.empty()) fs::create_directories(dir);
     dac::CreateAccessDatabase(name);
@@ -196,10 +192,10 @@ int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDS
       result = getProps(false, UDLFileName, "");
     } else {
       std::string name = UDLFileName;
-      std::string compact = Upper(name);
+      std::string compact = os::AsciiUpper(name);
       compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
       if (fs::path(name).extension().empty() && compact.find("PROVIDER=") == std::string::npos) name += ".UDL";
-      const std::string ext = Upper(fs::path(name).extension().string());
+      const std::string ext = os::AsciiUpper(fs::path(name).extension().string());
       if (ext == ".MDB") {
         result = fs::exists(name) ? getProps(true, JetConnectionString(name), "") : kCreateUnusable;
       } else if (ext == ".UDL") {
@@ -211,7 +207,7 @@ int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDS
           result = kCreateUnusable;
         }
       } else {
-        result = Upper(name).find("PROVIDER") != std::string::npos ? getProps(true, name, "") : kCreateUnusable;
+        result = os::AsciiUpper(name).find("PROVIDER") != std::string::npos ? getProps(true, name, "") : kCreateUnusable;
       }
     }
   } catch (const std::exception& e) {

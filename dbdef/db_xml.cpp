@@ -1,5 +1,6 @@
 // Reading a definition and building its tables, rows, constraints, procedures and sequences.
 #include "dbdef/db_xml.h"
+#include "platform/os/ascii.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,11 +27,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
          });
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string Trimmed(std::string_view s) {
@@ -217,7 +213,7 @@ void TDB_XML::TableNames(TTableName* Sl) const {
   pugi::xml_node first = root.first_child();
   pugi::xml_node tables = std::strcmp(first.name(), "TABLES") == 0 ? first.first_child() : first;
   for (pugi::xml_node t = tables; t; t = t.next_sibling())
-    if (t.type() == pugi::node_element) Sl->Add(Upper(t.name()), "TABLE");
+    if (t.type() == pugi::node_element) Sl->Add(os::AsciiUpper(t.name()), "TABLE");
 }
 
 // --- one table ----------------------------------------------------------------------------

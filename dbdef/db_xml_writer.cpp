@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "db/table_names.h"
+#include "platform/os/ascii.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
 #include "dbdef/packed_definition.h"
@@ -63,11 +64,6 @@ TFieldType LiveFieldType(int data_type, uint32_t attributes) {
   return ftUnknown;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
   if (!WriteDefinitionFile(path, text)) throw dac::DacError(dac::ErrorKind::kOther, "cannot write " + path);
 }
@@ -106,7 +102,7 @@ int64_t Number(const dac::MemTable& t, const dac::Row& row, const char* column) 
 
 bool ExcludedFromWriter(const std::string& name) {
   return name.find("-intern") != std::string::npos || name.find("_intern") != std::string::npos ||
-         Upper(name) == "KEY_MEASURED_QUANTITY";
+         os::AsciiUpper(name) == "KEY_MEASURED_QUANTITY";
 }
 
 }  // namespace
@@ -303,13 +299,13 @@ void TDB_XML::SaveToFile() {
   for (const std::string& name : tl) {
     TFKMemTab* tab = nullptr;
     MakeTabAdapter(name, true, tab, {});
-    std::string element = Upper(name);
+    std::string element = os::AsciiUpper(name);
     if (TabLabel) TabLabel(element);
     pugi::xml_node t = ChildOrNew(tables, element);
     if (ActLabel) ActLabel("FIELDS");
     pugi::xml_node fields = ChildOrNew(t, "FIELDS");
     for (const TableFieldDef& f : tab->Definition.fields) {
-      pugi::xml_node col = ChildOrNew(fields, Upper(f.name));
+      pugi::xml_node col = ChildOrNew(fields, os::AsciiUpper(f.name));
       if (std::strcmp(col.attribute("fieldType").value(), "AutoInc") != 0) {
         SetAttr(col, "dataType", std::to_string(f.type));
         SetAttr(col, "fieldType", FieldTypeName(f.type));
@@ -324,7 +320,7 @@ void TDB_XML::SaveToFile() {
     if (ActLabel) ActLabel("INDEXES");
     pugi::xml_node indexes = ChildOrNew(t, "INDEXES");
     for (const TableIndexDef& i : tab->Definition.indexes) {
-      std::string iname = Upper(i.name);
+      std::string iname = os::AsciiUpper(i.name);
       auto pos = std::lower_bound(run_index_names_.begin(), run_index_names_.end(), iname);
       if (pos != run_index_names_.end() && *pos == iname)
         throw dac::DacError(dac::ErrorKind::kOther, "Duplicate IndexName = " + iname + " in Table = " + name);
@@ -411,7 +407,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
         std::string t = text_of("EXEC sp_helptext N'" + name + "'");
         std::string cleaned;
         for (std::size_t i = 0; i < t.size();) {
-          if (i + 4 <= t.size() && Upper(t.substr(i, 4)) == "DBO.") {
+          if (i + 4 <= t.size() && os::AsciiUpper(t.substr(i, 4)) == "DBO.") {
             i += 4;
             continue;
           }

@@ -1,5 +1,6 @@
 // Parsing the Access DDL forms and rewriting Access expressions for the embedded database.
 #include "platform/dac/access_sql.h"
+#include "platform/os/ascii.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -10,11 +11,6 @@
 
 namespace lorvik::dac {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Access types: one row per type name.
 struct TypeRow {
@@ -169,7 +165,7 @@ class DdlParser {
   // type [(n[, s])]
   std::string TypeText() {
     if (t_[pos_].kind != Tok::kWord) Fail("expected a type");
-    std::string type = Upper(t_[pos_].text);
+    std::string type = os::AsciiUpper(t_[pos_].text);
     Skip();
     if (type == "DOUBLE" && Is("PRECISION")) Skip();
     if (IsPunct('(')) {
@@ -416,7 +412,7 @@ class DdlParser {
 }  // namespace
 
 bool DescribeAccessType(const std::string& type_name, AccessTypeInfo& out) {
-  std::string t = Upper(type_name);
+  std::string t = os::AsciiUpper(type_name);
   std::string base = t.substr(0, t.find('('));
   while (!base.empty() && base.back() == ' ') base.pop_back();
   std::vector<int> nums;

@@ -1,5 +1,6 @@
 // Parser and evaluator of client-side filter expressions.
 #include "platform/dac/filter_expr.h"
+#include "platform/os/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,11 +11,6 @@
 
 namespace lorvik::dac {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -171,7 +167,7 @@ struct Func : Node {
       return Value(strcasecmp(part(a.AsString()).c_str(), part(b.AsString()).c_str()) == 0);
     }
     if (a.IsNull()) return a;
-    if (name == "UPPER") return Value(Upper(a.AsString()));
+    if (name == "UPPER") return Value(os::AsciiUpper(a.AsString()));
     if (name == "LOWER") return Value(Lower(a.AsString()));
     std::string s = a.AsString();  // TRIM
     size_t b = s.find_first_not_of(' ');
@@ -369,7 +365,7 @@ class Parser {
         return Field(t.text);
       case Tok::kIdent: {
         ++pos_;
-        std::string up = Upper(t.text);
+        std::string up = os::AsciiUpper(t.text);
         if (Peek().kind == Tok::kLParen) {
           static const char* kFuncs[] = {"UPPER", "LOWER", "TRIM", "CMPFILENAME", "CMPFILEPATH"};
           if (std::none_of(std::begin(kFuncs), std::end(kFuncs),

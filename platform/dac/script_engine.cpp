@@ -1,5 +1,6 @@
 // Splitting scripts at their terminators and running them statement by statement.
 #include "platform/dac/script_engine.h"
+#include "platform/os/ascii.h"
 
 #include <cctype>
 #include <strings.h>
@@ -15,11 +16,6 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // First words of a line, upper-cased and joined by one blank.
 std::string FirstWords(const std::string& line, int count) {
   std::string out;
@@ -30,7 +26,7 @@ std::string FirstWords(const std::string& line, int count) {
     while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
       ++i;
     if (b == i) break;
-    out += (out.empty() ? "" : " ") + Upper(line.substr(b, i - b));
+    out += (out.empty() ? "" : " ") + os::AsciiUpper(line.substr(b, i - b));
   }
   return out;
 }
