@@ -1,0 +1,34 @@
+// Private folders and files: a 0700 folder of the current user, and files created exclusively
+// with mode 0600 without following symbolic links. Every store, log or save file that must not
+// be read, replaced or redirected by another local user goes through these.
+#pragma once
+
+#include <string>
+
+namespace lorvik::os {
+
+// Makes `path` (and missing parents) a folder with mode 0700. Returns true when it exists
+// afterwards as a real folder (not a symbolic link) owned by the current user with no group or
+// other access; otherwise false with the reason in `error` (when given). Never changes the mode of
+// a folder it did not create.
+bool EnsurePrivateFolder(const std::string& path, std::string* error = nullptr);
+
+// Creates `path` exclusively (O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC), mode 0600. Returns the open
+// file descriptor (owned by the caller), or -1 with errno set: EEXIST when anything, a dangling
+// symbolic link included, already has that name.
+int CreatePrivateFile(const std::string& path);
+
+// Creates a new file in `folder` under a name nobody can predict: prefix + 16 random hex digits
+// + suffix, exclusively, mode 0600. Returns the descriptor and sets `path`, or -1 with errno set.
+int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix,
+                            const std::string& suffix, std::string& path);
+
+// Opens `path` for appending without following a symbolic link (O_APPEND|O_NOFOLLOW), creating it
+// with mode 0600 when missing. Refuses (-1, errno ELOOP or EINVAL) a symbolic link or anything but a
+// regular file. The descriptor is owned by the caller.
+int OpenAppendNoFollow(const std::string& path);
+
+// True when `path` is a regular file (not a link) owned by the current user.
+bool IsOwnRegularFile(const std::string& path);
+
+}  // namespace lorvik::os

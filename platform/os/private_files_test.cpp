@@ -1,0 +1,186 @@
+#include "platform/os/private_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace lorvik::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrivateFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("lorvik_private_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static mode_t Mode(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Write(int fd, const std::string& text) {
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  fs::path dir;
+};
+
+TEST_F(PrivateFiles, FolderIsMadeWithItsParentsAsOwnerOnly) {
+  const mode_t old = ::umask(0);  // even a permissive umask yields 0700
+  const fs::path f = dir / "a" / "b" / "c";
+  std::string error;
+  EXPECT_TRUE(EnsurePrivateFolder(f.string() + "/", &error)) << error;
+  ::umask(old);
+  EXPECT_TRUE(fs::is_directory(f));
+  EXPECT_EQ(Mode(f), 0700u);
+  EXPECT_EQ(Mode(dir / "a"), 0700u);
+  EXPECT_TRUE(EnsurePrivateFolder(f.string(), &error)) << "again: " << error;
+}
+
+TEST_F(PrivateFiles, FolderRefusalsLeaveWhatIsThere) {
+  const fs::path open_folder = dir / "open";
+  ASSERT_EQ(::mkdir(open_folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(open_folder.c_str(), 0755), 0);
+  const fs::path target = dir / "target";
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+  fs::create_directory_symlink(target, dir / "link");
+  std::ofstream(dir / "file") << "x";
+
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {open_folder, "open to other users"},
+      {dir / "link", "not a folder"},
+      {dir / "link" / "", "not a folder"},
+      {dir / "file", ""},
+      {"", "no folder"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(EnsurePrivateFolder(c.path.string(), &error)) << c.path;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+  }
+  EXPECT_EQ(Mode(open_folder), 0755u);  // a folder made by someone else keeps its mode
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_FALSE(EnsurePrivateFolder(open_folder.string()));  // the reason is optional
+}
+
+TEST_F(PrivateFiles, FileIsCreatedExclusivelyWithMode0600) {
+  const mode_t old = ::umask(0);
+  const fs::path p = dir / "store.dat";
+  const int fd = CreatePrivateFile(p.string());
+  ::umask(old);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  Write(fd, "secret");
+  ::close(fd);
+  EXPECT_EQ(Mode(p), 0600u);
+  EXPECT_EQ(Read(p), "secret");
+  EXPECT_TRUE(IsOwnRegularFile(p.string()));
+}
+
+TEST_F(PrivateFiles, CreateRefusesEveryExistingName) {
+  std::ofstream(dir / "existing") << "keep";
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  fs::create_symlink(dir / "existing", dir / "to_file");
+  fs::create_directory(dir / "folder");
+  fs::create_directory_symlink(dir / "folder", dir / "to_folder");
+  for (const char* name : {"existing", "dangling", "to_file", "folder", "to_folder"}) {
+    errno = 0;
+    EXPECT_EQ(CreatePrivateFile((dir / name).string()), -1) << name;
+    EXPECT_EQ(errno, EEXIST) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));  // the link was not followed
+  EXPECT_EQ(Read(dir / "existing"), "keep");
+}
+
+TEST_F(PrivateFiles, UniqueNamesAreNewRandomAndPrivate) {
+  std::set<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    std::string path;
+    const int fd = CreateUniquePrivateFile(dir.string(), "save_", ".tmp", path);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ::close(fd);
+    const std::string name = fs::path(path).filename().string();
+    ASSERT_EQ(name.size(), 5u + 16u + 4u) << name;
+    EXPECT_EQ(name.substr(0, 5), "save_");
+    EXPECT_EQ(name.substr(21), ".tmp");
+    EXPECT_EQ(name.substr(5, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    EXPECT_EQ(fs::path(path).parent_path(), dir);
+    EXPECT_EQ(Mode(path), 0600u);
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 20u);
+  std::string path = "unchanged";
+  errno = 0;
+  EXPECT_EQ(CreateUniquePrivateFile((dir / "missing").string(), "x", "", path), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(path, "unchanged");
+}
+
+TEST_F(PrivateFiles, AppendCreatesOrExtendsARegularFile) {
+  const fs::path p = dir / "run.log";
+  int fd = OpenAppendNoFollow(p.string());
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  Write(fd, "one\n");
+  ::close(fd);
+  EXPECT_EQ(Mode(p), 0600u);
+  fd = OpenAppendNoFollow(p.string());
+  ASSERT_GE(fd, 0);
+  Write(fd, "two\n");
+  ::close(fd);
+  EXPECT_EQ(Read(p), "one\ntwo\n");
+}
+
+TEST_F(PrivateFiles, AppendRefusesLinksAndOtherKinds) {
+  std::ofstream(dir / "victim") << "keep";
+  fs::create_symlink(dir / "victim", dir / "to_file");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  fs::create_directory(dir / "folder");
+  fs::create_directory_symlink(dir / "folder", dir / "to_folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    int err;
+  };
+  const Case cases[] = {
+      {"to_file", ELOOP}, {"dangling", ELOOP}, {"to_folder", ELOOP}, {"folder", EINVAL}, {"fifo", EINVAL},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    const int fd = OpenAppendNoFollow((dir / c.name).string());
+    EXPECT_EQ(fd, -1) << c.name;
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(errno, c.err) << c.name << ": " << std::strerror(errno);
+  }
+  EXPECT_EQ(Read(dir / "victim"), "keep");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_FALSE(IsOwnRegularFile((dir / "to_file").string()));
+  EXPECT_FALSE(IsOwnRegularFile((dir / "folder").string()));
+  EXPECT_FALSE(IsOwnRegularFile((dir / "fifo").string()));
+  EXPECT_FALSE(IsOwnRegularFile((dir / "missing").string()));
+  EXPECT_TRUE(IsOwnRegularFile((dir / "victim").string()));
+}
+
+}  // namespace
+}  // namespace lorvik::os
