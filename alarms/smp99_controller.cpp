@@ -3,7 +3,6 @@
 #include "alarms/smp99_controller.h"
 
 #include "alarms/alarm_lists.h"
-#include "core/record_services.h"
 
 namespace lorvik {
 
@@ -33,16 +32,6 @@ int FreeSMP99Controller(Owned<TSMP99Controller>& controller) {
   if (!controller) return 1;
   controller.reset();
   return 0;
-}
-
-void InstallAlarmServices() {
-  RecordServices& rs = GetRecordServices();
-  rs.CreateSMP99Controller = CreateSMP99Controller;
-  rs.FreeSMP99Controller = FreeSMP99Controller;
-  rs.InitSMSControllerConfig = InitSMSControllerConfig;
-  rs.NewAlarmColorList = [] { return MakeOwned<TAlarmColorList>(); };
-  rs.NewAlarmRangfolgeList = [] { return MakeOwned<TAlarmRangfolgeList>(); };
-  rs.NewAlarmGroups = [] { return MakeOwned<TAlarmGroups>(); };
 }
 
 }  // namespace lorvik

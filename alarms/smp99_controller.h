@@ -52,7 +52,4 @@ int CreateSMP99Controller(Owned<TSMP99Controller>& controller);
 // 1 when there is none; else frees it and clears the variable, 0.
 int FreeSMP99Controller(Owned<TSMP99Controller>& controller);
 
-// Puts the alarm routines into the core record services.
-void InstallAlarmServices();
-
 }  // namespace lorvik

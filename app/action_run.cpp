@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/sys_record.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
@@ -13,6 +12,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/script_engine.h"
+#include "system/system_record.h"
 
 namespace lorvik {
 namespace fs = std::filesystem;

@@ -7,15 +7,12 @@
 #include "app/vandrel_window.h"
 #include "core/progress.h"
 #include "forms/dialog_box_qt.h"
-#include "services/record_setup.h"
 
 int main(int argc, char** argv) {
   // Without a display the program still runs (unattended) on the offscreen platform.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  // Records of the action are built with the parts their folders provide.
-  lorvik::InstallRecordServices();
   std::vector<std::string> args(argv, argv + argc);
   lorvik::VandrelWindow window(args);
   lorvik::InstallQtDialogBox(&window, window.Headless(),

@@ -3,7 +3,6 @@
 
 
 #include "core/passwords.h"
-#include "core/record_services.h"
 
 namespace lorvik {
 
@@ -17,8 +16,7 @@ void InitPrinterRec(konf_printer_rec_t* rec) {
 
 int InitGlobalGrafikRec(Global_grafik_rec_t* rec) {
   if (rec == nullptr) return -1;
-  auto factory = GetRecordServices().NewColorGwRec;
-  rec->p_color_gw_rec = factory != nullptr ? factory() : nullptr;
+  rec->p_color_gw_rec.reset();  // the colour record is not built; it stays nil
   rec->zg3 = kRecordCheckWord;
   return 0;
 }

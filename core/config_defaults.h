@@ -38,8 +38,7 @@ struct konf_graf_B_rec_t {
   Global_grafik_rec_t Global_grafik_rec;
   std::array<uint32_t, 16> CustomerColor_Array{};
 };
-// -1 for nil, else 0. The colour record comes from the graphics layer's factory; without one
-// installed the pointer stays nil.
+// -1 for nil, else 0. The colour record stays nil.
 int InitGlobalGrafikRec(Global_grafik_rec_t* rec);
 int FreeGlobalGrafikRec(Global_grafik_rec_t* rec);
 void InitKonfGrafRec(konf_graf_B_rec_t* rec);

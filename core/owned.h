@@ -26,4 +26,17 @@ Owned<T> MakeOwned(Args&&... args) {
   return Owned<T>(new T(std::forward<Args>(args)...), HookDeleter<T>{[](T* p) { delete p; }});
 }
 
+// 32 for an empty field; frees the object and clears the field: 0, or 1 when freeing raised.
+template <class T>
+int FreeOwnedObject(Owned<T>& field) {
+  if (!field) return 32;
+  T* object = field.release();
+  try {
+    field.get_deleter()(object);
+    return 0;
+  } catch (...) {
+    return 1;
+  }
+}
+
 }  // namespace lorvik

@@ -1,5 +1,6 @@
 // The run-control record: what steers one run (abort and progress flags, report names, global
-// filters, default K-field lists, alarm lists, simulation and inspection settings).
+// filters, default K-field lists, alarm lists, simulation and inspection settings). Its
+// allocate, reset and free procedures are in system/steuer_record.h.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,8 @@
 
 #include "core/config_defaults.h"
 #include "core/counting_list.h"
+#include "core/option_records.h"
 #include "core/owned.h"
-#include "datamodel/pruefauftrag_cfg.h"
 
 namespace lorvik {
 
@@ -110,28 +111,5 @@ struct steuer_B_rec_t {
   int32_t VELMOR_changepoints_model = 0;
   std::string VELMOR_changepoints_th_const, VELMOR_changepoints_th_linear;
 };
-
-// Default list texts of a fresh record.
-extern const char* const kTeilSollKFeldListDefault;
-extern const char* const kMerkmalSollKFeldListDefault;
-
-// -1 when p is set (left untouched); else a new record with its defaults; -2 when a step
-// raises (p keeps the partly built record).
-int NewSteuerBRec(steuer_B_rec_t*& p);
-int InitSteuerBRec(steuer_B_rec_t* rec);  // -1 for nil, else first defaults; 0
-int FreeSteuerBRec(steuer_B_rec_t*& p);   // -1 for nil, else frees all it owns, p := nil; 0
-
-// 32 for an empty field; frees the object and clears the field: 0, or 1 when freeing raised.
-template <class T>
-int FreeOwnedObject(Owned<T>& field) {
-  if (!field) return 32;
-  T* object = field.release();
-  try {
-    field.get_deleter()(object);
-    return 0;
-  } catch (...) {
-    return 1;
-  }
-}
 
 }  // namespace lorvik

@@ -1,8 +1,6 @@
-// The system record, its settings record, text access record and process-wide record, with
-// their allocate, reset and free procedures.
-//
-// Result codes: 0 success; the codes of each procedure are given at its declaration. Records
-// are built and freed on one thread; the locks they carry serialise their users.
+// The system record, its settings record, text access record and process-wide record. Their
+// allocate, reset and free procedures are in system/sys_record.h. Records are built and freed
+// on one thread; the locks they carry serialise their users.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "alarms/sms_controller_config.h"
 #include "core/config_defaults.h"
 #include "core/counting_list.h"
+#include "core/option_records.h"
 #include "core/owned.h"
-#include "fileio/file_options.h"
 
 namespace lorvik {
 
@@ -282,35 +279,5 @@ struct system_rec_t {
        *p_tmp_rw_compr_ctrl = nullptr, *lib_obj = nullptr;
   int32_t zg3 = 0;
 };
-
-// Clears the record, stores the GUI record pointer and sets zg3. Nil: nothing.
-void InitSystemRec(system_rec_t* rec, void* gui_rec);
-
-// -1 when p is set (left untouched); else a new record with the defaults; the OR of the
-// reset's result and the four service constructors' results; -2 (p nil) when a step raises.
-int NewSysBRec(sys_B_rec_t*& p, int32_t instance);
-int InitSysBRec(sys_B_rec_t* rec);  // -1 for nil, else base defaults and 0
-int FreeSysBRec(sys_B_rec_t*& p);   // -1 for nil, else frees all it owns, p := nil, 0
-
-// -1 when p is set; else a new record (x 240, y 15) and InitGlobalRec's result.
-int NewGlobalRec(global_rec_t*& p);
-int InitGlobalRec(global_rec_t* rec);  // -1 for nil, else locks and font table; 0
-int FreeGlobalRec(global_rec_t*& p);   // -1 for nil, -2 when freeing raises, else 0
-
-// 524288 when p is set; else a zero-filled record, 0.
-int NewAssignDocsKonfigRec(std::unique_ptr<AssignDocs_konfig_rec_t>& p);
-int InitAssignDocsKonfigRec(AssignDocs_konfig_rec_t* rec);                 // 32 for nil
-int FreeAssignDocsKonfigRec(std::unique_ptr<AssignDocs_konfig_rec_t>& p);  // 32 for nil
-
-int InitBildablageKFeldEbenen(BildablageCfg_rec_t& cfg);  // 0
-int InitScreenShotKFeldEbenen(BildablageCfg_rec_t& cfg);  // 0
-
-// Builds a whole system record: the record, the text access record (with a text module that
-// is constructed but not opened, when a text-module factory is installed), the process-wide
-// record, the settings record with the given ini path and the run-control record. The caller
-// frees it with FreeSystemRecord. Returns nil only when the system record itself cannot be
-// built; a non-zero result of a part is stored in result when given.
-system_rec_t* CreateSystemRecord(const std::string& ini_file_path, int* result = nullptr);
-void FreeSystemRecord(system_rec_t*& rec);
 
 }  // namespace lorvik

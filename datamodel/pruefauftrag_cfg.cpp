@@ -1,15 +1,11 @@
 // Reset of the inspection-order settings.
 #include "datamodel/pruefauftrag_cfg.h"
 
-#include "core/record_services.h"
-
 namespace lorvik {
 
 int InitPruefauftragCfg(PruefauftragCfg_rec_t* p) {
   if (p != nullptr) p->Construct();
   return 1;
 }
-
-void InstallPruefauftragServices() { GetRecordServices().InitPruefauftragCfg = InitPruefauftragCfg; }
 
 }  // namespace lorvik

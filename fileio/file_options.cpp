@@ -1,7 +1,7 @@
 // Defaults, allocation and release of the transfer-file option records.
 #include "fileio/file_options.h"
 
-#include "core/record_services.h"
+#include "kfields/kfeld_list.h"
 
 namespace lorvik {
 
@@ -12,10 +12,7 @@ constexpr int kAlreadySet = 501;
 constexpr int kNil = 502;
 constexpr int kFailed = 503;
 
-Owned<TKFeldList> NewList(const std::string& text) {
-  auto make = GetRecordServices().NewKFeldList;
-  return make != nullptr ? make(text) : nullptr;
-}
+Owned<TKFeldList> NewList(const std::string& text) { return MakeOwned<TKFeldList>(text); }
 
 }  // namespace
 
@@ -134,17 +131,16 @@ int InitSaveXmlControlEx(save_xml_control_rec_t* rec, const std::string& part_ke
                          const std::string& result_keys, const std::string& default_char_keys,
                          const std::string& k9000_keys, const std::string& db_info_keys) {
   if (rec == nullptr) return kNil;
-  const RecordServices& rs = GetRecordServices();
   *rec = save_xml_control_rec_t{};
   rec->SaveDefaultTagsOnly = true;
   rec->SaveGlobalInfo = true;
   rec->PartKeyList = NewList(part_keys);
   rec->CharKeyList = NewList(char_keys);
   rec->GroupKeyList = NewList(group_keys);
-  if (rs.NewResultKeyList != nullptr) rec->ResultKeyList = rs.NewResultKeyList(result_keys);
+  rec->ResultKeyList = MakeOwned<TResultKeyList>(result_keys);
   rec->DefaultCharKeyList = NewList(default_char_keys);
   rec->K9000KeyList = NewList(k9000_keys);
-  if (rs.NewDBInfoKeyList != nullptr) rec->DBInfoKeyList = rs.NewDBInfoKeyList(db_info_keys);
+  rec->DBInfoKeyList = MakeOwned<TDBInfoKeyList>(db_info_keys);
   return kOk;
 }
 
@@ -170,18 +166,6 @@ int DisposeSaveXmlControlEx(Owned<save_xml_control_rec_t>& p) {
   } catch (...) {
     return kFailed;
   }
-}
-
-void InstallFileOptionServices() {
-  RecordServices& rs = GetRecordServices();
-  rs.InitFIOSaveOption = InitFIOSaveOption;
-  rs.FinalizeFIOSaveOption = FinalizeFIOSaveOption;
-  rs.InitFIOLoadOption = InitFIOLoadOption;
-  rs.InitFileNewSaveOptions = InitFileNewSaveOptions;
-  rs.NewSaveXmlControl = NewSaveXmlControl;
-  rs.DisposeSaveXmlControl = DisposeSaveXmlControl;
-  rs.NewSaveXmlControlEx = NewSaveXmlControlEx;
-  rs.DisposeSaveXmlControlEx = DisposeSaveXmlControlEx;
 }
 
 }  // namespace lorvik

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "core/record_services.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
@@ -185,12 +184,6 @@ void CharArrayToStr(const char16_t* array, int highIndex, std::string& text) {
 void CopyCharArray(const char16_t* source, int sourceHighIndex, char16_t* target,
                    int targetHighIndex) {
   for (int i = 0; i <= targetHighIndex; ++i) target[i] = i <= sourceHighIndex ? source[i] : u'\0';
-}
-
-void InstallFontInfoServices() {
-  RecordServices& rs = GetRecordServices();
-  rs.CreateGlobalFontInfo = CreateGlobalFontInfo;
-  rs.FreeGlobalFontInfo = FreeGlobalFontInfo;
 }
 
 }  // namespace lorvik

@@ -78,7 +78,4 @@ void CharArrayToStr(const char16_t* array, int highIndex, std::string& text);
 void CopyCharArray(const char16_t* source, int sourceHighIndex, char16_t* target,
                    int targetHighIndex);
 
-// Puts the font-table routines into the core record services.
-void InstallFontInfoServices();
-
 }  // namespace lorvik

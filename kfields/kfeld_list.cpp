@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/masking.h"
-#include "core/record_services.h"
 
 namespace lorvik {
 

@@ -153,7 +153,4 @@ class TDoubleStringList {
   void Validate();  // pads the values with empty ones up to the number of names
 };
 
-// Puts the K-field list constructors into the core record services.
-void InstallKFeldListServices();
-
 }  // namespace lorvik

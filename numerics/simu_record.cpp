@@ -1,8 +1,6 @@
 // Defaults of the simulation settings.
 #include "numerics/simu_record.h"
 
-#include "core/record_services.h"
-
 namespace lorvik {
 
 void InitSimuRec(simu_rec_t* rec) {
@@ -17,14 +15,6 @@ void InitSimuRec(simu_rec_t* rec) {
   rec->gen_ver_rec_anf.nst = 5;
   rec->gen_ver_rec_anf.params[0].wert = 0.0;
   rec->gen_ver_rec_anf.params[1].wert = 1.0;
-}
-
-void InstallSimuRecServices() {
-  GetRecordServices().NewSimuRec = [] {
-    auto rec = MakeOwned<simu_rec_t>();
-    InitSimuRec(rec.get());
-    return rec;
-  };
 }
 
 }  // namespace lorvik

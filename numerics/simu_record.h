@@ -39,7 +39,4 @@ struct simu_rec_t {
 // Clears the record (both texts too) and sets its defaults; nothing for nil.
 void InitSimuRec(simu_rec_t* rec);
 
-// Puts the simulation record's constructor into the core record services.
-void InstallSimuRecServices();
-
 }  // namespace lorvik

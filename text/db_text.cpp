@@ -1,7 +1,6 @@
 // GetDBText and the other lookups on the text access record.
 #include "text/db_text.h"
 
-#include "core/record_services.h"
 #include "text/text_module.h"
 
 namespace lorvik {
@@ -130,10 +129,6 @@ void GetLanguageNameByKey(DB_text_t* p_DB_text, int32_t key, std::string& name) 
     name = lang->languagename;
   else
     name = "---";
-}
-
-void InstallTextRecordServices() {
-  GetRecordServices().NewDBTextModule = [] { return MakeOwned<TDBTextModule>(); };
 }
 
 }  // namespace lorvik

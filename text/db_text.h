@@ -41,8 +41,4 @@ std::string FillTextMarks(std::string text, std::string args, bool AllMarks);
 // The language's own name, or "---" when the key is not in the module's list.
 void GetLanguageNameByKey(DB_text_t* p_DB_text, int32_t key, std::string& name);
 
-// Installs the text module's factory into the core record services, so that a system record
-// built afterwards carries a module (constructed, not opened).
-void InstallTextRecordServices();
-
 }  // namespace lorvik

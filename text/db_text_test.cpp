@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/record_services.h"
 #include "text/fake_text_store.h"
 
 namespace lorvik {
@@ -106,20 +105,6 @@ TEST(DBTextFmt, FillsMarks) {
   std::string out;
   GetDBTextFmt(&rec, 1, 2, 3, 0, "v", true, out);
   EXPECT_EQ(out, "F,1,2,3,0v");
-}
-
-TEST(DBTextServices, SystemRecordGetsAnUnopenedModule) {
-  InstallTextRecordServices();
-  int rc = -1;
-  system_rec_t* sys = CreateSystemRecord("", &rc);
-  ASSERT_NE(sys, nullptr);
-  ASSERT_NE(sys->p_DB_text, nullptr);
-  ASSERT_TRUE(sys->p_DB_text->pDBTextModule);
-  EXPECT_TRUE(sys->p_DB_text->pDBTextModule->IsOffline());
-  EXPECT_EQ(GetDBText(sys->p_DB_text, 3, 10, 0, 0), "F,3,10,0,0");
-  FreeSystemRecord(sys);
-  EXPECT_EQ(sys, nullptr);
-  GetRecordServices().NewDBTextModule = nullptr;
 }
 
 }  // namespace

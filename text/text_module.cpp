@@ -12,6 +12,7 @@
 #include "core/format.h"
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
+#include "graphics/font_info.h"
 #include "platform/os/codepage.h"
 #include "text/iso_stamp.h"
 #include "text/vtx_file.h"
@@ -272,8 +273,7 @@ int TDBTextModule::TM_Codepage_from_key(int32_t Sprach_Key, bool Reset) {
     result = Reset ? 0 : FCurrentCodePage;
   }
   if (result == 0) {
-    const auto fixed = GetLanguageKeyConverters().LangKeyToCodePage;
-    result = fixed ? fixed(Sprach_Key) : 1252;
+    result = LangKeyToCodePage(Sprach_Key);
   }
   return result;
 }
@@ -289,8 +289,7 @@ int TDBTextModule::TM_CharSet_from_key(int32_t Sprach_Key, bool Reset) {
     result = Reset ? -1 : FCurrentCharSet;
   }
   if (result == -1) {
-    const auto fixed = GetLanguageKeyConverters().LangKeyToCharSet;
-    result = fixed ? fixed(Sprach_Key) : 0;
+    result = LangKeyToCharSet(Sprach_Key);
   }
   return result;
 }

@@ -37,13 +37,10 @@ using TTextDatabaseExceptionEvent = std::function<void(TDBTextModule* Sender, in
 // The code text of a missing text: "F,1,2,3,0".
 std::string TextCodeText(int32_t group, int32_t key, int32_t subkey, int32_t plural);
 
-// Language-key conversions the module falls back to when TXTAVAIL gives no code page or
-// character set. The graphics layer installs the full tables; until then every key maps to
-// the western defaults (1252 and 0). Code pages are checked with the code-page conversions of
-// platform/os unless IsCodePageValid is set.
+// Where TXTAVAIL gives no code page or character set, the module takes the language-key tables
+// of the font table (graphics/font_info.h). Code pages are checked with the code-page
+// conversions of platform/os unless IsCodePageValid is set.
 struct LanguageKeyConverters {
-  int (*LangKeyToCodePage)(int key) = nullptr;
-  int (*LangKeyToCharSet)(int key) = nullptr;
   // Whether the machine can convert a code page.
   bool (*IsCodePageValid)(int code_page) = nullptr;
 };

@@ -1,13 +1,9 @@
-#include "services/record_setup.h"
+#include "system/system_record.h"
 
 #include <gtest/gtest.h>
 
 #include "alarms/alarm_lists.h"
 #include "alarms/smp99_controller.h"
-#include "core/record_services.h"
-#include "core/steuer_record.h"
-#include "core/sys_record.h"
-#include "datamodel/pruefauftrag_cfg.h"
 #include "fileio/error_logger.h"
 #include "fileio/file_options.h"
 #include "graphics/font_info.h"
@@ -16,22 +12,15 @@
 #include "numerics/simu_record.h"
 #include "services/iqs_params.h"
 #include "services/sap_settings.h"
+#include "system/steuer_record.h"
+#include "system/sys_record.h"
+#include "text/db_text.h"
 #include "text/text_module.h"
 
 namespace lorvik {
 namespace {
 
-class FullSystemRecord : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetRecordServices();
-    InstallRecordServices();
-  }
-  void TearDown() override { GetRecordServices() = saved_; }
-  RecordServices saved_;
-};
-
-TEST_F(FullSystemRecord, SettingsRecordEntriesOfEveryLayer) {
+TEST(FullSystemRecord, SettingsRecordEntriesOfEveryLayer) {
   int result = -1;
   system_rec_t* sys = CreateSystemRecord("", &result);
   EXPECT_EQ(result, 0);
@@ -89,7 +78,7 @@ TEST_F(FullSystemRecord, SettingsRecordEntriesOfEveryLayer) {
   EXPECT_EQ(sys, nullptr);
 }
 
-TEST_F(FullSystemRecord, RunControlRecordEntriesOfEveryLayer) {
+TEST(FullSystemRecord, RunControlRecordEntriesOfEveryLayer) {
   steuer_B_rec_t* p = nullptr;
   ASSERT_EQ(NewSteuerBRec(p), 0);
   const std::string werte =
@@ -115,9 +104,14 @@ TEST_F(FullSystemRecord, RunControlRecordEntriesOfEveryLayer) {
   EXPECT_EQ(FreeSteuerBRec(p), 0);
 }
 
-TEST_F(FullSystemRecord, TextModuleUsesTheLanguageKeyTables) {
-  EXPECT_EQ(GetLanguageKeyConverters().LangKeyToCodePage(7), 1251);
-  EXPECT_EQ(GetLanguageKeyConverters().LangKeyToCharSet(81), 128);
+TEST(FullSystemRecord, TextModuleIsConstructedButNotOpened) {
+  int rc = -1;
+  SystemRecordPtr sys = MakeSystemRecord("", &rc);
+  EXPECT_EQ(rc, 0);
+  ASSERT_NE(sys->p_DB_text, nullptr);
+  ASSERT_TRUE(sys->p_DB_text->pDBTextModule);
+  EXPECT_TRUE(sys->p_DB_text->pDBTextModule->IsOffline());
+  EXPECT_EQ(GetDBText(sys->p_DB_text, 3, 10, 0, 0), "F,3,10,0,0");
 }
 
 }  // namespace

@@ -1,22 +1,12 @@
-#include "core/sys_record.h"
+#include "system/sys_record.h"
 
 #include <gtest/gtest.h>
 
-#include "core/record_services.h"
-#include "core/steuer_record.h"
+#include "system/steuer_record.h"
+#include "system/system_record.h"
 
 namespace lorvik {
 namespace {
-
-// Restores the installed factories when a test replaces some of them.
-class RecordServicesGuard {
- public:
-  RecordServicesGuard() : saved_(GetRecordServices()) {}
-  ~RecordServicesGuard() { GetRecordServices() = saved_; }
-
- private:
-  RecordServices saved_;
-};
 
 TEST(SysBRec, DefaultsOfAFreshRecord) {
   sys_B_rec_t* p = nullptr;
@@ -127,27 +117,6 @@ TEST(SysBRec, ResultCodes) {
   EXPECT_EQ(FreeAssignDocsKonfigRec(docs), 0);
 }
 
-TEST(SysBRec, ServiceConstructorResultsAreOred) {
-  RecordServicesGuard guard;
-  GetRecordServices().NewSapConnectionRec = [](Owned<sap_connection_rec_t>&) { return 1; };
-  GetRecordServices().NewIQSSettingsParam = [](Owned<TIQSSettingsParam>&) { return 4; };
-  sys_B_rec_t* p = nullptr;
-  EXPECT_EQ(NewSysBRec(p, 0), 5);
-  ASSERT_NE(p, nullptr);  // still complete and usable
-  EXPECT_EQ(p->Database_CommandTimeout, 120);
-  FreeSysBRec(p);
-}
-
-TEST(SysBRec, AFailingStepGivesMinusTwoAndNoRecord) {
-  RecordServicesGuard guard;
-  GetRecordServices().NewIQSConnectionParam = [](Owned<TIQSConnectionParam>&) -> int {
-    throw std::runtime_error("no memory");
-  };
-  sys_B_rec_t* p = nullptr;
-  EXPECT_EQ(NewSysBRec(p, 0), -2);
-  EXPECT_EQ(p, nullptr);
-}
-
 TEST(SystemRec, InitAndFullSetUp) {
   system_rec_t s;
   s.modul_key = 5;
@@ -201,25 +170,6 @@ TEST(SteuerBRec, DefaultsAndResultCodes) {
   EXPECT_EQ(FreeSteuerBRec(p), 0);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(FreeSteuerBRec(p), -1);
-}
-
-TEST(SteuerBRec, FreeOwnedObject) {
-  Owned<void> empty;
-  EXPECT_EQ(FreeOwnedObject(empty), 32);
-  static int freed = 0;
-  Owned<int> obj(new int(4), HookDeleter<int>{[](int* p) {
-                   ++freed;
-                   delete p;
-                 }});
-  EXPECT_EQ(FreeOwnedObject(obj), 0);
-  EXPECT_FALSE(obj);
-  EXPECT_EQ(freed, 1);
-  Owned<int> bad(new int(5), HookDeleter<int>{[](int* p) {
-                   delete p;
-                   throw std::runtime_error("destructor failed");
-                 }});
-  EXPECT_EQ(FreeOwnedObject(bad), 1);
-  EXPECT_FALSE(bad);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Allocation, defaults and teardown of the run-control record.
-#include "core/steuer_record.h"
+#include "system/steuer_record.h"
 
-#include "core/record_services.h"
+#include "alarms/alarm_lists.h"
+#include "datamodel/pruefauftrag_cfg.h"
+#include "kfields/kfeld_list.h"
+#include "kfields/sollfelder_filter_list.h"
+#include "numerics/simu_record.h"
 
 namespace lorvik {
 
@@ -26,31 +30,25 @@ int InitSteuerBRec(steuer_B_rec_t* rec) {
 
 int NewSteuerBRec(steuer_B_rec_t*& p) {
   if (p != nullptr) return -1;
-  const RecordServices& rs = GetRecordServices();
   try {
     p = new steuer_B_rec_t;
     int result = InitSteuerBRec(p);
     if (result != 0) return result;
     // The value-field and measurand lists fill themselves with their default texts.
-    if (rs.NewWerteKFeldList != nullptr) {
-      p->WerteKFeldList = rs.NewWerteKFeldList("");
-      p->DBO_ZD_SortOrder = rs.NewWerteKFeldList("");
-    }
-    if (rs.NewKFeldList != nullptr) {
-      p->TeilSollKFeldList = rs.NewKFeldList(kTeilSollKFeldListDefault);
-      p->MerkmalSollKFeldList = rs.NewKFeldList(kMerkmalSollKFeldListDefault);
-    }
-    if (rs.NewSollFelderFilterList != nullptr)
-      p->MMSollFelderFilterList = rs.NewSollFelderFilterList();
-    if (rs.NewMessgroesseList != nullptr)
-      p->MessgroesseList = rs.NewMessgroesseList("");
-    if (rs.NewSimuRec != nullptr) p->p_simu_rec = rs.NewSimuRec();
-    if (rs.NewAlarmColorList != nullptr) p->AlarmColorListAW = rs.NewAlarmColorList();
-    if (rs.NewAlarmRangfolgeList != nullptr) p->AlarmRangfolgeList = rs.NewAlarmRangfolgeList();
-    if (rs.NewAlarmGroups != nullptr) p->AlarmGroups = rs.NewAlarmGroups();
+    p->WerteKFeldList = MakeOwned<TWerteKFeldList>("");
+    p->DBO_ZD_SortOrder = MakeOwned<TWerteKFeldList>("");
+    p->TeilSollKFeldList = MakeOwned<TKFeldList>(kTeilSollKFeldListDefault);
+    p->MerkmalSollKFeldList = MakeOwned<TKFeldList>(kMerkmalSollKFeldListDefault);
+    p->MMSollFelderFilterList = MakeOwned<TSollFelderFilterList>();
+    p->MessgroesseList = MakeOwned<TMessgroesseList>("");
+    p->p_simu_rec = MakeOwned<simu_rec_t>();
+    InitSimuRec(p->p_simu_rec.get());
+    p->AlarmColorListAW = MakeOwned<TAlarmColorList>();
+    p->AlarmRangfolgeList = MakeOwned<TAlarmRangfolgeList>();
+    p->AlarmGroups = MakeOwned<TAlarmGroups>();
     p->UseCharsOfGroup = false;
     p->Server_DoSortGrafikList = 0;
-    if (rs.InitPruefauftragCfg != nullptr) rs.InitPruefauftragCfg(&p->PruefauftragCfg_rec);
+    InitPruefauftragCfg(&p->PruefauftragCfg_rec);
     p->DTLastAccessStarted = 0;
     p->DTLastAccessFinalized = 0;
     p->PendingDoActionCounter = 0;
