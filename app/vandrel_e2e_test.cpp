@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "db/table_names.h"
-#include "dbdef/table_names_of_db.h"
+#include "db/table_names_of_db.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 

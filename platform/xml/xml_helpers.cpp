@@ -1,5 +1,5 @@
 // XML document helpers.
-#include "db/xml_helpers.h"
+#include "platform/xml/xml_helpers.h"
 
 #include <strings.h>
 
@@ -7,10 +7,6 @@
 #include <cstdlib>
 
 namespace lorvik {
-
-std::string VariantToText(const dac::Value& v, const std::string& def) {
-  return v.IsNull() ? def : v.AsString();
-}
 
 std::string XmlGetAttrStr(pugi::xml_node element, const char* name, const std::string& def) {
   pugi::xml_attribute a = element.attribute(name);

@@ -8,12 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dac/value.h"
-
 namespace lorvik {
-
-// `def` for a NULL value, else the value as text.
-std::string VariantToText(const dac::Value& v, const std::string& def);
 
 // Attribute reads; `def` when the element or attribute is missing (or, for numbers, when the
 // text is no number; floats use "." as separator).

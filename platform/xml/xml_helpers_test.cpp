@@ -1,4 +1,4 @@
-#include "db/xml_helpers.h"
+#include "platform/xml/xml_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,6 @@ TEST(XmlHelpers, StringListsAndIndent) {
             "<R>\r\n\t<L>\r\n\t\t<Item No=\"0\" Str=\"a\"/>\r\n\t\t<Item No=\"1\" Str=\"b&amp;c\""
             "/>\r\n\t</L>\r\n</R>");
   EXPECT_EQ(Tabs(3), "\t\t\t");
-  EXPECT_EQ(VariantToText(dac::Value(), "none"), "none");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Table-name lists from the meta information of a connection.
-#include "dbdef/table_names_of_db.h"
+#include "db/table_names_of_db.h"
 
 #include "db/table_names.h"
 #include "platform/dac/connection.h"
