@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
 

@@ -19,7 +19,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/packed_definition.h"
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/connection.h"
 
 namespace {

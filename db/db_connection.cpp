@@ -18,7 +18,7 @@
 #include "db/oracle_metainfo_hook.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
-#include "platform/dac/odbc_driver_list.h"
+#include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {

@@ -11,8 +11,8 @@
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
 #include "db/query_wrappers.h"
-#include "platform/dac/access_service.h"
-#include "platform/dac/test_driver.h"
+#include "platform/dac/sqlite/access_service.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
 namespace {

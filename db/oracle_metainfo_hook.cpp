@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "db/ddl_oracle.h"
-#include "platform/dac/odbc_driver.h"
+#include "platform/dac/odbc/odbc_driver.h"
 
 namespace lorvik {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dac/odbc_driver.h"
+#include "platform/dac/odbc/odbc_driver.h"
 
 namespace lorvik {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "db/db_connection.h"
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 
 namespace lorvik {
 namespace {

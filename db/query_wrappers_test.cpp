@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "db/offline_state.h"
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 
 namespace lorvik {
 namespace {

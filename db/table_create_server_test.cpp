@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/table_create.h"
-#include "platform/dac/test_driver.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/command.h"
 #include "platform/dac/mem_table.h"
 

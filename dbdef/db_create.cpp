@@ -15,7 +15,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/server_routines.h"
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/error.h"
 
 namespace lorvik {

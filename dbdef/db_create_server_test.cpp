@@ -5,7 +5,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
-#include "platform/dac/test_driver.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
 namespace {

@@ -16,7 +16,7 @@
 #include "dbdef/packed_definition.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
-#include "platform/dac/test_db.h"
+#include "platform/dac/testing/test_db.h"
 
 namespace lorvik {
 namespace {

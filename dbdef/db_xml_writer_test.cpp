@@ -11,7 +11,7 @@
 #include "dbdef/definition_tool.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/query.h"
-#include "platform/dac/test_db.h"
+#include "platform/dac/testing/test_db.h"
 #include "platform/xml/xml_document.h"
 
 namespace lorvik {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/connection.h"
 #include "text/db_text.h"
 #include "text/field_translator.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dac/query.h"
-#include "platform/dac/test_db.h"
+#include "platform/dac/testing/test_db.h"
 
 namespace lorvik::dac {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
-#include "platform/dac/test_db.h"
+#include "platform/dac/testing/test_db.h"
 
 namespace lorvik::dac {
 namespace {

@@ -127,9 +127,16 @@ class DriverConnection {
 using DriverFactory =
     std::function<std::unique_ptr<DriverConnection>(const ConnectionDefinition& def)>;
 
+// The physical drivers behind the built-in DriverIDs: "MSAcc" opens the embedded file database
+// (or ODBC when the definition names an ODBCDriver or DataSource), "MSSQL" and "Ora" open ODBC.
+// Each driver library provides itself when a program links it (its CMake target makes the linker
+// keep the providing object); a DriverID whose driver is missing fails to open, naming it.
+enum class PhysicalDriver { kEmbedded, kOdbc };
+void ProvidePhysicalDriver(PhysicalDriver which, DriverFactory factory);
+
 // Registers (or replaces) the driver of a DriverID (compared without regard to case) and returns
 // the factory it replaced (empty when none), so that a test can put it back. Thread-safe.
-// "MSAcc" (embedded file database) and "PG" (known by name, fails when opened) are built in.
+// "MSAcc", "MSSQL", "Ora" (see above) and "PG" (known by name, fails when opened) are built in.
 DriverFactory RegisterDriver(const std::string& driver_id, DriverFactory factory);
 // Removes a registration; a built-in driver is then back in force. Thread-safe.
 void UnregisterDriver(const std::string& driver_id);

@@ -5,8 +5,8 @@
 
 #include "platform/dac/driver.h"
 #include "platform/dac/error.h"
-#include "platform/dac/odbc_driver.h"
-#include "platform/dac/sqlite_driver.h"
+#include "platform/dac/odbc/odbc_driver.h"
+#include "platform/dac/sqlite/sqlite_driver.h"
 
 namespace lorvik::dac {
 namespace {
@@ -17,6 +17,32 @@ struct CaseLess {
   }
 };
 
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// The physical drivers linked into this program, by kind.
+std::map<PhysicalDriver, DriverFactory>& Physical() {
+  static std::map<PhysicalDriver, DriverFactory> table;
+  return table;
+}
+
+DriverFactory PhysicalFactory(PhysicalDriver which) {
+  std::lock_guard lock(RegistryMutex());
+  auto it = Physical().find(which);
+  return it == Physical().end() ? DriverFactory() : it->second;
+}
+
+std::unique_ptr<DriverConnection> OpenWith(PhysicalDriver which, const ConnectionDefinition& def) {
+  DriverFactory factory = PhysicalFactory(which);
+  if (!factory)
+    throw DacError(ErrorKind::kOther,
+                   std::string("The ") + (which == PhysicalDriver::kEmbedded ? "embedded" : "ODBC") +
+                       " driver for '" + def.DriverID() + "' is not part of this program");
+  return factory(def);
+}
+
 std::unique_ptr<DriverConnection> OpenUnsupported(const ConnectionDefinition& def) {
   throw DacError(ErrorKind::kOther,
                  "The driver '" + def.DriverID() + "' is not supported by this system");
@@ -25,24 +51,23 @@ std::unique_ptr<DriverConnection> OpenUnsupported(const ConnectionDefinition& de
 // "MSAcc" goes through ODBC when the connection names an Access ODBC driver or data source.
 std::unique_ptr<DriverConnection> OpenAccess(const ConnectionDefinition& def) {
   if (!def.Get("ODBCDriver").empty() || !def.Get("DataSource").empty())
-    return OpenOdbcConnection(def);
-  return OpenSqliteConnection(def);
+    return OpenWith(PhysicalDriver::kOdbc, def);
+  return OpenWith(PhysicalDriver::kEmbedded, def);
 }
 
-// Drivers every program has; a registration overrides them.
+std::unique_ptr<DriverConnection> OpenServer(const ConnectionDefinition& def) {
+  return OpenWith(PhysicalDriver::kOdbc, def);
+}
+
+// Drivers every program knows by name; a registration overrides them.
 const std::map<std::string, DriverFactory, CaseLess>& BuiltIns() {
   static const std::map<std::string, DriverFactory, CaseLess> table = {
       {"MSAcc", &OpenAccess},
-      {"MSSQL", &OpenOdbcConnection},
-      {"Ora", &OpenOdbcConnection},
+      {"MSSQL", &OpenServer},
+      {"Ora", &OpenServer},
       {"PG", &OpenUnsupported},
   };
   return table;
-}
-
-std::mutex& RegistryMutex() {
-  static std::mutex m;
-  return m;
 }
 
 std::map<std::string, DriverFactory, CaseLess>& Registered() {
@@ -56,6 +81,11 @@ std::unique_ptr<DriverStatement> DriverConnection::PrepareProc(const std::string
                                                                const std::vector<Param>&) {
   throw DacError(ErrorKind::kOther,
                  "Stored procedures are not supported by this driver: " + name);
+}
+
+void ProvidePhysicalDriver(PhysicalDriver which, DriverFactory factory) {
+  std::lock_guard lock(RegistryMutex());
+  Physical()[which] = std::move(factory);
 }
 
 DriverFactory RegisterDriver(const std::string& driver_id, DriverFactory factory) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dac/access_sql.h"
+#include "platform/dac/sqlite/access_sql.h"
 
 struct sqlite3;
 

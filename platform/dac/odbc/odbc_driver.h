@@ -12,7 +12,7 @@
 
 #include "platform/dac/conn_def.h"
 #include "platform/dac/driver.h"
-#include "platform/dac/odbc_connection_string.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
 
 namespace lorvik::dac {
 

@@ -1,11 +1,11 @@
 // Parameter binding, execution and fetching of ODBC statements.
-#include "platform/dac/odbc_statement.h"
+#include "platform/dac/odbc/odbc_statement.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/dac/odbc_types.h"
+#include "platform/dac/odbc/odbc_types.h"
 
 namespace lorvik::dac::odbc {
 

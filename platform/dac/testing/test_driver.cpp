@@ -1,6 +1,6 @@
 // The in-memory test server: fixture and DDL into a catalog, answers from it, and the record of
 // every statement.
-#include "platform/dac/test_driver.h"
+#include "platform/dac/testing/test_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +12,9 @@
 
 #include "platform/dac/conn_def.h"
 #include "platform/dac/filter_expr.h"
-#include "platform/dac/odbc_driver.h"
-#include "platform/dac/odbc_handles.h"
-#include "platform/dac/odbc_types.h"
+#include "platform/dac/odbc/odbc_driver.h"
+#include "platform/dac/odbc/odbc_handles.h"
+#include "platform/dac/odbc/odbc_types.h"
 
 namespace lorvik::dac {
 

@@ -1,9 +1,9 @@
 // Mapping of ODBC SQL types onto the layer's data types.
-#include "platform/dac/odbc_types.h"
+#include "platform/dac/odbc/odbc_types.h"
 
 #include <sqlucode.h>
 
-#include "platform/dac/odbc_handles.h"
+#include "platform/dac/odbc/odbc_handles.h"
 
 namespace lorvik::dac::odbc {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/connection.h"
 
 namespace lorvik::dac::testing {

@@ -1,7 +1,7 @@
 // Driver discovery through SQLDrivers.
-#include "platform/dac/odbc_driver_list.h"
+#include "platform/dac/odbc/odbc_driver_list.h"
 
-#include "platform/dac/odbc_handles.h"
+#include "platform/dac/odbc/odbc_handles.h"
 
 namespace lorvik::dac::odbc {
 

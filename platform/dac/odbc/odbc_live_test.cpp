@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/dac/error.h"
-#include "platform/dac/odbc_driver.h"
+#include "platform/dac/odbc/odbc_driver.h"
 #include "platform/dac/sql_params.h"
 
 namespace lorvik::dac {

@@ -1,5 +1,5 @@
 // Parsing the Access DDL forms and rewriting Access expressions for the embedded database.
-#include "platform/dac/access_sql.h"
+#include "platform/dac/sqlite/access_sql.h"
 #include "platform/os/ascii.h"
 
 #include <cctype>

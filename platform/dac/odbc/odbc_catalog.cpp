@@ -1,13 +1,13 @@
 // The ODBC catalog functions laid out as the layer's meta-information results.
-#include "platform/dac/odbc_catalog.h"
+#include "platform/dac/odbc/odbc_catalog.h"
 
 #include <algorithm>
 #include <map>
 
 #include "platform/dac/filter_expr.h"
 #include "platform/dac/meta_info.h"
-#include "platform/dac/odbc_statement.h"
-#include "platform/dac/odbc_types.h"
+#include "platform/dac/odbc/odbc_statement.h"
+#include "platform/dac/odbc/odbc_types.h"
 #include "platform/dac/sql_params.h"
 
 namespace lorvik::dac::odbc {

@@ -1,4 +1,4 @@
-#include "platform/dac/odbc_driver.h"
+#include "platform/dac/odbc/odbc_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include "platform/dac/connection.h"
 #include "platform/dac/error.h"
-#include "platform/dac/odbc_driver_list.h"
-#include "platform/dac/odbc_handles.h"
-#include "platform/dac/odbc_statement.h"
-#include "platform/dac/odbc_types.h"
+#include "platform/dac/odbc/odbc_driver_list.h"
+#include "platform/dac/odbc/odbc_handles.h"
+#include "platform/dac/odbc/odbc_statement.h"
+#include "platform/dac/odbc/odbc_types.h"
 #include "platform/dac/sql_params.h"
 
 namespace lorvik::dac {

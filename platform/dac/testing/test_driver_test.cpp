@@ -1,4 +1,4 @@
-#include "platform/dac/test_driver.h"
+#include "platform/dac/testing/test_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The SQLite session behind "MSAcc": opening, statements, values, errors and transactions.
-#include "platform/dac/sqlite_driver.h"
+#include "platform/dac/sqlite/sqlite_driver.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/dac/access_sql.h"
+#include "platform/dac/sqlite/access_sql.h"
 #include "platform/dac/error.h"
-#include "platform/dac/sqlite_session.h"
+#include "platform/dac/sqlite/sqlite_session.h"
 
 namespace lorvik::dac {
 namespace {
@@ -295,4 +295,13 @@ std::unique_ptr<DriverConnection> OpenSqliteConnection(const ConnectionDefinitio
   return std::make_unique<SqliteConnection>(SqliteSession::Open(def));
 }
 
+namespace {
+// Kept by the linker through the CMake target (see platform/dac/sqlite/CMakeLists.txt).
+const bool kProvided = (ProvidePhysicalDriver(PhysicalDriver::kEmbedded, &OpenSqliteConnection), true);
+}  // namespace
+
 }  // namespace lorvik::dac
+
+// The symbol the linker is told to keep; it pulls this object, and so the provider above, into
+// every program that links the embedded driver.
+extern "C" void lorvik_dac_sqlite_driver() {}

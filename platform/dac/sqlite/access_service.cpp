@@ -1,5 +1,5 @@
 // Creating and compacting embedded database files.
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "platform/dac/error.h"
-#include "platform/dac/sqlite_catalog.h"
-#include "platform/dac/sqlite_session.h"
+#include "platform/dac/sqlite/sqlite_catalog.h"
+#include "platform/dac/sqlite/sqlite_session.h"
 
 namespace lorvik::dac {
 namespace {

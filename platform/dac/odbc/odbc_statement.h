@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/dac/driver.h"
-#include "platform/dac/odbc_handles.h"
+#include "platform/dac/odbc/odbc_handles.h"
 
 namespace lorvik::dac::odbc {
 

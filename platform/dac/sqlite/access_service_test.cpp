@@ -1,10 +1,10 @@
-#include "platform/dac/access_service.h"
+#include "platform/dac/sqlite/access_service.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/dac/test_db.h"
+#include "platform/dac/testing/test_db.h"
 
 namespace lorvik::dac {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dac/access_sql.h"
+#include "platform/dac/sqlite/access_sql.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/driver.h"
 #include "platform/dac/error.h"

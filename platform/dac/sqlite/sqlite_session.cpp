@@ -1,5 +1,5 @@
 // Opening an embedded database file and the per-session services (time-out, identity).
-#include "platform/dac/sqlite_session.h"
+#include "platform/dac/sqlite/sqlite_session.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

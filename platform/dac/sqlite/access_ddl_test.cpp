@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/dac/access_sql.h"
+#include "platform/dac/sqlite/access_sql.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
-#include "platform/dac/test_db.h"
+#include "platform/dac/testing/test_db.h"
 
 namespace lorvik::dac {
 namespace {

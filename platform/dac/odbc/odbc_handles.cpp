@@ -1,5 +1,5 @@
 // ODBC handle ownership, UTF-16 conversion and diagnostics.
-#include "platform/dac/odbc_handles.h"
+#include "platform/dac/odbc/odbc_handles.h"
 
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include <strings.h>
 
 #include "platform/dac/error.h"
-#include "platform/dac/sqlite_catalog.h"
-#include "platform/dac/sqlite_session.h"
+#include "platform/dac/sqlite/sqlite_catalog.h"
+#include "platform/dac/sqlite/sqlite_session.h"
 
 namespace lorvik::dac {
 namespace {

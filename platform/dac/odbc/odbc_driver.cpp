@@ -1,14 +1,14 @@
 // ODBC sessions: connecting, transactions, time-outs, cancelling and the registration of the
 // driver in the layer's registry.
-#include "platform/dac/odbc_driver.h"
+#include "platform/dac/odbc/odbc_driver.h"
 
 #include <cstdlib>
 
 #include "platform/dac/error.h"
-#include "platform/dac/odbc_catalog.h"
-#include "platform/dac/odbc_driver_list.h"
-#include "platform/dac/odbc_handles.h"
-#include "platform/dac/odbc_statement.h"
+#include "platform/dac/odbc/odbc_catalog.h"
+#include "platform/dac/odbc/odbc_driver_list.h"
+#include "platform/dac/odbc/odbc_handles.h"
+#include "platform/dac/odbc/odbc_statement.h"
 
 namespace lorvik::dac {
 
@@ -309,4 +309,13 @@ std::unique_ptr<DriverConnection> OpenOdbcConnection(const ConnectionDefinition&
   return connection;
 }
 
+namespace {
+// Kept by the linker through the CMake target (see platform/dac/odbc/CMakeLists.txt).
+const bool kProvided = (ProvidePhysicalDriver(PhysicalDriver::kOdbc, &OpenOdbcConnection), true);
+}  // namespace
+
 }  // namespace lorvik::dac
+
+// The symbol the linker is told to keep; it pulls this object, and so the provider above, into
+// every program that links the ODBC driver.
+extern "C" void lorvik_dac_odbc_driver() {}

@@ -1,9 +1,9 @@
-#include "platform/dac/odbc_connection_string.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/dac/error.h"
-#include "platform/dac/odbc_driver_list.h"
+#include "platform/dac/odbc/odbc_driver_list.h"
 
 namespace lorvik::dac::odbc {
 namespace {

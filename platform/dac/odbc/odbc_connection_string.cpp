@@ -1,12 +1,12 @@
 // Building the ODBC connection string of a connection definition.
-#include "platform/dac/odbc_connection_string.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
 
 #include <optional>
 #include <utility>
 
 #include "platform/dac/error.h"
-#include "platform/dac/odbc_driver_list.h"
-#include "platform/dac/odbc_handles.h"
+#include "platform/dac/odbc/odbc_driver_list.h"
+#include "platform/dac/odbc/odbc_handles.h"
 
 namespace lorvik::dac::odbc {
 
