@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "db/ddl_oracle.h"
+#include "platform/dac/oracle_types.h"
 
 namespace lorvik {
 
@@ -36,41 +37,16 @@ class Conditions {
   bool started_ = false;
 };
 
-// Oracle type names in the order of the decodes, with their data type and attribute bits.
-struct OraTypeRow {
-  const char* name;
-  int data_type;
-  int attributes;
-};
-constexpr OraTypeRow kTypeRowsBeforeTimestamps[] = {
-    {"CHAR", 23, 16389},           {"VARCHAR", 23, 16385},        {"VARCHAR2", 23, 16385},
-    {"NCHAR", 24, 16389},          {"NCHAR VARYING", 24, 16385},  {"NVARCHAR2", 24, 16385},
-    {"NUMBER", 15, 16385},         {"FLOAT", 11, 16385},          {"DATE", 16, 16385},
-    {"RAW", 25, 16385},            {"LONG", 27, 16392},           {"LONG RAW", 26, 16392},
-    {"ROWID", 23, 16455},          {"UROWID", 23, 16451},         {"NCLOB", 32, 16392},
-    {"CLOB", 31, 16392},           {"BLOB", 30, 16392},           {"BFILE", 33, 18440},
-    {"CFILE", 33, 18440},          {"NATIVE INTEGER", 4, 16385},  {"BINARY_INTEGER", 4, 16385},
-    {"REF CURSOR", 35, 2},         {"PL/SQL BOOLEAN", 1, 0},      {"TIME", 19, 16385},
-    {"TIME WITH TIME ZONE", 19, 16385}, {"TIMESTAMP", 19, 16385},
-};
-constexpr OraTypeRow kTypeRowsAfterTimestamps[] = {
-    {"TIMESTAMP WITH TIME ZONE", 19, 16385},
-    {"TIMESTAMP WITH LOCAL TIME ZONE", 19, 16385},
-    {"INTERVAL YEAR TO MONTH", 21, 16385},
-    {"INTERVAL DAY TO SECOND", 22, 16385},
-    {"BINARY_FLOAT", 10, 16385},
-    {"BINARY_DOUBLE", 11, 16385},
-};
-constexpr int kBaseBit = 16384;  // caBase: set for table columns only
+constexpr int kBaseBit = kOracleBaseAttributes;  // caBase: set for table columns only
 
 // T(X): the data type number of an Oracle type name.
 std::string TypeDecode(const std::string& column) {
   std::string s = "DECODE(" + column;
-  for (const OraTypeRow& r : kTypeRowsBeforeTimestamps) {
+  for (const OracleTypeRow& r : OracleTypesBeforeTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + std::to_string(r.data_type);
   }
   for (int n = 1; n <= 9; ++n) s += ", 'TIMESTAMP(" + std::to_string(n) + ")', 19";
-  for (const OraTypeRow& r : kTypeRowsAfterTimestamps) {
+  for (const OracleTypeRow& r : OracleTypesAfterTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + std::to_string(r.data_type);
   }
   return s + ", 0)";
@@ -80,10 +56,10 @@ std::string TypeDecode(const std::string& column) {
 std::string AttributeDecode(bool for_columns, uint64_t version) {
   auto value = [&](int bits) { return std::to_string(for_columns ? bits : bits & ~kBaseBit); };
   std::string s = "DECODE(DATA_TYPE";
-  for (const OraTypeRow& r : kTypeRowsBeforeTimestamps) {
+  for (const OracleTypeRow& r : OracleTypesBeforeTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + value(r.attributes);
   }
-  for (const OraTypeRow& r : kTypeRowsAfterTimestamps) {
+  for (const OracleTypeRow& r : OracleTypesAfterTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + value(r.attributes);
   }
   s += ", " + value(kBaseBit) + ") + ";

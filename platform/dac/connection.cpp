@@ -150,12 +150,16 @@ void Connection::RunWithRecovery(const std::function<void()>& fn) {
     return;
   }
   try {
-    ++recovery_depth_;
+    // The depth goes back down however fn ends, or a single foreign exception would leave
+    // recovery switched off for the life of the connection.
+    struct Depth {
+      int& d;
+      explicit Depth(int& depth) : d(depth) { ++d; }
+      ~Depth() { --d; }
+    } depth(recovery_depth_);
     fn();
-    --recovery_depth_;
     return;
   } catch (const DacError& e) {
-    --recovery_depth_;
     if (e.kind() != ErrorKind::kConnectionLost) throw;
     // A transaction does not survive its session; the statement cannot be repeated in it.
     bool had_transaction = in_transaction_;

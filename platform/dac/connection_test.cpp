@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 #include <fstream>
 
@@ -307,6 +308,7 @@ class FlakyDriver : public DriverConnection {
  public:
   FlakyDriver(int* opens, bool* lost_once) : lost_once_(*lost_once) { ++*opens; }
   std::unique_ptr<DriverStatement> Prepare(const DriverSql& sql) override {
+    if (sql.text == "FOREIGN") throw std::runtime_error("not a layer error");
     if (sql.text == "LOSE" && !lost_once_) {
       lost_once_ = true;
       throw DacError(ErrorKind::kConnectionLost, "gone", 10054, "08S01");
@@ -346,6 +348,14 @@ TEST(Connection, LostConnectionIsReportedAndRecovered) {
   }
   EXPECT_EQ(events, (std::vector<std::string>{"lost", "recover:08S01", "restored"}));
   EXPECT_EQ(opens, 2);
+
+  // An exception the layer does not know passes through and leaves recovery working.
+  EXPECT_THROW(conn.ExecSQL("FOREIGN"), std::runtime_error);
+  lost_once = false;
+  events.clear();
+  EXPECT_THROW(conn.ExecSQL("LOSE"), DacError);
+  EXPECT_EQ(events, (std::vector<std::string>{"lost", "recover:08S01", "restored"}));
+  EXPECT_EQ(opens, 3);
 
   // Without a retry the error reaches the caller with its kind.
   conn.OnRecover = nullptr;

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "platform/dac/error.h"
+#include "platform/dac/sql_scanner.h"
 
 namespace lorvik::dac {
 namespace {
@@ -60,36 +61,11 @@ std::string Unquote(const std::string& s) {
 }  // namespace
 
 std::string SingleTableOfSelect(const std::string& sql) {
-  // Tokenise roughly: words, quoted names, punctuation.
+  // Words, quoted names (with their quotes), punctuation; a literal stands as "'".
   std::vector<std::string> toks;
-  size_t i = 0;
-  while (i < sql.size()) {
-    char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (c == '[' || c == '"' || c == '`') {
-      char close = c == '[' ? ']' : c;
-      size_t e = sql.find(close, i + 1);
-      if (e == std::string::npos) return {};
-      toks.push_back(sql.substr(i, e - i + 1));
-      i = e + 1;
-    } else if (c == '\'') {
-      size_t e = sql.find('\'', i + 1);
-      if (e == std::string::npos) return {};
-      toks.push_back("'");
-      i = e + 1;
-    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
-               static_cast<unsigned char>(c) >= 0x80) {
-      size_t b = i;
-      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
-                                sql[i] == '$' || sql[i] == '#' ||
-                                static_cast<unsigned char>(sql[i]) >= 0x80))
-        ++i;
-      toks.push_back(sql.substr(b, i - b));
-    } else {
-      toks.push_back(std::string(1, c));
-      ++i;
-    }
+  for (const SqlToken& t : SqlTokens(sql)) {
+    if (!t.closed) return {};
+    toks.push_back(t.Is(SqlTokenKind::kString) ? std::string("'") : std::string(t.text));
   }
   if (toks.empty() || UpperWord(toks[0]) != "SELECT") return {};
   int depth = 0;

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/dac/command.h"
+#include "platform/dac/sql_scanner.h"
 
 namespace lorvik::dac {
 namespace {
@@ -48,7 +49,7 @@ class Splitter {
   void Line(std::string line, int number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string trimmed = Trim(line);
-    if (!in_literal_ && !in_comment_) {
+    if (state_.close == 0) {
       bool terminator = dialect_ == ScriptDialect::kGoLines
                             ? strcasecmp(trimmed.c_str(), "GO") == 0
                             : trimmed == "/" || (trimmed == ";" && !in_block_);
@@ -68,9 +69,10 @@ class Splitter {
 
   // False when a literal or comment is still open.
   bool End(std::string& error) {
-    if (in_literal_ || in_comment_) {
+    if (state_.close != 0) {
       error = "line " + std::to_string(start_line_) + ": " +
-              (in_comment_ ? "comment" : "text literal") + " not closed at the end of the script";
+              (state_.close == '*' ? "comment" : "text literal") +
+              " not closed at the end of the script";
       return false;
     }
     Finish();
@@ -79,38 +81,26 @@ class Splitter {
 
  private:
   void Scan(const std::string& line, int number) {
+    SqlScanner scanner(line, state_);
+    SqlToken t;
     size_t seg = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-      char c = line[i];
-      if (in_comment_) {
-        if (c == '*' && i + 1 < line.size() && line[i + 1] == '/') {
-          in_comment_ = false;
-          ++i;
-        }
-        continue;
-      }
-      if (in_literal_) {
-        if (c == quote_) in_literal_ = false;  // a doubled quote reopens at once
-        continue;
-      }
-      if (c == '\'' || c == '"') {
-        in_literal_ = true;
-        quote_ = c;
-      } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
-        in_comment_ = true;
-        ++i;
-      } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
-        break;
-      } else if (c == ';' && dialect_ == ScriptDialect::kSemicolon && !in_block_) {
-        Append(line.substr(seg, i - seg));
+    while (scanner.Next(t)) {
+      if (t.Is(SqlTokenKind::kComment) && t.text.rfind("--", 0) == 0) break;
+      if (t.Is(SqlTokenKind::kPunct) && t.text == ";" &&
+          dialect_ == ScriptDialect::kSemicolon && !in_block_) {
+        Append(line.substr(seg, t.begin - seg));
         Finish();
-        seg = i + 1;
+        seg = t.begin + 1;
         std::string rest = Trim(line.substr(seg));
-        if (rest.empty() || rest.rfind("--", 0) == 0) return;
+        if (rest.empty() || rest.rfind("--", 0) == 0) {
+          state_ = scanner.State();
+          return;
+        }
         start_line_ = number;
         in_block_ = StartsBlock(rest);
       }
     }
+    state_ = scanner.State();
     Append(line.substr(seg));
   }
 
@@ -131,9 +121,7 @@ class Splitter {
   std::string current_;
   int start_line_ = 0;
   bool in_block_ = false;
-  bool in_literal_ = false;
-  bool in_comment_ = false;
-  char quote_ = '\'';
+  SqlScanState state_;  // a literal or comment open at the end of the line before
 };
 
 std::vector<std::string> SplitLines(const std::string& text) {

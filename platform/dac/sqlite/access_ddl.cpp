@@ -186,17 +186,19 @@ class DdlRunner {
   void Rebuild(const TableModel& old_model, const TableModel& m) {
     std::vector<std::string> recreate;
     {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? "
-                              "COLLATE NOCASE AND type IN ('index', 'trigger') AND sql IS NOT NULL",
-                         -1, &st, nullptr);
-      sqlite3_bind_text(st, 1, old_model.name.c_str(), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      // A failed read here would drop the indexes with the old table: it must fail the DDL.
+      const std::string sql =
+          "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? "
+          "COLLATE NOCASE AND type IN ('index', 'trigger') AND sql IS NOT NULL";
+      StmtPtr st = PrepareStmt(db_, sql);
+      sqlite3_bind_text(st.get(), 1, old_model.name.c_str(), -1, SQLITE_TRANSIENT);
+      int rc;
+      while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
         if (strncasecmp(name.c_str(), "lorvik_ctr_", 11) == 0) continue;
-        recreate.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        recreate.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
       }
-      sqlite3_finalize(st);
+      if (rc != SQLITE_DONE) throw SqliteError(db_, rc, sql);
     }
     const std::string tmp = "lorvik_rebuild_" + m.name;
     s_.Exec(CreateSql(m, tmp));
@@ -286,14 +288,14 @@ class DdlRunner {
 
   // Table of an index; "" when there is no such index.
   std::string IndexTable(const std::string& index) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? "
-                            "COLLATE NOCASE", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, index.c_str(), -1, SQLITE_TRANSIENT);
-    std::string t;
-    if (sqlite3_step(st) == SQLITE_ROW) t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    return t;
+    const std::string sql =
+        "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE";
+    StmtPtr st = PrepareStmt(db_, sql);
+    sqlite3_bind_text(st.get(), 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) return reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    if (rc != SQLITE_DONE) throw SqliteError(db_, rc, sql);
+    return {};
   }
 
   void CreateIndex(const AccessDdl& d) {

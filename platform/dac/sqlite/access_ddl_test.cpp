@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
 
 #include "platform/dac/sqlite/access_sql.h"
+#include "platform/dac/sqlite/sqlite_session.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
@@ -181,6 +185,42 @@ TEST(AccessDdl, FailedRebuildLeavesTableAsItWas) {
   c->Rollback();
   EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 2);
   EXPECT_EQ(ColumnRows(*c, "T"), before);
+}
+
+// Denies reading the statements of the schema, as a rebuild does to re-create the indexes.
+int DenySchemaText(void*, int action, const char* table, const char* column, const char*,
+                   const char*) {
+  bool schema = table && (std::strcmp(table, "sqlite_master") == 0 ||
+                          std::strcmp(table, "sqlite_schema") == 0);
+  return action == SQLITE_READ && schema && column && std::strcmp(column, "sql") == 0
+             ? SQLITE_DENY
+             : SQLITE_OK;
+}
+
+TEST(AccessDdl, RebuildThatCannotReadTheIndexesFailsAndKeepsThem) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (K INTEGER, S TEXT(10))");
+  c->ExecSQL("CREATE UNIQUE INDEX I_S ON T (S)");
+  const auto indexes = IndexRows(*c, "T");
+  ASSERT_EQ(indexes.size(), 1u);
+
+  auto session = SqliteSession::Open(ConnectionDefinition::Parse(db.ConnectionString()));
+  sqlite3_set_authorizer(session->db(), &DenySchemaText, nullptr);
+  AccessDdl ddl;
+  ASSERT_TRUE(ParseAccessDdl("ALTER TABLE T ADD N INTEGER", ddl));
+  try {
+    session->RunDdl(ddl);
+    ADD_FAILURE() << "no error";
+  } catch (const DacError& e) {
+    EXPECT_NE(std::string(e.what()).find("type IN ('index', 'trigger')"), std::string::npos)
+        << e.what();
+  }
+  sqlite3_set_authorizer(session->db(), nullptr, nullptr);
+  session.reset();
+
+  EXPECT_EQ(IndexRows(*c, "T"), indexes);
+  EXPECT_EQ(c->GetFieldNames("T"), (std::vector<std::string>{"K", "S"}));
 }
 
 TEST(AccessDdl, ViewsAreListedAsViews) {

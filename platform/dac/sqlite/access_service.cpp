@@ -80,12 +80,11 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest) {
   }
   if (Exists(dest)) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + dest);
   CheckTargetFolder(dest);
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(h.db, "VACUUM INTO ?", -1, &st, nullptr);
-  if (rc != SQLITE_OK) throw SqliteError(h.db, rc, "VACUUM INTO");
-  sqlite3_bind_text(st, 1, dest.c_str(), -1, SQLITE_TRANSIENT);
-  rc = sqlite3_step(st);
-  sqlite3_finalize(st);
+  {
+    StmtPtr st = PrepareStmt(h.db, "VACUUM INTO ?");
+    sqlite3_bind_text(st.get(), 1, dest.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(st.get());
+  }
   if (rc != SQLITE_DONE) {
     DacError e = SqliteError(h.db, rc, "VACUUM INTO " + dest);
     std::remove(dest.c_str());

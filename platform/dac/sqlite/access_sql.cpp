@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "platform/dac/error.h"
+#include "platform/dac/sql_scanner.h"
 #include "platform/dac/value.h"
 
 namespace lorvik::dac {
@@ -70,52 +71,39 @@ struct Tok {
 
 std::vector<Tok> Tokenize(const std::string& s) {
   std::vector<Tok> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    char c = s[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
-      while (i < s.size() && s[i] != '\n') ++i;
-    } else if (c == '[' || c == '"' || c == '`') {
-      char close = c == '[' ? ']' : c;
-      size_t e = s.find(close, i + 1);
-      if (e == std::string::npos)
-        throw DacError(ErrorKind::kOther, "Unclosed name in [" + s + "]", 0, "42000");
-      out.push_back({Tok::kName, s.substr(i + 1, e - i - 1)});
-      i = e + 1;
-    } else if (c == '\'') {
-      size_t e = i + 1;
-      for (;;) {
-        e = s.find('\'', e);
-        if (e == std::string::npos)
-          throw DacError(ErrorKind::kOther, "Unclosed text in [" + s + "]", 0, "42000");
-        if (e + 1 < s.size() && s[e + 1] == '\'') {
-          e += 2;
-          continue;
+  size_t last_end = std::string::npos;  // end of the token before, to join a sign to its number
+  for (const SqlToken& t : SqlTokens(s)) {
+    const size_t end = t.begin + t.text.size();
+    switch (t.kind) {
+      case SqlTokenKind::kQuotedName:
+        if (!t.closed) throw DacError(ErrorKind::kOther, "Unclosed name in [" + s + "]", 0, "42000");
+        out.push_back({Tok::kName, t.Unquoted()});
+        break;
+      case SqlTokenKind::kString:
+        if (!t.closed) throw DacError(ErrorKind::kOther, "Unclosed text in [" + s + "]", 0, "42000");
+        out.push_back({Tok::kString, std::string(t.text)});
+        break;
+      case SqlTokenKind::kNumber:
+        // "-1", "+2", ".5": a sign or point right before the digits belongs to the number.
+        if (!out.empty() && out.back().kind == Tok::kPunct && last_end == t.begin &&
+            (out.back().text == "-" || out.back().text == "+" || out.back().text == ".")) {
+          out.back() = {Tok::kNumber, out.back().text + std::string(t.text)};
+        } else {
+          out.push_back({Tok::kNumber, std::string(t.text)});
         }
         break;
-      }
-      out.push_back({Tok::kString, s.substr(i, e - i + 1)});
-      i = e + 1;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               ((c == '-' || c == '+' || c == '.') && i + 1 < s.size() &&
-                std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      size_t b = i++;
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
-      out.push_back({Tok::kNumber, s.substr(b, i - b)});
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
-               static_cast<unsigned char>(c) >= 0x80) {
-      size_t b = i;
-      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' ||
-                              s[i] == '$' || s[i] == '#' ||
-                              static_cast<unsigned char>(s[i]) >= 0x80))
-        ++i;
-      out.push_back({Tok::kWord, s.substr(b, i - b)});
-    } else {
-      out.push_back({Tok::kPunct, std::string(1, c)});
-      ++i;
+      case SqlTokenKind::kWord:
+        out.push_back({Tok::kWord, std::string(t.text)});
+        break;
+      case SqlTokenKind::kParam:  // ":NAME" as ":" and the name
+        out.push_back({Tok::kPunct, std::string(1, t.text[0])});
+        if (t.text.size() > 1) out.push_back({Tok::kWord, t.Unquoted()});
+        break;
+      default:  // "::" and ":=" one character each
+        for (char c : t.text) out.push_back({Tok::kPunct, std::string(1, c)});
+        break;
     }
+    last_end = end;
   }
   out.push_back({Tok::kEnd, ""});
   return out;
@@ -469,42 +457,31 @@ std::string TranslateAccessSql(const std::string& sql) {
   if (sql.find('@') == std::string::npos && sql.find('#') == std::string::npos) return sql;
   std::string out;
   out.reserve(sql.size());
-  size_t i = 0;
-  const size_t n = sql.size();
-  while (i < n) {
-    char c = sql[i];
-    if (c == '\'' || c == '"' || c == '[' || c == '`') {
-      char close = c == '[' ? ']' : c;
-      size_t e = sql.find(close, i + 1);
-      e = e == std::string::npos ? n : e + 1;
-      out.append(sql, i, e - i);
-      i = e;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      size_t e = sql.find('\n', i);
-      e = e == std::string::npos ? n : e;
-      out.append(sql, i, e - i);
-      i = e;
-    } else if (c == '@' && strncasecmp(sql.c_str() + i, "@@IDENTITY", 10) == 0 &&
-               (i + 10 >= n || !(std::isalnum(static_cast<unsigned char>(sql[i + 10])) ||
-                                 sql[i + 10] == '_'))) {
+  SqlScanner scanner(sql);
+  SqlToken t;
+  while (scanner.Next(t)) {
+    if (t.Is(SqlTokenKind::kWord) && t.text.size() == 10 &&
+        strncasecmp(t.text.data(), "@@IDENTITY", 10) == 0) {
       out += kIdentityFunction;
       out += "()";
-      i += 10;
-    } else if (c == '#' && (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) ||
-                                        sql[i - 1] == '_'))) {
+      continue;
+    }
+    const size_t i = t.begin;
+    if ((t.Is(SqlTokenKind::kWord) || t.Is(SqlTokenKind::kPunct)) && t.text.front() == '#' &&
+        (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
       size_t e = sql.find('#', i + 1);
       DateTime dt;
-      if (e != std::string::npos && e - i <= 32 && ParseDateTimeText(sql.substr(i + 1, e - i - 1), dt)) {
+      if (e != std::string::npos && e - i <= 32 &&
+          ParseDateTimeText(sql.substr(i + 1, e - i - 1), dt)) {
         out += "'" + FormatDateTimeText(dt) + "'";
-        i = e + 1;
+        scanner.Seek(e + 1);
       } else {
-        out += c;
-        ++i;
+        out += '#';
+        scanner.Seek(i + 1);
       }
-    } else {
-      out += c;
-      ++i;
+      continue;
     }
+    out += t.text;
   }
   return out;
 }

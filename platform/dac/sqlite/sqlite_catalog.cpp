@@ -16,11 +16,8 @@ namespace {
 // A small prepared-statement helper for catalog reads.
 class Stmt {
  public:
-  Stmt(sqlite3* db, const std::string& sql) : db_(db), sql_(sql) {
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr);
-    if (rc != SQLITE_OK) throw SqliteError(db, rc, sql);
-  }
-  ~Stmt() { sqlite3_finalize(st_); }
+  Stmt(sqlite3* db, const std::string& sql)
+      : db_(db), sql_(sql), owned_(PrepareStmt(db, sql)), st_(owned_.get()) {}
   Stmt& Bind(int pos, const std::string& v) {
     sqlite3_bind_text(st_, pos, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
@@ -45,6 +42,7 @@ class Stmt {
  private:
   sqlite3* db_;
   std::string sql_;
+  StmtPtr owned_;
   sqlite3_stmt* st_ = nullptr;
 };
 

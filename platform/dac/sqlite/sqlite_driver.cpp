@@ -50,6 +50,16 @@ DacError SqliteError(sqlite3* db, int rc, const std::string& context) {
   return DacError(kind, text, rc, state);
 }
 
+void StmtFinalizer::operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+
+StmtPtr PrepareStmt(sqlite3* db, const std::string& sql, unsigned flags, const char** tail) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), flags, &st, tail);
+  StmtPtr owned(st);
+  if (rc != SQLITE_OK) throw SqliteError(db, rc, sql);
+  return owned;
+}
+
 namespace {
 
 // Reads a column of the current row, typed by its declared type where SQLite keeps none.
@@ -84,9 +94,8 @@ Value ReadColumn(sqlite3_stmt* st, int i, TFDDataType declared) {
 
 class SqliteStatement : public DriverStatement {
  public:
-  SqliteStatement(SqliteSession& session, sqlite3_stmt* st, std::string text)
-      : session_(session), st_(st), text_(std::move(text)) {}
-  ~SqliteStatement() override { sqlite3_finalize(st_); }
+  SqliteStatement(SqliteSession& session, StmtPtr st, std::string text)
+      : session_(session), owned_(std::move(st)), st_(owned_.get()), text_(std::move(text)) {}
 
   bool Execute(std::vector<Param>& params) override {
     sqlite3_reset(st_);
@@ -204,6 +213,7 @@ class SqliteStatement : public DriverStatement {
   }
 
   SqliteSession& session_;
+  StmtPtr owned_;
   sqlite3_stmt* st_;
   std::string text_;
   std::vector<ColumnDesc> columns_;
@@ -239,19 +249,21 @@ class SqliteConnection : public DriverConnection {
     std::string native;
     if (ParseAccessDdl(sql.native, ddl)) return std::make_unique<DoneStatement>(*s_, std::move(ddl));
     native = TranslateAccessSql(sql.native);
-    sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(s_->db(), native.c_str(), static_cast<int>(native.size()),
-                                SQLITE_PREPARE_PERSISTENT, &st, &tail);
-    if (rc != SQLITE_OK) throw SqliteError(s_->db(), rc, sql.text);
+    StmtPtr st;
+    try {
+      st = PrepareStmt(s_->db(), native, SQLITE_PREPARE_PERSISTENT, &tail);
+    } catch (const DacError& e) {
+      // The caller's text, not the translated one, goes into the message.
+      throw SqliteError(s_->db(), e.native_code(), sql.text);
+    }
     if (!st) throw DacError(ErrorKind::kOther, "The statement is empty [" + sql.text + "]");
     for (const char* p = tail; p && *p; ++p) {
       if (*p == ';' || std::strchr(" \t\r\n", *p)) continue;
-      sqlite3_finalize(st);
       throw DacError(ErrorKind::kOther,
                      "Only one statement can be run at a time [" + sql.text + "]", 0, "42000");
     }
-    return std::make_unique<SqliteStatement>(*s_, st, sql.text);
+    return std::make_unique<SqliteStatement>(*s_, std::move(st), sql.text);
   }
 
   // IMMEDIATE takes the write lock at the start: two sessions that read and then write in

@@ -13,11 +13,23 @@
 #include "platform/dac/error.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace lorvik::dac {
 
 // DacError for an SQLite result code, with the kind and SQLSTATE derived from it.
 DacError SqliteError(sqlite3* db, int rc, const std::string& context);
+
+// Owns a prepared statement and finalizes it.
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* st) const;
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Prepares one statement; throws DacError naming the SQL when SQLite refuses it, so that no
+// caller goes on with a null statement.
+StmtPtr PrepareStmt(sqlite3* db, const std::string& sql, unsigned flags = 0,
+                    const char** tail = nullptr);
 
 // Used by one thread at a time (its driver connection's).
 class SqliteSession {

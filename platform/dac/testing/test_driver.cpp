@@ -12,6 +12,8 @@
 
 #include "platform/dac/conn_def.h"
 #include "platform/dac/filter_expr.h"
+#include "platform/dac/oracle_types.h"
+#include "platform/dac/sql_scanner.h"
 #include "platform/dac/odbc/odbc_driver.h"
 #include "platform/dac/odbc/odbc_handles.h"
 #include "platform/dac/odbc/odbc_types.h"
@@ -53,49 +55,20 @@ struct Token {
 
 std::vector<Token> Tokenize(std::string_view sql) {
   std::vector<Token> out;
-  size_t i = 0;
-  auto is_word = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '$' ||
-           c == '@' || static_cast<unsigned char>(c) >= 0x80;
-  };
-  while (i < sql.size()) {
-    char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-      while (i < sql.size() && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-      size_t end = sql.find("*/", i + 2);
-      i = end == std::string_view::npos ? sql.size() : end + 2;
-    } else if (c == '\'' || c == '"' || c == '[' || c == '`') {
-      char close = c == '[' ? ']' : c;
-      size_t begin = i++;
-      std::string text;
-      while (i < sql.size()) {
-        if (sql[i] == close) {
-          if (i + 1 < sql.size() && sql[i + 1] == close) {
-            text += close;
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        text += sql[i++];
-      }
-      out.push_back({c == '\'' ? Token::kString : Token::kQuoted, text, begin});
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
-      size_t begin = i;
-      while (i < sql.size() && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.'))
-        ++i;
-      out.push_back({Token::kNumber, std::string(sql.substr(begin, i - begin)), begin});
-    } else if (is_word(c)) {
-      size_t begin = i;
-      while (i < sql.size() && is_word(sql[i])) ++i;
-      out.push_back({Token::kWord, std::string(sql.substr(begin, i - begin)), begin});
-    } else {
-      out.push_back({Token::kPunct, std::string(1, c), i});
-      ++i;
+  for (const SqlToken& t : SqlTokens(sql)) {
+    switch (t.kind) {
+      case SqlTokenKind::kString: out.push_back({Token::kString, t.Unquoted(), t.begin}); break;
+      case SqlTokenKind::kQuotedName: out.push_back({Token::kQuoted, t.Unquoted(), t.begin}); break;
+      case SqlTokenKind::kNumber: out.push_back({Token::kNumber, std::string(t.text), t.begin}); break;
+      case SqlTokenKind::kWord: out.push_back({Token::kWord, std::string(t.text), t.begin}); break;
+      case SqlTokenKind::kParam:  // ":NAME" as ":" and the name
+        out.push_back({Token::kPunct, std::string(1, t.text[0]), t.begin});
+        if (t.text.size() > 1) out.push_back({Token::kWord, t.Unquoted(), t.begin + 1});
+        break;
+      default:  // "::" and ":=" one character each
+        for (size_t k = 0; k < t.text.size(); ++k)
+          out.push_back({Token::kPunct, std::string(1, t.text[k]), t.begin + k});
+        break;
     }
   }
   return out;
@@ -386,24 +359,6 @@ constexpr ImpliedSize kSqlServerSizes[] = {
     {"MONEY", 19, 4}, {"SMALLMONEY", 10, 4}, {"DATETIME", 23, 3}, {"DATE", 10, 0},
     {"UNIQUEIDENTIFIER", 36, 0}, {"TIMESTAMP", 8, 0}, {"DECIMAL", 18, 0}, {"NUMERIC", 18, 0},
     {"CHAR", 1, 0}, {"NCHAR", 1, 0}, {"BINARY", 1, 0},
-};
-
-struct OracleType {
-  std::string_view name;
-  int data_type;   // TFDDataType ordinal, as the dictionary query decodes it
-  uint32_t attributes;
-};
-
-// The decode of the Oracle column query.
-constexpr OracleType kOracleTypes[] = {
-    {"CHAR", 23, 16389},      {"VARCHAR", 23, 16385},     {"VARCHAR2", 23, 16385},
-    {"NCHAR", 24, 16389},     {"NCHAR VARYING", 24, 16385}, {"NVARCHAR2", 24, 16385},
-    {"NUMBER", 15, 16385},    {"FLOAT", 11, 16385},       {"DATE", 16, 16385},
-    {"RAW", 25, 16385},       {"LONG", 27, 16392},        {"LONG RAW", 26, 16392},
-    {"ROWID", 23, 16455},     {"UROWID", 23, 16451},      {"NCLOB", 32, 16392},
-    {"CLOB", 31, 16392},      {"BLOB", 30, 16392},        {"BFILE", 33, 18440},
-    {"TIMESTAMP", 19, 16385}, {"BINARY_FLOAT", 10, 16385}, {"BINARY_DOUBLE", 11, 16385},
-    {"INTERVAL YEAR TO MONTH", 21, 16385}, {"INTERVAL DAY TO SECOND", 22, 16385},
 };
 
 // Words that end a type and start a column option.
@@ -1106,17 +1061,19 @@ ColumnFacts TestServerState::Facts(const Column& col) const {
   int64_t data_type = 0, attributes = 0;
   if (oracle) {
     f.type_name = col.type;
-    for (const OracleType& t : kOracleTypes) {
-      if (col.type == t.name) {
-        data_type = t.data_type;
-        attributes = t.attributes;
+    for (auto part : {OracleTypesBeforeTimestamps(), OracleTypesAfterTimestamps()}) {
+      for (const OracleTypeRow& t : part) {
+        if (col.type == t.name) {
+          data_type = t.data_type;
+          attributes = t.attributes;
+        }
       }
     }
     if (data_type == 0 && col.type.rfind("TIMESTAMP", 0) == 0) {
       data_type = 19;
       attributes = 16385;
     }
-    if (data_type == 0) attributes = 16384;
+    if (data_type == 0) attributes = kOracleBaseAttributes;
     if (!col.not_null) attributes += caAllowNull;
     if (col.has_default) attributes += caDefault;
     if (col.identity) attributes += caAutoInc;
