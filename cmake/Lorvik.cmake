@@ -22,6 +22,10 @@ function(lorvik_module name)
   endforeach()
 
   set(target lorvik_${name})
+  # The test server and temporary databases stay out of every library and so out of the product.
+  if("lorvik_dac_testing" IN_LIST M_DEPS)
+    message(FATAL_ERROR "${target}: lorvik_dac_testing belongs in TEST_DEPS, never in DEPS")
+  endif()
   if(lib_sources)
     add_library(${target} STATIC ${lib_sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
