@@ -460,8 +460,7 @@ std::string TranslateAccessSql(const std::string& sql) {
   SqlScanner scanner(sql);
   SqlToken t;
   while (scanner.Next(t)) {
-    if (t.Is(SqlTokenKind::kWord) && t.text.size() == 10 &&
-        strncasecmp(t.text.data(), "@@IDENTITY", 10) == 0) {
+    if (t.Is(SqlTokenKind::kWord) && os::EqualsNoCase(t.text, "@@IDENTITY")) {
       out += kIdentityFunction;
       out += "()";
       continue;
