@@ -5,8 +5,6 @@
 
 #include "platform/dac/driver.h"
 #include "platform/dac/error.h"
-#include "platform/dac/odbc/odbc_driver.h"
-#include "platform/dac/sqlite/sqlite_driver.h"
 
 namespace lorvik::dac {
 namespace {
