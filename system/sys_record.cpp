@@ -67,51 +67,47 @@ int InitSysBRec(sys_B_rec_t* rec) {
 int NewSysBRec(sys_B_rec_t*& p, int32_t instance) {
   if (p != nullptr) return -1;
   try {
-    p = new sys_B_rec_t;
-    int result = InitSysBRec(p);
-    p->WorkDays = 124;  // Monday (2) to Friday (6)
-    p->InstanceId = instance;
-    InitSwapUrwerteStandard(&p->swap_urwerte_config_ini);
-    p->swap_urwerte_config = p->swap_urwerte_config_ini;
-    p->UseDFI = false;
-    p->K0080_ID.clear();
-    p->CreateNewK0097 = 0;
-    p->CADAvailable = -1;
-    p->SearchFuncChars = false;
-    p->MERKMALTRANSACT = false;
-    p->p_pv_spc_rec = std::make_unique<pv_spc_rec_t>();
-    result |= NewSapConnectionRec(p->p_SAP_IDI_Params);
-    result |= NewSapIDISettingsRec(p->p_SAP_IDI_Settings);
-    p->SAP_IDI_DownloadControllerConfig.clear();
-    p->SAP_IDI_Download_SeviceCycle = 1;
-    p->SAP_IDI_Download_ServiceStartDelay = 10;
-    p->SAP_IDI_Download_DefaultTaskCycleTime = 5;
-    p->SAP_IDI_Download_TraceDirectory.clear();
-    p->SAP_IDI_Download_Trace = false;
-    p->SAP_PrueflosColumnList.reset();
-    result |= NewIQSConnectionParam(p->IQS_Connection);
-    result |= NewIQSSettingsParam(p->IQS_Settings);
-    p->FileErrorLog.reset();
-    p->TranslateableFieldList = MakeOwned<TKFeldList>("");
-    InitDBLesenKonfRechte(&p->DBLesenKonfRechte_rec);
-    InitSysKonfigRechte(&p->SysKonfigRechte_rec);
-    InitMMPConfigRec(&p->MMP_config_rec);
-    InitBarcodeCfgRec(p->BarcodeCfg_rec);
-    InitBildablageKFeldEbenen(p->BildablageCfg_rec);
-    InitScreenShotKFeldEbenen(p->ScreenShotCfg_rec);
-    NewAssignDocsKonfigRec(p->p_AssignDocsKonfig_rec);
-    CreateSMP99Controller(p->SMS_Controller);
-    InitSMSControllerConfig(&p->SMS_Controller_config_rec);
-    p->SessionID = os::NewGuidString();
-    p->VisibleLanguages = std::make_unique<std::vector<int32_t>>();
+    // Owned until complete: a step that raises frees what was built and leaves p nil.
+    auto rec = std::make_unique<sys_B_rec_t>();
+    int result = InitSysBRec(rec.get());
+    rec->WorkDays = 124;  // Monday (2) to Friday (6)
+    rec->InstanceId = instance;
+    InitSwapUrwerteStandard(&rec->swap_urwerte_config_ini);
+    rec->swap_urwerte_config = rec->swap_urwerte_config_ini;
+    rec->UseDFI = false;
+    rec->K0080_ID.clear();
+    rec->CreateNewK0097 = 0;
+    rec->CADAvailable = -1;
+    rec->SearchFuncChars = false;
+    rec->MERKMALTRANSACT = false;
+    rec->p_pv_spc_rec = std::make_unique<pv_spc_rec_t>();
+    result |= NewSapConnectionRec(rec->p_SAP_IDI_Params);
+    result |= NewSapIDISettingsRec(rec->p_SAP_IDI_Settings);
+    rec->SAP_IDI_DownloadControllerConfig.clear();
+    rec->SAP_IDI_Download_SeviceCycle = 1;
+    rec->SAP_IDI_Download_ServiceStartDelay = 10;
+    rec->SAP_IDI_Download_DefaultTaskCycleTime = 5;
+    rec->SAP_IDI_Download_TraceDirectory.clear();
+    rec->SAP_IDI_Download_Trace = false;
+    rec->SAP_PrueflosColumnList.reset();
+    result |= NewIQSConnectionParam(rec->IQS_Connection);
+    result |= NewIQSSettingsParam(rec->IQS_Settings);
+    rec->FileErrorLog.reset();
+    rec->TranslateableFieldList = MakeOwned<TKFeldList>("");
+    InitDBLesenKonfRechte(&rec->DBLesenKonfRechte_rec);
+    InitSysKonfigRechte(&rec->SysKonfigRechte_rec);
+    InitMMPConfigRec(&rec->MMP_config_rec);
+    InitBarcodeCfgRec(rec->BarcodeCfg_rec);
+    InitBildablageKFeldEbenen(rec->BildablageCfg_rec);
+    InitScreenShotKFeldEbenen(rec->ScreenShotCfg_rec);
+    NewAssignDocsKonfigRec(rec->p_AssignDocsKonfig_rec);
+    CreateSMP99Controller(rec->SMS_Controller);
+    InitSMSControllerConfig(&rec->SMS_Controller_config_rec);
+    rec->SessionID = os::NewGuidString();
+    rec->VisibleLanguages = std::make_unique<std::vector<int32_t>>();
+    p = rec.release();
     return result;
   } catch (...) {
-    sys_B_rec_t* partial = p;
-    p = nullptr;
-    try {
-      FreeSysBRec(partial);
-    } catch (...) {
-    }
     return -2;
   }
 }
@@ -158,10 +154,11 @@ int InitGlobalRec(global_rec_t* rec) {
 
 int NewGlobalRec(global_rec_t*& p) {
   if (p != nullptr) return -1;
-  p = new global_rec_t;
-  int result = InitGlobalRec(p);
-  p->x = 240;
-  p->y = 15;
+  auto rec = std::make_unique<global_rec_t>();
+  int result = InitGlobalRec(rec.get());
+  rec->x = 240;
+  rec->y = 15;
+  p = rec.release();
   return result;
 }
 
