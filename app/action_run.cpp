@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/db_kind.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
@@ -63,10 +64,8 @@ CreateCommand ParseCreateCommand(const std::string& Command) {
   else if (Contains(c, "TRANSFER_COMPLETE"))
     r.Mode = 3;
   r.Unicode = Contains(c, "UNICODE");
-  static const std::pair<const char*, int32_t> usages[] = {
-      {"TEXTDB", 1}, {"CONFIGDB", 2}, {"DATADB", 3}, {"CACHEDB", 21}};
-  for (const auto& [word, code] : usages)
-    if (Contains(c, word)) r.DBUsage = code;
+  for (const DBKindInfo& kind : DBKinds())
+    if (kind.command_word && Contains(c, kind.command_word)) r.DBUsage = kind.code;
   return r;
 }
 
@@ -82,7 +81,7 @@ UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command) {
 namespace {
 
 int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* SourceConnection,
-                                   dac::Connection* DestConnection, const std::string& /*SourceUDL*/,
+                                   DADIREZOZAdavizerov* DestConnection, const std::string& /*SourceUDL*/,
                                    const std::string& DestUDL_in, bool UnicodeColumns, int32_t DBUsage,
                                    int32_t Mode, const std::string& LogFile, const std::string& KindName,
                                    const VandrelProgress& progress) {
@@ -110,7 +109,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
     if (ext == ".MDB") {
       auto create = makeCreate(false);
       create->LogList = &messages;
-      result = create->CreateAccessDatabase(DestUDL);
+      result = DestConnection ? create->CreateAccessDatabase(*DestConnection) : create->CreateAccessDatabase(DestUDL);
       if (result == 0) {
         LogLine(LogFile, "Access DB erfolgreich angelegt.");
         create->Definition()->TableNames(&tables);
@@ -119,10 +118,9 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
         LogLine(LogFile, "Access DB konnte nicht angelegt werden.");
       }
     } else if (fs::exists(DestUDL) || !KindName.empty()) {
-      const std::string dest = DestConnection ? DestConnection->ConnectionString() : DestUDL;
       auto create = makeCreate(UnicodeColumns);
       create->LogList = &messages;
-      result = create->ConnectToServerDB(dest, true);
+      result = DestConnection ? create->ConnectToServerDB(*DestConnection) : create->ConnectToServerDB(DestUDL, true);
       if (result == 0) {
         create->Definition()->TableNames(&tables);
         result |= create->CreateTables(&tables);
@@ -146,7 +144,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
 }  // namespace
 
 int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& LogFile,
-                                 dac::Connection* SourceConnection, dac::Connection* DestConnection,
+                                 dac::Connection* SourceConnection, DADIREZOZAdavizerov* DestConnection,
                                  const std::string& SourceUDL, const std::string& DestUDL,
                                  const std::string& IniPath, const std::string& KindName,
                                  const VandrelProgress& progress) {

@@ -11,7 +11,9 @@
 #include "core/exception_log.h"
 #include "core/utils.h"
 #include "core/conn_string.h"
+#include "core/db_kind.h"
 #include "db/db_connection.h"
+#include "platform/dac/conn_def.h"
 
 namespace lorvik {
 namespace {
@@ -27,7 +29,11 @@ std::string TempPath(const std::string& fileName) {
 }  // namespace
 
 const std::vector<std::string>& VandrelKindNames() {
-  static const std::vector<std::string> names{"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (const DBKindInfo& kind : DBKinds()) v.emplace_back(kind.name);
+    return v;
+  }();
   return names;
 }
 
@@ -141,12 +147,10 @@ void TF_Vandrel::SetControlsEnabled(bool enable, int32_t exitCode) {
   view_.TableProgress()->SetPosition(0);
   view_.RowProgress()->SetPosition(0);
   if (!enable) {
-    static const std::pair<const char*, int32_t> codes[] = {
-        {"TEXT", 1}, {"CONFIG", 2}, {"DATA", 3}, {"MONITORING", 6}, {"CACHE", 21}};
     kindCode_ = 0;
     const int sel = view_.SelectedKind();
-    for (const auto& [name, code] : codes)
-      if (sel >= 0 && VandrelKindNames()[sel] == name) kindCode_ = code;
+    if (sel >= 0)
+      if (const DBKindInfo* kind = DBKindOfName(VandrelKindNames()[sel])) kindCode_ = kind->code;
     view_.SetBusy(true);
     return;
   }
@@ -195,7 +199,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
 
 void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
-      Connection->DriverID() == "MSAcc" ? Connection->Params().Get("Database") : std::string();
+      Connection->Params().System() == dac::DatabaseSystem::kAccess ? Connection->Params().Database() : std::string();
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
   const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), _conn, db, "",
                                              VandrelKindNames()[view_.SelectedKind()], progress);
@@ -206,7 +210,7 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
-  if (os::AsciiUpper(Connection->DriverID()) == "MSACC") {
+  if (Connection->Params().System() == dac::DatabaseSystem::kAccess) {
     Report(exitCode, false, "not available for access", -7);
     return;
   }
@@ -233,18 +237,15 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
-  const std::string driver = os::AsciiUpper(Connection->DriverID());
+  const dac::DatabaseSystem dbSystem = Connection->Params().System();
   int32_t system = 0;
   std::string owner;
-  if (driver == "MSSQL") {
-    system = 2;
+  if (dbSystem == dac::DatabaseSystem::kMSSQL) {
     owner = Connection->Params().Get("Schema");
-  } else if (driver == "ORA") {
-    system = 3;
+  } else if (dbSystem == dac::DatabaseSystem::kOracle) {
     owner = Connection->Params().Get("User_Name");
-  } else if (driver == "MSACC") {
-    system = 1;
   }
+  if (dbSystem != dac::DatabaseSystem::kPostgres) system = static_cast<int32_t>(dbSystem);
   if (system == 0 || kindCode_ == 0) {
     Report(exitCode, false, "parameter error", -9);
     return;

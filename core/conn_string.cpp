@@ -6,6 +6,7 @@
 
 #include "core/base64.h"
 #include "core/passwords.h"
+#include "platform/dac/conn_def.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
@@ -172,15 +173,7 @@ void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result)
 }
 
 std::string MaskConnectionPassword(std::string_view conn_str) {
-  ConnStrList list;
-  SplitConnectionString(list, conn_str);
-  for (std::string& item : list) {
-    for (std::string_view key : {"Password", "PWD"}) {
-      ConnStrList one{item};
-      if (FindKey(one, key) == 0) item = item.substr(0, key.size()) + "=XXXXXX";
-    }
-  }
-  return Join(list);
+  return dac::ConnectionDefinition::MaskedText(std::string(conn_str));
 }
 
 }  // namespace lorvik

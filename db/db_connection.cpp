@@ -18,6 +18,8 @@
 #include "db/oracle_metainfo_hook.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
+#include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/os/codepage.h"
 
@@ -161,14 +163,11 @@ std::string GetJetConnectionString(const std::string& FileName, bool ReadOnly) {
 
 std::string MaskConnectionStringPassword(const std::string& ConnStr) {
   try {
-    ConnStrList list;
-    SplitConnectionString(list, ConnStr);
-    SetConnStrListValue(list, "Password", "XXXXXX", false);
-    std::string out;
-    JoinConnectionString(list, out);
-    return out;
-  } catch (...) {
-    return ConnStr;
+    dac::ConnectionDefinition def = dac::ConnectionDefinition::Parse(ConnStr);
+    def.Set("Password", "XXXXXX");
+    return def.ToMaskedString();
+  } catch (const dac::DacError&) {
+    return dac::ConnectionDefinition::MaskedText(ConnStr);
   }
 }
 

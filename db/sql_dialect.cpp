@@ -10,6 +10,8 @@
 
 #include "core/conn_string.h"
 #include "db/table_names.h"
+#include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
 
 namespace lorvik {
 
@@ -77,14 +79,7 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 // --- connection strings -----------------------------------------------------------------
 
 int DBSystemOfDriverID(std::string_view driver_id) {
-  static constexpr std::pair<std::string_view, int> kSystems[] = {
-      {"MSACC", kDBSysAccess}, {"MSSQL", kDBSysMSSQL}, {"ORA", kDBSysOracle}, {"PG", kDBSysPostgres}};
-  std::string up(driver_id);
-  for (char& c : up)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  for (const auto& [id, sys] : kSystems)
-    if (up == id) return sys;
-  return kDBSysUnknown;
+  return static_cast<int>(dac::DatabaseSystemOf(driver_id));
 }
 
 void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
@@ -92,19 +87,23 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
                                    std::string* user_name) {
   ms_prov_for_ora = false;
   schema.clear();
-  ConnStrList list;
-  SplitConnectionString(list, conn_str);
-  std::string driver;
-  GetConnStrListValue(list, "DriverID", false, driver);
-  db_system = DBSystemOfDriverID(driver);
-  switch (db_system) {
-    case kDBSysAccess:
-      if (user_name) GetConnStrListValue(list, "User_Name", false, *user_name);
+  dac::ConnectionDefinition def;
+  try {
+    def = dac::ConnectionDefinition::Parse(std::string(conn_str));
+  } catch (const dac::DacError&) {
+    db_system = kDBSysUnknown;
+    return;
+  }
+  const dac::DatabaseSystem system = def.System();
+  db_system = static_cast<int>(system);
+  switch (system) {
+    case dac::DatabaseSystem::kAccess:
+      if (user_name) *user_name = def.Get("User_Name");
       break;
-    case kDBSysMSSQL: GetConnStrListValue(list, "Schema", false, schema); break;
-    case kDBSysOracle: GetConnStrListValue(list, "User_Name", false, schema); break;
-    case kDBSysPostgres: GetConnStrListValue(list, "MetaCurSchema", false, schema); break;
-    default: break;
+    case dac::DatabaseSystem::kMSSQL: schema = def.Get("Schema"); break;
+    case dac::DatabaseSystem::kOracle: schema = def.Get("User_Name"); break;
+    case dac::DatabaseSystem::kPostgres: schema = def.Get("MetaCurSchema"); break;
+    case dac::DatabaseSystem::kUnknown: break;
   }
 }
 

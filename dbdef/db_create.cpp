@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "core/db_kind.h"
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
@@ -15,6 +16,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/server_routines.h"
+#include "platform/dac/conn_def.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/error.h"
 
@@ -71,22 +73,13 @@ std::string ReplaceExtension(const std::string& name, const char* ext) {
 }  // namespace
 
 int32_t DBUsageOfKindName(const std::string& kindName) {
-  const std::string k = os::AsciiUpper(kindName);
-  if (k == "TEXT") return 1;
-  if (k == "CONFIG") return 2;
-  if (k == "DATA") return 3;
-  if (k == "CACHE") return 21;
-  return 6;
+  const DBKindInfo* kind = DBKindOfName(kindName);
+  return kind ? kind->code : 6;
 }
 
 std::string KindNameOfDBUsage(int32_t dbUsage) {
-  switch (dbUsage) {
-    case 1: return "TEXT";
-    case 2: return "CONFIG";
-    case 3: return "DATA";
-    case 21: return "CACHE";
-    default: return "MONITORING";
-  }
+  const DBKindInfo* kind = DBKindOfCode(dbUsage);
+  return kind ? kind->name : "MONITORING";
 }
 
 std::string JetConnectionString(const std::string& fileName) {
@@ -116,7 +109,7 @@ TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& /*Lorvi
 
 TDB_Create::~TDB_Create() {
   db_xml.reset();
-  DestADOConnection.reset();
+  own_dest_.reset();
   if (p_system_rec && p_system_rec->P_steuer_rec) p_system_rec->P_steuer_rec->meldungs_rec.process_b = process_old;
 }
 
@@ -130,36 +123,52 @@ void TDB_Create::Log(const std::string& line) const {
 }
 
 int32_t TDB_Create::getProps(bool udl, const std::string& orgdest, const std::string& udlFN) {
-  DestADOConnection = std::make_unique<DADIREZOZAdavizerov>();
+  own_dest_ = std::make_unique<DADIREZOZAdavizerov>();
+  DestADOConnection = own_dest_.get();
   if (!udlFN.empty()) DestADOConnection->UDLFileName = udlFN;
   OrigDestConnectionString = orgdest;
-  if (udl) {
-    if (!DestADOConnection->ApplyOleDBConnectionString(orgdest, "")) {
-      Log("Unknown OLE DB provider: " + MaskConnectionStringPassword(orgdest));
-      return kCreateNotConnected;
+  try {
+    if (udl) {
+      if (!DestADOConnection->ApplyOleDBConnectionString(orgdest, "")) {
+        Log("Unknown OLE DB provider: " + MaskConnectionStringPassword(orgdest));
+        return kCreateNotConnected;
+      }
+    } else {
+      DestADOConnection->SetConnectionString(orgdest);
     }
-  } else {
-    DestADOConnection->SetConnectionString(orgdest);
+  } catch (const dac::DacError& e) {
+    Log("Connection failed: " + std::string(e.what()));
+    return kCreateNotConnected;
   }
+  return OpenDestination();
+}
+
+int32_t TDB_Create::OpenDestination() {
   DestADOConnection->SetLoginPrompt(false);
   try {
-    DestADOConnection->Open();
+    if (!DestADOConnection->Connected()) DestADOConnection->Open();
   } catch (const dac::DacError& e) {
     Log("Connection failed: " + std::string(e.what()));
     return kCreateNotConnected;
   }
   if (!DestADOConnection->Connected()) return kCreateNotConnected;
 
-  const std::string conn = DestADOConnection->ConnectionString();
-  int system = 1;
-  std::string user;
-  GetDBTypeFromConnectionString(conn, system, Dest_MsProvForOra, Dest_DB_Schema, &user);
-  Dest_DB_Type = system;
+  const dac::ConnectionDefinition& params = DestADOConnection->Params();
+  Dest_DB_Type = static_cast<int32_t>(params.System());
+  Dest_MsProvForOra = false;
+  switch (params.System()) {
+    case dac::DatabaseSystem::kMSSQL: Dest_DB_Schema = params.Get("Schema"); break;
+    case dac::DatabaseSystem::kOracle: Dest_DB_Schema = params.Get("User_Name"); break;
+    case dac::DatabaseSystem::kPostgres: Dest_DB_Schema = params.Get("MetaCurSchema"); break;
+    default: Dest_DB_Schema.clear(); break;
+  }
+  const std::string user = params.System() == dac::DatabaseSystem::kAccess ? params.Get("User_Name") : std::string();
   Dest_DB_User = user.empty() ? user : user + ".";
-  GetServerVersion(DestADOConnection.get(), Dest_DB_Type, Dest_DB_Version);
+  GetServerVersion(DestADOConnection, Dest_DB_Type, Dest_DB_Version);
 
   if (xml) {
-    db_xml = std::make_unique<TDB_XML>(nullptr, conn, KindNameOfDBUsage(DBUsage));
+    // The definition works on the same connection: one connection per file, never two.
+    db_xml = std::make_unique<TDB_XML>(DestADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
     db_xml->loaddata = DBUsage == 1 || DBUsage == 2 || DBUsage == 3;
     db_xml->LogMemo = LogList;
     const int r = db_xml->LoadFromRes(false);
@@ -171,18 +180,85 @@ int32_t TDB_Create::getProps(bool udl, const std::string& orgdest, const std::st
   return 0;
 }
 
+namespace {
+
+// The Access file a creation makes of a name: ".MDB" appended without extension; empty when the
+// extension is another or the file exists already.
+std::string NewAccessFileName(const std::string& FileName) {
+  const std::string name = WithExtension(FileName, ".MDB");
+  if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB" || fs::exists(name)) return {};
+  return name;
+}
+
+void CreateAccessFile(const std::string& name) {
+  const fs::path dir = fs::path(name).parent_path();
+  if (!dir.empty()) fs::create_directories(dir);
+  dac::CreateAccessDatabase(name);
+}
+
+}  // namespace
+
 int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {
   try {
-    const std::string name = WithExtension(FileName, ".MDB");
-    if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB" || fs::exists(name)) return kCreateUnusable;
-    const fs::path dir = fs::path(name).parent_path();
-    if (!dir.empty()) fs::create_directories(dir);
-    dac::CreateAccessDatabase(name);
-    return getProps(true, JetConnectionString(name), "");
+    const std::string name = NewAccessFileName(FileName);
+    if (name.empty()) return kCreateUnusable;
+    CreateAccessFile(name);
+    own_dest_ = std::make_unique<DADIREZOZAdavizerov>();
+    DestADOConnection = own_dest_.get();
+    DestADOConnection->Params().Set("DriverID", "MSAcc");
+    DestADOConnection->Params().Set("Database", name);
+    OrigDestConnectionString = DestADOConnection->ConnectionString();
+    return OpenDestination();
   } catch (const std::exception& e) {
     Log("Error creating " + FileName + ": " + e.what());
     return -1;
   }
+}
+
+int32_t TDB_Create::CreateAccessDatabase(DADIREZOZAdavizerov& Connection) {
+  const std::string FileName = Connection.Params().Database();
+  try {
+    const std::string name = NewAccessFileName(FileName);
+    if (name.empty()) return kCreateUnusable;
+    CreateAccessFile(name);
+    own_dest_.reset();
+    DestADOConnection = &Connection;
+    if (Connection.Connected()) Connection.Close();
+    Connection.Params().Set("Database", name);
+    OrigDestConnectionString = Connection.ConnectionString();
+    const int32_t result = OpenDestination();
+    if (result == kCreateNotConnected) {
+      // The file we just made is of no use to anyone: leave no empty database behind.
+      if (Connection.Connected()) Connection.Close();
+      std::error_code ec;
+      fs::remove(name, ec);
+    }
+    return result;
+  } catch (const std::exception& e) {
+    Log("Error creating " + FileName + ": " + e.what());
+    return -1;
+  }
+}
+
+int32_t TDB_Create::ConnectToServerDB(DADIREZOZAdavizerov& Connection) {
+  int32_t result = -1;
+  try {
+    own_dest_.reset();
+    DestADOConnection = &Connection;
+    OrigDestConnectionString = Connection.ConnectionString();
+    result = OpenDestination();
+  } catch (const std::exception& e) {
+    Log("Error connecting: " + std::string(e.what()));
+    result = -1;
+  }
+  ApplyCommandTimeout();
+  return result;
+}
+
+void TDB_Create::ApplyCommandTimeout() {
+  if (DestADOConnection && p_system_rec && p_system_rec->P_sys_rec)
+    DestADOConnection->SetCommandTimeout(
+        static_cast<uint32_t>(std::max(0, p_system_rec->P_sys_rec->Database_CommandTimeout)) * 1000u);
 }
 
 int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDString) {
@@ -197,6 +273,7 @@ int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDS
       if (fs::path(name).extension().empty() && compact.find("PROVIDER=") == std::string::npos) name += ".UDL";
       const std::string ext = os::AsciiUpper(fs::path(name).extension().string());
       if (ext == ".MDB") {
+        // A file name handed in stands for the OLE DB string of that file.
         result = fs::exists(name) ? getProps(true, JetConnectionString(name), "") : kCreateUnusable;
       } else if (ext == ".UDL") {
         if (fs::exists(name)) {
@@ -214,9 +291,7 @@ int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDS
     Log("Error connecting: " + std::string(e.what()));
     result = -1;
   }
-  if (DestADOConnection && p_system_rec && p_system_rec->P_sys_rec)
-    DestADOConnection->SetCommandTimeout(
-        static_cast<uint32_t>(std::max(0, p_system_rec->P_sys_rec->Database_CommandTimeout)) * 1000u);
+  ApplyCommandTimeout();
   return result;
 }
 
@@ -321,14 +396,11 @@ int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
     if (fields[i].type != ftWideMemo) continue;
     if (counter >= 254) {
       counter = fields.size();
-      db_xml->connection().Close();
       CompressDataBase();
-      db_xml->connection().Open();
     }
     ++counter;
     const int size = i < mtab->MemoList.size() ? mtab->MemoList[i] : 0;
     if (size < 1 || size > 255) continue;
-    db_xml->connection().Close();
     try {
       DestADOConnection->ExecSQL("ALTER TABLE " + SQLName(TableName, Dest_DB_Type) + " ALTER COLUMN " +
                                      SQLName(fields[i].name, Dest_DB_Type) + " VARCHAR(" +
@@ -338,7 +410,6 @@ int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
       Log("Error Creating Table : " + TableName + " --> " + e.what());
       result = -1;
     }
-    db_xml->connection().Open();
   }
   DestADOConnection->SetDBOnline();
   return result;

@@ -50,9 +50,15 @@ class TDB_Create {
   // Creates a new Access file (".MDB" appended to a name without extension) and connects.
   // -33 for another extension or an existing file (left untouched); -1 on an error.
   int32_t CreateAccessDatabase(const std::string& FileName);
+  // The same for the Access file named by the Database parameter of the caller's connection,
+  // which is then opened and used for the whole creation (not owned; must outlive this object).
+  int32_t CreateAccessDatabase(DADIREZOZAdavizerov& Connection);
   // Connects to a server database: a data-access string with IsFDString, else a .UDL or .MDB
   // file or an OLE DB string. -33 when the file is missing or the text is no OLE DB string.
   int32_t ConnectToServerDB(const std::string& UDLFileName, bool IsFDString);
+  // Opens the caller's connection (not owned; must outlive this object) and creates through it.
+  // 0, 223 when it does not connect, -1 on an error.
+  int32_t ConnectToServerDB(DADIREZOZAdavizerov& Connection);
 
   // Creates every valid table of TableNames_in, then (definition mode) the constraints, the
   // missing procedures and sequences, and compacts an Access file. The OR of the step results.
@@ -64,7 +70,7 @@ class TDB_Create {
 
   // The definition (definition mode, after connecting), or null.
   TDB_XML* Definition() { return db_xml.get(); }
-  DADIREZOZAdavizerov* DestConnection() { return DestADOConnection.get(); }
+  DADIREZOZAdavizerov* DestConnection() { return DestADOConnection; }
 
   // Receives the definition's failure texts when set (not owned).
   std::vector<std::string>* LogList = nullptr;
@@ -86,12 +92,18 @@ class TDB_Create {
   void Log(const std::string& line) const;
   void ShowTable(const std::string& name);
   int32_t AccessColumnStep(const std::string& TableName);
+  // Opens DestADOConnection, reads its system and loads the definition on it.
+  int32_t OpenDestination();
+  // Sets the destination's timeout from the system record.
+  void ApplyCommandTimeout();
 
   ProgressBar* Progress = nullptr;
   ProgressLabel* Progress_LABEL = nullptr;
   ProgressBar* ProgressD = nullptr;
   bool process_old = false;
-  std::unique_ptr<DADIREZOZAdavizerov> DestADOConnection;
+  // The one destination connection: the caller's, or own_dest_ on the roads that open one.
+  DADIREZOZAdavizerov* DestADOConnection = nullptr;
+  std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   std::unique_ptr<TDB_XML> db_xml;
 };
 

@@ -3,6 +3,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/dac/error.h"
 
 namespace lorvik::dac {
@@ -49,6 +52,32 @@ std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs,
 }
 
 }  // namespace
+
+DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
+  static constexpr std::pair<const char*, DatabaseSystem> kSystems[] = {
+      {"MSAcc", DatabaseSystem::kAccess},
+      {"MSSQL", DatabaseSystem::kMSSQL},
+      {"Ora", DatabaseSystem::kOracle},
+      {"PG", DatabaseSystem::kPostgres}};
+  const std::string id(driver_id);
+  for (const auto& [name, system] : kSystems)
+    if (SameKey(id, name)) return system;
+  return DatabaseSystem::kUnknown;
+}
+
+std::string ConnectionDefinition::MaskedText(const std::string& text) {
+  try {
+    return Parse(text).ToMaskedString();
+  } catch (const DacError&) {
+  }
+  // Unreadable: cut at the first password key, wherever it stands.
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  size_t cut = std::string::npos;
+  for (const char* key : {"password", "pwd"}) cut = std::min(cut, lower.find(key));
+  if (cut == std::string::npos) return text;
+  return text.substr(0, cut) + "Password=XXXXXX";
+}
 
 ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
   ConnectionDefinition def;

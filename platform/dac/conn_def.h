@@ -2,10 +2,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace lorvik::dac {
+
+// The database system behind a driver identifier, decided once and compared as this type. The
+// numbers are the codes that stored settings and result values carry.
+enum class DatabaseSystem { kUnknown = 0, kAccess = 1, kMSSQL = 2, kOracle = 3, kPostgres = 9 };
+
+// The system of a DriverID ("MSAcc", "MSSQL", "Ora", "PG"; any case); kUnknown otherwise.
+DatabaseSystem DatabaseSystemOf(std::string_view driver_id);
 
 // Ordered list of parameters; keys compare without regard to ASCII case and keep the spelling
 // they were first given. Plain value type, not synchronised.
@@ -24,6 +32,9 @@ class ConnectionDefinition {
   // As ToString, with the value of every password key ("Password", "Pwd") as "XXXXXX"; for
   // logs and messages.
   std::string ToMaskedString() const;
+  // The masked form of a connection text. A text that does not parse keeps only what stands
+  // before its first password key, so that no part of a password can reach a log.
+  static std::string MaskedText(const std::string& text);
 
   // Value of a key, or "" when absent.
   std::string Get(const std::string& key) const;
@@ -40,6 +51,7 @@ class ConnectionDefinition {
   // Common keys.
   std::string DriverID() const { return Get("DriverID"); }
   std::string Database() const { return Get("Database"); }
+  DatabaseSystem System() const { return DatabaseSystemOf(DriverID()); }
   // Boolean parameter: "True", "Yes", "1" (any case) are true; absent gives def.
   bool GetBool(const std::string& key, bool def = false) const;
 
