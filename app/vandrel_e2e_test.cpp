@@ -152,6 +152,57 @@ TEST_F(VandrelE2E, CommandLineCases) {
   }
 }
 
+TEST_F(VandrelE2E, ConnectionStringIsReadOnceAndAsWritten) {
+  // A password holding "}}": the logged command line shows none of it.
+  const std::string secretDb = (dir / "pw.mdb").string();
+  RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
+                         "-CONN=DriverID=MSAcc;Database=" + secretDb + ";Password={se}}cret}"});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(r.log.find("cret"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find(";Password=XXXXXX\n"), std::string::npos) << r.log;
+
+  // An Access file name holding ";", braced: that very file is made.
+  fs::remove(dir / "VANDREL.TXT");
+  const fs::path semi = dir / "a;b.mdb";
+  r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database={" + semi.string() + "}"});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_FALSE(fs::exists(dir / "a")) << "the name was cut at ';'";
+  {
+    dac::Connection conn;
+    conn.Params().Set("DriverID", "MSAcc");
+    conn.Params().Set("Database", semi.string());
+    conn.Open();
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM CACHE_RAWDATA").AsInteger(), 0);
+  }
+
+  // The driver identifier in any case: the same creation as "MSAcc", and the same refusal of
+  // an existing file.
+  fs::remove(dir / "VANDREL.TXT");
+  const std::string lower = (dir / "lower.mdb").string();
+  r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=msacc;Database=" + lower});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("Access DB erfolgreich angelegt."), std::string::npos) << r.log;
+  {
+    dac::Connection conn("DriverID=MSAcc;Database=" + lower);
+    conn.Open();
+    TTableName tables;
+    GetTableNamesOfConnection(conn, "", tables);
+    EXPECT_EQ(tables.Count(), 223);
+  }
+  fs::remove(dir / "VANDREL.TXT");
+  r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSACC;Database=" + lower});
+  EXPECT_EQ(r.status, 250) << r.log;
+  EXPECT_EQ(Lines(r.log).at(1), "failed : -33") << r.log;
+}
+
+TEST_F(VandrelE2E, UnreadableConnectionStringFailsClearly) {
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
+                               "-CONN=DriverID=MSAcc;Database=" + (dir / "a;b.mdb").string()});
+  EXPECT_EQ(r.status, 250) << r.log;
+  EXPECT_NE(r.log.find("failed : Connection string entry without '=': [b.mdb]"), std::string::npos) << r.log;
+  EXPECT_FALSE(fs::exists(dir / "a")) << r.log;
+}
+
 TEST_F(VandrelE2E, FolderThatCannotBeMadeFailsClearly) {
   // A regular file where a folder should be: no user, root included, can create it.
   const fs::path blocker = dir / "blocker";

@@ -178,10 +178,11 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     return;
   }
   SetControlsEnabled(false, 0);
-  Connection = std::make_unique<DADIREZOZAdavizerov>();
-  Connection->SetConnectionString(_conn);
-  Connection->SetLoginPrompt(false);
   try {
+    // The one parse of the connection string; every step below works on this connection.
+    Connection = std::make_unique<DADIREZOZAdavizerov>();
+    Connection->SetConnectionString(_conn);
+    Connection->SetLoginPrompt(false);
     if (sender == vandrel_components::B_CREATE_DB)
       RunCreate(exitCode);
     else if (sender == vandrel_components::B_CREATE_UPDATE_SCRIPT)

@@ -55,5 +55,32 @@ TEST(ConnectionDefinition, RejectsMalformedText) {
   }
 }
 
+TEST(ConnectionDefinition, SystemOfDriverIdIgnoresCase) {
+  const std::pair<const char*, DatabaseSystem> cases[] = {
+      {"MSAcc", DatabaseSystem::kAccess}, {"msacc", DatabaseSystem::kAccess},
+      {"MSACC", DatabaseSystem::kAccess}, {"mssql", DatabaseSystem::kMSSQL},
+      {"ORA", DatabaseSystem::kOracle},   {"pg", DatabaseSystem::kPostgres},
+      {"DB2", DatabaseSystem::kUnknown},  {"", DatabaseSystem::kUnknown},
+      {"MSAcc ", DatabaseSystem::kUnknown}};
+  for (const auto& [id, system] : cases) EXPECT_EQ(DatabaseSystemOf(id), system) << id;
+  EXPECT_EQ(ConnectionDefinition::Parse("driverid=Ora;User_Name=x").System(), DatabaseSystem::kOracle);
+  // The numbers are the stored codes.
+  EXPECT_EQ(static_cast<int>(DatabaseSystem::kAccess), 1);
+  EXPECT_EQ(static_cast<int>(DatabaseSystem::kOracle), 3);
+}
+
+TEST(ConnectionDefinition, MaskedTextLeavesNoPartOfAPassword) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DriverID=MSSQL;Password={se}}cret};User_Name=sa", "DriverID=MSSQL;Password=XXXXXX;User_Name=sa"},
+      {"DriverID=MSSQL;PWD={a;b}}c}", "DriverID=MSSQL;PWD=XXXXXX"},
+      {"DriverID=MSAcc;Database={/d/a;b.mdb}", "DriverID=MSAcc;Database={/d/a;b.mdb}"},
+      // Unreadable text: everything from the first password key on is gone.
+      {"Provider=SQLOLEDB;Password=\"x;y\";User ID=sa", "Provider=SQLOLEDB;Password=XXXXXX"},
+      {"DriverID=MSSQL;Pwd={open", "DriverID=MSSQL;Password=XXXXXX"},
+      {"DriverID=MSSQL;junk", "DriverID=MSSQL;junk"},
+  };
+  for (const auto& [text, masked] : cases) EXPECT_EQ(ConnectionDefinition::MaskedText(text), masked) << text;
+}
+
 }  // namespace
 }  // namespace lorvik::dac
