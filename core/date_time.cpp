@@ -6,38 +6,13 @@
 #include <ctime>
 
 #include "core/errors.h"
+#include "platform/os/calendar.h"
 
 namespace lorvik {
 
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t y = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(y + (month <= 2));
-}
-
-// Offset between our day numbers and DaysFromCivil's.
-constexpr int64_t kDayNumberOf1970 = 25569;
 
 // Whole days and the time of day in ms, rounded to the ms as a whole.
 void Split(TDateTime value, int64_t& days, int64_t& ms_of_day) {
@@ -49,19 +24,13 @@ void Split(TDateTime value, int64_t& days, int64_t& ms_of_day) {
 
 }  // namespace
 
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) { return os::IsLeapYear(year); }
 
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
+int DaysInMonth(int year, int month) { return os::DaysInMonth(year, month); }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-    return false;
-  result = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                               kDayNumberOf1970);
+  if (year < 1 || year > 9999 || !os::IsValidDate(year, month, day)) return false;
+  result = static_cast<double>(os::DaysFromCivil(year, month, day) + os::kDayNumberOf1970);
   return true;
 }
 
@@ -94,7 +63,8 @@ DateTimeParts DecodeDateTime(TDateTime value) {
   int64_t days = 0, ms = 0;
   Split(value, days, ms);
   DateTimeParts p;
-  CivilFromDays(days - kDayNumberOf1970, p.year, p.month, p.day);
+  const os::CivilDate date = os::CivilFromDays(days - os::kDayNumberOf1970);
+  p.year = date.year, p.month = date.month, p.day = date.day;
   p.hour = static_cast<int>(ms / 3600000);
   p.minute = static_cast<int>(ms / 60000 % 60);
   p.second = static_cast<int>(ms / 1000 % 60);

@@ -1,14 +1,13 @@
 // Number and date-time texts.
 #include "core/format.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "core/errors.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
@@ -63,10 +62,6 @@ void ValImpl(std::string_view s, Int& value, int& code) {
   }
   value = static_cast<Int>(negative ? U(0) - acc : acc);
   code = 0;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // ---- floats ----
@@ -193,7 +188,7 @@ struct DateTimeWriter {
       return static_cast<int>(i - start);
     };
     auto starts_with = [&](size_t at, std::string_view what) {
-      return format.size() - at >= what.size() && SameNoCase(format.substr(at, what.size()), what);
+      return format.size() - at >= what.size() && os::EqualsNoCase(format.substr(at, what.size()), what);
     };
     while (i < format.size()) {
       const char starter = format[i++];
@@ -395,8 +390,8 @@ int64_t StrToInt64Def(std::string_view text, int64_t def) {
 }
 
 bool TryStrToBool(std::string_view text, bool& value) {
-  if (SameNoCase(text, "True")) return value = true, true;
-  if (SameNoCase(text, "False")) return value = false, true;
+  if (os::EqualsNoCase(text, "True")) return value = true, true;
+  if (os::EqualsNoCase(text, "False")) return value = false, true;
   double d = 0;
   if (!TryStrToFloat(text, d, FormatSettings::Invariant())) return false;
   value = d != 0;

@@ -2,7 +2,6 @@
 // password form of named connection strings and the read/write trace.
 #include "core/lorvik_ini.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "core/conn_string.h"
 #include "core/format.h"
+#include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
@@ -21,20 +21,11 @@ namespace {
 constexpr const char* kConnectionsSection = "FDDBConnections";
 constexpr const char* kMask = "XXXXXX";
 
-bool SameName(const std::string& a, const std::string& b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
+using os::Trim;
 
 // The section name of a header line "[name]", or false.
 bool SectionHeader(const std::string& line, std::string& name) {
-  std::string t = Trim(line);
+  std::string t(Trim(line));
   if (t.size() < 2 || t.front() != '[') return false;
   size_t close = t.find(']');
   if (close == std::string::npos) return false;
@@ -44,7 +35,7 @@ bool SectionHeader(const std::string& line, std::string& name) {
 
 // Splits "key=value"; false for comments, headers and lines without "=".
 bool KeyLine(const std::string& line, std::string& key, std::string& value) {
-  std::string t = Trim(line);
+  std::string t(Trim(line));
   if (t.empty() || t[0] == ';' || t[0] == '[') return false;
   size_t eq = t.find('=');
   if (eq == std::string::npos) return false;
@@ -207,7 +198,7 @@ bool IniDocument::Save(const std::string& path) const {
 bool IniDocument::FindSection(const std::string& section, size_t& header, size_t& end) const {
   std::string name;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (SectionHeader(lines_[i], name) && SameName(name, section)) {
+    if (SectionHeader(lines_[i], name) && os::EqualsNoCase(name, section)) {
       header = i;
       end = i + 1;
       while (end < lines_.size() && !SectionHeader(lines_[end], name)) ++end;
@@ -220,7 +211,7 @@ bool IniDocument::FindSection(const std::string& section, size_t& header, size_t
 bool IniDocument::FindKey(size_t begin, size_t end, const std::string& key, size_t& line) const {
   std::string k, v;
   for (size_t i = begin; i < end; ++i) {
-    if (KeyLine(lines_[i], k, v) && SameName(k, key)) {
+    if (KeyLine(lines_[i], k, v) && os::EqualsNoCase(k, key)) {
       line = i;
       return true;
     }
@@ -318,10 +309,10 @@ const IniDocument& TLorvikIni::Doc() {
 
 bool TLorvikIni::FromMem(const std::string& Section, const std::string& Ident, bool& found,
                          std::string& value) const {
-  if (!profile_form() || !has_section_values_ || !SameName(Section, FSectionInMem)) return false;
+  if (!profile_form() || !has_section_values_ || !os::EqualsNoCase(Section, FSectionInMem)) return false;
   found = false;
   for (const auto& [name, v] : FSectionValues) {
-    if (SameName(name, Ident)) {
+    if (os::EqualsNoCase(name, Ident)) {
       found = true;
       value = v;
       break;
@@ -519,7 +510,7 @@ std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value
   bool changed = false;
   for (auto& item : items) {
     size_t eq = item.find('=');
-    if (eq != std::string::npos && SameName(Trim(item.substr(0, eq)), "QEncrPwd")) {
+    if (eq != std::string::npos && os::EqualsNoCase(Trim(item.substr(0, eq)), "QEncrPwd")) {
       item = item.substr(0, eq + 1) + kMask;
       changed = true;
     }

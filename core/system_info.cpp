@@ -1,13 +1,12 @@
 // Host and program facts for the shared code.
 #include "core/system_info.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <limits>
 #include <mutex>
 
 #include "core/format.h"
+#include "platform/os/ascii.h"
 #include "platform/os/host.h"
 #include "platform/os/logon.h"
 #include "platform/os/version.h"
@@ -16,10 +15,6 @@ namespace lorvik {
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // The value of `name` in "Name=Value" lines; false when no line has it.
 bool SettingValue(std::string_view settings, std::string_view name, std::string& value) {
   while (!settings.empty()) {
@@ -27,7 +22,7 @@ bool SettingValue(std::string_view settings, std::string_view name, std::string&
     std::string_view line = settings.substr(0, eol);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     size_t eq = line.find('=');
-    if (eq != std::string_view::npos && SameNoCase(line.substr(0, eq), name)) {
+    if (eq != std::string_view::npos && os::EqualsNoCase(line.substr(0, eq), name)) {
       value = std::string(line.substr(eq + 1));
       return true;
     }
@@ -68,7 +63,7 @@ void GetAccountDomain(std::string_view account, std::string& domain) {
 bool AccountInDomain(std::string_view account, std::string_view domain) {
   std::string own;
   GetAccountDomain(account, own);
-  return !own.empty() && SameNoCase(own, domain);
+  return !own.empty() && os::EqualsNoCase(own, domain);
 }
 
 bool CheckWindowsLogon(std::string_view win_user, std::string_view login, std::string_view password,
@@ -77,7 +72,7 @@ bool CheckWindowsLogon(std::string_view win_user, std::string_view login, std::s
   bool foreign_check = false;
   std::string text;
   if (SettingValue(settings, "ForeignLDAPCheck", text)) foreign_check = StrToBoolDef(text, false);
-  if (!(SameNoCase(login, win_user) || foreign_check)) return false;
+  if (!(os::EqualsNoCase(login, win_user) || foreign_check)) return false;
   if (!AccountInDomain(login, domain)) return false;
   return os::CheckSystemLogon(std::string(login), std::string(password));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/dac/error.h"
 #include "platform/dac/meta_info.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
@@ -34,22 +35,6 @@ const char* const kBaseReservedWords =
     "VIEW,WHEN,WHENEVER,WHERE,WITH,WORK,WRITE,YEAR,ZONE";
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
-std::string AsciiUpper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return r;
-}
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -90,7 +75,7 @@ char TFDPhysConnectionMetadata::QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNa
 }
 
 bool TFDPhysConnectionMetadata::IsReservedWord(std::string_view word) const {
-  return keywords_.count(AsciiUpper(word)) != 0;
+  return keywords_.count(os::AsciiUpper(word)) != 0;
 }
 
 void TFDPhysConnectionMetadata::SetReservedWords(std::string_view csv) {
@@ -98,13 +83,13 @@ void TFDPhysConnectionMetadata::SetReservedWords(std::string_view csv) {
   std::string word;
   for (char c : csv) {
     if (c == ',' || c == ' ') {
-      if (!word.empty()) keywords_.insert(AsciiUpper(word));
+      if (!word.empty()) keywords_.insert(os::AsciiUpper(word));
       word.clear();
     } else {
       word += c;
     }
   }
-  if (!word.empty()) keywords_.insert(AsciiUpper(word));
+  if (!word.empty()) keywords_.insert(os::AsciiUpper(word));
 }
 
 bool TFDPhysConnectionMetadata::IsPlainIdentifier(std::string_view name) const {
@@ -204,7 +189,7 @@ bool TFDPhysConnectionMetadata::SplitObjectName(std::string_view name, TFDPhysPa
   bool at_link = false;
 
   auto store = [&](size_t end) {
-    pieces.push_back(Trim(name.substr(start, end - start)));
+    pieces.emplace_back(os::Trim(name.substr(start, end - start)));
     if (static_cast<int>(pieces.size()) > maximum_name_parts_) failed = true;
   };
 

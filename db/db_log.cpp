@@ -4,8 +4,8 @@
 #include "core/date_time.h"
 #include "core/format.h"
 #include "core/sys_record.h"
+#include "platform/os/ascii.h"
 
-#include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,10 +23,6 @@ std::string Two(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", v);
   return buf;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 void LocalNow(std::tm& tm, int& millis) {
@@ -48,7 +44,7 @@ bool AppendLine(const std::string& file, std::string_view line) {
 
 int FindText(const std::vector<std::string>& list, std::string_view text) {
   for (size_t i = 0; i < list.size(); ++i)
-    if (SameText(list[i], text)) return static_cast<int>(i);
+    if (os::EqualsNoCase(list[i], text)) return static_cast<int>(i);
   return -1;
 }
 
@@ -96,7 +92,7 @@ void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view catego
   try {
     const std::string* file = nullptr;
     for (const auto& [name, path] : settings->categories)
-      if (SameText(name, category)) {
+      if (os::EqualsNoCase(name, category)) {
         file = &path;
         break;
       }

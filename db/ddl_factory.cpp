@@ -5,36 +5,22 @@
 #include "db/ddl_generator.h"
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
-
-namespace {
-
-bool SameId(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
-}  // namespace
 
 std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
     const std::string& driver_id, uint64_t server_version, uint64_t client_version,
     MetaConnectionContext context, const std::string& keywords) {
-  if (SameId(driver_id, "MSAcc")) {
+  if (os::EqualsNoCase(driver_id, "MSAcc")) {
     return std::make_unique<TFDPhysMSAccMetadata>(server_version, client_version, keywords,
                                                   std::move(context));
   }
-  if (SameId(driver_id, "MSSQL")) {
+  if (os::EqualsNoCase(driver_id, "MSSQL")) {
     return std::make_unique<TFDPhysMSSQLMetadata>(server_version, client_version,
                                                   MSSQLMetadataOptions{}, std::move(context));
   }
-  if (SameId(driver_id, "Ora")) {
+  if (os::EqualsNoCase(driver_id, "Ora")) {
     return std::make_unique<TFDPhysOraMetadata>(server_version, client_version, true,
                                                 std::move(context));
   }

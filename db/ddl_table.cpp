@@ -4,23 +4,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/os/ascii.h"
+
 namespace lorvik {
 
 namespace {
 
 using namespace dac;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 bool InList(std::string_view list, std::string_view name) {
   for (const std::string& n : SplitFieldList(list)) {
-    if (EqualNoCase(n, name)) return true;
+    if (os::EqualsNoCase(n, name)) return true;
   }
   return false;
 }
@@ -116,7 +110,7 @@ std::string DdlTable::PrimaryKey() const {
 
 DdlColumn* DdlTable::FindColumn(std::string_view name) {
   for (DdlColumn& c : columns) {
-    if (EqualNoCase(c.name, name)) return &c;
+    if (os::EqualsNoCase(c.name, name)) return &c;
   }
   return nullptr;
 }

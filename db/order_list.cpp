@@ -8,24 +8,17 @@ namespace lorvik {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 // Cuts the next item off `list` at `sep`; both come back trimmed.
 std::string CutListItem(std::string& list, char sep) {
-  list = Trim(list);
+  list = std::string(os::Trim(list));
   size_t p = list.find(sep);
   if (p == std::string::npos) {
     std::string item = list;
     list.clear();
     return item;
   }
-  std::string item = Trim(std::string_view(list).substr(0, p));
-  list = Trim(std::string_view(list).substr(p + 1));
+  std::string item(os::Trim(std::string_view(list).substr(0, p)));
+  list = std::string(os::Trim(std::string_view(list).substr(p + 1)));
   return item;
 }
 
@@ -46,9 +39,9 @@ std::string NormalizeItemList(std::string text, ListMode mode) {
     append(CutListItem(text, ','));
   }
   if (mode == ListMode::kOrder) {
-    append(Trim(text));
+    append(std::string(os::Trim(text)));
   } else {
-    std::string rest = Trim(text);
+    std::string rest(os::Trim(text));
     append(rest.substr(0, rest.find(' ')));
   }
   return out;
@@ -61,7 +54,7 @@ bool SplitAtKeyword(const std::string& sql, const std::string& upper, std::strin
   if (p == std::string::npos) return false;
   head = sql.substr(0, p);
   size_t after = std::min(sql.size(), p + keyword.size() + 1);
-  list = NormalizeItemList(Trim(std::string_view(sql).substr(after)), mode);
+  list = NormalizeItemList(std::string(os::Trim(std::string_view(sql).substr(after))), mode);
   return true;
 }
 

@@ -12,17 +12,11 @@
 #include "db/table_names.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
 namespace {
-
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 std::optional<long long> ParseInt(std::string_view s) {
   long long v = 0;
@@ -113,7 +107,7 @@ std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {
   static constexpr std::pair<char32_t, const char*> kFold[] = {
       {U'Ä', "AE"}, {U'ä', "AE"}, {U'Ö', "OE"}, {U'ö', "OE"}, {U'Ü', "UE"},
       {U'ü', "UE"}, {U'ß', "SS"}, {U'ẞ', "SS"}, {U' ', "_"}};
-  std::string_view trimmed = TrimView(text);
+  std::string_view trimmed = os::Trim(text);
   std::string out;
   size_t chars = 0;
   for (size_t i = 0; i < trimmed.size() && chars < 30;) {
@@ -148,7 +142,7 @@ bool TableTypeInList(const TTableName* list, std::string_view name, std::string&
 int GetMajorVersionNo(std::string_view version_text) {
   size_t dot = version_text.find('.');
   if (dot == std::string_view::npos) return 0;
-  auto v = ParseInt(TrimView(version_text.substr(0, dot)));
+  auto v = ParseInt(os::Trim(version_text.substr(0, dot)));
   if (!v || *v < INT32_MIN || *v > INT32_MAX) return 0;
   return static_cast<int>(*v);
 }
@@ -416,12 +410,12 @@ std::optional<CallParts> SplitCall(std::string_view text, std::string_view head,
   size_t close = text.find(')', sep.empty() ? comma + 1 : mid + sep.size());
   if (close == std::string_view::npos || comma < head.size()) return std::nullopt;
   CallParts p;
-  p.column = TrimView(text.substr(head.size(), comma - head.size()));
+  p.column = os::Trim(text.substr(head.size(), comma - head.size()));
   if (sep.empty()) {
-    p.a = TrimView(text.substr(comma + 1, close - comma - 1));
+    p.a = os::Trim(text.substr(comma + 1, close - comma - 1));
   } else {
-    p.a = TrimView(text.substr(comma + 1, mid - comma - 1));
-    p.b = TrimView(text.substr(mid + sep.size(), close - mid - sep.size()));
+    p.a = os::Trim(text.substr(comma + 1, mid - comma - 1));
+    p.b = os::Trim(text.substr(mid + sep.size(), close - mid - sep.size()));
   }
   p.end = close + 1;
   return p;

@@ -7,18 +7,11 @@
 
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
 namespace {
-
-bool SameId(const std::string& a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 // A generator over `table` set up as table creation uses it.
 struct Generation {
@@ -30,7 +23,7 @@ struct Generation {
              const CreateTableOptions& options)
       : meta(ConnectionMetadataOf(connection)), table(BuildTableDescription(def)) {
     gen = CreateCommandGenerator(*meta);
-    if (SameId(connection.DriverID(), "Ora")) {
+    if (os::EqualsNoCase(connection.DriverID(), "Ora")) {
       static_cast<TFDPhysOraCommandGenerator&>(*gen).SetTablespaces(options.table_tablespace,
                                                                      options.index_tablespace);
     }
@@ -66,11 +59,11 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.default_catalog = connection.CurrentCatalog();
   context.default_schema = connection.CurrentSchema();
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
-  if (SameId(connection.DriverID(), "MSSQL")) {
+  if (os::EqualsNoCase(connection.DriverID(), "MSSQL")) {
     MSSQLMetadataOptions options;
     // "True" and "False" decide; any other value keeps catalog names case-insensitive.
     const std::string cat = connection.Params().Get("MetaCaseInsCat");
-    options.catalog_case_sensitive = SameId(cat, "False");
+    options.catalog_case_sensitive = os::EqualsNoCase(cat, "False");
     return std::make_unique<TFDPhysMSSQLMetadata>(connection.ServerVersion(),
                                                   connection.ClientVersion(), options,
                                                   std::move(context));

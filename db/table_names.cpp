@@ -3,20 +3,9 @@
 
 #include <stdexcept>
 
-namespace lorvik {
+#include "platform/os/ascii.h"
 
-namespace {
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-}  // namespace
+namespace lorvik {
 
 int TTableName::Add(std::unique_ptr<TStrObj> item) {
   if (!item) throw std::invalid_argument("TTableName::Add: null entry");
@@ -35,7 +24,7 @@ void TTableName::Delete(int index) {
 
 int TTableName::IndexOf(std::string_view entry) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameTextAscii(items_[static_cast<size_t>(i)]->Entry(), entry)) return i;
+    if (os::EqualsNoCase(items_[static_cast<size_t>(i)]->Entry(), entry)) return i;
   return -1;
 }
 

@@ -1,6 +1,5 @@
 // Reading a definition and building its tables, rows, constraints, procedures and sequences.
 #include "dbdef/db_xml.h"
-#include "platform/os/ascii.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +14,9 @@
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
 #include "platform/dac/query.h"
+#include "platform/os/ascii.h"
 #include "platform/os/guid.h"
+#include "platform/os/sql_literal.h"
 #include "platform/xml/xml_document.h"
 
 namespace lorvik {
@@ -23,24 +24,12 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
-
 // Parts of a ";"-separated list, trimmed, empty parts skipped.
 std::vector<std::string> SplitList(std::string_view list) {
   std::vector<std::string> out;
   while (!list.empty()) {
     auto pos = list.find(';');
-    std::string part = Trimmed(list.substr(0, pos));
+    std::string part(os::Trim(list.substr(0, pos)));
     if (!part.empty()) out.push_back(part);
     if (pos == std::string_view::npos) break;
     list.remove_prefix(pos + 1);
@@ -114,9 +103,9 @@ void TDB_XML::Log(const std::string& text) {
 
 int TDB_XML::DatabaseSystem() const {
   std::string id = FDConnection->DriverID();
-  if (EqualsNoCase(id, "MSAcc")) return 1;
-  if (EqualsNoCase(id, "MSSQL")) return 2;
-  if (EqualsNoCase(id, "Ora")) return 3;
+  if (os::EqualsNoCase(id, "MSAcc")) return 1;
+  if (os::EqualsNoCase(id, "MSSQL")) return 2;
+  if (os::EqualsNoCase(id, "Ora")) return 3;
   return 0;
 }
 
@@ -246,7 +235,7 @@ void TDB_XML::MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& 
 
 bool TDB_XML::TableExists(const std::string& TableName) {
   for (const auto& n : FDConnection->GetTableNames(TableName, 1u << dac::tkTable))
-    if (EqualsNoCase(n, TableName)) return true;
+    if (os::EqualsNoCase(n, TableName)) return true;
   return false;
 }
 
@@ -488,7 +477,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
         auto dual = item.CHECK.find("FROM DUAL");
         if (ora12 && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
             dual != std::string::npos && dual > at &&
-            EqualsNoCase(Trimmed(item.CHECK.substr(at + 5, dual - at - 5)), identity))
+            os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity))
           second = "ALTER TRIGGER " + name + " DISABLE";
       } else if (item.CONSTRAINT_TYPE == "C" && !item.CHECK.empty()) {
         first = "ALTER TABLE " + TableName + " ADD CONSTRAINT " + name + " CHECK(" + item.CHECK + ")";
@@ -499,7 +488,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       }
       if (first.empty()) continue;
       bool present = std::any_of(existing.begin(), existing.end(),
-                                 [&](const std::string& n) { return EqualsNoCase(n, name); });
+                                 [&](const std::string& n) { return os::EqualsNoCase(n, name); });
       if (!present) {
         FDConnection->ExecSQL(first);
         if (!second.empty()) FDConnection->ExecSQL(second);
@@ -602,7 +591,7 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
     if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
     std::string head = item.CHECK.substr(0, item.CHECK.find(" ON " + TableName));
     auto blank = head.find(' ');
-    std::string event = Trimmed(blank == std::string::npos ? std::string() : head.substr(blank + 1));
+    std::string event(os::Trim(blank == std::string::npos ? std::string() : head.substr(blank + 1)));
     TriggerInfo info{TableName + "." + event, {}, {}};
     if (full) {
       info.name = name;
@@ -622,9 +611,8 @@ dac::MemTable* TDB_XML::Getschema(int MetaInfoKind, const std::string& TableName
     case 10: t = FKFSchemaTab.get(); break;
     default: return nullptr;
   }
-  std::string quoted;
-  for (char c : TableName) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  std::string filter = "ROW_TYPE=" + std::to_string(MetaInfoKind) + " AND TABLE_NAME='" + quoted + "'";
+  std::string filter =
+      "ROW_TYPE=" + std::to_string(MetaInfoKind) + " AND TABLE_NAME=" + os::SqlStringLiteral(TableName);
   if (!Filter.empty()) filter += " AND " + Filter;
   t->SetFilter(filter);
   t->SetFiltered(true);

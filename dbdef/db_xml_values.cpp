@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dbdef/packed_definition.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 namespace {
@@ -89,12 +90,6 @@ dac::Bytes Utf16TextToBytes(std::string_view text) {
   return out;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 bool IsDateTimeFieldType(int t) { return t == 9 || t == 10 || t == 11 || t == 36 || t == 49; }
@@ -112,7 +107,7 @@ bool IsIntegerFieldType(int t) {
 }
 
 double ParseDefinitionNumber(std::string_view text) {
-  text = Trim(text);
+  text = os::Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -140,7 +135,7 @@ std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type) 
   if (IsDateTimeFieldType(field_type)) return dac::Value(dac::DateTime{ParseDefinitionNumber(text)});
   if (IsNumberTextFieldType(field_type)) return dac::Value(ParseDefinitionNumber(text));
   if (IsIntegerFieldType(field_type)) {
-    std::string_view t = Trim(text);
+    std::string_view t = os::Trim(text);
     if (field_type == 5 && (t == "True" || t == "true" || t == "TRUE")) return dac::Value(int64_t{1});
     if (field_type == 5 && (t == "False" || t == "false" || t == "FALSE")) return dac::Value(int64_t{0});
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);

@@ -4,11 +4,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <vector>
+
+#include "platform/os/ascii.h"
 
 namespace lorvik::os {
 
@@ -48,15 +49,6 @@ const WindowsName kWindowsNames[] = {
     {"USERPROFILE", HomeFolder},
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (std::toupper(x) != std::toupper(y)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string LocalHostName() {
@@ -84,13 +76,13 @@ bool LookupEnvironmentVariable(std::string_view name, std::string& value) {
   for (char** env = environ; *env; ++env) {
     std::string_view entry(*env);
     size_t eq = entry.find('=');
-    if (eq != std::string_view::npos && EqualNoCase(entry.substr(0, eq), name)) {
+    if (eq != std::string_view::npos && EqualsNoCase(entry.substr(0, eq), name)) {
       value = std::string(entry.substr(eq + 1));
       return true;
     }
   }
   for (const auto& w : kWindowsNames) {
-    if (EqualNoCase(name, w.name)) {
+    if (EqualsNoCase(name, w.name)) {
       value = w.value();
       return true;
     }

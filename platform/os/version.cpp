@@ -1,8 +1,8 @@
 // Version facts baked in from the build's project version.
 #include "platform/os/version.h"
 
-#include <strings.h>
 
+#include "platform/os/ascii.h"
 #include "platform/os/version_config.h"
 
 namespace lorvik::os {
@@ -39,9 +39,8 @@ std::string ProgramFileVersionText() {
 }
 
 std::string ProgramVersionValue(std::string_view name) {
-  std::string key(name);
   for (const auto& v : kVersionValues)
-    if (strcasecmp(key.c_str(), v.name) == 0) return v.value;
+    if (EqualsNoCase(name, v.name)) return v.value;
   return {};
 }
 
