@@ -97,6 +97,20 @@ std::vector<std::string> CaptureStack(int skip) {
   return out;
 }
 
+// The log cannot report its own failures: they go to stderr, the one place left. Call inside a
+// catch block.
+void ReportLogFailure(const char* what) noexcept {
+  const char* reason = nullptr;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+    reason = "not a standard exception";
+  }
+  std::fprintf(stderr, "exception log: %s failed: %s\n", what, reason);
+}
+
 void Notify(bool unhandled, ExceptionInfo info) {
   std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
   // A copy: a handler's callback may create or destroy handlers.
@@ -109,6 +123,7 @@ void Notify(bool unhandled, ExceptionInfo info) {
       h->WriteEntry(entry);
     } catch (...) {
       // A log that cannot be written must not turn a handled exception into a crash.
+      ReportLogFailure("writing an entry");
     }
   }
 }
@@ -129,6 +144,7 @@ bool AnyHandler() {
       info.address = __builtin_return_address(0);
       Notify(true, std::move(info));
     } catch (...) {
+      ReportLogFailure("logging the exception that ends the program");
     }
   }
   if (g_previous_terminate) g_previous_terminate();
@@ -224,6 +240,7 @@ void NotifyHandledException(const std::source_location& where) {
   try {
     if (AnyHandler()) Notify(false, DescribeCurrentException(where, true));
   } catch (...) {
+    ReportLogFailure("logging a handled exception");
   }
 }
 
@@ -231,6 +248,7 @@ void NotifyUnhandledException(const std::source_location& where) {
   try {
     if (AnyHandler()) Notify(true, DescribeCurrentException(where, true));
   } catch (...) {
+    ReportLogFailure("logging an unhandled exception");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/exception_log.h"
 #include "platform/dac/mem_table.h"
 
 namespace lorvik {
@@ -151,6 +152,8 @@ void TLORVIKADOQuery::checkAutoInc() {
     for (const auto& f : probe.FieldDefs())
       if (f.attributes & dac::caAutoInc) hasAutoInc = 1;
   } catch (...) {
+    // The second check is a fallback; without it the table counts as having no such column.
+    NotifyHandledException();
   }
 }
 

@@ -1,6 +1,8 @@
 // Defaults, allocation and release of the SAP settings records.
 #include "services/sap_settings.h"
 
+#include "core/exception_log.h"
+
 namespace lorvik {
 
 const char* const kKopfdatenKonfigXMLDefault =
@@ -48,6 +50,7 @@ int FreeSapConnectionRec(Owned<sap_connection_rec_t>& p) {
   try {
     if (dm != nullptr) p->SAP_DM.get_deleter()(dm);
   } catch (...) {
+    NotifyHandledException();  // the record is freed all the same
   }
   p->ErrorMsg.clear();
   p.reset();

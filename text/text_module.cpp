@@ -9,6 +9,7 @@
 #include <map>
 
 #include "core/conn_string.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
@@ -182,6 +183,7 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
       try {
         store_->Close();
       } catch (...) {
+        NotifyHandledException();  // the failure to open is what the caller hears of
       }
     }
     fDBOffline = true;

@@ -23,6 +23,19 @@ std::string QuoteName(const std::string& name, bool brackets) {
   return out + "\"";
 }
 
+// Switches IDENTITY_INSERT off after a failed copy. When that fails as well, the session keeps
+// inserting explicit identities: the error then names both failures, with the first one's kind.
+void SwitchIdentityInsertOff(Connection& dest, const std::string& target, const std::exception& first) {
+  try {
+    dest.ExecSQL("SET IDENTITY_INSERT " + target + " OFF");
+  } catch (const DacError& off) {
+    const auto* dac_first = dynamic_cast<const DacError*>(&first);
+    throw DacError(dac_first ? dac_first->kind() : ErrorKind::kOther,
+                   std::string(first.what()) + "; switching IDENTITY_INSERT off failed as well: " + off.what(),
+                   dac_first ? dac_first->native_code() : 0, dac_first ? dac_first->sqlstate() : std::string());
+  }
+}
+
 }  // namespace
 
 int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& table,
@@ -74,13 +87,8 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
       ++written;
       if (options.on_progress) options.on_progress(written, total);
     }
-  } catch (...) {
-    if (identity_switch) {
-      try {
-        dest.ExecSQL("SET IDENTITY_INSERT " + target + " OFF");
-      } catch (...) {
-      }
-    }
+  } catch (const std::exception& e) {
+    if (identity_switch) SwitchIdentityInsertOff(dest, target, e);
     throw;
   }
   if (identity_switch) dest.ExecSQL("SET IDENTITY_INSERT " + target + " OFF");

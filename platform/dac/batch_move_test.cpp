@@ -4,6 +4,7 @@
 
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik::dac {
 namespace {
@@ -64,6 +65,39 @@ TEST(BatchMove, CopiesVisibleRowsByColumnName) {
   EXPECT_EQ(Rows(*c), "10=a! 20=b! 21=x 22=b ");
 
   EXPECT_THROW(BatchMoveToTable(src, *c, "NOPE"), DacError);
+}
+
+TEST(BatchMove, AFailedCopyThatCannotSwitchIdentityInsertOffSaysSo) {
+  TestServer server("MSSQL", "CREATE TABLE T (ID INT IDENTITY(1,1) NOT NULL, A NVARCHAR(10))");
+  server.FailOn("INSERT INTO [T]", ErrorKind::kConstraintViolated, "duplicate key");
+  server.Install();
+  Connection c("DriverID=MSSQL;Server=srv;Database=Q");
+  c.Open();
+  MemTable src;
+  src.AddField("ID", dtInt32);
+  src.AddField("A", dtWideString, 10);
+  src.CreateDataSet();
+  src.AppendRecord({Value(1), Value("a")});
+
+  // The switch goes off again after the failure; the caller gets the copy's error.
+  try {
+    BatchMoveToTable(src, c, "T");
+    ADD_FAILURE() << "no error";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+    EXPECT_STREQ(e.what(), "duplicate key");
+  }
+  EXPECT_EQ(server.Statements().back(), "SET IDENTITY_INSERT [T] OFF");
+
+  // When switching off fails too, the error names both: the session still has it on.
+  server.FailOn("SET IDENTITY_INSERT [T] OFF", ErrorKind::kOther, "switch refused");
+  try {
+    BatchMoveToTable(src, c, "T");
+    ADD_FAILURE() << "no error";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+    EXPECT_STREQ(e.what(), "duplicate key; switching IDENTITY_INSERT off failed as well: switch refused");
+  }
 }
 
 }  // namespace
