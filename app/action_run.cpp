@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/db_kind.h"
+#include "core/exception_log.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
@@ -13,19 +14,13 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/script_engine.h"
+#include "platform/os/ascii.h"
 #include "system/system_record.h"
 
 namespace lorvik {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
@@ -34,6 +29,7 @@ void LogLine(const std::string& file, const std::string& text) {
   try {
     AppendToLogFile(file, text, false);
   } catch (...) {
+    NotifyHandledException();
   }
 }
 
@@ -45,7 +41,7 @@ std::string OptionFile(const std::string& text, const char* word) {
   if (!v.empty()) v.erase(0, 1);  // the character right after the word
   v = v.substr(0, v.find(','));
   v.erase(std::remove_if(v.begin(), v.end(), [](char c) { return c == '=' || c == '"' || c == '\''; }), v.end());
-  return Trim(v);
+  return std::string(os::Trim(v));
 }
 
 }  // namespace
@@ -55,7 +51,7 @@ system_rec_t* CreateSystemRec(const std::string& IniPath) { return CreateSystemR
 void FreeSystemRec(system_rec_t*& Rec) { FreeSystemRecord(Rec); }
 
 CreateCommand ParseCreateCommand(const std::string& Command) {
-  const std::string c = Trim(Command);
+  const std::string c(os::Trim(Command));
   CreateCommand r;
   if (Contains(c, "TRANSFER_STRUCTURE"))
     r.Mode = 1;
@@ -70,7 +66,7 @@ CreateCommand ParseCreateCommand(const std::string& Command) {
 }
 
 UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command) {
-  const std::string c = Trim(Command);
+  const std::string c(os::Trim(Command));
   UpdateScriptOptions o;
   o.Unicode = Contains(c, "UNICODE");
   o.Output = OptionFile(c, "OUTPUT");
@@ -104,9 +100,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
                                           progress.ProgressLabel, unicode, LogFile, false, KindName,
                                           progress.ProgressD);
     };
-    std::string ext = fs::path(DestUDL).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    if (ext == ".MDB") {
+    if (os::EqualsNoCase(fs::path(DestUDL).extension().string(), ".MDB")) {
       auto create = makeCreate(false);
       create->LogList = &messages;
       result = DestConnection ? create->CreateAccessDatabase(*DestConnection) : create->CreateAccessDatabase(DestUDL);

@@ -1,8 +1,5 @@
 // Connection by role, OLE DB string mapping, connect hooks, write test and helpers.
 #include "db/db_connection.h"
-#include "platform/os/ascii.h"
-
-#include <strings.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +9,7 @@
 #include "core/base64.h"
 #include "core/conn_string.h"
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "core/lorvik_ini.h"
@@ -21,19 +19,12 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
 #include "platform/dac/odbc/odbc_driver_list.h"
+#include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
 
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-bool ContainsText(std::string_view hay, std::string_view needle) {
-  return os::AsciiUpper(hay).find(os::AsciiUpper(needle)) != std::string::npos;
-}
 
 std::string Expand(std::string_view s) {
   std::string out;
@@ -146,10 +137,11 @@ std::string ReadUDLConnectionString(const std::string& FileName) {
       size_t b = line.find_first_not_of(" \t");
       if (b == std::string::npos) continue;
       line.erase(0, b);
-      if (line[0] == ';' || SameText(line, "[oledb]")) continue;
+      if (line[0] == ';' || os::EqualsNoCase(line, "[oledb]")) continue;
       return line;
     }
   } catch (...) {
+    NotifyHandledException();  // the caller reports the file as unreadable
   }
   return {};
 }
@@ -176,22 +168,22 @@ std::string ResolveConnectionStringPassword(const std::string& ConnStr) {
     ConnStrList list;
     SplitConnectionString(list, ConnStr);
     const std::string provider = ListValue(list, "Provider");
-    if (!ContainsText(provider, "SQLOLEDB") && !ContainsText(provider, "ORAOLEDB") &&
-        !ContainsText(provider, "MSDAORA"))
+    if (!os::ContainsNoCase(provider, "SQLOLEDB") && !os::ContainsNoCase(provider, "ORAOLEDB") &&
+        !os::ContainsNoCase(provider, "MSDAORA"))
       return ConnStr;
     if (!ListValue(list, "Password").empty()) return ConnStr;
-    if (!SameText(ListValue(list, "Persist Security Info"), "FALSE")) return ConnStr;
+    if (!os::EqualsNoCase(ListValue(list, "Persist Security Info"), "FALSE")) return ConnStr;
     const std::string ext = ListValue(list, "Extended Properties");
     ConnStrList ext_list;
     SplitConnectionString(ext_list, ext);
     std::string scrambled;
-    if (ContainsText(ext, "QENCRYPTED PASSWORD BASE64")) {
+    if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD BASE64")) {
       std::string b64 = ListValue(ext_list, "QEncrypted Password Base64");
       while (b64.size() % 4) b64 += '=';
       std::string bytes;
       if (!Base64Decode(b64, bytes)) return ConnStr;
       scrambled = os::CodePageToUtf8(bytes, os::SystemAnsiCodePage());
-    } else if (ContainsText(ext, "QENCRYPTED PASSWORD")) {
+    } else if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD")) {
       scrambled = ListValue(ext_list, "QEncrypted Password");
     } else {
       return ConnStr;
@@ -351,6 +343,7 @@ void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, int DB_Type,
     }
   } catch (...) {
     // what was resolved so far stands
+    NotifyHandledException();
   }
 }
 
@@ -436,7 +429,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
       }
       Open();
-      if (DB_Type >= 3 && DB_Type <= 6 && SameText(DriverID(), "MSSQL") &&
+      if (DB_Type >= 3 && DB_Type <= 6 && os::EqualsNoCase(DriverID(), "MSSQL") &&
           SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
         Close();
         result = kOpenDBNoSqlServerDriver;
@@ -449,7 +442,14 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         }
       }
     }
-    if (Connected() && (DB_Type == 2 || DB_Type == 10)) ReadOrCreateDBIDENT();
+    if (Connected() && (DB_Type == 2 || DB_Type == 10)) {
+      try {
+        ReadOrCreateDBIDENT();
+      } catch (...) {
+        Close();  // a failed open leaves no connection behind
+        throw;
+      }
+    }
     if (Connected()) {
       AutoReconnect = true;
       if (ConnTXTModul) {
@@ -530,6 +530,7 @@ bool DADIREZOZAdavizerov::CheckSchreibberechtigung(int DB_Type) {
       try {
         ExecSQL(std::string(kWriteTestDelete) + entry, false);
       } catch (...) {
+        NotifyHandledException();  // the insert below tells whether writing works
       }
     }
     // A fixed value through a parameter: the row must not carry the connection string.
@@ -549,46 +550,53 @@ bool DADIREZOZAdavizerov::CheckSchreibberechtigung(int DB_Type) {
       try {
         Rollback();
       } catch (...) {
+        NotifyHandledException();
       }
     }
     return false;
   }
 }
 
+// Errors propagate: a database whose identity cannot be read or stored would get a new one on
+// every open.
 void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
-  try {
-    DBIDENT = 0;
-    std::unique_ptr<dac::Query> q;
-    ExecSQL("SELECT Q_VALUE FROM LORVIK_SYSTEM WHERE Q_ENTRY = 'DBIDENT'", q);
-    q->First();
-    if (!q->Eof() && !q->Fields(0).IsNull()) DBIDENT = q->Fields(0).AsInteger();
-    q.reset();
-    if (DBIDENT == 0) {
-      DBIDENT = DateTimeToLong(Now());
-      ExecSQL(std::string(kSystemInsertColumns) + " VALUES(0,0,0,0,0,0,0,0,'DBIDENT','" +
-                  std::to_string(DBIDENT) + "')",
-              false);
-    }
-  } catch (...) {
+  DBIDENT = 0;
+  std::unique_ptr<dac::Query> q;
+  ExecSQL("SELECT Q_VALUE FROM LORVIK_SYSTEM WHERE Q_ENTRY = 'DBIDENT'", q);
+  q->First();
+  const int32_t stored = !q->Eof() && !q->Fields(0).IsNull() ? q->Fields(0).AsInteger() : 0;
+  q.reset();
+  if (stored != 0) {
+    DBIDENT = stored;
+    return;
   }
+  const int32_t made = DateTimeToLong(Now());
+  ExecSQL(std::string(kSystemInsertColumns) + " VALUES(0,0,0,0,0,0,0,0,'DBIDENT','" +
+              std::to_string(made) + "')",
+          false);
+  DBIDENT = made;
 }
 
 void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
   // Oracle sessions read their catalog with the dictionary queries of this folder.
-  if (SameText(DriverID(), "Ora")) InstallOracleMetaInfoQueries();
+  if (os::EqualsNoCase(DriverID(), "Ora")) InstallOracleMetaInfoQueries();
   // Logins travel encrypted unless the connection's own Encrypt entry relaxes it.
-  if (SameText(DriverID(), "MSSQL") &&
+  if (os::EqualsNoCase(DriverID(), "MSSQL") &&
       std::none_of(ODBCAdv.begin(), ODBCAdv.end(), [](const std::string& e) {
-        return SameText(BareOption(e).substr(0, 8), "Encrypt=");
+        return os::EqualsNoCase(BareOption(e).substr(0, 8), "Encrypt=");
       }))
     ODBCAdv.insert("Encrypt=Yes");
   WriteODBCAdvanced();
 }
 
 void DADIREZOZAdavizerov::AfterConn() {
-  if (!SameText(DriverID(), "MSSQL")) return;
+  if (!os::EqualsNoCase(DriverID(), "MSSQL")) return;
+  ColumnEncryption = Params().Get("ODBCAdvanced").find("ColumnEncryption=Enabled") !=
+                     std::string::npos;
+  // The list of an earlier session must not stand for this one.
+  ServerOrderList.Clear();
   try {
     std::unique_ptr<dac::Query> q;
     ExecSQL("SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
@@ -596,21 +604,23 @@ void DADIREZOZAdavizerov::AfterConn() {
             "k.column_encryption_key_id INNER JOIN sys.tables t ON c.object_id = t.object_id "
             "WHERE encryption_type IS NOT NULL",
             q);
-    ServerOrderList.Clear();
     for (q->First(); !q->Eof(); q->Next()) {
       std::string tab = q->FieldByName("TableName").AsString();
       std::string col = q->FieldByName("ColumnName").AsString();
       if (!ServerOrderList.CheckTabFld(tab, col)) ServerOrderList.add(tab, col);
     }
   } catch (...) {
+    // With encryption on, queries would sort on columns the server cannot sort: the connect
+    // fails. Without it the list is not used (and a server too old for the catalog views has
+    // no encrypted columns).
+    if (ColumnEncryption) throw;
+    NotifyHandledException();
   }
-  ColumnEncryption = Params().Get("ODBCAdvanced").find("ColumnEncryption=Enabled") !=
-                     std::string::npos;
 }
 
 bool DADIREZOZAdavizerov::HasODBCAdv(const std::string& entry) const {
   for (const auto& e : ODBCAdv)
-    if (SameText(BareOption(e), BareOption(entry))) return true;
+    if (os::EqualsNoCase(BareOption(e), BareOption(entry))) return true;
   return false;
 }
 
@@ -652,6 +662,7 @@ void DADIREZOZAdavizerov::DetermineDatabaseType() {
     std::string schema;
     GetDBTypeFromConnectionString(ConnectionString(), DatabaseType, ms_prov, schema, nullptr);
   } catch (...) {
+    NotifyHandledException();  // DatabaseType keeps its value
   }
 }
 
@@ -662,7 +673,7 @@ bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,
 }
 
 void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
-  if (!SameText(DriverID(), "MSAcc")) return;
+  if (!os::EqualsNoCase(DriverID(), "MSAcc")) return;
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();
@@ -678,13 +689,13 @@ void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
 }
 
 void DADIREZOZAdavizerov::ReSetMaxLockACC(int max) {
-  if (!SameText(DriverID(), "MSAcc")) return;
+  if (!os::EqualsNoCase(DriverID(), "MSAcc")) return;
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();
   const std::string option = "Jet OLEDB:Max Locks Per File=" + std::to_string(max);
   auto it = std::find_if(ODBCAdv.begin(), ODBCAdv.end(),
-                         [&](const std::string& e) { return SameText(BareOption(e), option); });
+                         [&](const std::string& e) { return os::EqualsNoCase(BareOption(e), option); });
   if (it == ODBCAdv.end()) return;
   ODBCAdv.erase(it);
   if (ODBCAdv.empty())
@@ -702,6 +713,7 @@ void DADIREZOZAdavizerov::Proc_RefreshORA() {
     std::unique_ptr<dac::Query> q;
     ExecSQL("SELECT SYSDATE FROM DUAL", q);
   } catch (...) {
+    NotifyHandledException();  // a keep-alive; the next statement meets a lost session anyway
   }
 }
 
@@ -715,7 +727,7 @@ bool DADIREZOZAdavizerov::ApplyOleDBConnectionString(const std::string& Value,
   ConnStrList list;
   SplitConnectionString(list, Value);
   const std::string provider = os::AsciiUpper(ListValue(list, "Provider"));
-  const bool persist = SameText(ListValue(list, "Persist Security Info"), "TRUE");
+  const bool persist = os::EqualsNoCase(ListValue(list, "Persist Security Info"), "TRUE");
   dac::ConnectionDefinition& p = Params();
   if (provider == "MICROSOFT.JET.OLEDB.4.0" || provider == "MICROSOFT.ACE.OLEDB.12.0") {
     p.Clear();
@@ -727,7 +739,7 @@ bool DADIREZOZAdavizerov::ApplyOleDBConnectionString(const std::string& Value,
     p.Set("DriverID", "MSSQL");
     p.Set("Server", ListValue(list, "Data Source"));
     p.Set("Database", ListValue(list, "Initial Catalog"));
-    if (SameText(ListValue(list, "Integrated Security"), "SSPI")) {
+    if (os::EqualsNoCase(ListValue(list, "Integrated Security"), "SSPI")) {
       p.Set("OSAuthent", "Yes");
       SetLoginPrompt(false);
     } else {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "core/base64.h"
+#include "core/exception_log.h"
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
 #include "db/query_wrappers.h"
@@ -194,6 +197,34 @@ TEST(DbConnection, WriteTestKeepsSecretsOutAndFailsClosed) {
   // other roles are not tested
   DADIREZOZAdavizerov e;
   EXPECT_EQ(e.OpenDB(nullptr, "", 3, false, "", "", "DriverID=MSAcc;Database=" + plain), 0);
+}
+
+TEST(DbConnection, AnIdentityThatCannotBeStoredFailsTheOpen) {
+  ConnDir dir;
+  const std::string db = dir.NewDb("cfg.mdb", true);
+  {
+    dac::Connection raw("DriverID=MSAcc;Database=" + db);
+    raw.Open();
+    raw.ExecSQL("CREATE TRIGGER REFUSE_IDENT BEFORE INSERT ON LORVIK_SYSTEM WHEN NEW.Q_ENTRY = "
+                "'DBIDENT' BEGIN SELECT RAISE(ABORT, 'identity refused'); END");
+  }
+  // Once the number was made up and never stored: the next open had another identity.
+  DADIREZOZAdavizerov c;
+  EXPECT_EQ(c.OpenDB(nullptr, "", 2, false, "", "", "DriverID=MSAcc;Database=" + db), -1);
+  EXPECT_NE(c.ErrorCode.find("identity refused"), std::string::npos) << c.ErrorCode;
+  EXPECT_EQ(c.DBIDENT, 0);
+  EXPECT_FALSE(c.Connected());
+  EXPECT_EQ(dir.Count(db, "Q_ENTRY = 'DBIDENT'"), 0);
+
+  // A stored identity is read and kept.
+  {
+    dac::Connection raw("DriverID=MSAcc;Database=" + db);
+    raw.Open();
+    raw.ExecSQL("DROP TRIGGER REFUSE_IDENT");
+    raw.ExecSQL("INSERT INTO LORVIK_SYSTEM (Q_USERKEY, Q_ENTRY, Q_VALUE) VALUES (0, 'DBIDENT', '4711')");
+  }
+  ASSERT_EQ(c.OpenDB(nullptr, "", 2, false, "", "", "DriverID=MSAcc;Database=" + db), 0) << c.ErrorCode;
+  EXPECT_EQ(c.DBIDENT, 4711);
 }
 
 TEST(DbConnection, DebugTextMasksPasswords) {
@@ -451,6 +482,35 @@ TEST(DbConnectionServer, EncryptedColumnsAreNotSorted) {
   c->ExecSQL("SELECT A FROM T ORDER BY B", false);
   EXPECT_EQ(server.Statements(),
             (std::vector<std::string>{"SELECT A, B FROM T ORDER BY A", "SELECT A FROM T "}));
+}
+
+TEST(DbConnectionServer, AnUnreadableEncryptedColumnListFailsOnlyWhereItIsUsed) {
+  const std::string list_query =
+      "SELECT t.name AS TableName, c.name AS ColumnName FROM sys.columns c INNER JOIN "
+      "sys.column_encryption_keys k";
+  dac::TestServer server("MSSQL", "CREATE TABLE T (A INT, B NVARCHAR(10))");
+  server.FailOn(list_query, dac::ErrorKind::kObjectMissing, "Invalid object name 'sys.column_encryption_keys'");
+  server.Install();
+  const fs::path log = fs::temp_directory_path() / ("enc_list_" + std::to_string(::getpid()) + ".log");
+  std::vector<std::string> logged;
+  {
+    TJvDebugHandler handler;
+    handler.LogFileName = log.string();
+    handler.OnException = [&](TJvDebugHandler&, const ExceptionInfo& e) { logged.push_back(e.message); };
+
+    // Without encryption the list is not used: the connect stands, the failure is logged.
+    auto plain = CreateDBConnection("DriverID=MSSQL;Server=srv;Database=Q", "Plain", "", 0, false);
+    EXPECT_TRUE(plain->Connected());
+    EXPECT_FALSE(plain->ColumnEncryption);
+    EXPECT_EQ(logged, std::vector<std::string>{"Invalid object name 'sys.column_encryption_keys'"});
+
+    // With it, sorting would reach the server on encrypted columns: the connect fails.
+    EXPECT_THROW(CreateDBConnection("DriverID=MSSQL;Server=srv;Database=Q;"
+                                    "ODBCAdvanced=\"ColumnEncryption=Enabled\"",
+                                    "Enc", "", 0, false),
+                 dac::DacError);
+  }
+  fs::remove(log);
 }
 
 TEST(DbConnectionServer, OracleSessionLossIsRetried) {

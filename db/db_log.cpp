@@ -2,6 +2,7 @@
 #include "db/db_log.h"
 
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "core/sys_record.h"
 #include "platform/os/ascii.h"
@@ -108,6 +109,7 @@ void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view catego
     if (!AppendLine(target, line)) AppendLine(target + "1", line);
   } catch (...) {
     // a log line must never break the caller
+    NotifyHandledException();
   }
 }
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "core/exception_log.h"
 #include "db/db_connection.h"
 #include "db/oracle_services.h"
 
@@ -249,6 +250,7 @@ void TF_DBConn::cob_DBTypeChange() {
       cob_ora->setCurrentText(typed);
     } catch (...) {
       // the list stays as it was
+      NotifyHandledException();
     }
     if (!orausr.empty()) lb_user->setText(Q(orausr));
   }
@@ -301,6 +303,7 @@ void TF_DBConn::cob_sqldbDropDown() {
     for (const auto& n : names) cob_sqldb->addItem(Q(n));
   } catch (...) {
     // a server that does not answer leaves the list empty
+    NotifyHandledException();
   }
   cob_sqldb->setCurrentText(typed);
 }
