@@ -1,6 +1,5 @@
 // Database creation from a built-in definition.
 #include "dbdef/db_create.h"
-#include "platform/os/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +7,7 @@
 #include <filesystem>
 
 #include "core/db_kind.h"
+#include "core/exception_log.h"
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
@@ -19,6 +19,7 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/error.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 namespace fs = std::filesystem;
@@ -119,6 +120,7 @@ void TDB_Create::Log(const std::string& line) const {
     AppendToLogFile(LogFileName, line, false);
   } catch (...) {
     // A log that cannot be written must not stop the creation.
+    NotifyHandledException();
   }
 }
 

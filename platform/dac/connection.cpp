@@ -95,7 +95,8 @@ void Connection::CloseDriver() {
   if (driver_ && in_transaction_) {
     try {
       driver_->Rollback();
-    } catch (...) {
+    } catch (const DacError&) {
+      // The session ends below and the server drops its open transaction with it.
     }
   }
   driver_.reset();
