@@ -7,24 +7,18 @@
 #include "core/base64.h"
 #include "core/passwords.h"
 #include "platform/dac/conn_def.h"
+#include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 // Index of the first item whose upper-cased text starts with KEY=, or -1.
 int FindKey(const ConnStrList& list, std::string_view key) {
-  const std::string prefix = Upper(key) + "=";
+  const std::string prefix = std::string(key) + "=";
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].size() >= prefix.size() && Upper(std::string_view(list[i]).substr(0, prefix.size())) == prefix)
-      return static_cast<int>(i);
+    if (os::StartsWithNoCase(list[i], prefix)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -6,18 +6,13 @@
 #include <set>
 
 #include "platform/dac/error.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
 using namespace dac;
 
 namespace {
-
-std::string AsciiUpper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 // The first `count` characters of a UTF-8 text (all of it when count is 0).
 std::string Utf8Prefix(const std::string& text, size_t count) {
@@ -35,7 +30,7 @@ std::string Utf8Prefix(const std::string& text, size_t count) {
 class DoneList {
  public:
   // False when `key` was there already.
-  bool Add(std::string_view key) { return keys_.insert(AsciiUpper(key)).second; }
+  bool Add(std::string_view key) { return keys_.insert(os::AsciiUpper(key)).second; }
   void Clear() { keys_.clear(); }
 
  private:
@@ -283,7 +278,7 @@ std::string TFDPhysCommandGenerator::CreateIndexText(const std::string& name,
                                                      const std::string& columns, bool unique) {
   std::string index_name = name;
   if (index_name.empty() ||
-      (index_name.size() >= 4 && AsciiUpper(index_name.substr(0, 4)) == "VIEW")) {
+      (index_name.size() >= 4 && os::AsciiUpper(index_name.substr(0, 4)) == "VIEW")) {
     index_name = DerivedName("I_");
   }
   std::string list;
@@ -408,7 +403,7 @@ namespace {
 std::string UniqueParamName(const std::vector<InsertParam>& params, const std::string& base) {
   auto taken = [&](const std::string& n) {
     return std::any_of(params.begin(), params.end(), [&](const InsertParam& p) {
-      return AsciiUpper(p.name) == AsciiUpper(n);
+      return os::EqualsNoCase(p.name, n);
     });
   };
   std::string name = base;

@@ -7,20 +7,10 @@
 #include <cctype>
 
 #include "platform/dac/error.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-bool SameKey(const std::string& a, const std::string& b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 
 bool NeedsBraces(const std::string& v) {
   if (v.empty()) return false;
@@ -38,7 +28,7 @@ std::string Brace(const std::string& v) {
 }
 
 bool IsPasswordKey(const std::string& key) {
-  return SameKey(key, "Password") || SameKey(key, "Pwd");
+  return os::EqualsNoCase(key, "Password") || os::EqualsNoCase(key, "Pwd");
 }
 
 std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask) {
@@ -61,7 +51,7 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
       {"PG", DatabaseSystem::kPostgres}};
   const std::string id(driver_id);
   for (const auto& [name, system] : kSystems)
-    if (SameKey(id, name)) return system;
+    if (os::EqualsNoCase(id, name)) return system;
   return DatabaseSystem::kUnknown;
 }
 
@@ -86,14 +76,14 @@ ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
   while (i < n) {
     size_t eq = text.find_first_of("=;", i);
     if (eq == std::string::npos || text[eq] == ';') {
-      std::string junk = Trim(text.substr(i, eq == std::string::npos ? n - i : eq - i));
+      std::string junk(os::Trim(text.substr(i, eq == std::string::npos ? n - i : eq - i)));
       if (!junk.empty())
         throw DacError(ErrorKind::kOther,
                        "Connection string entry without '=': [" + junk + "]");
       i = eq == std::string::npos ? n : eq + 1;
       continue;
     }
-    std::string key = Trim(text.substr(i, eq - i));
+    std::string key(os::Trim(text.substr(i, eq - i)));
     if (key.empty()) throw DacError(ErrorKind::kOther, "Connection string entry without a name");
     size_t p = eq + 1;
     while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
@@ -118,13 +108,13 @@ ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
         throw DacError(ErrorKind::kOther, "Connection string value of '" + key +
                                               "' has an unclosed brace");
       size_t semi = text.find(';', p);
-      if (!Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p)).empty())
+      if (!os::Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p)).empty())
         throw DacError(ErrorKind::kOther,
                        "Connection string value of '" + key + "' has text after its brace");
       i = semi == std::string::npos ? n : semi + 1;
     } else {
       size_t semi = text.find(';', p);
-      value = Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p));
+      value = os::Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p));
       i = semi == std::string::npos ? n : semi + 1;
     }
     def.Set(key, value);
@@ -137,19 +127,19 @@ std::string ConnectionDefinition::ToMaskedString() const { return Write(pairs_, 
 
 std::string ConnectionDefinition::Get(const std::string& key) const {
   for (const auto& [k, v] : pairs_)
-    if (SameKey(k, key)) return v;
+    if (os::EqualsNoCase(k, key)) return v;
   return {};
 }
 
 bool ConnectionDefinition::Has(const std::string& key) const {
   for (const auto& kv : pairs_)
-    if (SameKey(kv.first, key)) return true;
+    if (os::EqualsNoCase(kv.first, key)) return true;
   return false;
 }
 
 void ConnectionDefinition::Set(const std::string& key, const std::string& value) {
   for (auto& kv : pairs_)
-    if (SameKey(kv.first, key)) {
+    if (os::EqualsNoCase(kv.first, key)) {
       kv.second = value;
       return;
     }
@@ -158,7 +148,7 @@ void ConnectionDefinition::Set(const std::string& key, const std::string& value)
 
 bool ConnectionDefinition::Remove(const std::string& key) {
   for (auto it = pairs_.begin(); it != pairs_.end(); ++it)
-    if (SameKey(it->first, key)) {
+    if (os::EqualsNoCase(it->first, key)) {
       pairs_.erase(it);
       return true;
     }
@@ -168,7 +158,7 @@ bool ConnectionDefinition::Remove(const std::string& key) {
 bool ConnectionDefinition::GetBool(const std::string& key, bool def) const {
   if (!Has(key)) return def;
   std::string v = Get(key);
-  return SameKey(v, "True") || SameKey(v, "Yes") || v == "1";
+  return os::EqualsNoCase(v, "True") || os::EqualsNoCase(v, "Yes") || v == "1";
 }
 
 }  // namespace lorvik::dac

@@ -6,6 +6,7 @@
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_scanner.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
@@ -44,12 +45,6 @@ std::string TableText(const std::string& table, bool brackets) {
   return out;
 }
 
-std::string UpperWord(const std::string& s) {
-  std::string u;
-  for (char c : s) u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 std::string Unquote(const std::string& s) {
   if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') ||
                         (s.front() == '"' && s.back() == '"') ||
@@ -67,13 +62,13 @@ std::string SingleTableOfSelect(const std::string& sql) {
     if (!t.closed) return {};
     toks.push_back(t.Is(SqlTokenKind::kString) ? std::string("'") : std::string(t.text));
   }
-  if (toks.empty() || UpperWord(toks[0]) != "SELECT") return {};
+  if (toks.empty() || os::AsciiUpper(toks[0]) != "SELECT") return {};
   int depth = 0;
   size_t from = 0;
   for (size_t k = 0; k < toks.size(); ++k) {
     if (toks[k] == "(") ++depth;
     else if (toks[k] == ")") --depth;
-    else if (depth == 0 && UpperWord(toks[k]) == "FROM") {
+    else if (depth == 0 && os::AsciiUpper(toks[k]) == "FROM") {
       from = k;
       break;
     }
@@ -89,15 +84,15 @@ std::string SingleTableOfSelect(const std::string& sql) {
   // Optional alias, then the end or a clause keyword; a comma or JOIN means several tables.
   static const char* kEnders[] = {"WHERE", "ORDER", "GROUP", "HAVING", "UNION", ";"};
   auto is_ender = [&](const std::string& t) {
-    std::string u = UpperWord(t);
+    std::string u = os::AsciiUpper(t);
     for (const char* e : kEnders)
       if (u == e) return true;
     return false;
   };
-  if (k < toks.size() && UpperWord(toks[k]) == "AS") ++k;
-  if (k < toks.size() && !is_ender(toks[k]) && toks[k] != "," && UpperWord(toks[k]) != "JOIN" &&
-      UpperWord(toks[k]) != "INNER" && UpperWord(toks[k]) != "LEFT" &&
-      UpperWord(toks[k]) != "RIGHT" && UpperWord(toks[k]) != "CROSS")
+  if (k < toks.size() && os::AsciiUpper(toks[k]) == "AS") ++k;
+  if (k < toks.size() && !is_ender(toks[k]) && toks[k] != "," && os::AsciiUpper(toks[k]) != "JOIN" &&
+      os::AsciiUpper(toks[k]) != "INNER" && os::AsciiUpper(toks[k]) != "LEFT" &&
+      os::AsciiUpper(toks[k]) != "RIGHT" && os::AsciiUpper(toks[k]) != "CROSS")
     ++k;  // alias
   if (k < toks.size() && !is_ender(toks[k])) return {};
   return name;

@@ -11,12 +11,6 @@
 namespace lorvik::dac {
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // First words of a line, upper-cased and joined by one blank.
 std::string FirstWords(const std::string& line, int count) {
   std::string out;
@@ -48,7 +42,7 @@ class Splitter {
 
   void Line(std::string line, int number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string trimmed = Trim(line);
+    std::string trimmed(os::Trim(line));
     if (state_.close == 0) {
       bool terminator = dialect_ == ScriptDialect::kGoLines
                             ? strcasecmp(trimmed.c_str(), "GO") == 0
@@ -57,7 +51,7 @@ class Splitter {
         Finish();
         return;
       }
-      if (Trim(current_).empty()) {
+      if (os::Trim(current_).empty()) {
         if (trimmed.empty() || trimmed.rfind("--", 0) == 0) return;
         current_.clear();
         start_line_ = number;
@@ -91,7 +85,7 @@ class Splitter {
         Append(line.substr(seg, t.begin - seg));
         Finish();
         seg = t.begin + 1;
-        std::string rest = Trim(line.substr(seg));
+        std::string rest(os::Trim(line.substr(seg)));
         if (rest.empty() || rest.rfind("--", 0) == 0) {
           state_ = scanner.State();
           return;
@@ -110,7 +104,7 @@ class Splitter {
   }
 
   void Finish() {
-    std::string sql = Trim(current_);
+    std::string sql(os::Trim(current_));
     if (!sql.empty()) out_.push_back({sql, start_line_});
     current_.clear();
     in_block_ = false;

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/dac/error.h"
+#include "platform/os/calendar.h"
 
 namespace lorvik::dac {
 namespace {
@@ -42,31 +43,6 @@ std::string FormatDouble(double d) {
   }
   return buf;
 }
-
-// Days from 1970-01-01 of a civil date (H. Hinnant's algorithm).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yy + (m <= 2));
-}
-
-constexpr int64_t kDelphiEpochFromUnix = 25569;  // 1899-12-30 .. 1970-01-01
 
 int TypeRank(const Value& v) {
   switch (v.type()) {
@@ -232,8 +208,7 @@ int CompareValues(const Value& a, const Value& b, bool case_insensitive) {
 
 DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                         int msec) {
-  int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                 kDelphiEpochFromUnix;
+  int64_t days = os::DaysFromCivil(year, month, day) + os::kDayNumberOf1970;
   double frac = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
   // Before the epoch the fraction counts away from zero (days -1.25 is 1899-12-29 06:00).
   return DateTime{days >= 0 ? days + frac : days - frac};
@@ -249,7 +224,8 @@ void DecodeDateTime(DateTime dt, int& year, int& month, int& day, int& hour, int
     ms -= 86400000;
     d += dt.days >= 0 ? 1 : -1;
   }
-  CivilFromDays(d - kDelphiEpochFromUnix, year, month, day);
+  const os::CivilDate date = os::CivilFromDays(d - os::kDayNumberOf1970);
+  year = date.year, month = date.month, day = date.day;
   hour = static_cast<int>(ms / 3600000);
   minute = static_cast<int>(ms / 60000 % 60);
   second = static_cast<int>(ms / 1000 % 60);

@@ -9,6 +9,7 @@
 #include "platform/dac/odbc/odbc_statement.h"
 #include "platform/dac/odbc/odbc_types.h"
 #include "platform/dac/sql_params.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac::odbc {
 
@@ -101,7 +102,7 @@ TFDPhysObjectScope ScopeOf(const std::string& schema, bool system_type, const Se
   for (std::string_view s : kSystemSchemas) {
     if (schema == s) return osSystem;
   }
-  if (schema.empty() || EqualsNoCase(schema, info.schema) || EqualsNoCase(schema, info.user))
+  if (schema.empty() || os::EqualsNoCase(schema, info.schema) || os::EqualsNoCase(schema, info.user))
     return osMy;
   return osOther;
 }
@@ -133,7 +134,7 @@ void Tables(const std::shared_ptr<ConnectionState>& state, const ServerInfo& inf
     std::string type = Text(r[3]);
     const TableTypeRow* match = nullptr;
     for (const TableTypeRow& t : kTableTypes) {
-      if (EqualsNoCase(type, t.odbc_type)) match = &t;
+      if (os::EqualsNoCase(type, t.odbc_type)) match = &t;
     }
     if (match == nullptr || !Wanted(req.table_kinds, match->kind)) continue;
     TFDPhysObjectScope scope = ScopeOf(Text(r[1]), match->system, info);
@@ -158,11 +159,11 @@ void TableFields(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
       "SQLColumns");
   for (auto& r : result) {
     // Unescaped underscores may have matched other tables.
-    if (!req.base_object.empty() && !EqualsNoCase(Text(r[2]), req.base_object)) continue;
+    if (!req.base_object.empty() && !os::EqualsNoCase(Text(r[2]), req.base_object)) continue;
     std::string type_name = Text(r[5]);
     SqlTypeInfo t{static_cast<SQLSMALLINT>(Int(r[4])), static_cast<SQLULEN>(Int(r[6])),
                   static_cast<SQLSMALLINT>(Int(r[8])), type_name,
-                  EqualsNoCase(type_name, "tinyint") || EqualsNoCase(type_name, "byte")};
+                  os::EqualsNoCase(type_name, "tinyint") || os::EqualsNoCase(type_name, "byte")};
     TFDDataType data_type = DataTypeOf(t);
     TFDDataAttributes attributes = TypeAttributesOf(t);
     if (Int(r[10]) != SQL_NO_NULLS) attributes |= caAllowNull;
@@ -219,7 +220,7 @@ void PrimaryKeyRows(const std::shared_ptr<ConnectionState>& state, const MetaInf
   std::string name = PrimaryKey(state, req, schema, columns, &first);
   if (columns.empty()) return;
   Value key_name = name.empty() ? Value::Null() : Value(name);
-  if (!req.object.empty() && !EqualsNoCase(name, req.object)) return;
+  if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) return;
   if (req.kind == mkPrimaryKey) {
     if (!req.wildcard.empty() && !LikeNoCase(name, req.wildcard)) return;
     rows.push_back({Value::Null(), TextOrNull(first[0]), TextOrNull(first[1]),
@@ -277,23 +278,23 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
   for (Index& index : indexes) {
     std::sort(index.columns.begin(), index.columns.end(),
               [](const auto& a, const auto& b) { return Int(a[1]) < Int(b[1]); });
-    bool primary = !pk_name.empty() ? EqualsNoCase(index.name, pk_name) : false;
+    bool primary = !pk_name.empty() ? os::EqualsNoCase(index.name, pk_name) : false;
     if (pk_name.empty() && index.unique && index.columns.size() == pk_columns.size()) {
       // Drivers that name no key: the unique index over exactly the key columns is the key.
       primary = std::equal(index.columns.begin(), index.columns.end(), pk_columns.begin(),
                            [](const auto& c, const KeyColumn& k) {
-                             return EqualsNoCase(Text(c[0]), k.name);
+                             return os::EqualsNoCase(Text(c[0]), k.name);
                            });
     }
     if (req.kind == mkIndexes) {
       if (!req.wildcard.empty() && !LikeNoCase(index.name, req.wildcard)) continue;
-      if (!req.object.empty() && !EqualsNoCase(index.name, req.object)) continue;
+      if (!req.object.empty() && !os::EqualsNoCase(index.name, req.object)) continue;
       int64_t type = primary ? ikPrimaryKey : index.unique ? ikUnique : ikNonUnique;
       rows.push_back({Value::Null(), index.head[0], index.head[1], index.head[2],
                       Value(index.name), primary ? Value(index.name) : Value::Null(),
                       Value(type)});
     } else {
-      if (!req.object.empty() && !EqualsNoCase(index.name, req.object)) continue;
+      if (!req.object.empty() && !os::EqualsNoCase(index.name, req.object)) continue;
       for (auto& c : index.columns) {
         if (!req.wildcard.empty() && !LikeNoCase(Text(c[0]), req.wildcard)) continue;
         rows.push_back({Value::Null(), index.head[0], index.head[1], index.head[2],
@@ -328,7 +329,7 @@ void ForeignKeys(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
   std::vector<std::string> seen;
   for (auto& r : result) {
     std::string name = Text(r[11]);
-    if (!req.object.empty() && !EqualsNoCase(name, req.object)) continue;
+    if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
     Value fk_name = r[11].IsNull() ? Value::Null() : Value(name);
     if (req.kind == mkForeignKeys) {
       if (!req.wildcard.empty() && !LikeNoCase(name, req.wildcard)) continue;
@@ -492,7 +493,7 @@ void RunMetaInfoSql(const std::shared_ptr<ConnectionState>& state, TFDPhysMetaIn
   std::vector<Param> bound;
   for (const std::string& name : sql.param_names) {
     auto it = std::find_if(params.begin(), params.end(),
-                           [&](const Param& p) { return EqualsNoCase(p.name, name); });
+                           [&](const Param& p) { return os::EqualsNoCase(p.name, name); });
     if (it == params.end()) {
       throw DacError(ErrorKind::kOther, "meta-information query lacks parameter :" + name);
     }

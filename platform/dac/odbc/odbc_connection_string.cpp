@@ -7,21 +7,16 @@
 #include "platform/dac/error.h"
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/dac/odbc/odbc_handles.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac::odbc {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // Key of an "Key=Value" item, trimmed.
 std::string_view ItemKey(std::string_view item) {
   size_t eq = item.find('=');
-  return Trim(item.substr(0, eq));
+  return os::Trim(item.substr(0, eq));
 }
 
 struct Item {
@@ -58,7 +53,7 @@ std::string ChooseDriver(const OdbcConnectParams& params,
   }
   if (params.driver_id == "Ora") {
     for (const std::string& name : installed) {
-      if (ContainsNoCase(name, "ORACLE")) return name;
+      if (os::ContainsNoCase(name, "ORACLE")) return name;
     }
     ThrowDriverMissing("no Oracle ODBC driver is installed", false);
   }
@@ -84,7 +79,7 @@ std::string QuoteOdbcValue(std::string_view value) {
 }
 
 std::vector<std::string> SplitOdbcAttributes(std::string_view text) {
-  text = Trim(text);
+  text = os::Trim(text);
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     text = text.substr(1, text.size() - 2);
   }
@@ -103,14 +98,14 @@ std::vector<std::string> SplitOdbcAttributes(std::string_view text) {
         }
       }
     } else if (c == ';') {
-      if (!Trim(current).empty()) items.emplace_back(Trim(current));
+      if (!os::Trim(current).empty()) items.emplace_back(os::Trim(current));
       current.clear();
     } else {
-      if (c == '{' && !current.empty() && Trim(current).back() == '=') in_braces = true;
+      if (c == '{' && !current.empty() && os::Trim(current).back() == '=') in_braces = true;
       current += c;
     }
   }
-  if (!Trim(current).empty()) items.emplace_back(Trim(current));
+  if (!os::Trim(current).empty()) items.emplace_back(os::Trim(current));
   return items;
 }
 
@@ -152,7 +147,7 @@ std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
     std::string_view key = ItemKey(advanced);
     bool replaced = false;
     for (Item& item : items) {
-      if (EqualsNoCase(item.key, key)) {
+      if (os::EqualsNoCase(item.key, key)) {
         item.text = advanced;
         replaced = true;
         break;
@@ -174,7 +169,7 @@ std::string MaskOdbcConnectionString(std::string_view text) {
   for (const std::string& item : SplitOdbcAttributes(text)) {
     if (!out.empty()) out += ';';
     std::string_view key = ItemKey(item);
-    if (EqualsNoCase(key, "PWD") || EqualsNoCase(key, "Password")) {
+    if (os::EqualsNoCase(key, "PWD") || os::EqualsNoCase(key, "Password")) {
       out += std::string(key) + "=XXXXXX";
     } else {
       out += item;

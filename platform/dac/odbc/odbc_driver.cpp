@@ -9,6 +9,7 @@
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/dac/odbc/odbc_handles.h"
 #include "platform/dac/odbc/odbc_statement.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 
@@ -137,9 +138,9 @@ OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, std::s
   state_->dbms_name = GetInfoText(state_->dbc, SQL_DBMS_NAME);
   state_->driver_name = GetInfoText(state_->dbc, SQL_DRIVER_NAME);
   state_->search_escape = GetInfoText(state_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
-  if (ContainsNoCase(state_->dbms_name, "SQL Server"))
+  if (os::ContainsNoCase(state_->dbms_name, "SQL Server"))
     state_->family = ServerFamily::kSqlServer;
-  else if (ContainsNoCase(state_->dbms_name, "Oracle"))
+  else if (os::ContainsNoCase(state_->dbms_name, "Oracle"))
     state_->family = ServerFamily::kOracle;
 }
 
@@ -251,7 +252,7 @@ ServerInfo OdbcConnection::Info() {
 
 void OdbcConnection::MetaInfo(const MetaInfoRequest& req,
                               std::vector<std::vector<Value>>& rows) {
-  if (odbc::EqualsNoCase(state_->driver_id, "Ora")) {
+  if (os::EqualsNoCase(state_->driver_id, "Ora")) {
     MetaInfoSqlBuilder builder;
     {
       std::lock_guard lock(BuilderMutex());

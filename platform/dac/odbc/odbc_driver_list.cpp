@@ -2,6 +2,7 @@
 #include "platform/dac/odbc/odbc_driver_list.h"
 
 #include "platform/dac/odbc/odbc_handles.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac::odbc {
 
@@ -28,7 +29,7 @@ std::optional<std::string> FirstInstalledDriver(const std::vector<std::string>& 
                                                 const std::vector<std::string_view>& candidates) {
   for (std::string_view candidate : candidates) {
     for (const std::string& name : installed) {
-      if (EqualsNoCase(name, candidate)) return name;
+      if (os::EqualsNoCase(name, candidate)) return name;
     }
   }
   return std::nullopt;

@@ -29,10 +29,6 @@ inline std::string FromWide(const WideString& text) {
   return FromWide(text.data(), static_cast<std::ptrdiff_t>(text.size()));
 }
 
-// ASCII comparisons without regard to case: ODBC keywords, driver and object names.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-bool ContainsNoCase(std::string_view text, std::string_view part);
-
 // One diagnostic record of a handle.
 struct Diagnostic {
   std::string sqlstate;  // five characters, "HY000"

@@ -4,6 +4,7 @@
 #include <sqlucode.h>
 
 #include "platform/dac/odbc/odbc_handles.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac::odbc {
 
@@ -65,7 +66,7 @@ TFDDataType DataTypeOf(const SqlTypeInfo& info) {
       return info.is_unsigned ? dtByte : dtSByte;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
-      if (ContainsNoCase(info.type_name, "money")) return dtCurrency;
+      if (os::ContainsNoCase(info.type_name, "money")) return dtCurrency;
       // Exact numbers of up to 18 digits and 4 decimals fit the short decimal.
       return info.size <= 18 && info.scale <= 4 ? dtBCD : dtFmtBCD;
     default:
@@ -104,12 +105,12 @@ TFDDataAttributes TypeAttributesOf(const SqlTypeInfo& info) {
   if ((info.sql_type == SQL_CHAR || info.sql_type == SQL_WCHAR || info.sql_type == SQL_BINARY) &&
       !large)
     attributes |= caFixedLen;
-  if (ContainsNoCase(info.type_name, "identity") || ContainsNoCase(info.type_name, "counter") ||
-      ContainsNoCase(info.type_name, "autoincrement"))
+  if (os::ContainsNoCase(info.type_name, "identity") || os::ContainsNoCase(info.type_name, "counter") ||
+      os::ContainsNoCase(info.type_name, "autoincrement"))
     attributes |= caAutoInc;
-  if (ContainsNoCase(info.type_name, "timestamp") && info.sql_type == SQL_BINARY)
+  if (os::ContainsNoCase(info.type_name, "timestamp") && info.sql_type == SQL_BINARY)
     attributes |= caReadOnly | caRowVersion;  // SQL Server row version
-  if (ContainsNoCase(info.type_name, "rowversion")) attributes |= caReadOnly | caRowVersion;
+  if (os::ContainsNoCase(info.type_name, "rowversion")) attributes |= caReadOnly | caRowVersion;
   return attributes;
 }
 

@@ -9,28 +9,17 @@
 #include "platform/dac/error.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
+#include "platform/os/ascii.h"
+#include "platform/os/sql_literal.h"
 
 namespace lorvik::dac {
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
 std::string Q(const std::string& name) { return SqliteQuoteIdent(name); }
-
-std::string Lit(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
 
 AccessColumn* FindColumn(TableModel& m, const std::string& name) {
   for (AccessColumn& c : m.columns)
-    if (SameName(c.name, name)) return &c;
+    if (os::EqualsNoCase(c.name, name)) return &c;
   return nullptr;
 }
 
@@ -51,10 +40,10 @@ std::string SqliteType(const AccessColumn& c) {
 std::string DefaultClause(const std::string& text) {
   if (text.empty()) return {};
   std::string t = text;
-  if (SameName(t, "Now()")) return " DEFAULT (datetime('now', 'localtime'))";
-  if (SameName(t, "Date()")) return " DEFAULT (date('now', 'localtime') || ' 00:00:00')";
+  if (os::EqualsNoCase(t, "Now()")) return " DEFAULT (datetime('now', 'localtime'))";
+  if (os::EqualsNoCase(t, "Date()")) return " DEFAULT (date('now', 'localtime') || ' 00:00:00')";
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"')  // Access text default in quotes
-    return " DEFAULT " + Lit(t.substr(1, t.size() - 2));
+    return " DEFAULT " + os::SqlStringLiteral(t.substr(1, t.size() - 2));
   return " DEFAULT (" + t + ")";
 }
 
@@ -118,31 +107,31 @@ class DdlRunner {
 
   void WriteCatalog(const TableModel& m) {
     EnsureSideCatalog(db_);
-    s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + Lit(m.name));
-    s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + Lit(m.name));
+    s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + os::SqlStringLiteral(m.name));
+    s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + os::SqlStringLiteral(m.name));
     int pos = 0;
     for (const AccessColumn& c : m.columns)
       s_.Exec("INSERT INTO lorvik_columns (table_name, column_name, position, type_name, "
-              "not_null, default_text) VALUES (" + Lit(m.name) + ", " + Lit(c.name) + ", " +
-              std::to_string(++pos) + ", " + Lit(c.type_name) + ", " +
+              "not_null, default_text) VALUES (" + os::SqlStringLiteral(m.name) + ", " + os::SqlStringLiteral(c.name) + ", " +
+              std::to_string(++pos) + ", " + os::SqlStringLiteral(c.type_name) + ", " +
               (c.not_null ? "1" : "0") + ", " +
-              (c.default_text.empty() ? std::string("NULL") : Lit(c.default_text)) + ")");
+              (c.default_text.empty() ? std::string("NULL") : os::SqlStringLiteral(c.default_text)) + ")");
     if (!m.pk_columns.empty())
-      s_.Exec("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (" + Lit(m.name) + ", " +
-              Lit(m.pk_name) + ")");
+      s_.Exec("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (" + os::SqlStringLiteral(m.name) + ", " +
+              os::SqlStringLiteral(m.pk_name) + ")");
   }
 
   // Counters: a seed per column and a trigger that numbers rows inserted without a value.
   void WriteCounters(const TableModel& m) {
-    s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + Lit(m.name) +
+    s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + os::SqlStringLiteral(m.name) +
             " AND column_name NOT IN (SELECT column_name FROM lorvik_columns WHERE table_name = " +
-            Lit(m.name) + ")");
+            os::SqlStringLiteral(m.name) + ")");
     for (const AccessColumn& c : m.columns) {
       if (!IsCounter(c)) continue;
-      std::string where = "table_name = " + Lit(m.name) + " AND column_name = " + Lit(c.name);
+      std::string where = "table_name = " + os::SqlStringLiteral(m.name) + " AND column_name = " + os::SqlStringLiteral(c.name);
       std::string col = Q(c.name);
       s_.Exec("INSERT OR IGNORE INTO lorvik_counters (table_name, column_name, seed) VALUES (" +
-              Lit(m.name) + ", " + Lit(c.name) + ", 0)");
+              os::SqlStringLiteral(m.name) + ", " + os::SqlStringLiteral(c.name) + ", 0)");
       // A counter added to a filled table numbers the rows it found, in row order.
       s_.Exec("UPDATE " + Q(m.name) + " SET " + col + " = (SELECT seed FROM lorvik_counters WHERE " +
               where + ") + (SELECT COUNT(*) FROM " + Q(m.name) + " AS x WHERE x.rowid <= " +
@@ -168,7 +157,7 @@ class DdlRunner {
     m.columns = d.columns;
     for (size_t i = 0; i < m.columns.size(); ++i)
       for (size_t k = 0; k < i; ++k)
-        if (SameName(m.columns[i].name, m.columns[k].name))
+        if (os::EqualsNoCase(m.columns[i].name, m.columns[k].name))
           Fail(ErrorKind::kObjectExists, "Column '" + m.columns[i].name + "' is declared twice", d,
                "42S21");
     if (!d.key_columns.empty()) {
@@ -205,7 +194,7 @@ class DdlRunner {
     std::string cols;
     for (const AccessColumn& c : m.columns) {
       bool had = std::any_of(old_model.columns.begin(), old_model.columns.end(),
-                             [&](const AccessColumn& o) { return SameName(o.name, c.name); });
+                             [&](const AccessColumn& o) { return os::EqualsNoCase(o.name, c.name); });
       if (!had) continue;
       if (!cols.empty()) cols += ", ";
       cols += Q(c.name);
@@ -263,12 +252,12 @@ class DdlRunner {
     TableModel n = m;
     const std::string& name = d.columns.front().name;
     auto it = std::find_if(n.columns.begin(), n.columns.end(),
-                           [&](const AccessColumn& c) { return SameName(c.name, name); });
+                           [&](const AccessColumn& c) { return os::EqualsNoCase(c.name, name); });
     if (it == n.columns.end())
       Fail(ErrorKind::kObjectMissing, "Column '" + name + "' does not exist in " + m.name, d,
            "42S22");
     for (const std::string& k : n.pk_columns)
-      if (SameName(k, name))
+      if (os::EqualsNoCase(k, name))
         Fail(ErrorKind::kOther, "Column '" + name + "' is part of the primary key", d);
     n.columns.erase(it);
     if (n.columns.empty()) Fail(ErrorKind::kOther, "A table needs at least one column", d);
@@ -277,7 +266,7 @@ class DdlRunner {
 
   void DropConstraint(const AccessDdl& d) {
     TableModel m = Load(d);
-    if (m.pk_columns.empty() || !SameName(m.pk_name, d.constraint_name))
+    if (m.pk_columns.empty() || !os::EqualsNoCase(m.pk_name, d.constraint_name))
       Fail(ErrorKind::kObjectMissing, "Constraint '" + d.constraint_name + "' does not exist", d,
            "42S12");
     TableModel n = m;
@@ -301,7 +290,7 @@ class DdlRunner {
   void CreateIndex(const AccessDdl& d) {
     TableModel m = Load(d);
     CheckColumns(m, d.key_columns, d);
-    if (!IndexTable(d.index_name).empty() || (!m.pk_columns.empty() && SameName(m.pk_name, d.index_name)))
+    if (!IndexTable(d.index_name).empty() || (!m.pk_columns.empty() && os::EqualsNoCase(m.pk_name, d.index_name)))
       Fail(ErrorKind::kObjectExists, "Index '" + d.index_name + "' already exists", d, "42S11");
     std::string sql = std::string("CREATE ") + (d.unique ? "UNIQUE " : "") + "INDEX " +
                       Q(d.index_name) + " ON " + Q(m.name) + " (";
@@ -314,14 +303,14 @@ class DdlRunner {
     std::string table = IndexTable(d.index_name);
     if (table.empty() && !d.table.empty()) {
       TableModel m = Load(d);
-      if (!m.pk_columns.empty() && SameName(m.pk_name, d.index_name)) {
+      if (!m.pk_columns.empty() && os::EqualsNoCase(m.pk_name, d.index_name)) {
         AccessDdl drop = d;
         drop.constraint_name = d.index_name;
         DropConstraint(drop);
         return;
       }
     }
-    if (table.empty() || (!d.table.empty() && !SameName(table, d.table)))
+    if (table.empty() || (!d.table.empty() && !os::EqualsNoCase(table, d.table)))
       Fail(ErrorKind::kObjectMissing, "Index '" + d.index_name + "' does not exist", d, "42S12");
     s_.Exec("DROP INDEX " + Q(d.index_name));
   }
@@ -330,9 +319,9 @@ class DdlRunner {
     TableModel m = Load(d);
     s_.Exec("DROP TABLE " + Q(m.name));
     if (HasSideCatalog(db_)) {
-      s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + Lit(m.name));
-      s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + Lit(m.name));
-      s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + Lit(m.name));
+      s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + os::SqlStringLiteral(m.name));
+      s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + os::SqlStringLiteral(m.name));
+      s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + os::SqlStringLiteral(m.name));
     }
   }
 

@@ -9,6 +9,7 @@
 #include "platform/dac/filter_expr.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
@@ -45,10 +46,6 @@ class Stmt {
   StmtPtr owned_;
   sqlite3_stmt* st_ = nullptr;
 };
-
-bool SameName(const std::string& a, const std::string& b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
 
 bool Wild(const std::string& value, const std::string& pattern) {
   return pattern.empty() || LikeMatch(value, pattern, true);
@@ -277,7 +274,7 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
           bool is_pk = origin == "pk";
           if (req.kind == mkPrimaryKey && !is_pk) continue;
           std::string name = is_pk ? m.pk_name : s.Text(0);
-          if (!req.object.empty() && !SameName(name, req.object)) continue;
+          if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
           if (!Wild(name, req.wildcard)) continue;
           int type = is_pk ? ikPrimaryKey : (s.Int(1) ? ikUnique : ikNonUnique);
           rows.push_back({null, null, null, Value(m.name), Value(name),
@@ -301,7 +298,7 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
           bool is_pk = s.Text(1) == "pk";
           if (req.kind == mkPrimaryKeyFields && !is_pk) continue;
           std::string name = is_pk ? m.pk_name : s.Text(0);
-          if (!req.object.empty() && !SameName(name, req.object)) continue;
+          if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
           indexes.emplace_back(s.Text(0), name);
         }
         for (const auto& [sqlite_name, name] : indexes) {
@@ -325,13 +322,13 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
                     "pragma_foreign_key_list(?) ORDER BY id, seq");
         s.Bind(1, t);
         auto rule = [](const std::string& r) {
-          if (SameName(r, "CASCADE")) return frCascade;
-          if (SameName(r, "SET NULL")) return frSetNull;
+          if (os::EqualsNoCase(r, "CASCADE")) return frCascade;
+          if (os::EqualsNoCase(r, "SET NULL")) return frSetNull;
           return frRestrict;
         };
         while (s.Step()) {
           std::string name = "FK_" + t + "_" + std::to_string(s.Int(0));
-          if (!req.object.empty() && !SameName(name, req.object)) continue;
+          if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
           if (req.kind == mkForeignKeys) {
             if (s.Int(1) != 0 || !Wild(name, req.wildcard)) continue;
             rows.push_back({null, null, null, Value(t), Value(name), null, null, Value(s.Text(2)),

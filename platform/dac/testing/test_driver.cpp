@@ -17,29 +17,11 @@
 #include "platform/dac/odbc/odbc_driver.h"
 #include "platform/dac/odbc/odbc_handles.h"
 #include "platform/dac/odbc/odbc_types.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::string ToUpper(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
-bool Same(std::string_view a, std::string_view b) { return odbc::EqualsNoCase(a, b); }
-
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && Same(text.substr(0, start.size()), start);
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 bool LikeNoCase(const std::string& text, const std::string& pattern) {
   return LikeMatch(text, pattern, /*case_insensitive=*/true);
@@ -88,7 +70,7 @@ class Cursor {
   bool Take(std::string_view word) {
     const Token* t = Peek();
     if (t != nullptr && (t->kind == Token::kWord || t->kind == Token::kPunct) &&
-        Same(t->text, word)) {
+        os::EqualsNoCase(t->text, word)) {
       ++pos_;
       return true;
     }
@@ -113,7 +95,7 @@ class Cursor {
       const Token* t = Peek();
       if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted)) break;
       ++pos_;
-      name = t->kind == Token::kWord && fold_upper_ ? ToUpper(t->text) : t->text;
+      name = t->kind == Token::kWord && fold_upper_ ? os::AsciiUpper(t->text) : t->text;
       if (!Take(".")) break;
     }
     if (name.empty()) throw DacError(ErrorKind::kOther, "a name is missing");
@@ -272,7 +254,7 @@ struct TestServerState {
 
   Table* FindTable(const std::string& name) {
     for (Table& t : tables) {
-      if (Same(t.name, name)) return &t;
+      if (os::EqualsNoCase(t.name, name)) return &t;
     }
     return nullptr;
   }
@@ -299,13 +281,13 @@ struct TestServerState {
   bool NameInUse(const std::string& name) {
     if (FindTable(name) != nullptr) return true;
     for (const Table& t : tables) {
-      if (Same(t.pk_name, name)) return true;
-      for (const Index& i : t.indexes) if (Same(i.name, name)) return true;
-      for (const ForeignKey& f : t.fks) if (Same(f.name, name)) return true;
+      if (os::EqualsNoCase(t.pk_name, name)) return true;
+      for (const Index& i : t.indexes) if (os::EqualsNoCase(i.name, name)) return true;
+      for (const ForeignKey& f : t.fks) if (os::EqualsNoCase(f.name, name)) return true;
     }
-    for (const auto& s : sequences) if (Same(s, name)) return true;
-    for (const auto& r : routines) if (Same(r.name, name)) return true;
-    for (const auto& t : triggers) if (Same(t.name, name)) return true;
+    for (const auto& s : sequences) if (os::EqualsNoCase(s, name)) return true;
+    for (const auto& r : routines) if (os::EqualsNoCase(r.name, name)) return true;
+    for (const auto& t : triggers) if (os::EqualsNoCase(t.name, name)) return true;
     return false;
   }
 
@@ -373,19 +355,19 @@ Column TestServerState::ParseColumn(Cursor& c) {
   col.name = c.Name();
   const Token* t = c.Peek();
   if (t == nullptr || t->kind != Token::kWord) throw DacError(ErrorKind::kOther, "type missing");
-  col.type = ToUpper(t->text);
+  col.type = os::AsciiUpper(t->text);
   c.Skip();
   if (const Token* next = c.Peek(); next != nullptr && next->kind == Token::kWord) {
     for (std::string_view w : kTypeSuffixWords) {
-      if (Same(next->text, w)) {
-        col.type += " " + ToUpper(next->text);
+      if (os::EqualsNoCase(next->text, w)) {
+        col.type += " " + os::AsciiUpper(next->text);
         c.Skip();
       }
     }
   }
   std::vector<std::string> args = c.Parenthesised();
   if (!args.empty() && !args[0].empty()) {
-    if (Same(args[0], "MAX") || args[0] == "*") {
+    if (os::EqualsNoCase(args[0], "MAX") || args[0] == "*") {
       col.has_size = true;
       col.size = 0;  // unbounded
     } else {
@@ -418,9 +400,9 @@ Column TestServerState::ParseColumn(Cursor& c) {
       std::string text;
       while (const Token* d = c.Peek()) {
         if (d->kind == Token::kPunct && (d->text == "," || d->text == ")")) break;
-        if (d->kind == Token::kWord && (Same(d->text, "NOT") || Same(d->text, "NULL") ||
-                                        Same(d->text, "CONSTRAINT") ||
-                                        Same(d->text, "PRIMARY")))
+        if (d->kind == Token::kWord && (os::EqualsNoCase(d->text, "NOT") || os::EqualsNoCase(d->text, "NULL") ||
+                                        os::EqualsNoCase(d->text, "CONSTRAINT") ||
+                                        os::EqualsNoCase(d->text, "PRIMARY")))
           break;
         if (d->kind == Token::kPunct && d->text == "(") {
           for (auto& part : c.Parenthesised()) text += part;
@@ -492,7 +474,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (!in_create) c.Take("COLUMN");
     Column col = ParseColumn(c);
     for (const Column& existing : table.columns) {
-      if (Same(existing.name, col.name)) throw Exists(col.name);
+      if (os::EqualsNoCase(existing.name, col.name)) throw Exists(col.name);
     }
     if (col.primary_key) {
       table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
@@ -540,14 +522,14 @@ void TestServerState::AlterTable(Cursor& c) {
   } else if (c.Take("DROP")) {
     if (c.Take("CONSTRAINT")) {
       std::string name = c.Name();
-      if (Same(table.pk_name, name)) {
+      if (os::EqualsNoCase(table.pk_name, name)) {
         table.pk_name.clear();
         table.pk_columns.clear();
         return;
       }
       auto drop = [&](auto& list) {
         auto it = std::find_if(list.begin(), list.end(),
-                               [&](const auto& item) { return Same(item.name, name); });
+                               [&](const auto& item) { return os::EqualsNoCase(item.name, name); });
         if (it == list.end()) return false;
         list.erase(it);
         return true;
@@ -557,7 +539,7 @@ void TestServerState::AlterTable(Cursor& c) {
       c.Take("COLUMN");
       std::string name = c.Name();
       auto it = std::find_if(table.columns.begin(), table.columns.end(),
-                             [&](const Column& col) { return Same(col.name, name); });
+                             [&](const Column& col) { return os::EqualsNoCase(col.name, name); });
       if (it == table.columns.end()) throw Missing("column", name);
       table.columns.erase(it);
     }
@@ -566,7 +548,7 @@ void TestServerState::AlterTable(Cursor& c) {
     Column col = ParseColumn(c);
     if (parenthesised) c.Take(")");
     for (Column& existing : table.columns) {
-      if (Same(existing.name, col.name)) {
+      if (os::EqualsNoCase(existing.name, col.name)) {
         col.identity = existing.identity;
         existing = col;
         return;
@@ -596,7 +578,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       index.columns = c.NameList();
       for (const Table& t : tables) {
         for (const Index& i : t.indexes) {
-          if (Same(i.name, index.name) && (oracle || Same(t.name, table.name)))
+          if (os::EqualsNoCase(i.name, index.name) && (oracle || os::EqualsNoCase(t.name, table.name)))
             throw oracle ? Exists(index.name)
                          : DacError(ErrorKind::kObjectExists,
                                     "The operation failed because an index or statistics with "
@@ -615,27 +597,27 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       while (!c.AtEnd() && !c.Take("ON")) c.Skip();
       if (!c.AtEnd()) trigger.table = c.Name();
       auto it = std::find_if(triggers.begin(), triggers.end(),
-                             [&](const Trigger& t) { return Same(t.name, trigger.name); });
+                             [&](const Trigger& t) { return os::EqualsNoCase(t.name, trigger.name); });
       if (it != triggers.end()) *it = trigger; else triggers.push_back(trigger);
     } else if (c.Take("PROCEDURE") || c.Take("PROC") || c.Take("FUNCTION")) {
-      bool function = Same(tokens[c.pos() - 1].text, "FUNCTION");
+      bool function = os::EqualsNoCase(tokens[c.pos() - 1].text, "FUNCTION");
       Routine routine{c.Name(), function ? "FUNCTION" : "PROCEDURE", sql};
       auto it = std::find_if(routines.begin(), routines.end(),
-                             [&](const Routine& r) { return Same(r.name, routine.name); });
+                             [&](const Routine& r) { return os::EqualsNoCase(r.name, routine.name); });
       if (it != routines.end()) {
-        if (!StartsWithNoCase(Trim(sql), "CREATE OR")) throw Exists(routine.name);
+        if (!os::StartsWithNoCase(os::Trim(sql), "CREATE OR")) throw Exists(routine.name);
         *it = routine;
       } else {
         routines.push_back(routine);
       }
     } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
-      bool view = Same(tokens[c.pos() - 1].text, "VIEW");
+      bool view = os::EqualsNoCase(tokens[c.pos() - 1].text, "VIEW");
       Table table;
       table.name = c.Name();
       table.kind = view ? tkView : tkSynonym;
       table.text = sql;
       if (Table* existing = FindTable(table.name)) {
-        if (!StartsWithNoCase(Trim(sql), "CREATE OR")) throw Exists(table.name);
+        if (!os::StartsWithNoCase(os::Trim(sql), "CREATE OR")) throw Exists(table.name);
         *existing = table;
       } else {
         tables.push_back(std::move(table));
@@ -653,7 +635,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     c.Take("PUBLIC");
     auto erase = [&](auto& list, const std::string& name, const char* what, auto key) {
       auto it = std::find_if(list.begin(), list.end(),
-                             [&](const auto& item) { return Same(key(item), name); });
+                             [&](const auto& item) { return os::EqualsNoCase(key(item), name); });
       if (it == list.end()) throw Missing(what, name);
       list.erase(it);
     };
@@ -670,9 +652,9 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       std::string on_table;
       if (c.Take("ON")) on_table = c.Name();
       for (Table& t : tables) {
-        if (!on_table.empty() && !Same(t.name, on_table)) continue;
+        if (!on_table.empty() && !os::EqualsNoCase(t.name, on_table)) continue;
         auto it = std::find_if(t.indexes.begin(), t.indexes.end(),
-                               [&](const Index& i) { return Same(i.name, name); });
+                               [&](const Index& i) { return os::EqualsNoCase(i.name, name); });
         if (it != t.indexes.end()) {
           t.indexes.erase(it);
           return true;
@@ -690,7 +672,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
 // ---- system views and queries
 
 std::optional<ResultSet> TestServerState::SystemView(const std::string& view_name) {
-  std::string view = ToUpper(view_name);
+  std::string view = os::AsciiUpper(view_name);
   if (view.rfind("SYS.", 0) == 0 && oracle) view = view.substr(4);
   ResultSet r;
   auto row = [&](std::vector<Value> values) { r.rows.push_back(std::move(values)); };
@@ -710,7 +692,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
                    "TRIGGER_BODY"};
       for (const Trigger& t : triggers) {
         // The body is what follows the header, from the first DECLARE or BEGIN.
-        std::string upper = ToUpper(t.text);
+        std::string upper = os::AsciiUpper(t.text);
         size_t body = std::min(upper.find("DECLARE"), upper.find("BEGIN"));
         row({t.name, "BEFORE EACH ROW", "INSERT", t.table, "ENABLED",
              body == std::string::npos ? t.text : t.text.substr(body)});
@@ -757,7 +739,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
                Value::Null(), "USER NAME", "ENABLED", schema});
         }
         for (const Index& i : t.indexes) {
-          if (i.unique && StartsWithNoCase(i.name, "UQ_"))
+          if (i.unique && os::StartsWithNoCase(i.name, "UQ_"))
             row({i.name, "U", t.name, Value::Null(), i.name, Value::Null(), Value::Null(),
                  "USER NAME", "ENABLED", schema});
         }
@@ -810,7 +792,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         bool numeric = col.type == "DECIMAL" || col.type == "NUMERIC";
         row({catalog, schema, t.name, col.name, ++pos,
              col.has_default ? Value("(" + col.default_text + ")") : Value::Null(),
-             col.not_null ? "NO" : "YES", ToUpper(col.type) == col.type ? [&] {
+             col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? [&] {
                std::string lower = col.type;
                for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
                return lower;
@@ -826,7 +808,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     for (const Table& t : tables) {
       if (!t.pk_name.empty()) row({catalog, schema, t.pk_name, t.name, "PRIMARY KEY"});
       for (const Index& i : t.indexes)
-        if (i.unique && StartsWithNoCase(i.name, "UQ_"))
+        if (i.unique && os::StartsWithNoCase(i.name, "UQ_"))
           row({catalog, schema, i.name, t.name, "UNIQUE"});
       for (const ForeignKey& fk : t.fks) row({catalog, schema, fk.name, t.name, "FOREIGN KEY"});
     }
@@ -907,9 +889,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   }
   if (!oracle && std::regex_search(sql, m, kHelpText)) {
     std::string name = m[2];
-    for (const Routine& r : routines) if (Same(r.name, name)) return HelpText(r.text);
-    for (const Trigger& t : triggers) if (Same(t.name, name)) return HelpText(t.text);
-    for (const Table& t : tables) if (t.kind == tkView && Same(t.name, name)) return HelpText(t.text);
+    for (const Routine& r : routines) if (os::EqualsNoCase(r.name, name)) return HelpText(r.text);
+    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.name, name)) return HelpText(t.text);
+    for (const Table& t : tables) if (t.kind == tkView && os::EqualsNoCase(t.name, name)) return HelpText(t.text);
     throw DacError(ErrorKind::kObjectMissing,
                    "The object '" + name + "' does not exist in database '" + catalog +
                        "' or is invalid for this operation.",
@@ -917,12 +899,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   }
   if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
     ResultSet r{{"name"}, {}, {}};
-    for (const Trigger& t : triggers) if (Same(t.table, m[1].str())) r.rows.push_back({t.name});
+    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.table, m[1].str())) r.rows.push_back({t.name});
     return r;
   }
   if (!oracle && std::regex_search(sql, m, kTriggerText)) {
     ResultSet r{{"name", "text"}, {}, {}};
-    for (const Trigger& t : triggers) if (Same(t.name, m[1].str())) r.rows.push_back({t.name, t.text});
+    for (const Trigger& t : triggers) if (os::EqualsNoCase(t.name, m[1].str())) r.rows.push_back({t.name, t.text});
     return r;
   }
   if (oracle && std::regex_search(sql, m, kBanner)) {
@@ -966,7 +948,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     ResultSet empty;
     for (const std::string& wanted : select) {
       for (const Column& col : table->columns) {
-        if (wanted == "*" || Same(wanted, col.name)) {
+        if (wanted == "*" || os::EqualsNoCase(wanted, col.name)) {
           empty.columns.push_back(col.name);
           empty.types.push_back(Facts(col).data_type);
         }
@@ -988,7 +970,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       if (name == nullptr) break;
       c.Skip();
       auto col = std::find_if(source->columns.begin(), source->columns.end(),
-                              [&](const std::string& s) { return Same(s, name->text); });
+                              [&](const std::string& s) { return os::EqualsNoCase(s, name->text); });
       if (col == source->columns.end()) return std::nullopt;  // beyond this little engine
       std::string op;
       if (c.Take("=")) op = "=";
@@ -1018,7 +1000,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       continue;
     }
     auto col = std::find_if(source->columns.begin(), source->columns.end(),
-                            [&](const std::string& n) { return Same(n, s); });
+                            [&](const std::string& n) { return os::EqualsNoCase(n, s); });
     if (col == source->columns.end()) return std::nullopt;
     projection.push_back(static_cast<size_t>(col - source->columns.begin()));
   }
@@ -1035,7 +1017,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       else {
         // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
         bool equal = oracle ? v.AsString() == cond.value.AsString()
-                            : Same(v.AsString(), cond.value.AsString());
+                            : os::EqualsNoCase(v.AsString(), cond.value.AsString());
         ok = cond.op == "=" ? equal : !equal;
       }
       if (!ok) break;
@@ -1164,7 +1146,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
                          int64_t{ikPrimaryKey}});
       for (const Index& i : only->indexes) {
         if (!wild(i.name)) continue;
-        bool constraint = StartsWithNoCase(i.name, "UQ_");
+        bool constraint = os::StartsWithNoCase(i.name, "UQ_");
         found.push_back({Value::Null(), cat, sch, only->name, i.name,
                          constraint ? Value(i.name) : Value::Null(),
                          int64_t{i.unique ? ikUnique : ikNonUnique}});
@@ -1175,7 +1157,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
         return a[4].AsString() < b[4].AsString();
       });
       for (auto& r : found) {
-        if (!object.empty() && !Same(r[4].AsString(), object)) continue;
+        if (!object.empty() && !os::EqualsNoCase(r[4].AsString(), object)) continue;
         rows.push_back(std::move(r));
       }
       break;
@@ -1183,7 +1165,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     case mkIndexFields:
     case mkPrimaryKeyFields: {
       auto emit = [&](const std::string& name, const std::vector<std::pair<std::string, bool>>& cols) {
-        if (!object.empty() && !Same(name, object)) return;
+        if (!object.empty() && !os::EqualsNoCase(name, object)) return;
         int64_t pos = 0;
         for (const auto& [col, desc] : cols) {
           ++pos;
@@ -1207,7 +1189,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
     case mkForeignKeys:
     case mkForeignKeyFields:
       for (const ForeignKey& fk : only->fks) {
-        if (!object.empty() && !Same(fk.name, object)) continue;
+        if (!object.empty() && !os::EqualsNoCase(fk.name, object)) continue;
         if (req.kind == mkForeignKeys) {
           if (!wild(fk.name)) continue;
           rows.push_back({Value::Null(), cat, sch, only->name, fk.name, cat, sch, fk.ref_table,
@@ -1267,19 +1249,19 @@ class TestStatement : public DriverStatement {
     state_->calls.push_back({sql_.text, params});
     state_->events.push_back(sql_.text);
     for (const ScriptedFailure& f : state_->failures) {
-      if (StartsWithNoCase(Trim(sql_.text), f.start))
+      if (os::StartsWithNoCase(os::Trim(sql_.text), f.start))
         throw DacError(f.kind, f.message, f.native_code, f.sqlstate);
     }
-    const std::string text(Trim(sql_.text));
+    const std::string text(os::Trim(sql_.text));
     for (const ScriptedAnswer& a : state_->answers) {
-      if (Same(Trim(a.sql), text)) return Open({a.columns, a.rows, {}});
+      if (os::EqualsNoCase(os::Trim(a.sql), text)) return Open({a.columns, a.rows, {}});
     }
     if (state_->ApplyDdl(text)) {
       rows_affected_ = 0;
       return false;
     }
     if (auto result = state_->Query(text)) return Open(std::move(*result));
-    if (StartsWithNoCase(text, "SELECT") || StartsWithNoCase(text, "WITH")) {
+    if (os::StartsWithNoCase(text, "SELECT") || os::StartsWithNoCase(text, "WITH")) {
       return Open({});  // a query this server knows nothing about: no rows
     }
     rows_affected_ = 0;
@@ -1417,7 +1399,7 @@ class TestConnection : public DriverConnection {
 TestServer::TestServer(std::string driver_id, std::string_view fixture)
     : state_(std::make_shared<TestServerState>()) {
   state_->driver_id = std::move(driver_id);
-  state_->oracle = Same(state_->driver_id, "Ora");
+  state_->oracle = os::EqualsNoCase(state_->driver_id, "Ora");
   state_->version_text = state_->oracle ? "19.0.0.0.0" : "15.0.2000.5";
   state_->version = odbc::VersionNumber(state_->version_text);
   state_->edition = state_->oracle ? "" : "Developer Edition (64-bit)";
@@ -1439,7 +1421,7 @@ void TestServer::Load(std::string_view fixture) {
     std::string_view line = fixture.substr(begin, end - begin);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     begin = end + 1;
-    if (Trim(line).empty() || Trim(line).front() == '#') continue;
+    if (os::Trim(line).empty() || os::Trim(line).front() == '#') continue;
     if ((line.front() == ' ' || line.front() == '\t') && !items.empty()) {
       items.back() += "\n" + std::string(line);
     } else {
@@ -1448,21 +1430,21 @@ void TestServer::Load(std::string_view fixture) {
   }
   std::lock_guard lock(state_->mutex);
   for (const std::string& item : items) {
-    std::string_view text = Trim(item);
+    std::string_view text = os::Trim(item);
     size_t blank = text.find_first_of(" \t");
     std::string_view word = text.substr(0, blank);
-    std::string value(blank == std::string_view::npos ? std::string_view() : Trim(text.substr(blank)));
+    std::string value(blank == std::string_view::npos ? std::string_view() : os::Trim(text.substr(blank)));
     try {
-      if (Same(word, "version")) {
+      if (os::EqualsNoCase(word, "version")) {
         state_->version_text = value;
         state_->version = odbc::VersionNumber(value);
-      } else if (Same(word, "edition")) {
+      } else if (os::EqualsNoCase(word, "edition")) {
         state_->edition = value;
-      } else if (Same(word, "schema")) {
+      } else if (os::EqualsNoCase(word, "schema")) {
         state_->schema = value;
-      } else if (Same(word, "user")) {
+      } else if (os::EqualsNoCase(word, "user")) {
         state_->user = value;
-      } else if (Same(word, "catalog")) {
+      } else if (os::EqualsNoCase(word, "catalog")) {
         state_->catalog = value;
       } else if (!state_->ApplyDdl(std::string(text))) {
         throw DacError(ErrorKind::kOther, "not a fixture item");
@@ -1559,7 +1541,7 @@ bool TestServer::HasTable(const std::string& name) const {
 
 bool TestServer::HasSequence(const std::string& name) const {
   std::lock_guard lock(state_->mutex);
-  for (const auto& s : state_->sequences) if (Same(s, name)) return true;
+  for (const auto& s : state_->sequences) if (os::EqualsNoCase(s, name)) return true;
   return false;
 }
 
