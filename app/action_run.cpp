@@ -157,7 +157,8 @@ int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& 
   }
 }
 
-int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName, const std::string& /*ConnString*/,
+int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName,
+                         const dac::ConnectionDefinition& /*Connection*/,
                          bool /*IsFDString*/, bool /*SkipFileCheck*/, const VandrelProgress& /*progress*/,
                          const std::string& LogFile) {
   const UpdateScriptOptions o = ParseUpdateScriptOptions(Command);
@@ -172,14 +173,14 @@ int32_t MakeUnicodeScript(int32_t /*KindCode*/, std::string& FileName, dac::Conn
   return -1;
 }
 
-ScriptRunResult ExecuteScript(const std::string& ConnString, const std::string& ScriptFile,
+ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const std::string& ScriptFile,
                               const std::function<void(const std::string&)>& onError) {
   ScriptRunResult r;
   std::unique_ptr<DADIREZOZAdavizerov> conn;
   bool ok = false;
   try {
     conn = std::make_unique<DADIREZOZAdavizerov>();
-    conn->SetConnectionString(ConnString);
+    conn->Params() = Connection;
     conn->SetLoginPrompt(false);
     conn->Open();
     conn->StartTransaction();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/progress.h"
+#include "platform/dac/conn_def.h"
 
 namespace lorvik {
 
@@ -55,7 +56,8 @@ UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command);
 
 // Compares the database with the built-in definition of KindName and writes the update script.
 // -31 when differences were found (and the script written), 0 when none, else a failure code.
-int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName, const std::string& ConnString,
+int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName,
+                         const dac::ConnectionDefinition& Connection,
                          bool IsFDString, bool SkipFileCheck, const VandrelProgress& progress,
                          const std::string& LogFile);
 
@@ -68,10 +70,10 @@ struct ScriptRunResult {
   std::string message;  // the exception's message
 };
 
-// Runs a script file on a new connection inside one transaction, committed when every
+// Runs a script file on a new connection to `Connection` inside one transaction, committed when every
 // statement succeeded and rolled back otherwise. Lines holding "--" are dropped first. Errors
 // of the engine go to onError.
-ScriptRunResult ExecuteScript(const std::string& ConnString, const std::string& ScriptFile,
+ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const std::string& ScriptFile,
                               const std::function<void(const std::string&)>& onError);
 
 }  // namespace lorvik

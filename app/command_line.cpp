@@ -1,5 +1,6 @@
 // Parsing of the tool's command line.
 #include "app/command_line.h"
+#include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ bool SplitArgument(std::string arg, std::string& key, std::string& value) {
 }  // namespace
 
 VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
-                                   const std::function<std::string(const std::string&)>& resolvePassword) {
+                                   const std::function<void(dac::ConnectionDefinition&)>& resolvePassword) {
   VandrelCommandLine cl;
   for (const auto& arg : args) {
     std::string key, value;
@@ -50,20 +51,31 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
     } else if (key == "DH") {
       if (!ParseInt(value, cl.DH)) cl.DH = 1;
     } else if (key == "CONN") {
-      cl.CONN_P = resolvePassword ? resolvePassword(value) : value;
+      cl.CONN_P = value;
+    }
+  }
+  if (!cl.CONN_P.empty()) {
+    try {
+      cl.CONN = dac::ConnectionDefinition::Parse(cl.CONN_P);
+      if (resolvePassword) resolvePassword(cl.CONN);
+    } catch (const dac::DacError& e) {
+      cl.CONN.Clear();
+      cl.CONN_ERROR = e.what();
     }
   }
   return cl;
 }
 
-std::string CommandLineForLog(const std::vector<std::string>& argv,
-                              const std::function<std::string(const std::string&)>& maskPassword) {
+std::string CommandLineForLog(const std::vector<std::string>& argv, const VandrelCommandLine& cl) {
+  // An unreadable string keeps only what stands before its first password key.
+  const std::string masked = cl.CONN_ERROR.empty() ? cl.CONN.ToMaskedString()
+                                                   : dac::ConnectionDefinition::MaskedText(cl.CONN_P);
   std::string out;
   for (size_t i = 0; i < argv.size(); ++i) {
     std::string arg = argv[i];
     std::string key, value;
-    if (i > 0 && SplitArgument(arg, key, value) && key == "CONN" && maskPassword)
-      arg = arg.substr(0, arg.find('=') + 1) + maskPassword(value);
+    if (i > 0 && SplitArgument(arg, key, value) && key == "CONN")
+      arg = arg.substr(0, arg.find('=') + 1) + masked;
     if (!out.empty()) out += ' ';
     if (arg.find(' ') != std::string::npos || arg.empty())
       out += '"' + arg + '"';

@@ -6,27 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/dac/conn_def.h"
+
 namespace lorvik {
 
 struct VandrelCommandLine {
   std::string BUTTON_P;          // component name of the button to press
   std::string SCRIPTFILENAME_P;  // script file to write, no save dialog
   std::string DB_TYPE_P;         // database kind to select
-  std::string CONN_P;            // connection string, password resolved
+  std::string CONN_P;            // connection string as given
+  dac::ConnectionDefinition CONN;  // CONN_P parsed once, password resolved
+  std::string CONN_ERROR;        // why CONN_P cannot be read; empty when it can
   int32_t DH = -1;               // exception log switch; -1: none
   int32_t EXEC_P = -1;           // run the written script: 1 yes, -1 ask, else no
 };
 
 // Reads the arguments after the program name (as the operating system split them). Keys are
 // matched without regard to case, values keep theirs; unknown keys and malformed arguments are
-// ignored; a key given twice keeps its last value. `resolvePassword` fills in a stored password
-// of the CONN value (identity when empty).
+// ignored; a key given twice keeps its last value. The CONN value is parsed here, once;
+// `resolvePassword` then fills in a stored password of the definition.
 VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
-                                   const std::function<std::string(const std::string&)>& resolvePassword = {});
+                                   const std::function<void(dac::ConnectionDefinition&)>& resolvePassword = {});
 
 // The process command line as one text for the log: arguments joined by blanks, those with blanks
-// in double quotes, and the password of a CONN value replaced by `maskPassword`.
-std::string CommandLineForLog(const std::vector<std::string>& argv,
-                              const std::function<std::string(const std::string&)>& maskPassword);
+// in double quotes, and every CONN value replaced by the masked form of the connection read
+// (`cl`), so that no part of a password reaches the log.
+std::string CommandLineForLog(const std::vector<std::string>& argv, const VandrelCommandLine& cl);
 
 }  // namespace lorvik

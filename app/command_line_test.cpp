@@ -34,18 +34,29 @@ TEST(CommandLine, KeysAndValues) {
   }
 }
 
-TEST(CommandLine, ConnPasswordIsResolved) {
-  const auto cl = ReadCommandLine({"-CONN=DriverID=MSAcc"},
-                                  [](const std::string& s) { return s + ";Password=p"; });
-  EXPECT_EQ(cl.CONN_P, "DriverID=MSAcc;Password=p");
+TEST(CommandLine, ConnIsParsedOnceAndItsPasswordResolved) {
+  const auto cl = ReadCommandLine({"-CONN=DriverID=msacc;Database={a;b.mdb}"},
+                                  [](dac::ConnectionDefinition& d) { d.Set("Password", "p"); });
+  EXPECT_EQ(cl.CONN_P, "DriverID=msacc;Database={a;b.mdb}");
+  EXPECT_TRUE(cl.CONN_ERROR.empty());
+  EXPECT_EQ(cl.CONN.System(), dac::DatabaseSystem::kAccess);
+  EXPECT_EQ(cl.CONN.Database(), "a;b.mdb");
+  EXPECT_EQ(cl.CONN.Get("Password"), "p");
+
+  const auto bad = ReadCommandLine({"-CONN=DriverID=MSAcc;Database={x"});
+  EXPECT_NE(bad.CONN_ERROR.find("unclosed brace"), std::string::npos) << bad.CONN_ERROR;
+  EXPECT_TRUE(bad.CONN.empty());
 }
 
 TEST(CommandLine, LoggedLineMasksThePassword) {
-  const auto mask = [](const std::string&) { return std::string("DriverID=MSSQL;Password=XXXXXX"); };
-  EXPECT_EQ(CommandLineForLog({"/usr/bin/vandrel", "-BUTTON=B_CREATE_DB", "/conn=DriverID=MSSQL;Password=secret",
-                               "-SCRIPTFILENAME=a b.sql"},
-                              mask),
+  const std::vector<std::string> argv = {"/usr/bin/vandrel", "-BUTTON=B_CREATE_DB",
+                                         "/conn=DriverID=MSSQL;Password={se}}cret}", "-SCRIPTFILENAME=a b.sql"};
+  EXPECT_EQ(CommandLineForLog(argv, ReadCommandLine({argv.begin() + 1, argv.end()})),
             "/usr/bin/vandrel -BUTTON=B_CREATE_DB /conn=DriverID=MSSQL;Password=XXXXXX \"-SCRIPTFILENAME=a b.sql\"");
+  // Unreadable: nothing from the password key on.
+  const std::vector<std::string> bad = {"vandrel", "-CONN=DriverID=MSSQL;Pwd={se}}cret"};
+  EXPECT_EQ(CommandLineForLog(bad, ReadCommandLine({bad.begin() + 1, bad.end()})),
+            "vandrel -CONN=DriverID=MSSQL;Password=XXXXXX");
 }
 
 }  // namespace

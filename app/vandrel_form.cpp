@@ -51,7 +51,7 @@ TF_Vandrel::~TF_Vandrel() = default;
 
 void TF_Vandrel::FormCreate() {
   cl_ = ReadCommandLine(std::vector<std::string>(argv_.begin() + (argv_.empty() ? 0 : 1), argv_.end()),
-                        [](const std::string& s) { return ResolveConnectionStringPassword(s); });
+                        [](dac::ConnectionDefinition& d) { ResolveConnectionPassword(d); });
   if (cl_.DH >= 0) {
     try {
       DebugHandler = std::make_unique<TJvDebugHandler>();
@@ -126,7 +126,7 @@ void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& t
 }
 
 void TF_Vandrel::EndRun(int32_t exitCode) {
-  WriteToLog(CommandLineForLog(argv_, [](const std::string& s) { return MaskConnectionPassword(s); }));
+  WriteToLog(CommandLineForLog(argv_, cl_));
   finished_ = exitCode;
   view_.Quit(exitCode);
 }
@@ -167,21 +167,25 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     Report(exitCode, true, "Select DB-Type", -4);
     return;
   }
-  if (!cl_.CONN_P.empty()) {
-    _conn = cl_.CONN_P;
-  } else {
-    _conn.clear();
-    if (!view_.Headless()) _conn = view_.ChooseConnection(sender == vandrel_components::B_CREATE_DB);
-  }
-  if (_conn.empty()) {
+  // The connection text as given or chosen; it is parsed once, below or when the command line
+  // was read, and every step works on that one definition.
+  const bool fromCommandLine = !cl_.CONN_P.empty();
+  std::string chosen;
+  if (!fromCommandLine && !view_.Headless()) chosen = view_.ChooseConnection(sender == vandrel_components::B_CREATE_DB);
+  if (!fromCommandLine && chosen.empty()) {
     Report(exitCode, true, "Choose Connection", -5);
     return;
   }
   SetControlsEnabled(false, 0);
   try {
-    // The one parse of the connection string; every step below works on this connection.
+    if (!fromCommandLine)
+      conn_ = dac::ConnectionDefinition::Parse(chosen);
+    else if (!cl_.CONN_ERROR.empty())
+      throw std::runtime_error(cl_.CONN_ERROR);
+    else
+      conn_ = cl_.CONN;
     Connection = std::make_unique<DADIREZOZAdavizerov>();
-    Connection->SetConnectionString(_conn);
+    Connection->Params() = conn_;
     Connection->SetLoginPrompt(false);
     if (sender == vandrel_components::B_CREATE_DB)
       RunCreate(exitCode);
@@ -202,7 +206,7 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
       Connection->Params().System() == dac::DatabaseSystem::kAccess ? Connection->Params().Database() : std::string();
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
-  const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), _conn, db, "",
+  const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), "", db, "",
                                              VandrelKindNames()[view_.SelectedKind()], progress);
   if (r == 0)
     Report(exitCode, false, "successfully", 0);
@@ -225,7 +229,7 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
     if (file.empty()) return;
   }
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
-  const int32_t r = MakeUpdateScript("UNICODE,OUTPUT=" + file, VandrelKindNames()[view_.SelectedKind()], _conn,
+  const int32_t r = MakeUpdateScript("UNICODE,OUTPUT=" + file, VandrelKindNames()[view_.SelectedKind()], conn_,
                                      true, false, progress, LogFileName_);
   if (r == -31 && std::filesystem::exists(file)) {
     Report(exitCode, false, "successfully", 0);
@@ -287,7 +291,7 @@ bool TF_Vandrel::ConfirmExecuteScript() {
 
 void TF_Vandrel::ExecuteScriptFile(const std::string& scriptFile, int32_t& exitCode) {
   if (!ConfirmExecuteScript()) return;
-  const ScriptRunResult r = ExecuteScript(_conn, scriptFile, [this](const std::string& m) { ConsoleOutput(m, true); });
+  const ScriptRunResult r = ExecuteScript(conn_, scriptFile, [this](const std::string& m) { ConsoleOutput(m, true); });
   switch (r.kind) {
     case ScriptRunResult::Kind::Success: Report(exitCode, false, "successfully", 0); break;
     case ScriptRunResult::Kind::ValidationError: Report(exitCode, false, "validation error", -2); break;

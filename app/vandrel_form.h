@@ -92,7 +92,7 @@ class TF_Vandrel {
   std::vector<std::string> argv_;
   VandrelCommandLine cl_;
   std::string LogFileName_;
-  std::string _conn;
+  dac::ConnectionDefinition conn_;  // the connection of the running action
   std::unique_ptr<class TJvDebugHandler> DebugHandler;
   std::unique_ptr<DADIREZOZAdavizerov> Connection;
   bool auto_ = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "core/base64.h"
@@ -163,41 +164,67 @@ std::string MaskConnectionStringPassword(const std::string& ConnStr) {
   }
 }
 
+namespace {
+
+// The password an OLE DB provider string keeps scrambled in its extended properties, read
+// through `value` (a key lookup); nullopt when the string names no such password.
+std::optional<std::string> StoredPassword(const std::function<std::string(std::string_view)>& value) {
+  const std::string provider = value("Provider");
+  if (!os::ContainsNoCase(provider, "SQLOLEDB") && !os::ContainsNoCase(provider, "ORAOLEDB") &&
+      !os::ContainsNoCase(provider, "MSDAORA"))
+    return std::nullopt;
+  if (!value("Password").empty()) return std::nullopt;
+  if (!os::EqualsNoCase(value("Persist Security Info"), "FALSE")) return std::nullopt;
+  const std::string ext = value("Extended Properties");
+  ConnStrList ext_list;
+  SplitConnectionString(ext_list, ext);
+  std::string scrambled;
+  if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD BASE64")) {
+    std::string b64 = ListValue(ext_list, "QEncrypted Password Base64");
+    while (b64.size() % 4) b64 += '=';
+    std::string bytes;
+    if (!Base64Decode(b64, bytes)) return std::nullopt;
+    scrambled = os::CodePageToUtf8(bytes, os::SystemAnsiCodePage());
+  } else if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD")) {
+    scrambled = ListValue(ext_list, "QEncrypted Password");
+  } else {
+    return std::nullopt;
+  }
+  std::string password;
+  UnscramblePassword(scrambled, password);
+  return password;
+}
+
+}  // namespace
+
 std::string ResolveConnectionStringPassword(const std::string& ConnStr) {
   try {
     ConnStrList list;
     SplitConnectionString(list, ConnStr);
-    const std::string provider = ListValue(list, "Provider");
-    if (!os::ContainsNoCase(provider, "SQLOLEDB") && !os::ContainsNoCase(provider, "ORAOLEDB") &&
-        !os::ContainsNoCase(provider, "MSDAORA"))
-      return ConnStr;
-    if (!ListValue(list, "Password").empty()) return ConnStr;
-    if (!os::EqualsNoCase(ListValue(list, "Persist Security Info"), "FALSE")) return ConnStr;
-    const std::string ext = ListValue(list, "Extended Properties");
-    ConnStrList ext_list;
-    SplitConnectionString(ext_list, ext);
-    std::string scrambled;
-    if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD BASE64")) {
-      std::string b64 = ListValue(ext_list, "QEncrypted Password Base64");
-      while (b64.size() % 4) b64 += '=';
-      std::string bytes;
-      if (!Base64Decode(b64, bytes)) return ConnStr;
-      scrambled = os::CodePageToUtf8(bytes, os::SystemAnsiCodePage());
-    } else if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD")) {
-      scrambled = ListValue(ext_list, "QEncrypted Password");
-    } else {
-      return ConnStr;
-    }
-    std::string password;
-    UnscramblePassword(scrambled, password);
-    SetConnStrListValue(list, "Password", password, false);
+    const std::optional<std::string> password =
+        StoredPassword([&](std::string_view key) { return ListValue(list, key); });
+    if (!password) return ConnStr;
+    SetConnStrListValue(list, "Password", *password, false);
     SetConnStrListValue(list, "Persist Security Info", "True", false);
     std::string out;
     JoinConnectionString(list, out);
     return out;
-  } catch (...) {
+  } catch (const std::exception&) {
     return ConnStr;
   }
+}
+
+void ResolveConnectionPassword(dac::ConnectionDefinition& Definition) {
+  const std::optional<std::string> password =
+      StoredPassword([&](std::string_view key) {
+        // An OLE DB text read by the definition keeps the double quotes around a value.
+        std::string v = Definition.Get(std::string(key));
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        return v;
+      });
+  if (!password) return;
+  Definition.Set("Password", *password);
+  Definition.Set("Persist Security Info", "True");
 }
 
 std::string GetUniqueConnectionName(const std::string& Base) {

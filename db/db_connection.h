@@ -191,6 +191,8 @@ std::string MaskConnectionStringPassword(const std::string& ConnStr);
 // An OLE DB string whose password is stored enciphered in its extended properties, with the
 // password filled in; any other string unchanged.
 std::string ResolveConnectionStringPassword(const std::string& ConnStr);
+// The same on a parsed definition: a stored password is filled in, anything else stays.
+void ResolveConnectionPassword(dac::ConnectionDefinition& Definition);
 // Base, or Base followed by 1, 2, ... until no living connection has the name.
 std::string GetUniqueConnectionName(const std::string& Base);
 // A new connection named after NameBase, set up from UDLString (an OLE DB string) or
