@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dac/conn_def.h"
+
 namespace lorvik {
 
 // Parts of an object name; used as bit positions in a TFDPhysNameParts set.
@@ -92,7 +94,8 @@ class TFDPhysConnectionMetadata {
   TFDPhysConnectionMetadata& operator=(const TFDPhysConnectionMetadata&) = delete;
 
   // --- Dialect answers -------------------------------------------------------------------------
-  virtual int DatabaseKind() const { return 17; }  // Oracle 1, SQL Server 2, Access 3
+  // The system whose dialect this is; kUnknown for the generic one.
+  virtual dac::DatabaseSystem System() const { return dac::DatabaseSystem::kUnknown; }
   uint64_t ServerVersion() const { return server_version_; }
   uint64_t ClientVersion() const { return client_version_; }
   bool IsUnicode() const { return is_unicode_; }

@@ -456,7 +456,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
       }
       Open();
-      if (DB_Type >= 3 && DB_Type <= 6 && os::EqualsNoCase(DriverID(), "MSSQL") &&
+      if (DB_Type >= 3 && DB_Type <= 6 && Params().System() == dac::DatabaseSystem::kMSSQL &&
           SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
         Close();
         result = kOpenDBNoSqlServerDriver;
@@ -608,9 +608,9 @@ void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
   // Oracle sessions read their catalog with the dictionary queries of this folder.
-  if (os::EqualsNoCase(DriverID(), "Ora")) InstallOracleMetaInfoQueries();
+  if (Params().System() == dac::DatabaseSystem::kOracle) InstallOracleMetaInfoQueries();
   // Logins travel encrypted unless the connection's own Encrypt entry relaxes it.
-  if (os::EqualsNoCase(DriverID(), "MSSQL") &&
+  if (Params().System() == dac::DatabaseSystem::kMSSQL &&
       std::none_of(ODBCAdv.begin(), ODBCAdv.end(), [](const std::string& e) {
         return os::EqualsNoCase(BareOption(e).substr(0, 8), "Encrypt=");
       }))
@@ -619,7 +619,7 @@ void DADIREZOZAdavizerov::BeforConn() {
 }
 
 void DADIREZOZAdavizerov::AfterConn() {
-  if (!os::EqualsNoCase(DriverID(), "MSSQL")) return;
+  if (Params().System() != dac::DatabaseSystem::kMSSQL) return;
   ColumnEncryption = Params().Get("ODBCAdvanced").find("ColumnEncryption=Enabled") !=
                      std::string::npos;
   // The list of an earlier session must not stand for this one.
@@ -684,13 +684,8 @@ void DADIREZOZAdavizerov::WriteODBCAdvanced() {
 }
 
 void DADIREZOZAdavizerov::DetermineDatabaseType() {
-  try {
-    bool ms_prov = false;
-    std::string schema;
-    GetDBTypeFromConnectionString(ConnectionString(), DatabaseType, ms_prov, schema, nullptr);
-  } catch (...) {
-    NotifyHandledException();  // DatabaseType keeps its value
-  }
+  // The stored number is the system's code; the definition already holds the parsed DriverID.
+  DatabaseType = static_cast<int>(Params().System());
 }
 
 bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,
@@ -700,7 +695,7 @@ bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,
 }
 
 void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
-  if (!os::EqualsNoCase(DriverID(), "MSAcc")) return;
+  if (Params().System() != dac::DatabaseSystem::kAccess) return;
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();
@@ -716,7 +711,7 @@ void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
 }
 
 void DADIREZOZAdavizerov::ReSetMaxLockACC(int max) {
-  if (!os::EqualsNoCase(DriverID(), "MSAcc")) return;
+  if (Params().System() != dac::DatabaseSystem::kAccess) return;
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();

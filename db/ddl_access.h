@@ -15,7 +15,7 @@ class TFDPhysMSAccMetadata : public TFDPhysConnectionMetadata {
   TFDPhysMSAccMetadata(uint64_t server_version, uint64_t client_version,
                        const std::string& csv_keywords, MetaConnectionContext context = {});
 
-  int DatabaseKind() const override { return 3; }
+  dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kAccess; }
   TFDPhysNameParts NameParts() const override {
     return NamePartBit(npBaseObject) | NamePartBit(npObject);
   }

@@ -191,7 +191,7 @@ std::string TFDPhysCommandGenerator::ColumnGeneratorName(const DdlColumn& column
 
 std::string TFDPhysCommandGenerator::SequenceNameFor(const DdlColumn& column) {
   std::string name = ColumnGeneratorName(column);
-  if (name.empty()) name = DerivedName("GEN_", meta_.DatabaseKind() == 1 ? 26 : 0);
+  if (name.empty()) name = DerivedName("GEN_", meta_.System() == dac::DatabaseSystem::kOracle ? 26 : 0);
   return name;
 }
 
@@ -315,7 +315,7 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildCreateStatements(
   }
 
   if (meta_.GeneratorsSupported()) {
-    if (meta_.DatabaseKind() == 1 && meta_.ServerVersion() >= VersionNumber(12)) {
+    if (meta_.System() == dac::DatabaseSystem::kOracle && meta_.ServerVersion() >= VersionNumber(12)) {
       // Oracle 12: the sequence becomes the column default, whatever the parts.
       for (DdlColumn& col : table.columns) {
         if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;

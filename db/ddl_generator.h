@@ -147,16 +147,16 @@ class TFDPhysCommandGenerator {
   std::vector<InsertParam>* insert_params_ = nullptr;  // while an INSERT is built
 };
 
-// The metadata of a connection's DriverID ("MSAcc", "MSSQL", "Ora", compared without regard to
-// case; any other gives the generic dialect). The caller owns it.
+// The metadata of a database system (any other than Access, SQL Server and Oracle gives the
+// generic dialect). The caller owns it.
 // `keywords` is the driver's comma-separated reserved-word list of an Access connection; the
 // embedded file database reports the generic SQL list (kBaseReservedWords), to which the
 // Access dialect adds PASSWORD and GUID.
 std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
-    const std::string& driver_id, uint64_t server_version, uint64_t client_version,
+    dac::DatabaseSystem system, uint64_t server_version, uint64_t client_version,
     MetaConnectionContext context = {}, const std::string& keywords = kBaseReservedWords);
 
-// The generator for `metadata`'s database system (by its DatabaseKind). The caller owns it; it
+// The generator for `metadata`'s database system (by its System). The caller owns it; it
 // refers to `metadata`, which must outlive it.
 std::unique_ptr<TFDPhysCommandGenerator> CreateCommandGenerator(
     const TFDPhysConnectionMetadata& metadata);

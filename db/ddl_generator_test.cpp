@@ -21,7 +21,7 @@ const uint64_t kSql2008 = VersionNumber(10, 50);
 // A generator of one system over a table, as table creation sets it up.
 struct Dialect {
   Dialect(const char* driver, uint64_t version, TableDefinition def)
-      : meta(CreateConnectionMetadata(driver, version, version)),
+      : meta(CreateConnectionMetadata(dac::DatabaseSystemOf(driver), version, version)),
         gen(CreateCommandGenerator(*meta)),
         table(BuildTableDescription(def)) {
     table.source_name = def.name;

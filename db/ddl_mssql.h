@@ -23,7 +23,7 @@ class TFDPhysMSSQLMetadata : public TFDPhysConnectionMetadata {
                        const MSSQLMetadataOptions& options = {},
                        MetaConnectionContext context = {});
 
-  int DatabaseKind() const override { return 2; }
+  dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kMSSQL; }
   TFDPhysNameParts NameParts() const override {
     return NamePartBit(npCatalog) | NamePartBit(npSchema) | NamePartBit(npBaseObject) |
            NamePartBit(npObject);

@@ -21,7 +21,7 @@ class TFDPhysOraMetadata : public TFDPhysConnectionMetadata {
   TFDPhysOraMetadata(uint64_t server_version, uint64_t client_version, bool is_unicode,
                      MetaConnectionContext context = {});
 
-  int DatabaseKind() const override { return 1; }
+  dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kOracle; }
   TFDPhysNameParts NameParts() const override {
     return NamePartBit(npSchema) | NamePartBit(npDBLink) | NamePartBit(npBaseObject) |
            NamePartBit(npObject);

@@ -23,7 +23,7 @@ struct Generation {
              const CreateTableOptions& options)
       : meta(ConnectionMetadataOf(connection)), table(BuildTableDescription(def)) {
     gen = CreateCommandGenerator(*meta);
-    if (os::EqualsNoCase(connection.DriverID(), "Ora")) {
+    if (meta->System() == dac::DatabaseSystem::kOracle) {
       static_cast<TFDPhysOraCommandGenerator&>(*gen).SetTablespaces(options.table_tablespace,
                                                                      options.index_tablespace);
     }
@@ -59,7 +59,8 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.default_catalog = connection.CurrentCatalog();
   context.default_schema = connection.CurrentSchema();
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
-  if (os::EqualsNoCase(connection.DriverID(), "MSSQL")) {
+  const dac::DatabaseSystem system = connection.Params().System();
+  if (system == dac::DatabaseSystem::kMSSQL) {
     MSSQLMetadataOptions options;
     // "True" and "False" decide; any other value keeps catalog names case-insensitive.
     const std::string cat = connection.Params().Get("MetaCaseInsCat");
@@ -69,7 +70,7 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
                                                   std::move(context));
   }
   const std::string& keywords = connection.DriverKeywords();
-  return CreateConnectionMetadata(connection.DriverID(), connection.ServerVersion(),
+  return CreateConnectionMetadata(system, connection.ServerVersion(),
                                   connection.ClientVersion(), std::move(context),
                                   keywords.empty() ? std::string(kBaseReservedWords) : keywords);
 }

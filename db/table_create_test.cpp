@@ -182,6 +182,29 @@ TEST_F(EmbeddedDb, TablespacesAreIgnoredOffOracle) {
   for (const std::string& stmt : s) EXPECT_EQ(stmt.find("TABLESPACE"), std::string::npos);
 }
 
+// The driver identifier is read without regard to case: every spelling takes the road of the
+// canonical one, down to the statements written (Oracle's tablespaces, SQL Server's brackets).
+TEST(ConnectionMetadataOfTest, DriverIdInAnyCaseTakesTheCanonicalRoad) {
+  CreateTableOptions opts;
+  opts.table_tablespace = "TS_DATA";
+  opts.index_tablespace = "TS_INDEX";
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"MSSQL", {"mssql", "MsSql"}}, {"Ora", {"ora", "ORA", "oRa"}}, {"MSAcc", {"msacc", "MSACC"}}};
+  for (const auto& [canonical, spellings] : cases) {
+    Connection reference(std::string("DriverID=") + canonical + ";Database=x");
+    const std::vector<std::string> expected = CreateTableStatements(reference, Teil(), opts);
+    ASSERT_FALSE(expected.empty());
+    const bool oracle = std::string(canonical) == "Ora";
+    EXPECT_EQ(expected.front().find("TS_DATA") != std::string::npos, oracle) << expected.front();
+    for (const char* spelling : spellings) {
+      SCOPED_TRACE(spelling);
+      Connection c(std::string("DriverID=") + spelling + ";Database=x");
+      EXPECT_EQ(ConnectionMetadataOf(c)->System(), ConnectionMetadataOf(reference)->System());
+      EXPECT_EQ(CreateTableStatements(c, Teil(), opts), expected);
+    }
+  }
+}
+
 TEST(IdentitySequenceNameTest, CutsTheTableSoTheNameFits30Characters) {
   EXPECT_EQ(IdentitySequenceName("THEORETICAL_FEATURE_DIMENSIONS", "ID"),
             "THEORETICAL_FEATURE_DIM_ID_SEQ");
@@ -191,18 +214,18 @@ TEST(IdentitySequenceNameTest, CutsTheTableSoTheNameFits30Characters) {
 TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {
   Connection mssql("DriverID=MSSQL;Server=s;MetaCaseInsCat=False;MetaCaseIns=True");
   auto meta = ConnectionMetadataOf(mssql);
-  EXPECT_EQ(meta->DatabaseKind(), 2);
+  EXPECT_EQ(meta->System(), dac::DatabaseSystem::kMSSQL);
   EXPECT_TRUE(meta->CaseSensitiveParts() & NamePartBit(npCatalog));
   EXPECT_TRUE(meta->CaseInsensitiveSearch());
   Connection mssql_default("DriverID=MSSQL;Server=s");
   EXPECT_FALSE(ConnectionMetadataOf(mssql_default)->CaseSensitiveParts() & NamePartBit(npCatalog));
   Connection access("DriverID=MSAcc;Database=x.mdb");
   meta = ConnectionMetadataOf(access);
-  EXPECT_EQ(meta->DatabaseKind(), 3);
+  EXPECT_EQ(meta->System(), dac::DatabaseSystem::kAccess);
   EXPECT_TRUE(meta->IsReservedWord("PASSWORD"));
   EXPECT_TRUE(meta->IsReservedWord("GUID"));
   Connection ora("DriverID=Ora;Database=x");
-  EXPECT_EQ(ConnectionMetadataOf(ora)->DatabaseKind(), 1);
+  EXPECT_EQ(ConnectionMetadataOf(ora)->System(), dac::DatabaseSystem::kOracle);
 }
 
 }  // namespace

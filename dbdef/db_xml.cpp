@@ -102,11 +102,9 @@ void TDB_XML::Log(const std::string& text) {
 }
 
 int TDB_XML::DatabaseSystem() const {
-  std::string id = FDConnection->DriverID();
-  if (os::EqualsNoCase(id, "MSAcc")) return 1;
-  if (os::EqualsNoCase(id, "MSSQL")) return 2;
-  if (os::EqualsNoCase(id, "Ora")) return 3;
-  return 0;
+  // Access 1, SQL Server 2, Oracle 3 as the enum counts them; no other system here.
+  const dac::DatabaseSystem system = FDConnection->Params().System();
+  return system == dac::DatabaseSystem::kPostgres ? 0 : static_cast<int>(system);
 }
 
 std::string TDB_XML::QuoteName(const std::string& name) const {

@@ -36,7 +36,7 @@ void Add(std::vector<Item>& items, std::string key, std::string_view value) {
 // The installed driver to use, by the rules of the driver identifier.
 std::string ChooseDriver(const OdbcConnectParams& params,
                          const std::vector<std::string>& installed) {
-  const bool sql_server = params.driver_id == "MSSQL";
+  const bool sql_server = params.system == DatabaseSystem::kMSSQL;
   if (!params.odbc_driver.empty()) {
     if (auto name = FirstInstalledDriver(installed, {params.odbc_driver})) return *name;
     ThrowDriverMissing("ODBC driver \"" + params.odbc_driver + "\" is not installed", sql_server);
@@ -51,7 +51,7 @@ std::string ChooseDriver(const OdbcConnectParams& params,
     }
     ThrowDriverMissing("no SQL Server ODBC driver is installed (looked for " + names + ")", true);
   }
-  if (params.driver_id == "Ora") {
+  if (params.system == DatabaseSystem::kOracle) {
     for (const std::string& name : installed) {
       if (os::ContainsNoCase(name, "ORACLE")) return name;
     }
@@ -120,7 +120,7 @@ std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
     items.push_back({"DRIVER", "DRIVER={" + driver + "}"});
   }
 
-  const bool sql_server = params.driver_id == "MSSQL";
+  const bool sql_server = params.system == DatabaseSystem::kMSSQL;
   if (sql_server) {
     if (!params.server.empty()) Add(items, "SERVER", params.server);
     if (!params.database.empty()) Add(items, "DATABASE", params.database);

@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dac/conn_def.h"
+
 namespace lorvik::dac::odbc {
 
 // What the ODBC driver needs of a connection definition (parameter names in brackets).
 struct OdbcConnectParams {
-  std::string driver_id;       // [DriverID] "MSSQL", "Ora" or "MSAcc"
+  std::string driver_id;       // [DriverID] as given, for messages
+  DatabaseSystem system = DatabaseSystem::kUnknown;  // the system of driver_id
   std::string odbc_driver;     // [ODBCDriver] ODBC driver named by the connection; empty: choose
   std::string data_source;     // [DataSource] an ODBC data source name used instead of a driver
   std::string server;          // [Server]

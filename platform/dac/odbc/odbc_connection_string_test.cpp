@@ -14,7 +14,7 @@ const std::vector<std::string> kInstalled = {"SQLite3", "ODBC Driver 17 for SQL 
 
 OdbcConnectParams SqlServer() {
   OdbcConnectParams p;
-  p.driver_id = "MSSQL";
+  p.system = DatabaseSystem::kMSSQL;
   p.server = "db1\\QS";
   p.database = "QDAS";
   p.user_name = "sa";
@@ -40,12 +40,12 @@ TEST(OdbcConnectionString, BuildsTheStringOfEachDriver) {
   OdbcConnectParams braces = SqlServer();
   braces.password = "a;b}c";
   OdbcConnectParams oracle;
-  oracle.driver_id = "Ora";
+  oracle.system = DatabaseSystem::kOracle;
   oracle.database = "QSORA";
   oracle.user_name = "scott";
   oracle.password = "tiger";
   OdbcConnectParams access;
-  access.driver_id = "MSAcc";
+  access.system = DatabaseSystem::kAccess;
   access.odbc_driver = "MDBTools";
   access.database = "/data/q.mdb";
   OdbcConnectParams dsn = SqlServer();
@@ -112,10 +112,10 @@ TEST(OdbcConnectionString, MissingDriversAreNamed) {
   }
 
   OdbcConnectParams oracle;
-  oracle.driver_id = "Ora";
+  oracle.system = DatabaseSystem::kOracle;
   EXPECT_THROW(BuildOdbcConnectionString(oracle, {"SQLite3"}), DacError);
   OdbcConnectParams access;
-  access.driver_id = "MSAcc";
+  access.system = DatabaseSystem::kAccess;
   EXPECT_THROW(BuildOdbcConnectionString(access, kInstalled), DacError);
 }
 

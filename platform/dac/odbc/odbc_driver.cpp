@@ -93,6 +93,7 @@ uint64_t VersionNumber(std::string_view text) {
 OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def) {
   OdbcConnectParams p;
   p.driver_id = def.DriverID();
+  p.system = def.System();
   p.odbc_driver = def.Get("ODBCDriver");
   p.data_source = def.Get("DataSource");
   p.server = def.Get("Server");
@@ -108,12 +109,12 @@ OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def) {
   return p;
 }
 
-OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, std::string driver_id,
+OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, DatabaseSystem system,
                                int login_timeout_s)
     : state_(std::make_shared<ConnectionState>()) {
   state_->env = SharedEnvironment();
   state_->dbc = Handle(SQL_HANDLE_DBC, state_->env->get());
-  state_->driver_id = std::move(driver_id);
+  state_->system = system;
   if (login_timeout_s > 0) {
     SQLSetConnectAttr(state_->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(login_timeout_s)), 0);
@@ -252,7 +253,7 @@ ServerInfo OdbcConnection::Info() {
 
 void OdbcConnection::MetaInfo(const MetaInfoRequest& req,
                               std::vector<std::vector<Value>>& rows) {
-  if (os::EqualsNoCase(state_->driver_id, "Ora")) {
+  if (state_->system == DatabaseSystem::kOracle) {
     MetaInfoSqlBuilder builder;
     {
       std::lock_guard lock(BuilderMutex());
@@ -306,7 +307,7 @@ std::unique_ptr<DriverConnection> OpenOdbcConnection(const ConnectionDefinition&
   std::string text = odbc::BuildOdbcConnectionString(params, odbc::InstalledOdbcDrivers());
   int login_timeout = std::atoi(def.Get("LoginTimeout").c_str());
   auto connection =
-      std::make_unique<odbc::OdbcConnection>(text, params.driver_id, login_timeout);
+      std::make_unique<odbc::OdbcConnection>(text, params.system, login_timeout);
   return connection;
 }
 

@@ -56,9 +56,9 @@ struct ConnectionState;
 class OdbcConnection : public DriverConnection {
  public:
   // Connects with a complete ODBC connection string (never shown in messages: it holds the
-  // password). driver_id ("MSSQL", "Ora", "MSAcc") chooses the meta-information road.
+  // password). `system` chooses the meta-information road.
   // login_timeout_s 0 leaves the driver's default. Throws DacError.
-  OdbcConnection(const std::string& odbc_connection_string, std::string driver_id,
+  OdbcConnection(const std::string& odbc_connection_string, DatabaseSystem system,
                  int login_timeout_s = 0);
   ~OdbcConnection() override;
 

@@ -280,7 +280,7 @@ TEST_F(OdbcSqlite, OracleSessionsReadMetaInformationThroughTheInstalledSql) {
   Run("CREATE TABLE TEIL (TETEIL INTEGER)");
   Run("CREATE TABLE MERKMAL (MEMERKMAL INTEGER)");
   // An "Ora" session on the same file: its meta-information runs the installed SELECT.
-  odbc::OdbcConnection oracle("DRIVER={SQLite3};Database=" + (dir_ / "q.db").string(), "Ora");
+  odbc::OdbcConnection oracle("DRIVER={SQLite3};Database=" + (dir_ / "q.db").string(), DatabaseSystem::kOracle);
   std::vector<MetaInfoRequest> asked;
   MetaInfoSqlBuilder previous = SetOracleMetaInfoSqlBuilder(
       [&](const MetaInfoRequest& req, const ServerInfo&, bool use_dba_views) {

@@ -41,7 +41,7 @@ class OdbcLive : public ::testing::TestWithParam<Server> {
                    << " is not set: put an ODBC connection string of a test database there to "
                       "run the tests against a live server";
     }
-    conn_ = std::make_unique<odbc::OdbcConnection>(text, GetParam().driver_id, 15);
+    conn_ = std::make_unique<odbc::OdbcConnection>(text, DatabaseSystemOf(GetParam().driver_id), 15);
     table_ = "LORVIK_ODBC_" + std::to_string(::getpid());
     char sql[1024];
     std::snprintf(sql, sizeof sql, GetParam().create, table_.c_str());

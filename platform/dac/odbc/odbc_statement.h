@@ -46,7 +46,7 @@ class CancelWatchdog {
 struct ConnectionState {
   std::shared_ptr<const Handle> env;
   Handle dbc;
-  std::string driver_id;
+  DatabaseSystem system = DatabaseSystem::kUnknown;
   ServerFamily family = ServerFamily::kOther;
   std::string dbms_name;
   std::string driver_name;
