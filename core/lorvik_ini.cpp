@@ -11,6 +11,8 @@
 
 #include "core/conn_string.h"
 #include "core/format.h"
+#include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
 
@@ -502,21 +504,15 @@ void TLorvikIni::AppendTrace(const std::string& line) const {
 std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value) {
   if (Value.empty()) return Value;
   if (NamesAPassword(Ident)) return kMask;
-  std::string masked = MaskConnectionPassword(Value);
-  // The stored password form can be turned back into the password: it is masked too.
-  if (masked.find('=') == std::string::npos) return masked;
-  ConnStrList items;
-  SplitConnectionString(items, masked);
-  bool changed = false;
-  for (auto& item : items) {
-    size_t eq = item.find('=');
-    if (eq != std::string::npos && os::EqualsNoCase(Trim(item.substr(0, eq)), "QEncrPwd")) {
-      item = item.substr(0, eq + 1) + kMask;
-      changed = true;
-    }
+  // One parse; the stored password form can be turned back into the password, so it is masked too.
+  try {
+    dac::ConnectionDefinition def = dac::ConnectionDefinition::Parse(Value);
+    if (def.Has("QEncrPwd")) def.Set("QEncrPwd", kMask);
+    return def.ToMaskedString();
+  } catch (const dac::DacError&) {
+    // Unreadable: nothing from the first password key on (QEncrPwd holds "Pwd").
+    return dac::ConnectionDefinition::MaskedText(Value);
   }
-  if (changed) JoinConnectionString(items, masked);
-  return masked;
 }
 
 std::string ReadWinLogonSettings(const std::string& IniFileName) {

@@ -295,7 +295,11 @@ void ReadNamedFDConnection(const std::string& FD_Ini_File, const std::string& FD
   TLorvikIni ini(FD_Ini_File, false, false);
   out.FDDBConnStr = ini.ReadString("FDDBConnections", FDDBConn, "");
   std::string name;
-  GetConnectionStringValue(out.FDDBConnStr, "Name", name);
+  try {
+    name = dac::ConnectionDefinition::Parse(out.FDDBConnStr).Get("Name");
+  } catch (const dac::DacError&) {
+    name.clear();  // an unreadable string is shown as it stands
+  }
   out.FDDBConnName = name.empty() ? out.FDDBConnStr : name;
 }
 
