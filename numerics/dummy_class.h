@@ -129,7 +129,9 @@ struct TDummyClass<T> {
                                                                    std::shared_ptr<TList<T>> tgtList) {
     return [f = std::move(f), CreateNewList, tgtList = std::move(tgtList)](const TList<T>& src) {
       auto target = (CreateNewList || !tgtList) ? std::make_shared<TList<T>>() : tgtList;
-      for (const T& s : src) target->push_back(f(s));
+      // By position with the count read once: the target may be the source itself.
+      const int32_t n = Count32(src);
+      for (int32_t i = 0; i < n; ++i) target->push_back(f(ListAt(src, i)));
       return target;
     };
   }
@@ -357,7 +359,8 @@ struct TDummyClass<T> {
       tgt.clear();
     }
     if (!CopyT) CopyT = GetDummyCopy();
-    for (const T& x : src) tgt.push_back(CopyT(x));
+    const int32_t n = Count32(src);
+    for (int32_t i = 0; i < n; ++i) tgt.push_back(CopyT(ListAt(src, i)));
   }
 
  private:

@@ -191,6 +191,10 @@ TEST(ArrayToolkit, FiltersReleaseAndCopy) {
   EXPECT_EQ(list.size(), 5u);
   S::ListCopyClosure(src, list, nullptr, true, release);
   EXPECT_EQ(list, src);
+  // A list copied onto itself doubles once.
+  S::ListCopyClosure(list, list, nullptr, false, release);
+  EXPECT_EQ(list.size(), 6u);
+  EXPECT_EQ(list[5], "avocado");
 }
 
 TEST(ArrayToolkit, QuicksortBothForms) {
