@@ -129,6 +129,44 @@ TEST(GenericMaps, QuickSortMatchesStdSortAndChecksBounds) {
   EXPECT_EQ(words, (std::vector<std::string>{"pear", "apple", "fig", "kiwi", "date"}));
 }
 
+// The quicksort as first written, recursing into the left part only.
+template <class T, class Cmp>
+void LeftRecursiveQuickSort(std::vector<T>& A, const Cmp& cmp, int L, int R) {
+  if (A.empty() || R - L <= 0) return;
+  int I;
+  do {
+    I = L;
+    int J = R;
+    const T pivot = A[L + (R - L) / 2];
+    do {
+      while (cmp(A[I], pivot) < 0) ++I;
+      while (cmp(A[J], pivot) > 0) --J;
+      if (I <= J) {
+        if (I != J) std::swap(A[I], A[J]);
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (L < J) LeftRecursiveQuickSort(A, cmp, L, J);
+    L = I;
+  } while (I < R);
+}
+
+// Equal keys show the partitions: the order of equal elements must be that of the first form.
+TEST(GenericMaps, QuickSortKeepsThePartitionsOfTheLeftRecursiveForm) {
+  using Item = std::pair<int, int>;  // key, original position
+  const TFunc<Item, Item, int32_t> byKey = [](const Item& a, const Item& b) { return a.first - b.first; };
+  std::mt19937 rng(5);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Item> v(500 + round * 37);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = {static_cast<int>(rng() % 7), static_cast<int>(i)};
+    std::vector<Item> expected = v;
+    LeftRecursiveQuickSort(expected, byKey, 0, static_cast<int>(v.size()) - 1);
+    TDC::QuickSortA<Item>(v, byKey, 0, static_cast<int32_t>(v.size()) - 1);
+    ASSERT_EQ(v, expected) << round;
+  }
+}
+
 // An input on which the middle pivot is always the largest value of the range, so every
 // partition splits off one element. Always recursing into the left part then nests n calls; the
 // smaller-part recursion nests at most log2 n. The comparer measures the stack through the frame
