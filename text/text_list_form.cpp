@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
@@ -80,6 +81,7 @@ TFO_TextList::~TFO_TextList() {
     try {
       Conn->Close();
     } catch (...) {
+      NotifyHandledException();  // closing the window goes on; the failure is only logged
     }
   }
 }
