@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -16,6 +17,9 @@ void Clear(T* rec) {
   static_assert(std::is_trivially_copyable_v<T>);
   std::memset(static_cast<void*>(rec), 0, sizeof(T));
 }
+
+// Extended is the x87 80-bit real: ten value bytes, then padding.
+static_assert(std::numeric_limits<long double>::digits == 64);
 
 // One default of a record: where the field lies, its type and its value.
 enum class Kind { U8, I32, I64, F64, F80, Bool };
