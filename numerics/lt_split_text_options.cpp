@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "db/xml_helpers.h"
+#include "platform/xml/xml_helpers.h"
 
 namespace lorvik {
 namespace {
