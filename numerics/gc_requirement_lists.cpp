@@ -1,10 +1,9 @@
 // Gauge-capability requirement lists and their text forms.
 #include "numerics/gc_requirement_lists.h"
 
-#include <unicode/unistr.h>
-
 #include "core/format.h"
 #include "core/token_cutters.h"
+#include "numerics/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -41,14 +40,6 @@ std::string Point(double v) {
   std::string s;
   FloatToStrPoint(FloatFormat::General, -1, -1, v, s);
   return s;
-}
-
-std::string UpperUnicode(const std::string& s) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-  u.toUpper();
-  std::string out;
-  u.toUTF8String(out);
-  return out;
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 // Label settings of a long-term split and their XML form.
 #include "numerics/lt_split_text_options.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <sstream>
 #include <string_view>
 
+#include "numerics/text_case.h"
 #include "platform/xml/xml_helpers.h"
 
 namespace lorvik {
@@ -73,10 +71,6 @@ const std::pair<int32_t, int32_t> kDefaultCatalogColumns[] = {
 
 bool ValidCatalogKey(int32_t key) { return key >= 4000 && key <= 4999 && key % 10 == 0; }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
-}
-
 }  // namespace
 
 T_LT_AufteilgTextOptions::T_LT_AufteilgTextOptions() {
@@ -104,7 +98,7 @@ void T_LT_AufteilgTextOptions::SetTextFormat_Zeit(uint8_t zeitAuft, const std::s
   if (k == nullptr) return;
   k->Format = Format;
   for (const std::string& f : k->Formate)
-    if (EqualIgnoringCase(f, Format)) return;
+    if (EqualsNoCaseUnicode(f, Format)) return;
   k->Formate.push_back(Format);
 }
 
