@@ -56,8 +56,7 @@ TSMP99ProtokollParser* TSMP99Controller::Parser() const {
 int TSMP99Controller::OpenPort() {
   if (!UDPClient) return 1;
   try {
-    UDPClient->Host = fAdress;
-    UDPClient->Port = fPort;
+    UDPClient->SetPeer(fAdress, fPort);
     UDPClient->Open();
   } catch (...) {
     return 1;
@@ -117,7 +116,7 @@ std::string TSMP99Controller::ReceivedString() {
 }
 
 std::string TSMP99Controller::PeerText() const {
-  return UDPClient ? UDPClient->Host + ":" + std::to_string(UDPClient->Port) : std::string();
+  return UDPClient ? UDPClient->PeerText() : std::string();
 }
 
 // ---- sending ----

@@ -14,6 +14,27 @@ namespace lorvik {
 
 TUdpClient::~TUdpClient() { Close(); }
 
+void TUdpClient::SetPeer(const std::string& host, int32_t port) {
+  std::lock_guard<std::mutex> lock(lock_);
+  host_ = host;
+  port_ = port;
+}
+
+std::string TUdpClient::Host() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return host_;
+}
+
+int32_t TUdpClient::Port() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return port_;
+}
+
+std::string TUdpClient::PeerText() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return host_ + ":" + std::to_string(port_);
+}
+
 void TUdpClient::Open() {
   std::lock_guard<std::mutex> lock(lock_);
   if (fd_ >= 0) return;
@@ -21,9 +42,9 @@ void TUdpClient::Open() {
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_DGRAM;
   addrinfo* found = nullptr;
-  const std::string port = std::to_string(Port);
-  int rc = getaddrinfo(Host.c_str(), port.c_str(), &hints, &found);
-  if (rc != 0) throw std::runtime_error("cannot resolve " + Host + ": " + gai_strerror(rc));
+  const std::string port = std::to_string(port_);
+  int rc = getaddrinfo(host_.c_str(), port.c_str(), &hints, &found);
+  if (rc != 0) throw std::runtime_error("cannot resolve " + host_ + ": " + gai_strerror(rc));
   std::string reason = "no address";
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
     int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
@@ -39,7 +60,7 @@ void TUdpClient::Open() {
     ::close(fd);
   }
   freeaddrinfo(found);
-  if (fd_ < 0) throw std::runtime_error("cannot open " + Host + ":" + port + ": " + reason);
+  if (fd_ < 0) throw std::runtime_error("cannot open " + host_ + ":" + port + ": " + reason);
   started_ = true;
 }
 

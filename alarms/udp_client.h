@@ -20,8 +20,12 @@ class TUdpClient {
   TUdpClient(const TUdpClient&) = delete;
   TUdpClient& operator=(const TUdpClient&) = delete;
 
-  std::string Host;
-  int32_t Port = 0;
+  // The peer used by the next Open.
+  void SetPeer(const std::string& host, int32_t port);
+  std::string Host() const;
+  int32_t Port() const;
+  // "host:port".
+  std::string PeerText() const;
 
   // Resolves Host (IPv4 or IPv6) and connects a datagram socket to Host:Port. Throws
   // std::runtime_error with the reason when that fails.
@@ -40,6 +44,8 @@ class TUdpClient {
 
  private:
   mutable std::mutex lock_;
+  std::string host_;
+  int32_t port_ = 0;
   int fd_ = -1;
   bool started_ = false;
 };
