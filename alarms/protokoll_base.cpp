@@ -69,7 +69,7 @@ void AppendTraceLine(const std::string& file_name, const std::string& line) {
   try {
     bytes = os::Utf8ToCodePage(line, os::SystemAnsiCodePage()) + "\r\n";
   } catch (...) {
-    return;
+    return;  // tracing never stops the sender: a line that cannot be converted is dropped
   }
   int fd = os::OpenAppendNoFollow(file_name);
   if (fd < 0) return;

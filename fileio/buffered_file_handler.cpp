@@ -25,6 +25,7 @@ TBufferedFileHandler::~TBufferedFileHandler() {
   try {
     FlushBuffer();
   } catch (...) {
+    // A destructor cannot report; callers that need the result call closeFile first.
   }
   if (FileHandle >= 0) ::close(FileHandle);
 }
