@@ -44,7 +44,7 @@ bool IsTransferFileExt(const std::string& name) {
 bool IsDFXFileExt(const std::string& name) { return UpperExt(name) == ".DFX"; }
 
 // State shared by the monitor and its worker thread. The worker owns the inotify descriptor.
-struct TFolderMonitor::Worker {
+struct TFolderMonitorWorker {
   struct Report {
     bool error = false;
     bool folder_gone = false;
@@ -69,7 +69,7 @@ struct TFolderMonitor::Worker {
   int root_wd = -1;
   std::map<int, std::string> dirs;  // watch -> path relative to the folder ("" for the folder)
 
-  ~Worker() {
+  ~TFolderMonitorWorker() {
     if (wake_fd >= 0) ::close(wake_fd);
     if (fd >= 0) ::close(fd);
   }
@@ -122,7 +122,7 @@ bool Wanted(TChangeTypes c, uint32_t mask) {
 }  // namespace
 
 // Watches `rel` and, with subfolders, every folder below it (links are not followed).
-int TFolderMonitor::Worker::AddTree(const std::string& rel) {
+int TFolderMonitorWorker::AddTree(const std::string& rel) {
   namespace fs = std::filesystem;
   const std::string path = rel.empty() ? folder : folder + "/" + rel;
   int wd = inotify_add_watch(fd, path.c_str(), mask | IN_ONLYDIR);
@@ -140,7 +140,7 @@ int TFolderMonitor::Worker::AddTree(const std::string& rel) {
   return wd;
 }
 
-bool TFolderMonitor::Worker::OpenFolder() {
+bool TFolderMonitorWorker::OpenFolder() {
   mask = WatchMask(changes, sub_folders);
   fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return false;
@@ -156,7 +156,7 @@ bool TFolderMonitor::Worker::OpenFolder() {
   return true;
 }
 
-void TFolderMonitor::Worker::Run() {
+void TFolderMonitorWorker::Run() {
   // A folder that cannot be opened is tried again after a pause, never in a busy loop.
   bool reported_open_error = false;
   while (fd < 0 && !LetGo() && !OpenFolder()) {
@@ -272,7 +272,7 @@ void TFolderMonitor::Activate() {
   std::error_code ec;
   if (FFolder.empty() || !std::filesystem::is_directory(FFolder, ec))
     throw std::runtime_error("Please supply valid/existing folder");
-  auto w = std::make_shared<Worker>();
+  auto w = std::make_shared<TFolderMonitorWorker>();
   w->folder = FFolder;
   while (w->folder.size() > 1 && w->folder.back() == '/') w->folder.pop_back();
   w->changes = FMonitoredChanges;
@@ -332,12 +332,12 @@ void TFolderMonitor::SetMonitorSubFolders(bool v) {
 
 int TFolderMonitor::ProcessNotifications(int wait_ms) {
   int ran = 0;
-  std::shared_ptr<Worker> w = FWorker;
+  std::shared_ptr<TFolderMonitorWorker> w = FWorker;
   if (!w) {
     if (wait_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
     return 0;
   }
-  std::deque<Worker::Report> batch;
+  std::deque<TFolderMonitorWorker::Report> batch;
   {
     std::unique_lock<std::mutex> l(w->lock);
     w->queued.wait_for(l, std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms),

@@ -36,6 +36,7 @@ bool IsTransferFileExt(const std::string& name);
 bool IsDFXFileExt(const std::string& name);
 
 class TFolderMonitor;
+struct TFolderMonitorWorker;
 using TFolderChangeEvent = std::function<void(TFolderMonitor* Sender,
                                               const TFolderItemInfo& AFolderItem,
                                               int32_t AStartParameter)>;
@@ -79,13 +80,12 @@ class TFolderMonitor {
   // system's queue overflowed. Without a handler the message goes to standard error.
   TFolderErrorEvent OnMonitorError;
 
-  struct Worker;
 
  private:
   std::string FFolder;
-  std::shared_ptr<Worker> FWorker;
+  std::shared_ptr<TFolderMonitorWorker> FWorker;
   // Every worker started, with its thread; a let-go worker ends after its current wait.
-  std::vector<std::pair<std::shared_ptr<Worker>, std::thread>> retired_;
+  std::vector<std::pair<std::shared_ptr<TFolderMonitorWorker>, std::thread>> retired_;
   TChangeTypes FMonitoredChanges = 0;
   bool FMonitorSubFolders = false;
 };
