@@ -51,41 +51,20 @@ bool TMarshalUnmarshalBase::ShouldMarshal(const TObject* Data, const TFieldInfo&
   return Field.JSONMarshalled;
 }
 
-void TMarshalUnmarshalBase::CreateTypeUnitDict() {
-  if (FTypeUnitDict) return;
-  std::map<std::string, std::string> dict;
-  for (const TTypeInfo* t : RegisteredTypes()) {
-    const std::string q = t->QualifiedName();
-    const std::string& n = t->Name;
-    // The prefix is what stands in front of the name, so that prefix + name gives the
-    // qualified name back.
-    std::string prefix = q.substr(0, q.size() - n.size());
-    auto it = dict.find(n);
-    if (it == dict.end()) {
-      dict.emplace(n, prefix);
-    } else {
-      it->second.clear();
-    }
-  }
-  FTypeUnitDict = std::move(dict);
-}
-
 std::string TMarshalUnmarshalBase::TryGetSingleName(const std::string& QualifiedName) const {
   if (!FTypeUnitDict) return QualifiedName;
   const size_t dot = QualifiedName.rfind('.');
   const std::string single = dot == std::string::npos ? QualifiedName : QualifiedName.substr(dot + 1);
-  auto it = FTypeUnitDict->find(single);
-  if (it != FTypeUnitDict->end() && !it->second.empty()) return single;
+  std::string prefix;
+  if (TypeUnitPrefix(single, prefix) && !prefix.empty()) return single;
   return QualifiedName;
 }
 
 std::string TMarshalUnmarshalBase::TryGetQualifiedName(const std::string& SingleName) {
-  if (FTypeUnitDict) {
-    auto it = FTypeUnitDict->find(SingleName);
-    if (it != FTypeUnitDict->end() && !it->second.empty()) {
-      FShortNameFound = true;
-      return it->second + SingleName;
-    }
+  std::string prefix;
+  if (FTypeUnitDict && TypeUnitPrefix(SingleName, prefix) && !prefix.empty()) {
+    FShortNameFound = true;
+    return prefix + SingleName;
   }
   return SingleName;
 }

@@ -114,9 +114,11 @@ class TMarshalUnmarshalBase {
   bool ShouldMarshal(const TObject* Data, const TFieldInfo& Field) const;
   static bool ShouldMarshalRecField(const TFieldInfo& Field) { return Field.JSONMarshalled; }
 
-  // Builds the dictionary of short type names over every registered type; once only.
-  void CreateTypeUnitDict();
-  bool HasTypeUnitDict() const { return FTypeUnitDict.has_value(); }
+  // Turns on short type names: from now on a type's name is written and read without its
+  // module when no other registered type has the same name. The dictionary is the registry's
+  // own, so types registered later take part too.
+  void CreateTypeUnitDict() { FTypeUnitDict = true; }
+  bool HasTypeUnitDict() const { return FTypeUnitDict; }
   std::string TryGetSingleName(const std::string& QualifiedName) const;
   std::string TryGetQualifiedName(const std::string& SingleName);
 
@@ -125,7 +127,7 @@ class TMarshalUnmarshalBase {
 
   std::vector<TTransientField> FWarnings;
   std::map<std::string, bool> FMarshalled;
-  std::optional<std::map<std::string, std::string>> FTypeUnitDict;
+  bool FTypeUnitDict = false;
   bool FNoReferences = false;
   bool FShortNameFound = false;
 };

@@ -13,6 +13,7 @@ struct Registry {
   std::vector<std::unique_ptr<TTypeInfo>> owned;
   std::vector<const TTypeInfo*> order;
   std::map<std::string, const TTypeInfo*, std::less<>> by_name;
+  std::map<std::string, std::string, std::less<>> unit_prefix;  // short name -> prefix or ""
 };
 
 Registry& TheRegistry() {
@@ -82,7 +83,21 @@ void RegisterTypeInfo(const TTypeInfo* type) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.order.push_back(type);
-  r.by_name.emplace(type->QualifiedName(), type);
+  const std::string q = type->QualifiedName();
+  r.by_name.emplace(q, type);
+  // The prefix is what stands in front of the name, so that prefix + name gives the qualified
+  // name back; a second type of the same name makes the short name unusable.
+  auto [it, added] = r.unit_prefix.emplace(type->Name, q.substr(0, q.size() - type->Name.size()));
+  if (!added) it->second.clear();
+}
+
+bool TypeUnitPrefix(const std::string& short_name, std::string& prefix) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.unit_prefix.find(short_name);
+  if (it == r.unit_prefix.end()) return false;
+  prefix = it->second;
+  return true;
 }
 
 std::vector<const TTypeInfo*> RegisteredTypes() {

@@ -98,6 +98,10 @@ void SetOrdValue(const TTypeInfo* type, void* address, int64_t value);
 // The registry, in registration order. Safe from several threads.
 void RegisterTypeInfo(const TTypeInfo* type);
 std::vector<const TTypeInfo*> RegisteredTypes();
+// The type-unit dictionary: for a short type name, the prefix in front of it in the qualified
+// name ("Module."), or the empty text when several registered types have that name. False when
+// no registered type has it.
+bool TypeUnitPrefix(const std::string& short_name, std::string& prefix);
 // The type of that qualified name, or nullptr.
 const TTypeInfo* FindTypeInfo(std::string_view qualified_name);
 
@@ -356,6 +360,12 @@ struct TypeOfImpl<std::array<T, N>> {
     return info;
   }
 };
+
+template <class T, size_t N>
+struct TypeOfImpl<T[N]> {
+  static const TTypeInfo* Get() { return TypeOf<std::array<T, N>>(); }
+};
+static_assert(sizeof(std::array<char16_t, 4>) == sizeof(char16_t[4]));
 
 template <class E>
 struct TypeOfImpl<TSet<E>> {

@@ -1,0 +1,24 @@
+// The data interface's answer object.
+#include "datainterface/data_interface_result.h"
+
+#include "json/json_marshal.h"
+
+namespace lorvik {
+
+const TTypeInfo* TDataInterfaceResult::StaticClassInfo() {
+  return MakeClassType<TDataInterfaceResult, TObject>("LorvikWebDataInterface", "TDataInterfaceResult", [] {
+    return std::vector<TFieldInfo>{Field<&TDataInterfaceResult::errorCode>("errorCode"),
+                                   Field<&TDataInterfaceResult::errorMsg>("errorMsg")};
+  });
+}
+
+std::string TDataInterfaceResult::AsString(int32_t errorCode, const std::string& errorMsg) {
+  TDataInterfaceResult result;
+  result.errorCode = errorCode;
+  result.errorMsg = errorMsg;
+  TJSONMarshal marshal;
+  marshal.CreateTypeUnitDict();
+  return marshal.Marshal(&result)->ToString();
+}
+
+}  // namespace lorvik

@@ -1,0 +1,29 @@
+// Release of output elements and their lists.
+#include "graphics/ausgabe_rec.h"
+
+namespace lorvik {
+
+void FreeAusgabeSubRecs(ausgabe_rec_t& rec) {
+  if (rec.p_ausgabe_tests && rec.dispose_ausgabe_tests) rec.p_ausgabe_tests.reset();
+  if (rec.p_ausgabe_bar && rec.dispose_ausgabe_bar) rec.p_ausgabe_bar.reset();
+  if (rec.p_ausgabe_Smiley_arrow && rec.dispose_ausgabe_Smiley_arrow) rec.p_ausgabe_Smiley_arrow.reset();
+  rec.dispose_ausgabe_tests = false;
+  rec.dispose_ausgabe_bar = false;
+  rec.dispose_ausgabe_Smiley_arrow = false;
+}
+
+void FreeAusgabeRecList(std::shared_ptr<TAusgabeRecList>& list) {
+  if (!list) return;
+  for (auto& rec : *list) {
+    try {
+      if (rec) FreeAusgabeSubRecs(*rec);
+      rec.reset();
+    } catch (...) {
+      // the next element is released all the same
+    }
+  }
+  list->clear();
+  list.reset();
+}
+
+}  // namespace lorvik
