@@ -18,7 +18,7 @@ std::string TDataInterfaceResult::AsString(int32_t errorCode, const std::string&
   result.errorMsg = errorMsg;
   TJSONMarshal marshal;
   marshal.CreateTypeUnitDict();
-  return marshal.Marshal(&result)->ToString();
+  return marshal.MarshalToString(&result);
 }
 
 }  // namespace lorvik

@@ -1,11 +1,18 @@
 // The JSON marshaller and the tree-building sink.
 #include "json/json_marshal.h"
 
+#include <algorithm>
+
 #include "core/format.h"
 
 namespace lorvik {
 
 namespace {
+
+const FormatSettings& InvariantSettings() {
+  static const FormatSettings settings = FormatSettings::Invariant();
+  return settings;
+}
 
 bool IsBooleanName(const std::string& name) {
   if (name.size() != 7) return false;
@@ -66,6 +73,7 @@ std::string SetToLiteral(const TTypeInfo* set_type, uint64_t bits) {
 void TConverterDictionary::Put(const std::string& key, std::shared_ptr<TConverterEvent> event) {
   std::lock_guard lock(mutex_);
   events_[key] = std::move(event);
+  empty_ = false;
 }
 
 std::shared_ptr<TConverterEvent> TConverterDictionary::Find(const std::string& key) const {
@@ -85,43 +93,38 @@ void TJSONConverter::Clear() {
 
 bool TJSONConverter::IsConsistent() const { return FRoot && FStack.empty(); }
 
-TJSONAncestor* TJSONConverter::AppendNode(std::unique_ptr<TJSONAncestor> node) {
-  TJSONAncestor* raw = node.get();
-  const bool is_pair = dynamic_cast<TJSONPair*>(raw) != nullptr;
+TJSONValue* TJSONConverter::AppendNode(std::unique_ptr<TJSONValue> node) {
+  TJSONValue* raw = node.get();
+  const TJSONKind kind = raw->Kind();
   if (!FRoot) {
-    auto* value = dynamic_cast<TJSONValue*>(raw);
-    if (!value) Fail(std::string("Internal: JSON value expected instead of ") + raw->ClassName());
-    node.release();
-    FRoot.reset(value);
+    FRoot = std::move(node);
   } else if (!FStack.empty()) {
-    if (is_pair) {
-      auto* obj = dynamic_cast<TJSONObject*>(FStack.back());
-      if (!obj) Fail("Internal: Object context expected when processing a pair");
-      node.release();
-      obj->AddPair(std::unique_ptr<TJSONPair>(static_cast<TJSONPair*>(raw)));
-    } else {
-      auto* value = dynamic_cast<TJSONValue*>(raw);
-      if (!value) Fail(std::string("Internal: JSON value expected instead of ") + raw->ClassName());
-      node.release();
-      SetCurrentValue(std::unique_ptr<TJSONValue>(value));
-    }
-  } else if (is_pair) {
-    Fail("Internal: Current context cannot accept a pair");
+    SetCurrentValue(std::move(node));
   } else {
     Fail("Internal: Current context cannot accept a value");
   }
-  if (is_pair || dynamic_cast<TJSONObject*>(raw) || dynamic_cast<TJSONArray*>(raw)) FStack.push_back(raw);
+  if (kind == TJSONKind::kObject || kind == TJSONKind::kArray) FStack.push_back(raw);
   return raw;
+}
+
+TJSONPair* TJSONConverter::AppendPair(std::string name) {
+  if (!FRoot) Fail("Internal: JSON value expected instead of TJSONPair");
+  if (FStack.empty()) Fail("Internal: Current context cannot accept a pair");
+  if (FStack.back()->Kind() != TJSONKind::kObject) Fail("Internal: Object context expected when processing a pair");
+  TJSONPair* pair = static_cast<TJSONObject*>(FStack.back())->AddPair(std::move(name), nullptr);
+  FStack.push_back(pair);
+  return pair;
 }
 
 void TJSONConverter::SetCurrentValue(std::unique_ptr<TJSONValue> Data) {
   if (!FStack.empty()) {
-    if (auto* pair = dynamic_cast<TJSONPair*>(FStack.back())) {
-      pair->SetValue(std::move(Data));
+    TJSONAncestor* top = FStack.back();
+    if (top->Kind() == TJSONKind::kPair) {
+      static_cast<TJSONPair*>(top)->SetValue(std::move(Data));
       return;
     }
-    if (auto* array = dynamic_cast<TJSONArray*>(FStack.back())) {
-      array->Add(std::move(Data));
+    if (top->Kind() == TJSONKind::kArray) {
+      static_cast<TJSONArray*>(top)->Add(std::move(Data));
       return;
     }
   }
@@ -132,15 +135,15 @@ void TJSONConverter::OnTypeStart(const std::string& TypeName, int Id) {
   auto* obj = static_cast<TJSONObject*>(AppendNode(std::make_unique<TJSONObject>()));
   obj->AddPair("type", std::make_unique<TJSONString>(TypeName));
   if (Id > 0) obj->AddPair("id", std::make_unique<TJSONNumber>(std::to_string(Id)));
-  AppendNode(std::make_unique<TJSONPair>("fields"));
+  AppendPair("fields");
   AppendNode(std::make_unique<TJSONObject>());
 }
 
 void TJSONConverter::OnTypeEnd(const std::string&, int) {
   if (!FStack.empty()) FStack.pop_back();
-  if (FStack.empty() || !dynamic_cast<TJSONPair*>(FStack.back())) Fail("Internal: Type fields pair expected");
+  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kPair) Fail("Internal: Type fields pair expected");
   FStack.pop_back();
-  if (FStack.empty() || !dynamic_cast<TJSONObject*>(FStack.back())) Fail("Internal: Type expected");
+  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kObject) Fail("Internal: Type expected");
   FStack.pop_back();
 }
 
@@ -151,12 +154,10 @@ void TJSONConverter::OnRefType(const std::string& TypeName, int Id) {
   FStack.pop_back();
 }
 
-void TJSONConverter::OnFieldStart(const std::string& FieldName) {
-  AppendNode(std::make_unique<TJSONPair>(FieldName));
-}
+void TJSONConverter::OnFieldStart(const std::string& FieldName) { AppendPair(FieldName); }
 
 void TJSONConverter::OnFieldEnd(const std::string& FieldName) {
-  auto* pair = FStack.empty() ? nullptr : dynamic_cast<TJSONPair*>(FStack.back());
+  auto* pair = FStack.empty() || FStack.back()->Kind() != TJSONKind::kPair ? nullptr : static_cast<TJSONPair*>(FStack.back());
   if (pair && pair->Name() == FieldName) {
     if (!pair->Value()) Fail("Internal: Field " + FieldName + " has no serialized value");
     FStack.pop_back();
@@ -168,7 +169,7 @@ void TJSONConverter::OnFieldEnd(const std::string& FieldName) {
 void TJSONConverter::OnListStart() { AppendNode(std::make_unique<TJSONArray>()); }
 
 void TJSONConverter::OnListEnd() {
-  if (FStack.empty() || !dynamic_cast<TJSONArray*>(FStack.back())) Fail("Internal: Array expected instead of nil");
+  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kArray) Fail("Internal: Array expected instead of nil");
   FStack.pop_back();
 }
 
@@ -182,6 +183,123 @@ void TJSONConverter::OnBoolean(bool Data) {
   }
 }
 void TJSONConverter::OnNull() { AppendNode(std::make_unique<TJSONNull>()); }
+
+// ---- the text sink ----
+
+void TJSONTextConverter::Clear() {
+  out_.clear();
+  open_.clear();
+  has_items_.clear();
+  written_ = false;
+}
+
+void TJSONTextConverter::BeginValue() {
+  if (open_.empty()) {
+    if (written_) Fail("Internal: Current context cannot accept a value");
+    written_ = true;
+    return;
+  }
+  switch (open_.back()) {
+    case Open::kPairEmpty:
+      open_.back() = Open::kPairFull;
+      return;
+    case Open::kArray:
+      if (has_items_.back()) out_ += ',';
+      has_items_.back() = true;
+      return;
+    default:
+      Fail("Internal: Current context cannot accept a value");
+  }
+}
+
+void TJSONTextConverter::OnTypeStart(const std::string& TypeName, int Id) {
+  BeginValue();
+  out_ += "{\"type\":";
+  AppendJSONString(out_, TypeName);
+  if (Id > 0) {
+    out_ += ",\"id\":";
+    out_ += std::to_string(Id);
+  }
+  out_ += ",\"fields\":{";
+  open_.push_back(Open::kObject);
+  has_items_.push_back(false);
+}
+
+void TJSONTextConverter::OnTypeEnd(const std::string&, int) {
+  if (open_.empty() || open_.back() != Open::kObject) Fail("Internal: Type expected");
+  open_.pop_back();
+  has_items_.pop_back();
+  out_ += "}}";
+}
+
+void TJSONTextConverter::OnRefType(const std::string& TypeName, int Id) {
+  BeginValue();
+  out_ += "{\"type\":";
+  AppendJSONString(out_, TypeName);
+  out_ += ",\"ref\":";
+  out_ += std::to_string(Id);
+  out_ += '}';
+}
+
+void TJSONTextConverter::OnFieldStart(const std::string& FieldName) {
+  if (!written_ || open_.empty()) Fail("Internal: Current context cannot accept a pair");
+  if (open_.back() != Open::kObject) Fail("Internal: Object context expected when processing a pair");
+  if (has_items_.back()) out_ += ',';
+  has_items_.back() = true;
+  AppendJSONString(out_, FieldName);
+  out_ += ':';
+  open_.push_back(Open::kPairEmpty);
+  has_items_.push_back(false);
+}
+
+void TJSONTextConverter::OnFieldEnd(const std::string& FieldName) {
+  if (!open_.empty() && open_.back() == Open::kPairFull) {
+    open_.pop_back();
+    has_items_.pop_back();
+    return;
+  }
+  if (!open_.empty() && open_.back() == Open::kPairEmpty) Fail("Internal: Field " + FieldName + " has no serialized value");
+  Fail("Internal: Field " + FieldName + " conversion is incomplete");
+}
+
+void TJSONTextConverter::OnListStart() {
+  BeginValue();
+  out_ += '[';
+  open_.push_back(Open::kArray);
+  has_items_.push_back(false);
+}
+
+void TJSONTextConverter::OnListEnd() {
+  if (open_.empty() || open_.back() != Open::kArray) Fail("Internal: Array expected instead of nil");
+  open_.pop_back();
+  has_items_.pop_back();
+  out_ += ']';
+}
+
+void TJSONTextConverter::OnString(const std::string& Data) {
+  BeginValue();
+  AppendJSONString(out_, Data);
+}
+
+void TJSONTextConverter::OnNumber(const std::string& Data) {
+  BeginValue();
+  out_ += Data;
+}
+
+void TJSONTextConverter::OnBoolean(bool Data) {
+  BeginValue();
+  out_ += Data ? "true" : "false";
+}
+
+void TJSONTextConverter::OnNull() {
+  BeginValue();
+  out_ += "null";
+}
+
+void TJSONTextConverter::SetCurrentValue(std::unique_ptr<TJSONValue> Data) {
+  BeginValue();
+  Data->AppendTo(out_);
+}
 
 // ---- the marshaller ----
 
@@ -203,6 +321,26 @@ void KeepAlive(const std::shared_ptr<TObject>& o) {
 }  // namespace
 
 std::unique_ptr<TJSONValue> TJSONMarshal::Marshal(const TObject* Data) {
+  std::unique_ptr<TJSONValue> result;
+  Pass(Data, [&] { result = FConverter->GetSerializedData(); });
+  return result;
+}
+
+std::string TJSONMarshal::MarshalToString(const TObject* Data) {
+  std::unique_ptr<TConverter> text_sink = std::make_unique<TJSONTextConverter>();
+  auto* sink = static_cast<TJSONTextConverter*>(text_sink.get());
+  std::swap(FConverter, text_sink);
+  struct Restore {
+    TJSONMarshal* m;
+    std::unique_ptr<TConverter>& saved;
+    ~Restore() { std::swap(m->FConverter, saved); }
+  } restore{this, text_sink};
+  std::string text;
+  Pass(Data, [&] { text = sink->Text(); });
+  return text;
+}
+
+void TJSONMarshal::Pass(const TObject* Data, const std::function<void()>& take) {
   ClearWarnings(true);
   std::vector<std::shared_ptr<TObject>> keep_alive;
   auto* outer = g_keep_alive;
@@ -216,16 +354,26 @@ std::unique_ptr<TJSONValue> TJSONMarshal::Marshal(const TObject* Data) {
       m->FId = 1;
       m->FDepth = 0;
       m->FConverter->Clear();
+      m->FNameCache.clear();
       g_keep_alive = outer;
     }
   } reset{this, outer};
   MarshalObject(Data);
   if (!FConverter->IsConsistent()) Fail("Internal: Conversion failed, converted object is most likely incomplete");
-  return FConverter->GetSerializedData();
+  take();
 }
 
-std::string TJSONMarshal::ClassName(const TObject* o) const {
-  return TryGetSingleName(o->ClassInfo()->QualifiedName());
+const std::string& TJSONMarshal::ClassName(const TObject* o) { return TypeName(o->ClassInfo()); }
+
+const std::string& TJSONMarshal::TypeName(const TTypeInfo* t) {
+  auto it = FNameCache.find(t);
+  if (it == FNameCache.end()) it = FNameCache.emplace(t, TryGetSingleName(t->QualifiedName())).first;
+  return it->second;
+}
+
+std::shared_ptr<TConverterEvent> TJSONMarshal::FindConverter(const TTypeInfo* t, const std::string& field) const {
+  if (FConverters->Empty()) return nullptr;
+  return FConverters->Find(ComposeKey(t, field));
 }
 
 void TJSONMarshal::MarshalObject(const TObject* cData) {
@@ -239,7 +387,7 @@ void TJSONMarshal::MarshalObject(const TObject* cData) {
     FConverter->OnRefType(ClassName(Data), known->second);
     return;
   }
-  if (FInProgress.count(Data)) {
+  if (FNoReferences && std::find(FInProgress.begin(), FInProgress.end(), Data) != FInProgress.end()) {
     Fail("Internal: Object of type " + Data->ClassInfo()->QualifiedName() +
          " refers to itself; it cannot be written without references");
   }
@@ -249,13 +397,13 @@ void TJSONMarshal::MarshalObject(const TObject* cData) {
     n = FId++;
     FObjectHash[Data] = n;
   }
-  FInProgress.insert(Data);
+  FInProgress.push_back(Data);
   const TTypeInfo* cls = Data->ClassInfo();
-  const std::string name = ClassName(Data);
+  const std::string& name = ClassName(Data);
   FConverter->OnTypeStart(name, n);
   for (const TFieldInfo* F : cls->AllFields()) MarshalField(Data, *F);
   FConverter->OnTypeEnd(name, n);
-  FInProgress.erase(Data);
+  FInProgress.pop_back();
   --FDepth;
   for (const auto& r : cls->Reflect) {
     if (r && r->MarshalOwner) FObjectHash.erase(Data);
@@ -282,7 +430,7 @@ void TJSONMarshal::MarshalField(TObject* Data, const TFieldInfo& F) {
          (F.FieldType ? F.FieldType->Name : std::string()));
   };
 
-  if (auto ev = FConverters->Find(ComposeKey(Data->ClassInfo(), F.Name))) {
+  if (auto ev = FindConverter(Data->ClassInfo(), F.Name)) {
     if (!ev->IsTypeConverter()) {
       FieldConverterOutput(*ev, Data, F.Name);
     } else {
@@ -308,7 +456,7 @@ void TJSONMarshal::MarshalField(TObject* Data, const TFieldInfo& F) {
     return;
   }
   if (is_class && X) {
-    if (auto ev = FConverters->Find(ComposeKey(X->ClassInfo(), "*"))) {
+    if (auto ev = FindConverter(X->ClassInfo(), "*")) {
       FConverter->OnFieldStart(F.Name);
       TypeConverterOutput(*ev, X.get());
       FConverter->OnFieldEnd(F.Name);
@@ -355,7 +503,7 @@ void TJSONMarshal::MarshalValue(const TTypeInfo* t, const void* address, const T
     case TTypeKind::tkFloat: {
       double v;
       std::memcpy(&v, address, sizeof v);
-      FConverter->OnNumber(FloatToStr(v, FormatSettings::Invariant()));
+      FConverter->OnNumber(FloatToStr(v, InvariantSettings()));
       return;
     }
     case TTypeKind::tkChar:
@@ -390,7 +538,7 @@ void TJSONMarshal::MarshalValue(const TTypeInfo* t, const void* address, const T
         FConverter->OnNull();
         return;
       }
-      if (auto ev = FConverters->Find(ComposeKey(X->ClassInfo(), "*"))) {
+      if (auto ev = FindConverter(X->ClassInfo(), "*")) {
         TypeConverterOutput(*ev, X.get());
         return;
       }
@@ -449,11 +597,11 @@ void TJSONMarshal::MarshalRecord(const TTypeInfo* t, const void* address) {
   }
   if (++FDepth > kMaxMarshalDepth) Fail("Internal: Object graph nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
   const std::string qualified = t->QualifiedName();
-  const std::string name = TryGetSingleName(qualified);
+  const std::string& name = TypeName(t);
   FConverter->OnTypeStart(name, 0);
   for (const TFieldInfo& R : t->Fields) {
     if (!ShouldMarshalRecField(R)) continue;
-    if (auto ev = FConverters->Find(qualified + "." + R.Name)) {
+    if (auto ev = FConverters->Empty() ? nullptr : FConverters->Find(qualified + "." + R.Name)) {
       if (!ev->IsTypeConverter()) RecFieldConverterOutput(*ev, rec, t, R.Name);
       continue;
     }

@@ -3,6 +3,7 @@
 // converters, interceptor attributes and the per-field on/off registry.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -78,10 +79,12 @@ class TConverterDictionary {
   void Put(const std::string& key, std::shared_ptr<TConverterEvent> event);
   std::shared_ptr<TConverterEvent> Find(const std::string& key) const;
   bool Contains(const std::string& key) const { return Find(key) != nullptr; }
+  bool Empty() const { return empty_; }
 
  private:
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<TConverterEvent>> events_;
+  std::atomic<bool> empty_{true};
 };
 
 // The event sink that builds the output.
@@ -125,12 +128,46 @@ class TJSONConverter : public TConverter {
   void SetCurrentValue(std::unique_ptr<TJSONValue> Data) override;
 
  private:
-  // Places a new node: becomes the root, a pair of the open object or the value of the open
-  // pair or array. Returns the node.
-  TJSONAncestor* AppendNode(std::unique_ptr<TJSONAncestor> node);
+  // Places a new value: becomes the root or the value of the open pair or array; objects and
+  // arrays stay open. Returns the value.
+  TJSONValue* AppendNode(std::unique_ptr<TJSONValue> node);
+  // Adds a pair without value to the open object and keeps it open.
+  TJSONPair* AppendPair(std::string name);
 
   std::unique_ptr<TJSONValue> FRoot;
   std::vector<TJSONAncestor*> FStack;
+};
+
+// A sink that writes the compact JSON text directly, the same text the tree's ToString gives.
+// GetSerializedData returns nullptr; Text hands the text over.
+class TJSONTextConverter : public TConverter {
+ public:
+  std::unique_ptr<TJSONValue> GetSerializedData() override { return nullptr; }
+  std::string Text() { return std::move(out_); }
+  void Clear() override;
+  void OnRefType(const std::string& TypeName, int Id) override;
+  void OnTypeStart(const std::string& TypeName, int Id) override;
+  void OnTypeEnd(const std::string& TypeName, int Id) override;
+  void OnFieldStart(const std::string& FieldName) override;
+  void OnFieldEnd(const std::string& FieldName) override;
+  void OnListStart() override;
+  void OnListEnd() override;
+  void OnString(const std::string& Data) override;
+  void OnNumber(const std::string& Data) override;
+  void OnBoolean(bool Data) override;
+  void OnNull() override;
+  bool IsConsistent() const override { return written_ && open_.empty(); }
+  void SetCurrentValue(std::unique_ptr<TJSONValue> Data) override;
+
+ private:
+  // Before a value: the comma between array elements, and the check that a value may stand here.
+  void BeginValue();
+
+  enum class Open : uint8_t { kObject, kArray, kPairEmpty, kPairFull };
+  std::string out_;
+  std::vector<Open> open_;
+  std::vector<bool> has_items_;  // per open object or array
+  bool written_ = false;
 };
 
 // Marshals objects to JSON trees. One marshaller serves many passes; not thread-safe.
@@ -144,6 +181,9 @@ class TJSONMarshal : public TMarshalUnmarshalBase {
   // Writes Data (an object or nullptr) and returns the finished tree, owned by the caller.
   // Throws EConversionError (and what converters throw); the pass is then abandoned.
   std::unique_ptr<TJSONValue> Marshal(const TObject* Data);
+  // The same pass written straight to compact JSON text (what Marshal(Data)->ToString() gives),
+  // without building the tree.
+  std::string MarshalToString(const TObject* Data);
 
   void RegisterConverter(const TTypeInfo* clazz, const std::string& Field, std::shared_ptr<TConverterEvent> event);
   void RegisterConverter(const TTypeInfo* clazz, const std::string& Field, TObjectsConverter c);
@@ -164,6 +204,8 @@ class TJSONMarshal : public TMarshalUnmarshalBase {
   void SetId(int Value) { FId = Value; }
 
  private:
+  // One pass: walk, check, hand the result over through `take`, then reset for the next pass.
+  void Pass(const TObject* Data, const std::function<void()>& take);
   void MarshalObject(const TObject* Data);
   void MarshalField(TObject* Data, const TFieldInfo& F);
   bool WriteField(TObject* Data, const TFieldInfo& F, const void* address);  // false: declined
@@ -177,14 +219,17 @@ class TJSONMarshal : public TMarshalUnmarshalBase {
   void WriteObjects(const TListOfObjects& list);
   void WriteStrings(const TListOfStrings& list);
   void AddWarning(TObject* Data, const TFieldInfo& F);
-  std::string ClassName(const TObject* o) const;
+  const std::string& ClassName(const TObject* o);
+  const std::string& TypeName(const TTypeInfo* t);
+  std::shared_ptr<TConverterEvent> FindConverter(const TTypeInfo* t, const std::string& field) const;
 
   std::unordered_map<const TObject*, int> FObjectHash;
-  std::unordered_set<const TObject*> FInProgress;  // objects whose fields are being written
+  std::vector<const TObject*> FInProgress;  // objects whose fields are being written, outermost first
   int FId = 1;
   int FDepth = 0;
   std::unique_ptr<TConverter> FConverter;
   std::shared_ptr<TConverterDictionary> FConverters;
+  std::unordered_map<const TTypeInfo*, std::string> FNameCache;  // written type names, per pass
 };
 
 }  // namespace lorvik

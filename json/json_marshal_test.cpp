@@ -220,6 +220,10 @@ TEST(JsonMarshal, WritesEveryKindInTheObjectFormat) {
   // A second pass starts its numbers at 1 again and clears the warnings first.
   EXPECT_EQ(m.Marshal(s.get())->ToString(), Unescape(kSampleJson));
   EXPECT_EQ(m.Warnings().size(), 1u);
+  // Written straight to text, the pass gives the same text.
+  EXPECT_EQ(m.MarshalToString(s.get()), Unescape(kSampleJson));
+  EXPECT_EQ(m.MarshalToString(nullptr), "null");
+  EXPECT_EQ(m.Marshal(s.get())->ToString(), Unescape(kSampleJson));
 }
 
 TEST(JsonMarshal, RoundTripsEveryKind) {
@@ -274,7 +278,7 @@ TEST(JsonMarshal, SharedObjectsAndCyclesBecomeReferenceNodes) {
   TJSONMarshal m;
   m.CreateTypeUnitDict();
   EXPECT_EQ(m.Marshal(a.get())->ToString(), expected);
-  EXPECT_EQ(m.Marshal(a.get())->ToString(), expected);
+  EXPECT_EQ(m.MarshalToString(a.get()), expected);
   // Without references the cycle cannot be written and is refused.
   m.SetNoReferences(true);
   EXPECT_EQ(ErrorOf([&] { m.Marshal(a.get()); }),

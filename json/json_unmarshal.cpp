@@ -1,12 +1,19 @@
 // The JSON unmarshaller, the population customizers and the set-literal parser.
 #include "json/json_unmarshal.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/format.h"
 
 namespace lorvik {
 
 namespace {
+
+const FormatSettings& InvariantSettings() {
+  static const FormatSettings settings = FormatSettings::Invariant();
+  return settings;
+}
 
 [[noreturn]] void Fail(const std::string& text) { throw EConversionError(text); }
 
@@ -80,7 +87,7 @@ void TextToValue(const std::string& S, const TTypeInfo* T, void* address) {
       SetOrdValue(T, address, EnumOrdinal(T, S));
       return;
     case TTypeKind::tkFloat: {
-      const double v = StrToFloat(S, FormatSettings::Invariant());
+      const double v = StrToFloat(S, InvariantSettings());
       std::memcpy(address, &v, sizeof v);
       return;
     }
@@ -225,9 +232,11 @@ void TInternalJSONPopulationCustomizer::PostPopulate(TObject* Data) {
 void TReverterDictionary::Put(const std::string& key, std::shared_ptr<TReverterEvent> event) {
   std::lock_guard lock(mutex_);
   events_[key] = std::move(event);
+  empty_ = false;
 }
 
 std::shared_ptr<TReverterEvent> TReverterDictionary::Find(const std::string& key) const {
+  if (empty_) return nullptr;
   std::lock_guard lock(mutex_);
   auto it = events_.find(key);
   return it == events_.end() ? nullptr : it->second;
@@ -246,7 +255,7 @@ std::shared_ptr<TObject> TJSONUnMarshal::ObjectInstance(const std::string& TypeN
 }
 
 std::shared_ptr<TObject> TJSONUnMarshal::Unmarshal(const TJSONValue* Data) {
-  const auto* J = dynamic_cast<const TJSONObject*>(Data);
+  const auto* J = JSONAs<TJSONObject>(Data);
   if (!J) Fail("The input value is not a valid Object");
   ClearWarnings(true);
   struct Reset {
@@ -267,19 +276,8 @@ void TJSONUnMarshal::EnterLevel() {
 }
 
 std::string TJSONUnMarshal::TypeNameOf(const TJSONObject* J) {
-  const auto* t = dynamic_cast<const TJSONString*>(J->GetValue("type"));
+  const auto* t = JSONAs<TJSONString>(J->GetValue("type"));
   return t ? t->Value() : std::string();
-}
-
-std::unique_ptr<TJSONPopulationCustomizer> TJSONUnMarshal::CustomizerFor(const std::shared_ptr<TObject>& O) {
-  std::unique_ptr<TJSONPopulationCustomizer> c;
-  const auto& reflect = O->ClassInfo()->Reflect;
-  if (!reflect.empty() && reflect.back()) c = reflect.back()->JSONPopulationCustomizer();
-  if (!c) {
-    c = std::make_unique<TInternalJSONPopulationCustomizer>(
-        [this](TObject* Data, const TFieldInfo& Field) { return ShouldMarshal(Data, Field); });
-  }
-  return c;
 }
 
 std::shared_ptr<TObject> TJSONUnMarshal::ResolveRef(const TJSONObject* J, const std::string& type_name) {
@@ -287,21 +285,26 @@ std::shared_ptr<TObject> TJSONUnMarshal::ResolveRef(const TJSONObject* J, const 
   const std::string key = ref->ToString();
   auto it = FObjectHash.find(key);
   if (it == FObjectHash.end()) Fail("Internal: Object type " + type_name + " not found for id: " + key);
-  if (FInProgress.count(it->second.get())) {
+  if (std::find(FInProgress.begin(), FInProgress.end(), it->second.get()) != FInProgress.end()) {
     Fail("Internal: Object type " + type_name + " with id " + key + " refers to itself; cyclic graphs are not accepted");
   }
   return it->second;
 }
 
 void TJSONUnMarshal::Populate(const std::shared_ptr<TObject>& O, const TJSONValue* fields) {
-  const auto* F = dynamic_cast<const TJSONObject*>(fields);
+  const auto* F = JSONAs<TJSONObject>(fields);
   if (!F) Fail("Internal: Object node of type " + O->ClassInfo()->Name + " has no fields");
-  auto C = CustomizerFor(O);
-  FInProgress.insert(O.get());
-  C->PrePopulate(O.get());
-  PopulateFields(F, O.get(), *C);
-  C->PostPopulate(O.get());
-  FInProgress.erase(O.get());
+  std::unique_ptr<TJSONPopulationCustomizer> own;
+  const auto& reflect = O->ClassInfo()->Reflect;
+  if (!reflect.empty() && reflect.back()) own = reflect.back()->JSONPopulationCustomizer();
+  TInternalJSONPopulationCustomizer internal(
+      [this](TObject* Data, const TFieldInfo& Field) { return ShouldMarshal(Data, Field); });
+  TJSONPopulationCustomizer& C = own ? *own : internal;
+  FInProgress.push_back(O.get());
+  C.PrePopulate(O.get());
+  PopulateFields(F, O.get(), C);
+  C.PostPopulate(O.get());
+  FInProgress.pop_back();
 }
 
 std::shared_ptr<TObject> TJSONUnMarshal::CreateObject(const TJSONObject* J) {
@@ -329,7 +332,6 @@ std::shared_ptr<TObject> TJSONUnMarshal::CreateObject(const TJSONObject* J) {
       Populate(obj, J->GetValue("fields"));
     } catch (...) {
       if (!key.empty()) FObjectHash.erase(key);
-      FInProgress.erase(obj.get());
       throw;
     }
     result = std::move(obj);
@@ -344,16 +346,16 @@ std::shared_ptr<TObject> TJSONUnMarshal::CreateObject(const TJSONObject* J) {
 
 void TJSONUnMarshal::ApplyReverter(const TReverterEvent& ev, TObject* O, void* rec, const TTypeInfo* rec_type,
                                    const std::string& N, const TJSONValue* V, const TFieldInfo* field, void* owner) {
-  const bool is_null = dynamic_cast<const TJSONNull*>(V) != nullptr;
-  const auto* A = dynamic_cast<const TJSONArray*>(V);
-  const auto* Obj = dynamic_cast<const TJSONObject*>(V);
-  const auto* Str = dynamic_cast<const TJSONString*>(V);
+  const bool is_null = JSONAs<TJSONNull>(V) != nullptr;
+  const auto* A = JSONAs<TJSONArray>(V);
+  const auto* Obj = JSONAs<TJSONObject>(V);
+  const auto* Str = JSONAs<TJSONString>(V);
   auto array_expected = [&] { Fail("JSON array expected for field " + N + " in JSON " + V->ToString()); };
   auto object_expected = [&] { Fail("JSON object expected for field " + N + " in JSON " + V->ToString()); };
   auto objects = [&] {
     TListOfObjects list;
     for (size_t i = 0; i < A->Count(); ++i) {
-      const auto* e = dynamic_cast<const TJSONObject*>(A->Items(i));
+      const auto* e = JSONAs<TJSONObject>(A->Items(i));
       if (!e) Fail("Object expected at position " + std::to_string(i) + " in JSON array " + A->ToString());
       list.push_back(CreateObject(e));
     }
@@ -362,7 +364,7 @@ void TJSONUnMarshal::ApplyReverter(const TReverterEvent& ev, TObject* O, void* r
   auto strings = [&] {
     TListOfStrings list;
     for (size_t i = 0; i < A->Count(); ++i) {
-      const auto* e = dynamic_cast<const TJSONString*>(A->Items(i));
+      const auto* e = JSONAs<TJSONString>(A->Items(i));
       if (!e) Fail("String expected at position " + std::to_string(i) + " in JSON array " + A->ToString());
       list.push_back(e->Value());
     }
@@ -448,11 +450,13 @@ void TJSONUnMarshal::PopulateFields(const TJSONObject* F, TObject* O, TJSONPopul
     const TJSONValue* V = pair->Value();
     const TFieldInfo* field = cls->FindField(N);
     bool read = true;
-    if (auto ev = FReverters->Find(ComposeKey(cls, N))) {
+    if (auto ev = FReverters->Empty() ? nullptr : FReverters->Find(ComposeKey(cls, N))) {
       ApplyReverter(*ev, O, nullptr, nullptr, N, V, field, owner);
     } else if (!field || !field->FieldType) {
       continue;  // not a field of this class
-    } else if (auto tev = field->FieldType->Kind == TTypeKind::tkClass ? FReverters->Find(ComposeKey(field->FieldType, "*")) : nullptr) {
+    } else if (auto tev = field->FieldType->Kind == TTypeKind::tkClass && !FReverters->Empty()
+                              ? FReverters->Find(ComposeKey(field->FieldType, "*"))
+                              : nullptr) {
       if (!tev->IsTypeReverter()) Fail(std::string("Internal: No conversion possible for type: ") + ReverterTypeName(tev->ReverterType));
       ApplyReverter(*tev, O, nullptr, nullptr, N, V, field, owner);
     } else {
@@ -478,7 +482,7 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
                                  TObject* O, const TTypeInfo* R) {
   const TTypeInfo* T = field.FieldType;
   const std::string owner_name = R ? R->QualifiedName() : O->ClassInfo()->Name;
-  if (const auto* num = dynamic_cast<const TJSONNumber*>(V); num || dynamic_cast<const TJSONString*>(V)) {
+  if (const auto* num = JSONAs<TJSONNumber>(V); num || JSONAs<TJSONString>(V)) {
     const std::string S = num ? num->Value() : static_cast<const TJSONString*>(V)->Value();
     if (num && IsListCountRecord(T)) {
       // The writer puts a list's count record as its count alone; read it back the same way.
@@ -490,13 +494,13 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
       Fail("Internal: Value " + S + " cannot be converted to be assigned to field " + N + " in type " + owner_name);
     }
     TextToValue(S, T, address);
-  } else if (dynamic_cast<const TJSONTrue*>(V)) {
+  } else if (JSONAs<TJSONTrue>(V)) {
     SetBoolean(T, address, true);
-  } else if (dynamic_cast<const TJSONFalse*>(V)) {
+  } else if (JSONAs<TJSONFalse>(V)) {
     SetBoolean(T, address, false);
-  } else if (!V || dynamic_cast<const TJSONNull*>(V)) {
+  } else if (!V || JSONAs<TJSONNull>(V)) {
     SetEmpty(T, address);
-  } else if (const auto* J = dynamic_cast<const TJSONObject*>(V)) {
+  } else if (const auto* J = JSONAs<TJSONObject>(V)) {
     EnterLevel();
     std::string name = TryGetQualifiedName(TypeNameOf(J));
     const TTypeInfo* type = FindTypeInfo(name);
@@ -508,7 +512,7 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
     if (id || FNoReferences || (type && type->Kind == TTypeKind::tkRecord)) {
       if (type && type->Kind == TTypeKind::tkRecord) {
         if (T != type) throw EInvalidCast();
-        const auto* fields = dynamic_cast<const TJSONObject*>(J->GetValue("fields"));
+        const auto* fields = JSONAs<TJSONObject>(J->GetValue("fields"));
         if (!fields) Fail("Internal: Record node of type " + name + " has no fields");
         PopulateRecord(fields, type, address);
       } else if (TypeNameOf(J).empty()) {
@@ -539,7 +543,7 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
       Fail("Internal: Invalid pair name " + J->ToString() + ": expected type or ref");
     }
     --FDepth;
-  } else if (const auto* A = dynamic_cast<const TJSONArray*>(V)) {
+  } else if (const auto* A = JSONAs<TJSONArray>(V)) {
     AssignArray(N, A, field, address, R != nullptr);
   } else {
     Fail("Un-marshaled array cannot be set as a field value. A reverter may be missing for field " + N + " of " + owner_name);
@@ -553,7 +557,7 @@ void TJSONUnMarshal::AssignArray(const std::string& N, const TJSONArray* A, cons
   if (T->Kind == TTypeKind::tkArray || T->Kind == TTypeKind::tkDynArray) {
     if (in_record) {
       bool has_plain = false;
-      for (size_t i = 0; i < A->Count(); ++i) has_plain |= dynamic_cast<const TJSONObject*>(A->Items(i)) == nullptr;
+      for (size_t i = 0; i < A->Count(); ++i) has_plain |= JSONAs<TJSONObject>(A->Items(i)) == nullptr;
       if (A->Count() == 0 || (!has_plain && T->ElementType->Kind != TTypeKind::tkClass &&
                               T->ElementType->Kind != TTypeKind::tkRecord)) {
         return;
@@ -592,26 +596,26 @@ void TJSONUnMarshal::PopulateRecord(const TJSONObject* F, const TTypeInfo* R, vo
 }
 
 void TJSONUnMarshal::ValueConversion(const TJSONValue* V, const TTypeInfo* T, void* address) {
-  if (!V || dynamic_cast<const TJSONNull*>(V)) {
+  if (!V || JSONAs<TJSONNull>(V)) {
     SetEmpty(T, address);
     return;
   }
-  if (const auto* num = dynamic_cast<const TJSONNumber*>(V)) {
+  if (const auto* num = JSONAs<TJSONNumber>(V)) {
     TextToValue(num->Value(), T, address);
     return;
   }
-  if (const auto* str = dynamic_cast<const TJSONString*>(V)) {
+  if (const auto* str = JSONAs<TJSONString>(V)) {
     TextToValue(str->Value(), T, address);
     return;
   }
-  if (dynamic_cast<const TJSONTrue*>(V) || dynamic_cast<const TJSONFalse*>(V)) {
-    SetBoolean(T, address, dynamic_cast<const TJSONTrue*>(V) != nullptr);
+  if (JSONAs<TJSONTrue>(V) || JSONAs<TJSONFalse>(V)) {
+    SetBoolean(T, address, JSONAs<TJSONTrue>(V) != nullptr);
     return;
   }
-  if (const auto* J = dynamic_cast<const TJSONObject*>(V)) {
+  if (const auto* J = JSONAs<TJSONObject>(V)) {
     if (T->Kind == TTypeKind::tkRecord) {
       // A record node where a record stands: filled in place.
-      const auto* fields = dynamic_cast<const TJSONObject*>(J->GetValue("fields"));
+      const auto* fields = JSONAs<TJSONObject>(J->GetValue("fields"));
       if (!fields) Fail("Internal: Record node of type " + T->Name + " has no fields");
       EnterLevel();
       RecordHolder fresh(T);
@@ -626,7 +630,7 @@ void TJSONUnMarshal::ValueConversion(const TJSONValue* V, const TTypeInfo* T, vo
     }
     throw EInvalidCast();
   }
-  const auto* A = dynamic_cast<const TJSONArray*>(V);
+  const auto* A = JSONAs<TJSONArray>(V);
   if (!A) throw EInvalidCast();
   EnterLevel();
   if (T->Kind == TTypeKind::tkDynArray) {

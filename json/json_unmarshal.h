@@ -4,6 +4,7 @@
 // over fields that plain assignment cannot fill.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,10 +76,12 @@ class TReverterDictionary {
  public:
   void Put(const std::string& key, std::shared_ptr<TReverterEvent> event);
   std::shared_ptr<TReverterEvent> Find(const std::string& key) const;
+  bool Empty() const { return empty_; }
 
  private:
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<TReverterEvent>> events_;
+  std::atomic<bool> empty_{true};
 };
 
 // Prepares and finishes the filling of one object.
@@ -163,12 +166,11 @@ class TJSONUnMarshal : public TMarshalUnmarshalBase {
   void ValueConversion(const TJSONValue* V, const TTypeInfo* T, void* address);
   void AssignArray(const std::string& N, const TJSONArray* A, const TFieldInfo& field, void* address, bool in_record);
   std::shared_ptr<TObject> ResolveRef(const TJSONObject* J, const std::string& type_name);
-  std::unique_ptr<TJSONPopulationCustomizer> CustomizerFor(const std::shared_ptr<TObject>& O);
   std::string TypeNameOf(const TJSONObject* J);
   void EnterLevel();
 
   std::unordered_map<std::string, std::shared_ptr<TObject>> FObjectHash;
-  std::unordered_set<const TObject*> FInProgress;
+  std::vector<const TObject*> FInProgress;  // objects whose fields are being read, outermost first
   std::shared_ptr<TReverterDictionary> FReverters;
   int FDepth = 0;
 };

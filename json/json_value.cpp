@@ -14,8 +14,13 @@ std::string TJSONAncestor::ToString() const {
 void AppendJSONString(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
+  size_t plain = 0;  // start of the run of characters that need no escape
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -29,11 +34,10 @@ void AppendJSONString(std::string& out, std::string_view text) {
           out += "\\u00";
           out += kHex[u >> 4];
           out += kHex[u & 15];
-        } else {
-          out += c;
         }
     }
   }
+  out.append(text.data() + plain, text.size() - plain);
   out += '"';
 }
 
@@ -58,29 +62,32 @@ void TJSONObject::AppendTo(std::string& out) const {
   out += '{';
   for (size_t i = 0; i < pairs_.size(); ++i) {
     if (i > 0) out += ',';
-    pairs_[i]->AppendTo(out);
+    pairs_[i].AppendTo(out);
   }
   out += '}';
 }
 
 std::unique_ptr<TJSONValue> TJSONObject::Clone() const {
   auto copy = std::make_unique<TJSONObject>();
-  for (const auto& p : pairs_) copy->AddPair(p->Name(), p->Value() ? p->Value()->Clone() : nullptr);
+  for (const auto& p : pairs_) copy->AddPair(p.Name(), p.Value() ? p.Value()->Clone() : nullptr);
   return copy;
 }
 
 TJSONPair* TJSONObject::AddPair(std::unique_ptr<TJSONPair> pair) {
-  pairs_.push_back(std::move(pair));
-  return pairs_.back().get();
+  if (pairs_.empty()) pairs_.reserve(8);
+  pairs_.push_back(std::move(*pair));
+  return &pairs_.back();
 }
 
 TJSONPair* TJSONObject::AddPair(std::string name, std::unique_ptr<TJSONValue> value) {
-  return AddPair(std::make_unique<TJSONPair>(std::move(name), std::move(value)));
+  if (pairs_.empty()) pairs_.reserve(8);
+  pairs_.emplace_back(std::move(name), std::move(value));
+  return &pairs_.back();
 }
 
 TJSONPair* TJSONObject::Get(std::string_view name) const {
   for (const auto& p : pairs_) {
-    if (p->Name() == name) return p.get();
+    if (p.Name() == name) return const_cast<TJSONPair*>(&p);
   }
   return nullptr;
 }
@@ -106,6 +113,7 @@ std::unique_ptr<TJSONValue> TJSONArray::Clone() const {
 }
 
 TJSONValue* TJSONArray::Add(std::unique_ptr<TJSONValue> value) {
+  if (items_.empty()) items_.reserve(8);
   items_.push_back(std::move(value));
   return items_.back().get();
 }
@@ -153,8 +161,8 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
       return root.get();
     }
     TJSONValue* top = stack_.back();
-    if (auto* obj = dynamic_cast<TJSONObject*>(top)) {
-      return obj->AddPair(std::move(key_), std::move(v))->Value();
+    if (top->Kind() == TJSONKind::kObject) {
+      return static_cast<TJSONObject*>(top)->AddPair(std::move(key_), std::move(v))->Value();
     }
     return static_cast<TJSONArray*>(top)->Add(std::move(v));
   }

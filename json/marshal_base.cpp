@@ -46,6 +46,7 @@ void TMarshalUnmarshalBase::UnregisterJSONMarshalled(const TTypeInfo* clazz, con
 }
 
 bool TMarshalUnmarshalBase::ShouldMarshal(const TObject* Data, const TFieldInfo& Field) const {
+  if (FMarshalled.empty()) return Field.JSONMarshalled;
   auto it = FMarshalled.find(ComposeKey(Data->ClassInfo(), Field.Name));
   if (it != FMarshalled.end()) return it->second;
   return Field.JSONMarshalled;

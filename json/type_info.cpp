@@ -32,19 +32,18 @@ const char* TypeKindName(TTypeKind kind) {
   return kNames[static_cast<int>(kind)];
 }
 
-std::vector<const TFieldInfo*> TTypeInfo::AllFields() const {
-  std::vector<const TFieldInfo*> all;
-  for (const TTypeInfo* t = this; t; t = (Kind == TTypeKind::tkClass ? t->Parent : nullptr)) {
-    for (const auto& f : t->Fields) all.push_back(&f);
-  }
-  return all;
+const std::vector<const TFieldInfo*>& TTypeInfo::AllFields() const {
+  std::call_once(all_fields_once_, [this] {
+    for (const TTypeInfo* t = this; t; t = (Kind == TTypeKind::tkClass ? t->Parent : nullptr)) {
+      for (const auto& f : t->Fields) all_fields_.push_back(&f);
+    }
+  });
+  return all_fields_;
 }
 
 const TFieldInfo* TTypeInfo::FindField(std::string_view name) const {
-  for (const TTypeInfo* t = this; t; t = (Kind == TTypeKind::tkClass ? t->Parent : nullptr)) {
-    for (const auto& f : t->Fields) {
-      if (f.Name == name) return &f;
-    }
+  for (const TFieldInfo* f : AllFields()) {
+    if (f->Name == name) return f;
   }
   return nullptr;
 }

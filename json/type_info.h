@@ -84,11 +84,16 @@ struct TTypeInfo {
   void (*DeleteRecord)(void* rec) = nullptr;
   void (*CopyRecord)(void* dst, const void* src) = nullptr;
 
-  // Classes: own fields first, then those of each ancestor; records: Fields.
-  std::vector<const TFieldInfo*> AllFields() const;
+  // Classes: own fields first, then those of each ancestor; records: Fields. Built on first
+  // use, once the type and its ancestors are complete.
+  const std::vector<const TFieldInfo*>& AllFields() const;
   // Classes: the field of that name (case-sensitive) in AllFields order, or nullptr.
   const TFieldInfo* FindField(std::string_view name) const;
   bool InheritsFrom(const TTypeInfo* ancestor) const;
+
+ private:
+  mutable std::once_flag all_fields_once_;
+  mutable std::vector<const TFieldInfo*> all_fields_;
 };
 
 // Ordinal read and write by storage kind.
