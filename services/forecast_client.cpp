@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/lorvik_ini.h"
+#include "services/trace_files.h"
 
 namespace lorvik {
 
@@ -142,6 +143,8 @@ size_t CollectStatusLine(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+constexpr char kDebugFolder[] = "lorvik_velmor_debug";
+
 struct TimeStep {
   const char* stamp;
   const char* value;
@@ -232,13 +235,16 @@ TVELMOR_HttpClient::Response TVELMOR_HttpClient::Post(const std::string& body, l
 }
 
 http_res TVELMOR_HttpClient::POST_TS(const TJSONArray& TS_JSON, TVELMORPredChar& VELMOR_Pred) {
+  const std::string request = TS_JSON.ToString();
+  if (saveHTTPReq) WriteTraceFile(kDebugFolder, "velmor_request.json", request);
   Response response;
   try {
-    response = Post(TS_JSON.ToString(), 3000, 180000);
+    response = Post(request, 3000, 180000);
   } catch (const ENetHTTPClientException& e) {
     return {404, e.what()};
   }
   if (response.status != 200) return {response.status, response.reason};
+  if (saveHTTPRes) WriteTraceFile(kDebugFolder, "velmor_response.json", response.body);
   try {
     VELMOR_Pred.FVELMORPred = JsonToVELMORPred(response.body);
   } catch (const std::exception&) {

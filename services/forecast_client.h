@@ -97,7 +97,9 @@ class TVELMOR_HttpClient {
   std::string base_url;
   std::string port;
   std::string end_point;
-  bool saveHTTPReq = false;  // debug switches: keep the request / answer under the temp folder
+  // Debug switches: keep the forecast request / a 200 answer as files of a private folder under
+  // the temporary folder ("lorvik_velmor_debug_<uid>").
+  bool saveHTTPReq = false;
   bool saveHTTPRes = false;
 
   // The fixed sample request of the version query (a configuration object and ten points).

@@ -1,5 +1,7 @@
 #include "services/forecast_client.h"
 
+#include "services/trace_files.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +178,25 @@ TEST(ForecastClient, PostReadsTheForecastAndReportsFailures) {
   EXPECT_EQ(f.FPrediction->FTimeStamps.size(), 2u);
   EXPECT_EQ(f.FPrediction->FValues, (std::vector<double>{1, 1.5}));
   EXPECT_EQ(f.FVersion, "1.4.2");
+
+  // The debug switches keep request and answer in the private folder under TMPDIR.
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  const std::string tmp = testing::TempDir() + "/forecast_debug";
+  std::filesystem::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  client.saveHTTPReq = client.saveHTTPRes = true;
+  EXPECT_EQ(client.POST_TS(Series(), pred).statusCode, 200);
+  client.saveHTTPReq = client.saveHTTPRes = false;
+  const std::string folder = TraceFolderPath("lorvik_velmor_debug");
+  std::ifstream req(folder + "/velmor_request.json"), resp(folder + "/velmor_response.json");
+  std::string req_text, resp_text;
+  std::getline(req, req_text);
+  std::getline(resp, resp_text);
+  EXPECT_EQ(req_text, Series().ToString());
+  EXPECT_EQ(resp_text, kForecastAnswer);
+  if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+  std::filesystem::remove_all(tmp);
 
   answer = {200, "OK", "[]"};
   res = client.POST_TS(Series(), pred);

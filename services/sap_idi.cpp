@@ -1,13 +1,9 @@
 // The SAP QM-IDI connector.
 #include "services/sap_idi.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/date_time.h"
 #include "core/format.h"
-#include "core/text_utils.h"
+#include "services/trace_files.h"
 
 namespace lorvik {
 
@@ -19,6 +15,7 @@ constexpr char kCommit[] = "QIRF_SEND_COMMIT_TO_QM";
 constexpr char kCatalog[] = "QIRF_SEND_CATALOG_DATA2";
 constexpr char kYes[] = "'X'";
 constexpr char kNo[] = "SPACE";
+constexpr char kTraceFolder[] = "lorvik_sap_trace";
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -341,11 +338,7 @@ int TLORVIKSAP_IDI_Connection::IDI_QIRF_Get_Feature_Values() {
 
 // ---- trace files ----
 
-std::string TLORVIKSAP_IDI_Connection::TraceFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = tmp && *tmp ? tmp : "/tmp";
-  return base + "/lorvik_sap_trace_" + std::to_string(getuid());
-}
+std::string TLORVIKSAP_IDI_Connection::TraceFolder() { return TraceFolderPath(kTraceFolder); }
 
 std::string TLORVIKSAP_IDI_Connection::Masked(std::string text) const {
   auto it = IDIConnection->Params.find("PASSWD");
@@ -358,20 +351,7 @@ std::string TLORVIKSAP_IDI_Connection::Masked(std::string text) const {
 }
 
 void TLORVIKSAP_IDI_Connection::WriteTrace(const std::string& file_name, const std::string& content) {
-  const std::string folder = TraceFolder();
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw std::runtime_error("Cannot create folder " + folder);
-  struct stat st{};
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
-    throw std::runtime_error("Cannot create file " + folder + "/" + file_name + ": the folder is not private");
-  }
-  const std::string path = folder + "/" + file_name;
-  unlink(path.c_str());  // the folder is ours alone, so nobody can put a link in its place
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("Cannot create file " + path);
-  const std::string text = Masked(content);
-  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  if (!ok) throw std::runtime_error("Cannot write file " + path);
+  WriteTraceFile(kTraceFolder, file_name, Masked(content));
 }
 
 void TLORVIKSAP_IDI_Connection::DumpTable(const sap::TRfcTable& table) {
