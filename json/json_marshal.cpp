@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "platform/os/codepage.h"
 
 namespace lorvik {
 
@@ -34,19 +35,6 @@ std::string NotSupported(const std::string& name) {
 bool IsNeverWrittenKind(TTypeKind k) {
   return k == TTypeKind::tkMethod || k == TTypeKind::tkVariant || k == TTypeKind::tkInterface ||
          k == TTypeKind::tkClassRef || k == TTypeKind::tkPointer || k == TTypeKind::tkProcedure;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
@@ -508,10 +496,8 @@ void TJSONMarshal::MarshalValue(const TTypeInfo* t, const void* address, const T
     }
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar: {
-      const auto code = static_cast<uint32_t>(GetOrdValue(t, address));
-      std::string s;
-      if (code != 0) AppendUtf8(s, code);
-      FConverter->OnString(s);
+      const auto code = static_cast<char16_t>(GetOrdValue(t, address));
+      FConverter->OnString(code == 0 ? std::string() : os::Utf16ToUtf8(std::u16string_view(&code, 1)));
       return;
     }
     case TTypeKind::tkEnumeration: {
@@ -631,36 +617,24 @@ static void NoConversion(TConverterType t) {
 }
 
 void TJSONMarshal::FieldConverterOutput(const TConverterEvent& ev, TObject* Data, const std::string& Field) {
+  FConverter->OnFieldStart(Field);
+  WriteFieldOutput(ev, Data, Field);
+  FConverter->OnFieldEnd(Field);
+}
+
+void TJSONMarshal::WriteFieldOutput(const TConverterEvent& ev, TObject* Data, const std::string& Field) {
   switch (ev.ConverterType) {
-    case TConverterType::ctObjects: {
-      auto list = ev.ObjectsConverter(Data, Field);
-      FConverter->OnFieldStart(Field);
-      WriteObjects(list);
-      break;
-    }
-    case TConverterType::ctStrings: {
-      auto list = ev.StringsConverter(Data, Field);
-      FConverter->OnFieldStart(Field);
-      WriteStrings(list);
-      break;
-    }
+    case TConverterType::ctObjects: WriteObjects(ev.ObjectsConverter(Data, Field)); break;
+    case TConverterType::ctStrings: WriteStrings(ev.StringsConverter(Data, Field)); break;
     case TConverterType::ctObject: {
       auto o = ev.ObjectConverter(Data, Field);
       KeepAlive(o);
-      FConverter->OnFieldStart(Field);
       MarshalObject(o.get());
       break;
     }
-    case TConverterType::ctString: {
-      auto s = ev.StringConverter(Data, Field);
-      FConverter->OnFieldStart(Field);
-      FConverter->OnString(s);
-      break;
-    }
-    default:
-      NoConversion(ev.ConverterType);
+    case TConverterType::ctString: FConverter->OnString(ev.StringConverter(Data, Field)); break;
+    default: NoConversion(ev.ConverterType);
   }
-  FConverter->OnFieldEnd(Field);
 }
 
 void TJSONMarshal::RecFieldConverterOutput(const TConverterEvent& ev, void* rec, const TTypeInfo* rec_type,
@@ -712,35 +686,28 @@ void TJSONMarshal::TypeConverterOutput(const TConverterEvent& ev, TObject* X) {
   }
 }
 
+namespace {
+// A converter event whose callbacks are those of an interceptor.
+TConverterEvent EventOf(TJSONInterceptor& i) {
+  TConverterEvent ev;
+  ev.ObjectsConverter = [&i](TObject* d, const std::string& f) { return i.ObjectsConverter(d, f); };
+  ev.StringsConverter = [&i](TObject* d, const std::string& f) { return i.StringsConverter(d, f); };
+  ev.TypeObjectsConverter = [&i](TObject* d) { return i.TypeObjectsConverter(d); };
+  ev.TypeStringsConverter = [&i](TObject* d) { return i.TypeStringsConverter(d); };
+  ev.ObjectConverter = [&i](TObject* d, const std::string& f) { return i.ObjectConverter(d, f); };
+  ev.StringConverter = [&i](TObject* d, const std::string& f) { return i.StringConverter(d, f); };
+  ev.TypeObjectConverter = [&i](TObject* d) { return i.TypeObjectConverter(d); };
+  ev.TypeStringConverter = [&i](TObject* d) { return i.TypeStringConverter(d); };
+  ev.ConverterType = i.ConverterType;
+  return ev;
+}
+}  // namespace
+
 void TJSONMarshal::FieldInterceptorOutput(TJSONInterceptor& i, TObject* Data, const std::string& Field) {
-  switch (i.ConverterType) {
-    case TConverterType::ctObjects: WriteObjects(i.ObjectsConverter(Data, Field)); break;
-    case TConverterType::ctStrings: WriteStrings(i.StringsConverter(Data, Field)); break;
-    case TConverterType::ctObject: {
-      auto o = i.ObjectConverter(Data, Field);
-      KeepAlive(o);
-      MarshalObject(o.get());
-      break;
-    }
-    case TConverterType::ctString: FConverter->OnString(i.StringConverter(Data, Field)); break;
-    default: NoConversion(i.ConverterType);
-  }
+  WriteFieldOutput(EventOf(i), Data, Field);
 }
 
-void TJSONMarshal::TypeInterceptorOutput(TJSONInterceptor& i, TObject* X) {
-  switch (i.ConverterType) {
-    case TConverterType::ctTypeObjects: WriteObjects(i.TypeObjectsConverter(X)); break;
-    case TConverterType::ctTypeStrings: WriteStrings(i.TypeStringsConverter(X)); break;
-    case TConverterType::ctTypeObject: {
-      auto o = i.TypeObjectConverter(X);
-      KeepAlive(o);
-      MarshalObject(o.get());
-      break;
-    }
-    case TConverterType::ctTypeString: FConverter->OnString(i.TypeStringConverter(X)); break;
-    default: NoConversion(i.ConverterType);
-  }
-}
+void TJSONMarshal::TypeInterceptorOutput(TJSONInterceptor& i, TObject* X) { TypeConverterOutput(EventOf(i), X); }
 
 // ---- registration ----
 

@@ -212,6 +212,7 @@ class TJSONMarshal : public TMarshalUnmarshalBase {
   void MarshalValue(const TTypeInfo* type, const void* address, const TFieldInfo* context);
   void MarshalRecord(const TTypeInfo* type, const void* address);
   void FieldConverterOutput(const TConverterEvent& ev, TObject* Data, const std::string& Field);
+  void WriteFieldOutput(const TConverterEvent& ev, TObject* Data, const std::string& Field);
   void RecFieldConverterOutput(const TConverterEvent& ev, void* rec, const TTypeInfo* rec_type, const std::string& Field);
   void TypeConverterOutput(const TConverterEvent& ev, TObject* X);
   void FieldInterceptorOutput(TJSONInterceptor& i, TObject* Data, const std::string& Field);
