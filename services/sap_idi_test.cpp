@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "core/date_time.h"
-#include "platform/dac/access_service.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/mem_table.h"
+#include "platform/dac/testing/test_db.h"
 
 namespace lorvik {
 namespace {
@@ -62,11 +63,9 @@ class FakeSap : public sap::RfcBackend {
 class SapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "saptestXXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    dac::CreateAccessDatabase(dir_ + "/sap.mdb");
-    conn_ = std::make_unique<dac::Connection>("DriverID=MSAcc;Database=" + dir_ + "/sap.mdb");
-    conn_->Open();
+    db_ = std::make_unique<dac::testing::TempDb>();
+    dir_ = db_->dir();
+    conn_ = db_->Open();
     conn_->ExecSQL(
         "CREATE TABLE SAP_QIWLR (PRUEFLOS VARCHAR(12), VORNR VARCHAR(4), MENGE INTEGER, DATUM DATETIME, "
         "ZEIT DATETIME, KURZTEXT VARCHAR(40), PRIMARY KEY (PRUEFLOS, VORNR))");
@@ -89,7 +88,6 @@ class SapTest : public ::testing::Test {
   void TearDown() override {
     sap_.reset();
     conn_->Close();
-    fs::remove_all(dir_);
   }
   std::unique_ptr<TLORVIKADOQuery> OpenQuery() {
     auto q = std::make_unique<TLORVIKADOQuery>();
@@ -104,6 +102,7 @@ class SapTest : public ::testing::Test {
         std::vector<TLORVIKSAP_KeyField>{{0, "PRUEFLOS"}, {1, "VORNR"}});
   }
 
+  std::unique_ptr<dac::testing::TempDb> db_;
   std::string dir_;
   std::unique_ptr<dac::Connection> conn_;
   std::shared_ptr<FakeSap> fake_;
