@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "core/errors.h"
 #include "json/json_unmarshal.h"
 
@@ -137,7 +139,41 @@ const TTypeInfo* THolder::StaticClassInfo() {
       [] { return std::vector<TFieldInfo>{Field<&THolder::Owned>("Owned"), Field<&THolder::Label>("Label"), Field<&THolder::Fixed>("Fixed")}; });
 }
 
+// An interceptor that writes a text field upper-cased and reads it back lower-cased.
+class TCaseInterceptor : public TJSONInterceptor {
+ public:
+  std::string StringConverter(TObject* data, const std::string&) override;
+  void StringReverter(TObject* data, const std::string&, const std::string& arg) override;
+};
+
+class TTagged : public TObject {
+ public:
+  std::string Code;
+  LORVIK_CLASS_INFO()
+};
+const TTypeInfo* TTagged::StaticClassInfo() {
+  return MakeClassType<TTagged, TObject>("MarshalTest", "TTagged", [] {
+    auto reflect = std::make_shared<JSONReflect>();
+    reflect->FConverterType = TConverterType::ctString;
+    reflect->FReverterType = TReverterType::rtString;
+    reflect->FInterceptor = [] { return std::make_unique<TCaseInterceptor>(); };
+    return std::vector<TFieldInfo>{Field<&TTagged::Code>("Code").WithReflect(reflect)};
+  });
+}
+
+std::string TCaseInterceptor::StringConverter(TObject* data, const std::string&) {
+  std::string s = static_cast<TTagged*>(data)->Code;
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+void TCaseInterceptor::StringReverter(TObject* data, const std::string&, const std::string& arg) {
+  std::string s = arg;
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static_cast<TTagged*>(data)->Code = s;
+}
+
 void RegisterAll() {
+  TTagged::StaticClassInfo();
   TSample::StaticClassInfo();
   TDerived::StaticClassInfo();
   TEmpty::StaticClassInfo();
@@ -434,6 +470,32 @@ TEST(JsonMarshal, FieldSwitchesAndConverters) {
   auto s = MakeSample();
   const std::string text = m2.Marshal(s.get())->ToString();
   EXPECT_NE(text.find(R"("Node":["a","b"])"), std::string::npos) << text;
+}
+
+TEST(JsonReverters, InterceptorAttributeAndNullForAStringReverter) {
+  RegisterAll();
+  TTagged t;
+  t.Code = "abc";
+  const std::string text = MarshalText(&t);
+  EXPECT_EQ(text, R"({"type":"TTagged","id":1,"fields":{"Code":"ABC"}})");
+  auto back = std::dynamic_pointer_cast<TTagged>(UnmarshalText(text));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Code, "abc");
+
+  TJSONUnMarshal u;
+  u.CreateTypeUnitDict();
+  std::vector<std::string> seen;
+  u.RegisterReverter(TNode::StaticClassInfo(), "Name",
+                     TStringReverter([&](TObject* o, const std::string&, const std::string& arg) {
+                       seen.push_back(arg);
+                       static_cast<TNode*>(o)->Name = "<" + arg + ">";
+                     }));
+  auto n = std::dynamic_pointer_cast<TNode>(
+      u.Unmarshal(ParseJSONValue(R"({"type":"TNode","id":1,"fields":{"Name":null}})").get()));
+  EXPECT_EQ(seen, std::vector<std::string>{""});
+  EXPECT_EQ(n->Name, "<>");
+  EXPECT_EQ(ErrorOf([&] { u.Unmarshal(ParseJSONValue(R"({"type":"TNode","id":1,"fields":{"Name":5}})").get()); }),
+            "JSON object expected for field Name in JSON 5");
 }
 
 }  // namespace
