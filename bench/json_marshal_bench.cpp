@@ -97,9 +97,13 @@ int main() {
     std::printf("  marshal %.3f, parse %.3f, unmarshal %.3f\n", t_marshal, t_parse - t_write, t_ours - t_parse);
     if (static_cast<TGraph*>(back.get())->Items.size() != graph->Items.size()) return 1;
 
+    // The reference parses, dumps and frees its tree, as the path above frees its parse tree.
     t0 = Clock::now();
-    auto doc = nlohmann::json::parse(text);
-    const std::string dumped = doc.dump();
+    std::string dumped;
+    {
+      auto doc = nlohmann::json::parse(text);
+      dumped = doc.dump();
+    }
     const double t_ref = Seconds(t0);
     if (dumped.size() < text.size() / 2) return 1;
     ours = std::min(ours, t_ours);
