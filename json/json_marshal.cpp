@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
@@ -15,16 +16,7 @@ const FormatSettings& InvariantSettings() {
   return settings;
 }
 
-bool IsBooleanName(const std::string& name) {
-  if (name.size() != 7) return false;
-  static const char kBoolean[] = "boolean";
-  for (size_t i = 0; i < 7; ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kBoolean[i]) return false;
-  }
-  return true;
-}
+bool IsBooleanName(std::string_view name) { return os::EqualsNoCase(name, "Boolean"); }
 
 [[noreturn]] void Fail(const std::string& text) { throw EConversionError(text); }
 

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
@@ -21,17 +22,6 @@ bool IsTextKind(TTypeKind k) {
   return k == TTypeKind::tkString || k == TTypeKind::tkLString || k == TTypeKind::tkWString || k == TTypeKind::tkUString;
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // First code point of a UTF-8 text (0 when empty).
 uint32_t FirstCodePoint(const std::string& s) {
   if (s.empty()) return 0;
@@ -45,7 +35,7 @@ uint32_t FirstCodePoint(const std::string& s) {
 
 int EnumOrdinal(const TTypeInfo* t, const std::string& s) {
   for (size_t i = 0; i < t->Identifiers.size(); ++i) {
-    if (SameTextAscii(t->Identifiers[i], s)) return static_cast<int>(i);
+    if (os::EqualsNoCase(t->Identifiers[i], s)) return static_cast<int>(i);
   }
   throw ConvertError("'" + s + "' is not a valid value of " + t->Name);
 }
@@ -173,7 +163,7 @@ void StringToSet(const TTypeInfo* set_type, const std::string& text, void* addre
     if (elem->Kind == TTypeKind::tkEnumeration) {
       ord = -1;
       for (size_t k = 0; k < elem->Identifiers.size(); ++k) {
-        if (SameTextAscii(elem->Identifiers[k], run)) ord = static_cast<int64_t>(k);
+        if (os::EqualsNoCase(elem->Identifiers[k], run)) ord = static_cast<int64_t>(k);
       }
       if (ord < 0) throw ConvertError("StringToSet: '" + run + "' not a valid literal for the set type");
     } else {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/lorvik_ini.h"
+#include "platform/os/ascii.h"
 #include "services/trace_files.h"
 
 namespace lorvik {
@@ -17,19 +18,12 @@ namespace {
 
 using nlohmann::json;
 
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 [[noreturn]] void BadForecast(const std::string& why) { throw std::runtime_error("Not a forecast object: " + why); }
 
 // The member of `obj` whose key equals `name` without regard to case, or nullptr.
 const json* Member(const json& obj, const char* name) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
-    if (Lower(it.key()) == name) return &it.value();
+    if (os::EqualsNoCase(it.key(), name)) return &it.value();
   }
   return nullptr;
 }

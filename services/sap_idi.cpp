@@ -3,6 +3,8 @@
 
 #include "core/date_time.h"
 #include "core/format.h"
+#include "platform/os/ascii.h"
+#include "platform/os/sql_literal.h"
 #include "services/trace_files.h"
 
 namespace lorvik {
@@ -16,13 +18,6 @@ constexpr char kCatalog[] = "QIRF_SEND_CATALOG_DATA2";
 constexpr char kYes[] = "'X'";
 constexpr char kNo[] = "SPACE";
 constexpr char kTraceFolder[] = "lorvik_sap_trace";
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 bool IsIntegerType(dac::TFDDataType t) {
   return t == dac::dtInt16 || t == dac::dtInt32 || t == dac::dtUInt16 || t == dac::dtInt64;
@@ -44,7 +39,7 @@ int32_t DigitsOf(const std::string& text, size_t from, size_t count) {
 void TransferField(const std::string& sap, dac::Field field) {
   const dac::TFDDataType type = field.data_type();
   if (IsIntegerType(type)) {
-    const std::string t = Trim(sap);
+    const std::string t(os::Trim(sap));
     if (type == dac::dtInt64) {
       field.SetValue(dac::Value(StrToInt64Def(t, 0)));
     } else {
@@ -54,7 +49,7 @@ void TransferField(const std::string& sap, dac::Field field) {
   }
   if (IsDateType(type)) {
     try {
-      if (StrToInt64Def(Trim(sap), 0) <= 0) {
+      if (StrToInt64Def(os::Trim(sap), 0) <= 0) {
         if (!field.IsNull()) field.Clear();
         return;
       }
@@ -111,15 +106,10 @@ void TLORVIKSAP_Table::CheckIfDataExist(dac::DataSet& query) {
       const std::string value = SAPTable->FieldText(key.FieldName);
       filter += key.FieldName;
       if (query.Fields(key.Position).data_type() == dac::dtInt32) {
-        filter += " = " + std::to_string(StrToIntDef(Trim(value), 0));
+        filter += " = " + std::to_string(StrToIntDef(os::Trim(value), 0));
       } else {
         // Quotes in the value are doubled so that it stays one text literal.
-        std::string quoted;
-        for (char c : value) {
-          quoted += c;
-          if (c == '\'') quoted += '\'';
-        }
-        filter += " = '" + quoted + "'";
+        filter += " = " + os::SqlStringLiteral(value);
       }
     }
   }
