@@ -30,6 +30,9 @@ struct sap_connection_rec_t;
 struct sap_IDI_settings_rec_t;
 class TIQSConnectionParam;
 class TIQSSettingsParam;
+struct qml_rec_t;
+struct moni_rec_t;
+struct tm_num_rec_t;
 
 // Base of the hosting program's log-off timer; every operation of the base is abstract.
 class TLogOffTimerBasis {
@@ -254,10 +257,10 @@ struct system_rec_t {
   uint64_t TicksInitDatabase = 0, TicksInitConfigDB = 0, TicksOf3Threads = 0;
   void *P_Eingabe_rec = nullptr, *p_kernel_data_rec = nullptr, *P_Tiberon_in_rec = nullptr,
        *p_CMM_config_rec = nullptr, *p_AVV_config_rec = nullptr, *p_StationTimer_Rec = nullptr,
-       *p_QML_config_rec = nullptr, *p_Converter_config_rec = nullptr,
+       *p_Converter_config_rec = nullptr,
        *p_PythonScript_config_rec = nullptr, *p_Longtime_Config_rec = nullptr,
        *LT_AufteilgTextOpts = nullptr, *p_Pruefplan_DB_rec = nullptr,
-       *p_GLM_config_rec = nullptr, *p_REG_config_rec = nullptr, *p_monitoring_rec = nullptr,
+       *p_GLM_config_rec = nullptr, *p_REG_config_rec = nullptr,
        *p_ProcManSett_rec = nullptr;
   global_rec_t* p_global_rec = nullptr;
   void *Datahandler = nullptr, *AlarmHandler = nullptr, *CMMHandler = nullptr,
@@ -265,7 +268,11 @@ struct system_rec_t {
        *NonVCLDataImporter = nullptr, *DownloadController = nullptr,
        *MoniDataController = nullptr, *p_sort_script_handler = nullptr,
        *LORVIK_Project = nullptr, *SessionGroupHandler = nullptr,
-       *ConverterScriptRPoints_List = nullptr, *p_tm_num_rec = nullptr;
+       *ConverterScriptRPoints_List = nullptr;
+  // Not owned here; the program that uses them sets them up.
+  qml_rec_t* p_QML_config_rec = nullptr;
+  moni_rec_t* p_monitoring_rec = nullptr;
+  tm_num_rec_t* p_tm_num_rec = nullptr;
   DoActionFunc_t DoAction;
   DataSourceCloseProc_t OnDataSourcesClose;
   std::string LOGHintList, webupdate_param, prestart_param, dbupdate_param;

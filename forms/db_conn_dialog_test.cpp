@@ -1,4 +1,5 @@
 #include "forms/db_conn_dialog.h"
+#include "forms/qt_test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@
 namespace lorvik {
 namespace {
 
-// One application object for the whole test program, whichever test asks first.
-QApplication& App() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "db_conn_dialog_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return QtTestApp(); }
 
 struct Dialog {
   TF_DBConn dlg;

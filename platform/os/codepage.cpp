@@ -18,6 +18,8 @@ struct CodePageName {
 };
 
 const CodePageName kCodePages[] = {
+    {437, "ibm-437_P100-1995"},
+    {850, "ibm-850_P100-1995"},
     {874, "windows-874-2000"},
     {932, "ibm-943_P15A-2003"},
     {936, "windows-936-2000"},
@@ -36,6 +38,7 @@ const CodePageName kCodePages[] = {
 };
 
 std::atomic<int> g_ansi_code_page{1252};
+std::atomic<int> g_oem_code_page{850};
 
 const char* IcuName(int code_page) {
   for (const auto& c : kCodePages)
@@ -125,6 +128,14 @@ void SetSystemAnsiCodePage(int code_page) {
   if (!IsCodePageSupported(code_page))
     throw std::invalid_argument("unsupported code page " + std::to_string(code_page));
   g_ansi_code_page.store(code_page);
+}
+
+int SystemOemCodePage() { return g_oem_code_page.load(); }
+
+void SetSystemOemCodePage(int code_page) {
+  if (!IsCodePageSupported(code_page))
+    throw std::invalid_argument("unsupported code page " + std::to_string(code_page));
+  g_oem_code_page.store(code_page);
 }
 
 }  // namespace lorvik::os

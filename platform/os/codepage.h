@@ -12,8 +12,8 @@ inline constexpr int kCodePageUtf8 = 65001;
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
-// True for the code pages this system converts: 874, 932, 936, 949, 950, 1250 to 1258 and
-// 65001 (UTF-8).
+// True for the code pages this system converts: the DOS ("OEM") pages 437 and 850, 874, 932,
+// 936, 949, 950, 1250 to 1258 and 65001 (UTF-8).
 bool IsCodePageSupported(int code_page);
 
 // UTF-8 text to bytes of a code page; characters the code page cannot hold become "?".
@@ -28,5 +28,10 @@ std::string CodePageToUtf8(std::string_view bytes, int code_page);
 // Safe from several threads; a change affects later conversions only.
 int SystemAnsiCodePage();
 void SetSystemAnsiCodePage(int code_page);
+
+// The code page that stands for the Windows "OEM" (DOS) code page (default 850). Safe from several
+// threads. Throws std::invalid_argument for a code page IsCodePageSupported rejects.
+int SystemOemCodePage();
+void SetSystemOemCodePage(int code_page);
 
 }  // namespace lorvik::os

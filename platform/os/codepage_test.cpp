@@ -27,6 +27,8 @@ TEST(CodePage, KnownBytesPerCodePage) {
       {932, "日本", "\x93\xFA\x96\x7B"},
       {936, "中文", "\xD6\xD0\xCE\xC4"},
       {kCodePageUtf8, "ä", "\xC3\xA4"},
+      {850, "Grüße", "Gr\x81\xE1" "e"},
+      {437, "Ä½", "\x8E\xAB"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToCodePage(c.utf8, c.cp), c.bytes) << c.cp;
@@ -36,11 +38,13 @@ TEST(CodePage, KnownBytesPerCodePage) {
 
 TEST(CodePage, UnmappableAndUnknown) {
   EXPECT_EQ(Utf8ToCodePage("a漢b", 1252), "a?b");
-  EXPECT_FALSE(IsCodePageSupported(437));
-  EXPECT_THROW(Utf8ToCodePage("x", 437), std::invalid_argument);
+  EXPECT_FALSE(IsCodePageSupported(852));
+  EXPECT_THROW(Utf8ToCodePage("x", 852), std::invalid_argument);
   EXPECT_THROW(CodePageToUtf8("x", 12), std::invalid_argument);
   EXPECT_THROW(SetSystemAnsiCodePage(1), std::invalid_argument);
   EXPECT_EQ(SystemAnsiCodePage(), 1252);
+  EXPECT_EQ(SystemOemCodePage(), 850);
+  EXPECT_THROW(SetSystemOemCodePage(852), std::invalid_argument);
 }
 
 }  // namespace
