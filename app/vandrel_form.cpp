@@ -62,6 +62,7 @@ void TF_Vandrel::FormCreate() {
       DebugHandler->AppendLogFile = true;
       DebugHandler->LogFileName = TempPath("VANDREL.LOG");
     } catch (...) {
+      NotifyHandledException();
       DebugHandler.reset();
     }
   }
@@ -194,6 +195,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     else if (sender == vandrel_components::B_CREATE_UNICODE_SCRIPT)
       RunUnicodeScript(exitCode);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     // An action that raises still ends with its button's failure text and code.
     const int32_t code = sender == vandrel_components::B_CREATE_DB ? -6
                          : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;
