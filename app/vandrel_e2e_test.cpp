@@ -1,5 +1,6 @@
 // Runs the built vandrel program in temporary folders and looks at what it made.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -116,19 +117,106 @@ TEST_F(VandrelE2E, StartingRowsKeysAndIndexes) {
   EXPECT_FALSE(d.GetIndexNames("MERKMAL").empty());
 }
 
-TEST_F(VandrelE2E, ExistingFileIsRefusedAndLeftUntouched) {
-  const fs::path db = dir / "exists.mdb";
-  { std::ofstream(db) << "not a database"; }
-  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + db.string()});
-  EXPECT_EQ(r.status, 250);  // -6
-  const auto lines = Lines(r.log);
-  ASSERT_EQ(lines.size(), 3u) << r.log;
-  EXPECT_EQ(lines[0], "Access DB konnte nicht angelegt werden.");
-  EXPECT_EQ(lines[1], "failed : -33");
-  std::ifstream in(db);
+TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
+  const fs::path file = dir / "file.mdb";
+  { std::ofstream(file) << "not a database"; }
+  fs::create_directory(dir / "folder.mdb");
+  ASSERT_EQ(::mkfifo((dir / "fifo.mdb").c_str(), 0600), 0);
+  fs::create_symlink(file, dir / "link.mdb");
+  fs::create_symlink(dir / "nowhere.mdb", dir / "dangling.mdb");
+  struct Case { std::string name; const char* reason; };
+  const Case cases[] = {
+      {file.string(), "The destination exists already: "},
+      {(dir / "folder.mdb").string(), "The destination exists already: "},
+      {(dir / "fifo.mdb").string(), "The destination exists already: "},
+      {(dir / "link.mdb").string(), "The destination exists already: "},
+      {(dir / "dangling.mdb").string(), "The destination exists already: "},
+      {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
+      {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "VANDREL.TXT");
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + c.name});
+    EXPECT_EQ(r.status, 250) << r.log;  // -6
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 4u) << r.log;
+    EXPECT_EQ(lines[0].rfind(c.reason, 0), 0u) << r.log;
+    EXPECT_EQ(lines[1], "Access DB konnte nicht angelegt werden.");
+    EXPECT_EQ(lines[2], "failed : -33");
+  }
+  std::ifstream in(file);
   std::string content;
   std::getline(in, content);
   EXPECT_EQ(content, "not a database");
+  EXPECT_TRUE(fs::is_directory(dir / "folder.mdb"));
+  EXPECT_TRUE(fs::is_empty(dir / "folder.mdb"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.mdb"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.mdb"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "nowhere.mdb")));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  // Nothing else was left in the folder: no temporary file, no side file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7) << "stray files";
+}
+
+TEST_F(VandrelE2E, CompactionLeavesTheUsersSideFilesAlone) {
+  const fs::path db = dir / "side.mdb";
+  { std::ofstream(dir / "side.CDB") << "mine"; }
+  { std::ofstream(dir / "side.BDM") << "mine too"; }
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=TEXT", "-CONN=DriverID=MSAcc;Database=" + db.string()});
+  EXPECT_EQ(r.status, 0) << r.log;
+  std::string a, b;
+  std::getline(std::ifstream(dir / "side.CDB"), a);
+  std::getline(std::ifstream(dir / "side.BDM"), b);
+  EXPECT_EQ(a, "mine");
+  EXPECT_EQ(b, "mine too");
+  dac::Connection conn("DriverID=MSAcc;Database=" + db.string());
+  conn.Open();
+  EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM TXTAVAIL").AsInteger(), 28);
+}
+
+TEST_F(VandrelE2E, TwoRunsOnOneNameNeverDestroyEachOther) {
+  const fs::path db = dir / "race.mdb";
+  const std::string conn = "-CONN=DriverID=MSAcc;Database=" + db.string();
+  // Both start before either has finished; the log of each goes to its own folder.
+  auto command = [&](const std::string& tmp) {
+    fs::create_directories(dir / tmp);
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote((dir / tmp).string()) + " " +
+           Quote(VANDREL_BINARY) + " -BUTTON=B_CREATE_DB -TYPE=DATA " + Quote(conn) + " >/dev/null 2>&1";
+  };
+  const std::string both = "(" + command("one") + "; echo $? >" + Quote((dir / "one.rc").string()) + ") & (" +
+                           command("two") + "; echo $? >" + Quote((dir / "two.rc").string()) + ") & wait";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  auto rc = [&](const char* f) {
+    int v = -1;
+    std::ifstream(dir / f) >> v;
+    return v;
+  };
+  const int one = rc("one.rc"), two = rc("two.rc");
+  EXPECT_TRUE((one == 0 && two == 250) || (one == 250 && two == 0)) << one << " " << two;
+  dac::Connection c("DriverID=MSAcc;Database=" + db.string());
+  c.Open();
+  TTableName names;
+  GetTableNamesOfConnection(c, "", names);
+  EXPECT_EQ(names.Count(), 223);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
+}
+
+TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
+  const fs::path db = dir / "killed.mdb";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(dir.string()) +
+                          " timeout -s KILL 0.5 " + Quote(VANDREL_BINARY) +
+                          " -BUTTON=B_CREATE_DB -TYPE=DATA " + Quote("-CONN=DriverID=MSAcc;Database=" + db.string()) +
+                          " >/dev/null 2>&1";
+  const int raw = std::system(cmd.c_str());
+  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) {
+    GTEST_SKIP() << "the run finished before it could be killed";
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(db)));
+  // A second run on the name is not hindered by what the killed one left.
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()});
+  EXPECT_EQ(r.status, 0) << r.log;
 }
 
 TEST_F(VandrelE2E, CommandLineCases) {
@@ -192,7 +280,7 @@ TEST_F(VandrelE2E, ConnectionStringIsReadOnceAndAsWritten) {
   fs::remove(dir / "VANDREL.TXT");
   r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSACC;Database=" + lower});
   EXPECT_EQ(r.status, 250) << r.log;
-  EXPECT_EQ(Lines(r.log).at(1), "failed : -33") << r.log;
+  EXPECT_EQ(Lines(r.log).at(2), "failed : -33") << r.log;
 }
 
 TEST_F(VandrelE2E, UnreadableConnectionStringFailsClearly) {
@@ -201,20 +289,6 @@ TEST_F(VandrelE2E, UnreadableConnectionStringFailsClearly) {
   EXPECT_EQ(r.status, 250) << r.log;
   EXPECT_NE(r.log.find("failed : Connection string entry without '=': [b.mdb]"), std::string::npos) << r.log;
   EXPECT_FALSE(fs::exists(dir / "a")) << r.log;
-}
-
-TEST_F(VandrelE2E, FolderThatCannotBeMadeFailsClearly) {
-  // A regular file where a folder should be: no user, root included, can create it.
-  const fs::path blocker = dir / "blocker";
-  { std::ofstream(blocker) << "x"; }
-  const RunResult r =
-      Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (blocker / "a.mdb").string()});
-  EXPECT_EQ(r.status, 250) << r.log;
-  const auto lines = Lines(r.log);
-  ASSERT_GE(lines.size(), 3u) << r.log;
-  EXPECT_EQ(lines[0].rfind("Error creating ", 0), 0u) << r.log;
-  EXPECT_NE(r.log.find("Access DB konnte nicht angelegt werden.\nfailed : -1\n"), std::string::npos) << r.log;
-  EXPECT_TRUE(fs::is_regular_file(blocker));
 }
 
 }  // namespace
