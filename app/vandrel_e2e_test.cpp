@@ -229,8 +229,13 @@ TEST_F(VandrelE2E, CommandLineCases) {
        "not available for access"},
       {{"-BUTTON=B_CREATE_UNICODE_SCRIPT", "-TYPE=CONFIG", "-CONN=DriverID=MSSQL;Server=s"}, 247,
        "parameter error: B_CREATE_UNICODE_SCRIPT is not available for TYPE CONFIG"},
+      {{"-BUTTON=PB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "pb.mdb").string()}, 247,
+       "parameter error: BUTTON \"PB\" names no button"},
+      {{"-button=b_create_db", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "lower.mdb").string()}, 0,
+       "Access DB erfolgreich angelegt."},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
     fs::remove(dir / "VANDREL.TXT");
     const RunResult r = Vandrel(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0];

@@ -14,6 +14,7 @@
 #include "core/db_kind.h"
 #include "db/db_connection.h"
 #include "platform/dac/conn_def.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 namespace {
@@ -37,12 +38,11 @@ const std::vector<std::string>& VandrelKindNames() {
   return names;
 }
 
-bool IsVandrelComponent(const std::string& name) {
-  static const char* const names[] = {"Label2", "COB_DB_TYPE", vandrel_components::B_CREATE_DB,
-                                      vandrel_components::B_CREATE_UPDATE_SCRIPT,
-                                      vandrel_components::B_CREATE_UNICODE_SCRIPT, "LA_PB", "PB", "PBD",
-                                      "Label1", "e_version", "Edit1", "SD"};
-  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+std::string VandrelButtonOfName(const std::string& name) {
+  for (const char* button : {vandrel_components::B_CREATE_DB, vandrel_components::B_CREATE_UPDATE_SCRIPT,
+                             vandrel_components::B_CREATE_UNICODE_SCRIPT})
+    if (os::EqualsNoCase(name, button)) return button;
+  return {};
 }
 
 TF_Vandrel::TF_Vandrel(VandrelView& view, std::vector<std::string> argv) : view_(view), argv_(std::move(argv)) {}
@@ -91,10 +91,11 @@ void TF_Vandrel::COB_DB_TYPEClick() {
 }
 
 void TF_Vandrel::FormShow() {
-  const bool exists = IsVandrelComponent(cl_.BUTTON_P);
+  const std::string button = VandrelButtonOfName(cl_.BUTTON_P);
+  const bool exists = !button.empty();
   auto_ = view_.SelectedKind() >= 0 && !cl_.CONN_P.empty() && exists;
-  if (auto_ && view_.IsComponentEnabled(cl_.BUTTON_P)) {
-    B_CREATE_DBClick(cl_.BUTTON_P);
+  if (auto_ && view_.IsComponentEnabled(button)) {
+    B_CREATE_DBClick(button);
     return;
   }
   if (!view_.Headless()) return;  // a person can take over
@@ -109,7 +110,7 @@ void TF_Vandrel::FormShow() {
     Report(exitCode, true, "parameter error: BUTTON \"" + cl_.BUTTON_P + "\" names no button", -9);
   } else {
     Report(exitCode, true,
-           "parameter error: " + cl_.BUTTON_P + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()],
+           "parameter error: " + button + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()],
            -9);
   }
 }
@@ -133,9 +134,8 @@ void TF_Vandrel::EndRun(int32_t exitCode) {
 }
 
 void TF_Vandrel::WriteToLog(const std::string& text) const {
-  std::ofstream out(LogFileName_, std::ios::app | std::ios::binary);
-  if (!out) return;
-  out << text << "\n";
+  // A log that cannot be written (or is a link) loses the line; the exit code still tells.
+  os::AppendLineNoFollow(LogFileName_, os::EscapeControlChars(text));
 }
 
 void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {
