@@ -1,5 +1,6 @@
 // Runs the built vandrel program in temporary folders and looks at what it made.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -66,6 +67,36 @@ class VandrelE2E : public ::testing::Test {
   fs::path dir;
 };
 
+// Runs SQL through a connection that knows nothing of the tool, as the sqlite3 program does.
+std::string RawExec(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return "cannot open";
+  }
+  char* err = nullptr;
+  std::string result;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) result = err ? err : "error";
+  sqlite3_free(err);
+  sqlite3_close_v2(db);
+  return result;
+}
+
+// The first column of the first row of a query, read as the sqlite3 program reads it.
+std::string RawScalar(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result = "(none)";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
+
 TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
   struct Case { const char* kind; int tables; const char* sampleTable; };
   const Case cases[] = {
@@ -115,6 +146,40 @@ TEST_F(VandrelE2E, StartingRowsKeysAndIndexes) {
   EXPECT_GE(d.ExecSQLScalar("SELECT COUNT(*) FROM DB_VERSION").AsInteger(), 1);
   EXPECT_FALSE(d.GetKeyFieldNames("TEIL").empty());
   EXPECT_FALSE(d.GetIndexNames("MERKMAL").empty());
+  d.Close();
+  // The sqlite3 program can insert into a table with a counter, which numbers the row.
+  EXPECT_EQ(RawExec(data, "INSERT INTO LAST_UPLOAD_KEYS DEFAULT VALUES"), "");
+  d.Open();
+  EXPECT_EQ(d.ExecSQLScalar("SELECT NEXTVAL FROM LAST_UPLOAD_KEYS").AsInteger(), 1);
+}
+
+TEST_F(VandrelE2E, KeysRefuseNull) {
+  for (const char* kind : {"TEXT", "MONITORING"}) {
+    SCOPED_TRACE(kind);
+    const std::string db = (dir / (std::string(kind) + ".mdb")).string();
+    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind, "-CONN=DriverID=MSAcc;Database=" + db})
+                  .status,
+              0);
+    dac::Connection conn("DriverID=MSAcc;Database=" + db);
+    conn.Open();
+    TTableName tables;
+    GetTableNamesOfConnection(conn, "", tables);
+    int keyed = 0;
+    for (const auto& t : tables) {
+      const auto keys = conn.GetKeyFieldNames(t->Entry());
+      if (keys.empty()) continue;
+      ++keyed;
+      for (const auto& k : keys)
+        EXPECT_EQ(RawScalar(db, "SELECT \"notnull\" FROM pragma_table_info('" + t->Entry() + "') WHERE name = '" +
+                                    k + "' COLLATE NOCASE"),
+                  "1")
+            << t->Entry() << "." << k;
+    }
+    EXPECT_GT(keyed, 0);
+  }
+  // And the database holds to it: a key left NULL is refused, the first row already.
+  const std::string text = (dir / "TEXT.mdb").string();
+  EXPECT_NE(RawExec(text, "INSERT INTO GER (TXTSINGULAR) VALUES ('x')").find("NOT NULL"), std::string::npos);
 }
 
 TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
