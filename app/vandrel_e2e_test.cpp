@@ -221,7 +221,12 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "nowhere.mdb")));
   EXPECT_FALSE(fs::exists(dir / "missing"));
   // Nothing else was left in the folder: no temporary file, no side file.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7) << "stray files";
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n == "VANDREL.TXT" || n == "stdout.txt" || n.rfind("runtime-", 0) == 0 ||
+                (n.size() > 4 && n.substr(n.size() - 4) == ".mdb" && n.front() != '.'))
+        << "left behind: " << n;
+  }
 }
 
 TEST_F(VandrelE2E, CompactionLeavesTheUsersSideFilesAlone) {
@@ -353,12 +358,56 @@ TEST_F(VandrelE2E, ConnectionStringIsReadOnceAndAsWritten) {
   EXPECT_EQ(Lines(r.log).at(2), "failed : -33") << r.log;
 }
 
-TEST_F(VandrelE2E, UnreadableConnectionStringFailsClearly) {
-  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
-                               "-CONN=DriverID=MSAcc;Database=" + (dir / "a;b.mdb").string()});
+TEST_F(VandrelE2E, UnreadableConnectionStringIsAParameterErrorAndKeepsThePassword) {
+  const std::string db = (dir / "a.mdb").string();
+  const std::string cases[] = {
+      "DriverID=MSAcc;Database=" + db + ";Password=se;cret",      // no "=" after a ";" in the password
+      "DriverID=MSAcc;Database=" + db + ";Password={se;cret",     // unclosed brace
+      "DriverID=MSAcc;Database=" + db + ";Password=\"se;cret",    // unclosed quote
+      "DriverID=MSAcc;Database=" + db + ";=x;Password=se;cret",   // an empty key
+      "DriverID=MSAcc;Database=" + db + "; \tpWd\t =se;cret",     // the key as the parser reads it
+      "DriverID=MSAcc;Database=" + db + ";ODBCAdvanced={PWD=se;cret",
+  };
+  for (const auto& conn : cases) {
+    SCOPED_TRACE(conn);
+    fs::remove(dir / "VANDREL.TXT");
+    fs::remove(dir / "VANDREL.LOG");
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=" + conn, "-DH=1"});
+    EXPECT_EQ(r.status, 247) << r.log;  // -9
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 2u) << r.log;
+    EXPECT_EQ(lines[0].rfind("parameter error: Connection string ", 0), 0u) << r.log;
+    EXPECT_NE(lines[1].find("-CONN=DriverID=MSAcc;Database="), std::string::npos) << r.log;
+    std::stringstream out, exceptions;
+    out << std::ifstream(dir / "stdout.txt").rdbuf();
+    exceptions << std::ifstream(dir / "VANDREL.LOG").rdbuf();
+    // The handled exception is in the exception log.
+    EXPECT_NE(exceptions.str().find("Connection string"), std::string::npos) << exceptions.str();
+    for (const std::string& text : {r.log, out.str(), exceptions.str()}) EXPECT_EQ(text.find("cret"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(db));
+  }
+}
+
+TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
+  // A value with a line break stays on its line.
+  const std::string name = (dir / "no\nsuccessfully").string() + "/x.mdb";
+  RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + name});
   EXPECT_EQ(r.status, 250) << r.log;
-  EXPECT_NE(r.log.find("failed : Connection string entry without '=': [b.mdb]"), std::string::npos) << r.log;
-  EXPECT_FALSE(fs::exists(dir / "a")) << r.log;
+  const auto lines = Lines(r.log);
+  ASSERT_EQ(lines.size(), 4u) << r.log;
+  EXPECT_EQ(lines[0], "The destination folder does not exist: " + (dir / "no\\nsuccessfully").string());
+  for (const auto& l : lines) EXPECT_NE(l, "successfully");
+  EXPECT_NE(lines[3].find("no\\nsuccessfully/x.mdb"), std::string::npos) << lines[3];
+
+  // A link where the log should be is not followed; the exit code still tells the result.
+  fs::remove(dir / "VANDREL.TXT");
+  const fs::path target = dir / "elsewhere.txt";
+  fs::create_symlink(target, dir / "VANDREL.TXT");
+  r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_symlink(dir / "VANDREL.TXT"));
+  EXPECT_TRUE(fs::exists(dir / "c.mdb"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/db_kind.h"
 #include "db/db_connection.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik {
@@ -178,6 +179,20 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     return;
   }
   SetControlsEnabled(false, 0);
+  // A connection string that does not read is a parameter error of the caller; the text names
+  // keys only, never a value.
+  std::string connError;
+  try {
+    dac::ConnectionDefinition::Parse(_conn);
+  } catch (const dac::DacError& e) {
+    NotifyHandledException();
+    connError = e.what();
+  }
+  if (!connError.empty()) {
+    Report(exitCode, false, "parameter error: " + connError, -9);
+    SetControlsEnabled(true, exitCode);
+    return;
+  }
   try {
     if (!fromCommandLine)
       conn_ = dac::ConnectionDefinition::Parse(chosen);

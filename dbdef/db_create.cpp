@@ -192,20 +192,20 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     Log("The new database must be an .MDB file: " + name);
     return kCreateUnusable;
   }
-  // Whatever has the name already, a link or a device as much as a file, stays as it is.
+  const fs::path folder = fs::path(name).parent_path();
+  const std::string dir = folder.empty() ? std::string(".") : folder.string();
   struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    Log("The destination folder does not exist: " + dir);
+    return kCreateUnusable;
+  }
+  // Whatever has the name already, a link or a device as much as a file, stays as it is.
   if (::lstat(name.c_str(), &st) == 0) {
     Log("The destination exists already: " + name);
     return kCreateUnusable;
   }
   if (errno != ENOENT) {
     Log("The destination cannot be used: " + name + ": " + std::strerror(errno));
-    return kCreateUnusable;
-  }
-  const fs::path folder = fs::path(name).parent_path();
-  const std::string dir = folder.empty() ? std::string(".") : folder.string();
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    Log("The destination folder does not exist: " + dir);
     return kCreateUnusable;
   }
   temp_file_ = dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
