@@ -66,6 +66,15 @@ void TF_Vandrel::FormCreate() {
       NotifyHandledException();
       DebugHandler.reset();
     }
+    // The command line was read before the exception log existed: a connection string that did
+    // not read is parsed once more so that the log gets its exception.
+    if (!cl_.CONN_ERROR.empty()) {
+      try {
+        dac::ConnectionDefinition::Parse(cl_.CONN_P);
+      } catch (const dac::DacError&) {
+        NotifyHandledException();
+      }
+    }
   }
   view_.StepLabel()->SetCaption("");
   LogFileName_ = TempPath("VANDREL.TXT");
@@ -181,12 +190,16 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
   SetControlsEnabled(false, 0);
   // A connection string that does not read is a parameter error of the caller; the text names
   // keys only, never a value.
-  std::string connError;
-  try {
-    dac::ConnectionDefinition::Parse(_conn);
-  } catch (const dac::DacError& e) {
-    NotifyHandledException();
-    connError = e.what();
+  std::string connError = fromCommandLine ? cl_.CONN_ERROR : std::string();
+  if (!fromCommandLine) {
+    try {
+      conn_ = dac::ConnectionDefinition::Parse(chosen);
+    } catch (const dac::DacError& e) {
+      NotifyHandledException();
+      connError = e.what();
+    }
+  } else if (connError.empty()) {
+    conn_ = cl_.CONN;
   }
   if (!connError.empty()) {
     Report(exitCode, false, "parameter error: " + connError, -9);
@@ -194,12 +207,6 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     return;
   }
   try {
-    if (!fromCommandLine)
-      conn_ = dac::ConnectionDefinition::Parse(chosen);
-    else if (!cl_.CONN_ERROR.empty())
-      throw std::runtime_error(cl_.CONN_ERROR);
-    else
-      conn_ = cl_.CONN;
     Connection = std::make_unique<DADIREZOZAdavizerov>();
     Connection->Params() = conn_;
     Connection->SetLoginPrompt(false);
