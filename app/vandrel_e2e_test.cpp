@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/passwords.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
 #include "platform/dac/connection.h"
@@ -40,8 +41,8 @@ class VandrelE2E : public ::testing::Test {
   }
 
   RunResult Vandrel(const std::vector<std::string>& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(dir.string()) + " " +
-                      Quote(VANDREL_BINARY);
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LORVIK_DEFAULT_USER_PASSWORD TMPDIR=" +
+                      Quote(dir.string()) + " " + extraEnv + " " + Quote(VANDREL_BINARY);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote((dir / "stdout.txt").string()) + " 2>&1";
     RunResult r;
@@ -65,6 +66,7 @@ class VandrelE2E : public ::testing::Test {
   }
 
   fs::path dir;
+  std::string extraEnv;  // NAME=value pairs for the next runs
 };
 
 // Runs SQL through a connection that knows nothing of the tool, as the sqlite3 program does.
@@ -125,6 +127,18 @@ TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
     GetTableNamesOfConnection(conn, "", names);
     EXPECT_EQ(names.Count(), c.tables);
     EXPECT_GE(names.IndexOf(c.sampleTable), 0);
+    if (std::string(c.kind) == "CONFIG") {
+      // The starting users get the default password of the README, hashed.
+      dac::Query q(&conn);
+      q.SetSQL("SELECT PASSWORD FROM LORVIK_USER");
+      q.Open();
+      int users = 0;
+      for (; !q.Eof(); q.Next(), ++users) {
+        EXPECT_TRUE(IsHashedPassword(q.Fields(0).AsString()));
+        EXPECT_TRUE(SamePassword(q.Fields(0).AsString(), kDefaultStartingUserPassword));
+      }
+      EXPECT_GT(users, 0);
+    }
     EXPECT_FALSE(fs::exists(fs::path(db).replace_extension(".CDB")));
     EXPECT_FALSE(fs::exists(fs::path(db).replace_extension(".BDM")));
   }

@@ -380,6 +380,9 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       Progress->SetRange(0, std::max(0, tables.Count() - 1));
       Progress->SetPosition(0);
     }
+    // The embedded file takes the whole creation in one transaction (a commit per statement is
+    // what costs); the compaction steps close it and open the next.
+    BeginFileTransaction();
     for (const auto& e : tables) {
       const std::string& name = e->Entry();
       ShowTable(name);
@@ -399,13 +402,31 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       }
       db_xml->DoGlobal(true);
     }
+    CommitFileTransaction();
     CompressDataBase();
   } catch (const std::exception& e) {
     NotifyHandledException();
     Log("Error creating tables: " + std::string(e.what()));
+    if (DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction()) {
+      try {
+        DestADOConnection->Rollback();
+      } catch (...) {
+        NotifyHandledException();  // the failure above is what the caller hears of
+      }
+    }
     return -1;
   }
   return result;
+}
+
+void TDB_Create::BeginFileTransaction() {
+  if (Dest_DB_Type == 1 && DestADOConnection && DestADOConnection->Connected() && !DestADOConnection->InTransaction())
+    DestADOConnection->StartTransaction();
+}
+
+void TDB_Create::CommitFileTransaction() {
+  if (Dest_DB_Type == 1 && DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction())
+    DestADOConnection->Commit();
 }
 
 int32_t TDB_Create::CreateTable(const std::string& TableName) {
@@ -445,7 +466,9 @@ int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
     if (fields[i].type != ftWideMemo) continue;
     if (counter >= 254) {
       counter = fields.size();
+      CommitFileTransaction();
       CompressDataBase();
+      BeginFileTransaction();
     }
     ++counter;
     const int size = i < mtab->MemoList.size() ? mtab->MemoList[i] : 0;

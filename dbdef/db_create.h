@@ -108,6 +108,9 @@ class TDB_Create {
   // Checks the requested name, builds the temporary file and opens `Connection` on it.
   int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
   void DiscardAccessFile();
+  // One transaction around the creation on an embedded file; nothing on the servers.
+  void BeginFileTransaction();
+  void CommitFileTransaction();
 
   ProgressBar* Progress = nullptr;
   ProgressLabel* Progress_LABEL = nullptr;
