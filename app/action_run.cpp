@@ -13,6 +13,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "platform/dac/conn_def.h"
 #include "platform/dac/script_engine.h"
 #include "platform/os/ascii.h"
 #include "system/system_record.h"
@@ -100,7 +101,9 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
                                           progress.ProgressLabel, unicode, LogFile, false, KindName,
                                           progress.ProgressD);
     };
-    if (os::EqualsNoCase(fs::path(DestUDL).extension().string(), ".MDB")) {
+    const bool access = DestConnection ? DestConnection->Params().System() == dac::DatabaseSystem::kAccess
+                                       : os::EqualsNoCase(fs::path(DestUDL).extension().string(), ".MDB");
+    if (access) {
       auto create = makeCreate(false);
       create->LogList = &messages;
       result = DestConnection ? create->CreateAccessDatabase(*DestConnection) : create->CreateAccessDatabase(DestUDL);
@@ -108,6 +111,9 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
         LogLine(LogFile, "Access DB erfolgreich angelegt.");
         create->Definition()->TableNames(&tables);
         result |= create->CreateTables(&tables);
+        // Only a complete database takes the requested name; anything less is removed.
+        const int32_t finished = create->FinishAccessDatabase(result == 0);
+        if (result == 0) result = finished;
       } else {
         LogLine(LogFile, "Access DB konnte nicht angelegt werden.");
       }
@@ -151,6 +157,7 @@ int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& 
     FreeSystemRec(rec);
     return r;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     LogLine(LogFile, std::string("Error: ") + e.what());
     if (rec) FreeSystemRec(rec);
     return -1;
@@ -213,6 +220,7 @@ ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const
       r.kind = ScriptRunResult::Kind::ExecutionError;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     r.kind = ScriptRunResult::Kind::Exception;
     r.message = e.what();
   }
@@ -223,6 +231,7 @@ ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const
       else
         conn->Rollback();
     } catch (const std::exception& e) {
+      NotifyHandledException();
       if (ok) {
         r.kind = ScriptRunResult::Kind::Exception;
         r.message = e.what();

@@ -1,11 +1,14 @@
 // Runs the built vandrel program in temporary folders and looks at what it made.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/passwords.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
 #include "platform/dac/connection.h"
@@ -38,8 +41,8 @@ class VandrelE2E : public ::testing::Test {
   }
 
   RunResult Vandrel(const std::vector<std::string>& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(dir.string()) + " " +
-                      Quote(VANDREL_BINARY);
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LORVIK_DEFAULT_USER_PASSWORD TMPDIR=" +
+                      Quote(dir.string()) + " " + extraEnv + " " + Quote(VANDREL_BINARY);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote((dir / "stdout.txt").string()) + " 2>&1";
     RunResult r;
@@ -63,7 +66,38 @@ class VandrelE2E : public ::testing::Test {
   }
 
   fs::path dir;
+  std::string extraEnv;  // NAME=value pairs for the next runs
 };
+
+// Runs SQL through a connection that knows nothing of the tool, as the sqlite3 program does.
+std::string RawExec(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return "cannot open";
+  }
+  char* err = nullptr;
+  std::string result;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) result = err ? err : "error";
+  sqlite3_free(err);
+  sqlite3_close_v2(db);
+  return result;
+}
+
+// The first column of the first row of a query, read as the sqlite3 program reads it.
+std::string RawScalar(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result = "(none)";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
 
 TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
   struct Case { const char* kind; int tables; const char* sampleTable; };
@@ -93,6 +127,18 @@ TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
     GetTableNamesOfConnection(conn, "", names);
     EXPECT_EQ(names.Count(), c.tables);
     EXPECT_GE(names.IndexOf(c.sampleTable), 0);
+    if (std::string(c.kind) == "CONFIG") {
+      // The starting users get the default password of the README, hashed.
+      dac::Query q(&conn);
+      q.SetSQL("SELECT PASSWORD FROM LORVIK_USER");
+      q.Open();
+      int users = 0;
+      for (; !q.Eof(); q.Next(), ++users) {
+        EXPECT_TRUE(IsHashedPassword(q.Fields(0).AsString()));
+        EXPECT_TRUE(SamePassword(q.Fields(0).AsString(), kDefaultStartingUserPassword));
+      }
+      EXPECT_GT(users, 0);
+    }
     EXPECT_FALSE(fs::exists(fs::path(db).replace_extension(".CDB")));
     EXPECT_FALSE(fs::exists(fs::path(db).replace_extension(".BDM")));
   }
@@ -114,21 +160,147 @@ TEST_F(VandrelE2E, StartingRowsKeysAndIndexes) {
   EXPECT_GE(d.ExecSQLScalar("SELECT COUNT(*) FROM DB_VERSION").AsInteger(), 1);
   EXPECT_FALSE(d.GetKeyFieldNames("TEIL").empty());
   EXPECT_FALSE(d.GetIndexNames("MERKMAL").empty());
+  d.Close();
+  // The sqlite3 program can insert into a table with a counter, which numbers the row.
+  EXPECT_EQ(RawExec(data, "INSERT INTO LAST_UPLOAD_KEYS DEFAULT VALUES"), "");
+  d.Open();
+  EXPECT_EQ(d.ExecSQLScalar("SELECT NEXTVAL FROM LAST_UPLOAD_KEYS").AsInteger(), 1);
 }
 
-TEST_F(VandrelE2E, ExistingFileIsRefusedAndLeftUntouched) {
-  const fs::path db = dir / "exists.mdb";
-  { std::ofstream(db) << "not a database"; }
-  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + db.string()});
-  EXPECT_EQ(r.status, 250);  // -6
-  const auto lines = Lines(r.log);
-  ASSERT_EQ(lines.size(), 3u) << r.log;
-  EXPECT_EQ(lines[0], "Access DB konnte nicht angelegt werden.");
-  EXPECT_EQ(lines[1], "failed : -33");
-  std::ifstream in(db);
+TEST_F(VandrelE2E, KeysRefuseNull) {
+  for (const char* kind : {"TEXT", "MONITORING"}) {
+    SCOPED_TRACE(kind);
+    const std::string db = (dir / (std::string(kind) + ".mdb")).string();
+    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind, "-CONN=DriverID=MSAcc;Database=" + db})
+                  .status,
+              0);
+    dac::Connection conn("DriverID=MSAcc;Database=" + db);
+    conn.Open();
+    TTableName tables;
+    GetTableNamesOfConnection(conn, "", tables);
+    int keyed = 0;
+    for (const auto& t : tables) {
+      const auto keys = conn.GetKeyFieldNames(t->Entry());
+      if (keys.empty()) continue;
+      ++keyed;
+      for (const auto& k : keys)
+        EXPECT_EQ(RawScalar(db, "SELECT \"notnull\" FROM pragma_table_info('" + t->Entry() + "') WHERE name = '" +
+                                    k + "' COLLATE NOCASE"),
+                  "1")
+            << t->Entry() << "." << k;
+    }
+    EXPECT_GT(keyed, 0);
+  }
+  // And the database holds to it: a key left NULL is refused, the first row already.
+  const std::string text = (dir / "TEXT.mdb").string();
+  EXPECT_NE(RawExec(text, "INSERT INTO GER (TXTSINGULAR) VALUES ('x')").find("NOT NULL"), std::string::npos);
+}
+
+TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
+  const fs::path file = dir / "file.mdb";
+  { std::ofstream(file) << "not a database"; }
+  fs::create_directory(dir / "folder.mdb");
+  ASSERT_EQ(::mkfifo((dir / "fifo.mdb").c_str(), 0600), 0);
+  fs::create_symlink(file, dir / "link.mdb");
+  fs::create_symlink(dir / "nowhere.mdb", dir / "dangling.mdb");
+  struct Case { std::string name; const char* reason; };
+  const Case cases[] = {
+      {file.string(), "The destination exists already: "},
+      {(dir / "folder.mdb").string(), "The destination exists already: "},
+      {(dir / "fifo.mdb").string(), "The destination exists already: "},
+      {(dir / "link.mdb").string(), "The destination exists already: "},
+      {(dir / "dangling.mdb").string(), "The destination exists already: "},
+      {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
+      {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "VANDREL.TXT");
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + c.name});
+    EXPECT_EQ(r.status, 250) << r.log;  // -6
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 4u) << r.log;
+    EXPECT_EQ(lines[0].rfind(c.reason, 0), 0u) << r.log;
+    EXPECT_EQ(lines[1], "Access DB konnte nicht angelegt werden.");
+    EXPECT_EQ(lines[2], "failed : -33");
+  }
+  std::ifstream in(file);
   std::string content;
   std::getline(in, content);
   EXPECT_EQ(content, "not a database");
+  EXPECT_TRUE(fs::is_directory(dir / "folder.mdb"));
+  EXPECT_TRUE(fs::is_empty(dir / "folder.mdb"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.mdb"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.mdb"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "nowhere.mdb")));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  // Nothing else was left in the folder: no temporary file, no side file.
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n == "VANDREL.TXT" || n == "stdout.txt" || n.rfind("runtime-", 0) == 0 ||
+                (n.size() > 4 && n.substr(n.size() - 4) == ".mdb" && n.front() != '.'))
+        << "left behind: " << n;
+  }
+}
+
+TEST_F(VandrelE2E, CompactionLeavesTheUsersSideFilesAlone) {
+  const fs::path db = dir / "side.mdb";
+  { std::ofstream(dir / "side.CDB") << "mine"; }
+  { std::ofstream(dir / "side.BDM") << "mine too"; }
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=TEXT", "-CONN=DriverID=MSAcc;Database=" + db.string()});
+  EXPECT_EQ(r.status, 0) << r.log;
+  std::string a, b;
+  std::getline(std::ifstream(dir / "side.CDB"), a);
+  std::getline(std::ifstream(dir / "side.BDM"), b);
+  EXPECT_EQ(a, "mine");
+  EXPECT_EQ(b, "mine too");
+  dac::Connection conn("DriverID=MSAcc;Database=" + db.string());
+  conn.Open();
+  EXPECT_EQ(conn.ExecSQLScalar("SELECT COUNT(*) FROM TXTAVAIL").AsInteger(), 28);
+}
+
+TEST_F(VandrelE2E, TwoRunsOnOneNameNeverDestroyEachOther) {
+  const fs::path db = dir / "race.mdb";
+  const std::string conn = "-CONN=DriverID=MSAcc;Database=" + db.string();
+  // Both start before either has finished; the log of each goes to its own folder.
+  auto command = [&](const std::string& tmp) {
+    fs::create_directories(dir / tmp);
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote((dir / tmp).string()) + " " +
+           Quote(VANDREL_BINARY) + " -BUTTON=B_CREATE_DB -TYPE=DATA " + Quote(conn) + " >/dev/null 2>&1";
+  };
+  const std::string both = "(" + command("one") + "; echo $? >" + Quote((dir / "one.rc").string()) + ") & (" +
+                           command("two") + "; echo $? >" + Quote((dir / "two.rc").string()) + ") & wait";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  auto rc = [&](const char* f) {
+    int v = -1;
+    std::ifstream(dir / f) >> v;
+    return v;
+  };
+  const int one = rc("one.rc"), two = rc("two.rc");
+  EXPECT_TRUE((one == 0 && two == 250) || (one == 250 && two == 0)) << one << " " << two;
+  dac::Connection c("DriverID=MSAcc;Database=" + db.string());
+  c.Open();
+  TTableName names;
+  GetTableNamesOfConnection(c, "", names);
+  EXPECT_EQ(names.Count(), 223);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
+}
+
+TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
+  const fs::path db = dir / "killed.mdb";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(dir.string()) +
+                          " timeout -s KILL 0.5 " + Quote(VANDREL_BINARY) +
+                          " -BUTTON=B_CREATE_DB -TYPE=DATA " + Quote("-CONN=DriverID=MSAcc;Database=" + db.string()) +
+                          " >/dev/null 2>&1";
+  const int raw = std::system(cmd.c_str());
+  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) {
+    GTEST_SKIP() << "the run finished before it could be killed";
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(db)));
+  // A second run on the name is not hindered by what the killed one left.
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()});
+  EXPECT_EQ(r.status, 0) << r.log;
 }
 
 TEST_F(VandrelE2E, CommandLineCases) {
@@ -141,8 +313,13 @@ TEST_F(VandrelE2E, CommandLineCases) {
        "not available for access"},
       {{"-BUTTON=B_CREATE_UNICODE_SCRIPT", "-TYPE=CONFIG", "-CONN=DriverID=MSSQL;Server=s"}, 247,
        "parameter error: B_CREATE_UNICODE_SCRIPT is not available for TYPE CONFIG"},
+      {{"-BUTTON=PB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "pb.mdb").string()}, 247,
+       "parameter error: BUTTON \"PB\" names no button"},
+      {{"-button=b_create_db", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "lower.mdb").string()}, 0,
+       "Access DB erfolgreich angelegt."},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
     fs::remove(dir / "VANDREL.TXT");
     const RunResult r = Vandrel(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[0];
@@ -192,29 +369,59 @@ TEST_F(VandrelE2E, ConnectionStringIsReadOnceAndAsWritten) {
   fs::remove(dir / "VANDREL.TXT");
   r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSACC;Database=" + lower});
   EXPECT_EQ(r.status, 250) << r.log;
-  EXPECT_EQ(Lines(r.log).at(1), "failed : -33") << r.log;
+  EXPECT_EQ(Lines(r.log).at(2), "failed : -33") << r.log;
 }
 
-TEST_F(VandrelE2E, UnreadableConnectionStringFailsClearly) {
-  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
-                               "-CONN=DriverID=MSAcc;Database=" + (dir / "a;b.mdb").string()});
-  EXPECT_EQ(r.status, 250) << r.log;
-  EXPECT_NE(r.log.find("failed : Connection string entry without '=': [b.mdb]"), std::string::npos) << r.log;
-  EXPECT_FALSE(fs::exists(dir / "a")) << r.log;
+TEST_F(VandrelE2E, UnreadableConnectionStringIsAParameterErrorAndKeepsThePassword) {
+  const std::string db = (dir / "a.mdb").string();
+  const std::string cases[] = {
+      "DriverID=MSAcc;Database=" + db + ";Password=se;cret",      // no "=" after a ";" in the password
+      "DriverID=MSAcc;Database=" + db + ";Password={se;cret",     // unclosed brace
+      "DriverID=MSAcc;Database=" + db + ";Password=\"se;cret",    // unclosed quote
+      "DriverID=MSAcc;Database=" + db + ";=x;Password=se;cret",   // an empty key
+      "DriverID=MSAcc;Database=" + db + "; \tpWd\t =se;cret",     // the key as the parser reads it
+      "DriverID=MSAcc;Database=" + db + ";ODBCAdvanced={PWD=se;cret",
+  };
+  for (const auto& conn : cases) {
+    SCOPED_TRACE(conn);
+    fs::remove(dir / "VANDREL.TXT");
+    fs::remove(dir / "VANDREL.LOG");
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=" + conn, "-DH=1"});
+    EXPECT_EQ(r.status, 247) << r.log;  // -9
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 2u) << r.log;
+    EXPECT_EQ(lines[0].rfind("parameter error: Connection string ", 0), 0u) << r.log;
+    EXPECT_NE(lines[1].find("-CONN=DriverID=MSAcc;Database="), std::string::npos) << r.log;
+    std::stringstream out, exceptions;
+    out << std::ifstream(dir / "stdout.txt").rdbuf();
+    exceptions << std::ifstream(dir / "VANDREL.LOG").rdbuf();
+    // The handled exception is in the exception log.
+    EXPECT_NE(exceptions.str().find("Connection string"), std::string::npos) << exceptions.str();
+    for (const std::string& text : {r.log, out.str(), exceptions.str()}) EXPECT_EQ(text.find("cret"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(db));
+  }
 }
 
-TEST_F(VandrelE2E, FolderThatCannotBeMadeFailsClearly) {
-  // A regular file where a folder should be: no user, root included, can create it.
-  const fs::path blocker = dir / "blocker";
-  { std::ofstream(blocker) << "x"; }
-  const RunResult r =
-      Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (blocker / "a.mdb").string()});
+TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
+  // A value with a line break stays on its line.
+  const std::string name = (dir / "no\nsuccessfully").string() + "/x.mdb";
+  RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + name});
   EXPECT_EQ(r.status, 250) << r.log;
   const auto lines = Lines(r.log);
-  ASSERT_GE(lines.size(), 3u) << r.log;
-  EXPECT_EQ(lines[0].rfind("Error creating ", 0), 0u) << r.log;
-  EXPECT_NE(r.log.find("Access DB konnte nicht angelegt werden.\nfailed : -1\n"), std::string::npos) << r.log;
-  EXPECT_TRUE(fs::is_regular_file(blocker));
+  ASSERT_EQ(lines.size(), 4u) << r.log;
+  EXPECT_EQ(lines[0], "The destination folder does not exist: " + (dir / "no\\nsuccessfully").string());
+  for (const auto& l : lines) EXPECT_NE(l, "successfully");
+  EXPECT_NE(lines[3].find("no\\nsuccessfully/x.mdb"), std::string::npos) << lines[3];
+
+  // A link where the log should be is not followed; the exit code still tells the result.
+  fs::remove(dir / "VANDREL.TXT");
+  const fs::path target = dir / "elsewhere.txt";
+  fs::create_symlink(target, dir / "VANDREL.TXT");
+  r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_symlink(dir / "VANDREL.TXT"));
+  EXPECT_TRUE(fs::exists(dir / "c.mdb"));
 }
 
 }  // namespace

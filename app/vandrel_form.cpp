@@ -14,6 +14,8 @@
 #include "core/db_kind.h"
 #include "db/db_connection.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 namespace {
@@ -37,12 +39,11 @@ const std::vector<std::string>& VandrelKindNames() {
   return names;
 }
 
-bool IsVandrelComponent(const std::string& name) {
-  static const char* const names[] = {"Label2", "COB_DB_TYPE", vandrel_components::B_CREATE_DB,
-                                      vandrel_components::B_CREATE_UPDATE_SCRIPT,
-                                      vandrel_components::B_CREATE_UNICODE_SCRIPT, "LA_PB", "PB", "PBD",
-                                      "Label1", "e_version", "Edit1", "SD"};
-  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+std::string VandrelButtonOfName(const std::string& name) {
+  for (const char* button : {vandrel_components::B_CREATE_DB, vandrel_components::B_CREATE_UPDATE_SCRIPT,
+                             vandrel_components::B_CREATE_UNICODE_SCRIPT})
+    if (os::EqualsNoCase(name, button)) return button;
+  return {};
 }
 
 TF_Vandrel::TF_Vandrel(VandrelView& view, std::vector<std::string> argv) : view_(view), argv_(std::move(argv)) {}
@@ -62,7 +63,17 @@ void TF_Vandrel::FormCreate() {
       DebugHandler->AppendLogFile = true;
       DebugHandler->LogFileName = TempPath("VANDREL.LOG");
     } catch (...) {
+      NotifyHandledException();
       DebugHandler.reset();
+    }
+    // The command line was read before the exception log existed: a connection string that did
+    // not read is parsed once more so that the log gets its exception.
+    if (!cl_.CONN_ERROR.empty()) {
+      try {
+        dac::ConnectionDefinition::Parse(cl_.CONN_P);
+      } catch (const dac::DacError&) {
+        NotifyHandledException();
+      }
     }
   }
   view_.StepLabel()->SetCaption("");
@@ -90,10 +101,11 @@ void TF_Vandrel::COB_DB_TYPEClick() {
 }
 
 void TF_Vandrel::FormShow() {
-  const bool exists = IsVandrelComponent(cl_.BUTTON_P);
+  const std::string button = VandrelButtonOfName(cl_.BUTTON_P);
+  const bool exists = !button.empty();
   auto_ = view_.SelectedKind() >= 0 && !cl_.CONN_P.empty() && exists;
-  if (auto_ && view_.IsComponentEnabled(cl_.BUTTON_P)) {
-    B_CREATE_DBClick(cl_.BUTTON_P);
+  if (auto_ && view_.IsComponentEnabled(button)) {
+    B_CREATE_DBClick(button);
     return;
   }
   if (!view_.Headless()) return;  // a person can take over
@@ -108,7 +120,7 @@ void TF_Vandrel::FormShow() {
     Report(exitCode, true, "parameter error: BUTTON \"" + cl_.BUTTON_P + "\" names no button", -9);
   } else {
     Report(exitCode, true,
-           "parameter error: " + cl_.BUTTON_P + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()],
+           "parameter error: " + button + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()],
            -9);
   }
 }
@@ -132,9 +144,8 @@ void TF_Vandrel::EndRun(int32_t exitCode) {
 }
 
 void TF_Vandrel::WriteToLog(const std::string& text) const {
-  std::ofstream out(LogFileName_, std::ios::app | std::ios::binary);
-  if (!out) return;
-  out << text << "\n";
+  // A log that cannot be written (or is a link) loses the line; the exit code still tells.
+  os::AppendLineNoFollow(LogFileName_, os::EscapeControlChars(text));
 }
 
 void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {
@@ -177,13 +188,25 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     return;
   }
   SetControlsEnabled(false, 0);
-  try {
-    if (!fromCommandLine)
+  // A connection string that does not read is a parameter error of the caller; the text names
+  // keys only, never a value.
+  std::string connError = fromCommandLine ? cl_.CONN_ERROR : std::string();
+  if (!fromCommandLine) {
+    try {
       conn_ = dac::ConnectionDefinition::Parse(chosen);
-    else if (!cl_.CONN_ERROR.empty())
-      throw std::runtime_error(cl_.CONN_ERROR);
-    else
-      conn_ = cl_.CONN;
+    } catch (const dac::DacError& e) {
+      NotifyHandledException();
+      connError = e.what();
+    }
+  } else if (connError.empty()) {
+    conn_ = cl_.CONN;
+  }
+  if (!connError.empty()) {
+    Report(exitCode, false, "parameter error: " + connError, -9);
+    SetControlsEnabled(true, exitCode);
+    return;
+  }
+  try {
     Connection = std::make_unique<DADIREZOZAdavizerov>();
     Connection->Params() = conn_;
     Connection->SetLoginPrompt(false);
@@ -194,6 +217,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     else if (sender == vandrel_components::B_CREATE_UNICODE_SCRIPT)
       RunUnicodeScript(exitCode);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     // An action that raises still ends with its button's failure text and code.
     const int32_t code = sender == vandrel_components::B_CREATE_DB ? -6
                          : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;

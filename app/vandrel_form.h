@@ -45,13 +45,15 @@ class VandrelView {
   virtual bool Headless() const = 0;
 };
 
-// The component names of the form that BUTTON may name.
+// The buttons that BUTTON may name.
 namespace vandrel_components {
 inline constexpr const char* B_CREATE_DB = "B_CREATE_DB";
 inline constexpr const char* B_CREATE_UPDATE_SCRIPT = "B_CREATE_UPDATE_SCRIPT";
 inline constexpr const char* B_CREATE_UNICODE_SCRIPT = "B_CREATE_UNICODE_SCRIPT";
 }  // namespace vandrel_components
-bool IsVandrelComponent(const std::string& name);
+// The button that BUTTON names, compared without regard to case: one of the three names above,
+// or "" for any other text (other components of the form are no buttons to press).
+std::string VandrelButtonOfName(const std::string& name);
 
 class TF_Vandrel {
  public:

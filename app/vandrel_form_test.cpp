@@ -142,6 +142,12 @@ TEST_F(VandrelFormTest, WithoutDisplayAnUnpressableRunEndsWithItsReason) {
       {{"-CONN=DriverID=MSAcc", "-BUTTON=B_CREATE_DB"}, -4, "Select DB-Type"},
       {{"-TYPE=DATA", "-BUTTON=B_CREATE_DB"}, -5, "Choose Connection"},
       {{"-TYPE=DATA", "-CONN=DriverID=MSAcc", "-BUTTON=B_NOPE"}, -9, "parameter error: BUTTON \"B_NOPE\" names no button"},
+      // Other components of the form are no buttons.
+      {{"-TYPE=DATA", "-CONN=DriverID=MSAcc", "-BUTTON=COB_DB_TYPE"}, -9,
+       "parameter error: BUTTON \"COB_DB_TYPE\" names no button"},
+      {{"-TYPE=DATA", "-CONN=DriverID=MSAcc", "-BUTTON=la_pb"}, -9, "parameter error: BUTTON \"la_pb\" names no button"},
+      {{"-TYPE=CONFIG", "-CONN=DriverID=MSAcc", "-BUTTON=b_create_unicode_script"}, -9,
+       "parameter error: B_CREATE_UNICODE_SCRIPT is not available for TYPE CONFIG"},
       {{"-TYPE=CONFIG", "-CONN=DriverID=MSAcc", "-BUTTON=B_CREATE_UNICODE_SCRIPT"}, -9,
        "parameter error: B_CREATE_UNICODE_SCRIPT is not available for TYPE CONFIG"},
   };

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     std::cout << "sqlite3 import: not available\n";
   } else {
     std::cout << "sqlite3 CSV import of the same rows: " << cli << " s\n"
-              << "ratio: " << ours / cli << " (goal: at most 2)\n";
+              << "ratio: " << ours / cli << " (goal: at most 1.2)\n";
   }
   if (argc <= 1) std::filesystem::remove_all(dir);
   return 0;

@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
-# Times CREATE DB of DATA and of CONFIG on the embedded driver, whole vandrel process, release
-# build. Usage: bench/vandrel_create_db.sh [runs]
+# Times CREATE DB of every kind on the embedded driver, whole vandrel process, release build,
+# beside the sqlite3 program loading the same database's .dump into a new file, in one run, and
+# prints the ratio (best of the runs each). Goal for DATA: at most 3.
+# Usage: bench/vandrel_create_db.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-scripts/build release >/dev/null
+scripts/build release --target vandrel >/dev/null
+command -v sqlite3 >/dev/null || { echo "sqlite3 not installed (scripts/setup)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for kind in DATA CONFIG; do
-
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.4f", b - a }'; }
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+printf '%-11s %10s %10s %7s\n' kind "vandrel s" "sqlite3 s" ratio
+for kind in DATA CONFIG TEXT MONITORING CACHE; do
+  best_ours="" best_load=""
   for i in $(seq "$runs"); do
     db="$work/${kind}_$i.mdb"
-    start=$(date +%s.%N)
-    TMPDIR="$work" build/release/app/vandrel -BUTTON=B_CREATE_DB "-TYPE=$kind" "-CONN=DriverID=MSAcc;Database=$db" 2>/dev/null
-    t=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
-
-    printf '%-7s run %d: %.3f s\n' "$kind" "$i" "$t"
+    start=$(now)
+    TMPDIR="$work" build/release/app/vandrel -BUTTON=B_CREATE_DB "-TYPE=$kind" \
+      "-CONN=DriverID=MSAcc;Database=$db" >/dev/null 2>&1 || { echo "$kind: vandrel failed ($?)"; exit 1; }
+    best_ours=$(min "$best_ours" "$(elapsed "$start")")
+    sqlite3 "$db" .dump >"$work/$kind.sql"
+    load="$work/${kind}_load_$i.db"
+    start=$(now)
+    sqlite3 "$load" <"$work/$kind.sql"
+    best_load=$(min "$best_load" "$(elapsed "$start")")
   done
+  ratio=$(awk -v a="$best_ours" -v b="$best_load" 'BEGIN { printf "%.1f", a / b }')
+  printf '%-11s %10s %10s %7s\n' "$kind" "$best_ours" "$best_load" "$ratio"
 done
+echo "goal: DATA within 3x of the sqlite3 load"

@@ -2,6 +2,8 @@
 // their layout must never change.
 #include "core/passwords.h"
 
+#include <cstdlib>
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -130,6 +132,11 @@ bool SamePassword(std::string_view a, std::string_view b) {
   if (fx == Form::Hashed && fy == Form::Scrambled) return x == Hashed(Unscrambled(y));
   if (fx == Form::Scrambled && fy == Form::Hashed) return y == Hashed(Unscrambled(x));
   return x == y;
+}
+
+std::string StartingUserPassword() {
+  const char* setting = std::getenv("LORVIK_DEFAULT_USER_PASSWORD");
+  return setting && *setting ? std::string(setting) : std::string(kDefaultStartingUserPassword);
 }
 
 }  // namespace lorvik

@@ -26,6 +26,12 @@ void UnscramblePassword(std::string_view text, std::string& result);
 // chr(5) + lower-case hexadecimal SHA-512 of the UTF-8 bytes + chr(5).
 void HashPassword(std::string_view text, std::string& result);
 
+// The password the starting users of a new configuration database get when the definition gives
+// them none: the setting LORVIK_DEFAULT_USER_PASSWORD (an environment variable) when it is set and
+// not empty, else kDefaultStartingUserPassword. It is stored hashed (HashPassword).
+inline constexpr char kDefaultStartingUserPassword[] = "Lorvik#Start1";
+std::string StartingUserPassword();
+
 // Compares two stored passwords after bringing both to one form; case matters.
 bool SamePassword(std::string_view a, std::string_view b);
 

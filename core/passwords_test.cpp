@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 namespace lorvik {
@@ -78,6 +80,21 @@ TEST(Passwords, SamePasswordAcrossForms) {
       {"", "", true},
   };
   for (const auto& c : cases) EXPECT_EQ(SamePassword(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+TEST(Passwords, StartingUserPasswordComesFromTheSettingOrItsDefault) {
+  const char* saved = std::getenv("LORVIK_DEFAULT_USER_PASSWORD");
+  const std::string keep = saved ? saved : "";
+  ::unsetenv("LORVIK_DEFAULT_USER_PASSWORD");
+  EXPECT_EQ(StartingUserPassword(), kDefaultStartingUserPassword);
+  ::setenv("LORVIK_DEFAULT_USER_PASSWORD", "", 1);  // an empty setting gives no empty password
+  EXPECT_EQ(StartingUserPassword(), kDefaultStartingUserPassword);
+  ::setenv("LORVIK_DEFAULT_USER_PASSWORD", "Mine#2", 1);
+  EXPECT_EQ(StartingUserPassword(), "Mine#2");
+  if (saved)
+    ::setenv("LORVIK_DEFAULT_USER_PASSWORD", keep.c_str(), 1);
+  else
+    ::unsetenv("LORVIK_DEFAULT_USER_PASSWORD");
 }
 
 }  // namespace

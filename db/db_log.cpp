@@ -1,6 +1,11 @@
 // Named log files, result-query lists and the info-mode message.
 #include "db/db_log.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/private_files.h"
+
 #include "core/date_time.h"
 #include "core/exception_log.h"
 #include "core/format.h"
@@ -129,14 +134,11 @@ void WriteNamedLogFile(const sys_B_rec_t* sys_b, std::string_view category,
 
 void AppendToLogFile(const std::string& file_name, std::string_view text, bool with_time_stamp) {
   if (file_name.empty()) return;
-  std::ofstream out(file_name, std::ios::app | std::ios::binary);
-  if (!out) throw std::runtime_error("Cannot open log file " + file_name);
-  if (with_time_stamp) {
-    out << DateTimeToStr(Now(), ProcessFormatSettings()) << "\n";
-  }
-  out << text << "\n";
-  out.flush();
-  if (!out) throw std::runtime_error("Cannot write log file " + file_name);
+  // One line per call, whatever the text holds; a link in the log's place is never followed.
+  std::string line = os::EscapeControlChars(std::string(text));
+  if (with_time_stamp) line = DateTimeToStr(Now(), ProcessFormatSettings()) + "\n" + line;
+  if (!os::AppendLineNoFollow(file_name, line))
+    throw std::runtime_error("Cannot write log file " + file_name + ": " + std::strerror(errno));
 }
 
 void TDBResultsQuerys::Add(std::string cond, std::string value_cond) {

@@ -47,8 +47,10 @@ struct sys_B_rec_t;
 // record.
 void WriteNamedLogFile(const sys_B_rec_t* sys_b, std::string_view category, std::string_view text);
 
-// Appends `text` as a line (after a line with the current date and time when `with_time_stamp`).
-// Does nothing for an empty file name. Throws std::runtime_error when the file cannot be written.
+// Appends `text` as one line (after a line with the current date and time when `with_time_stamp`),
+// its control characters escaped; a symbolic link or anything but a regular file in the log's
+// place is not written. Does nothing for an empty file name. Throws std::runtime_error when the
+// file cannot be written.
 void AppendToLogFile(const std::string& file_name, std::string_view text, bool with_time_stamp);
 
 // Condition texts of the result queries of a session: condition and value condition in

@@ -131,6 +131,15 @@ TEST(DbLog, AppendToLogFile) {
   AppendToLogFile("", "x", true);
   EXPECT_THROW(AppendToLogFile((dir.path() / "no" / "f.txt").string(), "x", false),
                std::runtime_error);
+
+  // A value cannot start a line of its own, and a link in the log's place is not followed.
+  const std::string g = (dir.path() / "escaped.txt").string();
+  AppendToLogFile(g, "name\nsuccessfully\r\t\x01\\", false);
+  EXPECT_EQ(ReadAll(g), "name\\nsuccessfully\\r\\t\\x01\\\n");
+  const std::string target = (dir.path() / "target.txt").string();
+  std::filesystem::create_symlink(target, dir.path() / "link.txt");
+  EXPECT_THROW(AppendToLogFile((dir.path() / "link.txt").string(), "x", false), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST(DbLog, ResultQueryLists) {

@@ -6,6 +6,11 @@
 #include <cctype>
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/db_kind.h"
 #include "core/exception_log.h"
 #include "core/steuer_record.h"
@@ -67,10 +72,6 @@ std::string WithExtension(const std::string& name, const char* ext) {
   return fs::path(name).extension().empty() ? name + ext : name;
 }
 
-std::string ReplaceExtension(const std::string& name, const char* ext) {
-  return fs::path(name).replace_extension(ext).string();
-}
-
 }  // namespace
 
 int32_t DBUsageOfKindName(const std::string& kindName) {
@@ -110,6 +111,7 @@ TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& /*Lorvi
 
 TDB_Create::~TDB_Create() {
   db_xml.reset();
+  DiscardAccessFile();
   own_dest_.reset();
   if (p_system_rec && p_system_rec->P_steuer_rec) p_system_rec->P_steuer_rec->meldungs_rec.process_b = process_old;
 }
@@ -139,6 +141,7 @@ int32_t TDB_Create::getProps(bool udl, const std::string& orgdest, const std::st
       DestADOConnection->SetConnectionString(orgdest);
     }
   } catch (const dac::DacError& e) {
+    NotifyHandledException();
     Log("Connection failed: " + std::string(e.what()));
     return kCreateNotConnected;
   }
@@ -150,6 +153,7 @@ int32_t TDB_Create::OpenDestination() {
   try {
     if (!DestADOConnection->Connected()) DestADOConnection->Open();
   } catch (const dac::DacError& e) {
+    NotifyHandledException();
     Log("Connection failed: " + std::string(e.what()));
     return kCreateNotConnected;
   }
@@ -182,37 +186,62 @@ int32_t TDB_Create::OpenDestination() {
   return 0;
 }
 
-namespace {
-
-// The Access file a creation makes of a name: ".MDB" appended without extension; empty when the
-// extension is another or the file exists already.
-std::string NewAccessFileName(const std::string& FileName) {
+int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection) {
   const std::string name = WithExtension(FileName, ".MDB");
-  if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB" || fs::exists(name)) return {};
-  return name;
+  if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB") {
+    Log("The new database must be an .MDB file: " + name);
+    return kCreateUnusable;
+  }
+  const fs::path folder = fs::path(name).parent_path();
+  const std::string dir = folder.empty() ? std::string(".") : folder.string();
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    Log("The destination folder does not exist: " + dir);
+    return kCreateUnusable;
+  }
+  // Whatever has the name already, a link or a device as much as a file, stays as it is.
+  if (::lstat(name.c_str(), &st) == 0) {
+    Log("The destination exists already: " + name);
+    return kCreateUnusable;
+  }
+  if (errno != ENOENT) {
+    Log("The destination cannot be used: " + name + ": " + std::strerror(errno));
+    return kCreateUnusable;
+  }
+  temp_file_ = dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
+  final_file_ = name;
+  DestADOConnection = &Connection;
+  if (Connection.Connected()) Connection.Close();
+  Connection.Params().Set("DriverID", "MSAcc");
+  Connection.Params().Set("Database", temp_file_);
+  OrigDestConnectionString = Connection.ConnectionString();
+  const int32_t result = OpenDestination();
+  if (result != 0) DiscardAccessFile();
+  return result;
 }
 
-void CreateAccessFile(const std::string& name) {
-  const fs::path dir = fs::path(name).parent_path();
-  if (!dir.empty()) fs::create_directories(dir);
-  dac::CreateAccessDatabase(name);
+void TDB_Create::DiscardAccessFile() {
+  if (temp_file_.empty()) return;
+  if (DestADOConnection && DestADOConnection->Connected()) {
+    try {
+      DestADOConnection->Close();
+    } catch (...) {
+      NotifyHandledException();  // the file goes all the same
+    }
+  }
+  if (!dac::RemoveAccessDatabase(temp_file_)) Log("Cannot remove the unfinished file " + temp_file_);
+  if (DestADOConnection) DestADOConnection->Params().Set("Database", final_file_);
+  temp_file_.clear();
 }
-
-}  // namespace
 
 int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {
   try {
-    const std::string name = NewAccessFileName(FileName);
-    if (name.empty()) return kCreateUnusable;
-    CreateAccessFile(name);
     own_dest_ = std::make_unique<DADIREZOZAdavizerov>();
-    DestADOConnection = own_dest_.get();
-    DestADOConnection->Params().Set("DriverID", "MSAcc");
-    DestADOConnection->Params().Set("Database", name);
-    OrigDestConnectionString = DestADOConnection->ConnectionString();
-    return OpenDestination();
+    return StartAccessFile(FileName, *own_dest_);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     Log("Error creating " + FileName + ": " + e.what());
+    DiscardAccessFile();
     return -1;
   }
 }
@@ -220,24 +249,38 @@ int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {
 int32_t TDB_Create::CreateAccessDatabase(DADIREZOZAdavizerov& Connection) {
   const std::string FileName = Connection.Params().Database();
   try {
-    const std::string name = NewAccessFileName(FileName);
-    if (name.empty()) return kCreateUnusable;
-    CreateAccessFile(name);
     own_dest_.reset();
-    DestADOConnection = &Connection;
-    if (Connection.Connected()) Connection.Close();
-    Connection.Params().Set("Database", name);
-    OrigDestConnectionString = Connection.ConnectionString();
-    const int32_t result = OpenDestination();
-    if (result == kCreateNotConnected) {
-      // The file we just made is of no use to anyone: leave no empty database behind.
-      if (Connection.Connected()) Connection.Close();
-      std::error_code ec;
-      fs::remove(name, ec);
-    }
-    return result;
+    return StartAccessFile(FileName, Connection);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     Log("Error creating " + FileName + ": " + e.what());
+    DiscardAccessFile();
+    return -1;
+  }
+}
+
+int32_t TDB_Create::FinishAccessDatabase(bool success) {
+  if (temp_file_.empty()) return 0;
+  if (!success) {
+    DiscardAccessFile();
+    return 0;
+  }
+  try {
+    if (DestADOConnection->Connected()) DestADOConnection->Close();
+    dac::PublishAccessDatabase(temp_file_, final_file_);
+    temp_file_.clear();
+    DestADOConnection->Params().Set("Database", final_file_);
+    OrigDestConnectionString = DestADOConnection->ConnectionString();
+    return 0;
+  } catch (const dac::DacError& e) {
+    NotifyHandledException();
+    Log("The new database was not given its name: " + std::string(e.what()));
+    DiscardAccessFile();
+    return e.kind() == dac::ErrorKind::kObjectExists ? kCreateUnusable : -1;
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    Log("The new database was not given its name: " + std::string(e.what()));
+    DiscardAccessFile();
     return -1;
   }
 }
@@ -250,6 +293,7 @@ int32_t TDB_Create::ConnectToServerDB(DADIREZOZAdavizerov& Connection) {
     OrigDestConnectionString = Connection.ConnectionString();
     result = OpenDestination();
   } catch (const std::exception& e) {
+    NotifyHandledException();
     Log("Error connecting: " + std::string(e.what()));
     result = -1;
   }
@@ -290,6 +334,7 @@ int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDS
       }
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     Log("Error connecting: " + std::string(e.what()));
     result = -1;
   }
@@ -335,6 +380,9 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       Progress->SetRange(0, std::max(0, tables.Count() - 1));
       Progress->SetPosition(0);
     }
+    // The embedded file takes the whole creation in one transaction (a commit per statement is
+    // what costs); the compaction steps close it and open the next.
+    BeginFileTransaction();
     for (const auto& e : tables) {
       const std::string& name = e->Entry();
       ShowTable(name);
@@ -354,12 +402,31 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       }
       db_xml->DoGlobal(true);
     }
+    CommitFileTransaction();
     CompressDataBase();
   } catch (const std::exception& e) {
+    NotifyHandledException();
     Log("Error creating tables: " + std::string(e.what()));
+    if (DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction()) {
+      try {
+        DestADOConnection->Rollback();
+      } catch (...) {
+        NotifyHandledException();  // the failure above is what the caller hears of
+      }
+    }
     return -1;
   }
   return result;
+}
+
+void TDB_Create::BeginFileTransaction() {
+  if (Dest_DB_Type == 1 && DestADOConnection && DestADOConnection->Connected() && !DestADOConnection->InTransaction())
+    DestADOConnection->StartTransaction();
+}
+
+void TDB_Create::CommitFileTransaction() {
+  if (Dest_DB_Type == 1 && DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction())
+    DestADOConnection->Commit();
 }
 
 int32_t TDB_Create::CreateTable(const std::string& TableName) {
@@ -380,6 +447,7 @@ int32_t TDB_Create::CreateTable(const std::string& TableName) {
     if (Dest_DB_Type == 1 && mtab) r |= AccessColumnStep(TableName);
     return r;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     Log("Error Creating Table : " + TableName + " --> " + e.what());
     return -1;
   }
@@ -398,7 +466,9 @@ int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
     if (fields[i].type != ftWideMemo) continue;
     if (counter >= 254) {
       counter = fields.size();
+      CommitFileTransaction();
       CompressDataBase();
+      BeginFileTransaction();
     }
     ++counter;
     const int size = i < mtab->MemoList.size() ? mtab->MemoList[i] : 0;
@@ -409,6 +479,7 @@ int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
                                      std::to_string(size) + ")",
                                  false);
     } catch (const std::exception& e) {
+      NotifyHandledException();
       Log("Error Creating Table : " + TableName + " --> " + e.what());
       result = -1;
     }
@@ -421,25 +492,14 @@ void TDB_Create::CompressDataBase() {
   if (!DestADOConnection || Dest_DB_Type != 1) return;
   const std::string file = DestADOConnection->Params().Get("Database");
   if (file.empty()) return;
+  // Compacted in place: SQLite does it atomically, so no side file is made and no file of the
+  // user's (a "<name>.CDB" or "<name>.BDM" among them) is renamed, replaced or removed.
   DestADOConnection->Close();
-  const std::string cdb = ReplaceExtension(file, ".CDB");
-  const std::string bdm = ReplaceExtension(file, ".BDM");
-  std::error_code ec;
-  fs::rename(file, cdb, ec);
-  if (!ec) {
-    try {
-      dac::CompactAccessDatabase(cdb, bdm);
-    } catch (const std::exception& e) {
-      Log("Compacting " + file + " failed: " + e.what());
-    }
-    if (fs::exists(bdm)) {
-      if (fs::remove(cdb, ec))
-        fs::rename(bdm, file, ec);
-      else
-        fs::remove(bdm, ec);
-    }
-    // Never leave the database without its file.
-    if (fs::exists(cdb) && !fs::exists(file)) fs::rename(cdb, file, ec);
+  try {
+    dac::CompactAccessDatabase(file);
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    Log("Compacting " + file + " failed: " + e.what());
   }
   DestADOConnection->Open();
 }

@@ -47,12 +47,21 @@ class TDB_Create {
   // Opens the destination (an OLE DB string when udl, else a data-access string) and, in
   // definition mode, unpacks the definition. 0, 223 when it does not connect, -1 on an error.
   int32_t getProps(bool udl, const std::string& orgdest, const std::string& udlFN);
-  // Creates a new Access file (".MDB" appended to a name without extension) and connects.
-  // -33 for another extension or an existing file (left untouched); -1 on an error.
+  // Starts a new Access file (".MDB" appended to a name without extension) and connects. The
+  // file is built under a hidden temporary name in the destination folder and gets its name
+  // only from FinishAccessDatabase. -33 (with the reason in the log) for another extension, a
+  // name that exists in any form (file, folder, device, link, dangling link) or a missing
+  // folder; all of them are left untouched. -1 on an error.
   int32_t CreateAccessDatabase(const std::string& FileName);
   // The same for the Access file named by the Database parameter of the caller's connection,
   // which is then opened and used for the whole creation (not owned; must outlive this object).
   int32_t CreateAccessDatabase(DADIREZOZAdavizerov& Connection);
+  // Ends an Access creation: with `success` the connection is closed and the built file takes
+  // the requested name, never replacing a file that appeared meanwhile (-33 then, and the built
+  // file is removed); without, the built file is removed. 0 when the database stands under its
+  // name. Nothing to do (0) when no Access file was started. The destructor discards an
+  // unfinished file.
+  int32_t FinishAccessDatabase(bool success);
   // Connects to a server database: a data-access string with IsFDString, else a .UDL or .MDB
   // file or an OLE DB string. -33 when the file is missing or the text is no OLE DB string.
   int32_t ConnectToServerDB(const std::string& UDLFileName, bool IsFDString);
@@ -96,6 +105,12 @@ class TDB_Create {
   int32_t OpenDestination();
   // Sets the destination's timeout from the system record.
   void ApplyCommandTimeout();
+  // Checks the requested name, builds the temporary file and opens `Connection` on it.
+  int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
+  void DiscardAccessFile();
+  // One transaction around the creation on an embedded file; nothing on the servers.
+  void BeginFileTransaction();
+  void CommitFileTransaction();
 
   ProgressBar* Progress = nullptr;
   ProgressLabel* Progress_LABEL = nullptr;
@@ -105,6 +120,8 @@ class TDB_Create {
   DADIREZOZAdavizerov* DestADOConnection = nullptr;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   std::unique_ptr<TDB_XML> db_xml;
+  // The Access file being built and the name it gets when it is complete.
+  std::string temp_file_, final_file_;
 };
 
 }  // namespace lorvik

@@ -79,7 +79,7 @@ std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDe
 
 TDB_XML::TDB_XML(dac::Connection* AConn_in, const std::string& Conn, const std::string& _db_type)
     : dbtype(_db_type) {
-  if (const char* pw = std::getenv("LORVIK_DEFAULT_USER_PASSWORD")) DefaultUserPassword = pw;
+  DefaultUserPassword = StartingUserPassword();
   if (AConn_in) {
     FDConnection = AConn_in;
   } else {
@@ -392,9 +392,9 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
           continue;
         }
         if (*text == '\0' && col == password_column && !DefaultUserPassword.empty()) {
-          std::string scrambled;
-          ScramblePassword(DefaultUserPassword, 1, scrambled);
-          params[i].value = dac::Value(std::string(1, kScrambledPasswordMark) + scrambled + kScrambledPasswordMark);
+          std::string hashed;
+          HashPassword(DefaultUserPassword, hashed);
+          params[i].value = dac::Value(hashed);
           continue;
         }
         auto value = DecodeRowValue(text, fields[i].type);

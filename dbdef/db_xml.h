@@ -154,9 +154,8 @@ class TDB_XML {
   std::function<void(const std::vector<std::string>& names, std::string& table_space,
                      std::string& index_space)>
       ChooseTablespaces;
-  // Password given to the default users whose stored password is empty, stored in the
-  // scrambled form; empty leaves their password empty. Starts as the environment variable
-  // LORVIK_DEFAULT_USER_PASSWORD when that is set.
+  // Password given to the starting users whose stored password is empty, stored in the hashed
+  // form; empty leaves their password empty. Starts as StartingUserPassword().
   std::string DefaultUserPassword;
   std::string DefinitionFileName;
   std::string TestXmlFileName;

@@ -81,8 +81,7 @@ TEST(DbXmlEmbedded, StartingRowsUsersAndPasswords) {
   q.Open();
   std::set<std::string> guids;
   std::string expected_password;
-  ScramblePassword("Start#1", 1, expected_password);
-  expected_password = "\x04" + expected_password + "\x04";
+  HashPassword("Start#1", expected_password);
   for (; !q.Eof(); q.Next()) {
     std::string guid = q.Fields(0).AsString();
     EXPECT_EQ(guid.size(), 38u);

@@ -15,7 +15,8 @@ namespace {
 bool NeedsBraces(const std::string& v) {
   if (v.empty()) return false;
   if (v.find_first_of(";}") != std::string::npos) return true;
-  return v.front() == '{' || v.front() == ' ' || v.back() == ' ';
+  return v.front() == '{' || v.front() == '"' || v.front() == '\'' || os::IsTrimmed(v.front()) ||
+         os::IsTrimmed(v.back());
 }
 
 std::string Brace(const std::string& v) {
@@ -31,11 +32,18 @@ bool IsPasswordKey(const std::string& key) {
   return os::EqualsNoCase(key, "Password") || os::EqualsNoCase(key, "Pwd");
 }
 
+// The ODBC attributes passed on as they stand; they may carry a password of their own.
+bool IsNestedKey(const std::string& key) { return os::EqualsNoCase(key, "ODBCAdvanced"); }
+
 std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask) {
   std::string out;
   for (const auto& [k, v] : pairs) {
     if (!out.empty()) out += ';';
-    const std::string value = mask && IsPasswordKey(k) ? "XXXXXX" : v;
+    std::string value = v;
+    if (mask && IsPasswordKey(k))
+      value = "XXXXXX";
+    else if (mask && IsNestedKey(k))
+      value = ConnectionDefinition::MaskedText(v);
     out += k + "=" + (NeedsBraces(value) ? Brace(value) : value);
   }
   return out;
@@ -73,18 +81,23 @@ ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
   ConnectionDefinition def;
   size_t i = 0;
   const size_t n = text.size();
+  // Error texts name keys only: a value, or what is left of a broken one, may be a password.
+  std::string last_key;
   while (i < n) {
     size_t eq = text.find_first_of("=;", i);
     if (eq == std::string::npos || text[eq] == ';') {
       std::string junk(os::Trim(text.substr(i, eq == std::string::npos ? n - i : eq - i)));
       if (!junk.empty())
-        throw DacError(ErrorKind::kOther,
-                       "Connection string entry without '=': [" + junk + "]");
+        throw DacError(ErrorKind::kOther, last_key.empty()
+                                              ? std::string("Connection string entry without '=' at its start")
+                                              : "Connection string entry without '=' after the value of '" +
+                                                    last_key + "'");
       i = eq == std::string::npos ? n : eq + 1;
       continue;
     }
     std::string key(os::Trim(text.substr(i, eq - i)));
     if (key.empty()) throw DacError(ErrorKind::kOther, "Connection string entry without a name");
+    last_key = key;
     size_t p = eq + 1;
     while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
     std::string value;
@@ -111,6 +124,30 @@ ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
       if (!os::Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p)).empty())
         throw DacError(ErrorKind::kOther,
                        "Connection string value of '" + key + "' has text after its brace");
+      i = semi == std::string::npos ? n : semi + 1;
+    } else if (p < n && (text[p] == '"' || text[p] == '\'')) {
+      // A quoted value may hold ";"; a doubled quote inside is one.
+      const char quote = text[p++];
+      bool closed = false;
+      while (p < n) {
+        if (text[p] == quote) {
+          if (p + 1 < n && text[p + 1] == quote) {
+            value += quote;
+            p += 2;
+            continue;
+          }
+          closed = true;
+          ++p;
+          break;
+        }
+        value += text[p++];
+      }
+      if (!closed)
+        throw DacError(ErrorKind::kOther, "Connection string value of '" + key + "' has an unclosed quote");
+      size_t semi = text.find(';', p);
+      if (!os::Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p)).empty())
+        throw DacError(ErrorKind::kOther,
+                       "Connection string value of '" + key + "' has text after its closing quote");
       i = semi == std::string::npos ? n : semi + 1;
     } else {
       size_t semi = text.find(';', p);

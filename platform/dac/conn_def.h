@@ -21,16 +21,18 @@ class ConnectionDefinition {
  public:
   ConnectionDefinition() = default;
 
-  // Parses "Name=Value;Name2={a;b}". A value in braces may hold ";" and "="; "}}" inside braces
-  // is one "}". Blank entries are skipped. Throws DacError (kOther) on an entry without "=", an
-  // empty name or an unclosed brace; the definition is then unchanged.
+  // Parses "Name=Value;Name2={a;b};Name3=\"c;d\"". A value in braces may hold ";" and "="; "}}"
+  // inside braces is one "}". A value that starts with a double or single quote runs to the
+  // matching quote (doubled inside: one). Keys are trimmed of blanks and tabs. Blank entries are
+  // skipped. Throws DacError (kOther) on an entry without "=", an empty name, an unclosed brace or
+  // quote; the message names keys, never a value. The definition is then unchanged.
   static ConnectionDefinition Parse(const std::string& text);
 
   // Writes the pairs back in their order, bracing values that need it (";", leading/trailing
   // blank, leading "{", "}"). Parse(ToString()) gives the same pairs.
   std::string ToString() const;
-  // As ToString, with the value of every password key ("Password", "Pwd") as "XXXXXX"; for
-  // logs and messages.
+  // As ToString, with the value of every password key ("Password", "Pwd", any case) as "XXXXXX",
+  // also inside the "ODBCAdvanced" attributes; for logs and messages.
   std::string ToMaskedString() const;
   // The masked form of a connection text. A text that does not parse keeps only what stands
   // before its first password key, so that no part of a password can reach a log.

@@ -44,15 +44,29 @@ TEST(ConnectionDefinition, SetReplacesInPlaceAndRemoveDeletes) {
 }
 
 TEST(ConnectionDefinition, RejectsMalformedText) {
-  for (const char* bad : {"DriverID", "A=1;junk;B=2", "=x", "A={unclosed", "A={x}y"}) {
+  for (const char* bad : {"DriverID", "A=1;junk;B=2", "=x", "A={zq", "A={x}yq", "A=\"zq;B=1",
+                          "A='zq", "A=\"x\"yq", "Password=se;cret", "Password={se;cret",
+                          "Password=\"se;cret", " \t=secret"}) {
     SCOPED_TRACE(bad);
     try {
       ConnectionDefinition::Parse(bad);
       FAIL() << "no error";
     } catch (const DacError& e) {
       EXPECT_EQ(e.kind(), ErrorKind::kOther);
+      // The message names keys only: no piece of a value reaches a log through it.
+      const std::string what = e.what();
+      for (const char* piece : {"cret", "zq", "junk", "yq"})
+        EXPECT_EQ(what.find(piece), std::string::npos) << what;
     }
   }
+}
+
+TEST(ConnectionDefinition, QuotedValuesMayHoldSemicolons) {
+  auto def = ConnectionDefinition::Parse("A=\"x;y\";B = 'it''s';C=\"say \"\"hi\"\"\"");
+  EXPECT_EQ(def.Get("A"), "x;y");
+  EXPECT_EQ(def.Get("B"), "it's");
+  EXPECT_EQ(def.Get("C"), "say \"hi\"");
+  EXPECT_EQ(ConnectionDefinition::Parse(def.ToString()).pairs(), def.pairs());
 }
 
 TEST(ConnectionDefinition, SystemOfDriverIdIgnoresCase) {
@@ -75,7 +89,15 @@ TEST(ConnectionDefinition, MaskedTextLeavesNoPartOfAPassword) {
       {"DriverID=MSSQL;PWD={a;b}}c}", "DriverID=MSSQL;PWD=XXXXXX"},
       {"DriverID=MSAcc;Database={/d/a;b.mdb}", "DriverID=MSAcc;Database={/d/a;b.mdb}"},
       // Unreadable text: everything from the first password key on is gone.
-      {"Provider=SQLOLEDB;Password=\"x;y\";User ID=sa", "Provider=SQLOLEDB;Password=XXXXXX"},
+      {"Provider=SQLOLEDB;Password=\"x;y\";User ID=sa", "Provider=SQLOLEDB;Password=XXXXXX;User ID=sa"},
+      {"Provider=SQLOLEDB;Password=\"x;y;User ID=sa", "Provider=SQLOLEDB;Password=XXXXXX"},
+      // The key as the parser reads it: any case, blanks and tabs around it.
+      {"DriverID=MSSQL; \tpAsSwOrD\t = secret ;User_Name=sa", "DriverID=MSSQL;pAsSwOrD=XXXXXX;User_Name=sa"},
+      {"DriverID=MSSQL;ODBCAdvanced={Encrypt=No; pwd =secret}", "DriverID=MSSQL;ODBCAdvanced={Encrypt=No;pwd=XXXXXX}"},
+      {"DriverID=MSSQL;ODBCAdvanced={PWD='a;b';B=1}", "DriverID=MSSQL;ODBCAdvanced={PWD=XXXXXX;B=1}"},
+      {"DriverID=MSSQL;ODBCAdvanced={PWD={a}};B=1}", "DriverID=MSSQL;ODBCAdvanced={PWD=XXXXXX;B=1}"},
+      // An inner text that does not read is cut at its password key.
+      {"DriverID=MSSQL;ODBCAdvanced={PWD=\"a;B=1}", "DriverID=MSSQL;ODBCAdvanced=Password=XXXXXX"},
       {"DriverID=MSSQL;Pwd={open", "DriverID=MSSQL;Password=XXXXXX"},
       {"DriverID=MSSQL;junk", "DriverID=MSSQL;junk"},
   };

@@ -28,6 +28,14 @@ int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix
 // regular file. The descriptor is owned by the caller.
 int OpenAppendNoFollow(const std::string& path);
 
+// Appends `text` and a line break to `path` in one write, opened as OpenAppendNoFollow opens it.
+// False (nothing written) when the file cannot be opened or written.
+bool AppendLineNoFollow(const std::string& path, const std::string& text);
+
+// The text with every control character (codes 0-31 and 127) written as an escape: "\n", "\r",
+// "\t" or "\xHH". A logged value so escaped stays on its line and cannot forge another.
+std::string EscapeControlChars(const std::string& text);
+
 // True when `path` is a regular file (not a link) owned by the current user.
 bool IsOwnRegularFile(const std::string& path);
 

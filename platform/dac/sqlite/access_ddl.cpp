@@ -85,6 +85,11 @@ class DdlRunner {
              "42S22");
   }
 
+  static bool InKey(const TableModel& m, const AccessColumn& c) {
+    return std::any_of(m.pk_columns.begin(), m.pk_columns.end(),
+                       [&](const std::string& k) { return os::EqualsNoCase(k, c.name); });
+  }
+
   std::string CreateSql(const TableModel& m, const std::string& target) {
     std::string sql = "CREATE TABLE " + Q(target) + " (";
     bool first = true;
@@ -93,7 +98,8 @@ class DdlRunner {
       first = false;
       sql += Q(c.name) + " " + SqliteType(c);
       // A counter is filled after the row is stored, so it may not be NOT NULL in the file.
-      if (c.not_null && !IsCounter(c)) sql += " NOT NULL";
+      // A key column refuses NULL as Access keys do (SQLite keys alone would take it).
+      if ((c.not_null || InKey(m, c)) && !IsCounter(c)) sql += " NOT NULL";
       sql += DefaultClause(c.default_text);
     }
     if (!m.pk_columns.empty()) {
@@ -143,9 +149,7 @@ class DdlRunner {
               Q(m.name) + " FOR EACH ROW BEGIN UPDATE lorvik_counters SET seed = CASE WHEN NEW." +
               col + " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
               " ELSE seed END WHERE " + where + "; UPDATE " + Q(m.name) + " SET " + col + " = " +
-              seed + " WHERE rowid = NEW.rowid AND NEW." + col +
-              " IS NULL; SELECT lorvik_set_identity(COALESCE(NEW." + col + ", " + seed +
-              ")); END");
+              seed + " WHERE rowid = NEW.rowid AND NEW." + col + " IS NULL; END");
     }
   }
 
@@ -170,6 +174,21 @@ class DdlRunner {
     WriteCounters(m);
   }
 
+  bool IsEmpty(const std::string& table) {
+    const std::string sql = "SELECT EXISTS (SELECT 1 FROM " + Q(table) + ")";
+    StmtPtr st = PrepareStmt(db_, sql);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) throw SqliteError(db_, rc, sql);
+    return sqlite3_column_int(st.get(), 0) == 0;
+  }
+
+  static bool SameColumns(const TableModel& a, const TableModel& b) {
+    if (a.columns.size() != b.columns.size()) return false;
+    for (size_t i = 0; i < a.columns.size(); ++i)
+      if (!os::EqualsNoCase(a.columns[i].name, b.columns[i].name)) return false;
+    return true;
+  }
+
   // Builds the table anew from model m, keeping the rows of the columns both versions have,
   // the indexes and the foreign triggers.
   void Rebuild(const TableModel& old_model, const TableModel& m) {
@@ -188,6 +207,17 @@ class DdlRunner {
         recreate.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
       }
       if (rc != SQLITE_DONE) throw SqliteError(db_, rc, sql);
+    }
+    if (IsEmpty(old_model.name) && SameColumns(old_model, m)) {
+      // A new, still empty table (a creation adds its key right after the table): made anew
+      // under its own name, without the copy and the rename that make SQLite rewrite and
+      // re-read its whole schema.
+      s_.Exec("DROP TABLE " + Q(old_model.name));
+      s_.Exec(CreateSql(m, m.name));
+      for (const std::string& sql : recreate) s_.Exec(sql);
+      WriteCatalog(m);
+      WriteCounters(m);
+      return;
     }
     const std::string tmp = "lorvik_rebuild_" + m.name;
     s_.Exec(CreateSql(m, tmp));

@@ -160,6 +160,55 @@ TEST(AccessDdl, CounterNumbersItselfAndAcceptsExplicitValues) {
   EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 12);
 }
 
+TEST(AccessDdl, KeyColumnsRefuseNull) {
+  TempDb db;
+  auto c = db.Open();
+  // As a creation makes them: the table, then its key; once more with a row already in it.
+  c->ExecSQL("CREATE TABLE T (K TEXT(10), N INTEGER, S TEXT(10))");
+  c->ExecSQL("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (K, N)");
+  c->ExecSQL("CREATE TABLE U (K TEXT(10), S TEXT(10))");
+  c->ExecSQL("INSERT INTO U (K, S) VALUES ('a', 'x')");
+  c->ExecSQL("ALTER TABLE U ADD CONSTRAINT PK_U PRIMARY KEY (K)");
+  for (const char* insert : {"INSERT INTO T (K, N) VALUES (NULL, 1)", "INSERT INTO T (K, N) VALUES ('a', NULL)",
+                             "INSERT INTO T (S) VALUES ('s')", "INSERT INTO U (S) VALUES ('s')"}) {
+    SCOPED_TRACE(insert);
+    try {
+      c->ExecSQL(insert);
+      ADD_FAILURE() << "NULL key taken";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+    }
+  }
+  c->ExecSQL("INSERT INTO T (K, N, S) VALUES ('a', 1, NULL)");  // a column outside the key still may
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM U").AsInteger(), 1);
+  EXPECT_EQ(IndexRows(*c, "T", true), (std::vector<std::string>{"PK_T 2: KA NA"}));
+}
+
+TEST(AccessDdl, PlainSqliteInsertsIntoACounterTable) {
+  TempDb db;
+  {
+    auto c = db.Open();
+    c->ExecSQL("CREATE TABLE T (ID COUNTER, S TEXT(10))");
+    c->ExecSQL("ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (ID)");
+    c->ExecSQL("CREATE TABLE P (S TEXT(10))");
+    c->ExecSQL("INSERT INTO T (S) VALUES ('a')");
+  }
+  // A connection without any function of ours, as the sqlite3 tool opens the file.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(raw, "INSERT INTO T (S) VALUES ('b')", nullptr, nullptr, &err);
+  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close_v2(raw);
+  auto c = db.Open();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT ID FROM T WHERE S = 'b'").AsInteger(), 2);
+  // @@IDENTITY still follows the session's own inserts into a counter table only.
+  c->ExecSQL("INSERT INTO T (S) VALUES ('c')");
+  c->ExecSQL("INSERT INTO P (S) VALUES ('no counter')");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 3);
+}
+
 TEST(AccessDdl, FailedRebuildLeavesTableAsItWas) {
   TempDb db;
   auto c = db.Open();

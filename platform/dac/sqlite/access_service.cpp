@@ -2,14 +2,18 @@
 #include "platform/dac/sqlite/access_service.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dac/error.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik::dac {
 namespace {
@@ -90,6 +94,55 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest) {
     std::remove(dest.c_str());
     throw e;
   }
+}
+
+std::string CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem) {
+  const std::string dir = folder.empty() ? std::string(".") : folder;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw DacError(ErrorKind::kObjectMissing, "The folder does not exist: " + dir);
+  std::string path;
+  const int fd = os::CreateUniquePrivateFile(dir, "." + stem + ".", ".tmp", path);
+  if (fd < 0)
+    throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + std::strerror(errno));
+  ::close(fd);
+  try {
+    Handle h;
+    // The file is ours and empty: SQLite makes a new database of it.
+    int rc = sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) throw SqliteError(h.db, rc, path);
+    EnsureSideCatalog(h.db);
+  } catch (...) {
+    RemoveAccessDatabase(path);
+    throw;
+  }
+  return path;
+}
+
+void PublishAccessDatabase(const std::string& from, const std::string& to) {
+  // The mode any new file of this process gets; the umask can only be read by setting it.
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  if (::chmod(from.c_str(), 0666 & ~mask) != 0)
+    throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + std::strerror(errno));
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS) {
+    // A file system without the no-replace rename: a hard link never replaces either.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return;
+    }
+    err = errno;
+  }
+  if (err == EEXIST)
+    throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
+  throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + std::strerror(err));
+}
+
+bool RemoveAccessDatabase(const std::string& path) {
+  for (const char* side : {"-journal", "-wal", "-shm"}) ::unlink((path + side).c_str());
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace lorvik::dac

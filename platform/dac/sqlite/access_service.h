@@ -16,4 +16,20 @@ void CreateAccessDatabase(const std::string& path);
 // written dest is removed.
 void CompactAccessDatabase(const std::string& source, const std::string& dest = {});
 
+// Creates an empty database file (with its side catalog) in `folder` under a hidden name nobody
+// can predict, "." + `stem` + "." + random hex + ".tmp", exclusively and without following a
+// link (mode 0600 while it is built). Returns its path. Throws DacError (kObjectMissing when the
+// folder does not exist, kOther else); on failure nothing is left behind.
+std::string CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem);
+
+// Gives the finished database `from` the name `to` without ever replacing anything: when any
+// file, folder or link (a dangling one too) has the name `to`, throws DacError kObjectExists and
+// `from` stays. The file gets the mode a new file of this process would have. Throws DacError
+// (kOther) on other failures.
+void PublishAccessDatabase(const std::string& from, const std::string& to);
+
+// Removes a database file this process made and the journal files SQLite keeps beside it.
+// Never throws; false when the file could not be removed.
+bool RemoveAccessDatabase(const std::string& path);
+
 }  // namespace lorvik::dac

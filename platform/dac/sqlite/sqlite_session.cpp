@@ -1,6 +1,8 @@
 // Opening an embedded database file and the per-session services (time-out, identity).
 #include "platform/dac/sqlite/sqlite_session.h"
 
+#include "platform/dac/sqlite/sqlite_catalog.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +20,63 @@ int ProgressHandler(void* arg) {
 
 namespace {
 
+// The counter value of a row, or false when the table has no counter or the row is gone.
+bool CounterOfRow(sqlite3* db, const std::string& table, int64_t rowid, int64_t& value) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT column_name FROM lorvik_counters WHERE table_name = ?", -1, &st, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  std::string column;
+  if (sqlite3_step(st) == SQLITE_ROW) column = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  if (column.empty()) return false;
+  const std::string sql = "SELECT " + SqliteQuoteIdent(column) + " FROM " + SqliteQuoteIdent(table) + " WHERE rowid = ?";
+  bool found = false;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int64(st, 1, rowid);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+      value = sqlite3_column_int64(st, 0);
+      found = true;
+    }
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
+void InsertHook(void* arg, int op, const char* /*db*/, const char* table, sqlite3_int64 rowid) {
+  if (op != SQLITE_INSERT || strncasecmp(table, "lorvik_", 7) == 0 || strncasecmp(table, "sqlite_", 7) == 0) return;
+  auto* s = static_cast<SqliteSession*>(arg);
+  auto& rows = s->inserted;
+  for (auto it = rows.begin(); it != rows.end(); ++it)
+    if (it->first == table) {
+      rows.erase(it);
+      break;
+    }
+  rows.emplace_back(table, rowid);
+}
+
 void IdentityFunction(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
+  // The newest inserted row of a table with a counter gives the identity.
+  for (auto it = s->inserted.rbegin(); it != s->inserted.rend(); ++it) {
+    int64_t value = 0;
+    if (CounterOfRow(s->db(), it->first, it->second, value)) {
+      s->last_identity = value;
+      s->has_identity = true;
+      break;
+    }
+  }
+  s->inserted.clear();
   if (s->has_identity)
     sqlite3_result_int64(ctx, s->last_identity);
   else
     sqlite3_result_null(ctx);
 }
 
+// Files made before the identity was read from the rows call this from their counter triggers.
 void SetIdentityFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* s = static_cast<SqliteSession*>(sqlite3_user_data(ctx));
   if (argc == 1 && sqlite3_value_type(argv[0]) != SQLITE_NULL) {
@@ -85,6 +136,7 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& d
   sqlite3_progress_handler(s->db_, 1000, &ProgressHandler, s.get());
   sqlite3_create_function_v2(s->db_, kIdentityFunction, 0, SQLITE_UTF8, s.get(),
                              &IdentityFunction, nullptr, nullptr, nullptr);
+  sqlite3_update_hook(s->db_, &InsertHook, s.get());
   sqlite3_create_function_v2(s->db_, "lorvik_set_identity", 1, SQLITE_UTF8, s.get(),
                              &SetIdentityFunction, nullptr, nullptr, nullptr);
   // A file that is no database (or a damaged one) fails here, not at the first statement.

@@ -60,6 +60,10 @@ class SqliteSession {
 
   int64_t last_identity = 0;
   bool has_identity = false;
+  // Rows inserted since the identity was last asked for: the newest row per table, newest last.
+  // The identity is read from them when asked, so the file needs no function of ours and a
+  // plain sqlite3 can insert into it.
+  std::vector<std::pair<std::string, int64_t>> inserted;
 
  private:
   SqliteSession() = default;
