@@ -15,7 +15,8 @@ namespace {
 bool NeedsBraces(const std::string& v) {
   if (v.empty()) return false;
   if (v.find_first_of(";}") != std::string::npos) return true;
-  return v.front() == '{' || v.front() == ' ' || v.back() == ' ';
+  // The reader trims blanks and control characters (tabs, line breaks) around a plain value.
+  return v.front() == '{' || os::IsTrimmed(v.front()) || os::IsTrimmed(v.back());
 }
 
 std::string Brace(const std::string& v) {
