@@ -15,7 +15,10 @@ bool ParseInt(const std::string& text, int32_t& out) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   size_t j = i;
-  if (j < text.size() && text[j] == '+') ++j;
+  if (j < text.size() && text[j] == '+') {
+    ++j;
+    if (j < text.size() && text[j] == '-') return false;  // one sign only
+  }
   const char* first = text.data() + j;
   const char* last = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(first, last, out);

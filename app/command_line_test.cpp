@@ -21,6 +21,8 @@ TEST(CommandLine, KeysAndValues) {
       {{"-TYPE=TEXT", "-TYPE=CACHE"}, "CACHE", "", "", "", -1, -1},
       {{"-Button=B_CREATE_DB", "/ScriptFileName=a b.sql"}, "", "", "B_CREATE_DB", "a b.sql", -1, -1},
       {{"x-TYPE=DATA", "--TYPE=DATA"}, "", "", "", "", -1, -1},
+      {{"-EXEC=+2", "-DH=+-3"}, "", "", "", "", 2, 1},
+      {{"-EXEC=-+2", "-DH=-3"}, "", "", "", "", -1, -3},
   };
   for (const auto& c : cases) {
     const auto cl = ReadCommandLine(c.args);

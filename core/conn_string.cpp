@@ -7,6 +7,7 @@
 #include "core/base64.h"
 #include "core/passwords.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
 
@@ -126,42 +127,87 @@ void DeleteConnStrListValue(ConnStrList& list, std::string_view key) {
   if (i >= 0) list.erase(list.begin() + i);
 }
 
+namespace {
+
+// The stored password form in place of the password and back, on the items as the connection
+// parser reads them, so that what is written is what the connection gets. A text the parser
+// refuses is handled as a plain item list.
+bool ParseForIni(std::string_view conn_str, dac::ConnectionDefinition& def) {
+  try {
+    def = dac::ConnectionDefinition::Parse(std::string(conn_str));
+    return true;
+  } catch (const dac::DacError&) {
+    return false;
+  }
+}
+
+std::string EncodedPassword(const std::string& password) {
+  std::string scrambled;
+  ScramblePassword(password, 1, scrambled);
+  scrambled = kScrambledPasswordMark + scrambled + kScrambledPasswordMark;
+  std::string encoded = Base64Encode(os::Utf8ToCodePage(scrambled, os::SystemAnsiCodePage()));
+  encoded.erase(std::remove(encoded.begin(), encoded.end(), '='), encoded.end());
+  return encoded;
+}
+
+bool DecodedPassword(std::string encoded, std::string& password) {
+  encoded.append((4 - encoded.size() % 4) % 4, '=');
+  std::string ansi;
+  if (!Base64Decode(encoded, ansi)) return false;
+  UnscramblePassword(os::CodePageToUtf8(ansi, os::SystemAnsiCodePage()), password);
+  return true;
+}
+
+}  // namespace
+
 void DecodeIniConnectionPassword(std::string_view conn_str, std::string& result) {
+  std::string encoded, password;
+  dac::ConnectionDefinition def;
+  if (ParseForIni(conn_str, def)) {
+    encoded = def.Get("QEncrPwd");
+    if (encoded.empty() || !DecodedPassword(encoded, password)) {
+      result = std::string(conn_str);
+      return;
+    }
+    def.Remove("QEncrPwd");
+    def.Set("Password", password);
+    result = def.ToString();
+    return;
+  }
   ConnStrList list;
   SplitConnectionString(list, conn_str);
-  std::string encoded;
   GetConnStrListValue(list, "QEncrPwd", false, encoded);
-  if (encoded.empty()) {
+  if (encoded.empty() || !DecodedPassword(encoded, password)) {
     result = std::string(conn_str);
     return;
   }
-  encoded.append((4 - encoded.size() % 4) % 4, '=');
-  std::string ansi, password;
-  if (!Base64Decode(encoded, ansi)) {
-    result = std::string(conn_str);
-    return;
-  }
-  UnscramblePassword(os::CodePageToUtf8(ansi, os::SystemAnsiCodePage()), password);
   SetConnStrListValue(list, "Password", password, false);
   DeleteConnStrListValue(list, "QEncrPwd");
   result = Join(list);
 }
 
 void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result) {
+  std::string password;
+  dac::ConnectionDefinition def;
+  if (ParseForIni(conn_str, def)) {
+    password = def.Get("Password");
+    if (password.empty()) {
+      result = std::string(conn_str);
+      return;
+    }
+    def.Remove("Password");
+    def.Set("QEncrPwd", EncodedPassword(password));
+    result = def.ToString();
+    return;
+  }
   ConnStrList list;
   SplitConnectionString(list, conn_str);
-  std::string password;
   GetConnStrListValue(list, "Password", false, password);
   if (password.empty()) {
     result = std::string(conn_str);
     return;
   }
-  std::string scrambled;
-  ScramblePassword(password, 1, scrambled);
-  scrambled = kScrambledPasswordMark + scrambled + kScrambledPasswordMark;
-  std::string encoded = Base64Encode(os::Utf8ToCodePage(scrambled, os::SystemAnsiCodePage()));
-  encoded.erase(std::remove(encoded.begin(), encoded.end(), '='), encoded.end());
-  SetConnStrListValue(list, "QEncrPwd", encoded, false);
+  SetConnStrListValue(list, "QEncrPwd", EncodedPassword(password), false);
   DeleteConnStrListValue(list, "Password");
   result = Join(list);
 }

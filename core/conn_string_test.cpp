@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/passwords.h"
+#include "platform/dac/conn_def.h"
 
 namespace lorvik {
 namespace {
@@ -78,9 +79,22 @@ TEST(ConnString, IniPasswordFormRoundTrips) {
   DecodeIniConnectionPassword(ini, back);
   EXPECT_EQ(back, "DriverID=MSSQL;et=x;User_Name=sa;Password=s3cr");
 
-  EncodeIniConnectionPassword("DriverID=MSSQL;Password=\"a;b=c\"", ini);
-  DecodeIniConnectionPassword(ini, back);
-  EXPECT_EQ(back, "DriverID=MSSQL;Password=\"a;b=c\"");
+  // The items are those the connection parser reads: a braced value, quotes kept as written,
+  // a stray brace in another value.
+  const std::pair<const char*, const char*> kept[] = {
+      {"DriverID=MSSQL;Password={a;b=c}", "a;b=c"},
+      {"DriverID=MSSQL;Password=\"pw\"", "\"pw\""},
+      {"Password=pw;Server=a{b", "pw"},
+      {"Server=a{b;Password=pw", "pw"},
+  };
+  for (const auto& [text, password] : kept) {
+    EncodeIniConnectionPassword(text, ini);
+    EXPECT_EQ(ini.find(password), std::string::npos) << text;
+    DecodeIniConnectionPassword(ini, back);
+    EXPECT_EQ(dac::ConnectionDefinition::Parse(back).Get("Password"), password) << text;
+    EXPECT_EQ(dac::ConnectionDefinition::Parse(back).Get("Server"),
+              dac::ConnectionDefinition::Parse(text).Get("Server")) << text;
+  }
 
   for (const char* unchanged : {"DriverID=MSAcc;Database=x.mdb", "DriverID=MSAcc;Password="}) {
     EncodeIniConnectionPassword(unchanged, ini);
@@ -101,6 +115,10 @@ TEST(ConnString, MaskHidesEveryPassword) {
   EXPECT_EQ(MaskConnectionPassword("DriverID=MSSQL;Password={a;b};User_Name=sa;pwd=x"),
             "DriverID=MSSQL;Password=XXXXXX;User_Name=sa;pwd=XXXXXX");
   EXPECT_EQ(MaskConnectionPassword("DriverID=MSAcc"), "DriverID=MSAcc");
+  for (const char* text : {"Server=a{b;Password=secret", " Password=secret", "Password =secret;A=1",
+                           "A={x;Password=y};Password=secret", "A=1;Password=secret;{"}) {
+    EXPECT_EQ(MaskConnectionPassword(text).find("secret"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Calendar arithmetic on day numbers and the 32-bit second counts.
 #include "core/date_time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -14,12 +15,23 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 
-// Whole days and the time of day in ms, rounded to the ms as a whole.
+// 0001-01-01 and 9999-12-31 00:00.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDay = 2958465.0;
+
+// Whole days (towards zero: the date part of a negative value) and the time of day in ms,
+// rounded to the ms; a time that rounds to midnight belongs to the next day. A value outside
+// the calendar counts as its nearest end, not a number as day 0.
 void Split(TDateTime value, int64_t& days, int64_t& ms_of_day) {
-  const double total = value * static_cast<double>(kMsPerDay);
-  const int64_t ms = static_cast<int64_t>(std::nearbyint(total));
-  days = ms / kMsPerDay;  // towards zero: the date part of a negative value
-  ms_of_day = std::llabs(ms % kMsPerDay);
+  if (std::isnan(value)) value = 0;
+  value = std::clamp(value, kFirstDay, kLastDay);
+  const double whole = std::trunc(value);
+  days = static_cast<int64_t>(whole);
+  ms_of_day = static_cast<int64_t>(std::nearbyint(std::fabs(value - whole) * static_cast<double>(kMsPerDay)));
+  if (ms_of_day >= kMsPerDay) {
+    ms_of_day = 0;
+    ++days;
+  }
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ struct DateTimeParts {
 };
 
 // Splits a date-time rounded to the millisecond (a time that rounds up to midnight belongs to
-// the next day).
+// the next day). A value outside 0001-01-01 to 9999-12-31 counts as the nearer of those days,
+// not a number as 1899-12-30.
 DateTimeParts DecodeDateTime(TDateTime value);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& ms);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/errors.h"
 
 namespace lorvik {
@@ -40,6 +43,24 @@ TEST(DateTime, DecodeRoundsToTheMillisecond) {
   p = DecodeDateTime(EncodeDateTime(2026, 3, 5, 23, 59, 59, 999));
   EXPECT_EQ(p.day * 1000000 + p.hour * 10000 + p.minute * 100 + p.second, 5235959);
   EXPECT_EQ(p.ms, 999);
+}
+
+TEST(DateTime, DecodeNegativeAndOutOfCalendarValues) {
+  auto ymd_hms = [](TDateTime v) {
+    DateTimeParts p = DecodeDateTime(v);
+    return (p.year * 10000LL + p.month * 100 + p.day) * 1000000000LL +
+           ((p.hour * 100 + p.minute) * 100 + p.second) * 1000LL + p.ms;
+  };
+  // Day -1 is 1899-12-29; its time rounds up to midnight, so the next day.
+  EXPECT_EQ(ymd_hms(-1.9999999999), 18991230000000000LL);
+  EXPECT_EQ(ymd_hms(-1.5), 18991229120000000LL);
+  EXPECT_EQ(ymd_hms(1.9999999999), 19000101000000000LL);
+  // Outside the calendar: the nearer end; not a number: day 0. None of them is undefined.
+  const double huge = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(ymd_hms(1e300), 99991231000000000LL);
+  EXPECT_EQ(ymd_hms(huge), 99991231000000000LL);
+  EXPECT_EQ(ymd_hms(-huge), 10101000000000LL);
+  EXPECT_EQ(ymd_hms(std::nan("")), 18991230000000000LL);
 }
 
 TEST(DateTime, DateTimeToLong) {

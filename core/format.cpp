@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "core/errors.h"
@@ -440,6 +441,9 @@ std::string FloatToStrF(double value, FloatFormat format, int precision, int dig
   return {};
 }
 
+// The largest double as FloatToStr writes it (15 significant digits).
+constexpr long double kMaxDoubleText = 1.79769313486232e308L;
+
 bool TryStrToFloat(std::string_view text, double& value, const FormatSettings& fs) {
   size_t i = 0;
   const size_t n = text.size();
@@ -472,6 +476,15 @@ bool TryStrToFloat(std::string_view text, double& value, const FormatSettings& f
   if (i != n) return false;
   double v = 0;
   auto res = std::from_chars(canon.data(), canon.data() + canon.size(), v);
+  if (res.ec == std::errc::result_out_of_range && res.ptr == canon.data() + canon.size()) {
+    // The largest double written with 15 digits rounds up past it; such a text still reads back.
+    const long double wide = std::strtold(canon.c_str(), nullptr);
+    if (std::isfinite(wide) && std::fabs(wide) > 1 && std::fabs(wide) <= kMaxDoubleText) {
+      value = std::copysign(std::numeric_limits<double>::max(), static_cast<double>(wide));
+      return true;
+    }
+    return false;
+  }
   if (res.ec != std::errc() || res.ptr != canon.data() + canon.size()) return false;
   value = v;
   return true;

@@ -163,6 +163,22 @@ TEST(Format, StrToFloat) {
   EXPECT_DOUBLE_EQ(StrToFloatDef("x", 2.5, kInv), 2.5);
 }
 
+TEST(Format, ExtremeValuesWriteAndReadBack) {
+  const double max = std::numeric_limits<double>::max();
+  for (double v : {max, -max, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min()}) {
+    double back = 0;
+    const std::string text = FloatToStr(v, kInv);
+    ASSERT_TRUE(TryStrToFloat(text, back, kInv)) << text;
+    EXPECT_NEAR(back / v, 1.0, 1e-14) << text;
+  }
+  double v = 0;
+  EXPECT_FALSE(TryStrToFloat("1.79769313486233E308", v, kInv));  // truly beyond the largest
+  // Dates far outside the calendar format without undefined behaviour.
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", 1e300, kInv), "9999-12-31");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", std::nan(""), kInv), "1899-12-30");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", -std::numeric_limits<double>::infinity(), kInv), "0001-01-01");
+}
+
 TEST(Format, DateTimeTokens) {
   const TDateTime dt = EncodeDateTime(2026, 3, 5, 14, 7, 9, 45);
   struct Case {

@@ -185,6 +185,11 @@ TEST(DbXmlEmbedded, BrokenDefinitionIsReportedNotSkipped) {
   EXPECT_EQ(x.LastError(), log[0]);
   EXPECT_EQ(x.LoadPacked("not*packed", true), -2);
   EXPECT_EQ(log.size(), 2u);
+  for (const char* cut : {"<a b", "<DB dbType=\"DATA\"><TABLES><T a=\"", "<"}) {
+    EXPECT_EQ(x.LoadPacked(PackDefinition(cut), true), -3) << cut;
+    EXPECT_NE(x.LastError().find("errorcode : "), std::string::npos) << cut;
+  }
+  log.clear();
   TDB_XML none(conn.get(), {}, "NOSUCHKIND");
   EXPECT_EQ(none.LoadFromRes(true), -1);
   TTableName names;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "db/table_names.h"
@@ -124,6 +125,27 @@ TEST(DefinitionWriter, IndexNameUsedTwiceStopsTheWriter) {
   w.DefinitionFileName = file;
   EXPECT_THROW(w.SaveToFile(), dac::DacError);
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A definition file whose text stops inside a tag is refused with the file's name; the file
+// is kept as it was.
+TEST(DefinitionWriter, FileEndingInsideATagIsRefused) {
+  TempDb src;
+  auto conn = src.Open();
+  conn->ExecSQL("CREATE TABLE T1 (A INTEGER)");
+  std::string file = src.dir() + "/def";
+  const std::string packed = PackDefinition("<a b");
+  std::ofstream(file, std::ios::binary) << packed;
+  TDB_XML w(conn.get(), {}, "DATA");
+  w.DefinitionFileName = file;
+  try {
+    w.SaveToFile();
+    ADD_FAILURE() << "no error";
+  } catch (const dac::DacError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(file + ": ", 0), 0u) << e.what();
+  }
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), packed);
 }
 
 TEST(DefinitionWriter, DiffLogLines) {

@@ -15,6 +15,7 @@ namespace {
 bool NeedsBraces(const std::string& v) {
   if (v.empty()) return false;
   if (v.find_first_of(";}") != std::string::npos) return true;
+  // The reader trims blanks and control characters (tabs, line breaks) around a plain value.
   return v.front() == '{' || v.front() == '"' || v.front() == '\'' || os::IsTrimmed(v.front()) ||
          os::IsTrimmed(v.back());
 }

@@ -31,6 +31,15 @@ TEST(ConnectionDefinition, WritesBackWhatItRead) {
             "DriverID=MSAcc;Database=/data/x.mdb;ODBCAdvanced={A=1;B=2};Password=XXXXXX");
 }
 
+TEST(ConnectionDefinition, ValuesWithOuterBlanksOrLineBreaksReParse) {
+  for (const char* value : {"\tx", "x\t", "\nx", "x\r\n", " x ", "\n{x", "{x}"}) {
+    ConnectionDefinition def;
+    def.Set("A", value);
+    def.Set("B", "1");
+    EXPECT_EQ(ConnectionDefinition::Parse(def.ToString()).pairs(), def.pairs()) << def.ToString();
+  }
+}
+
 TEST(ConnectionDefinition, SetReplacesInPlaceAndRemoveDeletes) {
   auto def = ConnectionDefinition::Parse("A=1;b=2;C=3");
   def.Set("B", "x");

@@ -127,14 +127,16 @@ struct FieldRef : Node {
 
 bool Truthy(const Value& v) { return !v.IsNull() && v.type() == ValueType::kBool && *v.Get<bool>(); }
 
+// A run of ANDs or ORs is one node, so a long condition list does not nest.
 struct Logic : Node {
   bool is_and;
-  NodePtr a, b;
+  std::vector<NodePtr> terms;
   Value Eval(const std::vector<Value>& row, bool ci) const override {
-    bool x = Truthy(a->Eval(row, ci));
-    if (is_and && !x) return Value(false);
-    if (!is_and && x) return Value(true);
-    return Value(Truthy(b->Eval(row, ci)));
+    for (const NodePtr& t : terms) {
+      bool x = Truthy(t->Eval(row, ci));
+      if (is_and != x) return Value(x);
+    }
+    return Value(is_and);
   }
 };
 
@@ -255,32 +257,45 @@ class Parser {
     ++pos_;
   }
 
+  // Parentheses, NOT and function calls nest; the depth is capped so that neither parsing nor
+  // evaluating a hostile text can exhaust the stack.
+  static constexpr int kMaxDepth = 200;
+  struct Nest {
+    explicit Nest(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxDepth) p_.Fail("nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    }
+    ~Nest() { --p_.depth_; }
+    Parser& p_;
+  };
+
   NodePtr Or() {
+    Nest nest(*this);
     NodePtr n = And();
+    if (!IsWord("OR")) return n;
+    auto l = std::make_unique<Logic>();
+    l->is_and = false;
+    l->terms.push_back(std::move(n));
     while (IsWord("OR")) {
       ++pos_;
-      auto l = std::make_unique<Logic>();
-      l->is_and = false;
-      l->a = std::move(n);
-      l->b = And();
-      n = std::move(l);
+      l->terms.push_back(And());
     }
-    return n;
+    return l;
   }
   NodePtr And() {
     NodePtr n = NotExpr();
+    if (!IsWord("AND")) return n;
+    auto l = std::make_unique<Logic>();
+    l->is_and = true;
+    l->terms.push_back(std::move(n));
     while (IsWord("AND")) {
       ++pos_;
-      auto l = std::make_unique<Logic>();
-      l->is_and = true;
-      l->a = std::move(n);
-      l->b = NotExpr();
-      n = std::move(l);
+      l->terms.push_back(NotExpr());
     }
-    return n;
+    return l;
   }
   NodePtr NotExpr() {
     if (IsWord("NOT")) {
+      Nest nest(*this);
       ++pos_;
       auto n = std::make_unique<Not>();
       n->a = NotExpr();
@@ -400,6 +415,7 @@ class Parser {
   std::string text_;
   std::vector<Token> toks_;
   size_t pos_ = 0;
+  int depth_ = 0;
   const FilterExpr::FieldResolver& resolve_;
 };
 
@@ -422,30 +438,36 @@ size_t Utf8Len(unsigned char c) {
   return 1;
 }
 
-bool LikeAt(const std::string& t, size_t ti, const std::string& p, size_t pi, bool ci) {
-  while (pi < p.size()) {
-    char pc = p[pi];
-    if (pc == '%') {
-      while (pi < p.size() && p[pi] == '%') ++pi;
-      if (pi == p.size()) return true;
-      for (size_t k = ti; k <= t.size(); k += (k < t.size() ? Utf8Len(t[k]) : 1))
-        if (LikeAt(t, k, p, pi, ci)) return true;
-      return false;
-    }
-    if (ti >= t.size()) return false;
-    if (pc == '_') {
-      ti += Utf8Len(t[ti]);
+// Greedy match that only ever returns to the last "%": a failure there moves that "%" one
+// character on, so the time is bounded by text length times pattern length, never exponential.
+bool LikeAt(const std::string& t, const std::string& p, bool ci) {
+  auto next = [&](size_t k) { return std::min(k + Utf8Len(static_cast<unsigned char>(t[k])), t.size()); };
+  auto same = [&](char a, char b) {
+    return ci ? std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b))
+              : a == b;
+  };
+  size_t ti = 0, pi = 0;
+  size_t star_p = std::string::npos, star_t = 0;
+  while (ti < t.size()) {
+    if (pi < p.size() && p[pi] == '%') {
+      star_p = ++pi;
+      star_t = ti;
+    } else if (pi < p.size() && p[pi] == '_') {
+      ti = next(ti);
       ++pi;
-      continue;
-    }
-    char tc = t[ti];
-    if (ci ? std::toupper(static_cast<unsigned char>(tc)) != std::toupper(static_cast<unsigned char>(pc))
-           : tc != pc)
+    } else if (pi < p.size() && same(t[ti], p[pi])) {
+      ++ti;
+      ++pi;
+    } else if (star_p != std::string::npos) {
+      star_t = next(star_t);
+      ti = star_t;
+      pi = star_p;
+    } else {
       return false;
-    ++ti;
-    ++pi;
+    }
   }
-  return ti == t.size();
+  while (pi < p.size() && p[pi] == '%') ++pi;
+  return pi == p.size();
 }
 
 }  // namespace
@@ -457,7 +479,7 @@ std::shared_ptr<const FilterExpr> FilterExpr::Parse(const std::string& text,
 }
 
 bool LikeMatch(const std::string& text, const std::string& pattern, bool case_insensitive) {
-  return LikeAt(text, 0, pattern, 0, case_insensitive);
+  return LikeAt(text, pattern, case_insensitive);
 }
 
 }  // namespace lorvik::dac

@@ -69,6 +69,10 @@ class Splitter {
               " not closed at the end of the script";
       return false;
     }
+    if (in_block_ && !os::Trim(current_).empty()) {
+      error = "line " + std::to_string(start_line_) + ": block not ended by a \"/\" line";
+      return false;
+    }
     Finish();
     return true;
   }

@@ -54,6 +54,16 @@ TEST(SplitScript, OpenLiteralOrCommentFails) {
   }
 }
 
+TEST(SplitScript, BlockWithoutItsSlashFails) {
+  std::vector<ScriptStatement> out;
+  std::string error;
+  EXPECT_FALSE(SplitScript({"CREATE TABLE T (A INTEGER);", "BEGIN", "  NULL;", "END;"},
+                           ScriptDialect::kSemicolon, out, error));
+  EXPECT_EQ(error, "line 2: block not ended by a \"/\" line");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].sql, "CREATE TABLE T (A INTEGER)");
+}
+
 TEST(ScriptEngine, RunsStatementsAndReportsErrors) {
   TempDb db;
   auto c = db.Open();

@@ -1,6 +1,7 @@
 // Parsing and saving XML documents through pugixml.
 #include "platform/xml/xml_document.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace lorvik {
@@ -29,7 +30,8 @@ bool Report(pugi::xml_document& doc, const pugi::xml_parse_result& r, std::strin
   if (error) {
     error->reason = r.description();
     error->code = static_cast<int>(r.status);
-    error->offset = r.offset < 0 ? 0 : static_cast<std::size_t>(r.offset);
+    // The parser can report an offset at or past the end of a text that stops inside a tag.
+    error->offset = r.offset < 0 ? 0 : std::min(static_cast<std::size_t>(r.offset), text.size());
     LocateOffset(text, error->offset, error->line, error->column);
     std::size_t end = text.find('\n', error->offset);
     error->source_line =

@@ -320,6 +320,32 @@ TEST(AccessDdl, BadStatementsGiveKindedErrors) {
   EXPECT_TRUE(c->GetTableNames().empty());
 }
 
+// Statements that stop early or misspell the key words are syntax errors, never read past
+// their end nor taken as a key.
+TEST(AccessDdl, TruncatedOrMisspelledKeyStatementsAreSyntaxErrors) {
+  for (const char* sql : {"CREATE INDEX i ON t (a) WITH", "CREATE INDEX i ON t (a) WITH DISALLOW",
+                          "CREATE INDEX i ON t (a) WITH FOO NULL", "ALTER TABLE t ADD PRIMARY",
+                          "ALTER TABLE t ADD PRIMARY FOO (a)", "CREATE TABLE t (a INTEGER CONSTRAINT x PRIMARY",
+                          "CREATE TABLE t (a INTEGER CONSTRAINT x PRIMARY FOO)", "ALTER TABLE t ADD CONSTRAINT"}) {
+    SCOPED_TRACE(sql);
+    AccessDdl ddl;
+    try {
+      ParseAccessDdl(sql, ddl);
+      ADD_FAILURE() << "no error";
+    } catch (const DacError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::kOther) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Syntax error in DDL"), std::string::npos) << e.what();
+    }
+  }
+  AccessDdl ddl;
+  ASSERT_TRUE(ParseAccessDdl("CREATE UNIQUE INDEX i ON t (a) WITH IGNORE NULL", ddl));
+  EXPECT_EQ(ddl.kind, AccessDdlKind::kCreateIndex);
+  ASSERT_TRUE(ParseAccessDdl("CREATE INDEX pk ON t (a) WITH PRIMARY", ddl));
+  EXPECT_EQ(ddl.kind, AccessDdlKind::kAddPrimaryKey);
+  ASSERT_TRUE(ParseAccessDdl("ALTER TABLE t ADD PRIMARY KEY (a)", ddl));
+  EXPECT_EQ(ddl.kind, AccessDdlKind::kAddPrimaryKey);
+}
+
 TEST(AccessDdl, UserTablesSharingTheSideCatalogPrefixAreListed) {
   TempDb db;
   auto c = db.Open();

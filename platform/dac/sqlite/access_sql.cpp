@@ -121,7 +121,8 @@ class DdlParser {
   bool AtEnd() const {
     return t_[pos_].kind == Tok::kEnd || (IsPunct(';') && t_[pos_ + 1].kind == Tok::kEnd);
   }
-  void Skip(size_t n = 1) { pos_ += n; }
+  // Never past the end token, so a statement that stops early fails on a check, not a read.
+  void Skip(size_t n = 1) { pos_ = std::min(pos_ + n, t_.size() - 1); }
   [[noreturn]] void Fail(const std::string& why) const {
     throw DacError(ErrorKind::kOther, "Syntax error in DDL: " + why + " [" + sql_ + "]", 0,
                    "42000");
@@ -214,8 +215,9 @@ class DdlParser {
         Skip(2);
       } else if (Is("CONSTRAINT") && Is("PRIMARY", 2)) {
         Skip(2);  // the key name of a column constraint is not kept
+        Expect("PRIMARY");
+        Expect("KEY");
         primary_key = true;
-        Skip(2);
       } else {
         break;
       }
@@ -296,9 +298,13 @@ class DdlParser {
         if (Is("PRIMARY")) {
           out.kind = AccessDdlKind::kAddPrimaryKey;
           out.constraint_name = out.index_name;
+          Skip();
+        } else if (Is("DISALLOW") || Is("IGNORE")) {
+          Skip();
+          Expect("NULL");
+        } else {
+          Fail("expected PRIMARY, DISALLOW NULL or IGNORE NULL after WITH");
         }
-        Skip();
-        if (Is("NULL")) Skip();
       }
       End();
       return true;
@@ -336,7 +342,8 @@ class DdlParser {
         return true;
       }
       if (Is("ADD") && Is("PRIMARY", 1)) {
-        Skip(3);
+        Skip(2);
+        Expect("KEY");
         out.kind = AccessDdlKind::kAddPrimaryKey;
         out.key_columns = ColumnList();
         End();

@@ -1,0 +1,60 @@
+// Connection strings: the parser, the writer, the password mask and the ini password form.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/conn_string.h"
+#include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
+#include "platform/os/ascii.h"
+
+using lorvik::dac::ConnectionDefinition;
+
+namespace {
+
+bool IsPasswordKey(const std::string& key) {
+  return lorvik::os::EqualsNoCase(key, "Password") || lorvik::os::EqualsNoCase(key, "Pwd");
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string masked = lorvik::MaskConnectionPassword(text);
+  ConnectionDefinition def;
+  try {
+    def = ConnectionDefinition::Parse(text);
+  } catch (const lorvik::dac::DacError&) {
+    // Unreadable: the mask keeps at most what stands before the first password key.
+    Check(masked == text || masked.size() <= text.size() + 15);
+    return 0;
+  }
+  // What is written reads back as the same pairs.
+  Check(ConnectionDefinition::Parse(def.ToString()).pairs() == def.pairs());
+  // The masked text reads as the same pairs with every password replaced: no password value
+  // the parser reads is left in it.
+  const ConnectionDefinition back = ConnectionDefinition::Parse(masked);
+  Check(back.pairs().size() == def.pairs().size());
+  for (size_t i = 0; i < def.pairs().size(); ++i) {
+    const auto& [key, value] = def.pairs()[i];
+    Check(back.pairs()[i].first == key);
+    Check(back.pairs()[i].second == (IsPasswordKey(key) ? std::string("XXXXXX") : value));
+  }
+  // The ini form keeps the password the connection reads.
+  std::string ini, decoded;
+  lorvik::EncodeIniConnectionPassword(text, ini);
+  lorvik::DecodeIniConnectionPassword(ini, decoded);
+  const std::string password = def.Get("Password");
+  if (!password.empty()) {
+    Check(ConnectionDefinition::Parse(ini).Get("Password").empty());
+    Check(ConnectionDefinition::Parse(decoded).Get("Password") == password);
+  }
+  lorvik::ConnStrList list;
+  lorvik::SplitConnectionString(list, text);
+  return 0;
+}

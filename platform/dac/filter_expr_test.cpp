@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dac/error.h"
+#include "platform/dac/filter_expr.h"
+
+namespace lorvik::dac {
+namespace {
+
+int ResolveA(const std::string& name) { return name == "A" ? 0 : -1; }
+
+TEST(FilterExpr, DeepNestingIsRefusedWithAClearError) {
+  for (const std::string& opener : {std::string("("), std::string("NOT ")}) {
+    std::string text;
+    for (int k = 0; k < 10000; ++k) text += opener;
+    text += "A = 1";
+    if (opener == "(") text += std::string(10000, ')');
+    try {
+      FilterExpr::Parse(text, ResolveA);
+      ADD_FAILURE() << "no error for " << opener;
+    } catch (const DacError& e) {
+      EXPECT_NE(std::string(e.what()).find("nested more than 200 levels deep"), std::string::npos);
+    }
+  }
+  // Moderate nesting and a long flat condition list still work.
+  std::string nested = std::string(100, '(') + "A = 1" + std::string(100, ')');
+  EXPECT_TRUE(FilterExpr::Parse(nested, ResolveA)->Matches({Value(int64_t{1})}, false));
+  std::string flat = "A = 0";
+  for (int k = 1; k < 20000; ++k) flat += (k % 2 ? " OR A = " : " AND A = ") + std::to_string(k);
+  auto f = FilterExpr::Parse(flat, ResolveA);
+  EXPECT_FALSE(f->Matches({Value(int64_t{1})}, false));  // 0 OR (1 AND 2) OR (3 AND 4) ...
+  EXPECT_TRUE(f->Matches({Value(int64_t{0})}, false));
+}
+
+TEST(FilterExpr, LikeMatches) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool ci;
+    bool match;
+  };
+  const Case cases[] = {
+      {"abc", "abc", false, true},       {"abc", "ABC", false, false},   {"abc", "ABC", true, true},
+      {"abc", "a%", false, true},        {"abc", "%c", false, true},     {"abc", "%b%", false, true},
+      {"abc", "a_c", false, true},       {"abc", "a_", false, false},    {"", "%", false, true},
+      {"", "_", false, false},           {"abcbc", "a%bc", false, true}, {"abcbd", "a%bc", false, false},
+      {"mississippi", "m%iss%pi", false, true}, {"mississippi", "m%iss%pa", false, false},
+      {"\xc3\xa4x", "_x", false, true},  {"\xc3\xa4x", "%_x", false, true}, {"ab", "ab%%", false, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LikeMatch(c.text, c.pattern, c.ci), c.match) << c.text << " LIKE " << c.pattern;
+}
+
+// Used to backtrack exponentially; a regression would not end in any reasonable time.
+TEST(FilterExpr, LikeWithManyWildcardsDoesNotBacktrackExponentially) {
+  std::string text(4000, 'a');
+  EXPECT_FALSE(LikeMatch(text, "%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b", false));
+  EXPECT_TRUE(LikeMatch(text + "b", "%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b", false));
+}
+
+}  // namespace
+}  // namespace lorvik::dac
