@@ -1,0 +1,113 @@
+// The flow-control sections.
+#include "datamodel/ablauf_strg.h"
+
+#include "datamodel/section_copy.h"
+
+namespace lorvik {
+
+TAblaufStrg::TAblaufStrg(TAblaufStrg* Default) : TBoundObject(Default) {}
+
+int32_t TAblaufStrg::GetIsMessungAsInt() const {
+  if (IsTeilemessung) return 1;
+  if (IsGruppenmessung) return 2;
+  return IsStichprobenmessung ? 3 : 0;
+}
+
+void TAblaufStrg::SetIsMessungAsInt(int32_t v) {
+  IsTeilemessung = v == 1;
+  IsGruppenmessung = v == 2;
+  IsStichprobenmessung = v == 3;
+}
+
+const TPropTable& TAblaufStrg::Properties() const {
+  using C = TAblaufStrg;
+  static const TPropTable table = ExtendTable(
+      TBoundObject::Properties(),
+      {FieldProp("ChangeMerkmal", &C::ChangeMerkmal),
+       AccessorProp("ChangeMerkmalAsInt", &C::GetChangeMerkmalAsInt, &C::SetChangeMerkmalAsInt),
+       FieldProp("AnzChange", &C::AnzChange), FieldProp("AnzChangeStpr", &C::AnzChangeStpr),
+       FieldProp("GrpChangeMerkmal", &C::GrpChangeMerkmal),
+       AccessorProp("GrpChangeMerkmalAsInt", &C::GetGrpChangeMerkmalAsInt,
+                    &C::SetGrpChangeMerkmalAsInt),
+       FieldProp("GrpAnzChange", &C::GrpAnzChange),
+       FieldProp("GrpAnzChangeStpr", &C::GrpAnzChangeStpr),
+       FieldProp("IsTeilemessung", &C::IsTeilemessung),
+       FieldProp("IsGruppenmessung", &C::IsGruppenmessung),
+       FieldProp("IsStichprobenmessung", &C::IsStichprobenmessung),
+       FieldProp("WechselInnerhalbMerkmalsgruppen", &C::WechselInnerhalbMerkmalsgruppen),
+       FieldProp("UseInheritedSettings", &C::UseInheritedSettings),
+       FieldProp("MessungAbschlussBestaetigen", &C::MessungAbschlussBestaetigen),
+       FieldProp("ZusatzdatenUeberspringen", &C::ZusatzdatenUeberspringen),
+       FieldProp("AutoMMZuKanalSuchen", &C::AutoMMZuKanalSuchen),
+       FieldProp("UebKanalBeiWdhMessung", &C::UebKanalBeiWdhMessung),
+       FieldProp("FSKSpaeteEingabe", &C::FSKSpaeteEingabe),
+       AccessorProp("IsMessungAsInt", &C::GetIsMessungAsInt, &C::SetIsMessungAsInt),
+       FieldProp("Modified", &C::Modified, false)});
+  return table;
+}
+
+#define LORVIK_ABLAUF_FIELDS(X)                                                               \
+  X(ChangeMerkmal) X(AnzChange) X(AnzChangeStpr) X(GrpChangeMerkmal) X(GrpAnzChange)         \
+  X(GrpAnzChangeStpr) X(IsTeilemessung) X(IsGruppenmessung) X(IsStichprobenmessung)          \
+  X(WechselInnerhalbMerkmalsgruppen) X(UseInheritedSettings) X(MessungAbschlussBestaetigen)  \
+  X(ZusatzdatenUeberspringen) X(AutoMMZuKanalSuchen) X(UebKanalBeiWdhMessung) X(FSKSpaeteEingabe)
+
+
+void TAblaufStrg::Assign(TBoundObject* Source, TConfigurationMode Mode) {
+  auto* s = dynamic_cast<TAblaufStrg*>(Source);
+  if (s == nullptr) return;
+  ApplyModifiedRule(s, Mode, Modified);
+  LORVIK_ABLAUF_FIELDS(LORVIK_COPY_FROM_SOURCE)
+}
+
+void TAblaufStrg::RecordToClass(const AblaufStrg_rec_t* P) {
+  if (P == nullptr) return;
+  LORVIK_ABLAUF_FIELDS(LORVIK_COPY_FROM_RECORD)
+  Modified = P->Modified;
+}
+
+void TAblaufStrg::ClassToRecord(AblaufStrg_rec_t* P) const {
+  if (P == nullptr) return;
+  LORVIK_ABLAUF_FIELDS(LORVIK_COPY_TO_RECORD)
+  P->Modified = Modified;
+}
+
+// ---- TGlobalAblaufStrg ----
+
+#define LORVIK_GLOBAL_ABLAUF_FIELDS(X)                                                          \
+  X(MessablaufImmerEinhalten) X(UseStichprobenhaeufigkeiten) X(UseStichprobenhaeufigkeitenSaved) \
+  X(AlwaysUseMO) X(UseInheritedSettings) X(ResetALSPosition) X(VollstaendigAmZyklusende)        \
+  X(RundlaufBeimAblauf) X(ManuellerWechelInAktuellerPruefung) X(KeinManuellerWechsel)           \
+  X(MessungVollstaendig) X(PruefungVollstaendig) X(KFeldGleicherFeldinhalt) X(KFeld2Select)     \
+  X(NichtErfassteMerkmaleAuffuellen) X(DefaultEreignis) X(ZuletztGeladeneDateiOeffnen)
+
+TGlobalAblaufStrg::TGlobalAblaufStrg(TGlobalAblaufStrg* Default) : TBoundObject(Default) {}
+
+const TPropTable& TGlobalAblaufStrg::Properties() const {
+  using C = TGlobalAblaufStrg;
+  static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
+      LORVIK_GLOBAL_ABLAUF_FIELDS(LORVIK_FIELD_ROW)
+      FieldProp("Modified", &C::Modified, false)});
+  return table;
+}
+
+void TGlobalAblaufStrg::Assign(TBoundObject* Source, TConfigurationMode Mode) {
+  auto* s = dynamic_cast<TGlobalAblaufStrg*>(Source);
+  if (s == nullptr) return;
+  ApplyModifiedRule(s, Mode, Modified);
+  LORVIK_GLOBAL_ABLAUF_FIELDS(LORVIK_COPY_FROM_SOURCE)
+}
+
+void TGlobalAblaufStrg::RecordToClass(const GlobalAblaufStrg_rec_t* P) {
+  if (P == nullptr) return;
+  LORVIK_GLOBAL_ABLAUF_FIELDS(LORVIK_COPY_FROM_RECORD)
+  Modified = P->Modified;
+}
+
+void TGlobalAblaufStrg::ClassToRecord(GlobalAblaufStrg_rec_t* P) const {
+  if (P == nullptr) return;
+  LORVIK_GLOBAL_ABLAUF_FIELDS(LORVIK_COPY_TO_RECORD)
+  P->Modified = Modified;
+}
+
+}  // namespace lorvik

@@ -1,0 +1,63 @@
+// The inspection-lot measurement section.
+#include "datamodel/prueflos_messung.h"
+
+#include "core/conversions.h"
+#include "datamodel/section_copy.h"
+
+namespace lorvik {
+
+#define LORVIK_PRUEFLOS_FIELDS(X)                                                           \
+  X(UseInheritedSettings) X(LosgroesseErreichtArray) X(KeineSondermessungAmAnfang)         \
+  X(KeineSondermessungAmEnde) X(KFeld4Prueflos) X(AttributFuerMastermessung)               \
+  X(MeldungAusgebenMastermessung) X(MeldungAusgebenLosende)
+
+TPrueflosMessung::TPrueflosMessung(TPrueflosMessung* Default) : TBoundObject(Default) {}
+
+std::string TPrueflosMessung::GetSperrenAsString() const {
+  std::string text;
+  for (const TLosgroesseErreichtRec& r : LosgroesseErreichtArray)
+    text += "(" + std::to_string(r.Position) + "," + std::to_string(r.LosgroesseErreicht) + "," +
+            BoolTo01(r.Checked) + ",),";
+  return text;
+}
+
+const TPropTable& TPrueflosMessung::Properties() const {
+  using C = TPrueflosMessung;
+  static const TPropTable table = ExtendTable(
+      TBoundObject::Properties(),
+      {FieldProp("UseInheritedSettings", &C::UseInheritedSettings),
+       FieldProp("KeineSondermessungAmAnfang", &C::KeineSondermessungAmAnfang),
+       FieldProp("KeineSondermessungAmEnde", &C::KeineSondermessungAmEnde),
+       FieldProp("KFeld4Prueflos", &C::KFeld4Prueflos),
+       FieldProp("AttributFuerMastermessung", &C::AttributFuerMastermessung),
+       FieldProp("MeldungAusgebenMastermessung", &C::MeldungAusgebenMastermessung),
+       FieldProp("MeldungAusgebenLosende", &C::MeldungAusgebenLosende),
+       AccessorProp("IsMerkmalSperren", &C::GetIsMerkmalSperren, &C::SetIsMerkmalSperren),
+       AccessorProp("IsGruppeSperren", &C::GetIsGruppeSperren, &C::SetIsGruppeSperren),
+       AccessorProp("IsTeilSperren", &C::GetIsTeilSperren, &C::SetIsTeilSperren),
+       AccessorProp("SperrenAsString", &C::GetSperrenAsString, &C::SetSperrenAsString),
+       FieldProp("Modified", &C::Modified, false),
+       OpaqueProp("LosgroesseErreichtArray", TPropKind::Array, false)});
+  return table;
+}
+
+void TPrueflosMessung::Assign(TBoundObject* Source, TConfigurationMode Mode) {
+  auto* s = dynamic_cast<TPrueflosMessung*>(Source);
+  if (s == nullptr) return;
+  ApplyModifiedRule(s, Mode, Modified);
+  LORVIK_PRUEFLOS_FIELDS(LORVIK_COPY_FROM_SOURCE)
+}
+
+void TPrueflosMessung::RecordToClass(const PrueflosMessung_rec_t* P) {
+  if (P == nullptr) return;
+  LORVIK_PRUEFLOS_FIELDS(LORVIK_COPY_FROM_RECORD)
+  Modified = P->Modified;
+}
+
+void TPrueflosMessung::ClassToRecord(PrueflosMessung_rec_t* P) const {
+  if (P == nullptr) return;
+  LORVIK_PRUEFLOS_FIELDS(LORVIK_COPY_TO_RECORD)
+  P->Modified = Modified;
+}
+
+}  // namespace lorvik

@@ -1,0 +1,28 @@
+// The inspection-plan closing section.
+#pragma once
+
+#include "datamodel/bound_object.h"
+#include "datamodel/eingabekonfig_rec.h"
+
+namespace lorvik {
+
+class TPruefplanSchliessen : public TBoundObject {
+ public:
+  explicit TPruefplanSchliessen(TPruefplanSchliessen* DefaultPruefplanSchliessen = nullptr);
+  void Assign(TBoundObject* Source, TConfigurationMode Mode);
+  // The record's StartDialogKeyBool is neither read nor written.
+  void RecordToClass(const PruefplanSchliessen_rec_t* P);
+  void ClassToRecord(PruefplanSchliessen_rec_t* P) const;
+  const TPropTable& Properties() const override;
+
+  bool UseInheritedSettings = true, AutoFillIncompleteSubgroups = false,
+       AskAutoFillIncompleteSubgroups = false, StichprobeVollstaendigEingeben = false;
+  int32_t AutomBeendenNach = -1, AutomBeendenNachNWerten = 0, StartDialogKey = 0;
+  // StartDialogKey > 0; a write has no effect.
+  bool GetStartDialogKeyBool() const { return StartDialogKey > 0; }
+  void SetStartDialogKeyBool(bool) {}
+  int32_t StartDialogSubKey = 0;
+  bool Modified = false;
+};
+
+}  // namespace lorvik
