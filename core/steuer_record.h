@@ -24,6 +24,7 @@ class TAlarmRangfolgeList;
 class TAlarmColorList;
 class TAlarmGroups;
 struct simu_rec_t;
+struct TTemplateEingabereihenfolgeList;
 
 struct meldungs_rec_t {
   bool process_b = false;
@@ -97,7 +98,7 @@ struct steuer_B_rec_t {
   bool DoParallelEvaluation = false;
   int32_t NrOfEvaluationThreads = 0;
   std::unique_ptr<std::vector<int32_t>> LoggedOutUsers;
-  Owned<void> TemplatesEingabereihenfolge;
+  Owned<TTemplateEingabereihenfolgeList> TemplatesEingabereihenfolge;  // input-order templates
   bool SystemResetNachSkript = false, GcUnrestrictedDbOpt = false;
   std::function<void()> OnResetLoadedSystemEvent;
   std::string VELMOR_fore_t_rel, VELMOR_fore_t_abs;
