@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,11 @@ class TBindControl {
   void RemoveChangeListener(int id);
   void NotifyChanged();
 
+  // Expires when the control is destroyed, so that bindings never reach a freed control.
+  std::weak_ptr<void> Lifetime() const { return life_; }
+
  private:
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
   struct Listener {
     int id;
     std::function<void()> fn;

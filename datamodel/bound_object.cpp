@@ -44,7 +44,8 @@ void TBoundObject::SetDefaultBoundObject(TBoundObject* Source) { FDefaultBoundOb
 
 void TBoundObject::ClearBindings() {
   for (const auto& b : FBindings)
-    if (b->listenerId != 0 && !b->inputs.empty() && b->inputs[0].control != nullptr)
+    if (b->listenerId != 0 && !b->inputs.empty() && b->inputs[0].control != nullptr &&
+        !b->inputs[0].controlLife.expired())
       b->inputs[0].control->RemoveChangeListener(b->listenerId);
   FBindings.clear();
 }
@@ -134,7 +135,7 @@ void TBoundObject::Bind(const std::string& P, TBindControl* ABindToObject, const
     const bool isEnum = IsEnumLike(FindProperty(P));
 
     auto forward = std::make_unique<TBindingExpression>();
-    forward->inputs.push_back({"src", this, nullptr});
+    forward->inputs.push_back({"src", this, nullptr, {}});
     if (!R.empty())
       forward->sourceExpression = isEnum ? "EnumToInt(src." + P + ") = " + R : "src." + P + " = " + R;
     else if (target->Kind() == TControlKind::ComboBox)
@@ -142,13 +143,14 @@ void TBoundObject::Bind(const std::string& P, TBindControl* ABindToObject, const
     else
       forward->sourceExpression = "src." + P;
     forward->outControl = target;
+    forward->outControlLife = target->Lifetime();
     forward->outputExpression = "dst." + Q;
     forward->options = ACreateOptions;
     forward->role = TBindingExpression::Role::Forward;
     FBindings.push_back(std::move(forward));
 
     auto backward = std::make_unique<TBindingExpression>();
-    backward->inputs.push_back({"src", nullptr, target});
+    backward->inputs.push_back({"src", nullptr, target, target->Lifetime()});
     if (!R.empty()) {
       const TBindValue current = GetPropertyValue(P);
       int64_t ordinal = 0;
@@ -170,10 +172,10 @@ void TBoundObject::Bind(const std::string& P, TBindControl* ABindToObject, const
 
     if (!target->HasProperty("FrameColor") || FDefaultBoundObject == nullptr) return;
     auto frame = std::make_unique<TBindingExpression>();
-    frame->inputs.push_back({"src", this, nullptr});
-    frame->inputs.push_back({"default", FDefaultBoundObject, nullptr});
+    frame->inputs.push_back({"src", this, nullptr, {}});
+    frame->inputs.push_back({"default", FDefaultBoundObject, nullptr, {}});
     const bool checkList = target->Kind() == TControlKind::CheckListBox;
-    if (checkList) frame->inputs.push_back({ACompareProperty, nullptr, target});
+    if (checkList) frame->inputs.push_back({ACompareProperty, nullptr, target, target->Lifetime()});
     const std::string z = "0", f = "255";
     if (!R.empty()) {
       frame->sourceExpression =
@@ -190,6 +192,7 @@ void TBoundObject::Bind(const std::string& P, TBindControl* ABindToObject, const
                 : "IfThenElseInt(src." + p + " = default." + p + "," + z + "," + f + ")";
     }
     frame->outControl = ABindToObject;
+    frame->outControlLife = ABindToObject->Lifetime();
     frame->outputExpression = "dst.FrameColor";
     frame->options = ACreateOptions;
     frame->role = TBindingExpression::Role::Frame;
@@ -206,6 +209,7 @@ void TBoundObject::Evaluate(TBindingExpression& b) {
       TBoundObject* o = in.object;
       scopes.push_back({in.name, [o](std::string_view p) { return o->GetPropertyValue(p); }});
     } else {
+      if (in.controlLife.expired()) return;  // the control is gone
       TBindControl* c = in.control;
       scopes.push_back({in.name, [c](std::string_view p) { return c->GetProperty(p); }});
     }
@@ -215,7 +219,7 @@ void TBoundObject::Evaluate(TBindingExpression& b) {
   const std::string property = b.outputExpression.substr(4);  // after "dst."
   if (b.outObject != nullptr)
     b.outObject->SetPropertyValue(property, value);
-  else if (b.outControl != nullptr)
+  else if (b.outControl != nullptr && !b.outControlLife.expired())
     b.outControl->SetProperty(property, value);
 }
 

@@ -56,11 +56,13 @@ struct TBindingExpression {
     std::string name;
     TBoundObject* object = nullptr;
     TBindControl* control = nullptr;
+    std::weak_ptr<void> controlLife;
   };
   std::vector<Input> inputs;
   std::string sourceExpression;
   TBoundObject* outObject = nullptr;
   TBindControl* outControl = nullptr;
+  std::weak_ptr<void> outControlLife;
   std::string outputExpression;  // "dst." + property
   TBindCreateOptions options = 0;
   enum class Role { Forward, Backward, Frame } role = Role::Forward;
