@@ -93,9 +93,9 @@ int TEingabeKonfig::RecordToClass(const Eingabekonfig_rec_t* P) {
 
 int TEingabeKonfig::ClassToRecord(Eingabekonfig_rec_t* P) {
   if (P == nullptr) return 0;
+  // Both lists are checked before anything is written, so a refused write leaves the record.
   fSondermessungen->CheckFitsRecord();
-  if (fPVUndCMM->Pfade.size() > static_cast<size_t>(kMaxPfadeFuerCMM))
-    fPVUndCMM->ClassToRecord(&P->PVUndCMM);  // throws before writing
+  fPVUndCMM->CheckFitsRecord();
 #define LORVIK_SECTION_C2R(type, name) f##name->ClassToRecord(&P->name);
   LORVIK_EINGABE_SECTIONS(LORVIK_SECTION_C2R)
 #undef LORVIK_SECTION_C2R

@@ -36,12 +36,16 @@ void TPVUndCMM::RecordToClass(const PVUndCMM_rec_t* P) {
   Modified = P->Modified;
 }
 
-void TPVUndCMM::ClassToRecord(PVUndCMM_rec_t* P) const {
-  if (P == nullptr) return;
+void TPVUndCMM::CheckFitsRecord() const {
   if (Pfade.size() > static_cast<size_t>(kMaxPfadeFuerCMM))
     throw EInputConfigBoundError("PV/CMM: " + std::to_string(Pfade.size()) +
                                  " folders, at most " + std::to_string(kMaxPfadeFuerCMM) +
                                  " can be stored");
+}
+
+void TPVUndCMM::ClassToRecord(PVUndCMM_rec_t* P) const {
+  if (P == nullptr) return;
+  CheckFitsRecord();
   P->VerzeichnisUeberwachen = VerzeichnisUeberwachen;
   P->PfadeCount = static_cast<int32_t>(Pfade.size());
   for (size_t k = 0; k < static_cast<size_t>(kMaxPfadeFuerCMM); ++k)

@@ -18,6 +18,8 @@ class TPVUndCMM : public TBoundObject {
   void RecordToClass(const PVUndCMM_rec_t* P);
   // Throws EInputConfigBoundError, the record untouched, for more than kMaxPfadeFuerCMM folders.
   void ClassToRecord(PVUndCMM_rec_t* P) const;
+  // The same check alone.
+  void CheckFitsRecord() const;
   const TPropTable& Properties() const override;
 
   bool VerzeichnisUeberwachen = false;

@@ -1,0 +1,470 @@
+// The conversions and views of the single sections, with the examples their rules give.
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "datamodel/eingabe_konfig.h"
+
+namespace lorvik {
+namespace {
+
+TEST(Codes, InputDirectionAndSamplingProcedure) {
+  EXPECT_EQ(EingabeRichtungToCode(egNWerte), 3);
+  EXPECT_EQ(CodeToEingabeRichtung(3), egNWerte);
+  EXPECT_EQ(EingabeRichtungToCode(egStichpr), 2);
+  EXPECT_EQ(CodeToEingabeRichtung(7), egManuell);
+  EXPECT_EQ(DynSamplingVerfahrenToCode(dsvNone), 0);
+  EXPECT_EQ(CodeToDynSamplingVerfahren(DynSamplingVerfahrenToCode(dsvNone)), dsvPreControl);
+  EXPECT_EQ(CodeToDynSamplingVerfahren(3), dsvSequential);
+}
+
+TEST(Zusatzdaten, ViewsAndModifiedRule) {
+  TZusatzdaten z;
+  EXPECT_EQ(z.EingabeOptionen()->ZusatzdatenEinzeln, z.UebernahmeOptionen()->ZusatzdatenEinzeln);
+  TOptionen o;
+  o.UseInheritedSettings = -5;
+  EXPECT_EQ(o.GetUseInheritedSettingsCBState(), cbGrayed);
+  o.UseInheritedSettings = 7;
+  EXPECT_EQ(o.GetUseInheritedSettingsCBState(), cbChecked);
+  o.SetUseInheritedSettingsCBState(cbGrayed);
+  EXPECT_EQ(o.UseInheritedSettings, -1);
+  o.IsTeileMessung = 2;
+  EXPECT_FALSE(o.GetIsTeileMessungAsBool());
+
+  TZusatzdaten a, b;
+  b.ResetOptionen()->ZusatzMode = 1;
+  a.Assign(&b, cmYes);
+  EXPECT_TRUE(a.Modified);
+  EXPECT_TRUE(a.ResetOptionen()->Modified);
+  EXPECT_FALSE(a.EingabeOptionen()->Modified);
+
+  TOptionen c, d;
+  d.ZD_ColorEingPflicht = 255;
+  c.Assign(&d, cmYes);
+  EXPECT_FALSE(c.Modified);
+  EXPECT_EQ(c.ZD_ColorEingPflicht, 255);
+
+  TZusatzdatenEinstellung w1, w2;
+  w2.Width = 40;
+  w1.Assign(&w2, cmYes);
+  EXPECT_FALSE(w1.Modified);
+  EXPECT_EQ(w1.Width, 40);
+}
+
+TEST(Zusatzdaten, LongTextsKeepTheirFirst255Characters) {
+  TZusatzdatenEinstellung e;
+  e.EingabeMaske = std::string(300, 'm');
+  ZusatzdatenEinstellung_rec_t r{};
+  e.ClassToRecord(&r);
+  TZusatzdatenEinstellung back;
+  back.RecordToClass(&r);
+  EXPECT_EQ(back.EingabeMaske, std::string(255, 'm'));
+}
+
+TEST(AblaufStrg, CodesAndMeasurementKind) {
+  TAblaufStrg a;
+  EXPECT_EQ(a.AnzChange, 1);
+  EXPECT_EQ(a.GetIsMessungAsInt(), 0);
+  a.ChangeMerkmal = egStichpr;
+  EXPECT_EQ(a.GetChangeMerkmalAsInt(), 2);
+  a.SetChangeMerkmalAsInt(3);
+  EXPECT_EQ(a.ChangeMerkmal, egNWerte);
+  AblaufStrg_rec_t r{};
+  a.ClassToRecord(&r);
+  EXPECT_EQ(r.ChangeMerkmal, 2);  // the ordinal, not the code
+  a.IsTeilemessung = a.IsStichprobenmessung = true;
+  EXPECT_EQ(a.GetIsMessungAsInt(), 1);
+  a.SetIsMessungAsInt(3);
+  EXPECT_FALSE(a.IsTeilemessung);
+  EXPECT_TRUE(a.IsStichprobenmessung);
+}
+
+TEST(MessungsAbschluss, ClassListTexts) {
+  TMessungsAbschluss m;
+  EXPECT_EQ(m.GetAttrString(), "(4,0,0,0,)(3,0,0,0,)(2,0,0,0,)(1,0,0,0,)(0,0,0,0,)");
+  m.SetAttrString("");
+  EXPECT_EQ(m.GetAttrString(), kAttrKlassenDefaultText);
+
+  struct Case {
+    const char* text;
+    int index;
+    bool accept;
+    int kind, attribute;
+  };
+  const Case cases[] = {
+      {"(2,0,1,3,)", 2, false, 1, 3},
+      {"(1,,,)", 1, true, 0, 255},
+      {"(0,2.6,1,3)", 0, true, 1, 3},
+      {"(3,0,2,9", 3, false, 2, 255},  // no closing bracket: the last character is dropped
+  };
+  for (const Case& c : cases) {
+    TMessungsAbschluss t;
+    t.SetAttrString(c.text);
+    const TAttributiveVollstaendig* a = t.AttrKlassen()->ByIndex(c.index);
+    EXPECT_EQ(a->AcceptUnvollstaendigAttr, c.accept) << c.text;
+    EXPECT_EQ(a->ArtEintragUnvollstaendigAttr, c.kind) << c.text;
+    EXPECT_EQ(a->Attribut, c.attribute) << c.text;
+  }
+  TMessungsAbschluss unchanged;
+  unchanged.SetAttrString("(7,0,1,3,)");
+  EXPECT_EQ(unchanged.GetAttrString(), "(4,0,0,0,)(3,0,0,0,)(2,0,0,0,)(1,0,0,0,)(0,0,0,0,)");
+
+  TMessungsAbschluss x, y;
+  y.OrdNomKlassen()->K2005Kritisch()->Attribut = 4;
+  x.Assign(&y, cmYes);
+  EXPECT_TRUE(x.Modified);
+  EXPECT_EQ(x.OrdNomKlassen()->K2005Kritisch()->Attribut, 4);
+  x.ScriptNachMessungIO = 2;
+  EXPECT_FALSE(x.GetScriptNachMessungIOAsBool());
+}
+
+TEST(Pruefintervall, ValueSelectionInterval) {
+  TPruefintervall p;
+  struct Case {
+    double days;
+    int unit, count;
+  };
+  for (const Case& c : {Case{0.5, 2, 12}, Case{2.0 / 1440, 1, 2}, Case{400, 3, 365},
+                        Case{0.00005, 0, 0}}) {
+    p.SetWertSelectInterval(c.days);
+    EXPECT_EQ(p.GetWertSelectIntervalValueCOB(), c.unit) << c.days;
+    EXPECT_EQ(p.GetWertSelectIntervalValueSE(), c.count) << c.days;
+  }
+  p.SetWertSelectInterval(2.0 / 1440);
+  p.SetWertSelectIntervalValueSE(90);
+  EXPECT_DOUBLE_EQ(p.GetWertSelectInterval(), 60.0 / 1440);
+  EXPECT_EQ(p.GetWertSelectIntervalValueSE(), 90);
+  p.SetWertSelectIntervalValueCOB(3);
+  EXPECT_DOUBLE_EQ(p.GetWertSelectInterval(), 90);
+  p.SetWertSelectInterval(0.5);
+  p.SetWertSelectIntervalValueCOB(7);
+  EXPECT_DOUBLE_EQ(p.GetWertSelectInterval(), 0.5);
+  p.SetWertSelectIntervalValueCOB(0);
+  EXPECT_DOUBLE_EQ(p.GetWertSelectInterval(), 0);
+
+  TPruefintervalldyn* dyn = p.Pruefintervalldyn();
+  EXPECT_EQ(dyn->AnzSkipLot, 2);
+  EXPECT_EQ(dyn->DynSamplingClasses()->PreControl()->Initial, 5);
+  EXPECT_EQ(dyn->DynSamplingClasses()->Sequential()->Standard, 1);
+  dyn->DynamicSamplingVerfahren = dsvNone;
+  EXPECT_EQ(dyn->GetDynamicSamplingVerfahrenAsInt(), 0);
+  dyn->SetDynamicSamplingVerfahrenAsInt(9);
+  EXPECT_EQ(dyn->DynamicSamplingVerfahren, dsvPreControl);
+
+  TPruefintervall a, b;
+  b.Pruefintervalldyn()->FaktorAufweitung = 4;
+  a.Assign(&b, cmYes);
+  EXPECT_TRUE(a.Modified);
+  EXPECT_FALSE(a.Pruefintervalldyn()->Modified);
+  EXPECT_EQ(a.Pruefintervalldyn()->FaktorAufweitung, 4);
+
+  TDynSamplingClasses fresh;
+  EXPECT_EQ(fresh.PreControl()->Initial, 0);  // defaults arrive only when loaded
+}
+
+TEST(PruefPlan, FrequencyFromCountAndUnit) {
+  TPruefPlan p;
+  EXPECT_EQ(p.GetPrueffreqArtVorwarnfrequenz(), 1);
+  EXPECT_EQ(p.GetVorwarnfrequenzSE(), 0);
+  p.SetPrueffrequenzArt(0);  // splits the stored -1 before any read
+  EXPECT_EQ(p.GetPrueffrequenzBezugLetzteMessung(), -1);
+  EXPECT_EQ(p.GetPrueffreqArtBezugLetzteMessung(), 0);
+  EXPECT_EQ(p.GetPrueffrequenz(), -1);
+
+  TPruefPlan q;
+  q.SetPrueffrequenzArt(0);
+  q.SetPrueffreqArtBezugLetzteMessung(1);
+  q.SetPrueffrequenzBezugLetzteMessung(120);
+  EXPECT_EQ(q.GetPrueffrequenz(), 7200);
+  q.SetPrueffreqArtFesteIntervalle(3);  // the other mode's pair: frequency stays
+  EXPECT_EQ(q.GetPrueffrequenz(), 7200);
+  TPruefPlan r;
+  r.Assign(&q, cmNo);
+  EXPECT_EQ(r.GetPrueffrequenzBezugLetzteMessung(), 2);
+  EXPECT_EQ(r.GetPrueffreqArtBezugLetzteMessung(), 2);
+
+  q.Vorwarnfrequenz = 90000;
+  EXPECT_EQ(q.GetPrueffreqArtVorwarnfrequenz(), 2);
+  EXPECT_EQ(q.GetVorwarnfrequenzSE(), 25);
+  q.SetVorwarnfrequenzSE(3);
+  EXPECT_EQ(q.Vorwarnfrequenz, 10800);
+
+  TPruefPlan s;
+  PruefPlan_rec_t rec{};
+  rec.Vorwarnfrequenz = 3600;
+  s.RecordToClass(&rec);
+  s.SetPrueffreqArtVorwarnfrequenz(3);
+  EXPECT_EQ(s.Vorwarnfrequenz, 0);  // the stored count is still 0
+}
+
+TEST(PruefPlan, OverflowingPairsAreRefusedAndTheOldValuesStay) {
+  TPruefPlan p;
+  p.SetPrueffrequenzArt(0);
+  p.SetPrueffreqArtBezugLetzteMessung(4);
+  p.SetPrueffrequenzBezugLetzteMessung(2);
+  EXPECT_THROW(p.SetPrueffrequenzBezugLetzteMessung(10000), IntOverflowError);
+  EXPECT_EQ(p.GetPrueffrequenzBezugLetzteMessung(), 2);
+  EXPECT_EQ(p.GetPrueffrequenz(), 2 * 604800);
+  PruefPlan_rec_t rec{};
+  EXPECT_NO_THROW(p.ClassToRecord(&rec));  // the configuration can still be saved
+
+  p.Vorwarnfrequenz = 61;
+  EXPECT_EQ(p.GetPrueffreqArtVorwarnfrequenz(), 0);
+  p.SetVorwarnfrequenzSE(100000000);
+  EXPECT_THROW(p.SetPrueffreqArtVorwarnfrequenz(4), IntOverflowError);
+  EXPECT_EQ(p.Vorwarnfrequenz, 100000000);
+  EXPECT_EQ(p.GetVorwarnfrequenzSE(), 100000000);
+}
+
+TEST(Calib, TimeCountAndUnit) {
+  TCalib c;
+  EXPECT_EQ(c.GetCalibTimeArt(), 1);
+  EXPECT_EQ(c.GetCalibTimeValue(), 0);
+  c.SetCalibTime(7200);
+  EXPECT_EQ(c.GetCalibTimeArt(), 2);
+  EXPECT_EQ(c.GetCalibTimeValue(), 2);
+  c.SetCalibTimeArt(1);
+  EXPECT_EQ(c.GetCalibTime(), 120);
+  for (auto [seconds, unit, count] : {std::tuple{90000, 2, 25}, std::tuple{2 * 604800, 4, 2},
+                                      std::tuple{61, 0, 61}}) {
+    c.SetCalibTime(seconds);
+    EXPECT_EQ(c.GetCalibTimeArt(), unit) << seconds;
+    EXPECT_EQ(c.GetCalibTimeValue(), count) << seconds;
+  }
+  c.SetHaveToShowCalibBeimStartBoolean(true);
+  EXPECT_EQ(c.HaveToShowCalibBeimStart, 16);
+
+  c.SetCalibTime(60);  // unit 1, count 1
+  c.SetCalibTimeValue(5);
+  EXPECT_THROW(c.SetCalibTimeValue(100000000), IntOverflowError);
+  EXPECT_EQ(c.GetCalibTime(), 300);
+  EXPECT_EQ(c.GetCalibTimeValue(), 5);
+}
+
+TEST(Nachbehandlung, ActionBits) {
+  TNachbehandlung n;
+  EXPECT_TRUE(n.GetKeineaktion());
+  n.SetMailsenden(true);
+  n.SetMailsendenalarmabhaengig(true);
+  EXPECT_EQ(n.AktionNachbehandlung, 16);
+  n.SetBerichtdrucken(true);
+  n.SetPruefplanSperren(true);
+  EXPECT_EQ(n.AktionNachbehandlung, 22);
+  n.SetKeineaktion(false);
+  EXPECT_EQ(n.AktionNachbehandlung, 22);
+  n.AktionNachbehandlung = 37;
+  n.SetKeineaktion(true);
+  EXPECT_EQ(n.AktionNachbehandlung, 0);
+
+  TQRKAnzeige a, b;
+  b.Nachbehandlung()->Mailadresse = "x@y";
+  a.Assign(&b, cmYes);
+  EXPECT_TRUE(a.Modified);
+  EXPECT_FALSE(a.Nachbehandlung()->Modified);
+  EXPECT_EQ(a.Nachbehandlung()->Mailadresse, "x@y");
+  a.Gruppenmessung = a.Stichprobenmessung = true;
+  EXPECT_EQ(a.GetIsMessungAsInt(), 2);
+}
+
+TEST(Wiederholmessung, AlarmViewsAndText) {
+  TWiederholmessung w;
+  EXPECT_EQ(w.GetAlarmStructAsString(), "0,0,0,0");
+  w.SetIsALARM_L_RTM(true);
+  EXPECT_EQ(w.AlarmStructQRKL, 64512u);
+  EXPECT_EQ(w.GetAlarmStructAsString(), "0,64512,0,0");
+  w.AlarmStructQRKL = 0x400;
+  EXPECT_FALSE(w.GetIsALARM_L_RTM());
+  w.SetIsALARM_L_RTM(false);
+  EXPECT_EQ(w.AlarmStructQRKL, 0u);
+  w.AlarmStructEW = 0xFFFFFFFFu;
+  w.SetAlarmStructAsString("anything");
+  EXPECT_EQ(w.GetAlarmStructAsString(), "4294967295,0,0,0");
+
+  TNachbehandlung* own = w.Nachbehandlung();
+  TWiederholmessung src;
+  src.Nachbehandlung()->Signaturdatei = "sig";
+  w.Assign(&src, cmNo);
+  EXPECT_EQ(w.Nachbehandlung(), own);
+  EXPECT_EQ(own->Signaturdatei, "sig");
+}
+
+TEST(WerteEingabe, TransformationTexts) {
+  TWerteEingabe w;
+  EXPECT_FALSE(w.GetLinTransf());
+  EXPECT_EQ(w.GetBezugsWert_String(), "0");
+  EXPECT_EQ(w.GetMultFactor_String(), "---");
+  w.BezugsWert = 12.5;
+  EXPECT_EQ(w.GetBezugsWert_String(), "---");
+  w.BezugsWert = 12.0;
+  EXPECT_EQ(w.GetBezugsWert_String(), "12");
+
+  struct Case {
+    const char* text;
+    double factor;
+    const char* readBack;
+  };
+  for (const Case& c : {Case{"3", 0.001, "3"}, Case{"-2", 100.0, "---"}, Case{"1.5", 1.0, "---"},
+                        Case{"abc", 1.0, "---"}, Case{"400", 1.0, "---"},
+                        Case{"-400", 1.0, "---"}}) {
+    w.SetMultFactor_String(c.text);
+    EXPECT_DOUBLE_EQ(w.MultFactor, c.factor) << c.text;
+    EXPECT_EQ(w.GetMultFactor_String(), c.readBack) << c.text;
+  }
+  w.BezugsWert = 5.0;
+  w.MultFactor = 0.01;
+  w.SetLinTransf(false);
+  EXPECT_EQ(w.MultFactor, 1.0);
+  EXPECT_EQ(w.BezugsWert, 0.0);
+
+  WerteEingabe_rec_t r{};
+  r.Anz_Bar = true;
+  w.RecordToClass(&r);
+  EXPECT_FALSE(w.GetAnz_Bar());
+  w.SetBar_Art(2);
+  EXPECT_TRUE(w.GetAnz_Bar());
+  w.SetAnz_Bar(false);
+  EXPECT_EQ(w.GetBar_Art(), 0);
+}
+
+TEST(PrueflosMessung, LockRulesAsText) {
+  TPrueflosMessung p;
+  EXPECT_EQ(p.GetSperrenAsString(), "(0,0,0,),(0,1,0,),(0,2,0,),");
+  p.LosgroesseErreichtArray[0] = {12, leTeilSperren, true};
+  p.LosgroesseErreichtArray[1].Position = -3;
+  p.SetSperrenAsString("ignored");
+  EXPECT_EQ(p.GetSperrenAsString(), "(12,2,1,),(-3,1,0,),(0,2,0,),");
+  EXPECT_TRUE(p.GetIsMerkmalSperren());
+
+  PrueflosMessung_rec_t r{};
+  SetFixedText(r.SperrenAsString, "kept");
+  r.TeilLosgroesseErreicht.Position = 8;
+  p.ClassToRecord(&r);
+  EXPECT_EQ(GetFixedText(r.SperrenAsString), "kept");
+  EXPECT_EQ(r.TeilLosgroesseErreicht.Position, 8);
+}
+
+TEST(SmallSections, DefaultsViewsAndCopies) {
+  TUebersichtEingabe u;
+  EXPECT_TRUE(u.BedienleisteZurMMArtSpeichern);
+  EXPECT_EQ(u.DLLStartDelay, 100);
+  UebersichtEingabe_rec_t ur{};
+  ur.UeEiAuswahl = 4;
+  u.ClassToRecord(&ur);
+  EXPECT_EQ(ur.UeEiAuswahl, 4);
+  TUebersichtEingabe v;
+  v.CompatStr = "x";
+  u.Assign(&v, cmYes);
+  EXPECT_TRUE(u.Modified);
+
+  TPruefplanSchliessen s;
+  EXPECT_EQ(s.AutomBeendenNach, -1);
+  s.StartDialogKey = 5;
+  s.SetStartDialogKeyBool(false);
+  EXPECT_TRUE(s.GetStartDialogKeyBool());
+
+  TSpezial sp, sp2;
+  sp2.KFeld4VorgabeAusSignatur = 3;
+  sp.Assign(&sp2, cmYes);
+  EXPECT_FALSE(sp.Modified);
+  EXPECT_EQ(sp.KFeld4VorgabeAusSignatur, 3);
+
+  TGrenzwert g;
+  g.CheckNIO = 2;
+  EXPECT_TRUE(g.GetCheckNIOAsBool());
+  Grenzwert_rec_t gr{};
+  g.ClassToRecord(&gr);
+  EXPECT_EQ(gr.CheckNIO, 2);
+  g.SetCheckVerwGrAsBool(true);
+  EXPECT_EQ(g.CheckVerwerfen, 1);
+
+  int store = 0;
+  TRS232 a, b;
+  b.RS232DefIni = &store;
+  a.Assign(&b, cmYes);
+  EXPECT_EQ(a.RS232DefIni, &store);
+  EXPECT_FALSE(a.Modified);  // untyped references are passed over
+
+  THinweiseKonfig h;
+  h.SetToDoAction(3);
+  EXPECT_EQ(h.GetToDoAction(), 0);
+  h.SetToDoAction_1(true);
+  h.SetToDoAction_2(true);
+  EXPECT_EQ(h.GetToDoAction(), 1);
+  h.SetKFeld2Export_String("-5");
+  EXPECT_EQ(h.KFeld2Export, -5);
+  h.SetKFeld2Export_String("x");
+  EXPECT_EQ(h.KFeld2Export, 0);
+
+  TPVUndCMM pv, pv2;
+  EXPECT_EQ(pv.Farbe, 16711935);
+  pv2.Farbe = 1;
+  pv2.Pfade.resize(2);
+  pv.Assign(&pv2, cmYes);
+  EXPECT_FALSE(pv.Modified);
+  EXPECT_EQ(pv.Pfade.size(), 2u);
+  pv2.VerzeichnisUeberwachen = true;
+  pv.Assign(&pv2, cmYes);
+  EXPECT_TRUE(pv.Modified);
+}
+
+TEST(TemplateAuswahl, GuidText) {
+  TTemplateAuswahl t;
+  EXPECT_EQ(t.GetTemplateEingabeReihenfolgeAsString(), "{00000000-0000-0000-0000-000000000000}");
+  t.SetTemplateEingabeReihenfolgeAsString("{0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d}");
+  EXPECT_EQ(t.GetTemplateEingabeReihenfolgeAsString(), "{0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D}");
+  TTemplateAuswahl other;
+  other.TemplateEingabeReihenfolge = t.TemplateEingabeReihenfolge;
+  other.TemplateEingabeReihenfolge[15] ^= 1;
+  other.Assign(&t, cmYes);
+  EXPECT_TRUE(other.Modified);
+  t.SetTemplateEingabeReihenfolgeAsString("0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D");
+  EXPECT_EQ(t.TemplateEingabeReihenfolge, TGUID{});
+  t.SetTemplateUeEiAsString("x");
+  EXPECT_EQ(t.TemplateUeEi, 0);
+
+  TTemplateEingabereihenfolgeList list;
+  list.Items.push_back(nullptr);
+  auto entry = std::make_unique<TTemplateEingabereihenfolgeEntry>();
+  entry->Guid = other.TemplateEingabeReihenfolge;
+  entry->KurzName = "T1";
+  list.Items.push_back(std::move(entry));
+  EXPECT_EQ(FindGUIDEntry(&list, other.TemplateEingabeReihenfolge)->KurzName, "T1");
+  EXPECT_EQ(FindGUIDEntry(&list, TGUID{}), nullptr);
+  EXPECT_EQ(FindGUIDEntry(nullptr, TGUID{}), nullptr);
+}
+
+TEST(Sondermessungen, ListOperations) {
+  TSondermessungenList l;
+  EXPECT_EQ(l.GetItem(-1), nullptr);
+  l.Add(nullptr);
+  EXPECT_EQ(l.Count(), 0);
+  for (int k = 0; k < 3; ++k) {
+    auto e = std::make_unique<TSondermessungListElement>();
+    e->FktNummer = k;
+    e->Modified = true;
+    l.Add(std::move(e));
+  }
+  EXPECT_EQ(l.GetItem(3), nullptr);
+  EXPECT_TRUE(l.GetItem(0)->MerkmaleFilter);
+  auto stray = l.SetItem(5, std::make_unique<TSondermessungListElement>());
+  EXPECT_NE(stray, nullptr);
+  EXPECT_EQ(l.Count(), 3);
+
+  TSondermessungenList copy;
+  copy.Assign(&l, cmYes);
+  ASSERT_EQ(copy.Count(), 3);
+  EXPECT_NE(copy.GetItem(1), l.GetItem(1));
+  EXPECT_EQ(copy.GetItem(1)->FktNummer, 1);
+  EXPECT_FALSE(copy.GetItem(1)->Modified);
+  EXPECT_FALSE(copy.Modified);
+
+  auto rec = std::make_unique<Sondermessungen_rec_t>();
+  l.ClassToRecord(rec.get());
+  TSondermessungenList back;
+  back.RecordToClass(rec.get());
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.GetItem(2)->FktNummer, 2);
+  EXPECT_TRUE(back.GetItem(2)->Modified);
+}
+
+}  // namespace
+}  // namespace lorvik
