@@ -197,24 +197,13 @@ TPropInfo FieldProp(const char* name, T C::*member, bool published = true,
           }};
 }
 
-// A property with a getter and a setter member function.
-template <class C, class G, class S>
-TPropInfo AccessorProp(const char* name, G (C::*getter)(), void (C::*setter)(S),
-                       bool published = true,
-                       TPropKind kind = PropKindOf<std::decay_t<G>>()) {
+// A property with a getter (const or not) and a setter member function.
+template <class C, class Getter, class S,
+          class G = std::decay_t<std::invoke_result_t<Getter, C&>>>
+TPropInfo AccessorProp(const char* name, Getter getter, void (C::*setter)(S),
+                       bool published = true, TPropKind kind = PropKindOf<G>()) {
   return {name, kind, published,
-          [getter](TBoundObject& o) { return ToBindValue((static_cast<C&>(o).*getter)()); },
-          [setter](TBoundObject& o, const TBindValue& v) {
-            std::decay_t<S> x{};
-            if (FromBindValue(v, x)) (static_cast<C&>(o).*setter)(x);
-          }};
-}
-template <class C, class G, class S>
-TPropInfo AccessorProp(const char* name, G (C::*getter)() const, void (C::*setter)(S),
-                       bool published = true,
-                       TPropKind kind = PropKindOf<std::decay_t<G>>()) {
-  return {name, kind, published,
-          [getter](TBoundObject& o) { return ToBindValue((static_cast<C&>(o).*getter)()); },
+          [getter](TBoundObject& o) { return ToBindValue(std::invoke(getter, static_cast<C&>(o))); },
           [setter](TBoundObject& o, const TBindValue& v) {
             std::decay_t<S> x{};
             if (FromBindValue(v, x)) (static_cast<C&>(o).*setter)(x);

@@ -19,25 +19,22 @@ int32_t TPruefPlan::GetPrueffrequenz() {
 }
 
 // Each pair write checks its own product first, so an overflowing pair is never stored.
-void TPruefPlan::SetPrueffrequenzBezugLetzteMessung(int32_t v) {
-  TimeUnitToSeconds(v, fArtBezugLetzteMessung);
-  fBezugLetzteMessung = v;
+void TPruefPlan::SetPairValue(int32_t& field, int32_t value, int32_t count, int32_t unit) {
+  TimeUnitToSeconds(count, unit);
+  field = value;
   fPrueffrequenz = Computed();
+}
+void TPruefPlan::SetPrueffrequenzBezugLetzteMessung(int32_t v) {
+  SetPairValue(fBezugLetzteMessung, v, v, fArtBezugLetzteMessung);
 }
 void TPruefPlan::SetPrueffreqArtBezugLetzteMessung(int32_t v) {
-  TimeUnitToSeconds(fBezugLetzteMessung, v);
-  fArtBezugLetzteMessung = v;
-  fPrueffrequenz = Computed();
+  SetPairValue(fArtBezugLetzteMessung, v, fBezugLetzteMessung, v);
 }
 void TPruefPlan::SetPrueffrequenzFesteIntervalle(int32_t v) {
-  TimeUnitToSeconds(v, fArtFesteIntervalle);
-  fFesteIntervalle = v;
-  fPrueffrequenz = Computed();
+  SetPairValue(fFesteIntervalle, v, v, fArtFesteIntervalle);
 }
 void TPruefPlan::SetPrueffreqArtFesteIntervalle(int32_t v) {
-  TimeUnitToSeconds(fFesteIntervalle, v);
-  fArtFesteIntervalle = v;
-  fPrueffrequenz = Computed();
+  SetPairValue(fArtFesteIntervalle, v, fFesteIntervalle, v);
 }
 
 void TPruefPlan::SetPrueffrequenzArt(uint8_t a) {

@@ -46,6 +46,7 @@ class TPruefPlan : public TBoundObject {
 
  private:
   int32_t Computed() const;
+  void SetPairValue(int32_t& field, int32_t value, int32_t count, int32_t unit);
   int32_t fPrueffrequenz = -1;
   int32_t fBezugLetzteMessung = 0, fArtBezugLetzteMessung = 0;
   int32_t fFesteIntervalle = 0, fArtFesteIntervalle = 0;
