@@ -128,6 +128,25 @@ TEST(BoundObject, GuidItemsShapesAndSpinEdits) {
   EXPECT_EQ(shape.props.count("Color"), 0u);
 }
 
+TEST(BoundObject, CheckListBoxFrameComparesTheNamedProperty) {
+  TAblaufStrg def;
+  TAblaufStrg src(&def);
+  FakeControl list(TControlKind::CheckListBox);
+  src.Bind("AnzChange", &list, "Checked", "", CII_NONE, 0, "AnzChangeStpr");
+  ASSERT_EQ(src.Bindings().size(), 3u);
+  const TBindingExpression& frame = *src.Bindings()[2];
+  EXPECT_EQ(frame.sourceExpression,
+            "IfThenElseInt(src.AnzChangeStpr = default.AnzChangeStpr,0,255)");
+  ASSERT_EQ(frame.inputs.size(), 3u);
+  EXPECT_EQ(frame.inputs[2].name, "AnzChangeStpr");
+  src.AnzChangeStpr = 4;
+  src.EvaluateOutputs();
+  EXPECT_EQ(list.props["FrameColor"].ToText(), "255");
+  src.AnzChangeStpr = def.AnzChangeStpr;
+  src.EvaluateOutputs();
+  EXPECT_EQ(list.props["FrameColor"].ToText(), "0");
+}
+
 TEST(BoundObject, UnknownPropertiesAreLeftOutAndClearingStopsNotification) {
   TAblaufStrg src;
   FakeControl edit(TControlKind::Other);
