@@ -1,0 +1,74 @@
+#include "forms/bind_control_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "datamodel/ablauf_strg.h"
+#include "datamodel/binding_methods.h"
+#include "datamodel/werte_eingabe.h"
+
+namespace lorvik {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bind_control_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+TEST(QtBindControl, ComboBoxWithItemDataFollowsAndEditsTheObject) {
+  App();
+  QComboBox combo;
+  combo.addItem("five", 5);
+  combo.addItem("seven", 7);
+  combo.addItem("nine", 9);
+  TQtBindControl control(&combo);
+  TAblaufStrg def;
+  TAblaufStrg src(&def);
+  src.AnzChange = 9;
+  src.Bind("AnzChange", &control, "ItemIndex", "", CII_OBJECTASINTEGER, 0, "");
+  EXPECT_EQ(src.Bindings()[0]->sourceExpression, "FindPosInList(src.AnzChange,\"5,7,9\")");
+  src.EvaluateOutputs();
+  EXPECT_EQ(combo.currentIndex(), 2);
+  EXPECT_EQ(src.AnzChange, 9);  // a value set by the binding is not taken for a user's edit
+  EXPECT_TRUE(combo.styleSheet().contains("rgb(255,0,0)"));
+
+  combo.setCurrentIndex(0);  // the user picks "five"
+  EXPECT_EQ(src.AnzChange, 5);
+  src.ClearBindings();
+  combo.setCurrentIndex(1);
+  EXPECT_EQ(src.AnzChange, 5);
+}
+
+TEST(QtBindControl, CheckBoxSpinBoxAndAVanishedWidget) {
+  App();
+  TWerteEingabe w;
+  auto* check = new QCheckBox;
+  TQtBindControl checkControl(check);
+  w.Bind("Betragsbildung", &checkControl, "Checked", "", CII_NONE, 0, "");
+  check->setChecked(true);
+  EXPECT_TRUE(w.Betragsbildung);
+
+  QSpinBox spin;
+  spin.setRange(0, 100);
+  TQtBindControl spinControl(&spin);
+  EXPECT_EQ(spinControl.Kind(), TControlKind::SpinEdit);
+  w.Bind("BreiteK0001", &spinControl, "Value", "", CII_NONE, 0, "");
+  spin.setValue(12);
+  EXPECT_EQ(w.BreiteK0001, 12);
+
+  delete check;
+  EXPECT_THROW(checkControl.GetProperty("Checked"), TBindingError);
+  w.EvaluateOutputs();  // the binding to the vanished box fails alone
+  EXPECT_EQ(spin.value(), 12);
+}
+
+}  // namespace
+}  // namespace lorvik
