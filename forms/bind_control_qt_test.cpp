@@ -15,7 +15,9 @@
 namespace lorvik {
 namespace {
 
+// One application object for the whole test program, whichever test asks first.
 QApplication& App() {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   static int argc = 1;
   static char name[] = "bind_control_qt_test";
   static char* argv[] = {name, nullptr};
