@@ -7,30 +7,21 @@
 
 namespace lorvik {
 
-TBindValue TBindValue::Bool(bool b) {
+namespace {
+
+TBindValue Ordinal(TBindKind kind, int64_t x) {
   TBindValue v;
-  v.kind = TBindKind::Boolean;
-  v.i = b ? 1 : 0;
-  return v;
-}
-TBindValue TBindValue::Int(int64_t x) {
-  TBindValue v;
-  v.kind = TBindKind::Integer;
+  v.kind = kind;
   v.i = x;
   return v;
 }
-TBindValue TBindValue::Int64(int64_t x) {
-  TBindValue v;
-  v.kind = TBindKind::Int64;
-  v.i = x;
-  return v;
-}
-TBindValue TBindValue::Enum(int64_t ordinal) {
-  TBindValue v;
-  v.kind = TBindKind::Enumeration;
-  v.i = ordinal;
-  return v;
-}
+
+}  // namespace
+
+TBindValue TBindValue::Bool(bool b) { return Ordinal(TBindKind::Boolean, b ? 1 : 0); }
+TBindValue TBindValue::Int(int64_t x) { return Ordinal(TBindKind::Integer, x); }
+TBindValue TBindValue::Int64(int64_t x) { return Ordinal(TBindKind::Int64, x); }
+TBindValue TBindValue::Enum(int64_t ordinal) { return Ordinal(TBindKind::Enumeration, ordinal); }
 TBindValue TBindValue::Float(double x) {
   TBindValue v;
   v.kind = TBindKind::Float;
