@@ -1,6 +1,7 @@
 // Bindings, frame marking and the deep comparison of bound objects.
 #include "datamodel/bound_object.h"
 
+#include "core/exception_log.h"
 #include "datamodel/binding_expression.h"
 #include "datamodel/binding_methods.h"
 #include "datamodel/zusatzdaten.h"
@@ -199,6 +200,7 @@ void TBoundObject::Bind(const std::string& P, TBindControl* ABindToObject, const
     FBindings.push_back(std::move(frame));
   } catch (...) {
     // A property that cannot be bound is left out; the bindings made so far stay.
+    NotifyHandledException();
   }
 }
 
@@ -228,7 +230,7 @@ void TBoundObject::EvaluateOutputs() {
     try {
       Evaluate(*b);
     } catch (const std::exception&) {
-      // The output of a failed binding stays as it was.
+      NotifyHandledException();  // the output of a failed binding stays as it was
     }
   }
 }
@@ -239,6 +241,7 @@ void TBoundObject::ControlChanged(TBindControl* control) {
     try {
       Evaluate(*b);
     } catch (const std::exception&) {
+      NotifyHandledException();
     }
   }
   for (const auto& b : FBindings) {
@@ -246,6 +249,7 @@ void TBoundObject::ControlChanged(TBindControl* control) {
     try {
       Evaluate(*b);
     } catch (const std::exception&) {
+      NotifyHandledException();
     }
   }
 }
