@@ -1,0 +1,230 @@
+// The tree of parts, characteristics and groups held while data are entered or evaluated: a
+// positioned node list, the generic node and the part/characteristic/group node.
+// Not thread-safe: one thread changes a tree at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "datamodel/eingabekonfig_rec.h"
+#include "datamodel/tmg_rec.h"
+
+namespace lorvik {
+
+class TQNode;
+
+// Result codes of the tree operations.
+inline constexpr int kNodeOk = 0;
+inline constexpr int kNodeNone = 4001;        // no list, nil argument, empty list, end reached
+inline constexpr int kNodeNotInList = 4002;   // node not in the list, first/last child reached
+inline constexpr int kNodeBadNumber = 4005;   // a number below 1
+inline constexpr int kNodeNotAChild = 4006;   // the current node is not a child
+inline constexpr int kNodeNoSwapHandle = -1;
+
+// A list of nodes with a current position. It never owns its nodes.
+class TQList {
+ public:
+  explicit TQList(const std::string& NodeType = {});
+
+  int GetCurrNode(TQNode*& Node) const;
+  int GetFirstNode(TQNode*& Node);
+  int GetNextNode(TQNode*& Node, TQNode* CurrentNode);
+  int GetPrevNode(TQNode*& Node, TQNode* CurrentNode);
+  int GetLastNode(TQNode*& Node);
+  int AddNode(TQNode* Node);
+  int RemoveNode(TQNode* Node);
+  int InsertNode(TQNode* Node, TQNode* InsertBefore, bool InsertAfter);
+
+  int IndexOf(const TQNode* Node) const;
+  int Count() const { return static_cast<int>(items_.size()); }
+  TQNode* Items(int index) const { return items_[static_cast<size_t>(index)]; }
+  std::vector<TQNode*>& Items() { return items_; }
+
+  int32_t LastUsedNode = 0;
+
+ private:
+  std::vector<TQNode*> items_;
+};
+
+// A node of a tree; it owns its children and its two input configurations. Freeing a node takes it
+// out of its parent's child list first, so a parent never frees a node twice.
+class TQNode {
+ public:
+  TQNode(const Eingabekonfig_rec_t* ApSysEingabeKonfig_rec, bool ASetEingabeKonfig,
+         const std::string& NodeType);
+  virtual ~TQNode();
+  TQNode(const TQNode&) = delete;
+  TQNode& operator=(const TQNode&) = delete;
+
+  int32_t ID() const { return fId; }
+  virtual void SetID(int32_t Value);
+  virtual std::string GetNodeText() const;
+  virtual int AddNode(TQNode* PNewNode);
+  virtual TQNode* GetUpperNode() const { return UpperNode; }
+  virtual int RemoveNode(TQNode* PNode, bool resetUppdernode);
+  virtual int InsertNode(TQNode* PNewNode, TQNode* PInsertNode, bool InsertAfter);
+  virtual void DoBeforeEvaluation() {}
+  virtual int ResetModifiedEingabeKonfig() { return 0; }
+
+  void GetParents(std::vector<TQNode*>* Parents) const;
+  int GetHeight() const;
+  void GetChildren(std::vector<TQNode*>& Children, bool recurse) const;
+  int GetChildrenCount() const { return NodeList.Count(); }
+  int GetNextChild(TQNode*& NextChild, TQNode* CurrNode);
+  int GetFirstNodeDirect(TQNode*& PNode) const;
+  int GetLastNodeDirect(TQNode*& PNode) const;
+  int GetNextNodeDirect(TQNode*& PNode, TQNode* CurrNode) const;
+  int GetPrevNodeDirect(TQNode*& PNode, TQNode* CurrNode) const;
+  bool IsAParentNode(const TQNode* Node) const;
+  // One line per node, indented by one tab per ancestor; write errors throw.
+  int SaveToFile(std::ostream& F) const;
+  // Compare < 0 puts the first node before the second.
+  using TCompare = std::function<int(TQNode*, TQNode*)>;
+  void SortNodes(const TCompare& Compare, bool recurse);
+
+  int32_t KFeldForShow() const { return fKFeldForShow; }
+  void SetKFeldForShow(int32_t value) {
+    if (value > 0) fKFeldForShow = value;
+  }
+  Eingabekonfig_rec_t* pEingabeKonfig_rec() const { return own_config_.get(); }
+  Eingabekonfig_rec_t* pEingabeKonfigTemplate_rec() const { return template_config_.get(); }
+  void SetEingabeKonfigTemplate_rec(const Eingabekonfig_rec_t* value);
+
+  void* PData = nullptr;
+  TQList NodeList;
+  TQNode* UpperNode = nullptr;
+  bool JustCopied = false;
+  intptr_t Tag = 0;
+
+ protected:
+  int32_t fId = 0;
+  int32_t fKFeldForShow = 0;
+
+ private:
+  std::unique_ptr<Eingabekonfig_rec_t> own_config_;
+  std::unique_ptr<Eingabekonfig_rec_t> template_config_;
+};
+
+// One value of a node's value cache.
+struct T_CharNodeCachePoint {
+  int32_t F_KR_Key;
+  int32_t F_AGP;
+  int32_t F_Sub_AGP;
+  double F_Value;
+  bool F_ValueOk;
+  int32_t F_AnzWerte;
+};
+
+class T_CharNodeCache {
+ public:
+  bool GetValue(int32_t KR_Key, int32_t AGP, int32_t Sub_AGP, double& ValueD, bool& ValueOk,
+                int32_t& AnzWerte) const;
+  // A value recomputed for the same keys replaces the older one.
+  bool AddValue(int32_t KR_Key, int32_t AGP, int32_t Sub_AGP, double ValueD, bool ValueOk,
+                int32_t AnzWerte);
+
+  std::vector<T_CharNodeCachePoint> CacheList;
+};
+
+struct TPartCharDbKeyPair {
+  int32_t PartKey;
+  int32_t CharKey;
+};
+
+// A node of the part/characteristic/group tree; it owns its node record.
+class TTMGNode : public TQNode {
+ public:
+  TTMGNode(const Eingabekonfig_rec_t* ApSysEingabeKonfig_rec, bool ASetEingabeKonfig,
+           const std::string& NodeType);
+  // The constructor the tree builders use.
+  TTMGNode(const TMG_rec_t* PNewTMGData, int32_t AId,
+           const Eingabekonfig_rec_t* pDefaultEingabeKonfig_rec);
+  ~TTMGNode() override;
+
+  // Another node of the same class (the builders' virtual constructor).
+  virtual TTMGNode* CreateNode(const TMG_rec_t* PNewTMGData, int32_t AId,
+                               const Eingabekonfig_rec_t* pDefaultEingabeKonfig_rec) const;
+
+  // The copy of this node (and, unless SkipLower, its subtree). A failure is logged; the part
+  // built so far is returned when at least this node was copied, else nil.
+  TTMGNode* Clone(bool SkipLower);
+
+  std::string GetNodeText() const override;
+  std::string GetName() const;
+  int GetTyp() const;
+  int GetNummer() const;
+  int SetTeilNummer(int32_t value);
+  int SetMerkmalNummer(int32_t value);
+  int SetGruppeNummer(int32_t value);
+  int GetSwapHandle(swap_handle_t* PSwapHandle) const;
+
+  int GetFirstChild(TTMGNode*& FirstChild);
+  int GetLastChild(TTMGNode*& LastChild);
+  int GetNextChild(TTMGNode*& NextChild, TTMGNode* CurrNode);
+  int GetPrevChild(TTMGNode*& PrevChild, TTMGNode* CurrNode);
+  bool HasChildren() const { return NodeList.Count() > 0; }
+
+  int AddNode(TQNode* PNewNode) override;
+  void DoBeforeEvaluation() override;
+
+  bool Dynamisiert() const { return PTMGData != nullptr && PTMGData->Dynamisiert; }
+  void SetDynamisiert(bool Value);
+
+  TTMGNode* GetTopMostTeil();
+  TTMGNode* GetTopMostGruppe();
+  TTMGNode* GetTopMostMerkmal();
+
+  bool GetValueFromCache(int32_t KR_Key, int32_t AGP, int32_t Sub_AGP, double& Value,
+                         bool& ValueOk, int32_t& AnzWerte) const;
+  bool AddValueToCache(int32_t KR_Key, int32_t AGP, int32_t Sub_AGP, double Value, bool ValueOk,
+                       int32_t AnzWerte);
+  T_CharNodeCache* CharCache() const { return FCharCache.get(); }
+
+  void AddOriginalDBKeys(int32_t PartKey, int32_t CharKey);
+  bool ContainsOriginalDBKeys(int32_t PartKey, int32_t CharKey) const;
+  bool ContainsOriginalPartDBKey(int32_t PartKey) const;
+  void RemoveOriginalDBKeys() { FOrigDBKeys.reset(); }
+
+  bool IsSaveFilterActive() const { return PTMGData != nullptr && PTMGData->SaveFilterActiv; }
+  void SetSaveFiler(int32_t WertNrAnf, int32_t WertNrEnd);
+  void ResetSaveFilter();
+  bool HaveToSaveValues() const;
+
+  TTMGNode* TopUpper() const { return dynamic_cast<TTMGNode*>(UpperNode); }
+
+  bool Cloned = false;
+  bool Cloning = false;
+  TTMGNode* CloneRoot = nullptr;
+  TTMGNode* ClonedConfigNode = nullptr;
+  std::string DummyName;
+  bool IsHilfsknoten = false;
+  bool IsVirtualMerkmal = false;
+  bool HaveToShowZusatzdaten = true;
+  bool HaveToShowZusatzdatenFlag = true;
+  int32_t AnzeigeStart = 0;
+  int32_t AnzeigeEnde = 0;
+  bool WarEingabeGesperrt = false;
+  bool ExcludeFromPartEval = false;
+  int32_t dummy_merkmals_art = 0;
+  int32_t dummy_gruppen_typ = 0;
+  int32_t dummy_gc_typ = 0;
+  int32_t Dummy_ALSCounter = 0;
+  bool Bearbeitet = false;
+  TMG_rec_t* PTMGData = nullptr;
+
+ private:
+  void SetUp();
+
+  std::unique_ptr<TMG_rec_t> record_;
+  std::unique_ptr<T_CharNodeCache> FCharCache;
+  std::unique_ptr<std::vector<TPartCharDbKeyPair>> FOrigDBKeys;
+};
+
+// The node type text the base constructor gets for a node kind.
+std::string NodeTypeText(const TMG_rec_t* rec);
+
+}  // namespace lorvik
