@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datamodel/eingabekonfig_rec.h"
+#include "datamodel/list_search_rec.h"
 #include "datamodel/tmg_rec.h"
 
 namespace lorvik {
@@ -194,6 +195,38 @@ class TTMGNode : public TQNode {
   void ResetSaveFilter();
   bool HaveToSaveValues() const;
 
+  // ---- status, filter and change notification ----
+  // The one node filter of every tree search.
+  bool CheckStatus(uint32_t AStatus, const list_search_rec_t* p_list_search_rec) const;
+  bool CheckGrouping(const list_search_rec_t* p_list_search_rec) const;
+  int EffectiveGroupType() const;
+  bool IsLocked() const;
+  bool IsValueLocked() const;
+  bool IsDeleted() const;
+  bool IsReadOnly() const;
+  bool IsSelected() const;
+  bool IsUebernahmeKanal() const;
+  bool IsMerkmalEditierbar() const;
+  bool GetEingabeGesperrt() const;
+  bool GetEingabeGesperrtAberAttribut() const;
+  int ToggleNode(uint32_t status);
+  int ToggleNodeInputDeact(uint32_t status);
+  int DeleteTeilNode(bool Undo);
+  int DeleteMerkmalNode(bool Undo);
+  int DeleteGruppenNode(bool Undo);
+  void LockNodeFromParent(const TTMGNode* ParentNodeForLock);
+  void ChangeNodeStatusForAllNodes(uint32_t Status);
+  std::string GetStatusForK2080() const;
+  void SetIsHilfsknoten(bool Value);
+  void NotifyWertChange(int32_t Wertnr, bool ResetAuswertung, int32_t InsertCount);
+  void NotifyMerkmalChange(bool resetAuswertung, bool KonfigChanged);
+  void NotifyTeilChange(bool KonfigChanged);
+  void NotifyGruppeChange(bool KonfigChanged);
+  void NotifyChildOrderChange();
+  void NotiyfyChildChange(bool KonfigChanged, bool WerteChanged, bool deleted);
+  void NotiyfyChildChangeToAll(bool KonfigChanged, bool WerteChanged, bool deleted);
+  void NotifyNeuerMesswert();
+
   TTMGNode* TopUpper() const { return dynamic_cast<TTMGNode*>(UpperNode); }
 
   bool Cloned = false;
@@ -218,11 +251,42 @@ class TTMGNode : public TQNode {
 
  private:
   void SetUp();
+  int CheckedNumber(int32_t number) const;
+  int DeleteNode(int32_t number, bool Undo);
+  void CommonChange(bool KonfigChanged);
 
   std::unique_ptr<TMG_rec_t> record_;
   std::unique_ptr<T_CharNodeCache> FCharCache;
   std::unique_ptr<std::vector<TPartCharDbKeyPair>> FOrigDBKeys;
 };
+
+// Status bits of a node.
+inline constexpr uint32_t kStatusSelected = 0x1;
+inline constexpr uint32_t kStatusInputLocked = 0x2;
+inline constexpr uint32_t kStatusHilfsknoten = 0x20;
+inline constexpr uint32_t kStatusInputLockedButAttr = 0x400;
+inline constexpr uint32_t kStatusDeselected = 0x10000000;
+inline constexpr uint32_t kStatusExLocked = 0x01000000;
+inline constexpr uint32_t kStatusExLockPasses = 0x02000000;
+inline constexpr uint32_t kStatusExValueLocked = 0x04000000;
+inline constexpr uint32_t kStatusExReadOnly = 0x08000000;
+// Change flags of a node.
+inline constexpr uint8_t kChangeNode = 0x01;
+inline constexpr uint8_t kChangeValues = 0x02;
+inline constexpr uint8_t kChangeConfig = 0x04;
+inline constexpr uint8_t kChangeChildOrder = 0x08;
+inline constexpr uint8_t kChangeDeleted = 0x10;
+inline constexpr uint8_t kChangeChild = 0x20;
+inline constexpr uint8_t kChangeChildConfig = 0x40;
+inline constexpr uint8_t kChangeChildValues = 0x80;
+// Result codes of the status operations.
+inline constexpr int kNodeNumberNotSet = 4007;  // number below 1, or the node is deleted
+inline constexpr int kNodeBadMode = -999;
+
+// The selection status as the K-field K2080 stores it, and back.
+uint32_t K2080ToStatus(uint32_t Value);
+uint32_t StatusToK2080(uint32_t Status);
+TDynState CodeToDynState(int32_t Code);
 
 // The node type text the base constructor gets for a node kind.
 std::string NodeTypeText(const TMG_rec_t* rec);

@@ -11,19 +11,12 @@
 #include "datamodel/ablauf_strg.h"
 #include "datamodel/binding_methods.h"
 #include "datamodel/werte_eingabe.h"
+#include "forms/qt_test_app.h"
 
 namespace lorvik {
 namespace {
 
-// One application object for the whole test program, whichever test asks first.
-QApplication& App() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "bind_control_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return QtTestApp(); }
 
 TEST(QtBindControl, ComboBoxWithItemDataFollowsAndEditsTheObject) {
   App();
