@@ -1,0 +1,1076 @@
+// The configuration database class: connections, prepared queries, current keys, keyed
+// settings with read levels, and the save lists with their replay.
+#include "configdb/db_lorvik_config.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/date_time.h"
+#include "core/dialog_box.h"
+#include "core/lorvik_ini.h"
+#include "db/query_wrappers.h"
+#include "db/sql_dialect.h"
+#include "db/table_names_of_db.h"
+#include "platform/os/ascii.h"
+#include "platform/os/host.h"
+#include "platform/os/private_files.h"
+#include "platform/os/sql_literal.h"
+
+namespace lorvik {
+
+namespace {
+
+constexpr int kOffline = -20007;
+
+std::unique_ptr<dac::Query> MakeQuery(const std::string& sql) {
+  auto q = std::make_unique<dac::Query>(nullptr);
+  q->SetSQL(sql);
+  q->SetFetchMode(dac::FetchMode::kAll);
+  return q;
+}
+
+const char kSysTail[] =
+    "SELECT * FROM LORVIK_SYSTEM WHERE (((Q_USERKEY = :PARA_USERKEY) OR (Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND "
+    "((Q_GROUPKEY = :PARA_GROUPKEY) OR (Q_GROUPKEY = 0) OR (Q_GROUPKEY IS NULL)) AND ((Q_MODUL = :PARA_MODUL) OR "
+    "(Q_MODUL=0) OR (Q_MODUL IS NULL))) ";
+
+const char kUploadReport[] =
+    "SELECT * FROM LORVIK_UPLOAD WHERE (((Q_USERKEY = :PARA_USERKEY) OR (Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND "
+    "((Q_GROUPKEY = :PARA_GROUPKEY) OR (Q_GROUPKEY = 0) OR (Q_GROUPKEY IS NULL)) AND ((Q_MODUL = :PARA_MODUL) OR "
+    "(Q_MODUL=0) OR (Q_MODUL IS NULL)) AND Q_KEY IN(SELECT Q_KEY FROM LORVIK_UPLOAD WHERE ((Q_USERKEY = "
+    ":PARA_USERKEY1) OR (Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND ((Q_GROUPKEY = :PARA_GROUPKEY1) OR (Q_GROUPKEY = "
+    "0) OR (Q_GROUPKEY IS NULL)) AND ((Q_MODUL = :PARA_MODUL1) OR (Q_MODUL=0) OR (Q_MODUL IS NULL)) AND (Q_ENTRY = "
+    "'3009' AND Q_VALUE = '1'))) ";
+
+bool IsAVFieldList(int Key, const std::string& Ident) {
+  return Key == 100 && (Ident == "AV_FIELD_LIST" || Ident == "AVV_FIELD_LIST");
+}
+
+int ParamInt(dac::Query& q, size_t i) { return q.Params().at(i).value.IsNull() ? 0 : q.Params()[i].value.AsInteger(); }
+void SetParam(dac::Query& q, size_t i, int v) {
+  q.Params().at(i).value = dac::Value(v);
+  q.Params()[i].data_type = dac::dtInt32;
+}
+void SetParams(dac::Query* q, std::initializer_list<int> values) {
+  size_t i = 0;
+  for (int v : values) SetParam(*q, i++, v);
+}
+
+// The per-user folder of the save files below `base` (the system temporary folder when empty).
+std::string SaveFolder(const std::string& base) {
+  std::string root = base.empty() ? os::TempFolder() : base;
+  if (!root.empty() && root.back() == '/') root.pop_back();
+  return root + "/lorvik-settings-" + std::to_string(::getuid());
+}
+
+}  // namespace
+
+TDBLORVIKConfig::TDBLORVIKConfig(const std::string& p_Ini_FilePath, const std::string& ConfigConnectionString,
+                                 int logintimeout, bool Debug_Mode, TConnTXTModulBasis* ConnTXTModul, int& rc)
+    : FIniFilePath(p_Ini_FilePath), FDebugMode(Debug_Mode), FLoginTimeout(logintimeout), FConnTXTModul(ConnTXTModul) {
+  ADOStrategy = MakeQuery("SELECT * FROM LORVIK_STRATEGY ORDER BY  MODUL,COMPANYKEY,SUBTYPE,ACTNO");
+  ADOQuickFilters = MakeQuery(
+      "SELECT * FROM LORVIK_QUICKFILTERS WHERE (((Q_USERKEY = :PARA_USERKEY) OR (Q_GROUPKEY = :PARA_GROUPKEY)) AND "
+      "((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY Q_USERKEY,Q_GROUPKEY ,Q_MODUL, "
+      "Q_ENTRY");
+  ADOQuickfiltersAll = MakeQuery(
+      "SELECT * FROM LORVIK_QUICKFILTERS WHERE ((Q_USERKEY = :PARA_USERKEY) OR (Q_GROUPKEY = :PARA_GROUPKEY)) AND "
+      "((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL)) ORDER BY Q_GROUPKEY, Q_USERKEY, Q_MODUL, "
+      "Q_ENTRY ASC");
+  ADOUpload = MakeQuery(
+      "SELECT * FROM LORVIK_UPLOAD WHERE (Q_USERKEY = 0 OR Q_USERKEY IS NULL) AND (Q_GROUPKEY = 0 OR Q_GROUPKEY IS "
+      "NULL) AND (Q_MODUL=0 OR Q_MODUL IS NULL) AND Q_KEY = :PARAKEY ORDER BY Q_USERKEY,Q_GROUPKEY ,Q_MODUL, Q_KEY, "
+      "Q_ENTRY");
+  ADOFilters = MakeQuery(
+      "SELECT * FROM LORVIK_FILTERS WHERE (((Q_USERKEY = 0) OR (Q_USERKEY = :PARA_USERKEY)) AND ((Q_GROUPKEY = "
+      ":PARA_GROUPKEY)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY "
+      "Q_USERKEY,Q_GROUPKEY ,Q_MODUL,Q_ENTRY");
+  ADOMaxFilterIdent = MakeQuery("SELECT MAX(Q_KEY) FROM LORVIK_FILTERS");
+  ADOSAVERESULT = MakeQuery(
+      "SELECT * FROM SAVE_RESULTS WHERE((MODUL = :PARA_MODUL) OR (MODUL=0) OR (MODUL IS NULL)) ORDER BY "
+      "MODUL,CONFNAME");
+  ADOLORVIK_SYSTEMUSER = MakeQuery(
+      "SELECT * FROM LORVIK_SYSTEM WHERE (((Q_USERKEY = :PARA_USERKEY)) AND ((Q_GROUPKEY = 0 ) OR (Q_GROUPKEY IS "
+      "NULL)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY Q_MODUL DESC");
+  ADOLORVIK_SYSTEMGROUP = MakeQuery(
+      "SELECT * FROM LORVIK_SYSTEM WHERE (((Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND ((Q_GROUPKEY = "
+      ":PARA_GROUPKEY)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY Q_MODUL DESC");
+  ADOLORVIK_SYSTEMGES = MakeQuery(
+      "SELECT * FROM LORVIK_SYSTEM WHERE ((Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND ((Q_GROUPKEY = 0) OR "
+      "(Q_GROUPKEY IS NULL)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL)) ORDER BY Q_MODUL DESC");
+  ADOLORVIK_SYSTEMMODUL = MakeQuery("SELECT * FROM LORVIK_SYSTEM WHERE (Q_MODUL = :PARA_MODUL)");
+  ADOStrategyKeys = MakeQuery(
+      "SELECT * FROM LORVIK_STRATEGYKEYS WHERE((USERKEY = :PARA_USER) OR (USERKEY=0) OR (USERKEY IS NULL)) AND "
+      "(COMPANYKEY = :PARA_COMPANY) AND (MODUL = :PARA_MODUL)");
+  ADOQueries = MakeQuery(
+      "SELECT * FROM LORVIK_QUERIES WHERE (((Q_USERKEY = :PARA_USERKEY) AND (Q_GROUPKEY = :PARA_GROUPKEY)) AND "
+      "((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL)) AND ((Q_CONTEXT = :PARA_CONTEXT) OR "
+      "(Q_CONTEXT=0) OR (Q_CONTEXT IS NULL)))ORDER BY Q_USERKEY,Q_GROUPKEY ,Q_MODUL, Q_ENTRY");
+  ADOQueriesAll = MakeQuery(
+      "SELECT * FROM LORVIK_QUERIES WHERE ((Q_USERKEY = :PARA_USERKEY) OR (Q_GROUPKEY = :PARA_GROUPKEY)) AND "
+      "((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL)) AND ((Q_CONTEXT = :PARA_CONTEXT) OR "
+      "(Q_CONTEXT=0) OR (Q_CONTEXT IS NULL)) ORDER BY Q_GROUPKEY, Q_USERKEY, Q_MODUL, Q_ENTRY ASC");
+  ADOUserGroups = MakeQuery("SELECT * FROM LORVIK_USERGROUP ORDER BY GROUPNAME");
+  ADOUsers = MakeQuery(
+      "SELECT USERNO, USERNAME, USNAME, USABTNAME, USFON, USFAX, USMAIL, USZUS, USHIERA, USBEREICH, USABT, "
+      "USWERKSTATT, USERGROUP, PASSWORD FROM LORVIK_USER WHERE USERNO > 0 ORDER BY USERNAME");
+  ADOUploadChild = MakeQuery(
+      "SELECT * FROM LORVIK_UPLOAD WHERE (((Q_USERKEY = :PARA_USERKEY) OR (Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) "
+      "AND ((Q_GROUPKEY = :PARA_GROUPKEY) OR (Q_GROUPKEY = 0) OR (Q_GROUPKEY IS NULL)) AND ((Q_MODUL = :PARA_MODUL) "
+      "OR (Q_MODUL=0) OR (Q_MODUL IS NULL)) AND (Q_ENTRY = '4000' OR Q_ENTRY = '4002')) ORDER BY "
+      "Q_USERKEY,Q_GROUPKEY ,Q_MODUL, Q_ENTRY, Q_KEY, Q_SUBKEY");
+  ADOUploadChild_Report =
+      MakeQuery(std::string(kUploadReport) + "ORDER BY Q_USERKEY,Q_GROUPKEY ,Q_MODUL, Q_ENTRY, Q_KEY");
+  ADO_Allg_Config_Query = MakeQuery(std::string(kUploadReport) + "ORDER BY Q_USERKEY,Q_GROUPKEY ,Q_MODUL, Q_ENTRY");
+  ADOLORVIK_System = MakeQuery(std::string(kSysTail) + "ORDER BY Q_USERKEY ,Q_GROUPKEY,Q_MODUL");
+  ADOLORVIK_SYSTEMGLOBAL = MakeQuery(std::string(kSysTail) + "ORDER BY Q_USERKEY,Q_GROUPKEY ,Q_MODUL");
+  ADOLORVIK_MENU = MakeQuery(
+      "SELECT * FROM LORVIK_SYSTEM WHERE (((Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND ((Q_GROUPKEY = "
+      ":PARA_GROUPKEY) OR (Q_GROUPKEY = 0) OR (Q_GROUPKEY IS NULL)) AND ((Q_MODUL = :PARA_MODUL)) AND ((Q_SUBKEY = "
+      ":PARA_PRODUCT) OR (Q_SUBKEY = 0) OR (Q_SUBKEY IS NULL))) ORDER BY Q_GROUPKEY ,Q_MODUL,Q_SUBKEY");
+  ADOLORVIK_GRAPHICSUSER = MakeQuery(
+      "SELECT * FROM LORVIK_GRAPHICS WHERE (((Q_USERKEY = :PARA_USERKEY)) AND ((Q_GROUPKEY = 0 ) OR (Q_GROUPKEY IS "
+      "NULL)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY Q_MODUL DESC");
+  ADOLORVIK_GRAPHICSGROUP = MakeQuery(
+      "SELECT * FROM LORVIK_GRAPHICS WHERE (((Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND ((Q_GROUPKEY = "
+      ":PARA_GROUPKEY)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY Q_MODUL DESC");
+  ADOLORVIK_GRAPHICSGES = MakeQuery(
+      "SELECT * FROM LORVIK_GRAPHICS WHERE ((Q_USERKEY = 0) OR (Q_USERKEY IS NULL)) AND ((Q_GROUPKEY = 0) OR "
+      "(Q_GROUPKEY IS NULL)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL)) ORDER BY Q_MODUL "
+      "DESC");
+  ADOLORVIK_GRAPHICSMODUL = MakeQuery("SELECT * FROM LORVIK_GRAPHICS WHERE (Q_MODUL = :PARA_MODUL)");
+
+  if (!p_Ini_FilePath.empty()) {
+    IniDocument ini;
+    if (ini.Load(p_Ini_FilePath)) {
+      ini.Get("path", "FDDBConnectionsIniFile", FFDIniFile);
+      ini.Get("path", "tmp", FTMPPath);
+    }
+  }
+  // Save files go to a private folder of the current user, never straight into a shared one.
+  FTMPPath = SaveFolder(FTMPPath);
+
+  rc = MakeConnection(LORVIKADOConfig, 2, "CONFIG", false, ConfigConnectionString);
+  if (rc == 0) {
+    FConnectionString = LORVIKADOConfig->ConnectionString();
+    MakeConnection(LORVIKADOConfigGLOBAL, 10, "G_CONFIG", true, "");
+    if (LORVIKADOConfigGLOBAL) FGConnectionString = LORVIKADOConfigGLOBAL->ConnectionString();
+    STDStratFieldName = "STANDARDSTRATEGY";
+    ILetOpen = 1;
+    FQueryNameSize = FFilterNameSize = FQuickfiltNameSize = 50;
+  }
+}
+
+TDBLORVIKConfig::~TDBLORVIKConfig() {
+  // Queries borrow the connections: free them first.
+  for (dac::Query* q : AllQueries()) q->SetConnection(nullptr);
+  try {
+    if (LORVIKADOConfig) LORVIKADOConfig->CloseDB();
+  } catch (...) {
+  }
+  try {
+    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->CloseDB();
+  } catch (...) {
+  }
+}
+
+std::vector<dac::Query*> TDBLORVIKConfig::AllQueries() const {
+  return {ADOStrategy.get(),           ADOQuickFilters.get(),        ADOQuickfiltersAll.get(),
+          ADOUpload.get(),             ADOFilters.get(),             ADOMaxFilterIdent.get(),
+          ADOSAVERESULT.get(),         ADOLORVIK_SYSTEMUSER.get(),   ADOLORVIK_SYSTEMGROUP.get(),
+          ADOLORVIK_SYSTEMGES.get(),   ADOLORVIK_SYSTEMMODUL.get(),  ADOStrategyKeys.get(),
+          ADOQueries.get(),            ADOQueriesAll.get(),          ADOUserGroups.get(),
+          ADOUsers.get(),              ADOUploadChild.get(),         ADOUploadChild_Report.get(),
+          ADO_Allg_Config_Query.get(), ADOLORVIK_System.get(),       ADOLORVIK_SYSTEMGLOBAL.get(),
+          ADOLORVIK_MENU.get(),        ADOLORVIK_GRAPHICSUSER.get(), ADOLORVIK_GRAPHICSGROUP.get(),
+          ADOLORVIK_GRAPHICSGES.get(), ADOLORVIK_GRAPHICSMODUL.get()};
+}
+
+int TDBLORVIKConfig::MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name,
+                                    bool global, std::string S) {
+  std::string U;
+  if (S.empty()) {
+    DBConnectionFromIni resolved;
+    ReadDBConnectionFromIni(FIniFilePath.empty() ? nullptr : &FIniFilePath, role, FFDIniFile, "", "", resolved);
+    S = resolved.FDDBConnStr;
+    U = resolved.UdlString;
+  }
+  try {
+    conn = CreateDBConnection(S, name, U, FLoginTimeout > 0 ? FLoginTimeout : 0, true);
+  } catch (const std::exception&) {
+    conn.reset();
+    return -1;
+  }
+  if (!conn) return -1;
+  conn->GLOBAL = global;
+  conn->ConnTXTModul = FConnTXTModul;
+  return conn->OpenDB(FIniFilePath.empty() ? nullptr : &FIniFilePath, FFDIniFile, role, FDebugMode, "", "", S);
+}
+
+std::vector<std::string> TDBLORVIKConfig::ColumnsOf(const std::string& table) {
+  dac::Query q(LORVIKADOConfig.get());
+  q.SetSQL("SELECT * FROM " + table + " WHERE 1 = 2");
+  q.Open();
+  std::vector<std::string> names;
+  for (const auto& f : q.FieldDefs()) names.push_back(os::AsciiUpper(f.name));
+  return names;
+}
+
+int TDBLORVIKConfig::OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int InModulKey, bool InServerMode,
+                            const std::string& INReadOnlyWarning) {
+  for (dac::Query* q : AllQueries()) q->SetFetchMode(dac::FetchMode::kAll);
+  int result = 0;
+  ServerMode = InServerMode;
+  if (!LORVIKADOConfig) return -1;
+  try {
+    ReadOnlyWarning = INReadOnlyWarning;
+    FUserKey = InUserKey;
+    FGroupKey = InGroupKey;
+    FCompanyKey = InCompanyKey;
+    FModulKey = InModulKey;
+    FTableNames = std::make_unique<TTableName>();
+    int dbSystem = 0;
+    bool msProv = false;
+    std::string schema;
+    GetDBTypeFromConnectionString(LORVIKADOConfig->ConnectionString(), dbSystem, msProv, schema, nullptr);
+    LORVIKADOConfig->DatabaseType = dbSystem;
+    GetTableNamesOfConnection(*LORVIKADOConfig, schema, *FTableNames);
+    FLORVIKCHANGEFIELDSEXISTS = CheckChangeFields();
+    if (LORVIKADOConfigGLOBAL && !LORVIKADOConfigGLOBAL->DBOffLine && LORVIKADOConfigGLOBAL->Connected()) {
+      FGTableNames = std::make_unique<TTableName>();
+      GetDBTypeFromConnectionString(LORVIKADOConfigGLOBAL->ConnectionString(), dbSystem, msProv, schema, nullptr);
+      GetTableNamesOfConnection(*LORVIKADOConfigGLOBAL, schema, *FGTableNames);
+    }
+    BindQueries();
+
+    // The user query lists every user row, with the optional columns the table has.
+    std::vector<std::string> cols = ColumnsOf("LORVIK_USER");
+    auto has = [&](const char* c) { return std::find(cols.begin(), cols.end(), c) != cols.end(); };
+    FUserGuidPos = FUserFlagsPos = FUSLoginPos = FUSLogoutPos = -1;
+    std::string sql =
+        "SELECT USERNO, USERNAME, USNAME, USABTNAME,USFON, USFAX, USMAIL, USZUS, USHIERA, USBEREICH, "
+        "USABT,USWERKSTATT, USERGROUP, PASSWORD";
+    int next = 14;
+    struct Opt { const char* name; int* pos; };
+    for (Opt o : {Opt{"USERGUID", &FUserGuidPos}, Opt{"USERFLAGS", &FUserFlagsPos}, Opt{"USLOGIN", &FUSLoginPos},
+                  Opt{"USLOGOUT", &FUSLogoutPos}})
+      if (has(o.name)) {
+        sql += std::string(", ") + o.name;
+        *o.pos = next++;
+      }
+    ADOUsers->SetSQL(sql + " FROM LORVIK_USER " + "ORDER BY USERNAME");
+    GUSERKEYEXISTS = has("GUSERNO");
+  } catch (const std::exception& e) {
+    LORVIKADOConfig->SetDBOffline(-2, &e);
+    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
+    result = -1;
+  }
+  if (!LORVIKADOConfig->CheckDBOffline()) {
+    ReplayGraphicSaveFiles();
+    ReplaySystemSaveFiles();
+  }
+  return result;
+}
+
+void TDBLORVIKConfig::BindQueries() {
+  for (dac::Query* q : AllQueries()) q->SetConnection(LORVIKADOConfig.get());
+  if (!os::ContainsNoCase(ADOStrategyKeys->SQL(), "LORVIK_STRATEGYKEYS_NEW")) {
+    std::string sql = ADOStrategyKeys->SQL();
+    std::string upper = os::AsciiUpper(sql);
+    size_t pos = upper.find("LORVIK_STRATEGYKEYS");
+    if (pos != std::string::npos) sql.replace(pos, 19, "LORVIK_STRATEGYKEYS_NEW");
+    ADOStrategyKeys->SetSQL(sql);
+  }
+  SetParams(ADOStrategyKeys.get(), {0, FCompanyKey, FModulKey});
+  for (dac::Query* q : {ADOLORVIK_System.get(), ADOFilters.get(), ADOQuickFilters.get(), ADOQuickfiltersAll.get()})
+    SetParams(q, {FUserKey, FGroupKey, FModulKey});
+  SetParams(ADOQueries.get(), {FUserKey, FGroupKey, FModulKey, 0});
+  SetParams(ADOQueriesAll.get(), {FUserKey, FGroupKey, FModulKey, 999999});
+  FFilterNameSize = ReadEntryColumnSize(*ADOFilters);
+  FQuickfiltNameSize = ReadEntryColumnSize(*ADOQuickfiltersAll);
+  FQueryNameSize = ReadEntryColumnSize(*ADOQueriesAll);
+  for (dac::Query* q : {ADOUpload.get(), ADOUploadChild.get(), ADOUploadChild_Report.get()})
+    for (size_t i = 0; i < q->Params().size(); ++i) SetParam(*q, i, 0);
+  SetParams(ADOLORVIK_SYSTEMGLOBAL.get(), {0, FGroupKey, 0});
+  SetParams(ADOLORVIK_SYSTEMUSER.get(), {FUserKey, FModulKey});
+  SetParams(ADOLORVIK_SYSTEMGROUP.get(), {FGroupKey, FModulKey});
+  SetParams(ADOLORVIK_SYSTEMGES.get(), {FModulKey});
+  SetParams(ADOLORVIK_SYSTEMMODUL.get(), {FModulKey});
+  ADOLORVIK_GRAPHICSUSER->SetSQL(
+      "SELECT * FROM LORVIK_GRAPHICS WHERE (Q_USERKEY = :PARA_USERKEY) AND ( (Q_GROUPKEY = 0) OR (Q_GROUPKEY IS "
+      "NULL) ) AND ( (Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL) ) AND (Q_KEY = :PARA_KEY) ORDER BY "
+      "Q_MODUL DESC");
+  ADOLORVIK_GRAPHICSGROUP->SetSQL(
+      "SELECT * FROM LORVIK_GRAPHICS WHERE ( (Q_USERKEY = 0) OR (Q_USERKEY IS NULL) ) AND (Q_GROUPKEY = "
+      ":PARA_GROUPKEY) AND ( (Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL) ) AND (Q_KEY = :PARA_KEY) "
+      "ORDER BY Q_MODUL DESC");
+  ADOLORVIK_GRAPHICSGES->SetSQL(
+      "SELECT * FROM LORVIK_GRAPHICS WHERE ( (Q_USERKEY = 0) OR (Q_USERKEY IS NULL) ) AND ( (Q_GROUPKEY = 0) OR "
+      "(Q_GROUPKEY IS NULL) ) AND ( (Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL) ) AND (Q_KEY = "
+      ":PARA_KEY) ORDER BY Q_MODUL DESC");
+  SetParams(ADOLORVIK_GRAPHICSUSER.get(), {FUserKey, FModulKey, 0});
+  SetParams(ADOLORVIK_GRAPHICSGROUP.get(), {FGroupKey, FModulKey, 0});
+  SetParams(ADOLORVIK_GRAPHICSGES.get(), {FModulKey, 0});
+  SetParams(ADOLORVIK_GRAPHICSMODUL.get(), {FModulKey});
+  SetParam(*ADOLORVIK_MENU, 0, FGroupKey);
+  SetParam(*ADOLORVIK_MENU, 1, FModulKey);
+}
+
+int TDBLORVIKConfig::ReadEntryColumnSize(dac::Query& q) {
+  int size = 50;
+  try {
+    q.Open();
+    int i = q.FindFieldIndex("Q_ENTRY");
+    if (i >= 0 && q.FieldDefs()[static_cast<size_t>(i)].size > 0) size = q.FieldDefs()[static_cast<size_t>(i)].size;
+  } catch (const std::exception&) {
+  }
+  q.Close();
+  return size;
+}
+
+bool TDBLORVIKConfig::CheckChangeFields() {
+  for (const char* t : {"LORVIK_FILTERS", "LORVIK_GRAPHICS", "LORVIK_QUERIES", "LORVIK_QUICKFILTERS",
+                        "LORVIK_STRATEGY", "LORVIK_STRATEGYKEYS_NEW", "LORVIK_SYSTEM"}) {
+    if (!IsInTableNames(FTableNames.get(), t)) return false;
+    std::vector<std::string> cols = ColumnsOf(t);
+    if (std::find(cols.begin(), cols.end(), "CHANGEDATE") == cols.end() ||
+        std::find(cols.begin(), cols.end(), "CHANGEUSER") == cols.end())
+      return false;
+  }
+  return true;
+}
+
+void TDBLORVIKConfig::StampChange(dac::Query& q) {
+  if (!FLORVIKCHANGEFIELDSEXISTS) return;
+  try {
+    q.FieldByName("CHANGEUSER").SetValue(dac::Value(std::to_string(FUserKey)));
+    q.FieldByName("CHANGEDATE").SetValue(dac::Value(dac::DateTime{Now()}));
+  } catch (const std::exception&) {
+  }
+}
+
+int TDBLORVIKConfig::CloseDB() {
+  ILetOpen = 0;
+  try {
+    if (LORVIKADOConfig) LORVIKADOConfig->Close();
+    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->Close();
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
+    return 1;
+  }
+  return 0;
+}
+
+bool TDBLORVIKConfig::CheckON() const { return LORVIKADOConfig && !LORVIKADOConfig->DBOffLine; }
+bool TDBLORVIKConfig::GCheckON() const { return LORVIKADOConfigGLOBAL && !LORVIKADOConfigGLOBAL->DBOffLine; }
+bool TDBLORVIKConfig::CheckDBOffline() const { return !LORVIKADOConfig || LORVIKADOConfig->CheckDBOffline(); }
+bool TDBLORVIKConfig::GCheckDBOffline() const {
+  return !LORVIKADOConfigGLOBAL || LORVIKADOConfigGLOBAL->CheckDBOffline();
+}
+bool TDBLORVIKConfig::CheckDatabaseAvail() { return !LORVIKADOConfig || LORVIKADOConfig->CheckDatabaseAvail(); }
+bool TDBLORVIKConfig::GCheckDatabaseAvail() {
+  return !LORVIKADOConfigGLOBAL || LORVIKADOConfigGLOBAL->CheckDatabaseAvail();
+}
+int TDBLORVIKConfig::DatabaseType() const { return LORVIKADOConfig ? LORVIKADOConfig->DatabaseType : 0; }
+void TDBLORVIKConfig::SetDBOffline(int exceptionType, const std::exception* e) {
+  if (LORVIKADOConfig) LORVIKADOConfig->SetDBOffline(exceptionType, e);
+}
+void TDBLORVIKConfig::Execute(const std::string& SQLStr) {
+  if (CheckON()) LORVIKADOConfig->ExecSQL(SQLStr, false);
+}
+void TDBLORVIKConfig::GExecute(const std::string& SQLStr) {
+  if (GCheckON()) LORVIKADOConfigGLOBAL->ExecSQL(SQLStr, false);
+}
+
+bool TDBLORVIKConfig::CheckConsistency(std::vector<std::string>& missingFields) {
+  bool result = true;
+  std::vector<std::string> cols = ColumnsOf("LORVIK_TEMPLATE");
+  for (const char* c : {"TEMPLATE_BESCHREIBUNG", "TEMPLATE_BESCHREIBUNG_LANG", "TEMPLATE_KONFIG"})
+    if (std::find(cols.begin(), cols.end(), c) == cols.end()) {
+      result = false;
+      missingFields.push_back(std::string("LORVIK_TEMPLATE.") + c);
+    }
+  return result;
+}
+
+bool TDBLORVIKConfig::CheckConsistency(std::string& errorStrings) {
+  std::vector<std::string> missing;
+  bool result = CheckConsistency(missing);
+  errorStrings.clear();
+  for (const std::string& m : missing) errorStrings += m + "\r\n";
+  return result;
+}
+
+// ---------------------------------------------------------------- current keys
+
+void TDBLORVIKConfig::SetUserKey(int V) {
+  if (V == FUserKey) return;
+  ADOStrategyKeys->Close();
+  SetParam(*ADOStrategyKeys, 0, 0);
+  for (dac::Query* q : {ADOLORVIK_System.get(), ADOLORVIK_SYSTEMUSER.get(), ADOLORVIK_GRAPHICSUSER.get(),
+                        ADOFilters.get(), ADOQuickFilters.get(), ADOQuickfiltersAll.get(), ADOQueries.get(),
+                        ADOQueriesAll.get()}) {
+    q->Close();
+    SetParam(*q, 0, V);
+  }
+  if (ADOLORVIK_GRAPHICSUSER->connection() && ADOLORVIK_GRAPHICSUSER->connection()->Connected())
+    ADOLORVIK_GRAPHICSUSER->Open();
+  FUserKey = V;
+}
+
+void TDBLORVIKConfig::SetGroupKey(int V) {
+  if (V == FGroupKey) return;
+  for (dac::Query* q : {ADOLORVIK_System.get(), ADOQuickFilters.get()}) {
+    q->Close();
+    SetParam(*q, 0, 0);
+    SetParam(*q, 1, V);
+  }
+  for (dac::Query* q : {ADOQueries.get(), ADOQueriesAll.get()}) {
+    q->Close();
+    SetParam(*q, 1, V);
+  }
+  FGroupKey = V;
+}
+
+void TDBLORVIKConfig::SetSystemGroupKey(int V) {
+  if (V != FSystemGroupKey) {
+    for (dac::Query* q : {ADOLORVIK_SYSTEMGROUP.get(), ADOLORVIK_GRAPHICSGROUP.get()}) {
+      q->Close();
+      SetParam(*q, 0, V);
+    }
+    FSystemGroupKey = V;
+  } else if (!ADOLORVIK_GRAPHICSGROUP->Active()) {
+    SetParam(*ADOLORVIK_GRAPHICSGROUP, 0, V);
+  }
+}
+
+void TDBLORVIKConfig::SetCompanyKey(int V) {
+  if (CheckDBOffline()) return;
+  try {
+    ADOStrategyKeys->Close();
+    SetParam(*ADOStrategyKeys, 1, V);
+    FCompanyKey = V;
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+void TDBLORVIKConfig::SetModulKey(int V) {
+  if (CheckDBOffline() || V == FModulKey) return;
+  try {
+    const std::pair<dac::Query*, size_t> targets[] = {
+        {ADOStrategyKeys.get(), 2},       {ADOLORVIK_System.get(), 2},        {ADOLORVIK_SYSTEMUSER.get(), 1},
+        {ADOLORVIK_SYSTEMGROUP.get(), 1}, {ADOLORVIK_SYSTEMGES.get(), 0},     {ADOLORVIK_SYSTEMMODUL.get(), 0},
+        {ADOLORVIK_GRAPHICSUSER.get(), 1}, {ADOLORVIK_GRAPHICSGROUP.get(), 1}, {ADOLORVIK_GRAPHICSGES.get(), 0},
+        {ADOLORVIK_GRAPHICSMODUL.get(), 0}, {ADOFilters.get(), 2},            {ADOQuickFilters.get(), 2},
+        {ADOQueries.get(), 2},            {ADOQueriesAll.get(), 2}};
+    for (auto [q, i] : targets) {
+      q->Close();
+      SetParam(*q, i, V);
+    }
+    FModulKey = V;
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+void TDBLORVIKConfig::SetSaveUserKey(int V) {
+  if (CheckDBOffline()) return;
+  try {
+    FSaveUserKey = V;
+    FSaveUserKeyGroup = -1;
+    FSaveUserKeyName.clear();
+    if (V >= 0) {
+      TLORVIKADOQuery q(LORVIKADOConfig.get());
+      q.SetSQL("SELECT USERNAME,USERGROUP FROM LORVIK_USER WHERE USERNO = " + std::to_string(V));
+      q.Open();
+      if (!q.Eof()) {
+        FSaveUserKeyName = q.FieldByName("USERNAME").AsString();
+        FSaveUserKeyGroup = q.FieldByName("USERGROUP").IsNull() ? 0 : q.FieldByName("USERGROUP").AsInteger();
+      }
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+void TDBLORVIKConfig::SetSaveGroupKey(int V) {
+  if (CheckDBOffline()) return;
+  try {
+    FSaveGroupKey = V;
+    FSaveGroupKeyName.clear();
+    if (V >= 0) {
+      TLORVIKADOQuery q(LORVIKADOConfig.get());
+      q.SetSQL("SELECT GROUPNAME FROM LORVIK_USERGROUP WHERE GROUPNO = " + std::to_string(V));
+      q.Open();
+      if (!q.Eof()) FSaveGroupKeyName = q.FieldByName("GROUPNAME").AsString();
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+int TDBLORVIKConfig::FindGroupKey(int UserKey) {
+  if (UserKey < 0) return -1;
+  TLORVIKADOQuery q(LORVIKADOConfig.get());
+  q.SetSQL("SELECT USERGROUP FROM LORVIK_USER WHERE USERNO = " + std::to_string(UserKey));
+  q.Open();
+  if (q.Eof()) return -1;
+  return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+}
+
+bool TDBLORVIKConfig::DropQueryHold(dac::Query* q) {
+  if (!q) return false;
+  bool held = FHold[q] == 1;
+  if (held) ChangeLetOpen(false);
+  FHold[q] = 0;
+  return held;
+}
+
+int TDBLORVIKConfig::ReleaseQuery(dac::Query* q, bool force) {
+  bool held = DropQueryHold(q);
+  if (LetOpen() && !force && !held) return 0;
+  if (force) ChangeLetOpen(false);
+  if (!LetOpen() && LORVIKADOConfig) {
+    try {
+      LORVIKADOConfig->Close();
+      LORVIKADOConfig->Open();
+    } catch (const std::exception& e) {
+      SetDBOffline(-2, &e);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void TDBLORVIKConfig::ResetQuery(dac::Query& q) {
+  q.Cancel();
+  if (!q.Active()) q.Open();
+  q.SetFiltered(false);
+  q.SetFilter("");
+}
+
+bool TDBLORVIKConfig::OpenFilteredFirst(dac::Query& q) {
+  if (!q.Active()) q.Open();
+  if (!q.Filter().empty()) q.SetFiltered(true);
+  q.First();
+  return q.Eof();
+}
+
+// ---------------------------------------------------------------- keyed settings
+
+std::string TDBLORVIKConfig::SettingFilter(int Key, int SubKey, const std::string& Ident, int InModulKey,
+                                           bool graphics) const {
+  std::string f = InModulKey != 0 ? "Q_KEY = " + std::to_string(Key) : "Q_MODUL = 0 AND Q_KEY = " + std::to_string(Key);
+  f += (IsAVFieldList(Key, Ident) ? " AND Q_CONTEXT = " : " AND Q_SUBKEY = ") + std::to_string(SubKey);
+  // The entry name is a literal with its quotes doubled: a crafted name cannot widen the match.
+  f += " AND Q_ENTRY = " + os::SqlStringLiteral(Ident);
+  if (graphics)
+    f += " AND Q_CONTEXT = " + std::to_string(FContextKey) + " AND Q_SUBCONTEXT = " + std::to_string(FContextSubKey);
+  return f;
+}
+
+bool TDBLORVIKConfig::FindRow(dac::Query& q, TReadLevel level, std::string& result) {
+  if (OpenFilteredFirst(q)) return false;
+  FReadLevel = level;
+  dac::Field v = q.Fields(9);
+  result = v.IsNull() ? std::string() : v.AsString();
+  return true;
+}
+
+bool TDBLORVIKConfig::ReadLevelledString(dac::Query& QU, dac::Query& QG, dac::Query& QA, int Key,
+                                         const std::string& Ident, int InModulKey, int InUserKey, int InGroupKey,
+                                         int InSubKey, std::string& result) {
+  bool found = false;
+  const bool graphics = &QU == ADOLORVIK_GRAPHICSUSER.get();
+  try {
+    if (InUserKey == 0) InUserKey = FUserKey;
+    if (InGroupKey == 0) InGroupKey = FSystemGroupKey;
+    if (FSaveUserKey >= 0) {
+      InUserKey = FSaveUserKey;
+      InGroupKey = FSaveUserKeyGroup;
+    }
+    if (FSaveGroupKey >= 0) {
+      InUserKey = -1;
+      InGroupKey = FSaveGroupKey;
+    }
+    if (&QU == ADOLORVIK_SYSTEMUSER.get() && (Key == 100 || Key == 101 || Key == 102 || Key == 103 || Key == 380))
+      InUserKey = InGroupKey = 0;
+    const std::string filter = SettingFilter(Key, InSubKey, Ident, InModulKey, graphics);
+    auto level = [&](dac::Query& q, int who, TReadLevel lv) {
+      ResetQuery(q);
+      if (ParamInt(q, 0) != who || (InModulKey != 0 && ParamInt(q, 1) != InModulKey)) {
+        q.Close();
+        SetParam(q, 0, who);
+        SetParam(q, 1, InModulKey);
+      }
+      if (graphics && ParamInt(q, 2) != Key) {
+        q.Close();
+        SetParam(q, 2, Key);
+      }
+      q.SetFilter(filter);
+      return FindRow(q, lv, result);
+    };
+    if (InUserKey > 0 && !Fignore_user_settings) found = level(QU, InUserKey, rlUser);
+    // Without a group (0) the group query would only meet the global rows: they are read as such.
+    if (!found && InUserKey != 0 && InGroupKey > 0) found = level(QG, InGroupKey, rlUserGroup);
+    if (!found) {
+      ResetQuery(QA);
+      if (InModulKey != 0 && ParamInt(QA, 0) != InModulKey) {
+        QA.Close();
+        SetParam(QA, 0, InModulKey);
+      }
+      if (graphics && ParamInt(QA, 1) != Key) {
+        QA.Close();
+        SetParam(QA, 1, Key);
+      }
+      QA.SetFilter(filter);
+      found = FindRow(QA, rlConfigUser, result);
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+  return found;
+}
+
+std::string TDBLORVIKConfig::ReadSystemString(int Key, const std::string& Ident, const std::string& Default,
+                                              int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
+                                              bool ignoresavelist) {
+  std::string result;
+  if (!ignoresavelist) result = SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
+  if (result.empty()) {
+    result = Default;
+    if (!CheckDBOffline())
+      ReadLevelledString(*ADOLORVIK_SYSTEMUSER, *ADOLORVIK_SYSTEMGROUP, *ADOLORVIK_SYSTEMGES, Key, Ident, InModulKey,
+                         InUserKey, InGroupKey, InSubKey, result);
+  }
+  RememberReadValue({Key, InSubKey, InModulKey, Ident}, result);
+  return result;
+}
+
+bool TDBLORVIKConfig::ReadGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
+                                        int InModulKey, int InUserKey, std::string* pResultStr, bool ignoresavelist) {
+  std::string value;
+  if (!ignoresavelist)
+    value = GraphicSaver.GetFromToList(
+        TKoKoGraphicSaver::GetID(Key, SubKey, FContextKey, FContextSubKey, Ident, InModulKey));
+  if (value.empty() && !CheckDBOffline())
+    ReadLevelledString(*ADOLORVIK_GRAPHICSUSER, *ADOLORVIK_GRAPHICSGROUP, *ADOLORVIK_GRAPHICSGES, Key, Ident,
+                       InModulKey, InUserKey, 0, SubKey, value);
+  if (!value.empty()) {
+    if (pResultStr) *pResultStr = value;
+    return true;
+  }
+  FReadLevel = rlNone;
+  if (pResultStr) *pResultStr = Default;
+  return false;
+}
+
+dac::Query* TDBLORVIKConfig::WriteLevelledString(dac::Query& QM, int Key, const std::string& Ident,
+                                                 const std::string& Value, const std::string& DefaultForRead,
+                                                 int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
+                                                 bool* failed) {
+  const bool graphics = &QM == ADOLORVIK_GRAPHICSMODUL.get();
+  if (failed) *failed = false;
+  if (CheckDBOffline()) {
+    if (graphics)
+      GraphicSaver.AddToList(Key, InSubKey, FContextKey, FContextSubKey, Ident, InModulKey, Value);
+    else
+      SystemSaver.AddToList(Key, InSubKey, Ident, DefaultForRead, InModulKey, Value);
+    if (failed) *failed = true;
+    return nullptr;
+  }
+  if (Fignore_user_settings) return nullptr;
+  dac::Query* result = nullptr;
+  try {
+    if (InUserKey == 0) InUserKey = FUserKey;
+    InGroupKey = 0;
+    std::string current;
+    const ReadKey rk{Key, InSubKey, InModulKey, Ident};
+    if (graphics) {
+      ReadGraphicString(Key, InSubKey, Ident, DefaultForRead, InModulKey, InUserKey, &current, true);
+    } else if (FSaveUserKey < 0 && FSaveGroupKey < 0 && ReadList.count(rk)) {
+      current = ReadList[rk];
+    } else {
+      // Not remembered under this key, subkey, module and entry: ask the database.
+      current = ReadSystemString(Key, Ident, DefaultForRead, InModulKey, InUserKey, 0, InSubKey, true);
+    }
+    if (current == Value) return nullptr;
+    if (FSaveUserKey >= 0) InUserKey = FSaveUserKey;
+    if (FSaveGroupKey >= 0) {
+      InUserKey = 0;
+      InGroupKey = FSaveGroupKey;
+    }
+    if (!graphics && (Key == 100 || Key == 101 || Key == 102 || Key == 103 || Key == 380 || Key == 390 ||
+                      (Key == 60 && InUserKey == 0 && !os::StartsWithNoCase(Ident, "SYS_MAIL_")))) {
+      InUserKey = 0;
+      InGroupKey = 0;
+    }
+    dac::Query* Q;
+    int who;
+    if (InUserKey >= 1) {
+      Q = graphics ? ADOLORVIK_GRAPHICSUSER.get() : ADOLORVIK_SYSTEMUSER.get();
+      who = InUserKey;
+    } else if (InGroupKey < 1) {
+      Q = graphics ? ADOLORVIK_GRAPHICSGES.get() : ADOLORVIK_SYSTEMGES.get();
+      who = -1;
+    } else {
+      Q = graphics ? ADOLORVIK_GRAPHICSGROUP.get() : ADOLORVIK_SYSTEMGROUP.get();
+      who = InGroupKey;
+    }
+    ResetQuery(*Q);
+    if (who >= 0) {
+      if (ParamInt(*Q, 0) != who || (InModulKey != 0 && ParamInt(*Q, 1) != InModulKey)) {
+        Q->Close();
+        SetParam(*Q, 0, who);
+        SetParam(*Q, 1, InModulKey);
+      }
+      if (graphics && ParamInt(*Q, 2) != Key) {
+        Q->Close();
+        SetParam(*Q, 2, Key);
+      }
+    } else {
+      if (InModulKey != 0 && ParamInt(*Q, 0) != InModulKey) {
+        Q->Close();
+        SetParam(*Q, 0, InModulKey);
+      }
+      if (graphics && ParamInt(*Q, 1) != Key) {
+        Q->Close();
+        SetParam(*Q, 1, Key);
+      }
+    }
+    Q->SetFilter(SettingFilter(Key, InSubKey, Ident, InModulKey, graphics));
+    if (OpenFilteredFirst(*Q)) {
+      const bool av = IsAVFieldList(Key, Ident);
+      Q->Append();
+      Q->FieldByName("Q_USERKEY").SetValue(InUserKey);
+      Q->FieldByName("Q_GROUPKEY").SetValue(InGroupKey);
+      Q->FieldByName("Q_MODUL").SetValue(InModulKey);
+      Q->FieldByName("Q_KEY").SetValue(Key);
+      Q->FieldByName("Q_SUBKEY").SetValue(av ? 0 : InSubKey);
+      Q->FieldByName("Q_CONTEXT").SetValue(graphics ? FContextKey : av ? InSubKey : 0);
+      Q->FieldByName("Q_SUBCONTEXT").SetValue(graphics ? FContextSubKey : 0);
+      Q->FieldByName("Q_HISTORYKEY").SetValue(0);
+      Q->FieldByName("Q_ENTRY").SetValue(Ident);
+    } else {
+      Q->Edit();
+    }
+    Q->Fields(9).SetValue(Value.empty() ? dac::Value() : dac::Value(Value));
+    StampChange(*Q);
+    try {
+      Q->Post();
+    } catch (...) {
+      Q->Cancel();
+      throw;
+    }
+    // What was written is now the value a later write compares with.
+    if (!graphics) RememberReadValue(rk, Value);
+    result = Q;
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    if (failed) *failed = true;
+    result = nullptr;
+  }
+  ReleaseQuery(nullptr, false);
+  return result;
+}
+
+void TDBLORVIKConfig::WriteSystemString(int Key, const std::string& Ident, const std::string& Value,
+                                        const std::string& DefaultForRead, int InModulKey, int InUserKey,
+                                        int InGroupKey, int InSubKey) {
+  if (SystemSaver.SaveNow)
+    WriteLevelledString(*ADOLORVIK_SYSTEMMODUL, Key, Ident, Value, DefaultForRead, InModulKey, InUserKey, InGroupKey,
+                        InSubKey);
+  else
+    SystemSaver.AddToList(Key, InSubKey, Ident, DefaultForRead, InModulKey, Value);
+}
+
+void TDBLORVIKConfig::WriteGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Value,
+                                         int InModulKey) {
+  if (GraphicSaver.SaveNow)
+    WriteLevelledString(*ADOLORVIK_GRAPHICSMODUL, Key, Ident, Value, "", InModulKey, 0, 0, SubKey);
+  else
+    GraphicSaver.AddToList(Key, SubKey, FContextKey, FContextSubKey, Ident, InModulKey, Value);
+}
+
+void TDBLORVIKConfig::DeleteGraphicString(int Key, int SubKey, const std::string& Ident, int InModulKey) {
+  dac::Query& q = *ADOLORVIK_GRAPHICSMODUL;
+  ResetQuery(q);
+  if (InModulKey != 0 && (InModulKey != FModulKey || ParamInt(q, 0) != InModulKey)) {
+    q.Close();
+    SetParam(q, 0, InModulKey);
+    FModulKey = InModulKey;
+  }
+  int user = FSaveUserKey >= 0 ? FSaveUserKey : FUserKey;
+  int group = 0;
+  if (FSaveGroupKey >= 0) {
+    group = FSaveGroupKey;
+    user = 0;
+  }
+  q.SetFilter("Q_USERKEY = " + std::to_string(user) + " AND Q_GROUPKEY = " + std::to_string(group) +
+              " AND Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " + std::to_string(SubKey) +
+              " AND Q_ENTRY = " + os::SqlStringLiteral(Ident));
+  if (!OpenFilteredFirst(q)) {
+    q.Delete();
+    ADOLORVIK_GRAPHICSUSER->Close();
+    ADOLORVIK_GRAPHICSGROUP->Close();
+    ADOLORVIK_GRAPHICSGES->Close();
+  }
+  ReleaseQuery(nullptr, false);
+}
+
+int TDBLORVIKConfig::ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey,
+                                         int InUserKey, int InGroupKey, bool Add_U_G_Keys) {
+  if (!IdentList) return -1;
+  int user = InUserKey, group = InGroupKey;
+  if (InUserKey == 0 && InGroupKey == 0) {
+    user = FSaveUserKey >= 0 ? FSaveUserKey : FUserKey;
+    group = 0;
+    if (FSaveGroupKey >= 0) {
+      group = FSaveGroupKey;
+      user = 0;
+    }
+  }
+  try {
+    IdentList->Clear();
+    TLORVIKADOQuery q(LORVIKADOConfig.get());
+    q.SetSQL("SELECT Q_ENTRY, Q_USERKEY, Q_GROUPKEY FROM LORVIK_SYSTEM WHERE (Q_USERKEY = " + std::to_string(user) +
+             " OR Q_USERKEY = 0) AND " + "(Q_GROUPKEY = " + std::to_string(group) + " OR Q_GROUPKEY = 0) AND " +
+             "Q_MODUL = " + std::to_string(InModulKey) + " AND " + "Q_KEY = " + std::to_string(Key) + " AND " +
+             "Q_SUBKEY = " + std::to_string(SubKey) + " ORDER BY Q_ENTRY");
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      auto ident = std::make_unique<TSysIdent>();
+      ident->Ident = q.Fields(0).AsString();
+      if (Add_U_G_Keys) {
+        ident->UserKey = q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger();
+        ident->GroupKey = q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger();
+      }
+      if (IdentList->IndexOf(ident->Ident) < 0) IdentList->Add(std::move(ident));
+    }
+  } catch (const std::exception&) {
+    return -1;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- save lists
+
+namespace {
+
+// The current keys a list write or replay changes, put back when it ends.
+struct KeyGuard {
+  explicit KeyGuard(TDBLORVIKConfig& c)
+      : c_(c), user_(c.UserKey()), sysgroup_(c.SystemGroupKey()), saveuser_(c.SaveUserKey()),
+        savegroup_(c.SaveGroupKey()), ctx_(c.ContextKey()), subctx_(c.ContextSubKey()) {}
+  ~KeyGuard() {
+    try {
+      c_.SetContextKey(ctx_);
+      c_.SetContextSubKey(subctx_);
+      c_.SetUserKey(user_);
+      c_.SetSystemGroupKey(sysgroup_);
+      if (c_.SaveUserKey() != saveuser_) c_.SetSaveUserKey(saveuser_);
+      if (c_.SaveGroupKey() != savegroup_) c_.SetSaveGroupKey(savegroup_);
+    } catch (...) {
+    }
+  }
+  TDBLORVIKConfig& c_;
+  int user_, sysgroup_, saveuser_, savegroup_, ctx_, subctx_;
+};
+
+template <class Saver>
+void SetOwner(Saver& s, const TDBLORVIKConfig& c, const std::string& folder) {
+  if (c.SaveUserKey() < 0 && c.SaveGroupKey() < 0) {
+    s.SaveUserKey = c.UserKey();
+    s.SaveGroupKey = -1;
+  } else if (c.SaveUserKey() < 0) {
+    s.SaveUserKey = -1;
+    s.SaveGroupKey = c.SaveGroupKey();
+  } else {
+    s.SaveUserKey = c.SaveUserKey();
+    s.SaveGroupKey = -1;
+  }
+  s.TMPPath = folder;
+}
+
+}  // namespace
+
+bool TDBLORVIKConfig::WriteGraphicSaveList(bool error_newlist) {
+  KeyGuard guard(*this);
+  GraphicSaver.SaveNow = true;
+  GraphicSaver.filelist.clear();
+  SetOwner(GraphicSaver, *this, FTMPPath);
+  bool all = true;
+  const auto pending = GraphicSaver.SaveList;
+  for (const auto& [id, value] : pending) {
+    int Key, SubKey, Cont, SCont, Modul;
+    std::string Ident;
+    TKoKoGraphicSaver::GetKeys(id, Key, SubKey, Cont, SCont, Ident, Modul);
+    FContextKey = Cont;
+    FContextSubKey = SCont;
+    if (!CheckDBOffline()) {
+      bool failed = false;
+      WriteLevelledString(*ADOLORVIK_GRAPHICSMODUL, Key, Ident, value, "", Modul, 0, 0, SubKey, &failed);
+      if (failed) all = false;
+    }
+    if (CheckDBOffline()) {
+      all = false;
+      if (error_newlist) GraphicSaver.filelist.push_back(TKoKoGraphicSaver::FileLine(id, value));
+    }
+  }
+  if (CheckDBOffline() && error_newlist) all = GraphicSaver.SaveToFile();
+  GraphicSaver.ClearList();
+  GraphicSaver.filelist.clear();
+  GraphicSaver.SaveNow = FSaveUserKey < 0 && FSaveGroupKey < 0;
+  return all;
+}
+
+bool TDBLORVIKConfig::WriteSystemSaveList(bool error_newlist) {
+  KeyGuard guard(*this);
+  SystemSaver.SaveNow = true;
+  SystemSaver.filelist.clear();
+  SetOwner(SystemSaver, *this, FTMPPath);
+  bool all = true;
+  const auto pending = SystemSaver.SaveList;
+  for (const auto& [id, value] : pending) {
+    int Key, SubKey, Modul;
+    std::string Ident, DefaultForRead;
+    TKoKoSystemSaver::GetKeys(id, Key, SubKey, Ident, DefaultForRead, Modul);
+    if (!CheckDBOffline()) {
+      bool failed = false;
+      WriteLevelledString(*ADOLORVIK_SYSTEMMODUL, Key, Ident, value, DefaultForRead, Modul, 0, 0, SubKey, &failed);
+      if (failed) all = false;
+    }
+    if (CheckDBOffline()) {
+      all = false;
+      if (error_newlist) SystemSaver.filelist.push_back(TKoKoSystemSaver::FileLine(id, value));
+    }
+  }
+  if (CheckDBOffline() && error_newlist) all = SystemSaver.SaveToFile();
+  SystemSaver.ClearList();
+  SystemSaver.filelist.clear();
+  SystemSaver.SaveNow = FSaveUserKey < 0 && FSaveGroupKey < 0;
+  return all;
+}
+
+namespace {
+
+// The save files of a prefix in the folder that are regular files of the current user.
+std::vector<std::string> OwnSaveFiles(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix + "_", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".txt") continue;
+    if (os::IsOwnRegularFile(entry.path().string())) files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int ToIntOr(const std::string& s, int fallback) {
+  try {
+    size_t used = 0;
+    int v = std::stoi(s, &used);
+    return used == s.size() ? v : fallback;
+  } catch (...) {
+    return fallback;
+  }
+}
+
+// User and group numbers of "Prefix_U_G.txt".
+void OwnerOfFile(const std::string& path, int& user, int& group) {
+  std::string name = std::filesystem::path(path).filename().string();
+  name = name.substr(name.find('_') + 1);
+  size_t us = name.find('_');
+  user = ToIntOr(name.substr(0, us), -1);
+  std::string rest = us == std::string::npos ? std::string() : name.substr(us + 1);
+  group = ToIntOr(rest.substr(0, rest.find('.')), -1);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void TDBLORVIKConfig::ReplayGraphicSaveFiles() {
+  KeyGuard guard(*this);
+  for (const std::string& path : OwnSaveFiles(FTMPPath, GraphicSaver.Prefix())) {
+    int user, group;
+    OwnerOfFile(path, user, group);
+    SetUserKey(user);
+    SetSystemGroupKey(FindGroupKey(user));
+    if (group >= 0) {
+      SetSaveUserKey(-1);
+      SetSaveGroupKey(group);
+    }
+    GraphicSaver.ClearList();
+    GraphicSaver.filelist = ReadLines(path);
+    for (const std::string& line : GraphicSaver.filelist) {
+      size_t sep = line.find('\x05');
+      std::string id = line.substr(0, sep);
+      std::string value = sep == std::string::npos ? std::string() : SaveFileUnmask(line.substr(sep + 1));
+      int Key, SubKey, Cont, SCont, Modul;
+      std::string Ident;
+      TKoKoGraphicSaver::GetKeys(id, Key, SubKey, Cont, SCont, Ident, Modul);
+      GraphicSaver.AddToList(Key, SubKey, Cont, SCont, Ident, Modul, value);
+    }
+    GraphicSaver.filelist.clear();
+    if (WriteGraphicSaveList(false)) std::filesystem::remove(path);
+    if (group >= 0) {
+      SetSaveGroupKey(-1);
+    }
+  }
+}
+
+void TDBLORVIKConfig::ReplaySystemSaveFiles() {
+  KeyGuard guard(*this);
+  for (const std::string& path : OwnSaveFiles(FTMPPath, SystemSaver.Prefix())) {
+    int user, group;
+    OwnerOfFile(path, user, group);
+    SetUserKey(user);
+    SetSystemGroupKey(FindGroupKey(user));
+    if (group >= 0) {
+      SetSaveUserKey(-1);
+      SetSaveGroupKey(group);
+    }
+    SystemSaver.ClearList();
+    SystemSaver.filelist = ReadLines(path);
+    for (const std::string& line : SystemSaver.filelist) {
+      size_t sep = line.find('\x05');
+      std::string id = line.substr(0, sep);
+      std::string value = sep == std::string::npos ? std::string() : SaveFileUnmask(line.substr(sep + 1));
+      int Key, SubKey, Modul;
+      std::string Ident, DefaultForRead;
+      TKoKoSystemSaver::GetKeys(id, Key, SubKey, Ident, DefaultForRead, Modul);
+      SystemSaver.AddToList(Key, SubKey, Ident, SaveFileUnmask(DefaultForRead), Modul, value);
+    }
+    SystemSaver.filelist.clear();
+    if (WriteSystemSaveList(false)) std::filesystem::remove(path);
+    if (group >= 0) {
+      SetSaveGroupKey(-1);
+    }
+  }
+}
+
+}  // namespace lorvik

@@ -1,0 +1,183 @@
+// The configuration database: its local ("CONFIG") and global ("G_CONFIG") connections, the
+// prepared queries, the current keys, keyed settings with their read levels, and the save lists.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "configdb/kokosaver.h"
+#include "db/config_db_objects.h"
+#include "db/db_connection.h"
+#include "db/table_names.h"
+#include "platform/dac/query.h"
+
+namespace lorvik {
+
+enum TReadLevel { rlNone, rlUser, rlUserGroup, rlConfigUser };
+
+// One object per program run, used from one thread. Create, OpenDB, the operations, CloseDB.
+class TDBLORVIKConfig {
+ public:
+  // Opens the local connection (role 2) from ConfigConnectionString, or from the ini file when
+  // it is empty; only when that worked (rc 0) the global one (role 10) from the ini file.
+  // rc: the connection layer's OpenDB result.
+  TDBLORVIKConfig(const std::string& p_Ini_FilePath, const std::string& ConfigConnectionString, int logintimeout,
+                  bool Debug_Mode, TConnTXTModulBasis* ConnTXTModul, int& rc);
+  ~TDBLORVIKConfig();
+  TDBLORVIKConfig(const TDBLORVIKConfig&) = delete;
+  TDBLORVIKConfig& operator=(const TDBLORVIKConfig&) = delete;
+
+  // 0; -1 when a step raised (both connections then go through SetDBOffline).
+  int OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int InModulKey, bool InServerMode,
+             const std::string& INReadOnlyWarning);
+  // 0, or 1 when disconnecting raised.
+  int CloseDB();
+
+  bool CheckON() const;
+  bool GCheckON() const;
+  bool CheckDBOffline() const;
+  bool GCheckDBOffline() const;
+  bool CheckDatabaseAvail();
+  bool GCheckDatabaseAvail();
+  const std::string& GetConnectionString() const { return FConnectionString; }
+  const std::string& GetGConnectionString() const { return FGConnectionString; }
+  int DatabaseType() const;
+  void SetDBOffline(int exceptionType, const std::exception* e);
+  // Runs a statement when online; errors reach the caller.
+  void Execute(const std::string& SQLStr);
+  void GExecute(const std::string& SQLStr);
+  bool CheckConsistency(std::vector<std::string>& missingFields);
+  bool CheckConsistency(std::string& errorStrings);
+
+  // Current keys. The setters keep the query parameters in step.
+  int UserKey() const { return FUserKey; }
+  void SetUserKey(int V);
+  int GroupKey() const { return FGroupKey; }
+  void SetGroupKey(int V);
+  int SystemGroupKey() const { return FSystemGroupKey; }
+  void SetSystemGroupKey(int V);
+  int CompanyKey() const { return FCompanyKey; }
+  void SetCompanyKey(int V);
+  int ModulKey() const { return FModulKey; }
+  void SetModulKey(int V);
+  int ContextKey() const { return FContextKey; }
+  void SetContextKey(int V) { FContextKey = V; }
+  int ContextSubKey() const { return FContextSubKey; }
+  void SetContextSubKey(int V) { FContextSubKey = V; }
+  int SaveUserKey() const { return FSaveUserKey; }
+  void SetSaveUserKey(int V);
+  int SaveGroupKey() const { return FSaveGroupKey; }
+  void SetSaveGroupKey(int V);
+  const std::string& SaveUserKeyName() const { return FSaveUserKeyName; }
+  const std::string& SaveGroupKeyName() const { return FSaveGroupKeyName; }
+  int SaveUserKeyGroup() const { return FSaveUserKeyGroup; }
+  bool LetOpen() const { return ILetOpen > 0; }
+  void SetLetOpen(bool v) { ChangeLetOpen(v); }
+  int LetOpenCount() const { return ILetOpen; }
+  bool KoKoSaveNow() const { return GraphicSaver.SaveNow && SystemSaver.SaveNow; }
+  void SetKoKoSaveNow(bool v) { GraphicSaver.SaveNow = SystemSaver.SaveNow = v; }
+  bool KoKoSystemSaveNow() const { return SystemSaver.SaveNow; }
+  void SetKoKoSystemSaveNow(bool v) { SystemSaver.SaveNow = v; }
+  bool ignore_user_settings() const { return Fignore_user_settings; }
+  void set_ignore_user_settings(bool v) { Fignore_user_settings = v; }
+  TReadLevel ReadLevel() const { return FReadLevel; }
+  // USERGROUP of the user, -1 for none or a negative user; errors reach the caller.
+  int FindGroupKey(int UserKey);
+  int _CloseQuerys() { return ReleaseQuery(nullptr, true); }
+
+  // Keyed settings.
+  std::string ReadSystemString(int Key, const std::string& Ident, const std::string& Default, int InModulKey,
+                               int InUserKey, int InGroupKey, int InSubKey, bool ignoresavelist = false);
+  void WriteSystemString(int Key, const std::string& Ident, const std::string& Value,
+                         const std::string& DefaultForRead, int InModulKey, int InUserKey, int InGroupKey,
+                         int InSubKey);
+  bool ReadGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
+                         int InModulKey, int InUserKey, std::string* pResultStr, bool ignoresavelist = false);
+  void WriteGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Value, int InModulKey);
+  // Errors reach the caller.
+  void DeleteGraphicString(int Key, int SubKey, const std::string& Ident, int InModulKey);
+  // 0; -1 when an identity list is missing or the query failed.
+  int ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey, int InUserKey,
+                          int InGroupKey, bool Add_U_G_Keys);
+
+  // Save lists.
+  void KoKoClearList() {
+    GraphicSaver.ClearList();
+    SystemSaver.ClearList();
+  }
+  // True when every pending setting reached the database (or the save file, when asked).
+  bool WriteGraphicSaveList(bool error_newlist);
+  bool WriteSystemSaveList(bool error_newlist);
+  void ReplayGraphicSaveFiles();
+  void ReplaySystemSaveFiles();
+  // The private folder of the save files.
+  const std::string& TMPPath() const { return FTMPPath; }
+
+  // The prepared queries (owned).
+  std::unique_ptr<dac::Query> ADOStrategy, ADOQuickFilters, ADOQuickfiltersAll, ADOUpload, ADOFilters,
+      ADOMaxFilterIdent, ADOSAVERESULT, ADOLORVIK_SYSTEMUSER, ADOLORVIK_SYSTEMGROUP, ADOLORVIK_SYSTEMGES,
+      ADOLORVIK_SYSTEMMODUL, ADOStrategyKeys, ADOQueries, ADOQueriesAll, ADOUserGroups, ADOUsers, ADOUploadChild,
+      ADOUploadChild_Report, ADO_Allg_Config_Query, ADOLORVIK_System, ADOLORVIK_SYSTEMGLOBAL, ADOLORVIK_MENU,
+      ADOLORVIK_GRAPHICSUSER, ADOLORVIK_GRAPHICSGROUP, ADOLORVIK_GRAPHICSGES, ADOLORVIK_GRAPHICSMODUL;
+  // Every prepared query, in construction order.
+  std::vector<dac::Query*> AllQueries() const;
+
+  std::unique_ptr<DADIREZOZAdavizerov> LORVIKADOConfig, LORVIKADOConfigGLOBAL;
+  std::unique_ptr<TTableName> FTableNames, FGTableNames;
+  TKoKoGraphicSaver GraphicSaver;
+  TKoKoSystemSaver SystemSaver;
+
+  bool ServerMode = false;
+  std::string ReadOnlyWarning;
+  std::string STDStratFieldName;
+  bool GUSERKEYEXISTS = false;
+  bool FLORVIKCHANGEFIELDSEXISTS = false;
+  int FQueryNameSize = 0, FFilterNameSize = 0, FQuickfiltNameSize = 0;
+  int FUserGuidPos = -1, FUserFlagsPos = -1, FUSLoginPos = -1, FUSLogoutPos = -1;
+
+ private:
+  int MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name, bool global,
+                     std::string S);
+  void BindQueries();
+  int ReadEntryColumnSize(dac::Query& q);
+  bool CheckChangeFields();
+  void StampChange(dac::Query& q);
+  std::vector<std::string> ColumnsOf(const std::string& table);
+
+  void ChangeLetOpen(bool up) { ILetOpen += up ? 1 : -1; }
+  bool DropQueryHold(dac::Query* q);
+  int ReleaseQuery(dac::Query* q, bool force);
+  void ResetQuery(dac::Query& q);
+  bool OpenFilteredFirst(dac::Query& q);
+
+  std::string SettingFilter(int Key, int SubKey, const std::string& Ident, int InModulKey, bool graphics) const;
+  bool ReadLevelledString(dac::Query& QU, dac::Query& QG, dac::Query& QA, int Key, const std::string& Ident,
+                          int InModulKey, int InUserKey, int InGroupKey, int InSubKey, std::string& result);
+  bool FindRow(dac::Query& q, TReadLevel level, std::string& result);
+  // The query written through, nullptr when nothing was written; `failed` tells a failure apart.
+  dac::Query* WriteLevelledString(dac::Query& QM, int Key, const std::string& Ident, const std::string& Value,
+                                  const std::string& DefaultForRead, int InModulKey, int InUserKey, int InGroupKey,
+                                  int InSubKey, bool* failed = nullptr);
+  using ReadKey = std::tuple<int, int, int, std::string>;  // key, subkey, module, entry
+  void RememberReadValue(const ReadKey& k, const std::string& v) { ReadList[k] = v; }
+
+  std::string FIniFilePath, FFDIniFile, FTMPPath;
+  bool FDebugMode = false;
+  int FLoginTimeout = 0;
+  TConnTXTModulBasis* FConnTXTModul = nullptr;
+  std::string FConnectionString, FGConnectionString;
+  int FUserKey = 0, FCompanyKey = 1, FModulKey = 20, FGroupKey = 0, FSystemGroupKey = 0;
+  int FContextKey = 0, FContextSubKey = 0;
+  int FSaveUserKey = -1, FSaveUserKeyGroup = -1, FSaveGroupKey = -1;
+  std::string FSaveUserKeyName, FSaveGroupKeyName;
+  int ILetOpen = 0;
+  bool Fignore_user_settings = false;
+  TReadLevel FReadLevel = rlNone;
+  std::map<ReadKey, std::string> ReadList;
+  std::map<const dac::Query*, int> FHold;  // the hold mark (tag) of a query
+};
+
+}  // namespace lorvik

@@ -1,0 +1,334 @@
+#include "configdb/db_lorvik_config.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "db/table_names.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigDBTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    master_ = new std::string((fs::temp_directory_path() / ("lorvik_cfg_" + std::to_string(::getpid()) + ".mdb")).string());
+    fs::remove(*master_);
+    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
+    ASSERT_EQ(create.CreateAccessDatabase(*master_), 0);
+    TTableName tables;
+    create.Definition()->TableNames(&tables);
+    ASSERT_EQ(create.CreateTables(&tables), 0);
+  }
+  static void TearDownTestSuite() {
+    fs::remove(*master_);
+    delete master_;
+  }
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("lorvik_cfgt_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir / "config.mdb";
+    fs::copy_file(*master_, file);
+    ini = (dir / "lorvik.ini").string();
+    std::ofstream(ini) << "[path]\r\ntmp=" << (dir / "tmp").string() << "\r\n";
+  }
+  void TearDown() override {
+    cfg.reset();
+    fs::remove_all(dir);
+  }
+
+  std::string ConnStr() const { return "DriverID=MSAcc;Database=" + file.string(); }
+  void Open(int user = 5, int group = 0, int modul = 20) {
+    int rc = -9;
+    cfg = std::make_unique<TDBLORVIKConfig>(ini, ConnStr(), 0, false, nullptr, rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(cfg->OpenDB(user, group, 1, modul, true, ""), 0);
+  }
+  void Exec(const std::string& sql) {
+    dac::Connection c(ConnStr());
+    c.Open();
+    c.ExecSQL(sql);
+  }
+  // Q_VALUE of the rows matching `where`, in key order; "<NULL>" for NULL.
+  std::vector<std::string> Values(const std::string& table, const std::string& where) {
+    dac::Connection c(ConnStr());
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT Q_VALUE FROM " + table + " WHERE " + where + " ORDER BY Q_USERKEY, Q_GROUPKEY, Q_ENTRY");
+    q.Open();
+    std::vector<std::string> out;
+    for (q.First(); !q.Eof(); q.Next()) out.push_back(q.Fields(0).IsNull() ? "<NULL>" : q.Fields(0).AsString());
+    return out;
+  }
+  void Row(const char* table, int user, int group, int modul, int key, int sub, const std::string& entry,
+           const std::string& value, int ctx = 0) {
+    Exec(std::string("INSERT INTO ") + table +
+         " (Q_USERKEY, Q_GROUPKEY, Q_MODUL, Q_KEY, Q_SUBKEY, Q_CONTEXT, Q_SUBCONTEXT, Q_HISTORYKEY, Q_ENTRY, Q_VALUE) "
+         "VALUES (" + std::to_string(user) + "," + std::to_string(group) + "," + std::to_string(modul) + "," +
+         std::to_string(key) + "," + std::to_string(sub) + "," + std::to_string(ctx) + ",0,0,'" + entry + "','" +
+         value + "')");
+  }
+
+  static std::string* master_;
+  fs::path dir, file;
+  std::string ini;
+  std::unique_ptr<TDBLORVIKConfig> cfg;
+};
+std::string* ConfigDBTest::master_ = nullptr;
+
+TEST_F(ConfigDBTest, OpenBindsTheQueriesWithTheirExactTexts) {
+  Open();
+  EXPECT_EQ(cfg->ADOUsers->SQL(),
+            "SELECT USERNO, USERNAME, USNAME, USABTNAME,USFON, USFAX, USMAIL, USZUS, USHIERA, USBEREICH, "
+            "USABT,USWERKSTATT, USERGROUP, PASSWORD, USERGUID, USERFLAGS, USLOGIN, USLOGOUT FROM LORVIK_USER ORDER BY "
+            "USERNAME");
+  EXPECT_EQ(cfg->FUserGuidPos, 14);
+  EXPECT_EQ(cfg->FUserFlagsPos, 15);
+  EXPECT_EQ(cfg->FUSLoginPos, 16);
+  EXPECT_EQ(cfg->FUSLogoutPos, 17);
+  EXPECT_TRUE(cfg->GUSERKEYEXISTS);
+  EXPECT_EQ(cfg->ADOStrategy->SQL(), "SELECT * FROM LORVIK_STRATEGY ORDER BY  MODUL,COMPANYKEY,SUBTYPE,ACTNO");
+  EXPECT_EQ(cfg->ADOStrategyKeys->SQL(),
+            "SELECT * FROM LORVIK_STRATEGYKEYS_NEW WHERE((USERKEY = :PARA_USER) OR (USERKEY=0) OR (USERKEY IS NULL)) "
+            "AND (COMPANYKEY = :PARA_COMPANY) AND (MODUL = :PARA_MODUL)");
+  EXPECT_EQ(cfg->ADOLORVIK_SYSTEMUSER->SQL(),
+            "SELECT * FROM LORVIK_SYSTEM WHERE (((Q_USERKEY = :PARA_USERKEY)) AND ((Q_GROUPKEY = 0 ) OR (Q_GROUPKEY IS "
+            "NULL)) AND ((Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY Q_MODUL DESC");
+  EXPECT_EQ(cfg->ADOLORVIK_System->SQL(),
+            "SELECT * FROM LORVIK_SYSTEM WHERE (((Q_USERKEY = :PARA_USERKEY) OR (Q_USERKEY = 0) OR (Q_USERKEY IS "
+            "NULL)) AND ((Q_GROUPKEY = :PARA_GROUPKEY) OR (Q_GROUPKEY = 0) OR (Q_GROUPKEY IS NULL)) AND ((Q_MODUL = "
+            ":PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL))) ORDER BY Q_USERKEY ,Q_GROUPKEY,Q_MODUL");
+  EXPECT_EQ(cfg->ADOLORVIK_GRAPHICSGES->SQL(),
+            "SELECT * FROM LORVIK_GRAPHICS WHERE ( (Q_USERKEY = 0) OR (Q_USERKEY IS NULL) ) AND ( (Q_GROUPKEY = 0) "
+            "OR (Q_GROUPKEY IS NULL) ) AND ( (Q_MODUL = :PARA_MODUL) OR (Q_MODUL=0) OR (Q_MODUL IS NULL) ) AND "
+            "(Q_KEY = :PARA_KEY) ORDER BY Q_MODUL DESC");
+  // Every prepared query runs on the created database.
+  for (dac::Query* q : cfg->AllQueries()) {
+    if (q == cfg->ADOSAVERESULT.get() || q == cfg->ADOStrategyKeys.get()) continue;  // tables of other definitions
+    EXPECT_NO_THROW(q->Open()) << q->SQL();
+    q->Close();
+  }
+  EXPECT_EQ(cfg->LetOpenCount(), 1);
+  EXPECT_EQ(cfg->CloseDB(), 0);
+  EXPECT_EQ(cfg->LetOpenCount(), 0);
+}
+
+TEST_F(ConfigDBTest, ConstructionFailsWithoutADatabase) {
+  int rc = 0;
+  TDBLORVIKConfig c(ini, "DriverID=MSAcc;Database=" + (dir / "missing" / "none.mdb").string(), 0, false, nullptr, rc);
+  EXPECT_NE(rc, 0);
+  EXPECT_FALSE(c.LORVIKADOConfigGLOBAL);
+  EXPECT_EQ(c.LetOpenCount(), 0);
+  EXPECT_EQ(c.STDStratFieldName, "");
+}
+
+TEST_F(ConfigDBTest, ReadLevels) {
+  Row("LORVIK_SYSTEM", 5, 0, 20, 60, 0, "X", "user5");
+  Row("LORVIK_SYSTEM", 0, 0, 0, 60, 0, "X", "global");
+  Row("LORVIK_SYSTEM", 0, 7, 20, 60, 0, "X", "group7");
+  Row("LORVIK_SYSTEM", 5, 0, 20, 101, 0, "Y", "user-101");
+  Row("LORVIK_SYSTEM", 0, 0, 20, 101, 0, "Y", "global-101");
+  Open();
+  EXPECT_EQ(cfg->ReadSystemString(60, "X", "d", 20, 5, 0, 0), "user5");
+  EXPECT_EQ(cfg->ReadLevel(), rlUser);
+  EXPECT_EQ(cfg->ReadSystemString(60, "X", "d", 20, 6, 0, 0), "global");
+  EXPECT_EQ(cfg->ReadLevel(), rlConfigUser);
+  EXPECT_EQ(cfg->ReadSystemString(60, "X", "d", 0, 5, 0, 0), "global");
+  EXPECT_EQ(cfg->ReadSystemString(60, "X", "d", 20, 6, 7, 0), "group7");
+  EXPECT_EQ(cfg->ReadLevel(), rlUserGroup);
+  EXPECT_EQ(cfg->ReadSystemString(101, "Y", "d", 20, 5, 0, 0), "global-101");
+  EXPECT_EQ(cfg->ReadSystemString(60, "NONE", "dflt", 20, 5, 0, 0), "dflt");
+  cfg->set_ignore_user_settings(true);
+  EXPECT_EQ(cfg->ReadSystemString(60, "X", "d", 20, 5, 0, 0), "global");
+  cfg->set_ignore_user_settings(false);
+  // A save group reads that group, then the global rows.
+  cfg->SetSaveGroupKey(7);
+  EXPECT_EQ(cfg->ReadSystemString(60, "X", "d", 20, 5, 0, 0), "group7");
+}
+
+TEST_F(ConfigDBTest, WritesGoToTheLevelTheKeysSelect) {
+  Open();
+  cfg->WriteSystemString(60, "SYS_A", "u", "", 20, 0, 0, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 60 AND Q_ENTRY = 'SYS_A' AND Q_USERKEY = 5 AND Q_MODUL = 20"),
+            std::vector<std::string>{"u"});
+  cfg->WriteSystemString(101, "G", "g", "", 20, 0, 0, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 101 AND Q_ENTRY = 'G' AND Q_USERKEY = 0 AND Q_GROUPKEY = 0"),
+            std::vector<std::string>{"g"});
+  cfg->SetSaveGroupKey(7);
+  cfg->WriteSystemString(60, "LOGIN_LOG", "1", "", 20, 0, 0, 0);
+  cfg->WriteSystemString(60, "sys_mail_x", "2", "", 20, 0, 0, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_ENTRY = 'LOGIN_LOG'"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_ENTRY = 'LOGIN_LOG' AND Q_GROUPKEY = 0 AND Q_USERKEY = 0").size(), 1u);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_ENTRY = 'sys_mail_x' AND Q_GROUPKEY = 7").size(), 1u);
+  // An empty value is stored as NULL.
+  cfg->SetSaveGroupKey(-1);
+  cfg->WriteSystemString(60, "SYS_A", "", "", 20, 0, 0, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_ENTRY = 'SYS_A'"), std::vector<std::string>{"<NULL>"});
+}
+
+TEST_F(ConfigDBTest, QuotesInEntryNamesCannotReachOtherRows) {
+  Row("LORVIK_SYSTEM", 5, 0, 20, 60, 0, "OTHER", "keep");
+  Row("LORVIK_GRAPHICS", 5, 0, 20, 60, 0, "OTHER", "keep");
+  Open();
+  const std::string crafted = "x' OR Q_ENTRY<>'";
+  EXPECT_EQ(cfg->ReadSystemString(60, crafted, "dflt", 20, 5, 0, 0), "dflt");
+  cfg->WriteSystemString(60, crafted, "evil", "", 20, 0, 0, 0);
+  cfg->WriteGraphicString(60, 0, crafted, "evil", 20);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_ENTRY = 'OTHER'"), std::vector<std::string>{"keep"});
+  EXPECT_EQ(Values("LORVIK_GRAPHICS", "Q_ENTRY = 'OTHER'"), std::vector<std::string>{"keep"});
+  EXPECT_EQ(cfg->ReadSystemString(60, crafted, "dflt", 20, 5, 0, 0, true), "evil");
+  std::string got;
+  EXPECT_TRUE(cfg->ReadGraphicString(60, 0, crafted, "", 20, 0, &got, true));
+  EXPECT_EQ(got, "evil");
+  cfg->DeleteGraphicString(60, 0, crafted, 20);
+  EXPECT_EQ(Values("LORVIK_GRAPHICS", "Q_ENTRY = 'OTHER'"), std::vector<std::string>{"keep"});
+  EXPECT_TRUE(Values("LORVIK_GRAPHICS", "Q_KEY = 60 AND Q_ENTRY <> 'OTHER'").empty());
+}
+
+TEST_F(ConfigDBTest, NoWriteIsLostToAValueRememberedElsewhere) {
+  Row("LORVIK_SYSTEM", 5, 0, 20, 60, 0, "E", "v");
+  Row("LORVIK_SYSTEM", 5, 0, 20, 61, 0, "E", "old");
+  Row("LORVIK_SYSTEM", 5, 0, 20, 62, 0, "F", "stored");
+  Open();
+  ASSERT_EQ(cfg->ReadSystemString(60, "E", "", 20, 0, 0, 0), "v");
+  // Same entry name, other key: the remembered "v" of key 60 says nothing about key 61.
+  cfg->WriteSystemString(61, "E", "v", "", 20, 0, 0, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 61 AND Q_ENTRY = 'E'"), std::vector<std::string>{"v"});
+  // Never read, value equal to its default, stored row different: written.
+  cfg->WriteSystemString(62, "F", "dflt", "dflt", 20, 0, 0, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 62"), std::vector<std::string>{"dflt"});
+  // Written, then set back to the value first read: both writes arrive.
+  cfg->WriteSystemString(60, "E", "w", "", 20, 0, 0, 0);
+  cfg->WriteSystemString(60, "E", "v", "", 20, 0, 0, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 60 AND Q_ENTRY = 'E'"), std::vector<std::string>{"v"});
+}
+
+TEST_F(ConfigDBTest, CurrentKeys) {
+  Open();  // the starting users and groups of a new database
+  cfg->SetSaveUserKey(5);
+  EXPECT_EQ(cfg->SaveUserKeyName(), "GUEST");
+  EXPECT_EQ(cfg->SaveUserKeyGroup(), 3);
+  cfg->SetSaveUserKey(99);
+  EXPECT_EQ(cfg->SaveUserKeyName(), "");
+  EXPECT_EQ(cfg->SaveUserKeyGroup(), -1);
+  cfg->SetSaveGroupKey(3);
+  EXPECT_EQ(cfg->SaveGroupKeyName(), "Operators");
+  EXPECT_EQ(cfg->FindGroupKey(5), 3);
+  EXPECT_EQ(cfg->FindGroupKey(-1), -1);
+  cfg->SetGroupKey(4);
+  EXPECT_EQ(cfg->ADOLORVIK_System->Params()[0].value.AsInteger(), 0);
+  EXPECT_EQ(cfg->ADOLORVIK_System->Params()[1].value.AsInteger(), 4);
+  cfg->SetLetOpen(false);
+  cfg->SetLetOpen(false);
+  EXPECT_EQ(cfg->LetOpenCount(), -1);
+  EXPECT_FALSE(cfg->LetOpen());
+  // With nothing holding it, an operation resets the connection and still answers.
+  EXPECT_EQ(cfg->ReadSystemString(0, "LANGUAGE", "d", 0, 0, 0, 0), "49");
+  cfg->LORVIKADOConfig->SetDBOfflineonly();
+  cfg->SetModulKey(33);
+  EXPECT_EQ(cfg->ModulKey(), 20);
+}
+
+TEST_F(ConfigDBTest, IdentListHoldsEachNameOnce) {
+  Row("LORVIK_SYSTEM", 5, 0, 20, 60, 0, "B", "1");
+  Row("LORVIK_SYSTEM", 0, 0, 20, 60, 0, "B", "2");
+  Row("LORVIK_SYSTEM", 0, 0, 20, 60, 0, "A", "3");
+  Open();
+  EXPECT_EQ(cfg->ReadSystemIdentList(60, 0, nullptr, 20, 0, 0, false), -1);
+  TSysIdentList list;
+  ASSERT_EQ(cfg->ReadSystemIdentList(60, 0, &list, 20, 0, 0, true), 0);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list[0]->Ident, "A");
+  EXPECT_EQ(list[1]->Ident, "B");
+}
+
+TEST(KoKoSaver, FileNamesAndLines) {
+  TKoKoGraphicSaver g;
+  g.TMPPath = "/x";
+  g.SaveUserKey = 12;
+  g.SaveGroupKey = -1;
+  EXPECT_EQ(g.FileName(), "/x/TKoKoGraphicSaver_12_-1.txt");
+  TKoKoSystemSaver s;
+  s.TMPPath = "/x/";
+  s.SaveUserKey = -1;
+  s.SaveGroupKey = 3;
+  EXPECT_EQ(s.FileName(), "/x/KoKoSystemSaver_-1_3.txt");
+  EXPECT_EQ(TKoKoSystemSaver::FileLine(TKoKoSystemSaver::GetID(60, 0, "X", "d.1", 20), "a/b"),
+            "60\x04" "0\x04" "20\x04X\x04" "d%2E1\x05" "a%2Fb");
+  // A lone CR or LF cannot split a line, and every value comes back whole.
+  for (const std::string v : {"A\r\nB\r\n", "a\rb", "a\nb", "%0D literal", "x\x05y"}) {
+    std::string line = TKoKoGraphicSaver::FileLine("id", v);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << v;
+    EXPECT_EQ(SaveFileUnmask(line.substr(line.find('\x05') + 1)), v);
+  }
+  // The latest value of a setting wins; IDs match without regard to case.
+  s.AddToList(1, 0, "abc", "", 20, "one");
+  s.AddToList(1, 0, "ABC", "", 20, "two");
+  EXPECT_EQ(s.SaveList.size(), 1u);
+  EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(1, 0, "abc", "", 20)), "two");
+}
+
+TEST_F(ConfigDBTest, OfflineWritesGoToAPrivateFileAndAreReplayed) {
+  Open();
+  cfg->LORVIKADOConfig->SetDBOfflineonly();
+  cfg->WriteSystemString(60, "S", "line1\nline2", "d", 20, 0, 0, 0);
+  cfg->SetContextKey(4);
+  cfg->WriteGraphicString(70, 1, "G", "gv", 20);
+  EXPECT_EQ(cfg->ReadSystemString(60, "S", "d", 20, 0, 0, 0), "line1\nline2");  // pending value
+  cfg->SetContextKey(9);
+  EXPECT_TRUE(cfg->WriteSystemSaveList(true));
+  EXPECT_TRUE(cfg->WriteGraphicSaveList(true));
+  EXPECT_EQ(cfg->ContextKey(), 9);
+  const std::string folder = cfg->TMPPath();
+  EXPECT_EQ(fs::path(folder).parent_path(), dir / "tmp");
+  struct stat st{};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const std::string sysfile = folder + "/KoKoSystemSaver_5_-1.txt";
+  ASSERT_EQ(::stat(sysfile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_TRUE(fs::exists(folder + "/TKoKoGraphicSaver_5_-1.txt"));
+  // A second, later list write for another user does not carry the first file's lines.
+  cfg->SetUserKey(6);
+  cfg->WriteSystemString(60, "T", "t", "", 20, 0, 0, 0);
+  cfg->WriteSystemSaveList(true);
+  {
+    std::ifstream in(folder + "/KoKoSystemSaver_6_-1.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "60\x04" "0\x04" "20\x04T\x04\x05t\r\n");
+  }
+  fs::remove(folder + "/KoKoSystemSaver_6_-1.txt");
+  // A link in the folder is never replayed.
+  fs::create_symlink(sysfile, folder + "/KoKoSystemSaver_7_-1.txt");
+  cfg.reset();
+
+  Open(1, 0, 20);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 60 AND Q_ENTRY = 'S' AND Q_USERKEY = 5"),
+            std::vector<std::string>{"line1\nline2"});
+  EXPECT_EQ(Values("LORVIK_GRAPHICS", "Q_KEY = 70 AND Q_ENTRY = 'G' AND Q_USERKEY = 5 AND Q_CONTEXT = 4"),
+            std::vector<std::string>{"gv"});
+  EXPECT_TRUE(Values("LORVIK_SYSTEM", "Q_USERKEY = 7").empty());
+  EXPECT_FALSE(fs::exists(sysfile));
+  EXPECT_FALSE(fs::exists(folder + "/TKoKoGraphicSaver_5_-1.txt"));
+  // The replay leaves the session's own keys as they were.
+  EXPECT_EQ(cfg->UserKey(), 1);
+  EXPECT_EQ(cfg->SystemGroupKey(), 0);
+  EXPECT_EQ(cfg->SaveUserKey(), -1);
+  EXPECT_EQ(cfg->SaveGroupKey(), -1);
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1,0 +1,156 @@
+// Save lists of deferred settings and their private save files.
+#include "configdb/kokosaver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "core/masking.h"
+#include "platform/os/ascii.h"
+#include "platform/os/private_files.h"
+
+namespace lorvik {
+
+namespace {
+
+constexpr char kSep = '\x04';
+constexpr char kValueSep = '\x05';
+
+int ToIntOr(const std::string& s, int fallback) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty() ? v : fallback;
+}
+
+// Cuts the text up to the next separator off `rest`.
+std::string Cut(std::string& rest) {
+  size_t pos = rest.find(kSep);
+  std::string head = rest.substr(0, pos);
+  rest = pos == std::string::npos ? std::string() : rest.substr(pos + 1);
+  return head;
+}
+
+}  // namespace
+
+void TKoKoSaverBase::AddID(const std::string& ID, const std::string& Value) {
+  for (auto& item : SaveList)
+    if (os::EqualsNoCase(item.first, ID)) {
+      item.second = Value;
+      return;
+    }
+  SaveList.emplace_back(ID, Value);
+}
+
+std::string TKoKoSaverBase::GetFromToList(const std::string& ID) const {
+  for (const auto& item : SaveList)
+    if (os::EqualsNoCase(item.first, ID)) return item.second;
+  return {};
+}
+
+std::string TKoKoSaverBase::FileName() const {
+  std::string folder = TMPPath;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + prefix_ + "_" + std::to_string(SaveUserKey) + "_" + std::to_string(SaveGroupKey) + ".txt";
+}
+
+bool TKoKoSaverBase::SaveToFile() const {
+  if (filelist.empty()) return true;
+  if (!os::EnsurePrivateFolder(TMPPath)) return false;
+  const std::string path = FileName();
+  // unlink removes a link itself, never its target; the new file is then made exclusively.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+  int fd = os::CreatePrivateFile(path);
+  if (fd < 0) return false;
+  std::string text;
+  for (const std::string& line : filelist) text += line + "\r\n";
+  bool ok = true;
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+std::string TKoKoGraphicSaver::GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident,
+                                     int InModulKey) {
+  return std::to_string(Key) + kSep + std::to_string(SubKey) + kSep + std::to_string(Cont) + kSep +
+         std::to_string(SCont) + kSep + std::to_string(InModulKey) + kSep + Ident;
+}
+
+void TKoKoGraphicSaver::GetKeys(const std::string& ID, int& Key, int& SubKey, int& Cont, int& SCont,
+                                std::string& Ident, int& InModulKey) {
+  std::string rest = ID;
+  Key = ToIntOr(Cut(rest), 0);
+  SubKey = ToIntOr(Cut(rest), 0);
+  Cont = ToIntOr(Cut(rest), 0);
+  SCont = ToIntOr(Cut(rest), 0);
+  InModulKey = ToIntOr(Cut(rest), 0);
+  Ident = rest;
+}
+
+std::string TKoKoGraphicSaver::FileLine(const std::string& ID, const std::string& Value) {
+  return ID + kValueSep + SaveFileMask(Value);
+}
+
+std::string TKoKoSystemSaver::GetID(int Key, int SubKey, const std::string& Ident, const std::string& DefaultForRead,
+                                    int InModulKey) {
+  return std::to_string(Key) + kSep + std::to_string(SubKey) + kSep + std::to_string(InModulKey) + kSep + Ident +
+         kSep + DefaultForRead;
+}
+
+void TKoKoSystemSaver::GetKeys(const std::string& ID, int& Key, int& SubKey, std::string& Ident,
+                               std::string& DefaultForRead, int& InModulKey) {
+  std::string rest = ID;
+  Key = ToIntOr(Cut(rest), 0);
+  SubKey = ToIntOr(Cut(rest), 0);
+  InModulKey = ToIntOr(Cut(rest), 0);
+  Ident = Cut(rest);
+  DefaultForRead = rest;
+}
+
+std::string TKoKoSystemSaver::FileLine(const std::string& ID, const std::string& Value) {
+  int Key = 0, SubKey = 0, InModulKey = 0;
+  std::string Ident, DefaultForRead;
+  GetKeys(ID, Key, SubKey, Ident, DefaultForRead, InModulKey);
+  return GetID(Key, SubKey, Ident, SaveFileMask(DefaultForRead), InModulKey) + kValueSep + SaveFileMask(Value);
+}
+
+std::string SaveFileMask(const std::string& text) {
+  std::string masked = MaskSpecialCharsNoEq(text);  // CR LF pairs are already %0D%0A
+  std::string out;
+  out.reserve(masked.size());
+  for (char c : masked) {
+    if (c == '\r')
+      out += "%0D";
+    else if (c == '\n')
+      out += "%0A";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string SaveFileUnmask(const std::string& text) {
+  // A "%" of the text itself is "%25" here, so every "%0D" / "%0A" is a masked CR / LF.
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && text[i + 1] == '0' && (text[i + 2] == 'D' || text[i + 2] == 'A')) {
+      out += text[i + 2] == 'D' ? '\r' : '\n';
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return UnmaskSpecialChars(out);
+}
+
+}  // namespace lorvik

@@ -1,0 +1,74 @@
+// The save lists of graphic and system settings: settings collected while writes are deferred
+// or the configuration database is offline, and the private save files they go to.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lorvik {
+
+// Pending settings keyed by a chr(4)-separated ID (compared without regard to case), in the
+// order they were first added, plus the lines of a save file. Not thread-safe.
+class TKoKoSaverBase {
+ public:
+  explicit TKoKoSaverBase(const char* prefix) : prefix_(prefix) {}
+  virtual ~TKoKoSaverBase() = default;
+
+  std::vector<std::string> filelist;
+  std::vector<std::pair<std::string, std::string>> SaveList;  // ID, value
+  bool SaveNow = true;
+  int SaveUserKey = 0;
+  int SaveGroupKey = 0;
+  std::string TMPPath;
+
+  const std::string& Prefix() const { return prefix_; }
+  void ClearList() { SaveList.clear(); }
+  // The latest value of an ID wins; a new ID goes to the end.
+  void AddID(const std::string& ID, const std::string& Value);
+  // The pending value of ID, "" when it is not listed.
+  std::string GetFromToList(const std::string& ID) const;
+  // TMPPath/prefix_U_G.txt.
+  std::string FileName() const;
+  // Writes filelist (CR LF line ends) to FileName(), replacing an older file, created 0600
+  // without following links. True when nothing was to be written or all was written.
+  bool SaveToFile() const;
+
+ private:
+  std::string prefix_;
+};
+
+class TKoKoGraphicSaver : public TKoKoSaverBase {
+ public:
+  TKoKoGraphicSaver() : TKoKoSaverBase("TKoKoGraphicSaver") {}
+  static std::string GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident, int InModulKey);
+  static void GetKeys(const std::string& ID, int& Key, int& SubKey, int& Cont, int& SCont, std::string& Ident,
+                      int& InModulKey);
+  void AddToList(int Key, int SubKey, int Cont, int SCont, const std::string& Ident, int InModulKey,
+                 const std::string& Value) {
+    AddID(GetID(Key, SubKey, Cont, SCont, Ident, InModulKey), Value);
+  }
+  // The save-file line of a listed setting.
+  static std::string FileLine(const std::string& ID, const std::string& Value);
+};
+
+class TKoKoSystemSaver : public TKoKoSaverBase {
+ public:
+  TKoKoSystemSaver() : TKoKoSaverBase("KoKoSystemSaver") {}
+  static std::string GetID(int Key, int SubKey, const std::string& Ident, const std::string& DefaultForRead,
+                           int InModulKey);
+  static void GetKeys(const std::string& ID, int& Key, int& SubKey, std::string& Ident, std::string& DefaultForRead,
+                      int& InModulKey);
+  void AddToList(int Key, int SubKey, const std::string& Ident, const std::string& DefaultForRead, int InModulKey,
+                 const std::string& Value) {
+    AddID(GetID(Key, SubKey, Ident, DefaultForRead, InModulKey), Value);
+  }
+  static std::string FileLine(const std::string& ID, const std::string& Value);
+};
+
+// Save-file masking: MaskSpecialCharsNoEq, and a lone CR or LF as %0D / %0A so that no value can
+// split a line. SaveFileUnmask reverses it.
+std::string SaveFileMask(const std::string& text);
+std::string SaveFileUnmask(const std::string& text);
+
+}  // namespace lorvik
