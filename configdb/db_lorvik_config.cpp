@@ -861,6 +861,356 @@ int TDBLORVIKConfig::ReadSystemIdentList(int Key, int SubKey, TSysIdentList* Ide
   return 0;
 }
 
+// ---------------------------------------------------------------- deletes and menu strings
+
+int TDBLORVIKConfig::DeleteSystemString(int Key, const std::string& Ident, int InModulKey, int InUserKey,
+                                        int InGroupKey, int InSubKey) {
+  if (CheckDBOffline()) return kOffline;
+  int result = 0;
+  const int savedUser = FUserKey;
+  try {
+    FUserKey = InUserKey;
+    if (InUserKey != 0) {
+      result = DeleteKeyedRows(*ADOLORVIK_System, Key, InSubKey, Ident, InModulKey, nullptr, false);
+    } else if (InGroupKey != 0) {
+      SetGroupKey(InGroupKey);
+      const std::string filter = "Q_USERKEY = 0 AND Q_GROUPKEY = " + std::to_string(InGroupKey) +
+                                 " AND Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " +
+                                 std::to_string(InSubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident);
+      result = DeleteKeyedRows(*ADOLORVIK_System, Key, InSubKey, Ident, InModulKey, &filter, false);
+      SetGroupKey(0);
+    } else {
+      result = DeleteKeyedRows(*ADOLORVIK_SYSTEMGLOBAL, Key, InSubKey, Ident, InModulKey, nullptr, false);
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    result = -1;
+  }
+  FUserKey = savedUser;
+  for (dac::Query* q : {ADOLORVIK_System.get(), ADOLORVIK_SYSTEMGLOBAL.get(), ADOLORVIK_SYSTEMGES.get(),
+                        ADOLORVIK_SYSTEMGROUP.get(), ADOLORVIK_SYSTEMUSER.get()})
+    q->Close();
+  // The remembered values of the deleted rows are no longer what the database holds.
+  ReadList.clear();
+  return result;
+}
+
+void TDBLORVIKConfig::DeleteSystemStrings(int Key, int InModulKey, int InUserKey, int /*InGroupKey*/,
+                                          int InSubKey) {
+  if (CheckDBOffline()) return;
+  const int savedUser = FUserKey;
+  try {
+    FUserKey = InUserKey;
+    if (InUserKey != 0) {
+      const std::string filter = "Q_USERKEY = " + std::to_string(InUserKey) + " AND Q_GROUPKEY = 0 AND Q_KEY = " +
+                                 std::to_string(Key) + " AND Q_SUBKEY = " + std::to_string(InSubKey);
+      DeleteKeyedRows(*ADOLORVIK_System, Key, InSubKey, "", InModulKey, &filter, true);
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  FUserKey = savedUser;
+  for (dac::Query* q : {ADOLORVIK_System.get(), ADOLORVIK_SYSTEMGLOBAL.get(), ADOLORVIK_SYSTEMGES.get(),
+                        ADOLORVIK_SYSTEMGROUP.get(), ADOLORVIK_SYSTEMUSER.get()})
+    q->Close();
+  ReadList.clear();
+}
+
+std::string TDBLORVIKConfig::ReadMenuString(int Key, const std::string& Ident, const std::string& Default,
+                                            int InModulKey, int InGroupKey, uint32_t InProductKey) {
+  std::string result;
+  if (CheckDBOffline()) return result;
+  dac::Query& q = *ADOLORVIK_MENU;
+  try {
+    q.Close();
+    SetParams(&q, {InGroupKey, InModulKey, static_cast<int>(InProductKey)});
+    q.SetFilter("");
+    q.SetFiltered(false);
+    q.Open();
+    q.SetFilter("Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+                " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
+    q.SetFiltered(true);
+    q.Last();
+    if (q.IsEmpty())
+      result = Default;
+    else
+      result = q.Fields(9).IsNull() ? std::string() : q.Fields(9).AsString();
+    q.Close();
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+  return result;
+}
+
+void TDBLORVIKConfig::WriteMenuString(int Key, const std::string& Ident, const std::string& Value, int InModulKey,
+                                      int InGroupKey, uint32_t InProductKey) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOLORVIK_MENU;
+  try {
+    q.Close();
+    SetParams(&q, {InGroupKey, InModulKey, static_cast<int>(InProductKey)});
+    q.SetFilter("");
+    q.SetFiltered(false);
+    q.Open();
+    std::string filter = "Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+                         " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0";
+    if (InGroupKey > 0) filter += " AND Q_GROUPKEY <> 0";
+    if (InProductKey != 0) filter += " AND Q_SUBKEY <> 0";
+    q.SetFilter(filter);
+    if (OpenFilteredFirst(q)) {
+      q.Append();
+      q.FieldByName("Q_USERKEY").SetValue(0);
+      q.FieldByName("Q_GROUPKEY").SetValue(InGroupKey);
+      q.FieldByName("Q_MODUL").SetValue(InModulKey);
+      q.FieldByName("Q_KEY").SetValue(Key);
+      q.FieldByName("Q_SUBKEY").SetValue(static_cast<int>(InProductKey));
+      q.FieldByName("Q_CONTEXT").SetValue(0);
+      q.FieldByName("Q_SUBCONTEXT").SetValue(0);
+      q.FieldByName("Q_HISTORYKEY").SetValue(0);
+      q.FieldByName("Q_ENTRY").SetValue(Ident);
+    } else {
+      q.Edit();
+    }
+    q.Fields(9).SetValue(Value.empty() ? dac::Value() : dac::Value(Value));
+    try {
+      q.Post();
+    } catch (...) {
+      q.Cancel();
+      throw;
+    }
+    q.Close();
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+}
+
+// ---------------------------------------------------------------- keyed rows
+
+size_t TDBLORVIKConfig::ModulParamIndex(const dac::Query& q) const {
+  auto& params = const_cast<dac::Query&>(q).Params();
+  for (size_t i = 0; i < params.size(); ++i)
+    if (os::EqualsNoCase(params[i].name, "PARA_MODUL")) return i;
+  return params.size();
+}
+
+void TDBLORVIKConfig::ModulParamStep(dac::Query& q, size_t i, int InModulKey) {
+  if (i >= q.Params().size()) return;
+  if (InModulKey == 0 && FModulKey != 0) {
+    q.Close();
+    SetParam(q, i, 0);
+    FModulKey = 0;
+  } else if (InModulKey != 0 && (InModulKey != FModulKey || ParamInt(q, i) != InModulKey)) {
+    q.Close();
+    SetParam(q, i, InModulKey);
+    FModulKey = InModulKey;
+  }
+}
+
+bool TDBLORVIKConfig::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident,
+                                   const std::string& Default, int InModulKey, std::string& result,
+                                   std::vector<std::string>* List, bool OnlyKey, const std::string* pFilter) {
+  if (CheckDBOffline()) return false;
+  bool found = false;
+  try {
+    ResetQuery(q);
+    result = Default;
+    ModulParamStep(q, ModulParamIndex(q), InModulKey);
+    std::string filter;
+    if (pFilter)
+      filter = *pFilter;
+    else if (OnlyKey)
+      filter = "Q_KEY = " + std::to_string(Key);
+    else
+      filter = "Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " + std::to_string(SubKey) +
+               " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) + " AND Q_CONTEXT = " + std::to_string(FContextKey) +
+               " AND Q_SUBCONTEXT = " + std::to_string(FContextSubKey);
+    q.SetFilter(filter);
+    q.SetFiltered(true);
+    if (!q.Active()) q.Open();
+    q.Last();
+    if (!q.IsEmpty() && !q.Fields(9).IsNull()) {
+      const std::string value = q.Fields(9).AsString();
+      if (!List) {
+        result = value;
+      } else {
+        List->clear();
+        size_t start = 0;
+        for (size_t end; (end = value.find("\r\n", start)) != std::string::npos; start = end + 2)
+          List->push_back(value.substr(start, end - start));
+        if (start < value.size()) List->push_back(value.substr(start));
+        result.clear();
+      }
+      found = true;
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    found = false;
+  }
+  ReleaseQuery(nullptr, false);
+  return found;
+}
+
+void TDBLORVIKConfig::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident,
+                                    const std::string& Value, int InModulKey, const std::vector<std::string>* List,
+                                    const std::string* pFilter) {
+  if (CheckDBOffline()) return;
+  try {
+    ResetQuery(q);
+    const bool writing = !Value.empty() || List;
+    ModulParamStep(q, ModulParamIndex(q), InModulKey);
+    std::string filter;
+    if (pFilter) {
+      filter = *pFilter;
+    } else {
+      filter = "Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(Key);
+      if (!List)
+        filter += " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+                  " AND Q_CONTEXT = " + std::to_string(FContextKey) + " AND Q_SUBCONTEXT = " +
+                  std::to_string(FContextSubKey);
+      if (InModulKey != 0) filter += " AND Q_MODUL = " + std::to_string(InModulKey);
+      if (&q == ADOQuickFilters.get() && FGroupKey != 0) filter += " AND Q_GROUPKEY = " + std::to_string(FGroupKey);
+    }
+    q.SetFilter(filter);
+    if (!OpenFilteredFirst(q)) {
+      if (writing)
+        q.Edit();
+      else
+        q.Delete();
+    } else if (writing) {
+      q.Append();
+      q.FieldByName("Q_USERKEY").SetValue(FUserKey);
+      q.FieldByName("Q_GROUPKEY").SetValue(FGroupKey);
+      q.FieldByName("Q_MODUL").SetValue(FModulKey);
+      q.FieldByName("Q_KEY").SetValue(Key);
+      q.FieldByName("Q_SUBKEY").SetValue(SubKey);
+      q.FieldByName("Q_CONTEXT").SetValue(FContextKey);
+      q.FieldByName("Q_SUBCONTEXT").SetValue(FContextSubKey);
+      q.FieldByName("Q_HISTORYKEY").SetValue(0);
+      q.FieldByName("Q_ENTRY").SetValue(Ident);
+    }
+    if (writing) {
+      if (List) {
+        std::string joined;
+        for (const std::string& line : *List) joined += line + "\r\n";
+        q.FieldByName("Q_GROUPKEY").SetValue(FGroupKey);
+        q.FieldByName("Q_SUBKEY").SetValue(SubKey);
+        q.FieldByName("Q_ENTRY").SetValue(Ident.empty() ? dac::Value() : dac::Value(Ident));
+        q.Fields(9).SetValue(List->empty() ? dac::Value() : dac::Value(joined));
+      } else {
+        q.Fields(9).SetValue(Value);
+      }
+      StampChange(q);
+      try {
+        q.Post();
+      } catch (...) {
+        q.Cancel();
+        throw;
+      }
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+}
+
+int TDBLORVIKConfig::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const std::string& Ident, int InModulKey,
+                                     const std::string* pFilter, bool All) {
+  if (CheckDBOffline()) return kOffline;
+  int result = 0;
+  try {
+    ResetQuery(q);
+    ModulParamStep(q, ModulParamIndex(q), InModulKey);
+    q.SetFilter(pFilter ? *pFilter
+                        : "Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(Key) +
+                              " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " +
+                              os::SqlStringLiteral(Ident));
+    if (!OpenFilteredFirst(q)) {
+      if (All)
+        while (!q.IsEmpty()) {
+          q.First();
+          q.Delete();
+        }
+      else
+        q.Delete();
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    result = -1;  // a delete that raised did not happen
+  }
+  ReleaseQuery(nullptr, false);
+  return result;
+}
+
+bool TDBLORVIKConfig::ReadUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Default,
+                                      std::string& result) {
+  result = Default;
+  if (CheckDBOffline()) return false;
+  bool found = false;
+  dac::Query& q = *ADOUpload;
+  try {
+    ResetQuery(q);
+    if (ParamInt(q, 0) != Key) {
+      q.Close();
+      SetParam(q, 0, Key);
+    }
+    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+                " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
+    q.SetFiltered(true);
+    if (!q.Active()) q.Open();
+    q.Last();
+    if (!q.IsEmpty() && !q.Fields(9).IsNull()) {
+      result = q.Fields(9).AsString();
+      found = true;
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    found = false;
+  }
+  ReleaseQuery(nullptr, false);
+  return found;
+}
+
+void TDBLORVIKConfig::WriteUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Value) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOUpload;
+  try {
+    ResetQuery(q);
+    if (ParamInt(q, 0) != Key) {
+      q.Close();
+      SetParam(q, 0, Key);
+    }
+    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+                " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
+    if (!OpenFilteredFirst(q)) {
+      if (!Value.empty())
+        q.Edit();
+      else
+        q.Delete();
+    } else if (!Value.empty()) {
+      q.Append();
+      for (const char* f : {"Q_USERKEY", "Q_GROUPKEY", "Q_MODUL", "Q_CONTEXT", "Q_SUBCONTEXT", "Q_HISTORYKEY"})
+        q.FieldByName(f).SetValue(0);
+      q.FieldByName("Q_KEY").SetValue(Key);
+      q.FieldByName("Q_SUBKEY").SetValue(SubKey);
+      q.FieldByName("Q_ENTRY").SetValue(Ident);
+    }
+    if (!Value.empty()) {
+      q.Fields(9).SetValue(Value);
+      try {
+        q.Post();
+      } catch (...) {
+        q.Cancel();
+        throw;
+      }
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+}
+
 // ---------------------------------------------------------------- save lists
 
 namespace {

@@ -2,6 +2,7 @@
 // prepared queries, the current keys, keyed settings with their read levels, and the save lists.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,30 @@ class TDBLORVIKConfig {
   int ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey, int InUserKey,
                           int InGroupKey, bool Add_U_G_Keys);
 
+  // 0; -20007 offline; -1 when the delete raised.
+  int DeleteSystemString(int Key, const std::string& Ident, int InModulKey, int InUserKey, int InGroupKey,
+                         int InSubKey);
+  void DeleteSystemStrings(int Key, int InModulKey, int InUserKey, int InGroupKey, int InSubKey);
+  // The most specific row of the group and product; Default when none, "" offline.
+  std::string ReadMenuString(int Key, const std::string& Ident, const std::string& Default, int InModulKey,
+                             int InGroupKey, uint32_t InProductKey);
+  void WriteMenuString(int Key, const std::string& Ident, const std::string& Value, int InModulKey, int InGroupKey,
+                       uint32_t InProductKey);
+
+  // Keyed rows of one prepared query. With List, the value is a list of CR LF separated lines.
+  bool ReadKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident, const std::string& Default,
+                    int InModulKey, std::string& result, std::vector<std::string>* List, bool OnlyKey,
+                    const std::string* pFilter);
+  // An empty Value without List deletes the row.
+  void WriteKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident, const std::string& Value,
+                     int InModulKey, const std::vector<std::string>* List, const std::string* pFilter);
+  // 0; -20007 offline; -1 when the delete raised.
+  int DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const std::string& Ident, int InModulKey,
+                      const std::string* pFilter, bool All);
+  bool ReadUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Default,
+                       std::string& result);
+  void WriteUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Value);
+
   // Save lists.
   void KoKoClearList() {
     GraphicSaver.ClearList();
@@ -145,6 +170,9 @@ class TDBLORVIKConfig {
   int ReadEntryColumnSize(dac::Query& q);
   bool CheckChangeFields();
   void StampChange(dac::Query& q);
+  void ModulParamStep(dac::Query& q, size_t modulParam, int InModulKey);
+  // The parameter index of the module in a prepared query.
+  size_t ModulParamIndex(const dac::Query& q) const;
   std::vector<std::string> ColumnsOf(const std::string& table);
 
   void ChangeLetOpen(bool up) { ILetOpen += up ? 1 : -1; }

@@ -255,6 +255,59 @@ TEST_F(ConfigDBTest, IdentListHoldsEachNameOnce) {
   EXPECT_EQ(list[1]->Ident, "B");
 }
 
+TEST_F(ConfigDBTest, MenuStringsPreferGroupAndProduct) {
+  Row("LORVIK_SYSTEM", 0, 0, 20, 80, 0, "M", "base");
+  Row("LORVIK_SYSTEM", 0, 3, 20, 80, 0, "M", "group");
+  Row("LORVIK_SYSTEM", 0, 0, 20, 81, 0, "M", "base");
+  Row("LORVIK_SYSTEM", 0, 0, 20, 81, 9, "M", "product");
+  Open();
+  EXPECT_EQ(cfg->ReadMenuString(80, "M", "d", 20, 3, 0), "group");
+  EXPECT_EQ(cfg->ReadMenuString(80, "M", "d", 20, 4, 0), "base");
+  EXPECT_EQ(cfg->ReadMenuString(81, "M", "d", 20, 0, 9), "product");
+  EXPECT_EQ(cfg->ReadMenuString(82, "M", "d", 20, 0, 0), "d");
+  cfg->WriteMenuString(80, "M", "g4", 20, 4, 0);
+  EXPECT_EQ(cfg->ReadMenuString(80, "M", "d", 20, 4, 0), "g4");
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 80 AND Q_GROUPKEY = 0"), std::vector<std::string>{"base"});
+  cfg->WriteMenuString(80, "x' OR Q_KEY=80 OR Q_ENTRY='", "evil", 20, 3, 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 80 AND Q_GROUPKEY = 3 AND Q_ENTRY = 'M'"),
+            std::vector<std::string>{"group"});
+}
+
+TEST_F(ConfigDBTest, KeyedRowsListsUploadsAndDeletes) {
+  Open();
+  cfg->WriteKeyedRow(*cfg->ADOLORVIK_System, 90, 0, "L", "", 20, nullptr, nullptr);  // empty: nothing to delete
+  const std::vector<std::string> lines{"A", "B"};
+  cfg->WriteKeyedRow(*cfg->ADOLORVIK_System, 90, 0, "L", "", 20, &lines, nullptr);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_KEY = 90"), std::vector<std::string>{"A\r\nB\r\n"});
+  std::vector<std::string> back;
+  std::string result;
+  EXPECT_TRUE(cfg->ReadKeyedRow(*cfg->ADOLORVIK_System, 90, 0, "L", "d", 20, result, &back, true, nullptr));
+  EXPECT_EQ(back, lines);
+  EXPECT_EQ(result, "");
+
+  cfg->WriteUploadValue(7, 2, "O'Neil", "v");
+  EXPECT_TRUE(cfg->ReadUploadValue(7, 2, "O'Neil", "d", result));
+  EXPECT_EQ(result, "v");
+  EXPECT_FALSE(cfg->ReadUploadValue(7, 2, "x' OR Q_ENTRY<>'", "d", result));
+  EXPECT_EQ(result, "d");
+  cfg->WriteUploadValue(7, 2, "O'Neil", "");
+  EXPECT_TRUE(Values("LORVIK_UPLOAD", "Q_KEY = 7").empty());
+
+  // A delete that raised is reported as failed.
+  const std::string broken = "Q_KEY = = (";
+  EXPECT_EQ(cfg->DeleteKeyedRows(*cfg->ADOLORVIK_System, 90, 0, "L", 20, &broken, false), -1);
+  cfg->LORVIKADOConfig->SetDBOnline();
+
+  Row("LORVIK_SYSTEM", 0, 3, 20, 60, 0, "K", "group");
+  Row("LORVIK_SYSTEM", 0, 3, 20, 60, 0, "OTHER", "keep");
+  EXPECT_EQ(cfg->DeleteSystemString(60, "x' OR Q_ENTRY<>'", 20, 0, 3, 0), 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_GROUPKEY = 3").size(), 2u);
+  EXPECT_EQ(cfg->DeleteSystemString(60, "K", 20, 0, 3, 0), 0);
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_GROUPKEY = 3"), std::vector<std::string>{"keep"});
+  cfg->LORVIKADOConfig->SetDBOfflineonly();
+  EXPECT_EQ(cfg->DeleteSystemString(60, "OTHER", 20, 0, 3, 0), -20007);
+}
+
 TEST(KoKoSaver, FileNamesAndLines) {
   TKoKoGraphicSaver g;
   g.TMPPath = "/x";
