@@ -1211,6 +1211,58 @@ void TDBLORVIKConfig::WriteUploadValue(int Key, int SubKey, const std::string& I
   ReleaseQuery(nullptr, false);
 }
 
+// ---------------------------------------------------------------- filters
+
+void TDBLORVIKConfig::ReadFilterStringList(int FilterUser, int FilterUserGroup, int IdentNo, std::string& IdentStr,
+                                           std::vector<std::string>& EdList, int InModulKey) {
+  IdentStr.clear();
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOFilters;
+  try {
+    ResetQuery(q);
+    const bool changed =
+        ParamInt(q, 0) != FilterUser || ParamInt(q, 1) != FilterUserGroup || ParamInt(q, 2) != InModulKey;
+    if (changed) {
+      q.Close();
+      SetParams(&q, {FilterUser, FilterUserGroup, InModulKey});
+    }
+    // Held for the read so that the row is still there for its name; given back at the end.
+    ChangeLetOpen(true);
+    std::string unused;
+    if (!ReadKeyedRow(q, IdentNo, 0, "", "", InModulKey, unused, &EdList, true, nullptr)) EdList.clear();
+    if (q.Active() && !q.IsEmpty() && !q.FieldByName("Q_ENTRY").IsNull())
+      IdentStr = q.FieldByName("Q_ENTRY").AsString();
+    ChangeLetOpen(false);
+    if (changed) {
+      q.Close();
+      SetParams(&q, {FUserKey, FGroupKey, FModulKey});
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+}
+
+void TDBLORVIKConfig::WriteFilterStringList(int FilterLevel, int IdentNo, const std::string& IdentStr,
+                                            const std::vector<std::string>& EdList, int InModulKey) {
+  WriteKeyedRow(*ADOFilters, IdentNo, FilterLevel, IdentStr, "", InModulKey, &EdList, nullptr);
+}
+
+void TDBLORVIKConfig::DeleteFilterStringList(int FilterLevel, int IdentNo, const std::string& IdentStr,
+                                             int InModulKey) {
+  DeleteKeyedRows(*ADOFilters, IdentNo, FilterLevel, IdentStr, InModulKey, nullptr, false);
+}
+
+int TDBLORVIKConfig::GetMaxFilterIdent() {
+  dac::Query& q = *ADOMaxFilterIdent;
+  q.Close();  // asked afresh each time: a kept result would hand out one number twice
+  q.Open();
+  const int result = q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+  q.Close();
+  ReleaseQuery(nullptr, false);
+  return result;
+}
+
 // ---------------------------------------------------------------- save lists
 
 namespace {

@@ -128,6 +128,15 @@ class TDBLORVIKConfig {
                        std::string& result);
   void WriteUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Value);
 
+  // Filters: filter IdentNo of a user and group into EdList and its name into IdentStr.
+  void ReadFilterStringList(int FilterUser, int FilterUserGroup, int IdentNo, std::string& IdentStr,
+                            std::vector<std::string>& EdList, int InModulKey);
+  void WriteFilterStringList(int FilterLevel, int IdentNo, const std::string& IdentStr,
+                             const std::vector<std::string>& EdList, int InModulKey);
+  void DeleteFilterStringList(int FilterLevel, int IdentNo, const std::string& IdentStr, int InModulKey);
+  // The highest filter number now stored, 0 for none; errors reach the caller.
+  int GetMaxFilterIdent();
+
   // Save lists.
   void KoKoClearList() {
     GraphicSaver.ClearList();

@@ -308,6 +308,29 @@ TEST_F(ConfigDBTest, KeyedRowsListsUploadsAndDeletes) {
   EXPECT_EQ(cfg->DeleteSystemString(60, "OTHER", 20, 0, 3, 0), -20007);
 }
 
+TEST_F(ConfigDBTest, Filters) {
+  Open();
+  EXPECT_EQ(cfg->GetMaxFilterIdent(), 0);
+  cfg->WriteFilterStringList(1, 1, "F1", {"a", "b"}, 20);
+  EXPECT_EQ(cfg->GetMaxFilterIdent(), 1);
+  cfg->WriteFilterStringList(1, 2, "F2", {"c"}, 20);
+  EXPECT_EQ(cfg->GetMaxFilterIdent(), 2);  // a new number each time
+  cfg->SetLetOpen(false);
+  const int holds = cfg->LetOpenCount();
+  std::string name;
+  std::vector<std::string> lines;
+  cfg->ReadFilterStringList(5, 0, 1, name, lines, 20);
+  EXPECT_EQ(name, "F1");
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(cfg->LetOpenCount(), holds);  // the read gives its hold back
+  cfg->ReadFilterStringList(5, 0, 9, name, lines, 20);
+  EXPECT_TRUE(lines.empty());
+  cfg->DeleteFilterStringList(1, 1, "x' OR Q_ENTRY<>'", 20);
+  EXPECT_EQ(Values("LORVIK_FILTERS", "Q_USERKEY = 5").size(), 2u);
+  cfg->DeleteFilterStringList(1, 1, "F1", 20);
+  EXPECT_EQ(Values("LORVIK_FILTERS", "Q_USERKEY = 5"), std::vector<std::string>{"c\r\n"});
+}
+
 TEST(KoKoSaver, FileNamesAndLines) {
   TKoKoGraphicSaver g;
   g.TMPPath = "/x";
