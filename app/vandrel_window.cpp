@@ -91,7 +91,7 @@ VandrelWindow::VandrelWindow(std::vector<std::string> argv, QWidget* parent) : Q
   versionRow->addWidget(e_version);
   layout->addLayout(versionRow);
   layout->addWidget(Edit1);
-  setFixedSize(203 + 60, 297);
+  setFixedSize(203, 297);
 
   tableBar_ = std::make_unique<Bar>(PB);
   rowBar_ = std::make_unique<Bar>(PBD);

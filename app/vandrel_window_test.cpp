@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
 #include <filesystem>
@@ -41,6 +42,14 @@ TEST(VandrelWindow, ShowsTheFormAndSavesAScreenshot) {
   w.Form().COB_DB_TYPEClick();
   EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("B_CREATE_UNICODE_SCRIPT"))->isEnabled());
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("DB TYPE"));
+
+  // The fixed client area, and every button's text within it.
+  EXPECT_EQ(w.size(), QSize(203, 297));
+  w.layout()->activate();
+  for (const auto& [name, text] : buttons) {
+    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
+    EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << name;
+  }
 
   // Rendered without showing: showing would start the unattended run of a window without display.
   const QPixmap shot = w.grab();

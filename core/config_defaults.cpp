@@ -4,6 +4,8 @@
 
 #include "core/passwords.h"
 
+#include <utility>
+
 namespace lorvik {
 
 void InitPrinterRec(konf_printer_rec_t* rec) {
@@ -14,9 +16,9 @@ void InitPrinterRec(konf_printer_rec_t* rec) {
   rec->printer_pen = 2;
 }
 
-int InitGlobalGrafikRec(Global_grafik_rec_t* rec) {
+int InitGlobalGrafikRec(Global_grafik_rec_t* rec, Owned<color_gw_rec_t> colour) {
   if (rec == nullptr) return -1;
-  rec->p_color_gw_rec.reset();  // the colour record is not built; it stays nil
+  rec->p_color_gw_rec = std::move(colour);
   rec->zg3 = kRecordCheckWord;
   return 0;
 }
@@ -27,12 +29,12 @@ int FreeGlobalGrafikRec(Global_grafik_rec_t* rec) {
   return 0;
 }
 
-void InitKonfGrafRec(konf_graf_B_rec_t* rec) {
+void InitKonfGrafRec(konf_graf_B_rec_t* rec, Owned<color_gw_rec_t> colour) {
   if (rec == nullptr) return;
   rec->bk_color_mode = 0;
   rec->CustomerColor_Array.fill(0);
   rec->Global_grafik_rec.zg3 = 0;
-  InitGlobalGrafikRec(&rec->Global_grafik_rec);
+  InitGlobalGrafikRec(&rec->Global_grafik_rec, std::move(colour));
 }
 
 void InitFormatStrucInst(format_struc_inst_t* rec) {

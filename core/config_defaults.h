@@ -38,10 +38,11 @@ struct konf_graf_B_rec_t {
   Global_grafik_rec_t Global_grafik_rec;
   std::array<uint32_t, 16> CustomerColor_Array{};
 };
-// -1 for nil, else 0. The colour record stays nil.
-int InitGlobalGrafikRec(Global_grafik_rec_t* rec);
+// -1 for nil, else 0. The colour record is made by the graphics layer (NewColorGwRec) and
+// handed in; the record takes it over.
+int InitGlobalGrafikRec(Global_grafik_rec_t* rec, Owned<color_gw_rec_t> colour = nullptr);
 int FreeGlobalGrafikRec(Global_grafik_rec_t* rec);
-void InitKonfGrafRec(konf_graf_B_rec_t* rec);
+void InitKonfGrafRec(konf_graf_B_rec_t* rec, Owned<color_gw_rec_t> colour = nullptr);
 
 struct format_struc_inst_t {
   int32_t Format = 0;

@@ -19,6 +19,7 @@ namespace lorvik {
 
 struct steuer_B_rec_t;
 struct DataBase_Rec_t;
+class TConnTXTModulBasis;
 struct ConfigDB_rec_t;
 struct FontInfoRec_t;
 class TSMP99Controller;
@@ -279,7 +280,9 @@ struct system_rec_t {
   void *SmileyIndexList = nullptr, *CustomSymbolConfig = nullptr,
        *CalculatedExpressions = nullptr, *ListSearchFilterCollection = nullptr,
        *GraphicStyleSheetCollection = nullptr, *GraphicInfoKonfigCollection = nullptr,
-       *TmpBerichtObjekt = nullptr, *DebugHandlerContainer = nullptr, *ConnTXTModul = nullptr;
+       *TmpBerichtObjekt = nullptr, *DebugHandlerContainer = nullptr;
+  // Receiver of the lost and restored notifications of the connections made for this program.
+  TConnTXTModulBasis* ConnTXTModul = nullptr;
   std::string FDDBConnectionsIni;
   void *IPython = nullptr, *IPythonX = nullptr, *IPythonContainer = nullptr,
        *GraphicCaptionsCollection = nullptr, *p_tmp_rw_settings = nullptr,

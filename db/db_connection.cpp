@@ -415,22 +415,25 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
     DBValEx = r.DBValEx;
 
     if (Debug_Mode) {
-      // Every text that may hold a password is shown masked.
+      // Every text that may hold a password is shown masked; a text without one stays as it is.
+      const auto Masked = [](const std::string& t) {
+        return dac::ConnectionDefinition::MaskedText(t);
+      };
       const std::pair<const char*, std::string> lines[] = {
           {"p_Ini_FilePath:", p_Ini_FilePath ? *p_Ini_FilePath : ""},
           {"FDB_Type:", std::to_string(FDB_Type)},
           {"UDLFileName:", UDLFileName},
           {"FD_Ini_File:", FD_Ini_File},
-          {"FDDBConnStr:", MaskConnectionStringPassword(r.FDDBConnStr)},
+          {"FDDBConnStr:", Masked(r.FDDBConnStr)},
           {"FDDBConnName:", r.FDDBConnName},
           {"OrigConnectionIsUdl:", BoolText(OrigConnectionIsUdl)},
           {"FDConnectionIniEntry:", FDConnectionIniEntry},
           {"ConnectionStringBeforeConnect:",
-           MaskConnectionStringPassword(ConnectionStringBeforeConnect)},
-          {"UdlString:", MaskConnectionStringPassword(r.UdlString)},
+           Masked(ConnectionStringBeforeConnect)},
+          {"UdlString:", Masked(r.UdlString)},
           {"DBValEx:", BoolText(DBValEx)},
           {"DB_name:", r.DB_name},
-          {"Connect_String:", MaskConnectionStringPassword(Connect_String)},
+          {"Connect_String:", Masked(Connect_String)},
           {"FDDBConn:", FDDBConn},
       };
       std::string text;

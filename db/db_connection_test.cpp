@@ -241,6 +241,18 @@ TEST(DbConnection, DebugTextMasksPasswords) {
             std::string::npos)
       << shown;
   EXPECT_NE(shown.find("\r\nFDDBConn: "), std::string::npos);
+  // Texts that are empty or carry no password show no password entry either.
+  EXPECT_NE(shown.find("\r\nUdlString: \r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\nConnect_String: \r\n"), std::string::npos) << shown;
+
+  shown.clear();
+  SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
+  DADIREZOZAdavizerov d;
+  d.OpenDB(nullptr, "", 3, true, "", "", "DriverID=MSAcc;Database=" + db);
+  SetDBDebugMessageHandler(nullptr);
+  EXPECT_EQ(shown.find("XXXXXX"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("FDDBConnStr: DriverID=MSAcc;Database=" + db + "\r\n"), std::string::npos)
+      << shown;
 }
 
 TEST(DbConnection, SaveConnectionWritesTheRoleKey) {

@@ -17,8 +17,8 @@ constexpr std::pair<int, const char*> kFacilities[] = {
     {4, "ITF"},        {7, "Win32"},        {8, "Windows"},       {9, "SSPI"},
     {10, "Control"},   {11, "Cert"},        {12, "Internet"},     {13, "Media Server"},
     {14, "MSMQ"},      {15, "Setup API"},   {16, "SCard"},        {17, "MTS (?)"},
-    {119, "VDI (?)"},  {769, "IC"},         {2047, "Backup"},     {2048, "EDB"},
-    {2304, "MDSI"},
+    {109, "Visual C++"}, {119, "VDI (?)"}, {769, "IC"},       {2047, "Backup"},
+    {2048, "EDB"},     {2304, "MDSI"},
 };
 
 }  // namespace

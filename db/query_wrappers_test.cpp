@@ -179,7 +179,9 @@ TEST(OfflineState, FacilityTexts) {
   } cases[] = {{static_cast<int32_t>(0x80070005), "Facility: Win32 Code: 7"},
                {static_cast<int32_t>(0x80040E14), "Facility: ITF Code: 4"},
                {static_cast<int32_t>(0x88900001), "Facility: 0890 Code: 2192"},
-               {static_cast<int32_t>(0x87FF0001), "Facility: Backup Code: 2047"}};
+               {static_cast<int32_t>(0x87FF0001), "Facility: Backup Code: 2047"},
+               // what a failed delay load of a library raises
+               {static_cast<int32_t>(0xC06D007E), "Facility: Visual C++ Code: 109"}};
   for (const auto& c : cases) EXPECT_EQ(OleFacilityText(c.code), c.want);
   EXPECT_EQ(GetOleExceptionText(EOleException("m", 1)), "m\r\n\r\nError Code: 1 [00000001]\r\n"
                                                         "Facility: Null Code: 0");

@@ -129,34 +129,24 @@ void TDB_Create::Log(const std::string& line) const {
 int32_t TDB_Create::getProps(bool udl, const std::string& orgdest, const std::string& udlFN) {
   own_dest_ = std::make_unique<DADIREZOZAdavizerov>();
   DestADOConnection = own_dest_.get();
+  if (p_system_rec) DestADOConnection->ConnTXTModul = p_system_rec->ConnTXTModul;
   if (!udlFN.empty()) DestADOConnection->UDLFileName = udlFN;
   OrigDestConnectionString = orgdest;
-  try {
-    if (udl) {
-      if (!DestADOConnection->ApplyOleDBConnectionString(orgdest, "")) {
-        Log("Unknown OLE DB provider: " + MaskConnectionStringPassword(orgdest));
-        return kCreateNotConnected;
-      }
-    } else {
-      DestADOConnection->SetConnectionString(orgdest);
+  if (udl) {
+    if (!DestADOConnection->ApplyOleDBConnectionString(orgdest, "")) {
+      Log("Unknown OLE DB provider: " + MaskConnectionStringPassword(orgdest));
+      return kCreateNotConnected;
     }
-  } catch (const dac::DacError& e) {
-    NotifyHandledException();
-    Log("Connection failed: " + std::string(e.what()));
-    return kCreateNotConnected;
+  } else {
+    DestADOConnection->SetConnectionString(orgdest);
   }
   return OpenDestination();
 }
 
 int32_t TDB_Create::OpenDestination() {
   DestADOConnection->SetLoginPrompt(false);
-  try {
-    if (!DestADOConnection->Connected()) DestADOConnection->Open();
-  } catch (const dac::DacError& e) {
-    NotifyHandledException();
-    Log("Connection failed: " + std::string(e.what()));
-    return kCreateNotConnected;
-  }
+  // A failed open raises: the caller reports it (-1) with the server's message.
+  if (!DestADOConnection->Connected()) DestADOConnection->Open();
   if (!DestADOConnection->Connected()) return kCreateNotConnected;
 
   const dac::ConnectionDefinition& params = DestADOConnection->Params();

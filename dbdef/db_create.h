@@ -45,7 +45,9 @@ class TDB_Create {
   TDB_Create& operator=(const TDB_Create&) = delete;
 
   // Opens the destination (an OLE DB string when udl, else a data-access string) and, in
-  // definition mode, unpacks the definition. 0, 223 when it does not connect, -1 on an error.
+  // definition mode, unpacks the definition. 0; 223 for an OLE DB string of an unknown provider.
+  // Throws when the destination does not open. The connection reports a lost session to the
+  // system record's receiver.
   int32_t getProps(bool udl, const std::string& orgdest, const std::string& udlFN);
   // Starts a new Access file (".MDB" appended to a name without extension) and connects. The
   // file is built under a hidden temporary name in the destination folder and gets its name
@@ -66,7 +68,7 @@ class TDB_Create {
   // file or an OLE DB string. -33 when the file is missing or the text is no OLE DB string.
   int32_t ConnectToServerDB(const std::string& UDLFileName, bool IsFDString);
   // Opens the caller's connection (not owned; must outlive this object) and creates through it.
-  // 0, 223 when it does not connect, -1 on an error.
+  // 0, or -1 when it does not open or on another error.
   int32_t ConnectToServerDB(DADIREZOZAdavizerov& Connection);
 
   // Creates every valid table of TableNames_in, then (definition mode) the constraints, the

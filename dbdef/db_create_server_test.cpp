@@ -2,6 +2,8 @@
 // whole.
 #include <gtest/gtest.h>
 
+#include "core/sys_record.h"
+#include "db/db_connection.h"
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
@@ -50,6 +52,26 @@ TEST(DBCreateServer, CacheOnOracle) {
                     ")",
                     "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT \"PK_CACHE_RAWDATA\" PRIMARY KEY (CA_KEY)"}))
       << Joined(st);
+}
+
+// A destination that does not open fails the connect step with -1 (not "not connected"); one
+// that opens reports a lost session to the program's receiver.
+TEST(DBCreateServer, ConnectRaisesOnAFailedOpenAndHandsOverTheReceiver) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+  server.Install();
+  TConnTXTModulBasis receiver;
+  system_rec_t sys;
+  sys.ConnTXTModul = &receiver;
+  {
+    TDB_Create create(&sys, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CACHE", nullptr);
+    EXPECT_EQ(create.ConnectToServerDB("DriverID=MSSQL;Server=s;Database=q", true), 0);
+    ASSERT_NE(create.DestConnection(), nullptr);
+    EXPECT_EQ(create.DestConnection()->ConnTXTModul, &receiver);
+  }
+  server.DropConnections();
+  TDB_Create create(&sys, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CACHE", nullptr);
+  EXPECT_EQ(create.ConnectToServerDB("DriverID=MSSQL;Server=s;Database=q", true), -1);
+  EXPECT_THROW(create.getProps(false, "DriverID=MSSQL;Server=s;Database=q", ""), dac::DacError);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/owned.h"
+
 namespace lorvik {
 
 using TColor = int32_t;  // 0x00BBGGRR; negative values are system colours
@@ -63,7 +65,39 @@ struct font_rec_t {
   int32_t zg3 = 0;
 };
 
+// Colouring of values by their position to the limits.
+struct color_gw_rec_t {
+  int32_t art = 0;
+  int32_t gw_art = 0;
+  double toleranz_factor = 0;
+  int32_t hi_start = 0;
+  int32_t si = 0;
+  int32_t vi = 0;
+  double grenz_wert = 0;
+  TColor color_green = 0;
+  TColor color_yellow_in = 0;
+  TColor color_yellow_out = 0;
+  TColor color_red = 0;
+  TColor color_plausi = 0;
+  TColor color_nat_grenzen = 0;
+  TColor color_akzeptanz = 0;
+  TColor color_schrott = 0;
+  TColor color_spc_ew_alarm_grenzen = 0;
+  TColor color_spc_ew_warn_grenzen = 0;
+  double gelb_zweis_tol_innen = 0;
+  double gelb_zweis_tol_aussen = 0;
+  double gelb_eins_tol_innen = 0;
+  double gelb_eins_tol_aussen = 0;
+  int32_t gelb_art = 0;
+  frame_rec_t frame_rec;
+  int32_t zg3 = 0;
+};
+
 static_assert(std::is_trivially_copyable_v<frame_rec_t>);
+static_assert(std::is_trivially_copyable_v<color_gw_rec_t>);
 static_assert(std::is_trivially_copyable_v<font_rec_t>);
+
+// A new zero-filled colour record, freed by whoever holds it.
+inline Owned<color_gw_rec_t> NewColorGwRec() { return MakeOwned<color_gw_rec_t>(); }
 
 }  // namespace lorvik

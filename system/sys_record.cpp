@@ -4,6 +4,7 @@
 #include "alarms/smp99_controller.h"
 #include "fileio/file_options.h"
 #include "graphics/font_info.h"
+#include "graphics/graphic_records.h"
 #include "kfields/kfeld_list.h"
 #include "services/iqs_params.h"
 #include "services/sap_settings.h"
@@ -49,7 +50,7 @@ int InitSysBRec(sys_B_rec_t* rec) {
   rec->memo_feld_groesse = 1000;
   InitSwapUrwerteAll(&rec->swap_urwerte_config_ini);
   rec->swap_urwerte_config = rec->swap_urwerte_config_ini;
-  InitKonfGrafRec(&rec->konf_graf_B_rec);
+  InitKonfGrafRec(&rec->konf_graf_B_rec, NewColorGwRec());
   NewSaveXmlControl(rec->p_save_hierarchie_control_rec);
   InitFIOSaveOption(&rec->FIOSaveOption);
   InitFIOLoadOption(&rec->FIOLoadOption);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/graphic_records.h"
+
 #include "system/steuer_record.h"
 #include "system/system_record.h"
 
@@ -63,6 +65,14 @@ TEST(SysBRec, DefaultsOfAFreshRecord) {
   TGUID session{};
   EXPECT_TRUE(os::TryStringToGuid(p->SessionID, session)) << p->SessionID;
   EXPECT_EQ(p->SessionID, os::GuidToString(session));  // upper-case hexadecimal
+
+  // The graphics colour record exists, zero-filled, under an initialised header.
+  const auto& grafik = p->konf_graf_B_rec.Global_grafik_rec;
+  EXPECT_EQ(grafik.zg3, 0x014FE030);
+  ASSERT_NE(grafik.p_color_gw_rec, nullptr);
+  EXPECT_EQ(grafik.p_color_gw_rec->art, 0);
+  EXPECT_EQ(grafik.p_color_gw_rec->color_green, 0);
+  EXPECT_EQ(grafik.p_color_gw_rec->zg3, 0);
 
   sys_B_rec_t* q = nullptr;
   ASSERT_EQ(NewSysBRec(q, 0), 0);

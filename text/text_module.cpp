@@ -12,6 +12,7 @@
 #include "core/exception_log.h"
 #include "core/format.h"
 #include "db/db_connection.h"
+#include "db/offline_state.h"
 #include "db/sql_dialect.h"
 #include "graphics/font_info.h"
 #include "platform/os/codepage.h"
@@ -631,8 +632,18 @@ void TDBTextModule::ReportDatabaseException(int exceptionType, const std::except
 
 void TDBTextModule::FireDatabaseExceptionEvent(int exceptionType, const std::exception* e, bool DBAvailable) {
   if (!OnDatabaseConnectionLostEvent) return;
+  // An unclassified exception becomes an OLE error (2) or a database error (1) when it is one.
+  if (exceptionType == -2 && e != nullptr) {
+    if (dynamic_cast<const EOleException*>(e)) exceptionType = 2;
+    else if (dynamic_cast<const dac::DacError*>(e)) exceptionType = 1;
+  }
   std::string message;
-  if (exceptionType != -1 && exceptionType != -2 && e != nullptr) message = e->what();
+  if (exceptionType == 2 && e != nullptr) {
+    if (const auto* ole = dynamic_cast<const EOleException*>(e)) message = GetOleExceptionText(*ole);
+    else message = e->what();
+  } else if (exceptionType != -1 && exceptionType != -2 && e != nullptr) {
+    message = e->what();
+  }
   OnDatabaseConnectionLostEvent(this, kWhichTextDB, message, !DBAvailable);
 }
 

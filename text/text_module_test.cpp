@@ -7,6 +7,8 @@
 #include <map>
 
 #include "core/format.h"
+#include "db/offline_state.h"
+#include "platform/dac/error.h"
 #include "text/fake_text_store.h"
 #include "text/iso_stamp.h"
 #include "text/vtx_file.h"
@@ -136,6 +138,30 @@ TEST_F(TextModuleTest, MissingLanguageTableTakesTheModuleOffline) {
   std::string t;
   EXPECT_EQ(m._GetText(1, 5, 0, 0, t, 49, false), kTextOffline);  // no cache for language 7
   EXPECT_EQ(t, "F,1,5,0,0");
+}
+
+// An exception reported unclassified carries its message when it is a database or OLE error.
+TEST_F(TextModuleTest, UnclassifiedExceptionsAreClassifiedForTheEvent) {
+  TDBTextModule m;
+  std::string got;
+  m.OnDatabaseConnectionLostEvent = [&](TDBTextModule*, int, const std::string& msg, bool) { got = msg; };
+  const dac::DacError db_error(dac::ErrorKind::kObjectMissing, "no such table: TXT_RUS");
+  const EOleException ole("provider failed", static_cast<int32_t>(0x80004005));
+  const std::runtime_error other("something else");
+  const struct {
+    int type;
+    const std::exception* e;
+    std::string want;
+  } cases[] = {{-2, &db_error, "no such table: TXT_RUS"},
+               {-2, &ole, GetOleExceptionText(ole)},
+               {-2, &other, ""},
+               {-1, &db_error, ""},
+               {-3, &other, "something else"}};
+  for (const auto& c : cases) {
+    got = "unset";
+    m.FireDatabaseExceptionEvent(c.type, c.e, true);
+    EXPECT_EQ(got, c.want) << c.type << " " << c.e->what();
+  }
 }
 
 TEST_F(TextModuleTest, LostConnectionDuringLookupGivesCodeTextsThenOffline) {
