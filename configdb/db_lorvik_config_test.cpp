@@ -28,6 +28,7 @@ class ConfigDBTest : public ::testing::Test {
     TTableName tables;
     create.Definition()->TableNames(&tables);
     ASSERT_EQ(create.CreateTables(&tables), 0);
+    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
   }
   static void TearDownTestSuite() {
     fs::remove(*master_);

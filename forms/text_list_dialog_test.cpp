@@ -38,6 +38,7 @@ TEST(TextListDialog, ShowsEditsAndWritesBack) {
     TTableName tables;
     create.Definition()->TableNames(&tables);
     ASSERT_EQ(create.CreateTables(&tables), 0);
+    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
   }
   const std::string conn_str = "DriverID=MSAcc;Database=" + file.string();
   {
