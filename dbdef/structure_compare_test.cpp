@@ -81,5 +81,57 @@ TEST(StructureCompareEmbedded, EveryFreshKindComparesClean) {
   }
 }
 
+TEST(StructureCompareEmbedded, EachDamageIsFoundWithItsText) {
+  CreatedDb db("DATA");
+  for (const char* sql : {"DROP TABLE ABT", "ALTER TABLE TEIL DROP COLUMN TEBEM",
+                          "ALTER TABLE TEIL ALTER COLUMN TETEILNR TEXT(20)",
+                          "ALTER TABLE TEIL ALTER COLUMN TEKUNDEKEY TEXT(10)",
+                          "ALTER TABLE EG_AEND_ZD ALTER COLUMN EGZ_ID INTEGER", "DROP INDEX WVTMW ON WERTEVAR",
+                          "ALTER TABLE EG_AEND DROP CONSTRAINT PK_EG_AEND"})
+    db.Exec(sql);
+  CompareRun run = Compare(db, "DATA");
+  EXPECT_EQ(run.result, -31);
+  EXPECT_EQ(run.diffprot,
+            "Fehlende Tabellen\n"
+            "\tABT\n"
+            "Fehlende Tabellenspalten\n"
+            "\tEG_AEND_ZD\n"
+            "\t\tDifferent field types : EGZ_ID AUTOINC\n"
+            "\tTEIL\n"
+            "\t\tField too small : TETEILNR Length : 20 < 40\n"
+            "\t\tMissing : TEBEM\n"
+            "\t\tDifferent field types : TEKUNDEKEY WideString <> Int32\n"
+            "Fehlender Unique Index\n"
+            "\tEG_AEND\n"
+            "\t\tPK_EG_AEND\n"
+            "\tWERTEVAR\n"
+            "\t\tWVTMW\n"
+            "Fehlender Fremdschl\xC3\xBCssel\n"
+            "Fehlende Sequence\n"
+            "Fehlender Trigger\n");
+  // The column node carries its pairing record.
+  const TDiffNode& teil = run.tree[drMissingColumns][1];
+  ASSERT_TRUE(teil[0].Data);
+  EXPECT_EQ(teil[0].Data->FieldName, "TETEILNR");
+  EXPECT_EQ(teil[0].Data->DestLen, 20u);
+  EXPECT_EQ(teil[0].Data->SourceLen, 40u);
+  EXPECT_EQ(teil[1].Data->DestPos, -1);
+  EXPECT_TRUE(run.srcUnicode);
+  EXPECT_TRUE(run.dstUnicode);
+}
+
+TEST(StructureCompareEmbedded, SourceThatCannotBeOpenedGivesMinusTwo) {
+  CreatedDb db("CACHE");
+  CompareRun run;
+  // "data" is no kind name: it is taken for data.UDL, which does not exist.
+  EXPECT_EQ(CompareDBStructure(nullptr, "data", false, db.ConnectionString(), true, run.tree, nullptr, nullptr,
+                               nullptr, run.srcUnicode, run.dstUnicode, {}, true, true),
+            -2);
+  // Without SkipFileCheck a source that is no file fails the existence test: nothing compared.
+  EXPECT_EQ(CompareDBStructure(nullptr, "/nonexistent/x.mdb", false, db.ConnectionString(), true, run.tree, nullptr,
+                               nullptr, nullptr, run.srcUnicode, run.dstUnicode, {}, false, true),
+            0);
+}
+
 }  // namespace
 }  // namespace lorvik
