@@ -8,6 +8,7 @@
 
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
+#include "db/database_rec.h"
 #include "db/db_connection.h"
 #include "db/oracle_synonym.h"
 #include "db/sql_dialect.h"
@@ -129,19 +130,51 @@ TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::strin
     }
   }
 
-  if (SourceConnection && DestConnection) {
-    UseSourceEreig = !HasWV0005Column(SourceConnection, Source_DB_Type, SourceSchema, true);
-    UseDestEreig = !HasWV0005Column(DestConnection, Dest_DB_Type, DestSchema, false);
-    DestIsArchivated = DestArch;
-    OperationType = OperationType_in;
-    ProgressTotal = ProgressTotal_in;
-    ProgressTotal_LABEL = ProgressTotal_LABEL_in;
-    ProgressDetail = ProgressDetail_in;
-    ProgressDetail_LABEL = ProgressDetail_LABEL_in;
-    LogMemo = LogMemo_in;
-    if (LogMemo) LogMemo->clear();
-    if (SetLocked) LockTables();
+  if (SourceConnection && DestConnection)
+    FinishSetup(DestArch, OperationType_in, SetLocked, ProgressTotal_in, ProgressTotal_LABEL_in, ProgressDetail_in,
+                ProgressDetail_LABEL_in, LogMemo_in);
+}
+
+TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName,
+                   bool DestIsFDString, const std::string& FDConnID, TOperationType OperationType_in, bool DestArch,
+                   bool SetLocked, ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
+                   ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,
+                   std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in)
+    : Owner(AOwner), p_system_rec(p_system_rec_in), Use_System_Rec_SourceConnect(true),
+      MerkmalIstBreit(MerkmIstBreit_in) {
+  // Kept so that the destructor puts back what it found.
+  if (p_system_rec && p_system_rec->P_steuer_rec) process_old = p_system_rec->P_steuer_rec->meldungs_rec.process_b;
+  if (p_system_rec && p_system_rec->P_DataBase_Rec) {
+    DataBase_Rec_t& session = *p_system_rec->P_DataBase_Rec;
+    SourceConnection = session.pDBLORVIKConnection.get();
+    Source_DB_Type = session.DatabaseType;
+    SourceSchema = session.DBSchema;
   }
+  own_dest_ = ConnectDatabase(DestUDLFileName, DestIsFDString, FDConnID, Dest_DB_Type, DestSchema, Dest_DB_Version,
+                              Dest_MsProvForOra);
+  DestConnection = own_dest_.get();
+  FinishSetup(DestArch, OperationType_in, SetLocked, ProgressTotal_in, ProgressTotal_LABEL_in, ProgressDetail_in,
+              ProgressDetail_LABEL_in, LogMemo_in);
+  if (!DestConnection) UseDestEreig = false;
+}
+
+void TDB_Copy::FinishSetup(bool DestArch, TOperationType OperationType_in, bool SetLocked,
+                           ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
+                           ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,
+                           std::vector<std::string>* LogMemo_in) {
+  UseSourceEreig = !HasWV0005Column(SourceConnection, Source_DB_Type, SourceSchema, true);
+  UseDestEreig = !HasWV0005Column(DestConnection, Dest_DB_Type, DestSchema, false);
+  UnicodeUpdate = SourceIsUniCode = DestIsUniCode = false;
+  DestIsArchivated = DestArch;
+  p_destdatabase_rec = nullptr;
+  OperationType = OperationType_in;
+  ProgressTotal = ProgressTotal_in;
+  ProgressTotal_LABEL = ProgressTotal_LABEL_in;
+  ProgressDetail = ProgressDetail_in;
+  ProgressDetail_LABEL = ProgressDetail_LABEL_in;
+  LogMemo = LogMemo_in;
+  if (LogMemo) LogMemo->clear();
+  if (SetLocked) LockTables();
 }
 
 TDB_Copy::~TDB_Copy() {
@@ -365,6 +398,21 @@ bool TDB_Copy::ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::stri
   return false;
 }
 
+int TDB_Copy::MapWertevarField(const std::string& UpperName) const {
+  const int fixed = WertevarFixedPosition(UpperName);
+  if (fixed >= 0) return fixed;
+  static const int kOptional[] = {5, 9, 11, 14, 15, 16, 17, 31, 34, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 80, 81, 97};
+  if (!p_destdatabase_rec || UpperName.size() != 6 || UpperName.rfind("WV", 0) != 0) return -1;
+  int number = 0;
+  for (size_t i = 2; i < 6; ++i) {
+    if (!IsDigit(UpperName[i])) return -1;
+    number = number * 10 + (UpperName[i] - '0');
+  }
+  if (std::find(std::begin(kOptional), std::end(kOptional), number) == std::end(kOptional)) return -1;
+  if (SupportOfWertevarColumn(*p_destdatabase_rec, number) <= 0) return -1;
+  return InsertParamPosition(13, p_destdatabase_rec->WVInsertName, number);
+}
+
 int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool IncludeMissing, bool DirectValueCopy,
                             const std::string& DestTableName) {
   try {
@@ -406,7 +454,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       if (!wertevar || IncludeMissing || DirectValueCopy)
         rec->DestPos = dc ? dc->pos - 1 : -1;
       else
-        rec->DestPos = WertevarFixedPosition(os::AsciiUpper(std::string(os::Trim(name))));
+        rec->DestPos = MapWertevarField(os::AsciiUpper(std::string(os::Trim(name))));
       const uint32_t sattrs = static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES"));
       rec->SourceType = static_cast<int32_t>(NumberOf(s, "COLUMN_DATATYPE"));
       rec->SourceLen = static_cast<uint32_t>(NumberOf(s, "COLUMN_LENGTH"));

@@ -22,6 +22,7 @@ class DataSet;
 class MemTable;
 }  // namespace dac
 struct system_rec_t;
+struct DataBase_Rec_t;
 class DADIREZOZAdavizerov;
 class TDB_XML;
 class TTableName;
@@ -63,6 +64,12 @@ class TDB_Copy {
            bool SetLocked, bool& IsTextOrConfigDB, ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
            ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,
            std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in);
+  // The source is the data-database session of the system record (its connection is not
+  // owned); Dest is opened as above, with FDConnID recorded for a data-access string.
+  TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName, bool DestIsFDString,
+           const std::string& FDConnID, TOperationType OperationType_in, bool DestArch, bool SetLocked,
+           ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
+           ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in);
   ~TDB_Copy();
   TDB_Copy(const TDB_Copy&) = delete;
   TDB_Copy& operator=(const TDB_Copy&) = delete;
@@ -109,6 +116,11 @@ class TDB_Copy {
 
   // Splits "NAME = 'value'" or "NAME <> 'value'" into its name and value (one level of quotes
   // removed); IsEqual tells which.
+  // Parameter index of a WERTEVAR column in the destination session's value-insert procedure:
+  // the fixed columns 0..13, an optional column the session supports by InsertParamPosition,
+  // else -1.
+  int MapWertevarField(const std::string& UpperName) const;
+
   static void ParseFilterCondition(const std::string& Condition, std::string& Name, std::string& Value,
                                    bool& IsEqual);
 
@@ -123,6 +135,8 @@ class TDB_Copy {
   // --- fields the comparison and the scripts read or set
   void* Owner = nullptr;
   system_rec_t* p_system_rec = nullptr;
+  DataBase_Rec_t* p_destdatabase_rec = nullptr;  // destination session of the value copy; not opened here
+  bool Use_System_Rec_SourceConnect = false;
   bool UseSourceEreig = false;
   bool UseDestEreig = false;
   bool DestIsArchivated = false;
@@ -158,6 +172,10 @@ class TDB_Copy {
   bool WVPlus = false;
 
  private:
+  // Common end of both constructors once both connections exist.
+  void FinishSetup(bool DestArch, TOperationType OperationType_in, bool SetLocked, ProgressBar* ProgressTotal_in,
+                   ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
+                   ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in);
   std::unique_ptr<DADIREZOZAdavizerov> ConnectDatabase(const std::string& Name, bool IsFDString,
                                                        const std::string& FDConnID, int& DB_Type, std::string& Schema,
                                                        std::string& DB_Version, bool& MsProvForOra);
