@@ -63,10 +63,25 @@ int main(int argc, char** argv) {
                                            nullptr, nullptr, nullptr, srcUnicode, dstUnicode, {}, true, true);
   const double compareSeconds = Seconds(t1);
 
+  // The two parts of the comparison: opening both sides (with unpacking the definition), and
+  // comparing the tables.
+  bool textOrConfig = false;
+  auto t2 = Clock::now();
+  lorvik::TDB_Copy copy(nullptr, nullptr, "DATA", true, "DriverID=MSAcc;Database=" + file, true,
+                        lorvik::TOperationType::otActivateOnly, false, false, textOrConfig, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, false);
+  const double openSeconds = Seconds(t2);
+  lorvik::TDiffTree tree2 = lorvik::TDiffTree::WithStandardRoots();
+  auto t3 = Clock::now();
+  copy.CompareTables(tree2);
+  const double tablesSeconds = Seconds(t3);
+
   std::printf("tables created:        %d\n", tables);
   std::printf("creation (DATA):       %.3f s\n", createSeconds);
   std::printf("comparison (DATA):     %.3f s  (result %d, %d differences)\n", compareSeconds, r,
               tree.DifferenceCount());
+  std::printf("  opening both sides:  %.3f s\n", openSeconds);
+  std::printf("  comparing tables:    %.3f s\n", tablesSeconds);
   std::printf("comparison / creation: %.3f\n", compareSeconds / createSeconds);
   if (argc <= 1) fs::remove_all(dir);
   return r == 0 ? 0 : 2;
