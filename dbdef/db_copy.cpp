@@ -10,6 +10,7 @@
 #include "core/sys_record.h"
 #include "db/database_rec.h"
 #include "db/db_connection.h"
+#include "db/ddl_oracle.h"
 #include "db/oracle_synonym.h"
 #include "db/sql_dialect.h"
 #include "dbdef/db_xml.h"
@@ -96,6 +97,10 @@ TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::strin
     process_old = p_system_rec->P_steuer_rec->meldungs_rec.process_b;
     p_system_rec->P_steuer_rec->meldungs_rec.process_b = true;
   }
+  // Oracle commands run without the layer's own time-out while the job runs.
+  ora_native_timeout_old_ = OraNativeTimeoutSaved = OraNativeTimeout;
+  ora_native_timeout_set_ = true;
+  OraNativeTimeout = true;
   XML = SourceUDLFileName.rfind("VANDREL", 0) == 0 || IsDefinitionKindName(SourceUDLFileName);
   if (!XML) {
     own_source_ = ConnectDatabase(SourceUDLFileName, SourceIsFDString, {}, Source_DB_Type, SourceSchema,
@@ -182,6 +187,7 @@ TDB_Copy::~TDB_Copy() {
   own_source_.reset();
   own_dest_.reset();
   if (p_system_rec && p_system_rec->P_steuer_rec) p_system_rec->P_steuer_rec->meldungs_rec.process_b = process_old;
+  if (ora_native_timeout_set_) OraNativeTimeout = ora_native_timeout_old_;
 }
 
 std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string& Name, bool IsFDString,

@@ -189,6 +189,8 @@ class TDB_Copy {
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   bool process_old = false;
+  bool ora_native_timeout_old_ = true;
+  bool ora_native_timeout_set_ = false;  // only the second constructor changes the flag
 };
 
 // Opens both sides as the table copy object does and compares them into Tree (its six roots

@@ -11,6 +11,7 @@
 #include "core/sys_record.h"
 #include "db/database_rec.h"
 #include "db/db_connection.h"
+#include "db/ddl_oracle.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/testing/test_db.h"
@@ -47,6 +48,18 @@ TEST(TableCopyObject, KindNameSourceSharesTheDestination) {
   auto text = Open("TEXT", false, db.ConnectionString(), true, textOrConfig);
   EXPECT_TRUE(textOrConfig);
   EXPECT_TRUE(text->db_xml->loaddata);
+}
+
+TEST(TableCopyObject, OracleTimeoutFlagIsSetForTheJobAndPutBack) {
+  TempDb db;
+  OraNativeTimeout = false;
+  {
+    bool textOrConfig = false;
+    auto copy = Open("CACHE", false, db.ConnectionString(), true, textOrConfig);
+    EXPECT_TRUE(OraNativeTimeout);
+  }
+  EXPECT_FALSE(OraNativeTimeout);
+  OraNativeTimeout = true;
 }
 
 TEST(TableCopyObject, NamesOfASide) {
