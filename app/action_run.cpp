@@ -11,6 +11,7 @@
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/conn_def.h"
@@ -165,13 +166,28 @@ int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& 
 }
 
 int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName,
-                         const dac::ConnectionDefinition& /*Connection*/,
-                         bool /*IsFDString*/, bool /*SkipFileCheck*/, const VandrelProgress& /*progress*/,
-                         const std::string& LogFile) {
-  const UpdateScriptOptions o = ParseUpdateScriptOptions(Command);
-  LogLine(LogFile, "The structure comparison of " + KindName + " is not available in this version; no script written to " +
-                       o.Output);
-  return -1;
+                         const dac::ConnectionDefinition& Connection, bool IsFDString, bool SkipFileCheck,
+                         const VandrelProgress& progress, const std::string& LogFile) {
+  system_rec_t* rec = nullptr;
+  try {
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    const UpdateScriptOptions o = ParseUpdateScriptOptions(Command);
+    rec = CreateSystemRec({});
+    bool sourceUnicode = false, destUnicode = false;
+    const bool asString = IsFDString || !o.DiffProt.empty() || SkipFileCheck;
+    int32_t r = CompareDBStructure(rec, KindName, asString, Connection.ToString(), asString, tree, nullptr,
+                                   progress.Progress, progress.ProgressLabel, sourceUnicode, destUnicode, o.DiffProt,
+                                   SkipFileCheck, true);
+    if (!o.Output.empty() && r == -31)
+      // The script writer is not part of this program yet: the differences stand in DIFFPROT.
+      LogLine(LogFile, "The update script writer is not available in this version; no script written to " + o.Output);
+    FreeSystemRec(rec);
+    return r;
+  } catch (const std::exception& e) {
+    LogLine(LogFile, std::string("Error: ") + e.what());
+    if (rec) FreeSystemRec(rec);
+    return -1;
+  }
 }
 
 int32_t MakeUnicodeScript(int32_t /*KindCode*/, std::string& FileName, dac::Connection& /*Connection*/,

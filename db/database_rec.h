@@ -1,23 +1,111 @@
-// The session record of one data database. It holds the fields the session helpers read so far;
-// the session start fills it.
+// The session record of a data database: its connection, database system, switches, the
+// optional value columns and the value-insert procedure. A plain record; the session start and
+// end that fill and empty it live with the data-database session.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "db/db_connection.h"
 #include "db/db_log.h"
+#include "db/table_names.h"
+#include "platform/os/guid.h"
 
 namespace lorvik {
 
+enum class TIsServerDb { isdUnknown, isdNoServer, isdIsServer };
+enum class TMerkmalZusAvail { mzaNotAvailable, mzaFieldsInMerkmalZus, mzaFieldsInMerkmal };
+enum class TUtf16Check { u16_Unchecked, u16_Utf16CheckTrue, u16_Utf16CheckFalse };
+
+// Fields in declaration order. Objects of subsystems not built here are held as opaque
+// pointers that the session start and end manage. Not thread-safe.
 struct DataBase_Rec_t {
-  std::unique_ptr<DADIREZOZAdavizerov> pDBLORVIKConnection;
+  std::unique_ptr<DADIREZOZAdavizerov> pDBLORVIKConnection;  // the session's connection
+  TIsServerDb IsServerDb = TIsServerDb::isdUnknown;
+  std::unique_ptr<DADIREZOZAdavizerov> pDBAdditionalConnection;
+  void* pDBACCWVIConnection = nullptr;
+  void* pLORVIKQueries = nullptr;
+  void* pAMQueries = nullptr;
+  void* pLORVIKDB_DataModul = nullptr;
+  void* pLORVIKFilters = nullptr;
+  void* pDBChargeQuery = nullptr;
+  void *pDbTeileCache = nullptr, *pDbEmpbCache = nullptr, *pDbMerkmalCache = nullptr;
+  bool ReduceDbFields = false;
+  void* pDbSupportedMerkmalKeys = nullptr;
+  void *pDbWertevarCache = nullptr, *pDbWerteVarTransmitCache = nullptr;
+  void *pDBResultsCache = nullptr, *pDBResultsFCache = nullptr;
+  void* pDBNodeResltCache = nullptr;
+  void *pDBSigMasterCache = nullptr, *pDBSignaturCache = nullptr, *pDBSigFileCache = nullptr,
+       *pDBAlarmsCache = nullptr, *pDBAlarmValCache = nullptr, *pDBSerialNumCache = nullptr,
+       *pDBSerialKeyCache = nullptr, *pDBSerEquipCache = nullptr, *pDBEquipmentCache = nullptr;
   std::unique_ptr<TDBResultsQuerys> pDbResultsQuerys;
+  void *pDBResultModul = nullptr, *pDBPufferModul = nullptr;
   // 1 Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; -1 not open; -2 a record that keeps its
   // connection.
-  int DatabaseType = 0;
+  int32_t DatabaseType = 0;
+  bool MsProvForOra = false;
   std::string DatabaseVersion;
+  int32_t DatabaseID = 0;
+  std::string DBSchema, DBUser;
+  int32_t GroupFields = 0;
+  bool ArchivDB = false;
+  bool PruefplanServerDB = false;
+  bool SaveImagesInDB = false;
+  int32_t LogChanges_Mode = 0;
+  bool OracleNvlMode = false;
+  bool OracleUtf8Charset = false;
+  // Zero-based positions of the optional value columns in WERTEVAR (LAST_UPLOAD for the last);
+  // 0 when absent.
+  int32_t SupportWV0005 = 0, SupportWV0009 = 0, SupportWV0011 = 0, SupportWV0014 = 0, SupportWV0015 = 0,
+          SupportWV0016 = 0, SupportWV0017 = 0, SupportWV0031 = 0, SupportWV0034 = 0, SupportWV0054 = 0,
+          SupportWV0055 = 0, SupportWV0056 = 0, SupportWV0057 = 0, SupportWV0058 = 0, SupportWV0059 = 0,
+          SupportWV0060 = 0, SupportWV0061 = 0, SupportWV0062 = 0, SupportWV0063 = 0, SupportWV0080 = 0,
+          SupportWV0081 = 0, SupportWV0097 = 0, SupportWVSTATUS = 0, SupportWVLocked = 0,
+          SupportLASTUPLOAD_STATION = 0;
+  bool SupportAllK80K81 = false;
+  int32_t NennmassNormiert = 0;
+  TTableName TableNames;
+  bool WVInsertValid = false;
+  std::string WVInsertName, WVCommandText;
+  bool WVInsertNewFieldsMe8 = false, WVInsertNewFieldsTRMe8 = false;
+  void* WVInsertProc = nullptr;
+  void* LORVIKWERTEQuerys = nullptr;
+  int32_t SupportTransWV0005 = 0, SupportTransWV0009 = 0, SupportTransWV0011 = 0, SupportTransWV0014 = 0,
+          SupportTransWV0015 = 0, SupportTransWV0016 = 0, SupportTransWV0017 = 0, SupportTransWV0031 = 0,
+          SupportTransWV0034 = 0, SupportTransWV0054 = 0, SupportTransWV0055 = 0, SupportTransWV0056 = 0,
+          SupportTransWV0057 = 0, SupportTransWV0058 = 0, SupportTransWV0059 = 0, SupportTransWV0060 = 0,
+          SupportTransWV0061 = 0, SupportTransWV0062 = 0, SupportTransWV0063 = 0, SupportTransWV0080 = 0,
+          SupportTransWV0081 = 0, SupportTransWV0097 = 0, SupportTransWVLocked = 0, SupportTransAENDDAT = 0,
+          SupportTransAENDUSER = 0;
+  bool WVInsertTransmitValid = false;
+  std::string WVInsertTransmitName, WVTransmitCommandText;
+  int32_t Alternate_DB = 0;
+  os::Guid VorgangsGuid{}, VersuchsGuid{};
+  TMerkmalZusAvail Merkmal_ZusAvail = TMerkmalZusAvail::mzaNotAvailable;
+  bool Use_Merkmal_Zus = false;
+  int32_t Zusatz_DBFelder_Size = 0, Zusatz_DBFelder_Start = 0;
+  std::string LastReducedFieldList, WerteVarOwner;
+  uint8_t Last_Upload_Keys_Exists = 0, Signature_Keys_Exists = 0;
+  bool Speichern_als_TeileMessung = false;
+  void* ResultDataSetList = nullptr;
+  void* RefreshTimer = nullptr;
+  int32_t K1998Size = 255, K2998Size = 255;
+  int32_t UserLockLength = 0;
+  void *INFO_EMAIL_CHANGE_LIST = nullptr, *INFO_EMAIL_CHANGE_LIST2 = nullptr, *INFO_EMAIL_CHANGE_LISTNP = nullptr;
+  bool Func_Q_TO_NUMBER_Exists = false;
+  bool WVIsUnicode = false;
+  TUtf16Check Utf16_Check = TUtf16Check::u16_Unchecked;
+  bool PartCharOperLinkInUse = false;
+  bool DokumentTableAvailable = false;
+  bool DbIsCaseSensitive = false;
+  int32_t UserLockADDINFOLength = 0;
+  void* LoadQueryHelper = nullptr;
 };
+
+// The support value (a column position, 0 when absent) of optional value column Number of
+// WERTEVAR in a session; 0 for a number that is no optional column.
+int32_t SupportOfWertevarColumn(const DataBase_Rec_t& Rec, int Number);
 
 // Clears and frees the session's result-query lists; nothing without a session.
 void FreeResultsQuerys(DataBase_Rec_t* Session);

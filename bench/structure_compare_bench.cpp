@@ -1,0 +1,88 @@
+// Creating a DATA database into a new embedded file and comparing its structure with the DATA
+// definition, in one run and in-process: both times and the ratio of comparison to creation.
+//
+// Usage: bench_structure_compare [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "db/db_connection.h"
+#include "db/table_names.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::string dir;
+  if (argc > 1) {
+    dir = argv[1];
+    fs::create_directories(dir);
+  } else {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvik_cmp_bench_XXXXXX";
+    dir = ::mkdtemp(tmpl.data());
+  }
+  const std::string file = dir + "/data.mdb";
+  fs::remove(file);
+
+  auto t0 = Clock::now();
+  int tables = 0;
+  {
+    lorvik::TDB_Create create(nullptr, {}, lorvik::DBUsageOfKindName("DATA"), lorvik::TOperationType::otCopy, nullptr,
+                              nullptr, false, {}, false, "DATA", nullptr);
+    if (create.CreateAccessDatabase(file) != 0) {
+      std::cerr << "creation failed to open " << file << "\n";
+      return 1;
+    }
+    lorvik::TTableName names;
+    create.Definition()->TableNames(&names);
+    if (create.CreateTables(&names) != 0) {
+      std::cerr << "creation failed\n";
+      return 1;
+    }
+    tables = static_cast<int>(create.DestConnection()->GetTableNames({}, 1u << lorvik::dac::tkTable).size());
+  }
+  const double createSeconds = Seconds(t0);
+
+  lorvik::TDiffTree tree = lorvik::TDiffTree::WithStandardRoots();
+  bool srcUnicode = false, dstUnicode = false;
+  auto t1 = Clock::now();
+  const int r = lorvik::CompareDBStructure(nullptr, "DATA", true, "DriverID=MSAcc;Database=" + file, true, tree,
+                                           nullptr, nullptr, nullptr, srcUnicode, dstUnicode, {}, true, true);
+  const double compareSeconds = Seconds(t1);
+
+  // The two parts of the comparison: opening both sides (with unpacking the definition), and
+  // comparing the tables.
+  bool textOrConfig = false;
+  auto t2 = Clock::now();
+  lorvik::TDB_Copy copy(nullptr, nullptr, "DATA", true, "DriverID=MSAcc;Database=" + file, true,
+                        lorvik::TOperationType::otActivateOnly, false, false, textOrConfig, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, false);
+  const double openSeconds = Seconds(t2);
+  lorvik::TDiffTree tree2 = lorvik::TDiffTree::WithStandardRoots();
+  auto t3 = Clock::now();
+  copy.CompareTables(tree2);
+  const double tablesSeconds = Seconds(t3);
+
+  std::printf("tables created:        %d\n", tables);
+  std::printf("creation (DATA):       %.3f s\n", createSeconds);
+  std::printf("comparison (DATA):     %.3f s  (result %d, %d differences)\n", compareSeconds, r,
+              tree.DifferenceCount());
+  std::printf("  opening both sides:  %.3f s\n", openSeconds);
+  std::printf("  comparing tables:    %.3f s\n", tablesSeconds);
+  std::printf("comparison / creation: %.3f\n", compareSeconds / createSeconds);
+  if (argc <= 1) fs::remove_all(dir);
+  return r == 0 ? 0 : 2;
+}

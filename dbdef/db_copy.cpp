@@ -1,0 +1,519 @@
+// The table copy object: opening both sides, the lock, the meta-information reads that may come
+// from the definition, and the column map.
+#include "dbdef/db_copy.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "core/steuer_record.h"
+#include "core/sys_record.h"
+#include "db/database_rec.h"
+#include "db/db_connection.h"
+#include "db/ddl_oracle.h"
+#include "db/oracle_synonym.h"
+#include "db/sql_dialect.h"
+#include "dbdef/db_xml.h"
+#include "dbdef/schema_triggers.h"
+#include "dbdef/server_routines.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/mem_table.h"
+#include "platform/os/ascii.h"
+#include "platform/os/sql_literal.h"
+
+namespace fs = std::filesystem;
+
+namespace lorvik {
+
+namespace {
+
+std::string TextOf(dac::DataSet& ds, const char* field) {
+  const int i = ds.FindFieldIndex(field);
+  if (i < 0) return {};
+  dac::Field f = ds.Fields(i);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+
+int64_t NumberOf(dac::DataSet& ds, const char* field) {
+  const int i = ds.FindFieldIndex(field);
+  if (i < 0) return 0;
+  dac::Field f = ds.Fields(i);
+  return f.IsNull() ? 0 : f.AsInt64();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+
+}  // namespace
+
+bool IsDefinitionKindName(const std::string& Name) {
+  return Name == "TEXT" || Name == "CONFIG" || Name == "DATA" || Name == "MONITORING" || Name == "CACHE";
+}
+
+// --- column map helpers ----------------------------------------------------------------------
+
+int FreeFieldMap(TFieldMap* Map) {
+  if (!Map) return -1;
+  Map->clear();
+  return 0;
+}
+
+int InsertParamPosition(int Start, const std::string& ProcName, int Number) {
+  int position = Start + 1;
+  size_t i = 0;
+  while (i < ProcName.size() && !IsDigit(ProcName[i])) ++i;
+  std::string rest = ProcName.substr(i);
+  while (!rest.empty()) {
+    const std::string two = rest.substr(0, 2);
+    if (two.size() != 2 || !IsDigit(two[0]) || !IsDigit(two[1])) return -1;
+    if ((two[0] - '0') * 10 + (two[1] - '0') == Number) return position;
+    ++position;
+    rest.erase(0, 2);
+  }
+  return -1;
+}
+
+int WertevarFixedPosition(const std::string& UpperName) {
+  static const char* const kFixed[] = {"WVTEIL",     "WVMERKMAL", "WVUNTERS",  "WVWERTNR", "WVWERT",
+                                       "WVATTRIBUT", "WVPRUEFER", "WVPRUEFMIT", "WVMASCHINE", "WVNEST",
+                                       "WVDATZEIT",  "WVSTIANF",  "WVCHARGE",  "WVAUFTRAG"};
+  for (int i = 0; i < 14; ++i)
+    if (UpperName == kFixed[i]) return i;
+  return -1;
+}
+
+// --- construction ----------------------------------------------------------------------------
+
+TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& SourceUDLFileName,
+                   bool SourceIsFDString, const std::string& DestUDLFileName, bool DestIsFDString,
+                   TOperationType OperationType_in, bool DestArch, bool SetLocked, bool& IsTextOrConfigDB,
+                   ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
+                   ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in,
+                   bool MerkmIstBreit_in)
+    : Owner(AOwner), p_system_rec(p_system_rec_in), MerkmalIstBreit(MerkmIstBreit_in) {
+  // The window keeps answering while the job runs; the flag is restored by the destructor.
+  if (p_system_rec && p_system_rec->P_steuer_rec) {
+    process_old = p_system_rec->P_steuer_rec->meldungs_rec.process_b;
+    p_system_rec->P_steuer_rec->meldungs_rec.process_b = true;
+  }
+  // Oracle commands run without the layer's own time-out while the job runs.
+  ora_native_timeout_old_ = OraNativeTimeoutSaved = OraNativeTimeout;
+  ora_native_timeout_set_ = true;
+  OraNativeTimeout = true;
+  XML = SourceUDLFileName.rfind("VANDREL", 0) == 0 || IsDefinitionKindName(SourceUDLFileName);
+  if (!XML) {
+    own_source_ = ConnectDatabase(SourceUDLFileName, SourceIsFDString, {}, Source_DB_Type, SourceSchema,
+                                  Source_DB_Version, Source_MsProvForOra);
+    SourceConnection = own_source_.get();
+  }
+  own_dest_ = ConnectDatabase(DestUDLFileName, DestIsFDString, {}, Dest_DB_Type, DestSchema, Dest_DB_Version,
+                              Dest_MsProvForOra);
+  DestConnection = own_dest_.get();
+
+  if (XML) {
+    SourceSchema.clear();
+    Source_MsProvForOra = false;
+    SourceConnection = DestConnection;
+    Source_DB_Type = Dest_DB_Type;
+    if (SourceUDLFileName.rfind("VANDREL", 0) == 0) {
+      // Another program file's resources cannot be read here: no definition is loaded.
+      const size_t sep = SourceUDLFileName.find('\x04');
+      const std::string kind = sep == std::string::npos ? std::string() : SourceUDLFileName.substr(sep + 1);
+      if (DestConnection) {
+        db_xml = std::make_unique<TDB_XML>(DestConnection, std::string(), kind);
+        db_xml->LogMemo = LogMemo_in;
+      }
+    } else if (DestConnection) {
+      IsTextOrConfigDB = SourceUDLFileName == "TEXT" || SourceUDLFileName == "CONFIG";
+      IsTextOrConfigDB_ = IsTextOrConfigDB;
+      db_xml = std::make_unique<TDB_XML>(DestConnection, std::string(), SourceUDLFileName);
+      db_xml->loaddata = IsTextOrConfigDB;
+      db_xml->LogMemo = LogMemo_in;
+      const int r = db_xml->LoadFromRes(false);
+      if (r != 0 && LogMemo_in) LogMemo_in->push_back(db_xml->LastError());
+    }
+  }
+
+  if (SourceConnection && DestConnection)
+    FinishSetup(DestArch, OperationType_in, SetLocked, ProgressTotal_in, ProgressTotal_LABEL_in, ProgressDetail_in,
+                ProgressDetail_LABEL_in, LogMemo_in);
+}
+
+TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName,
+                   bool DestIsFDString, const std::string& FDConnID, TOperationType OperationType_in, bool DestArch,
+                   bool SetLocked, ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
+                   ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,
+                   std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in)
+    : Owner(AOwner), p_system_rec(p_system_rec_in), Use_System_Rec_SourceConnect(true),
+      MerkmalIstBreit(MerkmIstBreit_in) {
+  // Kept so that the destructor puts back what it found.
+  if (p_system_rec && p_system_rec->P_steuer_rec) process_old = p_system_rec->P_steuer_rec->meldungs_rec.process_b;
+  if (p_system_rec && p_system_rec->P_DataBase_Rec) {
+    DataBase_Rec_t& session = *p_system_rec->P_DataBase_Rec;
+    SourceConnection = session.pDBLORVIKConnection.get();
+    Source_DB_Type = session.DatabaseType;
+    SourceSchema = session.DBSchema;
+  }
+  own_dest_ = ConnectDatabase(DestUDLFileName, DestIsFDString, FDConnID, Dest_DB_Type, DestSchema, Dest_DB_Version,
+                              Dest_MsProvForOra);
+  DestConnection = own_dest_.get();
+  FinishSetup(DestArch, OperationType_in, SetLocked, ProgressTotal_in, ProgressTotal_LABEL_in, ProgressDetail_in,
+              ProgressDetail_LABEL_in, LogMemo_in);
+  if (!DestConnection) UseDestEreig = false;
+}
+
+void TDB_Copy::FinishSetup(bool DestArch, TOperationType OperationType_in, bool SetLocked,
+                           ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
+                           ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,
+                           std::vector<std::string>* LogMemo_in) {
+  UseSourceEreig = !HasWV0005Column(SourceConnection, Source_DB_Type, SourceSchema, true);
+  UseDestEreig = !HasWV0005Column(DestConnection, Dest_DB_Type, DestSchema, false);
+  UnicodeUpdate = SourceIsUniCode = DestIsUniCode = false;
+  DestIsArchivated = DestArch;
+  p_destdatabase_rec = nullptr;
+  OperationType = OperationType_in;
+  ProgressTotal = ProgressTotal_in;
+  ProgressTotal_LABEL = ProgressTotal_LABEL_in;
+  ProgressDetail = ProgressDetail_in;
+  ProgressDetail_LABEL = ProgressDetail_LABEL_in;
+  LogMemo = LogMemo_in;
+  if (LogMemo) LogMemo->clear();
+  if (SetLocked) LockTables();
+}
+
+TDB_Copy::~TDB_Copy() {
+  db_xml.reset();
+  own_source_.reset();
+  own_dest_.reset();
+  if (p_system_rec && p_system_rec->P_steuer_rec) p_system_rec->P_steuer_rec->meldungs_rec.process_b = process_old;
+  if (ora_native_timeout_set_) OraNativeTimeout = ora_native_timeout_old_;
+}
+
+std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string& Name, bool IsFDString,
+                                                               const std::string& FDConnID, int& DB_Type,
+                                                               std::string& Schema, std::string& DB_Version,
+                                                               bool& MsProvForOra) {
+  std::unique_ptr<DADIREZOZAdavizerov> conn;
+  try {
+    if (IsFDString) {
+      conn = std::make_unique<DADIREZOZAdavizerov>();
+      OrigDestConnectionString = Name;
+      OrigDestConnectionIsFD = true;
+      OrigDestConnectionFDConnID = FDConnID;
+      conn->SetConnectionString(Name);
+      conn->OrigConnectionIsUdl = false;
+    } else {
+      OrigDestConnectionIsFD = false;
+      std::string name = Name;
+      std::string compact;
+      for (char c : os::AsciiUpper(name))
+        if (static_cast<unsigned char>(c) > ' ') compact += c;
+      if (fs::path(name).extension().empty() && compact.find("PROVIDER=") == std::string::npos) name += ".UDL";
+      const std::string ext = os::AsciiUpper(fs::path(name).extension().string());
+      std::string oledb;
+      if (ext == ".MDB") {
+        if (fs::exists(name)) oledb = GetJetConnectionString(name, false);
+      } else if (ext == ".UDL") {
+        if (fs::exists(name)) oledb = ResolveConnectionStringPassword(ReadUDLConnectionString(name));
+      } else if (os::AsciiUpper(name).find("PROVIDER") != std::string::npos) {
+        oledb = name;
+      }
+      if (oledb.empty()) return nullptr;
+      conn = std::make_unique<DADIREZOZAdavizerov>();
+      if (ext == ".UDL") conn->UDLFileName = name;
+      OrigDestConnectionString = oledb;
+      if (!conn->ApplyOleDBConnectionString(oledb, "")) return nullptr;
+      conn->OrigConnectionIsUdl = true;
+    }
+    conn->SetLoginPrompt(false);
+    conn->Open();
+  } catch (const std::exception& e) {
+    if (LogMemo) LogMemo->push_back(e.what());
+    return nullptr;
+  }
+  if (!conn->Connected()) return nullptr;
+  const dac::ConnectionDefinition& params = conn->Params();
+  DB_Type = static_cast<int>(params.System());
+  MsProvForOra = false;
+  switch (params.System()) {
+    case dac::DatabaseSystem::kMSSQL: Schema = params.Get("Schema"); break;
+    case dac::DatabaseSystem::kOracle: Schema = params.Get("User_Name"); break;
+    case dac::DatabaseSystem::kPostgres: Schema = params.Get("MetaCurSchema"); break;
+    default: Schema.clear(); break;
+  }
+  GetServerVersion(conn.get(), DB_Type, DB_Version);
+  if (p_system_rec && p_system_rec->P_sys_rec)
+    conn->SetCommandTimeout(static_cast<uint32_t>(std::max(0, p_system_rec->P_sys_rec->Database_CommandTimeout)) *
+                            1000u);
+  return conn;
+}
+
+int TDB_Copy::LockTables() {
+  try {
+    DADIREZOZAdavizerov* conn = nullptr;
+    int system = 0;
+    if (OperationType == TOperationType::otArchivate) {
+      conn = SourceConnection;
+      system = Source_DB_Type;
+    } else if (OperationType == TOperationType::otReload) {
+      conn = DestConnection;
+      system = Dest_DB_Type;
+    }
+    if (!conn) return 0;
+    if (system == kDBSysOracle) {
+      conn->ExecSQL("LOCK TABLE TEIL,MERKMAL,WERTEVAR IN EXCLUSIVE MODE");
+    } else if (system == kDBSysAccess) {
+      conn->Close();
+      conn->Params().Set("ODBCAdvanced", "Exclusive=1;ExtendedAnsiSQL=1");
+      conn->Open();
+    }
+    return 0;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+bool TDB_Copy::HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::string& Schema, bool ReadDefinition) {
+  if (IsTextOrConfigDB_) return false;
+  try {
+    std::string owner = Schema, table = "WERTEVAR";
+    if (DB_Type == kDBSysOracle && !(ReadDefinition && XML))
+      ResolveOracleSynonym(*static_cast<DADIREZOZAdavizerov*>(Conn), DB_Type, owner, table);
+    TMetaResult cols = GetMetaInfoQuery(Conn, dac::mkTableFields, table, owner, {}, {}, ReadDefinition, false);
+    if (!cols) return false;
+    for (cols.ds->First(); !cols.ds->Eof(); cols.ds->Next())
+      if (os::EqualsNoCase(TextOf(*cols.ds, "COLUMN_NAME"), "WV0005")) return true;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+void TDB_Copy::ParseFilterCondition(const std::string& Condition, std::string& Name, std::string& Value,
+                                    bool& IsEqual) {
+  const size_t eq = Condition.find('=');
+  IsEqual = eq != std::string::npos;
+  std::string value;
+  if (IsEqual) {
+    Name = Condition.substr(0, eq);
+    value = Condition.substr(eq + 1);
+  } else {
+    const size_t lt = Condition.find('<');
+    Name = Condition.substr(0, lt);
+    value = lt == std::string::npos ? std::string() : Condition.substr(lt + 1);
+    if (!value.empty()) value.erase(0, 1);
+  }
+  Name = std::string(os::Trim(Name));
+  value = std::string(os::Trim(value));
+  // One level of quoting: 'a''b' is a'b.
+  if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+    std::string inner;
+    for (size_t i = 1; i + 1 < value.size(); ++i) {
+      inner += value[i];
+      if (value[i] == '\'' && i + 2 < value.size() && value[i + 1] == '\'') ++i;
+    }
+    value = inner;
+  }
+  Value = value;
+}
+
+TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind,
+                                       const std::string& TableName, const std::string& Schema,
+                                       const std::string& Filter, const std::string& ObjectName, bool ReadDefinition,
+                                       bool CaseInsensitiveFilter) {
+  std::string filter = Filter;
+  if (!filter.empty() && CaseInsensitiveFilter) {
+    std::string name, value;
+    bool isEqual = false;
+    ParseFilterCondition(filter, name, value, isEqual);
+    // The value goes back into a filter text: quoted with its quotes doubled.
+    filter = "UPPER(" + name + ")" + (isEqual ? " = " : " <> ") + os::SqlStringLiteral(os::AsciiUpper(value));
+  }
+  TMetaResult r;
+  if (ReadDefinition && XML) {
+    if (!db_xml) return r;
+    int kind = Kind;
+    std::string defFilter = filter;
+    if (Kind == dac::mkPrimaryKey) {
+      // The definition marks its primary index among the indexes.
+      kind = dac::mkIndexes;
+      defFilter = "INDEX_TYPE=2" + (filter.empty() ? std::string() : " AND " + filter);
+    } else if (Kind == dac::mkPrimaryKeyFields) {
+      kind = dac::mkIndexFields;
+    }
+    if (kind == dac::mkForeignKeys || kind == dac::mkForeignKeyFields) {
+      db_xml->DoFKList(TableName, false, nullptr);
+    } else {
+      TFKMemTab* tab = nullptr;
+      db_xml->LoadTable(TableName, tab, false, false, true);
+    }
+    if (kind == dac::mkIndexFields && !ObjectName.empty())
+      defFilter = "INDEX_NAME=" + os::SqlStringLiteral(ObjectName) + (defFilter.empty() ? "" : " AND " + defFilter);
+    if (Kind == dac::mkPrimaryKeyFields) {
+      // Fields of the primary index only.
+      dac::MemTable* idx = db_xml->Getschema(dac::mkIndexes, TableName, "INDEX_TYPE=2");
+      std::string pk = idx && !idx->Eof() ? TextOf(*idx, "INDEX_NAME") : std::string();
+      defFilter = "INDEX_NAME=" + os::SqlStringLiteral(pk);
+    }
+    r.ds = db_xml->Getschema(kind, TableName, defFilter);
+    if (r.ds) r.ds->SetFilterCaseInsensitive(CaseInsensitiveFilter);
+    return r;
+  }
+  if (!Conn) return r;
+  dac::MetaInfoRequest req;
+  req.kind = Kind;
+  req.schema = Schema;
+  req.base_object = TableName;
+  req.object = ObjectName;
+  r.owned = Conn->GetMetaInfo(req);
+  r.ds = r.owned.get();
+  if (!filter.empty()) {
+    r.ds->SetFilter(filter);
+    r.ds->SetFilterCaseInsensitive(CaseInsensitiveFilter);
+    r.ds->SetFiltered(true);
+  }
+  r.ds->First();
+  return r;
+}
+
+void TDB_Copy::ShowProgressText(const std::string& Text) {
+  if (!ProgressTotal_LABEL) return;
+  ProgressTotal_LABEL->SetCaption(Text);
+  ProgressTotal_LABEL->Repaint();
+  PumpMessages(p_system_rec && p_system_rec->P_steuer_rec ? &p_system_rec->P_steuer_rec->meldungs_rec : nullptr);
+}
+
+void TDB_Copy::InitTotalProgress(int Count) {
+  if (!ProgressTotal) return;
+  ProgressTotal->SetRange(0, Count < 2 ? 0 : Count - 1);
+  ProgressTotal->SetPosition(0);
+}
+
+// --- column map ------------------------------------------------------------------------------
+
+bool TDB_Copy::ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName,
+                             const std::string& Column) {
+  try {
+    if (DB_Type == kDBSysMSSQL) return IsAutoIncField(*Conn, TableName, Column);
+    if (DB_Type == kDBSysOracle) {
+      std::string text, name;
+      return FindOraIdentityTrigger(*Conn, TableName, text, name, Column) || OraColumnHasDefault(*Conn, TableName, Column);
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+int TDB_Copy::MapWertevarField(const std::string& UpperName) const {
+  const int fixed = WertevarFixedPosition(UpperName);
+  if (fixed >= 0) return fixed;
+  static const int kOptional[] = {5, 9, 11, 14, 15, 16, 17, 31, 34, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 80, 81, 97};
+  if (!p_destdatabase_rec || UpperName.size() != 6 || UpperName.rfind("WV", 0) != 0) return -1;
+  int number = 0;
+  for (size_t i = 2; i < 6; ++i) {
+    if (!IsDigit(UpperName[i])) return -1;
+    number = number * 10 + (UpperName[i] - '0');
+  }
+  if (std::find(std::begin(kOptional), std::end(kOptional), number) == std::end(kOptional)) return -1;
+  if (SupportOfWertevarColumn(*p_destdatabase_rec, number) <= 0) return -1;
+  return InsertParamPosition(13, p_destdatabase_rec->WVInsertName, number);
+}
+
+int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool IncludeMissing, bool DirectValueCopy,
+                            const std::string& DestTableName) {
+  try {
+    std::string srcOwner = SourceSchema, srcTable = TableName;
+    if (Source_DB_Type == kDBSysOracle && !XML) ResolveOracleSynonym(*SourceConnection, Source_DB_Type, srcOwner, srcTable);
+    TMetaResult src = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, srcTable, srcOwner, {}, {}, true, false);
+    TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields,
+                                       DestTableName.empty() ? TableName : DestTableName, DestSchema, {}, {}, false,
+                                       false);
+    if (!src || !dst) return -1;
+    // Destination columns by exact name and by upper-case name (the first of each wins).
+    struct DestCol {
+      std::string name;
+      int pos, type, len, prec, scale;
+      uint32_t attrs;
+    };
+    std::vector<DestCol> destCols;
+    std::unordered_map<std::string, size_t> exact, upper;
+    for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
+      destCols.push_back({TextOf(d, "COLUMN_NAME"), static_cast<int>(NumberOf(d, "COLUMN_POSITION")),
+                          static_cast<int>(NumberOf(d, "COLUMN_DATATYPE")), static_cast<int>(NumberOf(d, "COLUMN_LENGTH")),
+                          static_cast<int>(NumberOf(d, "COLUMN_PRECISION")), static_cast<int>(NumberOf(d, "COLUMN_SCALE")),
+                          static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"))});
+      exact.emplace(destCols.back().name, destCols.size() - 1);
+      upper.emplace(os::AsciiUpper(destCols.back().name), destCols.size() - 1);
+    }
+    const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
+    for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
+      const std::string name = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);
+      const bool exactHit = Dest_DB_Type == kDBSysMSSQL && exact.count(name) != 0;
+      auto it = upper.find(os::AsciiUpper(name));
+      const DestCol* dc = it == upper.end() ? nullptr : &destCols[it->second];
+      if (!dc && !IncludeMissing) continue;
+      auto rec = std::make_unique<CopyDataFields_Rec_t>();
+      rec->FieldName = name;
+      if (Dest_DB_Type == kDBSysMSSQL && !exactHit && dc && dc->name != os::AsciiUpper(name))
+        rec->FNCaseDiff = dc->name;
+      rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
+      if (!wertevar || IncludeMissing || DirectValueCopy)
+        rec->DestPos = dc ? dc->pos - 1 : -1;
+      else
+        rec->DestPos = MapWertevarField(os::AsciiUpper(std::string(os::Trim(name))));
+      const uint32_t sattrs = static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES"));
+      rec->SourceType = static_cast<int32_t>(NumberOf(s, "COLUMN_DATATYPE"));
+      rec->SourceLen = static_cast<uint32_t>(NumberOf(s, "COLUMN_LENGTH"));
+      rec->SourcePrec = static_cast<int32_t>(NumberOf(s, "COLUMN_PRECISION"));
+      rec->SourceScale = static_cast<int32_t>(NumberOf(s, "COLUMN_SCALE"));
+      rec->SourceNotNull = (sattrs & dac::caAllowNull) == 0;
+      rec->SourceAutoInc = (sattrs & dac::caAutoInc) != 0;
+      if (!rec->SourceAutoInc && IsNumericType(rec->SourceType) && !XML)
+        rec->SourceAutoInc = ColumnAutoInc(SourceConnection, Source_DB_Type, srcTable, name);
+      if (Source_MsProvForOra && rec->SourceType == dac::dtWideString) rec->SourceLen /= 2;
+      if (dc) {
+        rec->DestType = dc->type;
+        rec->DestLen = static_cast<uint32_t>(dc->len);
+        rec->DestPrec = dc->prec;
+        rec->DestScale = dc->scale;
+        rec->DestNotNull = (dc->attrs & dac::caAllowNull) == 0;
+        rec->DestAutoIncA = rec->DestAutoInc = (dc->attrs & dac::caAutoInc) != 0;
+        if (!rec->DestAutoInc && rec->SourceAutoInc && IsNumericType(rec->DestType))
+          rec->DestAutoInc = ColumnAutoInc(DestConnection, Dest_DB_Type,
+                                           DestTableName.empty() ? TableName : DestTableName, dc->name);
+        if (Dest_MsProvForOra && rec->DestType == dac::dtWideString) rec->DestLen /= 2;
+      }
+      Map.push_back(std::move(rec));
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+int TDB_Copy::BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map) {
+  try {
+    TMetaResult src = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, TableName, SourceSchema, {}, {}, true, false);
+    if (!src) return -1;
+    for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
+      auto rec = std::make_unique<CopyDataFields_Rec_t>();
+      rec->FieldName = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);
+      rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
+      const uint32_t sattrs = static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES"));
+      rec->SourceType = static_cast<int32_t>(NumberOf(s, "COLUMN_DATATYPE"));
+      rec->SourceLen = static_cast<uint32_t>(NumberOf(s, "COLUMN_LENGTH"));
+      rec->SourcePrec = static_cast<int32_t>(NumberOf(s, "COLUMN_PRECISION"));
+      rec->SourceScale = static_cast<int32_t>(NumberOf(s, "COLUMN_SCALE"));
+      rec->SourceNotNull = (sattrs & dac::caAllowNull) == 0;
+      rec->SourceAutoInc = (sattrs & dac::caAutoInc) != 0;
+      Map.push_back(std::move(rec));
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+}  // namespace lorvik

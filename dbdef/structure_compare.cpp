@@ -1,0 +1,616 @@
+// The structure comparison: which tables take part, the column comparison, the key, index,
+// foreign-key, sequence and trigger checks, and the comparison of two databases (or a built-in
+// definition and a database) into a difference tree.
+#include <algorithm>
+#include <filesystem>
+
+#include "core/dialog_box.h"
+#include "core/sys_record.h"
+#include "db/db_connection.h"
+#include "db/sql_dialect.h"
+#include "db/table_names.h"
+#include "db/table_names_of_db.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/db_xml.h"
+#include "dbdef/schema_triggers.h"
+#include "platform/dac/mem_table.h"
+#include "platform/dac/query.h"
+#include "platform/os/ascii.h"
+#include "platform/os/sql_literal.h"
+#include "text/db_text.h"
+
+namespace fs = std::filesystem;
+
+namespace lorvik {
+
+namespace {
+
+// Tables an Access database of the system never holds; looked up without regard to case.
+const char* const kAccessSkippedTables[] = {
+    "ALIGNMENTS", "BINARY_BLOBS", "CHARACTERISTICS", "CONNECTION_CHECK", "COMMENTS", "DATA_SHIFTS",
+    "GENERAL_PARAMETERS", "MEASURED_BINARIES", "MEASURED_DIMENSIONS", "MEASURED_FEATURE_DIMENSIONS",
+    "MEASURED_FEATURES", "MEASURED_PART_ATTRIBUTES", "MEASURED_PARTS", "MEASURED_PROFILE_POINTS",
+    "MEASURED_RAW_DATA", "POINT3_VALUES", "BRASK_EVENTS", "BRASK_MACHINE_HUBS", "BRASK_MACHINE_SENSORS",
+    "BRASK_MACHINES", "SENSOR_DATA", "SOURCES", "STATIC_STATISTICS", "THEORETICAL_BINARIES",
+    "THEORETICAL_DIMENSIONS", "THEORETICAL_FEATURE_DIMENSIONS", "THEORETICAL_FEATURES", "THEORETICAL_LIMITS",
+    "THEORETICAL_PART_ATTRIBUTES", "THEORETICAL_PARTS", "TRANSFORMATIONS", "USER_DEFINED_ATTRIBUTES",
+    "VECTOR3_VALUES", "VERSIONS", "MANUAL_QCC_PRINT", "MANUAL_QCC_PRINT_HISTORY"};
+
+// Tables that never take part (compared exactly).
+const char* const kNeverUsedTables[] = {"MEASVALUES", "KEY_Measured_quantity", "UNTERS", "AENDERUNGSSTAND",
+                                        "\xC3\x84NDERUNGSSTAND", "WERTTXT", "HIERATEIL"};
+
+// Columns typed in long-text mode.
+const char* const kLongTextColumns[] = {"MEKONFIG", "MEFORMEL", "TE_1799", "TEMPLATE_KONFIG",
+                                        "TEMPLATE_BESCHREIBUNG_LANG", "RMFA", "TEKONFIG"};
+
+const char* const kDataTypeNames[] = {
+    "Unknown",  "Boolean",  "SByte",  "Int16",  "Int32",  "Int64",  "Byte",  "UInt16",  "UInt32",
+    "UInt64",   "Single",   "Double", "Extended", "Currency", "BCD", "FmtBCD", "DateTime", "Time",
+    "Date",     "DateTimeStamp", "TimeIntervalFull", "TimeIntervalYM", "TimeIntervalDS", "AnsiString",
+    "WideString", "ByteString", "Blob", "Memo", "WideMemo", "XML", "HBlob", "HMemo", "WideHMemo", "HBFile",
+    "RowSetRef", "CursorRef", "RowRef", "ArrayRef", "ParentRowRef", "GUID", "Object"};
+
+bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+bool IsUnicodeType(int t) { return t == dac::dtWideString || t == dac::dtWideMemo || t == dac::dtWideHMemo; }
+bool IsStringType(int t) { return t == dac::dtAnsiString || t == dac::dtWideString; }
+bool IsMemoType(int t) {
+  return t == dac::dtMemo || t == dac::dtWideMemo || t == dac::dtHMemo || t == dac::dtWideHMemo;
+}
+bool IsTextType(int t) { return IsStringType(t) || IsMemoType(t); }
+
+std::string TextOf(dac::DataSet& ds, const char* field) {
+  const int i = ds.FindFieldIndex(field);
+  if (i < 0) return {};
+  dac::Field f = ds.Fields(i);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+
+bool Holds(const std::vector<std::string>& list, const std::string& s) {
+  return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return os::EqualsNoCase(e, s); });
+}
+
+// The node of a table under a category node, made on first use.
+TDiffNode& TableNode(TDiffNode& Category, const std::string& TableName) {
+  if (TDiffNode* n = Category.FindChild(TableName)) return *n;
+  return *Category.Add(TableName);
+}
+
+}  // namespace
+
+// --- small rules -----------------------------------------------------------------------------
+
+bool UsedTable(const std::string& TableName, int DestDBType) {
+  for (const char* t : kNeverUsedTables)
+    if (TableName == t) return false;
+  if (TableName.find("-intern") != std::string::npos || TableName.find("_intern") != std::string::npos) return false;
+  if (TableName.size() >= 8 && os::AsciiUpper(TableName.substr(0, 7)) == "ABFRAGE") return false;
+  if (DestDBType == kDBSysAccess)
+    for (const char* t : kAccessSkippedTables)
+      if (os::EqualsNoCase(TableName, t)) return false;
+  return true;
+}
+
+int CommonTextLength(bool Choice, int FirstLen, int SecondLen, bool UnicodeUpdate) {
+  constexpr int kUnlimited = 2147483647;
+  int r;
+  if (FirstLen > 4000 && SecondLen > 4000) r = kUnlimited;
+  else if (FirstLen > 4000 && SecondLen > 0) r = SecondLen;
+  else if (FirstLen > 4000 && SecondLen == 0) r = kUnlimited;
+  else if (Choice && FirstLen < 4000 && SecondLen == 0) r = FirstLen;
+  else if (SecondLen > 4000 && FirstLen > 0) r = FirstLen;
+  else if (SecondLen > 4000 && FirstLen == 0) r = kUnlimited;
+  else if (Choice && SecondLen < 4000 && FirstLen == 0) r = SecondLen;
+  else r = -1;
+  if (!UnicodeUpdate && r >= 2000 && r <= kUnlimited - 1) r = 2000;
+  return r;
+}
+
+int DataTypeSize(int DataType) {
+  switch (DataType) {
+    case dac::dtSByte: case dac::dtByte: return 1;
+    case dac::dtBoolean: case dac::dtInt16: case dac::dtUInt16: return 2;
+    case dac::dtInt32: case dac::dtUInt32: case dac::dtSingle: case dac::dtTime: case dac::dtDate:
+    case dac::dtObject: return 4;
+    case dac::dtInt64: case dac::dtUInt64: case dac::dtDouble: case dac::dtCurrency: case dac::dtDateTime: return 8;
+    case dac::dtExtended: return 10;
+    case dac::dtDateTimeStamp: case dac::dtGUID: return 16;
+    case dac::dtTimeIntervalFull: case dac::dtTimeIntervalYM: case dac::dtTimeIntervalDS: return 25;
+    case dac::dtBCD: case dac::dtFmtBCD: return 34;
+    default: return 0;
+  }
+}
+
+const char* DataTypeName(int DataType) {
+  return DataType >= 0 && DataType <= dac::dtObject ? kDataTypeNames[DataType] : "Unknown";
+}
+
+// --- key metadata ----------------------------------------------------------------------------
+
+void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& Schema, dac::Connection* Conn,
+                              std::vector<std::string>& IL, bool source) {
+  try {
+    TMetaResult idx = GetMetaInfoQuery(Conn, dac::mkIndexes, TableName, Schema, {}, {}, source, false);
+    if (idx)
+      for (idx.ds->First(); !idx.ds->Eof(); idx.ds->Next()) {
+        const auto type = idx.ds->FieldByName("INDEX_TYPE").AsInteger();
+        const std::string name = TextOf(*idx.ds, "INDEX_NAME");
+        if ((type == 1 || type == 2) && !Holds(IL, name)) IL.push_back(name);
+      }
+    if (Conn && Conn->DriverID() == "Ora") {
+      dac::Query q(Conn);
+      q.SetSQL("select CONSTRAINT_NAME, INDEX_NAME from USER_CONSTRAINTS where CONSTRAINT_TYPE='P' and TABLE_NAME =" +
+               os::SqlStringLiteral(TableName));
+      q.Open();
+      for (; !q.Eof(); q.Next()) {
+        const std::string cn = TextOf(q, "CONSTRAINT_NAME"), in = TextOf(q, "INDEX_NAME");
+        if (!Holds(IL, cn)) IL.push_back(cn);
+        // The constraint stands for its index.
+        if (cn != in)
+          IL.erase(std::remove_if(IL.begin(), IL.end(), [&](const std::string& e) { return os::EqualsNoCase(e, in); }),
+                   IL.end());
+      }
+    }
+  } catch (const std::exception&) {
+    // The list stays as far as it was filled.
+  }
+}
+
+bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const std::string& SourceSchema_,
+                                          dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                          dac::Connection* DestConnection_, std::string& ConstraintName,
+                                          std::vector<std::string>& ConstraintFields, bool source) {
+  ConstraintFields.clear();
+  ConstraintName.clear();
+  dac::Connection* conn = source ? SourceConnection_ : DestConnection_;
+  const std::string& schema = source ? SourceSchema_ : DestSchema_;
+  bool result = false;
+  try {
+    std::string filter;
+    bool found = false;
+    {
+      TMetaResult pk = GetMetaInfoQuery(conn, dac::mkPrimaryKey, TableName, schema, {}, {}, source, false);
+      if (pk && !pk.ds->Eof()) {
+        std::string name = TextOf(*pk.ds, "INDEX_NAME");
+        if (name.empty()) name = TextOf(*pk.ds, "CONSTRAINT_NAME");
+        if (name != "SQL_BEST_ROWID") {
+          filter = "INDEX_NAME=" + os::SqlStringLiteral(name);
+          found = true;
+        } else {
+          // A row identifier instead of a declared key: the index with the same columns.
+          auto columnsOf = [&](dac::TFDPhysMetaInfoKind kind, const std::string& object, bool backwards) {
+            std::vector<std::string> cols;
+            TMetaResult f = GetMetaInfoQuery(conn, kind, TableName, schema, {}, object, source, false);
+            if (f)
+              for (f.ds->First(); !f.ds->Eof(); f.ds->Next()) cols.push_back(TextOf(*f.ds, "COLUMN_NAME"));
+            if (backwards) std::reverse(cols.begin(), cols.end());
+            std::string joined;
+            for (const auto& c : cols) joined += (joined.empty() ? "" : ",") + c;
+            return joined;
+          };
+          const std::string keyCols = columnsOf(dac::mkPrimaryKeyFields, name, true);
+          std::vector<std::string> names;
+          {
+            TMetaResult idx = GetMetaInfoQuery(conn, dac::mkIndexes, TableName, schema, {}, {}, source, false);
+            if (idx)
+              for (idx.ds->First(); !idx.ds->Eof(); idx.ds->Next()) names.push_back(TextOf(*idx.ds, "INDEX_NAME"));
+          }
+          for (const auto& n : names)
+            if (columnsOf(dac::mkIndexFields, n, false) == keyCols) {
+              filter = "INDEX_NAME=" + os::SqlStringLiteral(n);
+              found = true;
+              break;
+            }
+        }
+      }
+    }
+    std::string indexName;
+    {
+      TMetaResult idx = GetMetaInfoQuery(conn, dac::mkIndexes, TableName, schema, filter, {}, source, false);
+      if (idx && !idx.ds->Eof()) {
+        indexName = TextOf(*idx.ds, "INDEX_NAME");
+        result = idx.ds->FieldByName("INDEX_TYPE").AsInteger() == 2 || found;
+      }
+    }
+    if (result && !indexName.empty()) {
+      std::vector<std::string> cols;
+      TMetaResult f = GetMetaInfoQuery(conn, dac::mkIndexFields, TableName, schema, {}, indexName, source, false);
+      if (f)
+        for (f.ds->First(); !f.ds->Eof(); f.ds->Next()) cols.push_back(os::AsciiUpper(TextOf(*f.ds, "COLUMN_NAME")));
+      ConstraintName = indexName;
+      ConstraintFields = std::move(cols);
+    }
+  } catch (const std::exception&) {
+    // What was found before the error stands.
+  }
+  return result;
+}
+
+// --- checks ----------------------------------------------------------------------------------
+
+bool TDB_Copy::PKSameFields(const std::string& TableName, const std::string& SourceSchema_,
+                            dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                            dac::Connection* DestConnection_) {
+  std::string name;
+  std::vector<std::string> src, dst;
+  if (!GetCreateConstraintIndexes(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_, name, src,
+                                  true) ||
+      !GetCreateConstraintIndexes(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_, name, dst,
+                                  false))
+    return true;
+  auto norm = [](std::vector<std::string>& v) {
+    for (auto& s : v) s = os::AsciiUpper(s);
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  };
+  norm(src);
+  norm(dst);
+  return src == dst;
+}
+
+bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string& SourceSchema_,
+                                dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                dac::Connection* DestConnection_, TDiffNode& Node) {
+  bool added = false;
+  try {
+    std::vector<std::string> src, dst;
+    GetUniqueIndex(TableName, SourceSchema_, SourceConnection_, src, true);
+    GetUniqueIndex(TableName, DestSchema_, DestConnection_, dst, false);
+    int same = -1;  // asked once, when first needed
+    for (const auto& name : src) {
+      bool missing = !Holds(dst, name);
+      if (!missing) {
+        if (same < 0) same = PKSameFields(TableName, SourceSchema_, SourceConnection_, DestSchema_, DestConnection_);
+        missing = same == 0;
+      }
+      if (missing) {
+        TableNode(Node, TableName).Add(name);
+        added = true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return added;
+}
+
+bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSchema_,
+                       dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                       dac::Connection* DestConnection_, TDiffNode& Node) {
+  bool added = false;
+  // Creation and the update script make no foreign keys on Access: nothing to miss there.
+  if (Dest_DB_Type == kDBSysAccess) return false;
+  try {
+    std::vector<std::string> names;
+    {
+      TMetaResult fk = GetMetaInfoQuery(SourceConnection_, dac::mkForeignKeys, TableName, SourceSchema_, {}, {}, true,
+                                        false);
+      if (fk)
+        for (fk.ds->First(); !fk.ds->Eof(); fk.ds->Next()) {
+          const std::string n = TextOf(*fk.ds, "FKEY_NAME");
+          if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+        }
+    }
+    if (names.empty()) return false;
+    TMetaResult dst = GetMetaInfoQuery(DestConnection_, dac::mkForeignKeys, TableName, DestSchema_, {}, {}, false, false);
+    for (const auto& name : names) {
+      dst.ds->SetFilter("FKEY_NAME=" + os::SqlStringLiteral(name));
+      dst.ds->SetFiltered(true);
+      if (dst.ds->IsEmpty()) {
+        TableNode(Node, TableName).Add(name);
+        added = true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return added;
+}
+
+bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connection* SourceConnection_,
+                             const std::string& /*DestSchema_*/, dac::Connection* DestConnection_, TDiffNode& Node) {
+  bool added = false;
+  if (Source_DB_Type != kDBSysOracle || Dest_DB_Type != kDBSysOracle) return false;
+  try {
+    if (XML && db_xml) {
+      std::vector<std::string> list;
+      db_xml->GetSequenceList(list, false);
+      for (const auto& entry : list) {
+        std::string name = entry.size() > 16 ? entry.substr(16) : std::string();
+        if (name.find(';') != std::string::npos && !name.empty()) name.pop_back();
+        if (!CheckOraDestSequence(name)) {
+          Node.Add(entry);
+          added = true;
+        }
+      }
+    } else if (SourceConnection_) {
+      dac::Query q(SourceConnection_);
+      q.SetSQL("SELECT SEQUENCE_NAME FROM USER_SEQUENCES");
+      q.Open();
+      for (; !q.Eof(); q.Next()) {
+        const std::string name = q.Fields(0).AsString();
+        (void)DestConnection_;
+        if (!CheckOraDestSequence(name)) {
+          Node.Add(name);
+          added = true;
+        }
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return added;
+}
+
+bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*SourceSchema_*/,
+                            dac::Connection* SourceConnection_, const std::string& /*DestSchema_*/,
+                            dac::Connection* DestConnection_, TDiffNode& Node) {
+  bool added = false;
+  if (Source_DB_Type != kDBSysOracle || Dest_DB_Type != kDBSysOracle) return false;
+  try {
+    std::vector<std::string> srcKeys;
+    if (XML && db_xml) {
+      std::vector<TDB_XML::TriggerInfo> list;
+      db_xml->GetTrigger(TableName, list, false);
+      for (const auto& t : list) srcKeys.push_back(t.key);
+    } else {
+      std::vector<TOraTriggerEntry> list;
+      GetOraTriggerScripts(*SourceConnection_, TableName, list, false);
+      for (const auto& t : list) srcKeys.push_back(t.key);
+    }
+    if (srcKeys.empty()) return false;
+    std::vector<TOraTriggerEntry> dst;
+    GetOraTriggerScripts(*DestConnection_, TableName, dst, false);
+    for (const auto& key : srcKeys) {
+      if (std::none_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, key); })) {
+        TableNode(Node, TableName).Add(key);
+        added = true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return added;
+}
+
+bool TDB_Copy::CheckOraDestSequence(const std::string& SequenceName) {
+  try {
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT SEQUENCE_NAME FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + os::SqlStringLiteral(SequenceName));
+    q.Open();
+    return !q.Eof();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName) {
+  try {
+    std::vector<TOraTriggerEntry> dst;
+    GetOraTriggerScripts(*DestConnection, TableName, dst, false);
+    return std::any_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, TriggerKey); });
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
+                                                 const std::string& TableName) {
+  try {
+    std::vector<TOraTriggerEntry> dst;
+    GetOraTriggerScripts(*DestConnection, TableName, dst, true);
+    for (const auto& e : dst) {
+      if (e.key.find(".INSERT") == std::string::npos) continue;
+      TriggerName = e.trigger.name;
+      std::string s = e.trigger.Text.substr(0, e.trigger.Text.find(".NEXTVAL"));
+      const size_t sel = s.find("SELECT");
+      s = sel == std::string::npos ? std::string() : s.substr(sel + 6);
+      const size_t blank = s.find(' ');
+      SequenceName = blank == std::string::npos ? std::string() : s.substr(blank + 1);
+      return true;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& TriggerKey,
+                             std::vector<std::string>& Script) {
+  try {
+    if (XML && db_xml) {
+      std::vector<TDB_XML::TriggerInfo> list;
+      db_xml->GetTrigger(TableName, list, true);
+      for (const auto& t : list)
+        if (t.key == TriggerKey) {
+          Script.push_back(t.text);
+          return;
+        }
+    } else if (SourceConnection) {
+      std::vector<TOraTriggerEntry> list;
+      GetOraTriggerScripts(*SourceConnection, TableName, list, true);
+      for (const auto& t : list)
+        if (t.key == TriggerKey) {
+          Script.push_back(t.trigger.Text);
+          return;
+        }
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+// --- the comparison --------------------------------------------------------------------------
+
+void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result) {
+  auto report = [&](const std::string& text) {
+    TableNode(Root, T).Add(text, std::make_unique<CopyDataFields_Rec_t>(R));
+    Result = -31;
+  };
+  const std::string& F = R.FieldName;
+  if (R.DestPos == -1) {
+    if (!WVPlus) {
+      const bool wv = (T == "WERTEVAR" || T == "TRANSMIT_WERTEVAR") && F.rfind("WV0", 0) == 0;
+      const bool k = (T == "LAST_UPLOAD" || T == "ALARMS" || T == "ALARM_VALUES") && F.rfind("K0", 0) == 0;
+      const bool rk = (T == "RESULTS" || T == "RESULTS_FILES") && F.rfind("RK0", 0) == 0;
+      if (wv || k || rk) return;
+    }
+    report("Missing : " + F);
+    return;
+  }
+  const std::string upper = os::AsciiUpper(F);
+  const bool longText = std::any_of(std::begin(kLongTextColumns), std::end(kLongTextColumns),
+                                    [&](const char* c) { return upper == c; });
+  const int ltl = CommonTextLength(false, static_cast<int>(R.SourceLen), static_cast<int>(R.DestLen), UnicodeUpdate);
+  const std::string S = GetSQLFieldTypeName(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec,
+                                            R.SourceScale, UnicodeUpdate, longText, R.SourceAutoInc, ltl, false);
+  const std::string D = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
+                                            R.DestScale, UnicodeUpdate, longText, R.DestAutoInc, ltl, false);
+  // Access holds a text longer than 255 characters in a memo, and its catalog cannot tell a
+  // memo from a text column of 255: such a pair matches.
+  const bool accessMemo = Dest_DB_Type == kDBSysAccess && IsTextType(R.SourceType) && IsTextType(R.DestType) &&
+                          (IsMemoType(R.SourceType) || R.SourceLen > 255) && (IsMemoType(R.DestType) || R.DestLen >= 255);
+  bool typeDiff = S != D;
+  if (typeDiff && IsTextType(R.SourceType) && IsTextType(R.DestType)) {
+    // A text column at least as wide as wanted is no difference.
+    bool wideEnough;
+    if (IsMemoType(R.DestType) || accessMemo) wideEnough = true;
+    else if (IsMemoType(R.SourceType)) wideEnough = false;
+    else wideEnough = R.DestLen == 0 || R.DestLen >= R.SourceLen;
+    typeDiff = !wideEnough;
+  }
+  const bool counts = !(IsNumericType(R.SourceType) && IsNumericType(R.DestType) &&
+                        DataTypeSize(R.DestType) >= DataTypeSize(R.SourceType));
+  const bool ansiForWide = R.DestType == dac::dtAnsiString && R.SourceType == dac::dtWideString;
+  if ((typeDiff && counts && !ansiForWide) || (R.SourceAutoInc && !R.DestAutoInc)) {
+    // the type report below
+  } else if (R.DestLen > 0 && R.DestLen < R.SourceLen && R.DestLen < 0x3FFFFFFFu && R.SourceLen < 0x3FFFFFFFu &&
+             !accessMemo) {
+    report("Field too small : " + F + " " + std::to_string(R.DestLen) + " < " + std::to_string(R.SourceLen));
+    return;
+  } else if (!R.FNCaseDiff.empty()) {
+    report("Fieldname differ : " + R.FNCaseDiff);
+    return;
+  } else {
+    return;
+  }
+  if (!typeDiff) {
+    if (R.SourceAutoInc && !R.DestAutoInc) report("Different field types : " + F + " AUTOINC");
+    return;
+  }
+  if (R.SourceType != R.DestType) {
+    report("Different field types : " + F + " " + DataTypeName(R.DestType) + " <> " + DataTypeName(R.SourceType));
+    return;
+  }
+  if (R.SourceAutoInc && !R.DestAutoInc) {
+    report("Different field types : " + F + " AUTOINC");
+  } else if (R.DestLen < R.SourceLen) {
+    report("Field too small : " + F + " Length : " + std::to_string(R.DestLen) + " < " + std::to_string(R.SourceLen));
+  } else if (IsNumericType(R.SourceType) && R.DestScale < R.SourceScale) {
+    // Scale means something for numbers only (a text column's scale is its size).
+    report("Field too small : " + F + " Scale : " + std::to_string(R.DestScale) + " < " + std::to_string(R.SourceScale));
+  } else if (R.DestPrec < R.SourcePrec) {
+    report("Field too small : " + F + " Prec : " + std::to_string(R.DestPrec) + " < " + std::to_string(R.SourcePrec));
+  }
+}
+
+int TDB_Copy::CompareTables(TDiffTree& Tree) {
+  int result = 0;
+  try {
+    TDiffNode& missingTables = Tree[drMissingTables];
+    TDiffNode& missingColumns = Tree[drMissingColumns];
+    TDiffNode& missingUnique = Tree[drMissingUniqueIndex];
+    TDiffNode& missingFK = Tree[drMissingForeignKey];
+    TDiffNode& missingSequence = Tree[drMissingSequence];
+    TDiffNode& missingTrigger = Tree[drMissingTrigger];
+    TTableName sourceTables, destTables;
+    if (XML) {
+      if (db_xml) db_xml->TableNames(&sourceTables);
+    } else {
+      GetTableNamesOfConnection(*SourceConnection, SourceSchema, sourceTables);
+    }
+    GetTableNamesOfConnection(*DestConnection, DestSchema, destTables);
+
+    auto takesPart = [&](const TStrObj& e) { return UsedTable(e.Entry(), Dest_DB_Type) && e.TableType() != "VIEW"; };
+    InitTotalProgress(static_cast<int>(std::count_if(sourceTables.begin(), sourceTables.end(),
+                                                     [&](const auto& e) { return takesPart(*e); })));
+    for (const auto& entry : sourceTables) {
+      if (!takesPart(*entry)) continue;
+      const std::string T = entry->Entry();
+      const int destIndex = destTables.IndexOf(T);
+      if (destIndex < 0) {
+        TFieldMap map;
+        BuildFieldMap(T, map, true, false);
+        bool report = true;
+        if (Dest_DB_Type == kDBSysOracle && (T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS")) {
+          // These are sequences on Oracle when they have a counter.
+          report = std::none_of(map.begin(), map.end(), [](const auto& r) { return r->SourceAutoInc; });
+        }
+        if (report) {
+          missingTables.Add(T);
+          result = -31;
+        }
+        if (T == "TEIL")
+          for (const auto& r : map)
+            if (r->FieldName == "TETEILNR" && IsUnicodeType(r->SourceType)) SourceIsUniCode = true;
+      } else {
+        const bool compareColumns =
+            !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && Dest_DB_Type != kDBSysAccess);
+        if (compareColumns) {
+          TFieldMap map;
+          BuildFieldMap(T, map, true, false);
+          const std::string& destName = destTables[destIndex].Entry();
+          if (Dest_DB_Type == kDBSysMSSQL && destName != os::AsciiUpper(T)) {
+            missingTables.Add("Tablename differ : " + destName);
+            result = -31;
+          }
+          ShowProgressText(T);
+          for (const auto& r : map) {
+            if (T == "TEIL" && r->FieldName == "TETEILNR") {
+              if (IsUnicodeType(r->SourceType)) SourceIsUniCode = true;
+              if (IsUnicodeType(r->DestType)) DestIsUniCode = true;
+            }
+            CompareColumn(T, *r, missingColumns, result);
+          }
+        }
+        if (CheckUniqueIndex(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingUnique)) result = -31;
+        if (CheckFK(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingFK)) result = -31;
+      }
+      if (CheckTrigger(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingTrigger)) result = -31;
+      if (ProgressTotal) ProgressTotal->StepIt();
+    }
+    if (CheckSequence(SourceSchema, SourceConnection, DestSchema, DestConnection, missingSequence)) result = -31;
+    return result;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
+                       const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                       ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,
+                       bool& DestIsUnicode, const std::string& DiffProtFile, bool SkipFileCheck, bool WVPlus) {
+  try {
+    Tree.ClearRootChildren();
+    std::error_code ec;
+    const bool sourceOk =
+        fs::is_regular_file(Source, ec) || SourceIsFDString || Source.rfind("VANDREL", 0) == 0 || SkipFileCheck;
+    const bool destOk = DestIsFDString || fs::is_regular_file(Dest, ec) || SkipFileCheck;
+    if (!sourceOk || !destOk) return 0;
+    bool isTextOrConfig = false;
+    // The kind names are no files: they pass the test through SkipFileCheck or the caller's flag.
+    TDB_Copy copy(Owner, System, Source, SourceIsFDString, Dest, DestIsFDString, TOperationType::otActivateOnly, false,
+                  false, isTextOrConfig, ProgressTotal, ProgressTotalLabel, nullptr, nullptr, nullptr, false);
+    copy.WVPlus = WVPlus;
+    if (!copy.SourceConnection || !copy.DestConnection) {
+      if (System && System->p_DB_text && !WVPlus)
+        ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Error, dlg_buttons::OK, 0,
+                      System, 0, nullptr, 0, 0);
+      return -2;
+    }
+    const int r = copy.CompareTables(Tree);
+    if (!DiffProtFile.empty()) Tree.SaveToFile(DiffProtFile);
+    SourceIsUnicode = copy.SourceIsUniCode;
+    DestIsUnicode = copy.DestIsUniCode;
+    return r;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace lorvik

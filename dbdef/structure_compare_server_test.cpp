@@ -1,0 +1,170 @@
+// The structure comparison and its checks on SQL Server and Oracle through the test server:
+// the difference texts of the server forms and the dictionary statements sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "db/db_connection.h"
+#include "db/table_names.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "dbdef/schema_triggers.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+const char kMSSQL[] = "DriverID=MSSQL;Server=s;Database=q";
+const char kOra[] = "DriverID=Ora;Database=orcl;User_Name=QS";
+
+bool Sent(const dac::TestServer& server, const std::string& sql) {
+  const auto st = server.Statements();
+  return std::find(st.begin(), st.end(), sql) != st.end();
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += x + "\n";
+  return s;
+}
+
+TEST(StructureCompareServer, FreshCacheDatabaseComparesClean) {
+  for (auto [driver, fixture, conn] : {std::tuple{"MSSQL", "version 15.0.4153.1\nschema dbo\n", kMSSQL},
+                                       std::tuple{"Ora", "version 19.0.0.0.0\nuser QS\n", kOra}}) {
+    dac::TestServer server(driver, fixture);
+    server.Install();
+    {
+      TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CACHE", nullptr);
+      ASSERT_EQ(create.ConnectToServerDB(conn, true), 0);
+      TTableName tables;
+      create.Definition()->TableNames(&tables);
+      ASSERT_EQ(create.CreateTables(&tables), 0);
+    }
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, "CACHE", true, conn, true, tree, nullptr, nullptr, nullptr, su, du, {}, true,
+                                 true),
+              0)
+        << driver << "\n"
+        << tree.ToText();
+  }
+}
+
+TEST(StructureCompareServer, SqlServerNamesInAnotherCase) {
+  dac::testing::TempDb src;
+  src.Open()->ExecSQL(
+      "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\n"
+                         "CREATE TABLE teil (TETEIL INT NOT NULL, teteilnr NVARCHAR(40), "
+                         "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n");
+  server.Install();
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  EXPECT_EQ(CompareDBStructure(nullptr, src.ConnectionString(), true, kMSSQL, true, tree, nullptr, nullptr, nullptr,
+                               su, du, {}, true, true),
+            -31);
+  EXPECT_EQ(tree.ToText(),
+            "Fehlende Tabellen\n"
+            "\tTablename differ : teil\n"
+            "Fehlende Tabellenspalten\n"
+            "\tTEIL\n"
+            "\t\tFieldname differ : teteilnr\n"
+            "Fehlender Unique Index\n"
+            "Fehlender Fremdschl\xC3\xBCssel\n"
+            "Fehlende Sequence\n"
+            "Fehlender Trigger\n");
+  EXPECT_TRUE(su);
+  EXPECT_TRUE(du);
+}
+
+TEST(StructureCompareServer, SqlServerTriggerAndIdentityQuestions) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A INT IDENTITY(1,1) NOT NULL)\n");
+  server.Install();
+  server.Answer("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = 'T')",
+                {"name"}, {{std::string("T_INS")}});
+  server.Answer(
+      "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id WHERE "
+      "o.[type] = 'TR' AND o.[name] = 'T_INS'",
+      {"name", "text"}, {{std::string("T_INS"), std::string("create trigger T_INS ... SELECT ISNULL(MAX(A), 0)")}});
+  dac::Connection conn(kMSSQL);
+  conn.Open();
+  std::string text, name;
+  EXPECT_TRUE(FindMSSQLIdentityTrigger(conn, "T", text, name, "a"));
+  EXPECT_EQ(name, "T_INS");
+  // The answer comes from the result column's attributes, which the test server does not set.
+  IsAutoIncField(conn, "T", "A");
+  EXPECT_TRUE(Sent(server, "SELECT A FROM T WHERE 1=2")) << Joined(server.Statements());
+  EXPECT_FALSE(IsAutoIncField(conn, "NOSUCH", "A"));
+}
+
+TEST(StructureCompareServer, OracleSequencesTriggersAndKeys) {
+  dac::TestServer server("Ora",
+                         "version 19.0.0.0.0\nuser QS\n"
+                         "CREATE TABLE TEIL (TETEIL NUMBER(10) NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n"
+                         "CREATE SEQUENCE ALIGNMENTS_ID_SEQ\n"
+                         "CREATE OR REPLACE TRIGGER TEIL_INS BEFORE INSERT ON TEIL FOR EACH ROW\n"
+                         " BEGIN SELECT TEIL_SEQ.NEXTVAL INTO :NEW.TETEIL FROM DUAL; END;\n");
+  server.Install();
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, "DATA", true, kOra, true, TOperationType::otActivateOnly, false, false, textOrConfig,
+                nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  ASSERT_NE(copy.DestConnection, nullptr);
+  ASSERT_EQ(copy.Dest_DB_Type, 3);
+  server.ClearRecord();
+
+  EXPECT_TRUE(copy.CheckOraDestSequence("ALIGNMENTS_ID_SEQ"));
+  EXPECT_FALSE(copy.CheckOraDestSequence("X"));
+  EXPECT_TRUE(Sent(server, "SELECT SEQUENCE_NAME FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'X'"));
+
+  EXPECT_TRUE(copy.CheckOraDestTrigger("TEIL.INSERT", "TEIL"));
+  EXPECT_FALSE(copy.CheckOraDestTrigger("TEIL.UPDATE", "TEIL"));
+  EXPECT_TRUE(Sent(server,
+                   "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE from USER_TRIGGERS where "
+                   "TABLE_NAME = 'TEIL' order by TRIGGER_NAME"));
+  std::string trigger, sequence;
+  EXPECT_TRUE(copy.CheckOraDestInsertTriggerSequence(trigger, sequence, "TEIL"));
+  EXPECT_EQ(trigger, "TEIL_INS");
+  EXPECT_EQ(sequence, "TEIL_SEQ");
+
+  std::vector<TOraTriggerEntry> scripts;
+  GetOraTriggerScripts(*copy.DestConnection, "TEIL", scripts, true);
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0].key, "TEIL.INSERT");
+  EXPECT_EQ(scripts[0].trigger.Text,
+            "create or replace TRIGGER TEIL_INS BEFORE INSERT ON TEIL FOR EACH ROW BEGIN SELECT TEIL_SEQ.NEXTVAL INTO "
+            ":NEW.TETEIL FROM DUAL; END;\r\n/");
+
+  std::vector<std::string> unique;
+  copy.GetUniqueIndex("TEIL", "QS", copy.DestConnection, unique, false);
+  EXPECT_TRUE(Sent(server,
+                   "select CONSTRAINT_NAME, INDEX_NAME from USER_CONSTRAINTS where CONSTRAINT_TYPE='P' and "
+                   "TABLE_NAME ='TEIL'"))
+      << Joined(server.Statements());
+  EXPECT_NE(std::find(unique.begin(), unique.end(), "PK_TEIL"), unique.end());
+
+  // The definition's sequences the destination lacks, directly under the category node.
+  TDiffNode node("Fehlende Sequence");
+  EXPECT_TRUE(copy.CheckSequence({}, copy.SourceConnection, "QS", copy.DestConnection, node));
+  ASSERT_GT(node.Count(), 0);
+  for (const auto& c : node.Children) {
+    EXPECT_EQ(c->Text.find("ALIGNMENTS_ID_SEQ"), std::string::npos);
+    EXPECT_TRUE(c->Children.empty());
+  }
+}
+
+TEST(StructureCompareServer, ArchivingLocksAnOracleSource) {
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+  server.Install();
+  dac::testing::TempDb dest;
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, kOra, true, dest.ConnectionString(), true, TOperationType::otArchivate, false, true,
+                textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  EXPECT_TRUE(Sent(server, "LOCK TABLE TEIL,MERKMAL,WERTEVAR IN EXCLUSIVE MODE")) << Joined(server.Statements());
+}
+
+}  // namespace
+}  // namespace lorvik
