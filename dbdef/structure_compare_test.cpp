@@ -32,6 +32,7 @@ class CreatedDb {
     TTableName tables;
     create.Definition()->TableNames(&tables);
     EXPECT_EQ(create.CreateTables(&tables), 0) << kind;
+    EXPECT_EQ(create.FinishAccessDatabase(true), 0) << kind;
   }
   ~CreatedDb() {
     std::error_code ec;
