@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
       std::cerr << "creation failed\n";
       return 1;
     }
+    tables = static_cast<int>(create.DestConnection()->GetTableNames({}, 1u << lorvik::dac::tkTable).size());
     if (create.FinishAccessDatabase(true) != 0) {
       std::cerr << "the new database was not given its name\n";
       return 1;
     }
-    tables = static_cast<int>(create.DestConnection()->GetTableNames({}, 1u << lorvik::dac::tkTable).size());
   }
   const double createSeconds = Seconds(t0);
 
