@@ -79,11 +79,11 @@ TEST(ConnString, IniPasswordFormRoundTrips) {
   DecodeIniConnectionPassword(ini, back);
   EXPECT_EQ(back, "DriverID=MSSQL;et=x;User_Name=sa;Password=s3cr");
 
-  // The items are those the connection parser reads: a braced value, quotes kept as written,
-  // a stray brace in another value.
+  // The items are those the connection parser reads: a braced value, a quoted value, a stray
+  // brace in another value.
   const std::pair<const char*, const char*> kept[] = {
       {"DriverID=MSSQL;Password={a;b=c}", "a;b=c"},
-      {"DriverID=MSSQL;Password=\"pw\"", "\"pw\""},
+      {"DriverID=MSSQL;Password=\"pw\"", "pw"},
       {"Password=pw;Server=a{b", "pw"},
       {"Server=a{b;Password=pw", "pw"},
   };
