@@ -97,6 +97,8 @@ class Connection {
   const std::string& CurrentUser() const { return info_.user; }
   // The driver's reserved words, comma-separated ("" when it has none).
   const std::string& DriverKeywords() const { return info_.keywords; }
+  // All the driver said at Open, the name rules of its identifiers among them.
+  const ServerInfo& DriverInfo() const { return info_; }
 
   // --- lost connection. When a statement fails with kConnectionLost, OnLost runs, then
   // OnRecover may choose an action; on a successful reconnect OnRestored runs and the statement

@@ -71,6 +71,11 @@ struct ServerInfo {
   std::string schema;   // current schema
   std::string user;     // current user
   std::string keywords;  // the driver's reserved words, comma-separated ("" when none)
+  // What an ODBC driver says of its names; empty or 0 where the driver does not say.
+  std::string driver_name;       // the driver's file name (SQL_DRIVER_NAME)
+  std::string identifier_quote;  // SQL_IDENTIFIER_QUOTE_CHAR
+  int identifier_case = 0;       // SQL_IDENTIFIER_CASE: 1 upper, 2 lower, 3 sensitive, 4 mixed
+  std::string collation;         // SQL Server: the server's collation name
 };
 
 // A meta-information question. Empty names mean "any"; wildcard is a LIKE pattern on the
