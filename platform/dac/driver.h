@@ -92,6 +92,11 @@ struct MetaInfoRequest {
   int overload = 0;
 };
 
+// Whether the Oracle client stops a statement at its time-out itself (true from program start).
+// Read at every statement start: false makes the layer stop Oracle statements itself. A plain
+// process-wide flag without a lock, changed only around whole operations.
+extern bool g_oracle_native_timeout;
+
 // One open physical session. Owned by a Connection; used by one thread at a time.
 class DriverConnection {
  public:
