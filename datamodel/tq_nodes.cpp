@@ -276,6 +276,7 @@ TTMGNode::TTMGNode(const TMG_rec_t* PNewTMGData, int32_t AId,
     // The own configuration starts from the defaults; the template keeps the given default.
     InitEingabeKonfigRec(pEingabeKonfig_rec());
   }
+  OrdKlassList = std::make_unique<TDuplCountStringList>();
 }
 
 void TTMGNode::SetUp() {
@@ -283,11 +284,26 @@ void TTMGNode::SetUp() {
   PTMGData = record_.get();
   PData = PTMGData;
   SetDynamisiert(true);
+  HistAlarmList = std::make_unique<THistAlarmList>();
+  pCalibPMAuswahlFilter_rec = std::make_unique<CalibPMAuswahlFilter_rec_t>();
 }
 
 TTMGNode::~TTMGNode() {
+  pCalibPMAuswahlFilter_rec.reset();
+  TreeEinstellmessungen.reset();
+  FOrigDBKeys.reset();
+  FCharCache.reset();
   PData = nullptr;
   PTMGData = nullptr;
+  ClearTMGRec(record_.get());
+  record_.reset();
+  BowkerTests.reset();
+  KappaFleissTest.reset();
+  KappaCohenTest.reset();
+  OrdKlassList.reset();
+  DuplCountStringListContainer.reset();
+  HistAlarmList.reset();
+  DuplCountStringListKombiContainer.reset();
 }
 
 TTMGNode* TTMGNode::CreateNode(const TMG_rec_t* PNewTMGData, int32_t AId,
