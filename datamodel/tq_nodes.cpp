@@ -101,9 +101,22 @@ std::unique_ptr<Eingabekonfig_rec_t> NewConfig(const Eingabekonfig_rec_t* from) 
 }  // namespace
 
 TQNode::TQNode(const Eingabekonfig_rec_t* ApSysEingabeKonfig_rec, bool, const std::string& NodeType)
-    : NodeList(NodeType),
-      own_config_(NewConfig(ApSysEingabeKonfig_rec)),
-      template_config_(NewConfig(ApSysEingabeKonfig_rec)) {}
+    : NodeList(NodeType) {
+  if (ApSysEingabeKonfig_rec != nullptr) {
+    own_config_ = NewConfig(ApSysEingabeKonfig_rec);
+    template_config_ = NewConfig(ApSysEingabeKonfig_rec);
+  }
+}
+
+Eingabekonfig_rec_t* TQNode::pEingabeKonfig_rec() const {
+  if (own_config_ == nullptr) own_config_ = NewConfig(nullptr);
+  return own_config_.get();
+}
+
+Eingabekonfig_rec_t* TQNode::pEingabeKonfigTemplate_rec() const {
+  if (template_config_ == nullptr) template_config_ = NewConfig(nullptr);
+  return template_config_.get();
+}
 
 TQNode::~TQNode() {
   if (UpperNode != nullptr) UpperNode->NodeList.RemoveNode(this);
@@ -141,7 +154,7 @@ int TQNode::InsertNode(TQNode* PNewNode, TQNode* PInsertNode, bool InsertAfter) 
 }
 
 void TQNode::SetEingabeKonfigTemplate_rec(const Eingabekonfig_rec_t* value) {
-  if (value != nullptr) *template_config_ = *value;
+  if (value != nullptr) *pEingabeKonfigTemplate_rec() = *value;
 }
 
 void TQNode::GetParents(std::vector<TQNode*>* Parents) const {
@@ -274,7 +287,8 @@ TTMGNode::TTMGNode(const TMG_rec_t* PNewTMGData, int32_t AId,
     CopyTMGRec(PNewTMGData, PTMGData);
     PTMGData->DT_Create = DateTimeToLong(Now());
     // The own configuration starts from the defaults; the template keeps the given default.
-    InitEingabeKonfigRec(pEingabeKonfig_rec());
+    // Not yet created, it starts from them anyway.
+    if (OwnConfigCreated()) InitEingabeKonfigRec(pEingabeKonfig_rec());
   }
   OrdKlassList = std::make_unique<TDuplCountStringList>();
 }

@@ -95,8 +95,10 @@ class TQNode {
   void SetKFeldForShow(int32_t value) {
     if (value > 0) fKFeldForShow = value;
   }
-  Eingabekonfig_rec_t* pEingabeKonfig_rec() const { return own_config_.get(); }
-  Eingabekonfig_rec_t* pEingabeKonfigTemplate_rec() const { return template_config_.get(); }
+  // Without a default given, both configurations start from the defaults, created on first use
+  // (a node of a large tree that nobody configures costs no configuration records).
+  Eingabekonfig_rec_t* pEingabeKonfig_rec() const;
+  Eingabekonfig_rec_t* pEingabeKonfigTemplate_rec() const;
   void SetEingabeKonfigTemplate_rec(const Eingabekonfig_rec_t* value);
 
   void* PData = nullptr;
@@ -108,10 +110,11 @@ class TQNode {
  protected:
   int32_t fId = 0;
   int32_t fKFeldForShow = 0;
+  bool OwnConfigCreated() const { return own_config_ != nullptr; }
 
  private:
-  std::unique_ptr<Eingabekonfig_rec_t> own_config_;
-  std::unique_ptr<Eingabekonfig_rec_t> template_config_;
+  mutable std::unique_ptr<Eingabekonfig_rec_t> own_config_;
+  mutable std::unique_ptr<Eingabekonfig_rec_t> template_config_;
 };
 
 // One value of a node's value cache.
