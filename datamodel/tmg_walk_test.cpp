@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exception_log.h"
 #include "datamodel/tmg_fixture.h"
 
 namespace lorvik {
@@ -143,6 +144,13 @@ TEST(TMGWalk, CallbackFlagsAndResults) {
 
 // A throwing callback is logged, its flags are cleared, it counts as 0 and the walk goes on.
 TEST(TMGWalk, ExceptionInACallback) {
+  TJvDebugHandler handler;
+  handler.LogToFile = false;
+  handler.SetStackTrackingEnable(false);
+  std::vector<std::string> reported;
+  handler.OnException = [&](TJvDebugHandler&, const ExceptionInfo& e) {
+    reported.push_back(e.message);
+  };
   MainTree t;
   std::string log;
   TMGWalkCallbacks cb = Recorders();
@@ -167,6 +175,7 @@ TEST(TMGWalk, ExceptionInACallback) {
   log.clear();
   TMGForEachNode(&t.list, 1, 0, 0, 0, nullptr, nullptr, cb, &log, nullptr, 0, false);
   EXPECT_EQ(log, "P1 C1 CG C3 C4 C5 P2 D1 G1 D2 P3 G2");
+  EXPECT_EQ(reported, (std::vector<std::string>{"method failed", "callback failed"}));
 }
 
 // The circular walk ends when it comes back to a node it visited, also when a callback has
