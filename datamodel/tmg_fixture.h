@@ -8,7 +8,7 @@
 #include "datamodel/tmg_list.h"
 #include "datamodel/tq_nodes.h"
 
-namespace lorvik::testing {
+namespace lorvik::tree_fixture {
 
 struct TreeFixture {
   std::unique_ptr<TTMGNode> root;
@@ -61,4 +61,4 @@ struct MainTree : TreeFixture {
   TTMGNode* G2 = Add(root.get(), "G2", kElementGruppe, 0, 0, 2);
 };
 
-}  // namespace lorvik::testing
+}  // namespace lorvik::tree_fixture

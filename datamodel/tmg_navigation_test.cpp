@@ -11,9 +11,9 @@
 namespace lorvik {
 namespace {
 
-using testing::MainTree;
-using testing::Name;
-using testing::TreeFixture;
+using tree_fixture::MainTree;
+using tree_fixture::Name;
+using tree_fixture::TreeFixture;
 
 struct NavCase {
   const char* call;

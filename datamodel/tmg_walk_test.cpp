@@ -12,9 +12,9 @@
 namespace lorvik {
 namespace {
 
-using testing::MainTree;
-using testing::Name;
-using testing::TreeFixture;
+using tree_fixture::MainTree;
+using tree_fixture::Name;
+using tree_fixture::TreeFixture;
 
 void Record(TTMGNode* n, void* UserData) {
   auto* log = static_cast<std::string*>(UserData);
