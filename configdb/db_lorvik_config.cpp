@@ -667,7 +667,8 @@ std::string TDBLORVIKConfig::ReadSystemString(int Key, const std::string& Ident,
                                               int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
                                               bool ignoresavelist) {
   std::string result;
-  if (!ignoresavelist) result = SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
+  if (!ignoresavelist && !SystemSaver.SaveList.empty())
+    result = SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
   if (result.empty()) {
     result = Default;
     if (!CheckDBOffline())

@@ -287,6 +287,12 @@ TEST(KoKoSaver, FileNamesAndLines) {
   s.AddToList(1, 0, "ABC", "", 20, "two");
   EXPECT_EQ(s.SaveList.size(), 1u);
   EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(1, 0, "abc", "", 20)), "two");
+  s.AddToList(2, 0, "x", "", 20, "x2");
+  s.ClearList();
+  EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(1, 0, "abc", "", 20)), "");
+  s.AddToList(2, 0, "x", "", 20, "again");
+  EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(2, 0, "X", "", 20)), "again");
+  EXPECT_EQ(s.SaveList.size(), 1u);
 }
 
 TEST_F(ConfigDBTest, OfflineWritesGoToAPrivateFileAndAreReplayed) {
