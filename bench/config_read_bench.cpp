@@ -38,8 +38,10 @@ int main() {
   {
     TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
     TTableName tables;
-    if (create.CreateAccessDatabase(file) != 0 || (create.Definition()->TableNames(&tables), create.CreateTables(&tables)) != 0 ||
-        create.FinishAccessDatabase(true) != 0) {
+    bool ok = create.CreateAccessDatabase(file) == 0;
+    if (ok) create.Definition()->TableNames(&tables);
+    ok = ok && create.CreateTables(&tables) == 0 && create.FinishAccessDatabase(true) == 0;
+    if (!ok) {
       std::fprintf(stderr, "cannot create the database\n");
       return 1;
     }
@@ -72,7 +74,8 @@ int main() {
 
   // Pending in the save list: answered without the database.
   cfg.SetKoKoSystemSaveNow(false);
-  for (int i = 0; i < kSettings; ++i) cfg.WriteSystemString(60, Entry(i), "pending " + std::to_string(i), "", 20, 0, 0, 0);
+  for (int i = 0; i < kSettings; ++i)
+    cfg.WriteSystemString(60, Entry(i), "pending " + std::to_string(i), "", 20, 0, 0, 0);
   t = Clock::now();
   for (int i = 0; i < kReads; ++i) sink += cfg.ReadSystemString(60, Entry(i % kSettings), "", 20, 0, 0, 0).size();
   const double pending = Seconds(t);

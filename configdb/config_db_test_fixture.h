@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 class ConfigDBTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    master_ = new std::string((fs::temp_directory_path() / ("lorvik_cfg_" + std::to_string(::getpid()) + ".mdb")).string());
+    master_ = new std::string(
+        (fs::temp_directory_path() / ("lorvik_cfg_" + std::to_string(::getpid()) + ".mdb")).string());
     fs::remove(*master_);
     TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
     ASSERT_EQ(create.CreateAccessDatabase(*master_), 0);

@@ -2485,7 +2485,8 @@ void TDBLORVIKConfig::MakeLocalCryptCopy() {
     local.SetSQL("SELECT *" + where);
     local.Open();
     local.Append();
-    for (int i = 0; i < global.FieldCount() && i < local.FieldCount(); ++i) local.Fields(i).SetValue(global.Fields(i).value());
+    for (int i = 0; i < global.FieldCount() && i < local.FieldCount(); ++i)
+      local.Fields(i).SetValue(global.Fields(i).value());
     local.Post();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);

@@ -14,7 +14,8 @@ using Lines = std::vector<std::string>;
 
 std::string Names(const TFilterObjList& list) {
   std::string s;
-  for (const auto& e : list) s += std::to_string(e->Userkey) + ":" + std::to_string(e->FilterIdent) + ":" + e->FilterName + " ";
+  for (const auto& e : list)
+    s += std::to_string(e->Userkey) + ":" + std::to_string(e->FilterIdent) + ":" + e->FilterName + " ";
   return s;
 }
 
