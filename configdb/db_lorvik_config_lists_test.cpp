@@ -338,6 +338,18 @@ TEST_F(ConfigDBTest, GlobalUsersNeedTheGlobalDatabase) {
   EXPECT_EQ(cfg->OpenDB(5, 0, 1, 20, true, ""), -2);
   EXPECT_FALSE(cfg->MakeGlobalUsers(error));
   EXPECT_EQ(error, "Table LORVIK_USER does not exist");
+  cfg.reset();
+
+  // A global user that cannot be made stops the run with the reason.
+  ExecOn(g, "CREATE TABLE LORVIK_USER (USERNO INTEGER NOT NULL PRIMARY KEY, USERGUID TEXT(50), USERNAME TEXT(50) "
+            "NOT NULL)");
+  cfg = std::make_unique<TDBLORVIKConfig>(ini, ConnStr(), 0, false, nullptr, rc);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(cfg->OpenDB(5, 0, 1, 20, true, ""), -2);
+  ASSERT_EQ(cfg->GlobalUserLog.size(), 1u);
+  EXPECT_EQ(cfg->GlobalUserLog[0].rfind("MakeGlobalUsers: exception at copy User : DacError --> ", 0), 0u)
+      << ::testing::PrintToString(Column(file, "SELECT USERGUID FROM LORVIK_USER ORDER BY USERNO"));
+  EXPECT_EQ(Column(g, "SELECT COUNT(*) FROM LORVIK_USER"), Lines{"0"});
 }
 
 TEST_F(ConfigDBTest, DuplicateGlobalGuidsAreLoggedAndTheFirstCounts) {
