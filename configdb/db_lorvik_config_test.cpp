@@ -16,6 +16,16 @@
 #include "platform/dac/query.h"
 
 namespace lorvik {
+
+void testing_config::CreateConfigDatabase(const std::string& path) {
+  TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
+  ASSERT_EQ(create.CreateAccessDatabase(path), 0);
+  TTableName tables;
+  create.Definition()->TableNames(&tables);
+  ASSERT_EQ(create.CreateTables(&tables), 0);
+  ASSERT_EQ(create.FinishAccessDatabase(true), 0);
+}
+
 namespace {
 
 using ConfigDBTest = testing_config::ConfigDBTest;
