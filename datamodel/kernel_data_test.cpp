@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "datamodel/store_test_folder.h"
 #include "datamodel/tq_nodes.h"
@@ -127,6 +128,38 @@ TEST(KernelStores, SwapStoreAndTypedFileModes) {
   ASSERT_EQ(ReadMfaFixRec(&fileStore, fix.get(), 2), 0);
   EXPECT_EQ(Stamp(fix.get()), 2);
   EXPECT_EQ(ReadMfaFixRec(&fileStore, fix.get(), 4), kStoreReadPastEnd);
+}
+
+TEST(KernelStores, ThreadsReadingOneStoreAreSerialised) {
+  // A window of two records: every read moves it, so unserialised readers would see each
+  // other's windows.
+  testing::StoreTestFolder dir;
+  mfa_rec_file_t store;
+  store.memoryMode = kStoreSwap;
+  store.recSize = sizeof(mfa_rec_t);
+  std::string name = dir.path() + "/mfa.swp";
+  ASSERT_EQ(CreateSwap(nullptr, store.PSwapFile, "mfa", 1, 2 * sizeof(mfa_rec_t), &name, sizeof(mfa_rec_t), false,
+                       0, false, kSwapModeFile, 0, -1, -1, false),
+            kSwapOk);
+  constexpr int32_t kCount = 60;
+  for (int32_t n = 1; n <= kCount; ++n) {
+    auto rec = Stamped<mfa_rec_t>(n);
+    ASSERT_EQ(WriteSwapRec(store.PSwapFile, 1, 1, n, sizeof(mfa_rec_t), rec.get()), kSwapOk);
+  }
+  int wrong[2] = {0, 0};
+  auto reader = [&](int id) {
+    mfa_rec_t rec;
+    for (int round = 0; round < 300; ++round)
+      for (int32_t i = 0; i < kCount; ++i) {
+        const int32_t n = id == 0 ? i + 1 : kCount - i;
+        if (ReadMfaRec(&store, &rec, n) != 0 || Stamp(&rec) != n) ++wrong[id];
+      }
+  };
+  std::thread a(reader, 0), b(reader, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong[0], 0);
+  EXPECT_EQ(wrong[1], 0);
 }
 
 TEST(KernelStores, KernelAccessors) {
