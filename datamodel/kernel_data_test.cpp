@@ -94,19 +94,26 @@ TEST(KernelStores, MultiRecordKindsNumberPerCharacteristic) {
   EXPECT_EQ(ReadFindVerRec(fv.get(), &f, 0x40000000, 1), kStoreBadRecord);
 }
 
+// Makes `store` a swap-store-backed store of `count` records of kind R stamped n, with a window
+// of `window` records.
+template <typename R>
+void FillSwapStore(Tmp_File_Rec_t& store, const std::string& folder, int32_t count, int32_t window) {
+  store.memoryMode = kStoreSwap;
+  store.recSize = sizeof(R);
+  std::string name = folder + "/records.swp";
+  ASSERT_EQ(CreateSwap(nullptr, store.PSwapFile, "records", 1, window * int32_t{sizeof(R)}, &name, sizeof(R), false,
+                       0, false, kSwapModeFile, 0, -1, -1, false),
+            kSwapOk);
+  for (int32_t n = 1; n <= count; ++n) {
+    auto rec = Stamped<R>(n);
+    ASSERT_EQ(WriteSwapRec(store.PSwapFile, 1, 1, n, sizeof(R), rec.get()), kSwapOk);
+  }
+}
+
 TEST(KernelStores, SwapStoreAndTypedFileModes) {
   testing::StoreTestFolder dir;
   kennw_rec_file_t swapStore;
-  swapStore.memoryMode = kStoreSwap;
-  swapStore.recSize = sizeof(kennw_rec_t);
-  std::string name = dir.path() + "/kennw.swp";
-  ASSERT_EQ(CreateSwap(nullptr, swapStore.PSwapFile, "kennw", 1, 4 * sizeof(kennw_rec_t), &name,
-                       sizeof(kennw_rec_t), false, 0, false, kSwapModeFile, 0, -1, -1, false),
-            kSwapOk);
-  for (int32_t n = 1; n <= 9; ++n) {
-    auto rec = Stamped<kennw_rec_t>(n);
-    ASSERT_EQ(WriteSwapRec(swapStore.PSwapFile, 1, 1, n, sizeof(kennw_rec_t), rec.get()), kSwapOk);
-  }
+  FillSwapStore<kennw_rec_t>(swapStore, dir.path(), 9, 4);
   kennw_rec_t k;
   ASSERT_EQ(ReadKennwRec(&swapStore, &k, 2), 0);
   EXPECT_EQ(Stamp(&k), 2);
@@ -135,17 +142,8 @@ TEST(KernelStores, ThreadsReadingOneStoreAreSerialised) {
   // other's windows.
   testing::StoreTestFolder dir;
   mfa_rec_file_t store;
-  store.memoryMode = kStoreSwap;
-  store.recSize = sizeof(mfa_rec_t);
-  std::string name = dir.path() + "/mfa.swp";
-  ASSERT_EQ(CreateSwap(nullptr, store.PSwapFile, "mfa", 1, 2 * sizeof(mfa_rec_t), &name, sizeof(mfa_rec_t), false,
-                       0, false, kSwapModeFile, 0, -1, -1, false),
-            kSwapOk);
   constexpr int32_t kCount = 60;
-  for (int32_t n = 1; n <= kCount; ++n) {
-    auto rec = Stamped<mfa_rec_t>(n);
-    ASSERT_EQ(WriteSwapRec(store.PSwapFile, 1, 1, n, sizeof(mfa_rec_t), rec.get()), kSwapOk);
-  }
+  FillSwapStore<mfa_rec_t>(store, dir.path(), kCount, 2);
   int wrong[2] = {0, 0};
   auto reader = [&](int id) {
     mfa_rec_t rec;
