@@ -74,7 +74,7 @@ struct swap_rec_t {
   int32_t max_merkm_anz = -1;
   int32_t max_wert_anz = -1;
   std::string name;             // up to 255 bytes
-  std::string data_filename;    // file asked for; the store creates its own unique name beside it
+  std::string data_filename;    // name asked for; the file itself gets a unique name in SwapFolder
 };
 
 // Resets every field to its initial value (array size 1000, block width 1, counts -1); 0.
