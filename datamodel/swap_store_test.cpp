@@ -1,0 +1,402 @@
+#include "datamodel/swap_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "datamodel/store_test_folder.h"
+
+namespace lorvik {
+namespace {
+
+using Rec = std::array<uint8_t, 10>;
+
+// A record whose bytes name its characteristic and value number.
+Rec Mark(int32_t merk, int32_t wert) {
+  Rec r{};
+  std::memcpy(r.data(), &merk, 4);
+  std::memcpy(r.data() + 4, &wert, 4);
+  r[8] = 0xA5;
+  r[9] = 0x5A;
+  return r;
+}
+
+struct Store {
+  swap_rec_t* swap = nullptr;
+  std::string file;
+  int code = 0;
+  Store(const std::string& folder, int32_t mode, int32_t ram, int32_t recSize = 10, int32_t breite = 1,
+        int32_t fifo = 0, bool text = false, int32_t maxWert = -1, int32_t maxMerk = -1, bool now = true) {
+    file = folder + "/values.swp";
+    code = CreateSwap(nullptr, swap, "values", breite, ram, &file, recSize, false, fifo, text, mode, 0, maxWert,
+                      maxMerk, now);
+  }
+  ~Store() { CloseSwap(swap); }
+  int Write(int32_t m, int32_t w, int32_t nmerk = 1) {
+    Rec r = Mark(m, w);
+    return WriteSwapRec(swap, nmerk, m, w, 10, r.data());
+  }
+  // The record read back, or an all-0xEE record when the read failed before copying.
+  Rec Read(int32_t m, int32_t w, int* rc = nullptr, int32_t nmerk = 1) {
+    Rec r;
+    r.fill(0xEE);
+    const int c = ReadSwapRec(swap, nmerk, m, w, 10, r.data());
+    if (rc != nullptr) *rc = c;
+    return r;
+  }
+};
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(SwapStore, RecordAddressesInBlocks) {
+  const struct {
+    int32_t nmerk, merk, wert, breite;
+    int64_t w;
+  } cases[] = {{3, 2, 15, 10, 45}, {3, 1, 11, 10, 31}, {3, 3, 10, 10, 30}, {1, 1, 77, 1, 77},
+               {2, 2, 0x40000001, 1, 0x80000002LL}};
+  for (const auto& c : cases) EXPECT_EQ(SwapRecordNumber(c.nmerk, c.merk, c.wert, c.breite), c.w) << c.w;
+}
+
+TEST(SwapStore, CreationArgumentsAreChecked) {
+  testing::StoreTestFolder dir;
+  std::string name = dir.path() + "/x.swp";
+  swap_rec_t* s = nullptr;
+  const struct {
+    int32_t breite, ram, recSize, fifo, mode;
+    std::string* file;
+    int code;
+  } cases[] = {
+      {1, 1000, 0, 0, 0, &name, kSwapBadArgument},   {-1, 1000, 10, 0, 0, &name, kSwapBadArgument},
+      {0, 1000, 10, 0, 0, &name, kSwapBadArgument},  {1, 1000, 10, -1, 0, &name, kSwapBadArgument},
+      {1, 1000, 10, 0, 0, nullptr, kSwapBadArgument}, {1, 9, 10, 0, 0, &name, kSwapBadArgument},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CreateSwap(nullptr, s, "x", c.breite, c.ram, c.file, c.recSize, false, c.fifo, false, c.mode, 0, -1,
+                         -1, true),
+              c.code);
+    EXPECT_EQ(s, nullptr);
+  }
+  std::string empty;
+  EXPECT_EQ(CreateSwap(nullptr, s, "x", 1, 1000, &empty, 10, false, 0, false, 0, 0, -1, -1, false), kSwapNoFile);
+  EXPECT_EQ(s, nullptr);
+  std::string missing = dir.path() + "/missing.swp";
+  EXPECT_EQ(CreateSwap(nullptr, s, "x", 1, 1000, &missing, 10, true, 0, false, 0, 0, -1, -1, false), kSwapNoFile);
+  EXPECT_EQ(s, nullptr);
+
+  // An unknown mode leaves the store created; a second creation on it is refused.
+  EXPECT_EQ(CreateSwap(nullptr, s, "x", 1, 1000, &name, 10, false, 0, false, 7, 0, -1, -1, false), kSwapBadArgument);
+  ASSERT_NE(s, nullptr);
+  swap_rec_t* kept = s;
+  EXPECT_EQ(CreateSwap(nullptr, s, "y", 1, 1000, &name, 10, false, 0, false, 1, 0, -1, -1, false), kSwapMissing);
+  EXPECT_EQ(s, kept);
+  Rec r{};
+  EXPECT_EQ(ReadSwapRec(s, 1, 1, 1, 10, r.data()), kSwapBadArgument);
+  EXPECT_EQ(ResetSwap(s), kSwapBadArgument);
+  EXPECT_EQ(CloseSwap(s), kSwapOk);
+  EXPECT_EQ(CloseSwap(s), kSwapMissing);
+}
+
+TEST(SwapStore, RamSizeZeroTakesTheLargestWindow) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 0, 1000, 1, 0, false, -1, -1, false);
+  ASSERT_EQ(st.code, kSwapOk);
+  EXPECT_EQ(st.swap->max_rec_ram, kSwapMaxRamSize / 1000);
+  EXPECT_EQ(st.swap->Ram_size, kSwapMaxRamSize / 1000 * 1000);
+}
+
+TEST(SwapStore, AccessChecks) {
+  testing::StoreTestFolder dir;
+  for (int32_t mode : {kSwapModeFile, kSwapModeDictionary, kSwapModeArray}) {
+    Store st(dir.path(), mode, 1000);
+    ASSERT_EQ(st.code, kSwapOk);
+    Rec r{};
+    const struct {
+      int32_t nmerk, merk, wert, recSize;
+      void* buffer;
+      int code;
+    } cases[] = {{1, 1, 0, 10, r.data(), kSwapBadAddress}, {1, 0, 1, 10, r.data(), kSwapBadAddress},
+                 {0, 1, 1, 10, r.data(), kSwapBadAddress}, {1, 1, 1, 10, nullptr, kSwapMissing},
+                 {1, 1, 1, 11, r.data(), kSwapBadAddress}, {1, 1, 1, -1, r.data(), kSwapBadAddress}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(ReadSwapRec(st.swap, c.nmerk, c.merk, c.wert, c.recSize, c.buffer), c.code) << mode;
+      EXPECT_EQ(WriteSwapRec(st.swap, c.nmerk, c.merk, c.wert, c.recSize, c.buffer), c.code) << mode;
+    }
+    EXPECT_EQ(ReadSwapRec(nullptr, 1, 1, 1, 10, r.data()), kSwapMissing);
+  }
+}
+
+TEST(SwapStore, ReadsMoveTheWindowInTheDirectionOfTravel) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 1000);
+  ASSERT_EQ(st.code, kSwapOk);
+  ASSERT_EQ(st.swap->max_rec_ram, 100);
+  for (int32_t w = 1; w <= 400; ++w) ASSERT_EQ(st.Write(1, w), kSwapOk);
+  EXPECT_EQ(st.Read(1, 1), Mark(1, 1));  // back to the start: records 1-100
+  EXPECT_EQ(st.swap->basis_nr, 0);
+  EXPECT_EQ(st.Read(1, 250), Mark(1, 250));
+  EXPECT_EQ(st.swap->basis_nr, 249);
+  EXPECT_EQ(st.swap->last_nr, 349);
+  EXPECT_EQ(st.Read(1, 240), Mark(1, 240));
+  EXPECT_EQ(st.swap->basis_nr, 140);
+  EXPECT_EQ(st.swap->last_nr, 240);
+  for (int32_t w : {1, 399, 100, 101, 300}) EXPECT_EQ(st.Read(1, w), Mark(1, w)) << w;
+}
+
+TEST(SwapStore, WritesMoveTheWindowAndFlushItFirst) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 1000);
+  ASSERT_EQ(st.code, kSwapOk);
+  ASSERT_EQ(st.Write(1, 250), kSwapOk);
+  EXPECT_EQ(st.swap->basis_nr, 249);
+  EXPECT_EQ(st.swap->last_nr, 349);
+  EXPECT_EQ(FileBytes(st.file).size(), 0u);  // nothing written while the window stays
+
+  ASSERT_EQ(st.Write(1, 200), kSwapOk);
+  EXPECT_EQ(st.swap->basis_nr, 150);
+  EXPECT_EQ(st.swap->last_nr, 250);
+  std::string bytes = FileBytes(st.file);
+  ASSERT_EQ(bytes.size(), 349u * 10);  // the window of records 250-349 at offset 249 * 10
+  const Rec rec250 = Mark(1, 250);
+  EXPECT_EQ(bytes.substr(2490, 10), std::string(rec250.begin(), rec250.end()));
+
+  ASSERT_EQ(st.Write(1, 20), kSwapOk);  // base 20 - 50 = -30, loaded as records 1-100
+  EXPECT_EQ(st.swap->basis_nr, 0);
+  EXPECT_EQ(st.swap->last_nr, 100);
+  bytes = FileBytes(st.file);
+  const Rec rec200 = Mark(1, 200);
+  EXPECT_EQ(bytes.substr(1990, 10), std::string(rec200.begin(), rec200.end()));
+  for (int32_t w : {20, 200, 250}) EXPECT_EQ(st.Read(1, w), Mark(1, w)) << w;
+}
+
+TEST(SwapStore, WindowLoadedPastTheEndHoldsNoStaleBytes) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 1000);
+  for (int32_t w = 1; w <= 100; ++w) ASSERT_EQ(st.Write(1, w), kSwapOk);
+  int rc = 1;
+  EXPECT_EQ(st.Read(1, 150, &rc), Rec{});
+  EXPECT_EQ(rc, kSwapOk);
+  EXPECT_EQ(st.Read(1, 100), Mark(1, 100));
+}
+
+TEST(SwapStore, FileRoundTripWithBlocksAndManyCharacteristics) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 370, 10, 4);  // 37 records: windows never align with blocks
+  ASSERT_EQ(st.code, kSwapOk);
+  for (int32_t w = 1; w <= 60; ++w)
+    for (int32_t m = 1; m <= 3; ++m) ASSERT_EQ(st.Write(m, w, 3), kSwapOk);
+  for (int32_t w = 60; w >= 1; w -= 7)
+    for (int32_t m = 3; m >= 1; --m) {
+      int rc = 1;
+      EXPECT_EQ(st.Read(m, w, &rc, 3), Mark(m, w)) << m << "/" << w;
+      EXPECT_EQ(rc, kSwapOk);
+    }
+}
+
+TEST(SwapStore, RecordNumbersBeyond32BitsNeverWrap) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 100);
+  ASSERT_EQ(st.code, kSwapOk);
+  ASSERT_EQ(st.Write(1, 1, 2), kSwapOk);
+  // Record 2^31 + 2: in 32 bits it would be a negative number and land on another record.
+  ASSERT_EQ(st.Write(2, 0x40000001, 2), kSwapOk);
+  EXPECT_EQ(st.Read(2, 0x40000001, nullptr, 2), Mark(2, 0x40000001));
+  EXPECT_EQ(st.Read(1, 1, nullptr, 2), Mark(1, 1));
+  struct stat info {};
+  ASSERT_EQ(::stat(st.swap->swap_filename.c_str(), &info), 0);
+  EXPECT_GE(info.st_size, int64_t{0x80000002LL} * 10);
+}
+
+TEST(SwapStore, RingKeepsOnlyTheNewestValues) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 1000, 10, 1, 5);
+  ASSERT_EQ(st.code, kSwapOk);
+  Rec r{};
+  EXPECT_EQ(WriteSwapRec(st.swap, 1, 1, 1, 10, r.data()), kSwapBadAddress);  // no ring table yet
+  ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, 2), 0);
+  for (int32_t w = 1; w <= 12; ++w) ASSERT_EQ(st.Write(1, w, 2), kSwapOk);
+  EXPECT_EQ(st.swap->peak_rec_nr, 5);  // value numbers after ring mapping
+
+  int rc = 0;
+  EXPECT_EQ(st.Read(1, 13, &rc, 2), Rec{});  // not written yet: no eviction, no stale value
+  EXPECT_EQ(rc, kSwapOk);
+  for (int32_t w = 8; w <= 12; ++w) EXPECT_EQ(st.Read(1, w, &rc, 2), Mark(1, w)) << w;
+  EXPECT_EQ(st.Read(1, 7, &rc, 2), Rec{});  // evicted: never the newer value 12 in its slot
+  EXPECT_EQ(rc, kSwapIoError);
+  EXPECT_EQ(st.Write(1, 7, 2), kSwapIoError);  // too old: stores nothing
+  EXPECT_EQ(st.Read(1, 12, nullptr, 2), Mark(1, 12));
+
+  ASSERT_EQ(ResetSwap(st.swap), kSwapOk);  // a reset ring takes value 1 again
+  EXPECT_EQ(st.Write(1, 1, 2), kSwapOk);
+  EXPECT_EQ(st.Read(1, 1, nullptr, 2), Mark(1, 1));
+}
+
+TEST(SwapStore, DictionaryMode) {
+  testing::StoreTestFolder dir;
+  Store bytes(dir.path(), kSwapModeDictionary, 0);
+  ASSERT_EQ(bytes.code, kSwapOk);
+  int rc = 1;
+  EXPECT_EQ(bytes.Read(1, 5, &rc), Rec{});
+  EXPECT_EQ(rc, kSwapOk);
+  ASSERT_EQ(bytes.Write(4464, 5), kSwapOk);
+  EXPECT_EQ(bytes.Write(70000, 5), kSwapBadAddress);  // would share the 16-bit key of 4464
+  EXPECT_EQ(bytes.Read(70000, 5, &rc), (Rec{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+  EXPECT_EQ(rc, kSwapBadAddress);
+  EXPECT_EQ(bytes.Read(4464, 5), Mark(4464, 5));
+  std::array<uint8_t, 4> part{};
+  ASSERT_EQ(ReadSwapRec(bytes.swap, 1, 4464, 5, 4, part.data()), kSwapOk);  // a shorter read
+  EXPECT_EQ(part[0], 4464 & 0xFF);
+  ASSERT_EQ(ResetSwap(bytes.swap), kSwapOk);
+  EXPECT_EQ(bytes.Read(4464, 5), Rec{});
+  EXPECT_TRUE(dir.Files().empty());  // memory modes never touch the disk
+
+  Store text(dir.path(), kSwapModeDictionary, 0, 10, 1, 0, true);
+  const char16_t hello[5] = u"Hell";
+  ASSERT_EQ(WriteSwapRec(text.swap, 1, 1, 3, 10, hello), kSwapOk);
+  const char16_t none[5] = {};
+  ASSERT_EQ(WriteSwapRec(text.swap, 1, 1, 3, 10, none), kSwapOk);  // empty text keeps the old one
+  char16_t back[5] = {u'x', u'x', u'x', u'x', u'x'};
+  ASSERT_EQ(ReadSwapRec(text.swap, 1, 1, 3, 10, back), kSwapOk);
+  EXPECT_EQ(std::u16string(back, 4), u"Hell");
+  EXPECT_EQ(back[4], u'\0');
+  ASSERT_EQ(ReadSwapRec(text.swap, 1, 1, 4, 10, back), kSwapOk);
+  EXPECT_EQ(std::u16string(back, 5), std::u16string(5, u'\0'));
+}
+
+TEST(SwapStore, ArrayMode) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeArray, 0);  // no expected counts: still 1000 zero records
+  ASSERT_EQ(st.code, kSwapOk);
+  EXPECT_EQ(st.swap->data_array_size, 1000);
+  int rc = 1;
+  EXPECT_EQ(st.Read(1, 1000, &rc), Rec{});
+  EXPECT_EQ(rc, kSwapOk);
+  EXPECT_EQ(st.Read(1, 1001, &rc), Rec{});
+  EXPECT_EQ(rc, kSwapBadAddress);
+  ASSERT_EQ(st.Write(1, 1000), kSwapOk);
+  ASSERT_EQ(st.Write(1, 1500), kSwapOk);
+  EXPECT_EQ(st.swap->data_array_size, 2499);
+  EXPECT_EQ(st.Read(1, 1500), Mark(1, 1500));
+  EXPECT_EQ(st.Read(1, 3000, &rc), Rec{});
+  EXPECT_EQ(rc, kSwapBadAddress);
+
+  std::array<uint8_t, 6> small{};  // a read shorter than the record fills only its own bytes
+  small.back() = 0x77;
+  ASSERT_EQ(ReadSwapRec(st.swap, 1, 1, 1500, 5, small.data()), kSwapOk);
+  EXPECT_EQ(small.back(), 0x77);
+
+  ASSERT_EQ(ResetSwap(st.swap), kSwapOk);  // back to 1000 records, kept ones keep their bytes
+  EXPECT_EQ(st.swap->data_array_size, 1000);
+  EXPECT_EQ(st.Read(1, 1000), Mark(1, 1000));
+  EXPECT_EQ(st.Read(1, 1500, &rc), Rec{});
+  EXPECT_EQ(rc, kSwapBadAddress);
+
+  Store sized(dir.path(), kSwapModeArray, 0, 10, 1, 0, false, 30, 2);
+  EXPECT_EQ(sized.swap->data_array_size, 60);
+}
+
+TEST(SwapStore, FilesArePrivateUnpredictableAndRemovedOnClose) {
+  testing::StoreTestFolder dir;
+  std::string path1, path2;
+  {
+    Store a(dir.path(), kSwapModeFile, 1000);
+    Store b(dir.path(), kSwapModeFile, 1000);
+    ASSERT_EQ(a.code, kSwapOk);
+    ASSERT_EQ(b.code, kSwapOk);
+    path1 = a.file;
+    path2 = b.file;
+    EXPECT_NE(path1, path2);
+    EXPECT_EQ(a.swap->swap_filename, path1);
+    const std::string folder = SwapFolder(dir.path());
+    EXPECT_EQ(std::filesystem::path(path1).parent_path().string(), folder);
+    EXPECT_EQ(std::filesystem::path(path1).filename().string().rfind("values_", 0), 0u);
+    EXPECT_EQ(std::filesystem::path(path1).extension().string(), ".swp");
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(path1.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(a.Write(1, 500), kSwapOk);
+    ASSERT_EQ(a.Write(1, 1), kSwapOk);
+    EXPECT_EQ(dir.Files().size(), 2u);
+  }
+  EXPECT_TRUE(dir.Files().empty());
+
+  // Created on first use: no file until the window moves.
+  Store later(dir.path(), kSwapModeFile, 1000, 10, 1, 0, false, -1, -1, false);
+  ASSERT_EQ(later.code, kSwapOk);
+  EXPECT_TRUE(dir.Files().empty());
+  ASSERT_EQ(later.Write(1, 500), kSwapOk);
+  ASSERT_EQ(dir.Files().size(), 1u);
+  EXPECT_EQ(dir.Files()[0], later.swap->swap_filename);
+  CloseSwap(later.swap);
+  EXPECT_TRUE(dir.Files().empty());
+}
+
+TEST(SwapStore, OpenExistingReadsTheFileAndRefusesLinks) {
+  testing::StoreTestFolder dir;
+  const std::string path = dir.path() + "/old.swp";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int32_t w = 1; w <= 30; ++w) {
+      const Rec r = Mark(1, w);
+      out.write(reinterpret_cast<const char*>(r.data()), r.size());
+    }
+  }
+  std::string name = path;
+  swap_rec_t* s = nullptr;
+  ASSERT_EQ(CreateSwap(nullptr, s, "old", 1, 100, &name, 10, true, 0, false, 0, 0, -1, -1, false), kSwapOk);
+  EXPECT_EQ(name, path);
+  EXPECT_EQ(s->basis_nr, -1);
+  Rec r{};
+  ASSERT_EQ(ReadSwapRec(s, 1, 1, 25, 10, r.data()), kSwapOk);
+  EXPECT_EQ(r, Mark(1, 25));
+  CloseSwap(s);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  const std::string link = dir.path() + "/link.swp";
+  std::ofstream(dir.path() + "/target").put('x');
+  std::filesystem::create_symlink(dir.path() + "/target", link);
+  name = link;
+  EXPECT_EQ(CreateSwap(nullptr, s, "old", 1, 100, &name, 10, true, 0, false, 0, 0, -1, -1, false), kSwapNoFile);
+  EXPECT_EQ(s, nullptr);
+}
+
+TEST(SwapList, RemoveRenumbersAndClearClosesEveryStore) {
+  testing::StoreTestFolder dir;
+  swap_list_t list;
+  InitSwapList(&list);
+  for (int i = 0; i < 3; ++i) {
+    swap_rec_t* s = nullptr;
+    std::string name = dir.path() + "/l.swp";
+    ASSERT_EQ(CreateSwap(nullptr, s, "l", 1, 100, &name, 10, false, 0, false, 0, 0, -1, -1, true), kSwapOk);
+    AddSwapListEntry(&list, s);
+  }
+  EXPECT_EQ(dir.Files().size(), 3u);
+  swap_rec_t* third = list.Last->listEntry;
+  RemoveSwapListEntry(&list, 5);  // outside: nothing happens
+  EXPECT_EQ(list.Count, 3);
+  RemoveSwapListEntry(&list, 1);
+  ASSERT_EQ(list.Count, 2);
+  EXPECT_EQ(list.First->next, list.Last);
+  EXPECT_EQ(list.Last->listEntry, third);
+  EXPECT_EQ(list.Last->listEntryNr, 1);
+  EXPECT_EQ(dir.Files().size(), 2u);
+  RemoveSwapListEntry(&list, 1);
+  EXPECT_EQ(list.Last, list.First);
+  ClearSwapList(&list);
+  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.First, nullptr);
+  EXPECT_TRUE(dir.Files().empty());
+}
+
+}  // namespace
+}  // namespace lorvik
