@@ -200,18 +200,19 @@ KFeldFormat::KFeldFormat(uint8_t FormatMode, global_rec_t* global, DB_text_t* DB
     settings_ = &ProcessFormatSettings();
     return;
   }
-  own_ = ProcessFormatSettings();
+  own_.emplace(ProcessFormatSettings());
+  FormatSettings& own = *own_;
   const TDBTextModule* module = DB_text->pDBTextModule.get();
   if (const lang_format_rec_t* rec = module != nullptr ? module->p_Lang_Format_Rec() : nullptr) {
-    own_.decimal_separator = FirstAscii(rec->decimalseparator, own_.decimal_separator);
+    own.decimal_separator = FirstAscii(rec->decimalseparator, own.decimal_separator);
     if (dates) {
-      own_.date_separator = FirstAscii(rec->dateseparator, own_.date_separator);
-      own_.time_separator = FirstAscii(rec->timeseparator, own_.time_separator);
-      if (!rec->shortdateformat.empty()) own_.short_date_format = rec->shortdateformat;
-      if (!rec->longtimeformat.empty()) own_.long_time_format = rec->longtimeformat;
+      own.date_separator = FirstAscii(rec->dateseparator, own.date_separator);
+      own.time_separator = FirstAscii(rec->timeseparator, own.time_separator);
+      if (!rec->shortdateformat.empty()) own.short_date_format = rec->shortdateformat;
+      if (!rec->longtimeformat.empty()) own.long_time_format = rec->longtimeformat;
     }
   }
-  settings_ = &own_;
+  settings_ = &own;
 }
 
 // ---- values and texts ----

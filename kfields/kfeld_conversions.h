@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,7 +51,7 @@ class KFeldFormat {
 
  private:
   std::unique_lock<std::recursive_mutex> lock_;
-  FormatSettings own_;
+  std::optional<FormatSettings> own_;  // mode 1 only: building settings costs
   const FormatSettings* settings_ = nullptr;
   uint8_t mode_ = 0;
 };

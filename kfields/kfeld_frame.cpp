@@ -1,6 +1,7 @@
 // The shared frame of the record ranges and the generic row branches.
 #include "kfields/kfeld_frame.h"
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -55,7 +56,10 @@ double VariantNumber(const KFeldValue& v) {
 }  // namespace
 
 void MarkUnknown(KFeldCells& c) {
-  c.value = c.default_text;
+  if (c.default_text != nullptr)
+    c.value = *c.default_text;
+  else
+    c.value.clear();
   c.available = false;
   c.editable = false;
   c.result = kKFUnknown;
@@ -77,25 +81,23 @@ void ServeNumberRow(FieldCase& fc) {
     KEmpty empty = row.empty;
     if (empty == KEmpty::Default)
       empty = row.store == KStore::I32 || row.store == KStore::F64 ? KEmpty::LE0 : KEmpty::EQ0;
-    KFeldValue v;
-    double number = 0;
-    switch (row.store) {
-      case KStore::I32: v = *static_cast<int32_t*>(p), number = *static_cast<int32_t*>(p); break;
-      case KStore::U8: v = *static_cast<uint8_t*>(p), number = *static_cast<uint8_t*>(p); break;
-      case KStore::U16: v = *static_cast<uint16_t*>(p), number = *static_cast<uint16_t*>(p); break;
-      case KStore::Bool: v = uint8_t{*static_cast<bool*>(p) ? uint8_t{1} : uint8_t{0}}, number = std::get<uint8_t>(v); break;
-      case KStore::F64: v = *static_cast<double*>(p), number = *static_cast<double*>(p); break;
-      case KStore::None: break;
-    }
+    const double number =
+        row.store == KStore::F64 ? *static_cast<double*>(p) : static_cast<double>(ReadCode(row, p));
     const bool blank = fc.Has(kKFStorageFormat) && (empty == KEmpty::Always || (empty == KEmpty::LE0 && number <= 0) ||
                                                      (empty == KEmpty::EQ0 && number == 0));
     if (blank) {
       c.value.clear();
       return;
     }
+    if (row.store != KStore::F64) {  // an integer's text is its decimal digits in every mode
+      char buf[24];
+      const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(number)).ptr;
+      c.value.assign(buf, end);
+      return;
+    }
     std::string text;
     // doubles keep their decimals: a fixed 0-decimal text would not read back as stored
-    VariantToKFeldText(v, fc.mode, fc.a.global, fc.a.DB_text, row.store == KStore::F64 ? -1 : 0, c.value, text);
+    VariantToKFeldText(KFeldValue(number), fc.mode, fc.a.global, fc.a.DB_text, -1, c.value, text);
     c.value = std::move(text);
     return;
   }
@@ -175,14 +177,16 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   }
   // 2. working cells
   KFeldCells c;
-  c.value = info->FieldValue;
+  if (!info->FieldValue.empty()) c.value = info->FieldValue;
   const bool set = a.Direction != 0;
   if (set && HasAllBits64(flags, kKFStorageFormat)) c.input = c.value;
-  c.default_text = info->DefaultValue;
+  c.default_text = &info->DefaultValue;
   c.table = range.start_table;
-  c.modul = AllModules();
-  c.merkmal_art.set();
-  c.sub_types = StartSubTypes();
+  if (HasAllBits64(flags, kKFDefinition)) {  // the sets are read only by a definition
+    c.modul = AllModules();
+    c.merkmal_art.set();
+    c.sub_types = StartSubTypes();
+  }
   // 3. loaded bit, or a zero record standing in for the definition
   void* rec = range.rec;
   bool load_status = false;
@@ -237,7 +241,7 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
       info->OutputLevel = range.output_level;
     }
     info->AusgabeArt = c.output_kind;
-    if (HasAllBits64(flags, kKFValue)) info->FieldValue = c.value;
+    if (HasAllBits64(flags, kKFValue)) info->FieldValue = std::move(c.value);
     if ((flags & (kKFLongName | kKFShortName | kKFFurtherName)) != 0) {
       if (a.DB_text == nullptr)
         c.result = kKFMissing;

@@ -16,11 +16,11 @@ namespace lorvik {
 struct KFeldCells {
   std::string value;         // the value text (in: the caller's, out: the formatted)
   std::string input;         // the caller's text, kept for the length test
-  std::string default_text;  // KeyInfo_t.DefaultValue
+  const std::string* default_text = nullptr;  // KeyInfo_t.DefaultValue
   bool available = true;
   bool editable = true;
   int32_t result = kKFOk;
-  std::string column;
+  const char* column = "";
   uint8_t type = 0;
   int32_t length = 0;
   int64_t output_kind = 8199;
