@@ -120,6 +120,33 @@ TEST(KFeldConversions, DateTextsAndTheirReading) {
   EXPECT_EQ(v, 0);
 }
 
+// Mode 1 takes the separators and formats of the text language and leaves the process's alone.
+TEST(KFeldConversions, UserLanguageFormats) {
+  Globals g;
+  DB_text_t text;
+  text.pDBTextModule = MakeOwned<TDBTextModule>();
+  const FormatSettings saved = ProcessFormatSettings();
+  ProcessFormatSettings() = FormatSettings::German();
+  text.pDBTextModule->FillLanguageFormatRec(true, 49);  // the language record takes the German forms
+  ProcessFormatSettings() = FormatSettings::Invariant();
+  std::string t;
+  VariantToKFeldText(2.5, 1, &g.global, &text, 2, "", t);
+  EXPECT_EQ(t, "2,50");
+  VariantToKFeldText(2.5, 1, &g.global, nullptr, 2, "", t);  // without the text record: mode 0
+  EXPECT_EQ(t, "2.50");
+  KFeldDateTimeToText(3, 1, &g.global, 45000.5, &text, "", t);
+  EXPECT_EQ(t, "15.03.2023 12:00:00");
+  double v = 0;
+  EXPECT_EQ(KFeldTextToDateTime("15.03.2023 12:00:00", v, &g.global, &text, 1), 0);
+  EXPECT_DOUBLE_EQ(v, 45000.5);
+  EXPECT_EQ(KFeldTextToDateTime("15.03.2023", v, &g.global, &text, 1), 0);
+  EXPECT_DOUBLE_EQ(v, 45000);
+  EXPECT_EQ(KFeldTextToDateTime("12:30", v, &g.global, &text, 1), 0);
+  EXPECT_DOUBLE_EQ(v, 0.5 + 30.0 / 1440);
+  EXPECT_EQ(ProcessFormatSettings().decimal_separator, '.');
+  ProcessFormatSettings() = saved;
+}
+
 TEST(KFeldConversions, FixedTextNeverSpillsIntoTheNextField) {
   struct Pair {
     char16_t field[20];

@@ -18,7 +18,9 @@
 #include "dbdef/packed_definition.h"
 #include "datamodel/template_auswahl.h"
 #include "kfields/kfeld_conversions.h"
+#include "kfields/kfeld_list.h"
 #include "kfields/long_text_file.h"
+#include "text/field_translator.h"
 #include "kfields/part_fields.h"
 #include "text/text_module.h"
 
@@ -318,6 +320,39 @@ TEST_F(KFeldOperationTest, LongAndListTextsInTheKernel) {
   k.p_TM_Memo = nullptr;
   file.reset();
   std::filesystem::remove_all(folder);
+}
+
+// A translatable field is translated from the part's language after the handler.
+TEST_F(KFeldOperationTest, TranslatesTranslatableFields) {
+  sys.TranslateableFieldList = MakeOwned<TKFeldList>("");
+  sys.TranslateableFieldList->ClearList();
+  sys.TranslateableFieldList->AddKFeldInfo(1001, 0, true, 0, "", 0);
+  sys.FieldTranslator = MakeOwned<TFieldTranslator>("", [](const std::string&, int32_t lang, TTextGroupObj& g) {
+    TTextKey1000Obj* b = nullptr;
+    TTextKeyObj* k = nullptr;
+    TTextSubKeyObj* s = nullptr;
+    g.AddText(1, 0, 0, lang == 49 ? "Mutter" : "Nut", true, b, k, s);
+    return lang == 49 || lang == 44;
+  });
+  text.fCurrLang = 44;
+  teil->teil_sprache_1250 = 49;
+  Run(1001, V, 1, "Mutter M8");
+  Run(1002, V, 1, "Mutter M8");
+  struct Case {
+    int32_t k;
+    uint64_t flags;
+    const char* out;
+  };
+  for (const Case& c : {Case{1001, V | kKFTranslate, "Nut M8"}, Case{1001, V, "Mutter M8"},
+                        Case{1001, V | kKFTranslate | S, "Mutter M8"},
+                        Case{1001, V | kKFTranslate | kKFCodeForm, "Mutter M8"},
+                        Case{1002, V | kKFTranslate, "Mutter M8"}}) {
+    EXPECT_EQ(Run(c.k, c.flags), 0);
+    EXPECT_EQ(info.FieldValue, c.out) << c.k << " " << c.flags;
+  }
+  teil->teil_sprache_1250 = 44;  // the part's language is the current one
+  Run(1001, V | kKFTranslate);
+  EXPECT_EQ(info.FieldValue, "Mutter M8");
 }
 
 // Every row against the TEIL table of the built-in DATA definition: the column exists (unless
