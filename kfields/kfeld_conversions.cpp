@@ -144,7 +144,8 @@ bool TwoDigits(const std::string& text, size_t pos, size_t len, int& value) {
 
 std::string RealText(double value) {
   std::string digits = FloatToStrF(std::fabs(value), FloatFormat::Exponent, 15, 4, StorageSettings());
-  return (std::signbit(value) && value != 0 ? "-" : " ") + digits;
+  std::string text(1, std::signbit(value) && value != 0 ? '-' : ' ');
+  return text += digits;
 }
 
 }  // namespace
@@ -279,7 +280,10 @@ void KFeldDateTimeToText(int32_t DatePart, uint8_t FormatMode, global_rec_t* glo
     Text = DateToStr(Value, fs);
   } else {
     Text = DateToStr(Value, fs);
-    if (Value != std::floor(Value)) Text += " " + TimeToStr(Value, fs);
+    if (Value != std::floor(Value)) {
+      Text += ' ';
+      Text += TimeToStr(Value, fs);
+    }
   }
 }
 
@@ -431,18 +435,6 @@ void GetSetFixedText(std::string& Text, char16_t* Field, int N, uint8_t Directio
       AppendUtf8(Text, u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
     }
   }
-}
-
-void SetFieldLoaded(int32_t KFeldNr, uint8_t* Bits) {
-  if (Bits == nullptr) return;
-  const int b = ((KFeldNr % 1000) + 1000) % 1000;
-  Bits[b / 8] = static_cast<uint8_t>(Bits[b / 8] | (1u << (b % 8)));
-}
-
-bool IsFieldLoaded(int32_t KFeldNr, const uint8_t* Bits) {
-  if (Bits == nullptr) return false;
-  const int b = ((KFeldNr % 1000) + 1000) % 1000;
-  return ((Bits[b / 8] >> (b % 8)) & 1u) != 0;
 }
 
 // ---- names and special texts ----

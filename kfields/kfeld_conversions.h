@@ -93,8 +93,16 @@ inline void GetSetFixedText(std::string& Text, char16_t (&Field)[N], uint8_t Dir
 }
 
 // Loaded-bit sets of 125 bytes: bit K mod 1000. Nil Bits: nothing, false.
-void SetFieldLoaded(int32_t KFeldNr, uint8_t* Bits);
-bool IsFieldLoaded(int32_t KFeldNr, const uint8_t* Bits);
+inline void SetFieldLoaded(int32_t KFeldNr, uint8_t* Bits) {
+  if (Bits == nullptr) return;
+  const int b = ((KFeldNr % 1000) + 1000) % 1000;
+  Bits[b / 8] = static_cast<uint8_t>(Bits[b / 8] | (1u << (b % 8)));
+}
+inline bool IsFieldLoaded(int32_t KFeldNr, const uint8_t* Bits) {
+  if (Bits == nullptr) return false;
+  const int b = ((KFeldNr % 1000) + 1000) % 1000;
+  return ((Bits[b / 8] >> (b % 8)) & 1u) != 0;
+}
 
 // ---- names and special texts ----
 // Names from text group 5 under TextKey: bit 0 sub-key 1 (+NameVariant with UseVariant), bit 1

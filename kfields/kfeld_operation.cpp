@@ -14,13 +14,11 @@
 namespace lorvik {
 namespace {
 
-std::array<KFeldRangeHandler, 7>& Handlers() {
-  static std::array<KFeldRangeHandler, 7> handlers{KFeld1000Operation};
-  return handlers;
-}
+// Constant-initialised: no start-up order to mind.
+std::array<KFeldRangeHandler, 7> g_handlers{KFeld1000Operation};
 
 int32_t CallRange(KFeldRange range, KFeldArgs& a, uint64_t flags, uint8_t mode) {
-  const KFeldRangeHandler h = Handlers()[static_cast<size_t>(range)];
+  const KFeldRangeHandler h = g_handlers[static_cast<size_t>(range)];
   return h != nullptr ? h(a, flags, mode) : kKFUnknown;
 }
 
@@ -57,7 +55,7 @@ int32_t Route(KFeldArgs& a, uint64_t& flags, uint8_t mode) {
 }  // namespace
 
 void RegisterKFeldRange(KFeldRange range, KFeldRangeHandler handler) {
-  Handlers()[static_cast<size_t>(range)] = handler;
+  g_handlers[static_cast<size_t>(range)] = handler;
 }
 
 uint8_t KFeldFormatMode(uint64_t Flags) {

@@ -42,15 +42,21 @@ TLongTextFile::~TLongTextFile() {
 std::unique_ptr<TLongTextFile> TLongTextFile::Create(const std::string& folder, int64_t blockSize,
                                                      int32_t maxLength, std::string& error) {
   if (maxLength < 0 || blockSize > INT32_MAX || blockSize < kHeader + 2 * (static_cast<int64_t>(maxLength) + 1)) {
-    error = "block size " + std::to_string(blockSize) + " cannot hold a text of " + std::to_string(maxLength) +
-            " characters";
+    error = "block size ";
+    error += std::to_string(blockSize);
+    error += " cannot hold a text of ";
+    error += std::to_string(maxLength);
+    error += " characters";
     return nullptr;
   }
   if (!os::EnsurePrivateFolder(folder, &error)) return nullptr;
   std::string path;
   const int fd = os::CreateUniquePrivateFile(folder, "memo_", ".blk", path);
   if (fd < 0) {
-    error = "cannot create a block file in " + folder + ": " + std::strerror(errno);
+    error = "cannot create a block file in ";
+    error += folder;
+    error += ": ";
+    error += std::strerror(errno);
     return nullptr;
   }
   return std::unique_ptr<TLongTextFile>(new TLongTextFile(fd, blockSize, maxLength, path));
