@@ -211,8 +211,7 @@ void Field1998(FieldCase& fc) {
 void LongTextField(FieldCase& fc) {
   if (!Value(fc)) return;
   auto* block = static_cast<int32_t*>(fc.row.field(fc.rec));
-  const int32_t r = GetSetLongText(KernelLongTextFile(fc.a.kernel), *block, fc.c.value, fc.a.Teil_Nr, 0,
-                                   fc.a.Direction);
+  const int32_t r = GetSetLongText(fc.a.kernel, *block, fc.c.value, fc.a.Teil_Nr, 0, fc.a.Direction);
   if (fc.Set()) fc.c.result = r;
 }
 
@@ -220,8 +219,7 @@ void LongTextField(FieldCase& fc) {
 void ListTextField(FieldCase& fc) {
   if (!Value(fc)) return;
   auto* index = static_cast<int32_t*>(fc.row.field(fc.rec));
-  const int32_t r =
-      GetSetListText(KernelLongMemoList(fc.a.kernel), *index, fc.c.value, fc.a.Teil_Nr, 0, fc.a.Direction);
+  const int32_t r = GetSetListText(fc.a.kernel, *index, fc.c.value, fc.a.Teil_Nr, 0, fc.a.Direction);
   if (fc.Set()) fc.c.result = r;
 }
 
