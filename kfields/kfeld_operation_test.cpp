@@ -218,6 +218,15 @@ TEST_F(KFeldOperationTest, UnavailableFieldsAreMarked) {
   EXPECT_EQ(info.FieldLength, 0);
   EXPECT_EQ(Run(1006, D), 16);
   EXPECT_EQ(Run(1999, D), 16);
+  // an unknown number also clears the reset mark the caller's record carried
+  KFeldArgs a;
+  KeyInfo_t marked;
+  marked.ResetAblaufsteuerung = true;
+  a.KFeldNr = 1199;
+  a.Flags = V;
+  a.KeyInfo = &marked;
+  EXPECT_EQ(KFeldOperation(a), 16);
+  EXPECT_FALSE(marked.ResetAblaufsteuerung);
   EXPECT_EQ(Run(1998, V), 128);
   EXPECT_EQ(Run(1998, D), 0);
   EXPECT_EQ(info.NameOfField, "TEKONFIG");
@@ -228,6 +237,13 @@ TEST_F(KFeldOperationTest, UnavailableFieldsAreMarked) {
   EXPECT_TRUE(info.FieldDblValue_b);
   EXPECT_EQ(info.FieldDblValue, 6);
   EXPECT_EQ(info.AusgabeArt, 8199 | 0x20000000);
+  EXPECT_EQ(Run(1010, V | X, 0, "", 1), 0);  // sub-key 1: the documentation requirement itself
+  EXPECT_EQ(info.FieldValue, "F,4,8591,6,0");
+  EXPECT_EQ(Run(1010, V | X), 0);
+  EXPECT_EQ(info.FieldValue, "F,3,730,1,0");
+  with_text = false;
+  EXPECT_EQ(Run(1010, V | X), 32);
+  with_text = true;
   EXPECT_EQ(Run(1022, D), 0);
   EXPECT_EQ(info.DefaultIntKey, 1023);
   EXPECT_EQ(info.DefaultCatalog, 4010);
