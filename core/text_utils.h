@@ -1,6 +1,7 @@
 // Small text helpers shared by the whole system.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ void PadString(std::string_view text, char fill, bool at_right, int length, std:
 // True when either text is empty; otherwise compares the texts upper-cased character by
 // character, skipping in both the characters of code 1 to 32, 127 and 255.
 bool SameTextIgnoreBlanks(std::string_view a, std::string_view b);
+
+// Appends the UTF-8 bytes of one code point (at most U+10FFFF) to `out`.
+void AppendUtf8(std::string& out, uint32_t cp);
 
 // Splits at the first `delimiter`: `before` gets the part before it and `text` keeps what
 // follows it. Without the delimiter `before` gets the whole text and `text` becomes empty.

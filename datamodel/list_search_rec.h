@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/kfield_types.h"  // the applicability sets of the K-fields
+
 namespace lorvik {
 
 using Groupings_set_t = std::bitset<5>;           // positions in the grouping 0..4
-using gruppen_typ_set_t = std::bitset<32>;        // group types 0..22
-using merkmalsart_set_t = std::bitset<7>;         // characteristic kinds 0..6
 using merkmalsart_attr_set_t = std::bitset<3>;    // attribute kinds 0..2
 using dokupflicht_set_t = std::bitset<30>;        // documentation duty 0..29
-using gc_typ_set_t = std::bitset<112>;            // gauge-capability types 0..110
 using merkm_klasse_set_t = std::bitset<5>;        // characteristic classes 0..4
 using beurt_set_t = std::bitset<4>;               // assessments 0..3
 using Alarms_set_t = std::bitset<32>;             // alarm kinds

@@ -1,6 +1,7 @@
 // Byte-order marks, file text encoding and decoding, DOS/ANSI conversions.
 #include "fileio/text_encoding.h"
 
+#include "core/text_utils.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
@@ -68,21 +69,7 @@ std::string EncodeText(const std::string& utf8, TFileEncoding encoding, bool& ou
           cp = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
           ++i;
         }
-        if (cp < 0x80) {
-          out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-          out += static_cast<char>(0xC0 | (cp >> 6));
-          out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-          out += static_cast<char>(0xE0 | (cp >> 12));
-          out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-          out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-          out += static_cast<char>(0xF0 | (cp >> 18));
-          out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-          out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-          out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        AppendUtf8(out, cp);
       }
     }
   }

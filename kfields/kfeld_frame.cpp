@@ -1,0 +1,260 @@
+// The shared frame of the record ranges and the generic row branches.
+#include "kfields/kfeld_frame.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+#include "core/bits.h"
+#include "core/sys_record.h"
+#include "kfields/kfeld_conversions.h"
+
+namespace lorvik {
+namespace {
+
+const gc_typ_set_t& StartSubTypes() {
+  static const gc_typ_set_t s = [] {
+    gc_typ_set_t t;
+    for (int v : {1, 2, 3, 4, 5, 22, 42, 51, 52, 55, 56, 57, 65, 66, 72, 73, 81, 82, 83, 84, 103, 104, 108})
+      t.set(static_cast<size_t>(v));
+    for (int v = 90; v <= 100; ++v) t.set(static_cast<size_t>(v));
+    return t;
+  }();
+  return s;
+}
+
+const modul_key_set_t& AllModules() {
+  static const modul_key_set_t s = AllModulKeys();
+  return s;
+}
+
+// The number in the field as a 64-bit integer (doubles truncated).
+int64_t ReadCode(const FieldDef& row, void* p) {
+  switch (row.store) {
+    case KStore::I32: return *static_cast<int32_t*>(p);
+    case KStore::U8: return *static_cast<uint8_t*>(p);
+    case KStore::U16: return *static_cast<uint16_t*>(p);
+    case KStore::Bool: return *static_cast<bool*>(p) ? 1 : 0;
+    case KStore::F64: return static_cast<int64_t>(*static_cast<double*>(p));
+    case KStore::None: break;
+  }
+  return 0;
+}
+
+double VariantNumber(const KFeldValue& v) {
+  return std::visit(
+      [](const auto& x) -> double {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_arithmetic_v<T>)
+          return static_cast<double>(x);
+        else
+          return 0;
+      },
+      v);
+}
+
+}  // namespace
+
+void MarkUnknown(KFeldCells& c) {
+  if (c.default_text != nullptr)
+    c.value = *c.default_text;
+  else
+    c.value.clear();
+  c.available = false;
+  c.editable = false;
+  c.result = kKFUnknown;
+}
+
+void ServeTextRow(FieldCase& fc) {
+  auto* field = static_cast<char16_t*>(fc.row.field(fc.rec));
+  if (fc.Set())
+    GetSetFixedText(fc.c.value, field, fc.row.chars, 1, fc.row.len);
+  else
+    GetSetFixedText(fc.c.value, field, fc.row.chars, 0);  // the exchange of a get
+}
+
+void ServeNumberRow(FieldCase& fc) {
+  const FieldDef& row = fc.row;
+  void* p = row.field(fc.rec);
+  KFeldCells& c = fc.c;
+  if (!fc.Set()) {
+    KEmpty empty = row.empty;
+    if (empty == KEmpty::Default)
+      empty = row.store == KStore::I32 || row.store == KStore::F64 ? KEmpty::LE0 : KEmpty::EQ0;
+    const double number =
+        row.store == KStore::F64 ? *static_cast<double*>(p) : static_cast<double>(ReadCode(row, p));
+    const bool blank = fc.Has(kKFStorageFormat) && (empty == KEmpty::Always || (empty == KEmpty::LE0 && number <= 0) ||
+                                                     (empty == KEmpty::EQ0 && number == 0));
+    if (blank) {
+      c.value.clear();
+      return;
+    }
+    if (row.store != KStore::F64) {  // an integer's text is its decimal digits in every mode
+      char buf[24];
+      const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(number)).ptr;
+      c.value.assign(buf, end);
+      return;
+    }
+    std::string text;
+    // doubles keep their decimals: a fixed 0-decimal text would not read back as stored
+    VariantToKFeldText(KFeldValue(number), fc.mode, fc.a.global, fc.a.DB_text, -1, c.value, text);
+    c.value = std::move(text);
+    return;
+  }
+  const std::string& work = c.value;
+  if (work.empty() && row.empty_sets_zero) {
+    std::memset(p, 0, row.store == KStore::I32 ? 4 : row.store == KStore::U16 ? 2 : row.store == KStore::F64 ? 8 : 1);
+    c.result = kKFOk;
+    return;
+  }
+  KFeldValue v;
+  const int32_t code = KFeldTextToVariant(work, v, row.conv_type != 0 ? row.conv_type : row.type, fc.mode);
+  c.result = code;
+  if (code != kKFOk) return;
+  const double n = VariantNumber(v);
+  if (row.accept != nullptr && !row.accept(static_cast<int64_t>(n))) {
+    c.result = kKFOutOfRange;
+    return;
+  }
+  switch (row.store) {
+    case KStore::I32: *static_cast<int32_t*>(p) = static_cast<int32_t>(static_cast<int64_t>(n)); break;
+    case KStore::U8: *static_cast<uint8_t*>(p) = static_cast<uint8_t>(static_cast<int64_t>(n)); break;
+    case KStore::U16: *static_cast<uint16_t*>(p) = static_cast<uint16_t>(static_cast<int64_t>(n)); break;
+    case KStore::Bool: *static_cast<bool*>(p) = static_cast<uint8_t>(static_cast<int64_t>(n)) != 0; break;
+    case KStore::F64: *static_cast<double*>(p) = n; break;
+    case KStore::None: break;
+  }
+}
+
+void ServeDefinition(FieldCase& fc) {
+  const FieldDef& row = fc.row;
+  KFeldCells& c = fc.c;
+  c.column = row.column;
+  c.type = row.type;
+  int32_t len = row.len;
+  if (len < 0) len = fc.a.sys_B != nullptr ? fc.a.sys_B->memo_feld_groesse : 0;
+  c.length = row.type == kKFTypeText ? len : 0;
+  c.table = row.table;
+  if (row.default_key >= 0) c.default_key = row.default_key;
+  if (row.default_catalog >= 0) c.default_catalog = row.default_catalog;
+  if (row.format_type >= 0) c.format_type = row.format_type;
+  if (row.editable >= 0) c.editable = row.editable != 0;
+}
+
+void RunFieldRow(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec, KFeldCells& c) {
+  if (row == nullptr) {
+    MarkUnknown(c);
+    return;
+  }
+  FieldCase fc{a, flags, mode, rec, c, *row};
+  c.output_kind |= row->output_bits;
+  if (row->rule == KRule::Custom) {
+    row->custom(fc);  // serves its value and availability itself
+  } else if (fc.Has(kKFValue) && rec != nullptr) {
+    if (row->display != nullptr && fc.Has(kKFDisplayText)) {
+      if (!fc.Set()) row->display(fc, ReadCode(*row, row->field(rec)));
+    } else if (row->rule == KRule::Text) {
+      ServeTextRow(fc);
+    } else if (row->rule == KRule::Number) {
+      ServeNumberRow(fc);
+    }
+  }
+  if (c.result == kKFUnknown || c.result == kKFNotAvailable) return;
+  if (fc.Has(kKFDefinition)) ServeDefinition(fc);
+}
+
+int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uint8_t mode) {
+  // 1. a temporary key info when the caller gives none
+  std::unique_ptr<KeyInfo_t> own_info;
+  KeyInfo_t* info = a.KeyInfo;
+  if (info == nullptr) {
+    own_info = std::make_unique<KeyInfo_t>();
+    info = own_info.get();
+    info->Modul = AllModules();
+    info->MerkmalArt.set();
+    info->IsFieldAvailable = true;
+    info->TMG_grafik_typ = 1;
+  }
+  // 2. working cells
+  KFeldCells c;
+  if (!info->FieldValue.empty()) c.value = info->FieldValue;
+  const bool set = a.Direction != 0;
+  if (set && HasAllBits64(flags, kKFStorageFormat)) c.input = c.value;
+  c.default_text = &info->DefaultValue;
+  c.table = range.start_table;
+  if (HasAllBits64(flags, kKFDefinition)) {  // the sets are read only by a definition
+    c.modul = AllModules();
+    c.merkmal_art.set();
+    c.sub_types = StartSubTypes();
+  }
+  // 3. loaded bit, or a zero record standing in for the definition
+  void* rec = range.rec;
+  bool load_status = false;
+  std::unique_ptr<unsigned char[]> temp;
+  if (rec != nullptr) {
+    uint8_t* bits = range.loaded_bits != nullptr ? range.loaded_bits(rec) : nullptr;
+    if (set)
+      SetFieldLoaded(a.KFeldNr, bits);
+    else
+      load_status = IsFieldLoaded(a.KFeldNr, bits);
+  } else if (HasAllBits64(flags, kKFDefinition) && range.rec_size > 0) {
+    temp.reset(new unsigned char[range.rec_size]());
+    rec = temp.get();
+  }
+  // 4. the case
+  range.run_case(a, flags, mode, rec, c);
+  temp.reset();  // 5.
+  // 6. reset cells
+  if ((c.result == kKFOk && set) || HasAllBits64(flags, kKFDefinition)) {
+    info->ResetAuswertung = c.reset_auswertung;
+    info->ResetAblaufsteuerung = c.reset_ablaufsteuerung;
+  }
+  // 7. not available
+  if (c.result == kKFNotAvailable || c.result == kKFUnknown) {
+    info->IsFieldAvailable = false;
+    info->Editierbar = false;
+    info->FieldLength = 0;
+    if (range.clear_reset_when_unavailable) info->ResetAblaufsteuerung = false;
+  }
+  // 8. filling the key info
+  if (c.result == kKFOk && !set && c.available) {
+    if (HasAllBits64(flags, kKFAvailable)) info->IsFieldAvailable = true;
+    if (HasAllBits64(flags, kKFLoadStatus) || HasAllBits64(flags, kKFDefinition))
+      info->FieldLoadStatus = load_status ? 1 : 0;
+    if (HasAllBits64(flags, kKFDefinition)) {
+      info->IsFieldAvailable = c.available;
+      info->NameOfField = c.column;
+      info->FieldValue = c.value;
+      info->FieldType = c.type;
+      info->FieldLength = c.length;
+      info->Table = c.table;
+      info->Modul = c.modul;
+      info->MerkmalArt = c.merkmal_art;
+      info->SubTypes = c.sub_types;
+      info->K2610Types = c.k2610_types;
+      info->Editierbar = c.editable;
+      info->DefaultIntKey = c.default_key;
+      info->DefaultCatalog = c.default_catalog;
+      info->AutomotiveFormatType = c.format_type;
+      info->FieldDblValue_b = c.number_present;
+      info->FieldDblValue = c.number;
+      info->OutputLevel = range.output_level;
+    }
+    info->AusgabeArt = c.output_kind;
+    if (HasAllBits64(flags, kKFValue)) info->FieldValue = std::move(c.value);
+    if ((flags & (kKFLongName | kKFShortName | kKFFurtherName)) != 0) {
+      if (a.DB_text == nullptr)
+        c.result = kKFMissing;
+      else
+        c.result = GetKFeldNameTexts(a.DB_text, a.KFeldNr + 10000, a.NameVariant, flags, a.LongName, a.ShortName,
+                                     a.FurtherName, 0, a.KFeldSubkey);
+    }
+  }
+  // 9. length test of a set in storage format
+  if (c.result == kKFOk && set && HasAllBits64(flags, kKFStorageFormat) && c.type == kKFTypeText && c.length > 0 &&
+      Utf16Length(c.input) > static_cast<size_t>(c.length))
+    c.result = kKFTooLong;
+  return c.result;
+}
+
+}  // namespace lorvik
