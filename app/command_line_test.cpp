@@ -59,6 +59,31 @@ TEST(CommandLine, LoggedLineMasksThePassword) {
   const std::vector<std::string> bad = {"vandrel", "-CONN=DriverID=MSSQL;Pwd={se}}cret"};
   EXPECT_EQ(CommandLineForLog(bad, ReadCommandLine({bad.begin() + 1, bad.end()})),
             "vandrel -CONN=DriverID=MSSQL;Password=XXXXXX");
+
+  // Arguments the tool does not read as its connection keep no password either (found by
+  // fuzzing: the same string once as -CONN, once behind a stray character).
+  static constexpr char kFuzzed[] =
+      "-TYQc;j\0\0\0\0\0\0\0\a6\x04;j\0\0\0\0\0\0O\0\a6\x04\0\0\0\0\0\0\0\0\0\0\0ATA\0"
+      "-CONN=DrIkra'r=ccb;Password=ehEeim02\0\0\0\0\0\0\0\0\0\0\0ATA\0"
+      ")CONN=DrIkra'r=ccb;Password=ehEeim02";
+  const std::string fuzzed(kFuzzed, sizeof kFuzzed - 1);
+  std::vector<std::string> args;
+  size_t from = 0;
+  for (size_t nul; (nul = fuzzed.find('\0', from)) != std::string::npos; from = nul + 1)
+    args.push_back(fuzzed.substr(from, nul - from));
+  args.push_back(fuzzed.substr(from));
+  ASSERT_EQ(args.back(), ")CONN=DrIkra'r=ccb;Password=ehEeim02");
+  std::vector<std::string> fuzzed_argv = {"vandrel"};
+  fuzzed_argv.insert(fuzzed_argv.end(), args.begin(), args.end());
+  const std::string fuzzed_log = CommandLineForLog(fuzzed_argv, ReadCommandLine(args));
+  EXPECT_EQ(fuzzed_log.find("ehEeim02"), std::string::npos) << fuzzed_log;
+  EXPECT_NE(fuzzed_log.find(" -CONN=DrIkra'r=ccb;Password=XXXXXX "), std::string::npos) << fuzzed_log;
+  EXPECT_NE(fuzzed_log.find(" )CONN=DrIkra'r=ccb;Password=XXXXXX"), std::string::npos) << fuzzed_log;
+
+  const std::vector<std::string> loose = {"vandrel", "--CONN=DriverID=MSSQL;Pwd = abc;Server=s",
+                                          "-SCRIPTFILENAME=/tmp/pwd.sql", "Password=abc"};
+  EXPECT_EQ(CommandLineForLog(loose, ReadCommandLine({loose.begin() + 1, loose.end()})),
+            "vandrel \"--CONN=DriverID=MSSQL;Pwd =XXXXXX\" -SCRIPTFILENAME=/tmp/pwd.sql Password=XXXXXX");
 }
 
 }  // namespace

@@ -34,40 +34,40 @@ std::string Join(const ConnStrList& list) {
 
 void SplitConnectionString(ConnStrList& list, std::string_view text) {
   list.clear();
-  auto add = [&](std::string_view item) {
-    if (!item.empty()) list.emplace_back(item);
-  };
-  while (!text.empty()) {
-    const size_t semi = text.find(';');
-    const size_t quote = text.find('"');
-    const size_t brace = text.find('{');
-    if (semi == std::string_view::npos) {
-      add(text);
-      break;
-    }
-    if (semi < quote && semi < brace) {
-      add(text.substr(0, semi));
-      text.remove_prefix(semi + 1);
-      continue;
-    }
-    size_t end;  // one past the closing character
-    if (brace < quote) {
-      int depth = 0;
-      end = text.size();
-      for (size_t i = brace; i < text.size(); ++i) {
-        if (text[i] == '{') ++depth;
-        if (text[i] == '}' && --depth == 0) {
-          end = i + 1;
+  // Items end where the connection parser ends them: a value is braced or quoted only when it
+  // starts with "{" or a quote (after blanks); a brace or quote further on is an ordinary
+  // character, in a key as in a value.
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const size_t eq = text.find_first_of("=;", i);
+    size_t end = n;  // one past the item's last character
+    if (eq != std::string_view::npos && text[eq] == '=') {
+      size_t p = eq + 1;
+      while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
+      if (p < n && text[p] == '{') {
+        int depth = 0;
+        for (; p < n; ++p) {
+          if (text[p] == '{') ++depth;
+          if (text[p] == '}' && --depth == 0) break;
+        }
+      } else if (p < n && (text[p] == '"' || text[p] == '\'')) {
+        const char quote = text[p++];
+        for (; p < n; ++p) {
+          if (text[p] != quote) continue;
+          if (p + 1 < n && text[p + 1] == quote) {
+            ++p;  // a doubled quote is one
+            continue;
+          }
           break;
         }
       }
-    } else {
-      size_t close = text.find('"', quote + 1);
-      end = close == std::string_view::npos ? text.size() : close + 1;
+      if (p < n) end = std::min(n, text.find(';', p));
+    } else if (eq != std::string_view::npos) {
+      end = eq;
     }
-    add(text.substr(0, end));
-    text.remove_prefix(end);
-    if (!text.empty() && text.front() == ';') text.remove_prefix(1);
+    if (end > i) list.emplace_back(text.substr(i, end - i));
+    i = end + 1;
   }
 }
 

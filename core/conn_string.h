@@ -10,8 +10,9 @@ namespace lorvik {
 // One "Key=Value" item per entry; keys are matched without regard to case.
 using ConnStrList = std::vector<std::string>;
 
-// Empties `list` and fills it with the items of `text` split at ";" outside "{...}" and
-// double-quoted values. Empty items are dropped.
+// Empties `list` and fills it with the items of `text` split at ";" outside a value that starts
+// with "{" (to its matching "}") or with a double or single quote (to the closing quote; a
+// doubled quote is one), as the connection parser reads them. Empty items are dropped.
 void SplitConnectionString(ConnStrList& list, std::string_view text);
 
 // The items joined with ";".

@@ -24,6 +24,12 @@ TEST(ConnString, SplitRespectsBracesAndQuotes) {
       {"A={x{y;z}w};B=1", {"A={x{y;z}w}", "B=1"}},
       {";;A=1;;B=2;", {"A=1", "B=2"}},
       {"A={open;B=2", {"A={open;B=2"}},
+      // Braces and quotes count only where a value starts, as the connection parser reads them.
+      {"Dr\"Ik=ccb;Password=x\"", {"Dr\"Ik=ccb", "Password=x\""}},
+      {"Server=a{b;Password=pw", {"Server=a{b", "Password=pw"}},
+      {"A= 'x;y';B='it''s;z'", {"A= 'x;y'", "B='it''s;z'"}},
+      {"A=\"x\"\"y;z\";B=1", {"A=\"x\"\"y;z\"", "B=1"}},
+      {"A=\"x;B=2", {"A=\"x;B=2"}},
       {"A=1", {"A=1"}},
       {"", {}},
   };
@@ -119,6 +125,17 @@ TEST(ConnString, MaskHidesEveryPassword) {
                            "A={x;Password=y};Password=secret", "A=1;Password=secret;{"}) {
     EXPECT_EQ(MaskConnectionPassword(text).find("secret"), std::string::npos) << text;
   }
+  // The ODBC attributes are masked as a connection string of their own: read and written anew,
+  // so a control character around a value goes (found by fuzzing).
+  static constexpr char kFuzzed[] = "Databa]e={\x01\0\0\0\0\0\0>\xf3sword={p}}w};pwd= x ;ODBCAdvanced={A=1;B=\0}";
+  const std::string fuzzed(kFuzzed, sizeof kFuzzed - 1);
+  const dac::ConnectionDefinition read = dac::ConnectionDefinition::Parse(fuzzed);
+  const dac::ConnectionDefinition masked = dac::ConnectionDefinition::Parse(MaskConnectionPassword(fuzzed));
+  ASSERT_EQ(masked.pairs().size(), 3u);
+  EXPECT_EQ(masked.pairs()[0], read.pairs()[0]);
+  EXPECT_EQ(masked.Get("pwd"), "XXXXXX");
+  EXPECT_EQ(masked.Get("ODBCAdvanced"), "A=1;B=");
+  EXPECT_EQ(MaskConnectionPassword("ODBCAdvanced={Server=s;PWD={a;b}}}"), "ODBCAdvanced={Server=s;PWD=XXXXXX}");
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ std::string TFDPhysCommandGenerator::SizeClause(int size, int precision, int sca
 }
 
 std::string TFDPhysCommandGenerator::EncodeName(const std::string& name, bool is_column,
-                                                bool force_quote, bool force_no_quote) const {
+                                                bool force_quote, bool force_no_quote,
+                                                bool beautify) const {
   unsigned parse = kParseNoRaise;
   if (is_column) parse |= kParseWholeObject;
   if (force_no_quote) parse |= kParseUnquote;
@@ -139,8 +140,9 @@ std::string TFDPhysCommandGenerator::EncodeName(const std::string& name, bool is
   }
   unsigned build = 0;
   if (force_quote || (!force_no_quote && format_.quote_identifiers)) build |= kBuildQuote;
-  // Beautifying quotes where needed, which a forced no-quote must not do.
-  if ((gen_options_ & goBeautify) && !force_no_quote) build |= kBuildBeautify;
+  // Beautifying also under a forced no-quote: the default catalog and schema still go, and a
+  // name that cannot stand bare (a reserved word) is still quoted, so the statement runs.
+  if ((gen_options_ & goBeautify) && beautify) build |= kBuildBeautify;
   return meta_.BuildObjectName(rec, build);
 }
 
@@ -153,9 +155,10 @@ std::string TFDPhysCommandGenerator::TableNameText() {
 }
 
 std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
+  // The row-id pseudo column is a reserved word that must stay bare.
   const bool row_id = column.Has(caInternal) && column.Has(caROWID);
   return EncodeName(column.name, true, (gen_options_ & goForceQuoteCol) != 0,
-                    (gen_options_ & goForceNoQuoteCol) != 0 || row_id);
+                    (gen_options_ & goForceNoQuoteCol) != 0 || row_id, !row_id);
 }
 
 std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_object,
@@ -179,8 +182,8 @@ bool TFDPhysCommandGenerator::IsInsertedColumn(const DdlColumn& column) const {
   if (column.Has(caInternal) || column.Has(caCalculated)) return false;
   if (column.Has(caReadOnly)) {
     // Read-only identity columns are written only where explicit identity values are allowed.
-    return column.Has(caAutoInc) &&
-           (meta_.IdentityInsertSupported() || !meta_.IdentitySupported());
+    if (!column.Has(caAutoInc)) return !update_.check_read_only;
+    return meta_.IdentityInsertSupported() || !meta_.IdentitySupported();
   }
   return true;
 }
@@ -461,7 +464,6 @@ const InsertParam& AddParam(std::vector<InsertParam>& params, const DdlColumn& c
 }  // namespace
 
 std::string TFDPhysCommandGenerator::ReturningClause(std::vector<InsertParam>& params) {
-  if (refresh_mode_ == RefreshMode::kManual) return {};
   const DdlTable& table = Table();
   const TFDDataAttributes refreshed =
       caAutoInc | caROWID | caDefault | caRowVersion | caCalculated | caVolatile;
@@ -470,11 +472,16 @@ std::string TFDPhysCommandGenerator::ReturningClause(std::vector<InsertParam>& p
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const DdlColumn& col = table.columns[i];
     if (!IsStoredColumn(col)) continue;
+    // A large object inserted empty receives its contents through its returned locator.
+    const bool empty_lob = std::find(empty_lob_columns_.begin(), empty_lob_columns_.end(), i) !=
+                           empty_lob_columns_.end();
     const bool wanted = refresh_mode_ == RefreshMode::kAll ||
-                        (col.options & coAfterInsChanged) || (col.attributes & refreshed);
-    if (!wanted) continue;
+                        (refresh_mode_ == RefreshMode::kOnDemand &&
+                         ((col.options & coAfterInsChanged) || (col.attributes & refreshed)));
+    if (!wanted && !empty_lob) continue;
     const InsertParam& p =
-        AddParam(params, col, i, prefix + col.name, InsertParam::Direction::kOutput);
+        AddParam(params, col, i, prefix + col.name,
+                 empty_lob ? InsertParam::Direction::kInput : InsertParam::Direction::kOutput);
     lists.Add(ColumnNameText(col), ParameterMarker(p, params.size()));
   }
   if (lists.Empty()) return {};
@@ -488,15 +495,23 @@ InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<
   DdlTable& table = Table();
   const std::string table_name = TableNameText();
   const bool beautify = (gen_options_ & goBeautify) != 0;
+  const bool empty_lobs = meta_.LargeObjectInsertMode() == 2;
+  empty_lob_columns_.clear();
   ParamLists lists(beautify, LineBreak());
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const DdlColumn& col = table.columns[i];
     if (!IsInsertedColumn(col)) continue;
     if (assigned && (i >= assigned->size() || !(*assigned)[i])) continue;
     if (col.Has(caAutoInc) && ColumnGeneratorName(col).empty()) flags_ |= gfIdentityInsert;
-    if (col.data_type == dtHBlob || col.data_type == dtHMemo || col.data_type == dtWideHMemo ||
-        col.data_type == dtHBFile) {
+    const bool character_lob = col.data_type == dtHMemo || col.data_type == dtWideHMemo;
+    if (character_lob || col.data_type == dtHBlob || col.data_type == dtHBFile) {
       flags_ |= gfHasHBlob;
+      if (empty_lobs) {
+        // The row gets an empty large object; RETURNING hands its locator to the parameter.
+        empty_lob_columns_.push_back(i);
+        lists.Add(ColumnNameText(col), character_lob ? "EMPTY_CLOB()" : "EMPTY_BLOB()");
+        continue;
+      }
     }
     const std::string base = beautify
                                  ? ((gen_options_ & goNoVersion) ? "" : "NEW_") + col.name
@@ -536,6 +551,7 @@ InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<
       meta_.IdentityInsertSupported()) {
     sql = IdentityInsertText(table_name, sql);
   }
+  empty_lob_columns_.clear();
   out.sql = std::move(sql);
   command_kind_ = TFDPhysCommandKind::skInsert;
   return out;

@@ -93,7 +93,9 @@ class TFDPhysCommandGenerator {
   std::vector<std::string> BuildCreateStatements(TFDPhysCreateTableParts parts);
   std::vector<std::string> BuildDropStatements(TFDPhysCreateTableParts parts);
   // The INSERT of one row; `assigned` (may be null) marks the columns that carry a value,
-  // the others are left out.
+  // the others are left out. Where the metadata's large-object insert mode is 2 (an Oracle 8.0
+  // client), large objects are inserted as EMPTY_BLOB()/EMPTY_CLOB() and their contents bound
+  // to input parameters of the RETURNING clause.
   InsertStatement BuildInsertStatement(const std::vector<bool>* assigned = nullptr);
 
   // "(" + size + ")", or "(" + precision[, scale] + ")" with the defaults; empty otherwise.
@@ -119,8 +121,10 @@ class TFDPhysCommandGenerator {
   std::string Indent() const;
   std::string TableNameText();
   std::string ColumnNameText(const DdlColumn& column);
+  // With goBeautify (and `beautify`), the default catalog and schema are dropped and a part is
+  // quoted where it must be, also under `force_no_quote`.
   std::string EncodeName(const std::string& name, bool is_column, bool force_quote,
-                         bool force_no_quote) const;
+                         bool force_no_quote, bool beautify = true) const;
   // The table's name record with FObject replaced by `prefix` + object + `suffix` (the object
   // cut to `max_object` characters first when > 0), written with quoting and normalising.
   std::string DerivedName(const std::string& prefix, size_t max_object = 0,
@@ -145,6 +149,7 @@ class TFDPhysCommandGenerator {
   TFDPhysCommandKind command_kind_ = TFDPhysCommandKind::skUnknown;
   RefreshMode refresh_mode_ = RefreshMode::kOnDemand;
   std::vector<InsertParam>* insert_params_ = nullptr;  // while an INSERT is built
+  std::vector<size_t> empty_lob_columns_;  // inserted as EMPTY_BLOB()/EMPTY_CLOB() (while built)
 };
 
 // The metadata of a database system (any other than Access, SQL Server and Oracle gives the

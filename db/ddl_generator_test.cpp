@@ -495,7 +495,9 @@ TEST(DdlGeneratorTest, ForcedQuotingAndQuotedIdentifiers) {
   Dialect d("Ora", kOra11, def);
   d.gen->SetGenOptions(goBeautify | goForceQuoteTab | goForceNoQuoteCol);
   EXPECT_EQ(d.gen->TableNameText(), "\"TEIL\"");
-  EXPECT_EQ(d.gen->ColumnNameText(d.table.columns[0]), "LEVEL");
+  // A forced no-quote drops quotes a name does not need; a reserved word keeps them.
+  EXPECT_EQ(d.gen->ColumnNameText(d.table.columns[0]), "\"LEVEL\"");
+  EXPECT_EQ(d.gen->ColumnNameText(d.table.columns[1]), "NAME");
   d.gen->SetGenOptions(goBeautify | goForceQuoteCol);
   EXPECT_EQ(d.gen->TableNameText(), "TEIL");
   EXPECT_EQ(d.gen->ColumnNameText(d.table.columns[1]), "\"NAME\"");
@@ -504,6 +506,83 @@ TEST(DdlGeneratorTest, ForcedQuotingAndQuotedIdentifiers) {
   Dialect q("Ora", kOra11, def);
   EXPECT_EQ(q.gen->TableNameText(), "\"teil\"");
   EXPECT_EQ(q.gen->ColumnNameText(q.table.columns[1]), "\"Name\"");
+}
+
+TEST(DdlGeneratorTest, ForcedNoQuoteStillBeautifies) {
+  // The connection's default schema goes from a name also when quoting is forced off.
+  TableDefinition def;
+  def.name = "S.teil";
+  def.fields = {{.name = "ID", .type = ftInteger}};
+  MetaConnectionContext context;
+  context.default_schema = "S";
+  auto meta = CreateConnectionMetadata(DatabaseSystem::kOracle, kOra11, kOra11, context);
+  auto gen = CreateCommandGenerator(*meta);
+  DdlTable table = BuildTableDescription(def);
+  table.source_name = def.name;
+  gen->SetTable(&table);
+  gen->SetGenOptions(goBeautify | goForceNoQuoteTab);
+  EXPECT_EQ(gen->TableNameText(), "TEIL");
+  gen->SetGenOptions(goForceNoQuoteTab);
+  EXPECT_EQ(gen->TableNameText(), "S.TEIL");
+  // The row-id pseudo column stays bare although it is a reserved word.
+  DdlColumn row_id;
+  row_id.name = "ROWID";
+  row_id.attributes = caInternal | caROWID | caBase;
+  gen->SetGenOptions(goBeautify);
+  EXPECT_EQ(gen->ColumnNameText(row_id), "ROWID");
+}
+
+TEST(DdlGeneratorTest, ReadOnlyColumnsAndTheirCheck) {
+  TableDefinition def = Users();
+  def.fields[2].read_only = true;
+  Dialect checked("MSSQL", kSql2008, def);
+  const std::vector<bool> no_id{false, true, true};
+  EXPECT_EQ(checked.gen->BuildInsertStatement(&no_id).sql, "INSERT INTO USERS\r\n(NAME)\r\nVALUES (:NEW_NAME)");
+  def.update.check_read_only = false;
+  Dialect unchecked("MSSQL", kSql2008, def);
+  EXPECT_EQ(unchecked.gen->BuildInsertStatement(&no_id).sql,
+            "INSERT INTO USERS\r\n(NAME, PASSWORD)\r\nVALUES (:NEW_NAME, :NEW_PASSWORD)");
+}
+
+TEST(DdlGeneratorTest, OracleEightClientInsertsEmptyLargeObjects) {
+  TableDefinition def;
+  def.name = "DOCS";
+  def.fields = {{.name = "ID", .type = ftAutoInc},
+                {.name = "DOC", .type = ftOraBlob},
+                {.name = "NOTE", .type = ftOraClob},
+                {.name = "TITLE", .type = ftWideString, .size = 20}};
+  def.update.generator_name = "DOCS_ID_SEQ";
+  auto build = [&](uint64_t client, RefreshMode mode) {
+    auto meta = CreateConnectionMetadata(DatabaseSystem::kOracle, kOra11, client);
+    auto gen = CreateCommandGenerator(*meta);
+    DdlTable table = BuildTableDescription(def);
+    table.source_name = def.name;
+    gen->SetTable(&table);
+    gen->SetUpdateOptions(def.update);
+    gen->SetGenOptions(goBeautify);
+    gen->SetRefreshMode(mode);
+    return gen->BuildInsertStatement();
+  };
+  const uint64_t kClient8 = VersionNumber(8, 0, 5);
+  InsertStatement ins = build(kClient8, RefreshMode::kOnDemand);
+  EXPECT_EQ(ins.sql,
+            "INSERT INTO DOCS\r\n(ID, DOC, NOTE, TITLE)\r\nVALUES (:NEW_ID, EMPTY_BLOB(), EMPTY_CLOB(), :NEW_TITLE)"
+            "\r\nRETURNING ID, DOC, NOTE INTO :NEW_ID$#1, :NEW_DOC, :NEW_NOTE");
+  ASSERT_EQ(ins.params.size(), 5u);
+  EXPECT_EQ(ins.params[2].name, "NEW_ID$#1");
+  EXPECT_EQ(ins.params[2].direction, InsertParam::Direction::kOutput);
+  EXPECT_EQ(ins.params[3].name, "NEW_DOC");
+  EXPECT_EQ(ins.params[3].direction, InsertParam::Direction::kInput);
+  EXPECT_EQ(ins.params[3].column, 1);
+  EXPECT_EQ(ins.params[4].data_type, dtHMemo);
+  // Without refreshing the contents still need their locators.
+  EXPECT_EQ(build(kClient8, RefreshMode::kManual).sql,
+            "INSERT INTO DOCS\r\n(ID, DOC, NOTE, TITLE)\r\nVALUES (:NEW_ID, EMPTY_BLOB(), EMPTY_CLOB(), :NEW_TITLE)"
+            "\r\nRETURNING DOC, NOTE INTO :NEW_DOC, :NEW_NOTE");
+  // Later clients bind the contents directly.
+  EXPECT_EQ(build(kOra11, RefreshMode::kOnDemand).sql,
+            "INSERT INTO DOCS\r\n(ID, DOC, NOTE, TITLE)\r\nVALUES (:NEW_ID, :NEW_DOC, :NEW_NOTE, :NEW_TITLE)"
+            "\r\nRETURNING ID INTO :NEW_ID$#1");
 }
 
 TEST(DdlGeneratorTest, SQLServerIdentityValue) {

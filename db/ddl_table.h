@@ -130,6 +130,9 @@ struct TableUpdateOptions {
   std::string generator_name;   // sequence of auto-increment columns without their own
   std::string auto_inc_fields;  // further auto-increment fields, ";"-separated
   std::string key_fields;       // key fields, ";"-separated (coInKey)
+  // Read-only columns stay out of an INSERT; off, a read-only column that is no auto-increment
+  // column is written like any other.
+  bool check_read_only = true;
 };
 
 struct TableDefinition {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "dbdef/packed_definition.h"
@@ -164,6 +167,67 @@ TEST(BuiltinDefinitions, StartingRows) {
     EXPECT_FALSE(r.attribute(("c" + std::to_string(password_column)).c_str()));
   }
   EXPECT_EQ(n, 6);
+}
+
+// The README's list of tables whose starting rows are not all delivered: kind -> table ->
+// {rows of a delivered database, rows here}.
+std::map<std::string, std::map<std::string, std::pair<int, int>>> ReadmeRowsNotDelivered() {
+  const std::string testdata = LORVIK_TESTDATA_DIR;  // <source>/dbdef/testdata, which may not exist
+  std::ifstream in(testdata.substr(0, testdata.rfind('/')) + "/../README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const size_t from = readme.find("## Starting rows not delivered");
+  EXPECT_NE(from, std::string::npos) << "README section missing";
+  if (from == std::string::npos) return {};
+  const std::string section = readme.substr(from, readme.find("\n## ", from) - from);
+  std::map<std::string, std::map<std::string, std::pair<int, int>>> list;
+  const std::regex kind_re(R"(\n- ([A-Z]+):)"), entry_re(R"(([A-Z0-9_]+) (\d+) \((\d+)\))");
+  std::vector<std::pair<std::string, size_t>> kinds;
+  for (std::sregex_iterator k(section.begin(), section.end(), kind_re), end; k != end; ++k)
+    kinds.emplace_back((*k)[1], static_cast<size_t>(k->position() + k->length()));
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const size_t stop = i + 1 < kinds.size() ? kinds[i + 1].second : section.size();
+    const std::string part = section.substr(kinds[i].second, stop - kinds[i].second);
+    for (std::sregex_iterator e(part.begin(), part.end(), entry_re), end; e != end; ++e)
+      list[kinds[i].first][(*e)[1]] = {std::stoi((*e)[2]), std::stoi((*e)[3])};
+  }
+  return list;
+}
+
+TEST(BuiltinDefinitions, StartingRowsMatchTheReadmeList) {
+  // Per kind: tables with starting rows in a delivered database, and their rows.
+  struct Case {
+    const char* kind;
+    int tables_with_rows, rows;
+  } cases[] = {{"TEXT", 26, 625678}, {"CONFIG", 21, 12137}, {"DATA", 41, 827}, {"MONITORING", 0, 0},
+               {"CACHE", 0, 0}};
+  auto listed = ReadmeRowsNotDelivered();
+  ASSERT_EQ(listed.size(), 3u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    pugi::xml_document doc;
+    auto& short_tables = listed[c.kind];
+    int tables = 0, rows = 0;
+    std::set<std::string> seen;
+    for (pugi::xml_node t : Load(doc, c.kind).child("TABLES").children()) {
+      int n = 0;
+      for (auto r : t.child("ROWS").children("ROW")) (void)r, ++n;
+      auto it = short_tables.find(t.name());
+      if (it != short_tables.end()) {
+        seen.insert(t.name());
+        EXPECT_EQ(n, it->second.second) << t.name() << ": rows here differ from the README";
+        EXPECT_LT(it->second.second, it->second.first) << t.name() << " is complete: drop it from the README";
+        ++tables, rows += it->second.first;
+      } else if (n > 0) {
+        ++tables, rows += n;
+      }
+    }
+    for (const auto& [name, counts] : short_tables) EXPECT_TRUE(seen.count(name)) << name << " is no table";
+    // A table that lost rows without being listed shows in these sums.
+    EXPECT_EQ(tables, c.tables_with_rows);
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 }  // namespace

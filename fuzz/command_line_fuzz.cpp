@@ -1,6 +1,7 @@
 // The tool's command line: arguments split at NUL bytes, read and written for the log.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,16 +25,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> argv = {"vandrel"};
   argv.insert(argv.end(), args.begin(), args.end());
   const std::string log = lorvik::CommandLineForLog(argv, cl);
-  // A password the connection read never reaches the log as an item of its own.
+  // A password the connection read never reaches the log as an item of its own, unless the
+  // same text stands in an argument that holds no password key or in another item.
+  auto holds_password_key = [](const std::string& a) {
+    return lorvik::os::ContainsNoCase(a, "pwd") || lorvik::os::ContainsNoCase(a, "password");
+  };
   for (const auto& [key, value] : cl.CONN.pairs()) {
-    if (value.size() < 8 || value == "XXXXXX") continue;
+    // Short values, and values made of the mask or the log's own quotes, occur in the log anyway.
+    if (value.size() < 8 || value.find("XXXXXX") != std::string::npos ||
+        value.find('"') != std::string::npos)
+      continue;
     if (lorvik::os::EqualsNoCase(key, "Password") || lorvik::os::EqualsNoCase(key, "Pwd")) {
-      bool elsewhere = false;  // the same text given outside the CONN argument
+      bool elsewhere = false;
       for (const std::string& a : args)
-        if (a.find(value) != std::string::npos && a.find("CONN=") == std::string::npos &&
-            a.find("conn=") == std::string::npos)
+        if (a.find(value) != std::string::npos && !holds_password_key(a)) elsewhere = true;
+      // The same text in a name or another value of the connection is no password there.
+      for (const auto& [other_key, other_value] : cl.CONN.pairs())
+        if (other_key != key && (other_key + "=" + other_value).find(value) != std::string::npos)
           elsewhere = true;
-      if (!elsewhere && log.find(key + "=" + value) != std::string::npos) std::abort();
+      if (!elsewhere && log.find(key + "=" + value) != std::string::npos) {
+        std::fprintf(stderr, "password in the log line: %s\n", log.c_str());
+        std::abort();
+      }
     }
   }
   return 0;

@@ -1,6 +1,7 @@
 // Connection strings: the parser, the writer, the password mask and the ini password form.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -17,8 +18,47 @@ bool IsPasswordKey(const std::string& key) {
   return lorvik::os::EqualsNoCase(key, "Password") || lorvik::os::EqualsNoCase(key, "Pwd");
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+// The ODBC attributes: a connection string of their own, masked as one.
+bool IsNestedKey(const std::string& key) { return lorvik::os::EqualsNoCase(key, "ODBCAdvanced"); }
+
+void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back);
+
+}  // namespace
+
+// A broken property names itself before the fuzzer reports the input.
+#define Check(ok)                                                   \
+  do {                                                              \
+    if (!(ok)) {                                                    \
+      std::fprintf(stderr, "property broken: %s (line %d)\n", #ok, __LINE__); \
+      std::abort();                                                 \
+    }                                                               \
+  } while (false)
+
+namespace {
+
+void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back) {
+  Check(back.pairs().size() == def.pairs().size());
+  for (size_t i = 0; i < def.pairs().size(); ++i) {
+    const auto& [key, value] = def.pairs()[i];
+    const std::string& masked = back.pairs()[i].second;
+    Check(back.pairs()[i].first == key);
+    if (IsPasswordKey(key)) {
+      Check(masked == "XXXXXX");
+    } else if (IsNestedKey(key)) {
+      // The attributes are masked as a connection string: written anew when readable, cut at
+      // the first password key otherwise.
+      ConnectionDefinition inner;
+      try {
+        inner = ConnectionDefinition::Parse(value);
+      } catch (const lorvik::dac::DacError&) {
+        Check(masked == ConnectionDefinition::MaskedText(value));
+        continue;
+      }
+      CheckMasked(inner, ConnectionDefinition::Parse(masked));
+    } else {
+      Check(masked == value);
+    }
+  }
 }
 
 }  // namespace
@@ -38,13 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(ConnectionDefinition::Parse(def.ToString()).pairs() == def.pairs());
   // The masked text reads as the same pairs with every password replaced: no password value
   // the parser reads is left in it.
-  const ConnectionDefinition back = ConnectionDefinition::Parse(masked);
-  Check(back.pairs().size() == def.pairs().size());
-  for (size_t i = 0; i < def.pairs().size(); ++i) {
-    const auto& [key, value] = def.pairs()[i];
-    Check(back.pairs()[i].first == key);
-    Check(back.pairs()[i].second == (IsPasswordKey(key) ? std::string("XXXXXX") : value));
-  }
+  CheckMasked(def, ConnectionDefinition::Parse(masked));
   // The ini form keeps the password the connection reads.
   std::string ini, decoded;
   lorvik::EncodeIniConnectionPassword(text, ini);

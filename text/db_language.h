@@ -22,6 +22,9 @@ struct DB_Language_t {
 };
 
 // Separators and formats of a language (or of the process when the language is the system's).
+// An empty field is one the language has no text for: whoever formats with the record keeps
+// the process's own setting for it (a code text such as "F,3,1060,1,0" is never a separator,
+// and an English text would carry its fallback mark).
 struct lang_format_rec_t {
   std::string decimalseparator;
   std::string dateseparator;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "core/conn_string.h"
 #include "core/exception_log.h"
@@ -104,7 +105,9 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
                           const std::string& FDDBConnStr, std::string* p_ErrorString, bool ReadWrite,
                           int loginTimeout) {
   try {
+    static constexpr const char* kReadOnly = ";ReadOnly=True";
     std::string conn;
+    bool read_only_file = false;
     if (!FDDBConnStr.empty()) {
       DecodeIniConnectionPassword(FDDBConnStr, conn);
     } else if (!ConnectionString.empty()) {
@@ -120,7 +123,8 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
       }
     } else if (LowerAscii(std::filesystem::path(textdb_name).extension().string()) == ".mdb") {
       conn = "DriverID=MSAcc;Database=" + textdb_name + ";Name=" + FileNameWithoutExtension(textdb_name);
-      if (!ReadWrite) conn += ";ReadOnly=True";
+      read_only_file = !ReadWrite;
+      if (read_only_file) conn += kReadOnly;
     } else {
       // an ODBC data source name
       conn = "DriverID=MSSQL;DataSource=" + textdb_name;
@@ -137,6 +141,12 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
         if (!conn.empty() && conn.back() != ';') conn += ';';
         conn += entry;
       }
+    }
+
+    change_stamp_conn_.clear();
+    if (read_only_file) {
+      const size_t at = conn.find(kReadOnly);
+      change_stamp_conn_ = std::string(conn).erase(at, std::string_view(kReadOnly).size());
     }
 
     if (store_) store_->Close();
@@ -599,7 +609,14 @@ bool TDBTextModule::ActualizeChangeDate() {
   if (!store_) return false;
   try {
     FLastChangeDateUTC = NowUtc();
-    store_->WriteChangeStamp(UtcToIso8601(FLastChangeDateUTC));
+    if (change_stamp_conn_.empty()) {
+      store_->WriteChangeStamp(UtcToIso8601(FLastChangeDateUTC));
+    } else {
+      auto writer = StoreFactory ? StoreFactory(change_stamp_conn_) : MakeDacTextStore(change_stamp_conn_);
+      writer->Open();
+      writer->WriteChangeStamp(UtcToIso8601(FLastChangeDateUTC));
+      writer->Close();
+    }
     if (!fDBOffline) avail_rows_ = store_->ReadLanguages();
     return true;
   } catch (const std::exception& e) {

@@ -87,7 +87,9 @@ class TDBTextModule {
   void DeleteText(int32_t Language, int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural, bool DelPerm);
   void ReloadTextCache(int32_t Language);
   void RefreshTXTDB();
-  // Writes the change stamp row with the current UTC time; false when the database failed.
+  // Writes the change stamp row with the current UTC time; false when the database failed. A
+  // text database opened read-only from its .mdb name gets the row through a short-lived
+  // writable connection of its own, so marking a change still works there.
   bool ActualizeChangeDate();
 
   // Index of the language, or -1; on success a new copy of its record (owned by the caller).
@@ -128,7 +130,11 @@ class TDBTextModule {
   const lang_format_rec_t* p_Lang_Format_Rec() const { return p_Lang_Format_Rec_.get(); }
 
   // Windows locale identifier of the machine's locale (0: none); a language whose WINKEY is it
-  // (or its primary language) takes its number formats from the process's settings.
+  // (or its primary language) takes its number formats from the process's settings. Left at 0
+  // unless the program sets it: the process's settings start as the fixed invariant ones, not
+  // the machine's, so matching the machine's language to them would replace that language's
+  // own separators by "." and MM/dd/yyyy. A program that fills ProcessFormatSettings() for
+  // the machine sets this id with them.
   int32_t SystemLocaleId = 0;
   bool NurNummern = false;
   bool SetMissingTextEmpty = false;
@@ -155,6 +161,7 @@ class TDBTextModule {
   bool ProbeDatabase();
 
   std::unique_ptr<TextStore> store_;
+  std::string change_stamp_conn_;  // writable form of a read-only connection; empty otherwise
   std::vector<TextLanguageRow> avail_rows_;  // TEXT_AVAILABLE
   int32_t avail_filter_ = 0;                 // language TEXT_AVAILABLE is filtered to (0: none)
 

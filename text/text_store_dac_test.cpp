@@ -174,6 +174,24 @@ TEST_F(TextDbTest, FailingQueryDuringLookupTakesTheModuleOffline) {
   EXPECT_EQ(t, "Teil");
 }
 
+TEST_F(TextDbTest, ReadOnlyFileStillTakesTheChangeStamp) {
+  TDBTextModule m;
+  ASSERT_EQ(Open(m), 0);  // from the .mdb name, without ReadWrite: read-only
+  EXPECT_NE(m.ConnectionString().find("ReadOnly=True"), std::string::npos);
+  ASSERT_TRUE(m.ActualizeChangeDate());
+  EXPECT_EQ(m.GetConnectionState(), 1);
+  std::string t;
+  EXPECT_EQ(m._GetText(1, 5, 0, 0, t, 49, false), 0);
+  EXPECT_EQ(t, "Teil");
+  m.CloseDB();
+
+  dac::Connection c(ConnStr());
+  c.Open();
+  double stamp = 0;
+  ASSERT_TRUE(TryIso8601ToUtc(c.ExecSQLScalar("SELECT EXTNAME FROM TXTAVAIL WHERE INTKEY = -2").AsString(), stamp));
+  EXPECT_NEAR(stamp, m.FLastChangeDateUTC, 2.0 / 86400000);
+}
+
 TEST_F(TextDbTest, DeleteChangeStampAndLocalFile) {
   TDBTextModule m;
   m.UseLocalFile = true;

@@ -2,11 +2,13 @@
 #include "platform/dac/connection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <strings.h>
 
 #include "platform/dac/command.h"
+#include "platform/dac/filter_expr.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
@@ -243,6 +245,113 @@ std::vector<std::string> Column(MemTable& t, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// A name as the cache compares it: the inner text of a quoted name ("x", [x], `x`) as it
+// stands, any other name upper-cased.
+std::string FoldMetaName(const std::string& name) {
+  if (name.size() >= 2) {
+    const char first = name.front(), last = name.back();
+    if ((first == '"' && last == '"') || (first == '[' && last == ']') || (first == '`' && last == '`'))
+      return "\x01" + name.substr(1, name.size() - 2);  // marked: never equal to a folded name
+  }
+  std::string out = name;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The column the wildcard of a cached kind narrows; null for kinds read each time.
+const char* CachedPatternColumn(const MetaInfoRequest& req) {
+  switch (req.kind) {
+    case mkTableFields:
+    case mkTableTypeFields:
+    case mkIndexFields:
+    case mkPrimaryKeyFields:
+      return "COLUMN_NAME";
+    case mkIndexes:
+    case mkPrimaryKey:
+      return "INDEX_NAME";
+    case mkProcs:  // the procedures of one package
+      return req.base_object.empty() ? nullptr : "PROC_NAME";
+    case mkProcArgs:
+      return "PARAM_NAME";
+    case mkResultSetFields:
+      return "RESULTSET_KEY";
+    default:
+      return nullptr;
+  }
+}
+
+// The last part of a dotted name; dots inside quotes or brackets belong to the part.
+std::string LastNamePart(const std::string& name) {
+  size_t start = 0;
+  char close = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (close) {
+      if (c == close) close = 0;
+    } else if (c == '"' || c == '`') {
+      close = c;
+    } else if (c == '[') {
+      close = ']';
+    } else if (c == '.') {
+      start = i + 1;
+    }
+  }
+  return name.substr(start);
+}
+
+}  // namespace
+
+std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& req) {
+  const char* pattern_column = CachedPatternColumn(req);
+  if (!pattern_column) return GetMetaInfo(req);
+  MetaInfoRequest key = req;
+  key.wildcard.clear();  // the whole list of the object is kept; the pattern narrows it below
+  key.catalog = FoldMetaName(req.catalog);
+  key.schema = FoldMetaName(req.schema);
+  key.base_object = FoldMetaName(req.base_object);
+  key.object = FoldMetaName(req.object);
+  // Per database: one connection may be pointed at another one between questions.
+  const std::string text = params_.DriverID() + '\x1f' + params_.Get("Server") + '\x1f' +
+                           params_.Database() + MetaInfoCacheSuffix(req.kind) + '\x1f' +
+                           key.catalog + '\x1f' + key.schema + '\x1f' + key.base_object + '\x1f' +
+                           key.object + '\x1f' + std::to_string(req.overload) + '\x1f' +
+                           std::to_string(req.scopes) + '\x1f' + std::to_string(req.table_kinds);
+  auto it = meta_cache_.find(text);
+  if (it == meta_cache_.end() || it->second.rows.empty()) {
+    MetaInfoRequest ask = req;
+    ask.wildcard.clear();
+    std::unique_ptr<MemTable> fresh = GetMetaInfo(ask);
+    it = meta_cache_.insert_or_assign(text, MetaCacheEntry{key, fresh->AllRows()}).first;
+  }
+  const auto& cols = MetaInfoColumns(req.kind);
+  std::vector<Row> rows;
+  size_t column = 0;
+  while (column < cols.size() && cols[column].name != pattern_column) ++column;
+  for (const Row& r : it->second.rows) {
+    if (!req.wildcard.empty() &&
+        (column >= r.size() || !LikeMatch(r[column].AsString(), req.wildcard, true)))
+      continue;
+    rows.push_back(r);
+    rows.back()[0] = Value(static_cast<int32_t>(rows.size()));
+  }
+  auto table = std::make_unique<MemTable>();
+  table->Load(cols, std::move(rows));
+  return table;
+}
+
+void Connection::RefreshMetaInfoCache(const std::string& name) {
+  if (name.empty()) {
+    meta_cache_.clear();
+    return;
+  }
+  const std::string folded = FoldMetaName(LastNamePart(name));
+  std::erase_if(meta_cache_, [&](const auto& entry) {
+    return entry.second.req.base_object == folded || entry.second.req.object == folded;
+  });
+}
+
 std::vector<std::string> Connection::GetTableNames(const std::string& pattern,
                                                    TFDPhysTableKinds kinds) {
   MetaInfoRequest req;
@@ -259,7 +368,7 @@ std::vector<std::string> Connection::GetFieldNames(const std::string& table,
   req.kind = mkTableFields;
   req.base_object = table;
   req.wildcard = pattern;
-  auto t = GetMetaInfo(req);
+  auto t = GetCachedMetaInfo(req);
   return Column(*t, "COLUMN_NAME");
 }
 
@@ -267,7 +376,7 @@ std::vector<std::string> Connection::GetKeyFieldNames(const std::string& table) 
   MetaInfoRequest req;
   req.kind = mkPrimaryKeyFields;
   req.base_object = table;
-  auto t = GetMetaInfo(req);
+  auto t = GetCachedMetaInfo(req);
   return Column(*t, "COLUMN_NAME");
 }
 
@@ -275,7 +384,7 @@ std::vector<std::string> Connection::GetIndexNames(const std::string& table) {
   MetaInfoRequest req;
   req.kind = mkIndexes;
   req.base_object = table;
-  auto t = GetMetaInfo(req);
+  auto t = GetCachedMetaInfo(req);
   return Column(*t, "INDEX_NAME");
 }
 

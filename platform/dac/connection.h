@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,7 +125,21 @@ class Connection {
   // --- meta-information: a fresh table in the layout of MetaInfoColumns(req.kind), RECNO
   // numbered from 1; the caller owns it. Throws DacError (also when closed).
   std::unique_ptr<MemTable> GetMetaInfo(const MetaInfoRequest& req);
-  // Name lists built on GetMetaInfo; pattern is a LIKE wildcard ("" = all).
+  // The same through the connection's meta-information cache, for the kinds that describe one
+  // object: columns, indexes, index and primary-key columns (and keys), procedures of a
+  // package, procedure arguments, result-set and table-type columns. The rows of one question
+  // (kind, catalog, schema, base object, object, overload; a name compared without regard to
+  // case unless quoted) come from the server once and stay until RefreshMetaInfoCache, also
+  // across Close; req.wildcard then narrows them (LIKE, without regard to case) on the kind's
+  // name column. Other kinds (catalogs, schemas, tables, packages, procedure lists,
+  // sequences) are read anew each time. Throws DacError.
+  std::unique_ptr<MemTable> GetCachedMetaInfo(const MetaInfoRequest& req);
+  // Drops cached rows: all of them for an empty name; else those whose table, package or
+  // procedure is the name's last part (compared as above). Call it after changing a structure
+  // through this connection when its lists are asked again.
+  void RefreshMetaInfoCache(const std::string& name = {});
+  // Name lists; pattern is a LIKE wildcard ("" = all). Tables are read each time; fields, key
+  // fields and indexes come through the cache.
   std::vector<std::string> GetTableNames(const std::string& pattern = {},
                                          TFDPhysTableKinds kinds = (1u << tkTable) |
                                                                    (1u << tkView));
@@ -150,6 +165,12 @@ class Connection {
   std::unique_ptr<DriverConnection> driver_;
   ServerInfo info_;
   std::vector<ConnectionClient*> clients_;
+  // Meta-information cache: rows of one question under its key (see GetCachedMetaInfo).
+  struct MetaCacheEntry {
+    MetaInfoRequest req;  // the names folded for comparison
+    std::vector<Row> rows;
+  };
+  std::map<std::string, MetaCacheEntry> meta_cache_;
   uint32_t command_timeout_ = kUnlimitedTimeout;
   bool in_transaction_ = false;
   bool login_prompt_ = false;

@@ -12,6 +12,7 @@
 #include "platform/dac/command.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik::dac {
 namespace {
@@ -361,6 +362,59 @@ TEST(Connection, LostConnectionIsReportedAndRecovered) {
   conn.OnRecover = nullptr;
   lost_once = false;
   EXPECT_EQ(KindOf([&] { conn.ExecSQL("LOSE"); }), ErrorKind::kConnectionLost);
+}
+
+TEST(Connection, MetaInfoCacheAsksTheServerOncePerObject) {
+  TestServer server("MSSQL",
+                    "CREATE TABLE TEIL (TETEIL INT NOT NULL, TENAME NVARCHAR(40), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n"
+                    "CREATE INDEX I_TENAME ON TEIL (TENAME)\n"
+                    "CREATE TABLE MERKMAL (MEMERKMAL INT)");
+  server.Install();
+  Connection conn("DriverID=MSSQL;Server=s;Database=QS");
+  conn.Open();
+  auto asked = [&] {
+    std::vector<std::string> meta;
+    for (const std::string& e : server.Events())
+      if (e.rfind("META ", 0) == 0) meta.push_back(e);
+    server.ClearRecord();
+    return meta;
+  };
+  using Names = std::vector<std::string>;
+  asked();
+  EXPECT_EQ(conn.GetFieldNames("TEIL"), (Names{"TETEIL", "TENAME"}));
+  EXPECT_EQ(conn.GetFieldNames("teil", "ten%"), (Names{"TENAME"}));  // same object, narrowed
+  EXPECT_EQ(conn.GetFieldNames("TEIL", "X%"), Names{});
+  EXPECT_EQ(conn.GetFieldNames("MERKMAL"), (Names{"MEMERKMAL"}));
+  EXPECT_EQ(asked(), (Names{"META 4 TEIL", "META 4 MERKMAL"}));
+  EXPECT_EQ(conn.GetKeyFieldNames("TEIL"), (Names{"TETEIL"}));
+  EXPECT_EQ(conn.GetKeyFieldNames("TEIL"), (Names{"TETEIL"}));
+  EXPECT_EQ(conn.GetIndexNames("TEIL").size(), conn.GetIndexNames("TEIL").size());
+  EXPECT_EQ(asked(), (Names{"META 8 TEIL", "META 5 TEIL"}));
+  MetaInfoRequest numbered;
+  numbered.kind = mkTableFields;
+  numbered.base_object = "TEIL";
+  numbered.wildcard = "TEN%";
+  auto narrowed = conn.GetCachedMetaInfo(numbered);
+  ASSERT_EQ(narrowed->AllRows().size(), 1u);
+  EXPECT_EQ(narrowed->AllRows()[0][0].AsInteger(), 1);  // RECNO of the narrowed rows
+
+  // A changed structure shows after the table's rows are dropped; other tables stay cached,
+  // also across a reconnect.
+  conn.ExecSQL("ALTER TABLE TEIL ADD TEZUS INT");
+  EXPECT_EQ(conn.GetFieldNames("TEIL").size(), 2u);
+  conn.RefreshMetaInfoCache("dbo.teil");
+  conn.Close();
+  conn.Open();
+  asked();
+  EXPECT_EQ(conn.GetFieldNames("TEIL"), (Names{"TETEIL", "TENAME", "TEZUS"}));
+  EXPECT_EQ(conn.GetFieldNames("MERKMAL").size(), 1u);
+  EXPECT_EQ(asked(), (Names{"META 4 TEIL"}));
+  conn.RefreshMetaInfoCache();
+  conn.GetFieldNames("MERKMAL");
+  // Table lists are read each time.
+  conn.GetTableNames();
+  conn.GetTableNames();
+  EXPECT_EQ(asked(), (Names{"META 4 MERKMAL", "META 3 ", "META 3 "}));
 }
 
 TEST(Connection, ScopedDriverRestoresTheBuiltIn) {
