@@ -74,6 +74,10 @@ class Connection {
   // Kept for callers that set it; this layer never prompts.
   void SetLoginPrompt(bool on) { login_prompt_ = on; }
   bool LoginPrompt() const { return login_prompt_; }
+  // Update option "read-only": queries of the connection refuse to write their edits (Post and
+  // Delete throw DacError kOther); statements sent directly are not affected. Off by default.
+  void SetUpdatesReadOnly(bool on) { updates_read_only_ = on; }
+  bool UpdatesReadOnly() const { return updates_read_only_; }
   std::function<void(Connection&)> BeforeConnect;
   std::function<void(Connection&)> AfterConnect;
 
@@ -147,6 +151,7 @@ class Connection {
   uint32_t command_timeout_ = kUnlimitedTimeout;
   bool in_transaction_ = false;
   bool login_prompt_ = false;
+  bool updates_read_only_ = false;
   int recovery_depth_ = 0;
 };
 

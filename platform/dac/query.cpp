@@ -253,7 +253,13 @@ bool Query::Writable(size_t i) {
   return writable_[i];
 }
 
+void Query::RefuseReadOnly() const {
+  if (connection() && connection()->UpdatesReadOnly())
+    throw DacError(ErrorKind::kOther, "the connection is read-only: the edit was not written");
+}
+
 void Query::WriteInsert(Row& row) {
+  RefuseReadOnly();
   std::string table = ResolvedUpdateTable();
   std::string cols, marks;
   std::vector<Value> values;
@@ -283,6 +289,7 @@ void Query::WriteInsert(Row& row) {
 }
 
 void Query::WriteUpdate(const Row& old_row, Row& row) {
+  RefuseReadOnly();
   std::string table = ResolvedUpdateTable();
   std::string sets, where;
   std::vector<Value> values;
@@ -301,6 +308,7 @@ void Query::WriteUpdate(const Row& old_row, Row& row) {
 }
 
 void Query::WriteDelete(const Row& row) {
+  RefuseReadOnly();
   std::string table = ResolvedUpdateTable();
   std::vector<Value> values;
   std::string where = KeyCondition(row, values);
