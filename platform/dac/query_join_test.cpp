@@ -50,6 +50,11 @@ TEST(AccessFunctions, UCaseAndLCaseCoverEveryScript) {
   EXPECT_EQ(c->ExecSQLScalar("SELECT LCASE('ÄÖÜ XY')").AsString(), "äöü xy");
   EXPECT_TRUE(c->ExecSQLScalar("SELECT UCASE(NULL)").IsNull());
   EXPECT_EQ(c->ExecSQLScalar("SELECT ucase(12)").AsString(), "12");
+  // Date literals with the time written with dots, as the dialect translation writes them.
+  c->ExecSQL("CREATE TABLE D (T DATETIME)");
+  c->ExecSQL("INSERT INTO D (T) VALUES (#2024/05/01 10.00.00#)");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM D WHERE T<=#2024/05/01 10.00.00#").AsInteger(), 1);
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM D WHERE T<#2024/05/01 09:59:59#").AsInteger(), 0);
 }
 
 }  // namespace
