@@ -57,12 +57,7 @@ void TDBLORVIKConfig::DoProtocol(bool FDA_PWD_Change_At_First, int FDA_Zyklus_Sa
       q.FieldByName("CHANGEDVALUE").SetValue(TextOrNull(value));
       q.FieldByName("CHANGEDATETIME").SetValue(dac::Value(dac::DateTime{when}));
       q.FieldByName("CHANGEUSERNO").SetValue(ChangeUser);
-      try {
-        q.Post();
-      } catch (...) {
-        q.Cancel();
-        throw;
-      }
+      PostOrCancel(q);
     };
     // A first change of a group or flag gets its starting point one second before.
     if (Q_FDA_Type != 1 && Q_FDA_Type != 5 && absent) add(OldValue, now - kOneSecond);

@@ -13,15 +13,6 @@ namespace {
 
 constexpr int kOffline = -20007;
 
-void PostOrCancel(dac::Query& q) {
-  try {
-    q.Post();
-  } catch (...) {
-    q.Cancel();
-    throw;
-  }
-}
-
 // The module whose strategies a module uses.
 int StrategyModule(int InModulKey) {
   switch (InModulKey) {

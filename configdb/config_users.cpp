@@ -28,15 +28,6 @@ std::string StoredPassword(const std::string& plain) {
   return hashed;
 }
 
-void Post(dac::Query& q) {
-  try {
-    q.Post();
-  } catch (...) {
-    q.Cancel();
-    throw;
-  }
-}
-
 int ScalarInt(DADIREZOZAdavizerov* conn, const std::string& sql, bool& found) {
   TLORVIKADOQuery q(conn);
   q.SetSQL(sql);
@@ -242,19 +233,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
     q.SetFilterCaseInsensitive(true);
     q.SetFilter("USERNAME = " + os::SqlStringLiteral(Name));
     if (!OpenFilteredFirst(q)) {
-      calvex_user_rec_t& r = *p_user_rec;
-      r.Nr = FieldInt(q, "USERNO");
-      r.Name1 = FieldText(q, "USERNAME");
-      r.Name2 = FieldText(q, "USNAME");
-      r.Abt = FieldText(q, "USABTNAME");
-      r.Fon = FieldText(q, "USFON");
-      r.Fax = FieldText(q, "USFAX");
-      r.EMail = FieldText(q, "USMAIL");
-      r.Pos.clear();
-      r.Anrede.clear();
-      r.UserGroup = FieldInt(q, "USERGROUP");
-      r.UsZusValue = FieldInt(q, "USZUS");
-      if (p_UsZusValue) *p_UsZusValue = r.UsZusValue;
+      FillUserFromRow(p_user_rec, p_UsZusValue, nullptr, nullptr, nullptr, nullptr);
       result = 0;
     }
   } catch (const std::exception& e) {
@@ -352,7 +331,7 @@ int TDBLORVIKConfig::AddUser(calvex_user_rec_t* p_user_rec, const std::string& P
     q.FieldByName("PASSWORD").SetValue(TextOrNull(StoredPassword(Password)));
     if (FUserGuidPos >= 0) q.FieldByName("USERGUID").SetValue(os::NewGuidString());
     if (FUserFlagsPos >= 0) q.FieldByName("USERFLAGS").SetValue(1);
-    Post(q);
+    PostOrCancel(q);
   } catch (const std::exception& e) {
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
@@ -366,72 +345,20 @@ std::string NoUserText(int nr) { return "Did not find a user having id = " + std
 std::string NoGroupText(int nr) { return "Did not find a user group having id = " + std::to_string(nr) + "."; }
 }  // namespace
 
-int TDBLORVIKConfig::EditUser(calvex_user_rec_t* p_user_rec, const FDA_rec_t* p_FDA_Rec, std::string& ErrorText,
-                              int ModifiedByUser) {
+int TDBLORVIKConfig::AdminOnUser(int UserNo, int Lowest, std::string& ErrorText,
+                                 const std::function<int(dac::Query&)>& edit) {
   int result = 0;
   if (!AdminOnline(ErrorText, result)) return result;
-  if (!p_user_rec) {
-    ErrorText = "Pointer is NIL.";
-    return 32;
-  }
-  if (p_user_rec->Nr < 1) {
+  if (UserNo < Lowest) {
     ErrorText = "User id must be greater than 0.";
     return kCheckFailed;
   }
-  dac::Query& q = *ADOUsers;
-  try {
-    if (!FindUserRowByNo(p_user_rec->Nr)) {
-      ErrorText = NoUserText(p_user_rec->Nr);
-      result = kCheckFailed;
-    } else {
-      const int oldGroup = FieldInt(q, "USERGROUP");
-      const calvex_user_rec_t& r = *p_user_rec;
-      q.Edit();
-      q.FieldByName("USERNAME").SetValue(TextOrNull(r.Name1));
-      q.FieldByName("USNAME").SetValue(TextOrNull(r.Name2));
-      q.FieldByName("USABTNAME").SetValue(TextOrNull(r.Abt));
-      q.FieldByName("USFON").SetValue(TextOrNull(r.Fon));
-      q.FieldByName("USFAX").SetValue(TextOrNull(r.Fax));
-      q.FieldByName("USMAIL").SetValue(TextOrNull(r.EMail));
-      q.FieldByName("USERGROUP").SetValue(r.UserGroup);
-      Post(q);
-      if (p_FDA_Rec && p_FDA_Rec->FDA_LOG_User_Drag_Drop && oldGroup != r.UserGroup)
-        DoProtocol(p_FDA_Rec->FDA_PWD_Change_At_First, p_FDA_Rec->FDA_Zyklus_Same_PWD, 3, std::to_string(oldGroup),
-                   std::to_string(r.UserGroup), r.Nr, "USERDRAGDROP", ModifiedByUser);
-    }
-  } catch (const std::exception& e) {
-    ErrorText = std::string("Exception: ") + e.what();
-    result = kAdminFailed;
-  }
-  ReleaseQuery(nullptr, false);
-  return result;
-}
-
-int TDBLORVIKConfig::SetUserFlag(int UserNo, int FlagValue, bool LogUserLog, int ModifiedByUser,
-                                 std::string& ErrorText) {
-  int result = 0;
-  if (!AdminOnline(ErrorText, result)) return result;
-  if (UserNo < 0) {
-    ErrorText = "User id must be greater than 0.";
-    return kCheckFailed;
-  }
-  dac::Query& q = *ADOUsers;
   try {
     if (!FindUserRowByNo(UserNo)) {
       ErrorText = NoUserText(UserNo);
       result = kCheckFailed;
     } else {
-      const int old = FieldInt(q, "USZUS");
-      if (old == FlagValue && !q.FieldByName("USZUS").IsNull()) {
-        ErrorText = "Nothing changed.";
-        result = kNothingChanged;
-      } else {
-        q.Edit();
-        q.FieldByName("USZUS").SetValue(FlagValue);
-        Post(q);
-        if (LogUserLog)
-          DoProtocol(false, 0, 5, std::to_string(old), std::to_string(FlagValue), UserNo, "LOG", ModifiedByUser);
-      }
+      result = edit(*ADOUsers);
     }
   } catch (const std::exception& e) {
     ErrorText = std::string("Exception: ") + e.what();
@@ -439,66 +366,78 @@ int TDBLORVIKConfig::SetUserFlag(int UserNo, int FlagValue, bool LogUserLog, int
   }
   ReleaseQuery(nullptr, false);
   return result;
+}
+
+int TDBLORVIKConfig::EditUser(calvex_user_rec_t* p_user_rec, const FDA_rec_t* p_FDA_Rec, std::string& ErrorText,
+                              int ModifiedByUser) {
+  if (!p_user_rec) {
+    int result = 0;
+    if (!AdminOnline(ErrorText, result)) return result;
+    ErrorText = "Pointer is NIL.";
+    return 32;
+  }
+  const calvex_user_rec_t& r = *p_user_rec;
+  return AdminOnUser(r.Nr, 1, ErrorText, [&](dac::Query& q) {
+    const int oldGroup = FieldInt(q, "USERGROUP");
+    q.Edit();
+    q.FieldByName("USERNAME").SetValue(TextOrNull(r.Name1));
+    q.FieldByName("USNAME").SetValue(TextOrNull(r.Name2));
+    q.FieldByName("USABTNAME").SetValue(TextOrNull(r.Abt));
+    q.FieldByName("USFON").SetValue(TextOrNull(r.Fon));
+    q.FieldByName("USFAX").SetValue(TextOrNull(r.Fax));
+    q.FieldByName("USMAIL").SetValue(TextOrNull(r.EMail));
+    q.FieldByName("USERGROUP").SetValue(r.UserGroup);
+    PostOrCancel(q);
+    if (p_FDA_Rec && p_FDA_Rec->FDA_LOG_User_Drag_Drop && oldGroup != r.UserGroup)
+      DoProtocol(p_FDA_Rec->FDA_PWD_Change_At_First, p_FDA_Rec->FDA_Zyklus_Same_PWD, 3, std::to_string(oldGroup),
+                 std::to_string(r.UserGroup), r.Nr, "USERDRAGDROP", ModifiedByUser);
+    return 0;
+  });
+}
+
+int TDBLORVIKConfig::SetUserFlag(int UserNo, int FlagValue, bool LogUserLog, int ModifiedByUser,
+                                 std::string& ErrorText) {
+  return AdminOnUser(UserNo, 0, ErrorText, [&](dac::Query& q) {
+    const int old = FieldInt(q, "USZUS");
+    if (old == FlagValue && !q.FieldByName("USZUS").IsNull()) {
+      ErrorText = "Nothing changed.";
+      return kNothingChanged;
+    }
+    q.Edit();
+    q.FieldByName("USZUS").SetValue(FlagValue);
+    PostOrCancel(q);
+    if (LogUserLog)
+      DoProtocol(false, 0, 5, std::to_string(old), std::to_string(FlagValue), UserNo, "LOG", ModifiedByUser);
+    return 0;
+  });
 }
 
 int TDBLORVIKConfig::ChangePassword(const FDA_rec_t* p_FDA_Rec, int UserKey, bool NeedOldPassword,
                                     const std::string& OldPassword, const std::string& NewPassword,
                                     std::string& ErrorText, int ModifiedByUser, bool /*HashPWD*/) {
-  int result = 0;
-  if (!AdminOnline(ErrorText, result)) return result;
-  if (UserKey < 0) {
-    ErrorText = "User id must be greater than 0.";
-    return kCheckFailed;
-  }
-  dac::Query& q = *ADOUsers;
-  try {
-    if (!FindUserRowByNo(UserKey)) {
-      ErrorText = NoUserText(UserKey);
-      result = kCheckFailed;
-    } else {
-      const std::string stored = FieldText(q, "PASSWORD");
-      if (NeedOldPassword && !SamePassword(OldPassword, stored)) {
-        ErrorText = "The old password is not correct.";
-        result = kCheckFailed;
-      } else {
-        const std::string newStored = StoredPassword(NewPassword);
-        q.Edit();
-        q.FieldByName("PASSWORD").SetValue(TextOrNull(newStored));
-        Post(q);
-        FDA_rec_t defaults;
-        const FDA_rec_t& fda = p_FDA_Rec ? *p_FDA_Rec : defaults;
-        DoProtocol(fda.FDA_PWD_Change_At_First, fda.FDA_Zyklus_Same_PWD, 1, stored, newStored, UserKey, "PWD",
-                   ModifiedByUser);
-      }
+  return AdminOnUser(UserKey, 0, ErrorText, [&](dac::Query& q) {
+    const std::string stored = FieldText(q, "PASSWORD");
+    if (NeedOldPassword && !SamePassword(OldPassword, stored)) {
+      ErrorText = "The old password is not correct.";
+      return kCheckFailed;
     }
-  } catch (const std::exception& e) {
-    ErrorText = std::string("Exception: ") + e.what();
-    result = kAdminFailed;
-  }
-  ReleaseQuery(nullptr, false);
-  return result;
+    const std::string newStored = StoredPassword(NewPassword);
+    q.Edit();
+    q.FieldByName("PASSWORD").SetValue(TextOrNull(newStored));
+    PostOrCancel(q);
+    FDA_rec_t defaults;
+    const FDA_rec_t& fda = p_FDA_Rec ? *p_FDA_Rec : defaults;
+    DoProtocol(fda.FDA_PWD_Change_At_First, fda.FDA_Zyklus_Same_PWD, 1, stored, newStored, UserKey, "PWD",
+               ModifiedByUser);
+    return 0;
+  });
 }
 
 int TDBLORVIKConfig::DeleteUser(int UserKey, std::string& ErrorText) {
-  int result = 0;
-  if (!AdminOnline(ErrorText, result)) return result;
-  if (UserKey < 1) {
-    ErrorText = "User id must be greater than 0.";
-    return kCheckFailed;
-  }
-  try {
-    if (!FindUserRowByNo(UserKey)) {
-      ErrorText = NoUserText(UserKey);
-      result = kCheckFailed;
-    } else {
-      ADOUsers->Delete();
-    }
-  } catch (const std::exception& e) {
-    ErrorText = std::string("Exception: ") + e.what();
-    result = kAdminFailed;
-  }
-  ReleaseQuery(nullptr, false);
-  return result;
+  return AdminOnUser(UserKey, 1, ErrorText, [](dac::Query& q) {
+    q.Delete();
+    return 0;
+  });
 }
 
 int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, std::string& ErrorText) {
@@ -519,7 +458,7 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
     q.Append();
     q.FieldByName("GROUPNO").SetValue(GroupKey);
     q.FieldByName("GROUPNAME").SetValue(TextOrNull(GroupName));
-    Post(q);
+    PostOrCancel(q);
     ReleaseQuery(nullptr, false);
 
     // The new group's rights grant nothing and protect everything that can be protected.
@@ -538,7 +477,7 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
         else
           rights.Fields(i).SetValue(0);
       }
-      Post(rights);
+      PostOrCancel(rights);
     }
   } catch (const std::exception& e) {
     ErrorText = std::string("Exception: ") + e.what();
@@ -565,7 +504,7 @@ int TDBLORVIKConfig::EditUserGroup(int GroupKey, const std::string& GroupName, s
     } else {
       q.Edit();
       q.FieldByName("GROUPNAME").SetValue(TextOrNull(GroupName));
-      Post(q);
+      PostOrCancel(q);
     }
   } catch (const std::exception& e) {
     ErrorText = std::string("Exception: ") + e.what();

@@ -438,6 +438,10 @@ class TDBLORVIKConfig {
   bool AdminOnline(std::string& ErrorText, int& result);
   // The user query on the row of a user number; false when there is none.
   bool FindUserRowByNo(int UserNo);
+  // An administration operation on the row of a user number (at least Lowest): the offline,
+  // number and look-up checks with their messages, then `edit`; an exception gives
+  // "Exception: ..." and -20006.
+  int AdminOnUser(int UserNo, int Lowest, std::string& ErrorText, const std::function<int(dac::Query&)>& edit);
   int FillUserFromRow(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw, double* p_Login,
                       double* p_Logout, bool* p_HasSettings);
   // Frees its connection under the connection layer's lock.

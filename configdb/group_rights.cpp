@@ -1,6 +1,7 @@
 // Group rights: reading a LORVIK_USERRIGHTS row into the rights record, writing it back, and the
 // fixed rights of the administrator group.
 #include "configdb/lorvik_user.h"
+#include "configdb/query_values.h"
 
 namespace lorvik {
 
@@ -145,12 +146,7 @@ int TDBLORVIKUser::SetUserRights(int UserGroup, const DB_UserGroup_Right_rec_t* 
         result = kFail;  // the other columns are still written; the caller learns of the gap
       }
     }
-    try {
-      q.Post();
-    } catch (...) {
-      q.Cancel();
-      throw;
-    }
+    PostOrCancel(q);
     q.Close();
     ADOUserRights->Refresh();
   } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 // The user database class: its queries, the login and the look-ups of a user.
 #include "configdb/lorvik_user.h"
 
+#include "configdb/query_values.h"
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
 #include "core/system_info.h"
@@ -201,16 +202,18 @@ bool TDBLORVIKUser::FindUserRow(const std::string& UserName) {
   return !ADOUser->Eof();
 }
 
-std::string TDBLORVIKUser::InternalGetUserNameViaNR(int UserNo) {
+std::string TDBLORVIKUser::LookUpText(int UserNo, const char* column) {
   std::string result;
   try {
-    if (FindUserRow(UserNo)) result = TextOf(*ADOUser, "USERNAME");
+    if (FindUserRow(UserNo)) result = TextOf(*ADOUser, column);
   } catch (const std::exception&) {
     result.clear();
   }
   RestoreUserFilter();
   return result;
 }
+
+std::string TDBLORVIKUser::InternalGetUserNameViaNR(int UserNo) { return LookUpText(UserNo, "USERNAME"); }
 
 int TDBLORVIKUser::InternalGetUserNrViaName(const std::string& UserName) {
   int result = -1;
@@ -236,39 +239,14 @@ int TDBLORVIKUser::InternalGetUserType(int UserNo) {
 }
 
 std::string TDBLORVIKUser::InternalGetUserDomain(int UserNo) {
-  if (!UserDomainExist) return {};
-  std::string result;
-  try {
-    if (FindUserRow(UserNo)) result = TextOf(*ADOUser, "USERDOMAIN");
-  } catch (const std::exception&) {
-    result.clear();
-  }
-  RestoreUserFilter();
-  return result;
+  return UserDomainExist ? LookUpText(UserNo, "USERDOMAIN") : std::string();
 }
 
 std::string TDBLORVIKUser::InternalGetUserGUID(int UserNo) {
-  if (!UserGUIDExist) return {};
-  std::string result;
-  try {
-    if (FindUserRow(UserNo)) result = TextOf(*ADOUser, "USERGUID");
-  } catch (const std::exception&) {
-    result.clear();
-  }
-  RestoreUserFilter();
-  return result;
+  return UserGUIDExist ? LookUpText(UserNo, "USERGUID") : std::string();
 }
 
-std::string TDBLORVIKUser::InternalGetPasswortViaNR(int UserNo) {
-  std::string result;
-  try {
-    if (FindUserRow(UserNo)) result = TextOf(*ADOUser, "PASSWORD");
-  } catch (const std::exception&) {
-    result.clear();
-  }
-  RestoreUserFilter();
-  return result;
-}
+std::string TDBLORVIKUser::InternalGetPasswortViaNR(int UserNo) { return LookUpText(UserNo, "PASSWORD"); }
 
 // ---------------------------------------------------------------- login
 
@@ -420,12 +398,7 @@ int TDBLORVIKUser::Internal_Insert_New_Windows_User(const std::string& UserName)
       GetAccountDomain(UserName, domain);
       ADOUser->FieldByName("USERDOMAIN").SetValue(domain.empty() ? dac::Value() : dac::Value(domain));
     }
-    try {
-      ADOUser->Post();
-    } catch (...) {
-      ADOUser->Cancel();
-      throw;
-    }
+    PostOrCancel(*ADOUser);
     return next;
   } catch (const std::exception&) {
     return -1;

@@ -125,6 +125,8 @@ class TDBLORVIKUser {
   // The user query on the row of a user number (or name); false when there is none.
   bool FindUserRow(int UserNo);
   bool FindUserRow(const std::string& UserName);
+  // A text column of a user's row; empty when there is none or on errors.
+  std::string LookUpText(int UserNo, const char* column);
   void ReadRightsRow(DB_UserGroup_Right_rec_t& rec);
   // User number, group, name, the names of its area, department, workshop and cost centre,
   // and the contact texts from the current row of the user query.

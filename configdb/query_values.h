@@ -20,6 +20,15 @@ inline double FieldDate(dac::Query& q, const char* name) {
   dac::Field f = q.FieldByName(name);
   return f.IsNull() ? 0.0 : f.AsDateTime().days;
 }
+// Posts the edit; a failed post is cancelled before the error goes on.
+inline void PostOrCancel(dac::Query& q) {
+  try {
+    q.Post();
+  } catch (...) {
+    q.Cancel();
+    throw;
+  }
+}
 // A text as a column value: NULL when empty.
 inline dac::Value TextOrNull(const std::string& text) { return text.empty() ? dac::Value() : dac::Value(text); }
 
