@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "configdb/db_lorvik_config.h"
-#include "db/table_names.h"
-#include "dbdef/db_create.h"
-#include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 
@@ -22,17 +19,17 @@ namespace lorvik::testing_config {
 
 namespace fs = std::filesystem;
 
+// Creates a CONFIG database file with the creation object (defined beside the tests, which may
+// link the folders above this one).
+void CreateConfigDatabase(const std::string& path);
+
 class ConfigDBTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    master_ = new std::string((fs::temp_directory_path() / ("lorvik_cfg_" + std::to_string(::getpid()) + ".mdb")).string());
+    master_ = new std::string(
+        (fs::temp_directory_path() / ("lorvik_cfg_" + std::to_string(::getpid()) + ".mdb")).string());
     fs::remove(*master_);
-    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
-    ASSERT_EQ(create.CreateAccessDatabase(*master_), 0);
-    TTableName tables;
-    create.Definition()->TableNames(&tables);
-    ASSERT_EQ(create.CreateTables(&tables), 0);
-    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
+    CreateConfigDatabase(*master_);
   }
   static void TearDownTestSuite() {
     fs::remove(*master_);

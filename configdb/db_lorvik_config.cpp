@@ -667,7 +667,8 @@ std::string TDBLORVIKConfig::ReadSystemString(int Key, const std::string& Ident,
                                               int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
                                               bool ignoresavelist) {
   std::string result;
-  if (!ignoresavelist) result = SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
+  if (!ignoresavelist && !SystemSaver.SaveList.empty())
+    result = SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
   if (result.empty()) {
     result = Default;
     if (!CheckDBOffline())
@@ -2484,7 +2485,8 @@ void TDBLORVIKConfig::MakeLocalCryptCopy() {
     local.SetSQL("SELECT *" + where);
     local.Open();
     local.Append();
-    for (int i = 0; i < global.FieldCount() && i < local.FieldCount(); ++i) local.Fields(i).SetValue(global.Fields(i).value());
+    for (int i = 0; i < global.FieldCount() && i < local.FieldCount(); ++i)
+      local.Fields(i).SetValue(global.Fields(i).value());
     local.Post();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);

@@ -14,7 +14,8 @@ using Lines = std::vector<std::string>;
 
 std::string Names(const TFilterObjList& list) {
   std::string s;
-  for (const auto& e : list) s += std::to_string(e->Userkey) + ":" + std::to_string(e->FilterIdent) + ":" + e->FilterName + " ";
+  for (const auto& e : list)
+    s += std::to_string(e->Userkey) + ":" + std::to_string(e->FilterIdent) + ":" + e->FilterName + " ";
   return s;
 }
 
@@ -337,6 +338,43 @@ TEST_F(ConfigDBTest, GlobalUsersNeedTheGlobalDatabase) {
   EXPECT_EQ(cfg->OpenDB(5, 0, 1, 20, true, ""), -2);
   EXPECT_FALSE(cfg->MakeGlobalUsers(error));
   EXPECT_EQ(error, "Table LORVIK_USER does not exist");
+  cfg.reset();
+
+  // A global user that cannot be made stops the run with the reason.
+  ExecOn(g, "CREATE TABLE LORVIK_USER (USERNO INTEGER NOT NULL PRIMARY KEY, USERGUID TEXT(50), USERNAME TEXT(50) "
+            "NOT NULL)");
+  cfg = std::make_unique<TDBLORVIKConfig>(ini, ConnStr(), 0, false, nullptr, rc);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(cfg->OpenDB(5, 0, 1, 20, true, ""), -2);
+  ASSERT_EQ(cfg->GlobalUserLog.size(), 1u);
+  EXPECT_EQ(cfg->GlobalUserLog[0].rfind("MakeGlobalUsers: exception at copy User : DacError --> ", 0), 0u)
+      << ::testing::PrintToString(Column(file, "SELECT USERGUID FROM LORVIK_USER ORDER BY USERNO"));
+  EXPECT_EQ(Column(g, "SELECT COUNT(*) FROM LORVIK_USER"), Lines{"0"});
+}
+
+TEST_F(ConfigDBTest, DuplicateGlobalGuidsAreLoggedAndTheFirstCounts) {
+  const fs::path g = MakeGlobal();
+  ExecOn(g, "DELETE FROM LORVIK_USER");
+  ExecOn(g, "DROP INDEX USERGUID ON LORVIK_USER");
+  const std::string guid = "{0A1B2C3D-0000-4000-8000-000000000001}";
+  Exec("UPDATE LORVIK_USER SET USERGUID = '" + guid + "' WHERE USERNO = 5");
+  ExecOn(g, "INSERT INTO LORVIK_USER (USERNO, USERGUID) VALUES (21, '" + guid + "')");
+  ExecOn(g, "INSERT INTO LORVIK_USER (USERNO, USERGUID) VALUES (22, '" + guid + "')");
+  // The LDAP setting row of the global database is copied into the local one.
+  Row("LORVIK_SYSTEM", 0, 0, 0, 29, 0, "OLD", "x", 5);
+  Row("LORVIK_SYSTEM", 0, 0, 0, 0, 0, "LDAPFN", "local");
+  ExecOn(g, "INSERT INTO LORVIK_SYSTEM (Q_USERKEY, Q_GROUPKEY, Q_MODUL, Q_KEY, Q_SUBKEY, Q_CONTEXT, Q_SUBCONTEXT, "
+            "Q_HISTORYKEY, Q_ENTRY, Q_VALUE) VALUES (0, 0, 0, 0, 3, 0, 0, 0, 'LDAPFN', 'global')");
+  Open();
+  EXPECT_EQ(cfg->GetGlobalUserKey(5), 21);
+  EXPECT_EQ(cfg->GlobalUserLog.front(), "MakeGlobalUsers: Duplicate user GUID: " + guid);
+  cfg->MakeLocalCryptCopy();
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_ENTRY = 'LDAPFN'"), Lines{"global"});
+  EXPECT_EQ(Column(file, "SELECT Q_SUBKEY FROM LORVIK_SYSTEM WHERE Q_ENTRY = 'LDAPFN'"), Lines{"3"});
+  EXPECT_TRUE(Values("LORVIK_SYSTEM", "Q_KEY = 29").empty());
+  cfg.reset();
+  Open();
+  EXPECT_EQ(cfg->GlobalUserLog, Lines{"MakeGlobalUsers: Duplicate user GUID: " + guid});
 }
 
 }  // namespace

@@ -16,6 +16,16 @@
 #include "platform/dac/query.h"
 
 namespace lorvik {
+
+void testing_config::CreateConfigDatabase(const std::string& path) {
+  TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
+  ASSERT_EQ(create.CreateAccessDatabase(path), 0);
+  TTableName tables;
+  create.Definition()->TableNames(&tables);
+  ASSERT_EQ(create.CreateTables(&tables), 0);
+  ASSERT_EQ(create.FinishAccessDatabase(true), 0);
+}
+
 namespace {
 
 using ConfigDBTest = testing_config::ConfigDBTest;
@@ -287,6 +297,12 @@ TEST(KoKoSaver, FileNamesAndLines) {
   s.AddToList(1, 0, "ABC", "", 20, "two");
   EXPECT_EQ(s.SaveList.size(), 1u);
   EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(1, 0, "abc", "", 20)), "two");
+  s.AddToList(2, 0, "x", "", 20, "x2");
+  s.ClearList();
+  EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(1, 0, "abc", "", 20)), "");
+  s.AddToList(2, 0, "x", "", 20, "again");
+  EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(2, 0, "X", "", 20)), "again");
+  EXPECT_EQ(s.SaveList.size(), 1u);
 }
 
 TEST_F(ConfigDBTest, OfflineWritesGoToAPrivateFileAndAreReplayed) {
