@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "configdb/kokosaver.h"
+#include "core/config_defaults.h"
 #include "db/config_db_objects.h"
 #include "db/db_log.h"
 #include "db/db_connection.h"
@@ -18,6 +19,10 @@
 #include "platform/dac/query.h"
 
 namespace lorvik {
+
+// The system's general failure and invalid-argument codes.
+inline constexpr int kEFail = static_cast<int>(0x80004005u);
+inline constexpr int kEInvalidArg = static_cast<int>(0x80070057u);
 
 enum TReadLevel { rlNone, rlUser, rlUserGroup, rlConfigUser };
 
@@ -262,6 +267,105 @@ class TDBLORVIKConfig {
   // The private folder of the save files.
   const std::string& TMPPath() const { return FTMPPath; }
 
+  // ---- Strategies (Murend mode marks the default with STRATEGYCHANGED).
+  // The setting of the current strategy; Default when not stored, "end" offline or on errors.
+  std::string ReadStrategyString(const std::string& Ident, const std::string& Default, int SubType, int ActNo);
+  std::string ReadStrategyString(int InModulKey, const std::string& Ident, const std::string& Default, int SubType,
+                                 int ActNo);
+  void WriteStrategyString(const std::string& Ident, const std::string& Value, int SubType, int ActNo);
+  void WriteStrategyString(int InModulKey, const std::string& Ident, const std::string& Value, int SubType,
+                           int ActNo);
+  // The default strategy's company key (SubType 0) or action number; 0 (-1 in server mode)
+  // without strategies, -1 offline or on errors.
+  int ReadDefaultStrategy(int InModulKey, int SubType);
+  bool GetDefaultStrategy(int InModulKey, int SubType, int ActNo, int& StratKey, std::string& StratName);
+  bool GetDefaultStrategy(int InModulKey, int& StratKey, std::string& StratName);
+  // 0; -1 offline, on errors or when the strategy does not exist; -2 read-only.
+  int WriteDefaultStrategy(int InModulKey, int StrategyKey, int SubType, int ActNo);
+  // rec is always made anew (the caller owns it). 0; -1 none or errors; -20007 offline.
+  int FindStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int InModulKey, int InCompanyKey, int InSubType,
+                   int InActNo);
+  // 0; -1 errors; -2 read-only or nil; -20007 offline.
+  int SetStrategy(const DB_Strategy_rec_t* rec);
+  int DeleteStrategyAndStrings(int InModulKey, int CompanyKey, int SubType, int ActNo);
+  // Deletes the entries that begin with InEntry: 1 when none is left, -1 when rows remain or on
+  // errors, -2 read-only, -20007 offline.
+  int DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, const std::string& InEntry, int SubType, int ActNo);
+  // 0; -1 none; 32 nil list; -20007 offline.
+  int GetStrategys(TStrategyObjList* list, int InModulKey, bool OnlyVisibleStrategys, int InSubType);
+  // A walk: rec is made anew at each step; with freerec it is freed (nullptr) when the step
+  // returns non-zero. The walk holds the connection until it runs off its end.
+  int GetFirstStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int InModulKey, bool OnlyVisibleStrategys,
+                       int InSubType, bool freerec);
+  int GetNextStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, bool freerec);
+  int DefineNewStrategy(int /*InModulKey*/, int /*SubType*/) { return -1; }
+  // False when a visible main strategy of the module has this name (case and blanks ignored).
+  bool IsNameAcceptable(int InModulKey, const std::string& name);
+  // Reads the key rows from LORVIK_STRATEGYKEYS_NEW (to_new) or LORVIK_STRATEGYKEYS; errors
+  // reach the caller.
+  void SwitchStrategyKeys(bool to_new);
+  bool MurendMode = false;
+
+  // ---- Users and groups. Administration operations set ErrorText (see the messages in
+  // config_users.cpp) and never check the acting user's rights: the forms do.
+  int GetUserGroups(TGroupObjList* GroupObjList);
+  // s is made anew (caller owns it), nullptr when there is none. 0; -1; -20007.
+  int GetFirstUserGroup(std::unique_ptr<TEntryObj>& s);
+  int GetNextUserGroup(std::unique_ptr<TEntryObj>& s);
+  int GetUserGroup(int GroupKey, std::string& GroupName);
+  // Sets the record's Abt to the department name of Abt; errors reach the caller.
+  std::string GetAbt(calvex_user_rec_t* p_user_rec, int Abt);
+  int GetUsers(TUserObjList* UserObjList, int32_t* p_UsZusValue, int32_t* p_GroupFilter);
+  // Optional outputs are filled where a pointer is given. 0; E_FAIL; -20007.
+  int GetFirstUser(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, const int32_t* p_GroupFilter,
+                   std::string* pPassw, double* p_Login, double* p_Logout, bool* p_HasSettings, bool Refresh);
+  int GetNextUser(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw, double* p_Login,
+                  double* p_Logout, bool* p_HasSettings);
+  // 0; E_INVALIDARG no such user; E_FAIL; -20007.
+  int GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, double* p_Login, double* p_Logout,
+              bool* p_HasSettings, bool Refresh);
+  // The name matches exactly but without regard to letter case. 0; E_FAIL; -20007.
+  int GetUser(const std::string& Name, calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue);
+  int UserNameExists(const std::string& Name, bool& Existing);
+  int GetUsersGroupNo(int UNr, int& UGrNo);
+  // True when the user (above 0) or else the group has settings rows of its own; errors reach
+  // the caller.
+  bool Check_User_Group_Settings(int User_key, int Group_key);
+  // Passwords are always stored hashed (HashPWD is kept for callers); an empty one as NULL.
+  int AddUser(calvex_user_rec_t* p_user_rec, const std::string& Password, std::string& ErrorText, bool HashPWD);
+  int EditUser(calvex_user_rec_t* p_user_rec, const FDA_rec_t* p_FDA_Rec, std::string& ErrorText,
+               int ModifiedByUser);
+  int SetUserFlag(int UserNo, int FlagValue, bool LogUserLog, int ModifiedByUser, std::string& ErrorText);
+  // The old password is checked with SamePassword in whatever form it is stored; every change
+  // is protocolled (a nil FDA record counts as the defaults).
+  int ChangePassword(const FDA_rec_t* p_FDA_Rec, int UserKey, bool NeedOldPassword, const std::string& OldPassword,
+                     const std::string& NewPassword, std::string& ErrorText, int ModifiedByUser, bool HashPWD);
+  int DeleteUser(int UserKey, std::string& ErrorText);
+  int AddUserGroup(int& GroupKey, const std::string& GroupName, std::string& ErrorText);
+  int EditUserGroup(int GroupKey, const std::string& GroupName, std::string& ErrorText);
+  int DeleteUserGroup(int GroupKey, std::string& ErrorText);
+
+  // ---- Change protocol, password expiry and the user access log.
+  // Records one event; errors are swallowed (the protocol then lacks the row).
+  void DoProtocol(bool FDA_PWD_Change_At_First, int FDA_Zyklus_Same_PWD, int Q_FDA_Type, const std::string& OldValue,
+                  const std::string& NewValue, int USER_GROUP_NO, const std::string& Q_Key, int ChangeUser);
+  // Keeps the newest Count password rows of the user (at least 1 with ChangeAtFirst).
+  void PrunePasswordHistory(bool ChangeAtFirst, int Count, int UserNo);
+  // True when the password (in its stored form) is in the user's password protocol.
+  bool FindPwdInProt(int UserKey, const std::string& APassword);
+  // Days left of the newest password (0 expired); 2147483647 without password rows or on errors.
+  int PasswordExpired(int UserKey, int MaxAgeInDays);
+  // True when recorded or when there is no access table; false offline or on errors.
+  bool LogUserAccess(int UserKey, bool GLOBAL, int DBType);
+  // The last access (in UTC where the offset is stored); 0 when none.
+  double GetLastUserAccess(int UserKey, bool GLOBAL);
+  bool DelUserAccess(int UserKey, bool GLOBAL);
+  // The statement LogUserAccess sends for a local time and time-zone bias (days).
+  static std::string UserAccessSQL(bool insert, int UserKey, double LocalNow, double BiasDays, bool WithOffset,
+                                   int DBType);
+  // The user-access connection ("LUA_UA"), made on first use; nullptr when it cannot be made.
+  DADIREZOZAdavizerov* GetUserAccessConnection();
+
   // The prepared queries (owned).
   std::unique_ptr<dac::Query> ADOStrategy, ADOQuickFilters, ADOQuickfiltersAll, ADOUpload, ADOFilters,
       ADOMaxFilterIdent, ADOSAVERESULT, ADOLORVIK_SYSTEMUSER, ADOLORVIK_SYSTEMGROUP, ADOLORVIK_SYSTEMGES,
@@ -325,6 +429,27 @@ class TDBLORVIKConfig {
                                   int InSubKey, bool* failed = nullptr);
   using ReadKey = std::tuple<int, int, int, std::string>;  // key, subkey, module, entry
   void RememberReadValue(const ReadKey& k, const std::string& v) { ReadList[k] = v; }
+
+  std::string GetDefaultMarkField(int InModulKey);
+  int ReadStrategyRow(DB_Strategy_rec_t& rec);
+  // The key filter of a strategy setting.
+  static std::string StrategyKeyFilter(const std::string& Ident, int SubType, int ActNo);
+  // The administration preamble: ErrorText cleared; false (and the offline message) offline.
+  bool AdminOnline(std::string& ErrorText, int& result);
+  // The user query on the row of a user number; false when there is none.
+  bool FindUserRowByNo(int UserNo);
+  // An administration operation on the row of a user number (at least Lowest): the offline,
+  // number and look-up checks with their messages, then `edit`; an exception gives
+  // "Exception: ..." and -20006.
+  int AdminOnUser(int UserNo, int Lowest, std::string& ErrorText, const std::function<int(dac::Query&)>& edit);
+  int FillUserFromRow(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw, double* p_Login,
+                      double* p_Logout, bool* p_HasSettings);
+  // Frees its connection under the connection layer's lock.
+  struct UserAccessConnection {
+    ~UserAccessConnection();
+    std::unique_ptr<DADIREZOZAdavizerov> conn;
+  };
+  UserAccessConnection LORVIKADOConfig_UA;
 
   std::string FIniFilePath, FFDIniFile, FTMPPath;
   bool FDebugMode = false;

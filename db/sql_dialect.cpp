@@ -583,6 +583,21 @@ void TranslateOracleGuids(std::string& text) {
 
 }  // namespace
 
+void ReplaceUCaseByUpper(std::string& sql, int db_system) {
+  if (db_system != kDBSysMSSQL && db_system != kDBSysOracle) return;
+  std::string out;
+  out.reserve(sql.size());
+  for (size_t i = 0; i < sql.size();) {
+    if (i + 6 <= sql.size() && os::EqualsNoCase(std::string_view(sql).substr(i, 6), "UCASE(")) {
+      out += "UPPER(";
+      i += 6;
+    } else {
+      out += sql[i++];
+    }
+  }
+  sql = std::move(out);
+}
+
 void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_only) {
   TranslateFunctionNames(text, db_system);
   TranslateDateLiterals(text, db_system, hash_literals_only);

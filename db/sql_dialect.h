@@ -77,6 +77,10 @@ void DayOfWeekToSQL(int db_system, std::string& text, bool& done, std::string& s
 // date column, IN_TIME, DAY_OF_WEEK, WV0097 GUID literals) into the system's SQL, in place.
 void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_only);
 
+// On SQL Server and Oracle (2, 3) every "UCASE(" in any letter case becomes "UPPER("; other
+// systems keep the text.
+void ReplaceUCaseByUpper(std::string& sql, int db_system);
+
 // "hh:mm:ss".
 std::string TimeText(int hour, int minute, int second);
 // "yyyy/mm/dd hh:mm:ss"; a two-digit year becomes 19xx (80..99) or 20xx (0..79), also in `year`.

@@ -147,6 +147,20 @@ TEST(SqlDialect, UnicodeLiteral) {
   EXPECT_EQ(t, "'a'");
 }
 
+TEST(SqlDialect, ReplaceUCaseByUpper) {
+  const std::string sql = "SELECT UCASE(A), ucase(B), UCase (C), LUCASE(D) FROM T";
+  for (int sys : {kDBSysMSSQL, kDBSysOracle}) {
+    std::string t = sql;
+    ReplaceUCaseByUpper(t, sys);
+    EXPECT_EQ(t, "SELECT UPPER(A), UPPER(B), UCase (C), LUPPER(D) FROM T") << sys;
+  }
+  for (int sys : {kDBSysAccess, kDBSysPostgres, kDBSysUnknown}) {
+    std::string t = sql;
+    ReplaceUCaseByUpper(t, sys);
+    EXPECT_EQ(t, sql) << sys;
+  }
+}
+
 TEST(SqlDialect, InTime) {
   struct {
     int sys;

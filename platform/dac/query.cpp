@@ -110,6 +110,7 @@ void Query::Open() {
   if (has_result) fields = statement()->Columns();
   SetStructure(std::move(fields));
   resolved_keys_.clear();
+  writable_.clear();
   if (!has_result) {
     Activate(false);
     return;
@@ -226,6 +227,32 @@ std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
   return where;
 }
 
+bool Query::Writable(size_t i) {
+  if (update_table_.empty()) return true;
+  if (writable_.size() != fields_.size()) {
+    std::string table = update_table_;
+    const size_t dot = table.rfind('.');
+    const std::string bare = dot == std::string::npos ? table : table.substr(dot + 1);
+    std::vector<std::string> columns;
+    bool columns_read = false;
+    writable_.assign(fields_.size(), false);
+    for (size_t k = 0; k < fields_.size(); ++k) {
+      if (!fields_[k].origin_table.empty()) {
+        writable_[k] =
+            os::EqualsNoCase(fields_[k].origin_table, bare) || os::EqualsNoCase(fields_[k].origin_table, table);
+        continue;
+      }
+      if (!columns_read) {
+        columns = connection()->GetFieldNames(table);
+        columns_read = true;
+      }
+      for (const std::string& c : columns)
+        if (os::EqualsNoCase(c, fields_[k].name)) writable_[k] = true;
+    }
+  }
+  return writable_[i];
+}
+
 void Query::RefuseReadOnly() const {
   if (connection() && connection()->UpdatesReadOnly())
     throw DacError(ErrorKind::kOther, "the connection is read-only: the edit was not written");
@@ -238,6 +265,7 @@ void Query::WriteInsert(Row& row) {
   std::vector<Value> values;
   int autoinc = -1;
   for (size_t i = 0; i < fields_.size(); ++i) {
+    if (!Writable(i)) continue;
     if ((fields_[i].attributes & caAutoInc) && autoinc < 0) autoinc = static_cast<int>(i);
     if (row[i].IsNull()) continue;  // left to the column default / identity
     if (!cols.empty()) {
@@ -266,7 +294,7 @@ void Query::WriteUpdate(const Row& old_row, Row& row) {
   std::string sets, where;
   std::vector<Value> values;
   for (size_t i = 0; i < fields_.size(); ++i) {
-    if (row[i] == old_row[i]) continue;
+    if (row[i] == old_row[i] || !Writable(i)) continue;
     if (!sets.empty()) sets += ", ";
     sets += NameText(fields_[i].name, Brackets()) + " = :P" + std::to_string(values.size() + 1);
     values.push_back(row[i]);

@@ -38,8 +38,13 @@ class Query : public DataSet, public Command {
 
   // Where Post and Delete write: the table (default: the single table after FROM of a
   // SELECT) and the key fields separated by ";" (default: the table's primary key from the
-  // catalog). Edits use parameterised INSERT, UPDATE and DELETE statements on these.
-  void SetUpdateTable(const std::string& table) { update_table_ = table; }
+  // catalog). Edits use parameterised INSERT, UPDATE and DELETE statements on these. With an
+  // update table set explicitly (a join), only the fields of that table are written: those
+  // the driver reports from it, or, where it reports no origin, those the table has by name.
+  void SetUpdateTable(const std::string& table) {
+    update_table_ = table;
+    writable_.clear();
+  }
   const std::string& UpdateTable() const { return update_table_; }
   void SetKeyFields(const std::string& fields) { key_fields_ = fields; }
   const std::string& KeyFields() const { return key_fields_; }
@@ -68,6 +73,10 @@ class Query : public DataSet, public Command {
   std::string key_fields_;
   std::vector<std::string> resolved_keys_;
   bool cursor_open_ = false;
+
+  // Whether field i is written by Post (see SetUpdateTable); worked out once per open.
+  bool Writable(size_t i);
+  std::vector<bool> writable_;
 };
 
 // Table name of "SELECT ... FROM name [alias] [WHERE ...]" with exactly one table; "" for

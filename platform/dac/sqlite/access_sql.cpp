@@ -1,5 +1,7 @@
 // Parsing the Access DDL forms and rewriting Access expressions for the embedded database.
 #include "platform/dac/sqlite/access_sql.h"
+
+#include <algorithm>
 #include "platform/os/ascii.h"
 
 #include <cctype>
@@ -460,6 +462,21 @@ bool ParseAccessDdl(const std::string& sql, AccessDdl& out) {
   return p.Parse(out);
 }
 
+namespace {
+
+// The body of a #...# literal; the time may also be written with dots (hh.nn.ss), as the
+// dialect translation writes Access times.
+bool ParseAccessDateLiteral(const std::string& text, DateTime& dt) {
+  if (ParseDateTimeText(text, dt)) return true;
+  const size_t blank = text.find(' ');
+  if (blank == std::string::npos) return false;
+  std::string colons = text;
+  std::replace(colons.begin() + static_cast<std::ptrdiff_t>(blank), colons.end(), '.', ':');
+  return ParseDateTimeText(colons, dt);
+}
+
+}  // namespace
+
 std::string TranslateAccessSql(const std::string& sql) {
   if (sql.find('@') == std::string::npos && sql.find('#') == std::string::npos) return sql;
   std::string out;
@@ -477,8 +494,7 @@ std::string TranslateAccessSql(const std::string& sql) {
         (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
       size_t e = sql.find('#', i + 1);
       DateTime dt;
-      if (e != std::string::npos && e - i <= 32 &&
-          ParseDateTimeText(sql.substr(i + 1, e - i - 1), dt)) {
+      if (e != std::string::npos && e - i <= 32 && ParseAccessDateLiteral(sql.substr(i + 1, e - i - 1), dt)) {
         out += "'" + FormatDateTimeText(dt) + "'";
         scanner.Seek(e + 1);
       } else {

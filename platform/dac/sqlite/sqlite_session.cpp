@@ -11,6 +11,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace lorvik::dac {
 
 int ProgressHandler(void* arg) {
@@ -86,6 +89,24 @@ void SetIdentityFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_null(ctx);
 }
 
+// UCASE(x) / LCASE(x) of the Access dialect: the text in upper or lower case (every script, not
+// only ASCII); NULL stays NULL, other values are read as text.
+void CaseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(text ? text : "");
+  if (sqlite3_user_data(ctx) != nullptr)
+    u.toUpper(icu::Locale::getRoot());
+  else
+    u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 // "Exclusive=1" among the ODBCAdvanced options (as "A=1;B=2" or "A=1,B=2") asks for the file
 // to be opened exclusively.
 bool ExclusiveRequested(const ConnectionDefinition& def) {
@@ -139,6 +160,11 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& d
   sqlite3_update_hook(s->db_, &InsertHook, s.get());
   sqlite3_create_function_v2(s->db_, "lorvik_set_identity", 1, SQLITE_UTF8, s.get(),
                              &SetIdentityFunction, nullptr, nullptr, nullptr);
+  static int upper_tag = 1;
+  sqlite3_create_function_v2(s->db_, "UCASE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &upper_tag, &CaseFunction,
+                             nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(s->db_, "LCASE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &CaseFunction,
+                             nullptr, nullptr, nullptr);
   // A file that is no database (or a damaged one) fails here, not at the first statement.
   try {
     s->Exec("SELECT count(*) FROM sqlite_master");

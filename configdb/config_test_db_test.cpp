@@ -1,0 +1,42 @@
+// The CONFIG master database of the configuration tests, made by the create tool.
+#include <cstdlib>
+
+#include "configdb/config_test_db.h"
+#include "db/table_names.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+
+namespace lorvik::testing {
+
+// The master file, made once per test program and removed at its end.
+const std::string& ConfigMaster() {
+  struct Master {
+    std::string path;
+    Master() {
+      path = (std::filesystem::temp_directory_path() / ("lorvik_cfgb_" + std::to_string(::getpid()) + ".mdb")).string();
+      std::filesystem::remove(path);
+      const char* before = std::getenv("LORVIK_DEFAULT_USER_PASSWORD");
+      const std::string saved = before ? before : "";
+      ::setenv("LORVIK_DEFAULT_USER_PASSWORD", kStartPassword, 1);
+      {
+        TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG",
+                          nullptr);
+        EXPECT_EQ(create.CreateAccessDatabase(path), 0);
+        TTableName tables;
+        create.Definition()->TableNames(&tables);
+        EXPECT_EQ(create.CreateTables(&tables), 0);
+        EXPECT_EQ(create.FinishAccessDatabase(true), 0);
+      }
+      // The setting is the process's: other fixtures see it as it was.
+      if (before)
+        ::setenv("LORVIK_DEFAULT_USER_PASSWORD", saved.c_str(), 1);
+      else
+        ::unsetenv("LORVIK_DEFAULT_USER_PASSWORD");
+    }
+    ~Master() { std::filesystem::remove(path); }
+  };
+  static Master master;
+  return master.path;
+}
+
+}  // namespace lorvik::testing

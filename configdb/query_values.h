@@ -1,0 +1,35 @@
+// Column values of the current row of a query with NULL read as a given value.
+#pragma once
+
+#include <string>
+
+#include "platform/dac/query.h"
+
+namespace lorvik {
+
+// Throw when the column is missing.
+inline int FieldInt(dac::Query& q, const char* name, int null_value = 0) {
+  dac::Field f = q.FieldByName(name);
+  return f.IsNull() ? null_value : f.AsInteger();
+}
+inline std::string FieldText(dac::Query& q, const char* name) {
+  dac::Field f = q.FieldByName(name);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+inline double FieldDate(dac::Query& q, const char* name) {
+  dac::Field f = q.FieldByName(name);
+  return f.IsNull() ? 0.0 : f.AsDateTime().days;
+}
+// Posts the edit; a failed post is cancelled before the error goes on.
+inline void PostOrCancel(dac::Query& q) {
+  try {
+    q.Post();
+  } catch (...) {
+    q.Cancel();
+    throw;
+  }
+}
+// A text as a column value: NULL when empty.
+inline dac::Value TextOrNull(const std::string& text) { return text.empty() ? dac::Value() : dac::Value(text); }
+
+}  // namespace lorvik
