@@ -13,6 +13,7 @@
 #include "core/conn_string.h"
 #include "core/db_kind.h"
 #include "db/db_connection.h"
+#include "dbdef/unicode_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
 #include "platform/os/private_files.h"
@@ -253,8 +254,9 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
     if (file.empty()) return;
   }
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
-  const int32_t r = MakeUpdateScript("UNICODE,OUTPUT=" + file, VandrelKindNames()[view_.SelectedKind()], conn_,
-                                     true, false, progress, LogFileName_);
+  // The file name travels on its own: a "," or "=" in it must not cut or change it.
+  const int32_t r = MakeUpdateScript("UNICODE", VandrelKindNames()[view_.SelectedKind()], conn_, true, false,
+                                     progress, LogFileName_, file);
   if (r == -31 && std::filesystem::exists(file)) {
     Report(exitCode, false, "successfully", 0);
     ExecuteScriptFile(file, exitCode);
@@ -289,7 +291,7 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
       Report(exitCode, false, "failed : no SCRIPTFILENAME given, no script written", -11);
       return;
     }
-    file = view_.ChooseScriptFile(PresetScriptFileName());
+    file = view_.ChooseScriptFile(PresetScriptFileName(true));
     if (file.empty()) return;
   }
   const int32_t r = MakeUnicodeScript(kindCode_, file, *Connection, system, owner, LogFileName_);
@@ -326,7 +328,8 @@ void TF_Vandrel::ExecuteScriptFile(const std::string& scriptFile, int32_t& exitC
   }
 }
 
-std::string TF_Vandrel::PresetScriptFileName() const {
+std::string TF_Vandrel::PresetScriptFileName(bool unicode) const {
+  if (unicode) return (std::filesystem::current_path() / UnicodeScriptFileName(kindCode_)).string();
   static const std::pair<int32_t, const char*> names[] = {{1, "Text_Update.sql"},   {2, "Config_Update.sql"},
                                                           {3, "Values_Update.sql"}, {6, "Moni_Update.sql"},
                                                           {21, "Cache_Update.sql"}};
