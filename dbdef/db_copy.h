@@ -272,6 +272,7 @@ class TDB_Copy {
                              const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
                              std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript);
   std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
+  bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);
   int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
 

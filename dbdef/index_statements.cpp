@@ -181,7 +181,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     if (!FK && !NewTab && (Primary || Uniqueness)) CheckDuplicate(T, cols, CreateScript);
     if (Dest_DB_Type == kDBSysOracle)
       return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0);
-    if (Dest_DB_Type == kDBSysMSSQL && GetMajorVersionNo(Dest_DB_Version) > 8)
+    if (Dest_DB_Type == kDBSysMSSQL && WritesIndexStatements())
       return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, false, insert0);
     if (Dest_DB_Type == kDBSysAccess && !FK)
       return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, true, insert0);
@@ -295,6 +295,11 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
   }
 }
 
+bool TDB_Copy::WritesIndexStatements() const {
+  // SQL Server 2000 and older get no index or key statements.
+  return Dest_DB_Type != kDBSysMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8;
+}
+
 std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
   std::string name;
   BracketIdentifier(D, true, name);
@@ -307,6 +312,7 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N, bool FK, bool CreateUnique,
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
                                      std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript) {
+  if (!WritesIndexStatements()) return false;
   try {
     std::vector<std::string> pending;
     if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
@@ -358,6 +364,8 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
 int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>* DropScript,
                                  std::vector<std::string>& CreateScript, const std::string& SField, bool FK,
                                  std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript) {
+  // What could not be written again is not dropped either.
+  if (!WritesIndexStatements()) return 0;
   try {
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
       std::vector<std::string> referenced;
@@ -382,7 +390,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
 
 int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::vector<std::string>* DropScript,
                             std::vector<std::string>& CreateScript, const std::vector<std::string>& IndexCols) {
-  if (!DropScript) return 0;
+  if (!DropScript || !WritesIndexStatements()) return 0;
   int result = 0;
   try {
     const std::string referencedCols = Join(IndexCols, ", ");

@@ -533,7 +533,8 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   }
   List.clear();
   const bool sequenceMissing = !CheckOraDestSequence(sequence);
-  if (GetMajorVersionNo(Dest_DB_Version) < 12) {
+  // The layer's version number: 1200000000 is Oracle 12.
+  if (DestConnection->ServerVersion() < 1200000000ull) {
     if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
     const std::string triggerOfTable = cut("_" + field + "_TRG_I");
     const std::string tableCut = triggerOfTable.substr(0, triggerOfTable.size() - field.size() - 7);
