@@ -541,11 +541,9 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     if (q.Eof()) return;
     const std::string question =
         "In table " + T + " with new unique/primary index was duplicate data rows fond, clear table?";
-    // Without an owner nobody can answer: the rows stay and the key creation will say why.
-    const int32_t answer =
-        Owner ? ShowDialogBox(Owner, question, nullptr, DialogType::Confirmation, dlg_buttons::Yes | dlg_buttons::No, 0,
-                              p_system_rec, 0, nullptr, 0, 0)
-              : modal_result::No;
+    // Unattended the box answers No: the rows stay and the key creation will say why.
+    const int32_t answer = ShowDialogBox(Owner, question, nullptr, DialogType::Confirmation,
+                                         dlg_buttons::Yes | dlg_buttons::No, 0, p_system_rec, 0, nullptr, 0, 0);
     if (answer != modal_result::Yes) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") kept: the new key will fail");
       return;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/dialog_box.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/unicode_script.h"
 #include "dbdef/update_script.h"
@@ -355,6 +356,102 @@ TEST(OracleCreationScript, TableBlocks) {
             "    DBMS_OUTPUT.PUT_LINE(SUBSTR(SQLERRM, 1, 200));\n"
             "END;\n"
             "/\n"
+            "\n");
+}
+
+
+TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
+  for (const auto& [driver, conn, cleanup] :
+       {std::tuple{"MSSQL", kMSSQL,
+                   "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY K, L ORDER BY (SELECT 0)) AS RN FROM T) DELETE "
+                   "FROM D WHERE RN > 1"},
+        std::tuple{"Ora", kOra, "DELETE FROM T WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
+    SCOPED_TRACE(driver);
+    dac::TestServer server(driver, "version 19.0.0.0.0\nuser QS\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
+    server.Answer("SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)", {"K", "L", "TEST"},
+                  {{int32_t(1), int32_t(2), int32_t(3)}});
+    server.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "CACHE", true, conn, true, TOperationType::otActivateOnly, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    std::vector<std::string> script;
+    // Unattended the answer is No: nothing is written.
+    copy.CheckDuplicate("T", {"K", "L"}, script);
+    EXPECT_TRUE(script.empty());
+    std::string asked;
+    DialogBoxHook old = SetDialogBoxHook([&](const DialogBoxRequest& r) {
+      asked = r.message;
+      return modal_result::Yes;
+    });
+    copy.CheckDuplicate("T", {"K", "L"}, script);
+    SetDialogBoxHook(old);
+    EXPECT_EQ(asked, "In table T with new unique/primary index was duplicate data rows fond, clear table?");
+    ASSERT_FALSE(script.empty());
+    EXPECT_EQ(script[0], cleanup);
+    // The destination itself is only read.
+    for (const auto& st : server.Statements()) EXPECT_EQ(st.find("DELETE"), std::string::npos) << st;
+  }
+}
+
+
+TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE TAB (ID COUNTER, NAME TEXT(20), NR INTEGER, CONSTRAINT PK_TAB PRIMARY KEY (ID))");
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\n"
+                         "CREATE TABLE TAB (ID INT NOT NULL, NAME NVARCHAR(10), EXTRA INT, "
+                         "CONSTRAINT PK_TAB PRIMARY KEY (ID))\n"
+                         "CREATE INDEX I_NAME ON TAB (NAME)\n"
+                         "CREATE TABLE REF (R INT, CONSTRAINT FK_REF FOREIGN KEY (R) REFERENCES TAB (ID))\n");
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TAB'",
+                {"CONSTRAINT_NAME"}, {{std::string("FK_REF")}});
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_REF'",
+                {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("REF"), std::string("R")}});
+  server.Install();
+  ScriptRun r = Write(source, kMSSQL, true);
+  ASSERT_EQ(r.write, 0);
+  EXPECT_EQ(r.diff,
+            "Fehlende Tabellen\nFehlende Tabellenspalten\n\tTAB\n"
+            "\t\tDifferent field types : ID AUTOINC\n"
+            "\t\tField too small : NAME Length : 10 < 20\n"
+            "\t\tMissing : NR\n"
+            "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+  // The rebuilt table takes the source's columns (so no column statements of its own) and keeps
+  // EXTRA; every row is copied whenever there is one; the key, the index and the foreign key
+  // that references the table come back.
+  EXPECT_EQ(r.script,
+            "-- DATABASE UPDATE\n--\n-- Source Connection: SOURCE\n"
+            "-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=XXXXXX\n"
+            "-- Update to Unicode: Yes\n--\n--\n"
+            "ALTER TABLE REF DROP CONSTRAINT [FK_REF]\n"
+            "GO\n"
+            "CREATE TABLE [_TMP_TAB_](\n"
+            "\t[ID]                            \tINT IDENTITY(1,1) NOT NULL,\n"
+            "\t[NAME]                          \tNVARCHAR(20),\n"
+            "\t[NR]                            \tINT,\n"
+            "\t[EXTRA]                         \tINT\n"
+            ") ON [PRIMARY]\n"
+            "GO\n\n"
+            "SET IDENTITY_INSERT [_TMP_TAB_] ON\n"
+            "GO\n\n"
+            "IF EXISTS(SELECT * FROM [TAB]) INSERT INTO [_TMP_TAB_](\n"
+            "[ID], [NAME], [EXTRA]\n"
+            ") SELECT \n"
+            "[ID], [NAME], [EXTRA]\n"
+            " FROM [TAB] TABLOCKX\n"
+            "GO\n\n"
+            "SET IDENTITY_INSERT [_TMP_TAB_] OFF\n"
+            "GO\n\n"
+            "DROP TABLE [TAB]\n"
+            "GO\n\n"
+            "EXEC sp_rename '_TMP_TAB_', 'TAB'\n"
+            "GO\n\n"
+            "ALTER TABLE TAB WITH CHECK ADD CONSTRAINT [PK_TAB] PRIMARY KEY (ID)\n"
+            "GO\n\n"
+            "CREATE INDEX [I_NAME] ON TAB(NAME)\n"
+            "GO\n\n"
+            "ALTER TABLE REF WITH CHECK ADD CONSTRAINT [FK_REF] FOREIGN KEY (R) REFERENCES TAB (ID)\n"
+            "GO\n\n"
             "\n");
 }
 
