@@ -7,6 +7,7 @@
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
 #include "dbdef/db_copy.h"
+#include "dbdef/meta_fields.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
@@ -17,28 +18,12 @@ namespace lorvik {
 
 namespace {
 
+using meta_fields::Join;
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
+
 bool HasLine(const std::vector<std::string>& list, const std::string& line) {
   return std::find(list.begin(), list.end(), line) != list.end();
-}
-
-std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
-int64_t NumberOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return 0;
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? 0 : f.AsInt64();
-}
-
-std::string Join(const std::vector<std::string>& v, const char* sep) {
-  std::string s;
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? sep : "") + v[i];
-  return s;
 }
 
 std::vector<std::string> Upper(std::vector<std::string> v) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/text_utils.h"
+#include "dbdef/meta_fields.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
@@ -14,19 +15,9 @@ namespace lorvik {
 
 namespace {
 
-std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
-int64_t NumberOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return 0;
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? 0 : f.AsInt64();
-}
+using meta_fields::Join;
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
 
 std::unique_ptr<dac::MemTable> Meta(dac::Connection& c, dac::TFDPhysMetaInfoKind kind, const std::string& schema,
                                     const std::string& table, const std::string& object = {}) {

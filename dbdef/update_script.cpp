@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "core/conn_string.h"
@@ -15,6 +16,7 @@
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
 #include "dbdef/db_copy.h"
+#include "dbdef/meta_fields.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
@@ -27,6 +29,10 @@ namespace fs = std::filesystem;
 namespace lorvik {
 
 namespace {
+
+using meta_fields::Join;
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -41,26 +47,6 @@ bool IsText(int t) {
 }
 
 std::string Blanks(size_t nameLength) { return std::string(nameLength < 30 ? 30 - nameLength : 0, ' '); }
-
-std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
-int64_t NumberOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return 0;
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? 0 : f.AsInt64();
-}
-
-std::string Join(const std::vector<std::string>& v, const char* sep) {
-  std::string s;
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? sep : "") + v[i];
-  return s;
-}
 
 // The Unicode upgrade of a column's source type: the wide form of a text type.
 void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
@@ -259,30 +245,25 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     }
+    // Sections 3, 4 and 6 walk table nodes whose children name what is missing.
+    auto perTable = [&](TDiffRoot root, const std::function<void(const std::string&, const std::string&)>& write) {
+      InitTotalProgress(DiffNode[root].Count());
+      for (const auto& table : DiffNode[root].Children) {
+        ShowProgressText(table->Text);
+        for (const auto& item : table->Children) write(table->Text, item->Text);
+        if (ProgressTotal) ProgressTotal->StepIt();
+      }
+    };
     // Section 3: missing unique indexes.
-    {
-      TDiffNode& root = DiffNode[drMissingUniqueIndex];
-      InitTotalProgress(root.Count());
-      for (const auto& table : root.Children) {
-        ShowProgressText(table->Text);
-        for (const auto& idx : table->Children)
-          CreateUniqueIndex(table->Text, idx->Text, Script, HasLine(newTables, table->Text));
-        if (ProgressTotal) ProgressTotal->StepIt();
-      }
-    }
+    perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
+      CreateUniqueIndex(T, I, Script, HasLine(newTables, T));
+    });
     // Section 4: missing foreign keys, after every table and key they need.
-    {
-      TDiffNode& root = DiffNode[drMissingForeignKey];
-      InitTotalProgress(root.Count());
-      for (const auto& table : root.Children) {
-        ShowProgressText(table->Text);
-        for (const auto& fk : table->Children)
-          CreateIndexes(table->Text, fkList, true, false, "FKEY_NAME=" + os::SqlStringLiteral(fk->Text));
-        if (ProgressTotal) ProgressTotal->StepIt();
-      }
-      Script.push_back("");
-      Script.insert(Script.end(), fkList.begin(), fkList.end());
-    }
+    perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
+      CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + os::SqlStringLiteral(F));
+    });
+    Script.push_back("");
+    Script.insert(Script.end(), fkList.begin(), fkList.end());
     // Section 5: missing sequences.
     {
       TDiffNode& root = DiffNode[drMissingSequence];
@@ -295,15 +276,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
       }
     }
     // Section 6: missing triggers.
-    {
-      TDiffNode& root = DiffNode[drMissingTrigger];
-      InitTotalProgress(root.Count());
-      for (const auto& table : root.Children) {
-        ShowProgressText(table->Text);
-        for (const auto& trg : table->Children) CreateTrigger(table->Text, trg->Text, Script);
-        if (ProgressTotal) ProgressTotal->StepIt();
-      }
-    }
+    perTable(drMissingTrigger, [&](const std::string& T, const std::string& G) { CreateTrigger(T, G, Script); });
   } catch (const std::exception& e) {
     LastErrorText = e.what();
     result = -1;
