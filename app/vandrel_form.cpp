@@ -12,6 +12,7 @@
 #include "core/utils.h"
 #include "core/conn_string.h"
 #include "core/db_kind.h"
+#include "core/dialog_box.h"
 #include "db/db_connection.h"
 #include "dbdef/unicode_script.h"
 #include "platform/dac/conn_def.h"
@@ -207,6 +208,14 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     SetControlsEnabled(true, exitCode);
     return;
   }
+  // An unattended action never waits on a question: it takes the cautious answer and logs it.
+  DialogBoxHook interactiveHook;
+  if (auto_)
+    interactiveHook = SetDialogBoxHook([this](const DialogBoxRequest& r) {
+      const int32_t answer = NonInteractiveAnswer(r);
+      WriteToLog(DialogTextPlain(r.message) + " -> answered " + std::to_string(answer) + " (unattended)");
+      return answer;
+    });
   try {
     Connection = std::make_unique<DADIREZOZAdavizerov>();
     Connection->Params() = conn_;
@@ -224,6 +233,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
                          : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;
     Report(exitCode, false, std::string("failed : ") + e.what(), code);
   }
+  if (auto_) SetDialogBoxHook(std::move(interactiveHook));
   SetControlsEnabled(true, exitCode);
 }
 

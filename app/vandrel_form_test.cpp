@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/dialog_box.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
@@ -317,6 +318,30 @@ TEST_F(VandrelScriptButtonsTest, UnicodeScriptResults) {
   plain.DropConnections();
   EXPECT_EQ(Press("DATA", kSqlServerConn, vandrel_components::B_CREATE_UNICODE_SCRIPT, file), -11);
   EXPECT_EQ(LogLines().back(), "failed : -1");
+}
+
+
+TEST_F(VandrelScriptButtonsTest, UnattendedDuplicateQuestionTakesTheCautiousAnswer) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n"
+                                  "CREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(100) NOT NULL, CA_EXPIRES DATETIME, "
+                                  "CA_VALUE VARBINARY(MAX))\n");
+  server.Answer("SELECT  CA_KEY, COUNT(*) AS TEST FROM CACHE_RAWDATA GROUP BY CA_KEY HAVING (COUNT(*)>1)",
+                {"CA_KEY", "TEST"}, {{std::string("k"), int32_t(2)}});
+  server.Install();
+  // Even where a person could answer, an unattended run does not ask.
+  DialogBoxHook old = SetDialogBoxHook([](const DialogBoxRequest&) { return modal_result::Yes; });
+  const std::string file = (dir / "u.sql").string();
+  EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file), 0);
+  SetDialogBoxHook(old);
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{"In table CACHE_RAWDATA with new unique/primary index was duplicate data rows "
+                                      "fond, clear table? -> answered 7 (unattended)",
+                                      "successfully"}));
+  const std::string script = ReadAll(file);
+  EXPECT_EQ(script.find("DELETE"), std::string::npos) << script;
+  EXPECT_NE(script.find("ALTER TABLE CACHE_RAWDATA WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY (CA_KEY)"),
+            std::string::npos)
+      << script;
 }
 
 }  // namespace
