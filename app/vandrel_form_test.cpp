@@ -254,6 +254,11 @@ TEST_F(VandrelScriptButtonsTest, UpdateScriptOnSqlServerRunsInOneTransaction) {
   EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file, "1"), 0);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"successfully", "successfully"}));
   ASSERT_TRUE(fs::exists(file));
+  // The kind name stands unchanged as the source; nothing is added to a connection without password.
+  const std::string script = ReadAll(file);
+  EXPECT_NE(script.find("\n-- Source Connection: CACHE\n-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q\n"),
+            std::string::npos)
+      << script;
   EXPECT_TRUE(server.HasTable("CACHE_RAWDATA"));
   const auto events = server.Events();
   EXPECT_NE(std::find(events.begin(), events.end(), "START TRANSACTION"), events.end());

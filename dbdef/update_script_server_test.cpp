@@ -455,5 +455,17 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
             "\n");
 }
 
+
+TEST(UpdateScriptEmbedded, TableHasDataLooksAtTheFirstValue) {
+  dac::testing::TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (ID INTEGER, N INTEGER)");
+  EXPECT_FALSE(TableHasData(*c, "ID", "T"));
+  c->ExecSQL("INSERT INTO T VALUES (NULL, 1)");
+  EXPECT_FALSE(TableHasData(*c, "ID", "T"));
+  EXPECT_TRUE(TableHasData(*c, "N", "T"));
+  EXPECT_FALSE(TableHasData(*c, "ID", "NO_SUCH_TABLE"));
+}
+
 }  // namespace
 }  // namespace lorvik
