@@ -60,17 +60,18 @@ ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, boo
 
 void MakeSqlServerSource(const dac::testing::TempDb& source) {
   auto c = source.Open();
-    c->ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), TEBEM MEMO, "
+    c->ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), TEBEM MEMO, TEART TEXT(10), "
                "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
     c->ExecSQL("CREATE UNIQUE INDEX U_NR ON TEIL (TETEILNR)");
     c->ExecSQL("CREATE TABLE ABT (ABTKEY COUNTER, ABBEZ TEXT(80), CONSTRAINT PK_ABT PRIMARY KEY (ABTKEY))");
 }
 
 // A table under another case with a key column to widen that another table references, a column
-// too small, one missing, a missing unique index and a missing table with a counter.
+// too small, one missing, one under another case, a missing unique index and a missing table with
+// a counter.
 const char kSqlServerDest[] =
     "schema dbo\n"
-    "CREATE TABLE teil (TETEIL SMALLINT NOT NULL, TETEILNR NVARCHAR(20), "
+    "CREATE TABLE teil (TETEIL SMALLINT NOT NULL, TETEILNR NVARCHAR(20), teart NVARCHAR(10), "
     "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n"
     "CREATE TABLE TEIL_REF (R SMALLINT, CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES teil (TETEIL))\n";
 
@@ -92,6 +93,7 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\t\tDifferent field types : TETEIL Int16 <> Int32\n"
             "\t\tField too small : TETEILNR Length : 20 < 40\n"
             "\t\tMissing : TEBEM\n"
+            "\t\tFieldname differ : teart\n"
             "Fehlender Unique Index\n\tTEIL\n\t\tU_NR\n"
             "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   // The key column is widened between the drops of the referencing foreign key and the key and
@@ -131,6 +133,8 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tNVARCHAR(MAX)\n"
             "GO\n"
             "\n"
+            "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\n"
+            "GO\n"
             "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\n"
             "GO\n"
             "\n"
