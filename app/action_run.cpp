@@ -14,6 +14,8 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/unicode_script.h"
+#include "dbdef/update_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/script_engine.h"
 #include "platform/os/ascii.h"
@@ -168,7 +170,7 @@ int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& 
 
 int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName,
                          const dac::ConnectionDefinition& Connection, bool IsFDString, bool SkipFileCheck,
-                         const VandrelProgress& progress, const std::string& LogFile) {
+                         const VandrelProgress& progress, const std::string& LogFile, const std::string& ScriptFile) {
   system_rec_t* rec = nullptr;
   try {
     TDiffTree tree = TDiffTree::WithStandardRoots();
@@ -179,9 +181,13 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
     int32_t r = CompareDBStructure(rec, KindName, asString, Connection.ToString(), asString, tree, nullptr,
                                    progress.Progress, progress.ProgressLabel, sourceUnicode, destUnicode, o.DiffProt,
                                    SkipFileCheck, true);
-    if (!o.Output.empty() && r == -31)
-      // The script writer is not part of this program yet: the differences stand in DIFFPROT.
-      LogLine(LogFile, "The update script writer is not available in this version; no script written to " + o.Output);
+    const std::string output = ScriptFile.empty() ? o.Output : ScriptFile;
+    if (!output.empty() && r == -31) {
+      const bool asStrings = IsFDString || SkipFileCheck;
+      r |= WriteUpdateScript(rec, KindName, asStrings, Connection.ToString(), asStrings, tree, nullptr,
+                             progress.Progress, progress.ProgressLabel, output, sourceUnicode, destUnicode, o.Unicode,
+                             SkipFileCheck);
+    }
     FreeSystemRec(rec);
     return r;
   } catch (const std::exception& e) {
@@ -191,10 +197,44 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
   }
 }
 
-int32_t MakeUnicodeScript(int32_t /*KindCode*/, std::string& FileName, dac::Connection& /*Connection*/,
-                          int32_t /*DBSystem*/, const std::string& /*Owner*/, const std::string& LogFile) {
-  LogLine(LogFile, "The Unicode script is not available in this version; no script written to " + FileName);
-  return -1;
+int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, int32_t DBSystem,
+                          const std::string& Owner, const std::string& LogFile) {
+  try {
+    return WriteUnicodeScript(KindCode, nullptr, Connection.Params().ToString(), DBSystem, Owner, FileName);
+  } catch (const std::exception& e) {
+    // The message names the failure, never the password.
+    NotifyHandledException();
+    LogLine(LogFile, std::string("Error: ") + e.what());
+    return -1;
+  }
+}
+
+std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  char quote = 0;  // the quote of a literal or name that runs on into the next line
+  for (const std::string& line : lines) {
+    std::string kept;
+    size_t i = 0;
+    bool cut = false;
+    for (; i < line.size(); ++i) {
+      const char c = line[i];
+      if (quote) {
+        if (c == quote) quote = 0;  // a doubled quote closes and opens again
+      } else if (c == '\'' || c == '"' || c == '[') {
+        quote = c == '[' ? ']' : c;
+      } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
+        cut = true;
+        break;
+      }
+    }
+    kept = line.substr(0, i);
+    if (cut) {
+      while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
+      if (kept.empty()) continue;  // a comment line goes whole
+    }
+    out.push_back(kept);
+  }
+  return out;
 }
 
 ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const std::string& ScriptFile,
@@ -219,13 +259,24 @@ ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const
       }
       if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
     }
-    // Comment lines go whole, even where "--" stands inside a literal: scripts are written so.
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& l) { return l.find("--") != std::string::npos; }),
-                lines.end());
+    lines = StripScriptComments(lines);
     dac::ScriptEngine engine(conn.get());
+    // Oracle commits every DDL statement by itself: nothing after a failure may run, and what
+    // ran before it stays.
+    const bool selfCommitting = Connection.System() == dac::DatabaseSystem::kOracle;
+    engine.BreakOnError = selfCommitting;
+    std::vector<std::string> ran;
+    std::string current;
+    bool failed = false;
     engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-      if (k == dac::ScriptEngine::OutputKind::kError && onError) onError(m);
+      if (k == dac::ScriptEngine::OutputKind::kCommand) {
+        if (!current.empty() && !failed) ran.push_back(current);
+        current = m;
+      }
+      if (k == dac::ScriptEngine::OutputKind::kError) {
+        failed = true;
+        if (onError) onError(m);
+      }
     };
     engine.AddScript(lines);
     if (!engine.ValidateAll()) {
@@ -235,6 +286,12 @@ ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const
       ok = true;
     } else {
       r.kind = ScriptRunResult::Kind::ExecutionError;
+      if (selfCommitting && onError) {
+        onError(ran.empty() ? "No statement ran before the failure; nothing was changed"
+                            : "Statements that ran before the failure and stay (Oracle commits DDL at once): " +
+                                  std::to_string(ran.size()));
+        for (const auto& s : ran) onError(s);
+      }
     }
   } catch (const std::exception& e) {
     NotifyHandledException();

@@ -58,25 +58,34 @@ struct UpdateScriptOptions {
 };
 UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command);
 
-// Compares the database with the built-in definition of KindName and writes the update script.
-// -31 when differences were found (and the script written), 0 when none, else a failure code.
+// Compares the database with the built-in definition of KindName and, when they differ and a
+// script file is given, writes the update script. The script file is ScriptFile, or the
+// "OUTPUT" option of Command when ScriptFile is empty. -31 when differences were found (and the
+// script written), 0 when none, else a failure code (-31 OR the writer's -1 is -1).
 int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName,
                          const dac::ConnectionDefinition& Connection,
                          bool IsFDString, bool SkipFileCheck, const VandrelProgress& progress,
-                         const std::string& LogFile);
+                         const std::string& LogFile, const std::string& ScriptFile = {});
 
-// Writes the Unicode conversion script: 0 written, 1 nothing to convert, else a failure code.
+// Writes the Unicode conversion script to FileName: 0 written, 1 nothing to convert (an empty
+// file is written), -1 a failure (also a connection that cannot be opened; the reason goes to
+// LogFile).
 int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, int32_t DBSystem,
                           const std::string& Owner, const std::string& LogFile);
+
+// The script lines without their comments: a line that is a comment goes whole, a trailing
+// "--" comment is cut off; a "--" inside a string literal or a quoted name stays.
+std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines);
 
 struct ScriptRunResult {
   enum class Kind { Success, ValidationError, ExecutionError, Exception } kind = Kind::Success;
   std::string message;  // the exception's message
 };
 
-// Runs a script file on a new connection to `Connection` inside one transaction, committed when every
-// statement succeeded and rolled back otherwise. Lines holding "--" are dropped first. Errors
-// of the engine go to onError.
+// Runs a script file on a new connection to `Connection` inside one transaction, committed when
+// every statement succeeded and rolled back otherwise. Comments are removed first. Errors of the
+// engine go to onError. On Oracle, where every DDL statement commits by itself, the run stops at
+// the first failing statement and onError also names the statements that ran before it and stay.
 ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const std::string& ScriptFile,
                               const std::function<void(const std::string&)>& onError);
 

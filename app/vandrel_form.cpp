@@ -12,7 +12,9 @@
 #include "core/utils.h"
 #include "core/conn_string.h"
 #include "core/db_kind.h"
+#include "core/dialog_box.h"
 #include "db/db_connection.h"
+#include "dbdef/unicode_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
 #include "platform/os/private_files.h"
@@ -206,6 +208,14 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
     SetControlsEnabled(true, exitCode);
     return;
   }
+  // An unattended action never waits on a question: it takes the cautious answer and logs it.
+  DialogBoxHook interactiveHook;
+  if (auto_)
+    interactiveHook = SetDialogBoxHook([this](const DialogBoxRequest& r) {
+      const int32_t answer = NonInteractiveAnswer(r);
+      WriteToLog(DialogTextPlain(r.message) + " -> answered " + std::to_string(answer) + " (unattended)");
+      return answer;
+    });
   try {
     Connection = std::make_unique<DADIREZOZAdavizerov>();
     Connection->Params() = conn_;
@@ -223,6 +233,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
                          : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;
     Report(exitCode, false, std::string("failed : ") + e.what(), code);
   }
+  if (auto_) SetDialogBoxHook(std::move(interactiveHook));
   SetControlsEnabled(true, exitCode);
 }
 
@@ -259,8 +270,9 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
     if (file.empty()) return;
   }
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
-  const int32_t r = MakeUpdateScript("UNICODE,OUTPUT=" + file, VandrelKindNames()[view_.SelectedKind()], conn_,
-                                     true, false, progress, LogFileName_);
+  // The file name travels on its own: a "," or "=" in it must not cut or change it.
+  const int32_t r = MakeUpdateScript("UNICODE", VandrelKindNames()[view_.SelectedKind()], conn_, true, false,
+                                     progress, LogFileName_, file);
   if (r == -31 && std::filesystem::exists(file)) {
     Report(exitCode, false, "successfully", 0);
     ExecuteScriptFile(file, exitCode);
@@ -295,7 +307,7 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
       Report(exitCode, false, "failed : no SCRIPTFILENAME given, no script written", -11);
       return;
     }
-    file = view_.ChooseScriptFile(PresetScriptFileName());
+    file = view_.ChooseScriptFile(PresetScriptFileName(true));
     if (file.empty()) return;
   }
   const int32_t r = MakeUnicodeScript(kindCode_, file, *Connection, system, owner, LogFileName_);
@@ -332,7 +344,8 @@ void TF_Vandrel::ExecuteScriptFile(const std::string& scriptFile, int32_t& exitC
   }
 }
 
-std::string TF_Vandrel::PresetScriptFileName() const {
+std::string TF_Vandrel::PresetScriptFileName(bool unicode) const {
+  if (unicode) return (std::filesystem::current_path() / UnicodeScriptFileName(kindCode_)).string();
   static const std::pair<int32_t, const char*> names[] = {{1, "Text_Update.sql"},   {2, "Config_Update.sql"},
                                                           {3, "Values_Update.sql"}, {6, "Moni_Update.sql"},
                                                           {21, "Cache_Update.sql"}};

@@ -91,7 +91,7 @@ class TF_Vandrel {
   void EndRun(int32_t exitCode);
   bool ConfirmExecuteScript();
   void ExecuteScriptFile(const std::string& scriptFile, int32_t& exitCode);
-  std::string PresetScriptFileName() const;
+  std::string PresetScriptFileName(bool unicode = false) const;
   void RunCreate(int32_t& exitCode);
   void RunUpdateScript(int32_t& exitCode);
   void RunUnicodeScript(int32_t& exitCode);

@@ -9,6 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include "core/dialog_box.h"
+#include "platform/dac/testing/test_driver.h"
+
 namespace lorvik {
 namespace {
 namespace fs = std::filesystem;
@@ -77,6 +80,13 @@ class FakeView : public VandrelView {
   std::optional<int> quitCode;
   bool headless = false;
 };
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 class VandrelFormTest : public ::testing::Test {
  protected:
@@ -260,6 +270,135 @@ TEST_F(VandrelFormTest, OracleCreationAsksForTablespacesOnlyWhenSomeoneAnswers) 
               std::string::npos)
         << Log();
   }
+}
+
+// The script buttons against a test server, unattended: log lines, exit codes, files and the
+// statements that reached the server.
+class VandrelScriptButtonsTest : public VandrelFormTest {
+ protected:
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(Log());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (!lines.empty() && lines.back().rfind("vandrel ", 0) == 0) lines.pop_back();  // the command line
+    return lines;
+  }
+  int Press(const std::string& type, const std::string& conn, const std::string& button, const std::string& file,
+            const char* exec = nullptr) {
+    view = FakeView();
+    fs::remove(dir / "VANDREL.TXT");
+    std::vector<std::string> args{"-TYPE=" + type, "-CONN=" + conn, "-BUTTON=" + button, "-SCRIPTFILENAME=" + file};
+    if (exec) args.push_back(std::string("-EXEC=") + exec);
+    auto f = Make(args);
+    f->FormShow();
+    return view.quitCode ? *view.quitCode : 999;
+  }
+};
+
+const char kSqlServerConn[] = "DriverID=MSSQL;Server=s;Database=q";
+const char kOracleConn[] = "DriverID=Ora;Database=orcl;User_Name=QS";
+
+TEST_F(VandrelScriptButtonsTest, UpdateScriptOnSqlServerRunsInOneTransaction) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+  server.Install();
+  // A file name with "," and "=" is used as it stands.
+  const std::string file = (dir / "cache,update=1.sql").string();
+  EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file, "1"), 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"successfully", "successfully"}));
+  ASSERT_TRUE(fs::exists(file));
+  // The kind name stands unchanged as the source; nothing is added to a connection without password.
+  const std::string script = ReadAll(file);
+  EXPECT_NE(script.find("\n-- Source Connection: CACHE\n-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q\n"),
+            std::string::npos)
+      << script;
+  EXPECT_TRUE(server.HasTable("CACHE_RAWDATA"));
+  const auto events = server.Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "START TRANSACTION"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "COMMIT"), events.end());
+
+  // Now there is nothing to do.
+  EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file, "1"), 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"db is up to date"}));
+}
+
+TEST_F(VandrelScriptButtonsTest, UpdateScriptThatFailsOnSqlServerIsRolledBack) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+  server.FailOn("CREATE TABLE [CACHE_RAWDATA]", dac::ErrorKind::kOther, "no room");
+  server.Install();
+  const std::string file = (dir / "u.sql").string();
+  EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file, "1"), -1);
+  const auto lines = LogLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "successfully");
+  EXPECT_NE(Log().find("no room"), std::string::npos);
+  EXPECT_EQ(lines.back(), "execution error");
+  const auto events = server.Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "ROLLBACK"), events.end());
+  // Without EXEC the script is written and not run.
+  EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file), 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"successfully"}));
+}
+
+TEST_F(VandrelScriptButtonsTest, UpdateScriptThatFailsOnOracleNamesWhatStays) {
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR2(100) NOT NULL)\n");
+  server.FailOn("ALTER TABLE CACHE_RAWDATA ADD ( CONSTRAINT", dac::ErrorKind::kOther, "ORA-02260");
+  server.Install();
+  const std::string file = (dir / "u.sql").string();
+  EXPECT_EQ(Press("CACHE", kOracleConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file, "1"), -1);
+  const std::string log = Log();
+  EXPECT_NE(log.find("ORA-02260"), std::string::npos) << log;
+  EXPECT_NE(log.find("Statements that ran before the failure and stay (Oracle commits DDL at once): 2\n"
+                     "ALTER TABLE CACHE_RAWDATA ADD \\tCA_EXPIRES"),  // the log shows control characters escaped
+            std::string::npos)
+      << log;
+  EXPECT_EQ(LogLines().back(), "execution error");
+  // Nothing after the failure ran, "Commit;" included.
+  const auto st = server.Statements();
+  EXPECT_EQ(st.back().rfind("ALTER TABLE CACHE_RAWDATA ADD ( CONSTRAINT", 0), 0u) << st.back();
+}
+
+TEST_F(VandrelScriptButtonsTest, UnicodeScriptResults) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A VARCHAR(20), B INT)\n");
+  server.Install();
+  const std::string file = (dir / "uni.sql").string();
+  EXPECT_EQ(Press("DATA", kSqlServerConn, vandrel_components::B_CREATE_UNICODE_SCRIPT, file), 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"successfully"}));
+  EXPECT_NE(ReadAll(file).find("ALTER TABLE T ALTER COLUMN A nvarchar(20)\nGO\n"), std::string::npos);
+
+  dac::TestServer plain("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (B INT)\n");
+  plain.Install();
+  EXPECT_EQ(Press("DATA", kSqlServerConn, vandrel_components::B_CREATE_UNICODE_SCRIPT, file), 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"db is up to date"}));
+  EXPECT_EQ(ReadAll(file), "");
+
+  // A database that cannot be reached ends with the button's failure code.
+  plain.DropConnections();
+  EXPECT_EQ(Press("DATA", kSqlServerConn, vandrel_components::B_CREATE_UNICODE_SCRIPT, file), -11);
+  EXPECT_EQ(LogLines().back(), "failed : -1");
+}
+
+
+TEST_F(VandrelScriptButtonsTest, UnattendedDuplicateQuestionTakesTheCautiousAnswer) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n"
+                                  "CREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(100) NOT NULL, CA_EXPIRES DATETIME, "
+                                  "CA_VALUE VARBINARY(MAX))\n");
+  server.Answer("SELECT  CA_KEY, COUNT(*) AS TEST FROM CACHE_RAWDATA GROUP BY CA_KEY HAVING (COUNT(*)>1)",
+                {"CA_KEY", "TEST"}, {{std::string("k"), int32_t(2)}});
+  server.Install();
+  // Even where a person could answer, an unattended run does not ask.
+  DialogBoxHook old = SetDialogBoxHook([](const DialogBoxRequest&) { return modal_result::Yes; });
+  const std::string file = (dir / "u.sql").string();
+  EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file), 0);
+  SetDialogBoxHook(old);
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{"In table CACHE_RAWDATA with new unique/primary index was duplicate data rows "
+                                      "fond, clear table? -> answered 7 (unattended)",
+                                      "successfully"}));
+  const std::string script = ReadAll(file);
+  EXPECT_EQ(script.find("DELETE"), std::string::npos) << script;
+  EXPECT_NE(script.find("ALTER TABLE CACHE_RAWDATA WITH CHECK ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY (CA_KEY)"),
+            std::string::npos)
+      << script;
 }
 
 }  // namespace

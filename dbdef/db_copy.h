@@ -39,6 +39,9 @@ bool UsedTable(const std::string& TableName, int DestDBType);
 // 2147483647 for unlimited, -1 when no rule applies.
 int CommonTextLength(bool Choice, int FirstLen, int SecondLen, bool UnicodeUpdate);
 
+// True for the columns typed in long-text mode (upper-case name).
+bool IsLongTextColumn(const std::string& UpperName);
+
 // Byte size of a data-access data type, for comparing numeric columns; 0 for others.
 int DataTypeSize(int DataType);
 
@@ -77,6 +80,70 @@ class TDB_Copy {
   // Compares the source's structure with the destination's into Tree (six roots first).
   // 0 no difference, -31 differences found, -1 on an exception (nodes added stay).
   int CompareTables(TDiffTree& Tree);
+
+  // --- the update script (update_script.cpp, index_statements.cpp) and the Oracle creation
+  // script (oracle_create_script.cpp)
+
+  // Writes the statements that bring the destination up to the source, from a difference tree
+  // filled by CompareTables, into Script. 0, or -1 when a section failed (lines written so far
+  // stay). Reads the destination; never changes it.
+  int CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script);
+  // Statements that rebuild a table whose auto-increment column was lost (SQL Server, Access),
+  // or give it its sequence (Oracle); appended to List.
+  void RebuildAutoIncTable(const std::string& TableName, const std::string& FieldName, std::vector<std::string>& List);
+  // Oracle: the sequence and trigger (before 12) or column default (from 12) of the table's
+  // first auto-increment column into List; the two key tables get a bare sequence in Script and
+  // the answer true (the table itself is not created).
+  bool OraAutoIncScript(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& List,
+                        std::vector<std::string>& Script);
+  // The index (FK false) or foreign key (FK true) statements of the source table, optionally
+  // limited by a meta-information filter. 0, or -1 on an error.
+  int CreateIndexes(const std::string& TableName, std::vector<std::string>& Script, bool FK, bool NewTab,
+                    const std::string& _IndexName);
+  // One missing unique or primary index of the source. 0, or -1 on an error.
+  int CreateUniqueIndex(const std::string& TableName, const std::string& IndexName, std::vector<std::string>& Script,
+                        bool NewTab);
+  // One index, key or foreign key with the drops, NOT NULL changes and re-creations around it.
+  // DropScript may be null. 0, or -1 on an error.
+  int CreateIndex(const std::string& TableName, const std::string& IndexName, const std::vector<std::string>& IndexCols,
+                  bool Uniqueness, bool Primary, std::vector<std::string>* DropScript,
+                  std::vector<std::string>& CreateScript, bool FK, const std::string& FKTab, const std::string& FKFld,
+                  bool NewTab, std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript,
+                  bool CreateUnique, bool insert0);
+  // The statement texts; a statement already in Script is not written again.
+  int CreateOraIndex(const std::string& TableName, const std::string& IndexName,
+                     const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
+                     std::vector<std::string>& Script, bool FK, const std::string& FKTab, const std::string& FKFld,
+                     bool insert0);
+  int CreateMSSQLIndex(const std::string& TableName, const std::string& IndexName,
+                       const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
+                       std::vector<std::string>& Script, bool FK, const std::string& FKTab, const std::string& FKFld,
+                       bool ACC, bool insert0);
+  // Drops (into DropScript, or CreateScript when null) and re-creates (into CreateScript) the
+  // destination indexes of the table that hold column SField. 0, or -1 on an error.
+  int CheckCreateIndexes(const std::string& TableName, std::vector<std::string>* DropScript,
+                         std::vector<std::string>& CreateScript, const std::string& SField, bool FK,
+                         std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript);
+  // Drops and re-creates the foreign keys of other tables that reference key PK of the table.
+  // 1 when it wrote something, else 0.
+  int CheckCreateFK(const std::string& TableName, const std::string& PK, std::vector<std::string>* DropScript,
+                    std::vector<std::string>& CreateScript, const std::vector<std::string>& IndexCols);
+  // True when SField is a column of a unique or primary index of the destination table; that
+  // index's columns (upper case) and whether it is the primary key are handed back.
+  bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
+                      const std::string& SField, bool& prim);
+  // True when the index is the table's primary key (by name, or by the same columns), on the
+  // source (source true) or the destination.
+  bool IsPrimaryKeyIndex(const std::string& IndexName, const std::string& TableName, bool source);
+  // True when the destination holds a table constraint of that name (SQL Server, Oracle).
+  bool IsTableConstraint(const std::string& IndexName, const std::string& TableName);
+  // Duplicate rows that a new unique key would refuse: after a question (unattended: no), the
+  // clean-up statements go into Script. Never changes the destination.
+  void CheckDuplicate(const std::string& TableName, const std::vector<std::string>& IndexCols,
+                      std::vector<std::string>& Script);
+  // Writes the SQL*Plus script that creates or completes every source table on Oracle. 0, -1 on
+  // an exception, E_NOTIMPL (0x80004001) for a DBType other than 3.
+  int CreateNewScript(std::vector<std::string>& Script, int DBType);
 
   // Appends to IL the unique and primary index names of a table on the chosen side.
   void GetUniqueIndex(const std::string& TableName, const std::string& Schema, dac::Connection* Conn,
@@ -170,6 +237,9 @@ class TDB_Copy {
   std::unique_ptr<TDB_XML> db_xml;  // the definition when XML
   bool XML = false;
   bool WVPlus = false;
+  // Roots 2 and 3 of the tree of the update script being written; null outside it.
+  TDiffNode* MissingUniqueIndexNode = nullptr;
+  TDiffNode* MissingFKNode = nullptr;
 
  private:
   // Common end of both constructors once both connections exist.
@@ -185,6 +255,26 @@ class TDB_Copy {
   void InitTotalProgress(int Count);
   void CompareColumn(const std::string& TableName, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result);
   bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName, const std::string& Column);
+  // Helpers of the script writers.
+  std::string ScriptTerminator() const;
+  std::string ScriptName(const std::string& Name) const;
+  std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R, bool UnicodeUpgrade,
+                               bool InKey, bool OraModify) const;
+  void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,
+                      std::vector<std::string>& NewTables, std::vector<std::string>& FKList);
+  void ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
+                             std::vector<std::string>& Script, const std::vector<std::string>& DropList,
+                             std::vector<std::string>& RebuildList, int& FirstPos);
+  bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
+                            std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
+                            std::vector<std::string>& CCheckScript);
+  bool DropSameColumnIndexes(const std::string& TableName, const std::string& ColText, bool FK, bool CreateUnique,
+                             const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
+                             std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript);
+  std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
+  bool WritesIndexStatements() const;
+  void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);
+  int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
 
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;

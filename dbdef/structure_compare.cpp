@@ -91,6 +91,11 @@ bool UsedTable(const std::string& TableName, int DestDBType) {
   return true;
 }
 
+bool IsLongTextColumn(const std::string& UpperName) {
+  return std::any_of(std::begin(kLongTextColumns), std::end(kLongTextColumns),
+                     [&](const char* c) { return UpperName == c; });
+}
+
 int CommonTextLength(bool Choice, int FirstLen, int SecondLen, bool UnicodeUpdate) {
   constexpr int kUnlimited = 2147483647;
   int r;
@@ -453,8 +458,7 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
     return;
   }
   const std::string upper = os::AsciiUpper(F);
-  const bool longText = std::any_of(std::begin(kLongTextColumns), std::end(kLongTextColumns),
-                                    [&](const char* c) { return upper == c; });
+  const bool longText = IsLongTextColumn(upper);
   const int ltl = CommonTextLength(false, static_cast<int>(R.SourceLen), static_cast<int>(R.DestLen), UnicodeUpdate);
   const std::string S = GetSQLFieldTypeName(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec,
                                             R.SourceScale, UnicodeUpdate, longText, R.SourceAutoInc, ltl, false);

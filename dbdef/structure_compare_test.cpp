@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "db/db_connection.h"
+#include "dbdef/created_db_for_tests.h"
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
@@ -17,38 +18,7 @@
 namespace lorvik {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A folder of its own with a database of a kind created as the tool does.
-class CreatedDb {
- public:
-  explicit CreatedDb(const std::string& kind) {
-    char tmpl[] = "/tmp/lorvik_cmp_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    path_ = dir_ + "/db.mdb";
-    TDB_Create create(nullptr, {}, DBUsageOfKindName(kind), TOperationType::otCopy, nullptr, nullptr, false, {},
-                      false, kind, nullptr);
-    EXPECT_EQ(create.CreateAccessDatabase(path_), 0) << kind;
-    TTableName tables;
-    create.Definition()->TableNames(&tables);
-    EXPECT_EQ(create.CreateTables(&tables), 0) << kind;
-    EXPECT_EQ(create.FinishAccessDatabase(true), 0) << kind;
-  }
-  ~CreatedDb() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
-  void Exec(const std::string& sql) const {
-    dac::Connection c(ConnectionString());
-    c.Open();
-    c.ExecSQL(sql);
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_, path_;
-};
+using lorvik::testing::CreatedDb;
 
 struct CompareRun {
   int result = 0;

@@ -296,6 +296,12 @@ class DdlRunner {
 
   void DropConstraint(const AccessDdl& d) {
     TableModel m = Load(d);
+    // A unique constraint lives as a unique index.
+    if ((m.pk_columns.empty() || !os::EqualsNoCase(m.pk_name, d.constraint_name)) &&
+        os::EqualsNoCase(IndexTable(d.constraint_name), m.name)) {
+      s_.Exec("DROP INDEX " + Q(d.constraint_name));
+      return;
+    }
     if (m.pk_columns.empty() || !os::EqualsNoCase(m.pk_name, d.constraint_name))
       Fail(ErrorKind::kObjectMissing, "Constraint '" + d.constraint_name + "' does not exist", d,
            "42S12");

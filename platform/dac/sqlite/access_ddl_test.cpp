@@ -112,6 +112,24 @@ TEST(AccessDdl, PrimaryKeyAndIndexesAreAddedWithRowsKept) {
             (std::vector<std::string>{"PK_CACHE_RAWDATA", "U_VAL"}));
 }
 
+TEST(AccessDdl, UniqueConstraintIsAUniqueIndex) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, S TEXT(10))");
+  c->ExecSQL("INSERT INTO T VALUES (1, 'one')");
+  c->ExecSQL("ALTER TABLE T ADD CONSTRAINT [U_T] UNIQUE (S, K)");
+  EXPECT_EQ(IndexRows(*c, "T", false), (std::vector<std::string>{"U_T 1: SA KA"}));
+  try {
+    c->ExecSQL("INSERT INTO T VALUES (1, 'one')");
+    ADD_FAILURE();
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+  }
+  c->ExecSQL("ALTER TABLE T DROP CONSTRAINT [U_T]");
+  EXPECT_TRUE(c->GetIndexNames("T").empty());
+  c->ExecSQL("INSERT INTO T VALUES (1, 'one')");
+}
+
 TEST(AccessDdl, AlterAndAddColumnsKeepRows) {
   TempDb db;
   auto c = db.Open();

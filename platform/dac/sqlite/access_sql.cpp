@@ -335,8 +335,18 @@ class DdlParser {
       if (Is("ADD") && Is("CONSTRAINT", 1)) {
         Skip(2);
         out.constraint_name = Name();
+        if (Is("UNIQUE")) {
+          // A unique constraint is kept as a unique index of that name.
+          Skip();
+          out.kind = AccessDdlKind::kCreateIndex;
+          out.unique = true;
+          out.index_name = out.constraint_name;
+          out.key_columns = ColumnList();
+          End();
+          return true;
+        }
         if (!(Is("PRIMARY") && Is("KEY", 1)))
-          Fail("only PRIMARY KEY constraints can be added to a table of this database");
+          Fail("only PRIMARY KEY and UNIQUE constraints can be added to a table of this database");
         Skip(2);
         out.kind = AccessDdlKind::kAddPrimaryKey;
         out.key_columns = ColumnList();

@@ -1,0 +1,552 @@
+// The key, index and foreign key statements of the update script, and the drops, NOT NULL
+// changes and re-creations that keep the destination consistent around a column change.
+#include <algorithm>
+
+#include "core/dialog_box.h"
+#include "core/text_utils.h"
+#include "db/db_connection.h"
+#include "db/sql_dialect.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/meta_fields.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/mem_table.h"
+#include "platform/dac/query.h"
+#include "platform/os/ascii.h"
+#include "platform/os/sql_literal.h"
+
+namespace lorvik {
+
+namespace {
+
+using meta_fields::Join;
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
+
+bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+  return std::find(list.begin(), list.end(), line) != list.end();
+}
+
+std::vector<std::string> Upper(std::vector<std::string> v) {
+  for (auto& s : v) s = os::AsciiUpper(s);
+  return v;
+}
+
+bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+
+// An index or key of a table as the meta-information lists it.
+struct IndexRow {
+  std::string name;
+  int type = 0;         // 0 plain, 1 unique, 2 primary key
+  std::string pkTable;  // foreign keys: the referenced table
+};
+
+}  // namespace
+
+namespace {
+
+// Index (or foreign key) rows of a table, read whole before any further request (the
+// definition hands out one shared data set per kind).
+std::vector<IndexRow> ReadIndexRows(TDB_Copy& c, dac::Connection* conn, const std::string& T, const std::string& schema,
+                                    bool fk, const std::string& filter, bool source) {
+  std::vector<IndexRow> rows;
+  TMetaResult q = c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeys : dac::mkIndexes, T, schema, filter, {}, source,
+                                     false);
+  if (!q) return rows;
+  for (q.ds->First(); !q.ds->Eof(); q.ds->Next()) {
+    IndexRow r;
+    r.name = TextOf(*q.ds, fk ? "FKEY_NAME" : "INDEX_NAME");
+    r.type = fk ? 0 : static_cast<int>(NumberOf(*q.ds, "INDEX_TYPE"));
+    r.pkTable = fk ? TextOf(*q.ds, "PKEY_TABLE_NAME") : std::string();
+    if (std::none_of(rows.begin(), rows.end(), [&](const IndexRow& x) { return x.name == r.name; })) rows.push_back(r);
+  }
+  return rows;
+}
+
+// Columns (upper case) of an index or foreign key; for a foreign key also the referenced columns.
+std::vector<std::string> ReadIndexColumns(TDB_Copy& c, dac::Connection* conn, const std::string& T,
+                                          const std::string& schema, bool fk, const std::string& name, bool source,
+                                          std::vector<std::string>* referenced = nullptr) {
+  std::vector<std::string> cols;
+  const std::string filter = std::string(fk ? "FKEY_NAME" : "INDEX_NAME") + " = " + os::SqlStringLiteral(name);
+  TMetaResult q =
+      c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeyFields : dac::mkIndexFields, T, schema, filter, name, source, false);
+  if (!q) return cols;
+  for (q.ds->First(); !q.ds->Eof(); q.ds->Next()) {
+    cols.push_back(os::AsciiUpper(TextOf(*q.ds, "COLUMN_NAME")));
+    if (referenced) referenced->push_back(TextOf(*q.ds, "PKEY_COLUMN_NAME"));
+  }
+  return cols;
+}
+
+}  // namespace
+
+int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Script, bool FK, bool NewTab,
+                            const std::string& Filter) {
+  try {
+    const std::vector<IndexRow> rows = ReadIndexRows(*this, SourceConnection, T, SourceSchema, FK, Filter, true);
+    for (const IndexRow& r : rows) {
+      bool uniq = false, prim = false;
+      if (!FK) {
+        uniq = r.type == 1 || r.type == 2;
+        prim = r.type == 2;
+        if (!prim) prim = IsPrimaryKeyIndex(r.name, T, true);
+      }
+      std::vector<std::string> referenced;
+      const std::vector<std::string> cols =
+          ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr);
+      if (cols.empty()) continue;
+      CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","), NewTab, Script,
+                  Script, false, false);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std::vector<std::string>& Script,
+                                bool NewTab) {
+  try {
+    const std::vector<IndexRow> rows =
+        ReadIndexRows(*this, SourceConnection, T, SourceSchema, false, "INDEX_NAME = " + os::SqlStringLiteral(I), true);
+    bool uniq = true, prim = false;
+    if (!rows.empty()) {
+      uniq = rows[0].type == 1 || rows[0].type == 2;
+      prim = rows[0].type == 2;
+    }
+    const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true);
+    if (!prim) prim = IsPrimaryKeyIndex(I, T, true);
+    if (cols.empty()) return 0;
+    return CreateIndex(T, I, cols, uniq, prim, nullptr, Script, false, {}, {}, NewTab, Script, Script, true, false);
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, const std::vector<std::string>& IndexCols,
+                          bool Uniqueness, bool Primary, std::vector<std::string>* DropScript,
+                          std::vector<std::string>& CreateScript, bool FK, const std::string& FKTab,
+                          const std::string& FKFld, bool NewTab, std::vector<std::string>& DCheckScript,
+                          std::vector<std::string>& CCheckScript, bool CreateUnique, bool insert0) {
+  if (index_depth_ > 8) return 0;  // a key that refers back to itself ends here
+  ++index_depth_;
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{index_depth_};
+  try {
+    std::string name = IndexName;
+    if (Dest_DB_Type != kDBSysAccess && os::AsciiUpper(IndexName) == "PRIMARYKEY")
+      name = (Primary ? "PK_" : Uniqueness ? "U_" : "K_") + T;
+    const std::vector<std::string> cols = Upper(IndexCols);
+    std::vector<std::string> tmpDrops, tmpCreates;
+    std::vector<std::string>& dropList = DropScript ? *DropScript : tmpDrops;
+    std::vector<std::string>& createList = DropScript ? CreateScript : tmpCreates;
+    if (!FK) {
+      const size_t mark = CreateScript.size();
+      std::vector<std::string> changed;
+      if (Primary)
+        for (const auto& c : cols) {
+          const bool autoInc = HasLine(AutoIncList, T + "." + c);
+          if ((!autoInc || Uniqueness) && MakeKeyColumnNotNull(T, c, dropList, CreateScript, CCheckScript))
+            changed.push_back(c);
+        }
+      for (const auto& c : changed) CheckCreateIndexes(T, &dropList, createList, c, false, DCheckScript, CCheckScript);
+      if (!DropScript) {
+        CreateScript.insert(CreateScript.begin() + static_cast<std::ptrdiff_t>(std::min(mark, CreateScript.size())),
+                            tmpDrops.begin(), tmpDrops.end());
+        CreateScript.insert(CreateScript.end(), tmpCreates.begin(), tmpCreates.end());
+        tmpDrops.clear();
+      }
+    }
+    const std::string colText = Join(cols, ",");
+    if (DropSameColumnIndexes(T, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
+    if (!FK && !NewTab && (Primary || Uniqueness)) CheckDuplicate(T, cols, CreateScript);
+    if (Dest_DB_Type == kDBSysOracle)
+      return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0);
+    if (Dest_DB_Type == kDBSysMSSQL && WritesIndexStatements())
+      return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, false, insert0);
+    if (Dest_DB_Type == kDBSysAccess && !FK)
+      return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, true, insert0);
+    return 0;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+namespace {
+
+void PlaceStatement(std::vector<std::string>& Script, const std::string& stmt, bool go, bool insert0) {
+  // A statement reached from two places is written once.
+  if (HasLine(Script, stmt)) return;
+  std::vector<std::string> lines{stmt};
+  if (go) lines.push_back("GO");
+  lines.push_back("");
+  Script.insert(insert0 ? Script.begin() : Script.end(), lines.begin(), lines.end());
+}
+
+}  // namespace
+
+int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
+                             bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
+                             const std::string& FKTab, const std::string& FKFld, bool insert0) {
+  const std::string cols = Join(Upper(IndexCols), ", ");
+  std::string stmt;
+  if (FK)
+    stmt = "ALTER TABLE " + T + " ADD ( CONSTRAINT " + I + " FOREIGN KEY (" + cols + ") REFERENCES " + FKTab + " (" +
+           FKFld + ") ENABLE VALIDATE);";
+  else if (Primary)
+    stmt = "ALTER TABLE " + T + " ADD ( CONSTRAINT " + I + " PRIMARY KEY (" + cols + "));";
+  else if (Uniqueness)
+    stmt = "ALTER TABLE " + T + " ADD CONSTRAINT " + I + " UNIQUE (" + cols + ");";
+  else
+    stmt = "CREATE INDEX " + I + " ON " + T + "(" + cols + ");";
+  PlaceStatement(Script, stmt, false, insert0);
+  return 0;
+}
+
+int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
+                               bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
+                               const std::string& FKTab, const std::string& FKFld, bool ACC, bool insert0) {
+  const std::string cols = Join(Upper(IndexCols), ", ");
+  std::string name;
+  BracketIdentifier(I, true, name);
+  std::string stmt;
+  if (ACC) {
+    if (FK) return 0;
+    if (Primary)
+      stmt = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ");";
+    else if (Uniqueness)
+      stmt = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " UNIQUE (" + cols + ");";
+    else
+      stmt = "CREATE INDEX " + name + " ON " + T + "(" + cols + ");";
+  } else if (FK) {
+    stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " FOREIGN KEY (" + cols + ") REFERENCES " +
+           FKTab + " (" + FKFld + ")";
+  } else if (Primary) {
+    stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ")";
+  } else if (Uniqueness) {
+    stmt = "CREATE UNIQUE INDEX " + name + " ON " + T + "(" + cols + ")";
+  } else {
+    stmt = "CREATE INDEX " + name + " ON " + T + "(" + cols + ")";
+  }
+  PlaceStatement(Script, stmt, !ACC, insert0);
+  return 0;
+}
+
+bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, std::vector<std::string>& DropList,
+                                    std::vector<std::string>& CreateScript, std::vector<std::string>& CCheckScript) {
+  struct ColInfo {
+    int type = 0, len = 0, prec = 0, scale = 0;
+    uint32_t attrs = 0;
+  };
+  auto read = [&](dac::Connection* conn, const std::string& schema, bool source, ColInfo& out) {
+    TMetaResult q = GetMetaInfoQuery(conn, dac::mkTableFields, T, schema, "COLUMN_NAME = " + os::SqlStringLiteral(C),
+                                     {}, source, true);
+    if (!q || q.ds->Eof()) return false;
+    out = {static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE")), static_cast<int>(NumberOf(*q.ds, "COLUMN_LENGTH")),
+           static_cast<int>(NumberOf(*q.ds, "COLUMN_PRECISION")), static_cast<int>(NumberOf(*q.ds, "COLUMN_SCALE")),
+           static_cast<uint32_t>(NumberOf(*q.ds, "COLUMN_ATTRIBUTES"))};
+    return true;
+  };
+  try {
+    ColInfo dst, src;
+    if (!read(DestConnection, DestSchema, false, dst)) return false;
+    if ((dst.attrs & dac::caAllowNull) == 0) return false;
+    if (!read(SourceConnection, SourceSchema, true, src)) src = dst;
+    bool srcAuto = (src.attrs & dac::caAutoInc) != 0;
+    if (!srcAuto && IsNumeric(src.type) && !XML) srcAuto = ColumnAutoInc(SourceConnection, Source_DB_Type, T, C);
+    bool dstAuto = (dst.attrs & dac::caAutoInc) != 0;
+    if (!dstAuto && IsNumeric(dst.type)) dstAuto = ColumnAutoInc(DestConnection, Dest_DB_Type, T, C);
+    if (srcAuto) return false;
+    const std::string col = ScriptName(C);
+    const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, UnicodeUpdate,
+                                                 IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
+                                                 CommonTextLength(false, src.len, dst.len, UnicodeUpdate), true);
+    const std::string notNull = "ALTER TABLE " + ScriptName(T) +
+                                (Dest_DB_Type == kDBSysOracle ? " MODIFY " : " ALTER COLUMN ") + "\t" + col +
+                                std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
+    const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
+    if (IsNumeric(src.type) && !dstAuto && !HasLine(DropList, fill) && !HasLine(CreateScript, fill))
+      DropList.insert(DropList.end(), {fill, ScriptTerminator(), ""});
+    if (!HasLine(DropList, notNull) && !HasLine(CreateScript, notNull) && !HasLine(CCheckScript, notNull))
+      DropList.insert(DropList.end(), {notNull, ScriptTerminator(), ""});
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDB_Copy::WritesIndexStatements() const {
+  // SQL Server 2000 and older get no index or key statements.
+  return Dest_DB_Type != kDBSysMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8;
+}
+
+std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
+  std::string name;
+  BracketIdentifier(D, true, name);
+  if (Dest_DB_Type == kDBSysAccess) return "DROP INDEX " + name + " ON " + T;
+  if (Dest_DB_Type == kDBSysMSSQL)
+    return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + name : "DROP INDEX " + T + "." + name;
+  return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + D + " DROP INDEX" : "DROP INDEX " + D;
+}
+
+bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N, bool FK, bool CreateUnique,
+                                     const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
+                                     std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript) {
+  if (!WritesIndexStatements()) return false;
+  try {
+    std::vector<std::string> pending;
+    if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
+      if (TDiffNode* table = root->FindChild(T))
+        for (const auto& child : table->Children) {
+          std::vector<std::string> referenced;
+          std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, child->Text,
+                                                           true, FK ? &referenced : nullptr);
+          pending.push_back(Join(FK ? Upper(referenced) : cols, ","));
+        }
+    bool answer = false;
+    bool fkWritten = false;
+    std::string pkName;
+    std::vector<std::string> pkCols;
+    const bool destPK =
+        !FK && GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols,
+                                          false);
+    int keysDiffer = -1;  // asked once, when a destination key is met
+    for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
+      const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
+      bool drop = os::EqualsNoCase(colText, N);
+      // A primary key of other columns than the source's gives way; the table's other indexes
+      // stay (nothing would write them again).
+      if (!drop && destPK && os::EqualsNoCase(d.name, pkName)) {
+        if (keysDiffer < 0)
+          keysDiffer = PKSameFields(T, SourceSchema, SourceConnection, DestSchema, DestConnection) ? 0 : 1;
+        drop = keysDiffer == 1;
+      }
+      if (!drop) continue;
+      const std::string key = T + "." + os::AsciiUpper(d.name);
+      if (!HasLine(DropDupKeyList, key)) {
+        const std::string stmt = DropIndexStatement(T, d.name);
+        if (!HasLine(DCheckScript, stmt) && !HasLine(CreateList, stmt) && !HasLine(DropList, stmt)) {
+          CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
+          DropDupKeyList.push_back(key);
+          if (!fkWritten) fkWritten = CheckCreateFK(T, d.name, &CreateList, CreateList, NewCols) == 1;
+        } else {
+          DropDupKeyList.push_back(key);
+        }
+      }
+      answer = HasLine(pending, N) && !CreateUnique;
+    }
+    return answer;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>* DropScript,
+                                 std::vector<std::string>& CreateScript, const std::string& SField, bool FK,
+                                 std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript) {
+  // What could not be written again is not dropped either.
+  if (!WritesIndexStatements()) return 0;
+  try {
+    for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
+      std::vector<std::string> referenced;
+      const std::vector<std::string> cols =
+          ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, I.name, false, FK ? &referenced : nullptr);
+      if (!HasLine(cols, SField)) continue;
+      const std::string stmt = DropIndexStatement(T, I.name);
+      std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
+      if (HasLine(dropList, stmt) || HasLine(DCheckScript, stmt)) continue;
+      dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
+      const bool prim = I.type == 2 || (!FK && IsPrimaryKeyIndex(I.name, T, false));
+      CreateIndex(T, I.name, cols, I.type >= 1 || prim, prim, &dropList, CreateScript, FK, I.pkTable,
+                  Join(referenced, ","), false, DCheckScript, CCheckScript, false, false);
+      CheckCreateFK(T, I.name, &dropList, CreateScript, cols);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::vector<std::string>* DropScript,
+                            std::vector<std::string>& CreateScript, const std::vector<std::string>& IndexCols) {
+  if (!DropScript || !WritesIndexStatements()) return 0;
+  int result = 0;
+  try {
+    const std::string referencedCols = Join(IndexCols, ", ");
+    auto placeDrop = [&](const std::string& stmt) {
+      std::vector<std::string>& d = *DropScript;
+      const std::vector<std::string> lines{stmt, ScriptTerminator()};
+      if (d.size() < 2)
+        d.insert(d.end(), lines.begin(), lines.end());
+      else
+        d.insert(d.end() - 2, lines.begin(), lines.end());
+    };
+    struct Ref {
+      std::string name, table;
+      std::vector<std::string> cols;
+    };
+    std::vector<Ref> refs;
+    if (Dest_DB_Type == kDBSysMSSQL) {
+      std::string db;
+      BracketIdentifier(DestConnection->Params().Database(), true, db);
+      db += ".";
+      std::vector<std::string> names;
+      {
+        dac::Query q(DestConnection);
+        q.SetSQL("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
+                 os::SqlStringLiteral(PK));
+        q.Open();
+        for (; !q.Eof(); q.Next()) names.push_back(TextOf(q, "CONSTRAINT_NAME"));
+      }
+      for (const auto& c : names) {
+        Ref r{c, {}, {}};
+        dac::Query q(DestConnection);
+        q.SetSQL("SELECT * FROM " + db + "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
+                 os::SqlStringLiteral(c));
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+          r.table = TextOf(q, "TABLE_NAME");
+          r.cols.push_back(TextOf(q, "COLUMN_NAME"));
+        }
+        refs.push_back(r);
+      }
+    } else if (Dest_DB_Type == kDBSysOracle) {
+      {
+        dac::Query q(DestConnection);
+        q.SetSQL("SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
+                 os::SqlStringLiteral(PK));
+        q.Open();
+        for (; !q.Eof(); q.Next()) refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}});
+      }
+      for (auto& r : refs) {
+        dac::Query q(DestConnection);
+        q.SetSQL("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME=" + os::SqlStringLiteral(r.name));
+        q.Open();
+        for (; !q.Eof(); q.Next()) r.cols.push_back(TextOf(q, "COLUMN_NAME"));
+      }
+    } else {
+      return 0;
+    }
+    for (const Ref& r : refs) {
+      std::string name;
+      BracketIdentifier(r.name, true, name);
+      const std::string drop = Dest_DB_Type == kDBSysMSSQL
+                                   ? "ALTER TABLE " + r.table + " DROP CONSTRAINT " + name
+                                   : "ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name + " DROP INDEX";
+      if (HasLine(*DropScript, drop)) continue;
+      placeDrop(drop);
+      if (Dest_DB_Type == kDBSysMSSQL)
+        CreateMSSQLIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false, false);
+      else
+        CreateOraIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false);
+      result = 1;
+    }
+  } catch (const std::exception&) {
+  }
+  return result;
+}
+
+bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& ConstraintFields,
+                              const std::string& SField, bool& prim) {
+  ConstraintFields.clear();
+  prim = false;
+  try {
+    for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
+      if (I.type != 1 && I.type != 2) continue;
+      TMetaResult q = GetMetaInfoQuery(DestConnection, dac::mkIndexFields, T, DestSchema, {}, I.name, false, false);
+      std::vector<std::string> cols;
+      bool has = false;
+      for (q.ds->First(); !q.ds->Eof(); q.ds->Next()) {
+        const std::string c = TextOf(*q.ds, "COLUMN_NAME");
+        has = has || c == SField;
+        cols.push_back(os::AsciiUpper(c));
+      }
+      if (!has) continue;
+      prim = I.type == 2 || IsPrimaryKeyIndex(I.name, T, false);
+      ConstraintFields = cols;
+      return true;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, bool source) {
+  try {
+    std::string pk;
+    std::vector<std::string> pkCols;
+    if (!GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pk, pkCols, source))
+      return false;
+    if (pk == I) return true;
+    dac::Connection* conn = source ? SourceConnection : DestConnection;
+    const std::vector<std::string> cols =
+        ReadIndexColumns(*this, conn, T, source ? SourceSchema : DestSchema, false, I, source);
+    if (cols.empty()) return false;
+    // Some catalogs list a key's columns last to first: either order is the key.
+    std::vector<std::string> reversed(pkCols.rbegin(), pkCols.rend());
+    return cols == pkCols || cols == reversed;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
+  try {
+    std::string sql;
+    if (Dest_DB_Type == kDBSysOracle)
+      sql = "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
+            os::SqlStringLiteral(I) + " AND TABLE_NAME = " + os::SqlStringLiteral(T) + " order by CONSTRAINT_TYPE";
+    else if (Dest_DB_Type == kDBSysMSSQL)
+      sql = "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+            os::SqlStringLiteral(I) + " AND TABLE_NAME =" + os::SqlStringLiteral(T);
+    else
+      return false;
+    dac::Query q(DestConnection);
+    q.SetSQL(sql);
+    q.Open();
+    return !q.Eof();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::string>& IndexCols,
+                              std::vector<std::string>& Script) {
+  try {
+    const std::string cols = Join(IndexCols, ", ");
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT  " + cols + ", COUNT(*) AS TEST FROM " + T + " GROUP BY " + cols + " HAVING (COUNT(*)>1)");
+    q.Open();
+    if (q.Eof()) return;
+    const std::string question =
+        "In table " + T + " with new unique/primary index was duplicate data rows fond, clear table?";
+    // Unattended the box answers No: the rows stay and the key creation will say why.
+    const int32_t answer = ShowDialogBox(Owner, question, nullptr, DialogType::Confirmation,
+                                         dlg_buttons::Yes | dlg_buttons::No, 0, p_system_rec, 0, nullptr, 0, 0);
+    if (answer != modal_result::Yes) {
+      if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") kept: the new key will fail");
+      return;
+    }
+    // The clean-up runs with the script, inside its transaction, and keeps one row of each group.
+    std::string stmt;
+    if (Dest_DB_Type == kDBSysMSSQL)
+      stmt = "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + cols + " ORDER BY (SELECT 0)) AS RN FROM " + T +
+             ") DELETE FROM D WHERE RN > 1";
+    else if (Dest_DB_Type == kDBSysOracle)
+      stmt = "DELETE FROM " + T + " WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM " + T + " GROUP BY " + cols + ");";
+    if (stmt.empty()) {
+      if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");
+      return;
+    }
+    if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace lorvik

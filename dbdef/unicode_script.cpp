@@ -1,0 +1,172 @@
+// The Unicode script of SQL Server and Oracle databases.
+#include "dbdef/unicode_script.h"
+
+#include <algorithm>
+
+#include "core/text_utils.h"
+#include "dbdef/meta_fields.h"
+#include "dbdef/update_script.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/mem_table.h"
+#include "platform/dac/query.h"
+#include "platform/os/sql_literal.h"
+
+namespace lorvik {
+
+namespace {
+
+using meta_fields::Join;
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
+
+std::unique_ptr<dac::MemTable> Meta(dac::Connection& c, dac::TFDPhysMetaInfoKind kind, const std::string& schema,
+                                    const std::string& table, const std::string& object = {}) {
+  dac::MetaInfoRequest req;
+  req.kind = kind;
+  req.schema = schema;
+  req.base_object = table;
+  req.object = object;
+  req.table_kinds = 1u << dac::tkTable;
+  auto r = c.GetMetaInfo(req);
+  r->First();
+  return r;
+}
+
+struct ColumnRow {
+  std::string name, type;
+  int length;
+  bool notNull;
+};
+
+std::vector<ColumnRow> Columns(dac::Connection& c, const std::string& T, const std::string& schema) {
+  std::vector<ColumnRow> cols;
+  auto q = Meta(c, dac::mkTableFields, schema, T);
+  for (; !q->Eof(); q->Next())
+    cols.push_back({TextOf(*q, "COLUMN_NAME"), TextOf(*q, "COLUMN_TYPENAME"),
+                    static_cast<int>(NumberOf(*q, "COLUMN_LENGTH")),
+                    (static_cast<uint32_t>(NumberOf(*q, "COLUMN_ATTRIBUTES")) & dac::caAllowNull) == 0});
+  return cols;
+}
+
+std::vector<std::pair<std::string, int>> Indexes(dac::Connection& c, const std::string& T, const std::string& schema) {
+  std::vector<std::pair<std::string, int>> idx;
+  auto q = Meta(c, dac::mkIndexes, schema, T);
+  for (; !q->Eof(); q->Next()) idx.emplace_back(TextOf(*q, "INDEX_NAME"), static_cast<int>(NumberOf(*q, "INDEX_TYPE")));
+  return idx;
+}
+
+bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+  return std::find(list.begin(), list.end(), line) != list.end();
+}
+
+}  // namespace
+
+std::string UnicodeScriptFileName(int KindCode) {
+  switch (KindCode) {
+    case 1: return "Text_UpdateToUnicode.sql";
+    case 2: return "Config_UpdateToUnicode.sql";
+    case 3: return "Values_UpdateToUnicode.sql";
+    case 6: return "Moni_UpdateToUnicode.sql";
+    case 21: return "Cache_UpdateToUnicode.sql";
+    default: return "UpdateToUnicode.sql";
+  }
+}
+
+void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T, dac::Connection& Connection,
+                            const std::string& Schema) {
+  const std::vector<ColumnRow> cols = Columns(Connection, T, Schema);
+  const auto indexes = Indexes(Connection, T, Schema);
+  std::vector<std::string> drops, alters, creates;
+  // A NOT NULL column stays NOT NULL: ALTER COLUMN without it would allow nulls.
+  auto alter = [&](const ColumnRow& c, const std::string& type, bool notNull) {
+    alters.push_back("ALTER TABLE " + T + " ALTER COLUMN " + c.name + " " + type + (notNull ? " NOT NULL" : ""));
+    alters.push_back("GO");
+  };
+  for (const ColumnRow& c : cols) {
+    if (c.type == "text" || c.type == "ntext") {
+      alter(c, "nvarchar(max)", c.notNull);
+    } else if (c.type == "image") {
+      alter(c, "varbinary(max)", c.notNull);
+    } else if (c.type == "varchar" && c.length <= 4000) {
+      bool key = false;
+      for (const auto& [I, B] : indexes) {
+        std::string colText;
+        bool holds = false;
+        auto f = Meta(Connection, dac::mkIndexFields, Schema, T, I);
+        for (; !f->Eof(); f->Next()) {
+          const std::string name = TextOf(*f, "COLUMN_NAME");
+          holds = holds || name == c.name;
+          colText += (colText.empty() ? "" : ", ") + name;
+          if (B != 2) colText += TextOf(*f, "SORT_ORDER") == "D" ? " DESC" : " ASC";
+        }
+        if (!holds) continue;
+        std::string db;
+        BracketIdentifier(Connection.Params().Database(), true, db);
+        dac::Query q(&Connection);
+        q.SetSQL("SELECT * FROM " + db + "." + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+                 os::SqlStringLiteral(I));
+        q.Open();
+        const std::string drop = !q.Eof() ? "ALTER TABLE " + T + " DROP CONSTRAINT " + I
+                                 : B == 2 ? "ALTER TABLE " + T + " DROP " + I
+                                          : "DROP INDEX " + I + " ON " + T;
+        if (B == 1 || B == 2) key = true;
+        if (HasLine(drops, drop)) continue;
+        drops.insert(drops.end(), {drop, "GO"});
+        if (B == 0)
+          creates.push_back("CREATE INDEX " + I + " ON " + T + "(" + colText + ")");
+        else if (B == 2)
+          creates.push_back("ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + I + " PRIMARY KEY NONCLUSTERED (" +
+                            colText + ")");
+        else
+          creates.push_back("CREATE UNIQUE INDEX " + I + " ON " + T + "(" + colText + ")");
+        creates.push_back("GO");
+      }
+      alter(c, "nvarchar(" + std::to_string(c.length) + ")", key || c.notNull);
+    }
+  }
+  List.insert(List.end(), drops.begin(), drops.end());
+  List.insert(List.end(), alters.begin(), alters.end());
+  List.insert(List.end(), creates.begin(), creates.end());
+}
+
+void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, dac::Connection& Connection,
+                          const std::string& Schema) {
+  bool any = false;
+  for (const ColumnRow& c : Columns(Connection, T, Schema)) {
+    std::string type;
+    if (c.type == "VARCHAR2" && c.length <= 2000) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
+    else if (c.type == "LONG") type = "NCLOB";
+    else if (c.type == "LONG RAW") type = "BLOB";
+    if (type.empty()) continue;
+    List.push_back("ALTER TABLE " + T + " MODIFY " + c.name + " " + type + ";");
+    any = true;
+  }
+  if (any)
+    for (const auto& idx : Indexes(Connection, T, Schema)) List.push_back("ALTER INDEX " + idx.first + " REBUILD;");
+}
+
+int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
+                       const std::string& ConnString, int DBSystem, const std::string& Schema, std::string& FileName) {
+  dac::Connection conn(ConnString);
+  conn.Open();  // a failure to connect passes to the caller
+  if (FileName.empty() && ChooseFile) FileName = ChooseFile(UnicodeScriptFileName(KindCode));
+  if (FileName.empty()) return 0;
+  try {
+    std::vector<std::string> list;
+    std::vector<std::string> tables;
+    {
+      auto q = Meta(conn, dac::mkTables, Schema, {});
+      for (; !q->Eof(); q->Next()) tables.push_back(TextOf(*q, "TABLE_NAME"));
+    }
+    for (const auto& T : tables) {
+      if (DBSystem == 2) WriteMSSQLUnicodeTable(list, T, conn, Schema);
+      else if (DBSystem == 3) WriteOraUnicodeTable(list, T, conn, Schema);
+    }
+    SaveScriptLines(list, FileName);
+    return list.empty() ? 1 : 0;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace lorvik

@@ -1,0 +1,31 @@
+// The Unicode script: the statements that turn the character and large-object columns of a
+// SQL Server or Oracle database into their Unicode types, keeping its indexes and keys.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lorvik {
+
+namespace dac { class Connection; }
+
+// Connects to ConnString (a failure to connect throws dac::DacError), lists the tables of Schema
+// and writes the statements of each (DBSystem 2 SQL Server, 3 Oracle). The file is FileName, or,
+// when FileName is empty and ChooseFile is given, what ChooseFile answers for the default name
+// of KindCode (empty: nothing written, result 0); FileName receives the file used. Results: 0
+// written, 1 nothing to convert (an empty file is written), -1 an error after connecting.
+int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
+                       const std::string& ConnString, int DBSystem, const std::string& Schema, std::string& FileName);
+
+// Default file name of the Unicode script of a kind code.
+std::string UnicodeScriptFileName(int KindCode);
+
+// The statements of one table, appended to List. Throw dac::DacError when the catalog cannot be
+// read.
+void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& TableName, dac::Connection& Connection,
+                            const std::string& Schema);
+void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& TableName, dac::Connection& Connection,
+                          const std::string& Schema);
+
+}  // namespace lorvik

@@ -1,0 +1,572 @@
+// The update script: its header, the six sections that turn a difference tree into statements,
+// the column lines, and the rebuild of a table that lost its auto-increment column.
+#include "dbdef/update_script.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include "core/conn_string.h"
+#include "core/dialog_box.h"
+#include "core/sys_record.h"
+#include "core/text_utils.h"
+#include "db/db_connection.h"
+#include "db/sql_dialect.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/meta_fields.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/mem_table.h"
+#include "platform/dac/query.h"
+#include "platform/os/ascii.h"
+#include "platform/os/sql_literal.h"
+#include "text/db_text.h"
+
+namespace fs = std::filesystem;
+
+namespace lorvik {
+
+namespace {
+
+using meta_fields::Join;
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+  return std::find(list.begin(), list.end(), line) != list.end();
+}
+
+bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+bool IsText(int t) {
+  return t == dac::dtAnsiString || t == dac::dtWideString || t == dac::dtMemo || t == dac::dtWideMemo ||
+         t == dac::dtHMemo || t == dac::dtWideHMemo;
+}
+
+std::string Blanks(size_t nameLength) { return std::string(nameLength < 30 ? 30 - nameLength : 0, ' '); }
+
+// The Unicode upgrade of a column's source type: the wide form of a text type.
+void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
+  if (R.SourceType == dac::dtAnsiString) R.SourceType = dac::dtWideString;
+  else if (R.SourceType == dac::dtMemo) R.SourceType = dac::dtWideMemo;
+  else if (R.SourceType == dac::dtHMemo) R.SourceType = dac::dtWideHMemo;
+}
+
+// The type text of a column in a script; an Access counter is written as Access knows it.
+std::string ScriptType(int system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
+                       int longTextLength) {
+  if (system == kDBSysAccess && identity) return "COUNTER";
+  return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true);
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+
+}  // namespace
+
+// --- helpers of the writers ------------------------------------------------------------------
+
+std::string TDB_Copy::ScriptTerminator() const { return Dest_DB_Type == kDBSysMSSQL ? "GO" : ";"; }
+
+std::string TDB_Copy::ScriptName(const std::string& Name) const {
+  if (Dest_DB_Type != kDBSysMSSQL && Dest_DB_Type != kDBSysAccess) return Name;
+  std::string r;
+  BracketIdentifier(Name, true, r);
+  return r;
+}
+
+std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R0,
+                                       bool UnicodeUpgradeOn, bool InKey, bool OraModify) const {
+  CopyDataFields_Rec_t R = R0;
+  if (UnicodeUpgradeOn && Dest_DB_Type == kDBSysMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+  const std::string upper = os::AsciiUpper(R.FieldName);
+  const std::string type =
+      ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale, UnicodeUpdate,
+                 IsLongTextColumn(upper), R.SourceAutoInc,
+                 CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate));
+  std::string suffix;
+  if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
+  // Oracle refuses to make a NOT NULL column NOT NULL again.
+  if (OraModify && Dest_DB_Type == kDBSysOracle && R.DestNotNull) suffix.clear();
+  return Statement + "\t" + ScriptName(upper) + Blanks(R.FieldName.size()) + "\t" + type + suffix;
+}
+
+// --- section 1: a new table ------------------------------------------------------------------
+
+void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vector<std::string>& Script,
+                              std::vector<std::string>& NewTables, std::vector<std::string>& FKList) {
+  std::string K;
+  std::vector<std::string> C;
+  const bool key =
+      GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, K, C, true);
+  NewTables.push_back(T);
+  Script.push_back("CREATE TABLE " + ScriptName(T));
+  Script.push_back("(");
+  for (size_t i = 0; i < L.size(); ++i) {
+    const CopyDataFields_Rec_t& R = *L[i];
+    const bool inKey = key && HasLine(C, os::AsciiUpper(R.FieldName));
+    std::string line = ScriptColumnLine("", R, false, inKey, false);
+    if (i + 1 < L.size() || key) line += ",";
+    Script.push_back(line);
+  }
+  std::string filter;
+  if (key) {
+    Script.push_back("\tCONSTRAINT " + ScriptName(K) + " PRIMARY KEY ( " + Join(C, ",") + " )");
+    filter = "INDEX_NAME<>" + os::SqlStringLiteral(K);
+  }
+  Script.push_back(")");
+  Script.push_back(ScriptTerminator());
+  Script.push_back("");
+  CreateIndexes(T, Script, false, true, filter);
+  CreateIndexes(T, FKList, true, true, {});
+}
+
+// --- section 2: one column statement ---------------------------------------------------------
+
+void TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
+                                     std::vector<std::string>& Script, const std::vector<std::string>& DropList,
+                                     std::vector<std::string>& RebuildList, int& FirstPos) {
+  const std::string& text = Node.Text;
+  const bool missing = Contains(text, "Missing : ");
+  const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
+  if (!missing && !change) return;
+  if (Dest_DB_Type == kDBSysOracle && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
+  std::vector<std::string> keyCols;
+  bool prim = false;
+  const bool inIndex = IsFieldInIndex(T, keyCols, R.FieldName, prim);
+  const std::string col = ScriptName(os::AsciiUpper(R.FieldName));
+  auto remember = [&] {
+    if (FirstPos < 0) FirstPos = static_cast<int>(Script.size());
+  };
+  if (IsNumeric(R.SourceType) && inIndex && prim && !R.SourceAutoInc) {
+    const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
+    if (!HasLine(Script, fill)) {
+      remember();
+      Script.insert(Script.end(), {fill, ScriptTerminator(), "", ""});
+    }
+  }
+  std::string stmt = "ALTER TABLE " + ScriptName(T);
+  if (missing)
+    stmt += " ADD ";
+  else
+    stmt += Dest_DB_Type == kDBSysOracle ? " MODIFY " : " ALTER COLUMN ";
+  const bool inKey = inIndex && HasLine(keyCols, os::AsciiUpper(R.FieldName));
+  stmt = ScriptColumnLine(stmt, R, true, inKey, !missing);
+  if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return;
+  remember();
+  Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+}
+
+// --- the sections ----------------------------------------------------------------------------
+
+int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script) {
+  AutoIncList.clear();
+  MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
+  MissingFKNode = &DiffNode[drMissingForeignKey];
+  std::vector<std::string> newTables, fkList;
+  int result = 0;
+  try {
+    // Section 1: missing tables.
+    {
+      TDiffNode& root = DiffNode[drMissingTables];
+      InitTotalProgress(root.Count());
+      for (const auto& node : root.Children) {
+        ShowProgressText(node->Text);
+        if (Dest_DB_Type == kDBSysMSSQL && Contains(node->Text, "Tablename differ : ")) {
+          const std::string old = node->Text.substr(19);
+          Script.push_back("EXEC sp_rename " + os::SqlStringLiteral(old) + ", " +
+                           os::SqlStringLiteral(os::AsciiUpper(old)));
+          Script.push_back("GO");
+        } else {
+          const std::string& T = node->Text;
+          TFieldMap L;
+          BuildFieldMap(T, L, true, false);
+          std::vector<std::string> collected;
+          bool skipTable = false;
+          if (Dest_DB_Type == kDBSysOracle) skipTable = OraAutoIncScript(T, L, collected, Script);
+          if (!skipTable) ScriptNewTable(T, L, Script, newTables, fkList);
+          Script.insert(Script.end(), collected.begin(), collected.end());
+        }
+        if (ProgressTotal) ProgressTotal->StepIt();
+      }
+    }
+    // Section 2: column differences.
+    {
+      TDiffNode& root = DiffNode[drMissingColumns];
+      InitTotalProgress(root.Count());
+      for (const auto& table : root.Children) {
+        const std::string& T = table->Text;
+        ShowProgressText(T);
+        std::vector<std::string> dropList, recreateList, rebuildList;
+        int firstPos = -1;
+        // A table that is rebuilt (SQL Server, Access) takes the source's columns and gets its
+        // keys and indexes again in the rebuild: its column statements would only be undone.
+        bool rebuilt = false;
+        if (Dest_DB_Type != kDBSysOracle)
+          for (const auto& n : table->Children)
+            if (n->Data && n->Data->SourceAutoInc && Contains(n->Text, "Different field types : ")) rebuilt = true;
+        for (const auto& n : table->Children) {
+          if (!n->Data) continue;
+          CopyDataFields_Rec_t R = *n->Data;
+          if (Dest_DB_Type == kDBSysMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+          const bool typeNode = Contains(n->Text, "Different field types : ");
+          if (typeNode && R.DestType == R.SourceType && !R.SourceAutoInc) continue;
+          if (rebuilt) {
+            if (R.SourceAutoInc && typeNode) RebuildAutoIncTable(T, R.FieldName, rebuildList);
+            continue;
+          }
+          if (R.SourceAutoInc && typeNode) {
+            RebuildAutoIncTable(T, R.FieldName, rebuildList);
+          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == kDBSysMSSQL) {
+            if (firstPos < 0) firstPos = static_cast<int>(Script.size());
+            Script.push_back("EXEC sp_rename " + os::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
+                             os::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
+            Script.push_back("GO");
+          } else {
+            ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
+          }
+          CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, false, Script, Script);
+        }
+        if (firstPos >= 0)
+          Script.insert(Script.begin() + firstPos, dropList.begin(), dropList.end());
+        else
+          Script.insert(Script.end(), dropList.begin(), dropList.end());
+        Script.insert(Script.end(), rebuildList.begin(), rebuildList.end());
+        Script.insert(Script.end(), recreateList.begin(), recreateList.end());
+        if (ProgressTotal) ProgressTotal->StepIt();
+      }
+    }
+    // Sections 3, 4 and 6 walk table nodes whose children name what is missing.
+    auto perTable = [&](TDiffRoot root, const std::function<void(const std::string&, const std::string&)>& write) {
+      InitTotalProgress(DiffNode[root].Count());
+      for (const auto& table : DiffNode[root].Children) {
+        ShowProgressText(table->Text);
+        for (const auto& item : table->Children) write(table->Text, item->Text);
+        if (ProgressTotal) ProgressTotal->StepIt();
+      }
+    };
+    // Section 3: missing unique indexes.
+    perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
+      CreateUniqueIndex(T, I, Script, HasLine(newTables, T));
+    });
+    // Section 4: missing foreign keys, after every table and key they need.
+    perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
+      CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + os::SqlStringLiteral(F));
+    });
+    Script.push_back("");
+    Script.insert(Script.end(), fkList.begin(), fkList.end());
+    // Section 5: missing sequences.
+    {
+      TDiffNode& root = DiffNode[drMissingSequence];
+      InitTotalProgress(root.Count());
+      for (const auto& node : root.Children) {
+        ShowProgressText(node->Text);
+        const std::string stmt = XML ? node->Text : "CREATE SEQUENCE " + node->Text + ";";
+        if (!HasLine(Script, stmt)) Script.push_back(stmt);
+        if (ProgressTotal) ProgressTotal->StepIt();
+      }
+    }
+    // Section 6: missing triggers.
+    perTable(drMissingTrigger, [&](const std::string& T, const std::string& G) { CreateTrigger(T, G, Script); });
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    result = -1;
+  }
+  if (Dest_DB_Type == kDBSysOracle && !Script.empty()) Script.push_back("Commit;");
+  MissingUniqueIndexNode = MissingFKNode = nullptr;
+  return result;
+}
+
+// --- auto-increment columns ------------------------------------------------------------------
+
+bool TableHasData(dac::Connection& Connection, const std::string& FieldName, const std::string& TableName) {
+  try {
+    dac::Query q(&Connection);
+    q.SetSQL("SELECT " + FieldName + " FROM " + TableName);
+    q.Open();
+    return !q.Eof() && !q.Fields(0).IsNull();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, std::vector<std::string>& List) {
+  const std::string entry = T + "." + os::AsciiUpper(F);
+  if (!HasLine(AutoIncList, entry)) AutoIncList.push_back(entry);
+  if (Source_DB_Type == kDBSysOracle && Dest_DB_Type == kDBSysOracle && !XML) return;
+  if (Dest_DB_Type == kDBSysMSSQL || Dest_DB_Type == kDBSysAccess) {
+    RebuildServerTable(T, List);
+    return;
+  }
+  if (Dest_DB_Type == kDBSysOracle && T != "LAST_UPLOAD_KEYS" && T != "SIGNATURE_KEYS") {
+    TFieldMap fields;
+    BuildFieldMap(T, fields, true, false);
+    std::vector<std::string> collected;
+    OraAutoIncScript(T, fields, collected, List);
+    List.insert(List.end(), collected.begin(), collected.end());
+  }
+}
+
+// SQL Server and Access: a new table with the source's columns (and the columns only the
+// destination has), every row copied over whenever the table holds any, the old table replaced,
+// and its keys, indexes and the foreign keys on both sides written again. A table is rebuilt
+// once per script.
+void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>& List) {
+  const std::string tmp = "_TMP_" + T + "_";
+  for (const auto& l : List)
+    if (Contains(l, tmp.c_str())) return;
+  const bool access = Dest_DB_Type == kDBSysAccess;
+  TFieldMap source;
+  if (BuildFieldMap(T, source, true, false) != 0 || source.empty()) return;
+
+  struct Col {
+    std::string name, type;
+    bool inDest;
+    bool notNull;
+    std::string destType;  // the type the column has in the destination now
+  };
+  std::vector<Col> cols;
+  for (const auto& r : source) {
+    const std::string upper = os::AsciiUpper(r->FieldName);
+    cols.push_back({r->FieldName,
+                    ScriptType(Dest_DB_Type, r->SourceType, static_cast<int>(r->SourceLen), r->SourcePrec,
+                               r->SourceScale, UnicodeUpdate, IsLongTextColumn(upper), r->SourceAutoInc,
+                               CommonTextLength(true, static_cast<int>(r->SourceLen), 0, UnicodeUpdate)),
+                    r->DestPos >= 0, r->SourceNotNull && !r->SourceAutoInc,
+                    r->DestPos < 0 ? std::string()
+                    // Access tells a memo from a text of 255 by nothing: the holding copy takes a memo.
+                    : access && IsText(r->DestType) && r->DestLen >= 255 ? std::string("MEMO")
+                                   : GetSQLFieldTypeName(Dest_DB_Type, r->DestType, static_cast<int>(r->DestLen),
+                                                         r->DestPrec, r->DestScale, UnicodeUpdate,
+                                                         IsLongTextColumn(upper), false,
+                                                         CommonTextLength(true, static_cast<int>(r->DestLen), 0,
+                                                                          UnicodeUpdate),
+                                                         true)});
+  }
+  // Columns the destination has beyond the source keep their type and their values.
+  {
+    TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields, T, DestSchema, {}, {}, false, false);
+    for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
+      const std::string name = TextOf(d, "COLUMN_NAME");
+      if (std::any_of(cols.begin(), cols.end(), [&](const Col& c) { return os::EqualsNoCase(c.name, name); }))
+        continue;
+      const uint32_t attrs = static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"));
+      const std::string type = GetSQLFieldTypeName(Dest_DB_Type, static_cast<int>(NumberOf(d, "COLUMN_DATATYPE")),
+                                          static_cast<int>(NumberOf(d, "COLUMN_LENGTH")),
+                                          static_cast<int>(NumberOf(d, "COLUMN_PRECISION")),
+                                          static_cast<int>(NumberOf(d, "COLUMN_SCALE")), UnicodeUpdate,
+                                          IsLongTextColumn(os::AsciiUpper(name)), false,
+                                          CommonTextLength(true, static_cast<int>(NumberOf(d, "COLUMN_LENGTH")), 0,
+                                                           UnicodeUpdate),
+                                          true);
+      cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type});
+    }
+  }
+  std::vector<std::string> copied;
+  for (const auto& c : cols)
+    if (c.inDest) copied.push_back(ScriptName(c.name));
+  const std::string copyCols = Join(copied, ", ");
+  const std::string term = ScriptTerminator();
+  auto statement = [&](std::initializer_list<std::string> lines) {
+    List.insert(List.end(), lines);
+    List.push_back(term);
+    List.push_back("");
+  };
+  auto createTable = [&](const std::string& name, bool asNow) {
+    List.push_back("CREATE TABLE " + ScriptName(name) + "(");
+    std::vector<std::string> lines;
+    for (const auto& c : cols)
+      if (!asNow)
+        lines.push_back("\t" + ScriptName(c.name) + Blanks(c.name.size()) + "\t" + c.type +
+                        (c.notNull ? " NOT NULL" : ""));
+      else if (c.inDest)
+        lines.push_back("\t" + ScriptName(c.name) + Blanks(c.name.size()) + "\t" + c.destType);
+    for (size_t i = 0; i < lines.size(); ++i) List.push_back(lines[i] + (i + 1 < lines.size() ? "," : ""));
+  };
+
+  // What has to be written again afterwards: the destination's keys and indexes of T, the
+  // foreign keys of T and those of other tables that reference T's key.
+  std::vector<std::string> fkDrops, recreate;
+  std::string pkName;
+  std::vector<std::string> pkCols;
+  const bool hasPK =
+      GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols, false);
+  {
+    struct Idx {
+      std::string name;
+      int type;
+    };
+    std::vector<Idx> idx;
+    {
+      TMetaResult q = GetMetaInfoQuery(DestConnection, dac::mkIndexes, T, DestSchema, {}, {}, false, false);
+      for (dac::DataSet& d = *q.ds; !d.Eof(); d.Next())
+        idx.push_back({TextOf(d, "INDEX_NAME"), static_cast<int>(NumberOf(d, "INDEX_TYPE"))});
+    }
+    bool keyWritten = false;
+    for (const auto& i : idx) {
+      std::vector<std::string> ic;
+      TMetaResult f = GetMetaInfoQuery(DestConnection, dac::mkIndexFields, T, DestSchema, {}, i.name, false, false);
+      for (dac::DataSet& d = *f.ds; !d.Eof(); d.Next()) ic.push_back(os::AsciiUpper(TextOf(d, "COLUMN_NAME")));
+      if (ic.empty()) continue;
+      const bool prim = i.type == 2 || (hasPK && os::EqualsNoCase(i.name, pkName));
+      keyWritten = keyWritten || prim;
+      CreateMSSQLIndex(T, i.name, ic, prim, i.type >= 1 || prim, recreate, false, {}, {}, access, false);
+    }
+    if (hasPK && !keyWritten) CreateMSSQLIndex(T, pkName, pkCols, true, true, recreate, false, {}, {}, access, false);
+  }
+  if (!access) {
+    if (hasPK) CheckCreateFK(T, pkName, &fkDrops, recreate, pkCols);
+    struct Fk {
+      std::string name, table;
+    };
+    std::vector<Fk> fks;
+    {
+      TMetaResult q = GetMetaInfoQuery(DestConnection, dac::mkForeignKeys, T, DestSchema, {}, {}, false, false);
+      for (dac::DataSet& d = *q.ds; !d.Eof(); d.Next())
+        fks.push_back({TextOf(d, "FKEY_NAME"), TextOf(d, "PKEY_TABLE_NAME")});
+    }
+    for (const auto& fk : fks) {
+      std::vector<std::string> fc, rc;
+      TMetaResult f = GetMetaInfoQuery(DestConnection, dac::mkForeignKeyFields, T, DestSchema, {}, fk.name, false, false);
+      for (dac::DataSet& d = *f.ds; !d.Eof(); d.Next()) {
+        fc.push_back(os::AsciiUpper(TextOf(d, "COLUMN_NAME")));
+        rc.push_back(TextOf(d, "PKEY_COLUMN_NAME"));
+      }
+      if (!fc.empty()) CreateMSSQLIndex(T, fk.name, fc, false, false, recreate, true, fk.table, Join(rc, ","), false, false);
+    }
+  }
+
+  List.insert(List.end(), fkDrops.begin(), fkDrops.end());
+  const std::string oldRows = "SELECT * FROM " + ScriptName(T);
+  if (access) {
+    // Access has neither IDENTITY_INSERT nor a rename: the rows wait in a copy of the old table
+    // while the table is created again under its own name.
+    createTable(tmp, true);
+    statement({")"});
+    statement({"INSERT INTO " + ScriptName(tmp) + " (" + copyCols + ")", "SELECT " + copyCols + " FROM " +
+               ScriptName(T)});
+    statement({"DROP TABLE " + ScriptName(T)});
+    createTable(T, false);
+    statement({")"});
+    statement({"INSERT INTO " + ScriptName(T) + " (" + copyCols + ")", "SELECT " + copyCols + " FROM " +
+               ScriptName(tmp)});
+    statement({"DROP TABLE " + ScriptName(tmp)});
+  } else {
+    createTable(tmp, false);
+    List.push_back(") ON [PRIMARY]");
+    List.push_back("GO");
+    List.push_back("");
+    // The copy runs for every table that holds rows, whatever its first row looks like.
+    statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " ON"});
+    statement({"IF EXISTS(" + oldRows + ") INSERT INTO " + ScriptName(tmp) + "(", copyCols, ") SELECT ", copyCols,
+               " FROM " + ScriptName(T) + " TABLOCKX"});
+    statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
+    statement({"DROP TABLE " + ScriptName(T)});
+    statement({"EXEC sp_rename " + os::SqlStringLiteral(tmp) + ", " + os::SqlStringLiteral(T)});
+  }
+  List.insert(List.end(), recreate.begin(), recreate.end());
+}
+
+bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, std::vector<std::string>& List,
+                                std::vector<std::string>& Script) {
+  const CopyDataFields_Rec_t* F = nullptr;
+  for (const auto& r : Fields)
+    if (r->SourceAutoInc) {
+      F = r.get();
+      break;
+    }
+  if (!F) return false;
+  for (const char* keyTable : {"LAST_UPLOAD_KEYS", "SIGNATURE_KEYS"})
+    if (T == keyTable) {
+      if (!CheckOraDestSequence(T)) {
+        Script.push_back("CREATE SEQUENCE " + T + ";");
+        Script.push_back("");
+      }
+      return true;
+    }
+  if (!(XML || Source_DB_Type != kDBSysOracle || Dest_DB_Type != kDBSysOracle)) return false;
+  const std::string field = F->FieldName;
+  auto cut = [&](const std::string& suffix) {
+    const size_t keep = suffix.size() >= 30 ? 0 : 30 - suffix.size();
+    return T.substr(0, keep) + suffix;
+  };
+  std::string trigger, sequence;
+  if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T)) {
+    sequence = cut("_" + field + "_SEQ");
+    trigger = cut("_" + field + "_TRG_I");
+  }
+  List.clear();
+  const bool sequenceMissing = !CheckOraDestSequence(sequence);
+  // The layer's version number: 1200000000 is Oracle 12.
+  if (DestConnection->ServerVersion() < 1200000000ull) {
+    if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
+    const std::string triggerOfTable = cut("_" + field + "_TRG_I");
+    const std::string tableCut = triggerOfTable.substr(0, triggerOfTable.size() - field.size() - 7);
+    if (!CheckOraDestTrigger(tableCut + ".INSERT", T))
+      List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + T, "\tFOR EACH ROW",
+                               "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + field + " FROM DUAL;",
+                               "\tEND;", "\t/", ""});
+  } else if (!F->DestAutoIncA) {
+    if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
+    List.insert(List.end(), {"ALTER TABLE " + T + " MODIFY (" + field + " DEFAULT " + sequence + ".nextval);", ""});
+  }
+  return false;
+}
+
+// --- the unit procedure ----------------------------------------------------------------------
+
+void SaveScriptLines(const std::vector<std::string>& Lines, const std::string& FileName) {
+  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + FileName);
+  for (const auto& l : Lines) out << l << "\n";
+  out.flush();
+  if (!out) throw std::runtime_error("cannot write " + FileName);
+}
+
+int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
+                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                      ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, const std::string& OutputFile,
+                      bool SourceIsUnicode, bool DestIsUnicode, bool UnicodeUpdate, bool SkipFileCheck) {
+  try {
+    std::error_code ec;
+    const bool sourceOk =
+        fs::is_regular_file(Source, ec) || SourceIsFDString || Source.rfind("VANDREL", 0) == 0 || SkipFileCheck;
+    const bool destOk = DestIsFDString || fs::is_regular_file(Dest, ec) || SkipFileCheck;
+    if (!sourceOk || !destOk) return 0;
+    bool isTextOrConfig = false;
+    TDB_Copy copy(Owner, System, Source, SourceIsFDString, Dest, DestIsFDString, TOperationType::otActivateOnly, false,
+                  false, isTextOrConfig, ProgressTotal, ProgressTotalLabel, nullptr, nullptr, nullptr, false);
+    copy.SourceIsUniCode = SourceIsUnicode;
+    copy.DestIsUniCode = DestIsUnicode;
+    copy.UnicodeUpdate = UnicodeUpdate;
+    if (!copy.SourceConnection || !copy.DestConnection) {
+      if (System && System->p_DB_text)
+        ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Information,
+                      dlg_buttons::OK, 0, System, 0, nullptr, 0, 0);
+      return 0;
+    }
+    std::vector<std::string> script = {"-- DATABASE UPDATE", "--", "-- Creation Date: " + Today()};
+    // The logged-in user of the configuration database is not known to this program.
+    script.push_back("-- Source Connection: " + (SourceIsFDString ? MaskConnectionPassword(Source) : Source));
+    script.push_back("-- Dest. Connection: " + (DestIsFDString ? MaskConnectionPassword(Dest) : Dest));
+    script.push_back(std::string("-- Update to Unicode: ") + (UnicodeUpdate ? "Yes" : "No"));
+    script.push_back("--");
+    script.push_back("--");
+    const int result = copy.CreateUpdateScript(Tree, script);
+    if (result == 0 && !OutputFile.empty()) SaveScriptLines(script, OutputFile);
+    return result;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace lorvik

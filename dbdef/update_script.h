@@ -1,0 +1,33 @@
+// The update script: the statements that bring a database up to a source (a built-in
+// definition or another database), written from the difference tree of a structure comparison.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+#include "dbdef/diff_tree.h"
+
+namespace lorvik {
+
+namespace dac { class Connection; }
+struct system_rec_t;
+
+// Opens both sides as CompareDBStructure does and writes the header and the statements of Tree
+// (filled by the comparison of the same two sides). Results: 0 written (saved to OutputFile when
+// it is not empty), -1 when writing failed or on an exception (no file then), 0 when an existence
+// test fails or a side cannot be opened (nothing written; a message is shown for the latter).
+int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
+                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                      ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, const std::string& OutputFile,
+                      bool SourceIsUnicode, bool DestIsUnicode, bool UnicodeUpdate, bool SkipFileCheck);
+
+// True when "SELECT FieldName FROM TableName" gives a first row whose first value is not null;
+// false on any error.
+bool TableHasData(dac::Connection& Connection, const std::string& FieldName, const std::string& TableName);
+
+// Saves script lines to a file, one line each ("\n" line ends). Throws std::runtime_error when
+// the file cannot be written.
+void SaveScriptLines(const std::vector<std::string>& Lines, const std::string& FileName);
+
+}  // namespace lorvik

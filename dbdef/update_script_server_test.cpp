@@ -1,0 +1,475 @@
+// The update, Unicode and Oracle creation scripts for SQL Server and Oracle through the test
+// server: whole script texts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/dialog_box.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/unicode_script.h"
+#include "dbdef/update_script.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+const char kMSSQL[] = "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim";
+const char kOra[] = "DriverID=Ora;Database=orcl;User_Name=QS;PWD=geheim";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The script without its creation date line.
+std::string WithoutDate(const std::string& script) {
+  std::string out;
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("-- Creation Date: ", 0) != 0) out += line + "\n";
+  return out;
+}
+
+struct ScriptRun {
+  int compare = 0, write = 0;
+  std::string diff, script;
+};
+
+// Compares the embedded source with the server and writes the update script.
+ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, bool unicodeUpdate) {
+  ScriptRun r;
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  r.compare = CompareDBStructure(nullptr, source.ConnectionString(), true, dest, true, tree, nullptr, nullptr, nullptr,
+                                 su, du, {}, true, true);
+  r.diff = tree.ToText();
+  const std::string file = source.dir() + "/update.sql";
+  r.write = WriteUpdateScript(nullptr, source.ConnectionString(), true, dest, true, tree, nullptr, nullptr, nullptr,
+                              file, su, du, unicodeUpdate, true);
+  r.script = WithoutDate(ReadFile(file));
+  const size_t at = r.script.find(source.ConnectionString());
+  if (at != std::string::npos) r.script.replace(at, source.ConnectionString().size(), "SOURCE");
+  return r;
+}
+
+void MakeSqlServerSource(const dac::testing::TempDb& source) {
+  auto c = source.Open();
+    c->ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), TEBEM MEMO, TEART TEXT(10), "
+               "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
+    c->ExecSQL("CREATE UNIQUE INDEX U_NR ON TEIL (TETEILNR)");
+    c->ExecSQL("CREATE TABLE ABT (ABTKEY COUNTER, ABBEZ TEXT(80), CONSTRAINT PK_ABT PRIMARY KEY (ABTKEY))");
+}
+
+// A table under another case with a key column to widen that another table references, a column
+// too small, one missing, one under another case, a missing unique index and a missing table with
+// a counter.
+const char kSqlServerDest[] =
+    "schema dbo\n"
+    "CREATE TABLE teil (TETEIL SMALLINT NOT NULL, TETEILNR NVARCHAR(20), teart NVARCHAR(10), "
+    "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n"
+    "CREATE TABLE TEIL_REF (R SMALLINT, CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES teil (TETEIL))\n";
+
+TEST(UpdateScriptServer, SqlServerScript) {
+  dac::testing::TempDb source;
+  MakeSqlServerSource(source);
+  dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\n") + kSqlServerDest);
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TEIL'",
+                {"CONSTRAINT_NAME"}, {{std::string("FK_R")}});
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_R'",
+                {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("TEIL_REF"), std::string("R")}});
+  server.Install();
+  ScriptRun r = Write(source, kMSSQL, true);
+  ASSERT_EQ(r.compare, -31);
+  ASSERT_EQ(r.write, 0);
+  EXPECT_EQ(r.diff,
+            "Fehlende Tabellen\n\tABT\n\tTablename differ : teil\n"
+            "Fehlende Tabellenspalten\n\tTEIL\n"
+            "\t\tDifferent field types : TETEIL Int16 <> Int32\n"
+            "\t\tField too small : TETEILNR Length : 20 < 40\n"
+            "\t\tMissing : TEBEM\n"
+            "\t\tFieldname differ : teart\n"
+            "Fehlender Unique Index\n\tTEIL\n\t\tU_NR\n"
+            "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+  // The key column is widened between the drops of the referencing foreign key and the key and
+  // their re-creation; no "Commit;" on SQL Server.
+  EXPECT_EQ(r.script,
+            "-- DATABASE UPDATE\n"
+            "--\n"
+            "-- Source Connection: SOURCE\n"
+            "-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=XXXXXX\n"
+            "-- Update to Unicode: Yes\n"
+            "--\n"
+            "--\n"
+            "CREATE TABLE [ABT]\n"
+            "(\n"
+            "\t[ABTKEY]                        \tINT IDENTITY(1,1) NOT NULL,\n"
+            "\t[ABBEZ]                         \tNVARCHAR(80),\n"
+            "\tCONSTRAINT [PK_ABT] PRIMARY KEY ( ABTKEY )\n"
+            ")\n"
+            "GO\n"
+            "\n"
+            "EXEC sp_rename 'teil', 'TEIL'\n"
+            "GO\n"
+            "ALTER TABLE TEIL_REF DROP CONSTRAINT [FK_R]\n"
+            "GO\n"
+            "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\n"
+            "GO\n"
+            "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\n"
+            "GO\n"
+            "\n"
+            "\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\n"
+            "GO\n"
+            "\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\n"
+            "GO\n"
+            "\n"
+            "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tNVARCHAR(MAX)\n"
+            "GO\n"
+            "\n"
+            "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\n"
+            "GO\n"
+            "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\n"
+            "GO\n"
+            "\n"
+            "ALTER TABLE TEIL_REF WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (R) REFERENCES TEIL (TETEIL)\n"
+            "GO\n"
+            "\n"
+            "CREATE UNIQUE INDEX [U_NR] ON TEIL(TETEILNR)\n"
+            "GO\n"
+            "\n"
+            "\n");
+}
+
+TEST(UpdateScriptServer, SqlServer2000GetsNoIndexOrKeyStatements) {
+  dac::testing::TempDb source;
+  MakeSqlServerSource(source);
+  dac::TestServer server("MSSQL", std::string("version 8.00.2039\n") + kSqlServerDest);
+  server.Install();
+  ScriptRun r = Write(source, kMSSQL, false);
+  ASSERT_EQ(r.write, 0);
+  for (const char* absent : {"DROP CONSTRAINT", "ADD CONSTRAINT", "INDEX"})
+    EXPECT_EQ(r.script.find(absent), std::string::npos) << absent << "\n" << r.script;
+  EXPECT_NE(r.script.find("ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n"),
+            std::string::npos)
+      << r.script;
+  EXPECT_NE(r.script.find("-- Update to Unicode: No\n"), std::string::npos);
+}
+
+
+TEST(UpdateScriptServer, OracleScriptBeforeAndFrom12) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    c->ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), CONSTRAINT PRIMARYKEY PRIMARY KEY "
+               "(TETEIL))");
+    c->ExecSQL("CREATE TABLE T (ID COUNTER, NAME TEXT(20), CONSTRAINT PK_T PRIMARY KEY (ID))");
+  }
+  const std::string before12 =
+      "CREATE SEQUENCE T_ID_SEQ;\n"
+      "\n"
+      "CREATE OR REPLACE TRIGGER T_ID_TRG_I BEFORE INSERT ON T\n"
+      "\tFOR EACH ROW\n"
+      "\tBEGIN\n"
+      "\t  SELECT T_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL;\n"
+      "\tEND;\n"
+      "\t/\n"
+      "\n";
+  const std::string from12 =
+      "CREATE SEQUENCE T_ID_SEQ;\n"
+      "\n"
+      "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval);\n"
+      "\n";
+  for (const auto& [version, counter] : {std::pair{"11.2.0.4.0", before12}, std::pair{"19.0.0.0.0", from12}}) {
+    SCOPED_TRACE(version);
+    dac::TestServer server("Ora", std::string("version ") + version +
+                                      "\nuser QS\nCREATE TABLE TEIL (TETEIL NUMBER(10) NOT NULL, TETEILNR "
+                                      "VARCHAR2(20))\n");
+    server.Install();
+    ScriptRun r = Write(source, kOra, false);
+    ASSERT_EQ(r.write, 0);
+    EXPECT_EQ(r.diff,
+              "Fehlende Tabellen\n\tT\nFehlende Tabellenspalten\n\tTEIL\n\t\tField too small : TETEILNR 20 < 40\n"
+              "Fehlender Unique Index\n\tTEIL\n\t\tPRIMARYKEY\n"
+              "Fehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+    // Names bare, ";" terminators, the key named after the table, and "Commit;" at the end.
+    EXPECT_EQ(r.script,
+              "-- DATABASE UPDATE\n"
+              "--\n"
+              "-- Source Connection: SOURCE\n"
+              "-- Dest. Connection: DriverID=Ora;Database=orcl;User_Name=QS;PWD=XXXXXX\n"
+              "-- Update to Unicode: No\n"
+              "--\n"
+              "--\n"
+              "CREATE TABLE T\n"
+              "(\n"
+              "\tID                            \tNUMBER(10, 0),\n"
+              "\tNAME                          \tVARCHAR2(20),\n"
+              "\tCONSTRAINT PK_T PRIMARY KEY ( ID )\n"
+              ")\n"
+              ";\n"
+              "\n" +
+                  counter +
+                  "ALTER TABLE TEIL MODIFY \tTETEILNR                      \tVARCHAR2(40)\n"
+                  ";\n"
+                  "\n"
+                  "ALTER TABLE TEIL ADD ( CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL));\n"
+                  "\n"
+                  "\n"
+                  "Commit;\n");
+  }
+}
+
+
+TEST(UnicodeScriptServer, SqlServer) {
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\n"
+                         "CREATE TABLE T (K1 VARCHAR(50) NOT NULL, K2 VARCHAR(10) NOT NULL, N NTEXT NOT NULL, "
+                         "M TEXT, X VARCHAR(8000), B IMAGE, I INT, CONSTRAINT PK_T PRIMARY KEY (K1, K2))\n"
+                         "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\n"
+                         "CREATE UNIQUE INDEX UX ON U (A DESC, C)\n"
+                         "CREATE TABLE W (I INT, D NVARCHAR(20))\n");
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
+                {"CONSTRAINT_NAME"}, {{std::string("PK_T")}});
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'UX'",
+                {"CONSTRAINT_NAME"}, {});
+  server.Install();
+  dac::testing::TempDb dir;
+  std::string file = dir.dir() + "/u.sql";
+  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kMSSQL, 2, "dbo", file), 0);
+  // The key is dropped once for its two columns and comes back after the column changes; NOT
+  // NULL columns stay NOT NULL.
+  EXPECT_EQ(ReadFile(file),
+            "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
+            "ALTER TABLE T ALTER COLUMN K1 nvarchar(50) NOT NULL\nGO\n"
+            "ALTER TABLE T ALTER COLUMN K2 nvarchar(10) NOT NULL\nGO\n"
+            "ALTER TABLE T ALTER COLUMN N nvarchar(max) NOT NULL\nGO\n"
+            "ALTER TABLE T ALTER COLUMN M nvarchar(max)\nGO\n"
+            "ALTER TABLE T ALTER COLUMN B varbinary(max)\nGO\n"
+            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (K1, K2)\nGO\n"
+            "DROP INDEX UX ON U\nGO\n"
+            "ALTER TABLE U ALTER COLUMN A nvarchar(30) NOT NULL\nGO\n"
+            "CREATE UNIQUE INDEX UX ON U(A DESC, C ASC)\nGO\n");
+}
+
+TEST(UnicodeScriptServer, Oracle) {
+  dac::TestServer server("Ora",
+                         "version 19.0.0.0.0\nuser QS\n"
+                         "CREATE TABLE T (A VARCHAR2(2000), B VARCHAR2(4000), L LONG, N NUMBER(10))\n"
+                         "CREATE INDEX T_A ON T (A)\n"
+                         "CREATE TABLE V (N NUMBER(10), W NVARCHAR2(20))\n"
+                         "CREATE INDEX V_N ON V (N)\n");
+  server.Install();
+  dac::testing::TempDb dir;
+  std::string file = dir.dir() + "/u.sql";
+  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOra, 3, "QS", file), 0);
+  // VARCHAR2 of 4000 stays; a table without anything to convert keeps its indexes as they are.
+  EXPECT_EQ(ReadFile(file),
+            "ALTER TABLE T MODIFY A NVARCHAR2(2000);\nALTER TABLE T MODIFY L NCLOB;\nALTER INDEX T_A REBUILD;\n");
+}
+
+TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE W (I INT, D NVARCHAR(20))\n");
+  server.Install();
+  dac::testing::TempDb dir;
+  std::string file;
+  std::string offered;
+  // Without a file name the chooser is offered the kind's default name.
+  EXPECT_EQ(WriteUnicodeScript(
+                21, [&](const std::string& name) { return offered = name, dir.dir() + "/" + name; }, kMSSQL, 2, "dbo",
+                file),
+            1);
+  EXPECT_EQ(offered, "Cache_UpdateToUnicode.sql");
+  EXPECT_EQ(file, dir.dir() + "/Cache_UpdateToUnicode.sql");
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadFile(file), "");
+  // A chooser that is cancelled writes nothing and answers 0.
+  std::string none;
+  EXPECT_EQ(WriteUnicodeScript(21, [](const std::string&) { return std::string(); }, kMSSQL, 2, "dbo", none), 0);
+  EXPECT_TRUE(none.empty());
+}
+
+
+TEST(OracleCreationScript, TableBlocks) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    std::string cols = "CREATE TABLE werteVar (";
+    for (int i = 1; i <= 12; ++i) cols += (i > 1 ? ", C" : "C") + std::to_string(i) + " INTEGER";
+    c->ExecSQL(cols + ", ABCDEFGHIJKLMNOPQRSTUVWXY TEXT(20))");
+    c->ExecSQL("CREATE TABLE ABFRAGE1 (A INTEGER)");
+    c->ExecSQL("CREATE TABLE ABFRAGE (A INTEGER)");
+  }
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+  server.Install();
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, source.ConnectionString(), true, kOra, true, TOperationType::otActivateOnly, false,
+                false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  std::vector<std::string> script;
+  EXPECT_EQ(copy.CreateNewScript(script, 2), static_cast<int>(0x80004001u));
+  EXPECT_TRUE(script.empty());
+  ASSERT_EQ(copy.CreateNewScript(script, 3), 0);
+  std::string text;
+  for (const auto& l : script) text += l + "\n";
+  const size_t first = text.find("DECLARE\n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.substr(0, 22), "SET SERVEROUTPUT ON;\n\n");
+  EXPECT_NE(text.find("  :TS_DEFAULTIND := &6;\nEND;\n/\n\n"), std::string::npos);
+  // ABFRAGE1 (eight characters, "ABFRAGE" first) gets no block; ABFRAGE does.
+  EXPECT_EQ(text.find("'ABFRAGE1'"), std::string::npos);
+  EXPECT_NE(text.find("  TABLENAME := 'ABFRAGE'; \n"), std::string::npos);
+  // The block of a table: its name in upper case, its tablespace, two blanks after index 10 and
+  // three after 9, and a name of 25 characters followed directly by FIELD_TYPES.
+  const std::string werte = text.substr(text.find("DECLARE\n", text.find("'ABFRAGE'")));
+  EXPECT_EQ(werte,
+            "DECLARE\n"
+            "  FIELDCOUNT NUMBER(5,0);\n"
+            "  TABLENAME  VARCHAR2(30);\n"
+            "  FIELD_NAMES FIELD_NAME_ARRAY := FIELD_NAME_ARRAY(NULL);\n"
+            "  FIELD_TYPES FIELD_TYPE_ARRAY := FIELD_TYPE_ARRAY(NULL);\n"
+            "BEGIN\n"
+            "  TABLENAME := 'WERTEVAR'; \n"
+            "  FIELDCOUNT := 13;\n"
+            "  FIELD_NAMES(1) := NULL;\n"
+            "  FIELD_TYPES(1) := NULL;\n"
+            "  FIELD_NAMES.EXTEND(FIELDCOUNT,1);\n"
+            "  FIELD_TYPES.EXTEND(FIELDCOUNT,1);\n"
+            "  FIELD_NAMES(1)   := 'C1';                   FIELD_TYPES(1)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(2)   := 'C2';                   FIELD_TYPES(2)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(3)   := 'C3';                   FIELD_TYPES(3)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(4)   := 'C4';                   FIELD_TYPES(4)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(5)   := 'C5';                   FIELD_TYPES(5)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(6)   := 'C6';                   FIELD_TYPES(6)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(7)   := 'C7';                   FIELD_TYPES(7)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(8)   := 'C8';                   FIELD_TYPES(8)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(9)   := 'C9';                   FIELD_TYPES(9)   := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(10)  := 'C10';                  FIELD_TYPES(10)  := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(11)  := 'C11';                  FIELD_TYPES(11)  := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(12)  := 'C12';                  FIELD_TYPES(12)  := 'NUMBER(10, 0)';\n"
+            "  FIELD_NAMES(13)  := 'ABCDEFGHIJKLMNOPQRSTUVWXY';FIELD_TYPES(13)  := 'VARCHAR2(20)';\n"
+            "  Q_MAKE_TABLE(TABLENAME, FIELD_NAMES, FIELD_TYPES, FIELDCOUNT, :TS_WERTTAB);\n"
+            "EXCEPTION\n"
+            "  WHEN OTHERS THEN\n"
+            "    DBMS_OUTPUT.PUT_LINE('Error making table ' || TABLENAME);\n"
+            "    DBMS_OUTPUT.PUT_LINE(SUBSTR(SQLERRM, 1, 200));\n"
+            "END;\n"
+            "/\n"
+            "\n");
+}
+
+
+TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
+  for (const auto& [driver, conn, cleanup] :
+       {std::tuple{"MSSQL", kMSSQL,
+                   "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY K, L ORDER BY (SELECT 0)) AS RN FROM T) DELETE "
+                   "FROM D WHERE RN > 1"},
+        std::tuple{"Ora", kOra, "DELETE FROM T WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
+    SCOPED_TRACE(driver);
+    dac::TestServer server(driver, "version 19.0.0.0.0\nuser QS\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
+    server.Answer("SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)", {"K", "L", "TEST"},
+                  {{int32_t(1), int32_t(2), int32_t(3)}});
+    server.Install();
+    bool textOrConfig = false;
+    TDB_Copy copy(nullptr, nullptr, "CACHE", true, conn, true, TOperationType::otActivateOnly, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    std::vector<std::string> script;
+    // Unattended the answer is No: nothing is written.
+    copy.CheckDuplicate("T", {"K", "L"}, script);
+    EXPECT_TRUE(script.empty());
+    std::string asked;
+    DialogBoxHook old = SetDialogBoxHook([&](const DialogBoxRequest& r) {
+      asked = r.message;
+      return modal_result::Yes;
+    });
+    copy.CheckDuplicate("T", {"K", "L"}, script);
+    SetDialogBoxHook(old);
+    EXPECT_EQ(asked, "In table T with new unique/primary index was duplicate data rows fond, clear table?");
+    ASSERT_FALSE(script.empty());
+    EXPECT_EQ(script[0], cleanup);
+    // The destination itself is only read.
+    for (const auto& st : server.Statements()) EXPECT_EQ(st.find("DELETE"), std::string::npos) << st;
+  }
+}
+
+
+TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE TAB (ID COUNTER, NAME TEXT(20), NR INTEGER, CONSTRAINT PK_TAB PRIMARY KEY (ID))");
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\n"
+                         "CREATE TABLE TAB (ID INT NOT NULL, NAME NVARCHAR(10), EXTRA INT, "
+                         "CONSTRAINT PK_TAB PRIMARY KEY (ID))\n"
+                         "CREATE INDEX I_NAME ON TAB (NAME)\n"
+                         "CREATE TABLE REF (R INT, CONSTRAINT FK_REF FOREIGN KEY (R) REFERENCES TAB (ID))\n");
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_TAB'",
+                {"CONSTRAINT_NAME"}, {{std::string("FK_REF")}});
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_REF'",
+                {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("REF"), std::string("R")}});
+  server.Install();
+  ScriptRun r = Write(source, kMSSQL, true);
+  ASSERT_EQ(r.write, 0);
+  EXPECT_EQ(r.diff,
+            "Fehlende Tabellen\nFehlende Tabellenspalten\n\tTAB\n"
+            "\t\tDifferent field types : ID AUTOINC\n"
+            "\t\tField too small : NAME Length : 10 < 20\n"
+            "\t\tMissing : NR\n"
+            "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+  // The rebuilt table takes the source's columns (so no column statements of its own) and keeps
+  // EXTRA; every row is copied whenever there is one; the key, the index and the foreign key
+  // that references the table come back.
+  EXPECT_EQ(r.script,
+            "-- DATABASE UPDATE\n--\n-- Source Connection: SOURCE\n"
+            "-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=XXXXXX\n"
+            "-- Update to Unicode: Yes\n--\n--\n"
+            "ALTER TABLE REF DROP CONSTRAINT [FK_REF]\n"
+            "GO\n"
+            "CREATE TABLE [_TMP_TAB_](\n"
+            "\t[ID]                            \tINT IDENTITY(1,1) NOT NULL,\n"
+            "\t[NAME]                          \tNVARCHAR(20),\n"
+            "\t[NR]                            \tINT,\n"
+            "\t[EXTRA]                         \tINT\n"
+            ") ON [PRIMARY]\n"
+            "GO\n\n"
+            "SET IDENTITY_INSERT [_TMP_TAB_] ON\n"
+            "GO\n\n"
+            "IF EXISTS(SELECT * FROM [TAB]) INSERT INTO [_TMP_TAB_](\n"
+            "[ID], [NAME], [EXTRA]\n"
+            ") SELECT \n"
+            "[ID], [NAME], [EXTRA]\n"
+            " FROM [TAB] TABLOCKX\n"
+            "GO\n\n"
+            "SET IDENTITY_INSERT [_TMP_TAB_] OFF\n"
+            "GO\n\n"
+            "DROP TABLE [TAB]\n"
+            "GO\n\n"
+            "EXEC sp_rename '_TMP_TAB_', 'TAB'\n"
+            "GO\n\n"
+            "ALTER TABLE TAB WITH CHECK ADD CONSTRAINT [PK_TAB] PRIMARY KEY (ID)\n"
+            "GO\n\n"
+            "CREATE INDEX [I_NAME] ON TAB(NAME)\n"
+            "GO\n\n"
+            "ALTER TABLE REF WITH CHECK ADD CONSTRAINT [FK_REF] FOREIGN KEY (R) REFERENCES TAB (ID)\n"
+            "GO\n\n"
+            "\n");
+}
+
+
+TEST(UpdateScriptEmbedded, TableHasDataLooksAtTheFirstValue) {
+  dac::testing::TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (ID INTEGER, N INTEGER)");
+  EXPECT_FALSE(TableHasData(*c, "ID", "T"));
+  c->ExecSQL("INSERT INTO T VALUES (NULL, 1)");
+  EXPECT_FALSE(TableHasData(*c, "ID", "T"));
+  EXPECT_TRUE(TableHasData(*c, "N", "T"));
+  EXPECT_FALSE(TableHasData(*c, "ID", "NO_SUCH_TABLE"));
+}
+
+}  // namespace
+}  // namespace lorvik
