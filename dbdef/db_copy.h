@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/progress.h"
@@ -114,6 +115,22 @@ class TDB_Copy {
   // The map from the source alone (every DestPos -1). 0, or -1 on an error.
   int BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map);
 
+  // --- copying rows (db_copy_content.cpp)
+  // Copies the rows of every table both sides have (TableToCopy decides) in one destination
+  // transaction, committed only when every table succeeded. 0; -20 (nothing done) when the
+  // destination is already in a transaction; -1 on an exception; else the OR of the tables'
+  // results.
+  int CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAllTables);
+  // Copies the rows of one table (Where: "" or " WHERE ..."; DestTableName "" = TableName) into
+  // the destination's table. 0; -56 when a missing destination column was refused; -1 on an
+  // error (LastErrorText, LogMemo); else the OR of the step results.
+  int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB, bool CheckMissing,
+                bool DirectValueCopy, const std::string& DestTableName = {});
+  // How a source table takes part in CopyAllTablesWithoutValues: 0 skipped, 1 copied whatever
+  // happens to the others (CopyReallyAllTables), 2 copied, a failure ends the copy.
+  int TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,
+                  bool CopyReallyAllTables) const;
+
   // Splits "NAME = 'value'" or "NAME <> 'value'" into its name and value (one level of quotes
   // removed); IsEqual tells which.
   // Parameter index of a WERTEVAR column in the destination session's value-insert procedure:
@@ -186,6 +203,16 @@ class TDB_Copy {
   void CompareColumn(const std::string& TableName, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result);
   bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName, const std::string& Column);
 
+  int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
+                       const std::string& DestTableName);
+  int CopyByBatchMove(const std::string& TableName, TFieldMap& Map, const std::string& Where,
+                      const std::string& DestTableName, const std::string& AutoIncField);
+  int CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
+                    const std::string& DestTableName);
+  // Oracle sequences are set after the rows are in: a sequence change ends the transaction there.
+  void SetPendingSequences();
+
+  std::vector<std::pair<std::string, int64_t>> pending_sequences_;  // sequence, next value
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   bool process_old = false;
@@ -197,6 +224,9 @@ class TDB_Copy {
 // first; their children are removed first). Results: CompareTables' result (0 or -31), -2 when
 // a side cannot be opened, -1 on an exception, 0 when an existence test fails. DiffProtFile,
 // when given, receives the tree as text; the Unicode flags of both sides are handed back.
+// True for a column that holds a password: its values never reach a log.
+bool IsPasswordColumn(const std::string& ColumnName);
+
 int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                        const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                        ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,
