@@ -160,7 +160,9 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
   for (const auto& m : messages) LogLine(LogFile, m);
   messages.clear();
   if (!KindName.empty() && !structureFailed && result == 0) LogLine(LogFile, "Die Daten wurden erfolgreich kopiert");
-  if (KindName.empty() && !structureFailed && (Mode & 2)) {
+  // Rows go only into a database whose structure step succeeded: never into a file that the
+  // creation refused (one that existed already) or one left incomplete.
+  if (KindName.empty() && !structureFailed && (Mode & 2) && result == 0) {
     const std::string source = SourceUDL.empty() ? SrcText : SourceUDL;
     TDB_Copy copy(nullptr, System, source, IsDataAccessString(source), DestUDL, IsDataAccessString(DestUDL),
                   TOperationType::otCopy, false, true, textOrConfig, progress.Progress, progress.ProgressLabel,
