@@ -84,7 +84,13 @@ void Command::Unprepare() { stmt_.reset(); }
 std::vector<Param> Command::BoundParams() const {
   std::vector<Param> bound;
   bound.reserve(sql_.param_names.size());
-  for (const std::string& name : sql_.param_names) {
+  for (size_t i = 0; i < sql_.param_names.size(); ++i) {
+    const std::string& name = sql_.param_names[i];
+    // Markers usually stand in the order of the parameters: try that one first.
+    if (i < params_.size() && strcasecmp(params_[i].name.c_str(), name.c_str()) == 0) {
+      bound.push_back(params_[i]);
+      continue;
+    }
     for (const Param& p : params_)
       if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
         bound.push_back(p);
