@@ -211,6 +211,12 @@ class TDB_Copy {
                     const std::string& DestTableName);
   // Oracle sequences are set after the rows are in: a sequence change ends the transaction there.
   void SetPendingSequences();
+  // Two embedded files: the source file is attached to the destination's session, so that rows
+  // move inside the engine. False (nothing attached) for any other pair.
+  bool AttachSourceFile();
+  bool CopyInsideEngine(const std::string& TableName, const std::string& Where, const std::string& DestTableName,
+                        const std::string& Columns, bool SameShape);
+  bool source_attached_ = false;
 
   std::vector<std::pair<std::string, int64_t>> pending_sequences_;  // sequence, next value
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;

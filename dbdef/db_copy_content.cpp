@@ -1,6 +1,7 @@
 // The rows of the table copy object: which tables are copied, the batch move of tables with an
 // auto-increment column and the record-by-record copy, split by part, of all others.
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -25,6 +26,8 @@
 #include "text/text_module.h"
 
 namespace lorvik {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -307,6 +310,55 @@ void TDB_Copy::SetPendingSequences() {
   }
 }
 
+namespace {
+
+constexpr const char* kAttachedSource = "LORVIK_COPY_SOURCE";
+
+bool EmbeddedFile(const dac::Connection& c) {
+  const dac::ConnectionDefinition& p = c.Params();
+  return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty() &&
+         !p.Database().empty();
+}
+
+}  // namespace
+
+bool TDB_Copy::AttachSourceFile() {
+  source_attached_ = false;
+  if (XML || !SourceConnection || !DestConnection || SourceConnection == DestConnection ||
+      !DestConnection->Connected() || DestConnection->InTransaction() || !EmbeddedFile(*SourceConnection) ||
+      !EmbeddedFile(*DestConnection))
+    return false;
+  std::error_code ec;
+  const std::string source = SourceConnection->Params().Database(), dest = DestConnection->Params().Database();
+  if (fs::equivalent(source, dest, ec) || ec) return false;
+  try {
+    DestConnection->ExecSQL("ATTACH DATABASE " + os::SqlStringLiteral(source) + " AS " + kAttachedSource);
+    source_attached_ = true;
+  } catch (const std::exception&) {
+    // The rows then go row by row.
+  }
+  return source_attached_;
+}
+
+// One statement inside the engine; false (nothing changed) when it fails, and the caller copies
+// row by row, where each failing row is reported on its own.
+bool TDB_Copy::CopyInsideEngine(const std::string& TableName, const std::string& Where,
+                                const std::string& DestTableName, const std::string& Columns, bool SameShape) {
+  if (!source_attached_) return false;
+  const std::string from = std::string(kAttachedSource) + "." + NameText(TableName, kDBSysAccess);
+  // The whole row when both tables have the same shape lets the engine move records as they are.
+  const std::string sql = SameShape && Where.empty()
+                              ? "INSERT INTO main." + NameText(DestTableName, kDBSysAccess) + " SELECT * FROM " + from
+                              : "INSERT INTO main." + NameText(DestTableName, kDBSysAccess) + " (" + Columns +
+                                    ") SELECT " + Columns + " FROM " + from + Where;
+  try {
+    DestConnection->ExecSQL(sql);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where,
                             bool TextORConfigDB, const std::string& DestTableName) {
   const bool oracleDest = Dest_DB_Type == kDBSysOracle;
@@ -325,11 +377,17 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
   req.schema = DestSchema;
   req.base_object = DestTableName;
   std::unordered_map<std::string, std::string> destNames;
+  bool destDefaults = false;
+  size_t destCount = 0;
   {
     auto cols = DestConnection->GetMetaInfo(req);
+    const size_t nameField = static_cast<size_t>(cols->FindFieldIndex("COLUMN_NAME"));
+    const size_t attrField = static_cast<size_t>(cols->FindFieldIndex("COLUMN_ATTRIBUTES"));
     for (const auto& row : cols->AllRows()) {
-      const std::string name = row[static_cast<size_t>(cols->FindFieldIndex("COLUMN_NAME"))].AsString();
+      const std::string name = row[nameField].AsString();
       destNames.emplace(os::AsciiUpper(name), name);
+      destDefaults = destDefaults || (row[attrField].AsInt64() & dac::caDefault) != 0;
+      ++destCount;
     }
   }
   // The columns copied: both sides have them and the destination does not number them itself.
@@ -346,6 +404,27 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
     pairs.push_back({f->SourcePos, it->second, f->SourceType, f->DestType});
   }
   if (pairs.empty()) return 0;
+
+  // Between two embedded files the rows can move inside the engine, when no value needs a
+  // conversion and no column has a default that a missing value would leave to it.
+  if (source_attached_ && !destDefaults &&
+      std::all_of(pairs.begin(), pairs.end(),
+                  [](const Pair& p) { return (p.sourceType == dac::dtGUID) == (p.destType == dac::dtGUID); })) {
+    std::string columns;
+    bool sameShape = pairs.size() == destCount && pairs.size() == Map.size();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      columns += (i ? ", " : "") + NameText(pairs[i].dest, kDBSysAccess);
+      sameShape = sameShape && pairs[i].source == static_cast<int>(i) && Map[i]->DestPos == static_cast<int>(i) &&
+                  os::EqualsNoCase(pairs[i].dest, Map[i]->FieldName);
+    }
+    if (CopyInsideEngine(TableName, Where, DestTableName, columns, sameShape)) {
+      if (ProgressDetail) {
+        ProgressDetail->SetRange(0, 100);
+        ProgressDetail->SetPosition(100);
+      }
+      return 0;
+    }
+  }
 
   const std::string from = " FROM " + NameText(TableName, Source_DB_Type) + Where;
   std::vector<dac::Value> keys;

@@ -191,6 +191,7 @@ struct SmallPair {
       c->ExecSQL("CREATE TABLE USERS (USKEY INTEGER NOT NULL, USNAME TEXT(20) NOT NULL, PASSWORD TEXT(40), "
                  "USNOTE TEXT(20) DEFAULT 'none')");
       c->ExecSQL("ALTER TABLE USERS ADD CONSTRAINT PK_USERS PRIMARY KEY (USKEY)");
+      c->ExecSQL("CREATE TABLE MERKMAL (METEIL INTEGER, MEMERKMAL SMALLINT NOT NULL, MEBEZ TEXT(20) DEFAULT 'x')");
       c->ExecSQL("CREATE TABLE LOGS (LOGID COUNTER NOT NULL, LOGTEXT TEXT(20))");
       c->ExecSQL("ALTER TABLE LOGS ADD CONSTRAINT PK_LOGS PRIMARY KEY (LOGID)");
     }
@@ -199,8 +200,24 @@ struct SmallPair {
     s->ExecSQL("INSERT INTO USERS VALUES (2, 'bert', 'hunter2', NULL)");
     s->ExecSQL("INSERT INTO USERS VALUES (3, 'carl', 'pa55', 'c')");
     s->ExecSQL("INSERT INTO LOGS (LOGID, LOGTEXT) VALUES (5, 'x')");
+    s->ExecSQL("INSERT INTO MERKMAL VALUES (1, 1, 'a')");
+    s->ExecSQL("INSERT INTO MERKMAL VALUES (1, 2, NULL)");
+    s->ExecSQL("INSERT INTO MERKMAL VALUES (2, 1, 'b')");
+    s->ExecSQL("INSERT INTO MERKMAL VALUES (NULL, 3, 'c')");
   }
 };
+
+TEST(TableCopy, RowByRowPartByPart) {
+  SmallPair p;
+  std::vector<std::string> log;
+  auto copy = CopyObject(p.src.ConnectionString(), p.dst.ConnectionString(), &log);
+  // A column with a default keeps the copy row by row: a missing value is left to the default.
+  EXPECT_EQ(copy->CopyTable("MERKMAL", " WHERE MEMERKMAL < 3", false, false, false), 0) << copy->LastErrorText;
+  EXPECT_EQ(Sqlite3(p.dst.path(), "SELECT quote(METEIL), MEMERKMAL, MEBEZ FROM MERKMAL ORDER BY 1, 2"),
+            "1|1|a\n1|2|x\n2|1|b\n");
+  EXPECT_EQ(copy->CopyTable("MERKMAL", " WHERE MEMERKMAL = 3", false, false, false), 0) << copy->LastErrorText;
+  EXPECT_EQ(Sqlite3(p.dst.path(), "SELECT quote(METEIL), MEBEZ FROM MERKMAL WHERE MEMERKMAL = 3"), "NULL|c\n");
+}
 
 TEST(TableCopy, AFailedRowIsGivenUpWholeAndItsPasswordNeverLogged) {
   SmallPair p;

@@ -189,7 +189,7 @@ int ConvertEreigToWV0005(dac::Connection& EreigConnection, int /*SourceDBType*/,
         g.number = number;
         g.text.clear();
       }
-      g.text += "(" + q.Fields(fText).AsString() + ")";
+      g.text.append("(").append(q.Fields(fText).AsString()).append(")");
       if (Progress) Progress->StepIt();
     }
     write();

@@ -81,6 +81,13 @@ void Command::Prepare() {
 
 void Command::Unprepare() { stmt_.reset(); }
 
+bool Command::ParamsInMarkerOrder() const {
+  if (params_.size() != sql_.param_names.size()) return false;
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (strcasecmp(params_[i].name.c_str(), sql_.param_names[i].c_str()) != 0) return false;
+  return true;
+}
+
 std::vector<Param> Command::BoundParams() const {
   std::vector<Param> bound;
   bound.reserve(sql_.param_names.size());
@@ -106,7 +113,7 @@ bool Command::RunStatement() {
   connection_->RunWithRecovery([&] {
     if (!connection_->Connected()) connection_->driver();  // throws "not open"
     Prepare();
-    if (proc_name_.empty()) {
+    if (proc_name_.empty() && !ParamsInMarkerOrder()) {
       std::vector<Param> bound = BoundParams();
       has_result = stmt_->Execute(bound);
     } else {
