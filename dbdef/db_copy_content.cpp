@@ -235,6 +235,13 @@ int TDB_Copy::CopyTableContent(const std::string& TableName, TFieldMap& Map, con
       break;
     }
   try {
+    // With the source file attached, a name missing in the destination would reach the
+    // source's table of that name: nothing is written then.
+    if (source_attached_) {
+      const auto names = DestConnection->GetTableNames(dest, 1u << dac::tkTable);
+      if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return os::EqualsNoCase(n, dest); }))
+        throw dac::DacError(dac::ErrorKind::kObjectMissing, "Table '" + dest + "' does not exist in the destination");
+    }
     if (OperationType == TOperationType::otCopy && !autoInc.empty())
       return CopyByBatchMove(TableName, Map, where, dest, autoInc);
     return CopyByRecords(TableName, Map, where, TextORConfigDB, dest);
@@ -324,7 +331,8 @@ bool EmbeddedFile(const dac::Connection& c) {
 
 bool TDB_Copy::AttachSourceFile() {
   source_attached_ = false;
-  if (XML || !SourceConnection || !DestConnection || SourceConnection == DestConnection ||
+  // Only copy jobs: a comparison must see the destination's catalog alone.
+  if (OperationType == TOperationType::otActivateOnly || XML || !SourceConnection || !DestConnection || SourceConnection == DestConnection ||
       !DestConnection->Connected() || DestConnection->InTransaction() || !EmbeddedFile(*SourceConnection) ||
       !EmbeddedFile(*DestConnection))
     return false;

@@ -217,6 +217,14 @@ TEST(TableCopy, RowByRowPartByPart) {
             "1|1|a\n1|2|x\n2|1|b\n");
   EXPECT_EQ(copy->CopyTable("MERKMAL", " WHERE MEMERKMAL = 3", false, false, false), 0) << copy->LastErrorText;
   EXPECT_EQ(Sqlite3(p.dst.path(), "SELECT quote(METEIL), MEBEZ FROM MERKMAL WHERE MEMERKMAL = 3"), "NULL|c\n");
+
+  // A table the destination lacks: nothing is written anywhere, the source least of all.
+  p.dst.Open()->ExecSQL("DROP TABLE LOGS");
+  p.dst.Open()->ExecSQL("DROP TABLE USERS");
+  EXPECT_EQ(copy->CopyTable("LOGS", {}, false, false, false), -1);
+  EXPECT_EQ(copy->CopyTable("USERS", {}, false, false, false), -1);
+  EXPECT_EQ(Sqlite3(p.src.path(), "SELECT COUNT(*) FROM USERS"), "3\n");
+  EXPECT_EQ(Sqlite3(p.src.path(), "SELECT COUNT(*) FROM LOGS"), "1\n");
 }
 
 TEST(TableCopy, AFailedRowIsGivenUpWholeAndItsPasswordNeverLogged) {
