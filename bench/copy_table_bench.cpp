@@ -99,24 +99,32 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  double copySeconds = 0;
-  int r = 0;
-  {
+  // The copy as the program runs it, and (for comparison) with every row going through the
+  // layer's prepared insert.
+  auto runCopy = [&](const std::string& dest, bool insideEngine, double& seconds) {
     bool textOrConfig = false;
-    lorvik::TDB_Copy copy(nullptr, nullptr, "DriverID=MSAcc;Database=" + src, true, "DriverID=MSAcc;Database=" + ours,
+    lorvik::TDB_Copy copy(nullptr, nullptr, "DriverID=MSAcc;Database=" + src, true, "DriverID=MSAcc;Database=" + dest,
                           true, lorvik::TOperationType::otCopy, false, false, textOrConfig, nullptr, nullptr, nullptr,
                           nullptr, nullptr, false);
     if (!copy.DestConnection || !copy.SourceConnection) {
       std::cerr << "the copy object did not open both files\n";
-      return 1;
+      return -1;
     }
+    copy.MoveRowsInsideEngine = insideEngine;
     auto t0 = Clock::now();
     copy.DestConnection->StartTransaction();
-    r = copy.CopyTable("WERTEVAR", {}, false, false, true);
+    const int result = copy.CopyTable("WERTEVAR", {}, false, false, true);
     copy.DestConnection->Commit();
-    copySeconds = Seconds(t0);
-    if (r != 0) std::cerr << "CopyTable: " << r << " " << copy.LastErrorText << "\n";
-  }
+    seconds = Seconds(t0);
+    if (result != 0) std::cerr << "CopyTable: " << result << " " << copy.LastErrorText << "\n";
+    return result;
+  };
+  const std::string rows = dir + "/rows.mdb";
+  fs::remove(rows);
+  MakeWertevar(rows);
+  double copySeconds = 0, rowSeconds = 0;
+  int r = runCopy(ours, true, copySeconds);
+  r |= runCopy(rows, false, rowSeconds);
 
   const std::string cmd = "sqlite3 '" + src + "' \"ATTACH '" + ref +
                           "' AS d; BEGIN; INSERT INTO d.WERTEVAR SELECT * FROM WERTEVAR; COMMIT;\"";
@@ -124,11 +132,13 @@ int main(int argc, char** argv) {
   const int rc = std::system(cmd.c_str());
   const double refSeconds = Seconds(t1);
 
-  const long long n = Count(src), copied = Count(ours), referenced = Count(ref);
-  std::printf("rows:                       %lld (copied %lld, sqlite3 %lld)\n", n, copied, referenced);
+  const long long n = Count(src), copied = Count(ours), referenced = Count(ref), byRow = Count(rows);
+  std::printf("rows:                       %lld (copied %lld, row by row %lld, sqlite3 %lld)\n", n, copied, byRow,
+              referenced);
   std::printf("CopyTable (WERTEVAR):       %.3f s\n", copySeconds);
+  std::printf("  row by row (for comparison): %.3f s, ratio %.2f\n", rowSeconds, rowSeconds / refSeconds);
   std::printf("sqlite3 INSERT ... SELECT:  %.3f s\n", refSeconds);
   std::printf("ratio copy / sqlite3:       %.2f  (goal: within 2)\n", copySeconds / refSeconds);
   if (argc <= 1) fs::remove_all(dir);
-  return r == 0 && rc == 0 && copied == n && referenced == n ? 0 : 2;
+  return r == 0 && rc == 0 && copied == n && byRow == n && referenced == n ? 0 : 2;
 }

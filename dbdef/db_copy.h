@@ -187,6 +187,9 @@ class TDB_Copy {
   std::unique_ptr<TDB_XML> db_xml;  // the definition when XML
   bool XML = false;
   bool WVPlus = false;
+  // Between two embedded files, rows that need no conversion move inside the engine; off, every
+  // table goes row by row (set before the copy starts).
+  bool MoveRowsInsideEngine = true;
 
  private:
   // Common end of both constructors once both connections exist.

@@ -415,7 +415,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
 
   // Between two embedded files the rows can move inside the engine, when no value needs a
   // conversion and no column has a default that a missing value would leave to it.
-  if (source_attached_ && !destDefaults &&
+  if (source_attached_ && MoveRowsInsideEngine && !destDefaults &&
       std::all_of(pairs.begin(), pairs.end(),
                   [](const Pair& p) { return (p.sourceType == dac::dtGUID) == (p.destType == dac::dtGUID); })) {
     std::string columns;

@@ -118,6 +118,8 @@ TEST(TableCopy, EveryTableOfADataDatabaseIsCopiedWithItsValuesAndCounters) {
 
     EXPECT_EQ(copy->CopyAllTablesWithoutValues(false, false), 0) << copy->LastErrorText;
     EXPECT_FALSE(copy->DestConnection->InTransaction());
+    // The values go row by row and part by part; the tables above moved inside the engine.
+    copy->MoveRowsInsideEngine = false;
     EXPECT_EQ(copy->CopyTable("WERTEVAR", {}, false, true, true), 0) << copy->LastErrorText;
     EXPECT_NE(std::find(log.begin(), log.end(), "Copy Table : TEIL"), log.end());
   }
