@@ -123,7 +123,9 @@ class TDB_Copy {
   int CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAllTables);
   // Copies the rows of one table (Where: "" or " WHERE ..."; DestTableName "" = TableName) into
   // the destination's table. 0; -56 when a missing destination column was refused; -1 on an
-  // error (LastErrorText, LogMemo); else the OR of the step results.
+  // error (LastErrorText, LogMemo); else the OR of the step results. On Oracle the sequence of a
+  // copied identity column is set afterwards, unless the caller holds the destination's
+  // transaction: then LogMemo says where it must go on.
   int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB, bool CheckMissing,
                 bool DirectValueCopy, const std::string& DestTableName = {});
   // How a source table takes part in CopyAllTablesWithoutValues: 0 skipped, 1 copied whatever
@@ -220,6 +222,7 @@ class TDB_Copy {
   bool CopyInsideEngine(const std::string& TableName, const std::string& Where, const std::string& DestTableName,
                         const std::string& Columns, bool SameShape);
   bool source_attached_ = false;
+  bool inside_copy_all_ = false;
 
   std::vector<std::pair<std::string, int64_t>> pending_sequences_;  // sequence, next value
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;

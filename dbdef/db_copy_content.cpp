@@ -114,6 +114,11 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
   int result = 0;
   try {
     DestConnection->StartTransaction();
+    inside_copy_all_ = true;
+    struct Leave {
+      bool& flag;
+      ~Leave() { flag = false; }
+    } leave{inside_copy_all_};
     TTableName sourceList, destList;
     if (XML) {
       if (db_xml) db_xml->TableNames(&sourceList);
@@ -205,6 +210,11 @@ int TDB_Copy::CopyTable(const std::string& TableName, const std::string& Where, 
         SetPendingSequences();
         if (!pending_sequences_.empty()) result = -1;
       }
+      pending_sequences_.clear();
+    } else if (!pending_sequences_.empty() && LogMemo && !inside_copy_all_) {
+      // The caller's transaction stays open: a sequence change would end it on Oracle.
+      for (const auto& [sequence, next] : pending_sequences_)
+        LogMemo->push_back("Sequence " + sequence + " must go on from " + std::to_string(next));
       pending_sequences_.clear();
     }
     return result;

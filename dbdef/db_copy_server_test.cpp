@@ -80,6 +80,15 @@ TEST(TableCopyOracle, GuidsBecomeBytesAndTheSequenceIsSetOnceAfterTheRows) {
   const auto commit = std::find(events.begin(), events.end(), "COMMIT");
   const auto drop = std::find(events.begin(), events.end(), "DROP SEQUENCE GEN_TG");
   EXPECT_LT(commit, drop);
+
+  // Inside the caller's transaction the sequence is left alone, and the log says where it must
+  // go on.
+  copy.DestConnection->StartTransaction();
+  server.ClearRecord();
+  EXPECT_EQ(copy.CopyTable("TG", {}, false, false, false), 0);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Sequence GEN_TG must go on from 13"), log.end());
+  EXPECT_TRUE(From(server, "DROP SEQUENCE").empty());
+  copy.DestConnection->Rollback();
 }
 
 TEST(TableCopyOracle, CopyModeViewAndIdentityTables) {
