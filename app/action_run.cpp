@@ -11,6 +11,7 @@
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
@@ -80,8 +81,14 @@ UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command) {
 
 namespace {
 
+// A side of a transfer: a data-access connection string names its driver; anything else is a
+// file or OLE DB text for the copy object to resolve.
+bool IsDataAccessString(const std::string& text) {
+  return os::AsciiUpper(text).find("DRIVERID=") != std::string::npos;
+}
+
 int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* SourceConnection,
-                                   DADIREZOZAdavizerov* DestConnection, const std::string& /*SourceUDL*/,
+                                   DADIREZOZAdavizerov* DestConnection, const std::string& SourceUDL,
                                    const std::string& DestUDL_in, bool UnicodeColumns, int32_t DBUsage,
                                    int32_t Mode, const std::string& LogFile, const std::string& KindName,
                                    const VandrelProgress& progress) {
@@ -89,12 +96,16 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
   TTableName tables;
   const std::string SrcText = SourceConnection ? SourceConnection->ConnectionString() : std::string();
   std::string DestUDL = DestUDL_in;
+  bool textOrConfig = true;
   if (!KindName.empty()) {
     Mode = 3;
   } else {
-    // Transfers between two databases need the table copy, which this program does not offer.
-    LogLine(LogFile, "Es ist ein Fehler beim Anlegen der Tabellen aufgetreten");
-    return -1;
+    int system = 0;
+    bool msProvForOra = false;
+    std::string schema;
+    GetDBTypeFromConnectionString(SrcText, system, msProvForOra, schema, nullptr);
+    if (!SrcText.empty()) GetLORVIKTableNames(SrcText, system, tables, false, schema, 0);
+    textOrConfig = DBUsage != 3;
   }
   int32_t result = 0;
   bool structureFailed = false;
@@ -104,6 +115,17 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
                                           progress.ProgressLabel, unicode, LogFile, false, KindName,
                                           progress.ProgressD);
     };
+    // The table steps of both roads: the definition's tables, or the source's tables and views.
+    auto createTables = [&](TDB_Create& create) {
+      if (!KindName.empty()) {
+        create.Definition()->ChooseTablespaces = progress.ChooseTablespaces;
+        tables.Clear();
+        create.Definition()->TableNames(&tables);
+      }
+      int32_t r = create.CreateTables(&tables);
+      if (KindName.empty()) r |= create.CreateViews(&tables);
+      return r;
+    };
     const bool access = DestConnection ? DestConnection->Params().System() == dac::DatabaseSystem::kAccess
                                        : os::EqualsNoCase(fs::path(DestUDL).extension().string(), ".MDB");
     if (access) {
@@ -112,32 +134,48 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
       result = DestConnection ? create->CreateAccessDatabase(*DestConnection) : create->CreateAccessDatabase(DestUDL);
       if (result == 0) {
         LogLine(LogFile, "Access DB erfolgreich angelegt.");
-        create->Definition()->TableNames(&tables);
-        result |= create->CreateTables(&tables);
+        result |= createTables(*create);
         // Only a complete database takes the requested name; anything less is removed.
         const int32_t finished = create->FinishAccessDatabase(result == 0);
         if (result == 0) result = finished;
+        if (DestConnection) DestUDL = DestConnection->ConnectionString();
       } else {
         LogLine(LogFile, "Access DB konnte nicht angelegt werden.");
       }
-    } else if (fs::exists(DestUDL) || !KindName.empty()) {
+    } else if (fs::exists(DestUDL) || !KindName.empty() || DestConnection || IsDataAccessString(DestUDL)) {
       auto create = makeCreate(UnicodeColumns);
       create->LogList = &messages;
-      result = DestConnection ? create->ConnectToServerDB(*DestConnection) : create->ConnectToServerDB(DestUDL, true);
-      if (result == 0) {
-        create->Definition()->ChooseTablespaces = progress.ChooseTablespaces;
-        create->Definition()->TableNames(&tables);
-        result |= create->CreateTables(&tables);
-      }
+      if (DestConnection)
+        result = create->ConnectToServerDB(*DestConnection);
+      else
+        result = create->ConnectToServerDB(DestUDL, !KindName.empty() || IsDataAccessString(DestUDL));
+      if (result == 0) result |= createTables(*create);
+      if (create->DestConnection()) DestUDL = create->DestConnection()->ConnectionString();
     } else {
       LogLine(LogFile, "Ung\xC3\xBCltige Datenbank-Verbindung!");
       structureFailed = true;
     }
     if (!structureFailed && result == 0) LogLine(LogFile, "Tabellen wurden erfolgreich angelegt.");
+  } else if (DestConnection) {
+    DestUDL = DestConnection->ConnectionString();
   }
   // Failures inside the definition are worth more in the log than in a list nobody reads.
   for (const auto& m : messages) LogLine(LogFile, m);
-  if (!structureFailed && result == 0) LogLine(LogFile, "Die Daten wurden erfolgreich kopiert");
+  messages.clear();
+  if (!KindName.empty() && !structureFailed && result == 0) LogLine(LogFile, "Die Daten wurden erfolgreich kopiert");
+  // Rows go only into a database whose structure step succeeded: never into a file that the
+  // creation refused (one that existed already) or one left incomplete.
+  if (KindName.empty() && !structureFailed && (Mode & 2) && result == 0) {
+    const std::string source = SourceUDL.empty() ? SrcText : SourceUDL;
+    TDB_Copy copy(nullptr, System, source, IsDataAccessString(source), DestUDL, IsDataAccessString(DestUDL),
+                  TOperationType::otCopy, false, true, textOrConfig, progress.Progress, progress.ProgressLabel,
+                  progress.ProgressD, nullptr, &messages, false);
+    result |= copy.CopyAllTablesWithoutValues(textOrConfig, false);
+    if (!textOrConfig) result |= copy.CopyTable("WERTEVAR", {}, textOrConfig, true, true);
+    for (const auto& m : messages) LogLine(LogFile, m);
+    LogLine(LogFile, result != 0 ? "Es ist ein Fehler beim Kopieren der Daten aufgetreten"
+                                 : "Die Daten wurden erfolgreich kopiert");
+  }
   if (structureFailed) {
     LogLine(LogFile, "Es ist ein Fehler beim Anlegen der Tabellen aufgetreten");
     return -1;

@@ -41,9 +41,14 @@ CreateCommand ParseCreateCommand(const std::string& Command);
 
 // Creates (KindName given) a database of that kind on DestConnection's database; DestUDL is the
 // Access file to create or empty. DestConnection, when given, is the one connection of the
-// creation: it is opened (on the new file) and used throughout, never a second one. Progress lines go to LogFile. Returns 0, the creation's code
-// (-33 the Access file exists or the name is no .MDB, -1 not connected, OR of the table
-// results), or -1 on an exception.
+// creation: it is opened (on the new file) and used throughout, never a second one.
+// Without a KindName the command's TRANSFER_STRUCTURE, TRANSFER_CONTENT or TRANSFER_COMPLETE
+// transfers SourceConnection's database (SourceUDL: the same as a connection string, a file or
+// OLE DB text; empty takes SourceConnection's string) to DestUDL (an .MDB file to create, a
+// .UDL file or a connection string) or DestConnection: its tables and views, then its rows.
+// Progress lines go to LogFile. Returns 0, the creation's code (-33 the Access file exists or
+// the name is no .MDB, -1 not connected, OR of the table results), the copy's, or -1 on an
+// exception.
 int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& LogFile,
                                  dac::Connection* SourceConnection, DADIREZOZAdavizerov* DestConnection,
                                  const std::string& SourceUDL, const std::string& DestUDL,

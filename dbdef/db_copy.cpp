@@ -180,6 +180,7 @@ void TDB_Copy::FinishSetup(bool DestArch, TOperationType OperationType_in, bool 
   LogMemo = LogMemo_in;
   if (LogMemo) LogMemo->clear();
   if (SetLocked) LockTables();
+  AttachSourceFile();
 }
 
 TDB_Copy::~TDB_Copy() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/progress.h"
@@ -181,6 +182,24 @@ class TDB_Copy {
   // The map from the source alone (every DestPos -1). 0, or -1 on an error.
   int BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map);
 
+  // --- copying rows (db_copy_content.cpp)
+  // Copies the rows of every table both sides have (TableToCopy decides) in one destination
+  // transaction, committed only when every table succeeded. 0; -20 (nothing done) when the
+  // destination is already in a transaction; -1 on an exception; else the OR of the tables'
+  // results.
+  int CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAllTables);
+  // Copies the rows of one table (Where: "" or " WHERE ..."; DestTableName "" = TableName) into
+  // the destination's table. 0; -56 when a missing destination column was refused; -1 on an
+  // error (LastErrorText, LogMemo); else the OR of the step results. On Oracle the sequence of a
+  // copied identity column is set afterwards, unless the caller holds the destination's
+  // transaction: then LogMemo says where it must go on.
+  int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB, bool CheckMissing,
+                bool DirectValueCopy, const std::string& DestTableName = {});
+  // How a source table takes part in CopyAllTablesWithoutValues: 0 skipped, 1 copied whatever
+  // happens to the others (CopyReallyAllTables), 2 copied, a failure ends the copy.
+  int TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,
+                  bool CopyReallyAllTables) const;
+
   // Splits "NAME = 'value'" or "NAME <> 'value'" into its name and value (one level of quotes
   // removed); IsEqual tells which.
   // Parameter index of a WERTEVAR column in the destination session's value-insert procedure:
@@ -240,6 +259,9 @@ class TDB_Copy {
   // Roots 2 and 3 of the tree of the update script being written; null outside it.
   TDiffNode* MissingUniqueIndexNode = nullptr;
   TDiffNode* MissingFKNode = nullptr;
+  // Between two embedded files, rows that need no conversion move inside the engine; off, every
+  // table goes row by row (set before the copy starts).
+  bool MoveRowsInsideEngine = true;
 
  private:
   // Common end of both constructors once both connections exist.
@@ -276,6 +298,23 @@ class TDB_Copy {
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);
   int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
 
+  int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
+                       const std::string& DestTableName);
+  int CopyByBatchMove(const std::string& TableName, TFieldMap& Map, const std::string& Where,
+                      const std::string& DestTableName, const std::string& AutoIncField);
+  int CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
+                    const std::string& DestTableName);
+  // Oracle sequences are set after the rows are in: a sequence change ends the transaction there.
+  void SetPendingSequences();
+  // Two embedded files: the source file is attached to the destination's session, so that rows
+  // move inside the engine. False (nothing attached) for any other pair.
+  bool AttachSourceFile();
+  bool CopyInsideEngine(const std::string& TableName, const std::string& Where, const std::string& DestTableName,
+                        const std::string& Columns, bool SameShape);
+  bool source_attached_ = false;
+  bool inside_copy_all_ = false;
+
+  std::vector<std::pair<std::string, int64_t>> pending_sequences_;  // sequence, next value
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   bool process_old = false;
@@ -288,6 +327,9 @@ class TDB_Copy {
 // a side cannot be opened or fails its existence test (a kind name passes as the source), -1
 // on an exception. DiffProtFile,
 // when given, receives the tree as text; the Unicode flags of both sides are handed back.
+// True for a column that holds a password: its values never reach a log.
+bool IsPasswordColumn(const std::string& ColumnName);
+
 int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                        const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                        ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,

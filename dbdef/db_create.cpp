@@ -88,7 +88,7 @@ std::string JetConnectionString(const std::string& fileName) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source=" + fileName;
 }
 
-TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& /*Lorvikconnect*/, int32_t DBUsage_in,
+TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikconnect, int32_t DBUsage_in,
                        TOperationType OperationType_in, ProgressBar* Progress_in, ProgressLabel* Progress_LABEL_in,
                        bool UnicodeColumns, const std::string& LogFileName_in, bool MerkmIstBreit_in,
                        const std::string& Vandrel_db, ProgressBar* ProgressD_in)
@@ -107,12 +107,27 @@ TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& /*Lorvi
   }
   xml = !Vandrel_db.empty();
   DBUsage = xml ? DBUsageOfKindName(Vandrel_db) : DBUsage_in;
+  if (!xml) {
+    try {
+      own_source_ = std::make_unique<DADIREZOZAdavizerov>();
+      own_source_->SetConnectionString(Lorvikconnect);
+      own_source_->SetLoginPrompt(false);
+      own_source_->Open();
+      SourceADOConnection = own_source_.get();
+      GetDBTypeFromConnectionString(Lorvikconnect, Source_DB_Type, Source_MsProvForOra, Source_DB_Schema, nullptr);
+    } catch (const std::exception& e) {
+      NotifyHandledException();
+      Log("The source database cannot be opened: " + std::string(e.what()));
+      own_source_.reset();
+    }
+  }
 }
 
 TDB_Create::~TDB_Create() {
   db_xml.reset();
   DiscardAccessFile();
   own_dest_.reset();
+  own_source_.reset();
   if (p_system_rec && p_system_rec->P_steuer_rec) p_system_rec->P_steuer_rec->meldungs_rec.process_b = process_old;
 }
 
@@ -363,9 +378,11 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
   int32_t result = 0;
   try {
     TTableName tables;
+    // Copy mode keeps each entry's type: a view of the source is made by CreateViews, never
+    // copied as a table.
     if (TableNames_in)
       for (const auto& e : *TableNames_in)
-        if (IsValidTable(e->Entry())) tables.Add(e->Entry(), "TABLE");
+        if (IsValidTable(e->Entry())) tables.Add(e->Entry(), xml || e->TableType().empty() ? "TABLE" : e->TableType());
     if (Progress && !tables.Empty()) {
       Progress->SetRange(0, std::max(0, tables.Count() - 1));
       Progress->SetPosition(0);
@@ -380,7 +397,8 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       Log("Creating Table : " + name);
       const std::string up = UpperName(name);
       // Oracle keeps these as sequences, made with the procedures below.
-      if (!(Dest_DB_Type == 3 && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS"))) result |= CreateTable(name);
+      if (e->TableType() == "TABLE" && !(Dest_DB_Type == 3 && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS")))
+        result |= CreateTable(name);
       if (Progress) Progress->StepIt();
     }
     if (xml && db_xml) {
@@ -421,7 +439,8 @@ void TDB_Create::CommitFileTransaction() {
 }
 
 int32_t TDB_Create::CreateTable(const std::string& TableName) {
-  if (!xml || !db_xml) {
+  if (!xml) return CreateCopyTable(TableName);
+  if (!db_xml) {
     Log("Error Creating Table : " + TableName + " --> no definition loaded");
     return -1;
   }

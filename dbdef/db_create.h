@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "db/ddl_table.h"
 
 namespace lorvik {
 
@@ -27,6 +28,10 @@ std::string KindNameOfDBUsage(int32_t dbUsage);
 // The Jet OLE DB string of an Access file, as the connection layer reads it.
 std::string JetConnectionString(const std::string& fileName);
 
+// The generator of a copied table: "GEN_" + its name, of which a name of 27 or more characters
+// gives only its first 26.
+std::string CopyGeneratorName(const std::string& TableName);
+
 // Result codes.
 inline constexpr int32_t kCreateNotConnected = 223;
 inline constexpr int32_t kCreateUnusable = -33;
@@ -34,8 +39,9 @@ inline constexpr int32_t kCreateUnusable = -33;
 // Not thread-safe; one object per creation: create, connect, CreateTables, destroy.
 class TDB_Create {
  public:
-  // Definition mode when Vandrel_db (a kind name) is given; the tool never uses copy mode, which
-  // needs the source connection string Lorvikconnect and is refused here (-1 from the steps).
+  // Definition mode when Vandrel_db (a kind name) is given; otherwise copy mode, which takes
+  // the tables' structure from the database of the connection string Lorvikconnect (opened
+  // here; when it does not open, every copy step fails with -1 and a log line).
   TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikconnect, int32_t DBUsage_in,
              TOperationType OperationType_in, ProgressBar* Progress_in, ProgressLabel* Progress_LABEL_in,
              bool UnicodeColumns, const std::string& LogFileName_in, bool MerkmIstBreit_in,
@@ -79,6 +85,25 @@ class TDB_Create {
   // Compacts the destination Access file in place (nothing for other systems).
   void CompressDataBase();
 
+  // --- copy mode (db_create_copy.cpp)
+  // Creates the views among ViewNames_in (entries of type "VIEW"). The OR of CreateView's results.
+  int32_t CreateViews(const TTableName* ViewNames_in);
+  // Creates the one known view, V_WERKZEUGNEST of a DATA database (dropped first); 0 for any
+  // other name or kind, -1 when the statement fails.
+  int32_t CreateView(const std::string& ViewName);
+  // Archive databases: creates DB_VERSION and ZYKLUS with the source's rows and the archive mark
+  // when neither exists (the OR of the creations); with both, 0 when they carry the mark and
+  // the data database's ID, else 225; -31 when only one exists; -1 on an error.
+  int32_t FindOrCreateIDTables(const std::string& DestUDLFileName);
+  // Highest_Suffix_Found := the largest number after "EG_AEND_" among the destination's tables.
+  // 0, or -1 on an error.
+  int32_t GetHighestSuffix_in_DestDB();
+  // ArchivSuffix := "_" + the next free number (four digits at least), which becomes the suffix
+  // of the tables created. 0, or -1 on an error.
+  int32_t Set_Table_Suffix(std::string& ArchivSuffix);
+  const std::string& Table_Suffix() const { return FTable_Suffix; }
+  DADIREZOZAdavizerov* SourceConnection() { return SourceADOConnection; }
+
   // The definition (definition mode, after connecting), or null.
   TDB_XML* Definition() { return db_xml.get(); }
   DADIREZOZAdavizerov* DestConnection() { return DestADOConnection; }
@@ -98,8 +123,15 @@ class TDB_Create {
   bool Dest_Unicode = false;
   bool Dest_MsProvForOra = false;
   system_rec_t* p_system_rec = nullptr;
+  int32_t Highest_Suffix_Found = 0;
+  std::string Source_DB_Schema;
+  int32_t Source_DB_Type = 0;
+  bool Source_MsProvForOra = false;
 
  private:
+  // Copy mode: the table with the source table's live structure, no rows.
+  int32_t CreateCopyTable(const std::string& TableName);
+  int32_t CopyModeAccessColumnStep(const std::string& DestTable, const TableDefinition& Source);
   void Log(const std::string& line) const;
   void ShowTable(const std::string& name);
   int32_t AccessColumnStep(const std::string& TableName);
@@ -124,6 +156,10 @@ class TDB_Create {
   std::unique_ptr<TDB_XML> db_xml;
   // The Access file being built and the name it gets when it is complete.
   std::string temp_file_, final_file_;
+  std::string FTable_Suffix;
+  // Copy mode: the source database.
+  DADIREZOZAdavizerov* SourceADOConnection = nullptr;
+  std::unique_ptr<DADIREZOZAdavizerov> own_source_;
 };
 
 }  // namespace lorvik

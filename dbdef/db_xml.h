@@ -102,6 +102,14 @@ class TDB_XML {
                 bool CreateUserGuid, bool CheckLoad,
                 const std::function<void(int position, int maximum)>& Progress_in = {});
 
+  // The live table's shape on this object's connection (fields, indexes, constraints; no rows).
+  // Owned by this object, valid until the next table is loaded; what fails to read is missing.
+  TFKMemTab* ReadTableShape(const std::string& Tab) {
+    TFKMemTab* tab = nullptr;
+    MakeTabAdapter(Tab, true, tab, {});
+    return tab;
+  }
+
   // Reads the table's constraints and, with DoCreateIfNotExist, adds those missing in the
   // database; statements of existing constraints go to script when given. Nothing on Access.
   // Returns 0, or -1 after a logged failure.

@@ -81,10 +81,23 @@ void Command::Prepare() {
 
 void Command::Unprepare() { stmt_.reset(); }
 
+bool Command::ParamsInMarkerOrder() const {
+  if (params_.size() != sql_.param_names.size()) return false;
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (strcasecmp(params_[i].name.c_str(), sql_.param_names[i].c_str()) != 0) return false;
+  return true;
+}
+
 std::vector<Param> Command::BoundParams() const {
   std::vector<Param> bound;
   bound.reserve(sql_.param_names.size());
-  for (const std::string& name : sql_.param_names) {
+  for (size_t i = 0; i < sql_.param_names.size(); ++i) {
+    const std::string& name = sql_.param_names[i];
+    // Markers usually stand in the order of the parameters: try that one first.
+    if (i < params_.size() && strcasecmp(params_[i].name.c_str(), name.c_str()) == 0) {
+      bound.push_back(params_[i]);
+      continue;
+    }
     for (const Param& p : params_)
       if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
         bound.push_back(p);
@@ -100,7 +113,7 @@ bool Command::RunStatement() {
   connection_->RunWithRecovery([&] {
     if (!connection_->Connected()) connection_->driver();  // throws "not open"
     Prepare();
-    if (proc_name_.empty()) {
+    if (proc_name_.empty() && !ParamsInMarkerOrder()) {
       std::vector<Param> bound = BoundParams();
       has_result = stmt_->Execute(bound);
     } else {

@@ -63,6 +63,9 @@ class Command : public ConnectionClient {
 
  private:
   std::vector<Param> BoundParams() const;
+  // True when the parameters are exactly the markers, in order: they are bound as they stand,
+  // without a copy per run.
+  bool ParamsInMarkerOrder() const;
 
   Connection* connection_ = nullptr;
   DriverSql sql_;

@@ -173,8 +173,12 @@ class SqliteStatement : public DriverStatement {
                                  b.size(), SQLITE_TRANSIENT);
         break;
       }
+      case ValueType::kText: {
+        const std::string& s = *v.Get<std::string>();
+        rc = sqlite3_bind_text64(st_, pos, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+      }
       case ValueType::kDecimal:
-      case ValueType::kText:
       case ValueType::kDateTime:
       case ValueType::kGuid: {
         std::string s = v.AsString();

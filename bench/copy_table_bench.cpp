@@ -1,0 +1,144 @@
+// Copying the rows of WERTEVAR (1,000,000 values) into the same, already created table of a
+// second embedded file with the table copy object, beside the sqlite3 tool running
+// INSERT INTO d.WERTEVAR SELECT * FROM WERTEVAR with the second file attached; each in one
+// transaction. Prints both times and their ratio.
+//
+// Usage: bench_copy_table [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "db/db_connection.h"
+#include "dbdef/db_copy.h"
+#include "platform/dac/command.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/sqlite/access_service.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace dac = lorvik::dac;
+
+constexpr int kParts = 100, kCharacteristics = 50, kValues = 200;  // 1,000,000 rows
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+void MakeWertevar(const std::string& file) {
+  dac::CreateAccessDatabase(file);
+  dac::Connection c("DriverID=MSAcc;Database=" + file);
+  c.Open();
+  c.ExecSQL(
+      "CREATE TABLE WERTEVAR (WVTEIL INTEGER NOT NULL, WVMERKMAL SMALLINT NOT NULL, WVUNTERS SMALLINT NOT NULL, "
+      "WVWERTNR INTEGER NOT NULL, WVWERT DOUBLE, WVATTRIBUT SMALLINT, WVPRUEFER INTEGER, WVPRUEFMIT INTEGER, "
+      "WVMASCHINE INTEGER, WVNEST INTEGER, WVDATZEIT DATETIME, WVSTIANF BYTE, WVCHARGE VARCHAR(21), "
+      "WVAUFTRAG VARCHAR(32), WV0005 VARCHAR(35), WV0034 INTEGER, WV0014 VARCHAR(100), WV0015 INTEGER, "
+      "WV0016 VARCHAR(32), WV0017 VARCHAR(32), WV0060 VARCHAR(32))");
+  c.ExecSQL("ALTER TABLE WERTEVAR ADD CONSTRAINT PK_WERTEVAR PRIMARY KEY (WVTEIL, WVMERKMAL, WVUNTERS, WVWERTNR)");
+  c.ExecSQL("CREATE UNIQUE INDEX WVTMW ON WERTEVAR (WVTEIL, WVMERKMAL, WVWERTNR)");
+}
+
+void Fill(const std::string& file) {
+  dac::Connection c("DriverID=MSAcc;Database=" + file);
+  c.Open();
+  c.StartTransaction();
+  dac::Command ins(&c);
+  ins.SetCommandText(
+      "INSERT INTO WERTEVAR (WVTEIL, WVMERKMAL, WVUNTERS, WVWERTNR, WVWERT, WVATTRIBUT, WVPRUEFER, WVDATZEIT, "
+      "WVCHARGE, WV0005) VALUES (:A, :B, :C, :D, :E, :F, :G, :H, :I, :J)");
+  ins.Prepare();
+  for (int part = 1; part <= kParts; ++part)
+    for (int ch = 1; ch <= kCharacteristics; ++ch)
+      for (int n = 1; n <= kValues; ++n) {
+        auto& p = ins.Params();
+        p[0].value = part;
+        p[1].value = ch;
+        p[2].value = (n - 1) / 5 + 1;
+        p[3].value = n;
+        p[4].value = 10.0 + (n % 17) * 0.01;
+        p[5].value = 0;
+        p[6].value = 3;
+        p[7].value = dac::DateTime{46000.0 + n / 1440.0};
+        p[8].value = std::string("CH-") + std::to_string(part);
+        p[9].value = n % 10 == 0 ? dac::Value("(3)(7)") : dac::Value();
+        ins.Execute();
+      }
+  c.Commit();
+}
+
+long long Count(const std::string& file) {
+  dac::Connection c("DriverID=MSAcc;Database=" + file);
+  c.Open();
+  return c.ExecSQLScalar("SELECT COUNT(*) FROM WERTEVAR").AsInt64();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::string dir;
+  if (argc > 1) {
+    dir = argv[1];
+    fs::create_directories(dir);
+  } else {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvik_copy_bench_XXXXXX";
+    dir = ::mkdtemp(tmpl.data());
+  }
+  const std::string src = dir + "/source.mdb", ours = dir + "/copy.mdb", ref = dir + "/reference.mdb";
+  for (const auto& f : {src, ours, ref}) fs::remove(f);
+  try {
+    MakeWertevar(src);
+    MakeWertevar(ours);
+    MakeWertevar(ref);
+    Fill(src);
+  } catch (const std::exception& e) {
+    std::cerr << "preparing the files failed: " << e.what() << "\n";
+    return 1;
+  }
+
+  // The copy as the program runs it, and (for comparison) with every row going through the
+  // layer's prepared insert.
+  auto runCopy = [&](const std::string& dest, bool insideEngine, double& seconds) {
+    bool textOrConfig = false;
+    lorvik::TDB_Copy copy(nullptr, nullptr, "DriverID=MSAcc;Database=" + src, true, "DriverID=MSAcc;Database=" + dest,
+                          true, lorvik::TOperationType::otCopy, false, false, textOrConfig, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, false);
+    if (!copy.DestConnection || !copy.SourceConnection) {
+      std::cerr << "the copy object did not open both files\n";
+      return -1;
+    }
+    copy.MoveRowsInsideEngine = insideEngine;
+    auto t0 = Clock::now();
+    copy.DestConnection->StartTransaction();
+    const int result = copy.CopyTable("WERTEVAR", {}, false, false, true);
+    copy.DestConnection->Commit();
+    seconds = Seconds(t0);
+    if (result != 0) std::cerr << "CopyTable: " << result << " " << copy.LastErrorText << "\n";
+    return result;
+  };
+  const std::string rows = dir + "/rows.mdb";
+  fs::remove(rows);
+  MakeWertevar(rows);
+  double copySeconds = 0, rowSeconds = 0;
+  int r = runCopy(ours, true, copySeconds);
+  r |= runCopy(rows, false, rowSeconds);
+
+  const std::string cmd = "sqlite3 '" + src + "' \"ATTACH '" + ref +
+                          "' AS d; BEGIN; INSERT INTO d.WERTEVAR SELECT * FROM WERTEVAR; COMMIT;\"";
+  auto t1 = Clock::now();
+  const int rc = std::system(cmd.c_str());
+  const double refSeconds = Seconds(t1);
+
+  const long long n = Count(src), copied = Count(ours), referenced = Count(ref), byRow = Count(rows);
+  std::printf("rows:                       %lld (copied %lld, row by row %lld, sqlite3 %lld)\n", n, copied, byRow,
+              referenced);
+  std::printf("CopyTable (WERTEVAR):       %.3f s\n", copySeconds);
+  std::printf("  row by row (for comparison): %.3f s, ratio %.2f\n", rowSeconds, rowSeconds / refSeconds);
+  std::printf("sqlite3 INSERT ... SELECT:  %.3f s\n", refSeconds);
+  std::printf("ratio copy / sqlite3:       %.2f  (goal: within 2)\n", copySeconds / refSeconds);
+  if (argc <= 1) fs::remove_all(dir);
+  return r == 0 && rc == 0 && copied == n && byRow == n && referenced == n ? 0 : 2;
+}

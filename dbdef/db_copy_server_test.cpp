@@ -1,0 +1,162 @@
+// Copying into Oracle through the test server: GUIDs as 16-byte values, the sequence set once
+// after the rows, the view text and the identity tables of archives with bound values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "db/db_connection.h"
+#include "db/sql_dialect.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/db_create.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
+#include "platform/os/guid.h"
+
+namespace lorvik {
+namespace {
+
+const char kOra[] = "DriverID=Ora;Database=orcl;User_Name=QS";
+const char kGuid[] = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
+
+// The statements from the first one that starts with `from` on.
+std::vector<std::string> From(const dac::TestServer& server, const std::string& from) {
+  const auto st = server.Statements();
+  auto it = std::find_if(st.begin(), st.end(), [&](const std::string& s) { return s.rfind(from, 0) == 0; });
+  return {it, st.end()};
+}
+
+const dac::RecordedStatement* FindCall(const dac::TestServer& server, const std::string& start) {
+  static std::vector<dac::RecordedStatement> calls;
+  calls = server.Calls();
+  for (const auto& c : calls)
+    if (c.sql.rfind(start, 0) == 0) return &c;
+  return nullptr;
+}
+
+TEST(TableCopyOracle, GuidsBecomeBytesAndTheSequenceIsSetOnceAfterTheRows) {
+  dac::testing::TempDb src;
+  {
+    auto c = src.Open();
+    c->ExecSQL("CREATE TABLE TG (TGID COUNTER NOT NULL, TGGUID UNIQUEIDENTIFIER, TGTEXT TEXT(20))");
+    c->ExecSQL("ALTER TABLE TG ADD CONSTRAINT PK_TG PRIMARY KEY (TGID)");
+    c->ExecSQL("INSERT INTO TG (TGID, TGGUID, TGTEXT) VALUES (12, :G, 'a')", {dac::Guid{kGuid}});
+    c->ExecSQL("CREATE TABLE PLAIN (PKEY INTEGER NOT NULL, PGUID UNIQUEIDENTIFIER)");
+    c->ExecSQL("INSERT INTO PLAIN (PKEY, PGUID) VALUES (1, :G)", {dac::Guid{kGuid}});
+  }
+  dac::TestServer server("Ora",
+                         "version 19.0.0.0.0\nuser QS\n"
+                         "CREATE TABLE TG (TGID NUMBER(10) NOT NULL, TGGUID RAW(16), TGTEXT VARCHAR2(20))\n"
+                         "CREATE TABLE PLAIN (PKEY NUMBER(10) NOT NULL, PGUID RAW(16))\n"
+                         "CREATE SEQUENCE GEN_TG\n");
+  server.Install();
+  server.Answer("SELECT MAX(TGID) FROM TG", {"M"}, {{int64_t{12}}});
+  std::vector<std::string> log;
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kOra, true, TOperationType::otCopy, false, false,
+                textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+  ASSERT_NE(copy.DestConnection, nullptr);
+  server.ClearRecord();
+  EXPECT_EQ(copy.CopyAllTablesWithoutValues(false, false), 0) << copy.LastErrorText;
+
+  os::Guid guid{};
+  ASSERT_TRUE(os::TryStringToGuid(kGuid, guid));
+  const dac::Value bytes(dac::Bytes(GUIDToVarBytes(guid)));
+  const auto* batch = FindCall(server, "INSERT INTO \"TG\"");
+  ASSERT_NE(batch, nullptr);
+  ASSERT_EQ(batch->params.size(), 3u);
+  EXPECT_EQ(batch->params[0].value, dac::Value(int64_t{12}));
+  EXPECT_EQ(batch->params[1].value, bytes);
+  const auto* record = FindCall(server, "INSERT INTO PLAIN");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->sql, "INSERT INTO PLAIN (PKEY, PGUID) VALUES (:P0, :P1)");
+  ASSERT_EQ(record->params.size(), 2u);
+  EXPECT_EQ(record->params[1].value, bytes);
+  // One move of the sequence, after the commit: no rows inserted and deleted to push it on.
+  EXPECT_EQ(From(server, "SELECT MAX(TGID)"),
+            (std::vector<std::string>{"SELECT MAX(TGID) FROM TG", "SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'GEN_TG'",
+                                      "DROP SEQUENCE GEN_TG", "CREATE SEQUENCE GEN_TG START WITH 13"}));
+  const auto events = server.Events();
+  const auto commit = std::find(events.begin(), events.end(), "COMMIT");
+  const auto drop = std::find(events.begin(), events.end(), "DROP SEQUENCE GEN_TG");
+  EXPECT_LT(commit, drop);
+
+  // Inside the caller's transaction the sequence is left alone, and the log says where it must
+  // go on.
+  copy.DestConnection->StartTransaction();
+  server.ClearRecord();
+  EXPECT_EQ(copy.CopyTable("TG", {}, false, false, false), 0);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Sequence GEN_TG must go on from 13"), log.end());
+  EXPECT_TRUE(From(server, "DROP SEQUENCE").empty());
+  copy.DestConnection->Rollback();
+}
+
+TEST(TableCopyOracle, CopyModeViewAndIdentityTables) {
+  dac::testing::TempDb src;
+  {
+    auto c = src.Open();
+    c->ExecSQL("CREATE TABLE DB_VERSION (VERSION TEXT(10))");
+    c->ExecSQL("INSERT INTO DB_VERSION (VERSION) VALUES ('8.1''0')");
+    c->ExecSQL("CREATE TABLE ZYKLUS (ZYNR SMALLINT NOT NULL, ZYTXT TEXT(50))");
+    c->ExecSQL("INSERT INTO ZYKLUS (ZYNR, ZYTXT) VALUES (1, 'it''s')");
+  }
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+  server.Install();
+  TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, {}, false, {},
+                    nullptr);
+  ASSERT_EQ(create.ConnectToServerDB(kOra, true), 0);
+  server.ClearRecord();
+  EXPECT_EQ(create.CreateView("V_WERKZEUGNEST"), 0);
+  EXPECT_EQ(server.Statements(),
+            (std::vector<std::string>{"DROP VIEW V_WERKZEUGNEST",
+                                      "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH "
+                                      "FROM NEST,WERKZEUG WHERE NEST.NEWERKZ = WERKZEUG.WEWERKZ(+)"}));
+  EXPECT_EQ(create.CreateView("V_OTHER"), 0);
+
+  // Neither table there: both made with the source's rows and the archive mark, values bound.
+  server.ClearRecord();
+  EXPECT_EQ(create.FindOrCreateIDTables({}), 0);
+  EXPECT_TRUE(server.HasTable("DB_VERSION"));
+  EXPECT_TRUE(server.HasTable("ZYKLUS"));
+  const auto* version = FindCall(server, "INSERT INTO DB_VERSION (VERSION) VALUES(:VERSION)");
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->params.at(0).value.AsString(), "8.1'0");
+  EXPECT_NE(FindCall(server, "INSERT INTO DB_VERSION (VERSION) VALUES('ARCMODE=1')"), nullptr);
+  const auto* cycle = FindCall(server, "INSERT INTO ZYKLUS (ZYNR,ZYTXT) VALUES(:ZYNR,:ZYTXT)");
+  ASSERT_NE(cycle, nullptr);
+  EXPECT_EQ(cycle->params.at(1).value.AsString(), "it's");
+  // Both there now, without the mark's row as this server keeps no rows: 225.
+  EXPECT_EQ(create.FindOrCreateIDTables({}), 225);
+
+  // Splitting wide characteristic tables is refused, and never makes a table of all columns.
+  create.MerkmalIstBreit = true;
+  EXPECT_EQ(create.CreateTable("MERKMAL"), -1);
+  EXPECT_FALSE(server.HasTable("MERKMAL"));
+  EXPECT_EQ(create.CreateTable("MERKMAL_ZUS_OLD"), 0);
+}
+
+TEST(TableCopyOracle, ArchiveSuffix) {
+  dac::TestServer server("Ora",
+                         "version 19.0.0.0.0\nuser QS\n"
+                         "CREATE TABLE EG_AEND_0007 (A NUMBER(10))\nCREATE TABLE EG_AEND_X (A NUMBER(10))\n");
+  server.Install();
+  dac::testing::TempDb src;
+  TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otArchivate, nullptr, nullptr, false, {}, false,
+                    {}, nullptr);
+  ASSERT_EQ(create.ConnectToServerDB(kOra, true), 0);
+  EXPECT_EQ(create.GetHighestSuffix_in_DestDB(), 0);
+  EXPECT_EQ(create.Highest_Suffix_Found, 7);
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"", "_0008"}, {"_0003", "_0008"}, {"_0012", "_0012"}, {"_x", "_0008"}, {"_12345", "_12345"}};
+  for (const Case& c : cases) {
+    std::string s = c.in;
+    EXPECT_EQ(create.Set_Table_Suffix(s), 0);
+    EXPECT_EQ(s, c.out) << c.in;
+    EXPECT_EQ(create.Table_Suffix(), c.out);
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

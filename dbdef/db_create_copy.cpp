@@ -1,0 +1,239 @@
+// Copy mode of database creation: tables with the structure of a source database's tables,
+// the known view, the identity tables of archives and the archive suffix.
+#include <algorithm>
+#include <cstdio>
+
+#include "core/exception_log.h"
+#include "core/format.h"
+#include "core/sys_record.h"
+#include "db/database_rec.h"
+#include "db/db_connection.h"
+#include "db/db_log.h"
+#include "db/table_create.h"
+#include "db/table_names.h"
+#include "db/table_names_of_db.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "platform/dac/error.h"
+#include "platform/dac/query.h"
+#include "platform/os/ascii.h"
+
+namespace lorvik {
+
+namespace {
+
+// Access and SQL Server take any name in square brackets; Oracle names stay plain.
+std::string SQLName(const std::string& name, int32_t dbType) {
+  if (dbType == 3) return name;
+  std::string out = "[";
+  for (char c : name) out += c == ']' ? std::string("]]") : std::string(1, c);
+  return out + "]";
+}
+
+bool IsTextField(TFieldType t) {
+  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftFixedWideChar;
+}
+
+}  // namespace
+
+std::string CopyGeneratorName(const std::string& TableName) {
+  return "GEN_" + (TableName.size() >= 27 ? TableName.substr(0, 26) : TableName);
+}
+
+int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
+  const std::string dest = Dest_DB_User + TableName + FTable_Suffix;
+  try {
+    if (!SourceADOConnection || !DestADOConnection)
+      throw dac::DacError(dac::ErrorKind::kOther, "the source database is not open");
+    const std::string up = os::AsciiUpper(TableName);
+    if (MerkmalIstBreit && Dest_DB_Type != 1) {
+      if (up == "MERKMAL_ZUS_OLD") return 0;
+      // Which columns belong in the second table only the session's characteristic column
+      // cache knows; without it every column would land in the main table.
+      if (up == "MERKMAL" || up == "MERKMAL_MASTER")
+        throw dac::DacError(dac::ErrorKind::kOther,
+                            "splitting a wide characteristic table needs the characteristic column cache of a "
+                            "data-database session");
+    }
+    TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
+    TFKMemTab* tab = shape.ReadTableShape(TableName);
+    if (!tab || tab->Definition.fields.empty())
+      throw dac::DacError(dac::ErrorKind::kObjectMissing, "Table '" + TableName + "' has no columns in the source");
+    TableDefinition def = tab->Definition;
+    def.name = dest;
+    def.update.generator_name = CopyGeneratorName(dest);
+    lorvik::CreateTable(*DestADOConnection, def);
+    return Dest_DB_Type == 1 ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    Log("Error Creating Table : " + TableName + " --> " + e.what());
+    return -1;
+  }
+}
+
+int32_t TDB_Create::CopyModeAccessColumnStep(const std::string& DestTable, const TableDefinition& Source) {
+  const auto& fields = Source.fields;
+  DestADOConnection->SetDBOfflineonly();
+  // Access counts every altered column against its 255-column limit until the file is
+  // compacted; the counter keeps the table below it.
+  size_t counter = fields.size();
+  int32_t result = 0;
+  for (const TableFieldDef& f : fields) {
+    if (!IsTextField(f.type)) continue;
+    if (counter >= 254) {
+      counter = fields.size();
+      CommitFileTransaction();
+      CompressDataBase();
+      BeginFileTransaction();
+    }
+    ++counter;
+    if (f.size < 1 || f.size > 255) continue;
+    try {
+      // A required column stays required: the change of type must not drop its NOT NULL.
+      DestADOConnection->ExecSQL("ALTER TABLE " + SQLName(DestTable, Dest_DB_Type) + " ALTER COLUMN " +
+                                     SQLName(f.name, Dest_DB_Type) + " VARCHAR(" + std::to_string(f.size) + ")" +
+                                     (f.required ? " NOT NULL" : ""),
+                                 false);
+    } catch (const std::exception& e) {
+      NotifyHandledException();
+      Log("Error Creating Table : " + DestTable + " --> " + e.what());
+      result = -1;
+    }
+  }
+  DestADOConnection->SetDBOnline();
+  return result;
+}
+
+int32_t TDB_Create::CreateViews(const TTableName* ViewNames_in) {
+  int32_t result = 0;
+  try {
+    TTableName views;
+    if (ViewNames_in)
+      for (const auto& e : *ViewNames_in)
+        if (IsValidTable(e->Entry()) && e->TableType() == "VIEW") views.Add(e->Entry(), e->TableType());
+    if (Progress && !views.Empty()) {
+      Progress->SetRange(0, std::max(0, views.Count() - 1));
+      Progress->SetPosition(0);
+    }
+    for (const auto& e : views) {
+      ShowTable(e->Entry());
+      Log("Creating View : " + e->Entry());
+      result |= CreateView(e->Entry());
+      if (Progress) Progress->StepIt();
+    }
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    Log("Error creating views: " + std::string(e.what()));
+    return -1;
+  }
+  return result;
+}
+
+int32_t TDB_Create::CreateView(const std::string& ViewName) {
+  if (os::AsciiUpper(ViewName) != "V_WERKZEUGNEST" || DBUsage != 3) return 0;
+  if (!DestADOConnection) return -1;
+  try {
+    DestADOConnection->ExecSQL("DROP VIEW V_WERKZEUGNEST");
+  } catch (const std::exception&) {
+    // Nothing to drop.
+  }
+  const std::string join =
+      "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST LEFT JOIN WERKZEUG ON "
+      "NEST.NEWERKZ = WERKZEUG.WEWERKZ";
+  std::string sql;
+  if (Dest_DB_Type == 1)
+    sql = join + ";";
+  else if (Dest_DB_Type == 2)
+    sql = join;
+  else if (Dest_DB_Type == 3)
+    sql = "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST,WERKZEUG WHERE "
+          "NEST.NEWERKZ = WERKZEUG.WEWERKZ(+)";
+  try {
+    if (sql.empty()) throw dac::DacError(dac::ErrorKind::kOther, "no view text for this database system");
+    DestADOConnection->ExecSQL(sql);
+    return 0;
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    Log("Error Creating View : " + ViewName + " --> " + e.what());
+    return -1;
+  }
+}
+
+int32_t TDB_Create::FindOrCreateIDTables(const std::string& /*DestUDLFileName*/) {
+  try {
+    if (!DestADOConnection || !SourceADOConnection) return -1;
+    TTableName tables;
+    GetTableNamesOfConnection(*DestADOConnection, Dest_DB_Schema, tables);
+    const bool hasVersion = tables.IndexOf("DB_VERSION") >= 0, hasCycle = tables.IndexOf("ZYKLUS") >= 0;
+    if (!hasVersion && !hasCycle) {
+      const int32_t result = CreateTable("DB_VERSION") | CreateTable("ZYKLUS");
+      // The copied texts are bound, never pasted into the statement.
+      dac::Query versions(SourceADOConnection);
+      versions.SetSQL("SELECT * FROM DB_VERSION");
+      versions.Open();
+      for (; !versions.Eof(); versions.Next())
+        DestADOConnection->ExecSQL("INSERT INTO DB_VERSION (VERSION) VALUES(:VERSION)",
+                                   {versions.FieldByName("VERSION").value()});
+      DestADOConnection->ExecSQL("INSERT INTO DB_VERSION (VERSION) VALUES('ARCMODE=1')");
+      dac::Query cycles(SourceADOConnection);
+      cycles.SetSQL("SELECT * FROM ZYKLUS");
+      cycles.Open();
+      for (; !cycles.Eof(); cycles.Next())
+        DestADOConnection->ExecSQL("INSERT INTO ZYKLUS (ZYNR,ZYTXT) VALUES(:ZYNR,:ZYTXT)",
+                                   {cycles.FieldByName("ZYNR").value(), cycles.FieldByName("ZYTXT").value()});
+      return result;
+    }
+    if (hasVersion && hasCycle) {
+      dac::Query mark(DestADOConnection);
+      mark.SetSQL("SELECT * FROM DB_VERSION WHERE VERSION ='ARCMODE=1'");
+      mark.Open();
+      if (mark.IsEmpty()) return 225;
+      dac::Query cycle(DestADOConnection);
+      cycle.SetSQL("SELECT * FROM ZYKLUS WHERE ZYNR = 0");
+      cycle.Open();
+      const std::string id = p_system_rec && p_system_rec->P_DataBase_Rec
+                                 ? std::to_string(p_system_rec->P_DataBase_Rec->DatabaseID)
+                                 : std::string();
+      for (; !cycle.Eof(); cycle.Next())
+        if (cycle.FieldCount() > 1 && !cycle.Fields(1).IsNull() &&
+            std::string(os::Trim(cycle.Fields(1).AsString())) == id)
+          return 0;
+      return 225;
+    }
+    return -31;
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    Log("Error creating the identity tables: " + std::string(e.what()));
+    return -1;
+  }
+}
+
+int32_t TDB_Create::GetHighestSuffix_in_DestDB() {
+  try {
+    Highest_Suffix_Found = 0;
+    if (!DestADOConnection) return -1;
+    TTableName tables;
+    GetTableNamesOfConnection(*DestADOConnection, Dest_DB_Schema, tables);
+    for (const auto& e : tables) {
+      const std::string up = os::AsciiUpper(e->Entry());
+      if (up.rfind("EG_AEND_", 0) != 0) continue;
+      Highest_Suffix_Found = std::max(Highest_Suffix_Found, StrToIntDef(up.substr(8, 10), 0));
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    Log("Error reading the archive suffixes: " + std::string(e.what()));
+    return -1;
+  }
+}
+
+int32_t TDB_Create::Set_Table_Suffix(std::string& ArchivSuffix) {
+  const int32_t n = ArchivSuffix.size() > 1 ? StrToIntDef(ArchivSuffix.substr(1), 0) : 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "_%04d", std::max(n, Highest_Suffix_Found + 1));
+  ArchivSuffix = text;
+  FTable_Suffix = ArchivSuffix;
+  return 0;
+}
+
+}  // namespace lorvik
