@@ -1,25 +1,24 @@
-// vandrel: creates and updates the databases of the program family.
-#include <QApplication>
-#include <cstdlib>
+// vandrel: creates and updates the databases of the program family. A run without a display
+// needs no window system: it runs the form here, so it loads no window libraries at all; with a
+// display the window program takes over the process.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/vandrel_window.h"
-#include "core/progress.h"
-#include "forms/dialog_box_qt.h"
+#include "app/vandrel_headless.h"
 
 int main(int argc, char** argv) {
-  // Without a display the program still runs (unattended) on the offscreen platform.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  std::vector<std::string> args(argv, argv + argc);
-  lorvik::VandrelWindow window(args);
-  lorvik::InstallQtDialogBox(&window, window.Headless(),
-                             [&window](const std::string& text) { window.Form().WriteToLog(text); });
-  lorvik::SetEventPump([] { QCoreApplication::processEvents(); });
-  window.show();
-  const int code = app.exec();
-  // The process status carries the low 8 bits: -6 arrives as 250.
-  return code;
+  const std::vector<std::string> args(argv, argv + argc);
+  if (lorvik::VandrelRunsHeadless(args)) {
+    // The process status carries the low 8 bits: -6 arrives as 250.
+    return lorvik::RunVandrelHeadless(args);
+  }
+  const std::string window = lorvik::VandrelWindowProgram();
+  execv(window.c_str(), argv);
+  std::fprintf(stderr, "vandrel: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
+  return 1;
 }

@@ -42,7 +42,7 @@ class VandrelE2E : public ::testing::Test {
 
   RunResult Vandrel(const std::vector<std::string>& args) {
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LORVIK_DEFAULT_USER_PASSWORD TMPDIR=" +
-                      Quote(dir.string()) + " " + extraEnv + " " + Quote(VANDREL_BINARY);
+                      Quote(dir.string()) + " " + extraEnv + " " + Quote(binary);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote((dir / "stdout.txt").string()) + " 2>&1";
     RunResult r;
@@ -67,6 +67,7 @@ class VandrelE2E : public ::testing::Test {
 
   fs::path dir;
   std::string extraEnv;  // NAME=value pairs for the next runs
+  std::string binary = VANDREL_BINARY;
 };
 
 // Runs SQL through a connection that knows nothing of the tool, as the sqlite3 program does.
@@ -327,6 +328,36 @@ TEST_F(VandrelE2E, CommandLineCases) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], c.first);
   }
+}
+
+// Without a display vandrel runs the form itself; the window program, drawn offscreen, must
+// come to the same results and log.
+TEST_F(VandrelE2E, WindowProgramOffscreenEndsAsTheHeadlessRun) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string()},
+      {"-BUTTON=B_CREATE_DB", "-CONN=DriverID=MSAcc;Database=x.mdb"},
+      {"-BUTTON=PB", "-TYPE=TEXT", "-CONN=DriverID=MSAcc;Database=x.mdb"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[1]);
+    std::vector<RunResult> results;
+    for (const bool window : {false, true}) {
+      fs::remove(dir / "VANDREL.TXT");
+      if (args == runs[0]) fs::remove(dir / "c.mdb");
+      binary = window ? (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string() : VANDREL_BINARY;
+      extraEnv = window ? "QT_QPA_PLATFORM=offscreen" : "";
+      results.push_back(Vandrel(args));
+    }
+    EXPECT_EQ(results[0].status, results[1].status);
+    auto headless = Lines(results[0].log), windowed = Lines(results[1].log);
+    ASSERT_FALSE(headless.empty());
+    ASSERT_EQ(headless.size(), windowed.size());
+    // The last line is the command line, program name first.
+    headless.pop_back(), windowed.pop_back();
+    EXPECT_EQ(headless, windowed);
+  }
+  // The window program's database of the first run.
+  EXPECT_EQ(RawScalar((dir / "c.mdb").string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
 }
 
 TEST_F(VandrelE2E, ConnectionStringIsReadOnceAndAsWritten) {

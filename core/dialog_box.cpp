@@ -35,6 +35,14 @@ int32_t ShowDialogBox(void* owner, const std::string& message, const std::string
 
 DialogBoxHook SetDialogBoxHook(DialogBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
+DialogBoxHook InstallUnattendedDialogBox(std::function<void(const std::string&)> log) {
+  return SetDialogBoxHook([log = std::move(log)](const DialogBoxRequest& r) {
+    const int32_t answer = NonInteractiveAnswer(r);
+    if (log) log(DialogTextPlain(r.message) + " -> answered " + std::to_string(answer) + " (no display)");
+    return answer;
+  });
+}
+
 int32_t NonInteractiveAnswer(const DialogBoxRequest& request) {
   if (request.autoCloseResult != modal_result::None) return request.autoCloseResult;
   struct Choice { uint32_t bit; int32_t result; };

@@ -52,6 +52,10 @@ int32_t ShowDialogBox(void* owner, const std::string& message, const std::string
 // previous one. Not thread-safe: install before work starts.
 DialogBoxHook SetDialogBoxHook(DialogBoxHook hook);
 
+// Installs the hook of a run that nobody watches: no box, the text goes to `log` (may be empty)
+// with the answer given, and the answer is NonInteractiveAnswer. Returns the previous hook.
+DialogBoxHook InstallUnattendedDialogBox(std::function<void(const std::string&)> log);
+
 // The answer a box gives when nobody can press a button: the auto-close result when there is
 // one, else the most cautious button offered (No, Cancel, then OK, then the first button).
 int32_t NonInteractiveAnswer(const DialogBoxRequest& request);

@@ -78,11 +78,7 @@ int32_t ShowQtBox(QWidget* parent, const DialogBoxRequest& r) {
 
 void InstallQtDialogBox(QWidget* parent, bool headless, std::function<void(const std::string&)> log) {
   if (headless) {
-    SetDialogBoxHook([log = std::move(log)](const DialogBoxRequest& r) {
-      const int32_t answer = NonInteractiveAnswer(r);
-      if (log) log(DialogTextPlain(r.message) + " -> answered " + std::to_string(answer) + " (no display)");
-      return answer;
-    });
+    InstallUnattendedDialogBox(std::move(log));
     return;
   }
   SetDialogBoxHook([parent](const DialogBoxRequest& r) { return ShowQtBox(parent, r); });

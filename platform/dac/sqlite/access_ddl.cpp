@@ -47,9 +47,16 @@ std::string DefaultClause(const std::string& text) {
   return " DEFAULT (" + t + ")";
 }
 
+}  // namespace
+
+struct SqliteSession::PendingTable {
+  TableModel model;
+};
+
 class DdlRunner {
  public:
-  explicit DdlRunner(SqliteSession& s) : s_(s), db_(s.db()) {}
+  // `mayWait`: the statement runs inside the caller's transaction, so a new table may wait.
+  explicit DdlRunner(SqliteSession& s, bool mayWait = false) : s_(s), db_(s.db()), may_wait_(mayWait) {}
 
   void Run(const AccessDdl& d) {
     switch (d.kind) {
@@ -169,11 +176,45 @@ class DdlRunner {
       m.pk_name = d.constraint_name.empty() ? "PrimaryKey" : d.constraint_name;
       for (const auto& k : d.key_columns) m.pk_columns.push_back(FindColumn(m, k.name)->name);
     }
+    if (m.pk_columns.empty() && may_wait_) {
+      // Made at the next statement, with the key when that adds it. Preparing the creation
+      // now finds every fault of it (bad default, type, name) at this statement.
+      const StmtPtr check = PrepareStmt(db_, CreateSql(m, m.name));
+      s_.pending_ = std::make_shared<SqliteSession::PendingTable>(SqliteSession::PendingTable{std::move(m)});
+      return;
+    }
+    Make(m);
+  }
+
+ public:
+  // A waiting table that `d` gives a valid key to; null otherwise.
+  static std::shared_ptr<SqliteSession::PendingTable> KeyFor(SqliteSession& s, const AccessDdl& d) {
+    const auto& p = s.pending_;
+    if (!p || d.kind != AccessDdlKind::kAddPrimaryKey || !os::EqualsNoCase(p->model.name, d.table) ||
+        d.key_columns.empty())
+      return nullptr;
+    TableModel m = p->model;
+    for (const auto& k : d.key_columns)
+      if (!FindColumn(m, k.name)) return nullptr;
+    return p;
+  }
+
+  // The table in the file with its catalog entries.
+  void Make(const TableModel& m) {
     s_.Exec(CreateSql(m, m.name));
     WriteCatalog(m);
     WriteCounters(m);
   }
 
+  // The waiting table made with the key `d` adds.
+  void MakeWithKey(const TableModel& pending, const AccessDdl& d) {
+    TableModel m = pending;
+    m.pk_name = d.constraint_name.empty() ? "PrimaryKey" : d.constraint_name;
+    for (const auto& k : d.key_columns) m.pk_columns.push_back(FindColumn(m, k.name)->name);
+    Make(m);
+  }
+
+ private:
   bool IsEmpty(const std::string& table) {
     const std::string sql = "SELECT EXISTS (SELECT 1 FROM " + Q(table) + ")";
     StmtPtr st = PrepareStmt(db_, sql);
@@ -363,20 +404,48 @@ class DdlRunner {
 
   SqliteSession& s_;
   sqlite3* db_;
+  bool may_wait_;
 };
 
-}  // namespace
-
 void SqliteSession::RunDdl(const AccessDdl& ddl) {
+  const std::shared_ptr<PendingTable> keyed = DdlRunner::KeyFor(*this, ddl);
+  if (!keyed) MakePendingTable();
+  pending_.reset();
+  const bool inTransaction = !sqlite3_get_autocommit(db_);
   Exec("SAVEPOINT lorvik_ddl");
   try {
-    DdlRunner(*this).Run(ddl);
+    if (keyed)
+      DdlRunner(*this).MakeWithKey(keyed->model, ddl);
+    else
+      DdlRunner(*this, inTransaction).Run(ddl);
     Exec("RELEASE lorvik_ddl");
   } catch (...) {
     // The savepoint may be gone already when SQLite rolled back by itself.
     sqlite3_exec(db_, "ROLLBACK TO lorvik_ddl; RELEASE lorvik_ddl", nullptr, nullptr, nullptr);
+    // The creation itself succeeded: only the key fails.
+    if (keyed) {
+      pending_ = keyed;
+      MakePendingTable();
+    }
     throw;
   }
 }
+
+void SqliteSession::MakePendingTable() {
+  const std::shared_ptr<PendingTable> p = std::move(pending_);
+  pending_.reset();
+  // A transaction SQLite ended by itself took the table with it.
+  if (!p || sqlite3_get_autocommit(db_)) return;
+  Exec("SAVEPOINT lorvik_ddl");
+  try {
+    DdlRunner(*this).Make(p->model);
+    Exec("RELEASE lorvik_ddl");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK TO lorvik_ddl; RELEASE lorvik_ddl", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void SqliteSession::DropPendingTable() { pending_.reset(); }
 
 }  // namespace lorvik::dac

@@ -303,9 +303,14 @@ TEST(AccessDdl, ViewsAreListedAsViews) {
   EXPECT_EQ(c->ExecSQLScalar("SELECT NEBESCH FROM V_WERKZEUGNEST").AsString(), "n");
 }
 
-TEST(AccessDdl, BadStatementsGiveKindedErrors) {
+// Inside a transaction a new table without key waits for its next statement (see below): the
+// faults must still show at the statement that has them.
+class AccessDdlErrors : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AccessDdlErrors, BadStatementsGiveKindedErrors) {
   TempDb db;
   auto c = db.Open();
+  if (GetParam()) c->StartTransaction();
   c->ExecSQL("CREATE TABLE T (K INTEGER, S TEXT(10))");
   c->ExecSQL("CREATE INDEX I_T ON T (S)");
   struct Case {
@@ -336,6 +341,54 @@ TEST(AccessDdl, BadStatementsGiveKindedErrors) {
   }
   c->ExecSQL("DROP TABLE T");
   EXPECT_TRUE(c->GetTableNames().empty());
+  if (GetParam()) c->Commit();
+}
+
+INSTANTIATE_TEST_SUITE_P(InTransactionOrNot, AccessDdlErrors, ::testing::Bool());
+
+// A table made in a transaction and given its key by the next statement is made once, with the
+// key; whatever else comes next finds the table made without it.
+TEST(AccessDdl, NewTableInATransactionIsMadeWithItsKeyAtOnce) {
+  TempDb db;
+  auto c = db.Open();
+  c->StartTransaction();
+  c->ExecSQL("CREATE TABLE FIRST (A INTEGER)");  // the side catalog comes with the first table
+  const auto schemaVersion = [&] { return c->ExecSQLScalar("PRAGMA schema_version").AsInteger(); };
+  const int64_t before = schemaVersion();
+  c->ExecSQL("CREATE TABLE CACHE_RAWDATA (CA_KEY CHAR(100) NOT NULL, CA_VALUE IMAGE)");
+  c->ExecSQL("ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY (CA_KEY)");
+  EXPECT_EQ(schemaVersion() - before, 1);  // one CREATE: no table made and then rebuilt
+  EXPECT_EQ(IndexRows(*c, "CACHE_RAWDATA", true), (std::vector<std::string>{"PK_CACHE_RAWDATA 2: CA_KEYA"}));
+  EXPECT_EQ(ColumnRows(*c, "CACHE_RAWDATA"),
+            (std::vector<std::string>{"CA_KEY CHAR 24 100 0 0 16389", "CA_VALUE IMAGE 26 0 0 0 16394"}));
+
+  // Other next statements: a query, the catalog, an index, a second creation.
+  c->ExecSQL("CREATE TABLE Q (ID COUNTER, S TEXT(10))");
+  c->ExecSQL("INSERT INTO Q (S) VALUES ('a')");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT ID FROM Q").AsInteger(), 1);
+  c->ExecSQL("CREATE TABLE M (A INTEGER)");
+  EXPECT_EQ(c->GetTableNames("M"), (std::vector<std::string>{"M"}));
+  c->ExecSQL("CREATE TABLE I (A INTEGER)");
+  c->ExecSQL("CREATE INDEX I_A ON I (A)");
+  c->ExecSQL("CREATE TABLE TWICE (A INTEGER)");
+  EXPECT_THROW(c->ExecSQL("CREATE TABLE TWICE (B INTEGER)"), DacError);
+  // A key naming no column fails alone: the table stays, without key.
+  c->ExecSQL("CREATE TABLE K (A INTEGER)");
+  EXPECT_THROW(c->ExecSQL("ALTER TABLE K ADD CONSTRAINT PK_K PRIMARY KEY (NOPE)"), DacError);
+  EXPECT_TRUE(c->GetKeyFieldNames("K").empty());
+  c->ExecSQL("CREATE TABLE LAST (A INTEGER)");
+  c->Commit();
+
+  auto again = db.Open();
+  EXPECT_EQ(again->GetTableNames(), (std::vector<std::string>{"CACHE_RAWDATA", "FIRST", "I", "K", "LAST", "M", "Q", "TWICE"}));
+  EXPECT_EQ(again->GetIndexNames("I"), (std::vector<std::string>{"I_A"}));
+  EXPECT_EQ(again->ExecSQLScalar("SELECT COUNT(*) FROM TWICE").AsInteger(), 0);
+
+  // Rolled back, the waiting table goes with its transaction.
+  again->StartTransaction();
+  again->ExecSQL("CREATE TABLE GONE (A INTEGER)");
+  again->Rollback();
+  EXPECT_TRUE(again->GetTableNames("GONE").empty());
 }
 
 // Statements that stop early or misspell the key words are syntax errors, never read past

@@ -107,6 +107,7 @@ class SqliteStatement : public DriverStatement {
                                             " parameters, " + std::to_string(params.size()) +
                                             " given [" + text_ + "]");
     for (int i = 0; i < count; ++i) Bind(i + 1, params[static_cast<size_t>(i)]);
+    session_.MakePendingTable();
     session_.BeforeStatement();
     int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) {
@@ -253,6 +254,7 @@ class SqliteConnection : public DriverConnection {
     std::string native;
     if (ParseAccessDdl(sql.native, ddl)) return std::make_unique<DoneStatement>(*s_, std::move(ddl));
     native = TranslateAccessSql(sql.native);
+    s_->MakePendingTable();  // the statement may name it
     const char* tail = nullptr;
     StmtPtr st;
     try {
@@ -272,9 +274,16 @@ class SqliteConnection : public DriverConnection {
 
   // IMMEDIATE takes the write lock at the start: two sessions that read and then write in
   // their transactions would otherwise deadlock on the upgrade instead of waiting.
-  void StartTransaction() override { s_->Exec("BEGIN IMMEDIATE"); }
-  void Commit() override { s_->Exec("COMMIT"); }
+  void StartTransaction() override {
+    s_->MakePendingTable();
+    s_->Exec("BEGIN IMMEDIATE");
+  }
+  void Commit() override {
+    s_->MakePendingTable();
+    s_->Exec("COMMIT");
+  }
   void Rollback() override {
+    s_->DropPendingTable();
     if (!sqlite3_get_autocommit(s_->db())) s_->Exec("ROLLBACK");
   }
 
@@ -291,6 +300,7 @@ class SqliteConnection : public DriverConnection {
   }
 
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) override {
+    s_->MakePendingTable();
     s_->MetaInfo(req, rows);
   }
 

@@ -54,6 +54,12 @@ class SqliteSession {
 
   // Runs an Access DDL statement; everything or nothing (a failed rebuild rolls back).
   void RunDdl(const AccessDdl& ddl);
+  // A table created inside a transaction without its key waits for the next statement: when
+  // that adds its key, the table is made with the key at once instead of being rebuilt. Any
+  // other use of the session makes the waiting table first (done by the driver's entry points).
+  void MakePendingTable();
+  // A transaction that ends without commit takes the waiting table with it.
+  void DropPendingTable();
 
   // Catalog answers in the meta-information layouts (RECNO left NULL).
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
@@ -67,6 +73,9 @@ class SqliteSession {
 
  private:
   SqliteSession() = default;
+  friend class DdlRunner;
+  struct PendingTable;
+  std::shared_ptr<PendingTable> pending_;
   struct Impl;
   sqlite3* db_ = nullptr;
   std::string path_;

@@ -1,0 +1,22 @@
+// The unattended run without a display: the form's logic over a view that has no widgets, so a
+// run that nobody can watch starts no window system, fonts or painting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lorvik {
+
+// True when the environment of this process gives no display to show a window on: no X or
+// Wayland display and no platform chosen, or an invisible one ("offscreen", "minimal").
+// `argv` naming a platform of its own ("-platform") leaves the choice to the window system.
+bool VandrelRunsHeadless(const std::vector<std::string>& argv);
+
+// The window program beside this program ("vandrel-window"), which runs the form in a window.
+std::string VandrelWindowProgram();
+
+// Runs the form as the window would (create, show, the named button) and returns the exit code
+// the window's event loop would return.
+int RunVandrelHeadless(std::vector<std::string> argv);
+
+}  // namespace lorvik

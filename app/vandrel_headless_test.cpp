@@ -1,0 +1,63 @@
+#include "app/vandrel_headless.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lorvik {
+namespace {
+
+// Sets or (nullptr) removes one variable for the scope and puts the old value back.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old, had_ = true;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~EnvVar() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(VandrelHeadless, RunsWithoutWindowOnlyWhenNoDisplayCanShowOne) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    std::vector<std::string> argv;
+    bool headless;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, {"vandrel"}, true},
+      {":0", nullptr, nullptr, {"vandrel"}, false},
+      {nullptr, "wayland-0", nullptr, {"vandrel"}, false},
+      {nullptr, nullptr, "", {"vandrel"}, true},
+      {":0", nullptr, "offscreen", {"vandrel"}, true},
+      {":0", nullptr, "minimal", {"vandrel"}, true},
+      {":0", nullptr, "offscreen:fontengine=freetype", {"vandrel"}, true},
+      {nullptr, nullptr, "xcb", {"vandrel"}, false},
+      {nullptr, nullptr, "offscreenx", {"vandrel"}, false},
+      // A platform on the command line is the window system's to pick.
+      {nullptr, nullptr, nullptr, {"vandrel", "-platform", "xcb"}, false},
+  };
+  for (const Case& c : cases) {
+    EnvVar d("DISPLAY", c.display), w("WAYLAND_DISPLAY", c.wayland), p("QT_QPA_PLATFORM", c.platform);
+    EXPECT_EQ(VandrelRunsHeadless(c.argv), c.headless)
+        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+        << (c.platform ? c.platform : "-") << " " << c.argv.size();
+  }
+}
+
+TEST(VandrelHeadless, WindowProgramStandsBesideThisProgram) {
+  const std::string w = VandrelWindowProgram();
+  EXPECT_EQ(std::filesystem::path(w).filename(), "vandrel-window");
+  EXPECT_EQ(std::filesystem::path(w).parent_path(), std::filesystem::read_symlink("/proc/self/exe").parent_path());
+}
+
+}  // namespace
+}  // namespace lorvik
