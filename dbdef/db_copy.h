@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/progress.h"
@@ -13,6 +15,7 @@
 #include "dbdef/diff_tree.h"
 #include "dbdef/field_map.h"
 #include "platform/dac/data_types.h"
+#include "platform/dac/dataset.h"
 
 namespace lorvik {
 
@@ -185,6 +188,13 @@ class TDB_Copy {
   void InitTotalProgress(int Count);
   void CompareColumn(const std::string& TableName, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result);
   bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName, const std::string& Column);
+
+  // Catalog answers kept while one comparison runs: its checks ask a table's index list and key
+  // more than once. Only the unfiltered rows are kept; each caller gets its own copy to filter.
+  friend class MetaCacheScope;
+  using MetaCacheKey = std::tuple<const dac::Connection*, int, std::string, std::string, std::string>;
+  std::map<MetaCacheKey, std::vector<dac::Row>> meta_cache_;
+  bool meta_cache_on_ = false;
 
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
