@@ -1,13 +1,16 @@
 // Creating a DATA database into a new embedded file and comparing its structure with the DATA
-// definition, in one run and in-process: both times and the ratio of comparison to creation.
+// definition, in one run and in-process: both times, the ratio of comparison to creation, and
+// the comparison against its goal of 0.2 s.
 //
 // Usage: bench_structure_compare [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "db/db_connection.h"
 #include "db/table_names.h"
@@ -60,12 +63,22 @@ int main(int argc, char** argv) {
   }
   const double createSeconds = Seconds(t0);
 
-  lorvik::TDiffTree tree = lorvik::TDiffTree::WithStandardRoots();
-  bool srcUnicode = false, dstUnicode = false;
-  auto t1 = Clock::now();
-  const int r = lorvik::CompareDBStructure(nullptr, "DATA", true, "DriverID=MSAcc;Database=" + file, true, tree,
-                                           nullptr, nullptr, nullptr, srcUnicode, dstUnicode, {}, true, true);
-  const double compareSeconds = Seconds(t1);
+  // The comparison several times: on a shared machine one run says little; the median counts.
+  constexpr int kRuns = 5;
+  constexpr double kGoalSeconds = 0.2;
+  std::vector<double> compareTimes;
+  int r = 0, differences = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    lorvik::TDiffTree tree = lorvik::TDiffTree::WithStandardRoots();
+    bool srcUnicode = false, dstUnicode = false;
+    auto t1 = Clock::now();
+    r = lorvik::CompareDBStructure(nullptr, "DATA", true, "DriverID=MSAcc;Database=" + file, true, tree, nullptr,
+                                   nullptr, nullptr, srcUnicode, dstUnicode, {}, true, true);
+    compareTimes.push_back(Seconds(t1));
+    differences = tree.DifferenceCount();
+  }
+  std::sort(compareTimes.begin(), compareTimes.end());
+  const double compareSeconds = compareTimes[kRuns / 2];
 
   // The two parts of the comparison: opening both sides (with unpacking the definition), and
   // comparing the tables.
@@ -82,11 +95,14 @@ int main(int argc, char** argv) {
 
   std::printf("tables created:        %d\n", tables);
   std::printf("creation (DATA):       %.3f s\n", createSeconds);
-  std::printf("comparison (DATA):     %.3f s  (result %d, %d differences)\n", compareSeconds, r,
-              tree.DifferenceCount());
+  std::printf("comparison (DATA):     %.3f s median of %d, fastest %.3f s  (result %d, %d differences)\n",
+              compareSeconds, kRuns, compareTimes.front(), r, differences);
   std::printf("  opening both sides:  %.3f s\n", openSeconds);
   std::printf("  comparing tables:    %.3f s\n", tablesSeconds);
   std::printf("comparison / creation: %.3f\n", compareSeconds / createSeconds);
+  std::printf("goal:                  %.3f s\n", kGoalSeconds);
+  std::printf("comparison / goal:     %.3f  (%s)\n", compareSeconds / kGoalSeconds,
+              compareSeconds < kGoalSeconds ? "met" : "not met");
   if (argc <= 1) fs::remove_all(dir);
   return r == 0 ? 0 : 2;
 }

@@ -18,6 +18,7 @@
 #include "dbdef/server_routines.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
+#include "platform/dac/meta_info.h"
 #include "platform/os/ascii.h"
 #include "platform/os/sql_literal.h"
 
@@ -366,7 +367,18 @@ TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaIn
   req.schema = Schema;
   req.base_object = TableName;
   req.object = ObjectName;
-  r.owned = Conn->GetMetaInfo(req);
+  if (meta_cache_on_) {
+    const MetaCacheKey key{Conn, Kind, Schema, TableName, ObjectName};
+    auto hit = meta_cache_.find(key);
+    if (hit == meta_cache_.end()) {
+      std::unique_ptr<dac::MemTable> fresh = Conn->GetMetaInfo(req);
+      hit = meta_cache_.emplace(key, fresh->AllRows()).first;
+    }
+    r.owned = std::make_unique<dac::MemTable>();
+    r.owned->Load(dac::MetaInfoColumns(Kind), hit->second);
+  } else {
+    r.owned = Conn->GetMetaInfo(req);
+  }
   r.ds = r.owned.get();
   if (!filter.empty()) {
     r.ds->SetFilter(filter);

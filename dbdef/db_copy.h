@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 #include "core/progress.h"
@@ -14,6 +16,7 @@
 #include "dbdef/diff_tree.h"
 #include "dbdef/field_map.h"
 #include "platform/dac/data_types.h"
+#include "platform/dac/dataset.h"
 
 namespace lorvik {
 
@@ -315,6 +318,13 @@ class TDB_Copy {
   bool inside_copy_all_ = false;
 
   std::vector<std::pair<std::string, int64_t>> pending_sequences_;  // sequence, next value
+  // Catalog answers kept while one comparison runs: its checks ask a table's index list and key
+  // more than once. Only the unfiltered rows are kept; each caller gets its own copy to filter.
+  friend class MetaCacheScope;
+  using MetaCacheKey = std::tuple<const dac::Connection*, int, std::string, std::string, std::string>;
+  std::map<MetaCacheKey, std::vector<dac::Row>> meta_cache_;
+  bool meta_cache_on_ = false;
+
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   bool process_old = false;

@@ -512,8 +512,24 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
   }
 }
 
+// Keeps the catalog answers of one comparison and forgets them when it ends, however it ends.
+class MetaCacheScope {
+ public:
+  explicit MetaCacheScope(TDB_Copy& copy) : copy_(copy) { copy_.meta_cache_on_ = true; }
+  ~MetaCacheScope() {
+    copy_.meta_cache_on_ = false;
+    copy_.meta_cache_.clear();
+  }
+  MetaCacheScope(const MetaCacheScope&) = delete;
+  MetaCacheScope& operator=(const MetaCacheScope&) = delete;
+
+ private:
+  TDB_Copy& copy_;
+};
+
 int TDB_Copy::CompareTables(TDiffTree& Tree) {
   int result = 0;
+  MetaCacheScope cache(*this);
   try {
     TDiffNode& missingTables = Tree[drMissingTables];
     TDiffNode& missingColumns = Tree[drMissingColumns];

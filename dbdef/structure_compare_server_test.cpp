@@ -81,6 +81,35 @@ TEST(StructureCompareServer, SqlServerNamesInAnotherCase) {
   EXPECT_TRUE(du);
 }
 
+TEST(StructureCompareServer, ComparisonAsksEachCatalogQuestionOnce) {
+  // The unique-index check and the key check both read the table's index list.
+  dac::testing::TempDb src;
+  src.Open()->ExecSQL(
+      "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR TEXT(40), CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\n"
+                         "CREATE TABLE TEIL (TETEIL INT NOT NULL, TETEILNR NVARCHAR(40), "
+                         "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n");
+  server.Install();
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kMSSQL, true, TOperationType::otActivateOnly, false,
+                false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  ASSERT_NE(copy.DestConnection, nullptr);
+  for (int run = 0; run < 2; ++run) {
+    server.ClearRecord();
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    EXPECT_EQ(copy.CompareTables(tree), 0) << tree.ToText();
+    std::vector<std::string> meta;
+    for (const auto& e : server.Events())
+      if (e.rfind("META ", 0) == 0) meta.push_back(e);
+    const std::string asked = Joined(meta);
+    // The index list is asked once per comparison: a second comparison asks again.
+    EXPECT_EQ(std::count(meta.begin(), meta.end(), "META " + std::to_string(dac::mkIndexes) + " TEIL"), 1) << asked;
+    std::sort(meta.begin(), meta.end());
+    EXPECT_TRUE(std::adjacent_find(meta.begin(), meta.end()) == meta.end()) << asked;
+  }
+}
+
 TEST(StructureCompareServer, SqlServerTriggerAndIdentityQuestions) {
   dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A INT IDENTITY(1,1) NOT NULL)\n");
   server.Install();
