@@ -162,8 +162,9 @@ namespace {
 // afterwards on every path. False when `body` raised (the configuration connection is then
 // marked offline where it no longer answers).
 template <class Body>
-bool WithUserAccess(TDBLORVIKConfig& cfg, DADIREZOZAdavizerov* conn, Body body) {
+bool WithUserAccess(TDBLORVIKConfig& cfg, Body body) {
   std::lock_guard<std::recursive_mutex> lock(DBConnectionLock());
+  DADIREZOZAdavizerov* conn = cfg.GetUserAccessConnection();
   bool ok = true;
   try {
     if (!conn) throw std::runtime_error("the user-access connection cannot be made");
@@ -186,7 +187,7 @@ bool TDBLORVIKConfig::LogUserAccess(int UserKey, bool /*GLOBAL*/, int DBType) {
   if (!IsInTableNames(FTableNames.get(), "LORVIK_USER_ACCESS")) return true;
   // Nothing was recorded while offline: that is no success.
   if (CheckDBOffline()) return false;
-  return WithUserAccess(*this, GetUserAccessConnection(), [&](DADIREZOZAdavizerov& c) {
+  return WithUserAccess(*this, [&](DADIREZOZAdavizerov& c) {
     TLORVIKADOQuery q(&c);
     q.SetSQL("SELECT * FROM LORVIK_USER_ACCESS WHERE Q_USERNO=" + std::to_string(UserKey));
     q.Open();
@@ -199,7 +200,7 @@ bool TDBLORVIKConfig::LogUserAccess(int UserKey, bool /*GLOBAL*/, int DBType) {
 double TDBLORVIKConfig::GetLastUserAccess(int UserKey, bool /*GLOBAL*/) {
   if (!IsInTableNames(FTableNames.get(), "LORVIK_USER_ACCESS") || CheckDBOffline()) return 0;
   double result = 0;
-  if (!WithUserAccess(*this, GetUserAccessConnection(), [&](DADIREZOZAdavizerov& c) {
+  if (!WithUserAccess(*this, [&](DADIREZOZAdavizerov& c) {
         TLORVIKADOQuery q(&c);
         q.SetSQL("SELECT * FROM LORVIK_USER_ACCESS WHERE Q_USERNO=" + std::to_string(UserKey));
         q.Open();
@@ -215,7 +216,7 @@ double TDBLORVIKConfig::GetLastUserAccess(int UserKey, bool /*GLOBAL*/) {
 bool TDBLORVIKConfig::DelUserAccess(int UserKey, bool /*GLOBAL*/) {
   if (!IsInTableNames(FTableNames.get(), "LORVIK_USER_ACCESS")) return true;
   if (CheckDBOffline()) return false;
-  return WithUserAccess(*this, GetUserAccessConnection(), [&](DADIREZOZAdavizerov& c) {
+  return WithUserAccess(*this, [&](DADIREZOZAdavizerov& c) {
     c.ExecSQL("DELETE FROM LORVIK_USER_ACCESS WHERE Q_USERNO=" + std::to_string(UserKey), false);
   });
 }

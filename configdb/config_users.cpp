@@ -487,7 +487,8 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
   return result;
 }
 
-int TDBLORVIKConfig::EditUserGroup(int GroupKey, const std::string& GroupName, std::string& ErrorText) {
+int TDBLORVIKConfig::AdminOnGroup(int GroupKey, std::string& ErrorText,
+                                  const std::function<int(dac::Query&)>& edit) {
   int result = 0;
   if (!AdminOnline(ErrorText, result)) return result;
   if (GroupKey < 1) {
@@ -502,9 +503,7 @@ int TDBLORVIKConfig::EditUserGroup(int GroupKey, const std::string& GroupName, s
       ErrorText = NoGroupText(GroupKey);
       result = kCheckFailed;
     } else {
-      q.Edit();
-      q.FieldByName("GROUPNAME").SetValue(TextOrNull(GroupName));
-      PostOrCancel(q);
+      result = edit(q);
     }
   } catch (const std::exception& e) {
     ErrorText = std::string("Exception: ") + e.what();
@@ -514,6 +513,15 @@ int TDBLORVIKConfig::EditUserGroup(int GroupKey, const std::string& GroupName, s
   return result;
 }
 
+int TDBLORVIKConfig::EditUserGroup(int GroupKey, const std::string& GroupName, std::string& ErrorText) {
+  return AdminOnGroup(GroupKey, ErrorText, [&](dac::Query& q) {
+    q.Edit();
+    q.FieldByName("GROUPNAME").SetValue(TextOrNull(GroupName));
+    PostOrCancel(q);
+    return 0;
+  });
+}
+
 int TDBLORVIKConfig::DeleteUserGroup(int GroupKey, std::string& ErrorText) {
   int result = 0;
   if (!AdminOnline(ErrorText, result)) return result;
@@ -521,38 +529,20 @@ int TDBLORVIKConfig::DeleteUserGroup(int GroupKey, std::string& ErrorText) {
     ErrorText = "Group ids from 900 to 999 are reserved and must not be deleted.";
     return kCheckFailed;
   }
-  if (GroupKey < 1) {
-    ErrorText = "Group id must be greater than 0.";
-    return kCheckFailed;
-  }
-  dac::Query& q = *ADOUserGroups;
-  try {
-    ResetQuery(q);
-    q.SetFilter("GROUPNO = " + std::to_string(GroupKey));
-    if (OpenFilteredFirst(q)) {
-      ErrorText = NoGroupText(GroupKey);
-      result = kCheckFailed;
-    } else {
-      TLORVIKADOQuery users(LORVIKADOConfig.get());
-      users.SetSQL("SELECT USERNO FROM LORVIK_USER WHERE USERGROUP = :UGROUP");
-      users.ParamByName("UGROUP").value = dac::Value(GroupKey);
-      users.Open();
-      if (!users.Eof()) {
-        ErrorText = "The user group with id = " + std::to_string(GroupKey) +
-                    " cannot be deleted because it still contains users.";
-        result = kCheckFailed;
-      } else {
-        q.Delete();
-        LORVIKADOConfig->ExecSQL("DELETE FROM LORVIK_USERRIGHTS WHERE ZRUSERGROUP = " + std::to_string(GroupKey),
-                                 false);
-      }
+  return AdminOnGroup(GroupKey, ErrorText, [&](dac::Query& q) {
+    TLORVIKADOQuery users(LORVIKADOConfig.get());
+    users.SetSQL("SELECT USERNO FROM LORVIK_USER WHERE USERGROUP = :UGROUP");
+    users.ParamByName("UGROUP").value = dac::Value(GroupKey);
+    users.Open();
+    if (!users.Eof()) {
+      ErrorText = "The user group with id = " + std::to_string(GroupKey) +
+                  " cannot be deleted because it still contains users.";
+      return kCheckFailed;
     }
-  } catch (const std::exception& e) {
-    ErrorText = std::string("Exception: ") + e.what();
-    result = kAdminFailed;
-  }
-  ReleaseQuery(nullptr, false);
-  return result;
+    q.Delete();
+    LORVIKADOConfig->ExecSQL("DELETE FROM LORVIK_USERRIGHTS WHERE ZRUSERGROUP = " + std::to_string(GroupKey), false);
+    return 0;
+  });
 }
 
 }  // namespace lorvik

@@ -71,6 +71,19 @@ TEST(ConfigUsersServer, GroupNumbersAndPasswordHistory) {
               std::string("DELETE FROM LORVIK_FDA_PROT WHERE USER_GROUP_NO = 6 AND TYPE = 1 AND Q_KEY = 'PWD' AND "
                           "(CHANGEDATETIME<=") + c.cut + ")")
         << Joined(server.Statements());
+    server.ClearRecord();
+    EXPECT_FALSE(cfg.Check_User_Group_Settings(5, 0));
+    EXPECT_FALSE(cfg.Check_User_Group_Settings(0, 3));
+    EXPECT_EQ(server.Statements(),
+              (std::vector<std::string>{
+                  "SELECT COUNT(*) FROM LORVIK_GRAPHICS WHERE ( Q_USERKEY = 5 AND Q_GROUPKEY = 0 ) AND ( Q_KEY<>1710 )",
+                  "SELECT COUNT(*) FROM LORVIK_SYSTEM WHERE ( Q_USERKEY = 5 AND Q_GROUPKEY = 0 ) AND Q_KEY<>31 AND "
+                  "Q_KEY<>30",
+                  "SELECT COUNT(*) FROM LORVIK_QUICKFILTERS WHERE Q_USERKEY = 5",
+                  "SELECT COUNT(*) FROM LORVIK_GRAPHICS WHERE ( Q_GROUPKEY = 3 AND Q_USERKEY = 0 ) AND ( Q_KEY<>1710 )",
+                  "SELECT COUNT(*) FROM LORVIK_SYSTEM WHERE ( Q_GROUPKEY = 3 AND Q_USERKEY = 0 ) AND Q_KEY <> 31 AND "
+                  "Q_KEY <> 30",
+                  "SELECT COUNT(*) FROM LORVIK_QUICKFILTERS WHERE ( Q_GROUPKEY = 3 AND Q_USERKEY = 0 )"}));
     // The stored password travels as a bound value, never as SQL text.
     server.ClearRecord();
     EXPECT_FALSE(cfg.FindPwdInProt(6, "it's"));

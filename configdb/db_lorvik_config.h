@@ -442,6 +442,8 @@ class TDBLORVIKConfig {
   // number and look-up checks with their messages, then `edit`; an exception gives
   // "Exception: ..." and -20006.
   int AdminOnUser(int UserNo, int Lowest, std::string& ErrorText, const std::function<int(dac::Query&)>& edit);
+  // The same on the row of a group number.
+  int AdminOnGroup(int GroupKey, std::string& ErrorText, const std::function<int(dac::Query&)>& edit);
   int FillUserFromRow(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw, double* p_Login,
                       double* p_Logout, bool* p_HasSettings);
   // Frees its connection under the connection layer's lock.

@@ -265,21 +265,21 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
     } else {
       User_rec.UserName = TextOf(*ADOUser, "USERNAME");
       const std::string stored = TextOf(*ADOUser, "PASSWORD");
-      std::string typed = PassWort;
-      std::string compare = stored;
+      bool same;
       if (!IsScrambledPassword(stored) && IsProtectedPassword(stored, true)) {
         // A hashed password matches only the exact text typed.
+        std::string typed;
         HashPassword(PassWort, typed);
+        same = SamePassword(typed, stored);
       } else {
-        UnscramblePassword(stored, compare);
-        if (!FDA_rec.FDA_PWD_CaseSensitive) {
-          compare = UpperUnicode(compare);
-          typed = UpperUnicode(typed);
-        }
+        // Both plain: the typed text is compared as text, never read as a stored form.
+        std::string plain;
+        UnscramblePassword(stored, plain);
+        same = FDA_rec.FDA_PWD_CaseSensitive ? PassWort == plain : UpperUnicode(PassWort) == UpperUnicode(plain);
+        // A stored empty password is no password: it lets nobody in unless that is allowed.
+        if (plain.empty() && LOGIN_WITHOUT_PW_ALLOWED == 0) same = false;
       }
       if (pUsZus) *pUsZus = IntOf(*ADOUser, "USZUS", 0);
-      // A stored empty password is no password: it lets nobody in unless that is allowed.
-      const bool same = (!compare.empty() || LOGIN_WITHOUT_PW_ALLOWED != 0) && SamePassword(typed, compare);
       bool allowed = !CheckPassword || same;
       if (!allowed) {
         std::string domain;

@@ -149,6 +149,9 @@ TEST_F(UserDBTest, LoginSettingsForCaseAndEmptyPasswords) {
   SetPassword(3, "");
   db.Exec("UPDATE LORVIK_USER SET PASSWORD = NULL WHERE USERNO = 5");
   SetPassword(2, "Plain");
+  std::string scrambled;
+  ScramblePassword("Mixed", 1, scrambled);
+  SetPassword(6, "\x04" + scrambled + "\x04");
   Open();
   user->LOGIN_WITHOUT_PW_ALLOWED = 0;
   EXPECT_EQ(user->InternalUserConnect("OPERATOR", "", true, nullptr), -2);
@@ -157,6 +160,9 @@ TEST_F(UserDBTest, LoginSettingsForCaseAndEmptyPasswords) {
   user->FDA_rec.FDA_PWD_CaseSensitive = true;
   EXPECT_EQ(user->InternalUserConnect("QUALITY", "PLAIN", true, nullptr), -2);
   EXPECT_EQ(user->InternalUserConnect("QUALITY", "Plain", true, nullptr), 2);
+  // The stored form itself is no password.
+  EXPECT_EQ(user->InternalUserConnect("SERVICE", "\x04" + scrambled + "\x04", true, nullptr), -2);
+  EXPECT_EQ(user->InternalUserConnect("SERVICE", "Mixed", true, nullptr), 6);
 }
 
 TEST_F(UserDBTest, LoginFillsTheUserRecordWithItsRights) {
