@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <utility>
 #include <vector>
 
+#include "datamodel/tmg_navigation.h"
 #include "datamodel/tq_nodes.h"
 
 namespace lorvik {
@@ -58,42 +58,6 @@ int ReadTypedFile(int fd, void* Buffer, size_t Size, int64_t RecNo) {
     offset += got;
   }
   return 0;
-}
-
-// TeilNrDataAbs of part TeilNr (0 meaning 1) of the tree, counted as the part lookup counts: depth
-// first from the root, parts inside parts included, a level ending at its first node with a
-// characteristic number. TeilNr itself when there is no such part.
-int32_t PartDataAbsInTree(TTMGNode* AnyNode, int32_t TeilNr) {
-  const int32_t wanted = TeilNr == 0 ? 1 : TeilNr;
-  TQNode* root = AnyNode;
-  while (root->UpperNode != nullptr) root = root->UpperNode;
-  int32_t count = 0;
-  auto test = [&](TQNode* node, bool& stopLevel) -> const TMG_rec_t* {
-    auto* tmg = dynamic_cast<TTMGNode*>(node);
-    const TMG_rec_t* d = tmg != nullptr ? tmg->PTMGData : nullptr;
-    stopLevel = d != nullptr && d->Merkmal_Nr != 0;
-    if (stopLevel || d == nullptr || d->ElementTyp != kElementTeil) return nullptr;
-    return ++count == wanted ? d : nullptr;
-  };
-  bool stop = false;
-  if (const TMG_rec_t* d = test(root, stop)) return d->TeilNrDataAbs;
-  if (stop) return TeilNr;
-  std::vector<std::pair<TQNode*, int>> stack{{root, 0}};
-  while (!stack.empty()) {
-    TQNode* node = stack.back().first;
-    const int i = stack.back().second++;
-    if (i >= node->NodeList.Count()) {
-      stack.pop_back();
-      continue;
-    }
-    TQNode* child = node->NodeList.Items(i);
-    if (const TMG_rec_t* d = test(child, stop)) return d->TeilNrDataAbs;
-    if (stop)
-      stack.pop_back();
-    else
-      stack.push_back({child, 0});
-  }
-  return TeilNr;
 }
 
 template <typename Store, typename Rec>
@@ -171,11 +135,19 @@ int ReadFindVerRec(find_ver_file_t* Store, find_ver_rec_t* Buffer, int32_t RecNo
   return ReadKind(Store, Buffer, SubRecord(RecNo, Sub, 3));
 }
 
+int32_t GetTeilNrDataAbs(kernel_data_rec_t* Kernel, int32_t TeilNr, bool IsDataAbs) {
+  if (IsDataAbs || Kernel == nullptr) return TeilNr;
+  TTMGNode* part = nullptr;
+  if (TMGGetTeil(Kernel->P_TMGList, part, TeilNr) != kNavFound || part == nullptr || part->PTMGData == nullptr)
+    return TeilNr;
+  return part->PTMGData->TeilNrDataAbs;
+}
+
 int ReadNodeDataRecords(const std::string& /*Caller*/, kernel_data_rec_t* Kernel, TTMGNode* Node,
                         const TNodeDataBuffers& B) {
   if (Kernel == nullptr || Node == nullptr || Node->PTMGData == nullptr) return kStoreMissing;
   const TMG_rec_t& d = *Node->PTMGData;
-  const int32_t P = d.TeilNrDataAbs != 0 ? d.TeilNrDataAbs : PartDataAbsInTree(Node, d.Teil_Nr);
+  const int32_t P = d.TeilNrDataAbs != 0 ? d.TeilNrDataAbs : GetTeilNrDataAbs(Kernel, d.Teil_Nr, false);
   const int32_t M = d.MerkmalNrDataAbs;
   const int32_t G = d.GruppeNrDataAbs;
   kernel_data_rec_t& k = *Kernel;

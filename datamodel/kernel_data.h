@@ -162,8 +162,12 @@ struct TNodeDataBuffers {
   find_ver_rec_t* FindVer[3] = {};
 };
 
+// The part number in the stores of part TeilNr: TeilNr itself when IsDataAbs, else TeilNrDataAbs
+// of part TeilNr of the kernel's tree, or TeilNr when the tree has no such part.
+int32_t GetTeilNrDataAbs(kernel_data_rec_t* Kernel, int32_t TeilNr, bool IsDataAbs);
+
 // Reads every record the node needs into the given buffers, taking one store's lock at a time.
-// A node without a part record number takes the one of part Teil_Nr of its tree. The result is
+// A node without a part record number takes GetTeilNrDataAbs of its Teil_Nr. The result is
 // the OR of all read codes; a failed group read zero-fills the group buffer. A nil kernel or node,
 // or a node without data, gives -1.
 int ReadNodeDataRecords(const std::string& Caller, kernel_data_rec_t* Kernel, TTMGNode* Node,

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "datamodel/store_test_folder.h"
+#include "datamodel/tmg_list.h"
 #include "datamodel/tq_nodes.h"
 
 namespace lorvik {
@@ -200,6 +201,7 @@ struct NodeFixture {
   TTMGNode* charA = Add(*partA, Node(kElementMerkmal, 1, 1, 4, 1, 3), 3);
   TTMGNode* partB = Add(*root, Node(kElementTeil, 2, 0, 5, 0, 2), 4);
   TTMGNode* charB = Add(*partB, Node(kElementMerkmal, 2, 1, 0, 2, 0), 5);
+  TMGList_rec_t list;
 
   std::unique_ptr<teil_rec_t> teil = std::make_unique<teil_rec_t>();
   std::unique_ptr<gruppen_rec_t> gruppe = std::make_unique<gruppen_rec_t>();
@@ -212,6 +214,8 @@ struct NodeFixture {
   TNodeDataBuffers buffers;
 
   NodeFixture() {
+    list.RootNode = root.get();
+    k.P_TMGList = &list;
     k.P_teil_rec_file = ZippedStore<teil_rec_file_t, teil_rec_t>(1, 6);
     k.P_Gruppen_rec_file = ZippedStore<gruppen_rec_file_t, gruppen_rec_t>(2, 3);
     k.P_merkmal_rec_file = ZippedStore<merkmal_rec_file_t, merkmal_rec_t>(3, 2);
@@ -241,6 +245,17 @@ struct NodeFixture {
     return stamps;
   }
 };
+
+TEST(KernelStores, PartNumberInTheStores) {
+  NodeFixture f;
+  const struct {
+    int32_t teilNr;
+    bool isDataAbs;
+    int32_t result;
+  } cases[] = {{2, false, 5}, {1, false, 4}, {0, false, 4}, {9, false, 9}, {2, true, 2}};
+  for (const auto& c : cases) EXPECT_EQ(GetTeilNrDataAbs(&f.k, c.teilNr, c.isDataAbs), c.result) << c.teilNr;
+  EXPECT_EQ(GetTeilNrDataAbs(nullptr, 2, false), 2);
+}
 
 TEST(KernelStores, ReadNodeDataRecords) {
   NodeFixture f;
