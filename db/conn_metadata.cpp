@@ -4,6 +4,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/dac/error.h"
@@ -75,21 +77,30 @@ char TFDPhysConnectionMetadata::QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNa
 }
 
 bool TFDPhysConnectionMetadata::IsReservedWord(std::string_view word) const {
-  return keywords_.count(os::AsciiUpper(word)) != 0;
+  return keywords_->count(os::AsciiUpper(word)) != 0;
 }
 
 void TFDPhysConnectionMetadata::SetReservedWords(std::string_view csv) {
-  keywords_.clear();
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const std::set<std::string>>, std::less<>> parsed;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (const auto it = parsed.find(csv); it != parsed.end()) {
+    keywords_ = it->second;
+    return;
+  }
+  auto words = std::make_shared<std::set<std::string>>();
   std::string word;
   for (char c : csv) {
     if (c == ',' || c == ' ') {
-      if (!word.empty()) keywords_.insert(os::AsciiUpper(word));
+      if (!word.empty()) words->insert(os::AsciiUpper(word));
       word.clear();
     } else {
       word += c;
     }
   }
-  if (!word.empty()) keywords_.insert(os::AsciiUpper(word));
+  if (!word.empty()) words->insert(os::AsciiUpper(word));
+  keywords_ = words;
+  parsed.emplace(std::string(csv), std::move(words));
 }
 
 bool TFDPhysConnectionMetadata::IsPlainIdentifier(std::string_view name) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -136,7 +137,7 @@ class TFDPhysConnectionMetadata {
   bool IsReservedWord(std::string_view word) const;
   // Replaces the word list by the words of `csv` (commas and blanks separate words).
   void SetReservedWords(std::string_view csv);
-  size_t ReservedWordCount() const { return keywords_.size(); }
+  size_t ReservedWordCount() const { return keywords_->size(); }
 
   // --- Name operations ---------------------------------------------------------------------------
   // True when the text could stand unquoted: a letter or "_" first, then letters, digits, "_",
@@ -180,7 +181,8 @@ class TFDPhysConnectionMetadata {
   bool ci_search_ = false;
   int maximum_name_parts_ = 0;
   std::set<char> quote_chars_;
-  std::set<std::string> keywords_;  // upper case
+  // Upper case; one set per word list, shared by every object (one is made per statement).
+  std::shared_ptr<const std::set<std::string>> keywords_;
 };
 
 // The 236 reserved words of the generic dialect, comma-separated.
