@@ -227,6 +227,27 @@ TEST(AccessDdl, PlainSqliteInsertsIntoACounterTable) {
   EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 3);
 }
 
+TEST(AccessDdl, CatalogOfAKeyMadeOutsideTheDriver) {
+  TempDb db;
+  db.Open()->ExecSQL("CREATE TABLE P (S TEXT(10))");  // the side catalog exists, knows no key of T
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw,
+                         "CREATE TABLE T (A TEXT, B TEXT, C TEXT, PRIMARY KEY (A, B));"
+                         "CREATE UNIQUE INDEX UC ON T (C)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close_v2(raw);
+  auto c = db.Open();
+  EXPECT_EQ(IndexRows(*c, "t"), (std::vector<std::string>{"PrimaryKey 2: AA BA", "UC 1: CA"}));
+  // Inside the caller's transaction the catalog reads leave it open.
+  c->StartTransaction();
+  EXPECT_EQ(IndexRows(*c, "T", true), (std::vector<std::string>{"PrimaryKey 2: AA BA"}));
+  c->ExecSQL("INSERT INTO P (S) VALUES ('x')");
+  c->Rollback();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM P").AsInteger(), 0);
+}
+
 TEST(AccessDdl, FailedRebuildLeavesTableAsItWas) {
   TempDb db;
   auto c = db.Open();

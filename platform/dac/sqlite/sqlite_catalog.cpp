@@ -128,6 +128,22 @@ std::string RealTableName(sqlite3* db, const std::string& table) {
   return s.Step() ? s.Text(0) : std::string();
 }
 
+namespace {
+
+// The name the key index of a table (by its real name) is reported under: the index kinds need
+// no more of the table model than this.
+std::string KeyNameOf(sqlite3* db, const std::string& real) {
+  std::string name;
+  if (HasSideCatalog(db)) {
+    Stmt k(db, "SELECT pk_name FROM lorvik_keys WHERE table_name = ?");
+    k.Bind(1, real);
+    if (k.Step()) name = k.Text(0);
+  }
+  return name.empty() ? "PrimaryKey" : name;
+}
+
+}  // namespace
+
 TableModel LoadTableModel(sqlite3* db, const std::string& table) {
   TableModel m;
   m.name = RealTableName(db, table);
@@ -214,8 +230,35 @@ void SqliteSession::DescribeDeclaredColumn(const std::string& table, const std::
   out.type_name = f.type_name;
 }
 
+namespace {
+
+// One catalog answer takes several statements. Outside a transaction they share one read
+// transaction: the answer comes from one state of the file, and the file lock is taken once
+// instead of once per statement.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(sqlite3* db)
+      : db_(db),
+        began_(sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+  ~ReadSnapshot() {
+    if (!began_ || sqlite3_get_autocommit(db_)) return;
+    // Nothing was written: should the end fail, dropping the read leaves the session as it was.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  sqlite3* db_;
+  bool began_;
+};
+
+}  // namespace
+
 void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) {
   rows.clear();
+  ReadSnapshot snapshot(db_);
   const Value null;
   auto tables_for = [&]() {
     std::vector<std::string> names;
@@ -266,18 +309,18 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
     case mkPrimaryKey: {
       for (const std::string& t : tables_for()) {
         size_t first = rows.size();
-        TableModel m = LoadTableModel(db_, t);
+        const std::string pk_name = KeyNameOf(db_, t);
         Stmt s(db_, "SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name");
-        s.Bind(1, m.name);
+        s.Bind(1, t);
         while (s.Step()) {
           std::string origin = s.Text(2);
           bool is_pk = origin == "pk";
           if (req.kind == mkPrimaryKey && !is_pk) continue;
-          std::string name = is_pk ? m.pk_name : s.Text(0);
+          std::string name = is_pk ? pk_name : s.Text(0);
           if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
           if (!Wild(name, req.wildcard)) continue;
           int type = is_pk ? ikPrimaryKey : (s.Int(1) ? ikUnique : ikNonUnique);
-          rows.push_back({null, null, null, Value(m.name), Value(name),
+          rows.push_back({null, null, null, Value(t), Value(name),
                           is_pk ? Value(name) : Value(), Value(type)});
         }
         std::sort(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end(),
@@ -290,14 +333,14 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
     case mkIndexFields:
     case mkPrimaryKeyFields: {
       for (const std::string& t : tables_for()) {
-        TableModel m = LoadTableModel(db_, t);
+        const std::string pk_name = KeyNameOf(db_, t);
         Stmt s(db_, "SELECT name, origin FROM pragma_index_list(?) ORDER BY name");
-        s.Bind(1, m.name);
+        s.Bind(1, t);
         std::vector<std::pair<std::string, std::string>> indexes;  // sqlite name, reported name
         while (s.Step()) {
           bool is_pk = s.Text(1) == "pk";
           if (req.kind == mkPrimaryKeyFields && !is_pk) continue;
-          std::string name = is_pk ? m.pk_name : s.Text(0);
+          std::string name = is_pk ? pk_name : s.Text(0);
           if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
           indexes.emplace_back(s.Text(0), name);
         }
@@ -308,7 +351,7 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
           while (x.Step()) {
             ++pos;
             if (!Wild(x.Text(0), req.wildcard)) continue;
-            rows.push_back({null, null, null, Value(m.name), Value(name), Value(x.Text(0)),
+            rows.push_back({null, null, null, Value(t), Value(name), Value(x.Text(0)),
                             Value(pos), Value(x.Int(1) ? "D" : "A"), null});
           }
         }
