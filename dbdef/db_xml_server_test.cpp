@@ -11,6 +11,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/meta_info.h"
+#include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
 namespace {
@@ -213,6 +214,32 @@ TEST_F(ServerRoad, SqlServerGetsNoSequencesAndProceduresWithoutTextAreSkipped) {
   x.GetSequenceList(list, true);
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(recorder_.executions, 0);
+}
+
+// The live shape of a table whose name holds a quote: the dictionary queries keep it a literal.
+TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
+  struct Case {
+    const char* driver;
+    const char* fixture;
+    const char* wanted;
+  } cases[] = {
+      {"Ora", "version 19.0.0.0.0\nuser QS\n",
+       "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_TYPE<>'R' and "
+       "TABLE_NAME = 'T''1 OR 1=1' order by CONSTRAINT_TYPE"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\n",
+       "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE "
+       "CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME ='T''1 OR 1=1'"},
+  };
+  for (const Case& c : cases) {
+    dac::TestServer server(c.driver, c.fixture);
+    server.Install();
+    dac::Connection conn(std::string("DriverID=") + c.driver);
+    conn.Open();
+    TDB_XML x(&conn, {}, "DATA");
+    x.ReadTableShape("T'1 OR 1=1");
+    const auto st = server.Statements();
+    EXPECT_NE(std::find(st.begin(), st.end(), c.wanted), st.end()) << c.driver;
+  }
 }
 
 }  // namespace
