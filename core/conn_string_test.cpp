@@ -136,6 +136,21 @@ TEST(ConnString, MaskHidesEveryPassword) {
   EXPECT_EQ(masked.Get("pwd"), "XXXXXX");
   EXPECT_EQ(masked.Get("ODBCAdvanced"), "A=1;B=");
   EXPECT_EQ(MaskConnectionPassword("ODBCAdvanced={Server=s;PWD={a;b}}}"), "ODBCAdvanced={Server=s;PWD=XXXXXX}");
+  // Attributes nested in attributes: every level written anew doubles the braces inside, so
+  // deep ones are cut at their password key instead (found by fuzzing: 29 levels never ended).
+  std::string deep = "PWD={p}}w};A=1";
+  for (int i = 0; i < 30; ++i) deep = "ODBCAdvanced=" + deep;
+  const std::string masked_deep = MaskConnectionPassword(deep);
+  EXPECT_EQ(masked_deep.find("p}w"), std::string::npos) << masked_deep;
+  EXPECT_LT(masked_deep.size(), deep.size() + 20);
+  std::string nested = "PWD=x;S={1}}}";  // three levels below the top: cut
+  for (int i = 0; i < 3; ++i) {
+    dac::ConnectionDefinition level;
+    level.Set("ODBCAdvanced", nested);
+    if (i == 2) level.Set("B", "2");
+    nested = level.ToString();
+  }
+  EXPECT_EQ(MaskConnectionPassword(nested), "ODBCAdvanced=ODBCAdvanced=ODBCAdvanced=Password=XXXXXX;B=2");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Connection strings: the parser, the writer, the password mask and the ini password form.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +23,7 @@ bool IsPasswordKey(const std::string& key) {
 // The ODBC attributes: a connection string of their own, masked as one.
 bool IsNestedKey(const std::string& key) { return lorvik::os::EqualsNoCase(key, "ODBCAdvanced"); }
 
-void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back);
+void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back, int depth);
 
 }  // namespace
 
@@ -36,7 +38,18 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
 
 namespace {
 
-void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back) {
+// An unreadable (or too deeply nested) text keeps what stands before its first password key.
+std::string CutAtPassword(const std::string& text) {
+  size_t cut = std::string::npos;
+  for (const char* key : {"password", "pwd"}) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    cut = std::min(cut, lower.find(key));
+  }
+  return cut == std::string::npos ? text : text.substr(0, cut) + "Password=XXXXXX";
+}
+
+void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back, int depth) {
   Check(back.pairs().size() == def.pairs().size());
   for (size_t i = 0; i < def.pairs().size(); ++i) {
     const auto& [key, value] = def.pairs()[i];
@@ -45,16 +58,17 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
     if (IsPasswordKey(key)) {
       Check(masked == "XXXXXX");
     } else if (IsNestedKey(key)) {
-      // The attributes are masked as a connection string: written anew when readable, cut at
-      // the first password key otherwise.
+      // The attributes are masked as a connection string, two levels deep; written anew when
+      // readable, cut at the first password key otherwise and below.
       ConnectionDefinition inner;
       try {
+        if (depth >= 2) throw lorvik::dac::DacError(lorvik::dac::ErrorKind::kOther, "too deep");
         inner = ConnectionDefinition::Parse(value);
       } catch (const lorvik::dac::DacError&) {
-        Check(masked == ConnectionDefinition::MaskedText(value));
+        Check(masked == CutAtPassword(value));
         continue;
       }
-      CheckMasked(inner, ConnectionDefinition::Parse(masked));
+      CheckMasked(inner, ConnectionDefinition::Parse(masked), depth + 1);
     } else {
       Check(masked == value);
     }
@@ -78,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(ConnectionDefinition::Parse(def.ToString()).pairs() == def.pairs());
   // The masked text reads as the same pairs with every password replaced: no password value
   // the parser reads is left in it.
-  CheckMasked(def, ConnectionDefinition::Parse(masked));
+  CheckMasked(def, ConnectionDefinition::Parse(masked), 0);
   // The ini form keeps the password the connection reads.
   std::string ini, decoded;
   lorvik::EncodeIniConnectionPassword(text, ini);

@@ -36,7 +36,25 @@ bool IsPasswordKey(const std::string& key) {
 // The ODBC attributes passed on as they stand; they may carry a password of their own.
 bool IsNestedKey(const std::string& key) { return os::EqualsNoCase(key, "ODBCAdvanced"); }
 
-std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask) {
+// Attributes inside attributes are masked as connection strings of their own down to this
+// depth, deeper ones by the unreadable rule: every level written anew may double the braces
+// inside, so an unbounded depth lets a short text grow beyond any size.
+constexpr int kMaskedNesting = 2;
+
+// Unreadable: cut at the first password key, wherever it stands.
+std::string CutAtPassword(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  size_t cut = std::string::npos;
+  for (const char* key : {"password", "pwd"}) cut = std::min(cut, lower.find(key));
+  if (cut == std::string::npos) return text;
+  return text.substr(0, cut) + "Password=XXXXXX";
+}
+
+std::string MaskedAt(const std::string& text, int depth);
+
+std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask,
+                  int depth = 0) {
   std::string out;
   for (const auto& [k, v] : pairs) {
     if (!out.empty()) out += ';';
@@ -44,10 +62,18 @@ std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs,
     if (mask && IsPasswordKey(k))
       value = "XXXXXX";
     else if (mask && IsNestedKey(k))
-      value = ConnectionDefinition::MaskedText(v);
+      value = depth < kMaskedNesting ? MaskedAt(v, depth + 1) : CutAtPassword(v);
     out += k + "=" + (NeedsBraces(value) ? Brace(value) : value);
   }
   return out;
+}
+
+std::string MaskedAt(const std::string& text, int depth) {
+  try {
+    return Write(ConnectionDefinition::Parse(text).pairs(), true, depth);
+  } catch (const DacError&) {
+  }
+  return CutAtPassword(text);
 }
 
 }  // namespace
@@ -64,19 +90,7 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
   return DatabaseSystem::kUnknown;
 }
 
-std::string ConnectionDefinition::MaskedText(const std::string& text) {
-  try {
-    return Parse(text).ToMaskedString();
-  } catch (const DacError&) {
-  }
-  // Unreadable: cut at the first password key, wherever it stands.
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  size_t cut = std::string::npos;
-  for (const char* key : {"password", "pwd"}) cut = std::min(cut, lower.find(key));
-  if (cut == std::string::npos) return text;
-  return text.substr(0, cut) + "Password=XXXXXX";
-}
+std::string ConnectionDefinition::MaskedText(const std::string& text) { return MaskedAt(text, 0); }
 
 ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
   ConnectionDefinition def;

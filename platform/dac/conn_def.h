@@ -32,7 +32,8 @@ class ConnectionDefinition {
   // blank, leading "{", "}"). Parse(ToString()) gives the same pairs.
   std::string ToString() const;
   // As ToString, with the value of every password key ("Password", "Pwd", any case) as "XXXXXX",
-  // also inside the "ODBCAdvanced" attributes; for logs and messages.
+  // also inside the "ODBCAdvanced" attributes (two levels deep; attributes nested deeper keep
+  // only what stands before their first password key); for logs and messages.
   std::string ToMaskedString() const;
   // The masked form of a connection text. A text that does not parse keeps only what stands
   // before its first password key, so that no part of a password can reach a log.
