@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "graphics/graphic_records.h"
+#include "numerics/stat_records.h"
 
 namespace lorvik {
-
-struct alarm_struc_t {
-  uint32_t alarm_ew = 0;
-  uint32_t alarm_qrk_l = 0;
-  uint32_t alarm_qrk_s = 0;
-  uint32_t alarm_cp = 0;
-  uint32_t alarm_pred = 0;
-  uint32_t alarm_none = 0;
-};
 
 struct Alarm_rec_t {
   int32_t TeilNr = 0;

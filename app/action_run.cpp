@@ -123,6 +123,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
       create->LogList = &messages;
       result = DestConnection ? create->ConnectToServerDB(*DestConnection) : create->ConnectToServerDB(DestUDL, true);
       if (result == 0) {
+        create->Definition()->ChooseTablespaces = progress.ChooseTablespaces;
         create->Definition()->TableNames(&tables);
         result |= create->CreateTables(&tables);
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/progress.h"
 #include "platform/dac/conn_def.h"
@@ -20,6 +21,9 @@ struct VandrelProgress {
   ProgressBar* Progress = nullptr;         // tables
   lorvik::ProgressLabel* ProgressLabel = nullptr;  // current step
   ProgressBar* ProgressD = nullptr;        // rows
+  // Asks for the Oracle tablespaces of a creation; unset, none is used.
+  std::function<void(const std::vector<std::string>& names, std::string& table_space, std::string& index_space)>
+      ChooseTablespaces;
 };
 
 // The system record of one action: settings with IniPath, run control, process record and a

@@ -229,7 +229,13 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
 void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
       Connection->Params().System() == dac::DatabaseSystem::kAccess ? Connection->Params().Database() : std::string();
-  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
+  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
+  // Unattended nobody answers: no tablespace is chosen and the log names the offered ones.
+  if (!auto_ && !view_.Headless())
+    progress.ChooseTablespaces = [this](const std::vector<std::string>& names, std::string& table_space,
+                                        std::string& index_space) {
+      view_.ChooseTablespaces(names, table_space, index_space);
+    };
   const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), "", db, "",
                                              VandrelKindNames()[view_.SelectedKind()], progress);
   if (r == 0)
@@ -252,7 +258,7 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
     file = view_.ChooseScriptFile(PresetScriptFileName());
     if (file.empty()) return;
   }
-  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress()};
+  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
   const int32_t r = MakeUpdateScript("UNICODE,OUTPUT=" + file, VandrelKindNames()[view_.SelectedKind()], conn_,
                                      true, false, progress, LogFileName_);
   if (r == -31 && std::filesystem::exists(file)) {

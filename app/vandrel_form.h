@@ -39,6 +39,12 @@ class VandrelView {
   virtual std::string ChooseConnection(bool newMdb) = 0;
   // The save dialog preset with `suggested`; empty when cancelled.
   virtual std::string ChooseScriptFile(const std::string& suggested) = 0;
+  // The Oracle tablespaces for tables and indexes among `names`; both empty when none is chosen.
+  virtual void ChooseTablespaces(const std::vector<std::string>& /*names*/, std::string& table_space,
+                                 std::string& index_space) {
+    table_space.clear();
+    index_space.clear();
+  }
   // Ends the program's event loop with `exitCode`.
   virtual void Quit(int exitCode) = 0;
   // True when nobody can answer a dialog (no display); dialogs then take fixed answers.

@@ -1,4 +1,5 @@
 #include "app/vandrel_form.h"
+#include "platform/dac/testing/test_driver.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -54,6 +55,11 @@ class FakeView : public VandrelView {
     return chosenConnection;
   }
   std::string ChooseScriptFile(const std::string&) override { return {}; }
+  void ChooseTablespaces(const std::vector<std::string>& names, std::string& t, std::string& i) override {
+    offeredTablespaces = names;
+    t = tablespaceChoice;
+    i = tablespaceChoice;
+  }
   void Quit(int code) override { quitCode = code; }
   bool Headless() const override { return headless; }
 
@@ -66,6 +72,8 @@ class FakeView : public VandrelView {
   std::vector<std::string> messages;
   std::string chosenConnection;
   bool askedNewMdb = false;
+  std::vector<std::string> offeredTablespaces;
+  std::string tablespaceChoice;
   std::optional<int> quitCode;
   bool headless = false;
 };
@@ -207,6 +215,51 @@ TEST_F(VandrelFormTest, LoggedCommandLineHidesThePassword) {
   const std::string log = Log();
   EXPECT_EQ(log.find("geheim"), std::string::npos) << log;
   EXPECT_NE(log.find("Password=XXXXXX"), std::string::npos) << log;
+}
+
+// An Oracle creation asks for the tablespaces when a person is there; unattended nobody is
+// asked, no clause is written and the log names the offered tablespaces.
+TEST_F(VandrelFormTest, OracleCreationAsksForTablespacesOnlyWhenSomeoneAnswers) {
+  const char* const query =
+      "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
+      "TABLESPACE_NAME <> 'SYSTEM'";
+  const std::string conn = "DriverID=Ora;Database=orcl;User_Name=QS";
+  auto tableStatement = [](const dac::TestServer& server) {
+    for (const auto& st : server.Statements())
+      if (st.rfind("CREATE TABLE CACHE_RAWDATA", 0) == 0) return st;
+    return std::string();
+  };
+  {
+    dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+    server.Answer(query, {"TABLESPACE_NAME"}, {{dac::Value("USERS")}, {dac::Value("QS_DATA")}});
+    server.Install();
+    auto f = Make({});
+    view.chosenConnection = conn;
+    view.tablespaceChoice = "QS_DATA";
+    view.selected = 4;  // CACHE
+    f->B_CREATE_DBClick(vandrel_components::B_CREATE_DB);
+    EXPECT_EQ(view.messages.back(), "successfully");
+    EXPECT_EQ(view.offeredTablespaces, (std::vector<std::string>{"USERS", "QS_DATA"}));
+    const std::string st = tableStatement(server);
+    EXPECT_NE(st.find("\r\n TABLESPACE QS_DATA"), std::string::npos) << st;
+  }
+  {
+    view = FakeView();
+    dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+    server.Answer(query, {"TABLESPACE_NAME"}, {{dac::Value("USERS")}, {dac::Value("QS_DATA")}});
+    server.Install();
+    auto f = Make({"-TYPE=CACHE", "-CONN=" + conn, "-BUTTON=B_CREATE_DB"});
+    f->FormShow();
+    ASSERT_TRUE(view.quitCode);
+    EXPECT_EQ(*view.quitCode, 0);
+    EXPECT_TRUE(view.offeredTablespaces.empty());
+    const std::string st = tableStatement(server);
+    EXPECT_EQ(st.find("TABLESPACE"), std::string::npos) << st;
+    EXPECT_NE(Log().find("No tablespace chosen, tables and indexes go to the user's default tablespace. Offered : "
+                         "USERS, QS_DATA"),
+              std::string::npos)
+        << Log();
+  }
 }
 
 }  // namespace

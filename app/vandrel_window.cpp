@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "forms/db_conn_dialog.h"
+#include "forms/tablespace_dialog.h"
 
 namespace lorvik {
 
@@ -167,6 +168,11 @@ void VandrelWindow::ShowMessage(const std::string& text) {
 bool VandrelWindow::AskYesNo(const std::string& text) {
   return QMessageBox::question(this, windowTitle(), QString::fromStdString(text),
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void VandrelWindow::ChooseTablespaces(const std::vector<std::string>& names, std::string& table_space,
+                                      std::string& index_space) {
+  ChooseTablespacesDialog(names, table_space, index_space, this);
 }
 
 std::string VandrelWindow::ChooseConnection(bool newMdb) {

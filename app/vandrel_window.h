@@ -36,6 +36,8 @@ class VandrelWindow : public QDialog, public VandrelView {
   bool AskYesNo(const std::string& text) override;
   std::string ChooseConnection(bool newMdb) override;
   std::string ChooseScriptFile(const std::string& suggested) override;
+  void ChooseTablespaces(const std::vector<std::string>& names, std::string& table_space,
+                         std::string& index_space) override;
   void Quit(int exitCode) override;
   bool Headless() const override;
 

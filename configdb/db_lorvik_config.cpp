@@ -2,6 +2,7 @@
 // settings with read levels, and the save lists with their replay.
 #include "configdb/db_lorvik_config.h"
 
+#include <cxxabi.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
+#include <typeinfo>
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include "core/date_time.h"
 #include "core/dialog_box.h"
@@ -17,6 +23,7 @@
 #include "db/sql_dialect.h"
 #include "db/table_names_of_db.h"
 #include "platform/os/ascii.h"
+#include "platform/os/guid.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
 #include "platform/os/sql_literal.h"
@@ -240,6 +247,7 @@ int TDBLORVIKConfig::OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int
     GetDBTypeFromConnectionString(LORVIKADOConfig->ConnectionString(), dbSystem, msProv, schema, nullptr);
     LORVIKADOConfig->DatabaseType = dbSystem;
     GetTableNamesOfConnection(*LORVIKADOConfig, schema, *FTableNames);
+    UserAccess_UTC_Ex = UserAccessHasUtcOffset();
     FLORVIKCHANGEFIELDSEXISTS = CheckChangeFields();
     if (LORVIKADOConfigGLOBAL && !LORVIKADOConfigGLOBAL->DBOffLine && LORVIKADOConfigGLOBAL->Connected()) {
       FGTableNames = std::make_unique<TTableName>();
@@ -265,12 +273,22 @@ int TDBLORVIKConfig::OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int
       }
     ADOUsers->SetSQL(sql + " FROM LORVIK_USER " + "ORDER BY USERNAME");
     GUSERKEYEXISTS = has("GUSERNO");
+    std::string GError;
+    if (!MakeGlobalUsers(GError) && !GError.empty()) {
+      if (!ServerMode)
+        ShowDialogBox(nullptr, "Global users could not be set up: " + GError, nullptr, DialogType::Error,
+                      dlg_buttons::OK, 0, nullptr, 0, nullptr, 0, modal_result::None);
+      result = -2;
+    }
+    FG_UserKey = std::max(GetGlobalUserKey(FUserKey), -1);
   } catch (const std::exception& e) {
     LORVIKADOConfig->SetDBOffline(-2, &e);
     if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
     result = -1;
   }
   if (!LORVIKADOConfig->CheckDBOffline()) {
+    FillUserList();
+    FillGroupList();
     ReplayGraphicSaveFiles();
     ReplaySystemSaveFiles();
   }
@@ -410,7 +428,10 @@ bool TDBLORVIKConfig::CheckConsistency(std::string& errorStrings) {
 // ---------------------------------------------------------------- current keys
 
 void TDBLORVIKConfig::SetUserKey(int V) {
-  if (V == FUserKey) return;
+  if (V == FUserKey) {
+    if (V == 0) FG_UserKey = std::max(GetGlobalUserKey(0), -1);
+    return;
+  }
   ADOStrategyKeys->Close();
   SetParam(*ADOStrategyKeys, 0, 0);
   for (dac::Query* q : {ADOLORVIK_System.get(), ADOLORVIK_SYSTEMUSER.get(), ADOLORVIK_GRAPHICSUSER.get(),
@@ -422,6 +443,8 @@ void TDBLORVIKConfig::SetUserKey(int V) {
   if (ADOLORVIK_GRAPHICSUSER->connection() && ADOLORVIK_GRAPHICSUSER->connection()->Connected())
     ADOLORVIK_GRAPHICSUSER->Open();
   FUserKey = V;
+  // Offline the look-up answers -20007: no global number is known then.
+  FG_UserKey = std::max(GetGlobalUserKey(V), -1);
 }
 
 void TDBLORVIKConfig::SetGroupKey(int V) {
@@ -644,7 +667,8 @@ std::string TDBLORVIKConfig::ReadSystemString(int Key, const std::string& Ident,
                                               int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
                                               bool ignoresavelist) {
   std::string result;
-  if (!ignoresavelist) result = SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
+  if (!ignoresavelist && !SystemSaver.SaveList.empty())
+    result = SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
   if (result.empty()) {
     result = Default;
     if (!CheckDBOffline())
@@ -1059,6 +1083,10 @@ void TDBLORVIKConfig::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const st
   try {
     ResetQuery(q);
     const bool writing = !Value.empty() || List;
+    if (WriteRefused()) {
+      ReleaseQuery(nullptr, false);
+      return;
+    }
     ModulParamStep(q, ModulParamIndex(q), InModulKey);
     std::string filter;
     if (pFilter) {
@@ -1121,6 +1149,10 @@ int TDBLORVIKConfig::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const s
   int result = 0;
   try {
     ResetQuery(q);
+    if (IsConnectionWriteProtected()) {
+      ReleaseQuery(nullptr, false);
+      return result;
+    }
     ModulParamStep(q, ModulParamIndex(q), InModulKey);
     q.SetFilter(pFilter ? *pFilter
                         : "Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(Key) +
@@ -1177,6 +1209,10 @@ void TDBLORVIKConfig::WriteUploadValue(int Key, int SubKey, const std::string& I
   dac::Query& q = *ADOUpload;
   try {
     ResetQuery(q);
+    if (WriteRefused()) {
+      ReleaseQuery(nullptr, false);
+      return;
+    }
     if (ParamInt(q, 0) != Key) {
       q.Close();
       SetParam(q, 0, Key);
@@ -1413,11 +1449,26 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+void AddSavedLine(TKoKoGraphicSaver& saver, const std::string& id, const std::string& value) {
+  int Key, SubKey, Cont, SCont, Modul;
+  std::string Ident;
+  TKoKoGraphicSaver::GetKeys(id, Key, SubKey, Cont, SCont, Ident, Modul);
+  saver.AddToList(Key, SubKey, Cont, SCont, Ident, Modul, value);
+}
+
+void AddSavedLine(TKoKoSystemSaver& saver, const std::string& id, const std::string& value) {
+  int Key, SubKey, Modul;
+  std::string Ident, DefaultForRead;
+  TKoKoSystemSaver::GetKeys(id, Key, SubKey, Ident, DefaultForRead, Modul);
+  saver.AddToList(Key, SubKey, Ident, SaveFileUnmask(DefaultForRead), Modul, value);
+}
+
 }  // namespace
 
-void TDBLORVIKConfig::ReplayGraphicSaveFiles() {
+template <class Saver>
+void TDBLORVIKConfig::ReplaySaveFiles(Saver& saver) {
   KeyGuard guard(*this);
-  for (const std::string& path : OwnSaveFiles(FTMPPath, GraphicSaver.Prefix())) {
+  for (const std::string& path : OwnSaveFiles(FTMPPath, saver.Prefix())) {
     int user, group;
     OwnerOfFile(path, user, group);
     SetUserKey(user);
@@ -1426,53 +1477,1094 @@ void TDBLORVIKConfig::ReplayGraphicSaveFiles() {
       SetSaveUserKey(-1);
       SetSaveGroupKey(group);
     }
-    GraphicSaver.ClearList();
-    GraphicSaver.filelist = ReadLines(path);
-    for (const std::string& line : GraphicSaver.filelist) {
-      size_t sep = line.find('\x05');
-      std::string id = line.substr(0, sep);
-      std::string value = sep == std::string::npos ? std::string() : SaveFileUnmask(line.substr(sep + 1));
-      int Key, SubKey, Cont, SCont, Modul;
-      std::string Ident;
-      TKoKoGraphicSaver::GetKeys(id, Key, SubKey, Cont, SCont, Ident, Modul);
-      GraphicSaver.AddToList(Key, SubKey, Cont, SCont, Ident, Modul, value);
+    saver.ClearList();
+    saver.filelist = ReadLines(path);
+    for (const std::string& line : saver.filelist) {
+      const size_t sep = line.find('\x05');
+      const std::string value = sep == std::string::npos ? std::string() : SaveFileUnmask(line.substr(sep + 1));
+      AddSavedLine(saver, line.substr(0, sep), value);
     }
-    GraphicSaver.filelist.clear();
-    if (WriteGraphicSaveList(false)) std::filesystem::remove(path);
-    if (group >= 0) {
-      SetSaveGroupKey(-1);
-    }
+    saver.filelist.clear();
+    bool all;
+    if constexpr (std::is_same_v<Saver, TKoKoGraphicSaver>)
+      all = WriteGraphicSaveList(false);
+    else
+      all = WriteSystemSaveList(false);
+    if (all) std::filesystem::remove(path);
+    if (group >= 0) SetSaveGroupKey(-1);
   }
 }
 
-void TDBLORVIKConfig::ReplaySystemSaveFiles() {
-  KeyGuard guard(*this);
-  for (const std::string& path : OwnSaveFiles(FTMPPath, SystemSaver.Prefix())) {
-    int user, group;
-    OwnerOfFile(path, user, group);
-    SetUserKey(user);
-    SetSystemGroupKey(FindGroupKey(user));
-    if (group >= 0) {
-      SetSaveUserKey(-1);
-      SetSaveGroupKey(group);
-    }
-    SystemSaver.ClearList();
-    SystemSaver.filelist = ReadLines(path);
-    for (const std::string& line : SystemSaver.filelist) {
-      size_t sep = line.find('\x05');
-      std::string id = line.substr(0, sep);
-      std::string value = sep == std::string::npos ? std::string() : SaveFileUnmask(line.substr(sep + 1));
-      int Key, SubKey, Modul;
-      std::string Ident, DefaultForRead;
-      TKoKoSystemSaver::GetKeys(id, Key, SubKey, Ident, DefaultForRead, Modul);
-      SystemSaver.AddToList(Key, SubKey, Ident, SaveFileUnmask(DefaultForRead), Modul, value);
-    }
-    SystemSaver.filelist.clear();
-    if (WriteSystemSaveList(false)) std::filesystem::remove(path);
-    if (group >= 0) {
-      SetSaveGroupKey(-1);
-    }
+void TDBLORVIKConfig::ReplayGraphicSaveFiles() { ReplaySaveFiles(GraphicSaver); }
+void TDBLORVIKConfig::ReplaySystemSaveFiles() { ReplaySaveFiles(SystemSaver); }
+
+// ---------------------------------------------------------------- walks
+
+namespace {
+
+int IntOf(dac::Query& q, const char* name) {
+  dac::Field f = q.FieldByName(name);
+  return f.IsNull() ? 0 : f.AsInteger();
+}
+std::string StrOf(dac::Query& q, const char* name) {
+  dac::Field f = q.FieldByName(name);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+std::vector<std::string> SplitLines(const std::string& value) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = value.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(value.substr(start, end - start));
+  if (start < value.size()) lines.push_back(value.substr(start));
+  return lines;
+}
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  icu::UnicodeString ua = icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
+  icu::UnicodeString ub = icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
+  return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
+}
+// Fills a list through a first/next pair; 32 for a nil list.
+template <class List, class Entry, class First, class Next>
+int FillList(List* list, First first, Next next) {
+  if (!list) return 32;
+  return FillListFirstNext<List, Entry>(*list, first, next);
+}
+
+}  // namespace
+
+void TDBLORVIKConfig::HoldOrReleaseQuery(dac::Query& q, int step) {
+  if (step != 0) {
+    ReleaseQuery(&q, false);
+  } else if (FHold[&q] == 0) {
+    FHold[&q] = 1;
+    ChangeLetOpen(true);
   }
+}
+
+int TDBLORVIKConfig::WalkStep(dac::Query& q, const std::function<void(dac::Query&)>* first,
+                              const std::function<void(dac::Query&)>& fill, bool skipConfTypes) {
+  int result = -1;
+  try {
+    bool eof;
+    if (first) {
+      (*first)(q);
+      eof = OpenFilteredFirst(q);
+    } else {
+      if (q.Active() && !q.Eof()) q.Next();
+      eof = !q.Active() || q.Eof();
+    }
+    if (skipConfTypes) {
+      // Rows of other kinds of saved results are not assignments.
+      const int t = q.FindFieldIndex("CONFTYPE");
+      while (t >= 0 && !eof) {
+        dac::Field f = q.Fields(t);
+        const std::string v = f.IsNull() ? std::string() : f.AsString();
+        if (v.empty() || v == "0") break;
+        q.Next();
+        eof = q.Eof();
+      }
+    }
+    if (!eof) {
+      fill(q);
+      result = 0;
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    result = -1;
+  }
+  HoldOrReleaseQuery(q, result);
+  return result;
+}
+
+// ---------------------------------------------------------------- filter walks
+
+int TDBLORVIKConfig::GetFirstFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                    int& GroupKey, bool InclKonfUser, int InModulKey) {
+  if (CheckDBOffline()) return kOffline;
+  const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
+    ResetQuery(q);
+    ModulParamStep(q, 2, InModulKey);
+    q.SetFilter(InclKonfUser ? "Q_USERKEY = 0 OR Q_USERKEY = " + std::to_string(FUserKey)
+                             : "Q_USERKEY = " + std::to_string(FUserKey));
+  };
+  return WalkStep(*ADOFilters, &setup, [&](dac::Query& q) {
+    FilterIdent = IntOf(q, "Q_KEY");
+    FilterLevel = IntOf(q, "Q_SUBKEY");
+    FilterName = StrOf(q, "Q_ENTRY");
+    Userkey = IntOf(q, "Q_USERKEY");
+    GroupKey = IntOf(q, "Q_GROUPKEY");
+  });
+}
+
+int TDBLORVIKConfig::GetNextFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                   int& GroupKey) {
+  if (CheckDBOffline()) return kOffline;
+  return WalkStep(*ADOFilters, nullptr, [&](dac::Query& q) {
+    FilterIdent = IntOf(q, "Q_KEY");
+    FilterLevel = IntOf(q, "Q_SUBKEY");
+    FilterName = StrOf(q, "Q_ENTRY");
+    Userkey = IntOf(q, "Q_USERKEY");
+    GroupKey = IntOf(q, "Q_GROUPKEY");
+  });
+}
+
+int TDBLORVIKConfig::GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
+                                            int& Userkey, std::vector<std::string>* FilterDefList,
+                                            bool InclKonfUser, int InModulKey) {
+  int group = 0;
+  const int result = GetFirstFilter(FilterLevel, FilterIdent, FilterName, Userkey, group, InclKonfUser, InModulKey);
+  if (result == 0 && FilterDefList) *FilterDefList = SplitLines(StrOf(*ADOFilters, "Q_VALUE"));
+  return result;
+}
+
+int TDBLORVIKConfig::GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
+                                           int& Userkey, std::vector<std::string>* FilterDefList) {
+  int group = 0;
+  const int result = GetNextFilter(FilterLevel, FilterIdent, FilterName, Userkey, group);
+  if (result == 0 && FilterDefList) *FilterDefList = SplitLines(StrOf(*ADOFilters, "Q_VALUE"));
+  return result;
+}
+
+int TDBLORVIKConfig::GetFilters(TFilterObjList* FilterObjList, bool InclKonfUser, int InModulKey) {
+  return FillList<TFilterObjList, TFilterObj>(
+      FilterObjList,
+      [&](TFilterObj& e) {
+        return GetFirstFilter(e.FilterLevel, e.FilterIdent, e.FilterName, e.Userkey, e.GroupKey, InclKonfUser,
+                              InModulKey);
+      },
+      [&](TFilterObj& e) { return GetNextFilter(e.FilterLevel, e.FilterIdent, e.FilterName, e.Userkey, e.GroupKey); });
+}
+
+int TDBLORVIKConfig::GetFiltersComplete(TFilterObjList* FilterObjList, bool InclKonfUser, int InModulKey) {
+  auto text = [&](TFilterObj& e, int r) {
+    if (r == 0) e.FilterDefList = StrOf(*ADOFilters, "Q_VALUE");
+    return r;
+  };
+  return FillList<TFilterObjList, TFilterObj>(
+      FilterObjList,
+      [&](TFilterObj& e) {
+        return text(e, GetFirstFilterComplete(e.FilterLevel, e.FilterIdent, e.FilterName, e.Userkey, nullptr,
+                                              InclKonfUser, InModulKey));
+      },
+      [&](TFilterObj& e) {
+        return text(e, GetNextFilterComplete(e.FilterLevel, e.FilterIdent, e.FilterName, e.Userkey, nullptr));
+      });
+}
+
+// ---------------------------------------------------------------- quick filters
+
+namespace {
+const char kDutyFilter[] = "DB_QueryTree_01_DutyFilter";
+bool IsDutyFilter(int IdentNo, const std::string& IdentStr) { return IdentNo == -2 && IdentStr == kDutyFilter; }
+}  // namespace
+
+void TDBLORVIKConfig::ReadQuickFilterStringList(int IdentNo, const std::string& IdentStr,
+                                                std::vector<std::string>& EdList, int InModulKey, int UserKey_In,
+                                                int GroupKey_In) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOQuickFilters;
+  const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1);
+  bool changed = false;
+  try {
+    if (Fignore_user_settings) {
+      q.Close();
+      SetParam(q, 0, IdentNo == -2 ? UserKey_In : 0);
+      if (GroupKey_In >= 0) SetParam(q, 1, GroupKey_In);
+      changed = true;
+    } else if (GroupKey_In >= 0 || UserKey_In >= 0) {
+      // -2 matches no row: that level drops out.
+      q.Close();
+      SetParam(q, 0, UserKey_In == -1 ? -2 : UserKey_In);
+      SetParam(q, 1, GroupKey_In == -1 ? -2 : GroupKey_In);
+      changed = true;
+    }
+    std::string unused;
+    if (!ReadKeyedRow(q, IdentNo, 0, IdentStr, "", InModulKey, unused, &EdList, false, nullptr)) EdList.clear();
+    if (changed) {
+      q.Close();
+      SetParam(q, 0, p0);
+      SetParam(q, 1, p1);
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+bool TDBLORVIKConfig::IsQuickFilterStringList(int IdentNo, const std::string& IdentStr,
+                                              std::vector<std::string>& EdList, int InModulKey, int UserKey_In,
+                                              int GroupKey_In) {
+  EdList.clear();
+  if (CheckDBOffline()) return false;
+  dac::Query& q = *ADOQuickFilters;
+  const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1);
+  bool changed = false;
+  try {
+    if (Fignore_user_settings) {
+      q.Close();
+      SetParam(q, 0, IdentNo == -2 ? UserKey_In : 0);
+      if (GroupKey_In >= 0) SetParam(q, 1, GroupKey_In);
+      changed = true;
+    } else if (GroupKey_In >= 0 || UserKey_In >= 0) {
+      q.Close();
+      SetParam(q, 0, UserKey_In);
+      SetParam(q, 1, GroupKey_In);
+      changed = true;
+    }
+    std::string unused;
+    if (!ReadKeyedRow(q, IdentNo, 0, IdentStr, "", InModulKey, unused, &EdList, false, nullptr)) EdList.clear();
+    if (changed) {
+      q.Close();
+      SetParam(q, 0, p0);
+      SetParam(q, 1, p1);
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  return EdList.size() > 1 || (EdList.size() == 1 && !EdList[0].empty());
+}
+
+void TDBLORVIKConfig::WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr,
+                                                 const std::vector<std::string>& EdList, int InModulKey,
+                                                 int UserKey_In, int GroupKey_In) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOQuickFilters;
+  const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1);
+  if (Fignore_user_settings && UserKey_In != 0 && !(UserKey_In < 0 && p0 <= 0)) return;
+  const int savedUser = FUserKey, savedGroup = FGroupKey;
+  const bool switched = GroupKey_In >= 0 || UserKey_In >= 0;
+  std::string custom;
+  try {
+    if (switched) {
+      SetParam(q, 0, UserKey_In);
+      SetParam(q, 1, GroupKey_In);
+      FUserKey = UserKey_In;
+      FGroupKey = GroupKey_In;
+      q.Close();
+      // A group has one duty filter, whoever wrote it.
+      if (IsDutyFilter(IdentNo, IdentStr))
+        custom = "Q_GROUPKEY = " + std::to_string(GroupKey_In) + " AND Q_KEY = " + std::to_string(IdentNo);
+    }
+    WriteKeyedRow(q, IdentNo, 0, IdentStr, "", InModulKey, &EdList, custom.empty() ? nullptr : &custom);
+    if (switched) {
+      SetParam(q, 0, p0);
+      SetParam(q, 1, p1);
+      FUserKey = savedUser;
+      FGroupKey = savedGroup;
+      q.Close();
+    }
+  } catch (const std::exception& e) {
+    FUserKey = savedUser;
+    FGroupKey = savedGroup;
+    SetDBOffline(-2, &e);
+  }
+}
+
+void TDBLORVIKConfig::DeleteQuickFilterStringList(int IdentNo, const std::string& IdentStr, int InModulKey,
+                                                  int UserKey_In, int GroupKey_In) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOQuickFilters;
+  const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1), savedUser = FUserKey;
+  const bool switched = GroupKey_In >= 0 || UserKey_In >= 0;
+  std::string custom;
+  try {
+    if (switched) {
+      SetParam(q, 0, UserKey_In);
+      SetParam(q, 1, GroupKey_In);
+      FUserKey = UserKey_In;
+      q.Close();
+      if (IsDutyFilter(IdentNo, IdentStr))
+        custom = "Q_GROUPKEY = " + std::to_string(GroupKey_In) + " AND Q_KEY = " + std::to_string(IdentNo);
+    }
+    DeleteKeyedRows(q, IdentNo, 0, IdentStr, InModulKey, custom.empty() ? nullptr : &custom, false);
+    if (switched) {
+      SetParam(q, 0, p0);
+      SetParam(q, 1, p1);
+      FUserKey = savedUser;
+      q.Close();
+    }
+  } catch (const std::exception& e) {
+    FUserKey = savedUser;
+    SetDBOffline(-2, &e);
+  }
+}
+
+int TDBLORVIKConfig::GetFirstQuickFilter(int& FilterIdent, std::string& FilterName, int InModulKey) {
+  if (CheckDBOffline()) return kOffline;
+  const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
+    ResetQuery(q);
+    ModulParamStep(q, 2, InModulKey);
+    // The duty filter and the other negative numbers are not listed.
+    q.SetFilter("Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY > 0");
+  };
+  return WalkStep(*ADOQuickFilters, &setup, [&](dac::Query& q) {
+    FilterIdent = IntOf(q, "Q_KEY");
+    FilterName = StrOf(q, "Q_ENTRY");
+  });
+}
+
+int TDBLORVIKConfig::GetNextQuickFilter(int& FilterIdent, std::string& FilterName) {
+  if (CheckDBOffline()) return kOffline;
+  return WalkStep(*ADOQuickFilters, nullptr, [&](dac::Query& q) {
+    FilterIdent = IntOf(q, "Q_KEY");
+    FilterName = StrOf(q, "Q_ENTRY");
+  });
+}
+
+int TDBLORVIKConfig::GetQuickFilters(TFilterObjList* FilterObjList, int InModulKey) {
+  return FillList<TFilterObjList, TFilterObj>(
+      FilterObjList, [&](TFilterObj& e) { return GetFirstQuickFilter(e.FilterIdent, e.FilterName, InModulKey); },
+      [&](TFilterObj& e) { return GetNextQuickFilter(e.FilterIdent, e.FilterName); });
+}
+
+int TDBLORVIKConfig::GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName,
+                                            int& GroupKeyOut, int& UserKeyOut, int InModulKey,
+                                            bool IncludeKonfUser) {
+  if (CheckDBOffline()) return kOffline;
+  const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
+    q.Close();
+    q.SetFiltered(false);
+    q.SetSQL(IncludeKonfUser
+                 ? "SELECT * FROM LORVIK_QUICKFILTERS WHERE ( (Q_USERKEY = :PARA_USERKEY) OR (Q_USERKEY = 0) OR "
+                   "(Q_GROUPKEY = :PARA_GROUPKEY) ) AND ( (Q_MODUL = :PARA_MODUL) OR (Q_MODUL = 0) OR (Q_MODUL IS "
+                   "NULL) ) ORDER BY Q_GROUPKEY, Q_USERKEY, Q_MODUL, Q_ENTRY ASC"
+                 : "SELECT * FROM LORVIK_QUICKFILTERS WHERE ( (Q_USERKEY = :PARA_USERKEY) OR (Q_GROUPKEY = "
+                   ":PARA_GROUPKEY) ) AND ( (Q_MODUL = :PARA_MODUL) OR (Q_MODUL = 0) OR (Q_MODUL IS NULL) ) ORDER "
+                   "BY Q_GROUPKEY, Q_USERKEY, Q_MODUL, Q_ENTRY ASC");
+    SetParams(&q, {FUserKey, GroupNo, InModulKey});
+    q.SetFilter("Q_KEY > 0");
+  };
+  return WalkStep(*ADOQuickfiltersAll, &setup, [&](dac::Query& q) {
+    FilterIdent = IntOf(q, "Q_KEY");
+    FilterName = StrOf(q, "Q_ENTRY");
+    GroupKeyOut = IntOf(q, "Q_GROUPKEY");
+    UserKeyOut = IntOf(q, "Q_USERKEY");
+  });
+}
+
+int TDBLORVIKConfig::GetNextQuickFilterExt(int& FilterIdent, std::string& FilterName, int& GroupKeyOut,
+                                           int& UserKeyOut) {
+  if (CheckDBOffline()) return kOffline;
+  return WalkStep(*ADOQuickfiltersAll, nullptr, [&](dac::Query& q) {
+    FilterIdent = IntOf(q, "Q_KEY");
+    FilterName = StrOf(q, "Q_ENTRY");
+    GroupKeyOut = IntOf(q, "Q_GROUPKEY");
+    UserKeyOut = IntOf(q, "Q_USERKEY");
+  });
+}
+
+int TDBLORVIKConfig::GetQuickFiltersExt(TFilterObjList* FilterObjList, int GroupNo, int InModulKey,
+                                        bool IncludeKonfUser) {
+  return FillList<TFilterObjList, TFilterObj>(
+      FilterObjList,
+      [&](TFilterObj& e) {
+        return GetFirstQuickFilterExt(GroupNo, e.FilterIdent, e.FilterName, e.GroupKey, e.Userkey, InModulKey,
+                                      IncludeKonfUser);
+      },
+      [&](TFilterObj& e) { return GetNextQuickFilterExt(e.FilterIdent, e.FilterName, e.GroupKey, e.Userkey); });
+}
+
+// ---------------------------------------------------------------- stored queries
+
+void TDBLORVIKConfig::QueriesParamSwitch(int UserNo, int GroupNo, int InModulKey, int DBID) {
+  dac::Query& q = *ADOQueries;
+  if (ParamInt(q, 0) != UserNo || ParamInt(q, 1) != GroupNo || ParamInt(q, 2) != InModulKey ||
+      ParamInt(q, 3) != DBID) {
+    q.Close();
+    SetParams(&q, {UserNo, GroupNo, InModulKey, DBID});
+  }
+}
+
+namespace {
+std::string QueryFilter(int IdentNo, const std::string& IdentStr) {
+  return "Q_KEY = " + std::to_string(IdentNo) + " AND Q_SUBKEY = 0" + " AND Q_ENTRY = " +
+         os::SqlStringLiteral(IdentStr) + " AND Q_SUBCONTEXT = 0";
+}
+}  // namespace
+
+void TDBLORVIKConfig::ReadQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
+                                      std::string& QueryString, int InModulKey) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOQueries;
+  try {
+    QueriesParamSwitch(UserNo, GroupNo, InModulKey, DBID);
+    const std::string filter = QueryFilter(IdentNo, IdentStr);
+    ReadKeyedRow(q, IdentNo, 0, IdentStr, "", InModulKey, QueryString, nullptr, false, &filter);
+    if (UserNo != FUserKey || GroupNo != FGroupKey) {
+      q.Close();
+      SetParam(q, 0, FUserKey);
+      SetParam(q, 1, FGroupKey);
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+void TDBLORVIKConfig::WriteQueryString(int GroupNo, int IdentNo, const std::string& IdentStr, int DBID,
+                                       const std::string& QueryString, int InModulKey) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOQueries;
+  const int savedGroup = FGroupKey, savedContext = FContextKey;
+  FGroupKey = GroupNo;
+  FContextKey = DBID;
+  try {
+    const int p1 = ParamInt(q, 1), p3 = ParamInt(q, 3);
+    if (p1 != GroupNo || p3 != DBID) {
+      SetParam(q, 1, GroupNo);
+      SetParam(q, 3, DBID);
+      q.Close();
+    }
+    std::string filter = "Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(IdentNo) +
+                         " AND Q_SUBKEY = " + std::to_string(0) + " AND Q_ENTRY = " + os::SqlStringLiteral(IdentStr) +
+                         " AND Q_CONTEXT = " + std::to_string(DBID) + " AND Q_SUBCONTEXT = " +
+                         std::to_string(FContextSubKey);
+    if (InModulKey != 0) filter += " AND Q_MODUL = " + std::to_string(InModulKey);
+    WriteKeyedRow(q, IdentNo, 0, IdentStr, QueryString, InModulKey, nullptr, &filter);
+    if (ParamInt(q, 1) != p1 || ParamInt(q, 3) != savedContext) {
+      SetParam(q, 1, p1);
+      SetParam(q, 3, p3);
+      q.Close();
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  FGroupKey = savedGroup;
+  FContextKey = savedContext;
+}
+
+void TDBLORVIKConfig::WriteQueryName(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
+                                     int InModulKey) {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOQueries;
+  try {
+    ResetQuery(q);
+    if (!WriteRefused()) {
+      QueriesParamSwitch(UserNo, GroupNo, InModulKey, DBID);
+      q.SetFilter("Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(IdentNo));
+      if (!OpenFilteredFirst(q)) {
+        q.Edit();
+        q.FieldByName("Q_ENTRY").SetValue(IdentStr.empty() ? dac::Value() : dac::Value(IdentStr));
+        StampChange(q);
+        try {
+          q.Post();
+        } catch (...) {
+          q.Cancel();
+          throw;
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+}
+
+int TDBLORVIKConfig::DeleteQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
+                                       int InModulKey) {
+  if (CheckDBOffline()) return kOffline;
+  try {
+    QueriesParamSwitch(UserNo, GroupNo, InModulKey, DBID);
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    return -1;
+  }
+  const std::string filter = QueryFilter(IdentNo, IdentStr);
+  return DeleteKeyedRows(*ADOQueries, IdentNo, 0, IdentStr, InModulKey, &filter, false);
+}
+
+int TDBLORVIKConfig::FirstQuery(int GroupNo, int DBID, int InModulKey, const std::function<void(dac::Query&)>& fill) {
+  if (CheckDBOffline()) return kOffline;
+  const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
+    ResetQuery(q);
+    q.Close();
+    int user = FUserKey, group = GroupNo;
+    if (FSaveUserKey >= 0) {
+      user = FSaveUserKey;
+      group = FSaveUserKeyGroup;
+    }
+    if (FSaveGroupKey >= 0) {
+      user = -1;
+      group = FSaveGroupKey;
+    }
+    SetParams(&q, {user, group, InModulKey, DBID});
+  };
+  return WalkStep(*ADOQueriesAll, &setup, fill);
+}
+
+int TDBLORVIKConfig::GetFirstQuery(int GroupNo, int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID,
+                                   int InModulKey) {
+  return FirstQuery(GroupNo, DBID, InModulKey, [&](dac::Query& q) {
+    GroupNoOut = IntOf(q, "Q_GROUPKEY");
+    QueryIdent = IntOf(q, "Q_KEY");
+    QueryName = StrOf(q, "Q_ENTRY");
+  });
+}
+
+int TDBLORVIKConfig::GetNextQuery(int& GroupNoOut, int& QueryIdent, std::string& QueryName, int /*DBID*/) {
+  if (CheckDBOffline()) return -1;
+  return WalkStep(*ADOQueriesAll, nullptr, [&](dac::Query& q) {
+    GroupNoOut = IntOf(q, "Q_GROUPKEY");
+    QueryIdent = IntOf(q, "Q_KEY");
+    QueryName = StrOf(q, "Q_ENTRY");
+  });
+}
+
+int TDBLORVIKConfig::GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent,
+                                           std::string& QueryName, std::string& QueryString, int DBID,
+                                           int InModulKey) {
+  GroupNoOut = UserNoOut = 0;
+  return FirstQuery(GroupNo, DBID, InModulKey, [&](dac::Query& q) {
+    GroupNoOut = IntOf(q, "Q_GROUPKEY");
+    UserNoOut = IntOf(q, "Q_USERKEY");
+    QueryIdent = IntOf(q, "Q_KEY");
+    QueryName = StrOf(q, "Q_ENTRY");
+    QueryString = StrOf(q, "Q_VALUE");
+  });
+}
+
+int TDBLORVIKConfig::GetNextQueryComplete(int& GroupNoOut, int& UserNoOut, int& QueryIdent, std::string& QueryName,
+                                          std::string& QueryString, int /*DBID*/) {
+  GroupNoOut = UserNoOut = 0;
+  if (CheckDBOffline()) return -1;
+  return WalkStep(*ADOQueriesAll, nullptr, [&](dac::Query& q) {
+    GroupNoOut = IntOf(q, "Q_GROUPKEY");
+    UserNoOut = IntOf(q, "Q_USERKEY");
+    QueryIdent = IntOf(q, "Q_KEY");
+    QueryName = StrOf(q, "Q_ENTRY");
+    QueryString = StrOf(q, "Q_VALUE");
+  });
+}
+
+int TDBLORVIKConfig::GetQuerys(TQueryObjList* QueryObjList, int GroupNo, int DBID, int InModulKey) {
+  return FillList<TQueryObjList, TQueryObj>(
+      QueryObjList,
+      [&](TQueryObj& e) { return GetFirstQuery(GroupNo, e.GroupNoOut, e.QueryIdent, e.QueryName, DBID, InModulKey); },
+      [&](TQueryObj& e) { return GetNextQuery(e.GroupNoOut, e.QueryIdent, e.QueryName, DBID); });
+}
+
+int TDBLORVIKConfig::GetQuerysComplete(TQueryObjList* QueryObjList, int GroupNo, int DBID, int InModulKey) {
+  int user = 0;
+  return FillList<TQueryObjList, TQueryObj>(
+      QueryObjList,
+      [&](TQueryObj& e) {
+        return GetFirstQueryComplete(GroupNo, e.GroupNoOut, user, e.QueryIdent, e.QueryName, e.QueryString, DBID,
+                                     InModulKey);
+      },
+      [&](TQueryObj& e) {
+        return GetNextQueryComplete(e.GroupNoOut, user, e.QueryIdent, e.QueryName, e.QueryString, DBID);
+      });
+}
+
+// ---------------------------------------------------------------- output-point assignments
+
+void TDBLORVIKConfig::SaveResultModulParam(int InModulKey) {
+  dac::Query& q = *ADOSAVERESULT;
+  q.Close();
+  if (InModulKey == 0 && ParamInt(q, 0) != 0)
+    SetParam(q, 0, 0);
+  else if (InModulKey != 0 && ParamInt(q, 0) != InModulKey)
+    SetParam(q, 0, InModulKey);
+}
+
+int TDBLORVIKConfig::FindAusgabepunktZuordnung(const std::string& ConfName, std::string& Q_Value, int InModulKey) {
+  Q_Value.clear();
+  if (CheckDBOffline()) return kOffline;
+  dac::Query& q = *ADOSAVERESULT;
+  int result = -1;
+  try {
+    SaveResultModulParam(InModulKey);
+    q.Open();
+    const std::string_view wanted = os::Trim(ConfName);
+    for (q.First(); !q.Eof(); q.Next())
+      if (SameNameNoCase(os::Trim(StrOf(q, "CONFNAME")), wanted)) {
+        Q_Value = StrOf(q, "Q_VALUE");
+        result = 0;
+        break;
+      }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    result = -1;
+  }
+  ReleaseQuery(&q, false);
+  return result;
+}
+
+int TDBLORVIKConfig::GetFirstAusgabepunktZuordnung_EXT(std::string& ConfName, int& StratKey, int InModulKey) {
+  if (CheckDBOffline()) return kOffline;
+  const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
+    SaveResultModulParam(InModulKey);
+    q.SetFiltered(false);
+    q.SetFilter("");
+  };
+  return WalkStep(
+      *ADOSAVERESULT, &setup,
+      [&](dac::Query& q) {
+        ConfName = StrOf(q, "CONFNAME");
+        StratKey = q.FindFieldIndex("EVAL_STRAT") >= 0 ? IntOf(q, "EVAL_STRAT") : 0;
+      },
+      true);
+}
+
+int TDBLORVIKConfig::GetNextAusgabepunktZuordnung_EXT(std::string& ConfName, int& StratKey) {
+  if (CheckDBOffline()) return kOffline;
+  return WalkStep(
+      *ADOSAVERESULT, nullptr,
+      [&](dac::Query& q) {
+        ConfName = StrOf(q, "CONFNAME");
+        StratKey = q.FindFieldIndex("EVAL_STRAT") >= 0 ? IntOf(q, "EVAL_STRAT") : 0;
+      },
+      true);
+}
+
+int TDBLORVIKConfig::GetFirstAusgabepunktZuordnung(std::string& ConfName, int InModulKey) {
+  int strat = 0;
+  return GetFirstAusgabepunktZuordnung_EXT(ConfName, strat, InModulKey);
+}
+
+int TDBLORVIKConfig::GetNextAusgabepunktZuordnung(std::string& ConfName) {
+  int strat = 0;
+  return GetNextAusgabepunktZuordnung_EXT(ConfName, strat);
+}
+
+int TDBLORVIKConfig::GetAusgabepunktZuordnungs_EXT(TAGPZOObjList* AGPZOObjList, int InModulKey) {
+  return FillList<TAGPZOObjList, TAGPZOObj>(
+      AGPZOObjList, [&](TAGPZOObj& e) { return GetFirstAusgabepunktZuordnung_EXT(e.ConfName, e.StratKey, InModulKey); },
+      [&](TAGPZOObj& e) { return GetNextAusgabepunktZuordnung_EXT(e.ConfName, e.StratKey); });
+}
+
+int TDBLORVIKConfig::GetAusgabepunktZuordnungs(TAGPZOObjList* AGPZOObjList, int InModulKey) {
+  return GetAusgabepunktZuordnungs_EXT(AGPZOObjList, InModulKey);
+}
+
+// ---------------------------------------------------------------- upload configurations
+
+int TDBLORVIKConfig::GetFirstUploadConfigName(std::string& UploadConfigName, int& UploadConfigKey,
+                                              int /*LorvikTool*/) {
+  if (CheckDBOffline()) return kOffline;
+  const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
+    ResetQuery(q);
+    q.SetIndexFieldNames("Q_KEY");
+    q.SetFilter("Q_SUBKEY = 0 AND Q_ENTRY = '4000'");
+  };
+  return WalkStep(*ADOUploadChild, &setup, [&](dac::Query& q) {
+    UploadConfigKey = IntOf(q, "Q_KEY");
+    UploadConfigName = StrOf(q, "Q_VALUE");
+  });
+}
+
+int TDBLORVIKConfig::GetNextUploadConfigName(std::string& UploadConfigName, int& UploadConfigKey,
+                                             int /*LorvikTool*/) {
+  if (CheckDBOffline()) return kOffline;
+  return WalkStep(*ADOUploadChild, nullptr, [&](dac::Query& q) {
+    UploadConfigKey = IntOf(q, "Q_KEY");
+    UploadConfigName = StrOf(q, "Q_VALUE");
+  });
+}
+
+int TDBLORVIKConfig::GetUploadConfigNames(TUploadObjList* UploadObjList, int LorvikTool) {
+  return FillList<TUploadObjList, TUploadObj>(
+      UploadObjList,
+      [&](TUploadObj& e) { return GetFirstUploadConfigName(e.UploadConfigName, e.UploadConfigKey, LorvikTool); },
+      [&](TUploadObj& e) { return GetNextUploadConfigName(e.UploadConfigName, e.UploadConfigKey, LorvikTool); });
+}
+
+int TDBLORVIKConfig::FindUploadConfigName(const std::string& UploadConfigName, int& UploadConfigKey) {
+  if (CheckDBOffline()) return kOffline;
+  dac::Query& q = *ADOUploadChild;
+  int result = -1;
+  try {
+    ResetQuery(q);
+    q.SetFilter("Q_SUBKEY = 0 AND Q_ENTRY = '4000'");
+    for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof())
+      if (StrOf(q, "Q_VALUE") == UploadConfigName) {
+        UploadConfigKey = IntOf(q, "Q_KEY");
+        result = 0;
+        break;
+      }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    result = -1;
+  }
+  ReleaseQuery(&q, false);
+  return result;
+}
+
+int TDBLORVIKConfig::GetFirstUploadConfigChild(int UploadConfigKey, int& UploadChildKey) {
+  if (CheckDBOffline()) return kOffline;
+  const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
+    ResetQuery(q);
+    q.SetIndexFieldNames("Q_SUBKEY");
+    q.SetFilter("Q_KEY = " + std::to_string(UploadConfigKey) + " AND Q_ENTRY = '4002'");
+  };
+  return WalkStep(*ADOUploadChild, &setup, [&](dac::Query& q) { UploadChildKey = IntOf(q, "Q_SUBKEY"); });
+}
+
+int TDBLORVIKConfig::GetNextUploadConfigChild(int& UploadChildKey) {
+  if (CheckDBOffline()) return kOffline;
+  return WalkStep(*ADOUploadChild, nullptr, [&](dac::Query& q) { UploadChildKey = IntOf(q, "Q_SUBKEY"); });
+}
+
+int TDBLORVIKConfig::GetUploadConfigChilds(TUploadChildObjList* UploadChildObjList, int UploadConfigKey) {
+  return FillList<TUploadChildObjList, TUploadChildObj>(
+      UploadChildObjList,
+      [&](TUploadChildObj& e) { return GetFirstUploadConfigChild(UploadConfigKey, e.UploadChildKey); },
+      [&](TUploadChildObj& e) { return GetNextUploadConfigChild(e.UploadChildKey); });
+}
+
+std::string TDBLORVIKConfig::ReadUploadString(int Key, int SubKey, const std::string& Ident,
+                                              const std::string& Default, int /*InModulKey*/) {
+  std::string result;
+  ReadUploadValue(Key, SubKey, Ident, Default, result);
+  return result;
+}
+
+void TDBLORVIKConfig::WriteUploadString(int Key, int SubKey, const std::string& Ident, const std::string& Value,
+                                        int /*InModulKey*/) {
+  WriteUploadValue(Key, SubKey, Ident, Value);
+}
+
+int TDBLORVIKConfig::LoadUploadStrings(
+    int Key, int SubKey, std::vector<std::pair<std::string, std::unique_ptr<TUploadPropObj>>>* Strings) {
+  if (!Strings || !LORVIKADOConfig) return -1;
+  int result = -1;
+  try {
+    TLORVIKADOQuery q(LORVIKADOConfig.get());
+    q.SetSQL(
+        "SELECT Q_ENTRY, Q_VALUE FROM LORVIK_UPLOAD WHERE (Q_USERKEY = 0 OR Q_USERKEY IS NULL) AND (Q_GROUPKEY = 0 "
+        "OR Q_GROUPKEY IS NULL) AND (Q_MODUL=0 OR Q_MODUL IS NULL) AND Q_KEY = :PARAKEY AND Q_SUBKEY = :PARASUBKEY "
+        "ORDER BY Q_ENTRY");
+    SetParams(&q, {Key, SubKey});
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      auto prop = std::make_unique<TUploadPropObj>();
+      prop->UplKey = Key;
+      prop->UplSubKey = SubKey;
+      prop->PropKey = StrOf(q, "Q_ENTRY");
+      prop->PropValue = StrOf(q, "Q_VALUE");
+      std::string text = prop->PropKey;
+      Strings->emplace_back(std::move(text), std::move(prop));
+      result = 0;
+    }
+  } catch (const std::exception&) {
+    result = -1;
+  }
+  return result;
+}
+
+int TDBLORVIKConfig::ClearUploadString(int Key, const std::string& ExcludeSubKeyList) {
+  if (CheckDBOffline()) return kOffline;
+  dac::Query& q = *ADOUpload;
+  int result = 0;
+  try {
+    ResetQuery(q);
+    if (ParamInt(q, 0) != Key) {
+      q.Close();
+      SetParam(q, 0, Key);
+    }
+    std::string filter = "Q_KEY = " + std::to_string(Key);
+    // Sub-keys to keep, from the left up to the first item that is no number.
+    size_t start = 0;
+    while (true) {
+      const size_t comma = ExcludeSubKeyList.find(',', start);
+      const std::string item = ExcludeSubKeyList.substr(start, comma == std::string::npos ? comma : comma - start);
+      size_t used = 0;
+      int sub = 0;
+      try {
+        sub = std::stoi(item, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (item.empty() || used != item.size()) break;
+      filter += " AND Q_SUBKEY <> " + std::to_string(sub);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    q.SetFilter(filter);
+    if (!WriteRefused() && !OpenFilteredFirst(q))
+      while (!q.IsEmpty()) {
+        q.First();
+        q.Delete();
+      }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    result = -1;
+  }
+  ReleaseQuery(nullptr, false);
+  return result;
+}
+
+int TDBLORVIKConfig::GetNewUploadConfigKey(int& Key) {
+  if (CheckDBOffline()) return kOffline;
+  try {
+    TLORVIKADOQuery q(LORVIKADOConfig.get());
+    q.SetSQL("SELECT MAX(Q_KEY) FROM LORVIK_UPLOAD");
+    q.Open();
+    Key = q.Eof() ? 1 : (q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger()) + 1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+  return 0;
+}
+
+void TDBLORVIKConfig::RefreshADOUpload() {
+  if (!ADOUpload->Active()) return;
+  try {
+    ADOUpload->Close();
+    ADOUpload->Open();
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+void TDBLORVIKConfig::RefreshSystemQuerys(bool QF) {
+  try {
+    for (dac::Query* q : {ADOLORVIK_System.get(), ADOLORVIK_SYSTEMUSER.get(), ADOLORVIK_SYSTEMGROUP.get(),
+                          ADOLORVIK_SYSTEMGES.get()}) {
+      q->Close();
+      q->Open();
+    }
+    if (QF) {
+      ADOQuickFilters->Close();
+      ADOQuickFilters->Open();
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+}
+
+// ---------------------------------------------------------------- global users
+
+namespace {
+
+std::string ExceptionClassName(const std::exception& e) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                              std::free);
+  std::string s = status == 0 && name ? name.get() : typeid(e).name();
+  const size_t colon = s.rfind("::");
+  return colon == std::string::npos ? s : s.substr(colon + 2);
+}
+
+// The number of one row of a statement, -1 for no row or NULL.
+int NumberOf(DADIREZOZAdavizerov& conn, const std::string& sql) {
+  TLORVIKADOQuery q(&conn);
+  q.SetSQL(sql);
+  q.Open();
+  if (q.Eof() || q.Fields(0).IsNull()) return -1;
+  return q.Fields(0).AsInteger();
+}
+
+}  // namespace
+
+int TDBLORVIKConfig::GetGlobalUserKey(int UserKey) {
+  if (CheckDBOffline()) return kOffline;
+  if (!GUSERKEYEXISTS) return -1;
+  try {
+    return NumberOf(*LORVIKADOConfig, "SELECT GUSERNO FROM LORVIK_USER WHERE USERNO = " + std::to_string(UserKey));
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    return -1;
+  }
+}
+
+int TDBLORVIKConfig::GetUserKeyOverGlobalUserKey(int G_UserKey) {
+  if (CheckDBOffline()) return kOffline;
+  if (!GUSERKEYEXISTS) return -1;
+  try {
+    return NumberOf(*LORVIKADOConfig, "SELECT USERNO FROM LORVIK_USER WHERE GUSERNO = " + std::to_string(G_UserKey));
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    return -1;
+  }
+}
+
+bool TDBLORVIKConfig::MakeGlobalUsers(std::string& GError) {
+  if (CheckDBOffline()) return false;
+  GError.clear();
+  const bool globalOn = LORVIKADOConfigGLOBAL && GCheckON() && LORVIKADOConfigGLOBAL->Connected();
+  const bool globalTable = FGTableNames && IsInTableNames(FGTableNames.get(), "LORVIK_USER");
+  if (!globalOn || !GUSERKEYEXISTS || !globalTable) {
+    if (globalOn) {
+      if (!GUSERKEYEXISTS) GError = "GUSERKEY(GUID) does not exist";
+      if (!globalTable) GError = "Table LORVIK_USER does not exist";
+    }
+    return false;
+  }
+  auto log = [&](const std::string& text) {
+    GlobalUserLog.push_back(text);
+    WriteNamedLogFile(p_sys_rec, GlobalUserLogName, text);
+  };
+  try {
+    TLORVIKADOQuery local(LORVIKADOConfig.get());
+    local.SetSQL("SELECT * FROM LORVIK_USER");
+    local.Open();
+    try {
+      TLORVIKADOQuery dup(LORVIKADOConfigGLOBAL.get());
+      dup.SetSQL("SELECT USERGUID, COUNT(*) AS TEST  FROM LORVIK_USER GROUP BY USERGUID HAVING COUNT(*) > 1");
+      dup.Open();
+      for (dup.First(); !dup.Eof(); dup.Next())
+        log("MakeGlobalUsers: Duplicate user GUID: " + StrOf(dup, "USERGUID"));
+    } catch (const std::exception&) {
+      // the duplicate report is only a hint
+    }
+    TLORVIKADOQuery global(LORVIKADOConfigGLOBAL.get());
+    global.SetSQL("SELECT * FROM LORVIK_USER");
+    global.Open();
+    if (local.FindFieldIndex("USERGUID") < 0 || local.FindFieldIndex("GUSERNO") < 0 ||
+        local.FindFieldIndex("USERNO") < 0 || global.FindFieldIndex("USERGUID") < 0 ||
+        global.FindFieldIndex("USERNO") < 0) {
+      GError = "some Fields does not exist";
+      return false;
+    }
+    // GUID (upper case) -> global number; the first of duplicated GUIDs counts.
+    std::map<std::string, int> numbers;
+    for (global.First(); !global.Eof(); global.Next()) {
+      const std::string guid = os::AsciiUpper(StrOf(global, "USERGUID"));
+      if (!guid.empty()) numbers.emplace(guid, IntOf(global, "USERNO"));
+    }
+    global.Close();
+    for (local.First(); !local.Eof(); local.Next()) {
+      std::string guid = StrOf(local, "USERGUID");
+      if (guid.empty()) {
+        guid = os::NewGuidString();
+        local.Edit();
+        local.FieldByName("USERGUID").SetValue(guid);
+        local.Post();
+      }
+      const auto it = numbers.find(os::AsciiUpper(guid));
+      const bool linked = !local.FieldByName("GUSERNO").IsNull();
+      if (it != numbers.end()) {
+        if (!linked || IntOf(local, "GUSERNO") != it->second) {
+          log("MakeGlobalUsers: Change of global user number: " + StrOf(local, "GUSERNO") + " --> " +
+              std::to_string(it->second));
+          local.Edit();
+          local.FieldByName("GUSERNO").SetValue(it->second);
+          local.Post();
+        }
+      } else if (IntOf(local, "USERNO") >= 0) {
+        // CopyUserToGlobal: the next global number, a row with only the number and the GUID.
+        int next = NumberOf(*LORVIKADOConfigGLOBAL, "SELECT MAX(USERNO) FROM LORVIK_USER");
+        next = next < 0 ? 1 : next + 1;
+        LORVIKADOConfigGLOBAL->dac::Connection::ExecSQL(
+            "INSERT INTO LORVIK_USER (USERNO, USERGUID) VALUES (:USERNO, :USERGUID)",
+            {dac::Value(next), dac::Value(guid)});
+        numbers.emplace(os::AsciiUpper(guid), next);
+        local.Edit();
+        local.FieldByName("GUSERNO").SetValue(next);
+        local.Post();
+      }
+    }
+    local.Close();
+  } catch (const std::exception& e) {
+    GError = "exception at copy User : " + ExceptionClassName(e) + " --> " + e.what();
+    log("MakeGlobalUsers: " + GError);
+    SetDBOffline(-2, &e);
+    GSetDBOffline(-2, &e);
+    return false;
+  }
+  return true;
+}
+
+void TDBLORVIKConfig::MakeLocalCryptCopy() {
+  if (CheckDBOffline()) return;
+  try {
+    Execute("DELETE FROM LORVIK_SYSTEM WHERE Q_USERKEY = 0 AND Q_GROUPKEY = 0 AND Q_KEY = " + std::to_string(29) +
+            " AND Q_CONTEXT=" + std::to_string(5));
+  } catch (const std::exception&) {
+  }
+  if (!GCheckON() || !FGTableNames || !IsInTableNames(FGTableNames.get(), "LORVIK_SYSTEM")) return;
+  const std::string where =
+      " FROM LORVIK_SYSTEM WHERE Q_USERKEY = 0 AND Q_GROUPKEY = 0 AND Q_KEY = 0 AND Q_CONTEXT= 0 AND "
+      "Q_ENTRY='LDAPFN'";
+  try {
+    TLORVIKADOQuery global(LORVIKADOConfigGLOBAL.get());
+    global.SetSQL("SELECT *" + where);
+    global.Open();
+    if (global.Eof()) return;
+    Execute("DELETE" + where);
+    TLORVIKADOQuery local(LORVIKADOConfig.get());
+    local.SetSQL("SELECT *" + where);
+    local.Open();
+    local.Append();
+    for (int i = 0; i < global.FieldCount() && i < local.FieldCount(); ++i)
+      local.Fields(i).SetValue(global.Fields(i).value());
+    local.Post();
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+    GSetDBOffline(-2, &e);
+  }
+}
+
+int TDBLORVIKConfig::GDatabaseType() const { return LORVIKADOConfigGLOBAL ? LORVIKADOConfigGLOBAL->DatabaseType : 0; }
+
+void TDBLORVIKConfig::GSetDBOffline(int exceptionType, const std::exception* e) {
+  if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(exceptionType, e);
+}
+
+// ---------------------------------------------------------------- users, groups, access log, options
+
+void TDBLORVIKConfig::FillUserList() {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOUsers;
+  try {
+    FUserList.Clear();
+    ResetQuery(q);
+    for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof()) {
+      auto e = std::make_unique<TEntryObj>();
+      e->Key = IntOf(q, "USERNO");
+      e->Entry = StrOf(q, "USERNAME");
+      FUserList.Add(std::move(e));
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+}
+
+void TDBLORVIKConfig::FillGroupList() {
+  if (CheckDBOffline()) return;
+  dac::Query& q = *ADOUserGroups;
+  try {
+    FGroupList.Clear();
+    ResetQuery(q);
+    for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof()) {
+      auto e = std::make_unique<TEntryObj>();
+      e->Key = IntOf(q, "GROUPNO");
+      e->Entry = StrOf(q, "GROUPNAME");
+      FGroupList.Add(std::move(e));
+    }
+  } catch (const std::exception& e) {
+    SetDBOffline(-2, &e);
+  }
+  ReleaseQuery(nullptr, false);
+}
+
+bool TDBLORVIKConfig::UserAccessHasUtcOffset() {
+  if (CheckDBOffline() || !IsInTableNames(FTableNames.get(), "LORVIK_USER_ACCESS")) return false;
+  try {
+    TLORVIKADOQuery q(LORVIKADOConfig.get());
+    q.SetSQL("SELECT * FROM LORVIK_USER_ACCESS WHERE Q_USERNO=-1");
+    q.Open();
+    return q.FindFieldIndex("UTC_OFFSET") >= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDBLORVIKConfig::IsConnectionWriteProtected() const {
+  return LORVIKADOConfig && LORVIKADOConfig->UpdatesReadOnly();
+}
+
+bool TDBLORVIKConfig::WriteRefused() {
+  if (!IsConnectionWriteProtected()) return false;
+  if (!ServerMode && !ErrorMessageShown)
+    ShowDialogBox(nullptr, ReadOnlyWarning, nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, 0, nullptr, 0,
+                  modal_result::None);
+  ErrorMessageShown = true;
+  return true;
+}
+
+void TDBLORVIKConfig::Proc_RefreshORA() {
+  if (LORVIKADOConfig) LORVIKADOConfig->Proc_RefreshORA();
 }
 
 }  // namespace lorvik

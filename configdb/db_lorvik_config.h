@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "configdb/kokosaver.h"
 #include "db/config_db_objects.h"
+#include "db/db_log.h"
 #include "db/db_connection.h"
 #include "db/table_names.h"
 #include "platform/dac/query.h"
@@ -137,6 +139,116 @@ class TDBLORVIKConfig {
   // The highest filter number now stored, 0 for none; errors reach the caller.
   int GetMaxFilterIdent();
 
+  // Filter walks: 0 a row, -1 none or the end, -20007 offline. The walk holds the connection
+  // from its first row until a step returns non-zero.
+  int GetFilters(TFilterObjList* FilterObjList, bool InclKonfUser, int InModulKey);
+  int GetFiltersComplete(TFilterObjList* FilterObjList, bool InclKonfUser, int InModulKey);
+  int GetFirstFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey, int& GroupKey,
+                     bool InclKonfUser, int InModulKey);
+  int GetNextFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey, int& GroupKey);
+  int GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                             std::vector<std::string>* FilterDefList, bool InclKonfUser, int InModulKey);
+  int GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                            std::vector<std::string>* FilterDefList);
+
+  // Quick filters of a user and group; a key of -1 leaves that level out.
+  void ReadQuickFilterStringList(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList,
+                                 int InModulKey, int UserKey_In, int GroupKey_In);
+  // True when the stored list has a line that is not empty, or more than one line.
+  bool IsQuickFilterStringList(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList,
+                               int InModulKey, int UserKey_In, int GroupKey_In);
+  void WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr, const std::vector<std::string>& EdList,
+                                  int InModulKey, int UserKey_In, int GroupKey_In);
+  void DeleteQuickFilterStringList(int IdentNo, const std::string& IdentStr, int InModulKey, int UserKey_In,
+                                   int GroupKey_In);
+  int GetQuickFilters(TFilterObjList* FilterObjList, int InModulKey);
+  int GetFirstQuickFilter(int& FilterIdent, std::string& FilterName, int InModulKey);
+  int GetNextQuickFilter(int& FilterIdent, std::string& FilterName);
+  int GetQuickFiltersExt(TFilterObjList* FilterObjList, int GroupNo, int InModulKey, bool IncludeKonfUser);
+  int GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName, int& GroupKeyOut,
+                             int& UserKeyOut, int InModulKey, bool IncludeKonfUser);
+  int GetNextQuickFilterExt(int& FilterIdent, std::string& FilterName, int& GroupKeyOut, int& UserKeyOut);
+
+  // Stored queries.
+  void ReadQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
+                       std::string& QueryString, int InModulKey);
+  // An empty QueryString deletes the query.
+  void WriteQueryString(int GroupNo, int IdentNo, const std::string& IdentStr, int DBID,
+                        const std::string& QueryString, int InModulKey);
+  void WriteQueryName(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID, int InModulKey);
+  // 0; -20007 offline; -1 when the delete raised.
+  int DeleteQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
+                        int InModulKey);
+  int GetQuerys(TQueryObjList* QueryObjList, int GroupNo, int DBID, int InModulKey);
+  int GetFirstQuery(int GroupNo, int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID,
+                    int InModulKey);
+  int GetNextQuery(int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID);
+  int GetQuerysComplete(TQueryObjList* QueryObjList, int GroupNo, int DBID, int InModulKey);
+  int GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent, std::string& QueryName,
+                            std::string& QueryString, int DBID, int InModulKey);
+  int GetNextQueryComplete(int& GroupNoOut, int& UserNoOut, int& QueryIdent, std::string& QueryName,
+                           std::string& QueryString, int DBID);
+
+  // Output-point assignments (rows of SAVE_RESULTS whose CONFTYPE is empty or 0).
+  // 0 and its text; -1 none; -20007 offline. Names compare trimmed, without regard to case.
+  int FindAusgabepunktZuordnung(const std::string& ConfName, std::string& Q_Value, int InModulKey);
+  int GetAusgabepunktZuordnungs(TAGPZOObjList* AGPZOObjList, int InModulKey);
+  int GetAusgabepunktZuordnungs_EXT(TAGPZOObjList* AGPZOObjList, int InModulKey);
+  int GetFirstAusgabepunktZuordnung(std::string& ConfName, int InModulKey);
+  int GetNextAusgabepunktZuordnung(std::string& ConfName);
+  int GetFirstAusgabepunktZuordnung_EXT(std::string& ConfName, int& StratKey, int InModulKey);
+  int GetNextAusgabepunktZuordnung_EXT(std::string& ConfName, int& StratKey);
+
+  // Upload configurations.
+  int GetUploadConfigNames(TUploadObjList* UploadObjList, int LorvikTool);
+  int GetFirstUploadConfigName(std::string& UploadConfigName, int& UploadConfigKey, int LorvikTool);
+  int GetNextUploadConfigName(std::string& UploadConfigName, int& UploadConfigKey, int LorvikTool);
+  int FindUploadConfigName(const std::string& UploadConfigName, int& UploadConfigKey);
+  int GetUploadConfigChilds(TUploadChildObjList* UploadChildObjList, int UploadConfigKey);
+  int GetFirstUploadConfigChild(int UploadConfigKey, int& UploadChildKey);
+  int GetNextUploadConfigChild(int& UploadChildKey);
+  std::string ReadUploadString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
+                               int InModulKey);
+  void WriteUploadString(int Key, int SubKey, const std::string& Ident, const std::string& Value, int InModulKey);
+  // Appends one (Q_ENTRY, property) pair per row; 0 rows found, -1 none, a nil list or an error.
+  int LoadUploadStrings(int Key, int SubKey,
+                        std::vector<std::pair<std::string, std::unique_ptr<TUploadPropObj>>>* Strings);
+  // Deletes the rows of configuration Key but the sub-keys of the comma-separated list.
+  int ClearUploadString(int Key, const std::string& ExcludeSubKeyList);
+  int GetNewUploadConfigKey(int& Key);
+  void RefreshADOUpload();
+  void RefreshSystemQuerys(bool QF);
+
+  // Global users.
+  int G_UserKey() const { return FG_UserKey; }
+  int GetGlobalUserKey(int UserKey);
+  int GetUserKeyOverGlobalUserKey(int G_UserKey);
+  // Links every local user to a global user (GUID and global number); GError tells why not.
+  bool MakeGlobalUsers(std::string& GError);
+  void MakeLocalCryptCopy();
+  int GDatabaseType() const;
+  void GSetDBOffline(int exceptionType, const std::exception* e);
+  // Name of the log the global-user messages go to, and the settings record that holds it.
+  const sys_B_rec_t* p_sys_rec = nullptr;
+  std::string GlobalUserLogName = "GLOBALUSER";
+  // The global-user messages written, newest last (also without a settings record).
+  std::vector<std::string> GlobalUserLog;
+
+  // Users and groups as (number, name), filled by OpenDB.
+  void FillUserList();
+  void FillGroupList();
+  const TEntryObjList& UserList() const { return FUserList; }
+  const TEntryObjList& GroupList() const { return FGroupList; }
+  // True when LORVIK_USER_ACCESS has the column UTC_OFFSET.
+  bool UserAccessHasUtcOffset();
+  bool UserAccess_UTC_Ex = false;
+
+  // The read-only update option of the local connection.
+  bool IsConnectionWriteProtected() const;
+  bool ErrorMessageShown = false;
+  // Oracle keep-alive; errors are swallowed.
+  void Proc_RefreshORA();
+
   // Save lists.
   void KoKoClearList() {
     GraphicSaver.ClearList();
@@ -188,6 +300,19 @@ class TDBLORVIKConfig {
   bool DropQueryHold(dac::Query* q);
   int ReleaseQuery(dac::Query* q, bool force);
   void ResetQuery(dac::Query& q);
+  // After each step of a walk: a non-zero step releases the query, the first row holds it.
+  void HoldOrReleaseQuery(dac::Query& q, int step);
+  // One walk step: with `first` set up the query (filter, sort) and open it on its first row,
+  // else move on; fill the outputs from the row. 0 or -1; errors mark the connection offline.
+  int WalkStep(dac::Query& q, const std::function<void(dac::Query&)>* first,
+               const std::function<void(dac::Query&)>& fill, bool skipConfTypes = false);
+  // True (and the warning shown once) when the local connection writes nothing.
+  bool WriteRefused();
+  void QueriesParamSwitch(int UserNo, int GroupNo, int InModulKey, int DBID);
+  void SaveResultModulParam(int InModulKey);
+  int FirstQuery(int GroupNo, int DBID, int InModulKey, const std::function<void(dac::Query&)>& fill);
+  template <class Saver>
+  void ReplaySaveFiles(Saver& saver);
   bool OpenFilteredFirst(dac::Query& q);
 
   std::string SettingFilter(int Key, int SubKey, const std::string& Ident, int InModulKey, bool graphics) const;
@@ -206,6 +331,8 @@ class TDBLORVIKConfig {
   int FLoginTimeout = 0;
   TConnTXTModulBasis* FConnTXTModul = nullptr;
   std::string FConnectionString, FGConnectionString;
+  int FG_UserKey = -1;
+  TEntryObjList FUserList, FGroupList;
   int FUserKey = 0, FCompanyKey = 1, FModulKey = 20, FGroupKey = 0, FSystemGroupKey = 0;
   int FContextKey = 0, FContextSubKey = 0;
   int FSaveUserKey = -1, FSaveUserKeyGroup = -1, FSaveGroupKey = -1;

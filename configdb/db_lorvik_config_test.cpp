@@ -1,5 +1,7 @@
 #include "configdb/db_lorvik_config.h"
 
+#include "configdb/config_db_test_fixture.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,81 +16,20 @@
 #include "platform/dac/query.h"
 
 namespace lorvik {
+
+void testing_config::CreateConfigDatabase(const std::string& path) {
+  TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
+  ASSERT_EQ(create.CreateAccessDatabase(path), 0);
+  TTableName tables;
+  create.Definition()->TableNames(&tables);
+  ASSERT_EQ(create.CreateTables(&tables), 0);
+  ASSERT_EQ(create.FinishAccessDatabase(true), 0);
+}
+
 namespace {
 
+using ConfigDBTest = testing_config::ConfigDBTest;
 namespace fs = std::filesystem;
-
-class ConfigDBTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    master_ = new std::string((fs::temp_directory_path() / ("lorvik_cfg_" + std::to_string(::getpid()) + ".mdb")).string());
-    fs::remove(*master_);
-    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
-    ASSERT_EQ(create.CreateAccessDatabase(*master_), 0);
-    TTableName tables;
-    create.Definition()->TableNames(&tables);
-    ASSERT_EQ(create.CreateTables(&tables), 0);
-    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
-  }
-  static void TearDownTestSuite() {
-    fs::remove(*master_);
-    delete master_;
-  }
-
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("lorvik_cfgt_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = dir / "config.mdb";
-    fs::copy_file(*master_, file);
-    ini = (dir / "lorvik.ini").string();
-    std::ofstream(ini) << "[path]\r\ntmp=" << (dir / "tmp").string() << "\r\n";
-  }
-  void TearDown() override {
-    cfg.reset();
-    fs::remove_all(dir);
-  }
-
-  std::string ConnStr() const { return "DriverID=MSAcc;Database=" + file.string(); }
-  void Open(int user = 5, int group = 0, int modul = 20) {
-    int rc = -9;
-    cfg = std::make_unique<TDBLORVIKConfig>(ini, ConnStr(), 0, false, nullptr, rc);
-    ASSERT_EQ(rc, 0);
-    ASSERT_EQ(cfg->OpenDB(user, group, 1, modul, true, ""), 0);
-  }
-  void Exec(const std::string& sql) {
-    dac::Connection c(ConnStr());
-    c.Open();
-    c.ExecSQL(sql);
-  }
-  // Q_VALUE of the rows matching `where`, in key order; "<NULL>" for NULL.
-  std::vector<std::string> Values(const std::string& table, const std::string& where) {
-    dac::Connection c(ConnStr());
-    c.Open();
-    dac::Query q(&c);
-    q.SetSQL("SELECT Q_VALUE FROM " + table + " WHERE " + where + " ORDER BY Q_USERKEY, Q_GROUPKEY, Q_ENTRY");
-    q.Open();
-    std::vector<std::string> out;
-    for (q.First(); !q.Eof(); q.Next()) out.push_back(q.Fields(0).IsNull() ? "<NULL>" : q.Fields(0).AsString());
-    return out;
-  }
-  void Row(const char* table, int user, int group, int modul, int key, int sub, const std::string& entry,
-           const std::string& value, int ctx = 0) {
-    Exec(std::string("INSERT INTO ") + table +
-         " (Q_USERKEY, Q_GROUPKEY, Q_MODUL, Q_KEY, Q_SUBKEY, Q_CONTEXT, Q_SUBCONTEXT, Q_HISTORYKEY, Q_ENTRY, Q_VALUE) "
-         "VALUES (" + std::to_string(user) + "," + std::to_string(group) + "," + std::to_string(modul) + "," +
-         std::to_string(key) + "," + std::to_string(sub) + "," + std::to_string(ctx) + ",0,0,'" + entry + "','" +
-         value + "')");
-  }
-
-  static std::string* master_;
-  fs::path dir, file;
-  std::string ini;
-  std::unique_ptr<TDBLORVIKConfig> cfg;
-};
-std::string* ConfigDBTest::master_ = nullptr;
 
 TEST_F(ConfigDBTest, OpenBindsTheQueriesWithTheirExactTexts) {
   Open();
@@ -356,6 +297,12 @@ TEST(KoKoSaver, FileNamesAndLines) {
   s.AddToList(1, 0, "ABC", "", 20, "two");
   EXPECT_EQ(s.SaveList.size(), 1u);
   EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(1, 0, "abc", "", 20)), "two");
+  s.AddToList(2, 0, "x", "", 20, "x2");
+  s.ClearList();
+  EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(1, 0, "abc", "", 20)), "");
+  s.AddToList(2, 0, "x", "", 20, "again");
+  EXPECT_EQ(s.GetFromToList(TKoKoSystemSaver::GetID(2, 0, "X", "", 20)), "again");
+  EXPECT_EQ(s.SaveList.size(), 1u);
 }
 
 TEST_F(ConfigDBTest, OfflineWritesGoToAPrivateFileAndAreReplayed) {

@@ -34,19 +34,30 @@ std::string Cut(std::string& rest) {
 
 }  // namespace
 
+size_t TKoKoSaverBase::Find(const std::string& ID) const {
+  if (SaveList.empty()) return 0;
+  const auto it = index_.find(os::AsciiUpper(ID));
+  if (it != index_.end() && it->second < SaveList.size() && os::EqualsNoCase(SaveList[it->second].first, ID))
+    return it->second;
+  // The list was changed behind the index: look it through.
+  for (size_t i = 0; i < SaveList.size(); ++i)
+    if (os::EqualsNoCase(SaveList[i].first, ID)) return i;
+  return SaveList.size();
+}
+
 void TKoKoSaverBase::AddID(const std::string& ID, const std::string& Value) {
-  for (auto& item : SaveList)
-    if (os::EqualsNoCase(item.first, ID)) {
-      item.second = Value;
-      return;
-    }
+  const size_t i = Find(ID);
+  if (i < SaveList.size()) {
+    SaveList[i].second = Value;
+    return;
+  }
+  index_[os::AsciiUpper(ID)] = SaveList.size();
   SaveList.emplace_back(ID, Value);
 }
 
 std::string TKoKoSaverBase::GetFromToList(const std::string& ID) const {
-  for (const auto& item : SaveList)
-    if (os::EqualsNoCase(item.first, ID)) return item.second;
-  return {};
+  const size_t i = Find(ID);
+  return i < SaveList.size() ? SaveList[i].second : std::string();
 }
 
 std::string TKoKoSaverBase::FileName() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,10 @@ class TKoKoSaverBase {
   std::string TMPPath;
 
   const std::string& Prefix() const { return prefix_; }
-  void ClearList() { SaveList.clear(); }
+  void ClearList() {
+    SaveList.clear();
+    index_.clear();
+  }
   // The latest value of an ID wins; a new ID goes to the end.
   void AddID(const std::string& ID, const std::string& Value);
   // The pending value of ID, "" when it is not listed.
@@ -35,6 +39,10 @@ class TKoKoSaverBase {
   bool SaveToFile() const;
 
  private:
+  // The upper-case ID -> its position in SaveList.
+  std::unordered_map<std::string, size_t> index_;
+  // The position of ID in SaveList, SaveList.size() when it is not listed.
+  size_t Find(const std::string& ID) const;
   std::string prefix_;
 };
 

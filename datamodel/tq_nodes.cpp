@@ -101,9 +101,22 @@ std::unique_ptr<Eingabekonfig_rec_t> NewConfig(const Eingabekonfig_rec_t* from) 
 }  // namespace
 
 TQNode::TQNode(const Eingabekonfig_rec_t* ApSysEingabeKonfig_rec, bool, const std::string& NodeType)
-    : NodeList(NodeType),
-      own_config_(NewConfig(ApSysEingabeKonfig_rec)),
-      template_config_(NewConfig(ApSysEingabeKonfig_rec)) {}
+    : NodeList(NodeType) {
+  if (ApSysEingabeKonfig_rec != nullptr) {
+    own_config_ = NewConfig(ApSysEingabeKonfig_rec);
+    template_config_ = NewConfig(ApSysEingabeKonfig_rec);
+  }
+}
+
+Eingabekonfig_rec_t* TQNode::pEingabeKonfig_rec() const {
+  if (own_config_ == nullptr) own_config_ = NewConfig(nullptr);
+  return own_config_.get();
+}
+
+Eingabekonfig_rec_t* TQNode::pEingabeKonfigTemplate_rec() const {
+  if (template_config_ == nullptr) template_config_ = NewConfig(nullptr);
+  return template_config_.get();
+}
 
 TQNode::~TQNode() {
   if (UpperNode != nullptr) UpperNode->NodeList.RemoveNode(this);
@@ -141,7 +154,7 @@ int TQNode::InsertNode(TQNode* PNewNode, TQNode* PInsertNode, bool InsertAfter) 
 }
 
 void TQNode::SetEingabeKonfigTemplate_rec(const Eingabekonfig_rec_t* value) {
-  if (value != nullptr) *template_config_ = *value;
+  if (value != nullptr) *pEingabeKonfigTemplate_rec() = *value;
 }
 
 void TQNode::GetParents(std::vector<TQNode*>* Parents) const {
@@ -274,8 +287,10 @@ TTMGNode::TTMGNode(const TMG_rec_t* PNewTMGData, int32_t AId,
     CopyTMGRec(PNewTMGData, PTMGData);
     PTMGData->DT_Create = DateTimeToLong(Now());
     // The own configuration starts from the defaults; the template keeps the given default.
-    InitEingabeKonfigRec(pEingabeKonfig_rec());
+    // Not yet created, it starts from them anyway.
+    if (OwnConfigCreated()) InitEingabeKonfigRec(pEingabeKonfig_rec());
   }
+  OrdKlassList = std::make_unique<TDuplCountStringList>();
 }
 
 void TTMGNode::SetUp() {
@@ -283,11 +298,26 @@ void TTMGNode::SetUp() {
   PTMGData = record_.get();
   PData = PTMGData;
   SetDynamisiert(true);
+  HistAlarmList = std::make_unique<THistAlarmList>();
+  pCalibPMAuswahlFilter_rec = std::make_unique<CalibPMAuswahlFilter_rec_t>();
 }
 
 TTMGNode::~TTMGNode() {
+  pCalibPMAuswahlFilter_rec.reset();
+  TreeEinstellmessungen.reset();
+  FOrigDBKeys.reset();
+  FCharCache.reset();
   PData = nullptr;
   PTMGData = nullptr;
+  ClearTMGRec(record_.get());
+  record_.reset();
+  BowkerTests.reset();
+  KappaFleissTest.reset();
+  KappaCohenTest.reset();
+  OrdKlassList.reset();
+  DuplCountStringListContainer.reset();
+  HistAlarmList.reset();
+  DuplCountStringListKombiContainer.reset();
 }
 
 TTMGNode* TTMGNode::CreateNode(const TMG_rec_t* PNewTMGData, int32_t AId,

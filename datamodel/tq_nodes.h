@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "alarms/alarm_lists.h"
+#include "core/counting_list.h"
 #include "datamodel/eingabekonfig_rec.h"
 #include "datamodel/list_search_rec.h"
 #include "datamodel/tmg_rec.h"
+#include "json/type_info.h"
+#include "numerics/result_lists.h"
 
 namespace lorvik {
 
@@ -91,8 +95,10 @@ class TQNode {
   void SetKFeldForShow(int32_t value) {
     if (value > 0) fKFeldForShow = value;
   }
-  Eingabekonfig_rec_t* pEingabeKonfig_rec() const { return own_config_.get(); }
-  Eingabekonfig_rec_t* pEingabeKonfigTemplate_rec() const { return template_config_.get(); }
+  // Without a default given, both configurations start from the defaults, created on first use
+  // (a node of a large tree that nobody configures costs no configuration records).
+  Eingabekonfig_rec_t* pEingabeKonfig_rec() const;
+  Eingabekonfig_rec_t* pEingabeKonfigTemplate_rec() const;
   void SetEingabeKonfigTemplate_rec(const Eingabekonfig_rec_t* value);
 
   void* PData = nullptr;
@@ -104,10 +110,11 @@ class TQNode {
  protected:
   int32_t fId = 0;
   int32_t fKFeldForShow = 0;
+  bool OwnConfigCreated() const { return own_config_ != nullptr; }
 
  private:
-  std::unique_ptr<Eingabekonfig_rec_t> own_config_;
-  std::unique_ptr<Eingabekonfig_rec_t> template_config_;
+  mutable std::unique_ptr<Eingabekonfig_rec_t> own_config_;
+  mutable std::unique_ptr<Eingabekonfig_rec_t> template_config_;
 };
 
 // One value of a node's value cache.
@@ -217,6 +224,9 @@ class TTMGNode : public TQNode {
   void LockNodeFromParent(const TTMGNode* ParentNodeForLock);
   void ChangeNodeStatusForAllNodes(uint32_t Status);
   std::string GetStatusForK2080() const;
+  // Written fields of the two input-lock properties; their readers are the status bits above.
+  void SetEingabeGesperrt(bool Value) { fEingabeGesperrt = Value; }
+  void SetEingabeGesperrtAberAttribut(bool Value) { fEingabeGesperrtAberAttribut = Value; }
   void SetIsHilfsknoten(bool Value);
   void NotifyWertChange(int32_t Wertnr, bool ResetAuswertung, int32_t InsertCount);
   void NotifyMerkmalChange(bool resetAuswertung, bool KonfigChanged);
@@ -227,13 +237,26 @@ class TTMGNode : public TQNode {
   void NotiyfyChildChangeToAll(bool KonfigChanged, bool WerteChanged, bool deleted);
   void NotifyNeuerMesswert();
 
+  // Brings the node into line with a new value of a part or characteristic K-field. Strict
+  // entries of the characteristic table pass a conversion error (ConvertError) to the caller
+  // and leave the field unchanged; the part synchronisation swallows every error.
+  void TeilSynchronisation(int32_t Key, int32_t SubKey, const std::string& Value,
+                           const std::string& DefaultValue);
+  void MerkmalSynchronisation(int32_t Key, int32_t SubKey, const std::string& value,
+                              const std::string& DefaultValue);
+
   TTMGNode* TopUpper() const { return dynamic_cast<TTMGNode*>(UpperNode); }
 
   bool Cloned = false;
   bool Cloning = false;
   TTMGNode* CloneRoot = nullptr;
   TTMGNode* ClonedConfigNode = nullptr;
-  std::string DummyName;
+  const std::string& DummyName() const { return fDummyName; }
+  bool DummyNameSet() const { return fDummyNameSet; }
+  void SetDummyName(const std::string& Value) {
+    fDummyName = Value;
+    fDummyNameSet = !Value.empty();
+  }
   bool IsHilfsknoten = false;
   bool IsVirtualMerkmal = false;
   bool HaveToShowZusatzdaten = true;
@@ -249,12 +272,29 @@ class TTMGNode : public TQNode {
   bool Bearbeitet = false;
   TMG_rec_t* PTMGData = nullptr;
 
+  // Owned; the agreement-test lists, the counting containers and the adjustment-measurement
+  // tree are created and filled elsewhere, the node only frees them.
+  std::unique_ptr<T_BowkerTestListBase> BowkerTests;
+  std::unique_ptr<TAgreeAppraiserListBase> KappaFleissTest;
+  std::unique_ptr<TAgreeAppraiserListBase> KappaCohenTest;
+  std::unique_ptr<TDuplCountStringListContainer> DuplCountStringListContainer;
+  std::unique_ptr<TDuplCountStringListKombiContainer> DuplCountStringListKombiContainer;
+  std::unique_ptr<TDuplCountStringList> OrdKlassList;  // created by the virtual constructor
+  std::unique_ptr<THistAlarmList> HistAlarmList;       // created by every constructor
+  std::unique_ptr<CalibPMAuswahlFilter_rec_t> pCalibPMAuswahlFilter_rec;
+  std::unique_ptr<TObject> TreeEinstellmessungen;
+  TGUID ResourceGuid{};
+
  private:
   void SetUp();
   int CheckedNumber(int32_t number) const;
   int DeleteNode(int32_t number, bool Undo);
   void CommonChange(bool KonfigChanged);
 
+  std::string fDummyName;
+  bool fDummyNameSet = false;
+  bool fEingabeGesperrt = false;
+  bool fEingabeGesperrtAberAttribut = false;
   std::unique_ptr<TMG_rec_t> record_;
   std::unique_ptr<T_CharNodeCache> FCharCache;
   std::unique_ptr<std::vector<TPartCharDbKeyPair>> FOrigDBKeys;

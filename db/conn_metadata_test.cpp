@@ -111,6 +111,41 @@ TEST(ConnMetadataTest, QuoteNamePartPicksALevelWhoseCharactersAreFree) {
   EXPECT_EQ(with_dq.QuoteNamePart("", npObject), "");
 }
 
+// What the driver says at log-on decides the SQL Server name rules.
+TEST(ConnMetadataTest, SqlServerOptionsFromTheDriversAnswers) {
+  struct Case {
+    const char* driver;
+    const char* quote;
+    int idcase;
+    const char* collation;
+    const char* cat_setting;
+    bool ms, dq, ci_search, schema_cs, catalog_cs;
+  } cases[] = {
+      // no answers: the defaults of a session without a driver
+      {"", "", 0, "", "", false, true, true, true, false},
+      {"libmsodbcsql-18.3.so.2.1", "\"", 4, "SQL_Latin1_General_CP1_CI_AS", "Choose", true, true, true, true, false},
+      {"SQLSRV32.DLL", "\"", 3, "Latin1_General_CS_AS", "Choose", true, true, false, true, true},
+      {"sqlncli11.dll", "\"", 1, "", "True", true, true, false, false, false},
+      {"libtdsodbc.so", "[", 2, "", "False", false, false, false, false, true},
+      {"libtdsodbc.so", " ", 4, "Latin1_General_CS_AS", "maybe", false, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    dac::ServerInfo info;
+    info.driver_name = c.driver;
+    info.identifier_quote = c.quote;
+    info.identifier_case = c.idcase;
+    info.collation = c.collation;
+    const MSSQLMetadataOptions o = MSSQLOptionsOf(info, true, c.cat_setting);
+    SCOPED_TRACE(std::string(c.driver) + " " + c.cat_setting);
+    EXPECT_TRUE(o.column_origin_provided);
+    EXPECT_EQ(o.ms_driver, c.ms);
+    EXPECT_EQ(o.name_double_quote, c.dq);
+    EXPECT_EQ(o.case_insensitive_search, c.ci_search);
+    EXPECT_EQ(o.schema_case_sensitive, c.schema_cs);
+    EXPECT_EQ(o.catalog_case_sensitive, c.catalog_cs);
+  }
+}
+
 struct SplitCase {
   const char* name;
   TFDPhysParsedName expected;

@@ -1,6 +1,8 @@
 // SQL Server names and column types.
 #include "db/ddl_mssql.h"
 
+#include "platform/os/ascii.h"
+
 namespace lorvik {
 
 using namespace dac;
@@ -24,6 +26,27 @@ const char* const kMSSQLReservedWords =
     "SOME,STATISTICS,SYSTEM_USER,TABLE,TABLESAMPLE,TEXTSIZE,THEN,TO,TOP,TRAN,TRANSACTION,"
     "TRIGGER,TRUNCATE,TRY_CONVERT,TSEQUAL,UNION,UNIQUE,UNPIVOT,UPDATE,UPDATETEXT,USE,USER,"
     "VALUES,VARYING,VIEW,WAITFOR,WHEN,WHERE,WHILE,WITH,WITHIN GROUP,WRITETEXT";
+
+MSSQLMetadataOptions MSSQLOptionsOf(const dac::ServerInfo& info, bool extended_metadata,
+                                    const std::string& meta_case_ins_cat) {
+  MSSQLMetadataOptions o;
+  o.column_origin_provided = extended_metadata;
+  // Microsoft's drivers: the old system driver, Native Client, ODBC Driver nn for SQL Server.
+  const std::string driver = os::AsciiUpper(info.driver_name);
+  o.ms_driver = driver == "SQLSRV32.DLL" || driver.find("SQLNCLI") != std::string::npos ||
+                driver.find("MSODBCSQL") != std::string::npos;
+  if (!info.identifier_quote.empty()) o.name_double_quote = info.identifier_quote == "\"";
+  if (info.identifier_case != 0) {
+    constexpr int kSensitive = 3, kMixed = 4;
+    o.case_insensitive_search = info.identifier_case == kMixed;
+    o.schema_case_sensitive = info.identifier_case == kSensitive || info.identifier_case == kMixed;
+  }
+  if (os::EqualsNoCase(meta_case_ins_cat, "False"))
+    o.catalog_case_sensitive = true;
+  else if (os::EqualsNoCase(meta_case_ins_cat, "Choose"))
+    o.catalog_case_sensitive = os::AsciiUpper(info.collation).find("_CI_") == std::string::npos;
+  return o;
+}
 
 TFDPhysMSSQLMetadata::TFDPhysMSSQLMetadata(uint64_t server_version, uint64_t client_version,
                                            const MSSQLMetadataOptions& options,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/ddl_generator.h"
+#include "platform/dac/driver.h"
 
 namespace lorvik {
 
@@ -16,6 +17,13 @@ struct MSSQLMetadataOptions {
   bool schema_case_sensitive = true;
   bool catalog_case_sensitive = false;
 };
+
+// The options from what the driver said at log-on (an empty answer keeps the defaults above),
+// the "ExtendedMetadata" setting and "MetaCaseInsCat": "False" makes catalog names case-sensitive,
+// "True" not, "Choose" when the server's collation is not case-insensitive ("_CI_"); any other
+// value keeps them case-insensitive.
+MSSQLMetadataOptions MSSQLOptionsOf(const dac::ServerInfo& info, bool extended_metadata,
+                                    const std::string& meta_case_ins_cat);
 
 class TFDPhysMSSQLMetadata : public TFDPhysConnectionMetadata {
  public:

@@ -7,7 +7,7 @@ namespace lorvik {
 
 using namespace dac;
 
-bool OraNativeTimeout = true;
+bool& OraNativeTimeout = dac::g_oracle_native_timeout;
 bool OraNativeTimeoutSaved = true;
 
 const char* const kOracleReservedWords =

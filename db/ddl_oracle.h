@@ -13,7 +13,8 @@ namespace lorvik {
 // Whether the Oracle client enforces command time-outs itself; true from program start.
 // A caller that changes it for a while keeps the old value in OraNativeTimeoutSaved.
 // Plain process-wide flags without a lock.
-extern bool OraNativeTimeout;
+// The layer reads it at every statement start (the same flag as dac::g_oracle_native_timeout).
+extern bool& OraNativeTimeout;
 extern bool OraNativeTimeoutSaved;
 
 class TFDPhysOraMetadata : public TFDPhysConnectionMetadata {

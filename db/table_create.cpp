@@ -61,10 +61,9 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
   const dac::DatabaseSystem system = connection.Params().System();
   if (system == dac::DatabaseSystem::kMSSQL) {
-    MSSQLMetadataOptions options;
-    // "True" and "False" decide; any other value keeps catalog names case-insensitive.
-    const std::string cat = connection.Params().Get("MetaCaseInsCat");
-    options.catalog_case_sensitive = os::EqualsNoCase(cat, "False");
+    const MSSQLMetadataOptions options =
+        MSSQLOptionsOf(connection.DriverInfo(), connection.Params().GetBool("ExtendedMetadata", false),
+                       connection.Params().Get("MetaCaseInsCat"));
     return std::make_unique<TFDPhysMSSQLMetadata>(connection.ServerVersion(),
                                                   connection.ClientVersion(), options,
                                                   std::move(context));

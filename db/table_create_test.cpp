@@ -1,6 +1,8 @@
 #include "db/table_create.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/dac/testing/test_driver.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,6 +228,21 @@ TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {
   EXPECT_TRUE(meta->IsReservedWord("GUID"));
   Connection ora("DriverID=Ora;Database=x");
   EXPECT_EQ(ConnectionMetadataOf(ora)->System(), dac::DatabaseSystem::kOracle);
+}
+
+// An open SQL Server session hands the driver's answers on: upper-case identifiers make schema
+// names case-blind (folded), and a case-sensitive collation with "Choose" the catalog names.
+TEST(ConnectionMetadataOfTest, OpenSqlServerSessionUsesTheDriversAnswers) {
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\ndriver libtdsodbc.so\nquote [\nidcase upper\n"
+                         "collation Latin1_General_CS_AS\n");
+  server.Install();
+  Connection c("DriverID=MSSQL;Server=s;Database=q;MetaCaseInsCat=Choose");
+  c.Open();
+  auto meta = ConnectionMetadataOf(c);
+  EXPECT_TRUE(meta->CaseSensitiveParts() & NamePartBit(npCatalog));
+  EXPECT_FALSE(meta->CaseSensitiveParts() & NamePartBit(npObject));
+  EXPECT_EQ(meta->QuoteNamePart("a]b", npObject), "a]b");  // no double quote from this driver
 }
 
 }  // namespace

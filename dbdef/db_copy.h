@@ -195,7 +195,8 @@ class TDB_Copy {
 
 // Opens both sides as the table copy object does and compares them into Tree (its six roots
 // first; their children are removed first). Results: CompareTables' result (0 or -31), -2 when
-// a side cannot be opened, -1 on an exception, 0 when an existence test fails. DiffProtFile,
+// a side cannot be opened or fails its existence test (a kind name passes as the source), -1
+// on an exception. DiffProtFile,
 // when given, receives the tree as text; the Unicode flags of both sides are handed back.
 int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                        const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,

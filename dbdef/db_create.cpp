@@ -373,6 +373,7 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     // The embedded file takes the whole creation in one transaction (a commit per statement is
     // what costs); the compaction steps close it and open the next.
     BeginFileTransaction();
+    if (xml && db_xml && Dest_DB_Type == 3) db_xml->AskTablespaces();
     for (const auto& e : tables) {
       const std::string& name = e->Entry();
       ShowTable(name);

@@ -2,6 +2,9 @@
 // whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/sys_record.h"
 #include "db/db_connection.h"
 #include "db/table_names.h"
@@ -12,11 +15,22 @@
 namespace lorvik {
 namespace {
 
-std::vector<std::string> CreateCache(const char* driver, const char* fixture, const char* conn) {
+using Chooser = std::function<void(const std::vector<std::string>&, std::string&, std::string&)>;
+
+const char* const kTablespaceQuery =
+    "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
+    "TABLESPACE_NAME <> 'SYSTEM'";
+
+std::vector<std::string> CreateCache(const char* driver, const char* fixture, const char* conn,
+                                     const Chooser& choose = nullptr, std::vector<std::string>* log = nullptr) {
   dac::TestServer server(driver, fixture);
+  server.Answer(kTablespaceQuery, {"TABLESPACE_NAME"}, {{dac::Value("USERS")}, {dac::Value("QS_DATA")}});
   server.Install();
   TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CACHE", nullptr);
+  create.LogList = log;
   EXPECT_EQ(create.ConnectToServerDB(conn, true), 0);
+  create.Definition()->LogMemo = log;
+  create.Definition()->ChooseTablespaces = choose;
   TTableName tables;
   create.Definition()->TableNames(&tables);
   server.ClearRecord();
@@ -43,8 +57,16 @@ TEST(DBCreateServer, CacheOnSqlServer) {
 }
 
 TEST(DBCreateServer, CacheOnOracle) {
-  const auto st = CreateCache("Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS");
+  std::vector<std::string> log;
+  const auto st =
+      CreateCache("Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS", nullptr, &log);
+  // Unattended nobody chooses: no clause, and the log names what was offered.
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "No tablespace chosen, tables and indexes go to the user's default tablespace. Offered : "
+                      "USERS, QS_DATA"),
+            log.end());
   EXPECT_EQ(st, (std::vector<std::string>{
+                    kTablespaceQuery,
                     "CREATE TABLE CACHE_RAWDATA (\r\n"
                     "  CA_KEY NCHAR(100) NOT NULL,\r\n"
                     "  CA_EXPIRES DATE,\r\n"
@@ -52,6 +74,40 @@ TEST(DBCreateServer, CacheOnOracle) {
                     ")",
                     "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT \"PK_CACHE_RAWDATA\" PRIMARY KEY (CA_KEY)"}))
       << Joined(st);
+}
+
+TEST(DBCreateServer, OracleTablespacesChosenGoIntoTheStatements) {
+  const auto st = CreateCache("Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS",
+                              [](const std::vector<std::string>& names, std::string& t, std::string& i) {
+                                EXPECT_EQ(names, (std::vector<std::string>{"USERS", "QS_DATA"}));
+                                t = "QS_DATA";
+                                i = "USERS";
+                              });
+  EXPECT_EQ(st, (std::vector<std::string>{
+                    kTablespaceQuery,
+                    "CREATE TABLE CACHE_RAWDATA (\r\n"
+                    "  CA_KEY NCHAR(100) NOT NULL,\r\n"
+                    "  CA_EXPIRES DATE,\r\n"
+                    "  CA_VALUE LONG RAW\r\n"
+                    ")\r\n TABLESPACE QS_DATA",
+                    "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT \"PK_CACHE_RAWDATA\" PRIMARY KEY (CA_KEY)\r\n"
+                    " TABLESPACE USERS"}))
+      << Joined(st);
+}
+
+// A name the server did not offer never reaches a statement (it would go in unquoted).
+TEST(DBCreateServer, OracleTablespaceNotOfferedIsNotUsed) {
+  std::vector<std::string> log;
+  const auto st = CreateCache("Ora", "version 19.0.0.0.0\nuser QS\n", "DriverID=Ora;Database=orcl;User_Name=QS",
+                              [](const std::vector<std::string>&, std::string& t, std::string& i) {
+                                t = "USERS (x) --";
+                                i.clear();
+                              },
+                              &log);
+  ASSERT_GE(st.size(), 2u);
+  EXPECT_EQ(st[1].find("TABLESPACE"), std::string::npos) << st[1];
+  EXPECT_NE(std::find(log.begin(), log.end(), "Tablespace not offered by the server, not used : USERS (x) --"),
+            log.end());
 }
 
 // A destination that does not open fails the connect step with -1 (not "not connected"); one

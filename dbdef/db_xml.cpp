@@ -155,19 +155,39 @@ void TDB_XML::PrepareLoad(bool DoCreateIfNotExist) {
   ITabS.clear();
   AktTab_.clear();
   MTab_.reset();
-  if (DoCreateIfNotExist && DatabaseSystem() == 3 && ChooseTablespaces) {
-    dac::Query q(FDConnection);
-    q.SetSQL(
-        "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
-        "TABLESPACE_NAME <> 'SYSTEM'");
-    std::vector<std::string> names;
-    try {
-      q.Open();
-      for (q.First(); !q.Eof(); q.Next()) names.push_back(q.Fields(0).AsString());
-    } catch (const std::exception& e) {
-      Log(std::string("Error at : USER_TABLESPACES") + kCrLf + e.what());
+  if (DoCreateIfNotExist && DatabaseSystem() == 3) AskTablespaces();
+}
+
+void TDB_XML::AskTablespaces() {
+  TTabS.clear();
+  ITabS.clear();
+  if (DatabaseSystem() != 3) return;
+  dac::Query q(FDConnection);
+  q.SetSQL(
+      "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
+      "TABLESPACE_NAME <> 'SYSTEM'");
+  std::vector<std::string> names;
+  try {
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) names.push_back(q.Fields(0).AsString());
+  } catch (const std::exception& e) {
+    Log(std::string("Error at : USER_TABLESPACES") + kCrLf + e.what());
+  }
+  if (ChooseTablespaces) ChooseTablespaces(names, TTabS, ITabS);
+  // The names go into the statements unquoted: only an offered one is taken.
+  auto offered = [&](std::string& chosen) {
+    if (!chosen.empty() && std::find(names.begin(), names.end(), chosen) == names.end()) {
+      Log("Tablespace not offered by the server, not used : " + chosen);
+      chosen.clear();
     }
-    ChooseTablespaces(names, TTabS, ITabS);
+  };
+  offered(TTabS);
+  offered(ITabS);
+  if (TTabS.empty() && ITabS.empty() && LogMemo) {
+    std::string list;
+    for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+    LogMemo->push_back("No tablespace chosen, tables and indexes go to the user's default tablespace. Offered : " +
+                       (list.empty() ? std::string("none") : list));
   }
 }
 

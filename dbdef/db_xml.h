@@ -149,6 +149,9 @@ class TDB_XML {
   std::vector<std::string>* LogMemo = nullptr;  // receives error texts; not owned
   std::function<void(const std::string&)> ActLabel;  // current section
   std::function<void(const std::string&)> TabLabel;  // current table
+  // On Oracle: reads the online permanent tablespaces and lets ChooseTablespaces pick TTabS and
+  // ITabS among them; without a choice both stay empty and LogMemo gets the offered names.
+  void AskTablespaces();
   // Chooses the Oracle tablespaces for tables and indexes among the online permanent ones;
   // without it none is used.
   std::function<void(const std::vector<std::string>& names, std::string& table_space,

@@ -184,7 +184,9 @@ TEST_F(ServerRoad, OracleNamesIdentitySequencesAndCreatesTheSequences) {
   EXPECT_EQ(list.size(), 38u);
   EXPECT_EQ(list.front(), "CREATE SEQUENCE ALIGNMENTS_ID_SEQ;");
   EXPECT_TRUE(Logged("CREATE SEQUENCE LAST_UPLOAD_KEYS"));
-  EXPECT_TRUE(log.empty()) << log.front();
+  // Nothing failed; the one line says that no tablespace was chosen.
+  EXPECT_EQ(log, (std::vector<std::string>{"No tablespace chosen, tables and indexes go to the user's default "
+                                           "tablespace. Offered : none"}));
 }
 
 TEST_F(ServerRoad, ForeignKeySchemaTables) {

@@ -588,12 +588,13 @@ int CompareDBStructure(system_rec_t* System, const std::string& Source, bool Sou
   try {
     Tree.ClearRootChildren();
     std::error_code ec;
-    const bool sourceOk =
-        fs::is_regular_file(Source, ec) || SourceIsFDString || Source.rfind("VANDREL", 0) == 0 || SkipFileCheck;
+    // A kind name selects the built-in definition: it is no file and passes as one.
+    const bool sourceOk = fs::is_regular_file(Source, ec) || SourceIsFDString || Source.rfind("VANDREL", 0) == 0 ||
+                          IsDefinitionKindName(Source) || SkipFileCheck;
     const bool destOk = DestIsFDString || fs::is_regular_file(Dest, ec) || SkipFileCheck;
-    if (!sourceOk || !destOk) return 0;
+    // Nothing compared is no "up to date": a missing side is a missing connection.
+    if (!sourceOk || !destOk) return -2;
     bool isTextOrConfig = false;
-    // The kind names are no files: they pass the test through SkipFileCheck or the caller's flag.
     TDB_Copy copy(Owner, System, Source, SourceIsFDString, Dest, DestIsFDString, TOperationType::otActivateOnly, false,
                   false, isTextOrConfig, ProgressTotal, ProgressTotalLabel, nullptr, nullptr, nullptr, false);
     copy.WVPlus = WVPlus;

@@ -121,16 +121,24 @@ TEST(StructureCompareEmbedded, EachDamageIsFoundWithItsText) {
   EXPECT_TRUE(run.dstUnicode);
 }
 
-TEST(StructureCompareEmbedded, SourceThatCannotBeOpenedGivesMinusTwo) {
+TEST(StructureCompareEmbedded, MissingSideGivesMinusTwoNeverUpToDate) {
   CreatedDb db("CACHE");
   CompareRun run;
   // "data" is no kind name: it is taken for data.UDL, which does not exist.
   EXPECT_EQ(CompareDBStructure(nullptr, "data", false, db.ConnectionString(), true, run.tree, nullptr, nullptr,
                                nullptr, run.srcUnicode, run.dstUnicode, {}, true, true),
             -2);
-  // Without SkipFileCheck a source that is no file fails the existence test: nothing compared.
+  // Without SkipFileCheck a source or destination that is no file fails the existence test:
+  // nothing is compared, and that is never reported as "no differences".
   EXPECT_EQ(CompareDBStructure(nullptr, "/nonexistent/x.mdb", false, db.ConnectionString(), true, run.tree, nullptr,
                                nullptr, nullptr, run.srcUnicode, run.dstUnicode, {}, false, true),
+            -2);
+  EXPECT_EQ(CompareDBStructure(nullptr, "CACHE", false, "/nonexistent/x.udl", false, run.tree, nullptr, nullptr,
+                               nullptr, run.srcUnicode, run.dstUnicode, {}, false, true),
+            -2);
+  // A kind name needs no flag: it selects the built-in definition.
+  EXPECT_EQ(CompareDBStructure(nullptr, "CACHE", false, db.ConnectionString(), true, run.tree, nullptr, nullptr,
+                               nullptr, run.srcUnicode, run.dstUnicode, {}, false, true),
             0);
 }
 

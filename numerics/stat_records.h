@@ -233,8 +233,15 @@ struct gc_ISO_11095_rec_t {
   double b0, b1, va_lin, va_EVR, resi_min, resi_max;
 };
 
+// The alarm sets of one value: warning limits, the two control-chart sets, capability,
+// prediction, and the set without a chart.
 struct alarm_struc_t {
-  uint32_t alarm_ew, alarm_qrk_l, alarm_qrk_s, alarm_cp, alarm_pred, alarm_none;
+  uint32_t alarm_ew = 0;
+  uint32_t alarm_qrk_l = 0;
+  uint32_t alarm_qrk_s = 0;
+  uint32_t alarm_cp = 0;
+  uint32_t alarm_pred = 0;
+  uint32_t alarm_none = 0;
 };
 
 struct noSPC_rec_t {

@@ -74,6 +74,10 @@ class Connection {
   // Kept for callers that set it; this layer never prompts.
   void SetLoginPrompt(bool on) { login_prompt_ = on; }
   bool LoginPrompt() const { return login_prompt_; }
+  // Update option "read-only": queries of the connection refuse to write their edits (Post and
+  // Delete throw DacError kOther); statements sent directly are not affected. Off by default.
+  void SetUpdatesReadOnly(bool on) { updates_read_only_ = on; }
+  bool UpdatesReadOnly() const { return updates_read_only_; }
   std::function<void(Connection&)> BeforeConnect;
   std::function<void(Connection&)> AfterConnect;
 
@@ -97,6 +101,8 @@ class Connection {
   const std::string& CurrentUser() const { return info_.user; }
   // The driver's reserved words, comma-separated ("" when it has none).
   const std::string& DriverKeywords() const { return info_.keywords; }
+  // All the driver said at Open, the name rules of its identifiers among them.
+  const ServerInfo& DriverInfo() const { return info_; }
 
   // --- lost connection. When a statement fails with kConnectionLost, OnLost runs, then
   // OnRecover may choose an action; on a successful reconnect OnRestored runs and the statement
@@ -147,6 +153,7 @@ class Connection {
   uint32_t command_timeout_ = kUnlimitedTimeout;
   bool in_transaction_ = false;
   bool login_prompt_ = false;
+  bool updates_read_only_ = false;
   int recovery_depth_ = 0;
 };
 

@@ -119,6 +119,30 @@ TEST_F(TextTable, EditsAndLocates) {
   EXPECT_TRUE(copy.IsEmpty());
 }
 
+TEST(QueryPost, ReadOnlyConnectionWritesNoEdit) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE RO (K INTEGER NOT NULL PRIMARY KEY, S TEXT(10))");
+  c->ExecSQL("INSERT INTO RO VALUES (1, 'a')");
+  c->SetUpdatesReadOnly(true);
+  Query q(c.get());
+  q.SetSQL("SELECT * FROM RO");
+  q.Open();
+  q.Edit();
+  q.FieldByName("S").SetValue(Value("b"));
+  EXPECT_THROW(q.Post(), DacError);
+  q.Cancel();
+  q.Append();
+  q.FieldByName("K").SetValue(Value(2));
+  EXPECT_THROW(q.Post(), DacError);
+  q.Cancel();
+  q.First();
+  EXPECT_THROW(q.Delete(), DacError);
+  c->SetUpdatesReadOnly(false);
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM RO WHERE S = 'a'").AsInteger(), 1);
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM RO").AsInteger(), 1);
+}
+
 TEST(QueryPost, WritesEditsByKeyWithParameters) {
   TempDb db;
   auto c = db.Open();

@@ -71,6 +71,11 @@ struct ServerInfo {
   std::string schema;   // current schema
   std::string user;     // current user
   std::string keywords;  // the driver's reserved words, comma-separated ("" when none)
+  // What an ODBC driver says of its names; empty or 0 where the driver does not say.
+  std::string driver_name;       // the driver's file name (SQL_DRIVER_NAME)
+  std::string identifier_quote;  // SQL_IDENTIFIER_QUOTE_CHAR
+  int identifier_case = 0;       // SQL_IDENTIFIER_CASE: 1 upper, 2 lower, 3 sensitive, 4 mixed
+  std::string collation;         // SQL Server: the server's collation name
 };
 
 // A meta-information question. Empty names mean "any"; wildcard is a LIKE pattern on the
@@ -86,6 +91,11 @@ struct MetaInfoRequest {
   TFDPhysTableKinds table_kinds = (1u << tkTable) | (1u << tkView);
   int overload = 0;
 };
+
+// Whether the Oracle client stops a statement at its time-out itself (true from program start).
+// Read at every statement start: false makes the layer stop Oracle statements itself. A plain
+// process-wide flag without a lock, changed only around whole operations.
+extern bool g_oracle_native_timeout;
 
 // One open physical session. Owned by a Connection; used by one thread at a time.
 class DriverConnection {

@@ -7,6 +7,9 @@
 #include "platform/dac/error.h"
 
 namespace lorvik::dac {
+
+bool g_oracle_native_timeout = true;
+
 namespace {
 
 struct CaseLess {

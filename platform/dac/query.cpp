@@ -226,7 +226,13 @@ std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
   return where;
 }
 
+void Query::RefuseReadOnly() const {
+  if (connection() && connection()->UpdatesReadOnly())
+    throw DacError(ErrorKind::kOther, "the connection is read-only: the edit was not written");
+}
+
 void Query::WriteInsert(Row& row) {
+  RefuseReadOnly();
   std::string table = ResolvedUpdateTable();
   std::string cols, marks;
   std::vector<Value> values;
@@ -255,6 +261,7 @@ void Query::WriteInsert(Row& row) {
 }
 
 void Query::WriteUpdate(const Row& old_row, Row& row) {
+  RefuseReadOnly();
   std::string table = ResolvedUpdateTable();
   std::string sets, where;
   std::vector<Value> values;
@@ -273,6 +280,7 @@ void Query::WriteUpdate(const Row& old_row, Row& row) {
 }
 
 void Query::WriteDelete(const Row& row) {
+  RefuseReadOnly();
   std::string table = ResolvedUpdateTable();
   std::vector<Value> values;
   std::string where = KeyCondition(row, values);

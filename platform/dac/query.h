@@ -57,6 +57,8 @@ class Query : public DataSet, public Command {
 
  private:
   bool Brackets() const;
+  // Throws when the connection's updates are read-only.
+  void RefuseReadOnly() const;
   // "K1 = :Pn AND K2 IS NULL ..." over the key of row; appends the bound values.
   std::string KeyCondition(const Row& row, std::vector<Value>& values);
   int64_t RunEdit(const std::string& sql, const std::vector<Value>& values);

@@ -46,6 +46,13 @@ std::string GetInfoText(const Handle& dbc, SQLUSMALLINT type) {
   return FromWide(buffer, std::min<std::ptrdiff_t>(length / 2, 1023));
 }
 
+// For SQLGetInfo types that answer with a number; 0 when the driver does not say.
+int GetInfoShort(const Handle& dbc, SQLUSMALLINT type) {
+  SQLUSMALLINT value = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(dbc.get(), type, &value, sizeof value, nullptr))) return 0;
+  return value;
+}
+
 // For SQLGetInfo types that answer with a long list. The driver manager copies the driver's
 // narrow answer through a buffer of the size given, so the first try must not be small.
 std::string GetLongInfoText(const Handle& dbc, SQLUSMALLINT type) {
@@ -229,9 +236,13 @@ ServerInfo OdbcConnection::Info() {
     info.client_version = VersionNumber(GetInfoText(state_->dbc, SQL_DRIVER_VER));
     info.user = GetInfoText(state_->dbc, SQL_USER_NAME);
     info.keywords = GetLongInfoText(state_->dbc, SQL_KEYWORDS);
+    info.driver_name = GetInfoText(state_->dbc, SQL_DRIVER_NAME);
+    info.identifier_quote = GetInfoText(state_->dbc, SQL_IDENTIFIER_QUOTE_CHAR);
+    info.identifier_case = GetInfoShort(state_->dbc, SQL_IDENTIFIER_CASE);
     switch (state_->family) {
       case ServerFamily::kSqlServer:
         info.schema = QueryText(state_, "SELECT SCHEMA_NAME()");
+        info.collation = QueryText(state_, "SELECT CONVERT(NVARCHAR(128), SERVERPROPERTY('Collation'))");
         break;
       case ServerFamily::kOracle:
         info.schema = QueryText(state_, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");

@@ -276,6 +276,33 @@ TEST_F(OdbcSqlite, TimeOutCancelsLongStatements) {
   EXPECT_EQ(Run("SELECT 4").at(0).at(0).AsInt64(), 4);
 }
 
+// Who stops a statement at its time-out: Oracle's client only while the process-wide flag says so.
+TEST(OdbcTimeouts, LayerStopsStatementsWhereTheDriverDoesNot) {
+  using odbc::ServerFamily;
+  struct Case {
+    ServerFamily family;
+    bool driver_keeps, ora_native;
+    uint32_t ms;
+    bool layer;
+  } cases[] = {
+      {ServerFamily::kOracle, true, true, 500, false},  {ServerFamily::kOracle, true, false, 500, true},
+      {ServerFamily::kSqlServer, true, false, 500, false}, {ServerFamily::kSqlServer, false, true, 500, true},
+      {ServerFamily::kOther, true, true, 500, true},    {ServerFamily::kOracle, true, false, 0, false},
+      {ServerFamily::kOther, true, true, 0xFFFFFFFFu, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(odbc::LayerKeepsTimeoutOf(c.family, c.driver_keeps, c.ms, c.ora_native), c.layer)
+        << static_cast<int>(c.family) << " " << c.driver_keeps << " " << c.ora_native << " " << c.ms;
+  // The state reads the flag at each statement start, not once per session.
+  odbc::ConnectionState state;
+  state.family = ServerFamily::kOracle;
+  state.timeout_ms = 500;
+  EXPECT_FALSE(state.LayerKeepsTimeout());
+  g_oracle_native_timeout = false;
+  EXPECT_TRUE(state.LayerKeepsTimeout());
+  g_oracle_native_timeout = true;
+}
+
 TEST_F(OdbcSqlite, OracleSessionsReadMetaInformationThroughTheInstalledSql) {
   Run("CREATE TABLE TEIL (TETEIL INTEGER)");
   Run("CREATE TABLE MERKMAL (MEMERKMAL INTEGER)");

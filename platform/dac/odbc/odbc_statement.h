@@ -42,6 +42,15 @@ class CancelWatchdog {
   bool fired_ = false;
 };
 
+// Whether the layer stops a statement at its time-out: for drivers it knows nothing of, for one
+// that refused the time-out, and on Oracle while the client is not to do it; never without one.
+inline bool LayerKeepsTimeoutOf(ServerFamily family, bool driver_keeps_timeouts, uint32_t timeout_ms,
+                                bool oracle_native_timeout) {
+  const bool layer = family == ServerFamily::kOther || !driver_keeps_timeouts ||
+                     (family == ServerFamily::kOracle && !oracle_native_timeout);
+  return layer && timeout_ms != 0 && timeout_ms != 0xFFFFFFFFu;
+}
+
 // What the statements of one session share with it.
 struct ConnectionState {
   std::shared_ptr<const Handle> env;
@@ -67,8 +76,7 @@ struct ConnectionState {
 
   // True when this layer, not the driver, must stop statements at their time-out.
   bool LayerKeepsTimeout() const {
-    return (family == ServerFamily::kOther || !driver_keeps_timeouts) && timeout_ms != 0 &&
-           timeout_ms != 0xFFFFFFFFu;
+    return LayerKeepsTimeoutOf(family, driver_keeps_timeouts, timeout_ms, g_oracle_native_timeout);
   }
 
   // The error of a failed call on handle; a session the driver reports dead turns any error

@@ -240,6 +240,8 @@ struct TestServerState {
   std::string schema;
   std::string user;
   std::string catalog;
+  std::string driver_name, identifier_quote, collation;
+  int identifier_case = 0;
   std::vector<Table> tables;
   std::vector<std::string> sequences;
   std::vector<Routine> routines;
@@ -1361,6 +1363,10 @@ class TestConnection : public DriverConnection {
     info.catalog = state_->catalog;
     info.schema = state_->schema;
     info.user = state_->user;
+    info.driver_name = state_->driver_name;
+    info.identifier_quote = state_->identifier_quote;
+    info.identifier_case = state_->identifier_case;
+    info.collation = state_->collation;
     return info;
   }
 
@@ -1446,6 +1452,18 @@ void TestServer::Load(std::string_view fixture) {
         state_->user = value;
       } else if (os::EqualsNoCase(word, "catalog")) {
         state_->catalog = value;
+      } else if (os::EqualsNoCase(word, "driver")) {
+        state_->driver_name = value;
+      } else if (os::EqualsNoCase(word, "quote")) {
+        state_->identifier_quote = value;
+      } else if (os::EqualsNoCase(word, "idcase")) {
+        static const char* const kCases[] = {"", "upper", "lower", "sensitive", "mixed"};
+        const auto* it = std::find_if(std::begin(kCases) + 1, std::end(kCases),
+                                      [&](const char* c) { return os::EqualsNoCase(value, c); });
+        if (it == std::end(kCases)) throw DacError(ErrorKind::kOther, "idcase is upper, lower, sensitive or mixed");
+        state_->identifier_case = static_cast<int>(it - std::begin(kCases));
+      } else if (os::EqualsNoCase(word, "collation")) {
+        state_->collation = value;
       } else if (!state_->ApplyDdl(std::string(text))) {
         throw DacError(ErrorKind::kOther, "not a fixture item");
       }

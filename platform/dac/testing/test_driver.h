@@ -32,6 +32,8 @@ struct TestServerState;
 //   version 15.0.4153.1              server version (Info, serverproperty, V$VERSION)
 //   edition Express Edition          SQL Server edition / Oracle banner text after the version
 //   schema dbo / user QS / catalog QDAS
+//   driver libmsodbcsql-18.so / quote " / idcase mixed (upper, lower, sensitive) / collation Latin1_General_CS_AS
+//                                    what the ODBC driver says of itself and its names
 //   CREATE TABLE T (A INT IDENTITY(1,1) NOT NULL, B NVARCHAR(40) DEFAULT 'x',
 //                   CONSTRAINT PK_T PRIMARY KEY (A))
 //   ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (A)    (also FOREIGN KEY ... REFERENCES,
