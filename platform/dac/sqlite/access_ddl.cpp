@@ -122,13 +122,29 @@ class DdlRunner {
     EnsureSideCatalog(db_);
     s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + os::SqlStringLiteral(m.name));
     s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + os::SqlStringLiteral(m.name));
+    // One statement for all columns, bound per column.
+    const std::string insert =
+        "INSERT INTO lorvik_columns (table_name, column_name, position, type_name, not_null, default_text) "
+        "VALUES (?, ?, ?, ?, ?, ?)";
+    StmtPtr st = PrepareStmt(db_, insert);
+    const auto text = [&](int i, const std::string& v) {
+      sqlite3_bind_text(st.get(), i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    };
     int pos = 0;
-    for (const AccessColumn& c : m.columns)
-      s_.Exec("INSERT INTO lorvik_columns (table_name, column_name, position, type_name, "
-              "not_null, default_text) VALUES (" + os::SqlStringLiteral(m.name) + ", " + os::SqlStringLiteral(c.name) + ", " +
-              std::to_string(++pos) + ", " + os::SqlStringLiteral(c.type_name) + ", " +
-              (c.not_null ? "1" : "0") + ", " +
-              (c.default_text.empty() ? std::string("NULL") : os::SqlStringLiteral(c.default_text)) + ")");
+    for (const AccessColumn& c : m.columns) {
+      sqlite3_reset(st.get());
+      text(1, m.name);
+      text(2, c.name);
+      sqlite3_bind_int(st.get(), 3, ++pos);
+      text(4, c.type_name);
+      sqlite3_bind_int(st.get(), 5, c.not_null ? 1 : 0);
+      if (c.default_text.empty())
+        sqlite3_bind_null(st.get(), 6);
+      else
+        text(6, c.default_text);
+      const int rc = sqlite3_step(st.get());
+      if (rc != SQLITE_DONE) throw SqliteError(db_, rc, insert);
+    }
     if (!m.pk_columns.empty())
       s_.Exec("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (" + os::SqlStringLiteral(m.name) + ", " +
               os::SqlStringLiteral(m.pk_name) + ")");
