@@ -81,17 +81,19 @@ void ServeNumberRow(FieldCase& fc) {
     KEmpty empty = row.empty;
     if (empty == KEmpty::Default)
       empty = row.store == KStore::I32 || row.store == KStore::F64 ? KEmpty::LE0 : KEmpty::EQ0;
-    const double number =
-        row.store == KStore::F64 ? *static_cast<double*>(p) : static_cast<double>(ReadCode(row, p));
+    const bool is_double = row.store == KStore::F64;
+    const int64_t code = is_double ? 0 : ReadCode(row, p);
+    const double number = is_double ? *static_cast<double*>(p) : static_cast<double>(code);
     const bool blank = fc.Has(kKFStorageFormat) && (empty == KEmpty::Always || (empty == KEmpty::LE0 && number <= 0) ||
                                                      (empty == KEmpty::EQ0 && number == 0));
     if (blank) {
       c.value.clear();
       return;
     }
-    if (row.store != KStore::F64) {  // an integer's text is its decimal digits in every mode
-      char buf[24];
-      const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(number)).ptr;
+    if (!is_double) {  // an integer's text is its decimal digits in every mode
+      // every integer store holds at most 32 bits, and the 32-bit conversion is the quicker one
+      char buf[16];
+      char* const end = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(code)).ptr;
       c.value.assign(buf, end);
       return;
     }
@@ -192,11 +194,15 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   bool load_status = false;
   std::unique_ptr<unsigned char[]> temp;
   if (rec != nullptr) {
-    uint8_t* bits = range.loaded_bits != nullptr ? range.loaded_bits(rec) : nullptr;
-    if (set)
-      SetFieldLoaded(a.KFeldNr, bits);
-    else
-      load_status = IsFieldLoaded(a.KFeldNr, bits);
+    // a get reads the bit only when the caller asks for it: most gets want the value alone
+    const bool wants_status = !set && (HasAllBits64(flags, kKFLoadStatus) || HasAllBits64(flags, kKFDefinition));
+    if ((set || wants_status) && range.loaded_bits != nullptr) {
+      uint8_t* bits = range.loaded_bits(rec);
+      if (set)
+        SetFieldLoaded(a.KFeldNr, bits);
+      else
+        load_status = IsFieldLoaded(a.KFeldNr, bits);
+    }
   } else if (HasAllBits64(flags, kKFDefinition) && range.rec_size > 0) {
     temp.reset(new unsigned char[range.rec_size]());
     rec = temp.get();

@@ -120,7 +120,7 @@ struct FieldIndex {
   }
 };
 template <int N, size_t M>
-FieldIndex<N> MakeFieldIndex(int32_t lo, const std::array<FieldDef, M>& table) {
+constexpr FieldIndex<N> MakeFieldIndex(int32_t lo, const std::array<FieldDef, M>& table) {
   FieldIndex<N> index;
   index.lo = lo;
   for (const FieldDef& row : table) index.rows[static_cast<size_t>(row.k - lo)] = &row;

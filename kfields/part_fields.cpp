@@ -232,7 +232,7 @@ void ListTextField(FieldCase& fc) {
       LONGTEXT(G + 2, CONTENT, kKFNoColumnName, kKFTableNoColumn)
 
 // clang-format off
-const auto kPart1000To1198 = std::to_array<FieldDef>({
+constexpr auto kPart1000To1198 = std::to_array<FieldDef>({
   CustomRow(1000, "TETEIL", kKFTypeInteger, 0, Field1000, TEIL_FIELD(Key), KStore::I32).Empty(KEmpty::Never).ReadOnly(),
   TXT(1001, TeilnummerStr_1001, 40, "TETEILNR").Fmt(1),
   TXT(1002, TeilBez_1002, 80, "TEBEZEICH").Fmt(1),
@@ -308,7 +308,7 @@ const auto kPart1000To1198 = std::to_array<FieldDef>({
   INT(1117, BeschrDaten.Nest_1117, kKFTypeInteger3, "TE_1117").Conv(kKFTypeInteger),
 });
 
-const auto kPart1199To1999 = std::to_array<FieldDef>({
+constexpr auto kPart1199To1999 = std::to_array<FieldDef>({
   TXT(1201, PruefDaten.PrEinrNr_1201, 24, "TEPREINRNR").Key(1208).Cat(4070).Fmt(2),
   TXT(1202, PruefDaten.PrEinrBez_1202, 80, "TEPREINRBEZ").Key(1208).Cat(4070).Fmt(2),
   TXT(1203, PruefDaten.PrGrundBez_1203, 80, "TEPRGRUNDBEZ").Fmt(2),
@@ -374,32 +374,26 @@ const auto kPart1199To1999 = std::to_array<FieldDef>({
 });
 // clang-format on
 
-const FieldIndex<199>& Index1000() {
-  static const FieldIndex<199> index = MakeFieldIndex<199>(1000, kPart1000To1198);
-  return index;
-}
-const FieldIndex<801>& Index1199() {
-  static const FieldIndex<801> index = MakeFieldIndex<801>(1199, kPart1199To1999);
-  return index;
-}
+// Built at compile time: no guard to test on every operation.
+constexpr FieldIndex<199> kIndex1000 = MakeFieldIndex<199>(1000, kPart1000To1198);
+constexpr FieldIndex<801> kIndex1199 = MakeFieldIndex<801>(1199, kPart1199To1999);
 
 uint8_t* LoadedBits1000(void* rec) { return Teil(rec).FieldLoaded_1000; }
 
+// The row straight from the index of its half: one call less on every operation.
 void RunPartCase(KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec, KFeldCells& c) {
-  if (a.KFeldNr < 1199)
-    KFeld1000To1198(a, flags, mode, rec, c);
-  else
-    KFeld1199To1999(a, flags, mode, rec, c);
+  const int32_t k = a.KFeldNr;
+  RunFieldRow(k < 1199 ? kIndex1000.Find(k) : kIndex1199.Find(k), a, flags, mode, rec, c);
 }
 
 }  // namespace
 
 void KFeld1000To1198(KFeldArgs& a, uint64_t flags, uint8_t mode, void* teil, KFeldCells& c) {
-  RunFieldRow(Index1000().Find(a.KFeldNr), a, flags, mode, teil, c);
+  RunFieldRow(kIndex1000.Find(a.KFeldNr), a, flags, mode, teil, c);
 }
 
 void KFeld1199To1999(KFeldArgs& a, uint64_t flags, uint8_t mode, void* teil, KFeldCells& c) {
-  RunFieldRow(Index1199().Find(a.KFeldNr), a, flags, mode, teil, c);
+  RunFieldRow(kIndex1199.Find(a.KFeldNr), a, flags, mode, teil, c);
 }
 
 int32_t KFeld1000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
