@@ -75,6 +75,18 @@ std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDe
   return t;
 }
 
+// The column number of a row attribute named "c<n>" (plain decimal digits, no leading zero).
+bool RowColumnIndex(const char* name, std::size_t& index) {
+  if (name[0] != 'c' || name[1] < '0' || name[1] > '9' || (name[1] == '0' && name[2] != '\0')) return false;
+  std::size_t n = 0;
+  for (const char* p = name + 1; *p; ++p) {
+    if (*p < '0' || *p > '9' || n > 100000) return false;
+    n = n * 10 + static_cast<std::size_t>(*p - '0');
+  }
+  index = n;
+  return true;
+}
+
 }  // namespace
 
 TDB_XML::TDB_XML(dac::Connection* AConn_in, const std::string& Conn, const std::string& _db_type)
@@ -400,12 +412,18 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     for (std::size_t i = 0; i < fields.size() && i < params.size(); ++i)
       params[i].data_type = FieldDefToColumn(fields[i], MTab.Definition.update, static_cast<int>(i + 1)).data_type;
     insert.Prepare();
-    std::vector<std::string> attrs;
-    for (std::size_t i = 0; i < fields.size(); ++i) attrs.push_back(std::string("c").append(std::to_string(i)));
+    // One walk over a row's attributes finds every column's value ("c<n>", the first one counts),
+    // in place of a search by name per column.
+    std::vector<const char*> texts(fields.size());
     for (pugi::xml_node r = rows.child("ROW"); r; r = r.next_sibling("ROW")) {
       ++row_no;
+      std::fill(texts.begin(), texts.end(), nullptr);
+      for (pugi::xml_attribute a = r.first_attribute(); a; a = a.next_attribute()) {
+        std::size_t i = 0;
+        if (RowColumnIndex(a.name(), i) && i < fields.size() && !texts[i]) texts[i] = a.value();
+      }
       for (std::size_t i = 0; i < fields.size(); ++i) {
-        const char* text = r.attribute(attrs[i].c_str()).value();
+        const char* text = texts[i] ? texts[i] : "";
         int col = static_cast<int>(i);
         if (*text == '\0' && CreateUserGuid && col == guid_column) {
           params[i].value = dac::Value(os::NewGuidString());

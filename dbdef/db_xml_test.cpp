@@ -107,6 +107,8 @@ const std::string kValueFixture =
     B64("{0a1b2c3d-0000-4000-8000-00000000abcd}") + "\" c4=\"" + B64("\xE4\xBD\xA0\x41") + "\" c5=\"" +
     B64("Grüße") + "\"/>"
     "<ROW c0=\"" + B64("2") + "\" c1=\"" + B64("43132.5") + "\" c2=\"" + B64("x") + "\" c5=\"\"/>"
+    "<ROW c5=\"" + B64("first") + "\" x=\"1\" c05=\"" + B64("padded") + "\" c0=\"" + B64("3") + "\" c9=\"" +
+    B64("beyond") + "\" c5=\"" + B64("second") + "\"/>"
     "</ROWS></VALS></TABLES></DB>";
 
 TEST(DbXmlEmbedded, RowValuesAreDecodedByFieldType) {
@@ -121,7 +123,7 @@ TEST(DbXmlEmbedded, RowValuesAreDecodedByFieldType) {
   dac::Query q(conn.get());
   q.SetSQL("SELECT ID, D, F, G, B, T FROM VALS ORDER BY ID");
   q.Open();
-  ASSERT_EQ(q.RecordCount(), 2);
+  ASSERT_EQ(q.RecordCount(), 3);
   EXPECT_DOUBLE_EQ(q.Fields(1).AsDateTime().days, 43132);  // 2018-02-01
   int y, m, d, h, mi, s, ms;
   dac::DecodeDateTime(q.Fields(1).AsDateTime(), y, m, d, h, mi, s, ms);
@@ -135,6 +137,13 @@ TEST(DbXmlEmbedded, RowValuesAreDecodedByFieldType) {
   EXPECT_DOUBLE_EQ(q.Fields(2).AsFloat(), 0);  // a text that is no number gives 0
   EXPECT_TRUE(q.Fields(3).IsNull());            // absent attribute
   EXPECT_TRUE(q.Fields(5).IsNull());            // empty attribute
+  // Attributes in any order; other names ("x", "c05", a column past the last) are passed over,
+  // and of a repeated one the first counts.
+  q.Next();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+  EXPECT_TRUE(q.Fields(1).IsNull());
+  EXPECT_TRUE(q.Fields(4).IsNull());
+  EXPECT_EQ(q.Fields(5).AsString(), "first");
 }
 
 TEST(DbXmlEmbedded, ExistingTableGetsNoRowsAndNoSecondCreation) {

@@ -56,13 +56,31 @@ std::string EncodeBase64(std::string_view bytes) {
 }
 
 bool DecodeBase64(std::string_view text, std::string& bytes) {
-  bytes.clear();
-  bytes.reserve(text.size() / 4 * 3);
+  bytes.resize(text.size() / 4 * 3 + 3);
+  char* out = bytes.data();
   uint32_t acc = 0;
   int bits = 0;
   int padding = 0;
   std::size_t symbols = 0;
-  for (char c : text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    // Whole groups of four plain symbols, the bulk of any text, three bytes at a time.
+    if (bits == 0 && padding == 0 && end - p >= 4) {
+      int8_t a = kDecode[static_cast<uint8_t>(p[0])], b = kDecode[static_cast<uint8_t>(p[1])],
+             c = kDecode[static_cast<uint8_t>(p[2])], d = kDecode[static_cast<uint8_t>(p[3])];
+      if ((a | b | c | d) >= 0) {
+        uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+        out[0] = static_cast<char>(v >> 16);
+        out[1] = static_cast<char>((v >> 8) & 0xFF);
+        out[2] = static_cast<char>(v & 0xFF);
+        out += 3;
+        p += 4;
+        symbols += 4;
+        continue;
+      }
+    }
+    char c = *p++;
     if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
     if (c == '=') {
       ++padding;
@@ -70,15 +88,19 @@ bool DecodeBase64(std::string_view text, std::string& bytes) {
       continue;
     }
     int8_t d = kDecode[static_cast<uint8_t>(c)];
-    if (d < 0 || padding > 0) return false;  // foreign character, or data after padding
+    if (d < 0 || padding > 0) {  // foreign character, or data after padding
+      bytes.clear();
+      return false;
+    }
     ++symbols;
     acc = (acc << 6) | uint32_t(d);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      bytes += static_cast<char>((acc >> bits) & 0xFF);
+      *out++ = static_cast<char>((acc >> bits) & 0xFF);
     }
   }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return symbols % 4 == 0 && padding <= 2;
 }
 

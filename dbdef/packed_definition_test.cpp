@@ -85,6 +85,22 @@ TEST(PackedDefinition, Base64OfAllTailLengths) {
     ASSERT_TRUE(DecodeBase64(c.text, back)) << c.text;
     EXPECT_EQ(back, c.bytes);
   }
+  // Line breaks and blanks anywhere, also inside a group of four; bad symbols and padding anywhere.
+  struct Read {
+    std::string text;
+    bool ok;
+    std::string bytes;
+  } reads[] = {{"Zm9v\r\nYmFy", true, "foobar"}, {"Zm\n9v YmE=", true, "fooba"},  {"Zm9vY\tg==", true, "foob"},
+               {"Zm9vYmFy\r\n", true, "foobar"},  {"Zm9v*mFy", false, ""},           {"Zg==Zm9v", false, ""},
+               {"Zm9vY", false, ""},                {"Zm9vYg=", false, ""},            {"Zm9v====", false, ""},
+               {"Zm9vYmFyZm9vYmFyZm9vYmFyZm9vYmFy", true, "foobarfoobarfoobarfoobar"}};
+  for (const auto& r : reads) {
+    std::string back;
+    EXPECT_EQ(DecodeBase64(r.text, back), r.ok) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(back, r.bytes) << r.text;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Parsing and saving XML documents through pugixml.
 #include "platform/xml/xml_document.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <sstream>
 
 namespace lorvik {
@@ -20,6 +24,74 @@ void LocateOffset(std::string_view text, std::size_t offset, std::size_t& line, 
 }
 
 namespace {
+
+// Document memory comes from 2 MB blocks the kernel may back with huge pages: parsing a large
+// definition otherwise spends much of its time faulting in its nodes 4 KB at a time. Every piece
+// carries the block it lives in; a block goes back when its last piece does.
+class DocumentMemory {
+ public:
+  static void* Allocate(std::size_t size) {
+    std::size_t need = (size + kHeader + kHeader - 1) & ~(kHeader - 1);
+    if (need > kBlockSize / 4) {
+      char* p = static_cast<char*>(std::malloc(size + kHeader));
+      if (!p) return nullptr;
+      *reinterpret_cast<Block**>(p) = nullptr;
+      return p + kHeader;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!current_ || current_->used + need > kBlockSize) {
+      if (current_ && current_->live == 0) {
+        current_->used = kHeader;
+      } else {
+        void* m = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (!m) return nullptr;
+        ::madvise(m, kBlockSize, MADV_HUGEPAGE);  // a hint only; plain pages work as well
+        current_ = static_cast<Block*>(m);
+        current_->live = 0;
+        current_->used = kHeader;
+      }
+    }
+    char* p = reinterpret_cast<char*>(current_) + current_->used;
+    current_->used += need;
+    ++current_->live;
+    *reinterpret_cast<Block**>(p) = current_;
+    return p + kHeader;
+  }
+
+  static void Deallocate(void* ptr) {
+    if (!ptr) return;
+    char* p = static_cast<char*>(ptr) - kHeader;
+    Block* block = *reinterpret_cast<Block**>(p);
+    if (!block) {
+      std::free(p);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--block->live > 0) return;
+    if (block == current_)
+      block->used = kHeader;
+    else
+      std::free(block);
+  }
+
+ private:
+  struct Block {
+    std::size_t live;  // pieces handed out and not yet returned
+    std::size_t used;  // bytes taken from the start of the block, this header included
+  };
+  static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+  static constexpr std::size_t kHeader = 16;  // keeps every piece 16-byte aligned
+  static_assert(sizeof(Block) <= kHeader);
+
+  static inline std::mutex mutex_;
+  static inline Block* current_ = nullptr;
+};
+
+// Installed before main, so no document holds memory from the default functions when they change.
+const bool kDocumentMemoryInstalled = [] {
+  pugi::set_memory_management_functions(DocumentMemory::Allocate, DocumentMemory::Deallocate);
+  return true;
+}();
 
 // Attribute values keep their white space as written (line breaks of SQL texts included).
 constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_declaration) & ~pugi::parse_wconv_attribute;
