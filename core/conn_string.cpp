@@ -187,15 +187,19 @@ void DecodeIniConnectionPassword(std::string_view conn_str, std::string& result)
 }
 
 void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result) {
+  // "Pwd" is a password key too: it never stays in the file in the clear. It is written in the
+  // one stored form, which reads back as "Password".
   std::string password;
   dac::ConnectionDefinition def;
   if (ParseForIni(conn_str, def)) {
     password = def.Get("Password");
+    if (password.empty()) password = def.Get("Pwd");
     if (password.empty()) {
       result = std::string(conn_str);
       return;
     }
-    def.Remove("Password");
+    while (def.Remove("Password") || def.Remove("Pwd")) {
+    }
     def.Set("QEncrPwd", EncodedPassword(password));
     result = def.ToString();
     return;
@@ -203,12 +207,14 @@ void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result)
   ConnStrList list;
   SplitConnectionString(list, conn_str);
   GetConnStrListValue(list, "Password", false, password);
+  if (password.empty()) GetConnStrListValue(list, "Pwd", false, password);
   if (password.empty()) {
     result = std::string(conn_str);
     return;
   }
   SetConnStrListValue(list, "QEncrPwd", EncodedPassword(password), false);
   DeleteConnStrListValue(list, "Password");
+  DeleteConnStrListValue(list, "Pwd");
   result = Join(list);
 }
 

@@ -38,8 +38,9 @@ void DeleteConnStrListValue(ConnStrList& list, std::string_view key);
 // Any other text comes back unchanged.
 void DecodeIniConnectionPassword(std::string_view conn_str, std::string& result);
 
-// Usable form -> ini form: a non-empty "Password" item becomes a "QEncrPwd" item (scrambled,
-// Base64 without "="). Any other text comes back unchanged.
+// Usable form -> ini form: a non-empty "Password" item (or, without one, "Pwd") becomes a
+// "QEncrPwd" item (scrambled, Base64 without "="), and no password key stays. Any other text
+// comes back unchanged.
 void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result);
 
 // The connection string with the value of every "Password" and "PWD" item replaced by

@@ -102,6 +102,22 @@ TEST(ConnString, IniPasswordFormRoundTrips) {
               dac::ConnectionDefinition::Parse(text).Get("Server")) << text;
   }
 
+  // "Pwd" is stored in the same form and reads back as "Password"; no password key stays in the
+  // clear, also beside a "Password" item.
+  const std::pair<const char*, const char*> aliases[] = {
+      {"DriverID=MSSQL;Server=s;Pwd=geheim", "geheim"},
+      {"DriverID=MSSQL;pwd = geheim;Server=s", "geheim"},
+      {"DriverID=MSSQL;Password=geheim;PWD=geheim", "geheim"},
+  };
+  for (const auto& [text, password] : aliases) {
+    EncodeIniConnectionPassword(text, ini);
+    EXPECT_EQ(ini.find(password), std::string::npos) << text << " -> " << ini;
+    const auto stored = dac::ConnectionDefinition::Parse(ini);
+    EXPECT_FALSE(stored.Has("Pwd") || stored.Has("Password")) << text << " -> " << ini;
+    DecodeIniConnectionPassword(ini, back);
+    EXPECT_NE(back.find(std::string("Password=") + password), std::string::npos) << text << " -> " << back;
+  }
+
   for (const char* unchanged : {"DriverID=MSAcc;Database=x.mdb", "DriverID=MSAcc;Password="}) {
     EncodeIniConnectionPassword(unchanged, ini);
     EXPECT_EQ(ini, unchanged);
