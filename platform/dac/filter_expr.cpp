@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include <vector>
+
 #include "platform/dac/error.h"
 
 namespace lorvik::dac {
@@ -438,37 +440,95 @@ size_t Utf8Len(unsigned char c) {
   return 1;
 }
 
-// Greedy match that only ever returns to the last "%": a failure there moves that "%" one
-// character on, so the time is bounded by text length times pattern length, never exponential.
-bool LikeAt(const std::string& t, const std::string& p, bool ci) {
-  auto next = [&](size_t k) { return std::min(k + Utf8Len(static_cast<unsigned char>(t[k])), t.size()); };
-  auto same = [&](char a, char b) {
-    return ci ? std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b))
-              : a == b;
-  };
-  size_t ti = 0, pi = 0;
-  size_t star_p = std::string::npos, star_t = 0;
-  while (ti < t.size()) {
-    if (pi < p.size() && p[pi] == '%') {
-      star_p = ++pi;
-      star_t = ti;
-    } else if (pi < p.size() && p[pi] == '_') {
-      ti = next(ti);
-      ++pi;
-    } else if (pi < p.size() && same(t[ti], p[pi])) {
-      ++ti;
-      ++pi;
-    } else if (star_p != std::string::npos) {
-      star_t = next(star_t);
-      ti = star_t;
-      pi = star_p;
-    } else {
-      return false;
+// LIKE by the parts between "%": the first part is anchored at the start, the last at the end,
+// and each part between them is taken at its leftmost place after the one before (leftmost is
+// never worse for what follows). A part without "_" is found with a failure table, so such
+// patterns cost text length plus pattern length; a part holding "_" is tried place by place.
+class LikePattern {
+ public:
+  LikePattern(const std::string& text, const std::string& pattern, bool ci) : t_(text), ci_(ci) {
+    size_t start = 0;
+    for (;;) {
+      const size_t pct = pattern.find('%', start);
+      parts_.push_back(pattern.substr(start, pct == std::string::npos ? std::string::npos : pct - start));
+      if (pct == std::string::npos) break;
+      start = pct + 1;
     }
   }
-  while (pi < p.size() && p[pi] == '%') ++pi;
-  return pi == p.size();
-}
+
+  bool Match() {
+    if (parts_.size() == 1) return MatchHere(parts_[0], 0) == t_.size();
+    size_t pos = MatchHere(parts_.front(), 0);
+    if (pos == kNone) return false;
+    for (size_t i = 1; i + 1 < parts_.size(); ++i) {
+      pos = Find(parts_[i], pos);
+      if (pos == kNone) return false;
+    }
+    // The last part ends the text; its start is found from the end, characters counted by "_".
+    const std::string& last = parts_.back();
+    for (size_t from = t_.size() + 1; from-- > pos;) {
+      if (from < t_.size() && IsContinuation(t_[from])) continue;
+      const size_t end = MatchHere(last, from);
+      if (end == t_.size()) return true;
+      if (t_.size() - from > 4 * last.size() + 4) break;  // longer than any match of the part
+    }
+    return false;
+  }
+
+ private:
+  static constexpr size_t kNone = std::string::npos;
+
+  static bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+  size_t NextChar(size_t k) const {
+    return std::min(k + Utf8Len(static_cast<unsigned char>(t_[k])), t_.size());
+  }
+  bool Same(char a, char b) const {
+    return ci_ ? std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b)) : a == b;
+  }
+
+  // The end of `part` matched at `at`, or kNone.
+  size_t MatchHere(const std::string& part, size_t at) const {
+    for (char c : part) {
+      if (at >= t_.size()) return kNone;
+      if (c == '_') {
+        at = NextChar(at);
+      } else {
+        if (!Same(t_[at], c)) return kNone;
+        ++at;
+      }
+    }
+    return at;
+  }
+
+  // The end of the leftmost match of `part` starting at or after `from`, or kNone.
+  size_t Find(const std::string& part, size_t from) const {
+    if (part.empty()) return from;
+    if (part.find('_') != std::string::npos) {
+      for (size_t at = from; at < t_.size(); at = NextChar(at))
+        if (size_t end = MatchHere(part, at); end != kNone) return end;
+      return kNone;
+    }
+    // Knuth-Morris-Pratt over bytes: a literal part of valid text starts on a character.
+    std::vector<size_t> fail(part.size(), 0);
+    for (size_t i = 1, k = 0; i < part.size(); ++i) {
+      while (k > 0 && !Same(part[i], part[k])) k = fail[k - 1];
+      if (Same(part[i], part[k])) ++k;
+      fail[i] = k;
+    }
+    for (size_t i = from, k = 0; i < t_.size(); ++i) {
+      while (k > 0 && !Same(t_[i], part[k])) k = fail[k - 1];
+      if (Same(t_[i], part[k])) ++k;
+      if (k == part.size()) return i + 1;
+    }
+    return kNone;
+  }
+
+  const std::string& t_;
+  bool ci_;
+  std::vector<std::string> parts_;
+};
+
+bool LikeAt(const std::string& t, const std::string& p, bool ci) { return LikePattern(t, p, ci).Match(); }
 
 }  // namespace
 

@@ -47,6 +47,11 @@ TEST(FilterExpr, LikeMatches) {
       {"", "_", false, false},           {"abcbc", "a%bc", false, true}, {"abcbd", "a%bc", false, false},
       {"mississippi", "m%iss%pi", false, true}, {"mississippi", "m%iss%pa", false, false},
       {"\xc3\xa4x", "_x", false, true},  {"\xc3\xa4x", "%_x", false, true}, {"ab", "ab%%", false, true},
+      // the parts at both ends never share a character
+      {"a", "a%a", false, false},        {"aa", "a%a", false, true},     {"aba", "%ab%ba", false, false},
+      {"abba", "%ab%ba", false, true},   {"xAbCy", "%aBc%", true, true}, {"xabcy", "%aBc%", false, false},
+      {"\xc3\xa4\xc3\xb6", "%_", false, true}, {"\xc3\xa4\xc3\xb6", "_%\xc3\xb6", false, true},
+      {"\xc3\xa4\xc3\xb6", "%\xc3\xa4_%", false, true}, {"aXbXc", "%X_X%", false, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(LikeMatch(c.text, c.pattern, c.ci), c.match) << c.text << " LIKE " << c.pattern;
@@ -57,6 +62,10 @@ TEST(FilterExpr, LikeWithManyWildcardsDoesNotBacktrackExponentially) {
   std::string text(4000, 'a');
   EXPECT_FALSE(LikeMatch(text, "%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b", false));
   EXPECT_TRUE(LikeMatch(text + "b", "%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b", false));
+  // A long part that almost matches everywhere: text length times part length would not end.
+  const std::string big(400000, 'a'), part(200000, 'a');
+  EXPECT_FALSE(LikeMatch(big, "%" + part + "b%", false));
+  EXPECT_TRUE(LikeMatch(big + "b", "%" + part + "b%", false));
 }
 
 }  // namespace
