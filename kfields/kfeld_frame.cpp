@@ -53,6 +53,28 @@ double VariantNumber(const KFeldValue& v) {
       v);
 }
 
+// Whether a number shows "" under the storage format.
+bool ShowsBlank(const FieldDef& row, double number) {
+  KEmpty empty = row.empty;
+  if (empty == KEmpty::Default)
+    empty = row.store == KStore::I32 || row.store == KStore::F64 ? KEmpty::LE0 : KEmpty::EQ0;
+  return empty == KEmpty::Always || (empty == KEmpty::LE0 && number <= 0) || (empty == KEmpty::EQ0 && number == 0);
+}
+
+// The text of an integer row on a get: its decimal digits in every mode, or "" where the storage
+// format blanks it. Written into `out` in place, so its buffer is reused.
+void IntegerRowText(const FieldDef& row, void* p, bool storage_format, std::string& out) {
+  const int64_t code = ReadCode(row, p);
+  if (storage_format && ShowsBlank(row, static_cast<double>(code))) {
+    out.clear();
+    return;
+  }
+  // every integer store holds at most 32 bits, and the 32-bit conversion is the quicker one
+  char buf[16];
+  char* const end = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(code)).ptr;
+  out.assign(buf, end);
+}
+
 }  // namespace
 
 void MarkUnknown(KFeldCells& c) {
@@ -78,23 +100,13 @@ void ServeNumberRow(FieldCase& fc) {
   void* p = row.field(fc.rec);
   KFeldCells& c = fc.c;
   if (!fc.Set()) {
-    KEmpty empty = row.empty;
-    if (empty == KEmpty::Default)
-      empty = row.store == KStore::I32 || row.store == KStore::F64 ? KEmpty::LE0 : KEmpty::EQ0;
-    const bool is_double = row.store == KStore::F64;
-    const int64_t code = is_double ? 0 : ReadCode(row, p);
-    const double number = is_double ? *static_cast<double*>(p) : static_cast<double>(code);
-    const bool blank = fc.Has(kKFStorageFormat) && (empty == KEmpty::Always || (empty == KEmpty::LE0 && number <= 0) ||
-                                                     (empty == KEmpty::EQ0 && number == 0));
-    if (blank) {
-      c.value.clear();
+    if (row.store != KStore::F64) {
+      IntegerRowText(row, p, fc.Has(kKFStorageFormat), c.value);
       return;
     }
-    if (!is_double) {  // an integer's text is its decimal digits in every mode
-      // every integer store holds at most 32 bits, and the 32-bit conversion is the quicker one
-      char buf[16];
-      char* const end = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(code)).ptr;
-      c.value.assign(buf, end);
+    const double number = *static_cast<double*>(p);
+    if (fc.Has(kKFStorageFormat) && ShowsBlank(row, number)) {
+      c.value.clear();
       return;
     }
     std::string text;
@@ -163,6 +175,19 @@ void RunFieldRow(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode
   }
   if (c.result == kKFUnknown || c.result == kKFNotAvailable) return;
   if (fc.Has(kKFDefinition)) ServeDefinition(fc);
+}
+
+bool ServePlainIntegerGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, void* rec) {
+  constexpr uint64_t kNeedsFrame = kKFDefinition | kKFLoadStatus | kKFLongName | kKFShortName | kKFFurtherName;
+  if (row == nullptr || rec == nullptr || a.KeyInfo == nullptr || a.Direction != 0 || (flags & kNeedsFrame) != 0 ||
+      !HasAllBits64(flags, kKFValue) || row->rule != KRule::Number || row->store == KStore::F64 ||
+      row->store == KStore::None || (row->display != nullptr && HasAllBits64(flags, kKFDisplayText)))
+    return false;
+  KeyInfo_t& info = *a.KeyInfo;
+  IntegerRowText(*row, row->field(rec), HasAllBits64(flags, kKFStorageFormat), info.FieldValue);
+  if (HasAllBits64(flags, kKFAvailable)) info.IsFieldAvailable = true;
+  info.AusgabeArt = kKFStartOutputKind | row->output_bits;
+  return true;
 }
 
 int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uint8_t mode) {

@@ -27,6 +27,10 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
 // Runs a row of a table (value, display and definition branches), or marks an unknown number.
 void RunFieldRow(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec, KFeldCells& c);
 
+// Serves a plain value get of an integer row straight into the caller's KeyInfo_t, with the same
+// result the frame gives; false (nothing touched) when the call needs the frame.
+bool ServePlainIntegerGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, void* rec);
+
 // Marks the field unknown: the default text back, unavailable, not editable, result 16.
 void MarkUnknown(KFeldCells& c);
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <pugixml.hpp>
@@ -209,6 +210,31 @@ TEST_F(KFeldOperationTest, NumberFieldsGetAndSet) {
   teil = std::make_unique<teil_rec_t>();
   EXPECT_EQ(Run(1010, V, 1, "31"), 4);
   EXPECT_TRUE(IsFieldLoaded(1010, teil->FieldLoaded_1000));
+}
+
+TEST_F(KFeldOperationTest, IntegerGetsOfEveryWidthReplaceTheCallersText) {
+  const std::string long_text(40, 'x');  // a value the caller left in the key info
+  struct Case {
+    int32_t k;
+    uint64_t flags;
+    int32_t stored;
+    const char* out;
+  };
+  const Case cases[] = {
+      {1023, V, INT32_MIN, "-2147483648"}, {1023, V | S, INT32_MIN, ""}, {1023, V, INT32_MAX, "2147483647"},
+      {1023, V | kKFUserLanguage, -7, "-7"}, {1300, V, 65535, "65535"},    {1300, V | S, 0, ""},
+      {1017, V, 255, "255"},                 {1017, V | S, 0, ""},          {1415, V | S, 1, "1"},
+  };
+  for (const Case& c : cases) {
+    teil->BeschrDaten.Hersteller_1023 = c.stored;
+    teil->auswerte_methode_1300 = static_cast<uint16_t>(c.stored);
+    teil->Teil_gesperrt_1017 = static_cast<uint8_t>(c.stored);
+    teil->teil_murend_rec.isCpDesign = c.stored != 0;
+    EXPECT_EQ(Run(c.k, c.flags | kKFAvailable, 0, long_text), 0) << "K" << c.k;
+    EXPECT_EQ(info.FieldValue, c.out) << "K" << c.k << " " << c.stored;
+    EXPECT_TRUE(info.IsFieldAvailable);
+    EXPECT_EQ(info.AusgabeArt, 8199);
+  }
 }
 
 TEST_F(KFeldOperationTest, UnavailableFieldsAreMarked) {

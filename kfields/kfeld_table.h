@@ -12,6 +12,9 @@
 
 namespace lorvik {
 
+// The output kind every field starts from.
+inline constexpr int64_t kKFStartOutputKind = 8199;
+
 // The working cells a case reads and fills; the frame copies them into KeyInfo_t.
 struct KFeldCells {
   std::string value;         // the value text (in: the caller's, out: the formatted)
@@ -23,7 +26,7 @@ struct KFeldCells {
   const char* column = "";
   uint8_t type = 0;
   int32_t length = 0;
-  int64_t output_kind = 8199;
+  int64_t output_kind = kKFStartOutputKind;
   uint8_t table = kKFTableMain;
   modul_key_set_t modul;
   merkmalsart_set_t merkmal_art;
