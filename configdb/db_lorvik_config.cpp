@@ -2502,17 +2502,17 @@ void TDBLORVIKConfig::GSetDBOffline(int exceptionType, const std::exception* e) 
 
 // ---------------------------------------------------------------- users, groups, access log, options
 
-void TDBLORVIKConfig::FillUserList() {
+void TDBLORVIKConfig::FillEntryList(dac::Query& q, TEntryObjList& list, const char* keyField,
+                                    const char* nameField) {
   if (CheckDBOffline()) return;
-  dac::Query& q = *ADOUsers;
   try {
-    FUserList.Clear();
+    list.Clear();
     ResetQuery(q);
     for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof()) {
       auto e = std::make_unique<TEntryObj>();
-      e->Key = IntOf(q, "USERNO");
-      e->Entry = StrOf(q, "USERNAME");
-      FUserList.Add(std::move(e));
+      e->Key = IntOf(q, keyField);
+      e->Entry = StrOf(q, nameField);
+      list.Add(std::move(e));
     }
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
@@ -2520,23 +2520,9 @@ void TDBLORVIKConfig::FillUserList() {
   ReleaseQuery(nullptr, false);
 }
 
-void TDBLORVIKConfig::FillGroupList() {
-  if (CheckDBOffline()) return;
-  dac::Query& q = *ADOUserGroups;
-  try {
-    FGroupList.Clear();
-    ResetQuery(q);
-    for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof()) {
-      auto e = std::make_unique<TEntryObj>();
-      e->Key = IntOf(q, "GROUPNO");
-      e->Entry = StrOf(q, "GROUPNAME");
-      FGroupList.Add(std::move(e));
-    }
-  } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
-  }
-  ReleaseQuery(nullptr, false);
-}
+void TDBLORVIKConfig::FillUserList() { FillEntryList(*ADOUsers, FUserList, "USERNO", "USERNAME"); }
+
+void TDBLORVIKConfig::FillGroupList() { FillEntryList(*ADOUserGroups, FGroupList, "GROUPNO", "GROUPNAME"); }
 
 bool TDBLORVIKConfig::UserAccessHasUtcOffset() {
   if (CheckDBOffline() || !IsInTableNames(FTableNames.get(), "LORVIK_USER_ACCESS")) return false;

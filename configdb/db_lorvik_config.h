@@ -460,6 +460,8 @@ class TDBLORVIKConfig {
   std::string FConnectionString, FGConnectionString;
   int FG_UserKey = -1;
   TEntryObjList FUserList, FGroupList;
+  // One walk of a user or group query into its list (key and name columns as given).
+  void FillEntryList(dac::Query& q, TEntryObjList& list, const char* keyField, const char* nameField);
   int FUserKey = 0, FCompanyKey = 1, FModulKey = 20, FGroupKey = 0, FSystemGroupKey = 0;
   int FContextKey = 0, FContextSubKey = 0;
   int FSaveUserKey = -1, FSaveUserKeyGroup = -1, FSaveGroupKey = -1;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/dac/error.h"
@@ -447,10 +448,12 @@ size_t Utf8Len(unsigned char c) {
 class LikePattern {
  public:
   LikePattern(const std::string& text, const std::string& pattern, bool ci) : t_(text), ci_(ci) {
+    // Views into the pattern: a filter runs this once per row, so nothing is copied.
+    const std::string_view p(pattern);
     size_t start = 0;
     for (;;) {
-      const size_t pct = pattern.find('%', start);
-      parts_.push_back(pattern.substr(start, pct == std::string::npos ? std::string::npos : pct - start));
+      const size_t pct = p.find('%', start);
+      parts_.push_back(p.substr(start, pct == std::string::npos ? std::string::npos : pct - start));
       if (pct == std::string::npos) break;
       start = pct + 1;
     }
@@ -465,7 +468,7 @@ class LikePattern {
       if (pos == kNone) return false;
     }
     // The last part ends the text; its start is found from the end, characters counted by "_".
-    const std::string& last = parts_.back();
+    const std::string_view last = parts_.back();
     for (size_t from = t_.size() + 1; from-- > pos;) {
       if (from < t_.size() && IsContinuation(t_[from])) continue;
       const size_t end = MatchHere(last, from);
@@ -487,7 +490,7 @@ class LikePattern {
   }
 
   // The end of `part` matched at `at`, or kNone.
-  size_t MatchHere(const std::string& part, size_t at) const {
+  size_t MatchHere(std::string_view part, size_t at) const {
     for (char c : part) {
       if (at >= t_.size()) return kNone;
       if (c == '_') {
@@ -501,7 +504,7 @@ class LikePattern {
   }
 
   // The end of the leftmost match of `part` starting at or after `from`, or kNone.
-  size_t Find(const std::string& part, size_t from) const {
+  size_t Find(std::string_view part, size_t from) const {
     if (part.empty()) return from;
     if (part.find('_') != std::string::npos) {
       for (size_t at = from; at < t_.size(); at = NextChar(at))
@@ -525,7 +528,7 @@ class LikePattern {
 
   const std::string& t_;
   bool ci_;
-  std::vector<std::string> parts_;
+  std::vector<std::string_view> parts_;
 };
 
 bool LikeAt(const std::string& t, const std::string& p, bool ci) { return LikePattern(t, p, ci).Match(); }
