@@ -75,6 +75,16 @@ std::string SaveFolder(const std::string& base) {
   return root + "/lorvik-settings-" + std::to_string(::getuid());
 }
 
+// A post that fails leaves no half-edited row behind for the next use of the query.
+void PostOrCancel(dac::Query& q) {
+  try {
+    q.Post();
+  } catch (...) {
+    q.Cancel();
+    throw;
+  }
+}
+
 }  // namespace
 
 TDBLORVIKConfig::TDBLORVIKConfig(const std::string& p_Ini_FilePath, const std::string& ConfigConnectionString,
@@ -997,12 +1007,7 @@ void TDBLORVIKConfig::WriteMenuString(int Key, const std::string& Ident, const s
       q.Edit();
     }
     q.Fields(9).SetValue(Value.empty() ? dac::Value() : dac::Value(Value));
-    try {
-      q.Post();
-    } catch (...) {
-      q.Cancel();
-      throw;
-    }
+    PostOrCancel(q);
     q.Close();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
@@ -1130,12 +1135,7 @@ void TDBLORVIKConfig::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const st
         q.Fields(9).SetValue(Value);
       }
       StampChange(q);
-      try {
-        q.Post();
-      } catch (...) {
-        q.Cancel();
-        throw;
-      }
+      PostOrCancel(q);
     }
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
@@ -1234,12 +1234,7 @@ void TDBLORVIKConfig::WriteUploadValue(int Key, int SubKey, const std::string& I
     }
     if (!Value.empty()) {
       q.Fields(9).SetValue(Value);
-      try {
-        q.Post();
-      } catch (...) {
-        q.Cancel();
-        throw;
-      }
+      PostOrCancel(q);
     }
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
@@ -1944,12 +1939,7 @@ void TDBLORVIKConfig::WriteQueryName(int GroupNo, int UserNo, int IdentNo, const
         q.Edit();
         q.FieldByName("Q_ENTRY").SetValue(IdentStr.empty() ? dac::Value() : dac::Value(IdentStr));
         StampChange(q);
-        try {
-          q.Post();
-        } catch (...) {
-          q.Cancel();
-          throw;
-        }
+        PostOrCancel(q);
       }
     }
   } catch (const std::exception& e) {

@@ -66,7 +66,13 @@ std::string UpperName(const std::string& name) {
 }
 
 // Access and SQL Server take any name in square brackets; Oracle names stay plain.
-std::string SQLName(const std::string& name, int32_t dbType) { return dbType == 3 ? name : "[" + name + "]"; }
+// Access and SQL Server take any name in square brackets ("]" doubled); Oracle names stay plain.
+std::string SQLName(const std::string& name, int32_t dbType) {
+  if (dbType == 3) return name;
+  std::string out = "[";
+  for (char c : name) out += c == ']' ? std::string("]]") : std::string(1, c);
+  return out + "]";
+}
 
 std::string WithExtension(const std::string& name, const char* ext) {
   return fs::path(name).extension().empty() ? name + ext : name;
@@ -467,13 +473,22 @@ int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
   TFKMemTab* mtab = nullptr;
   if (db_xml->LoadTable(TableName, mtab, false, false, true) != 0 || !mtab) return 0;
   const auto& fields = mtab->Definition.fields;
+  return AlterAccessTextColumns(TableName, fields, [&](size_t i) {
+    if (fields[i].type != ftWideMemo) return -1;
+    return i < mtab->MemoList.size() ? mtab->MemoList[i] : 0;
+  });
+}
+
+int32_t TDB_Create::AlterAccessTextColumns(const std::string& TableName, const std::vector<TableFieldDef>& fields,
+                                           const std::function<int(size_t)>& SizeOf) {
   DestADOConnection->SetDBOfflineonly();
   // Access counts every altered column against its 255-column limit until the file is
   // compacted; the counter keeps the table below it.
   size_t counter = fields.size();
   int32_t result = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].type != ftWideMemo) continue;
+    const int size = SizeOf(i);
+    if (size < 0) continue;
     if (counter >= 254) {
       counter = fields.size();
       CommitFileTransaction();
@@ -481,12 +496,12 @@ int32_t TDB_Create::AccessColumnStep(const std::string& TableName) {
       BeginFileTransaction();
     }
     ++counter;
-    const int size = i < mtab->MemoList.size() ? mtab->MemoList[i] : 0;
     if (size < 1 || size > 255) continue;
     try {
+      // A required column stays required: the change of type must not drop its NOT NULL.
       DestADOConnection->ExecSQL("ALTER TABLE " + SQLName(TableName, Dest_DB_Type) + " ALTER COLUMN " +
-                                     SQLName(fields[i].name, Dest_DB_Type) + " VARCHAR(" +
-                                     std::to_string(size) + ")",
+                                     SQLName(fields[i].name, Dest_DB_Type) + " VARCHAR(" + std::to_string(size) +
+                                     ")" + (fields[i].required ? " NOT NULL" : ""),
                                  false);
     } catch (const std::exception& e) {
       NotifyHandledException();

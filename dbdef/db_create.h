@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,10 @@ class TDB_Create {
   void Log(const std::string& line) const;
   void ShowTable(const std::string& name);
   int32_t AccessColumnStep(const std::string& TableName);
+  // The Access column step over `fields`: SizeOf(i) is -1 for a column the step leaves alone,
+  // else the text size its column gets (only 1 to 255 are altered).
+  int32_t AlterAccessTextColumns(const std::string& TableName, const std::vector<TableFieldDef>& fields,
+                                 const std::function<int(size_t)>& SizeOf);
   // Opens DestADOConnection, reads its system and loads the definition on it.
   int32_t OpenDestination();
   // Sets the destination's timeout from the system record.

@@ -22,14 +22,6 @@ namespace lorvik {
 
 namespace {
 
-// Access and SQL Server take any name in square brackets; Oracle names stay plain.
-std::string SQLName(const std::string& name, int32_t dbType) {
-  if (dbType == 3) return name;
-  std::string out = "[";
-  for (char c : name) out += c == ']' ? std::string("]]") : std::string(1, c);
-  return out + "]";
-}
-
 bool IsTextField(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString || t == ftFixedWideChar;
 }
@@ -73,35 +65,9 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
 
 int32_t TDB_Create::CopyModeAccessColumnStep(const std::string& DestTable, const TableDefinition& Source) {
   const auto& fields = Source.fields;
-  DestADOConnection->SetDBOfflineonly();
-  // Access counts every altered column against its 255-column limit until the file is
-  // compacted; the counter keeps the table below it.
-  size_t counter = fields.size();
-  int32_t result = 0;
-  for (const TableFieldDef& f : fields) {
-    if (!IsTextField(f.type)) continue;
-    if (counter >= 254) {
-      counter = fields.size();
-      CommitFileTransaction();
-      CompressDataBase();
-      BeginFileTransaction();
-    }
-    ++counter;
-    if (f.size < 1 || f.size > 255) continue;
-    try {
-      // A required column stays required: the change of type must not drop its NOT NULL.
-      DestADOConnection->ExecSQL("ALTER TABLE " + SQLName(DestTable, Dest_DB_Type) + " ALTER COLUMN " +
-                                     SQLName(f.name, Dest_DB_Type) + " VARCHAR(" + std::to_string(f.size) + ")" +
-                                     (f.required ? " NOT NULL" : ""),
-                                 false);
-    } catch (const std::exception& e) {
-      NotifyHandledException();
-      Log("Error Creating Table : " + DestTable + " --> " + e.what());
-      result = -1;
-    }
-  }
-  DestADOConnection->SetDBOnline();
-  return result;
+  return AlterAccessTextColumns(DestTable, fields, [&](size_t i) {
+    return IsTextField(fields[i].type) ? static_cast<int>(fields[i].size) : -1;
+  });
 }
 
 int32_t TDB_Create::CreateViews(const TTableName* ViewNames_in) {
