@@ -11,8 +11,6 @@ namespace lorvik {
 
 namespace {
 
-constexpr int kOffline = -20007;
-
 // The module whose strategies a module uses.
 int StrategyModule(int InModulKey) {
   switch (InModulKey) {
@@ -67,7 +65,7 @@ std::string TDBLORVIKConfig::ReadStrategyString(const std::string& Ident, const 
     SetDBOffline(-2, &e);
     result = "end";
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -103,7 +101,7 @@ void TDBLORVIKConfig::WriteStrategyString(const std::string& Ident, const std::s
       SetDBOffline(-2, &e);
     }
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
 }
 
 void TDBLORVIKConfig::WriteStrategyString(int InModulKey, const std::string& Ident, const std::string& Value,
@@ -171,7 +169,7 @@ int TDBLORVIKConfig::ReadDefaultStrategy(int InModulKey, int SubType) {
     SetDBOffline(-2, &e);
     result = -1;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -198,7 +196,7 @@ bool TDBLORVIKConfig::GetDefaultStrategy(int InModulKey, int SubType, int /*ActN
     SetDBOffline(-2, &e);
     result = false;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -262,7 +260,7 @@ int TDBLORVIKConfig::WriteDefaultStrategy(int InModulKey, int StrategyKey, int S
     SetDBOffline(-2, &e);
     result = -1;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -331,7 +329,7 @@ int TDBLORVIKConfig::FindStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int I
     SetDBOffline(-2, &e);
     result = -1;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -388,7 +386,7 @@ int TDBLORVIKConfig::SetStrategy(const DB_Strategy_rec_t* rec) {
     if (q.Active() && !q.IsEmpty()) q.GotoBookmark(mark);
   } catch (const std::exception&) {
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 

@@ -13,7 +13,6 @@ namespace lorvik {
 
 namespace {
 
-constexpr int kOffline = -20007;
 constexpr int kAdminFailed = -20006;
 constexpr int kCheckFailed = -990;
 constexpr int kNothingChanged = 116;
@@ -90,7 +89,7 @@ int TDBLORVIKConfig::GetUserGroup(int GroupKey, std::string& GroupName) {
     SetDBOffline(-2, &e);
     result = -1;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -127,8 +126,8 @@ bool TDBLORVIKConfig::Check_User_Group_Settings(int User_key, int Group_key) {
   return false;
 }
 
-int TDBLORVIKConfig::FillUserFromRow(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw,
-                                     double* p_Login, double* p_Logout, bool* p_HasSettings) {
+void TDBLORVIKConfig::FillUserFromRow(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw,
+                                      double* p_Login, double* p_Logout, bool* p_HasSettings) {
   dac::Query& q = *ADOUsers;
   calvex_user_rec_t& r = *p_user_rec;
   r.Nr = FieldInt(q, "USERNO");
@@ -148,7 +147,6 @@ int TDBLORVIKConfig::FillUserFromRow(calvex_user_rec_t* p_user_rec, int32_t* p_U
   if (p_Login && FUSLoginPos >= 0) *p_Login = FieldDate(q, "USLOGIN");
   if (p_Logout && FUSLogoutPos >= 0) *p_Logout = FieldDate(q, "USLOGOUT");
   if (p_HasSettings) *p_HasSettings = Check_User_Group_Settings(r.Nr, 0);
-  return 0;
 }
 
 int TDBLORVIKConfig::GetFirstUser(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, const int32_t* p_GroupFilter,
@@ -211,14 +209,17 @@ int TDBLORVIKConfig::GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_U
   if (!p_user_rec) return kEFail;
   int result = kEFail;
   try {
-    result = FindUserRowByNo(Nr)
-                 ? FillUserFromRow(p_user_rec, p_UsZusValue, nullptr, p_Login, p_Logout, p_HasSettings)
-                 : kEInvalidArg;
+    if (FindUserRowByNo(Nr)) {
+      FillUserFromRow(p_user_rec, p_UsZusValue, nullptr, p_Login, p_Logout, p_HasSettings);
+      result = 0;
+    } else {
+      result = kEInvalidArg;
+    }
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
     result = kEFail;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -241,7 +242,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
     result = kEFail;
   }
   q.SetFilterCaseInsensitive(false);
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -260,7 +261,7 @@ int TDBLORVIKConfig::UserNameExists(const std::string& Name, bool& Existing) {
     result = kEFail;
   }
   q.SetFilterCaseInsensitive(false);
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -316,7 +317,7 @@ int TDBLORVIKConfig::AddUser(calvex_user_rec_t* p_user_rec, const std::string& P
     }
     ResetQuery(q);
     q.SetFilter("1=2");
-    OpenFilteredFirst(q);
+    (void)OpenFilteredFirst(q);  // opened to append: the filter matches no row
     q.Append();
     const calvex_user_rec_t& r = *p_user_rec;
     q.FieldByName("USERNO").SetValue(r.Nr);
@@ -336,7 +337,7 @@ int TDBLORVIKConfig::AddUser(calvex_user_rec_t* p_user_rec, const std::string& P
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -364,7 +365,7 @@ int TDBLORVIKConfig::AdminOnUser(int UserNo, int Lowest, std::string& ErrorText,
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -454,12 +455,12 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
     }
     ResetQuery(q);
     q.SetFilter("1=2");
-    OpenFilteredFirst(q);
+    (void)OpenFilteredFirst(q);  // opened to append: the filter matches no row
     q.Append();
     q.FieldByName("GROUPNO").SetValue(GroupKey);
     q.FieldByName("GROUPNAME").SetValue(TextOrNull(GroupName));
     PostOrCancel(q);
-    ReleaseQuery(nullptr, false);
+    GiveBack();
 
     // The new group's rights grant nothing and protect everything that can be protected.
     TLORVIKADOQuery rights(LORVIKADOConfig.get());
@@ -483,7 +484,7 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
@@ -509,7 +510,7 @@ int TDBLORVIKConfig::AdminOnGroup(int GroupKey, std::string& ErrorText,
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
-  ReleaseQuery(nullptr, false);
+  GiveBack();
   return result;
 }
 
