@@ -155,7 +155,8 @@ TConfigSession::TConfigSession(const std::string& p_Ini_FilePath, const std::str
   rc = MakeConnection(LORVIKADOConfig, 2, "CONFIG", false, ConfigConnectionString);
   if (rc == 0) {
     FConnectionString = LORVIKADOConfig->ConnectionString();
-    MakeConnection(LORVIKADOConfigGLOBAL, 10, "G_CONFIG", true, "");
+    // The global database is optional: without it the global-user steps do nothing (GCheckON).
+    (void)MakeConnection(LORVIKADOConfigGLOBAL, 10, "G_CONFIG", true, "");
     if (LORVIKADOConfigGLOBAL) FGConnectionString = LORVIKADOConfigGLOBAL->ConnectionString();
     STDStratFieldName = "STANDARDSTRATEGY";
     ILetOpen = 1;

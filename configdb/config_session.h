@@ -30,7 +30,7 @@ inline constexpr int kOffline = -20007;
 enum TReadLevel { rlNone, rlUser, rlUserGroup, rlConfigUser };
 
 // Integer parameters of a prepared query (NULL reads as 0).
-int ParamInt(dac::Query& q, size_t i);
+[[nodiscard]] int ParamInt(dac::Query& q, size_t i);
 void SetParam(dac::Query& q, size_t i, int v);
 void SetParams(dac::Query* q, std::initializer_list<int> values);
 
@@ -64,8 +64,8 @@ class TConfigSession {
   [[nodiscard]] bool GCheckDatabaseAvail();
   const std::string& GetConnectionString() const { return FConnectionString; }
   const std::string& GetGConnectionString() const { return FGConnectionString; }
-  int DatabaseType() const;
-  int GDatabaseType() const;
+  [[nodiscard]] int DatabaseType() const;
+  [[nodiscard]] int GDatabaseType() const;
   void SetDBOffline(int exceptionType, const std::exception* e);
   void GSetDBOffline(int exceptionType, const std::exception* e);
   // Runs a statement when online; errors reach the caller.
@@ -188,11 +188,11 @@ class TConfigSession {
   bool Fignore_user_settings = false;
 
  private:
-  int MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name, bool global,
+  [[nodiscard]] int MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name, bool global,
                      std::string S);
   void BindQueries();
-  int ReadEntryColumnSize(dac::Query& q);
-  bool CheckChangeFields();
+  [[nodiscard]] int ReadEntryColumnSize(dac::Query& q);
+  [[nodiscard]] bool CheckChangeFields();
 
   std::string FIniFilePath, FFDIniFile, FTMPPath;
   bool FDebugMode = false;

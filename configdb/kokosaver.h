@@ -31,25 +31,25 @@ class TKoKoSaverBase {
   // The latest value of an ID wins; a new ID goes to the end.
   void AddID(const std::string& ID, const std::string& Value);
   // The pending value of ID, "" when it is not listed.
-  std::string GetFromToList(const std::string& ID) const;
+  [[nodiscard]] std::string GetFromToList(const std::string& ID) const;
   // TMPPath/prefix_U_G.txt.
-  std::string FileName() const;
+  [[nodiscard]] std::string FileName() const;
   // Writes filelist (CR LF line ends) to FileName(), replacing an older file, created 0600
   // without following links. True when nothing was to be written or all was written.
-  bool SaveToFile() const;
+  [[nodiscard]] bool SaveToFile() const;
 
  private:
   // The upper-case ID -> its position in SaveList.
   std::unordered_map<std::string, size_t> index_;
   // The position of ID in SaveList, SaveList.size() when it is not listed.
-  size_t Find(const std::string& ID) const;
+  [[nodiscard]] size_t Find(const std::string& ID) const;
   std::string prefix_;
 };
 
 class TKoKoGraphicSaver : public TKoKoSaverBase {
  public:
   TKoKoGraphicSaver() : TKoKoSaverBase("TKoKoGraphicSaver") {}
-  static std::string GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident, int InModulKey);
+  [[nodiscard]] static std::string GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident, int InModulKey);
   static void GetKeys(const std::string& ID, int& Key, int& SubKey, int& Cont, int& SCont, std::string& Ident,
                       int& InModulKey);
   void AddToList(int Key, int SubKey, int Cont, int SCont, const std::string& Ident, int InModulKey,
@@ -57,13 +57,13 @@ class TKoKoGraphicSaver : public TKoKoSaverBase {
     AddID(GetID(Key, SubKey, Cont, SCont, Ident, InModulKey), Value);
   }
   // The save-file line of a listed setting.
-  static std::string FileLine(const std::string& ID, const std::string& Value);
+  [[nodiscard]] static std::string FileLine(const std::string& ID, const std::string& Value);
 };
 
 class TKoKoSystemSaver : public TKoKoSaverBase {
  public:
   TKoKoSystemSaver() : TKoKoSaverBase("KoKoSystemSaver") {}
-  static std::string GetID(int Key, int SubKey, const std::string& Ident, const std::string& DefaultForRead,
+  [[nodiscard]] static std::string GetID(int Key, int SubKey, const std::string& Ident, const std::string& DefaultForRead,
                            int InModulKey);
   static void GetKeys(const std::string& ID, int& Key, int& SubKey, std::string& Ident, std::string& DefaultForRead,
                       int& InModulKey);
@@ -71,12 +71,12 @@ class TKoKoSystemSaver : public TKoKoSaverBase {
                  const std::string& Value) {
     AddID(GetID(Key, SubKey, Ident, DefaultForRead, InModulKey), Value);
   }
-  static std::string FileLine(const std::string& ID, const std::string& Value);
+  [[nodiscard]] static std::string FileLine(const std::string& ID, const std::string& Value);
 };
 
 // Save-file masking: MaskSpecialCharsNoEq, and a lone CR or LF as %0D / %0A so that no value can
 // split a line. SaveFileUnmask reverses it.
-std::string SaveFileMask(const std::string& text);
-std::string SaveFileUnmask(const std::string& text);
+[[nodiscard]] std::string SaveFileMask(const std::string& text);
+[[nodiscard]] std::string SaveFileUnmask(const std::string& text);
 
 }  // namespace lorvik

@@ -258,9 +258,13 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
   const bool was_filtered = Was_Filtered;
   const std::string last_filter = Tmp_Last_Filter;
   try {
-    ReloadDB();
+    // The password is checked against what the database holds now: rows that could not be read
+    // afresh let nobody in.
+    const bool fresh = ReloadDB() == 0;
     FUserKey = -1;
-    if (!FindUserRow(UserId)) {
+    if (!fresh) {
+      result = kLoginFailed;
+    } else if (!FindUserRow(UserId)) {
       result = kLoginUnknownUser;
     } else {
       User_rec.UserName = TextOf(*ADOUser, "USERNAME");
@@ -292,10 +296,14 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
         User_rec.PWD_IS_HASH = false;
         result = kLoginWrongPassword;
       } else {
-        result = IntOf(*ADOUser, "USERNO", -1);
-        Fill_UserRec();
-        LastUserConnected = User_rec.UserName;
-        FUserKey = result;
+        // A record that could not be filled (its rights unread) lets nobody in.
+        if (Fill_UserRec() != 0) {
+          result = kLoginFailed;
+        } else {
+          result = IntOf(*ADOUser, "USERNO", -1);
+          LastUserConnected = User_rec.UserName;
+          FUserKey = result;
+        }
       }
     }
   } catch (const std::exception&) {
@@ -353,7 +361,9 @@ int TDBLORVIKUser::Fill_UserRec() {
       r.PasswortCRY = stored;
     }
     FillBasics();
-    if (IsInTableNames(TableNames.get(), "LORVIK_USERRIGHTS")) GetUserRights(r.UserGroup, &r.Rights);
+    // A group without a rights row has the rights of none: nothing of the user before stays.
+    if (IsInTableNames(TableNames.get(), "LORVIK_USERRIGHTS") && GetUserRights(r.UserGroup, &r.Rights) == kRightsNoRow)
+      InitUserGroupRightRec(&r.Rights);
   } catch (const std::exception&) {
     return -1;
   }

@@ -43,40 +43,40 @@ class TDBLORVIKUser {
   TDBLORVIKUser& operator=(const TDBLORVIKUser&) = delete;
 
   // 0; 1 when anything raised or no table list was given.
-  int OpenDB();
-  int ReloadDB();
-  int CloseDB();
+  [[nodiscard]] int OpenDB();
+  [[nodiscard]] int ReloadDB();
+  [[nodiscard]] int CloseDB();
 
   // The login: the user number; kLoginUnknownUser, kLoginWrongPassword, kLoginFailed. The name
   // matches without regard to letter case. A stored empty password lets nobody in unless
   // LOGIN_WITHOUT_PW_ALLOWED is set; a mismatch is tried against the system logon (PAM).
-  int InternalUserConnect(const std::string& UserId, const std::string& PassWort, bool CheckPassword,
+  [[nodiscard]] int InternalUserConnect(const std::string& UserId, const std::string& PassWort, bool CheckPassword,
                           int32_t* pUsZus);
   // Fills User_rec from the current row of the user query: 0, or -1 when anything raised.
-  int Fill_UserRec();
+  [[nodiscard]] int Fill_UserRec();
   // Fills User_rec (no password, no rights) for a user number; -1 resets it. Errors are swallowed.
   void Fill_User_Rec_light(int UserId);
 
   // Look-ups; errors give the "none" value (empty, -1 or 0).
-  std::string InternalGetUserNameViaNR(int UserNo);
-  int InternalGetUserNrViaName(const std::string& UserName);
-  int InternalGetUserType(int UserNo);
-  std::string InternalGetUserDomain(int UserNo);
-  std::string InternalGetUserGUID(int UserNo);
+  [[nodiscard]] std::string InternalGetUserNameViaNR(int UserNo);
+  [[nodiscard]] int InternalGetUserNrViaName(const std::string& UserName);
+  [[nodiscard]] int InternalGetUserType(int UserNo);
+  [[nodiscard]] std::string InternalGetUserDomain(int UserNo);
+  [[nodiscard]] std::string InternalGetUserGUID(int UserNo);
   // The password as stored (any of its forms).
-  std::string InternalGetPasswortViaNR(int UserNo);
+  [[nodiscard]] std::string InternalGetPasswortViaNR(int UserNo);
   // A new user of the system logon in group 998 with an unusable random password (such users
   // log in through the system logon only): its number, or -1.
-  int Internal_Insert_New_Windows_User(const std::string& UserName);
+  [[nodiscard]] int Internal_Insert_New_Windows_User(const std::string& UserName);
 
   // Group rights. 0; 32 for a nil record; kRightsNoRow when the group has no row (the record
   // stays unchanged). The rights query stays filtered to the group.
-  int GetUserRights(int UserGroup, DB_UserGroup_Right_rec_t* p_Rights);
+  [[nodiscard]] int GetUserRights(int UserGroup, DB_UserGroup_Right_rec_t* p_Rights);
   // 0; 32 for a nil record; kRightsFixedGroup for group 995; 0x80004005 when anything raised
   // or a column could not be written (the columns written before stay).
-  int SetUserRights(int UserGroup, const DB_UserGroup_Right_rec_t* p_Rights, TRightsLog* LogList);
+  [[nodiscard]] int SetUserRights(int UserGroup, const DB_UserGroup_Right_rec_t* p_Rights, TRightsLog* LogList);
   // ZREVALCHANGE of the user's group; false when the user or the row is missing or on errors.
-  bool InternalCanUserChangeStrategy(int UserNo);
+  [[nodiscard]] bool InternalCanUserChangeStrategy(int UserNo);
 
   int UserKey() const { return FUserKey; }
   bool UserFlagsExist() const { return FUserFlagsExist; }
@@ -123,10 +123,10 @@ class TDBLORVIKUser {
   // the look-up's filter stays in force.
   void RestoreUserFilter();
   // The user query on the row of a user number (or name); false when there is none.
-  bool FindUserRow(int UserNo);
-  bool FindUserRow(const std::string& UserName);
+  [[nodiscard]] bool FindUserRow(int UserNo);
+  [[nodiscard]] bool FindUserRow(const std::string& UserName);
   // A text column of a user's row; empty when there is none or on errors.
-  std::string LookUpText(int UserNo, const char* column);
+  [[nodiscard]] std::string LookUpText(int UserNo, const char* column);
   void ReadRightsRow(DB_UserGroup_Right_rec_t& rec);
   // User number, group, name, the names of its area, department, workshop and cost centre,
   // and the contact texts from the current row of the user query.

@@ -202,6 +202,26 @@ TEST_F(UserDBTest, LoginFillsTheUserRecordWithItsRights) {
   EXPECT_EQ(r.PasswortCLEAR, GetUserRecordDefaults().PasswortCLEAR);  // the light fill reads no password
 }
 
+TEST_F(UserDBTest, LoginKeepsNothingOfTheUserBeforeAndNeedsFreshRows) {
+  // Group 77 has no rights row: its user gets the rights of none, not those of the last login.
+  db.Exec("INSERT INTO LORVIK_USERGROUP (GROUPNO, GROUPNAME) VALUES (77, 'Guests')");
+  db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME, PASSWORD) VALUES (8, 77, 'VISITOR', 'Plain')");
+  Open();
+  ASSERT_EQ(user->InternalUserConnect("ADMIN", kStartPassword, true, nullptr), 1);
+  ASSERT_TRUE(user->User_rec.Rights.DB_Admin);
+  ASSERT_EQ(user->InternalUserConnect("VISITOR", "Plain", true, nullptr), 8);
+  DB_UserGroup_Right_rec_t none;
+  InitUserGroupRightRec(&none);
+  EXPECT_FALSE(user->User_rec.Rights.DB_Admin);
+  EXPECT_FALSE(user->User_rec.Rights.ChangeStrategy);
+  EXPECT_EQ(user->User_rec.Rights.GroupName, none.GroupName);
+
+  // Rows that cannot be read afresh check no password: the login fails.
+  db.Exec("DROP TABLE LORVIK_USER");
+  EXPECT_EQ(user->InternalUserConnect("ADMIN", kStartPassword, true, nullptr), kLoginFailed);
+  EXPECT_EQ(user->UserKey(), -1);
+}
+
 TEST_F(UserDBTest, LookUpsByNumberAndName) {
   db.Exec("UPDATE LORVIK_USER SET USERFLAGS = 2, USERDOMAIN = 'host', USERGUID = '{G}' WHERE USERNO = 6");
   Open();

@@ -8,15 +8,15 @@
 namespace lorvik {
 
 // Throw when the column is missing.
-inline int FieldInt(dac::Query& q, const char* name, int null_value = 0) {
+[[nodiscard]] inline int FieldInt(dac::Query& q, const char* name, int null_value = 0) {
   dac::Field f = q.FieldByName(name);
   return f.IsNull() ? null_value : f.AsInteger();
 }
-inline std::string FieldText(dac::Query& q, const char* name) {
+[[nodiscard]] inline std::string FieldText(dac::Query& q, const char* name) {
   dac::Field f = q.FieldByName(name);
   return f.IsNull() ? std::string() : f.AsString();
 }
-inline double FieldDate(dac::Query& q, const char* name) {
+[[nodiscard]] inline double FieldDate(dac::Query& q, const char* name) {
   dac::Field f = q.FieldByName(name);
   return f.IsNull() ? 0.0 : f.AsDateTime().days;
 }
@@ -30,6 +30,6 @@ inline void PostOrCancel(dac::Query& q) {
   }
 }
 // A text as a column value: NULL when empty.
-inline dac::Value TextOrNull(const std::string& text) { return text.empty() ? dac::Value() : dac::Value(text); }
+[[nodiscard]] inline dac::Value TextOrNull(const std::string& text) { return text.empty() ? dac::Value() : dac::Value(text); }
 
 }  // namespace lorvik
