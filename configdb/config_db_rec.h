@@ -40,7 +40,8 @@ class TUserTracking {
   void SetProp(const std::string& Prop, const std::string& Value);
   // The counts as ini text (CR LF lines, a [CUSTNO] section last) and the four values; the
   // counts start again afterwards. Empty (and the values unchanged) before ConnectDB.
-  [[nodiscard]] std::string GetEntryString(std::string& _MAC_EX, std::string& _User_GUID, double& _LogIn, double& _LogOut);
+  [[nodiscard]] std::string GetEntryString(std::string& _MAC_EX, std::string& _User_GUID, double& _LogIn,
+                                           double& _LogOut);
 
   double LogIn = 0, LogOut = 0;
   std::string MAC_EX;

@@ -5,8 +5,22 @@
 
 namespace lorvik {
 
+namespace {
+
+// The number and name of the filter on the current row, and its level, user and group where asked.
+void ReadFilterRow(dac::Query& q, int& Ident, std::string& Name, int* Level = nullptr, int* User = nullptr,
+                   int* Group = nullptr) {
+  Ident = FieldInt(q, "Q_KEY");
+  if (Level) *Level = FieldInt(q, "Q_SUBKEY");
+  Name = FieldText(q, "Q_ENTRY");
+  if (User) *User = FieldInt(q, "Q_USERKEY");
+  if (Group) *Group = FieldInt(q, "Q_GROUPKEY");
+}
+
+}  // namespace
+
 void TConfigFilterStore::ReadFilterStringList(int FilterUser, int FilterUserGroup, int IdentNo, std::string& IdentStr,
-                                           std::vector<std::string>& EdList, int InModulKey) {
+                                              std::vector<std::string>& EdList, int InModulKey) {
   IdentStr.clear();
   if (s_.CheckDBOffline()) return;
   dac::Query& q = *s_.ADOFilters;
@@ -36,12 +50,12 @@ void TConfigFilterStore::ReadFilterStringList(int FilterUser, int FilterUserGrou
 }
 
 void TConfigFilterStore::WriteFilterStringList(int FilterLevel, int IdentNo, const std::string& IdentStr,
-                                            const std::vector<std::string>& EdList, int InModulKey) {
+                                               const std::vector<std::string>& EdList, int InModulKey) {
   rows_.WriteKeyedRow(*s_.ADOFilters, IdentNo, FilterLevel, IdentStr, "", InModulKey, &EdList, nullptr);
 }
 
 void TConfigFilterStore::DeleteFilterStringList(int FilterLevel, int IdentNo, const std::string& IdentStr,
-                                             int InModulKey) {
+                                                int InModulKey) {
   // A delete that raised has marked the connection offline, which the caller can ask.
   (void)rows_.DeleteKeyedRows(*s_.ADOFilters, IdentNo, FilterLevel, IdentStr, InModulKey, nullptr, false);
 }
@@ -57,7 +71,7 @@ int TConfigFilterStore::GetMaxFilterIdent() {
 }
 
 int TConfigFilterStore::GetFirstFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
-                                    int& GroupKey, bool InclKonfUser, int InModulKey) {
+                                       int& GroupKey, bool InclKonfUser, int InModulKey) {
   if (s_.CheckDBOffline()) return kOffline;
   const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
     s_.ResetQuery(q);
@@ -66,37 +80,29 @@ int TConfigFilterStore::GetFirstFilter(int& FilterLevel, int& FilterIdent, std::
                              : "Q_USERKEY = " + std::to_string(s_.FUserKey));
   };
   return s_.WalkStep(*s_.ADOFilters, &setup, [&](dac::Query& q) {
-    FilterIdent = FieldInt(q, "Q_KEY");
-    FilterLevel = FieldInt(q, "Q_SUBKEY");
-    FilterName = FieldText(q, "Q_ENTRY");
-    Userkey = FieldInt(q, "Q_USERKEY");
-    GroupKey = FieldInt(q, "Q_GROUPKEY");
+    ReadFilterRow(q, FilterIdent, FilterName, &FilterLevel, &Userkey, &GroupKey);
   });
 }
 
 int TConfigFilterStore::GetNextFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
-                                   int& GroupKey) {
+                                      int& GroupKey) {
   if (s_.CheckDBOffline()) return kOffline;
   return s_.WalkStep(*s_.ADOFilters, nullptr, [&](dac::Query& q) {
-    FilterIdent = FieldInt(q, "Q_KEY");
-    FilterLevel = FieldInt(q, "Q_SUBKEY");
-    FilterName = FieldText(q, "Q_ENTRY");
-    Userkey = FieldInt(q, "Q_USERKEY");
-    GroupKey = FieldInt(q, "Q_GROUPKEY");
+    ReadFilterRow(q, FilterIdent, FilterName, &FilterLevel, &Userkey, &GroupKey);
   });
 }
 
 int TConfigFilterStore::GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
-                                            int& Userkey, std::vector<std::string>* FilterDefList,
-                                            bool InclKonfUser, int InModulKey) {
+                                               int& Userkey, std::vector<std::string>* FilterDefList, bool InclKonfUser,
+                                               int InModulKey) {
   int group = 0;
   const int result = GetFirstFilter(FilterLevel, FilterIdent, FilterName, Userkey, group, InclKonfUser, InModulKey);
   if (result == 0 && FilterDefList) *FilterDefList = SplitRowLines(FieldText(*s_.ADOFilters, "Q_VALUE"));
   return result;
 }
 
-int TConfigFilterStore::GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
-                                           int& Userkey, std::vector<std::string>* FilterDefList) {
+int TConfigFilterStore::GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                              std::vector<std::string>* FilterDefList) {
   int group = 0;
   const int result = GetNextFilter(FilterLevel, FilterIdent, FilterName, Userkey, group);
   if (result == 0 && FilterDefList) *FilterDefList = SplitRowLines(FieldText(*s_.ADOFilters, "Q_VALUE"));
@@ -172,8 +178,8 @@ void TConfigQuickFilterStore::ReadQuickFilterStringList(int IdentNo, const std::
 }
 
 bool TConfigQuickFilterStore::IsQuickFilterStringList(int IdentNo, const std::string& IdentStr,
-                                                      std::vector<std::string>& EdList, int InModulKey,
-                                                      int UserKey_In, int GroupKey_In) {
+                                                      std::vector<std::string>& EdList, int InModulKey, int UserKey_In,
+                                                      int GroupKey_In) {
   EdList.clear();
   if (s_.CheckDBOffline()) return false;
   ReadSwitched(IdentNo, IdentStr, EdList, InModulKey, UserKey_In, GroupKey_In, false);
@@ -181,8 +187,8 @@ bool TConfigQuickFilterStore::IsQuickFilterStringList(int IdentNo, const std::st
 }
 
 void TConfigQuickFilterStore::WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr,
-                                                 const std::vector<std::string>& EdList, int InModulKey,
-                                                 int UserKey_In, int GroupKey_In) {
+                                                         const std::vector<std::string>& EdList, int InModulKey,
+                                                         int UserKey_In, int GroupKey_In) {
   if (s_.CheckDBOffline()) return;
   dac::Query& q = *s_.ADOQuickFilters;
   const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1);
@@ -217,7 +223,7 @@ void TConfigQuickFilterStore::WriteQuickFilterStringList(int IdentNo, const std:
 }
 
 void TConfigQuickFilterStore::DeleteQuickFilterStringList(int IdentNo, const std::string& IdentStr, int InModulKey,
-                                                  int UserKey_In, int GroupKey_In) {
+                                                          int UserKey_In, int GroupKey_In) {
   if (s_.CheckDBOffline()) return;
   dac::Query& q = *s_.ADOQuickFilters;
   const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1), savedUser = s_.FUserKey;
@@ -254,18 +260,12 @@ int TConfigQuickFilterStore::GetFirstQuickFilter(int& FilterIdent, std::string& 
     // The duty filter and the other negative numbers are not listed.
     q.SetFilter("Q_USERKEY = " + std::to_string(s_.FUserKey) + " AND Q_KEY > 0");
   };
-  return s_.WalkStep(*s_.ADOQuickFilters, &setup, [&](dac::Query& q) {
-    FilterIdent = FieldInt(q, "Q_KEY");
-    FilterName = FieldText(q, "Q_ENTRY");
-  });
+  return s_.WalkStep(*s_.ADOQuickFilters, &setup, [&](dac::Query& q) { ReadFilterRow(q, FilterIdent, FilterName); });
 }
 
 int TConfigQuickFilterStore::GetNextQuickFilter(int& FilterIdent, std::string& FilterName) {
   if (s_.CheckDBOffline()) return kOffline;
-  return s_.WalkStep(*s_.ADOQuickFilters, nullptr, [&](dac::Query& q) {
-    FilterIdent = FieldInt(q, "Q_KEY");
-    FilterName = FieldText(q, "Q_ENTRY");
-  });
+  return s_.WalkStep(*s_.ADOQuickFilters, nullptr, [&](dac::Query& q) { ReadFilterRow(q, FilterIdent, FilterName); });
 }
 
 int TConfigQuickFilterStore::GetQuickFilters(TFilterObjList* FilterObjList, int InModulKey) {
@@ -275,8 +275,8 @@ int TConfigQuickFilterStore::GetQuickFilters(TFilterObjList* FilterObjList, int 
 }
 
 int TConfigQuickFilterStore::GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName,
-                                            int& GroupKeyOut, int& UserKeyOut, int InModulKey,
-                                            bool IncludeKonfUser) {
+                                                    int& GroupKeyOut, int& UserKeyOut, int InModulKey,
+                                                    bool IncludeKonfUser) {
   if (s_.CheckDBOffline()) return kOffline;
   const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
     q.Close();
@@ -292,26 +292,20 @@ int TConfigQuickFilterStore::GetFirstQuickFilterExt(int GroupNo, int& FilterIden
     q.SetFilter("Q_KEY > 0");
   };
   return s_.WalkStep(*s_.ADOQuickfiltersAll, &setup, [&](dac::Query& q) {
-    FilterIdent = FieldInt(q, "Q_KEY");
-    FilterName = FieldText(q, "Q_ENTRY");
-    GroupKeyOut = FieldInt(q, "Q_GROUPKEY");
-    UserKeyOut = FieldInt(q, "Q_USERKEY");
+    ReadFilterRow(q, FilterIdent, FilterName, nullptr, &UserKeyOut, &GroupKeyOut);
   });
 }
 
 int TConfigQuickFilterStore::GetNextQuickFilterExt(int& FilterIdent, std::string& FilterName, int& GroupKeyOut,
-                                           int& UserKeyOut) {
+                                                   int& UserKeyOut) {
   if (s_.CheckDBOffline()) return kOffline;
   return s_.WalkStep(*s_.ADOQuickfiltersAll, nullptr, [&](dac::Query& q) {
-    FilterIdent = FieldInt(q, "Q_KEY");
-    FilterName = FieldText(q, "Q_ENTRY");
-    GroupKeyOut = FieldInt(q, "Q_GROUPKEY");
-    UserKeyOut = FieldInt(q, "Q_USERKEY");
+    ReadFilterRow(q, FilterIdent, FilterName, nullptr, &UserKeyOut, &GroupKeyOut);
   });
 }
 
 int TConfigQuickFilterStore::GetQuickFiltersExt(TFilterObjList* FilterObjList, int GroupNo, int InModulKey,
-                                        bool IncludeKonfUser) {
+                                                bool IncludeKonfUser) {
   return FillWalkList<TFilterObjList, TFilterObj>(
       FilterObjList,
       [&](TFilterObj& e) {

@@ -16,8 +16,8 @@ std::vector<std::string> SplitRowLines(const std::string& value) {
 }
 
 bool TConfigKeyedRows::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident,
-                                   const std::string& Default, int InModulKey, std::string& result,
-                                   std::vector<std::string>* List, bool OnlyKey, const std::string* pFilter) {
+                                    const std::string& Default, int InModulKey, std::string& result,
+                                    std::vector<std::string>* List, bool OnlyKey, const std::string* pFilter) {
   if (s_.CheckDBOffline()) return false;
   bool found = false;
   try {
@@ -56,8 +56,8 @@ bool TConfigKeyedRows::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const st
 }
 
 void TConfigKeyedRows::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident,
-                                    const std::string& Value, int InModulKey, const std::vector<std::string>* List,
-                                    const std::string* pFilter) {
+                                     const std::string& Value, int InModulKey, const std::vector<std::string>* List,
+                                     const std::string* pFilter) {
   if (s_.CheckDBOffline()) return;
   try {
     s_.ResetQuery(q);
@@ -118,7 +118,7 @@ void TConfigKeyedRows::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const s
 }
 
 int TConfigKeyedRows::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const std::string& Ident, int InModulKey,
-                                     const std::string* pFilter, bool All) {
+                                      const std::string* pFilter, bool All) {
   if (s_.CheckDBOffline()) return kOffline;
   int result = 0;
   try {

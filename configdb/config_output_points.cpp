@@ -34,7 +34,8 @@ void TConfigOutputPointStore::SaveResultModulParam(int InModulKey) {
     SetParam(q, 0, InModulKey);
 }
 
-int TConfigOutputPointStore::FindAusgabepunktZuordnung(const std::string& ConfName, std::string& Q_Value, int InModulKey) {
+int TConfigOutputPointStore::FindAusgabepunktZuordnung(const std::string& ConfName, std::string& Q_Value,
+                                                       int InModulKey) {
   Q_Value.clear();
   if (s_.CheckDBOffline()) return kOffline;
   dac::Query& q = *s_.ADOSAVERESULT;

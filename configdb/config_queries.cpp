@@ -20,10 +20,20 @@ std::string QueryFilter(int IdentNo, const std::string& IdentStr) {
   return "Q_KEY = " + std::to_string(IdentNo) + " AND Q_SUBKEY = 0" + " AND Q_ENTRY = " +
          os::SqlStringLiteral(IdentStr) + " AND Q_SUBCONTEXT = 0";
 }
+// The group, number and name of the stored query on the current row, its user and text where asked.
+void ReadQueryRow(dac::Query& q, int& GroupNoOut, int& QueryIdent, std::string& QueryName, int* UserNoOut = nullptr,
+                  std::string* QueryString = nullptr) {
+  GroupNoOut = FieldInt(q, "Q_GROUPKEY");
+  if (UserNoOut) *UserNoOut = FieldInt(q, "Q_USERKEY");
+  QueryIdent = FieldInt(q, "Q_KEY");
+  QueryName = FieldText(q, "Q_ENTRY");
+  if (QueryString) *QueryString = FieldText(q, "Q_VALUE");
+}
+
 }  // namespace
 
 void TConfigQueryStore::ReadQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
-                                      std::string& QueryString, int InModulKey) {
+                                        std::string& QueryString, int InModulKey) {
   if (s_.CheckDBOffline()) return;
   dac::Query& q = *s_.ADOQueries;
   try {
@@ -42,7 +52,7 @@ void TConfigQueryStore::ReadQueryString(int GroupNo, int UserNo, int IdentNo, co
 }
 
 void TConfigQueryStore::WriteQueryString(int GroupNo, int IdentNo, const std::string& IdentStr, int DBID,
-                                       const std::string& QueryString, int InModulKey) {
+                                         const std::string& QueryString, int InModulKey) {
   if (s_.CheckDBOffline()) return;
   dac::Query& q = *s_.ADOQueries;
   const int savedGroup = s_.FGroupKey, savedContext = s_.FContextKey;
@@ -74,7 +84,7 @@ void TConfigQueryStore::WriteQueryString(int GroupNo, int IdentNo, const std::st
 }
 
 void TConfigQueryStore::WriteQueryName(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
-                                     int InModulKey) {
+                                       int InModulKey) {
   if (s_.CheckDBOffline()) return;
   dac::Query& q = *s_.ADOQueries;
   try {
@@ -96,7 +106,7 @@ void TConfigQueryStore::WriteQueryName(int GroupNo, int UserNo, int IdentNo, con
 }
 
 int TConfigQueryStore::DeleteQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
-                                       int InModulKey) {
+                                         int InModulKey) {
   if (s_.CheckDBOffline()) return kOffline;
   try {
     QueriesParamSwitch(UserNo, GroupNo, InModulKey, DBID);
@@ -128,46 +138,30 @@ int TConfigQueryStore::FirstQuery(int GroupNo, int DBID, int InModulKey, const s
 }
 
 int TConfigQueryStore::GetFirstQuery(int GroupNo, int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID,
-                                   int InModulKey) {
-  return FirstQuery(GroupNo, DBID, InModulKey, [&](dac::Query& q) {
-    GroupNoOut = FieldInt(q, "Q_GROUPKEY");
-    QueryIdent = FieldInt(q, "Q_KEY");
-    QueryName = FieldText(q, "Q_ENTRY");
-  });
+                                     int InModulKey) {
+  return FirstQuery(GroupNo, DBID, InModulKey, [&](dac::Query& q) { ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName); });
 }
 
 int TConfigQueryStore::GetNextQuery(int& GroupNoOut, int& QueryIdent, std::string& QueryName, int /*DBID*/) {
   if (s_.CheckDBOffline()) return -1;
-  return s_.WalkStep(*s_.ADOQueriesAll, nullptr, [&](dac::Query& q) {
-    GroupNoOut = FieldInt(q, "Q_GROUPKEY");
-    QueryIdent = FieldInt(q, "Q_KEY");
-    QueryName = FieldText(q, "Q_ENTRY");
-  });
+  return s_.WalkStep(*s_.ADOQueriesAll, nullptr, [&](dac::Query& q) { ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName); });
 }
 
 int TConfigQueryStore::GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent,
-                                           std::string& QueryName, std::string& QueryString, int DBID,
-                                           int InModulKey) {
+                                             std::string& QueryName, std::string& QueryString, int DBID,
+                                             int InModulKey) {
   GroupNoOut = UserNoOut = 0;
   return FirstQuery(GroupNo, DBID, InModulKey, [&](dac::Query& q) {
-    GroupNoOut = FieldInt(q, "Q_GROUPKEY");
-    UserNoOut = FieldInt(q, "Q_USERKEY");
-    QueryIdent = FieldInt(q, "Q_KEY");
-    QueryName = FieldText(q, "Q_ENTRY");
-    QueryString = FieldText(q, "Q_VALUE");
+    ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName, &UserNoOut, &QueryString);
   });
 }
 
 int TConfigQueryStore::GetNextQueryComplete(int& GroupNoOut, int& UserNoOut, int& QueryIdent, std::string& QueryName,
-                                          std::string& QueryString, int /*DBID*/) {
+                                            std::string& QueryString, int /*DBID*/) {
   GroupNoOut = UserNoOut = 0;
   if (s_.CheckDBOffline()) return -1;
   return s_.WalkStep(*s_.ADOQueriesAll, nullptr, [&](dac::Query& q) {
-    GroupNoOut = FieldInt(q, "Q_GROUPKEY");
-    UserNoOut = FieldInt(q, "Q_USERKEY");
-    QueryIdent = FieldInt(q, "Q_KEY");
-    QueryName = FieldText(q, "Q_ENTRY");
-    QueryString = FieldText(q, "Q_VALUE");
+    ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName, &UserNoOut, &QueryString);
   });
 }
 

@@ -190,7 +190,7 @@ std::vector<dac::Query*> TConfigSession::AllQueries() const {
 }
 
 int TConfigSession::MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name,
-                                    bool global, std::string S) {
+                                   bool global, std::string S) {
   std::string U;
   if (S.empty()) {
     DBConnectionFromIni resolved;
@@ -563,7 +563,7 @@ void TConfigSession::HoldOrReleaseQuery(dac::Query& q, int step) {
 }
 
 int TConfigSession::WalkStep(dac::Query& q, const std::function<void(dac::Query&)>* first,
-                              const std::function<void(dac::Query&)>& fill, bool skipConfTypes) {
+                             const std::function<void(dac::Query&)>& fill, bool skipConfTypes) {
   int result = -1;
   try {
     bool eof;

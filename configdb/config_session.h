@@ -188,8 +188,8 @@ class TConfigSession {
   bool Fignore_user_settings = false;
 
  private:
-  [[nodiscard]] int MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name, bool global,
-                     std::string S);
+  [[nodiscard]] int MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name,
+                                   bool global, std::string S);
   void BindQueries();
   [[nodiscard]] int ReadEntryColumnSize(dac::Query& q);
   [[nodiscard]] bool CheckChangeFields();

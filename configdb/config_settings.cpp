@@ -14,10 +14,22 @@ bool IsAVFieldList(int Key, const std::string& Ident) {
   return Key == 100 && (Ident == "AV_FIELD_LIST" || Ident == "AVV_FIELD_LIST");
 }
 
+// Opens the menu query on the rows of a group, module and product; the filter of the entry.
+std::string OpenMenu(dac::Query& q, int Key, const std::string& Ident, int InGroupKey, int InModulKey,
+                     uint32_t InProductKey) {
+  q.Close();
+  SetParams(&q, {InGroupKey, InModulKey, static_cast<int>(InProductKey)});
+  q.SetFilter("");
+  q.SetFiltered(false);
+  q.Open();
+  return "Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+         " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0";
+}
+
 }  // namespace
 
 std::string TConfigSettingsStore::SettingFilter(int Key, int SubKey, const std::string& Ident, int InModulKey,
-                                           bool graphics) const {
+                                                bool graphics) const {
   std::string f = InModulKey != 0 ? "Q_KEY = " + std::to_string(Key) : "Q_MODUL = 0 AND Q_KEY = " + std::to_string(Key);
   f += (IsAVFieldList(Key, Ident) ? " AND Q_CONTEXT = " : " AND Q_SUBKEY = ") + std::to_string(SubKey);
   // The entry name is a literal with its quotes doubled: a crafted name cannot widen the match.
@@ -36,8 +48,8 @@ bool TConfigSettingsStore::FindRow(dac::Query& q, TReadLevel level, std::string&
 }
 
 bool TConfigSettingsStore::ReadLevelledString(dac::Query& QU, dac::Query& QG, dac::Query& QA, int Key,
-                                         const std::string& Ident, int InModulKey, int InUserKey, int InGroupKey,
-                                         int InSubKey, std::string& result) {
+                                              const std::string& Ident, int InModulKey, int InUserKey, int InGroupKey,
+                                              int InSubKey, std::string& result) {
   bool found = false;
   const bool graphics = &QU == s_.ADOLORVIK_GRAPHICSUSER.get();
   try {
@@ -92,8 +104,8 @@ bool TConfigSettingsStore::ReadLevelledString(dac::Query& QU, dac::Query& QG, da
 }
 
 std::string TConfigSettingsStore::ReadSystemString(int Key, const std::string& Ident, const std::string& Default,
-                                              int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
-                                              bool ignoresavelist) {
+                                                   int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
+                                                   bool ignoresavelist) {
   std::string result;
   if (!ignoresavelist && !s_.SystemSaver.SaveList.empty())
     result = s_.SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
@@ -108,7 +120,8 @@ std::string TConfigSettingsStore::ReadSystemString(int Key, const std::string& I
 }
 
 bool TConfigSettingsStore::ReadGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
-                                        int InModulKey, int InUserKey, std::string* pResultStr, bool ignoresavelist) {
+                                             int InModulKey, int InUserKey, std::string* pResultStr,
+                                             bool ignoresavelist) {
   std::string value;
   if (!ignoresavelist)
     value = s_.GraphicSaver.GetFromToList(
@@ -126,9 +139,9 @@ bool TConfigSettingsStore::ReadGraphicString(int Key, int SubKey, const std::str
 }
 
 dac::Query* TConfigSettingsStore::WriteLevelledString(dac::Query& QM, int Key, const std::string& Ident,
-                                                 const std::string& Value, const std::string& DefaultForRead,
-                                                 int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
-                                                 bool* failed) {
+                                                      const std::string& Value, const std::string& DefaultForRead,
+                                                      int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
+                                                      bool* failed) {
   const bool graphics = &QM == s_.ADOLORVIK_GRAPHICSMODUL.get();
   if (failed) *failed = false;
   if (s_.CheckDBOffline()) {
@@ -236,8 +249,8 @@ dac::Query* TConfigSettingsStore::WriteLevelledString(dac::Query& QM, int Key, c
 }
 
 void TConfigSettingsStore::WriteSystemString(int Key, const std::string& Ident, const std::string& Value,
-                                        const std::string& DefaultForRead, int InModulKey, int InUserKey,
-                                        int InGroupKey, int InSubKey) {
+                                             const std::string& DefaultForRead, int InModulKey, int InUserKey,
+                                             int InGroupKey, int InSubKey) {
   if (s_.SystemSaver.SaveNow)
     WriteLevelledString(*s_.ADOLORVIK_SYSTEMMODUL, Key, Ident, Value, DefaultForRead, InModulKey, InUserKey, InGroupKey,
                         InSubKey);
@@ -246,7 +259,7 @@ void TConfigSettingsStore::WriteSystemString(int Key, const std::string& Ident, 
 }
 
 void TConfigSettingsStore::WriteGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Value,
-                                         int InModulKey) {
+                                              int InModulKey) {
   if (s_.GraphicSaver.SaveNow)
     WriteLevelledString(*s_.ADOLORVIK_GRAPHICSMODUL, Key, Ident, Value, "", InModulKey, 0, 0, SubKey);
   else
@@ -280,7 +293,7 @@ void TConfigSettingsStore::DeleteGraphicString(int Key, int SubKey, const std::s
 }
 
 int TConfigSettingsStore::ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey,
-                                         int InUserKey, int InGroupKey, bool Add_U_G_Keys) {
+                                              int InUserKey, int InGroupKey, bool Add_U_G_Keys) {
   if (!IdentList) return -1;
   int user = InUserKey, group = InGroupKey;
   if (InUserKey == 0 && InGroupKey == 0) {
@@ -317,7 +330,7 @@ int TConfigSettingsStore::ReadSystemIdentList(int Key, int SubKey, TSysIdentList
 // ---------------------------------------------------------------- deletes and menu strings
 
 int TConfigSettingsStore::DeleteSystemString(int Key, const std::string& Ident, int InModulKey, int InUserKey,
-                                        int InGroupKey, int InSubKey) {
+                                             int InGroupKey, int InSubKey) {
   if (s_.CheckDBOffline()) return kOffline;
   int result = 0;
   const int savedUser = s_.FUserKey;
@@ -345,7 +358,7 @@ int TConfigSettingsStore::DeleteSystemString(int Key, const std::string& Ident, 
 }
 
 void TConfigSettingsStore::DeleteSystemStrings(int Key, int InModulKey, int InUserKey, int /*InGroupKey*/,
-                                          int InSubKey) {
+                                               int InSubKey) {
   if (s_.CheckDBOffline()) return;
   const int savedUser = s_.FUserKey;
   try {
@@ -372,18 +385,12 @@ void TConfigSettingsStore::ForgetAfterDelete() {
 }
 
 std::string TConfigSettingsStore::ReadMenuString(int Key, const std::string& Ident, const std::string& Default,
-                                            int InModulKey, int InGroupKey, uint32_t InProductKey) {
+                                                 int InModulKey, int InGroupKey, uint32_t InProductKey) {
   std::string result;
   if (s_.CheckDBOffline()) return result;
   dac::Query& q = *s_.ADOLORVIK_MENU;
   try {
-    q.Close();
-    SetParams(&q, {InGroupKey, InModulKey, static_cast<int>(InProductKey)});
-    q.SetFilter("");
-    q.SetFiltered(false);
-    q.Open();
-    q.SetFilter("Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
-                " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
+    q.SetFilter(OpenMenu(q, Key, Ident, InGroupKey, InModulKey, InProductKey));
     q.SetFiltered(true);
     q.Last();
     if (q.IsEmpty())
@@ -399,17 +406,11 @@ std::string TConfigSettingsStore::ReadMenuString(int Key, const std::string& Ide
 }
 
 void TConfigSettingsStore::WriteMenuString(int Key, const std::string& Ident, const std::string& Value, int InModulKey,
-                                      int InGroupKey, uint32_t InProductKey) {
+                                           int InGroupKey, uint32_t InProductKey) {
   if (s_.CheckDBOffline()) return;
   dac::Query& q = *s_.ADOLORVIK_MENU;
   try {
-    q.Close();
-    SetParams(&q, {InGroupKey, InModulKey, static_cast<int>(InProductKey)});
-    q.SetFilter("");
-    q.SetFiltered(false);
-    q.Open();
-    std::string filter = "Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
-                         " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0";
+    std::string filter = OpenMenu(q, Key, Ident, InGroupKey, InModulKey, InProductKey);
     if (InGroupKey > 0) filter += " AND Q_GROUPKEY <> 0";
     if (InProductKey != 0) filter += " AND Q_SUBKEY <> 0";
     q.SetFilter(filter);

@@ -48,17 +48,16 @@ class TConfigSettingsStore {
   [[nodiscard]] std::string ReadSystemString(int Key, const std::string& Ident, const std::string& Default,
                                              int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
                                              bool ignoresavelist);
-  void WriteSystemString(int Key, const std::string& Ident, const std::string& Value,
-                         const std::string& DefaultForRead, int InModulKey, int InUserKey, int InGroupKey,
-                         int InSubKey);
+  void WriteSystemString(int Key, const std::string& Ident, const std::string& Value, const std::string& DefaultForRead,
+                         int InModulKey, int InUserKey, int InGroupKey, int InSubKey);
   [[nodiscard]] bool ReadGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
                                        int InModulKey, int InUserKey, std::string* pResultStr, bool ignoresavelist);
   void WriteGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Value, int InModulKey);
   void DeleteGraphicString(int Key, int SubKey, const std::string& Ident, int InModulKey);
-  [[nodiscard]] int ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey,
-                                        int InUserKey, int InGroupKey, bool Add_U_G_Keys);
-  [[nodiscard]] int DeleteSystemString(int Key, const std::string& Ident, int InModulKey, int InUserKey,
-                                       int InGroupKey, int InSubKey);
+  [[nodiscard]] int ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey, int InUserKey,
+                                        int InGroupKey, bool Add_U_G_Keys);
+  [[nodiscard]] int DeleteSystemString(int Key, const std::string& Ident, int InModulKey, int InUserKey, int InGroupKey,
+                                       int InSubKey);
   void DeleteSystemStrings(int Key, int InModulKey, int InUserKey, int InGroupKey, int InSubKey);
   [[nodiscard]] std::string ReadMenuString(int Key, const std::string& Ident, const std::string& Default,
                                            int InModulKey, int InGroupKey, uint32_t InProductKey);
@@ -106,11 +105,10 @@ class TConfigFilterStore {
                                    int& GroupKey, bool InclKonfUser, int InModulKey);
   [[nodiscard]] int GetNextFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
                                   int& GroupKey);
-  [[nodiscard]] int GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
-                                           int& Userkey, std::vector<std::string>* FilterDefList, bool InclKonfUser,
-                                           int InModulKey);
-  [[nodiscard]] int GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
-                                          int& Userkey, std::vector<std::string>* FilterDefList);
+  [[nodiscard]] int GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                           std::vector<std::string>* FilterDefList, bool InclKonfUser, int InModulKey);
+  [[nodiscard]] int GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                          std::vector<std::string>* FilterDefList);
 
  private:
   TConfigSession& s_;
@@ -123,9 +121,8 @@ class TConfigQuickFilterStore {
   TConfigQuickFilterStore(TConfigSession& s, TConfigKeyedRows& rows) : s_(s), rows_(rows) {}
   void ReadQuickFilterStringList(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList,
                                  int InModulKey, int UserKey_In, int GroupKey_In);
-  [[nodiscard]] bool IsQuickFilterStringList(int IdentNo, const std::string& IdentStr,
-                                             std::vector<std::string>& EdList, int InModulKey, int UserKey_In,
-                                             int GroupKey_In);
+  [[nodiscard]] bool IsQuickFilterStringList(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList,
+                                             int InModulKey, int UserKey_In, int GroupKey_In);
   void WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr, const std::vector<std::string>& EdList,
                                   int InModulKey, int UserKey_In, int GroupKey_In);
   void DeleteQuickFilterStringList(int IdentNo, const std::string& IdentStr, int InModulKey, int UserKey_In,
@@ -135,10 +132,9 @@ class TConfigQuickFilterStore {
   [[nodiscard]] int GetNextQuickFilter(int& FilterIdent, std::string& FilterName);
   [[nodiscard]] int GetQuickFiltersExt(TFilterObjList* FilterObjList, int GroupNo, int InModulKey,
                                        bool IncludeKonfUser);
-  [[nodiscard]] int GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName,
-                                           int& GroupKeyOut, int& UserKeyOut, int InModulKey, bool IncludeKonfUser);
-  [[nodiscard]] int GetNextQuickFilterExt(int& FilterIdent, std::string& FilterName, int& GroupKeyOut,
-                                          int& UserKeyOut);
+  [[nodiscard]] int GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName, int& GroupKeyOut,
+                                           int& UserKeyOut, int InModulKey, bool IncludeKonfUser);
+  [[nodiscard]] int GetNextQuickFilterExt(int& FilterIdent, std::string& FilterName, int& GroupKeyOut, int& UserKeyOut);
 
  private:
   // Reads the list of another user or group through the quick-filter query, its parameters put
@@ -156,8 +152,8 @@ class TConfigQueryStore {
   TConfigQueryStore(TConfigSession& s, TConfigKeyedRows& rows) : s_(s), rows_(rows) {}
   void ReadQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
                        std::string& QueryString, int InModulKey);
-  void WriteQueryString(int GroupNo, int IdentNo, const std::string& IdentStr, int DBID,
-                        const std::string& QueryString, int InModulKey);
+  void WriteQueryString(int GroupNo, int IdentNo, const std::string& IdentStr, int DBID, const std::string& QueryString,
+                        int InModulKey);
   void WriteQueryName(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID, int InModulKey);
   [[nodiscard]] int DeleteQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
                                       int InModulKey);
@@ -167,8 +163,7 @@ class TConfigQueryStore {
   [[nodiscard]] int GetNextQuery(int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID);
   [[nodiscard]] int GetQuerysComplete(TQueryObjList* QueryObjList, int GroupNo, int DBID, int InModulKey);
   [[nodiscard]] int GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent,
-                                          std::string& QueryName, std::string& QueryString, int DBID,
-                                          int InModulKey);
+                                          std::string& QueryName, std::string& QueryString, int DBID, int InModulKey);
   [[nodiscard]] int GetNextQueryComplete(int& GroupNoOut, int& UserNoOut, int& QueryIdent, std::string& QueryName,
                                          std::string& QueryString, int DBID);
 

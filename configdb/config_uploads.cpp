@@ -8,7 +8,7 @@
 namespace lorvik {
 
 bool TConfigUploadStore::ReadUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Default,
-                                      std::string& result) {
+                                         std::string& result) {
   result = Default;
   if (s_.CheckDBOffline()) return false;
   bool found = false;
@@ -75,7 +75,7 @@ void TConfigUploadStore::WriteUploadValue(int Key, int SubKey, const std::string
 }
 
 int TConfigUploadStore::GetFirstUploadConfigName(std::string& UploadConfigName, int& UploadConfigKey,
-                                              int /*LorvikTool*/) {
+                                                 int /*LorvikTool*/) {
   if (s_.CheckDBOffline()) return kOffline;
   const std::function<void(dac::Query&)> setup = [&](dac::Query& q) {
     s_.ResetQuery(q);
@@ -89,7 +89,7 @@ int TConfigUploadStore::GetFirstUploadConfigName(std::string& UploadConfigName, 
 }
 
 int TConfigUploadStore::GetNextUploadConfigName(std::string& UploadConfigName, int& UploadConfigKey,
-                                             int /*LorvikTool*/) {
+                                                int /*LorvikTool*/) {
   if (s_.CheckDBOffline()) return kOffline;
   return s_.WalkStep(*s_.ADOUploadChild, nullptr, [&](dac::Query& q) {
     UploadConfigKey = FieldInt(q, "Q_KEY");

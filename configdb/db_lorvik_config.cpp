@@ -73,8 +73,7 @@ bool TDBLORVIKConfig::CheckConsistency(std::string& errorStrings) {
   return result;
 }
 
-void TDBLORVIKConfig::FillEntryList(dac::Query& q, TEntryObjList& list, const char* keyField,
-                                    const char* nameField) {
+void TDBLORVIKConfig::FillEntryList(dac::Query& q, TEntryObjList& list, const char* keyField, const char* nameField) {
   if (CheckDBOffline()) return;
   try {
     list.Clear();
@@ -124,8 +123,8 @@ void TDBLORVIKConfig::DeleteGraphicString(int Key, int SubKey, const std::string
   settings_.DeleteGraphicString(Key, SubKey, Ident, InModulKey);
 }
 
-int TDBLORVIKConfig::ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey,
-                                         int InUserKey, int InGroupKey, bool Add_U_G_Keys) {
+int TDBLORVIKConfig::ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey, int InUserKey,
+                                         int InGroupKey, bool Add_U_G_Keys) {
   return settings_.ReadSystemIdentList(Key, SubKey, IdentList, InModulKey, InUserKey, InGroupKey, Add_U_G_Keys);
 }
 
@@ -206,15 +205,15 @@ int TDBLORVIKConfig::GetNextFilter(int& FilterLevel, int& FilterIdent, std::stri
   return filters_.GetNextFilter(FilterLevel, FilterIdent, FilterName, Userkey, GroupKey);
 }
 
-int TDBLORVIKConfig::GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
-                                            int& Userkey, std::vector<std::string>* FilterDefList,
-                                            bool InclKonfUser, int InModulKey) {
+int TDBLORVIKConfig::GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                            std::vector<std::string>* FilterDefList, bool InclKonfUser,
+                                            int InModulKey) {
   return filters_.GetFirstFilterComplete(FilterLevel, FilterIdent, FilterName, Userkey, FilterDefList,
                                          InclKonfUser, InModulKey);
 }
 
-int TDBLORVIKConfig::GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName,
-                                           int& Userkey, std::vector<std::string>* FilterDefList) {
+int TDBLORVIKConfig::GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                           std::vector<std::string>* FilterDefList) {
   return filters_.GetNextFilterComplete(FilterLevel, FilterIdent, FilterName, Userkey, FilterDefList);
 }
 
@@ -233,8 +232,8 @@ bool TDBLORVIKConfig::IsQuickFilterStringList(int IdentNo, const std::string& Id
 }
 
 void TDBLORVIKConfig::WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr,
-                                                 const std::vector<std::string>& EdList, int InModulKey,
-                                                 int UserKey_In, int GroupKey_In) {
+                                                 const std::vector<std::string>& EdList, int InModulKey, int UserKey_In,
+                                                 int GroupKey_In) {
   quickFilters_.WriteQuickFilterStringList(IdentNo, IdentStr, EdList, InModulKey, UserKey_In, GroupKey_In);
 }
 
@@ -260,9 +259,8 @@ int TDBLORVIKConfig::GetQuickFiltersExt(TFilterObjList* FilterObjList, int Group
   return quickFilters_.GetQuickFiltersExt(FilterObjList, GroupNo, InModulKey, IncludeKonfUser);
 }
 
-int TDBLORVIKConfig::GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName,
-                                            int& GroupKeyOut, int& UserKeyOut, int InModulKey,
-                                            bool IncludeKonfUser) {
+int TDBLORVIKConfig::GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName, int& GroupKeyOut,
+                                            int& UserKeyOut, int InModulKey, bool IncludeKonfUser) {
   return quickFilters_.GetFirstQuickFilterExt(GroupNo, FilterIdent, FilterName, GroupKeyOut, UserKeyOut, InModulKey,
                                               IncludeKonfUser);
 }
@@ -312,8 +310,7 @@ int TDBLORVIKConfig::GetQuerysComplete(TQueryObjList* QueryObjList, int GroupNo,
 }
 
 int TDBLORVIKConfig::GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent,
-                                           std::string& QueryName, std::string& QueryString, int DBID,
-                                           int InModulKey) {
+                                           std::string& QueryName, std::string& QueryString, int DBID, int InModulKey) {
   return queries_.GetFirstQueryComplete(GroupNo, GroupNoOut, UserNoOut, QueryIdent, QueryName, QueryString, DBID,
                                         InModulKey);
 }
@@ -394,8 +391,8 @@ int TDBLORVIKConfig::GetNextUploadConfigChild(int& UploadChildKey) {
   return uploads_.GetNextUploadConfigChild(UploadChildKey);
 }
 
-std::string TDBLORVIKConfig::ReadUploadString(int Key, int SubKey, const std::string& Ident,
-                                              const std::string& Default, int /*InModulKey*/) {
+std::string TDBLORVIKConfig::ReadUploadString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
+                                              int /*InModulKey*/) {
   std::string result;
   // Not found, result holds Default: that is the answer.
   (void)uploads_.ReadUploadValue(Key, SubKey, Ident, Default, result);
@@ -407,8 +404,8 @@ void TDBLORVIKConfig::WriteUploadString(int Key, int SubKey, const std::string& 
   uploads_.WriteUploadValue(Key, SubKey, Ident, Value);
 }
 
-int TDBLORVIKConfig::LoadUploadStrings(
-    int Key, int SubKey, std::vector<std::pair<std::string, std::unique_ptr<TUploadPropObj>>>* Strings) {
+int TDBLORVIKConfig::LoadUploadStrings(int Key, int SubKey,
+                                       std::vector<std::pair<std::string, std::unique_ptr<TUploadPropObj>>>* Strings) {
   return uploads_.LoadUploadStrings(Key, SubKey, Strings);
 }
 

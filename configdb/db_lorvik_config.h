@@ -39,7 +39,7 @@ class TDBLORVIKConfig : private TConfigSession {
   // 0; -1 when a step raised (both connections then go through SetDBOffline); -2 when the
   // global users could not be set up.
   [[nodiscard]] int OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int InModulKey, bool InServerMode,
-             const std::string& INReadOnlyWarning);
+                           const std::string& INReadOnlyWarning);
   // 0, or 1 when disconnecting raised.
   using TConfigSession::CloseDB;
 
@@ -97,42 +97,43 @@ class TDBLORVIKConfig : private TConfigSession {
   using TConfigSession::_CloseQuerys;
 
   // Keyed settings.
-  [[nodiscard]] std::string ReadSystemString(int Key, const std::string& Ident, const std::string& Default, int InModulKey,
-                               int InUserKey, int InGroupKey, int InSubKey, bool ignoresavelist = false);
-  void WriteSystemString(int Key, const std::string& Ident, const std::string& Value,
-                         const std::string& DefaultForRead, int InModulKey, int InUserKey, int InGroupKey,
-                         int InSubKey);
+  [[nodiscard]] std::string ReadSystemString(int Key, const std::string& Ident, const std::string& Default,
+                                             int InModulKey, int InUserKey, int InGroupKey, int InSubKey,
+                                             bool ignoresavelist = false);
+  void WriteSystemString(int Key, const std::string& Ident, const std::string& Value, const std::string& DefaultForRead,
+                         int InModulKey, int InUserKey, int InGroupKey, int InSubKey);
   [[nodiscard]] bool ReadGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
-                         int InModulKey, int InUserKey, std::string* pResultStr, bool ignoresavelist = false);
+                                       int InModulKey, int InUserKey, std::string* pResultStr,
+                                       bool ignoresavelist = false);
   void WriteGraphicString(int Key, int SubKey, const std::string& Ident, const std::string& Value, int InModulKey);
   // Errors reach the caller.
   void DeleteGraphicString(int Key, int SubKey, const std::string& Ident, int InModulKey);
   // 0; -1 when an identity list is missing or the query failed.
   [[nodiscard]] int ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey, int InUserKey,
-                          int InGroupKey, bool Add_U_G_Keys);
+                                        int InGroupKey, bool Add_U_G_Keys);
 
   // 0; -20007 offline; -1 when the delete raised.
   [[nodiscard]] int DeleteSystemString(int Key, const std::string& Ident, int InModulKey, int InUserKey, int InGroupKey,
-                         int InSubKey);
+                                       int InSubKey);
   void DeleteSystemStrings(int Key, int InModulKey, int InUserKey, int InGroupKey, int InSubKey);
   // The most specific row of the group and product; Default when none, "" offline.
-  [[nodiscard]] std::string ReadMenuString(int Key, const std::string& Ident, const std::string& Default, int InModulKey,
-                             int InGroupKey, uint32_t InProductKey);
+  [[nodiscard]] std::string ReadMenuString(int Key, const std::string& Ident, const std::string& Default,
+                                           int InModulKey, int InGroupKey, uint32_t InProductKey);
   void WriteMenuString(int Key, const std::string& Ident, const std::string& Value, int InModulKey, int InGroupKey,
                        uint32_t InProductKey);
 
   // Keyed rows of one prepared query. With List, the value is a list of CR LF separated lines.
-  [[nodiscard]] bool ReadKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident, const std::string& Default,
-                    int InModulKey, std::string& result, std::vector<std::string>* List, bool OnlyKey,
-                    const std::string* pFilter);
+  [[nodiscard]] bool ReadKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident,
+                                  const std::string& Default, int InModulKey, std::string& result,
+                                  std::vector<std::string>* List, bool OnlyKey, const std::string* pFilter);
   // An empty Value without List deletes the row.
   void WriteKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident, const std::string& Value,
                      int InModulKey, const std::vector<std::string>* List, const std::string* pFilter);
   // 0; -20007 offline; -1 when the delete raised.
   [[nodiscard]] int DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const std::string& Ident, int InModulKey,
-                      const std::string* pFilter, bool All);
+                                    const std::string* pFilter, bool All);
   [[nodiscard]] bool ReadUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Default,
-                       std::string& result);
+                                     std::string& result);
   void WriteUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Value);
 
   // Filters: filter IdentNo of a user and group into EdList and its name into IdentStr.
@@ -148,20 +149,21 @@ class TDBLORVIKConfig : private TConfigSession {
   // from its first row until a step returns non-zero.
   [[nodiscard]] int GetFilters(TFilterObjList* FilterObjList, bool InclKonfUser, int InModulKey);
   [[nodiscard]] int GetFiltersComplete(TFilterObjList* FilterObjList, bool InclKonfUser, int InModulKey);
-  [[nodiscard]] int GetFirstFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey, int& GroupKey,
-                     bool InclKonfUser, int InModulKey);
-  [[nodiscard]] int GetNextFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey, int& GroupKey);
+  [[nodiscard]] int GetFirstFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                   int& GroupKey, bool InclKonfUser, int InModulKey);
+  [[nodiscard]] int GetNextFilter(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
+                                  int& GroupKey);
   [[nodiscard]] int GetFirstFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
-                             std::vector<std::string>* FilterDefList, bool InclKonfUser, int InModulKey);
+                                           std::vector<std::string>* FilterDefList, bool InclKonfUser, int InModulKey);
   [[nodiscard]] int GetNextFilterComplete(int& FilterLevel, int& FilterIdent, std::string& FilterName, int& Userkey,
-                            std::vector<std::string>* FilterDefList);
+                                          std::vector<std::string>* FilterDefList);
 
   // Quick filters of a user and group; a key of -1 leaves that level out.
   void ReadQuickFilterStringList(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList,
                                  int InModulKey, int UserKey_In, int GroupKey_In);
   // True when the stored list has a line that is not empty, or more than one line.
   [[nodiscard]] bool IsQuickFilterStringList(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList,
-                               int InModulKey, int UserKey_In, int GroupKey_In);
+                                             int InModulKey, int UserKey_In, int GroupKey_In);
   void WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr, const std::vector<std::string>& EdList,
                                   int InModulKey, int UserKey_In, int GroupKey_In);
   void DeleteQuickFilterStringList(int IdentNo, const std::string& IdentStr, int InModulKey, int UserKey_In,
@@ -169,30 +171,31 @@ class TDBLORVIKConfig : private TConfigSession {
   [[nodiscard]] int GetQuickFilters(TFilterObjList* FilterObjList, int InModulKey);
   [[nodiscard]] int GetFirstQuickFilter(int& FilterIdent, std::string& FilterName, int InModulKey);
   [[nodiscard]] int GetNextQuickFilter(int& FilterIdent, std::string& FilterName);
-  [[nodiscard]] int GetQuickFiltersExt(TFilterObjList* FilterObjList, int GroupNo, int InModulKey, bool IncludeKonfUser);
+  [[nodiscard]] int GetQuickFiltersExt(TFilterObjList* FilterObjList, int GroupNo, int InModulKey,
+                                       bool IncludeKonfUser);
   [[nodiscard]] int GetFirstQuickFilterExt(int GroupNo, int& FilterIdent, std::string& FilterName, int& GroupKeyOut,
-                             int& UserKeyOut, int InModulKey, bool IncludeKonfUser);
+                                           int& UserKeyOut, int InModulKey, bool IncludeKonfUser);
   [[nodiscard]] int GetNextQuickFilterExt(int& FilterIdent, std::string& FilterName, int& GroupKeyOut, int& UserKeyOut);
 
   // Stored queries.
   void ReadQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
                        std::string& QueryString, int InModulKey);
   // An empty QueryString deletes the query.
-  void WriteQueryString(int GroupNo, int IdentNo, const std::string& IdentStr, int DBID,
-                        const std::string& QueryString, int InModulKey);
+  void WriteQueryString(int GroupNo, int IdentNo, const std::string& IdentStr, int DBID, const std::string& QueryString,
+                        int InModulKey);
   void WriteQueryName(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID, int InModulKey);
   // 0; -20007 offline; -1 when the delete raised.
   [[nodiscard]] int DeleteQueryString(int GroupNo, int UserNo, int IdentNo, const std::string& IdentStr, int DBID,
-                        int InModulKey);
+                                      int InModulKey);
   [[nodiscard]] int GetQuerys(TQueryObjList* QueryObjList, int GroupNo, int DBID, int InModulKey);
   [[nodiscard]] int GetFirstQuery(int GroupNo, int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID,
-                    int InModulKey);
+                                  int InModulKey);
   [[nodiscard]] int GetNextQuery(int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID);
   [[nodiscard]] int GetQuerysComplete(TQueryObjList* QueryObjList, int GroupNo, int DBID, int InModulKey);
-  [[nodiscard]] int GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent, std::string& QueryName,
-                            std::string& QueryString, int DBID, int InModulKey);
+  [[nodiscard]] int GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent,
+                                          std::string& QueryName, std::string& QueryString, int DBID, int InModulKey);
   [[nodiscard]] int GetNextQueryComplete(int& GroupNoOut, int& UserNoOut, int& QueryIdent, std::string& QueryName,
-                           std::string& QueryString, int DBID);
+                                         std::string& QueryString, int DBID);
 
   // Output-point assignments (rows of SAVE_RESULTS whose CONFTYPE is empty or 0).
   // 0 and its text; -1 none; -20007 offline. Names compare trimmed, without regard to case.
@@ -213,11 +216,11 @@ class TDBLORVIKConfig : private TConfigSession {
   [[nodiscard]] int GetFirstUploadConfigChild(int UploadConfigKey, int& UploadChildKey);
   [[nodiscard]] int GetNextUploadConfigChild(int& UploadChildKey);
   [[nodiscard]] std::string ReadUploadString(int Key, int SubKey, const std::string& Ident, const std::string& Default,
-                               int InModulKey);
+                                             int InModulKey);
   void WriteUploadString(int Key, int SubKey, const std::string& Ident, const std::string& Value, int InModulKey);
   // Appends one (Q_ENTRY, property) pair per row; 0 rows found, -1 none, a nil list or an error.
   [[nodiscard]] int LoadUploadStrings(int Key, int SubKey,
-                        std::vector<std::pair<std::string, std::unique_ptr<TUploadPropObj>>>* Strings);
+                                      std::vector<std::pair<std::string, std::unique_ptr<TUploadPropObj>>>* Strings);
   // Deletes the rows of configuration Key but the sub-keys of the comma-separated list.
   [[nodiscard]] int ClearUploadString(int Key, const std::string& ExcludeSubKeyList);
   [[nodiscard]] int GetNewUploadConfigKey(int& Key);
@@ -269,12 +272,12 @@ class TDBLORVIKConfig : private TConfigSession {
 
   // ---- Strategies (Murend mode marks the default with STRATEGYCHANGED).
   // The setting of the current strategy; Default when not stored, "end" offline or on errors.
-  [[nodiscard]] std::string ReadStrategyString(const std::string& Ident, const std::string& Default, int SubType, int ActNo);
-  [[nodiscard]] std::string ReadStrategyString(int InModulKey, const std::string& Ident, const std::string& Default, int SubType,
-                                 int ActNo);
+  [[nodiscard]] std::string ReadStrategyString(const std::string& Ident, const std::string& Default, int SubType,
+                                               int ActNo);
+  [[nodiscard]] std::string ReadStrategyString(int InModulKey, const std::string& Ident, const std::string& Default,
+                                               int SubType, int ActNo);
   void WriteStrategyString(const std::string& Ident, const std::string& Value, int SubType, int ActNo);
-  void WriteStrategyString(int InModulKey, const std::string& Ident, const std::string& Value, int SubType,
-                           int ActNo);
+  void WriteStrategyString(int InModulKey, const std::string& Ident, const std::string& Value, int SubType, int ActNo);
   // The default strategy's company key (SubType 0) or action number; 0 (-1 in server mode)
   // without strategies, -1 offline or on errors.
   [[nodiscard]] int ReadDefaultStrategy(int InModulKey, int SubType);
@@ -283,20 +286,21 @@ class TDBLORVIKConfig : private TConfigSession {
   // 0; -1 offline, on errors or when the strategy does not exist; -2 read-only.
   [[nodiscard]] int WriteDefaultStrategy(int InModulKey, int StrategyKey, int SubType, int ActNo);
   // rec is always made anew (the caller owns it). 0; -1 none or errors; -20007 offline.
-  [[nodiscard]] int FindStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int InModulKey, int InCompanyKey, int InSubType,
-                   int InActNo);
+  [[nodiscard]] int FindStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int InModulKey, int InCompanyKey,
+                                 int InSubType, int InActNo);
   // 0; -1 errors; -2 read-only or nil; -20007 offline.
   [[nodiscard]] int SetStrategy(const DB_Strategy_rec_t* rec);
   [[nodiscard]] int DeleteStrategyAndStrings(int InModulKey, int CompanyKey, int SubType, int ActNo);
   // Deletes the entries that begin with InEntry: 1 when none is left, -1 when rows remain or on
   // errors, -2 read-only, -20007 offline.
-  [[nodiscard]] int DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, const std::string& InEntry, int SubType, int ActNo);
+  [[nodiscard]] int DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, const std::string& InEntry, int SubType,
+                                           int ActNo);
   // 0; -1 none; 32 nil list; -20007 offline.
   [[nodiscard]] int GetStrategys(TStrategyObjList* list, int InModulKey, bool OnlyVisibleStrategys, int InSubType);
   // A walk: rec is made anew at each step; with freerec it is freed (nullptr) when the step
   // returns non-zero. The walk holds the connection until it runs off its end.
   [[nodiscard]] int GetFirstStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int InModulKey, bool OnlyVisibleStrategys,
-                       int InSubType, bool freerec);
+                                     int InSubType, bool freerec);
   [[nodiscard]] int GetNextStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, bool freerec);
   [[nodiscard]] int DefineNewStrategy(int /*InModulKey*/, int /*SubType*/) { return -1; }
   // False when a visible main strategy of the module has this name (case and blanks ignored).
@@ -318,12 +322,13 @@ class TDBLORVIKConfig : private TConfigSession {
   [[nodiscard]] int GetUsers(TUserObjList* UserObjList, int32_t* p_UsZusValue, int32_t* p_GroupFilter);
   // Optional outputs are filled where a pointer is given. 0; E_FAIL; -20007.
   [[nodiscard]] int GetFirstUser(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, const int32_t* p_GroupFilter,
-                   std::string* pPassw, double* p_Login, double* p_Logout, bool* p_HasSettings, bool Refresh);
-  [[nodiscard]] int GetNextUser(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw, double* p_Login,
-                  double* p_Logout, bool* p_HasSettings);
+                                 std::string* pPassw, double* p_Login, double* p_Logout, bool* p_HasSettings,
+                                 bool Refresh);
+  [[nodiscard]] int GetNextUser(calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, std::string* pPassw,
+                                double* p_Login, double* p_Logout, bool* p_HasSettings);
   // 0; E_INVALIDARG no such user; E_FAIL; -20007.
-  [[nodiscard]] int GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, double* p_Login, double* p_Logout,
-              bool* p_HasSettings, bool Refresh);
+  [[nodiscard]] int GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue, double* p_Login,
+                            double* p_Logout, bool* p_HasSettings, bool Refresh);
   // The name matches exactly but without regard to letter case. 0; E_FAIL; -20007.
   [[nodiscard]] int GetUser(const std::string& Name, calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue);
   [[nodiscard]] int UserNameExists(const std::string& Name, bool& Existing);
@@ -332,14 +337,16 @@ class TDBLORVIKConfig : private TConfigSession {
   // the caller.
   [[nodiscard]] bool Check_User_Group_Settings(int User_key, int Group_key);
   // Passwords are always stored hashed (HashPWD is kept for callers); an empty one as NULL.
-  [[nodiscard]] int AddUser(calvex_user_rec_t* p_user_rec, const std::string& Password, std::string& ErrorText, bool HashPWD);
+  [[nodiscard]] int AddUser(calvex_user_rec_t* p_user_rec, const std::string& Password, std::string& ErrorText,
+                            bool HashPWD);
   [[nodiscard]] int EditUser(calvex_user_rec_t* p_user_rec, const FDA_rec_t* p_FDA_Rec, std::string& ErrorText,
-               int ModifiedByUser);
+                             int ModifiedByUser);
   [[nodiscard]] int SetUserFlag(int UserNo, int FlagValue, bool LogUserLog, int ModifiedByUser, std::string& ErrorText);
   // The old password is checked with SamePassword in whatever form it is stored; every change
   // is protocolled (a nil FDA record counts as the defaults).
-  [[nodiscard]] int ChangePassword(const FDA_rec_t* p_FDA_Rec, int UserKey, bool NeedOldPassword, const std::string& OldPassword,
-                     const std::string& NewPassword, std::string& ErrorText, int ModifiedByUser, bool HashPWD);
+  [[nodiscard]] int ChangePassword(const FDA_rec_t* p_FDA_Rec, int UserKey, bool NeedOldPassword,
+                                   const std::string& OldPassword, const std::string& NewPassword,
+                                   std::string& ErrorText, int ModifiedByUser, bool HashPWD);
   [[nodiscard]] int DeleteUser(int UserKey, std::string& ErrorText);
   [[nodiscard]] int AddUserGroup(int& GroupKey, const std::string& GroupName, std::string& ErrorText);
   [[nodiscard]] int EditUserGroup(int GroupKey, const std::string& GroupName, std::string& ErrorText);
@@ -361,8 +368,8 @@ class TDBLORVIKConfig : private TConfigSession {
   [[nodiscard]] double GetLastUserAccess(int UserKey, bool GLOBAL);
   [[nodiscard]] bool DelUserAccess(int UserKey, bool GLOBAL);
   // The statement LogUserAccess sends for a local time and time-zone bias (days).
-  [[nodiscard]] static std::string UserAccessSQL(bool insert, int UserKey, double LocalNow, double BiasDays, bool WithOffset,
-                                   int DBType);
+  [[nodiscard]] static std::string UserAccessSQL(bool insert, int UserKey, double LocalNow, double BiasDays,
+                                                 bool WithOffset, int DBType);
   // The user-access connection ("LUA_UA"), made on first use; nullptr when it cannot be made.
   [[nodiscard]] DADIREZOZAdavizerov* GetUserAccessConnection();
 
@@ -428,7 +435,8 @@ class TDBLORVIKConfig : private TConfigSession {
   // An administration operation on the row of a user number (at least Lowest): the offline,
   // number and look-up checks with their messages, then `edit`; an exception gives
   // "Exception: ..." and -20006.
-  [[nodiscard]] int AdminOnUser(int UserNo, int Lowest, std::string& ErrorText, const std::function<int(dac::Query&)>& edit);
+  [[nodiscard]] int AdminOnUser(int UserNo, int Lowest, std::string& ErrorText,
+                                const std::function<int(dac::Query&)>& edit);
   // The same on the row of a group number.
   [[nodiscard]] int AdminOnGroup(int GroupKey, std::string& ErrorText, const std::function<int(dac::Query&)>& edit);
   // The user query's current row into the record and the optional outputs given.

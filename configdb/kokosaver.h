@@ -49,7 +49,8 @@ class TKoKoSaverBase {
 class TKoKoGraphicSaver : public TKoKoSaverBase {
  public:
   TKoKoGraphicSaver() : TKoKoSaverBase("TKoKoGraphicSaver") {}
-  [[nodiscard]] static std::string GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident, int InModulKey);
+  [[nodiscard]] static std::string GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident,
+                                         int InModulKey);
   static void GetKeys(const std::string& ID, int& Key, int& SubKey, int& Cont, int& SCont, std::string& Ident,
                       int& InModulKey);
   void AddToList(int Key, int SubKey, int Cont, int SCont, const std::string& Ident, int InModulKey,
@@ -63,8 +64,8 @@ class TKoKoGraphicSaver : public TKoKoSaverBase {
 class TKoKoSystemSaver : public TKoKoSaverBase {
  public:
   TKoKoSystemSaver() : TKoKoSaverBase("KoKoSystemSaver") {}
-  [[nodiscard]] static std::string GetID(int Key, int SubKey, const std::string& Ident, const std::string& DefaultForRead,
-                           int InModulKey);
+  [[nodiscard]] static std::string GetID(int Key, int SubKey, const std::string& Ident,
+                                         const std::string& DefaultForRead, int InModulKey);
   static void GetKeys(const std::string& ID, int& Key, int& SubKey, std::string& Ident, std::string& DefaultForRead,
                       int& InModulKey);
   void AddToList(int Key, int SubKey, const std::string& Ident, const std::string& DefaultForRead, int InModulKey,

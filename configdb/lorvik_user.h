@@ -51,7 +51,7 @@ class TDBLORVIKUser {
   // matches without regard to letter case. A stored empty password lets nobody in unless
   // LOGIN_WITHOUT_PW_ALLOWED is set; a mismatch is tried against the system logon (PAM).
   [[nodiscard]] int InternalUserConnect(const std::string& UserId, const std::string& PassWort, bool CheckPassword,
-                          int32_t* pUsZus);
+                                        int32_t* pUsZus);
   // Fills User_rec from the current row of the user query: 0, or -1 when anything raised.
   [[nodiscard]] int Fill_UserRec();
   // Fills User_rec (no password, no rights) for a user number; -1 resets it. Errors are swallowed.

@@ -30,6 +30,8 @@ inline void PostOrCancel(dac::Query& q) {
   }
 }
 // A text as a column value: NULL when empty.
-[[nodiscard]] inline dac::Value TextOrNull(const std::string& text) { return text.empty() ? dac::Value() : dac::Value(text); }
+[[nodiscard]] inline dac::Value TextOrNull(const std::string& text) {
+  return text.empty() ? dac::Value() : dac::Value(text);
+}
 
 }  // namespace lorvik
