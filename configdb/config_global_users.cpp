@@ -34,7 +34,8 @@ int TConfigGlobalUsers::GetUserKeyOverGlobalUserKey(int G_UserKey) {
   if (s_.CheckDBOffline()) return kOffline;
   if (!s_.GUSERKEYEXISTS) return -1;
   try {
-    return FirstNumberOf(*s_.LORVIKADOConfig, "SELECT USERNO FROM LORVIK_USER WHERE GUSERNO = " + std::to_string(G_UserKey));
+    return FirstNumberOf(*s_.LORVIKADOConfig,
+                         "SELECT USERNO FROM LORVIK_USER WHERE GUSERNO = " + std::to_string(G_UserKey));
   } catch (const std::exception& e) {
     s_.SetDBOffline(-2, &e);
     return -1;

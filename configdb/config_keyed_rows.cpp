@@ -77,7 +77,8 @@ void TConfigKeyedRows::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const s
                   " AND Q_CONTEXT = " + std::to_string(s_.FContextKey) + " AND Q_SUBCONTEXT = " +
                   std::to_string(s_.FContextSubKey);
       if (InModulKey != 0) filter += " AND Q_MODUL = " + std::to_string(InModulKey);
-      if (&q == s_.ADOQuickFilters.get() && s_.FGroupKey != 0) filter += " AND Q_GROUPKEY = " + std::to_string(s_.FGroupKey);
+      if (&q == s_.ADOQuickFilters.get() && s_.FGroupKey != 0)
+        filter += " AND Q_GROUPKEY = " + std::to_string(s_.FGroupKey);
     }
     q.SetFilter(filter);
     if (!s_.OpenFilteredFirst(q)) {

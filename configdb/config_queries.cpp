@@ -139,12 +139,14 @@ int TConfigQueryStore::FirstQuery(int GroupNo, int DBID, int InModulKey, const s
 
 int TConfigQueryStore::GetFirstQuery(int GroupNo, int& GroupNoOut, int& QueryIdent, std::string& QueryName, int DBID,
                                      int InModulKey) {
-  return FirstQuery(GroupNo, DBID, InModulKey, [&](dac::Query& q) { ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName); });
+  return FirstQuery(GroupNo, DBID, InModulKey,
+                    [&](dac::Query& q) { ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName); });
 }
 
 int TConfigQueryStore::GetNextQuery(int& GroupNoOut, int& QueryIdent, std::string& QueryName, int /*DBID*/) {
   if (s_.CheckDBOffline()) return -1;
-  return s_.WalkStep(*s_.ADOQueriesAll, nullptr, [&](dac::Query& q) { ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName); });
+  return s_.WalkStep(*s_.ADOQueriesAll, nullptr,
+                     [&](dac::Query& q) { ReadQueryRow(q, GroupNoOut, QueryIdent, QueryName); });
 }
 
 int TConfigQueryStore::GetFirstQueryComplete(int GroupNo, int& GroupNoOut, int& UserNoOut, int& QueryIdent,

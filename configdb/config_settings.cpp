@@ -35,7 +35,8 @@ std::string TConfigSettingsStore::SettingFilter(int Key, int SubKey, const std::
   // The entry name is a literal with its quotes doubled: a crafted name cannot widen the match.
   f += " AND Q_ENTRY = " + os::SqlStringLiteral(Ident);
   if (graphics)
-    f += " AND Q_CONTEXT = " + std::to_string(s_.FContextKey) + " AND Q_SUBCONTEXT = " + std::to_string(s_.FContextSubKey);
+    f += " AND Q_CONTEXT = " + std::to_string(s_.FContextKey) +
+         " AND Q_SUBCONTEXT = " + std::to_string(s_.FContextSubKey);
   return f;
 }
 
@@ -112,8 +113,8 @@ std::string TConfigSettingsStore::ReadSystemString(int Key, const std::string& I
   if (result.empty()) {
     result = Default;
     if (!s_.CheckDBOffline())
-      ReadLevelledString(*s_.ADOLORVIK_SYSTEMUSER, *s_.ADOLORVIK_SYSTEMGROUP, *s_.ADOLORVIK_SYSTEMGES, Key, Ident, InModulKey,
-                         InUserKey, InGroupKey, InSubKey, result);
+      ReadLevelledString(*s_.ADOLORVIK_SYSTEMUSER, *s_.ADOLORVIK_SYSTEMGROUP, *s_.ADOLORVIK_SYSTEMGES, Key, Ident,
+                         InModulKey, InUserKey, InGroupKey, InSubKey, result);
   }
   RememberReadValue({Key, InSubKey, InModulKey, Ident}, result);
   return result;
