@@ -186,13 +186,11 @@ bool TConfigQuickFilterStore::IsQuickFilterStringList(int IdentNo, const std::st
   return EdList.size() > 1 || (EdList.size() == 1 && !EdList[0].empty());
 }
 
-void TConfigQuickFilterStore::WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr,
-                                                         const std::vector<std::string>& EdList, int InModulKey,
-                                                         int UserKey_In, int GroupKey_In) {
-  if (s_.CheckDBOffline()) return;
+void TConfigQuickFilterStore::AsOwner(int IdentNo, const std::string& IdentStr, int UserKey_In, int GroupKey_In,
+                                      bool withGroup,
+                                      const std::function<void(dac::Query&, const std::string*)>& op) {
   dac::Query& q = *s_.ADOQuickFilters;
   const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1);
-  if (s_.Fignore_user_settings && UserKey_In != 0 && !(UserKey_In < 0 && p0 <= 0)) return;
   const int savedUser = s_.FUserKey, savedGroup = s_.FGroupKey;
   const bool switched = GroupKey_In >= 0 || UserKey_In >= 0;
   std::string custom;
@@ -201,13 +199,13 @@ void TConfigQuickFilterStore::WriteQuickFilterStringList(int IdentNo, const std:
       SetParam(q, 0, UserKey_In);
       SetParam(q, 1, GroupKey_In);
       s_.FUserKey = UserKey_In;
-      s_.FGroupKey = GroupKey_In;
+      if (withGroup) s_.FGroupKey = GroupKey_In;
       q.Close();
       // A group has one duty filter, whoever wrote it.
       if (IsDutyFilter(IdentNo, IdentStr))
         custom = "Q_GROUPKEY = " + std::to_string(GroupKey_In) + " AND Q_KEY = " + std::to_string(IdentNo);
     }
-    rows_.WriteKeyedRow(q, IdentNo, 0, IdentStr, "", InModulKey, &EdList, custom.empty() ? nullptr : &custom);
+    op(q, custom.empty() ? nullptr : &custom);
     if (switched) {
       SetParam(q, 0, p0);
       SetParam(q, 1, p1);
@@ -222,34 +220,24 @@ void TConfigQuickFilterStore::WriteQuickFilterStringList(int IdentNo, const std:
   }
 }
 
+void TConfigQuickFilterStore::WriteQuickFilterStringList(int IdentNo, const std::string& IdentStr,
+                                                         const std::vector<std::string>& EdList, int InModulKey,
+                                                         int UserKey_In, int GroupKey_In) {
+  if (s_.CheckDBOffline()) return;
+  const int p0 = ParamInt(*s_.ADOQuickFilters, 0);
+  if (s_.Fignore_user_settings && UserKey_In != 0 && !(UserKey_In < 0 && p0 <= 0)) return;
+  AsOwner(IdentNo, IdentStr, UserKey_In, GroupKey_In, true, [&](dac::Query& q, const std::string* filter) {
+    rows_.WriteKeyedRow(q, IdentNo, 0, IdentStr, "", InModulKey, &EdList, filter);
+  });
+}
+
 void TConfigQuickFilterStore::DeleteQuickFilterStringList(int IdentNo, const std::string& IdentStr, int InModulKey,
                                                           int UserKey_In, int GroupKey_In) {
   if (s_.CheckDBOffline()) return;
-  dac::Query& q = *s_.ADOQuickFilters;
-  const int p0 = ParamInt(q, 0), p1 = ParamInt(q, 1), savedUser = s_.FUserKey;
-  const bool switched = GroupKey_In >= 0 || UserKey_In >= 0;
-  std::string custom;
-  try {
-    if (switched) {
-      SetParam(q, 0, UserKey_In);
-      SetParam(q, 1, GroupKey_In);
-      s_.FUserKey = UserKey_In;
-      q.Close();
-      if (IsDutyFilter(IdentNo, IdentStr))
-        custom = "Q_GROUPKEY = " + std::to_string(GroupKey_In) + " AND Q_KEY = " + std::to_string(IdentNo);
-    }
+  AsOwner(IdentNo, IdentStr, UserKey_In, GroupKey_In, false, [&](dac::Query& q, const std::string* filter) {
     // A delete that raised has marked the connection offline, which the caller can ask.
-    (void)rows_.DeleteKeyedRows(q, IdentNo, 0, IdentStr, InModulKey, custom.empty() ? nullptr : &custom, false);
-    if (switched) {
-      SetParam(q, 0, p0);
-      SetParam(q, 1, p1);
-      s_.FUserKey = savedUser;
-      q.Close();
-    }
-  } catch (const std::exception& e) {
-    s_.FUserKey = savedUser;
-    s_.SetDBOffline(-2, &e);
-  }
+    (void)rows_.DeleteKeyedRows(q, IdentNo, 0, IdentStr, InModulKey, filter, false);
+  });
 }
 
 int TConfigQuickFilterStore::GetFirstQuickFilter(int& FilterIdent, std::string& FilterName, int InModulKey) {

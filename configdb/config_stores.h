@@ -142,6 +142,12 @@ class TConfigQuickFilterStore {
   void ReadSwitched(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList, int InModulKey,
                     int UserKey_In, int GroupKey_In, bool leaveLevelsOut);
 
+  // Runs a write or delete of a list as UserKey_In and GroupKey_In when either is 0 or more
+  // (withGroup: the group becomes the current group too), the current keys and the query's
+  // parameters put back afterwards. The filter handed on is the duty filter's (a group has one).
+  void AsOwner(int IdentNo, const std::string& IdentStr, int UserKey_In, int GroupKey_In, bool withGroup,
+               const std::function<void(dac::Query&, const std::string*)>& op);
+
   TConfigSession& s_;
   TConfigKeyedRows& rows_;
 };
