@@ -15,7 +15,6 @@
 #include "platform/os/ascii.h"
 #include "platform/os/host.h"
 
-
 namespace lorvik {
 
 int ParamInt(dac::Query& q, size_t i) { return q.Params().at(i).value.IsNull() ? 0 : q.Params()[i].value.AsInteger(); }
