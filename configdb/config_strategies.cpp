@@ -62,7 +62,7 @@ std::string TDBLORVIKConfig::ReadStrategyString(const std::string& Ident, const 
     q.SetFilter(StrategyKeyFilter(Ident, SubType, ActNo));
     if (!q.Active()) q.Open();
     q.SetFiltered(true);
-    result = OpenFilteredFirst(q) ? Default : FieldText(q, "VALUE");
+    result = OpenFilteredFirst(q) ? Default : q.FieldByName("VALUE").AsString();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
     result = "end";
@@ -191,7 +191,7 @@ bool TDBLORVIKConfig::GetDefaultStrategy(int InModulKey, int SubType, int /*ActN
                 std::to_string(SubType) + DefaultTail(SubType, FCompanyKey));
     if (!OpenFilteredFirst(q)) {
       StratKey = SubType != 0 ? FieldInt(q, "ACTNO") : FieldInt(q, "COMPANYKEY");
-      StratName = FieldText(q, "COMPANYNAME");
+      StratName = q.FieldByName("COMPANYNAME").AsString();
       result = true;
     }
   } catch (const std::exception& e) {
@@ -277,14 +277,14 @@ int TDBLORVIKConfig::ReadStrategyRow(DB_Strategy_rec_t& rec) {
     rec.Modul = FieldInt(q, "MODUL");
     rec.SubType = FieldInt(q, "SUBTYPE");
     rec.ActNo = FieldInt(q, "ACTNO");
-    rec.StrategyName = FieldText(q, "COMPANYNAME");
+    rec.StrategyName = q.FieldByName("COMPANYNAME").AsString();
     const std::string mark = STDStratFieldName.empty() ? std::string("STANDARDSTRATEGY") : STDStratFieldName;
     rec.StandardStrategy = FieldInt(q, mark.c_str()) != 0;
     rec.Visible = FieldInt(q, "STRATEGYVISIBLE") != 0;
     rec.Status = FieldInt(q, "STRATEGYSTATUS");
     rec.ChangeKeyOrMurendSTD = FieldInt(q, "STRATEGYCHANGED");
     rec.ChangeDate = FieldDate(q, "CHANGEDATE");
-    rec.ChangeUser = FieldText(q, "CHANGEUSER");
+    rec.ChangeUser = q.FieldByName("CHANGEUSER").AsString();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
     return -1;

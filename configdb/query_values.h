@@ -1,4 +1,5 @@
-// Column values of the current row of a query with NULL read as a given value.
+// Column values of the current row of a query with NULL read as a given value (a NULL text is
+// already "" through AsString).
 #pragma once
 
 #include <string>
@@ -11,10 +12,6 @@ namespace lorvik {
 inline int FieldInt(dac::Query& q, const char* name, int null_value = 0) {
   dac::Field f = q.FieldByName(name);
   return f.IsNull() ? null_value : f.AsInteger();
-}
-inline std::string FieldText(dac::Query& q, const char* name) {
-  dac::Field f = q.FieldByName(name);
-  return f.IsNull() ? std::string() : f.AsString();
 }
 inline double FieldDate(dac::Query& q, const char* name) {
   dac::Field f = q.FieldByName(name);

@@ -14,6 +14,7 @@
 #include "db/oracle_synonym.h"
 #include "db/sql_dialect.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/meta_fields.h"
 #include "dbdef/schema_triggers.h"
 #include "dbdef/server_routines.h"
 #include "platform/dac/connection.h"
@@ -28,19 +29,8 @@ namespace lorvik {
 
 namespace {
 
-std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
-int64_t NumberOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return 0;
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? 0 : f.AsInt64();
-}
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -79,7 +79,7 @@ dac::Value GuidBytes(const dac::Value& v) {
 
 std::string ValueText(const dac::Value& v) {
   try {
-    return v.IsNull() ? std::string() : v.AsString();
+    return v.AsString();
   } catch (const std::exception&) {
     return "?";
   }

@@ -12,6 +12,7 @@
 #include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/meta_fields.h"
 #include "dbdef/schema_triggers.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
@@ -59,12 +60,7 @@ bool IsMemoType(int t) {
 }
 bool IsTextType(int t) { return IsStringType(t) || IsMemoType(t); }
 
-std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
+using meta_fields::TextOf;
 
 bool Holds(const std::vector<std::string>& list, const std::string& s) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return os::EqualsNoCase(e, s); });

@@ -53,6 +53,11 @@ int DataSet::FindFieldIndex(const std::string& name) const {
   return -1;
 }
 
+Value DataSet::ValueOf(const std::string& name) {
+  const int i = FindFieldIndex(name);
+  return i < 0 ? Value() : Fields(i).value();
+}
+
 Field DataSet::FieldByName(const std::string& name) {
   int i = FindFieldIndex(name);
   if (i < 0) throw DacError(ErrorKind::kObjectMissing, "Field '" + name + "' not found");
