@@ -167,5 +167,15 @@ TEST(ExecuteStep, CommentsGoOnlyOutsideLiterals) {
                                       "still -- in it')", "GO"}));
 }
 
+TEST(ExecuteStep, BlockCommentsGoAlsoOverSeveralLines) {
+  EXPECT_EQ(StripScriptComments({"/* DATABASE UPDATE", "   written by the tool -- 'not a literal", "*/",
+                                 "SELECT 1 /* one */ FROM T /* two */", "SELECT/*x*/2", "  /* c */ UPDATE T SET A = 1",
+                                 "INSERT INTO T VALUES ('/* kept */', [a/*b], \"c*/d\") /* gone", "still gone */ GO",
+                                 "VALUES ('open /* ", "still */ in it') /* gone */", "", "GO"}),
+            (std::vector<std::string>{"SELECT 1 FROM T", "SELECT 2", "  UPDATE T SET A = 1",
+                                      "INSERT INTO T VALUES ('/* kept */', [a/*b], \"c*/d\")", "GO",
+                                      "VALUES ('open /* ", "still */ in it')", "", "GO"}));
+}
+
 }  // namespace
 }  // namespace lorvik
