@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "db/table_names.h"
 #include "platform/os/ascii.h"
+#include "platform/os/private_files.h"
 #include "platform/os/sql_literal.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
@@ -501,8 +501,8 @@ void TDB_XML::write_to_diff_log(const std::string& Tab, const std::string& FN, c
            NewLength + " )";
   else
     return;
-  std::ofstream out(DiffLogFileName, std::ios::binary | std::ios::app);
-  out << line << kCrLf;
+  // The diff log is a report beside the work: a line it cannot take loses nothing else.
+  (void)os::AppendNoFollow(DiffLogFileName, line + kCrLf);
 }
 
 }  // namespace lorvik
