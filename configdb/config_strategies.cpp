@@ -5,7 +5,7 @@
 #include "core/text_utils.h"
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -47,7 +47,7 @@ std::string TDBLORVIKConfig::StrategyKeyFilter(const std::string& Ident, int Sub
   std::string f = "SUBTYPE = " + std::to_string(SubType) + " AND ";
   if (SubType != 0) f += " ActNo = " + std::to_string(ActNo) + " AND ";
   // The entry is a literal with its quotes doubled: exact match, no other row.
-  return f + " ENTRY = " + os::SqlStringLiteral(Ident);
+  return f + " ENTRY = " + dac::SqlStringLiteral(Ident);
 }
 
 // ---------------------------------------------------------------- settings of a strategy

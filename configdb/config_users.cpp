@@ -7,7 +7,7 @@
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -231,7 +231,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
     ResetQuery(q);
     // The name is a literal with its quotes doubled, compared without regard to case.
     q.SetFilterCaseInsensitive(true);
-    q.SetFilter("USERNAME = " + os::SqlStringLiteral(Name));
+    q.SetFilter("USERNAME = " + dac::SqlStringLiteral(Name));
     if (!OpenFilteredFirst(q)) {
       FillUserFromRow(p_user_rec, p_UsZusValue, nullptr, nullptr, nullptr, nullptr);
       result = 0;
@@ -253,7 +253,7 @@ int TDBLORVIKConfig::UserNameExists(const std::string& Name, bool& Existing) {
   try {
     ResetQuery(q);
     q.SetFilterCaseInsensitive(true);
-    q.SetFilter("USERNAME = " + os::SqlStringLiteral(Name));
+    q.SetFilter("USERNAME = " + dac::SqlStringLiteral(Name));
     Existing = !OpenFilteredFirst(q);
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);

@@ -26,7 +26,7 @@
 #include "platform/os/guid.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -603,7 +603,7 @@ std::string TDBLORVIKConfig::SettingFilter(int Key, int SubKey, const std::strin
   std::string f = InModulKey != 0 ? "Q_KEY = " + std::to_string(Key) : "Q_MODUL = 0 AND Q_KEY = " + std::to_string(Key);
   f += (IsAVFieldList(Key, Ident) ? " AND Q_CONTEXT = " : " AND Q_SUBKEY = ") + std::to_string(SubKey);
   // The entry name is a literal with its quotes doubled: a crafted name cannot widen the match.
-  f += " AND Q_ENTRY = " + os::SqlStringLiteral(Ident);
+  f += " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident);
   if (graphics)
     f += " AND Q_CONTEXT = " + std::to_string(FContextKey) + " AND Q_SUBCONTEXT = " + std::to_string(FContextSubKey);
   return f;
@@ -850,7 +850,7 @@ void TDBLORVIKConfig::DeleteGraphicString(int Key, int SubKey, const std::string
   }
   q.SetFilter("Q_USERKEY = " + std::to_string(user) + " AND Q_GROUPKEY = " + std::to_string(group) +
               " AND Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " + std::to_string(SubKey) +
-              " AND Q_ENTRY = " + os::SqlStringLiteral(Ident));
+              " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident));
   if (!OpenFilteredFirst(q)) {
     q.Delete();
     ADOLORVIK_GRAPHICSUSER->Close();
@@ -910,7 +910,7 @@ int TDBLORVIKConfig::DeleteSystemString(int Key, const std::string& Ident, int I
       SetGroupKey(InGroupKey);
       const std::string filter = "Q_USERKEY = 0 AND Q_GROUPKEY = " + std::to_string(InGroupKey) +
                                  " AND Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " +
-                                 std::to_string(InSubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident);
+                                 std::to_string(InSubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident);
       result = DeleteKeyedRows(*ADOLORVIK_System, Key, InSubKey, Ident, InModulKey, &filter, false);
       SetGroupKey(0);
     } else {
@@ -961,7 +961,7 @@ std::string TDBLORVIKConfig::ReadMenuString(int Key, const std::string& Ident, c
     q.SetFilter("");
     q.SetFiltered(false);
     q.Open();
-    q.SetFilter("Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+    q.SetFilter("Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                 " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
     q.SetFiltered(true);
     q.Last();
@@ -987,7 +987,7 @@ void TDBLORVIKConfig::WriteMenuString(int Key, const std::string& Ident, const s
     q.SetFilter("");
     q.SetFiltered(false);
     q.Open();
-    std::string filter = "Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+    std::string filter = "Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                          " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0";
     if (InGroupKey > 0) filter += " AND Q_GROUPKEY <> 0";
     if (InProductKey != 0) filter += " AND Q_SUBKEY <> 0";
@@ -1053,7 +1053,7 @@ bool TDBLORVIKConfig::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const std
       filter = "Q_KEY = " + std::to_string(Key);
     else
       filter = "Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " + std::to_string(SubKey) +
-               " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) + " AND Q_CONTEXT = " + std::to_string(FContextKey) +
+               " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) + " AND Q_CONTEXT = " + std::to_string(FContextKey) +
                " AND Q_SUBCONTEXT = " + std::to_string(FContextSubKey);
     q.SetFilter(filter);
     q.SetFiltered(true);
@@ -1099,7 +1099,7 @@ void TDBLORVIKConfig::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const st
     } else {
       filter = "Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(Key);
       if (!List)
-        filter += " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+        filter += " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                   " AND Q_CONTEXT = " + std::to_string(FContextKey) + " AND Q_SUBCONTEXT = " +
                   std::to_string(FContextSubKey);
       if (InModulKey != 0) filter += " AND Q_MODUL = " + std::to_string(InModulKey);
@@ -1157,7 +1157,7 @@ int TDBLORVIKConfig::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const s
     q.SetFilter(pFilter ? *pFilter
                         : "Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(Key) +
                               " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " +
-                              os::SqlStringLiteral(Ident));
+                              dac::SqlStringLiteral(Ident));
     if (!OpenFilteredFirst(q)) {
       if (All)
         while (!q.IsEmpty()) {
@@ -1187,7 +1187,7 @@ bool TDBLORVIKConfig::ReadUploadValue(int Key, int SubKey, const std::string& Id
       q.Close();
       SetParam(q, 0, Key);
     }
-    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                 " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
     q.SetFiltered(true);
     if (!q.Active()) q.Open();
@@ -1217,7 +1217,7 @@ void TDBLORVIKConfig::WriteUploadValue(int Key, int SubKey, const std::string& I
       q.Close();
       SetParam(q, 0, Key);
     }
-    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                 " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
     if (!OpenFilteredFirst(q)) {
       if (!Value.empty())
@@ -1872,7 +1872,7 @@ void TDBLORVIKConfig::QueriesParamSwitch(int UserNo, int GroupNo, int InModulKey
 namespace {
 std::string QueryFilter(int IdentNo, const std::string& IdentStr) {
   return "Q_KEY = " + std::to_string(IdentNo) + " AND Q_SUBKEY = 0" + " AND Q_ENTRY = " +
-         os::SqlStringLiteral(IdentStr) + " AND Q_SUBCONTEXT = 0";
+         dac::SqlStringLiteral(IdentStr) + " AND Q_SUBCONTEXT = 0";
 }
 }  // namespace
 
@@ -1909,7 +1909,7 @@ void TDBLORVIKConfig::WriteQueryString(int GroupNo, int IdentNo, const std::stri
       q.Close();
     }
     std::string filter = "Q_USERKEY = " + std::to_string(FUserKey) + " AND Q_KEY = " + std::to_string(IdentNo) +
-                         " AND Q_SUBKEY = " + std::to_string(0) + " AND Q_ENTRY = " + os::SqlStringLiteral(IdentStr) +
+                         " AND Q_SUBKEY = " + std::to_string(0) + " AND Q_ENTRY = " + dac::SqlStringLiteral(IdentStr) +
                          " AND Q_CONTEXT = " + std::to_string(DBID) + " AND Q_SUBCONTEXT = " +
                          std::to_string(FContextSubKey);
     if (InModulKey != 0) filter += " AND Q_MODUL = " + std::to_string(InModulKey);

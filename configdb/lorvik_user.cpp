@@ -8,7 +8,7 @@
 #include "db/sql_dialect.h"
 #include "numerics/text_case.h"
 #include "platform/os/guid.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -190,7 +190,7 @@ bool TDBLORVIKUser::FindUserRow(int UserNo) {
 
 bool TDBLORVIKUser::FindUserRow(const std::string& UserName) {
   // The name is a literal with its quotes doubled: a crafted name matches no other user.
-  SetUserFilter("USERNAME = " + os::SqlStringLiteral(UserName));
+  SetUserFilter("USERNAME = " + dac::SqlStringLiteral(UserName));
   ADOUser->First();
   return !ADOUser->Eof();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik::dac {
 namespace {
@@ -14,13 +15,7 @@ bool Bracketed(const std::string& driver_id) {
 }
 
 std::string QuoteName(const std::string& name, bool brackets) {
-  if (brackets) return "[" + name + "]";
-  std::string out = "\"";
-  for (char c : name) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
+  return QuoteSqlName(name, brackets ? NameQuote::kBrackets : NameQuote::kDoubleQuotes);
 }
 
 // Switches IDENTITY_INSERT off after a failed copy. When that fails as well, the session keeps

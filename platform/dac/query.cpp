@@ -6,29 +6,16 @@
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_scanner.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
 
-bool IsPlainName(const std::string& s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  for (char c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-  return true;
-}
-
 // Column names in generated statements: quoted only when they are no plain identifier, in
 // brackets where the dialect has them (Access reads a double-quoted name as a text).
 std::string NameText(const std::string& s, bool brackets) {
-  if (IsPlainName(s)) return s;
-  if (brackets) return "[" + s + "]";
-  std::string out = "\"";
-  for (char c : s) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
+  return SqlNameText(s, brackets ? NameQuote::kBrackets : NameQuote::kDoubleQuotes);
 }
 
 std::string TableText(const std::string& table, bool brackets) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os/sql_literal.h"
-
 namespace lorvik::os {
 namespace {
 
@@ -55,22 +53,6 @@ TEST(Ascii, TrimRemovesBlanksAndControlCharactersAtTheEnds) {
     EXPECT_EQ(TrimLeft(c.in), c.left) << '"' << c.in << '"';
     EXPECT_EQ(TrimRight(c.in), c.right) << '"' << c.in << '"';
   }
-}
-
-TEST(SqlLiteral, QuotesAndDoublesInnerQuotes) {
-  struct Case {
-    std::string_view in, out;
-  };
-  const Case cases[] = {
-      {"", "''"},
-      {"plain", "'plain'"},
-      {"O'Neil", "'O''Neil'"},
-      {"'", "''''"},
-      {"x'); DROP TABLE t; --", "'x''); DROP TABLE t; --'"},
-      {"\"double\" stays", "'\"double\" stays'"},
-      {"Größe", "'Größe'"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SqlStringLiteral(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -51,15 +51,6 @@ bool Wild(const std::string& value, const std::string& pattern) {
   return pattern.empty() || LikeMatch(value, pattern, true);
 }
 
-std::string QuoteIdent(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
-
 // Type facts of a column declared without the side catalog: the declared text read as an
 // Access type when it is one, else SQLite's affinity rules.
 AccessTypeInfo TypeOfDeclared(const std::string& decl) {
@@ -391,6 +382,5 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
   }
 }
 
-std::string SqliteQuoteIdent(const std::string& name) { return QuoteIdent(name); }
 
 }  // namespace lorvik::dac

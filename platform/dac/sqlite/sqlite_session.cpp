@@ -1,6 +1,7 @@
 // Opening an embedded database file and the per-session services (time-out, identity).
 #include "platform/dac/sqlite/sqlite_session.h"
 
+#include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 
 #include <sqlite3.h>
@@ -36,7 +37,8 @@ bool CounterOfRow(sqlite3* db, const std::string& table, int64_t rowid, int64_t&
   if (sqlite3_step(st) == SQLITE_ROW) column = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_finalize(st);
   if (column.empty()) return false;
-  const std::string sql = "SELECT " + SqliteQuoteIdent(column) + " FROM " + SqliteQuoteIdent(table) + " WHERE rowid = ?";
+  const std::string sql = "SELECT " + QuoteSqlName(column, NameQuote::kDoubleQuotes) + " FROM " +
+                          QuoteSqlName(table, NameQuote::kDoubleQuotes) + " WHERE rowid = ?";
   bool found = false;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_int64(st, 1, rowid);
