@@ -2,7 +2,6 @@
 #include "platform/dac/query.h"
 
 #include <cctype>
-#include <strings.h>
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_scanner.h"
@@ -196,7 +195,7 @@ int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values)
 bool Query::Brackets() const {
   if (!connection()) return false;
   std::string id = connection()->DriverID();
-  return strcasecmp(id.c_str(), "MSAcc") == 0 || strcasecmp(id.c_str(), "MSSQL") == 0;
+  return os::EqualsNoCase(id, "MSAcc") || os::EqualsNoCase(id, "MSSQL");
 }
 
 std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
@@ -269,7 +268,7 @@ void Query::WriteInsert(Row& row) {
   RunEdit(sql, values);
   // Oracle numbers its rows through sequences and has no @@IDENTITY.
   if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() &&
-      strcasecmp(connection()->DriverID().c_str(), "Ora") != 0) {
+      !os::EqualsNoCase(connection()->DriverID(), "Ora")) {
     Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");
     row[static_cast<size_t>(autoinc)] = id;
   }

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <limits>
 
 #include "platform/dac/error.h"
+#include "platform/os/ascii.h"
 #include "platform/os/calendar.h"
 
 namespace lorvik::dac {
@@ -122,8 +122,8 @@ bool Value::AsBoolean() const {
   if (type() == ValueType::kText) {
     const std::string& s = std::get<std::string>(v_);
     if (s.empty()) return false;
-    if (strcasecmp(s.c_str(), "true") == 0 || strcasecmp(s.c_str(), "yes") == 0) return true;
-    if (strcasecmp(s.c_str(), "false") == 0 || strcasecmp(s.c_str(), "no") == 0) return false;
+    if (os::EqualsNoCase(s, "true") || os::EqualsNoCase(s, "yes")) return true;
+    if (os::EqualsNoCase(s, "false") || os::EqualsNoCase(s, "no")) return false;
   }
   return AsFloat() != 0;
 }
@@ -196,7 +196,7 @@ int CompareValues(const Value& a, const Value& b, bool case_insensitive) {
     }
     case 2: {
       std::string x = a.AsString(), y = b.AsString();
-      int c = case_insensitive ? strcasecmp(x.c_str(), y.c_str()) : x.compare(y);
+      int c = case_insensitive ? os::CompareNoCase(x, y) : x.compare(y);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     default: {
@@ -287,7 +287,7 @@ bool NormalizeGuidText(const std::string& text, std::string& out) {
   for (size_t i = 0; i < t.size(); ++i) {
     bool dash = i == 8 || i == 13 || i == 18 || i == 23;
     if (dash ? t[i] != '-' : !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
-    t[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+    t[i] = os::AsciiUpperChar(t[i]);
   }
   out = "{" + t + "}";
   return true;

@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <strings.h>
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_text.h"
@@ -260,7 +259,7 @@ class DdlRunner {
       int rc;
       while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-        if (strncasecmp(name.c_str(), "lorvik_ctr_", 11) == 0) continue;
+        if (os::StartsWithNoCase(name, "lorvik_ctr_")) continue;
         recreate.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
       }
       if (rc != SQLITE_DONE) throw SqliteError(db_, rc, sql);

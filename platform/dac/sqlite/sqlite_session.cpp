@@ -3,6 +3,7 @@
 
 #include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
+#include "platform/os/ascii.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -10,7 +11,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -52,7 +52,7 @@ bool CounterOfRow(sqlite3* db, const std::string& table, int64_t rowid, int64_t&
 }
 
 void InsertHook(void* arg, int op, const char* /*db*/, const char* table, sqlite3_int64 rowid) {
-  if (op != SQLITE_INSERT || strncasecmp(table, "lorvik_", 7) == 0 || strncasecmp(table, "sqlite_", 7) == 0) return;
+  if (op != SQLITE_INSERT || os::StartsWithNoCase(table, "lorvik_") || os::StartsWithNoCase(table, "sqlite_")) return;
   auto* s = static_cast<SqliteSession*>(arg);
   auto& rows = s->inserted;
   for (auto it = rows.begin(); it != rows.end(); ++it)
@@ -120,7 +120,7 @@ bool ExclusiveRequested(const ConnectionDefinition& def) {
     std::string item = adv.substr(b, e - b);
     item.erase(0, item.find_first_not_of(" \"{"));
     while (!item.empty() && std::strchr(" \"}", item.back())) item.pop_back();
-    if (strcasecmp(item.c_str(), "Exclusive=1") == 0 || strcasecmp(item.c_str(), "Exclusive=Yes") == 0)
+    if (os::EqualsNoCase(item, "Exclusive=1") || os::EqualsNoCase(item, "Exclusive=Yes"))
       return true;
     b = e + 1;
   }

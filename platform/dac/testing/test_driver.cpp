@@ -794,11 +794,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         bool numeric = col.type == "DECIMAL" || col.type == "NUMERIC";
         row({catalog, schema, t.name, col.name, ++pos,
              col.has_default ? Value("(" + col.default_text + ")") : Value::Null(),
-             col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? [&] {
-               std::string lower = col.type;
-               for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
-               return lower;
-             }() : col.type,
+             col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? os::AsciiLower(col.type) : col.type,
              text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : Value::Null(),
              numeric ? Value(int64_t{col.has_size ? col.size : 18}) : Value::Null(),
              numeric ? Value(int64_t{col.scale}) : Value::Null()});
@@ -1067,8 +1063,7 @@ ColumnFacts TestServerState::Facts(const Column& col) const {
     bool has_length = col.type.find("CHAR") != std::string::npos || col.type == "RAW";
     f.length = has_length ? Value(int64_t{col.size}) : Value::Null();
   } else {
-    std::string lower = col.type;
-    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string lower = os::AsciiLower(col.type);
     f.type_name = col.identity ? lower + " identity" : lower;
     SQLSMALLINT sql_type = SQL_UNKNOWN_TYPE;
     for (const SqlServerType& t : kSqlServerTypes) if (col.type == t.name) sql_type = t.sql_type;
