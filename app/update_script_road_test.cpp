@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/action_run.h"
-#include "dbdef/created_db_for_tests.h"
+#include "dbdef/testing/created_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
