@@ -1,4 +1,5 @@
 // The test server's fixture: the catalog a test starts from, read as statements of its dialect.
+#include "platform/dac/odbc/odbc_driver.h"
 #include "platform/dac/testing/test_server_state.h"
 
 namespace lorvik::dac {
