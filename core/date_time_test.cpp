@@ -97,7 +97,7 @@ TEST(DateTime, DataAccessLayerAgrees) {
         << text;
   }
   // A time that rounds up to midnight belongs to the next day before 1899-12-30 too.
-  for (double v : {-1.9999999999, -1.5, -693593.75, 1.9999999999}) {
+  for (double v : {-1.9999999999, -1.5, -693592.75, 1.9999999999}) {
     int y, mo, d, h, mi, s, ms;
     dac::DecodeDateTime(dac::DateTime{v}, y, mo, d, h, mi, s, ms);
     const DateTimeParts p = DecodeDateTime(v);
