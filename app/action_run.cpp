@@ -19,6 +19,7 @@
 #include "dbdef/update_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/script_engine.h"
+#include "platform/dac/sql_scanner.h"
 #include "platform/os/ascii.h"
 #include "system/system_record.h"
 
@@ -249,26 +250,30 @@ int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connecti
 
 std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
-  char quote = 0;  // the quote of a literal or name that runs on into the next line
+  dac::SqlScanState state;  // a literal, name or comment that runs on into the next line
   for (const std::string& line : lines) {
+    dac::SqlScanner scanner(line, state);
     std::string kept;
-    size_t i = 0;
     bool cut = false;
-    for (; i < line.size(); ++i) {
-      const char c = line[i];
-      if (quote) {
-        if (c == quote) quote = 0;  // a doubled quote closes and opens again
-      } else if (c == '\'' || c == '"' || c == '[') {
-        quote = c == '[' ? ']' : c;
-      } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '-') {
-        cut = true;
-        break;
+    bool gap = false;  // a comment was removed since the last kept token
+    for (dac::SqlToken t; scanner.Next(t);) {
+      if (t.Is(dac::SqlTokenKind::kComment)) {
+        cut = gap = true;
+        continue;
       }
+      if (gap) {
+        // A comment between two words leaves one blank: it must not join them.
+        const bool blank_before = kept.empty() || kept.back() == ' ' || kept.back() == '\t';
+        if (t.Is(dac::SqlTokenKind::kSpace) && blank_before) continue;
+        if (!t.Is(dac::SqlTokenKind::kSpace) && !blank_before) kept += ' ';
+        gap = false;
+      }
+      kept.append(t.text);
     }
-    kept = line.substr(0, i);
+    state = scanner.State();
     if (cut) {
       while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
-      if (kept.empty()) continue;  // a comment line goes whole
+      if (os::Trim(kept).empty()) continue;  // a comment line goes whole
     }
     out.push_back(kept);
   }

@@ -78,8 +78,10 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
 int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, int32_t DBSystem,
                           const std::string& Owner, const std::string& LogFile);
 
-// The script lines without their comments: a line that is a comment goes whole, a trailing
-// "--" comment is cut off; a "--" inside a string literal or a quoted name stays.
+// The script lines without their comments ("--" to the line end, "/* */" also over several
+// lines), read by the SQL scanner that runs the script: a line left blank by a comment goes
+// whole, a line keeps what stands outside its comments (a comment between two words leaves a
+// blank); comment marks inside a string literal or a quoted name stay.
 std::vector<std::string> StripScriptComments(const std::vector<std::string>& lines);
 
 struct ScriptRunResult {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/action_run.h"
-#include "dbdef/created_db_for_tests.h"
+#include "dbdef/testing/created_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
@@ -165,6 +165,16 @@ TEST(ExecuteStep, CommentsGoOnlyOutsideLiterals) {
             (std::vector<std::string>{"UPDATE T SET A = 'a--b'", "SELECT [x--y], \"q--r\" FROM T",
                                       "INSERT INTO T VALUES ('it''s -- kept')", "VALUES ('open -- ",
                                       "still -- in it')", "GO"}));
+}
+
+TEST(ExecuteStep, BlockCommentsGoAlsoOverSeveralLines) {
+  EXPECT_EQ(StripScriptComments({"/* DATABASE UPDATE", "   written by the tool -- 'not a literal", "*/",
+                                 "SELECT 1 /* one */ FROM T /* two */", "SELECT/*x*/2", "  /* c */ UPDATE T SET A = 1",
+                                 "INSERT INTO T VALUES ('/* kept */', [a/*b], \"c*/d\") /* gone", "still gone */ GO",
+                                 "VALUES ('open /* ", "still */ in it') /* gone */", "", "GO"}),
+            (std::vector<std::string>{"SELECT 1 FROM T", "SELECT 2", "  UPDATE T SET A = 1",
+                                      "INSERT INTO T VALUES ('/* kept */', [a/*b], \"c*/d\")", "GO",
+                                      "VALUES ('open /* ", "still */ in it')", "", "GO"}));
 }
 
 }  // namespace

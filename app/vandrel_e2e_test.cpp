@@ -1,12 +1,18 @@
 // Runs the built vandrel program in temporary folders and looks at what it made.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "core/passwords.h"
 #include "db/table_names.h"
@@ -288,16 +294,61 @@ TEST_F(VandrelE2E, TwoRunsOnOneNameNeverDestroyEachOther) {
     EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
 }
 
+// The run is killed at a fixed point of CREATE DB: once its hidden temporary database exists in
+// the destination folder. It is stopped first, so that what it left is judged in the state it
+// was killed in; a run that got as far as its final name before the stop is run again.
 TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   const fs::path db = dir / "killed.mdb";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(dir.string()) +
-                          " timeout -s KILL 0.5 " + Quote(VANDREL_BINARY) +
-                          " -BUTTON=B_CREATE_DB -TYPE=DATA " + Quote("-CONN=DriverID=MSAcc;Database=" + db.string()) +
-                          " >/dev/null 2>&1";
-  const int raw = std::system(cmd.c_str());
-  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) {
-    GTEST_SKIP() << "the run finished before it could be killed";
+  const std::string conn = "-CONN=DriverID=MSAcc;Database=" + db.string();
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "TMPDIR")
+      env.push_back(entry);
   }
+  env.push_back("TMPDIR=" + dir.string());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string button = "-BUTTON=B_CREATE_DB", type = "-TYPE=DATA", conn_arg = conn, program = VANDREL_BINARY;
+  char* argv[] = {program.data(), button.data(), type.data(), conn_arg.data(), nullptr};
+  auto temporary = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(".killed.", 0) == 0 && e.path().extension() == ".tmp") return e.path();
+    }
+    return fs::path();
+  };
+
+  bool killed_while_building = false;
+  for (int attempt = 0; attempt < 5 && !killed_while_building; ++attempt) {
+    std::error_code ec;
+    fs::remove(db, ec);
+    for (fs::path left = temporary(); !left.empty(); left = temporary()) fs::remove(left);  // of a run before
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    fs::path tmp;
+    // Polls for the temporary file until it appears or the run ends.
+    while ((tmp = temporary()).empty() && ::waitpid(pid, &status, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (tmp.empty()) continue;  // the run ended before its file was seen: run again
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    killed_while_building = WIFSTOPPED(status) && fs::exists(tmp) && !fs::exists(fs::symlink_status(db));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+  }
+  ASSERT_TRUE(killed_while_building) << "no run could be stopped while it built its database";
   EXPECT_FALSE(fs::exists(fs::symlink_status(db)));
   // A second run on the name is not hindered by what the killed one left.
   const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()});

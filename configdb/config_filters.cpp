@@ -12,7 +12,7 @@ void ReadFilterRow(dac::Query& q, int& Ident, std::string& Name, int* Level = nu
                    int* Group = nullptr) {
   Ident = FieldInt(q, "Q_KEY");
   if (Level) *Level = FieldInt(q, "Q_SUBKEY");
-  Name = FieldText(q, "Q_ENTRY");
+  Name = q.FieldByName("Q_ENTRY").AsString();
   if (User) *User = FieldInt(q, "Q_USERKEY");
   if (Group) *Group = FieldInt(q, "Q_GROUPKEY");
 }
@@ -97,7 +97,7 @@ int TConfigFilterStore::GetFirstFilterComplete(int& FilterLevel, int& FilterIden
                                                int InModulKey) {
   int group = 0;
   const int result = GetFirstFilter(FilterLevel, FilterIdent, FilterName, Userkey, group, InclKonfUser, InModulKey);
-  if (result == 0 && FilterDefList) *FilterDefList = SplitRowLines(FieldText(*s_.ADOFilters, "Q_VALUE"));
+  if (result == 0 && FilterDefList) *FilterDefList = SplitRowLines((*s_.ADOFilters).FieldByName("Q_VALUE").AsString());
   return result;
 }
 
@@ -105,7 +105,7 @@ int TConfigFilterStore::GetNextFilterComplete(int& FilterLevel, int& FilterIdent
                                               std::vector<std::string>* FilterDefList) {
   int group = 0;
   const int result = GetNextFilter(FilterLevel, FilterIdent, FilterName, Userkey, group);
-  if (result == 0 && FilterDefList) *FilterDefList = SplitRowLines(FieldText(*s_.ADOFilters, "Q_VALUE"));
+  if (result == 0 && FilterDefList) *FilterDefList = SplitRowLines((*s_.ADOFilters).FieldByName("Q_VALUE").AsString());
   return result;
 }
 
@@ -121,7 +121,7 @@ int TConfigFilterStore::GetFilters(TFilterObjList* FilterObjList, bool InclKonfU
 
 int TConfigFilterStore::GetFiltersComplete(TFilterObjList* FilterObjList, bool InclKonfUser, int InModulKey) {
   auto text = [&](TFilterObj& e, int r) {
-    if (r == 0) e.FilterDefList = FieldText(*s_.ADOFilters, "Q_VALUE");
+    if (r == 0) e.FilterDefList = (*s_.ADOFilters).FieldByName("Q_VALUE").AsString();
     return r;
   };
   return FillWalkList<TFilterObjList, TFilterObj>(

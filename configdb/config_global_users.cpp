@@ -67,7 +67,7 @@ bool TConfigGlobalUsers::MakeGlobalUsers(std::string& GError) {
       dup.SetSQL("SELECT USERGUID, COUNT(*) AS TEST  FROM LORVIK_USER GROUP BY USERGUID HAVING COUNT(*) > 1");
       dup.Open();
       for (dup.First(); !dup.Eof(); dup.Next())
-        log("MakeGlobalUsers: Duplicate user GUID: " + FieldText(dup, "USERGUID"));
+        log("MakeGlobalUsers: Duplicate user GUID: " + dup.FieldByName("USERGUID").AsString());
     } catch (const std::exception&) {
       // the duplicate report is only a hint
     }
@@ -83,12 +83,12 @@ bool TConfigGlobalUsers::MakeGlobalUsers(std::string& GError) {
     // GUID (upper case) -> global number; the first of duplicated GUIDs counts.
     std::map<std::string, int> numbers;
     for (global.First(); !global.Eof(); global.Next()) {
-      const std::string guid = os::AsciiUpper(FieldText(global, "USERGUID"));
+      const std::string guid = os::AsciiUpper(global.FieldByName("USERGUID").AsString());
       if (!guid.empty()) numbers.emplace(guid, FieldInt(global, "USERNO"));
     }
     global.Close();
     for (local.First(); !local.Eof(); local.Next()) {
-      std::string guid = FieldText(local, "USERGUID");
+      std::string guid = local.FieldByName("USERGUID").AsString();
       if (guid.empty()) {
         guid = os::NewGuidString();
         local.Edit();
@@ -99,7 +99,7 @@ bool TConfigGlobalUsers::MakeGlobalUsers(std::string& GError) {
       const bool linked = !local.FieldByName("GUSERNO").IsNull();
       if (it != numbers.end()) {
         if (!linked || FieldInt(local, "GUSERNO") != it->second) {
-          log("MakeGlobalUsers: Change of global user number: " + FieldText(local, "GUSERNO") + " --> " +
+          log("MakeGlobalUsers: Change of global user number: " + local.FieldByName("GUSERNO").AsString() + " --> " +
               std::to_string(it->second));
           local.Edit();
           local.FieldByName("GUSERNO").SetValue(it->second);

@@ -2,7 +2,7 @@
 #include "configdb/config_stores.h"
 
 #include "configdb/query_values.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -31,7 +31,7 @@ bool TConfigKeyedRows::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const st
       filter = "Q_KEY = " + std::to_string(Key);
     else
       filter = "Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " + std::to_string(SubKey) +
-               " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) + " AND Q_CONTEXT = " + std::to_string(s_.FContextKey) +
+               " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) + " AND Q_CONTEXT = " + std::to_string(s_.FContextKey) +
                " AND Q_SUBCONTEXT = " + std::to_string(s_.FContextSubKey);
     q.SetFilter(filter);
     q.SetFiltered(true);
@@ -73,7 +73,7 @@ void TConfigKeyedRows::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const s
     } else {
       filter = "Q_USERKEY = " + std::to_string(s_.FUserKey) + " AND Q_KEY = " + std::to_string(Key);
       if (!List)
-        filter += " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+        filter += " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                   " AND Q_CONTEXT = " + std::to_string(s_.FContextKey) + " AND Q_SUBCONTEXT = " +
                   std::to_string(s_.FContextSubKey);
       if (InModulKey != 0) filter += " AND Q_MODUL = " + std::to_string(InModulKey);
@@ -132,7 +132,7 @@ int TConfigKeyedRows::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const 
     q.SetFilter(pFilter ? *pFilter
                         : "Q_USERKEY = " + std::to_string(s_.FUserKey) + " AND Q_KEY = " + std::to_string(Key) +
                               " AND Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " +
-                              os::SqlStringLiteral(Ident));
+                              dac::SqlStringLiteral(Ident));
     if (!s_.OpenFilteredFirst(q)) {
       if (All)
         while (!q.IsEmpty()) {

@@ -19,7 +19,7 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
 
 // The name and evaluation strategy of the assignment on the current row.
 void ReadAssignment(dac::Query& q, std::string& ConfName, int& StratKey) {
-  ConfName = FieldText(q, "CONFNAME");
+  ConfName = q.FieldByName("CONFNAME").AsString();
   StratKey = q.FindFieldIndex("EVAL_STRAT") >= 0 ? FieldInt(q, "EVAL_STRAT") : 0;
 }
 
@@ -45,8 +45,8 @@ int TConfigOutputPointStore::FindAusgabepunktZuordnung(const std::string& ConfNa
     q.Open();
     const std::string_view wanted = os::Trim(ConfName);
     for (q.First(); !q.Eof(); q.Next())
-      if (SameNameNoCase(os::Trim(FieldText(q, "CONFNAME")), wanted)) {
-        Q_Value = FieldText(q, "Q_VALUE");
+      if (SameNameNoCase(os::Trim(q.FieldByName("CONFNAME").AsString()), wanted)) {
+        Q_Value = q.FieldByName("Q_VALUE").AsString();
         result = 0;
         break;
       }

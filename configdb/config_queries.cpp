@@ -2,7 +2,7 @@
 #include "configdb/config_stores.h"
 
 #include "configdb/query_values.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -18,7 +18,7 @@ void TConfigQueryStore::QueriesParamSwitch(int UserNo, int GroupNo, int InModulK
 namespace {
 std::string QueryFilter(int IdentNo, const std::string& IdentStr) {
   return "Q_KEY = " + std::to_string(IdentNo) + " AND Q_SUBKEY = 0" + " AND Q_ENTRY = " +
-         os::SqlStringLiteral(IdentStr) + " AND Q_SUBCONTEXT = 0";
+         dac::SqlStringLiteral(IdentStr) + " AND Q_SUBCONTEXT = 0";
 }
 // The group, number and name of the stored query on the current row, its user and text where asked.
 void ReadQueryRow(dac::Query& q, int& GroupNoOut, int& QueryIdent, std::string& QueryName, int* UserNoOut = nullptr,
@@ -26,8 +26,8 @@ void ReadQueryRow(dac::Query& q, int& GroupNoOut, int& QueryIdent, std::string& 
   GroupNoOut = FieldInt(q, "Q_GROUPKEY");
   if (UserNoOut) *UserNoOut = FieldInt(q, "Q_USERKEY");
   QueryIdent = FieldInt(q, "Q_KEY");
-  QueryName = FieldText(q, "Q_ENTRY");
-  if (QueryString) *QueryString = FieldText(q, "Q_VALUE");
+  QueryName = q.FieldByName("Q_ENTRY").AsString();
+  if (QueryString) *QueryString = q.FieldByName("Q_VALUE").AsString();
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void TConfigQueryStore::WriteQueryString(int GroupNo, int IdentNo, const std::st
       q.Close();
     }
     std::string filter = "Q_USERKEY = " + std::to_string(s_.FUserKey) + " AND Q_KEY = " + std::to_string(IdentNo) +
-                         " AND Q_SUBKEY = " + std::to_string(0) + " AND Q_ENTRY = " + os::SqlStringLiteral(IdentStr) +
+                         " AND Q_SUBKEY = " + std::to_string(0) + " AND Q_ENTRY = " + dac::SqlStringLiteral(IdentStr) +
                          " AND Q_CONTEXT = " + std::to_string(DBID) + " AND Q_SUBCONTEXT = " +
                          std::to_string(s_.FContextSubKey);
     if (InModulKey != 0) filter += " AND Q_MODUL = " + std::to_string(InModulKey);

@@ -4,7 +4,7 @@
 #include "configdb/query_values.h"
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -22,7 +22,7 @@ std::string OpenMenu(dac::Query& q, int Key, const std::string& Ident, int InGro
   q.SetFilter("");
   q.SetFiltered(false);
   q.Open();
-  return "Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+  return "Q_KEY = " + std::to_string(Key) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
          " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0";
 }
 
@@ -33,7 +33,7 @@ std::string TConfigSettingsStore::SettingFilter(int Key, int SubKey, const std::
   std::string f = InModulKey != 0 ? "Q_KEY = " + std::to_string(Key) : "Q_MODUL = 0 AND Q_KEY = " + std::to_string(Key);
   f += (IsAVFieldList(Key, Ident) ? " AND Q_CONTEXT = " : " AND Q_SUBKEY = ") + std::to_string(SubKey);
   // The entry name is a literal with its quotes doubled: a crafted name cannot widen the match.
-  f += " AND Q_ENTRY = " + os::SqlStringLiteral(Ident);
+  f += " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident);
   if (graphics)
     f += " AND Q_CONTEXT = " + std::to_string(s_.FContextKey) +
          " AND Q_SUBCONTEXT = " + std::to_string(s_.FContextSubKey);
@@ -283,7 +283,7 @@ void TConfigSettingsStore::DeleteGraphicString(int Key, int SubKey, const std::s
   }
   q.SetFilter("Q_USERKEY = " + std::to_string(user) + " AND Q_GROUPKEY = " + std::to_string(group) +
               " AND Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " + std::to_string(SubKey) +
-              " AND Q_ENTRY = " + os::SqlStringLiteral(Ident));
+              " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident));
   if (!s_.OpenFilteredFirst(q)) {
     q.Delete();
     s_.ADOLORVIK_GRAPHICSUSER->Close();
@@ -343,7 +343,7 @@ int TConfigSettingsStore::DeleteSystemString(int Key, const std::string& Ident, 
       s_.SetGroupKey(InGroupKey);
       const std::string filter = "Q_USERKEY = 0 AND Q_GROUPKEY = " + std::to_string(InGroupKey) +
                                  " AND Q_KEY = " + std::to_string(Key) + " AND Q_SUBKEY = " +
-                                 std::to_string(InSubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident);
+                                 std::to_string(InSubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident);
       result = rows_.DeleteKeyedRows(*s_.ADOLORVIK_System, Key, InSubKey, Ident, InModulKey, &filter, false);
       s_.SetGroupKey(0);
     } else {

@@ -5,7 +5,7 @@
 #include "core/text_utils.h"
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -45,7 +45,7 @@ std::string TDBLORVIKConfig::StrategyKeyFilter(const std::string& Ident, int Sub
   std::string f = "SUBTYPE = " + std::to_string(SubType) + " AND ";
   if (SubType != 0) f += " ActNo = " + std::to_string(ActNo) + " AND ";
   // The entry is a literal with its quotes doubled: exact match, no other row.
-  return f + " ENTRY = " + os::SqlStringLiteral(Ident);
+  return f + " ENTRY = " + dac::SqlStringLiteral(Ident);
 }
 
 // ---------------------------------------------------------------- settings of a strategy
@@ -60,7 +60,7 @@ std::string TDBLORVIKConfig::ReadStrategyString(const std::string& Ident, const 
     q.SetFilter(StrategyKeyFilter(Ident, SubType, ActNo));
     if (!q.Active()) q.Open();
     q.SetFiltered(true);
-    result = OpenFilteredFirst(q) ? Default : FieldText(q, "VALUE");
+    result = OpenFilteredFirst(q) ? Default : q.FieldByName("VALUE").AsString();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
     result = "end";
@@ -189,7 +189,7 @@ bool TDBLORVIKConfig::GetDefaultStrategy(int InModulKey, int SubType, int /*ActN
                 std::to_string(SubType) + DefaultTail(SubType, FCompanyKey));
     if (!OpenFilteredFirst(q)) {
       StratKey = SubType != 0 ? FieldInt(q, "ACTNO") : FieldInt(q, "COMPANYKEY");
-      StratName = FieldText(q, "COMPANYNAME");
+      StratName = q.FieldByName("COMPANYNAME").AsString();
       result = true;
     }
   } catch (const std::exception& e) {
@@ -275,14 +275,14 @@ int TDBLORVIKConfig::ReadStrategyRow(DB_Strategy_rec_t& rec) {
     rec.Modul = FieldInt(q, "MODUL");
     rec.SubType = FieldInt(q, "SUBTYPE");
     rec.ActNo = FieldInt(q, "ACTNO");
-    rec.StrategyName = FieldText(q, "COMPANYNAME");
+    rec.StrategyName = q.FieldByName("COMPANYNAME").AsString();
     const std::string mark = STDStratFieldName.empty() ? std::string("STANDARDSTRATEGY") : STDStratFieldName;
     rec.StandardStrategy = FieldInt(q, mark.c_str()) != 0;
     rec.Visible = FieldInt(q, "STRATEGYVISIBLE") != 0;
     rec.Status = FieldInt(q, "STRATEGYSTATUS");
     rec.ChangeKeyOrMurendSTD = FieldInt(q, "STRATEGYCHANGED");
     rec.ChangeDate = FieldDate(q, "CHANGEDATE");
-    rec.ChangeUser = FieldText(q, "CHANGEUSER");
+    rec.ChangeUser = q.FieldByName("CHANGEUSER").AsString();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
     return -1;

@@ -3,7 +3,7 @@
 
 #include "configdb/query_values.h"
 #include "db/query_wrappers.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -19,7 +19,7 @@ bool TConfigUploadStore::ReadUploadValue(int Key, int SubKey, const std::string&
       q.Close();
       SetParam(q, 0, Key);
     }
-    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                 " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
     q.SetFiltered(true);
     if (!q.Active()) q.Open();
@@ -49,7 +49,7 @@ void TConfigUploadStore::WriteUploadValue(int Key, int SubKey, const std::string
       q.Close();
       SetParam(q, 0, Key);
     }
-    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + os::SqlStringLiteral(Ident) +
+    q.SetFilter("Q_SUBKEY = " + std::to_string(SubKey) + " AND Q_ENTRY = " + dac::SqlStringLiteral(Ident) +
                 " AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0");
     if (!s_.OpenFilteredFirst(q)) {
       if (!Value.empty())
@@ -84,7 +84,7 @@ int TConfigUploadStore::GetFirstUploadConfigName(std::string& UploadConfigName, 
   };
   return s_.WalkStep(*s_.ADOUploadChild, &setup, [&](dac::Query& q) {
     UploadConfigKey = FieldInt(q, "Q_KEY");
-    UploadConfigName = FieldText(q, "Q_VALUE");
+    UploadConfigName = q.FieldByName("Q_VALUE").AsString();
   });
 }
 
@@ -93,7 +93,7 @@ int TConfigUploadStore::GetNextUploadConfigName(std::string& UploadConfigName, i
   if (s_.CheckDBOffline()) return kOffline;
   return s_.WalkStep(*s_.ADOUploadChild, nullptr, [&](dac::Query& q) {
     UploadConfigKey = FieldInt(q, "Q_KEY");
-    UploadConfigName = FieldText(q, "Q_VALUE");
+    UploadConfigName = q.FieldByName("Q_VALUE").AsString();
   });
 }
 
@@ -112,7 +112,7 @@ int TConfigUploadStore::FindUploadConfigName(const std::string& UploadConfigName
     s_.ResetQuery(q);
     q.SetFilter("Q_SUBKEY = 0 AND Q_ENTRY = '4000'");
     for (bool eof = s_.OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof())
-      if (FieldText(q, "Q_VALUE") == UploadConfigName) {
+      if (q.FieldByName("Q_VALUE").AsString() == UploadConfigName) {
         UploadConfigKey = FieldInt(q, "Q_KEY");
         result = 0;
         break;
@@ -163,8 +163,8 @@ int TConfigUploadStore::LoadUploadStrings(
       auto prop = std::make_unique<TUploadPropObj>();
       prop->UplKey = Key;
       prop->UplSubKey = SubKey;
-      prop->PropKey = FieldText(q, "Q_ENTRY");
-      prop->PropValue = FieldText(q, "Q_VALUE");
+      prop->PropKey = q.FieldByName("Q_ENTRY").AsString();
+      prop->PropValue = q.FieldByName("Q_VALUE").AsString();
       std::string text = prop->PropKey;
       Strings->emplace_back(std::move(text), std::move(prop));
       result = 0;

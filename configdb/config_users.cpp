@@ -7,7 +7,7 @@
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -46,7 +46,7 @@ int TDBLORVIKConfig::GetFirstUserGroup(std::unique_ptr<TEntryObj>& s) {
   return WalkStep(*ADOUserGroups, &first, [&](dac::Query& q) {
     s = std::make_unique<TEntryObj>();
     s->Key = FieldInt(q, "GROUPNO");
-    s->Entry = FieldText(q, "GROUPNAME");
+    s->Entry = q.FieldByName("GROUPNAME").AsString();
   });
 }
 
@@ -56,7 +56,7 @@ int TDBLORVIKConfig::GetNextUserGroup(std::unique_ptr<TEntryObj>& s) {
   return WalkStep(*ADOUserGroups, nullptr, [&](dac::Query& q) {
     s = std::make_unique<TEntryObj>();
     s->Key = FieldInt(q, "GROUPNO");
-    s->Entry = FieldText(q, "GROUPNAME");
+    s->Entry = q.FieldByName("GROUPNAME").AsString();
   });
 }
 
@@ -82,7 +82,7 @@ int TDBLORVIKConfig::GetUserGroup(int GroupKey, std::string& GroupName) {
     ResetQuery(q);
     q.SetFilter("GROUPNO = " + std::to_string(GroupKey));
     if (!OpenFilteredFirst(q)) {
-      GroupName = FieldText(q, "GROUPNAME");
+      GroupName = q.FieldByName("GROUPNAME").AsString();
       result = 0;
     }
   } catch (const std::exception& e) {
@@ -99,7 +99,7 @@ std::string TDBLORVIKConfig::GetAbt(calvex_user_rec_t* p_user_rec, int Abt) {
     q.SetSQL("SELECT Q_NAME FROM LORVIK_DEPT WHERE Q_KEY = :DEPTKEY");
     q.ParamByName("DEPTKEY").value = dac::Value(Abt);
     q.Open();
-    if (!q.Eof()) p_user_rec->Abt = q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+    if (!q.Eof()) p_user_rec->Abt = q.Fields(0).AsString();
   }
   return {};
 }
@@ -131,19 +131,19 @@ void TDBLORVIKConfig::FillUserFromRow(calvex_user_rec_t* p_user_rec, int32_t* p_
   dac::Query& q = *ADOUsers;
   calvex_user_rec_t& r = *p_user_rec;
   r.Nr = FieldInt(q, "USERNO");
-  r.Name1 = FieldText(q, "USERNAME");
-  r.Name2 = FieldText(q, "USNAME");
-  r.Abt = FieldText(q, "USABTNAME");
-  r.Fon = FieldText(q, "USFON");
-  r.Fax = FieldText(q, "USFAX");
-  r.EMail = FieldText(q, "USMAIL");
+  r.Name1 = q.FieldByName("USERNAME").AsString();
+  r.Name2 = q.FieldByName("USNAME").AsString();
+  r.Abt = q.FieldByName("USABTNAME").AsString();
+  r.Fon = q.FieldByName("USFON").AsString();
+  r.Fax = q.FieldByName("USFAX").AsString();
+  r.EMail = q.FieldByName("USMAIL").AsString();
   r.Pos.clear();
   r.Anrede.clear();
   r.UserGroup = FieldInt(q, "USERGROUP");
   r.UsZusValue = FieldInt(q, "USZUS");
   GetAbt(p_user_rec, FieldInt(q, "USABT"));
   if (p_UsZusValue) *p_UsZusValue = r.UsZusValue;
-  if (pPassw) *pPassw = FieldText(q, "PASSWORD");
+  if (pPassw) *pPassw = q.FieldByName("PASSWORD").AsString();
   if (p_Login && FUSLoginPos >= 0) *p_Login = FieldDate(q, "USLOGIN");
   if (p_Logout && FUSLogoutPos >= 0) *p_Logout = FieldDate(q, "USLOGOUT");
   if (p_HasSettings) *p_HasSettings = Check_User_Group_Settings(r.Nr, 0);
@@ -232,7 +232,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
     ResetQuery(q);
     // The name is a literal with its quotes doubled, compared without regard to case.
     q.SetFilterCaseInsensitive(true);
-    q.SetFilter("USERNAME = " + os::SqlStringLiteral(Name));
+    q.SetFilter("USERNAME = " + dac::SqlStringLiteral(Name));
     if (!OpenFilteredFirst(q)) {
       FillUserFromRow(p_user_rec, p_UsZusValue, nullptr, nullptr, nullptr, nullptr);
       result = 0;
@@ -254,7 +254,7 @@ int TDBLORVIKConfig::UserNameExists(const std::string& Name, bool& Existing) {
   try {
     ResetQuery(q);
     q.SetFilterCaseInsensitive(true);
-    q.SetFilter("USERNAME = " + os::SqlStringLiteral(Name));
+    q.SetFilter("USERNAME = " + dac::SqlStringLiteral(Name));
     Existing = !OpenFilteredFirst(q);
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
@@ -417,7 +417,7 @@ int TDBLORVIKConfig::ChangePassword(const FDA_rec_t* p_FDA_Rec, int UserKey, boo
                                     const std::string& OldPassword, const std::string& NewPassword,
                                     std::string& ErrorText, int ModifiedByUser, bool /*HashPWD*/) {
   return AdminOnUser(UserKey, 0, ErrorText, [&](dac::Query& q) {
-    const std::string stored = FieldText(q, "PASSWORD");
+    const std::string stored = q.FieldByName("PASSWORD").AsString();
     if (NeedOldPassword && !SamePassword(OldPassword, stored)) {
       ErrorText = "The old password is not correct.";
       return kCheckFailed;

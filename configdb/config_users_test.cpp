@@ -60,7 +60,7 @@ class ConfigUsersTest : public ::testing::Test {
   }
   std::string Stored(int user) {
     dac::Value v = db.Scalar("SELECT PASSWORD FROM LORVIK_USER WHERE USERNO = " + std::to_string(user));
-    return v.IsNull() ? std::string() : v.AsString();
+    return v.AsString();
   }
 
   ConfigCopy db;

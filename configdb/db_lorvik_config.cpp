@@ -81,7 +81,7 @@ void TDBLORVIKConfig::FillEntryList(dac::Query& q, TEntryObjList& list, const ch
     for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof()) {
       auto e = std::make_unique<TEntryObj>();
       e->Key = FieldInt(q, keyField);
-      e->Entry = FieldText(q, nameField);
+      e->Entry = q.FieldByName(nameField).AsString();
       list.Add(std::move(e));
     }
   } catch (const std::exception& e) {

@@ -2,7 +2,7 @@
 // configurations, global users and the read-only connection of the configuration class.
 #include <gtest/gtest.h>
 
-#include "configdb/config_db_test_fixture.h"
+#include "dbdef/testing/config_db_fixture.h"
 #include "core/dialog_box.h"
 
 namespace lorvik {

@@ -1,6 +1,6 @@
 #include "configdb/db_lorvik_config.h"
 
-#include "configdb/config_db_test_fixture.h"
+#include "dbdef/testing/config_db_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,21 +10,10 @@
 #include <fstream>
 
 #include "db/table_names.h"
-#include "dbdef/db_create.h"
-#include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 
 namespace lorvik {
-
-void testing_config::CreateConfigDatabase(const std::string& path) {
-  TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CONFIG", nullptr);
-  ASSERT_EQ(create.CreateAccessDatabase(path), 0);
-  TTableName tables;
-  create.Definition()->TableNames(&tables);
-  ASSERT_EQ(create.CreateTables(&tables), 0);
-  ASSERT_EQ(create.FinishAccessDatabase(true), 0);
-}
 
 namespace {
 

@@ -81,9 +81,8 @@ bool IsWebStart(const char* column) { return std::string_view(column).rfind("ZRP
 
 void TDBLORVIKUser::ReadRightsRow(DB_UserGroup_Right_rec_t& rec) {
   dac::Query& q = *ADOUserRights;
-  rec.UserGroup = q.FieldByName("ZRUSERGROUP").IsNull() ? 0 : q.FieldByName("ZRUSERGROUP").AsInteger();
-  const int g = q.FindFieldIndex("GROUPNAME");
-  rec.GroupName = g < 0 || q.Fields(g).IsNull() ? std::string() : q.Fields(g).AsString();
+  rec.UserGroup = q.FieldByName("ZRUSERGROUP").AsInteger();
+  rec.GroupName = q.ValueOf("GROUPNAME").AsString();
   const bool admin = rec.UserGroup == kAdminGroup;
   for (const RightColumn& c : kRightColumns) {
     if (admin) {

@@ -8,7 +8,7 @@
 #include "db/sql_dialect.h"
 #include "numerics/text_case.h"
 #include "platform/os/guid.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -28,18 +28,11 @@ std::unique_ptr<dac::Query> MakeQuery(const char* sql) {
   return q;
 }
 
-std::string TextOf(dac::Query& q, const char* column) {
-  int i = q.FindFieldIndex(column);
-  if (i < 0) return {};
-  dac::Field f = q.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
+std::string TextOf(dac::Query& q, const char* column) { return q.ValueOf(column).AsString(); }
 
 int IntOf(dac::Query& q, const char* column, int none) {
-  int i = q.FindFieldIndex(column);
-  if (i < 0) return none;
-  dac::Field f = q.Fields(i);
-  return f.IsNull() ? none : f.AsInteger();
+  const dac::Value v = q.ValueOf(column);
+  return v.IsNull() ? none : v.AsInteger();
 }
 
 }  // namespace
@@ -197,7 +190,7 @@ bool TDBLORVIKUser::FindUserRow(int UserNo) {
 
 bool TDBLORVIKUser::FindUserRow(const std::string& UserName) {
   // The name is a literal with its quotes doubled: a crafted name matches no other user.
-  SetUserFilter("USERNAME = " + os::SqlStringLiteral(UserName));
+  SetUserFilter("USERNAME = " + dac::SqlStringLiteral(UserName));
   ADOUser->First();
   return !ADOUser->Eof();
 }
@@ -337,7 +330,7 @@ void TDBLORVIKUser::FillBasics() {
              std::to_string(IntOf(*ADOUser, n.column, 0)));
     q.Open();
     // A missing row leaves the field as it was.
-    if (!q.Eof()) *n.field = q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+    if (!q.Eof()) *n.field = q.Fields(0).AsString();
   }
   r.Name = TextOf(*ADOUser, "USNAME");
   r.Firma = TextOf(*ADOUser, "USFIRMA");

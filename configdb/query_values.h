@@ -12,10 +12,6 @@ namespace lorvik {
   dac::Field f = q.FieldByName(name);
   return f.IsNull() ? null_value : f.AsInteger();
 }
-[[nodiscard]] inline std::string FieldText(dac::Query& q, const char* name) {
-  dac::Field f = q.FieldByName(name);
-  return f.IsNull() ? std::string() : f.AsString();
-}
 [[nodiscard]] inline double FieldDate(dac::Query& q, const char* name) {
   dac::Field f = q.FieldByName(name);
   return f.IsNull() ? 0.0 : f.AsDateTime().days;

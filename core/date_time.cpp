@@ -13,7 +13,7 @@ namespace lorvik {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
+constexpr int64_t kMsPerDay = os::kMsPerDay;
 
 // 0001-01-01 and 9999-12-31 00:00.
 constexpr double kFirstDay = -693593.0;
@@ -24,14 +24,7 @@ constexpr double kLastDay = 2958465.0;
 // the calendar counts as its nearest end, not a number as day 0.
 void Split(TDateTime value, int64_t& days, int64_t& ms_of_day) {
   if (std::isnan(value)) value = 0;
-  value = std::clamp(value, kFirstDay, kLastDay);
-  const double whole = std::trunc(value);
-  days = static_cast<int64_t>(whole);
-  ms_of_day = static_cast<int64_t>(std::nearbyint(std::fabs(value - whole) * static_cast<double>(kMsPerDay)));
-  if (ms_of_day >= kMsPerDay) {
-    ms_of_day = 0;
-    ++days;
-  }
+  os::SplitDateTime(std::clamp(value, kFirstDay, kLastDay), days, ms_of_day);
 }
 
 }  // namespace
@@ -66,9 +59,9 @@ TDateTime EncodeTime(int hour, int minute, int second, int ms) {
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms) {
-  TDateTime date = EncodeDate(year, month, day);
-  TDateTime time = EncodeTime(hour, minute, second, ms);
-  return date >= 0 ? date + time : date - time;
+  const TDateTime date = EncodeDate(year, month, day);
+  const TDateTime time = EncodeTime(hour, minute, second, ms);
+  return os::JoinDateTime(static_cast<int64_t>(date), std::llround(time * static_cast<double>(kMsPerDay)));
 }
 
 DateTimeParts DecodeDateTime(TDateTime value) {

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/errors.h"
+#include "platform/dac/value.h"
 
 namespace lorvik {
 namespace {
@@ -61,6 +64,49 @@ TEST(DateTime, DecodeNegativeAndOutOfCalendarValues) {
   EXPECT_EQ(ymd_hms(huge), 99991231000000000LL);
   EXPECT_EQ(ymd_hms(-huge), 10101000000000LL);
   EXPECT_EQ(ymd_hms(std::nan("")), 18991230000000000LL);
+}
+
+// The data-access layer's date-times and these are one arithmetic: the same values for the same
+// date-times and texts, before 1900 and across the century leap-year rule alike.
+TEST(DateTime, DataAccessLayerAgrees) {
+  struct Case {
+    const char* text;
+    int y, mo, d, h, mi, s, ms;
+  } cases[] = {{"1899-12-29 06:00:00", 1899, 12, 29, 6, 0, 0, 0},     {"1899-12-30 00:00:00", 1899, 12, 30, 0, 0, 0, 0},
+               {"1600-02-29 12:30:00", 1600, 2, 29, 12, 30, 0, 0},    {"1700-03-01 00:00:00", 1700, 3, 1, 0, 0, 0, 0},
+               {"1752-09-03 23:59:59.999", 1752, 9, 3, 23, 59, 59, 999}, {"0001-01-01 00:00:01", 1, 1, 1, 0, 0, 1, 0},
+               {"1900-03-01 00:00:00", 1900, 3, 1, 0, 0, 0, 0},       {"2000-02-29 18:00:00", 2000, 2, 29, 18, 0, 0, 0},
+               {"2024-02-29 23:59:58.125", 2024, 2, 29, 23, 59, 58, 125}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TDateTime v = EncodeDateTime(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms);
+    EXPECT_EQ(dac::EncodeDateTime(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms).days, v);
+    dac::DateTime parsed;
+    ASSERT_TRUE(dac::ParseDateTimeText(c.text, parsed));
+    EXPECT_EQ(parsed.days, v);
+    EXPECT_EQ(dac::FormatDateTimeText(dac::DateTime{v}), c.text);
+  }
+  EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
+  // February 29th exists where both say so: every fourth year, not in a century unless it divides by 400.
+  for (int year : {1500, 1600, 1700, 1800, 1900, 2000, 2023, 2024, 2100, 2400}) {
+    TDateTime core_value = 0;
+    dac::DateTime layer_value;
+    const std::string text = std::to_string(year) + "-02-29";
+    EXPECT_EQ(dac::ParseDateTimeText(text, layer_value), TryEncodeDate(year, 2, 29, core_value)) << text;
+    EXPECT_EQ(dac::ParseDateTimeText(text, layer_value), year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))
+        << text;
+  }
+  // A time that rounds up to midnight belongs to the next day before 1899-12-30 too.
+  for (double v : {-1.9999999999, -1.5, -693592.75, 1.9999999999}) {
+    int y, mo, d, h, mi, s, ms;
+    dac::DecodeDateTime(dac::DateTime{v}, y, mo, d, h, mi, s, ms);
+    const DateTimeParts p = DecodeDateTime(v);
+    EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}),
+              (std::vector<int>{p.year, p.month, p.day, p.hour, p.minute, p.second, p.ms}))
+        << v;
+  }
+  EXPECT_EQ(dac::FormatDateTimeText(dac::DateTime{-1.9999999999}), "1899-12-30 00:00:00");
+  EXPECT_EQ(dac::FormatDateTimeText(dac::DateTime{std::nan("")}), "1899-12-30 00:00:00");
 }
 
 TEST(DateTime, DateTimeToLong) {

@@ -15,6 +15,7 @@
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 
@@ -497,8 +498,8 @@ void TLorvikIni::TraceWrite(const std::string& Section, const std::string& Ident
 }
 
 void TLorvikIni::AppendTrace(const std::string& line) const {
-  std::ofstream out(LogFile, std::ios::binary | std::ios::app);
-  if (out) out << line << "\r\n";
+  // A trace that cannot be written is no reason to fail the read it records.
+  (void)os::AppendNoFollow(LogFile, line + "\r\n");
 }
 
 std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value) {

@@ -224,6 +224,22 @@ TEST_F(IniTest, TraceLinesWithMaskedPasswords) {
   EXPECT_EQ(trace.find("hunter2"), std::string::npos);
 }
 
+// The trace goes beside the ini file, where another user could have put a link to a file of
+// the user who runs the program: the link is not followed.
+TEST_F(IniTest, TraceRefusesALinkInItsPlace) {
+  WriteFile("[CONFIG]\nLOGINI=1\n[Mail]\nHost=smtp\n");
+  const fs::path victim = dir_ / "victim.txt";
+  WriteFile("mine", victim.string());
+  fs::create_symlink(victim, path_ + ".txt");
+  {
+    TLorvikIni ini(path_, false, true);
+    ASSERT_TRUE(ini.TraceOn());
+    EXPECT_EQ(ini.ReadString("Mail", "Host", "none"), "smtp");
+  }
+  EXPECT_EQ(ReadFile(victim.string()), "mine");
+  EXPECT_TRUE(fs::is_symlink(path_ + ".txt"));
+}
+
 TEST_F(IniTest, KeepsTheEncodingOfTheFile) {
   // UTF-16 LE with byte-order mark.
   std::u16string text16 = u"[s]\r\nname=Gr\u00FC\u00DFe\r\n";

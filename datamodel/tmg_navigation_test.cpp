@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/tmg_fixture.h"
+#include "datamodel/testing/tmg_fixture.h"
 
 namespace lorvik {
 namespace {

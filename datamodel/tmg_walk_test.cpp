@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/exception_log.h"
-#include "datamodel/tmg_fixture.h"
+#include "datamodel/testing/tmg_fixture.h"
 
 namespace lorvik {
 namespace {

@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -38,14 +37,6 @@ void LocalNow(std::tm& tm, int& millis) {
   millis = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
       1000);
-}
-
-bool AppendLine(const std::string& file, std::string_view line) {
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (!out) return false;
-  out << line << "\n";
-  out.flush();
-  return static_cast<bool>(out);
 }
 
 int FindText(const std::vector<std::string>& list, std::string_view text) {
@@ -111,7 +102,7 @@ void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view catego
     std::string line = FormatNamedLogLine(now, millis, static_cast<long>(getpid()),
                                           static_cast<long>(syscall(SYS_gettid)),
                                           settings->instance_id, text);
-    if (!AppendLine(target, line)) AppendLine(target + "1", line);
+    if (!os::AppendLineNoFollow(target, line)) os::AppendLineNoFollow(target + "1", line);
   } catch (...) {
     // a log line must never break the caller
     NotifyHandledException();

@@ -99,9 +99,18 @@ TEST(DbLog, WritesCategoryLinesAndFallsBack) {
   WriteNamedLogFile(&s, "Locked", "moved");
   EXPECT_NE(ReadAll(dir.path() / "locked.log1").find("\tmoved\n"), std::string::npos);
 
+  // a link in the file's place is not followed: its target stays as it was, the line goes to
+  // the name with "1"
+  { std::ofstream(dir.path() / "victim.txt") << "mine\n"; }
+  fs::create_symlink(dir.path() / "victim.txt", dir.path() / "linked.log");
+  s.categories.push_back({"Linked", (dir.path() / "linked.log").string()});
+  WriteNamedLogFile(&s, "Linked", "redirected");
+  EXPECT_EQ(ReadAll(dir.path() / "victim.txt"), "mine\n");
+  EXPECT_NE(ReadAll(dir.path() / "linked.log1").find("\tredirected\n"), std::string::npos);
+
   WriteNamedLogFile(&s, "Unknown", "nothing");
   WriteNamedLogFile(static_cast<const NamedLogSettings*>(nullptr), "Locked", "nothing");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 6);
 }
 
 TEST(DbLog, CategoriesOfTheSettingsRecord) {

@@ -4,7 +4,7 @@
 
 #include "db/ddl_oracle.h"
 #include "platform/dac/oracle_types.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -70,7 +70,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
   const bool after9011 = v > 900010100;
   const std::string P = use_dba_views_ ? "SYS.DBA" : "SYS.ALL";
   const std::string C = v815 ? "SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')" : "USER";
-  const std::string S = request.schema.empty() ? C : os::SqlStringLiteral(request.schema);
+  const std::string S = request.schema.empty() ? C : dac::SqlStringLiteral(request.schema);
   const std::string L = after9011 ? "CHAR_LENGTH" : "DATA_LENGTH";
   const std::string length = "DECODE(DATA_TYPE, 'CHAR', " + L + ", 'VARCHAR', " + L +
                              ", 'VARCHAR2', " + L + ", 'NCHAR', " + L + ", 'NCHAR VARYING', " + L +
@@ -83,7 +83,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
   };
   auto scope_filter = [&](const std::string& x) -> std::string {
     // The schema is escaped like every other literal, so a quote in it cannot end the string.
-    if (!request.schema.empty()) return x + " = " + os::SqlStringLiteral(request.schema);
+    if (!request.schema.empty()) return x + " = " + dac::SqlStringLiteral(request.schema);
     const TFDPhysObjectScopes s = request.scopes & kAllObjectScopes;
     if (s == kAllObjectScopes || s == 0) return {};
     std::string parts;

@@ -14,13 +14,14 @@
 #include "db/oracle_synonym.h"
 #include "db/sql_dialect.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/meta_fields.h"
 #include "dbdef/schema_triggers.h"
 #include "dbdef/server_routines.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/meta_info.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace fs = std::filesystem;
 
@@ -28,19 +29,8 @@ namespace lorvik {
 
 namespace {
 
-std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
-int64_t NumberOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return 0;
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? 0 : f.AsInt64();
-}
+using meta_fields::NumberOf;
+using meta_fields::TextOf;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -329,7 +319,7 @@ TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaIn
     bool isEqual = false;
     ParseFilterCondition(filter, name, value, isEqual);
     // The value goes back into a filter text: quoted with its quotes doubled.
-    filter = "UPPER(" + name + ")" + (isEqual ? " = " : " <> ") + os::SqlStringLiteral(os::AsciiUpper(value));
+    filter = "UPPER(" + name + ")" + (isEqual ? " = " : " <> ") + dac::SqlStringLiteral(os::AsciiUpper(value));
   }
   TMetaResult r;
   if (ReadDefinition && XML) {
@@ -350,12 +340,12 @@ TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaIn
       db_xml->LoadTable(TableName, tab, false, false, true);
     }
     if (kind == dac::mkIndexFields && !ObjectName.empty())
-      defFilter = "INDEX_NAME=" + os::SqlStringLiteral(ObjectName) + (defFilter.empty() ? "" : " AND " + defFilter);
+      defFilter = "INDEX_NAME=" + dac::SqlStringLiteral(ObjectName) + (defFilter.empty() ? "" : " AND " + defFilter);
     if (Kind == dac::mkPrimaryKeyFields) {
       // Fields of the primary index only.
       dac::MemTable* idx = db_xml->Getschema(dac::mkIndexes, TableName, "INDEX_TYPE=2");
       std::string pk = idx && !idx->Eof() ? TextOf(*idx, "INDEX_NAME") : std::string();
-      defFilter = "INDEX_NAME=" + os::SqlStringLiteral(pk);
+      defFilter = "INDEX_NAME=" + dac::SqlStringLiteral(pk);
     }
     r.ds = db_xml->Getschema(kind, TableName, defFilter);
     if (r.ds) r.ds->SetFilterCaseInsensitive(CaseInsensitiveFilter);

@@ -22,7 +22,7 @@
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 #include "text/text_module.h"
 
 namespace lorvik {
@@ -47,24 +47,9 @@ constexpr PartKey kPartKeys[] = {{"WERTEVAR", "WVTEIL"},    {"TRANSMIT_WERTEVAR"
                                  {"TRANSMIT_HEADER", "TEILGUID"}, {"MERKMAL", "METEIL"},
                                  {"MERKMAL_ZUS", "METEIL"}, {"EG_AEND", "EGTEIL"}};
 
-bool PlainName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c == '#';
-  });
-}
-
 // A table or column name in a statement: as it stands when it is a plain name, else quoted.
 std::string NameText(const std::string& name, int dbType) {
-  if (PlainName(name)) return name;
-  if (dbType == kDBSysOracle) {
-    std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-  }
-  std::string out = "[";
-  for (char c : name) out += c == ']' ? std::string("]]") : std::string(1, c);
-  return out + "]";
+  return dac::SqlNameText(name, dbType == kDBSysOracle ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
 }
 
 bool IsGuidValue(const dac::Value& v, int type) { return type == dac::dtGUID || v.type() == dac::ValueType::kGuid; }
@@ -79,7 +64,7 @@ dac::Value GuidBytes(const dac::Value& v) {
 
 std::string ValueText(const dac::Value& v) {
   try {
-    return v.IsNull() ? std::string() : v.AsString();
+    return v.AsString();
   } catch (const std::exception&) {
     return "?";
   }
@@ -315,7 +300,7 @@ void TDB_Copy::SetPendingSequences() {
   for (const auto& [sequence, next] : pending) {
     try {
       const dac::Value exists = DestConnection->ExecSQLScalar(
-          "SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + os::SqlStringLiteral(os::AsciiUpper(sequence)));
+          "SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + dac::SqlStringLiteral(os::AsciiUpper(sequence)));
       if (!exists.IsNull() && exists.AsInt64() > 0) DestConnection->ExecSQL("DROP SEQUENCE " + sequence);
       DestConnection->ExecSQL("CREATE SEQUENCE " + sequence + " START WITH " + std::to_string(next));
     } catch (const std::exception& e) {
@@ -350,7 +335,7 @@ bool TDB_Copy::AttachSourceFile() {
   const std::string source = SourceConnection->Params().Database(), dest = DestConnection->Params().Database();
   if (fs::equivalent(source, dest, ec) || ec) return false;
   try {
-    DestConnection->ExecSQL("ATTACH DATABASE " + os::SqlStringLiteral(source) + " AS " + kAttachedSource);
+    DestConnection->ExecSQL("ATTACH DATABASE " + dac::SqlStringLiteral(source) + " AS " + kAttachedSource);
     source_attached_ = true;
   } catch (const std::exception&) {
     // The rows then go row by row.

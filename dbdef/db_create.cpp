@@ -24,6 +24,7 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/error.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -66,12 +67,8 @@ std::string UpperName(const std::string& name) {
 }
 
 // Access and SQL Server take any name in square brackets; Oracle names stay plain.
-// Access and SQL Server take any name in square brackets ("]" doubled); Oracle names stay plain.
 std::string SQLName(const std::string& name, int32_t dbType) {
-  if (dbType == 3) return name;
-  std::string out = "[";
-  for (char c : name) out += c == ']' ? std::string("]]") : std::string(1, c);
-  return out + "]";
+  return dbType == 3 ? name : dac::QuoteSqlName(name, dac::NameQuote::kBrackets);
 }
 
 std::string WithExtension(const std::string& name, const char* ext) {

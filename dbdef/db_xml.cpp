@@ -16,7 +16,7 @@
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 #include "platform/xml/xml_document.h"
 
 namespace lorvik {
@@ -648,7 +648,7 @@ dac::MemTable* TDB_XML::Getschema(int MetaInfoKind, const std::string& TableName
     default: return nullptr;
   }
   std::string filter =
-      "ROW_TYPE=" + std::to_string(MetaInfoKind) + " AND TABLE_NAME=" + os::SqlStringLiteral(TableName);
+      "ROW_TYPE=" + std::to_string(MetaInfoKind) + " AND TABLE_NAME=" + dac::SqlStringLiteral(TableName);
   if (!Filter.empty()) filter += " AND " + Filter;
   t->SetFilter(filter);
   t->SetFiltered(true);

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "db/table_names.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/os/private_files.h"
+#include "platform/dac/sql_text.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
 #include "dbdef/packed_definition.h"
@@ -215,20 +215,20 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
   try {
     if (system == 2) {
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
-                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + os::SqlStringLiteral(Tab))) {
+                                "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab))) {
         std::string name = r[0].AsString(), type = r[1].AsString();
         TFKItem item;
         item.CONSTRAINT_TYPE = type == "PRIMARY KEY" ? "P" : type == "UNIQUE" ? "U" : type == "CHECK" ? "C" : "";
         if (item.CONSTRAINT_TYPE.empty()) continue;
         if (item.CONSTRAINT_TYPE == "C") {
           for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE "
-                                    "CONSTRAINT_NAME = " + os::SqlStringLiteral(name)))
+                                    "CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
             item.CHECK = c[0].AsString();
         } else {
           std::vector<std::string> cols;
           for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE "
-                                    "TABLE_NAME = " + os::SqlStringLiteral(Tab) +
-                                    " AND CONSTRAINT_NAME = " + os::SqlStringLiteral(name)))
+                                    "TABLE_NAME = " + dac::SqlStringLiteral(Tab) +
+                                    " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
             cols.push_back(c[0].AsString());
           item.COLUMN_NAME = Join(cols);
         }
@@ -237,10 +237,10 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
     } else if (system == 3) {
       std::vector<std::pair<std::string, std::string>> checks;
       for (const auto& c : rows("select SEARCH_CONDITION, CONSTRAINT_NAME from USER_CONSTRAINTS where "
-                                "GENERATED='USER NAME' and CONSTRAINT_TYPE = 'C' and TABLE_NAME = " + os::SqlStringLiteral(Tab)))
+                                "GENERATED='USER NAME' and CONSTRAINT_TYPE = 'C' and TABLE_NAME = " + dac::SqlStringLiteral(Tab)))
         checks.emplace_back(c[1].AsString(), c[0].AsString());
       for (const auto& r : rows("select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where "
-                                "CONSTRAINT_TYPE<>'R' and TABLE_NAME = " + os::SqlStringLiteral(Tab) +
+                                "CONSTRAINT_TYPE<>'R' and TABLE_NAME = " + dac::SqlStringLiteral(Tab) +
                                 " order by CONSTRAINT_TYPE")) {
         std::string name = r[0].AsString(), type = r[1].AsString();
         TFKItem item;
@@ -251,15 +251,15 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
           item.CHECK = it->second;
         } else {
           std::vector<std::string> cols;
-          for (const auto& c : rows("select COLUMN_NAME from USER_IND_COLUMNS where INDEX_NAME=" + os::SqlStringLiteral(name) +
-                                    " and TABLE_NAME = " + os::SqlStringLiteral(Tab)))
+          for (const auto& c : rows("select COLUMN_NAME from USER_IND_COLUMNS where INDEX_NAME=" + dac::SqlStringLiteral(name) +
+                                    " and TABLE_NAME = " + dac::SqlStringLiteral(Tab)))
             cols.push_back(c[0].AsString());
           item.COLUMN_NAME = Join(cols);
         }
         MTab.FKList.emplace_back(name, std::move(item));
       }
       for (const auto& r : rows("select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE from "
-                                "USER_TRIGGERS where TABLE_NAME = " + os::SqlStringLiteral(Tab) +
+                                "USER_TRIGGERS where TABLE_NAME = " + dac::SqlStringLiteral(Tab) +
                                 " order by TRIGGER_NAME")) {
         std::string type = r[3].AsString();
         TFKItem item;
@@ -501,8 +501,8 @@ void TDB_XML::write_to_diff_log(const std::string& Tab, const std::string& FN, c
            NewLength + " )";
   else
     return;
-  std::ofstream out(DiffLogFileName, std::ios::binary | std::ios::app);
-  out << line << kCrLf;
+  // The diff log is a report beside the work: a line it cannot take loses nothing else.
+  (void)os::AppendNoFollow(DiffLogFileName, line + kCrLf);
 }
 
 }  // namespace lorvik

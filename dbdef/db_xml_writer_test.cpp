@@ -161,6 +161,13 @@ TEST(DefinitionWriter, DiffLogLines) {
             "NEW FIELD : TAB : TEIL FIELD : TENEU\r\n"
             "FIELDTYPE DIFFER : TAB : TEIL FIELD : TEBEM ( WideMemo <> WideString )\r\n"
             "FIELDLENGTH DIFFER : TAB : TEIL FIELD : TETEILNR --> WideString ( 40 <> 50 )\r\n");
+  // A link in the log's place is not followed: its target keeps what it held.
+  const std::string victim = db.dir() + "/victim.txt";
+  { std::ofstream(victim, std::ios::binary) << "mine"; }
+  std::filesystem::create_symlink(victim, db.dir() + "/linked.txt");
+  w.DiffLogFileName = db.dir() + "/linked.txt";
+  w.write_to_diff_log("TEIL", "TENEU", "", "WideString", "", "40");
+  EXPECT_EQ(Slurp(victim), "mine");
 }
 
 TEST(DefinitionTool, PackUnpackAndWriteSource) {

@@ -12,7 +12,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -67,7 +67,7 @@ std::vector<std::string> ReadIndexColumns(TDB_Copy& c, dac::Connection* conn, co
                                           const std::string& schema, bool fk, const std::string& name, bool source,
                                           std::vector<std::string>* referenced = nullptr) {
   std::vector<std::string> cols;
-  const std::string filter = std::string(fk ? "FKEY_NAME" : "INDEX_NAME") + " = " + os::SqlStringLiteral(name);
+  const std::string filter = std::string(fk ? "FKEY_NAME" : "INDEX_NAME") + " = " + dac::SqlStringLiteral(name);
   TMetaResult q =
       c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeyFields : dac::mkIndexFields, T, schema, filter, name, source, false);
   if (!q) return cols;
@@ -109,7 +109,7 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
                                 bool NewTab) {
   try {
     const std::vector<IndexRow> rows =
-        ReadIndexRows(*this, SourceConnection, T, SourceSchema, false, "INDEX_NAME = " + os::SqlStringLiteral(I), true);
+        ReadIndexRows(*this, SourceConnection, T, SourceSchema, false, "INDEX_NAME = " + dac::SqlStringLiteral(I), true);
     bool uniq = true, prim = false;
     if (!rows.empty()) {
       uniq = rows[0].type == 1 || rows[0].type == 2;
@@ -244,7 +244,7 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     uint32_t attrs = 0;
   };
   auto read = [&](dac::Connection* conn, const std::string& schema, bool source, ColInfo& out) {
-    TMetaResult q = GetMetaInfoQuery(conn, dac::mkTableFields, T, schema, "COLUMN_NAME = " + os::SqlStringLiteral(C),
+    TMetaResult q = GetMetaInfoQuery(conn, dac::mkTableFields, T, schema, "COLUMN_NAME = " + dac::SqlStringLiteral(C),
                                      {}, source, true);
     if (!q || q.ds->Eof()) return false;
     out = {static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE")), static_cast<int>(NumberOf(*q.ds, "COLUMN_LENGTH")),
@@ -400,7 +400,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       {
         dac::Query q(DestConnection);
         q.SetSQL("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
-                 os::SqlStringLiteral(PK));
+                 dac::SqlStringLiteral(PK));
         q.Open();
         for (; !q.Eof(); q.Next()) names.push_back(TextOf(q, "CONSTRAINT_NAME"));
       }
@@ -408,7 +408,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
         Ref r{c, {}, {}};
         dac::Query q(DestConnection);
         q.SetSQL("SELECT * FROM " + db + "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
-                 os::SqlStringLiteral(c));
+                 dac::SqlStringLiteral(c));
         q.Open();
         for (; !q.Eof(); q.Next()) {
           r.table = TextOf(q, "TABLE_NAME");
@@ -420,13 +420,13 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       {
         dac::Query q(DestConnection);
         q.SetSQL("SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
-                 os::SqlStringLiteral(PK));
+                 dac::SqlStringLiteral(PK));
         q.Open();
         for (; !q.Eof(); q.Next()) refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}});
       }
       for (auto& r : refs) {
         dac::Query q(DestConnection);
-        q.SetSQL("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME=" + os::SqlStringLiteral(r.name));
+        q.SetSQL("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME=" + dac::SqlStringLiteral(r.name));
         q.Open();
         for (; !q.Eof(); q.Next()) r.cols.push_back(TextOf(q, "COLUMN_NAME"));
       }
@@ -501,10 +501,10 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
     std::string sql;
     if (Dest_DB_Type == kDBSysOracle)
       sql = "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
-            os::SqlStringLiteral(I) + " AND TABLE_NAME = " + os::SqlStringLiteral(T) + " order by CONSTRAINT_TYPE";
+            dac::SqlStringLiteral(I) + " AND TABLE_NAME = " + dac::SqlStringLiteral(T) + " order by CONSTRAINT_TYPE";
     else if (Dest_DB_Type == kDBSysMSSQL)
       sql = "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-            os::SqlStringLiteral(I) + " AND TABLE_NAME =" + os::SqlStringLiteral(T);
+            dac::SqlStringLiteral(I) + " AND TABLE_NAME =" + dac::SqlStringLiteral(T);
     else
       return false;
     dac::Query q(DestConnection);

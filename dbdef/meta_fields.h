@@ -10,19 +10,9 @@
 
 namespace lorvik::meta_fields {
 
-inline std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
+inline std::string TextOf(dac::DataSet& ds, const char* field) { return ds.ValueOf(field).AsString(); }
 
-inline int64_t NumberOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return 0;
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? 0 : f.AsInt64();
-}
+inline int64_t NumberOf(dac::DataSet& ds, const char* field) { return ds.ValueOf(field).AsInt64(); }
 
 inline std::string Join(const std::vector<std::string>& v, const char* sep) {
   std::string s;

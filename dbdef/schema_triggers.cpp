@@ -6,7 +6,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -20,13 +20,13 @@ bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::v
   bool found = false;
   try {
     dac::Query q(&Conn);
-    q.SetSQL("SELECT * FROM USER_TRIGGERS WHERE TABLE_NAME = " + os::SqlStringLiteral(Table));
+    q.SetSQL("SELECT * FROM USER_TRIGGERS WHERE TABLE_NAME = " + dac::SqlStringLiteral(Table));
     q.Open();
     for (; !q.Eof(); q.Next()) {
       TTrigg t;
       t.name = q.Fields(0).AsString();
       dac::Query s(&Conn);
-      s.SetSQL("SELECT * FROM USER_SOURCE WHERE NAME = " + os::SqlStringLiteral(t.name) + " AND TYPE = 'TRIGGER'");
+      s.SetSQL("SELECT * FROM USER_SOURCE WHERE NAME = " + dac::SqlStringLiteral(t.name) + " AND TYPE = 'TRIGGER'");
       s.Open();
       for (; !s.Eof(); s.Next()) {
         if (s.FieldCount() > 3) t.Text += s.Fields(3).AsString();
@@ -46,7 +46,7 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
   try {
     dac::Query q(&Conn);
     q.SetSQL("SELECT name FROM sys.triggers where parent_id IN (Select Object_ID from sys.objects where name = " +
-             os::SqlStringLiteral(Table) + ")");
+             dac::SqlStringLiteral(Table) + ")");
     q.Open();
     for (; !q.Eof(); q.Next()) {
       TTrigg t;
@@ -55,7 +55,7 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
       s.SetSQL(
           "SELECT o.[name],c.[text] FROM sys.objects AS o INNER JOIN sys.syscomments AS c ON o.object_id = c.id "
           "WHERE o.[type] = 'TR' AND o.[name] = " +
-          os::SqlStringLiteral(t.name));
+          dac::SqlStringLiteral(t.name));
       s.Open();
       if (!s.Eof() && s.FieldCount() > 1) {
         t.Text = s.Fields(1).AsString();
@@ -105,8 +105,8 @@ bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, s
 
 bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column) {
   dac::Query q(&Conn);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + os::SqlStringLiteral(Table) +
-           " AND COLUMN_NAME = " + os::SqlStringLiteral(Column) + " AND DATA_DEFAULT IS NOT NULL");
+  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(Table) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(Column) + " AND DATA_DEFAULT IS NOT NULL");
   q.Open();
   return !q.Eof();
 }
@@ -127,7 +127,7 @@ void GetOraTriggerScripts(dac::Connection& Conn, const std::string& Table, std::
   dac::Query q(&Conn);
   q.SetSQL(
       "select TRIGGER_NAME, TRIGGERING_EVENT, TRIGGER_BODY, TRIGGER_TYPE from USER_TRIGGERS where TABLE_NAME = " +
-      os::SqlStringLiteral(Table) + " order by TRIGGER_NAME");
+      dac::SqlStringLiteral(Table) + " order by TRIGGER_NAME");
   q.Open();
   for (; !q.Eof(); q.Next()) {
     const std::string name = q.FieldByName("TRIGGER_NAME").AsString();

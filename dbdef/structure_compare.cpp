@@ -12,11 +12,12 @@
 #include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/meta_fields.h"
 #include "dbdef/schema_triggers.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 #include "text/db_text.h"
 
 namespace fs = std::filesystem;
@@ -59,12 +60,7 @@ bool IsMemoType(int t) {
 }
 bool IsTextType(int t) { return IsStringType(t) || IsMemoType(t); }
 
-std::string TextOf(dac::DataSet& ds, const char* field) {
-  const int i = ds.FindFieldIndex(field);
-  if (i < 0) return {};
-  dac::Field f = ds.Fields(i);
-  return f.IsNull() ? std::string() : f.AsString();
-}
+using meta_fields::TextOf;
 
 bool Holds(const std::vector<std::string>& list, const std::string& s) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return os::EqualsNoCase(e, s); });
@@ -145,7 +141,7 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
     if (Conn && Conn->DriverID() == "Ora") {
       dac::Query q(Conn);
       q.SetSQL("select CONSTRAINT_NAME, INDEX_NAME from USER_CONSTRAINTS where CONSTRAINT_TYPE='P' and TABLE_NAME =" +
-               os::SqlStringLiteral(TableName));
+               dac::SqlStringLiteral(TableName));
       q.Open();
       for (; !q.Eof(); q.Next()) {
         const std::string cn = TextOf(q, "CONSTRAINT_NAME"), in = TextOf(q, "INDEX_NAME");
@@ -179,7 +175,7 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
         std::string name = TextOf(*pk.ds, "INDEX_NAME");
         if (name.empty()) name = TextOf(*pk.ds, "CONSTRAINT_NAME");
         if (name != "SQL_BEST_ROWID") {
-          filter = "INDEX_NAME=" + os::SqlStringLiteral(name);
+          filter = "INDEX_NAME=" + dac::SqlStringLiteral(name);
           found = true;
         } else {
           // A row identifier instead of a declared key: the index with the same columns.
@@ -202,7 +198,7 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
           }
           for (const auto& n : names)
             if (columnsOf(dac::mkIndexFields, n, false) == keyCols) {
-              filter = "INDEX_NAME=" + os::SqlStringLiteral(n);
+              filter = "INDEX_NAME=" + dac::SqlStringLiteral(n);
               found = true;
               break;
             }
@@ -298,7 +294,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
     if (names.empty()) return false;
     TMetaResult dst = GetMetaInfoQuery(DestConnection_, dac::mkForeignKeys, TableName, DestSchema_, {}, {}, false, false);
     for (const auto& name : names) {
-      dst.ds->SetFilter("FKEY_NAME=" + os::SqlStringLiteral(name));
+      dst.ds->SetFilter("FKEY_NAME=" + dac::SqlStringLiteral(name));
       dst.ds->SetFiltered(true);
       if (dst.ds->IsEmpty()) {
         TableNode(Node, TableName).Add(name);
@@ -377,7 +373,7 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
 bool TDB_Copy::CheckOraDestSequence(const std::string& SequenceName) {
   try {
     dac::Query q(DestConnection);
-    q.SetSQL("SELECT SEQUENCE_NAME FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + os::SqlStringLiteral(SequenceName));
+    q.SetSQL("SELECT SEQUENCE_NAME FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + dac::SqlStringLiteral(SequenceName));
     q.Open();
     return !q.Eof();
   } catch (const std::exception&) {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "db/db_connection.h"
-#include "dbdef/created_db_for_tests.h"
+#include "dbdef/testing/created_db.h"
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"

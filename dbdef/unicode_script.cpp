@@ -9,7 +9,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 
 namespace lorvik {
 
@@ -104,7 +104,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
         BracketIdentifier(Connection.Params().Database(), true, db);
         dac::Query q(&Connection);
         q.SetSQL("SELECT * FROM " + db + "." + "INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-                 os::SqlStringLiteral(I));
+                 dac::SqlStringLiteral(I));
         q.Open();
         const std::string drop = !q.Eof() ? "ALTER TABLE " + T + " DROP CONSTRAINT " + I
                                  : B == 2 ? "ALTER TABLE " + T + " DROP " + I

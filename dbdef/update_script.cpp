@@ -21,7 +21,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 #include "text/db_text.h"
 
 namespace fs = std::filesystem;
@@ -121,7 +121,7 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   std::string filter;
   if (key) {
     Script.push_back("\tCONSTRAINT " + ScriptName(K) + " PRIMARY KEY ( " + Join(C, ",") + " )");
-    filter = "INDEX_NAME<>" + os::SqlStringLiteral(K);
+    filter = "INDEX_NAME<>" + dac::SqlStringLiteral(K);
   }
   Script.push_back(")");
   Script.push_back(ScriptTerminator());
@@ -183,8 +183,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         ShowProgressText(node->Text);
         if (Dest_DB_Type == kDBSysMSSQL && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
-          Script.push_back("EXEC sp_rename " + os::SqlStringLiteral(old) + ", " +
-                           os::SqlStringLiteral(os::AsciiUpper(old)));
+          Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(old) + ", " +
+                           dac::SqlStringLiteral(os::AsciiUpper(old)));
           Script.push_back("GO");
         } else {
           const std::string& T = node->Text;
@@ -228,8 +228,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             RebuildAutoIncTable(T, R.FieldName, rebuildList);
           } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == kDBSysMSSQL) {
             if (firstPos < 0) firstPos = static_cast<int>(Script.size());
-            Script.push_back("EXEC sp_rename " + os::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
-                             os::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
+            Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
+                             dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
             Script.push_back("GO");
           } else {
             ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
@@ -260,7 +260,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     });
     // Section 4: missing foreign keys, after every table and key they need.
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
-      CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + os::SqlStringLiteral(F));
+      CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F));
     });
     Script.push_back("");
     Script.insert(Script.end(), fkList.begin(), fkList.end());
@@ -471,7 +471,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                " FROM " + ScriptName(T) + " TABLOCKX"});
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});
-    statement({"EXEC sp_rename " + os::SqlStringLiteral(tmp) + ", " + os::SqlStringLiteral(T)});
+    statement({"EXEC sp_rename " + dac::SqlStringLiteral(tmp) + ", " + dac::SqlStringLiteral(T)});
   }
   List.insert(List.end(), recreate.begin(), recreate.end());
 }

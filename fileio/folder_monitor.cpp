@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "platform/os/ascii.h"
@@ -54,6 +55,8 @@ struct TFolderMonitorWorker {
 
   std::mutex lock;
   std::condition_variable queued;
+  std::condition_variable watched_changed;
+  std::set<std::string> watched;  // folders under watch, relative to the folder ("" itself)
   std::atomic<bool> ended{false};
   std::deque<Report> reports;
   bool let_go = false;
@@ -75,6 +78,16 @@ struct TFolderMonitorWorker {
   }
 
   int AddTree(const std::string& rel);
+  void Watched(const std::string& rel, bool on) {
+    {
+      std::lock_guard<std::mutex> l(lock);
+      if (on)
+        watched.insert(rel);
+      else
+        watched.erase(rel);
+    }
+    watched_changed.notify_all();
+  }
   bool OpenFolder();
 
   void Queue(Report r) {
@@ -128,6 +141,7 @@ int TFolderMonitorWorker::AddTree(const std::string& rel) {
   int wd = inotify_add_watch(fd, path.c_str(), mask | IN_ONLYDIR);
   if (wd < 0) return wd;
   dirs[wd] = rel;
+  Watched(rel, true);
   if (!sub_folders) return wd;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
@@ -135,7 +149,9 @@ int TFolderMonitorWorker::AddTree(const std::string& rel) {
     if (it->is_symlink(ec2) || !it->is_directory(ec2)) continue;
     const std::string sub = fs::relative(it->path(), folder, ec2).string();
     int w = inotify_add_watch(fd, it->path().c_str(), mask | IN_ONLYDIR);
-    if (w >= 0) dirs[w] = sub;
+    if (w < 0) continue;
+    dirs[w] = sub;
+    Watched(sub, true);
   }
   return wd;
 }
@@ -218,7 +234,10 @@ void TFolderMonitorWorker::Run() {
         break;
       }
       if (ev->mask & IN_IGNORED) {
-        dirs.erase(ev->wd);
+        if (auto gone_dir = dirs.find(ev->wd); gone_dir != dirs.end()) {
+          Watched(gone_dir->second, false);
+          dirs.erase(gone_dir);
+        }
         continue;
       }
       auto dir = dirs.find(ev->wd);
@@ -293,6 +312,14 @@ void TFolderMonitor::Activate() {
   retired_.emplace_back(w, std::thread([w] { w->Run(); }));
   FWorker = w;
   if (OnActivated) OnActivated(this);
+}
+
+bool TFolderMonitor::IsWatching(const std::string& sub, int wait_ms) {
+  std::shared_ptr<TFolderMonitorWorker> w = FWorker;
+  if (!w) return false;
+  std::unique_lock<std::mutex> l(w->lock);
+  return w->watched_changed.wait_for(l, std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms),
+                                     [&] { return w->watched.count(sub) != 0; });
 }
 
 void TFolderMonitor::Deactivate() {

@@ -70,6 +70,11 @@ class TFolderMonitor {
   bool MonitorSubFolders() const { return FMonitorSubFolders; }
   void SetMonitorSubFolders(bool v);
 
+  // Whether the worker watches the folder `sub` (relative to Folder(), "/" between subfolders, ""
+  // for the folder itself), waiting up to `wait_ms` for it. A subfolder made while active is
+  // watched once the worker has seen it appear: changes in it before that go unreported.
+  bool IsWatching(const std::string& sub, int wait_ms = 0);
+
   // Owner's thread: waits up to `wait_ms` for the first report, runs every queued one (events
   // fire here) and returns how many ran.
   int ProcessNotifications(int wait_ms);

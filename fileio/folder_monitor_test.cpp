@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "fileio/monitoring_records.h"
 
@@ -65,9 +64,11 @@ TEST_F(MonitorTest, ModifiedAndSubFolders) {
   m.Activate();
   Touch(dir / "old" / "deep" / "x.dfd");
   Collect(2);
+  EXPECT_TRUE(m.IsWatching("old/deep"));
+  EXPECT_FALSE(m.IsWatching("new"));
   fs::create_directories(dir / "new");
-  // Give the worker the moment it needs to watch the new folder before using it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The worker watches the new folder once it has seen it appear; use it only then.
+  ASSERT_TRUE(m.IsWatching("new", 10000));
   Touch(dir / "new" / "y.dfd");
   Collect(4);
   EXPECT_EQ(seen, (std::vector<std::string>{"New old/deep/x.dfd", "Modified old/deep/x.dfd",

@@ -4,7 +4,7 @@
 #include "core/date_time.h"
 #include "core/format.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
+#include "platform/dac/sql_text.h"
 #include "services/trace_files.h"
 
 namespace lorvik {
@@ -109,7 +109,7 @@ void TLORVIKSAP_Table::CheckIfDataExist(dac::DataSet& query) {
         filter += " = " + std::to_string(StrToIntDef(os::Trim(value), 0));
       } else {
         // Quotes in the value are doubled so that it stays one text literal.
-        filter += " = " + os::SqlStringLiteral(value);
+        filter += " = " + dac::SqlStringLiteral(value);
       }
     }
   }

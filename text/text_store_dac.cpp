@@ -13,21 +13,6 @@ namespace {
 
 using dac::Query;
 
-std::string TextOf(dac::DataSet& ds, int index) {
-  dac::Field f = ds.Fields(index);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
-int32_t IntOf(dac::DataSet& ds, const char* name) {
-  dac::Field f = ds.FieldByName(name);
-  return f.IsNull() ? 0 : f.AsInteger();
-}
-
-std::string TextByName(dac::DataSet& ds, const char* name) {
-  dac::Field f = ds.FieldByName(name);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
 std::string Num(int32_t v) { return std::to_string(v); }
 
 // The connection layer's connection: environment variables expanded before every connect,
@@ -77,13 +62,13 @@ class DacTextStore final : public TextStore {
     std::vector<TextLanguageRow> rows;
     for (q.First(); !q.Eof(); q.Next()) {
       TextLanguageRow row;
-      row.intkey = IntOf(q, "INTKEY");
-      row.tablename = TextByName(q, "TABLENAME");
-      row.extname = TextByName(q, "EXTNAME");
-      row.free = IntOf(q, "FREE");
-      row.winkey = IntOf(q, "WINKEY");
-      row.codepage = IntOf(q, "CODEPAGE");
-      row.charset = IntOf(q, "CHARSET");
+      row.intkey = q.FieldByName("INTKEY").AsInteger();
+      row.tablename = q.FieldByName("TABLENAME").AsString();
+      row.extname = q.FieldByName("EXTNAME").AsString();
+      row.free = q.FieldByName("FREE").AsInteger();
+      row.winkey = q.FieldByName("WINKEY").AsInteger();
+      row.codepage = q.FieldByName("CODEPAGE").AsInteger();
+      row.charset = q.FieldByName("CHARSET").AsInteger();
       if (q.FieldCount() > 7 && !q.Fields(7).IsNull()) row.iso3166 = q.Fields(7).AsInteger();
       rows.push_back(std::move(row));
     }
@@ -157,8 +142,8 @@ class DacTextStore final : public TextStore {
       row.group = q.Fields(0).AsInteger();
       row.key = q.Fields(1).AsInteger();
       row.subkey = q.Fields(2).AsInteger();
-      row.singular = TextOf(q, 3);
-      row.plural = TextOf(q, 4);
+      row.singular = q.Fields(3).AsString();
+      row.plural = q.Fields(4).AsString();
       rows.push_back(std::move(row));
     }
     return rows;
@@ -188,8 +173,9 @@ bool LoadFieldDictionaryFromDB(const std::string& connstr, int32_t language, TTe
     TTextKeyObj* key = nullptr;
     TTextSubKeyObj* sub = nullptr;
     for (; !q.Eof(); q.Next()) {
-      const int32_t k = IntOf(q, "TXTKEY"), s = IntOf(q, "TXTSUBKEY");
-      const std::string singular = TextByName(q, "TXTSINGULAR"), plural = TextByName(q, "TXTPLURAL");
+      const int32_t k = q.FieldByName("TXTKEY").AsInteger(), s = q.FieldByName("TXTSUBKEY").AsInteger();
+      const std::string singular = q.FieldByName("TXTSINGULAR").AsString();
+      const std::string plural = q.FieldByName("TXTPLURAL").AsString();
       if (!singular.empty()) group.AddText(k, s, 0, singular, true, block, key, sub);
       if (!plural.empty()) group.AddText(k, s, 1, plural, true, block, key, sub);
     }

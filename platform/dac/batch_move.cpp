@@ -1,26 +1,20 @@
 // Batch moves into a table.
 #include "platform/dac/batch_move.h"
 
-#include <strings.h>
-
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
+#include "platform/dac/sql_text.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
 
 bool Bracketed(const std::string& driver_id) {
-  return strcasecmp(driver_id.c_str(), "MSAcc") == 0 || strcasecmp(driver_id.c_str(), "MSSQL") == 0;
+  return os::EqualsNoCase(driver_id, "MSAcc") || os::EqualsNoCase(driver_id, "MSSQL");
 }
 
 std::string QuoteName(const std::string& name, bool brackets) {
-  if (brackets) return "[" + name + "]";
-  std::string out = "\"";
-  for (char c : name) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
+  return QuoteSqlName(name, brackets ? NameQuote::kBrackets : NameQuote::kDoubleQuotes);
 }
 
 // Switches IDENTITY_INSERT off after a failed copy. When that fails as well, the session keeps
@@ -67,7 +61,7 @@ int64_t BatchMoveToTable(DataSet& source, Connection& dest, const std::string& t
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' shares no column with the source");
 
   const bool identity_switch =
-      writes_identity && strcasecmp(dest.DriverID().c_str(), "MSSQL") == 0;
+      writes_identity && os::EqualsNoCase(dest.DriverID(), "MSSQL");
   const std::string target = QuoteName(table, brackets);
   if (identity_switch) dest.ExecSQL("SET IDENTITY_INSERT " + target + " ON");
   int64_t written = 0;

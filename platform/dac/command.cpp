@@ -1,10 +1,9 @@
 // Preparing, binding and running commands.
 #include "platform/dac/command.h"
 
-#include <strings.h>
-
 #include "platform/dac/error.h"
 #include "platform/dac/sql_params.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 
@@ -34,7 +33,7 @@ void Command::SetCommandText(const std::string& sql) {
   for (const std::string& name : sql_.param_names) {
     bool seen = false;
     for (const Param& p : params)
-      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) seen = true;
+      if (os::EqualsNoCase(p.name, name)) seen = true;
     if (seen) continue;
     if (Param* old = FindParam(name))
       params.push_back(*old);
@@ -52,7 +51,7 @@ void Command::SetStoredProcName(const std::string& name) {
 
 Param* Command::FindParam(const std::string& name) {
   for (Param& p : params_)
-    if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return &p;
+    if (os::EqualsNoCase(p.name, name)) return &p;
   return nullptr;
 }
 
@@ -84,7 +83,7 @@ void Command::Unprepare() { stmt_.reset(); }
 bool Command::ParamsInMarkerOrder() const {
   if (params_.size() != sql_.param_names.size()) return false;
   for (size_t i = 0; i < params_.size(); ++i)
-    if (strcasecmp(params_[i].name.c_str(), sql_.param_names[i].c_str()) != 0) return false;
+    if (!os::EqualsNoCase(params_[i].name, sql_.param_names[i])) return false;
   return true;
 }
 
@@ -94,12 +93,12 @@ std::vector<Param> Command::BoundParams() const {
   for (size_t i = 0; i < sql_.param_names.size(); ++i) {
     const std::string& name = sql_.param_names[i];
     // Markers usually stand in the order of the parameters: try that one first.
-    if (i < params_.size() && strcasecmp(params_[i].name.c_str(), name.c_str()) == 0) {
+    if (i < params_.size() && os::EqualsNoCase(params_[i].name, name)) {
       bound.push_back(params_[i]);
       continue;
     }
     for (const Param& p : params_)
-      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
+      if (os::EqualsNoCase(p.name, name)) {
         bound.push_back(p);
         break;
       }

@@ -5,20 +5,20 @@
 #include <cctype>
 #include <map>
 #include <mutex>
-#include <strings.h>
 
 #include "platform/dac/command.h"
 #include "platform/dac/filter_expr.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/meta_info.h"
 #include "platform/dac/query.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
 
 struct CaseLess {
   bool operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+    return os::CompareNoCase(a, b) < 0;
   }
 };
 
@@ -255,9 +255,7 @@ std::string FoldMetaName(const std::string& name) {
     if ((first == '"' && last == '"') || (first == '[' && last == ']') || (first == '`' && last == '`'))
       return "\x01" + name.substr(1, name.size() - 2);  // marked: never equal to a folded name
   }
-  std::string out = name;
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+  return os::AsciiUpper(name);
 }
 
 // The column the wildcard of a cached kind narrows; null for kinds read each time.

@@ -2,10 +2,10 @@
 #include "platform/dac/dataset.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "platform/dac/error.h"
 #include "platform/dac/filter_expr.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
@@ -49,8 +49,13 @@ DataSet::~DataSet() = default;
 
 int DataSet::FindFieldIndex(const std::string& name) const {
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (strcasecmp(fields_[i].name.c_str(), name.c_str()) == 0) return static_cast<int>(i);
+    if (os::EqualsNoCase(fields_[i].name, name)) return static_cast<int>(i);
   return -1;
+}
+
+Value DataSet::ValueOf(const std::string& name) {
+  const int i = FindFieldIndex(name);
+  return i < 0 ? Value() : Fields(i).value();
 }
 
 Field DataSet::FieldByName(const std::string& name) {
@@ -226,7 +231,7 @@ bool DataSet::Locate(const std::string& field_names, const std::vector<Value>& v
       } else if (partial && want.type() == ValueType::kText) {
         std::string h = have.AsString(), w = want.AsString();
         ok = h.size() >= w.size() &&
-             (case_insensitive ? strncasecmp(h.c_str(), w.c_str(), w.size()) == 0
+             (case_insensitive ? os::StartsWithNoCase(h, w)
                                : h.compare(0, w.size(), w) == 0);
       } else {
         ok = CompareValues(have, want, case_insensitive) == 0;

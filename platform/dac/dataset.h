@@ -72,6 +72,9 @@ class DataSet {
   Field FieldByName(const std::string& name);
   // Field by position from 0; throws DacError (kOther) when out of range.
   Field Fields(int index);
+  // The current record's value of a field by name; NULL when the data set has no such field, so
+  // that an optional column reads as empty text or 0 like a NULL does.
+  Value ValueOf(const std::string& name);
 
   // --- state and cursor
   DataSetState State() const { return state_; }

@@ -119,6 +119,18 @@ TEST_F(TextTable, EditsAndLocates) {
   EXPECT_TRUE(copy.IsEmpty());
 }
 
+// A NULL and a missing optional column read alike: "" and 0, without a lookup of the caller's own.
+TEST_F(TextTable, NullAndMissingFieldsReadAsEmpty) {
+  ASSERT_TRUE(t.Locate("INTKEY", {Value(2)}));
+  EXPECT_TRUE(t.ValueOf("code").IsNull());
+  EXPECT_EQ(t.ValueOf("CODE").AsString(), "");
+  EXPECT_EQ(t.FieldByName("CODE").AsString(), "");
+  EXPECT_EQ(t.ValueOf("NAME").AsString(), "Français");
+  EXPECT_TRUE(t.ValueOf("NO_SUCH_FIELD").IsNull());
+  EXPECT_EQ(t.ValueOf("NO_SUCH_FIELD").AsInt64(), 0);
+  EXPECT_THROW(t.FieldByName("NO_SUCH_FIELD"), DacError);
+}
+
 TEST(QueryPost, ReadOnlyConnectionWritesNoEdit) {
   TempDb db;
   auto c = db.Open();

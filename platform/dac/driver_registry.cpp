@@ -1,10 +1,10 @@
 // The process-wide table of drivers by DriverID.
 #include <map>
 #include <mutex>
-#include <strings.h>
 
 #include "platform/dac/driver.h"
 #include "platform/dac/error.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 
@@ -14,7 +14,7 @@ namespace {
 
 struct CaseLess {
   bool operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+    return os::CompareNoCase(a, b) < 0;
   }
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <strings.h>
 
 #include <string_view>
 #include <vector>
@@ -14,11 +13,6 @@
 
 namespace lorvik::dac {
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 enum class Tok { kEnd, kIdent, kQuotedIdent, kString, kNumber, kOp, kLParen, kRParen, kComma };
 
@@ -169,11 +163,11 @@ struct Func : Node {
       Value b = args[1]->Eval(row, ci);
       if (a.IsNull() || b.IsNull()) return Value(false);
       auto part = name == "CMPFILENAME" ? FileNameOf : FolderOf;
-      return Value(strcasecmp(part(a.AsString()).c_str(), part(b.AsString()).c_str()) == 0);
+      return Value(os::EqualsNoCase(part(a.AsString()), part(b.AsString())));
     }
     if (a.IsNull()) return a;
     if (name == "UPPER") return Value(os::AsciiUpper(a.AsString()));
-    if (name == "LOWER") return Value(Lower(a.AsString()));
+    if (name == "LOWER") return Value(os::AsciiLower(a.AsString()));
     std::string s = a.AsString();  // TRIM
     size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return Value(std::string());
@@ -246,11 +240,11 @@ class Parser {
  private:
   const Token& Peek() const { return toks_[pos_]; }
   bool IsWord(const char* w) const {
-    return Peek().kind == Tok::kIdent && strcasecmp(Peek().text.c_str(), w) == 0;
+    return Peek().kind == Tok::kIdent && os::EqualsNoCase(Peek().text, w);
   }
   bool IsWordAt(size_t k, const char* w) const {
     return pos_ + k < toks_.size() && toks_[pos_ + k].kind == Tok::kIdent &&
-           strcasecmp(toks_[pos_ + k].text.c_str(), w) == 0;
+           os::EqualsNoCase(toks_[pos_ + k].text, w);
   }
   [[noreturn]] void Fail(const std::string& why) const {
     throw DacError(ErrorKind::kOther, "Filter expression error: " + why + " in [" + text_ + "]");
@@ -486,7 +480,7 @@ class LikePattern {
     return std::min(k + Utf8Len(static_cast<unsigned char>(t_[k])), t_.size());
   }
   bool Same(char a, char b) const {
-    return ci_ ? std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b)) : a == b;
+    return ci_ ? os::AsciiUpperChar(a) == os::AsciiUpperChar(b) : a == b;
   }
 
   // The end of `part` matched at `at`, or kNone.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dac/error.h"
 #include "platform/dac/filter_expr.h"
@@ -31,6 +32,25 @@ TEST(FilterExpr, DeepNestingIsRefusedWithAClearError) {
   auto f = FilterExpr::Parse(flat, ResolveA);
   EXPECT_FALSE(f->Matches({Value(int64_t{1})}, false));  // 0 OR (1 AND 2) OR (3 AND 4) ...
   EXPECT_TRUE(f->Matches({Value(int64_t{0})}, false));
+}
+
+// Case folding touches ASCII letters only, whatever the process locale: UTF-8 bytes of other
+// letters pass unchanged, and a case-blind compare matches what the folding gives.
+TEST(FilterExpr, UpperAndLowerFoldAsciiLettersOnly) {
+  const std::vector<Value> row = {Value("\xC3\x84rger Stra\xC3\x9F" "e 1")};
+  struct Case {
+    const char* filter;
+    bool ci, match;
+  };
+  const Case cases[] = {
+      {"LOWER(A) = '\xC3\x84rger stra\xC3\x9F" "e 1'", false, true},
+      {"UPPER(A) = '\xC3\x84RGER STRA\xC3\x9F" "E 1'", false, true},
+      {"LOWER(A) = '\xC3\xA4rger stra\xC3\x9F" "e 1'", false, false},
+      {"A = '\xC3\x84RGER STRA\xC3\x9F" "E 1'", true, true},
+      {"A LIKE '%STRA\xC3\x9F" "E%'", true, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FilterExpr::Parse(c.filter, ResolveA)->Matches(row, c.ci), c.match) << c.filter;
 }
 
 TEST(FilterExpr, LikeMatches) {

@@ -2,33 +2,19 @@
 #include "platform/dac/query.h"
 
 #include <cctype>
-#include <strings.h>
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_scanner.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
 
-bool IsPlainName(const std::string& s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  for (char c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-  return true;
-}
-
 // Column names in generated statements: quoted only when they are no plain identifier, in
 // brackets where the dialect has them (Access reads a double-quoted name as a text).
 std::string NameText(const std::string& s, bool brackets) {
-  if (IsPlainName(s)) return s;
-  if (brackets) return "[" + s + "]";
-  std::string out = "\"";
-  for (char c : s) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
+  return SqlNameText(s, brackets ? NameQuote::kBrackets : NameQuote::kDoubleQuotes);
 }
 
 std::string TableText(const std::string& table, bool brackets) {
@@ -209,7 +195,7 @@ int64_t Query::RunEdit(const std::string& sql, const std::vector<Value>& values)
 bool Query::Brackets() const {
   if (!connection()) return false;
   std::string id = connection()->DriverID();
-  return strcasecmp(id.c_str(), "MSAcc") == 0 || strcasecmp(id.c_str(), "MSSQL") == 0;
+  return os::EqualsNoCase(id, "MSAcc") || os::EqualsNoCase(id, "MSSQL");
 }
 
 std::string Query::KeyCondition(const Row& row, std::vector<Value>& values) {
@@ -282,7 +268,7 @@ void Query::WriteInsert(Row& row) {
   RunEdit(sql, values);
   // Oracle numbers its rows through sequences and has no @@IDENTITY.
   if (autoinc >= 0 && row[static_cast<size_t>(autoinc)].IsNull() &&
-      strcasecmp(connection()->DriverID().c_str(), "Ora") != 0) {
+      !os::EqualsNoCase(connection()->DriverID(), "Ora")) {
     Value id = connection()->ExecSQLScalar("SELECT @@IDENTITY");
     row[static_cast<size_t>(autoinc)] = id;
   }

@@ -3,7 +3,6 @@
 #include "platform/os/ascii.h"
 
 #include <cctype>
-#include <strings.h>
 
 #include "platform/dac/command.h"
 #include "platform/dac/sql_scanner.h"
@@ -45,7 +44,7 @@ class Splitter {
     std::string trimmed(os::Trim(line));
     if (state_.close == 0) {
       bool terminator = dialect_ == ScriptDialect::kGoLines
-                            ? strcasecmp(trimmed.c_str(), "GO") == 0
+                            ? os::EqualsNoCase(trimmed, "GO")
                             : trimmed == "/" || (trimmed == ";" && !in_block_);
       if (terminator) {
         Finish();
@@ -140,7 +139,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 ScriptDialect ScriptDialectOf(const std::string& driver_id) {
-  return strcasecmp(driver_id.c_str(), "MSSQL") == 0 ? ScriptDialect::kGoLines
+  return os::EqualsNoCase(driver_id, "MSSQL") ? ScriptDialect::kGoLines
                                                      : ScriptDialect::kSemicolon;
 }
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <limits>
 
 #include "platform/dac/error.h"
+#include "platform/os/ascii.h"
 #include "platform/os/calendar.h"
 
 namespace lorvik::dac {
@@ -122,8 +122,8 @@ bool Value::AsBoolean() const {
   if (type() == ValueType::kText) {
     const std::string& s = std::get<std::string>(v_);
     if (s.empty()) return false;
-    if (strcasecmp(s.c_str(), "true") == 0 || strcasecmp(s.c_str(), "yes") == 0) return true;
-    if (strcasecmp(s.c_str(), "false") == 0 || strcasecmp(s.c_str(), "no") == 0) return false;
+    if (os::EqualsNoCase(s, "true") || os::EqualsNoCase(s, "yes")) return true;
+    if (os::EqualsNoCase(s, "false") || os::EqualsNoCase(s, "no")) return false;
   }
   return AsFloat() != 0;
 }
@@ -196,7 +196,7 @@ int CompareValues(const Value& a, const Value& b, bool case_insensitive) {
     }
     case 2: {
       std::string x = a.AsString(), y = b.AsString();
-      int c = case_insensitive ? strcasecmp(x.c_str(), y.c_str()) : x.compare(y);
+      int c = case_insensitive ? os::CompareNoCase(x, y) : x.compare(y);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     default: {
@@ -208,22 +208,14 @@ int CompareValues(const Value& a, const Value& b, bool case_insensitive) {
 
 DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                         int msec) {
-  int64_t days = os::DaysFromCivil(year, month, day) + os::kDayNumberOf1970;
-  double frac = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
-  // Before the epoch the fraction counts away from zero (days -1.25 is 1899-12-29 06:00).
-  return DateTime{days >= 0 ? days + frac : days - frac};
+  const int64_t ms = ((hour * 60LL + minute) * 60 + second) * 1000 + msec;
+  return DateTime{os::JoinDateTime(os::DaysFromCivil(year, month, day) + os::kDayNumberOf1970, ms)};
 }
 
 void DecodeDateTime(DateTime dt, int& year, int& month, int& day, int& hour, int& minute,
                     int& second, int& msec) {
-  double whole = std::trunc(dt.days);
-  double frac = std::fabs(dt.days - whole);
-  int64_t ms = std::llround(frac * 86400000.0);
-  int64_t d = static_cast<int64_t>(whole);
-  if (ms >= 86400000) {
-    ms -= 86400000;
-    d += dt.days >= 0 ? 1 : -1;
-  }
+  int64_t d = 0, ms = 0;
+  os::SplitDateTime(dt.days, d, ms);
   const os::CivilDate date = os::CivilFromDays(d - os::kDayNumberOf1970);
   year = date.year, month = date.month, day = date.day;
   hour = static_cast<int>(ms / 3600000);
@@ -272,11 +264,7 @@ bool ParseDateTimeText(const std::string& text, DateTime& out) {
   }
   while (*p == ' ') ++p;
   if (*p != '\0') return false;
-  static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (mo < 1 || mo > 12 || d < 1 || d > kDaysInMonth[mo - 1] || h > 23 || mi > 59 || s > 59)
-    return false;
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (mo == 2 && d == 29 && !leap) return false;
+  if (!os::IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59) return false;
   out = EncodeDateTime(y, mo, d, h, mi, s, ms);
   return true;
 }
@@ -299,7 +287,7 @@ bool NormalizeGuidText(const std::string& text, std::string& out) {
   for (size_t i = 0; i < t.size(); ++i) {
     bool dash = i == 8 || i == 13 || i == 18 || i == 23;
     if (dash ? t[i] != '-' : !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
-    t[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+    t[i] = os::AsciiUpperChar(t[i]);
   }
   out = "{" + t + "}";
   return true;

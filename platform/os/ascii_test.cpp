@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os/sql_literal.h"
-
 namespace lorvik::os {
 namespace {
 
@@ -28,6 +26,14 @@ TEST(Ascii, CompareNoCase) {
     EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(EqualsNoCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
   }
+  // Ordering folds to lower case, as strcasecmp does: "_" (0x5F) sorts before the letters.
+  EXPECT_LT(CompareNoCase("a_b", "AB"), 0);
+  EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
+  EXPECT_GT(CompareNoCase("B", "a"), 0);
+  EXPECT_LT(CompareNoCase("ab", "ABC"), 0);
+  EXPECT_EQ(CompareNoCase("Größe", "gRößE"), 0);
+  EXPECT_GT(CompareNoCase("\xC3\xA4", "z"), 0);  // bytes above 127 after every ASCII letter
+  EXPECT_EQ(AsciiLower("ÄRGER STRAßE 1"), "Ärger straße 1");
   EXPECT_TRUE(StartsWithNoCase("Provider=MSDASQL", "provider="));
   EXPECT_TRUE(StartsWithNoCase("abc", ""));
   EXPECT_FALSE(StartsWithNoCase("ab", "abc"));
@@ -55,22 +61,6 @@ TEST(Ascii, TrimRemovesBlanksAndControlCharactersAtTheEnds) {
     EXPECT_EQ(TrimLeft(c.in), c.left) << '"' << c.in << '"';
     EXPECT_EQ(TrimRight(c.in), c.right) << '"' << c.in << '"';
   }
-}
-
-TEST(SqlLiteral, QuotesAndDoublesInnerQuotes) {
-  struct Case {
-    std::string_view in, out;
-  };
-  const Case cases[] = {
-      {"", "''"},
-      {"plain", "'plain'"},
-      {"O'Neil", "'O''Neil'"},
-      {"'", "''''"},
-      {"x'); DROP TABLE t; --", "'x''); DROP TABLE t; --'"},
-      {"\"double\" stays", "'\"double\" stays'"},
-      {"Größe", "'Größe'"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SqlStringLiteral(c.in), c.out) << c.in;
 }
 
 }  // namespace

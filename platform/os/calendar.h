@@ -30,4 +30,15 @@ int64_t DaysFromCivil(int year, int month, int day);
 
 CivilDate CivilFromDays(int64_t days);
 
+constexpr int64_t kMsPerDay = 86400000;
+
+// A date-time value (days since 1899-12-30) from its day and the time of day in ms. The time is
+// the fraction, counted away from zero before day 0: -1.25 is 1899-12-29 06:00.
+double JoinDateTime(int64_t day, int64_t ms_of_day);
+
+// Back: the day (the whole part, towards zero) and the time of day rounded to the ms. A time that
+// rounds up to midnight belongs to the next day (-1.9999999999 is 1899-12-30 00:00, day 0).
+// NaN counts as 0, a value beyond ten million days (the years -25000 to 29000) as that bound.
+void SplitDateTime(double value, int64_t& day, int64_t& ms_of_day);
+
 }  // namespace lorvik::os

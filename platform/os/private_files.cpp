@@ -133,14 +133,13 @@ int OpenAppendNoFollow(const std::string& path) {
   return fd;
 }
 
-bool AppendLineNoFollow(const std::string& path, const std::string& text) {
+bool AppendNoFollow(const std::string& path, std::string_view text) {
   const int fd = OpenAppendNoFollow(path);
   if (fd < 0) return false;
-  const std::string line = text + "\n";
   size_t done = 0;
   bool ok = true;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -149,6 +148,13 @@ bool AppendLineNoFollow(const std::string& path, const std::string& text) {
     done += static_cast<size_t>(n);
   }
   return ::close(fd) == 0 && ok;
+}
+
+bool AppendLineNoFollow(const std::string& path, std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text).push_back('\n');
+  return AppendNoFollow(path, line);
 }
 
 std::string EscapeControlChars(const std::string& text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lorvik::os {
 
@@ -28,9 +29,12 @@ int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix
 // regular file. The descriptor is owned by the caller.
 int OpenAppendNoFollow(const std::string& path);
 
-// Appends `text` and a line break to `path` in one write, opened as OpenAppendNoFollow opens it.
-// False (nothing written) when the file cannot be opened or written.
-bool AppendLineNoFollow(const std::string& path, const std::string& text);
+// Appends `text` to `path` in one write, opened as OpenAppendNoFollow opens it. False (nothing
+// written) when the file cannot be opened or written. Every log append goes through here.
+bool AppendNoFollow(const std::string& path, std::string_view text);
+
+// The same with a line break ("\n") after the text.
+bool AppendLineNoFollow(const std::string& path, std::string_view text);
 
 // The text with every control character (codes 0-31 and 127) written as an escape: "\n", "\r",
 // "\t" or "\xHH". A logged value so escaped stays on its line and cannot forge another.

@@ -39,10 +39,7 @@ bool LikeNoCase(const std::string& text, const std::string& pattern) {
   return LikeMatch(text, pattern, /*case_insensitive=*/true);
 }
 
-std::string Text(const Value& v) { return v.IsNull() ? std::string() : v.AsString(); }
-
 int64_t Int(const Value& v) {
-  if (v.IsNull()) return 0;
   try {
     return v.AsInt64();
   } catch (const DacError&) {
@@ -131,13 +128,13 @@ void Tables(const std::shared_ptr<ConnectionState>& state, const ServerInfo& inf
       },
       "SQLTables");
   for (auto& r : result) {
-    std::string type = Text(r[3]);
+    std::string type = r[3].AsString();
     const TableTypeRow* match = nullptr;
     for (const TableTypeRow& t : kTableTypes) {
       if (os::EqualsNoCase(type, t.odbc_type)) match = &t;
     }
     if (match == nullptr || !Wanted(req.table_kinds, match->kind)) continue;
-    TFDPhysObjectScope scope = ScopeOf(Text(r[1]), match->system, info);
+    TFDPhysObjectScope scope = ScopeOf(r[1].AsString(), match->system, info);
     if (!Wanted(req.scopes, scope)) continue;
     rows.push_back({Value::Null(), TextOrNull(r[0]), TextOrNull(r[1]), TextOrNull(r[2]),
                     Value(int64_t{match->kind}), Value(int64_t{scope})});
@@ -159,8 +156,8 @@ void TableFields(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
       "SQLColumns");
   for (auto& r : result) {
     // Unescaped underscores may have matched other tables.
-    if (!req.base_object.empty() && !os::EqualsNoCase(Text(r[2]), req.base_object)) continue;
-    std::string type_name = Text(r[5]);
+    if (!req.base_object.empty() && !os::EqualsNoCase(r[2].AsString(), req.base_object)) continue;
+    std::string type_name = r[5].AsString();
     SqlTypeInfo t{static_cast<SQLSMALLINT>(Int(r[4])), static_cast<SQLULEN>(Int(r[6])),
                   static_cast<SQLSMALLINT>(Int(r[8])), type_name,
                   os::EqualsNoCase(type_name, "tinyint") || os::EqualsNoCase(type_name, "byte")};
@@ -205,8 +202,8 @@ std::string PrimaryKey(const std::shared_ptr<ConnectionState>& state, const Meta
   std::string name;
   for (auto& r : result) {
     if (first_row != nullptr && first_row->empty()) *first_row = r;
-    name = Text(r[5]);
-    columns.push_back({Text(r[3]), Int(r[4])});
+    name = r[5].AsString();
+    columns.push_back({r[3].AsString(), Int(r[4])});
   }
   std::sort(columns.begin(), columns.end(),
             [](const KeyColumn& a, const KeyColumn& b) { return a.position < b.position; });
@@ -261,7 +258,7 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
   std::vector<Index> indexes;
   for (auto& r : result) {
     if (Int(r[6]) == SQL_TABLE_STAT || r[5].IsNull()) continue;
-    std::string name = Text(r[5]);
+    std::string name = r[5].AsString();
     auto it = std::find_if(indexes.begin(), indexes.end(),
                            [&](const Index& i) { return i.name == name; });
     if (it == indexes.end()) {
@@ -269,7 +266,7 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
                          Int(r[3]) == SQL_FALSE, {}});
       it = indexes.end() - 1;
     }
-    std::string order = Text(r[9]);
+    std::string order = r[9].AsString();
     it->columns.push_back({TextOrNull(r[8]), Value(Int(r[7])),
                            Value(order == "D" ? std::string("D") : std::string("A")),
                            r.size() > 12 ? TextOrNull(r[12]) : Value::Null()});
@@ -283,7 +280,7 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
       // Drivers that name no key: the unique index over exactly the key columns is the key.
       primary = std::equal(index.columns.begin(), index.columns.end(), pk_columns.begin(),
                            [](const auto& c, const KeyColumn& k) {
-                             return os::EqualsNoCase(Text(c[0]), k.name);
+                             return os::EqualsNoCase(c[0].AsString(), k.name);
                            });
     }
     if (req.kind == mkIndexes) {
@@ -296,7 +293,7 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
     } else {
       if (!req.object.empty() && !os::EqualsNoCase(index.name, req.object)) continue;
       for (auto& c : index.columns) {
-        if (!req.wildcard.empty() && !LikeNoCase(Text(c[0]), req.wildcard)) continue;
+        if (!req.wildcard.empty() && !LikeNoCase(c[0].AsString(), req.wildcard)) continue;
         rows.push_back({Value::Null(), index.head[0], index.head[1], index.head[2],
                         Value(index.name), c[0], c[1], c[2], c[3]});
       }
@@ -328,7 +325,7 @@ void ForeignKeys(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
       "SQLForeignKeys", /*optional=*/true);
   std::vector<std::string> seen;
   for (auto& r : result) {
-    std::string name = Text(r[11]);
+    std::string name = r[11].AsString();
     if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
     Value fk_name = r[11].IsNull() ? Value::Null() : Value(name);
     if (req.kind == mkForeignKeys) {
@@ -339,7 +336,7 @@ void ForeignKeys(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
                       fk_name, TextOrNull(r[0]), TextOrNull(r[1]), TextOrNull(r[2]),
                       Value(RuleOf(r[10])), Value(RuleOf(r[9]))});
     } else {
-      if (!req.wildcard.empty() && !LikeNoCase(Text(r[7]), req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(r[7].AsString(), req.wildcard)) continue;
       rows.push_back({Value::Null(), TextOrNull(r[4]), TextOrNull(r[5]), TextOrNull(r[6]),
                       fk_name, TextOrNull(r[7]), TextOrNull(r[3]), Value(Int(r[8]))});
     }
@@ -370,9 +367,9 @@ void Procs(const std::shared_ptr<ConnectionState>& state, const ServerInfo& info
       },
       "SQLProcedures", /*optional=*/true);
   for (auto& r : result) {
-    TFDPhysObjectScope scope = ScopeOf(Text(r[1]), false, info);
+    TFDPhysObjectScope scope = ScopeOf(r[1].AsString(), false, info);
     if (!Wanted(req.scopes, scope)) continue;
-    auto [name, overload] = SplitProcNumber(Text(r[2]));
+    auto [name, overload] = SplitProcNumber(r[2].AsString());
     int64_t type = Int(r[7]) == SQL_PT_FUNCTION ? 1 : 0;
     rows.push_back({Value::Null(), TextOrNull(r[0]), TextOrNull(r[1]), Value::Null(), Value(name),
                     overload, Value(type), Value(int64_t{scope}),
@@ -407,7 +404,7 @@ void ProcArgs(const std::shared_ptr<ConnectionState>& state, const MetaInfoReque
   for (auto& r : result) {
     int64_t type = ParamTypeOf(Int(r[4]));
     if (type == 0) continue;
-    std::string type_name = Text(r[6]);
+    std::string type_name = r[6].AsString();
     SqlTypeInfo t{static_cast<SQLSMALLINT>(Int(r[5])), static_cast<SQLULEN>(Int(r[7])),
                   static_cast<SQLSMALLINT>(Int(r[9])), type_name, false};
     TFDDataType data_type = DataTypeOf(t);
@@ -438,10 +435,10 @@ void Catalogs(const std::shared_ptr<ConnectionState>& state, const MetaInfoReque
       "SQLTables", /*optional=*/true);
   for (auto& r : result) {
     if (catalogs) {
-      if (!req.wildcard.empty() && !LikeNoCase(Text(r[0]), req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(r[0].AsString(), req.wildcard)) continue;
       rows.push_back({Value::Null(), TextOrNull(r[0])});
     } else {
-      if (!req.wildcard.empty() && !LikeNoCase(Text(r[1]), req.wildcard)) continue;
+      if (!req.wildcard.empty() && !LikeNoCase(r[1].AsString(), req.wildcard)) continue;
       rows.push_back({Value::Null(), TextOrNull(r[0]), TextOrNull(r[1])});
     }
   }

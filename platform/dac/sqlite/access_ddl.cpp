@@ -4,18 +4,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <strings.h>
 
 #include "platform/dac/error.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
 #include "platform/os/ascii.h"
-#include "platform/os/sql_literal.h"
 
 namespace lorvik::dac {
 namespace {
 
-std::string Q(const std::string& name) { return SqliteQuoteIdent(name); }
+std::string Q(const std::string& name) { return QuoteSqlName(name, NameQuote::kDoubleQuotes); }
 
 AccessColumn* FindColumn(TableModel& m, const std::string& name) {
   for (AccessColumn& c : m.columns)
@@ -43,7 +42,7 @@ std::string DefaultClause(const std::string& text) {
   if (os::EqualsNoCase(t, "Now()")) return " DEFAULT (datetime('now', 'localtime'))";
   if (os::EqualsNoCase(t, "Date()")) return " DEFAULT (date('now', 'localtime') || ' 00:00:00')";
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"')  // Access text default in quotes
-    return " DEFAULT " + os::SqlStringLiteral(t.substr(1, t.size() - 2));
+    return " DEFAULT " + dac::SqlStringLiteral(t.substr(1, t.size() - 2));
   return " DEFAULT (" + t + ")";
 }
 
@@ -120,8 +119,8 @@ class DdlRunner {
 
   void WriteCatalog(const TableModel& m) {
     EnsureSideCatalog(db_);
-    s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + os::SqlStringLiteral(m.name));
-    s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + os::SqlStringLiteral(m.name));
+    s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + dac::SqlStringLiteral(m.name));
+    s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + dac::SqlStringLiteral(m.name));
     // One statement for all columns, bound per column.
     const std::string insert =
         "INSERT INTO lorvik_columns (table_name, column_name, position, type_name, not_null, default_text) "
@@ -146,21 +145,21 @@ class DdlRunner {
       if (rc != SQLITE_DONE) throw SqliteError(db_, rc, insert);
     }
     if (!m.pk_columns.empty())
-      s_.Exec("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (" + os::SqlStringLiteral(m.name) + ", " +
-              os::SqlStringLiteral(m.pk_name) + ")");
+      s_.Exec("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (" + dac::SqlStringLiteral(m.name) + ", " +
+              dac::SqlStringLiteral(m.pk_name) + ")");
   }
 
   // Counters: a seed per column and a trigger that numbers rows inserted without a value.
   void WriteCounters(const TableModel& m) {
-    s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + os::SqlStringLiteral(m.name) +
+    s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + dac::SqlStringLiteral(m.name) +
             " AND column_name NOT IN (SELECT column_name FROM lorvik_columns WHERE table_name = " +
-            os::SqlStringLiteral(m.name) + ")");
+            dac::SqlStringLiteral(m.name) + ")");
     for (const AccessColumn& c : m.columns) {
       if (!IsCounter(c)) continue;
-      std::string where = "table_name = " + os::SqlStringLiteral(m.name) + " AND column_name = " + os::SqlStringLiteral(c.name);
+      std::string where = "table_name = " + dac::SqlStringLiteral(m.name) + " AND column_name = " + dac::SqlStringLiteral(c.name);
       std::string col = Q(c.name);
       s_.Exec("INSERT OR IGNORE INTO lorvik_counters (table_name, column_name, seed) VALUES (" +
-              os::SqlStringLiteral(m.name) + ", " + os::SqlStringLiteral(c.name) + ", 0)");
+              dac::SqlStringLiteral(m.name) + ", " + dac::SqlStringLiteral(c.name) + ", 0)");
       // A counter added to a filled table numbers the rows it found, in row order.
       s_.Exec("UPDATE " + Q(m.name) + " SET " + col + " = (SELECT seed FROM lorvik_counters WHERE " +
               where + ") + (SELECT COUNT(*) FROM " + Q(m.name) + " AS x WHERE x.rowid <= " +
@@ -260,7 +259,7 @@ class DdlRunner {
       int rc;
       while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-        if (strncasecmp(name.c_str(), "lorvik_ctr_", 11) == 0) continue;
+        if (os::StartsWithNoCase(name, "lorvik_ctr_")) continue;
         recreate.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
       }
       if (rc != SQLITE_DONE) throw SqliteError(db_, rc, sql);
@@ -412,9 +411,9 @@ class DdlRunner {
     TableModel m = Load(d);
     s_.Exec("DROP TABLE " + Q(m.name));
     if (HasSideCatalog(db_)) {
-      s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + os::SqlStringLiteral(m.name));
-      s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + os::SqlStringLiteral(m.name));
-      s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + os::SqlStringLiteral(m.name));
+      s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + dac::SqlStringLiteral(m.name));
+      s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + dac::SqlStringLiteral(m.name));
+      s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + dac::SqlStringLiteral(m.name));
     }
   }
 

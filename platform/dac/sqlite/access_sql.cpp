@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <strings.h>
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_scanner.h"
@@ -117,7 +116,7 @@ class DdlParser {
 
   bool Is(const char* word, size_t ahead = 0) const {
     const Tok& t = t_[std::min(pos_ + ahead, t_.size() - 1)];
-    return t.kind == Tok::kWord && strcasecmp(t.text.c_str(), word) == 0;
+    return t.kind == Tok::kWord && os::EqualsNoCase(t.text, word);
   }
   bool IsPunct(char c) const { return t_[pos_].kind == Tok::kPunct && t_[pos_].text[0] == c; }
   bool AtEnd() const {
@@ -462,7 +461,7 @@ bool ParseAccessDdl(const std::string& sql, AccessDdl& out) {
   // Cheap test first: the forms all start with CREATE, ALTER or DROP.
   size_t b = sql.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return false;
-  char c = static_cast<char>(std::toupper(static_cast<unsigned char>(sql[b])));
+  const char c = os::AsciiUpperChar(sql[b]);
   if (c != 'C' && c != 'A' && c != 'D') return false;
   DdlParser p(sql);
   if (!(p.Is("CREATE") || p.Is("ALTER") || p.Is("DROP"))) return false;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <strings.h>
 
 #include "platform/dac/filter_expr.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
@@ -51,15 +50,6 @@ bool Wild(const std::string& value, const std::string& pattern) {
   return pattern.empty() || LikeMatch(value, pattern, true);
 }
 
-std::string QuoteIdent(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
-
 // Type facts of a column declared without the side catalog: the declared text read as an
 // Access type when it is one, else SQLite's affinity rules.
 AccessTypeInfo TypeOfDeclared(const std::string& decl) {
@@ -68,8 +58,7 @@ AccessTypeInfo TypeOfDeclared(const std::string& decl) {
     // Columns of our own SQLite types ("INT" is the counter's storage; "GUID" ...).
     return info;
   }
-  std::string u = decl;
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string u = os::AsciiUpper(decl);
   info = AccessTypeInfo();
   if (u.find("INT") != std::string::npos) info.data_type = dtInt64;
   else if (u.find("CHAR") != std::string::npos || u.find("CLOB") != std::string::npos ||
@@ -111,9 +100,9 @@ void EnsureSideCatalog(sqlite3* db) {
 
 bool IsInternalTable(const std::string& name) {
   // Only the side catalog's own tables: user tables such as LORVIK_USER share the prefix.
-  return strncasecmp(name.c_str(), "sqlite_", 7) == 0 || strcasecmp(name.c_str(), "lorvik_columns") == 0 ||
-         strcasecmp(name.c_str(), "lorvik_keys") == 0 || strcasecmp(name.c_str(), "lorvik_counters") == 0 ||
-         strncasecmp(name.c_str(), "lorvik_rebuild_", 15) == 0;
+  return os::StartsWithNoCase(name, "sqlite_") || os::EqualsNoCase(name, "lorvik_columns") ||
+         os::EqualsNoCase(name, "lorvik_keys") || os::EqualsNoCase(name, "lorvik_counters") ||
+         os::StartsWithNoCase(name, "lorvik_rebuild_");
 }
 
 bool HasSideCatalog(sqlite3* db) {
@@ -150,7 +139,7 @@ TableModel LoadTableModel(sqlite3* db, const std::string& table) {
   if (m.name.empty())
     throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' does not exist", 0, "42S02");
   std::map<std::string, AccessColumn, bool (*)(const std::string&, const std::string&)> side(
-      [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+      [](const std::string& a, const std::string& b) { return os::CompareNoCase(a, b) < 0; });
   if (HasSideCatalog(db)) {
     Stmt s(db, "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns "
                "WHERE table_name = ?");
@@ -325,7 +314,7 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
         }
         std::sort(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end(),
                   [](const std::vector<Value>& a, const std::vector<Value>& b) {
-                    return strcasecmp(a[4].AsString().c_str(), b[4].AsString().c_str()) < 0;
+                    return os::CompareNoCase(a[4].AsString(), b[4].AsString()) < 0;
                   });
       }
       break;
@@ -391,6 +380,5 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
   }
 }
 
-std::string SqliteQuoteIdent(const std::string& name) { return QuoteIdent(name); }
 
 }  // namespace lorvik::dac

@@ -39,7 +39,5 @@ std::string RealTableName(sqlite3* db, const std::string& table);
 // The table's columns and primary key; throws DacError (kObjectMissing) when absent.
 TableModel LoadTableModel(sqlite3* db, const std::string& table);
 ColumnFacts FactsOf(const AccessColumn& column);
-// "name" with inner quotes doubled.
-std::string SqliteQuoteIdent(const std::string& name);
 
 }  // namespace lorvik::dac

@@ -1,7 +1,9 @@
 // Opening an embedded database file and the per-session services (time-out, identity).
 #include "platform/dac/sqlite/sqlite_session.h"
 
+#include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
+#include "platform/os/ascii.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -36,7 +37,8 @@ bool CounterOfRow(sqlite3* db, const std::string& table, int64_t rowid, int64_t&
   if (sqlite3_step(st) == SQLITE_ROW) column = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   sqlite3_finalize(st);
   if (column.empty()) return false;
-  const std::string sql = "SELECT " + SqliteQuoteIdent(column) + " FROM " + SqliteQuoteIdent(table) + " WHERE rowid = ?";
+  const std::string sql = "SELECT " + QuoteSqlName(column, NameQuote::kDoubleQuotes) + " FROM " +
+                          QuoteSqlName(table, NameQuote::kDoubleQuotes) + " WHERE rowid = ?";
   bool found = false;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_int64(st, 1, rowid);
@@ -50,7 +52,7 @@ bool CounterOfRow(sqlite3* db, const std::string& table, int64_t rowid, int64_t&
 }
 
 void InsertHook(void* arg, int op, const char* /*db*/, const char* table, sqlite3_int64 rowid) {
-  if (op != SQLITE_INSERT || strncasecmp(table, "lorvik_", 7) == 0 || strncasecmp(table, "sqlite_", 7) == 0) return;
+  if (op != SQLITE_INSERT || os::StartsWithNoCase(table, "lorvik_") || os::StartsWithNoCase(table, "sqlite_")) return;
   auto* s = static_cast<SqliteSession*>(arg);
   auto& rows = s->inserted;
   for (auto it = rows.begin(); it != rows.end(); ++it)
@@ -118,7 +120,7 @@ bool ExclusiveRequested(const ConnectionDefinition& def) {
     std::string item = adv.substr(b, e - b);
     item.erase(0, item.find_first_not_of(" \"{"));
     while (!item.empty() && std::strchr(" \"}", item.back())) item.pop_back();
-    if (strcasecmp(item.c_str(), "Exclusive=1") == 0 || strcasecmp(item.c_str(), "Exclusive=Yes") == 0)
+    if (os::EqualsNoCase(item, "Exclusive=1") || os::EqualsNoCase(item, "Exclusive=Yes"))
       return true;
     b = e + 1;
   }

@@ -14,30 +14,12 @@ struct TreeFixture {
   std::unique_ptr<TTMGNode> root;
   TMGList_rec_t list;
 
-  TreeFixture() {
-    TMG_rec_t r;
-    r.ElementTyp = kElementRoot;
-    root = std::make_unique<TTMGNode>(&r, 0, nullptr);
-    root->SetDummyName("R");
-    list.RootNode = root.get();
-  }
-
-  TTMGNode* Add(TTMGNode* parent, const std::string& name, uint8_t typ, int32_t teil,
-                int32_t merkmal = 0, int32_t gruppe = 0, uint32_t status = kStatusSelected) {
-    TMG_rec_t r;
-    r.ElementTyp = typ;
-    r.Teil_Nr = teil;
-    r.Merkmal_Nr = merkmal;
-    r.Gruppe_Nr = gruppe;
-    r.Status = status;
-    TTMGNode* n = parent->CreateNode(&r, 0, nullptr);
-    parent->AddNode(n);
-    n->SetDummyName(name);
-    return n;
-  }
+  TreeFixture();
+  TTMGNode* Add(TTMGNode* parent, const std::string& name, uint8_t typ, int32_t teil, int32_t merkmal = 0,
+                int32_t gruppe = 0, uint32_t status = kStatusSelected);
 };
 
-inline std::string Name(const TTMGNode* n) { return n != nullptr ? n->DummyName() : "nil"; }
+std::string Name(const TTMGNode* n);
 
 // R
 //   P1                 part 1

@@ -1,0 +1,42 @@
+#include "dbdef/testing/created_db.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "db/table_names.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "platform/dac/connection.h"
+
+namespace lorvik::testing {
+
+CreatedDb::CreatedDb(const std::string& kind) {
+  char tmpl[] = "/tmp/lorvik_cmp_XXXXXX";
+  const char* made = ::mkdtemp(tmpl);
+  if (made == nullptr) throw std::runtime_error("cannot make a folder for the test database");
+  dir_ = made;
+  path_ = dir_ + "/db.mdb";
+  TDB_Create create(nullptr, {}, DBUsageOfKindName(kind), TOperationType::otCopy, nullptr, nullptr, false, {}, false,
+                    kind, nullptr);
+  EXPECT_EQ(create.CreateAccessDatabase(path_), 0) << kind;
+  TTableName tables;
+  create.Definition()->TableNames(&tables);
+  EXPECT_EQ(create.CreateTables(&tables), 0) << kind;
+  EXPECT_EQ(create.FinishAccessDatabase(true), 0) << kind;
+}
+
+CreatedDb::~CreatedDb() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void CreatedDb::Exec(const std::string& sql) const {
+  dac::Connection c(ConnectionString());
+  c.Open();
+  c.ExecSQL(sql);
+}
+
+}  // namespace lorvik::testing

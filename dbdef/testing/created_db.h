@@ -1,0 +1,25 @@
+// For tests: an embedded database of a kind, made in a folder of its own as the tool makes it,
+// removed with its folder at the end.
+#pragma once
+
+#include <string>
+
+namespace lorvik::testing {
+
+class CreatedDb {
+ public:
+  explicit CreatedDb(const std::string& kind);
+  ~CreatedDb();
+  CreatedDb(const CreatedDb&) = delete;
+  CreatedDb& operator=(const CreatedDb&) = delete;
+
+  std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
+  void Exec(const std::string& sql) const;
+  const std::string& dir() const { return dir_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_, path_;
+};
+
+}  // namespace lorvik::testing

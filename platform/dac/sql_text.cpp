@@ -1,0 +1,39 @@
+#include "platform/dac/sql_text.h"
+
+namespace lorvik::dac {
+namespace {
+
+std::string Enclosed(std::string_view text, char open, char close) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += open;
+  for (char c : text) {
+    out += c;
+    if (c == close) out += close;
+  }
+  out += close;
+  return out;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string SqlStringLiteral(std::string_view text) { return Enclosed(text, '\'', '\''); }
+
+std::string QuoteSqlName(std::string_view name, NameQuote style) {
+  return style == NameQuote::kBrackets ? Enclosed(name, '[', ']') : Enclosed(name, '"', '"');
+}
+
+bool IsPlainSqlName(std::string_view name) {
+  if (name.empty() || !(IsAsciiLetter(name.front()) || name.front() == '_')) return false;
+  for (char c : name)
+    if (!(IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+std::string SqlNameText(std::string_view name, NameQuote style) {
+  return IsPlainSqlName(name) ? std::string(name) : QuoteSqlName(name, style);
+}
+
+}  // namespace lorvik::dac

@@ -1,0 +1,297 @@
+// The test server's state: its catalog, the record of what it was sent, and the reader of its
+// statements. Shared by the test server's own sources only (fixture, DDL, system views,
+// answers, sessions).
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dac/error.h"
+#include "platform/dac/filter_expr.h"
+#include "platform/dac/driver.h"
+#include "platform/dac/sql_scanner.h"
+#include "platform/dac/testing/test_driver.h"
+#include "platform/dac/value.h"
+#include "platform/os/ascii.h"
+
+namespace lorvik::dac::test_server {
+
+inline bool LikeNoCase(const std::string& text, const std::string& pattern) {
+  return LikeMatch(text, pattern, /*case_insensitive=*/true);
+}
+
+inline Value TextOrNull(const std::string& s) { return s.empty() ? Value::Null() : Value(s); }
+
+// ---- tokens
+
+struct Token {
+  enum Kind { kWord, kQuoted, kString, kNumber, kPunct } kind;
+  std::string text;  // quoted names and strings without their quotes
+  size_t begin = 0;  // offset in the statement
+};
+
+// The statement as the test server reads it: names, literals without their quotes, numbers and
+// one-character punctuation.
+std::vector<Token> Tokenize(std::string_view sql);
+
+// Reads tokens in order.
+class Cursor {
+ public:
+  Cursor(const std::vector<Token>& tokens, bool fold_upper)
+      : tokens_(tokens), fold_upper_(fold_upper) {}
+
+  bool AtEnd() const { return pos_ >= tokens_.size(); }
+  const Token* Peek(size_t ahead = 0) const {
+    return pos_ + ahead < tokens_.size() ? &tokens_[pos_ + ahead] : nullptr;
+  }
+  // Takes the next token when it is this keyword or punctuation.
+  bool Take(std::string_view word) {
+    const Token* t = Peek();
+    if (t != nullptr && (t->kind == Token::kWord || t->kind == Token::kPunct) &&
+        os::EqualsNoCase(t->text, word)) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  bool TakeAll(std::initializer_list<std::string_view> words) {
+    size_t saved = pos_;
+    for (std::string_view w : words) {
+      if (!Take(w)) {
+        pos_ = saved;
+        return false;
+      }
+    }
+    return true;
+  }
+  void Skip() { ++pos_; }
+  // An object name: [schema.]name, quoted or not; the last part is the name. Unquoted names
+  // fold to upper case where the server folds them.
+  std::string Name() {
+    std::string name;
+    for (;;) {
+      const Token* t = Peek();
+      if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted)) break;
+      ++pos_;
+      name = t->kind == Token::kWord && fold_upper_ ? os::AsciiUpper(t->text) : t->text;
+      if (!Take(".")) break;
+    }
+    if (name.empty()) throw DacError(ErrorKind::kOther, "a name is missing");
+    return name;
+  }
+  // "(a, b DESC)" -> names and descending flags.
+  std::vector<std::pair<std::string, bool>> NameList() {
+    std::vector<std::pair<std::string, bool>> names;
+    if (!Take("(")) throw DacError(ErrorKind::kOther, "\"(\" is missing");
+    while (!Take(")")) {
+      if (AtEnd()) throw DacError(ErrorKind::kOther, "\")\" is missing");
+      if (Take(",")) continue;
+      std::string name = Name();
+      bool desc = false;
+      if (Take("DESC")) desc = true;
+      else Take("ASC");
+      names.emplace_back(name, desc);
+    }
+    return names;
+  }
+  // Skips a balanced "( ... )" when one comes; returns its inner tokens' text joined.
+  std::vector<std::string> Parenthesised() {
+    std::vector<std::string> parts;
+    if (!Take("(")) return parts;
+    int depth = 1;
+    std::string current;
+    while (!AtEnd() && depth > 0) {
+      const Token& t = tokens_[pos_++];
+      if (t.kind == Token::kPunct && t.text == "(") ++depth;
+      if (t.kind == Token::kPunct && t.text == ")" && --depth == 0) break;
+      if (depth == 1 && t.kind == Token::kPunct && t.text == ",") {
+        parts.push_back(current);
+        current.clear();
+      } else {
+        current += t.text;
+      }
+    }
+    parts.push_back(current);
+    return parts;
+  }
+  size_t pos() const { return pos_; }
+  void set_pos(size_t p) { pos_ = p; }
+
+ private:
+  const std::vector<Token>& tokens_;
+  bool fold_upper_;
+  size_t pos_ = 0;
+};
+
+// ---- catalog
+
+struct Column {
+  std::string name;
+  std::string type;  // upper case: "INT", "NVARCHAR", "NUMBER", "LONG RAW"
+  bool has_size = false;
+  int size = 0;   // length, or precision of NUMBER/DECIMAL
+  int scale = 0;
+  bool has_scale = false;
+  bool not_null = false;
+  bool identity = false;
+  bool has_default = false;
+  std::string default_text;
+  bool primary_key = false;  // declared PRIMARY KEY on the column itself
+};
+
+struct Index {
+  std::string name;
+  bool unique = false;
+  std::vector<std::pair<std::string, bool>> columns;
+};
+
+struct ForeignKey {
+  std::string name;
+  std::string ref_table;
+  std::vector<std::string> columns;
+  std::vector<std::string> ref_columns;
+  int delete_rule = frRestrict;
+  int update_rule = frRestrict;
+};
+
+struct Table {
+  std::string name;
+  TFDPhysTableKind kind = tkTable;
+  std::vector<Column> columns;
+  std::string pk_name;
+  std::vector<std::string> pk_columns;
+  std::vector<Index> indexes;     // without the primary key's own index
+  std::vector<ForeignKey> fks;
+  std::string text;               // views and synonyms: their statement
+};
+
+struct Routine {
+  std::string name;
+  std::string type;  // "PROCEDURE" or "FUNCTION"
+  std::string text;
+};
+
+struct Trigger {
+  std::string name;
+  std::string table;
+  std::string text;
+};
+
+struct ScriptedAnswer {
+  std::string sql;
+  std::vector<std::string> columns;
+  std::vector<std::vector<Value>> rows;
+};
+
+struct ScriptedFailure {
+  std::string start;
+  ErrorKind kind;
+  std::string message;
+  int native_code;
+  std::string sqlstate;
+};
+
+struct ResultSet {
+  std::vector<std::string> columns;
+  std::vector<std::vector<Value>> rows;
+  std::vector<TFDDataType> types;  // per column; empty: taken from the first row's values
+};
+
+struct ColumnFacts {
+  TFDDataType data_type = dtUnknown;
+  int64_t attributes = 0;
+  std::string type_name;
+  Value precision = int64_t{0};
+  Value scale = int64_t{0};
+  Value length = int64_t{0};
+};
+
+}  // namespace lorvik::dac::test_server
+
+namespace lorvik::dac {
+
+using namespace test_server;
+
+struct TestServerState {
+  std::mutex mutex;
+  std::string driver_id;
+  bool oracle = false;
+  std::string version_text;
+  uint64_t version = 0;
+  std::string edition;
+  std::string schema;
+  std::string user;
+  std::string catalog;
+  std::string driver_name, identifier_quote, collation;
+  int identifier_case = 0;
+  std::vector<Table> tables;
+  std::vector<std::string> sequences;
+  std::vector<Routine> routines;
+  std::vector<Trigger> triggers;
+  std::vector<ScriptedAnswer> answers;
+  std::vector<ScriptedFailure> failures;
+  std::vector<RecordedStatement> calls;
+  std::vector<std::string> events;
+  std::vector<std::string> connections;
+  uint64_t generation = 0;  // sessions of older generations are dropped
+  bool refuse_connections = false;
+
+  Table* FindTable(const std::string& name) {
+    for (Table& t : tables) {
+      if (os::EqualsNoCase(t.name, name)) return &t;
+    }
+    return nullptr;
+  }
+  Table& RequireTable(const std::string& name) {
+    Table* t = FindTable(name);
+    if (t == nullptr) throw Missing("table", name);
+    return *t;
+  }
+  DacError Missing(const std::string& what, const std::string& name) const {
+    return oracle ? DacError(ErrorKind::kObjectMissing,
+                             "ORA-00942: " + what + " " + name + " does not exist", 942, "42S02")
+                  : DacError(ErrorKind::kObjectMissing,
+                             "Cannot find the object \"" + name + "\" (" + what + ")", 3701,
+                             "42S02");
+  }
+  DacError Exists(const std::string& name) const {
+    return oracle ? DacError(ErrorKind::kObjectExists,
+                             "ORA-00955: name " + name + " is already used by an existing object",
+                             955, "42S01")
+                  : DacError(ErrorKind::kObjectExists,
+                             "There is already an object named '" + name + "' in the database.",
+                             2714, "42S01");
+  }
+  bool NameInUse(const std::string& name) {
+    if (FindTable(name) != nullptr) return true;
+    for (const Table& t : tables) {
+      if (os::EqualsNoCase(t.pk_name, name)) return true;
+      for (const Index& i : t.indexes) if (os::EqualsNoCase(i.name, name)) return true;
+      for (const ForeignKey& f : t.fks) if (os::EqualsNoCase(f.name, name)) return true;
+    }
+    for (const auto& s : sequences) if (os::EqualsNoCase(s, name)) return true;
+    for (const auto& r : routines) if (os::EqualsNoCase(r.name, name)) return true;
+    for (const auto& t : triggers) if (os::EqualsNoCase(t.name, name)) return true;
+    return false;
+  }
+
+  // DDL; false when the statement is none this server keeps.
+  bool ApplyDdl(const std::string& sql);
+  void CreateTable(Cursor& c);
+  void AlterTable(Cursor& c);
+  void AddTableItem(Table& table, Cursor& c, bool in_create);
+  Column ParseColumn(Cursor& c);
+
+  std::optional<ResultSet> Query(const std::string& sql);
+  std::optional<ResultSet> SystemView(const std::string& view);
+  void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
+  // A column as the server's catalog describes it.
+  ColumnFacts Facts(const Column& col) const;
+};
+
+}  // namespace lorvik::dac

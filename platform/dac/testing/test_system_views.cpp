@@ -1,0 +1,424 @@
+// The test server's system views and meta-information: its catalog in the layouts of the
+// server's dictionary views and of the ODBC catalog functions.
+#include "platform/dac/oracle_types.h"
+#include "platform/dac/odbc/odbc_types.h"
+#include "platform/dac/testing/test_server_state.h"
+
+namespace lorvik::dac {
+namespace {
+
+// ---- column types
+
+struct SqlServerType {
+  std::string_view name;
+  SQLSMALLINT sql_type;
+};
+
+// The ODBC type numbers the SQL Server driver reports for its type names.
+constexpr SqlServerType kSqlServerTypes[] = {
+    {"BIT", SQL_BIT},           {"TINYINT", SQL_TINYINT},     {"SMALLINT", SQL_SMALLINT},
+    {"INT", SQL_INTEGER},       {"INTEGER", SQL_INTEGER},     {"BIGINT", SQL_BIGINT},
+    {"REAL", SQL_REAL},         {"FLOAT", SQL_FLOAT},         {"DECIMAL", SQL_DECIMAL},
+    {"NUMERIC", SQL_NUMERIC},   {"MONEY", SQL_DECIMAL},       {"SMALLMONEY", SQL_DECIMAL},
+    {"DATETIME", SQL_TYPE_TIMESTAMP}, {"DATETIME2", SQL_TYPE_TIMESTAMP},
+    {"SMALLDATETIME", SQL_TYPE_TIMESTAMP}, {"DATE", SQL_TYPE_DATE}, {"TIME", -154},
+    {"CHAR", SQL_CHAR},         {"VARCHAR", SQL_VARCHAR},     {"TEXT", SQL_LONGVARCHAR},
+    {"NCHAR", SQL_WCHAR},       {"NVARCHAR", SQL_WVARCHAR},   {"NTEXT", SQL_WLONGVARCHAR},
+    {"BINARY", SQL_BINARY},     {"VARBINARY", SQL_VARBINARY}, {"IMAGE", SQL_LONGVARBINARY},
+    {"UNIQUEIDENTIFIER", SQL_GUID}, {"XML", -152},            {"TIMESTAMP", SQL_BINARY},
+    {"ROWVERSION", SQL_BINARY},
+};
+
+// Sizes SQL Server reports for types written without one.
+struct ImpliedSize {
+  std::string_view name;
+  int size;
+  int scale;
+};
+constexpr ImpliedSize kSqlServerSizes[] = {
+    {"BIT", 1, 0},   {"TINYINT", 3, 0},  {"SMALLINT", 5, 0},  {"INT", 10, 0},
+    {"INTEGER", 10, 0}, {"BIGINT", 19, 0}, {"REAL", 24, 0},   {"FLOAT", 53, 0},
+    {"MONEY", 19, 4}, {"SMALLMONEY", 10, 4}, {"DATETIME", 23, 3}, {"DATE", 10, 0},
+    {"UNIQUEIDENTIFIER", 36, 0}, {"TIMESTAMP", 8, 0}, {"DECIMAL", 18, 0}, {"NUMERIC", 18, 0},
+    {"CHAR", 1, 0}, {"NCHAR", 1, 0}, {"BINARY", 1, 0},
+};
+
+}  // namespace
+
+// ---- system views and queries
+
+std::optional<ResultSet> TestServerState::SystemView(const std::string& view_name) {
+  std::string view = os::AsciiUpper(view_name);
+  if (view.rfind("SYS.", 0) == 0 && oracle) view = view.substr(4);
+  ResultSet r;
+  auto row = [&](std::vector<Value> values) { r.rows.push_back(std::move(values)); };
+  if (oracle) {
+    if (view == "USER_TABLES" || view == "ALL_TABLES") {
+      r.columns = {"TABLE_NAME", "OWNER", "TABLESPACE_NAME"};
+      for (const Table& t : tables)
+        if (t.kind == tkTable) row({t.name, schema, "USERS"});
+    } else if (view == "USER_SEQUENCES" || view == "ALL_SEQUENCES") {
+      r.columns = {"SEQUENCE_NAME", "SEQUENCE_OWNER", "MIN_VALUE", "MAX_VALUE", "INCREMENT_BY",
+                   "CYCLE_FLAG", "ORDER_FLAG", "CACHE_SIZE", "LAST_NUMBER"};
+      for (const auto& s : sequences)
+        row({s, schema, int64_t{1}, Decimal{"9999999999999999999999999999"}, int64_t{1}, "N", "N",
+             int64_t{20}, int64_t{1}});
+    } else if (view == "USER_TRIGGERS" || view == "ALL_TRIGGERS") {
+      r.columns = {"TRIGGER_NAME", "TRIGGER_TYPE", "TRIGGERING_EVENT", "TABLE_NAME", "STATUS",
+                   "TRIGGER_BODY"};
+      for (const Trigger& t : triggers) {
+        // The body is what follows the header, from the first DECLARE or BEGIN.
+        std::string upper = os::AsciiUpper(t.text);
+        size_t body = std::min(upper.find("DECLARE"), upper.find("BEGIN"));
+        row({t.name, "BEFORE EACH ROW", "INSERT", t.table, "ENABLED",
+             body == std::string::npos ? t.text : t.text.substr(body)});
+      }
+    } else if (view == "USER_TAB_COLUMNS" || view == "ALL_TAB_COLUMNS") {
+      r.columns = {"TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION",
+                   "DATA_SCALE", "NULLABLE", "COLUMN_ID", "DATA_DEFAULT", "CHAR_LENGTH"};
+      for (const Table& t : tables) {
+        int64_t id = 0;
+        for (const Column& col : t.columns) {
+          bool number = col.type == "NUMBER";
+          row({t.name, col.name, col.type, int64_t{col.size},
+               number && col.has_size ? Value(int64_t{col.size}) : Value::Null(),
+               number && col.has_size ? Value(int64_t{col.scale}) : Value::Null(),
+               col.not_null ? "N" : "Y", ++id, TextOrNull(col.default_text), int64_t{col.size}});
+        }
+      }
+    } else if (view == "ALL_SOURCE" || view == "USER_SOURCE") {
+      r.columns = {"OWNER", "NAME", "TYPE", "LINE", "TEXT"};
+      auto add = [&](const std::string& name, const std::string& type, const std::string& text) {
+        int64_t line = 0;
+        size_t begin = 0;
+        while (begin < text.size()) {
+          size_t end = text.find('\n', begin);
+          end = end == std::string::npos ? text.size() : end + 1;
+          row({schema, name, type, ++line, text.substr(begin, end - begin)});
+          begin = end;
+        }
+      };
+      for (const Routine& routine : routines) add(routine.name, routine.type, routine.text);
+      for (const Trigger& t : triggers) add(t.name, "TRIGGER", t.text);
+    } else if (view == "USER_CONSTRAINTS" || view == "ALL_CONSTRAINTS") {
+      r.columns = {"CONSTRAINT_NAME", "CONSTRAINT_TYPE", "TABLE_NAME", "R_CONSTRAINT_NAME",
+                   "INDEX_NAME", "DELETE_RULE", "SEARCH_CONDITION", "GENERATED", "STATUS", "OWNER"};
+      for (const Table& t : tables) {
+        if (!t.pk_name.empty())
+          row({t.pk_name, "P", t.name, Value::Null(), t.pk_name, Value::Null(), Value::Null(),
+               "USER NAME", "ENABLED", schema});
+        for (const ForeignKey& fk : t.fks) {
+          Table* ref = FindTable(fk.ref_table);
+          row({fk.name, "R", t.name, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
+               Value::Null(), fk.delete_rule == frCascade ? "CASCADE"
+                              : fk.delete_rule == frSetNull ? "SET NULL" : "NO ACTION",
+               Value::Null(), "USER NAME", "ENABLED", schema});
+        }
+        for (const Index& i : t.indexes) {
+          if (i.unique && os::StartsWithNoCase(i.name, "UQ_"))
+            row({i.name, "U", t.name, Value::Null(), i.name, Value::Null(), Value::Null(),
+                 "USER NAME", "ENABLED", schema});
+        }
+      }
+    } else if (view == "USER_INDEXES" || view == "ALL_INDEXES") {
+      r.columns = {"INDEX_NAME", "TABLE_NAME", "UNIQUENESS", "INDEX_TYPE"};
+      for (const Table& t : tables) {
+        if (!t.pk_name.empty()) row({t.pk_name, t.name, "UNIQUE", "NORMAL"});
+        for (const Index& i : t.indexes)
+          row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL"});
+      }
+    } else if (view == "USER_IND_COLUMNS" || view == "ALL_IND_COLUMNS") {
+      r.columns = {"INDEX_NAME", "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION", "DESCEND"};
+      for (const Table& t : tables) {
+        int64_t pos = 0;
+        for (const auto& col : t.pk_columns) row({t.pk_name, t.name, col, ++pos, "ASC"});
+        for (const Index& i : t.indexes) {
+          pos = 0;
+          for (const auto& [col, desc] : i.columns)
+            row({i.name, t.name, col, ++pos, desc ? "DESC" : "ASC"});
+        }
+      }
+    } else if (view == "USER_OBJECTS" || view == "ALL_OBJECTS") {
+      r.columns = {"OBJECT_NAME", "OBJECT_TYPE", "STATUS", "OWNER"};
+      for (const Table& t : tables)
+        row({t.name, t.kind == tkView ? "VIEW" : t.kind == tkSynonym ? "SYNONYM" : "TABLE",
+             "VALID", schema});
+      for (const auto& s : sequences) row({s, "SEQUENCE", "VALID", schema});
+      for (const Routine& routine : routines) row({routine.name, routine.type, "VALID", schema});
+      for (const Trigger& t : triggers) row({t.name, "TRIGGER", "VALID", schema});
+    } else {
+      return std::nullopt;
+    }
+    return r;
+  }
+  if (view == "INFORMATION_SCHEMA.TABLES") {
+    r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
+    for (const Table& t : tables)
+      if (t.kind != tkSynonym)
+        row({catalog, schema, t.name, t.kind == tkView ? "VIEW" : "BASE TABLE"});
+  } else if (view == "INFORMATION_SCHEMA.COLUMNS") {
+    r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "ORDINAL_POSITION",
+                 "COLUMN_DEFAULT", "IS_NULLABLE", "DATA_TYPE", "CHARACTER_MAXIMUM_LENGTH",
+                 "NUMERIC_PRECISION", "NUMERIC_SCALE"};
+    for (const Table& t : tables) {
+      int64_t pos = 0;
+      for (const Column& col : t.columns) {
+        bool text = col.type.find("CHAR") != std::string::npos ||
+                    col.type.find("BINARY") != std::string::npos;
+        bool numeric = col.type == "DECIMAL" || col.type == "NUMERIC";
+        row({catalog, schema, t.name, col.name, ++pos,
+             col.has_default ? Value("(" + col.default_text + ")") : Value::Null(),
+             col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? os::AsciiLower(col.type) : col.type,
+             text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : Value::Null(),
+             numeric ? Value(int64_t{col.has_size ? col.size : 18}) : Value::Null(),
+             numeric ? Value(int64_t{col.scale}) : Value::Null()});
+      }
+    }
+  } else if (view == "INFORMATION_SCHEMA.TABLE_CONSTRAINTS") {
+    r.columns = {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "TABLE_NAME",
+                 "CONSTRAINT_TYPE"};
+    for (const Table& t : tables) {
+      if (!t.pk_name.empty()) row({catalog, schema, t.pk_name, t.name, "PRIMARY KEY"});
+      for (const Index& i : t.indexes)
+        if (i.unique && os::StartsWithNoCase(i.name, "UQ_"))
+          row({catalog, schema, i.name, t.name, "UNIQUE"});
+      for (const ForeignKey& fk : t.fks) row({catalog, schema, fk.name, t.name, "FOREIGN KEY"});
+    }
+  } else if (view == "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE" ||
+             view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE") {
+    r.columns = {"TABLE_NAME", "COLUMN_NAME", "CONSTRAINT_NAME", "ORDINAL_POSITION"};
+    for (const Table& t : tables) {
+      int64_t pos = 0;
+      for (const auto& col : t.pk_columns) row({t.name, col, t.pk_name, ++pos});
+      for (const ForeignKey& fk : t.fks) {
+        pos = 0;
+        for (const auto& col : fk.columns) row({t.name, col, fk.name, ++pos});
+      }
+    }
+  } else if (view == "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS") {
+    r.columns = {"CONSTRAINT_NAME", "UNIQUE_CONSTRAINT_NAME", "UPDATE_RULE", "DELETE_RULE"};
+    for (const Table& t : tables) {
+      for (const ForeignKey& fk : t.fks) {
+        Table* ref = FindTable(fk.ref_table);
+        auto rule = [](int r) { return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : "NO ACTION"; };
+        row({fk.name, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
+             rule(fk.update_rule), rule(fk.delete_rule)});
+      }
+    }
+  } else if (view == "INFORMATION_SCHEMA.ROUTINES") {
+    r.columns = {"ROUTINE_NAME", "ROUTINE_TYPE", "ROUTINE_DEFINITION"};
+    for (const Routine& routine : routines) row({routine.name, routine.type, routine.text});
+  } else if (view == "SYS.OBJECTS" || view == "SYS.ALL_OBJECTS") {
+    r.columns = {"name", "object_id", "type", "type_desc"};
+    int64_t id = 1000;
+    for (const Table& t : tables)
+      if (t.kind != tkSynonym)
+        row({t.name, ++id, t.kind == tkView ? "V" : "U", t.kind == tkView ? "VIEW" : "USER_TABLE"});
+    for (const Routine& routine : routines) {
+      bool function = routine.type == "FUNCTION";
+      row({routine.name, ++id, function ? "FN" : "P",
+           function ? "SQL_SCALAR_FUNCTION" : "SQL_STORED_PROCEDURE"});
+    }
+    for (const Trigger& t : triggers) row({t.name, ++id, "TR", "SQL_TRIGGER"});
+    for (const auto& seq : sequences) row({seq, ++id, "SO", "SEQUENCE_OBJECT"});
+  } else if (view == "SYS.SEQUENCES") {
+    r.columns = {"name"};
+    for (const auto& s : sequences) row({s});
+  } else {
+    return std::nullopt;
+  }
+  return r;
+}
+
+// ---- meta-information
+
+ColumnFacts TestServerState::Facts(const Column& col) const {
+  ColumnFacts f;
+  int64_t data_type = 0, attributes = 0;
+  if (oracle) {
+    f.type_name = col.type;
+    for (auto part : {OracleTypesBeforeTimestamps(), OracleTypesAfterTimestamps()}) {
+      for (const OracleTypeRow& t : part) {
+        if (col.type == t.name) {
+          data_type = t.data_type;
+          attributes = t.attributes;
+        }
+      }
+    }
+    if (data_type == 0 && col.type.rfind("TIMESTAMP", 0) == 0) {
+      data_type = 19;
+      attributes = 16385;
+    }
+    if (data_type == 0) attributes = kOracleBaseAttributes;
+    if (!col.not_null) attributes += caAllowNull;
+    if (col.has_default) attributes += caDefault;
+    if (col.identity) attributes += caAutoInc;
+    bool number = col.type == "NUMBER" || col.type == "FLOAT";
+    f.precision = number && col.has_size ? Value(int64_t{std::min(col.size, 38)}) : Value::Null();
+    f.scale = number && col.has_size ? Value(int64_t{std::max(col.scale, 0)}) : Value::Null();
+    bool has_length = col.type.find("CHAR") != std::string::npos || col.type == "RAW";
+    f.length = has_length ? Value(int64_t{col.size}) : Value::Null();
+  } else {
+    const std::string lower = os::AsciiLower(col.type);
+    f.type_name = col.identity ? lower + " identity" : lower;
+    SQLSMALLINT sql_type = SQL_UNKNOWN_TYPE;
+    for (const SqlServerType& t : kSqlServerTypes) if (col.type == t.name) sql_type = t.sql_type;
+    int size = col.size, digits = col.scale;
+    if (!col.has_size) {
+      for (const ImpliedSize& s : kSqlServerSizes) {
+        if (col.type == s.name) {
+          size = s.size;
+          digits = s.scale;
+        }
+      }
+    }
+    odbc::SqlTypeInfo info{sql_type, static_cast<SQLULEN>(size), static_cast<SQLSMALLINT>(digits),
+                           f.type_name, col.type == "TINYINT"};
+    TFDDataType dt = odbc::DataTypeOf(info);
+    data_type = dt;
+    attributes = odbc::TypeAttributesOf(info);
+    if (!col.not_null) attributes |= caAllowNull;
+    if (col.has_default) attributes |= caDefault;
+    if (dt == dtBCD || dt == dtFmtBCD || dt == dtCurrency || dt == dtSingle || dt == dtDouble) {
+      f.precision = int64_t{size};
+      f.scale = int64_t{dt == dtSingle || dt == dtDouble ? 0 : digits};
+    } else if (odbc::HasLength(dt)) {
+      f.length = int64_t{size};
+    }
+  }
+  f.data_type = static_cast<TFDDataType>(data_type);
+  f.attributes = attributes;
+  return f;
+}
+
+void TestServerState::MetaInfo(const MetaInfoRequest& req,
+                               std::vector<std::vector<Value>>& rows) {
+  // The table of column, index and key questions comes as the base object, or as the object
+  // where the kind has no further object (the way the Oracle dictionary queries bind it).
+  const bool object_is_table = req.kind == mkTableFields || req.kind == mkIndexes ||
+                               req.kind == mkPrimaryKey || req.kind == mkForeignKeys;
+  const std::string table_name =
+      !req.base_object.empty() ? req.base_object : object_is_table ? req.object : std::string();
+  const std::string object = object_is_table && req.base_object.empty() ? std::string() : req.object;
+  auto wild = [&](const std::string& name) {
+    return req.wildcard.empty() || LikeNoCase(name, req.wildcard);
+  };
+  Value cat = oracle ? Value::Null() : TextOrNull(catalog);
+  Value sch = TextOrNull(schema);
+  const Table* only = nullptr;
+  if (!table_name.empty() && req.kind != mkTables && req.kind != mkProcs &&
+      req.kind != mkProcArgs && req.kind != mkGenerators) {
+    only = FindTable(table_name);
+    if (only == nullptr) return;  // servers answer an empty set for an unknown table
+  }
+
+  switch (req.kind) {
+    case mkTables:
+      for (const Table& t : tables) {
+        if (!(req.table_kinds & (1u << t.kind)) || !(req.scopes & (1u << osMy)) || !wild(t.name))
+          continue;
+        rows.push_back({Value::Null(), cat, sch, t.name, int64_t{t.kind}, int64_t{osMy}});
+      }
+      break;
+    case mkTableFields: {
+      int64_t position = 0;
+      for (const Column& col : only->columns) {
+        ++position;
+        if (!wild(col.name)) continue;
+        ColumnFacts f = Facts(col);
+        rows.push_back({Value::Null(), cat, sch, only->name, col.name, position,
+                        int64_t{f.data_type}, f.type_name, f.attributes, f.precision, f.scale,
+                        f.length});
+      }
+      break;
+    }
+    case mkIndexes: {
+      std::vector<std::vector<Value>> found;
+      if (!only->pk_name.empty() && wild(only->pk_name))
+        found.push_back({Value::Null(), cat, sch, only->name, only->pk_name, only->pk_name,
+                         int64_t{ikPrimaryKey}});
+      for (const Index& i : only->indexes) {
+        if (!wild(i.name)) continue;
+        bool constraint = os::StartsWithNoCase(i.name, "UQ_");
+        found.push_back({Value::Null(), cat, sch, only->name, i.name,
+                         constraint ? Value(i.name) : Value::Null(),
+                         int64_t{i.unique ? ikUnique : ikNonUnique}});
+      }
+      // Primary key first, then unique, then the rest, each by name.
+      std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a[6].AsInt64() != b[6].AsInt64()) return a[6].AsInt64() > b[6].AsInt64();
+        return a[4].AsString() < b[4].AsString();
+      });
+      for (auto& r : found) {
+        if (!object.empty() && !os::EqualsNoCase(r[4].AsString(), object)) continue;
+        rows.push_back(std::move(r));
+      }
+      break;
+    }
+    case mkIndexFields:
+    case mkPrimaryKeyFields: {
+      auto emit = [&](const std::string& name, const std::vector<std::pair<std::string, bool>>& cols) {
+        if (!object.empty() && !os::EqualsNoCase(name, object)) return;
+        int64_t pos = 0;
+        for (const auto& [col, desc] : cols) {
+          ++pos;
+          if (!wild(col)) continue;
+          rows.push_back({Value::Null(), cat, sch, only->name, name, col, pos,
+                          desc ? "D" : "A", Value::Null()});
+        }
+      };
+      std::vector<std::pair<std::string, bool>> pk;
+      for (const auto& col : only->pk_columns) pk.emplace_back(col, false);
+      if (!only->pk_name.empty()) emit(only->pk_name, pk);
+      if (req.kind == mkIndexFields)
+        for (const Index& i : only->indexes) emit(i.name, i.columns);
+      break;
+    }
+    case mkPrimaryKey:
+      if (!only->pk_name.empty() && wild(only->pk_name))
+        rows.push_back({Value::Null(), cat, sch, only->name, only->pk_name, only->pk_name,
+                        int64_t{ikPrimaryKey}});
+      break;
+    case mkForeignKeys:
+    case mkForeignKeyFields:
+      for (const ForeignKey& fk : only->fks) {
+        if (!object.empty() && !os::EqualsNoCase(fk.name, object)) continue;
+        if (req.kind == mkForeignKeys) {
+          if (!wild(fk.name)) continue;
+          rows.push_back({Value::Null(), cat, sch, only->name, fk.name, cat, sch, fk.ref_table,
+                          int64_t{fk.delete_rule}, int64_t{fk.update_rule}});
+          continue;
+        }
+        const Table* ref = FindTable(fk.ref_table);
+        for (size_t i = 0; i < fk.columns.size(); ++i) {
+          if (!wild(fk.columns[i])) continue;
+          std::string ref_col = i < fk.ref_columns.size() ? fk.ref_columns[i]
+                                : ref != nullptr && i < ref->pk_columns.size() ? ref->pk_columns[i]
+                                                                               : std::string();
+          rows.push_back({Value::Null(), cat, sch, only->name, fk.name, fk.columns[i],
+                          TextOrNull(ref_col), static_cast<int64_t>(i + 1)});
+        }
+      }
+      break;
+    case mkProcs:
+      for (const Routine& r : routines) {
+        if (!wild(r.name) || !req.base_object.empty()) continue;
+        rows.push_back({Value::Null(), cat, sch, Value::Null(), r.name,
+                        oracle ? Value::Null() : Value(int64_t{1}),
+                        int64_t{r.type == "FUNCTION" ? 1 : 0}, int64_t{osMy}, Value::Null(),
+                        Value::Null()});
+      }
+      break;
+    case mkGenerators:
+      if (!oracle) break;  // SQL Server reports no generators
+      for (const auto& s : sequences) {
+        if (!wild(s)) continue;
+        rows.push_back({Value::Null(), Value::Null(), sch, s, int64_t{osMy}});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace lorvik::dac
