@@ -30,12 +30,12 @@ enum TNetworkState : uint8_t { nsCheckup, nsOK, nsPending, nsClosed, nsKO };
 
 class TSMP99ProtokollParser;
 
-using TNotifyEvent = std::function<void(void* Sender)>;
 using TNotifyTelegramSent = std::function<void(void* Sender, const std::string& Telegram)>;
 using TNotifyError = std::function<void(void* Sender, int32_t Error, const std::string& Msg)>;
 
 class TSMP99Controller : public TProtokollControllerBase {
  public:
+  using TNotifyEvent = std::function<void(void* Sender)>;
   TSMP99Controller();
   ~TSMP99Controller() override;
   TSMP99Controller(const TSMP99Controller&) = delete;

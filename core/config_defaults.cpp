@@ -57,6 +57,8 @@ int InitKatalogRec(Katalog_rec_t* rec) {
   return 0;
 }
 
+void InitDbSaveOptionRec(db_save_option_rec_t& rec) { rec = db_save_option_rec_t{}; }
+
 void InitDBLesenKonfRechte(DBLesenKonfRechte_rec_t* rec) {
   if (rec == nullptr) return;
   *rec = DBLesenKonfRechte_rec_t{3, 2, 3, 3, 3, 1, 3, 3, 3, 3, 3, 2, 3, 3, 2, 1, 1, 2};

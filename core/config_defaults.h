@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/file_encoding.h"
 #include "core/owned.h"
 #include "platform/os/guid.h"
 
@@ -63,8 +65,6 @@ void InitFormatStrucInst(format_struc_inst_t* rec);
 // Creates the list when missing, else empties it, then appends the ten QCC limit K-fields.
 void InitQccLimitKFieldList(Owned<std::vector<int32_t>>& list);
 
-// Text encoding of a file as the settings hold it; None is "no encoding object".
-enum class TFileEncoding : uint8_t { None, Ansi, Utf8, Utf16LE, Utf16BE };
 
 struct Katalog_rec_t {
   std::string DefKatalogname;
@@ -75,10 +75,18 @@ struct Katalog_rec_t {
   int32_t PersonsFromUsersGroup = 0;
   int32_t MassnahmeStartKey = 0;
   int32_t UrsacheStartKey = 0;
-  TFileEncoding FileEncoding = TFileEncoding::None;
+  std::optional<TFileEncoding> FileEncoding;  // empty: no encoding chosen
   bool ExternPMKatalog = false;
 };
 int InitKatalogRec(Katalog_rec_t* rec);  // -1 for nil, else 0
+
+struct db_save_option_rec_t {
+  bool TeileMessung = false;
+  bool CopyNewCharsToChildPP = true;
+  bool DeleteCharsInChildPP = false;
+};
+// Resets the record to its defaults (False, True, False).
+void InitDbSaveOptionRec(db_save_option_rec_t& rec);
 
 struct DBLesenKonfRechte_rec_t {
   uint8_t CreateEditQueries = 0, ChangeDisplFields = 0, SelectValues = 0, AutomaticQuery = 0,

@@ -109,12 +109,6 @@ struct pv_spc_rec_t {
   bool ValuesSorteByTime = false;
 };
 
-struct db_save_option_rec_t {
-  bool TeileMessung = false;
-  bool CopyNewCharsToChildPP = false;
-  bool DeleteCharsInChildPP = false;
-};
-
 // Records of the family's larger programs whose contents this layer does not use.
 struct onlinealarm_settings_rec_t {};
 struct SMS_AlarmSettings_rec_t {};

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "core/format.h"
 #include "platform/os/ascii.h"
@@ -31,9 +30,6 @@ bool SettingValue(std::string_view settings, std::string_view name, std::string&
   }
   return false;
 }
-
-std::mutex g_monitor_mutex;
-std::function<std::vector<MonitorRect>()> g_monitor_provider;
 
 double DistanceToRect(const MonitorRect& m, int x, int y) {
   double dx = x < m.left ? m.left - x : (x > m.left + m.width ? x - (m.left + m.width) : 0);
@@ -114,19 +110,5 @@ int FitRectToMonitor(const std::vector<MonitorRect>& monitors, int left, int top
   return 0;
 }
 
-int FitRectToMonitor(int left, int top, int width, int height, int& new_left, int& new_top) {
-  std::function<std::vector<MonitorRect>()> provider;
-  {
-    std::lock_guard<std::mutex> lock(g_monitor_mutex);
-    provider = g_monitor_provider;
-  }
-  return FitRectToMonitor(provider ? provider() : std::vector<MonitorRect>{}, left, top, width, height,
-                          new_left, new_top);
-}
-
-void SetMonitorProvider(std::function<std::vector<MonitorRect>()> provider) {
-  std::lock_guard<std::mutex> lock(g_monitor_mutex);
-  g_monitor_provider = std::move(provider);
-}
 
 }  // namespace lorvik

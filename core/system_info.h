@@ -1,7 +1,6 @@
 // Host, version, logon, time-zone and environment facts in the shape the system's code asks for.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +49,5 @@ struct MonitorRect {
 // gives that monitor's left and top and -1; no monitor gives 0, 0 and -1.
 int FitRectToMonitor(const std::vector<MonitorRect>& monitors, int left, int top, int width, int height,
                      int& new_left, int& new_top);
-// The same on the monitors the installed provider reports (the forms layer installs one).
-int FitRectToMonitor(int left, int top, int width, int height, int& new_left, int& new_top);
-void SetMonitorProvider(std::function<std::vector<MonitorRect>()> provider);
 
 }  // namespace lorvik

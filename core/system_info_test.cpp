@@ -75,15 +75,6 @@ TEST(SystemInfo, FitRectToMonitor) {
     EXPECT_EQ(l, c.new_left) << c.left;
     EXPECT_EQ(t, c.new_top) << c.left;
   }
-  int l = -9, t = -9;
-  SetMonitorProvider(nullptr);
-  EXPECT_EQ(FitRectToMonitor(10, 10, 5, 5, l, t), -1);
-  EXPECT_EQ(l, 0);
-  EXPECT_EQ(t, 0);
-  SetMonitorProvider([] { return std::vector<MonitorRect>{{0, 0, 100, 100}}; });
-  EXPECT_EQ(FitRectToMonitor(90, 10, 50, 5, l, t), 0);
-  EXPECT_EQ(l, 50);
-  SetMonitorProvider(nullptr);
 }
 
 TEST(SystemInfo, TimeZoneBiasInDays) {

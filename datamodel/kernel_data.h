@@ -20,6 +20,16 @@ class TK0009Swap;
 class TSwapRefList;
 struct TMGList_rec_t;
 struct swap_ref_rec_t;
+class THistClassList;
+struct TDuplCountStringListContainer;
+class TDuplCountStringListKombiContainer;
+// Objects of subsystems not built yet.
+struct cache_rec_t;
+struct katalog_data_rec_t;
+class TKatalog_IF_Modul;
+class TDB_Query_Cmd_Allg;
+class TTeileStatusList;
+struct Werte_status_rec_t;
 
 // Result codes of a record read (besides the swap store's codes in mode 1 and the file system's
 // error numbers in mode 2).
@@ -88,7 +98,7 @@ struct kernel_data_rec_t {
   os::Guid resourceId{};
   int32_t IncrementalFileID = 0;
   TMGList_rec_t* P_TMGList = nullptr;
-  void* p_cache_rec = nullptr;
+  cache_rec_t* p_cache_rec = nullptr;
   std::unique_ptr<teil_rec_file_t> P_teil_rec_file;
   std::unique_ptr<mfa_fix_rec_file_t> P_mfa_fix_rec_file;
   std::unique_ptr<mfa_rec_file_t> P_mfa_rec_file;
@@ -101,27 +111,27 @@ struct kernel_data_rec_t {
   std::unique_ptr<find_ver_file_t> P_find_ver_file;
   swap_ref_rec_t* p_swap_ref_rec = nullptr;
   TK0009Swap* P_WertText = nullptr;
-  void* p_katalog_data_std = nullptr;
-  void* p_katalog_data_vrk = nullptr;
+  katalog_data_rec_t* p_katalog_data_std = nullptr;
+  katalog_data_rec_t* p_katalog_data_vrk = nullptr;
   long_text_file_t* p_TM_Memo = nullptr;
   std::unique_ptr<TLongMemoList> LongMemoList;
   TSwapRefList* P_Swap_Rec_List = nullptr;
   int32_t anz_tmp_files = 0;
-  void* p_Katalog_IF_Modul = nullptr;
+  TKatalog_IF_Modul* p_Katalog_IF_Modul = nullptr;
   std::string CatalogSortBy;
   bool CatalogSorted = false;
-  void* p_DB_Allg_IF_Modul = nullptr;
-  void* p_teile_status_list = nullptr;
-  void* p_Werte_status_rec = nullptr;
+  TDB_Query_Cmd_Allg* p_DB_Allg_IF_Modul = nullptr;
+  TTeileStatusList* p_teile_status_list = nullptr;
+  Werte_status_rec_t* p_Werte_status_rec = nullptr;
   bool DataModified_x = false;
   bool DataNeu = false;
   bool ALS_Modified = false;
   bool NotfallSpeichern = false;
   int32_t MaxMessungID = 0;
   uint8_t EGVerl_Counted[8] = {};
-  void* DuplCountStringListContainer = nullptr;
-  void* DuplCountStringListKombiContainer = nullptr;
-  void* HistClassList = nullptr;
+  TDuplCountStringListContainer* DuplCountStringListContainer = nullptr;
+  TDuplCountStringListKombiContainer* DuplCountStringListKombiContainer = nullptr;
+  THistClassList* HistClassList = nullptr;
 };
 
 // The node tree of the kernel; nil for a nil kernel.

@@ -10,6 +10,8 @@
 
 namespace lorvik {
 
+struct swap_ref_rec_t;
+
 class TTMGNode;
 
 // Node kinds (TMG_rec_t::ElementTyp).
@@ -27,7 +29,7 @@ enum : uint8_t {
 struct swap_handle_t {
   int32_t swap_nr = 0;
   int32_t swap_id = 0;
-  void* p_swap_ref_rec = nullptr;
+  swap_ref_rec_t* p_swap_ref_rec = nullptr;
 };
 
 struct AutoSelectInfo_t {

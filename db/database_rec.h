@@ -18,29 +18,69 @@ enum class TIsServerDb { isdUnknown, isdNoServer, isdIsServer };
 enum class TMerkmalZusAvail { mzaNotAvailable, mzaFieldsInMerkmalZus, mzaFieldsInMerkmal };
 enum class TUtf16Check { u16_Unchecked, u16_Utf16CheckTrue, u16_Utf16CheckFalse };
 
-// Fields in declaration order. Objects of subsystems not built here are held as opaque
-// pointers that the session start and end manage. Not thread-safe.
+// Objects of subsystems not built yet; the session start and end manage them.
+class TDBACCWVIConnection;
+class TLORVIKQueries;
+class TAMQueries;
+class TLORVIKDB_DataModul;
+class TLORVIKFilters;
+class TDBChargeQuery;
+class TDbTeileCache;
+class TDbEmpbCache;
+class TDbMerkmalCache;
+class TDbSupportedMerkmalKeys;
+class TDbWertevarCache;
+class TDbWerteVarTransmitCache;
+class TDBResultsCache;
+class TDBResultsFCache;
+class TDBNodeResltCache;
+class TDBSigMasterCache;
+class TDBSignaturCache;
+class TDBSigFileCache;
+class TDBAlarmsCache;
+class TDBAlarmValCache;
+class TDBSerialNumCache;
+class TDBSerialKeyCache;
+class TDBSerEquipCache;
+class TDBEquipmentCache;
+class TDBResultModul;
+class TDBPufferModul;
+struct TLORVIKStoredProc;
+struct TLORVIKWERTEQuerys;
+
+// Fields in declaration order. Not thread-safe.
 struct DataBase_Rec_t {
   std::unique_ptr<DADIREZOZAdavizerov> pDBLORVIKConnection;  // the session's connection
   TIsServerDb IsServerDb = TIsServerDb::isdUnknown;
   std::unique_ptr<DADIREZOZAdavizerov> pDBAdditionalConnection;
-  void* pDBACCWVIConnection = nullptr;
-  void* pLORVIKQueries = nullptr;
-  void* pAMQueries = nullptr;
-  void* pLORVIKDB_DataModul = nullptr;
-  void* pLORVIKFilters = nullptr;
-  void* pDBChargeQuery = nullptr;
-  void *pDbTeileCache = nullptr, *pDbEmpbCache = nullptr, *pDbMerkmalCache = nullptr;
+  TDBACCWVIConnection* pDBACCWVIConnection = nullptr;
+  TLORVIKQueries* pLORVIKQueries = nullptr;
+  TAMQueries* pAMQueries = nullptr;
+  TLORVIKDB_DataModul* pLORVIKDB_DataModul = nullptr;
+  TLORVIKFilters* pLORVIKFilters = nullptr;
+  TDBChargeQuery* pDBChargeQuery = nullptr;
+  TDbTeileCache* pDbTeileCache = nullptr;
+  TDbEmpbCache* pDbEmpbCache = nullptr;
+  TDbMerkmalCache* pDbMerkmalCache = nullptr;
   bool ReduceDbFields = false;
-  void* pDbSupportedMerkmalKeys = nullptr;
-  void *pDbWertevarCache = nullptr, *pDbWerteVarTransmitCache = nullptr;
-  void *pDBResultsCache = nullptr, *pDBResultsFCache = nullptr;
-  void* pDBNodeResltCache = nullptr;
-  void *pDBSigMasterCache = nullptr, *pDBSignaturCache = nullptr, *pDBSigFileCache = nullptr,
-       *pDBAlarmsCache = nullptr, *pDBAlarmValCache = nullptr, *pDBSerialNumCache = nullptr,
-       *pDBSerialKeyCache = nullptr, *pDBSerEquipCache = nullptr, *pDBEquipmentCache = nullptr;
+  TDbSupportedMerkmalKeys* pDbSupportedMerkmalKeys = nullptr;
+  TDbWertevarCache* pDbWertevarCache = nullptr;
+  TDbWerteVarTransmitCache* pDbWerteVarTransmitCache = nullptr;
+  TDBResultsCache* pDBResultsCache = nullptr;
+  TDBResultsFCache* pDBResultsFCache = nullptr;
+  TDBNodeResltCache* pDBNodeResltCache = nullptr;
+  TDBSigMasterCache* pDBSigMasterCache = nullptr;
+  TDBSignaturCache* pDBSignaturCache = nullptr;
+  TDBSigFileCache* pDBSigFileCache = nullptr;
+  TDBAlarmsCache* pDBAlarmsCache = nullptr;
+  TDBAlarmValCache* pDBAlarmValCache = nullptr;
+  TDBSerialNumCache* pDBSerialNumCache = nullptr;
+  TDBSerialKeyCache* pDBSerialKeyCache = nullptr;
+  TDBSerEquipCache* pDBSerEquipCache = nullptr;
+  TDBEquipmentCache* pDBEquipmentCache = nullptr;
   std::unique_ptr<TDBResultsQuerys> pDbResultsQuerys;
-  void *pDBResultModul = nullptr, *pDBPufferModul = nullptr;
+  TDBResultModul* pDBResultModul = nullptr;
+  TDBPufferModul* pDBPufferModul = nullptr;
   // 1 Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; -1 not open; -2 a record that keeps its
   // connection.
   int32_t DatabaseType = 0;
@@ -69,8 +109,8 @@ struct DataBase_Rec_t {
   bool WVInsertValid = false;
   std::string WVInsertName, WVCommandText;
   bool WVInsertNewFieldsMe8 = false, WVInsertNewFieldsTRMe8 = false;
-  void* WVInsertProc = nullptr;
-  void* LORVIKWERTEQuerys = nullptr;
+  TLORVIKStoredProc* WVInsertProc = nullptr;
+  TLORVIKWERTEQuerys* LORVIKWERTEQuerys = nullptr;
   int32_t SupportTransWV0005 = 0, SupportTransWV0009 = 0, SupportTransWV0011 = 0, SupportTransWV0014 = 0,
           SupportTransWV0015 = 0, SupportTransWV0016 = 0, SupportTransWV0017 = 0, SupportTransWV0031 = 0,
           SupportTransWV0034 = 0, SupportTransWV0054 = 0, SupportTransWV0055 = 0, SupportTransWV0056 = 0,

@@ -14,7 +14,6 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "core/lorvik_ini.h"
-#include "db/oracle_metainfo_hook.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
 #include "platform/dac/conn_def.h"
@@ -614,8 +613,6 @@ void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
 void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
-  // Oracle sessions read their catalog with the dictionary queries of this folder.
-  if (Params().System() == dac::DatabaseSystem::kOracle) InstallOracleMetaInfoQueries();
   // Logins travel encrypted unless the connection's own Encrypt entry relaxes it.
   if (Params().System() == dac::DatabaseSystem::kMSSQL &&
       std::none_of(ODBCAdv.begin(), ODBCAdv.end(), [](const std::string& e) {

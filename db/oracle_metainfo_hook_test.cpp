@@ -1,5 +1,3 @@
-#include "db/oracle_metainfo_hook.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/dac/odbc/odbc_driver.h"
@@ -7,8 +5,9 @@
 namespace lorvik {
 namespace {
 
-TEST(OracleMetaInfoHook, OracleSessionsGetTheDictionaryQueries) {
-  InstallOracleMetaInfoQueries();
+// Nothing here connects or calls into the database folder first: the builder must be there
+// from the program's start, so a plain layer session answers the same whatever ran before.
+TEST(OracleMetaInfoHook, OracleSessionsHaveTheDictionaryQueriesFromTheStart) {
   // Take the installed builder out to look at it, and put it back.
   dac::MetaInfoSqlBuilder builder = dac::SetOracleMetaInfoSqlBuilder(nullptr);
   dac::SetOracleMetaInfoSqlBuilder(builder);

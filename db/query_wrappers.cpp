@@ -213,8 +213,6 @@ void TLORVIKWERTEQueryFD::SetFiltered(bool on) {
 
 void TLORVIKWERTEQueryFD::DeleteRecords(TAffectRecords affect) { DeleteRecordsOf(*this, affect); }
 
-void InitDbSaveOptionRec(db_save_option_rec_t& rec) { rec = db_save_option_rec_t{}; }
-
 void SetQueryIndexFieldNames(dac::DataSet& query, const std::string& order_by) {
   query.SetIndexFieldNames(OrderByToIndexFieldNames(order_by));
 }

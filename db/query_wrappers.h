@@ -118,19 +118,6 @@ struct TLORVIKWERTEQuerys {
   std::unique_ptr<TLORVIKWERTEQueryADO> ADOWVTransmit, ADOWV, ADOWVMax, ADOWVMaxDel,
       ADOWVTeilMax, ADOWVGuid, ADOWVCharge;
 };
-struct TTrigg {
-  std::string name;
-  std::string Text;
-};
-
-struct db_save_option_rec_t {
-  bool TeileMessung = false;
-  bool CopyNewCharsToChildPP = true;
-  bool DeleteCharsInChildPP = false;
-};
-// Resets the record to its defaults (False, True, False).
-void InitDbSaveOptionRec(db_save_option_rec_t& rec);
-
 // Sorts the query on the client by an ORDER BY list ("A ASC,B DESC").
 void SetQueryIndexFieldNames(dac::DataSet& query, const std::string& order_by);
 

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file_encoding.h"
+
 namespace lorvik {
 
-enum class TFileEncoding : uint8_t { Ansi, UTF8, UTF16LE, UTF16BE };
 
 // The byte-order mark of an encoding (none for ANSI).
 std::string FileBOM(TFileEncoding encoding);

@@ -16,6 +16,8 @@
 
 namespace lorvik {
 
+namespace dac { class DataSet; }
+
 // Marks of values that are not there yet.
 inline constexpr double kNotEntered = -1e307;    // a number the user has not entered
 inline constexpr double kRangeLowMissing = -1e77;  // missing lower bound of a range
@@ -546,7 +548,7 @@ struct mfa_fix_rec_t {
   // 26. loading state
   bool Urwerte_Nicht_Geladen;
   int32_t DB_Result_Index, DB_Result_Auftlg_Index;
-  void* DB_Result_DataSet;  // not owned; a copy never frees it
+  dac::DataSet* DB_Result_DataSet;  // not owned; a copy never frees it
   uint32_t ValueFieldsLoaded;
   // 27. regression model
   MM_REG_rec_t MM_REG_rec;

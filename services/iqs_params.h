@@ -11,6 +11,8 @@
 
 namespace lorvik {
 
+class THTTPRIO;  // the SOAP transport, not built yet
+
 struct iqs_debug_rec_t {
   std::string DateinameDebug;
   std::string DateinameXML;
@@ -27,7 +29,7 @@ class TIQSConnectionParam {
   bool PruefplatzBezug = false;
   std::string ErrorMsg;
   std::shared_ptr<void> Service;  // the service proxy; counted reference
-  void* HTTPRIO = nullptr;        // the HTTP component; not owned
+  THTTPRIO* HTTPRIO = nullptr;    // the HTTP component; not owned
   bool Modified = false;
   std::string iqsVersion;
   int32_t MajorVersion = 0;

@@ -11,6 +11,8 @@
 
 namespace lorvik {
 
+class TLORVIKSAP_IDI_Connection;
+
 // The outside inspection-data server object; ending its use is its own affair.
 class ILORVIKIDI {
  public:
@@ -33,7 +35,7 @@ struct sap_connection_rec_t {
   std::string MSHost, R3Name, Group, MSServer, AddConnectionStr;
   int32_t UseSAPRFCIni = 0;
   std::string SAPRfcINI_Dest;
-  void* lorvikIDIConnection = nullptr;      // the connector in use; not owned
+  TLORVIKSAP_IDI_Connection* lorvikIDIConnection = nullptr;  // the connector in use; not owned
   std::shared_ptr<ILORVIKIDI> lorvikIDI;    // counted reference
   Owned<void> SAP_DM;                       // owned
   bool TraceIDISrv = false;

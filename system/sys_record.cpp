@@ -59,7 +59,7 @@ int InitSysBRec(sys_B_rec_t* rec) {
     NewSaveXmlControlEx(*p, kHierarchyPartKeys, kHierarchyCharKeys, "", kHierarchyResultKeys, "",
                         "", "");
   InitFormatStrucInst(&rec->format_struc_inst);
-  rec->db_save_option_rec = {false, true, false};
+  InitDbSaveOptionRec(rec->db_save_option_rec);
   InitPrinterRec(&rec->konf_printer_rec);
   rec->cs_LogfileWriter = std::make_unique<std::mutex>();
   return 0;

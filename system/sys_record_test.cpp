@@ -29,7 +29,6 @@ TEST(SysBRec, DefaultsOfAFreshRecord) {
       {"SAP_IDI_Download_ServiceStartDelay", p->SAP_IDI_Download_ServiceStartDelay, 10},
       {"SAP_IDI_Download_DefaultTaskCycleTime", p->SAP_IDI_Download_DefaultTaskCycleTime, 5},
       {"KatalogRec.MassnahmeStartKey", p->KatalogRec.MassnahmeStartKey, 0},
-      {"KatalogRec.FileEncoding", static_cast<int>(p->KatalogRec.FileEncoding), 0},
       {"MemoryKonfigFileIO.swap_breite_urwerte", p->MemoryKonfigFileIO.swap_breite_urwerte, 16},
       {"MemoryKonfigDBIO.swap_ram_size", p->MemoryKonfigDBIO.swap_ram_size, 65000},
       {"swap_urwerte_config.UseK0053", p->swap_urwerte_config.UseK0053, 1},
@@ -50,6 +49,7 @@ TEST(SysBRec, DefaultsOfAFreshRecord) {
   };
   for (const Row& r : rows) EXPECT_EQ(r.got, r.expected) << r.name;
   EXPECT_EQ(p->ini_file_path, "");
+  EXPECT_FALSE(p->KatalogRec.FileEncoding.has_value());  // zero-filled: no encoding chosen
   EXPECT_EQ(*p->SaveChangeOfQccLimitsToDb,
             (std::vector<int32_t>{8011, 8012, 8013, 8014, 8015, 8111, 8112, 8113, 8114, 8115}));
   ASSERT_EQ(p->BildablageCfg_rec.KFeldWerteEbene.size(), 1u);

@@ -72,15 +72,7 @@ std::string FileNameWithoutExtension(const std::string& path) {
 
 static_assert(kWhichTextDB == qdbtTextDB);
 
-LanguageKeyConverters& GetLanguageKeyConverters() {
-  static LanguageKeyConverters converters;
-  return converters;
-}
-
-static bool CodePageValid(int code_page) {
-  const auto valid = GetLanguageKeyConverters().IsCodePageValid;
-  return valid ? valid(code_page) : os::IsCodePageSupported(code_page);
-}
+static bool CodePageValid(int code_page) { return os::IsCodePageSupported(code_page); }
 
 std::string TextCodeText(int32_t group, int32_t key, int32_t subkey, int32_t plural) {
   return "F," + std::to_string(group) + "," + std::to_string(key) + "," + std::to_string(subkey) + "," +

@@ -39,12 +39,7 @@ std::string TextCodeText(int32_t group, int32_t key, int32_t subkey, int32_t plu
 
 // Where TXTAVAIL gives no code page or character set, the module takes the language-key tables
 // of the font table (graphics/font_info.h). Code pages are checked with the code-page
-// conversions of platform/os unless IsCodePageValid is set.
-struct LanguageKeyConverters {
-  // Whether the machine can convert a code page.
-  bool (*IsCodePageValid)(int code_page) = nullptr;
-};
-LanguageKeyConverters& GetLanguageKeyConverters();
+// conversions of platform/os.
 
 // Makes the store of a connection string; the default makes one on the data-access layer.
 using TextStoreFactory = std::function<std::unique_ptr<TextStore>(const std::string& connection_string)>;
