@@ -44,8 +44,8 @@ TEST(ConnString, GetSetDeleteByKey) {
   std::string v;
   GetConnStrListValue(list, "USER_NAME", true, v);
   EXPECT_EQ(v, "scott");
-  GetConnStrListValue(list, "user_name", false, v);
-  EXPECT_EQ(v, "'scott'");
+  GetConnStrListValue(list, "user_name", false, v);  // read as a connection reads it
+  EXPECT_EQ(v, "scott");
   GetConnStrListValue(list, "password", false, v);
   EXPECT_EQ(v, "pw");
   GetConnStrListValue(list, "Missing", false, v);
@@ -59,7 +59,7 @@ TEST(ConnString, GetSetDeleteByKey) {
     const char* item;
   } sets[] = {
       {"a;b", false, "Server=\"a;b\""},   {"{a;b}", false, "Server={a;b}"}, {"a\"=b", false, "Server=a\"=b"},
-      {"a;b", true, "Server='a;b'"},      {"it's;x", true, "Server=it's;x"}, {"plain", false, "Server=plain"},
+      {"a;b", true, "Server='a;b'"},      {"it's;x", true, "Server='it''s;x'"}, {"plain", false, "Server=plain"},
   };
   for (const auto& s : sets) {
     ConnStrList l = Split("DriverID=MSSQL");
