@@ -40,8 +40,12 @@ std::string Join(const ConnStrList& list) {
 
 // Whether `key=value` written plainly reads back as that value.
 bool ReadsPlain(std::string_view value) {
-  const auto items = dac::ReadConnectionItems("K=" + std::string(value), dac::ConnReading::kTolerant);
-  return items.size() == 1 && items.front().value == value;
+  try {
+    const auto items = dac::ReadConnectionItems("K=" + std::string(value));
+    return items.size() == 1 && items.front().value == value;
+  } catch (const dac::DacError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -82,10 +86,10 @@ void SetConnStrListValue(ConnStrList& list, std::string_view key, std::string_vi
   std::string v(value);
   const char q = single_quotes ? '\'' : '"';
   const bool braced = v.size() >= 2 && v.front() == '{' && v.back() == '}';
-  // A braced value is taken as written; a quote inside is doubled unless the value reads back
-  // as it stands without quotes.
-  if (v.find_first_of("=;") != std::string::npos && !braced &&
-      (v.find(q) == std::string::npos || !ReadsPlain(v))) {
+  // A braced value is taken as written. Any other is quoted (a quote inside doubled) when it
+  // would not read back as it stands, and one holding "=" or ";" also when it holds no quote.
+  const bool plain = ReadsPlain(v);
+  if (!braced && (!plain || (v.find_first_of("=;") != std::string::npos && v.find(q) == std::string::npos))) {
     std::string quoted(1, q);
     for (char c : v) {
       quoted += c;

@@ -29,9 +29,10 @@ void GetConnectionStringValue(std::string_view text, std::string_view key, std::
 void GetConnStrListValue(const ConnStrList& list, std::string_view key, bool single_quotes,
                          std::string& value);
 
-// Replaces the first item with `key` by key=value, or appends one. A value holding "=" or ";"
-// is quoted first (in single quotes with `single_quotes`, else double), a quote inside doubled,
-// unless it is braced (taken as written) or holds the quote and reads back as it stands.
+// Replaces the first item with `key` by key=value, or appends one. A braced value is taken as
+// written; any other is quoted (in single quotes with `single_quotes`, else double; a quote
+// inside doubled) when it would not read back as it stands, and one holding "=" or ";" also
+// when it holds no such quote.
 void SetConnStrListValue(ConnStrList& list, std::string_view key, std::string_view value,
                          bool single_quotes);
 

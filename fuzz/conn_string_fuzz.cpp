@@ -16,12 +16,8 @@ using lorvik::dac::ConnectionDefinition;
 
 namespace {
 
-bool IsPasswordKey(const std::string& key) {
-  return lorvik::os::EqualsNoCase(key, "Password") || lorvik::os::EqualsNoCase(key, "Pwd");
-}
-
-// The ODBC attributes: a connection string of their own, masked as one.
-bool IsNestedKey(const std::string& key) { return lorvik::os::EqualsNoCase(key, "ODBCAdvanced"); }
+using lorvik::dac::IsNestedConnectionKey;
+using lorvik::dac::IsSecretConnectionKey;
 
 void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back, int depth);
 
@@ -55,9 +51,9 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
     const auto& [key, value] = def.pairs()[i];
     const std::string& masked = back.pairs()[i].second;
     Check(back.pairs()[i].first == key);
-    if (IsPasswordKey(key)) {
+    if (IsSecretConnectionKey(key)) {
       Check(masked == "XXXXXX");
-    } else if (IsNestedKey(key)) {
+    } else if (IsNestedConnectionKey(key)) {
       // The attributes are masked as a connection string, two levels deep; written anew when
       // readable, cut at the first password key otherwise and below.
       ConnectionDefinition inner;
@@ -102,7 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ConnectionDefinition::Parse(ini).Get("Password").empty());
     Check(ConnectionDefinition::Parse(decoded).Get("Password") == password);
   }
+  // The lists read the entries the definition reads.
   lorvik::ConnStrList list;
   lorvik::SplitConnectionString(list, text);
+  for (const auto& [key, value] : def.pairs()) {
+    std::string got;
+    lorvik::GetConnStrListValue(list, key, false, got);
+    Check(ConnectionDefinition::Parse(text, lorvik::dac::ConnReading::kTolerant).Get(key) == value);
+    // A repeated key: the definition keeps the last value, the list finds the first.
+    size_t count = 0;
+    for (const auto& item : lorvik::dac::ReadConnectionItems(text))
+      if (lorvik::os::EqualsNoCase(item.key, key)) ++count;
+    Check(count > 1 || got == value);
+  }
   return 0;
 }
