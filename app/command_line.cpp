@@ -71,7 +71,7 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
 }
 
 std::string CommandLineForLog(const std::vector<std::string>& argv, const VandrelCommandLine& cl) {
-  // An unreadable string keeps only what stands before its first password key.
+  // An unreadable string keeps only its names.
   const std::string masked = cl.CONN_ERROR.empty() ? cl.CONN.ToMaskedString()
                                                    : dac::ConnectionDefinition::MaskedText(cl.CONN_P);
   std::string out;

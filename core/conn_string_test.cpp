@@ -36,7 +36,7 @@ TEST(ConnString, EveryReaderReadsTheSameEntries) {
       // Braces and quotes count only where a value starts.
       {"Dr\"Ik=ccb;Password=x\"", true, 2, {{"Dr\"Ik", "ccb"}, {"Password", "x\""}}},
       {"Server=a{b;Password=pw", true, 2, {{"Server", "a{b"}, {"Password", "pw"}}},
-      {"ODBCAdvanced={Encrypt=No;PWD={p}}}}w}};Pwd=x", true, 2,
+      {"ODBCAdvanced={Encrypt=No;PWD={p}}}}w}}};Pwd=x", true, 2,
        {{"ODBCAdvanced", "Encrypt=No;PWD={p}}w}"}, {"Pwd", "x"}}},
       {" ; A = 1 ;;", true, 1, {{"A", "1"}}},
       // Unreadable: the tolerant readers keep what stands, as written.
@@ -74,8 +74,10 @@ TEST(ConnString, EveryReaderReadsTheSameEntries) {
     const std::string masked = MaskConnectionPassword(c.text);
     EXPECT_EQ(dac::odbc::MaskOdbcConnectionString(c.text), masked);
     EXPECT_EQ(dac::ConnectionDefinition::MaskedText(c.text), masked);
-    for (const auto& [key, value] : c.pairs)
-      if (dac::IsSecretConnectionKey(key)) EXPECT_EQ(masked.find(key + "=" + value), std::string::npos) << masked;
+    for (const auto& [key, value] : c.pairs) {
+      if (!dac::IsSecretConnectionKey(key)) continue;
+      EXPECT_EQ(masked.find(key + "=" + value), std::string::npos) << masked;
+    }
     if (c.readable) {
       dac::ConnectionDefinition shown = dac::ConnectionDefinition::Parse(masked);
       for (const auto& [key, value] : c.pairs)
@@ -113,7 +115,9 @@ TEST(ConnString, EveryReaderReadsWhatToStringWrites) {
       std::string joined;
       JoinConnectionString(written, joined);
       GetConnectionStringValue(joined, "Password", got);
-      if (std::string_view(value) != "{x}") EXPECT_EQ(got, value) << joined;  // braced: as written
+      if (std::string_view(value) != "{x}") {  // a braced value is taken as written
+        EXPECT_EQ(got, value) << joined;
+      }
     }
   }
 }
@@ -245,8 +249,8 @@ TEST(ConnString, MaskHidesEveryPassword) {
                            "A={x;Password=y};Password=secret", "A=1;Password=secret;{"}) {
     EXPECT_EQ(MaskConnectionPassword(text).find("secret"), std::string::npos) << text;
   }
-  // The ODBC attributes are masked as a connection string of their own: read and written anew,
-  // so a control character around a value goes (found by fuzzing).
+  // The ODBC attributes are masked as a connection string of their own and read back as the
+  // same pairs, a control character around a value included (found by fuzzing).
   static constexpr char kFuzzed[] = "Databa]e={\x01\0\0\0\0\0\0>\xf3sword={p}}w};pwd= x ;ODBCAdvanced={A=1;B=\0}";
   const std::string fuzzed(kFuzzed, sizeof kFuzzed - 1);
   const dac::ConnectionDefinition read = dac::ConnectionDefinition::Parse(fuzzed);
@@ -254,23 +258,24 @@ TEST(ConnString, MaskHidesEveryPassword) {
   ASSERT_EQ(masked.pairs().size(), 3u);
   EXPECT_EQ(masked.pairs()[0], read.pairs()[0]);
   EXPECT_EQ(masked.Get("pwd"), "XXXXXX");
-  EXPECT_EQ(masked.Get("ODBCAdvanced"), "A=1;B=");
+  EXPECT_EQ(masked.Get("ODBCAdvanced"), std::string("A=1;B=\0", 7));
   EXPECT_EQ(MaskConnectionPassword("ODBCAdvanced={Server=s;PWD={a;b}}}"), "ODBCAdvanced={Server=s;PWD=XXXXXX}");
   // Attributes nested in attributes: every level written anew doubles the braces inside, so
-  // deep ones are cut at their password key instead (found by fuzzing: 29 levels never ended).
+  // deep ones keep their names only (found by fuzzing: 29 levels never ended).
   std::string deep = "PWD={p}}w};A=1";
   for (int i = 0; i < 30; ++i) deep = "ODBCAdvanced=" + deep;
   const std::string masked_deep = MaskConnectionPassword(deep);
   EXPECT_EQ(masked_deep.find("p}w"), std::string::npos) << masked_deep;
   EXPECT_LT(masked_deep.size(), deep.size() + 20);
-  std::string nested = "PWD=x;S={1}}}";  // three levels below the top: cut
+  std::string nested = "PWD=x;S={1}}}";  // three levels below the top: names only
   for (int i = 0; i < 3; ++i) {
     dac::ConnectionDefinition level;
     level.Set("ODBCAdvanced", nested);
     if (i == 2) level.Set("B", "2");
     nested = level.ToString();
   }
-  EXPECT_EQ(MaskConnectionPassword(nested), "ODBCAdvanced=ODBCAdvanced=ODBCAdvanced=Password=XXXXXX;B=2");
+  EXPECT_EQ(MaskConnectionPassword(nested),
+            "ODBCAdvanced={ODBCAdvanced={ODBCAdvanced={PWD=XXXXXX;S=XXXXXX}}}}}}};B=2");
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // Connection strings: the parser, the writer, the password mask and the ini password form.
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,15 +32,14 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
 
 namespace {
 
-// An unreadable (or too deeply nested) text keeps what stands before its first password key.
-std::string CutAtPassword(const std::string& text) {
-  size_t cut = std::string::npos;
-  for (const char* key : {"password", "pwd"}) {
-    std::string lower = text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    cut = std::min(cut, lower.find(key));
+// An unreadable (or too deeply nested) text keeps its names only.
+std::string KeysOnly(const std::string& text) {
+  std::string out;
+  for (const auto& item : lorvik::dac::ReadConnectionItems(text, lorvik::dac::ConnReading::kTolerant)) {
+    if (item.key.empty()) continue;
+    out += (out.empty() ? "" : ";") + item.key + "=XXXXXX";
   }
-  return cut == std::string::npos ? text : text.substr(0, cut) + "Password=XXXXXX";
+  return out;
 }
 
 void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back, int depth) {
@@ -54,14 +51,14 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
     if (IsSecretConnectionKey(key)) {
       Check(masked == "XXXXXX");
     } else if (IsNestedConnectionKey(key)) {
-      // The attributes are masked as a connection string, two levels deep; written anew when
-      // readable, cut at the first password key otherwise and below.
+      // The attributes are masked as a connection string, two levels deep; names only when
+      // unreadable and below.
       ConnectionDefinition inner;
       try {
         if (depth >= 2) throw lorvik::dac::DacError(lorvik::dac::ErrorKind::kOther, "too deep");
         inner = ConnectionDefinition::Parse(value);
       } catch (const lorvik::dac::DacError&) {
-        Check(masked == CutAtPassword(value));
+        Check(masked == KeysOnly(value));
         continue;
       }
       CheckMasked(inner, ConnectionDefinition::Parse(masked), depth + 1);
@@ -80,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     def = ConnectionDefinition::Parse(text);
   } catch (const lorvik::dac::DacError&) {
-    // Unreadable: the mask keeps at most what stands before the first password key.
-    Check(masked == text || masked.size() <= text.size() + 15);
+    // Unreadable: names only.
+    Check(masked == KeysOnly(text));
     return 0;
   }
   // What is written reads back as the same pairs.

@@ -38,7 +38,7 @@ constexpr std::string_view kNestedKeys[] = {"ODBCAdvanced", "Extended Properties
 constexpr const char* kMask = "XXXXXX";
 
 // Nested connection strings are masked as connection strings of their own down to this depth,
-// deeper ones by the unreadable rule: every level written anew may double the braces inside, so
+// deeper ones keep their names only: every level written anew may double the braces inside, so
 // an unbounded depth lets a short text grow beyond any size.
 constexpr int kMaskedNesting = 2;
 
@@ -48,13 +48,16 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// Unreadable: cut at the first password key, wherever it stands.
-std::string CutAtPassword(const std::string& text) {
-  const std::string lower = Lower(text);
-  size_t cut = std::string::npos;
-  for (const char* key : {"password", "pwd"}) cut = std::min(cut, lower.find(key));
-  if (cut == std::string::npos) return text;
-  return text.substr(0, cut) + "Password=" + kMask;
+// Unreadable (or nested too deep): no value can be told from a password, so every value goes
+// and only the names stay, as the tolerant reader finds them.
+std::string KeysOnly(const std::string& text) {
+  std::string out;
+  for (const ConnectionItem& item : ReadConnectionItems(text, ConnReading::kTolerant)) {
+    if (item.key.empty()) continue;
+    if (!out.empty()) out += ';';
+    out += item.key + "=" + kMask;
+  }
+  return out;
 }
 
 std::string MaskedAt(const std::string& text, int depth);
@@ -63,7 +66,7 @@ std::string MaskedAt(const std::string& text, int depth);
 std::optional<std::string> MaskedValue(std::string_view key, const std::string& value, int depth) {
   if (IsSecretConnectionKey(key)) return std::string(kMask);
   if (IsNestedConnectionKey(key))
-    return depth < kMaskedNesting ? MaskedAt(value, depth + 1) : CutAtPassword(value);
+    return depth < kMaskedNesting ? MaskedAt(value, depth + 1) : KeysOnly(value);
   return std::nullopt;
 }
 
@@ -87,7 +90,7 @@ std::string MaskedAt(const std::string& text, int depth) {
   try {
     items = ReadConnectionItems(text, ConnReading::kStrict);
   } catch (const DacError&) {
-    return CutAtPassword(text);
+    return KeysOnly(text);
   }
   std::string out;
   for (const ConnectionItem& item : items) {
@@ -96,6 +99,15 @@ std::string MaskedAt(const std::string& text, int depth) {
     out += masked ? Pair(item.key, *masked) : item.text;
   }
   return out;
+}
+
+// Blanks and line ends around a key or a plain value go; any other control character is part of
+// it (the stored scrambled password form is framed by one).
+std::string_view TrimBlanks(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  const size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
 [[noreturn]] void Refuse(const std::string& message) { throw DacError(ErrorKind::kOther, message); }
@@ -158,7 +170,7 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text, ConnReadi
     const size_t eq = text.find_first_of("=;", i);
     if (eq == std::string_view::npos || text[eq] == ';') {
       const size_t end = eq == std::string_view::npos ? n : eq;
-      const std::string_view junk = os::Trim(text.substr(i, end - i));
+      const std::string_view junk = TrimBlanks(text.substr(i, end - i));
       if (!junk.empty()) {
         if (strict)
           Refuse(last_key.empty() ? std::string("Connection string entry without '=' at its start")
@@ -170,7 +182,7 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text, ConnReadi
       continue;
     }
     ConnectionItem item;
-    item.key = os::Trim(text.substr(i, eq - i));
+    item.key = TrimBlanks(text.substr(i, eq - i));
     if (item.key.empty() && strict) Refuse("Connection string entry without a name");
     last_key = item.key;
     size_t p = eq + 1;
@@ -195,18 +207,18 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text, ConnReadi
         item.value += text[q++];
       }
       end = closed ? semicolon(q) : n;
-      if (!closed || !os::Trim(text.substr(q, end - q)).empty()) {
+      if (!closed || !TrimBlanks(text.substr(q, end - q)).empty()) {
         if (strict)
           Refuse("Connection string value of '" + item.key + "' " +
                  (closed ? (brace ? "has text after its brace" : "has text after its closing quote")
                          : (brace ? "has an unclosed brace" : "has an unclosed quote")));
-        item.value = os::Trim(text.substr(p, end - p));  // taken as written
+        item.value = TrimBlanks(text.substr(p, end - p));  // taken as written
       }
     } else {
       end = semicolon(p);
-      item.value = os::Trim(text.substr(p, end - p));
+      item.value = TrimBlanks(text.substr(p, end - p));
     }
-    item.text = os::Trim(text.substr(i, end - i));
+    item.text = TrimBlanks(text.substr(i, end - i));
     items.push_back(std::move(item));
     i = end + 1;
   }

@@ -33,8 +33,8 @@ enum class ConnReading {
 // The one reader of connection strings. Entries end at ";". A value that starts (after blanks
 // and tabs) with "{" runs to the matching "}" ("}}" inside is one "}"), one that starts with a
 // double or single quote to the closing quote (doubled inside: one); braces and quotes further
-// on are ordinary characters, in a key as in a value. A plain value is trimmed. Blank entries
-// are skipped. Every entry is kept in its order, also a repeated key.
+// on are ordinary characters, in a key as in a value. Keys and plain values are trimmed of
+// blanks and line ends (other control characters stay). Blank entries are skipped. Every entry is kept in its order, also a repeated key.
 std::vector<ConnectionItem> ReadConnectionItems(std::string_view text,
                                                 ConnReading mode = ConnReading::kStrict);
 
@@ -66,12 +66,12 @@ class ConnectionDefinition {
   // blank, leading "{", "}"). Parse(ToString()) gives the same pairs.
   std::string ToString() const;
   // As ToString, with the value of every secret key (IsSecretConnectionKey) as "XXXXXX", also
-  // inside nested connection strings (two levels deep; deeper ones keep only what stands before
-  // their first password key); for logs and messages.
+  // inside nested connection strings (two levels deep; deeper ones keep only their names, as
+  // "Key=XXXXXX"); for logs and messages.
   std::string ToMaskedString() const;
   // The masked form of a connection text: its entries as written, a secret key's value as
-  // "XXXXXX", a nested connection string masked in turn. A text that does not parse keeps only
-  // what stands before its first password key, so that no part of a password can reach a log.
+  // "XXXXXX", a nested connection string masked in turn. In a text that does not parse no value
+  // can be told from a password: it keeps only its names, each as "Key=XXXXXX".
   static std::string MaskedText(const std::string& text);
 
   // Value of a key, or "" when absent.
