@@ -503,9 +503,7 @@ void TLorvikIni::AppendTrace(const std::string& line) const {
 std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value) {
   if (Value.empty()) return Value;
   if (NamesAPassword(Ident)) return kMask;
-  // A value without "=" is no connection string. In one, the stored password form can be turned
-  // back into the password: the mask covers it too.
-  if (Value.find('=') == std::string::npos) return Value;
+  // The stored password form can be turned back into the password: the mask covers it too.
   return dac::ConnectionDefinition::MaskedText(Value);
 }
 

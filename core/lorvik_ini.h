@@ -116,8 +116,7 @@ class TLorvikIni {
 std::string ReadWinLogonSettings(const std::string& IniFileName);
 
 // The value as a trace may show it: the whole value of a key named like a password is replaced
-// by "XXXXXX", a value holding "=" is masked as a connection string
-// (dac::ConnectionDefinition::MaskedText), any other stays.
+// by "XXXXXX", any other is masked as a connection string (dac::ConnectionDefinition::MaskedText).
 std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value);
 
 }  // namespace lorvik

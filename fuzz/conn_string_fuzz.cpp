@@ -32,8 +32,9 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
 
 namespace {
 
-// An unreadable (or too deeply nested) text keeps its names only.
+// An unreadable (or too deeply nested) text keeps its names only; one without "=" stays.
 std::string KeysOnly(const std::string& text) {
+  if (text.find('=') == std::string::npos) return text;
   std::string out;
   for (const auto& item : lorvik::dac::ReadConnectionItems(text, lorvik::dac::ConnReading::kTolerant)) {
     if (item.key.empty()) continue;

@@ -49,8 +49,10 @@ std::string Lower(std::string_view text) {
 }
 
 // Unreadable (or nested too deep): no value can be told from a password, so every value goes
-// and only the names stay, as the tolerant reader finds them.
+// and only the names stay, as the tolerant reader finds them. A text without "=" names nothing
+// and is no connection string (a role such as "CACHE", "Excel 8.0"): it stays.
 std::string KeysOnly(const std::string& text) {
+  if (text.find('=') == std::string::npos) return text;
   std::string out;
   for (const ConnectionItem& item : ReadConnectionItems(text, ConnReading::kTolerant)) {
     if (item.key.empty()) continue;

@@ -17,7 +17,7 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id);
 
 // One entry of a connection string as the reader finds it.
 struct ConnectionItem {
-  std::string key;    // trimmed of blanks; empty for an entry without "=" (tolerant reading only)
+  std::string key;    // empty for an entry without "=" or a name (tolerant reading only)
   std::string value;  // braces or quotes removed, a doubled closing character read as one
   std::string text;   // the entry as written, without the blanks around it
 };
@@ -25,16 +25,17 @@ struct ConnectionItem {
 // What the reader does with a text that does not read.
 enum class ConnReading {
   kStrict,    // throws DacError (kOther), naming keys only
-  kTolerant,  // never throws: an entry without "=" is kept with an empty key, a value whose
-              // brace or quote does not close (or has text after it) is taken as written and
-              // runs to the next ";" after its opening (to the end when unclosed)
+  kTolerant,  // never throws: an entry without "=" or without a name is kept with an empty
+              // key; a value with text after its closing brace or quote runs to the next ";",
+              // an unclosed one to the end, and either is taken as written
 };
 
 // The one reader of connection strings. Entries end at ";". A value that starts (after blanks
 // and tabs) with "{" runs to the matching "}" ("}}" inside is one "}"), one that starts with a
 // double or single quote to the closing quote (doubled inside: one); braces and quotes further
 // on are ordinary characters, in a key as in a value. Keys and plain values are trimmed of
-// blanks and line ends (other control characters stay). Blank entries are skipped. Every entry is kept in its order, also a repeated key.
+// blanks and line ends (other control characters stay). Blank entries are skipped; every other
+// entry is kept in its order, a repeated key too.
 std::vector<ConnectionItem> ReadConnectionItems(std::string_view text,
                                                 ConnReading mode = ConnReading::kStrict);
 
@@ -71,7 +72,8 @@ class ConnectionDefinition {
   std::string ToMaskedString() const;
   // The masked form of a connection text: its entries as written, a secret key's value as
   // "XXXXXX", a nested connection string masked in turn. In a text that does not parse no value
-  // can be told from a password: it keeps only its names, each as "Key=XXXXXX".
+  // can be told from a password: it keeps only its names, each as "Key=XXXXXX" (a text without
+  // "=" names nothing and stays).
   static std::string MaskedText(const std::string& text);
 
   // Value of a key, or "" when absent.
