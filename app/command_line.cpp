@@ -36,24 +36,6 @@ bool SplitArgument(std::string arg, std::string& key, std::string& value) {
   return true;
 }
 
-// An argument the tool did not read as a connection may still hold one (a mistyped option): it
-// ends after the first password key that is followed by "=", with the value masked.
-std::string MaskPasswordIn(const std::string& arg) {
-  std::string lower = arg;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (size_t from = 0;;) {
-    size_t at = std::string::npos, end = 0;
-    for (const std::string_view key : {"password", "pwd"}) {
-      const size_t k = lower.find(key, from);
-      if (k < at) at = k, end = k + key.size();
-    }
-    if (at == std::string::npos) return arg;
-    while (end < arg.size() && (arg[end] == ' ' || arg[end] == '\t')) ++end;
-    if (end < arg.size() && arg[end] == '=') return arg.substr(0, end + 1) + "XXXXXX";
-    from = at + 1;
-  }
-}
-
 }  // namespace
 
 VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
@@ -89,7 +71,7 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
 }
 
 std::string CommandLineForLog(const std::vector<std::string>& argv, const VandrelCommandLine& cl) {
-  // An unreadable string keeps only what stands before its first password key.
+  // An unreadable string keeps only its names.
   const std::string masked = cl.CONN_ERROR.empty() ? cl.CONN.ToMaskedString()
                                                    : dac::ConnectionDefinition::MaskedText(cl.CONN_P);
   std::string out;
@@ -99,7 +81,7 @@ std::string CommandLineForLog(const std::vector<std::string>& argv, const Vandre
     if (i > 0 && SplitArgument(arg, key, value) && key == "CONN")
       arg = arg.substr(0, arg.find('=') + 1) + masked;
     else if (i > 0)
-      arg = MaskPasswordIn(arg);
+      arg = dac::MaskedFreeText(arg);  // a mistyped option may still hold a connection
     if (!out.empty()) out += ' ';
     if (arg.find(' ') != std::string::npos || arg.empty())
       out += '"' + arg + '"';

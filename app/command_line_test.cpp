@@ -55,10 +55,10 @@ TEST(CommandLine, LoggedLineMasksThePassword) {
                                          "/conn=DriverID=MSSQL;Password={se}}cret}", "-SCRIPTFILENAME=a b.sql"};
   EXPECT_EQ(CommandLineForLog(argv, ReadCommandLine({argv.begin() + 1, argv.end()})),
             "/usr/bin/vandrel -BUTTON=B_CREATE_DB /conn=DriverID=MSSQL;Password=XXXXXX \"-SCRIPTFILENAME=a b.sql\"");
-  // Unreadable: nothing from the password key on.
+  // Unreadable: names only.
   const std::vector<std::string> bad = {"vandrel", "-CONN=DriverID=MSSQL;Pwd={se}}cret"};
   EXPECT_EQ(CommandLineForLog(bad, ReadCommandLine({bad.begin() + 1, bad.end()})),
-            "vandrel -CONN=DriverID=MSSQL;Password=XXXXXX");
+            "vandrel -CONN=DriverID=XXXXXX;Pwd=XXXXXX");
 
   // Arguments the tool does not read as its connection keep no password either (found by
   // fuzzing: the same string once as -CONN, once behind a stray character).

@@ -473,7 +473,9 @@ TEST_F(VandrelE2E, UnreadableConnectionStringIsAParameterErrorAndKeepsThePasswor
     const auto lines = Lines(r.log);
     ASSERT_EQ(lines.size(), 2u) << r.log;
     EXPECT_EQ(lines[0].rfind("parameter error: Connection string ", 0), 0u) << r.log;
-    EXPECT_NE(lines[1].find("-CONN=DriverID=MSAcc;Database="), std::string::npos) << r.log;
+    // No value of a string that does not read can be told from a password: names only.
+    EXPECT_NE(lines[1].find("-CONN=DriverID=XXXXXX;Database=XXXXXX;"), std::string::npos) << r.log;
+    EXPECT_EQ(lines[1].find(db), std::string::npos) << r.log;
     std::stringstream out, exceptions;
     out << std::ifstream(dir / "stdout.txt").rdbuf();
     exceptions << std::ifstream(dir / "VANDREL.LOG").rdbuf();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "core/base64.h"
 #include "core/passwords.h"
@@ -15,11 +16,18 @@ namespace lorvik {
 
 namespace {
 
-// Index of the first item whose upper-cased text starts with KEY=, or -1.
+// The entry of a list item as the connection reader reads it; nullopt for one without a key.
+std::optional<dac::ConnectionItem> ReadItem(std::string_view item) {
+  std::vector<dac::ConnectionItem> items = dac::ReadConnectionItems(item, dac::ConnReading::kTolerant);
+  if (items.empty() || items.front().key.empty()) return std::nullopt;
+  return std::move(items.front());
+}
+
+// Index of the first item whose key (as the reader reads it) is `key`, or -1.
 int FindKey(const ConnStrList& list, std::string_view key) {
-  const std::string prefix = std::string(key) + "=";
   for (size_t i = 0; i < list.size(); ++i) {
-    if (os::StartsWithNoCase(list[i], prefix)) return static_cast<int>(i);
+    const std::optional<dac::ConnectionItem> item = ReadItem(list[i]);
+    if (item && os::EqualsNoCase(item->key, key)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -30,45 +38,22 @@ std::string Join(const ConnStrList& list) {
   return text;
 }
 
+// Whether `key=value` written plainly reads back as that value.
+bool ReadsPlain(std::string_view value) {
+  try {
+    const auto items = dac::ReadConnectionItems("K=" + std::string(value));
+    return items.size() == 1 && items.front().value == value;
+  } catch (const dac::DacError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void SplitConnectionString(ConnStrList& list, std::string_view text) {
   list.clear();
-  // Items end where the connection parser ends them: a value is braced or quoted only when it
-  // starts with "{" or a quote (after blanks); a brace or quote further on is an ordinary
-  // character, in a key as in a value.
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    const size_t eq = text.find_first_of("=;", i);
-    size_t end = n;  // one past the item's last character
-    if (eq != std::string_view::npos && text[eq] == '=') {
-      size_t p = eq + 1;
-      while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
-      if (p < n && text[p] == '{') {
-        int depth = 0;
-        for (; p < n; ++p) {
-          if (text[p] == '{') ++depth;
-          if (text[p] == '}' && --depth == 0) break;
-        }
-      } else if (p < n && (text[p] == '"' || text[p] == '\'')) {
-        const char quote = text[p++];
-        for (; p < n; ++p) {
-          if (text[p] != quote) continue;
-          if (p + 1 < n && text[p + 1] == quote) {
-            ++p;  // a doubled quote is one
-            continue;
-          }
-          break;
-        }
-      }
-      if (p < n) end = std::min(n, text.find(';', p));
-    } else if (eq != std::string_view::npos) {
-      end = eq;
-    }
-    if (end > i) list.emplace_back(text.substr(i, end - i));
-    i = end + 1;
-  }
+  for (dac::ConnectionItem& item : dac::ReadConnectionItems(text, dac::ConnReading::kTolerant))
+    list.push_back(std::move(item.text));
 }
 
 void JoinConnectionString(const ConnStrList& list, std::string& text) {
@@ -90,29 +75,27 @@ void GetConnectionStringValue(std::string_view text, std::string_view key, std::
   }
 }
 
-void GetConnStrListValue(const ConnStrList& list, std::string_view key, bool single_quotes,
+void GetConnStrListValue(const ConnStrList& list, std::string_view key, bool /*single_quotes*/,
                          std::string& value) {
-  int i = FindKey(list, key);
-  if (i < 0) {
-    value.clear();
-    return;
-  }
-  std::string v = list[static_cast<size_t>(i)].substr(key.size() + 1);
-  const char q = single_quotes ? '\'' : '"';
-  if (v.size() >= 2 && v.front() == q && v.back() == q) v = v.substr(1, v.size() - 2);
-  value = std::move(v);
+  const int i = FindKey(list, key);
+  value = i < 0 ? std::string() : ReadItem(list[static_cast<size_t>(i)])->value;
 }
 
 void SetConnStrListValue(ConnStrList& list, std::string_view key, std::string_view value,
                          bool single_quotes) {
   std::string v(value);
-  if (v.find_first_of("=;") != std::string::npos) {
-    if (single_quotes) {
-      if (v.find('\'') == std::string::npos) v = "'" + v + "'";
-    } else {
-      const bool braced = v.size() >= 2 && v.front() == '{' && v.back() == '}';
-      if (v.find('"') == std::string::npos && !braced) v = "\"" + v + "\"";
+  const char q = single_quotes ? '\'' : '"';
+  const bool braced = v.size() >= 2 && v.front() == '{' && v.back() == '}';
+  // A braced value is taken as written. Any other is quoted (a quote inside doubled) when it
+  // would not read back as it stands, and one holding "=" or ";" also when it holds no quote.
+  const bool plain = ReadsPlain(v);
+  if (!braced && (!plain || (v.find_first_of("=;") != std::string::npos && v.find(q) == std::string::npos))) {
+    std::string quoted(1, q);
+    for (char c : v) {
+      quoted += c;
+      if (c == q) quoted += q;
     }
+    v = quoted + q;
   }
   std::string item = std::string(key) + "=" + v;
   int i = FindKey(list, key);

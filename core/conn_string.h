@@ -7,27 +7,32 @@
 
 namespace lorvik {
 
-// One "Key=Value" item per entry; keys are matched without regard to case.
+// One "Key=Value" item per entry, as written; keys are matched without regard to case. The
+// items are those of the connection reader (dac::ReadConnectionItems, tolerant): a text reads
+// the same here as in a connection.
 using ConnStrList = std::vector<std::string>;
 
-// Empties `list` and fills it with the items of `text` split at ";" outside a value that starts
-// with "{" (to its matching "}") or with a double or single quote (to the closing quote; a
-// doubled quote is one), as the connection parser reads them. Empty items are dropped.
+// Empties `list` and fills it with the entries of `text` as the connection reader finds them,
+// each as written without the blanks around it; an entry it cannot read is kept as it stands.
+// Blank entries are dropped.
 void SplitConnectionString(ConnStrList& list, std::string_view text);
 
 // The items joined with ";".
 void JoinConnectionString(const ConnStrList& list, std::string& text);
 
-// The value of `key` in a connection-string text (double-quote rules); empty when missing.
+// The value of `key` in a connection-string text; empty when missing.
 void GetConnectionStringValue(std::string_view text, std::string_view key, std::string& value);
 
-// The value of the first item with `key`, without enclosing single quotes (`single_quotes`) or
-// double quotes (otherwise); empty when no item has that key.
+// The value of the first item with `key` as the connection reader reads it (braces or either
+// quote removed, a doubled closing character read as one); empty when no item has that key.
+// `single_quotes` chooses the quote only when writing (SetConnStrListValue).
 void GetConnStrListValue(const ConnStrList& list, std::string_view key, bool single_quotes,
                          std::string& value);
 
-// Replaces the first item with `key` by key=value, or appends one. A value holding "=" or ";"
-// is quoted first, unless it already holds the quote character or is braced.
+// Replaces the first item with `key` by key=value, or appends one. A braced value is taken as
+// written; any other is quoted (in single quotes with `single_quotes`, else double; a quote
+// inside doubled) when it would not read back as it stands, and one holding "=" or ";" also
+// when it holds no such quote.
 void SetConnStrListValue(ConnStrList& list, std::string_view key, std::string_view value,
                          bool single_quotes);
 
@@ -43,8 +48,8 @@ void DecodeIniConnectionPassword(std::string_view conn_str, std::string& result)
 // comes back unchanged.
 void EncodeIniConnectionPassword(std::string_view conn_str, std::string& result);
 
-// The connection string with the value of every "Password" and "PWD" item replaced by
-// "XXXXXX", for logs and messages.
+// The connection string with the value of every secret key replaced by "XXXXXX", for logs and
+// messages (dac::ConnectionDefinition::MaskedText).
 std::string MaskConnectionPassword(std::string_view conn_str);
 
 }  // namespace lorvik

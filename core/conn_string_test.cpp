@@ -4,6 +4,8 @@
 
 #include "core/passwords.h"
 #include "platform/dac/conn_def.h"
+#include "platform/dac/error.h"
+#include "platform/dac/odbc/odbc_connection_string.h"
 
 namespace lorvik {
 namespace {
@@ -12,6 +14,112 @@ ConnStrList Split(std::string_view text) {
   ConnStrList list;
   SplitConnectionString(list, text);
   return list;
+}
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Every reader of connection strings (the definition, the core lists, the ODBC attributes)
+// reads a text to the same entries; the masks hide the same values.
+TEST(ConnString, EveryReaderReadsTheSameEntries) {
+  struct Case {
+    const char* text;
+    bool readable;       // the strict reader takes it
+    size_t items;        // entries, also those without a name
+    Pairs pairs;         // the named entries in order
+  } cases[] = {
+      // The form ToString writes: "}}" inside braces is one "}", no nesting.
+      {"Password={a}}b;c}", true, 1, {{"Password", "a}b;c"}}},
+      {"Password={a{b};c}", false, 2, {{"Password", "a{b"}}},
+      {"DriverID=MSSQL; Server = host\\i ;User_Name=sa;", true, 3,
+       {{"DriverID", "MSSQL"}, {"Server", "host\\i"}, {"User_Name", "sa"}}},
+      {"A=\"x;y\";B= 'it''s';C=\"say \"\"hi\"\"\"", true, 3, {{"A", "x;y"}, {"B", "it's"}, {"C", "say \"hi\""}}},
+      // Braces and quotes count only where a value starts.
+      {"Dr\"Ik=ccb;Password=x\"", true, 2, {{"Dr\"Ik", "ccb"}, {"Password", "x\""}}},
+      {"Server=a{b;Password=pw", true, 2, {{"Server", "a{b"}, {"Password", "pw"}}},
+      {"ODBCAdvanced={Encrypt=No;PWD={p}}}}w}}};Pwd=x", true, 2,
+       {{"ODBCAdvanced", "Encrypt=No;PWD={p}}w}"}, {"Pwd", "x"}}},
+      {" ; A = 1 ;;", true, 1, {{"A", "1"}}},
+      // Unreadable: the tolerant readers keep what stands, as written.
+      {"A={open;Password=2", false, 1, {{"A", "{open;Password=2"}}},
+      {"A=1;junk;B=2", false, 3, {{"A", "1"}, {"B", "2"}}},
+      {"A={x}y;B=1", false, 2, {{"A", "{x}y"}, {"B", "1"}}},
+      {"A='x';=y", false, 2, {{"A", "x"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The definition, strict and tolerant.
+    if (c.readable) {
+      EXPECT_EQ(dac::ConnectionDefinition::Parse(c.text).pairs(), c.pairs);
+    } else {
+      EXPECT_THROW(dac::ConnectionDefinition::Parse(c.text), dac::DacError);
+    }
+    EXPECT_EQ(dac::ConnectionDefinition::Parse(c.text, dac::ConnReading::kTolerant).pairs(), c.pairs);
+    // The core lists.
+    const ConnStrList list = Split(c.text);
+    EXPECT_EQ(list.size(), c.items);
+    for (const auto& [key, value] : c.pairs) {
+      std::string got;
+      GetConnStrListValue(list, key, false, got);
+      EXPECT_EQ(got, value) << key;
+      GetConnectionStringValue(c.text, key, got);
+      EXPECT_EQ(got, value) << key;
+    }
+    // The ODBC attributes.
+    EXPECT_EQ(dac::odbc::SplitOdbcAttributes(c.text), list);
+    Pairs odbc;
+    for (const dac::ConnectionItem& item : dac::odbc::ReadOdbcAttributes(c.text))
+      if (!item.key.empty()) odbc.emplace_back(item.key, item.value);
+    EXPECT_EQ(odbc, c.pairs);
+    // The masks: one masker behind every name.
+    const std::string masked = MaskConnectionPassword(c.text);
+    EXPECT_EQ(dac::odbc::MaskOdbcConnectionString(c.text), masked);
+    EXPECT_EQ(dac::ConnectionDefinition::MaskedText(c.text), masked);
+    for (const auto& [key, value] : c.pairs) {
+      if (!dac::IsSecretConnectionKey(key)) continue;
+      EXPECT_EQ(masked.find(key + "=" + value), std::string::npos) << masked;
+    }
+    if (c.readable) {
+      dac::ConnectionDefinition shown = dac::ConnectionDefinition::Parse(masked);
+      for (const auto& [key, value] : c.pairs)
+        EXPECT_EQ(shown.Get(key), dac::IsSecretConnectionKey(key)   ? std::string("XXXXXX")
+                                  : dac::IsNestedConnectionKey(key) ? dac::ConnectionDefinition::MaskedText(value)
+                                                                    : value)
+            << key;
+    }
+  }
+}
+
+// What the definition writes, every reader reads back as the same value.
+TEST(ConnString, EveryReaderReadsWhatToStringWrites) {
+  for (const char* value : {"a}b;c", "a{b};c", "{x}", "\"q", "'q;", " x ", "\tx", "a=b;c", "", "}}", "p;w}"}) {
+    SCOPED_TRACE(value);
+    dac::ConnectionDefinition def;
+    def.Set("Server", "s");
+    def.Set("Password", value);
+    def.Set("B", "1");
+    const std::string text = def.ToString();
+    EXPECT_EQ(dac::ConnectionDefinition::Parse(text).pairs(), def.pairs()) << text;
+    const ConnStrList list = Split(text);
+    EXPECT_EQ(list.size(), 3u) << text;
+    std::string got;
+    GetConnStrListValue(list, "password", false, got);
+    EXPECT_EQ(got, value) << text;
+    EXPECT_EQ(dac::odbc::SplitOdbcAttributes(text), list);
+    EXPECT_EQ(dac::odbc::ReadOdbcAttributes(text)[1].value, value);
+    EXPECT_EQ(MaskConnectionPassword(text), "Server=s;Password=XXXXXX;B=1");
+    EXPECT_EQ(def.ToMaskedString(), "Server=s;Password=XXXXXX;B=1");
+    // What the lists write reads back too, in either quote.
+    for (bool single : {false, true}) {
+      ConnStrList written = Split("Server=s");
+      SetConnStrListValue(written, "Password", value, single);
+      std::string joined;
+      JoinConnectionString(written, joined);
+      GetConnectionStringValue(joined, "Password", got);
+      if (std::string_view(value) != "{x}") {  // a braced value is taken as written
+        EXPECT_EQ(got, value) << joined;
+      }
+    }
+  }
 }
 
 TEST(ConnString, SplitRespectsBracesAndQuotes) {
@@ -44,8 +152,8 @@ TEST(ConnString, GetSetDeleteByKey) {
   std::string v;
   GetConnStrListValue(list, "USER_NAME", true, v);
   EXPECT_EQ(v, "scott");
-  GetConnStrListValue(list, "user_name", false, v);
-  EXPECT_EQ(v, "'scott'");
+  GetConnStrListValue(list, "user_name", false, v);  // read as a connection reads it
+  EXPECT_EQ(v, "scott");
   GetConnStrListValue(list, "password", false, v);
   EXPECT_EQ(v, "pw");
   GetConnStrListValue(list, "Missing", false, v);
@@ -59,7 +167,7 @@ TEST(ConnString, GetSetDeleteByKey) {
     const char* item;
   } sets[] = {
       {"a;b", false, "Server=\"a;b\""},   {"{a;b}", false, "Server={a;b}"}, {"a\"=b", false, "Server=a\"=b"},
-      {"a;b", true, "Server='a;b'"},      {"it's;x", true, "Server=it's;x"}, {"plain", false, "Server=plain"},
+      {"a;b", true, "Server='a;b'"},      {"it's;x", true, "Server='it''s;x'"}, {"plain", false, "Server=plain"},
   };
   for (const auto& s : sets) {
     ConnStrList l = Split("DriverID=MSSQL");
@@ -141,8 +249,8 @@ TEST(ConnString, MaskHidesEveryPassword) {
                            "A={x;Password=y};Password=secret", "A=1;Password=secret;{"}) {
     EXPECT_EQ(MaskConnectionPassword(text).find("secret"), std::string::npos) << text;
   }
-  // The ODBC attributes are masked as a connection string of their own: read and written anew,
-  // so a control character around a value goes (found by fuzzing).
+  // The ODBC attributes are masked as a connection string of their own and read back as the
+  // same pairs, a control character around a value included (found by fuzzing).
   static constexpr char kFuzzed[] = "Databa]e={\x01\0\0\0\0\0\0>\xf3sword={p}}w};pwd= x ;ODBCAdvanced={A=1;B=\0}";
   const std::string fuzzed(kFuzzed, sizeof kFuzzed - 1);
   const dac::ConnectionDefinition read = dac::ConnectionDefinition::Parse(fuzzed);
@@ -150,23 +258,24 @@ TEST(ConnString, MaskHidesEveryPassword) {
   ASSERT_EQ(masked.pairs().size(), 3u);
   EXPECT_EQ(masked.pairs()[0], read.pairs()[0]);
   EXPECT_EQ(masked.Get("pwd"), "XXXXXX");
-  EXPECT_EQ(masked.Get("ODBCAdvanced"), "A=1;B=");
+  EXPECT_EQ(masked.Get("ODBCAdvanced"), std::string("A=1;B=\0", 7));
   EXPECT_EQ(MaskConnectionPassword("ODBCAdvanced={Server=s;PWD={a;b}}}"), "ODBCAdvanced={Server=s;PWD=XXXXXX}");
   // Attributes nested in attributes: every level written anew doubles the braces inside, so
-  // deep ones are cut at their password key instead (found by fuzzing: 29 levels never ended).
+  // deep ones keep their names only (found by fuzzing: 29 levels never ended).
   std::string deep = "PWD={p}}w};A=1";
   for (int i = 0; i < 30; ++i) deep = "ODBCAdvanced=" + deep;
   const std::string masked_deep = MaskConnectionPassword(deep);
   EXPECT_EQ(masked_deep.find("p}w"), std::string::npos) << masked_deep;
   EXPECT_LT(masked_deep.size(), deep.size() + 20);
-  std::string nested = "PWD=x;S={1}}}";  // three levels below the top: cut
+  std::string nested = "PWD=x;S={1}}}";  // three levels below the top: names only
   for (int i = 0; i < 3; ++i) {
     dac::ConnectionDefinition level;
     level.Set("ODBCAdvanced", nested);
     if (i == 2) level.Set("B", "2");
     nested = level.ToString();
   }
-  EXPECT_EQ(MaskConnectionPassword(nested), "ODBCAdvanced=ODBCAdvanced=ODBCAdvanced=Password=XXXXXX;B=2");
+  EXPECT_EQ(MaskConnectionPassword(nested),
+            "ODBCAdvanced={ODBCAdvanced={ODBCAdvanced={PWD=XXXXXX;S=XXXXXX}}}}}}};B=2");
 }
 
 }  // namespace

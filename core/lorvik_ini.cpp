@@ -12,7 +12,6 @@
 #include "core/conn_string.h"
 #include "core/format.h"
 #include "platform/dac/conn_def.h"
-#include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
 #include "platform/os/private_files.h"
@@ -505,15 +504,8 @@ void TLorvikIni::AppendTrace(const std::string& line) const {
 std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value) {
   if (Value.empty()) return Value;
   if (NamesAPassword(Ident)) return kMask;
-  // One parse; the stored password form can be turned back into the password, so it is masked too.
-  try {
-    dac::ConnectionDefinition def = dac::ConnectionDefinition::Parse(Value);
-    if (def.Has("QEncrPwd")) def.Set("QEncrPwd", kMask);
-    return def.ToMaskedString();
-  } catch (const dac::DacError&) {
-    // Unreadable: nothing from the first password key on (QEncrPwd holds "Pwd").
-    return dac::ConnectionDefinition::MaskedText(Value);
-  }
+  // The stored password form can be turned back into the password: the mask covers it too.
+  return dac::ConnectionDefinition::MaskedText(Value);
 }
 
 std::string ReadWinLogonSettings(const std::string& IniFileName) {

@@ -115,8 +115,8 @@ class TLorvikIni {
 // and "3").
 std::string ReadWinLogonSettings(const std::string& IniFileName);
 
-// The value as a trace may show it: connection-string passwords (Password, PWD, QEncrPwd)
-// and the whole value of a key named like a password are replaced by "XXXXXX".
+// The value as a trace may show it: the whole value of a key named like a password is replaced
+// by "XXXXXX", any other is masked as a connection string (dac::ConnectionDefinition::MaskedText).
 std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value);
 
 }  // namespace lorvik

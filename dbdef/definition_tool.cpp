@@ -20,13 +20,7 @@ constexpr const char* kUsage =
     "       lorvik-definitions pack SOURCE.xml FILE\n"
     "       lorvik-definitions unpack FILE OUT.xml\n";
 
-std::string Masked(const std::string& connection) {
-  try {
-    return dac::ConnectionDefinition::Parse(connection).ToMaskedString();
-  } catch (const std::exception&) {
-    return "(connection string)";
-  }
-}
+std::string Masked(const std::string& connection) { return dac::ConnectionDefinition::MaskedText(connection); }
 
 int WriteFromDatabase(const std::string& connection, const std::string& kind, const std::string& file, bool rows,
                       bool indent, std::ostream& out) {

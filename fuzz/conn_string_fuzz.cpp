@@ -1,6 +1,4 @@
 // Connection strings: the parser, the writer, the password mask and the ini password form.
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,12 +14,8 @@ using lorvik::dac::ConnectionDefinition;
 
 namespace {
 
-bool IsPasswordKey(const std::string& key) {
-  return lorvik::os::EqualsNoCase(key, "Password") || lorvik::os::EqualsNoCase(key, "Pwd");
-}
-
-// The ODBC attributes: a connection string of their own, masked as one.
-bool IsNestedKey(const std::string& key) { return lorvik::os::EqualsNoCase(key, "ODBCAdvanced"); }
+using lorvik::dac::IsNestedConnectionKey;
+using lorvik::dac::IsSecretConnectionKey;
 
 void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back, int depth);
 
@@ -38,15 +32,15 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
 
 namespace {
 
-// An unreadable (or too deeply nested) text keeps what stands before its first password key.
-std::string CutAtPassword(const std::string& text) {
-  size_t cut = std::string::npos;
-  for (const char* key : {"password", "pwd"}) {
-    std::string lower = text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    cut = std::min(cut, lower.find(key));
+// An unreadable (or too deeply nested) text keeps its names only; one without "=" stays.
+std::string KeysOnly(const std::string& text) {
+  if (text.find('=') == std::string::npos) return text;
+  std::string out;
+  for (const auto& item : lorvik::dac::ReadConnectionItems(text, lorvik::dac::ConnReading::kTolerant)) {
+    if (item.key.empty()) continue;
+    out += (out.empty() ? "" : ";") + item.key + "=XXXXXX";
   }
-  return cut == std::string::npos ? text : text.substr(0, cut) + "Password=XXXXXX";
+  return out;
 }
 
 void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back, int depth) {
@@ -55,17 +49,17 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
     const auto& [key, value] = def.pairs()[i];
     const std::string& masked = back.pairs()[i].second;
     Check(back.pairs()[i].first == key);
-    if (IsPasswordKey(key)) {
+    if (IsSecretConnectionKey(key)) {
       Check(masked == "XXXXXX");
-    } else if (IsNestedKey(key)) {
-      // The attributes are masked as a connection string, two levels deep; written anew when
-      // readable, cut at the first password key otherwise and below.
+    } else if (IsNestedConnectionKey(key)) {
+      // The attributes are masked as a connection string, two levels deep; names only when
+      // unreadable and below.
       ConnectionDefinition inner;
       try {
         if (depth >= 2) throw lorvik::dac::DacError(lorvik::dac::ErrorKind::kOther, "too deep");
         inner = ConnectionDefinition::Parse(value);
       } catch (const lorvik::dac::DacError&) {
-        Check(masked == CutAtPassword(value));
+        Check(masked == KeysOnly(value));
         continue;
       }
       CheckMasked(inner, ConnectionDefinition::Parse(masked), depth + 1);
@@ -84,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     def = ConnectionDefinition::Parse(text);
   } catch (const lorvik::dac::DacError&) {
-    // Unreadable: the mask keeps at most what stands before the first password key.
-    Check(masked == text || masked.size() <= text.size() + 15);
+    // Unreadable: names only.
+    Check(masked == KeysOnly(text));
     return 0;
   }
   // What is written reads back as the same pairs.
@@ -102,7 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ConnectionDefinition::Parse(ini).Get("Password").empty());
     Check(ConnectionDefinition::Parse(decoded).Get("Password") == password);
   }
+  // The lists read the entries the definition reads.
   lorvik::ConnStrList list;
   lorvik::SplitConnectionString(list, text);
+  for (const auto& [key, value] : def.pairs()) {
+    std::string got;
+    lorvik::GetConnStrListValue(list, key, false, got);
+    Check(ConnectionDefinition::Parse(text, lorvik::dac::ConnReading::kTolerant).Get(key) == value);
+    // A repeated key: the definition keeps the last value, the list finds the first.
+    size_t count = 0;
+    for (const auto& item : lorvik::dac::ReadConnectionItems(text))
+      if (lorvik::os::EqualsNoCase(item.key, key)) ++count;
+    Check(count > 1 || got == value);
+  }
   return 0;
 }

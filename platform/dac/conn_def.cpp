@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
@@ -29,52 +30,89 @@ std::string Brace(const std::string& v) {
   return out + "}";
 }
 
-bool IsPasswordKey(const std::string& key) {
-  return os::EqualsNoCase(key, "Password") || os::EqualsNoCase(key, "Pwd");
-}
+constexpr std::string_view kSecretKeys[] = {"Password", "Pwd", "QEncrPwd", "QEncrypted Password",
+                                            "QEncrypted Password Base64"};
+// Keys whose value is a connection string of its own, which may carry a password.
+constexpr std::string_view kNestedKeys[] = {"ODBCAdvanced", "Extended Properties", "ConnectionString"};
 
-// The ODBC attributes passed on as they stand; they may carry a password of their own.
-bool IsNestedKey(const std::string& key) { return os::EqualsNoCase(key, "ODBCAdvanced"); }
+constexpr const char* kMask = "XXXXXX";
 
-// Attributes inside attributes are masked as connection strings of their own down to this
-// depth, deeper ones by the unreadable rule: every level written anew may double the braces
-// inside, so an unbounded depth lets a short text grow beyond any size.
+// Nested connection strings are masked as connection strings of their own down to this depth,
+// deeper ones keep their names only: every level written anew may double the braces inside, so
+// an unbounded depth lets a short text grow beyond any size.
 constexpr int kMaskedNesting = 2;
 
-// Unreadable: cut at the first password key, wherever it stands.
-std::string CutAtPassword(const std::string& text) {
-  std::string lower = text;
+std::string Lower(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  size_t cut = std::string::npos;
-  for (const char* key : {"password", "pwd"}) cut = std::min(cut, lower.find(key));
-  if (cut == std::string::npos) return text;
-  return text.substr(0, cut) + "Password=XXXXXX";
+  return lower;
 }
 
-std::string MaskedAt(const std::string& text, int depth);
-
-std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask,
-                  int depth = 0) {
+// Unreadable (or nested too deep): no value can be told from a password, so every value goes
+// and only the names stay, as the tolerant reader finds them. A text without "=" names nothing
+// and is no connection string (a role such as "CACHE", "Excel 8.0"): it stays.
+std::string KeysOnly(const std::string& text) {
+  if (text.find('=') == std::string::npos) return text;
   std::string out;
-  for (const auto& [k, v] : pairs) {
+  for (const ConnectionItem& item : ReadConnectionItems(text, ConnReading::kTolerant)) {
+    if (item.key.empty()) continue;
     if (!out.empty()) out += ';';
-    std::string value = v;
-    if (mask && IsPasswordKey(k))
-      value = "XXXXXX";
-    else if (mask && IsNestedKey(k))
-      value = depth < kMaskedNesting ? MaskedAt(v, depth + 1) : CutAtPassword(v);
-    out += k + "=" + (NeedsBraces(value) ? Brace(value) : value);
+    out += item.key + "=" + kMask;
   }
   return out;
 }
 
-std::string MaskedAt(const std::string& text, int depth) {
-  try {
-    return Write(ConnectionDefinition::Parse(text).pairs(), true, depth);
-  } catch (const DacError&) {
-  }
-  return CutAtPassword(text);
+std::string MaskedAt(const std::string& text, int depth);
+
+// What a masked text shows for the value of `key`; nullopt when the value stays.
+std::optional<std::string> MaskedValue(std::string_view key, const std::string& value, int depth) {
+  if (IsSecretConnectionKey(key)) return std::string(kMask);
+  if (IsNestedConnectionKey(key))
+    return depth < kMaskedNesting ? MaskedAt(value, depth + 1) : KeysOnly(value);
+  return std::nullopt;
 }
+
+std::string Pair(const std::string& key, const std::string& value) {
+  return key + "=" + (NeedsBraces(value) ? Brace(value) : value);
+}
+
+std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask) {
+  std::string out;
+  for (const auto& [k, v] : pairs) {
+    if (!out.empty()) out += ';';
+    const std::optional<std::string> masked = mask ? MaskedValue(k, v, 0) : std::nullopt;
+    out += Pair(k, masked ? *masked : v);
+  }
+  return out;
+}
+
+// The entries as written; only a masked value is written anew.
+std::string MaskedAt(const std::string& text, int depth) {
+  std::vector<ConnectionItem> items;
+  try {
+    items = ReadConnectionItems(text, ConnReading::kStrict);
+  } catch (const DacError&) {
+    return KeysOnly(text);
+  }
+  std::string out;
+  for (const ConnectionItem& item : items) {
+    if (!out.empty()) out += ';';
+    const std::optional<std::string> masked = MaskedValue(item.key, item.value, depth);
+    out += masked ? Pair(item.key, *masked) : item.text;
+  }
+  return out;
+}
+
+// Blanks and line ends around a key or a plain value go; any other control character is part of
+// it (the stored scrambled password form is framed by one).
+std::string_view TrimBlanks(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  const size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+[[noreturn]] void Refuse(const std::string& message) { throw DacError(ErrorKind::kOther, message); }
 
 }  // namespace
 
@@ -92,85 +130,107 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
 
 std::string ConnectionDefinition::MaskedText(const std::string& text) { return MaskedAt(text, 0); }
 
-ConnectionDefinition ConnectionDefinition::Parse(const std::string& text) {
-  ConnectionDefinition def;
-  size_t i = 0;
+bool IsSecretConnectionKey(std::string_view key) {
+  for (std::string_view secret : kSecretKeys)
+    if (os::EqualsNoCase(key, secret)) return true;
+  return false;
+}
+
+bool IsNestedConnectionKey(std::string_view key) {
+  for (std::string_view nested : kNestedKeys)
+    if (os::EqualsNoCase(key, nested)) return true;
+  return false;
+}
+
+std::string MaskedFreeText(std::string_view text) {
+  const std::string lower = Lower(text);
+  for (size_t from = 0;;) {
+    size_t at = std::string::npos, end = 0;
+    for (const std::string_view key : {"password", "pwd"}) {
+      const size_t k = lower.find(key, from);
+      if (k < at) at = k, end = k + key.size();
+    }
+    if (at == std::string::npos) return std::string(text);
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+    if (end < text.size() && text[end] == '=') return std::string(text.substr(0, end + 1)) + kMask;
+    from = at + 1;
+  }
+}
+
+std::vector<ConnectionItem> ReadConnectionItems(std::string_view text, ConnReading mode) {
+  const bool strict = mode == ConnReading::kStrict;
+  std::vector<ConnectionItem> items;
   const size_t n = text.size();
+  const auto semicolon = [&](size_t from) {
+    const size_t semi = text.find(';', from);
+    return semi == std::string_view::npos ? n : semi;
+  };
   // Error texts name keys only: a value, or what is left of a broken one, may be a password.
   std::string last_key;
+  size_t i = 0;
   while (i < n) {
-    size_t eq = text.find_first_of("=;", i);
-    if (eq == std::string::npos || text[eq] == ';') {
-      std::string junk(os::Trim(text.substr(i, eq == std::string::npos ? n - i : eq - i)));
-      if (!junk.empty())
-        throw DacError(ErrorKind::kOther, last_key.empty()
-                                              ? std::string("Connection string entry without '=' at its start")
-                                              : "Connection string entry without '=' after the value of '" +
-                                                    last_key + "'");
-      i = eq == std::string::npos ? n : eq + 1;
+    const size_t eq = text.find_first_of("=;", i);
+    if (eq == std::string_view::npos || text[eq] == ';') {
+      const size_t end = eq == std::string_view::npos ? n : eq;
+      const std::string_view junk = TrimBlanks(text.substr(i, end - i));
+      if (!junk.empty()) {
+        if (strict)
+          Refuse(last_key.empty() ? std::string("Connection string entry without '=' at its start")
+                                  : "Connection string entry without '=' after the value of '" +
+                                        last_key + "'");
+        items.push_back({{}, {}, std::string(junk)});
+      }
+      i = end + 1;
       continue;
     }
-    std::string key(os::Trim(text.substr(i, eq - i)));
-    if (key.empty()) throw DacError(ErrorKind::kOther, "Connection string entry without a name");
-    last_key = key;
+    ConnectionItem item;
+    item.key = TrimBlanks(text.substr(i, eq - i));
+    if (item.key.empty() && strict) Refuse("Connection string entry without a name");
+    last_key = item.key;
     size_t p = eq + 1;
     while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
-    std::string value;
-    if (p < n && text[p] == '{') {
-      ++p;
+    size_t end;  // the entry's ";", or n
+    if (p < n && (text[p] == '{' || text[p] == '"' || text[p] == '\'')) {
+      const char close = text[p] == '{' ? '}' : text[p];
+      const bool brace = close == '}';
+      size_t q = p + 1;
       bool closed = false;
-      while (p < n) {
-        if (text[p] == '}') {
-          if (p + 1 < n && text[p + 1] == '}') {
-            value += '}';
-            p += 2;
+      while (q < n) {
+        if (text[q] == close) {
+          if (q + 1 < n && text[q + 1] == close) {
+            item.value += close;
+            q += 2;
             continue;
           }
           closed = true;
-          ++p;
+          ++q;
           break;
         }
-        value += text[p++];
+        item.value += text[q++];
       }
-      if (!closed)
-        throw DacError(ErrorKind::kOther, "Connection string value of '" + key +
-                                              "' has an unclosed brace");
-      size_t semi = text.find(';', p);
-      if (!os::Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p)).empty())
-        throw DacError(ErrorKind::kOther,
-                       "Connection string value of '" + key + "' has text after its brace");
-      i = semi == std::string::npos ? n : semi + 1;
-    } else if (p < n && (text[p] == '"' || text[p] == '\'')) {
-      // A quoted value may hold ";"; a doubled quote inside is one.
-      const char quote = text[p++];
-      bool closed = false;
-      while (p < n) {
-        if (text[p] == quote) {
-          if (p + 1 < n && text[p + 1] == quote) {
-            value += quote;
-            p += 2;
-            continue;
-          }
-          closed = true;
-          ++p;
-          break;
-        }
-        value += text[p++];
+      end = closed ? semicolon(q) : n;
+      if (!closed || !TrimBlanks(text.substr(q, end - q)).empty()) {
+        if (strict)
+          Refuse("Connection string value of '" + item.key + "' " +
+                 (closed ? (brace ? "has text after its brace" : "has text after its closing quote")
+                         : (brace ? "has an unclosed brace" : "has an unclosed quote")));
+        item.value = TrimBlanks(text.substr(p, end - p));  // taken as written
       }
-      if (!closed)
-        throw DacError(ErrorKind::kOther, "Connection string value of '" + key + "' has an unclosed quote");
-      size_t semi = text.find(';', p);
-      if (!os::Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p)).empty())
-        throw DacError(ErrorKind::kOther,
-                       "Connection string value of '" + key + "' has text after its closing quote");
-      i = semi == std::string::npos ? n : semi + 1;
     } else {
-      size_t semi = text.find(';', p);
-      value = os::Trim(text.substr(p, semi == std::string::npos ? n - p : semi - p));
-      i = semi == std::string::npos ? n : semi + 1;
+      end = semicolon(p);
+      item.value = TrimBlanks(text.substr(p, end - p));
     }
-    def.Set(key, value);
+    item.text = TrimBlanks(text.substr(i, end - i));
+    items.push_back(std::move(item));
+    i = end + 1;
   }
+  return items;
+}
+
+ConnectionDefinition ConnectionDefinition::Parse(const std::string& text, ConnReading mode) {
+  ConnectionDefinition def;
+  for (ConnectionItem& item : ReadConnectionItems(text, mode))
+    if (!item.key.empty()) def.Set(item.key, item.value);
   return def;
 }
 

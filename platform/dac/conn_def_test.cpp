@@ -97,18 +97,28 @@ TEST(ConnectionDefinition, MaskedTextLeavesNoPartOfAPassword) {
       {"DriverID=MSSQL;Password={se}}cret};User_Name=sa", "DriverID=MSSQL;Password=XXXXXX;User_Name=sa"},
       {"DriverID=MSSQL;PWD={a;b}}c}", "DriverID=MSSQL;PWD=XXXXXX"},
       {"DriverID=MSAcc;Database={/d/a;b.mdb}", "DriverID=MSAcc;Database={/d/a;b.mdb}"},
-      // Unreadable text: everything from the first password key on is gone.
       {"Provider=SQLOLEDB;Password=\"x;y\";User ID=sa", "Provider=SQLOLEDB;Password=XXXXXX;User ID=sa"},
-      {"Provider=SQLOLEDB;Password=\"x;y;User ID=sa", "Provider=SQLOLEDB;Password=XXXXXX"},
+      // Unreadable text: no value can be told from a password, only the names stay.
+      {"Provider=SQLOLEDB;Password=\"x;y;User ID=sa", "Provider=XXXXXX;Password=XXXXXX"},
+      {"Pasword=secret;Password={x", "Pasword=XXXXXX;Password=XXXXXX"},
       // The key as the parser reads it: any case, blanks and tabs around it.
       {"DriverID=MSSQL; \tpAsSwOrD\t = secret ;User_Name=sa", "DriverID=MSSQL;pAsSwOrD=XXXXXX;User_Name=sa"},
       {"DriverID=MSSQL;ODBCAdvanced={Encrypt=No; pwd =secret}", "DriverID=MSSQL;ODBCAdvanced={Encrypt=No;pwd=XXXXXX}"},
       {"DriverID=MSSQL;ODBCAdvanced={PWD='a;b';B=1}", "DriverID=MSSQL;ODBCAdvanced={PWD=XXXXXX;B=1}"},
       {"DriverID=MSSQL;ODBCAdvanced={PWD={a}};B=1}", "DriverID=MSSQL;ODBCAdvanced={PWD=XXXXXX;B=1}"},
-      // An inner text that does not read is cut at its password key.
-      {"DriverID=MSSQL;ODBCAdvanced={PWD=\"a;B=1}", "DriverID=MSSQL;ODBCAdvanced=Password=XXXXXX"},
-      {"DriverID=MSSQL;Pwd={open", "DriverID=MSSQL;Password=XXXXXX"},
-      {"DriverID=MSSQL;junk", "DriverID=MSSQL;junk"},
+      // An inner text that does not read keeps its names only.
+      {"DriverID=MSSQL;ODBCAdvanced={PWD=\"a;B=1}", "DriverID=MSSQL;ODBCAdvanced=PWD=XXXXXX"},
+      {"DriverID=MSSQL;ODBCAdvanced={X=se;cret;PWD=1}", "DriverID=MSSQL;ODBCAdvanced={X=XXXXXX;PWD=XXXXXX}"},
+      {"DriverID=MSSQL;Pwd={open", "DriverID=XXXXXX;Pwd=XXXXXX"},
+      {"DriverID=MSSQL;junk", "DriverID=XXXXXX"},
+      // The stored scrambled forms can be turned back into the password.
+      {"DriverID=MSSQL;QEncrPwd=AbC;User_Name=sa", "DriverID=MSSQL;QEncrPwd=XXXXXX;User_Name=sa"},
+      {"QEncrypted Password=Zq1;qencrypted password base64=QUJD", "QEncrypted Password=XXXXXX;qencrypted password base64=XXXXXX"},
+      // OLE DB extended properties and a connection string inside a connection string.
+      {"Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties=\"QEncrypted Password=Zq1;X=1\"",
+       "Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties={QEncrypted Password=XXXXXX;X=1}"},
+      {"Extended Properties=\"Excel 8.0;HDR=Yes\"", "Extended Properties=HDR=XXXXXX"},
+      {"ConnectionString={DriverID=MSSQL;Password={p}}}}w}}};A=1", "ConnectionString={DriverID=MSSQL;Password=XXXXXX};A=1"},
   };
   for (const auto& [text, masked] : cases) EXPECT_EQ(ConnectionDefinition::MaskedText(text), masked) << text;
 }

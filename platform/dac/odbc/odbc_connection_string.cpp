@@ -13,12 +13,6 @@ namespace lorvik::dac::odbc {
 
 namespace {
 
-// Key of an "Key=Value" item, trimmed.
-std::string_view ItemKey(std::string_view item) {
-  size_t eq = item.find('=');
-  return os::Trim(item.substr(0, eq));
-}
-
 struct Item {
   std::string key;
   std::string text;  // "Key=Value" as it goes into the string
@@ -78,34 +72,17 @@ std::string QuoteOdbcValue(std::string_view value) {
   return out;
 }
 
-std::vector<std::string> SplitOdbcAttributes(std::string_view text) {
+std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text) {
   text = os::Trim(text);
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     text = text.substr(1, text.size() - 2);
   }
+  return ReadConnectionItems(text, ConnReading::kTolerant);
+}
+
+std::vector<std::string> SplitOdbcAttributes(std::string_view text) {
   std::vector<std::string> items;
-  std::string current;
-  bool in_braces = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (in_braces) {
-      current += c;
-      if (c == '}') {
-        if (i + 1 < text.size() && text[i + 1] == '}') {
-          current += text[++i];
-        } else {
-          in_braces = false;
-        }
-      }
-    } else if (c == ';') {
-      if (!os::Trim(current).empty()) items.emplace_back(os::Trim(current));
-      current.clear();
-    } else {
-      if (c == '{' && !current.empty() && os::Trim(current).back() == '=') in_braces = true;
-      current += c;
-    }
-  }
-  if (!os::Trim(current).empty()) items.emplace_back(os::Trim(current));
+  for (ConnectionItem& item : ReadOdbcAttributes(text)) items.push_back(std::move(item.text));
   return items;
 }
 
@@ -143,17 +120,18 @@ std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
   }
 
   // Pass-through options win over what was derived above.
-  for (const std::string& advanced : SplitOdbcAttributes(params.odbc_advanced)) {
-    std::string_view key = ItemKey(advanced);
+  for (ConnectionItem& advanced : ReadOdbcAttributes(params.odbc_advanced)) {
+    // An entry without a name goes on as it stands, matched by its whole text.
+    std::string key = advanced.key.empty() ? advanced.text : advanced.key;
     bool replaced = false;
     for (Item& item : items) {
       if (os::EqualsNoCase(item.key, key)) {
-        item.text = advanced;
+        item.text = advanced.text;
         replaced = true;
         break;
       }
     }
-    if (!replaced) items.push_back({std::string(key), advanced});
+    if (!replaced) items.push_back({std::move(key), std::move(advanced.text)});
   }
 
   std::string out;
@@ -165,17 +143,7 @@ std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
 }
 
 std::string MaskOdbcConnectionString(std::string_view text) {
-  std::string out;
-  for (const std::string& item : SplitOdbcAttributes(text)) {
-    if (!out.empty()) out += ';';
-    std::string_view key = ItemKey(item);
-    if (os::EqualsNoCase(key, "PWD") || os::EqualsNoCase(key, "Password")) {
-      out += std::string(key) + "=XXXXXX";
-    } else {
-      out += item;
-    }
-  }
-  return out;
+  return ConnectionDefinition::MaskedText(std::string(text));
 }
 
 }  // namespace lorvik::dac::odbc

@@ -32,8 +32,10 @@ struct OdbcConnectParams {
 // or leading or trailing blanks.
 std::string QuoteOdbcValue(std::string_view value);
 
-// Splits "Key=Value;Key={Va;lue}" into its items (text of each item as written); blank items are
-// dropped, and an outer pair of double quotes around the whole text is removed.
+// The entries of "Key=Value;Key={Va;lue}" as the connection reader reads them (tolerant), after
+// an outer pair of double quotes around the whole text is removed; blank entries are dropped.
+std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text);
+// The same entries, each as written.
 std::vector<std::string> SplitOdbcAttributes(std::string_view text);
 
 // The ODBC connection string for the parameters. `installed` is the driver manager's list of
@@ -43,8 +45,8 @@ std::vector<std::string> SplitOdbcAttributes(std::string_view text);
 std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
                                       const std::vector<std::string>& installed);
 
-// The same text with the value of every PWD and Password attribute replaced by "XXXXXX", for
-// messages and logs.
+// The same text with the value of every secret attribute replaced by "XXXXXX", for messages and
+// logs (ConnectionDefinition::MaskedText).
 std::string MaskOdbcConnectionString(std::string_view text);
 
 }  // namespace lorvik::dac::odbc
