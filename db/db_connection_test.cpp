@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lorvik_test_paths.h"  // generated: LORVIK_TESTDATA_DIR, LORVIK_BINARY_DIR
+
 #include <unistd.h>
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lorvik_test_paths.h"  // generated: LORVIK_TESTDATA_DIR, LORVIK_BINARY_DIR
+
 #include <fstream>
 #include <map>
 #include <regex>

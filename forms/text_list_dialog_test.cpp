@@ -4,6 +4,8 @@
 #include "forms/qt_test_app.h"
 
 #include <gtest/gtest.h>
+
+#include "lorvik_test_paths.h"  // generated: LORVIK_TESTDATA_DIR, LORVIK_BINARY_DIR
 #include <unistd.h>
 
 #include <QApplication>
