@@ -18,6 +18,7 @@ namespace lorvik {
 class TTMGNode;
 class TK0009Swap;
 class TSwapRefList;
+class TCatalogInterface_Basis;
 struct TMGList_rec_t;
 struct swap_ref_rec_t;
 
@@ -107,7 +108,7 @@ struct kernel_data_rec_t {
   std::unique_ptr<TLongMemoList> LongMemoList;
   TSwapRefList* P_Swap_Rec_List = nullptr;
   int32_t anz_tmp_files = 0;
-  void* p_Katalog_IF_Modul = nullptr;
+  TCatalogInterface_Basis* p_Katalog_IF_Modul = nullptr;  // not owned
   std::string CatalogSortBy;
   bool CatalogSorted = false;
   void* p_DB_Allg_IF_Modul = nullptr;
