@@ -7,6 +7,7 @@
 #include "core/bits.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
+#include "kfields/column_map.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/part_fields.h"
 #include "text/field_translation.h"
@@ -93,6 +94,9 @@ int32_t KFeldOperation(KFeldArgs& a) {
   return result;
 }
 
-void InstallKFieldServices() { GetKFieldServices().KFeldOperation = &KFeldOperation; }
+void InstallKFieldServices() {
+  GetKFieldServices().KFeldOperation = &KFeldOperation;
+  InstallColumnMap();
+}
 
 }  // namespace lorvik
