@@ -19,6 +19,7 @@ class TTMGNode;
 class TK0009Swap;
 class TSwapRefList;
 class TCatalogInterface_Basis;
+struct cache_rec_t;
 struct TMGList_rec_t;
 struct swap_ref_rec_t;
 
@@ -89,7 +90,10 @@ struct kernel_data_rec_t {
   os::Guid resourceId{};
   int32_t IncrementalFileID = 0;
   TMGList_rec_t* P_TMGList = nullptr;
-  void* p_cache_rec = nullptr;
+  cache_rec_t* p_cache_rec = nullptr;  // node record cache of the K-fields; not owned
+  // Counts the loads of the stores and the tree: whoever refills the stores or rebuilds the tree
+  // increments it, so that caches keyed by node numbers or addresses know their records are old.
+  uint64_t LoadGeneration = 0;
   std::unique_ptr<teil_rec_file_t> P_teil_rec_file;
   std::unique_ptr<mfa_fix_rec_file_t> P_mfa_fix_rec_file;
   std::unique_ptr<mfa_rec_file_t> P_mfa_rec_file;
