@@ -21,18 +21,45 @@ bool ReadsAllRecords(int32_t modul_key) {
   }
 }
 
+// The records as their initialisers leave them, made once: a reset copies them, so that a cache
+// miss does not build the initialisers' configuration objects again.
+struct InitialRecords {
+  teil_rec_t teil;
+  gruppen_rec_t gruppe;
+  merkmal_rec_t merkmal;
+  mfa_fix_rec_t mfa_fix;
+  mfa_rec_t mfa;
+  kennw_rec_t kennw;
+  qrk_rec_t qrk;
+};
+const InitialRecords& Initial() {
+  static const std::unique_ptr<InitialRecords> initial = [] {
+    auto r = std::make_unique<InitialRecords>();
+    InitTeilRec(&r->teil);
+    InitGruppenRec(&r->gruppe);
+    InitMerkmalRec(&r->merkmal);
+    InitMfaFixRec(&r->mfa_fix);
+    InitMfaRec(&r->mfa);
+    InitKennwRec(&r->kennw);
+    InitQrkRec(&r->qrk);
+    return r;
+  }();
+  return *initial;
+}
+
 void InitRecords(cache_rec_t& c) {
-  InitTeilRec(c.P_teil_rec.get());
-  InitGruppenRec(c.P_Gruppen_rec.get());
-  InitMerkmalRec(c.P_Merkmal_rec.get());
-  InitMfaFixRec(c.P_mfa_fix_rec.get());
-  InitMfaRec(c.P_mfa_rec.get());
-  InitMfaRec(c.P_mfa_recnt.get());
-  InitKennwRec(c.P_kennw_rec.get());
-  InitKennwRec(c.P_kennw_recnt.get());
+  const InitialRecords& i = Initial();
+  *c.P_teil_rec = i.teil;
+  *c.P_Gruppen_rec = i.gruppe;
+  *c.P_Merkmal_rec = i.merkmal;
+  *c.P_mfa_fix_rec = i.mfa_fix;
+  *c.P_mfa_rec = i.mfa;
+  *c.P_mfa_recnt = i.mfa;
+  *c.P_kennw_rec = i.kennw;
+  *c.P_kennw_recnt = i.kennw;
   for (qrk_rec_t* q : {c.P_qrk_rec1.get(), c.P_qrk_rec2.get(), c.P_qrk_rec3.get(), c.P_qrk_rec4.get(),
                        c.P_qrk_rec5.get()})
-    InitQrkRec(q);
+    *q = i.qrk;
   c.Swap_Handle = swap_handle_t{};
 }
 
