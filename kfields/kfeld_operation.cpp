@@ -8,6 +8,7 @@
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
 #include "kfields/column_map.h"
+#include "kfields/system_fields.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/part_fields.h"
 #include "text/field_translation.h"
@@ -97,6 +98,7 @@ int32_t KFeldOperation(KFeldArgs& a) {
 void InstallKFieldServices() {
   GetKFieldServices().KFeldOperation = &KFeldOperation;
   InstallColumnMap();
+  RegisterSystemFields();
 }
 
 }  // namespace lorvik

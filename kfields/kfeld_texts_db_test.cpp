@@ -80,7 +80,8 @@ TEST_F(KFeldTextsDbTest, EnglishNamesOfThePartFields) {
     const char* name;
   };
   for (const Case& c : {Case{1001, "Part number"}, Case{1250, "Data language"}, Case{1900, "Remark"},
-                        Case{1832, "User field content 4"}, Case{1030, "Materials Catalogue"}}) {
+                        Case{1832, "User field content 4"}, Case{1030, "Materials Catalogue"},
+                        Case{9500, "Company name"}, Case{9984, "Database connection"}}) {
     std::string name;
     EXPECT_EQ(Names(c.k, 1 | kKFStorageFormat, name), 0) << c.k;
     EXPECT_EQ(name, c.name);
