@@ -47,19 +47,28 @@ const InitialRecords& Initial() {
   return *initial;
 }
 
+enum : uint32_t {
+  kTeil = 1u << 0, kGruppe = 1u << 1, kMerkmal = 1u << 2, kMfaFix = 1u << 3, kMfa = 1u << 4, kMfaNt = 1u << 5,
+  kKennw = 1u << 6, kKennwNt = 1u << 7, kQrk = 1u << 8, kAllRecords = (1u << 9) - 1,
+};
+
+// Resets every record a read may have touched to its initial state; the others still hold it.
 void InitRecords(cache_rec_t& c) {
   const InitialRecords& i = Initial();
-  *c.P_teil_rec = i.teil;
-  *c.P_Gruppen_rec = i.gruppe;
-  *c.P_Merkmal_rec = i.merkmal;
-  *c.P_mfa_fix_rec = i.mfa_fix;
-  *c.P_mfa_rec = i.mfa;
-  *c.P_mfa_recnt = i.mfa;
-  *c.P_kennw_rec = i.kennw;
-  *c.P_kennw_recnt = i.kennw;
-  for (qrk_rec_t* q : {c.P_qrk_rec1.get(), c.P_qrk_rec2.get(), c.P_qrk_rec3.get(), c.P_qrk_rec4.get(),
-                       c.P_qrk_rec5.get()})
-    *q = i.qrk;
+  const uint32_t f = c.Filled;
+  if (f & kTeil) *c.P_teil_rec = i.teil;
+  if (f & kGruppe) *c.P_Gruppen_rec = i.gruppe;
+  if (f & kMerkmal) *c.P_Merkmal_rec = i.merkmal;
+  if (f & kMfaFix) *c.P_mfa_fix_rec = i.mfa_fix;
+  if (f & kMfa) *c.P_mfa_rec = i.mfa;
+  if (f & kMfaNt) *c.P_mfa_recnt = i.mfa;
+  if (f & kKennw) *c.P_kennw_rec = i.kennw;
+  if (f & kKennwNt) *c.P_kennw_recnt = i.kennw;
+  if (f & kQrk)
+    for (qrk_rec_t* q : {c.P_qrk_rec1.get(), c.P_qrk_rec2.get(), c.P_qrk_rec3.get(), c.P_qrk_rec4.get(),
+                         c.P_qrk_rec5.get()})
+      *q = i.qrk;
+  c.Filled = 0;
   c.Swap_Handle = swap_handle_t{};
 }
 
@@ -78,7 +87,8 @@ cache_rec_t::cache_rec_t()
       P_qrk_rec2(std::make_unique<qrk_rec_t>()),
       P_qrk_rec3(std::make_unique<qrk_rec_t>()),
       P_qrk_rec4(std::make_unique<qrk_rec_t>()),
-      P_qrk_rec5(std::make_unique<qrk_rec_t>()) {
+      P_qrk_rec5(std::make_unique<qrk_rec_t>()),
+      Filled(kAllRecords) {
   InitRecords(*this);
 }
 
@@ -98,13 +108,21 @@ int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTM
   if (c.Teil_Nr == d.Teil_Nr && c.Merkmal_nr == d.Merkmal_Nr && c.Gruppe_nr == d.Gruppe_Nr && c.k_r_key == Kind &&
       c.KeyNode == node && c.KeyGeneration == kernel->LoadGeneration)
     return 0;
+  // A part or group record that the reader is about to copy whole from a file or swap store needs
+  // no reset first (a zipped record may be shorter and keeps the rest of the buffer).
+  const bool reads = d.Teil_Nr > 0 || d.Merkmal_Nr > 0;
+  auto whole = [](const Tmp_File_Rec_t* store) { return store != nullptr && store->memoryMode != kStoreZipped; };
+  uint32_t skip = 0;
+  if (reads && d.TeilNrDataAbs > 0 && whole(kernel->P_teil_rec_file.get())) skip |= kTeil;
+  if (reads && (d.GruppeNrDataAbs <= 0 || whole(kernel->P_Gruppen_rec_file.get()))) skip |= kGruppe;
+  c.Filled &= ~skip;
   InitRecords(c);
   if ((Kind == 2 || Kind == 3 || Kind == 8 || Kind == 30 || Kind == 40) && d.Teil_Nr > 0 && d.Merkmal_Nr > 0) {
     c.node = node;
     GetMerkmalSwapHandle(node, &c.Swap_Handle);
   }
   int result = 0;
-  if (d.Teil_Nr > 0 || d.Merkmal_Nr > 0) {
+  if (reads) {
     TNodeDataBuffers b;
     b.Teil = c.P_teil_rec.get();
     b.Gruppe = c.P_Gruppen_rec.get();
@@ -121,6 +139,9 @@ int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTM
       b.Qrk[3] = c.P_qrk_rec4.get();
       b.Qrk[4] = c.P_qrk_rec5.get();
     }
+    // what the reader writes: the part and group records, the characteristic's only with its number
+    c.Filled = kTeil | kGruppe;
+    if (d.MerkmalNrDataAbs >= 1) c.Filled |= ReadsAllRecords(modul_key) ? kAllRecords : kAllRecords & ~(kKennw | kKennwNt | kQrk);
     result = ReadNodeDataRecords("LoadKFeldRecordsOfNode", kernel, node, b);
   }
   if (result == 0) {

@@ -43,6 +43,10 @@ struct cache_rec_t {
 
   // Forgets the key: the next load reads.
   void ClearKey();
+
+  // The records a read may have filled since their last reset (a bit per record, in the order
+  // above); a reset copies only those. Users of the cache read its records and never write them.
+  uint32_t Filled = 0;
 };
 
 // Makes the kernel's cache hold the node's records for load kind Kind: 0 when it does (read now

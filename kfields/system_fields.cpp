@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <tuple>
 
 #include "configdb/config_db_rec.h"
 #include "configdb/lorvik_user.h"
@@ -86,20 +87,20 @@ struct SysCase {
 
 // ---- names ----
 
-// Serves the long and short names from fixed texts; a requested name without its output gives 32.
-void FixedNames(SysCase& c, const TextAddr3* long_name, const TextAddr3* short_name) {
-  if (c.Has(kKFLongName) && long_name != nullptr) {
-    if (c.a.LongName == nullptr)
-      c.result = kKFMissing;
-    else
-      *c.a.LongName = Text(c.a.DB_text, *long_name);
-  }
-  if (c.Has(kKFShortName) && short_name != nullptr) {
-    if (c.a.ShortName == nullptr)
-      c.result = kKFMissing;
-    else
-      *c.a.ShortName = Text(c.a.DB_text, *short_name);
-  }
+// A requested name (bit) into its output; without the output the result is 32.
+template <class Fn>
+void PutName(SysCase& c, uint64_t bit, std::string* out, Fn text) {
+  if (!c.Has(bit)) return;
+  if (out == nullptr)
+    c.result = kKFMissing;
+  else
+    *out = text();
+}
+
+// Serves the long and short names from fixed texts.
+void FixedNames(SysCase& c, const TextAddr3& long_name, const TextAddr3& short_name) {
+  PutName(c, kKFLongName, c.a.LongName, [&] { return Text(c.a.DB_text, long_name); });
+  PutName(c, kKFShortName, c.a.ShortName, [&] { return Text(c.a.DB_text, short_name); });
   c.names_done = true;
 }
 
@@ -138,7 +139,7 @@ void SpecialNames(SysCase& c) {
   const int32_t k = c.a.KFeldNr;
   for (const NameRow& n : kNames)
     if (n.k == k && (n.sub < 0 || n.sub == c.S())) {
-      FixedNames(c, &n.long_name, &n.short_name);
+      FixedNames(c, n.long_name, n.short_name);
       return;
     }
   switch (k) {
@@ -147,38 +148,22 @@ void SpecialNames(SysCase& c) {
     case 9982:  // sub-keys without a name get none
       c.names_done = true;
       return;
-    case 9996: {
-      if (c.Has(kKFLongName)) {
-        if (c.a.LongName == nullptr)
-          c.result = kKFMissing;
-        else
-          *c.a.LongName = Text(c.a.DB_text, {5, 19996, 1}) + " / " + Text(c.a.DB_text, {2, 23451, 20});
-      }
-      if (c.Has(kKFShortName)) {
-        if (c.a.ShortName == nullptr)
-          c.result = kKFMissing;
-        else
-          *c.a.ShortName = Text(c.a.DB_text, {5, 19996, 2}) + " / " + Text(c.a.DB_text, {2, 25260, 1});
-      }
+    case 9996:
+      PutName(c, kKFLongName, c.a.LongName,
+              [&] { return Text(c.a.DB_text, {5, 19996, 1}) + " / " + Text(c.a.DB_text, {2, 23451, 20}); });
+      PutName(c, kKFShortName, c.a.ShortName,
+              [&] { return Text(c.a.DB_text, {5, 19996, 2}) + " / " + Text(c.a.DB_text, {2, 25260, 1}); });
       c.names_done = true;
       return;
-    }
-    case 9997: {
-      if (c.Has(kKFLongName)) {
-        if (c.a.LongName == nullptr)
-          c.result = kKFMissing;
-        else
-          FormatDateTimeKFeld(c.a.sys_B, c.a.DB_text, k, *c.a.LongName, 0, 1, c.S());
-      }
-      if (c.Has(kKFShortName)) {
-        if (c.a.ShortName == nullptr)
-          c.result = kKFMissing;
-        else
-          FormatDateTimeKFeld(c.a.sys_B, c.a.DB_text, k, *c.a.ShortName, 0, 2, c.S());
-      }
+    case 9997:
+      for (auto [bit, out, mode] : {std::tuple{kKFLongName, c.a.LongName, 1}, {kKFShortName, c.a.ShortName, 2}})
+        PutName(c, bit, out, [&] {
+          std::string t;
+          FormatDateTimeKFeld(c.a.sys_B, c.a.DB_text, k, t, 0, mode, c.S());
+          return t;
+        });
       c.names_done = true;
       return;
-    }
     case 9704:  // generic key, the sub-key choosing the pair
       c.use_variant = true;
       c.name_offset = c.S() == 1 ? 2 : c.S() == 2 ? 4 : 0;
