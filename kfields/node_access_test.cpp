@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -146,6 +147,23 @@ TEST(NodeAccess, LoadKindsAndModules) {
   EXPECT_NE(LoadKFeldRecordsOfNode(&t.kernel, 20, t.C1, 1, &t.cache), 0);
   EXPECT_EQ(t.cache.k_r_key, 0);
   EXPECT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 1, t.C1, 1, &t.cache), 0);
+}
+
+// Moving from a characteristic to a part node leaves no characteristic record behind.
+TEST(NodeAccess, RecordsNotReadAreResetToTheirInitialState) {
+  NodeTree t;
+  auto stamped = std::make_unique<merkmal_rec_t>();
+  InitMerkmalRec(stamped.get());
+  std::memset(static_cast<void*>(stamped.get()), 0x5A, 64);
+  ASSERT_EQ(::pwrite(t.kernel.P_merkmal_rec_file->TmpFile, stamped.get(), sizeof(merkmal_rec_t), 0),
+            ssize_t{sizeof(merkmal_rec_t)});
+  auto initial = std::make_unique<merkmal_rec_t>();
+  InitMerkmalRec(initial.get());
+  ASSERT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 1, t.C1, 1, &t.cache), 0);
+  EXPECT_EQ(std::memcmp(t.cache.P_Merkmal_rec.get(), stamped.get(), sizeof(merkmal_rec_t)), 0);
+  ASSERT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 1, t.P1, 1, &t.cache), 0);
+  EXPECT_EQ(std::memcmp(t.cache.P_Merkmal_rec.get(), initial.get(), sizeof(merkmal_rec_t)), 0);
+  EXPECT_EQ(t.Text(t.P1, 1001), "P1");
 }
 
 }  // namespace
