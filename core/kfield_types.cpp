@@ -13,4 +13,9 @@ int32_t CallKFeldOperation(KFeldArgs& args) {
   return fn != nullptr ? fn(args) : kKFMissing;
 }
 
+int32_t CallGetFieldInfoOfKFeld(int32_t KFeldNr, KeyInfo_t& info) {
+  auto fn = GetKFieldServices().GetFieldInfoOfKFeld;
+  return fn != nullptr ? fn(KFeldNr, info) : kKFMissing;
+}
+
 }  // namespace lorvik

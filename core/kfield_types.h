@@ -22,6 +22,7 @@ struct kernel_data_rec_t;
 struct ZusatzdatenVorgabe_rec_t;
 struct ConfigDB_rec_t;
 struct DataBase_Rec_t;
+class TKFeldProject;
 
 using modul_key_set_t = std::bitset<256>;   // module keys 0..255
 using merkmalsart_set_t = std::bitset<7>;   // characteristic kinds 0..6
@@ -183,7 +184,7 @@ struct KFeldArgs {
   ZusatzdatenVorgabe_rec_t* Vorgaben = nullptr;
   ConfigDB_rec_t* ConfigDB = nullptr;
   steuer_B_rec_t* steuer = nullptr;
-  void* Project = nullptr;
+  TKFeldProject* Project = nullptr;
   DataBase_Rec_t* DataBase = nullptr;
 };
 
@@ -191,9 +192,14 @@ struct KFeldArgs {
 // database creation). Installed by the K-field layer; an uninstalled entry answers 32.
 struct KFieldServices {
   int32_t (*KFeldOperation)(KFeldArgs& args) = nullptr;
+  // The K-number to column map: 0 known, 16 unknown in a mapped range, 256 outside them.
+  int32_t (*GetFieldInfoOfKFeld)(int32_t KFeldNr, KeyInfo_t& info) = nullptr;
 };
 KFieldServices& GetKFieldServices();
 // KFeldOperation through the installed services; 32 when none are installed.
 int32_t CallKFeldOperation(KFeldArgs& args);
+// The column map through the installed services; 32 (record untouched) when it is not
+// installed, so that a caller can tell a missing map from an unknown K-number.
+int32_t CallGetFieldInfoOfKFeld(int32_t KFeldNr, KeyInfo_t& info);
 
 }  // namespace lorvik

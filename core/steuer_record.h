@@ -44,7 +44,8 @@ struct steuer_B_rec_t {
   meldungs_rec_t meldungs_rec;
   std::string Bericht_FileName, Bericht_Frmfile, Bericht_Bezeich, Bericht_Bezeich_Spr,
       PDF_FileName, Bericht_ID;
-  std::function<void()> DO_PrePrintToPDF;
+  // Asked for the PDF file name of a report (P_system_rec_ptr, report description).
+  std::function<std::string(void*, const std::string&)> DO_PrePrintToPDF;
   void* P_system_rec_ptr = nullptr;
   std::string ReportingJobName;
   TGUID RS_STATION_GUID{};

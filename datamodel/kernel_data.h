@@ -18,15 +18,15 @@ namespace lorvik {
 class TTMGNode;
 class TK0009Swap;
 class TSwapRefList;
+class TCatalogInterface_Basis;
+struct cache_rec_t;
 struct TMGList_rec_t;
 struct swap_ref_rec_t;
 class THistClassList;
 struct TDuplCountStringListContainer;
 class TDuplCountStringListKombiContainer;
 // Objects of subsystems not built yet.
-struct cache_rec_t;
 struct katalog_data_rec_t;
-class TKatalog_IF_Modul;
 class TDB_Query_Cmd_Allg;
 class TTeileStatusList;
 struct Werte_status_rec_t;
@@ -98,7 +98,10 @@ struct kernel_data_rec_t {
   os::Guid resourceId{};
   int32_t IncrementalFileID = 0;
   TMGList_rec_t* P_TMGList = nullptr;
-  cache_rec_t* p_cache_rec = nullptr;
+  cache_rec_t* p_cache_rec = nullptr;  // node record cache of the K-fields; not owned
+  // Counts the loads of the stores and the tree: whoever refills the stores or rebuilds the tree
+  // increments it, so that caches keyed by node numbers or addresses know their records are old.
+  uint64_t LoadGeneration = 0;
   std::unique_ptr<teil_rec_file_t> P_teil_rec_file;
   std::unique_ptr<mfa_fix_rec_file_t> P_mfa_fix_rec_file;
   std::unique_ptr<mfa_rec_file_t> P_mfa_rec_file;
@@ -117,7 +120,7 @@ struct kernel_data_rec_t {
   std::unique_ptr<TLongMemoList> LongMemoList;
   TSwapRefList* P_Swap_Rec_List = nullptr;
   int32_t anz_tmp_files = 0;
-  TKatalog_IF_Modul* p_Katalog_IF_Modul = nullptr;
+  TCatalogInterface_Basis* p_Katalog_IF_Modul = nullptr;  // not owned
   std::string CatalogSortBy;
   bool CatalogSorted = false;
   TDB_Query_Cmd_Allg* p_DB_Allg_IF_Modul = nullptr;

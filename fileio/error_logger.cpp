@@ -4,8 +4,13 @@
 #include <cstdio>
 
 #include "core/format.h"
+#include "kfields/system_fields.h"
 
 namespace lorvik {
+
+void InstallErrorLogKFieldText() {
+  GetSystemFieldHooks().ErrorLogText = [](const TErrorLogger& log) { return log.GetAsAGPString(); };
+}
 
 namespace {
 

@@ -45,6 +45,10 @@ class TErrorLogger {
   std::vector<std::unique_ptr<LogEntryRec_t>> entries_;
 };
 
+// Lets the system field of the read-error protocol show a logger's line-group text. Main thread,
+// at start-up.
+void InstallErrorLogKFieldText();
+
 // Adds the error to the logger when one is given. Folder and file name are not used here.
 void LogParseError(const std::string& folder, const std::string& file_name, TErrorLogger* logger,
                    int32_t LineCounter, int32_t ParamCounter, int32_t ErrorCode,

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/kfield_types.h"
+#include "core/owned.h"
+#include "core/sys_record.h"
 #include "fileio/file_options.h"
+#include "kfields/kfeld_operation.h"
+#include "kfields/system_fields.h"
 
 namespace lorvik {
 namespace {
@@ -105,6 +110,25 @@ TEST(FileOptions, DefaultsAndResultCodes) {
   for (const Row& r : codes) EXPECT_EQ(r.got, r.expected) << r.name;
   EXPECT_FALSE(p);
   EXPECT_FALSE(x);
+}
+
+// The system field of the read-error protocol shows the logger's text once the hook is in.
+TEST(ErrorLogger, ShownByTheReadErrorSystemField) {
+  RegisterSystemFields();
+  InstallErrorLogKFieldText();
+  sys_B_rec_t sys;
+  sys.FileErrorLog = MakeOwned<TErrorLogger>();
+  sys.FileErrorLog->AddToLog(3, 2, 17, "bad number", 7, "1,2,3");
+  KFeldArgs a;
+  a.KFeldNr = 9992;
+  a.Flags = kKFValue;
+  a.sys_B = &sys;
+  KeyInfo_t info;
+  a.KeyInfo = &info;
+  EXPECT_EQ(KFeldOperation(a), 0);
+  EXPECT_EQ(info.FieldValue, sys.FileErrorLog->GetAsAGPString());
+  EXPECT_EQ(info.FieldValue.substr(0, 5), "#(L(L");
+  GetSystemFieldHooks().ErrorLogText = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "core/bits.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
+#include "kfields/column_map.h"
+#include "kfields/system_fields.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/part_fields.h"
 #include "text/field_translation.h"
@@ -93,6 +95,10 @@ int32_t KFeldOperation(KFeldArgs& a) {
   return result;
 }
 
-void InstallKFieldServices() { GetKFieldServices().KFeldOperation = &KFeldOperation; }
+void InstallKFieldServices() {
+  GetKFieldServices().KFeldOperation = &KFeldOperation;
+  InstallColumnMap();
+  RegisterSystemFields();
+}
 
 }  // namespace lorvik

@@ -30,7 +30,8 @@ int32_t KFeldOperation(KFeldArgs& args);
 void MaskKFeld2000Flags(uint64_t& Flags, int32_t KFeldNr, int32_t KFeldSubkey, const merkmal_rec_t* merkmal,
                         const mfa_rec_t* mfa, const mfa_fix_rec_t* mfa_fix);
 
-// Installs KFeldOperation into the K-field services of the lower layers.
+// Installs KFeldOperation and the column map into the K-field services of the lower layers and
+// registers the system-field ranges.
 void InstallKFieldServices();
 
 }  // namespace lorvik

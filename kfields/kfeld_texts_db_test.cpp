@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 class KFeldTextsDbTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    InstallKFieldServices();  // the system-field ranges
     file_ = new fs::path(fs::temp_directory_path() / ("lorvik_kfeld_text_" + std::to_string(::getpid()) + ".mdb"));
     fs::remove(*file_);
     TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);
@@ -80,7 +81,8 @@ TEST_F(KFeldTextsDbTest, EnglishNamesOfThePartFields) {
     const char* name;
   };
   for (const Case& c : {Case{1001, "Part number"}, Case{1250, "Data language"}, Case{1900, "Remark"},
-                        Case{1832, "User field content 4"}, Case{1030, "Materials Catalogue"}}) {
+                        Case{1832, "User field content 4"}, Case{1030, "Materials Catalogue"},
+                        Case{9998, "Current time"}, Case{9601, "Current measurement"}}) {
     std::string name;
     EXPECT_EQ(Names(c.k, 1 | kKFStorageFormat, name), 0) << c.k;
     EXPECT_EQ(name, c.name);

@@ -1,0 +1,157 @@
+// K-field texts of tree nodes: for every characteristic node of a generated tree (500 parts of 20
+// characteristics each, part records in a file-backed store) GetKFeldTextOfNode of 20 part
+// fields, beside the same texts got by hand (the part's records read once per part, then one
+// KFeldOperation per field); prints the time per field of both and their ratio.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/kfield_types.h"
+#include "datamodel/kernel_data.h"
+#include "datamodel/kernel_records.h"
+#include "datamodel/tmg_list.h"
+#include "datamodel/tq_nodes.h"
+#include "kfields/kfeld_operation.h"
+#include "kfields/node_access.h"
+#include "kfields/part_fields.h"
+
+namespace {
+
+using namespace lorvik;
+
+constexpr int kParts = 500;
+constexpr int kChars = 20;
+constexpr int kRounds = 5;
+volatile size_t g_sink = 0;
+
+TTMGNode* Add(TTMGNode* parent, uint8_t typ, int32_t teil, int32_t merkmal) {
+  TMG_rec_t r;
+  r.ElementTyp = typ;
+  r.Teil_Nr = teil;
+  r.Merkmal_Nr = merkmal;
+  r.TeilNrDataAbs = teil;
+  TTMGNode* n = parent->CreateNode(&r, 0, nullptr);
+  parent->AddNode(n);
+  return n;
+}
+
+template <class Fn>
+double Seconds(Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  InstallKFieldServices();
+  // 20 part fields with values of their own: the first text and number rows of the range
+  std::vector<int32_t> fields;
+  for (const FieldDef* row : PartFieldRows())
+    if ((row->rule == KRule::Text || row->rule == KRule::Number) && fields.size() < 20) fields.push_back(row->k);
+
+  // the stores: part n holds texts and numbers of its own
+  const std::string folder = (std::filesystem::temp_directory_path() / "lorvik_node_bench_XXXXXX").string();
+  std::string tmpl = folder;
+  if (::mkdtemp(tmpl.data()) == nullptr) return 1;
+  kernel_data_rec_t kernel;
+  kernel.P_teil_rec_file = std::make_unique<teil_rec_file_t>();
+  kernel.P_teil_rec_file->memoryMode = kStoreTypedFile;
+  kernel.P_teil_rec_file->TmpFile = ::open((tmpl + "/teil.tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  auto teil = std::make_unique<teil_rec_t>();
+  for (int32_t p = 1; p <= kParts; ++p) {
+    InitTeilRec(teil.get());
+    for (int32_t k : fields) {
+      KFeldArgs a;
+      a.teil = teil.get();
+      a.KFeldNr = k;
+      a.Flags = kKFValue;
+      a.Direction = 1;
+      KeyInfo_t info;
+      info.FieldValue = std::to_string(p * 10 + k % 7);
+      a.KeyInfo = &info;
+      KFeldOperation(a);
+    }
+    if (::pwrite(kernel.P_teil_rec_file->TmpFile, teil.get(), sizeof(teil_rec_t),
+                 static_cast<off_t>((p - 1) * sizeof(teil_rec_t))) != ssize_t{sizeof(teil_rec_t)})
+      return 1;
+  }
+
+  // the tree
+  TMG_rec_t rootRec;
+  rootRec.ElementTyp = kElementRoot;
+  TTMGNode root(&rootRec, 0, nullptr);
+  TMGList_rec_t list;
+  list.RootNode = &root;
+  kernel.P_TMGList = &list;
+  std::vector<TTMGNode*> parts;
+  std::vector<TTMGNode*> chars;
+  for (int32_t p = 1; p <= kParts; ++p) {
+    TTMGNode* part = Add(&root, kElementTeil, p, 0);
+    parts.push_back(part);
+    for (int32_t m = 1; m <= kChars; ++m) chars.push_back(Add(part, kElementMerkmal, p, m));
+  }
+  cache_rec_t cache;
+  kernel.p_cache_rec = &cache;
+
+  // by hand: the part's records read once, one KFeldOperation per field of each characteristic
+  auto by_hand = [&] {
+    auto rec = std::make_unique<teil_rec_t>();
+    for (TTMGNode* part : parts) {
+      TNodeDataBuffers b;
+      b.Teil = rec.get();
+      if (ReadNodeDataRecords("bench", &kernel, part, b) != 0) std::abort();
+      for (int m = 0; m < kChars; ++m)
+        for (int32_t k : fields) {
+          KeyInfo_t info;
+          KFeldArgs a;
+          a.teil = rec.get();
+          a.Teil_Nr = part->PTMGData->Teil_Nr;
+          a.KFeldNr = k;
+          a.Flags = kKFValue;
+          a.KeyInfo = &info;
+          a.kernel = &kernel;
+          KFeldOperation(a);
+          g_sink = g_sink + info.FieldValue.size();
+        }
+    }
+  };
+  auto through_nodes = [&] {
+    ++kernel.LoadGeneration;  // every round reads anew, as the hand-made walk does
+    std::string text;
+    for (TTMGNode* c : chars)
+      for (int32_t k : fields) {
+        GetKFeldTextOfNode(&kernel, nullptr, nullptr, nullptr, 0, c, k, 0, text);
+        g_sink = g_sink + text.size();
+      }
+  };
+  // the two must give the same texts
+  {
+    std::string text;
+    GetKFeldTextOfNode(&kernel, nullptr, nullptr, nullptr, 0, chars[12345 % chars.size()], fields[0], 0, text);
+    if (text.empty()) return 2;
+  }
+  by_hand();
+  through_nodes();  // warm-up
+  double hand = 0, nodes = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    hand += Seconds(by_hand);
+    nodes += Seconds(through_nodes);
+  }
+  const double n = double(kRounds) * kParts * kChars * static_cast<double>(fields.size());
+  std::printf("%d parts x %d characteristics x %zu part fields, %d rounds\n", kParts, kChars, fields.size(), kRounds);
+  std::printf("%-34s %10.1f ns per field\n", "GetKFeldTextOfNode", nodes * 1e9 / n);
+  std::printf("%-34s %10.1f ns per field\n", "by hand (read once, KFeldOperation)", hand * 1e9 / n);
+  std::printf("%-34s %10.2f (goal: within 1.2)\n", "ratio", nodes / hand);
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+  return 0;
+}

@@ -1,0 +1,211 @@
+// The node record cache and the K-field texts of tree nodes.
+#include "kfields/node_access.h"
+
+#include <exception>
+
+#include "datamodel/kernel_data.h"
+#include "datamodel/kernel_records.h"
+#include "datamodel/tmg_navigation.h"
+#include "datamodel/tq_nodes.h"
+#include "kfields/kfeld_operation.h"
+#include "numerics/stat_records.h"
+
+namespace lorvik {
+namespace {
+
+// The programs that read every record of a node; the others read only the first six.
+bool ReadsAllRecords(int32_t modul_key) {
+  switch (modul_key) {
+    case 20: case 26: case 27: case 30: case 40: case 70: case 80: case 90: return true;
+    default: return false;
+  }
+}
+
+// The records as their initialisers leave them, made once: a reset copies them, so that a cache
+// miss does not build the initialisers' configuration objects again.
+struct InitialRecords {
+  teil_rec_t teil;
+  gruppen_rec_t gruppe;
+  merkmal_rec_t merkmal;
+  mfa_fix_rec_t mfa_fix;
+  mfa_rec_t mfa;
+  kennw_rec_t kennw;
+  qrk_rec_t qrk;
+};
+const InitialRecords& Initial() {
+  static const std::unique_ptr<InitialRecords> initial = [] {
+    auto r = std::make_unique<InitialRecords>();
+    InitTeilRec(&r->teil);
+    InitGruppenRec(&r->gruppe);
+    InitMerkmalRec(&r->merkmal);
+    InitMfaFixRec(&r->mfa_fix);
+    InitMfaRec(&r->mfa);
+    InitKennwRec(&r->kennw);
+    InitQrkRec(&r->qrk);
+    return r;
+  }();
+  return *initial;
+}
+
+enum : uint32_t {
+  kTeil = 1u << 0, kGruppe = 1u << 1, kMerkmal = 1u << 2, kMfaFix = 1u << 3, kMfa = 1u << 4, kMfaNt = 1u << 5,
+  kKennw = 1u << 6, kKennwNt = 1u << 7, kQrk = 1u << 8, kAllRecords = (1u << 9) - 1,
+};
+
+// Resets every record a read may have touched to its initial state; the others still hold it.
+void InitRecords(cache_rec_t& c) {
+  const InitialRecords& i = Initial();
+  const uint32_t f = c.Filled;
+  if (f & kTeil) *c.P_teil_rec = i.teil;
+  if (f & kGruppe) *c.P_Gruppen_rec = i.gruppe;
+  if (f & kMerkmal) *c.P_Merkmal_rec = i.merkmal;
+  if (f & kMfaFix) *c.P_mfa_fix_rec = i.mfa_fix;
+  if (f & kMfa) *c.P_mfa_rec = i.mfa;
+  if (f & kMfaNt) *c.P_mfa_recnt = i.mfa;
+  if (f & kKennw) *c.P_kennw_rec = i.kennw;
+  if (f & kKennwNt) *c.P_kennw_recnt = i.kennw;
+  if (f & kQrk)
+    for (qrk_rec_t* q : {c.P_qrk_rec1.get(), c.P_qrk_rec2.get(), c.P_qrk_rec3.get(), c.P_qrk_rec4.get(),
+                         c.P_qrk_rec5.get()})
+      *q = i.qrk;
+  c.Filled = 0;
+  c.Swap_Handle = swap_handle_t{};
+}
+
+}  // namespace
+
+cache_rec_t::cache_rec_t()
+    : P_teil_rec(std::make_unique<teil_rec_t>()),
+      P_Gruppen_rec(std::make_unique<gruppen_rec_t>()),
+      P_Merkmal_rec(std::make_unique<merkmal_rec_t>()),
+      P_mfa_fix_rec(std::make_unique<mfa_fix_rec_t>()),
+      P_mfa_rec(std::make_unique<mfa_rec_t>()),
+      P_mfa_recnt(std::make_unique<mfa_rec_t>()),
+      P_kennw_rec(std::make_unique<kennw_rec_t>()),
+      P_kennw_recnt(std::make_unique<kennw_rec_t>()),
+      P_qrk_rec1(std::make_unique<qrk_rec_t>()),
+      P_qrk_rec2(std::make_unique<qrk_rec_t>()),
+      P_qrk_rec3(std::make_unique<qrk_rec_t>()),
+      P_qrk_rec4(std::make_unique<qrk_rec_t>()),
+      P_qrk_rec5(std::make_unique<qrk_rec_t>()),
+      Filled(kAllRecords) {
+  InitRecords(*this);
+}
+
+cache_rec_t::~cache_rec_t() = default;
+
+void cache_rec_t::ClearKey() {
+  Teil_Nr = Merkmal_nr = Gruppe_nr = k_r_key = 0;
+  KeyNode = nullptr;
+  KeyGeneration = 0;
+}
+
+int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTMGNode* node, uint8_t Kind,
+                               cache_rec_t* Cache) {
+  if (kernel == nullptr || Cache == nullptr || node == nullptr || node->PTMGData == nullptr) return kStoreMissing;
+  cache_rec_t& c = *Cache;
+  const TMG_rec_t& d = *node->PTMGData;
+  if (c.Teil_Nr == d.Teil_Nr && c.Merkmal_nr == d.Merkmal_Nr && c.Gruppe_nr == d.Gruppe_Nr && c.k_r_key == Kind &&
+      c.KeyNode == node && c.KeyGeneration == kernel->LoadGeneration)
+    return 0;
+  // A part or group record that the reader is about to copy whole from a file or swap store needs
+  // no reset first (a zipped record may be shorter and keeps the rest of the buffer).
+  const bool reads = d.Teil_Nr > 0 || d.Merkmal_Nr > 0;
+  auto whole = [](const Tmp_File_Rec_t* store) { return store != nullptr && store->memoryMode != kStoreZipped; };
+  uint32_t skip = 0;
+  if (reads && d.TeilNrDataAbs > 0 && whole(kernel->P_teil_rec_file.get())) skip |= kTeil;
+  if (reads && (d.GruppeNrDataAbs <= 0 || whole(kernel->P_Gruppen_rec_file.get()))) skip |= kGruppe;
+  c.Filled &= ~skip;
+  InitRecords(c);
+  if ((Kind == 2 || Kind == 3 || Kind == 8 || Kind == 30 || Kind == 40) && d.Teil_Nr > 0 && d.Merkmal_Nr > 0) {
+    c.node = node;
+    GetMerkmalSwapHandle(node, &c.Swap_Handle);
+  }
+  int result = 0;
+  if (reads) {
+    TNodeDataBuffers b;
+    b.Teil = c.P_teil_rec.get();
+    b.Gruppe = c.P_Gruppen_rec.get();
+    b.Merkmal = c.P_Merkmal_rec.get();
+    b.MfaFix = c.P_mfa_fix_rec.get();
+    b.Mfa = c.P_mfa_rec.get();
+    b.MfaNt = c.P_mfa_recnt.get();
+    if (ReadsAllRecords(modul_key)) {
+      b.Kennw = c.P_kennw_rec.get();
+      b.KennwNt = c.P_kennw_recnt.get();
+      b.Qrk[0] = c.P_qrk_rec1.get();
+      b.Qrk[1] = c.P_qrk_rec2.get();
+      b.Qrk[2] = c.P_qrk_rec3.get();
+      b.Qrk[3] = c.P_qrk_rec4.get();
+      b.Qrk[4] = c.P_qrk_rec5.get();
+    }
+    // what the reader writes: the part and group records, the characteristic's only with its number
+    c.Filled = kTeil | kGruppe;
+    if (d.MerkmalNrDataAbs >= 1) c.Filled |= ReadsAllRecords(modul_key) ? kAllRecords : kAllRecords & ~(kKennw | kKennwNt | kQrk);
+    result = ReadNodeDataRecords("LoadKFeldRecordsOfNode", kernel, node, b);
+  }
+  if (result == 0) {
+    c.Teil_Nr = d.Teil_Nr;
+    c.Merkmal_nr = d.Merkmal_Nr;
+    c.Gruppe_nr = d.Gruppe_Nr;
+    c.k_r_key = Kind;
+    c.KeyNode = node;
+    c.KeyGeneration = kernel->LoadGeneration;
+  } else {
+    c.ClearKey();
+  }
+  return result;
+}
+
+TTMGNode* FindTeilNode(TTMGNode* node) {
+  TTMGNode* n = node;
+  while (n != nullptr && n->PTMGData != nullptr) {
+    switch (n->PTMGData->ElementTyp) {
+      case kElementTeil: return n;
+      case kElementMerkmal:
+      case kElementGruppe:
+      case kElementMerkmalGruppe: n = dynamic_cast<TTMGNode*>(n->GetUpperNode()); break;
+      default: return node;
+    }
+  }
+  return node;
+}
+
+void GetKFeldTextOfNode(kernel_data_rec_t* kernel, sys_B_rec_t* sys_B, global_rec_t* global, DB_text_t* DB_text,
+                        int32_t modul_key, TTMGNode* node, int32_t KFeldNr, int32_t KFeldSubkey, std::string& Text) {
+  if (node == nullptr) {
+    Text.clear();
+    return;
+  }
+  try {
+    if ((KFeldNr >= 1000 && KFeldNr <= 1999) || (KFeldNr >= 3000 && KFeldNr <= 3999)) node = FindTeilNode(node);
+    KeyInfo_t info;
+    cache_rec_t* cache = kernel != nullptr ? kernel->p_cache_rec : nullptr;
+    if (LoadKFeldRecordsOfNode(kernel, modul_key, node, 1, cache) != 0) return;
+    const TMG_rec_t& d = *node->PTMGData;
+    KFeldArgs a;
+    a.teil = cache->P_teil_rec.get();
+    a.merkmal = cache->P_Merkmal_rec.get();
+    a.Teil_Nr = d.Teil_Nr;
+    a.Merkmal_Nr = d.Merkmal_Nr;
+    a.Gruppe_Nr = d.Gruppe_Nr;
+    a.gruppen = cache->P_Gruppen_rec.get();
+    a.mfa_fix = cache->P_mfa_fix_rec.get();
+    a.mfa = cache->P_mfa_recnt.get();
+    a.sys_B = sys_B;
+    a.global = global;
+    a.DB_text = DB_text;
+    a.modul_key = modul_key;
+    a.KFeldNr = KFeldNr;
+    a.KFeldSubkey = KFeldSubkey;
+    a.Flags = kKFValue;
+    a.KeyInfo = &info;
+    a.kernel = kernel;
+    KFeldOperation(a);
+    Text = std::move(info.FieldValue);
+  } catch (const std::exception&) {
+    // the forms show what they had
+  }
+}
+
+}  // namespace lorvik
