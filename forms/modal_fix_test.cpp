@@ -53,6 +53,7 @@ TEST(ModalFix, RaisesTheModalDialogOverItsMainWindow) {
   main.setEnabled(false);  // what a modal dialog does to the window it blocks
   main.activateWindow();
   QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &main);  // the blocked window came in front
   EXPECT_TRUE(TModalFix::FixModalWindow(&dialog, false));
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), &dialog);
