@@ -22,6 +22,20 @@ bool TryReadRoundedNumber(std::string_view text, double& rounded) {
   const char* last = text.data() + text.size();
   if (first != last && *first == '+') ++first;
   if (first == last) return false;
+  // Whole numbers of up to 15 digits, the usual case, without the floating-point reader.
+  {
+    const char* q = first;
+    const bool negative = *q == '-';
+    if (negative) ++q;
+    uint64_t whole = 0;  // wraps harmlessly on long runs, which take the other road
+    const char* digits = q;
+    while (q != last && static_cast<unsigned char>(*q - '0') < 10) whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
+    if (q == last && q != digits && q - digits < 16) {
+      const double magnitude = static_cast<double>(whole);
+      rounded = negative ? -magnitude : magnitude;
+      return true;
+    }
+  }
   double d = 0;
   auto [ptr, ec] = std::from_chars(first, last, d);
   if (ec != std::errc() || ptr != last || !std::isfinite(d)) return false;
@@ -29,20 +43,40 @@ bool TryReadRoundedNumber(std::string_view text, double& rounded) {
   return true;
 }
 
+size_t FindClosing(std::string_view s, size_t open, char OpenChar, char CloseChar) {
+  // From close to close with the library's search; the opens between two closes only add depth.
+  size_t depth = 1;
+  size_t from = open + 1;
+  while (from < s.size()) {
+    const size_t close = s.find(CloseChar, from);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    const std::string_view between = s.substr(from, close - from);
+    for (size_t o = between.find(OpenChar); o != std::string_view::npos; o = between.find(OpenChar, o + 1))
+      ++depth;
+    if (--depth == 0) return close;
+    from = close + 1;
+  }
+  return std::string_view::npos;
+}
+
+TNumberCut CutRoundedNumberSlow(std::string_view& text, int64_t lo, int64_t hi, int64_t& value,
+                                size_t maxLength) {
+  const size_t comma = text.find(',');
+  const std::string_view part = text.substr(0, comma);
+  text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+  if (part.size() > maxLength) return TNumberCut::TooLong;
+  double r = 0;
+  if (!TryReadRoundedNumber(part, r)) return TNumberCut::NotANumber;
+  if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) return TNumberCut::OutOfRange;
+  value = static_cast<int64_t>(r);
+  return TNumberCut::Number;
+}
+
 int32_t ExtractBraceItem(std::string& S, std::string& Text, char OpenChar, char CloseChar) {
   Text.clear();
   const size_t open = S.find(OpenChar);
   if (open == std::string::npos) return -1;
-  int depth = 1;
-  size_t close = std::string::npos;
-  for (size_t i = open + 1; i < S.size(); ++i) {
-    if (S[i] == OpenChar) ++depth;
-    if (S[i] == CloseChar) --depth;
-    if (depth == 0) {
-      close = i;
-      break;
-    }
-  }
+  size_t close = FindClosing(S, open, OpenChar, CloseChar);
   if (close == std::string::npos) close = S.size() - 1;
   const std::string inner = close > open ? S.substr(open + 1, close - open - 1) : "";
   const size_t comma = inner.find(',');

@@ -50,5 +50,33 @@ TEST(BraceItems, RoundedNumbers) {
   }
 }
 
+TEST(BraceItems, CuttingNumbersAndFindingTheClosingCharacter) {
+  struct Case { const char* in; size_t maxLength; TNumberCut cut; int64_t value; const char* rest; };
+  const size_t any = std::string_view::npos;
+  const Case cases[] = {
+      {"12,7", any, TNumberCut::Number, 12, "7"},
+      {"-12", any, TNumberCut::Number, -12, ""},
+      {"2.5,x", any, TNumberCut::Number, 2, "x"},
+      {" 3,", any, TNumberCut::Number, 3, ""},
+      {"x,5", any, TNumberCut::NotANumber, -1, "5"},
+      {",5", any, TNumberCut::NotANumber, -1, "5"},
+      {"-", any, TNumberCut::NotANumber, -1, ""},
+      {"2147483648,", any, TNumberCut::OutOfRange, -1, ""},
+      {"1234567890123456789,", any, TNumberCut::OutOfRange, -1, ""},  // beyond the digit fast path
+      {"123456,", 5, TNumberCut::TooLong, -1, ""},
+      {"12345,", 5, TNumberCut::Number, 12345, ""},
+  };
+  for (const Case& c : cases) {
+    std::string_view text = c.in;
+    int64_t v = -1;
+    EXPECT_EQ(CutRoundedNumber(text, INT32_MIN, INT32_MAX, v, c.maxLength), c.cut) << c.in;
+    EXPECT_EQ(v, c.value) << c.in;
+    EXPECT_EQ(text, c.rest) << c.in;
+  }
+  EXPECT_EQ(FindClosing("{a{b}c}d", 0, '{', '}'), 6u);
+  EXPECT_EQ(FindClosing("x(1,(2)),(3)", 1, '(', ')'), 7u);
+  EXPECT_EQ(FindClosing("{a{b}", 0, '{', '}'), std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace lorvik

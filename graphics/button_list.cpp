@@ -2,6 +2,7 @@
 #include "graphics/button_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "core/brace_items.h"
@@ -12,28 +13,21 @@ namespace {
 constexpr const char* kEmptyOldElement = "0,0,0,0,0,0,0,0,0,0,0,";
 constexpr int kOldFormElements = 24;
 
-enum class TCut { None, Number, OutOfRange };
-
-// Cuts the part before the first "," (all of the text when there is none) off `text` and reads
-// it as a rounded 32-bit number.
-TCut CutRoundedInt(std::string_view& text, int32_t& out) {
-  if (text.empty()) return TCut::None;
-  const size_t comma = text.find(',');
-  const std::string_view part = text.substr(0, comma);
-  text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
-  double r = 0;
-  if (!TryReadRoundedNumber(part, r)) return TCut::None;
-  if (r < INT32_MIN || r > INT32_MAX) return TCut::OutOfRange;
-  out = static_cast<int32_t>(r);
-  return TCut::Number;
-}
-
 // An element number: the fallback when there is none; `bad` is set for one beyond 32 bits.
 int32_t CutElementNumber(std::string_view& text, int32_t fallback, bool& bad) {
-  int32_t v = fallback;
-  const TCut cut = CutRoundedInt(text, v);
-  if (cut == TCut::OutOfRange) bad = true;
-  return cut == TCut::Number ? v : fallback;
+  if (text.empty()) return fallback;
+  int64_t v = 0;
+  const TNumberCut cut = CutRoundedNumber(text, INT32_MIN, INT32_MAX, v);
+  if (cut == TNumberCut::OutOfRange) bad = true;
+  return cut == TNumberCut::Number ? static_cast<int32_t>(v) : fallback;
+}
+
+// A number of a layout group, or nothing.
+bool CutGroupInt(std::string_view& text, int32_t& out) {
+  int64_t v = 0;
+  if (text.empty() || CutRoundedNumber(text, INT32_MIN, INT32_MAX, v) != TNumberCut::Number) return false;
+  out = static_cast<int32_t>(v);
+  return true;
 }
 
 // A column's elements in ascending Zeile; nil sides compare equal.
@@ -49,21 +43,15 @@ TastaturStrg_rec_t ZeroElement(int32_t spalte, int32_t zeile) {
   return r;
 }
 
+// At most 11 numbers a call: the buffer holds 11 32-bit numbers with their commas.
 void AppendInts(std::string& s, std::initializer_list<int32_t> numbers) {
+  char buf[11 * 12];
+  char* p = buf;
   for (int32_t n : numbers) {
-    s += std::to_string(n);
-    s += ',';
+    p = std::to_chars(p, buf + sizeof buf, n).ptr;
+    *p++ = ',';
   }
-}
-
-// The ")" closing the "(" at `open`, counting nested pairs; npos when none closes it.
-size_t ClosingParen(std::string_view s, size_t open) {
-  int depth = 0;
-  for (size_t i = open; i < s.size(); ++i) {
-    if (s[i] == '(') ++depth;
-    if (s[i] == ')' && --depth == 0) return i;
-  }
-  return std::string_view::npos;
+  s.append(buf, p);
 }
 
 }  // namespace
@@ -104,18 +92,26 @@ bool StringToButtonElement(std::string_view& Text, bool Old, TastaturStrg_rec_t&
   return true;
 }
 
-std::string ButtonElementToString(const TastaturStrg_rec_t& rec, bool Old) {
+namespace {
+
+void AppendButtonElement(std::string& s, const TastaturStrg_rec_t& rec, bool Old) {
   const rueckgabe_rec_t& f = rec.fkt_rueckgabe_rec;
-  std::string s;
+  if (!Old) s += '(';
   AppendInts(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte,
                  rec.FunktionsNr, rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer});
-  if (Old) return s;
+  if (Old) return;
   AppendInts(s, {f.ResourceKey});
   AddBraceItem(99, s, f.ResourceFile);
-  AddBraceItem(16, s, FktRueckgabeToString(f));
-  AddBraceItem(4, s, TextRueckgabeToString(rec.text_rueckgabe_rec));
-  AddBraceItem(3, s, GrafikRueckgabeToString(rec.grafik_rueckgabe_rec));
-  return "(" + s + ")";
+  AppendRueckgabeGroups(s, rec);
+  s += ')';
+}
+
+}  // namespace
+
+std::string ButtonElementToString(const TastaturStrg_rec_t& rec, bool Old) {
+  std::string s;
+  AppendButtonElement(s, rec, Old);
+  return s;
 }
 
 // ---- TZeilenList ----
@@ -139,6 +135,15 @@ TastaturStrg_rec_t_p TZeilenList::GetZeile(int32_t Zeile) {
   return items_.back().get();
 }
 
+void TZeilenList::PutZeile(int32_t Zeile, const TastaturStrg_rec_t& rec) {
+  for (const auto& p : items_)
+    if (p && p->Zeile == Zeile) {
+      *p = rec;
+      return;
+    }
+  items_.push_back(std::make_unique<TastaturStrg_rec_t>(rec));
+}
+
 void TZeilenList::AddItem(const TastaturStrg_rec_t* p_TastaturStrg_rec_in) {
   if (p_TastaturStrg_rec_in == nullptr) return;
   items_.push_back(std::make_unique<TastaturStrg_rec_t>(*p_TastaturStrg_rec_in));
@@ -151,7 +156,10 @@ void TZeilenList::DeleteItem(int Index) {
   items_.erase(it);
 }
 
-void TZeilenList::SortByZeile() { std::stable_sort(items_.begin(), items_.end(), ZeileBefore); }
+void TZeilenList::SortByZeile() {
+  if (!std::is_sorted(items_.begin(), items_.end(), ZeileBefore))
+    std::stable_sort(items_.begin(), items_.end(), ZeileBefore);
+}
 
 // ---- TButtonList ----
 
@@ -264,10 +272,11 @@ void TButtonList::ClearElements() {
 }
 
 void TButtonList::SortSpalten() {
-  std::stable_sort(SpaltenListe.begin(), SpaltenListe.end(),
-                   [](const std::unique_ptr<TZeilenList>& a, const std::unique_ptr<TZeilenList>& b) {
-                     return a && b && a->Spalte < b->Spalte;
-                   });
+  auto before = [](const std::unique_ptr<TZeilenList>& a, const std::unique_ptr<TZeilenList>& b) {
+    return a && b && a->Spalte < b->Spalte;
+  };
+  if (!std::is_sorted(SpaltenListe.begin(), SpaltenListe.end(), before))
+    std::stable_sort(SpaltenListe.begin(), SpaltenListe.end(), before);
 }
 
 void TButtonList::Copy(const TButtonList* AButtonList) {
@@ -296,7 +305,7 @@ void TButtonList::Copy(const TButtonList* AButtonList) {
 void TButtonList::CreateElement(int32_t Spalte, int32_t Zeile, const TastaturStrg_rec_t* p_TastaturStrg_rec_in) {
   if (Spalte < 1 || Zeile < 1 || p_TastaturStrg_rec_in == nullptr) return;
   TZeilenList* column = GetSpalte(Spalte);
-  *column->GetZeile(Zeile) = *p_TastaturStrg_rec_in;
+  column->PutZeile(Zeile, *p_TastaturStrg_rec_in);
   column->SortByZeile();
 }
 
@@ -358,8 +367,8 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
   } catch (const std::out_of_range&) {
     form = -1;  // a first item that is no number: the old form
   }
-  auto put = [this](std::string_view& text, bool old) {
-    TastaturStrg_rec_t e;
+  TastaturStrg_rec_t e;  // one working record for every element
+  auto put = [this, &e](std::string_view& text, bool old) {
     try {
       if (StringToButtonElement(text, old, e)) CreateElement(e.Spalte, e.Zeile, &e);
     } catch (const std::out_of_range&) {
@@ -376,9 +385,9 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
 
   std::string_view items = content;
   while (!items.empty()) {
-    const size_t open = items.find('(');
+    const size_t open = ScanFor(items, '(');
     if (open == std::string_view::npos) break;  // text without a further element ends the list
-    const size_t close = ClosingParen(items, open);
+    const size_t close = FindClosing(items, open, '(', ')');
     std::string_view element;
     if (close == std::string_view::npos) {
       element = items.substr(open + 1, items.size() >= open + 2 ? items.size() - open - 2 : 0);
@@ -398,8 +407,8 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
     while (ReadNextGroup(rest, tag, group) && tag >= 1) {
       if (tag == 2) {
         int32_t code = 0, mode = 0;
-        Align = CutRoundedInt(group, code) == TCut::Number ? CodeToAlign(code) : alBottom;
-        ShowIconsText = CutRoundedInt(group, mode) == TCut::Number ? (mode & 6) : 3;
+        Align = CutGroupInt(group, code) ? CodeToAlign(code) : alBottom;
+        ShowIconsText = CutGroupInt(group, mode) ? (mode & 6) : 3;
       } else if (tag == 99) {
         FVersion.assign(group.substr(0, group.find(',')));
       }
@@ -417,15 +426,19 @@ std::string TButtonList::Buttons2String(bool Old) const {
     for (const auto& c : SpaltenListe)
       for (int i = 0; c && i < c->Count() && written < kOldFormElements; ++i, ++written) {
         const TastaturStrg_rec_t* e = c->Items(i);
-        s += e != nullptr ? ButtonElementToString(*e, true) : kEmptyOldElement;
+        if (e != nullptr)
+          AppendButtonElement(s, *e, true);
+        else
+          s += kEmptyOldElement;
       }
     for (; written < kOldFormElements; ++written) s += kEmptyOldElement;
     return s;
   }
+  s.reserve(static_cast<size_t>(AnzahlButtons()) * 128 + 8);
   s = "{1,";
   for (const auto& c : SpaltenListe)
     for (int i = 0; c && i < c->Count(); ++i)
-      if (const TastaturStrg_rec_t* e = c->Items(i)) s += ButtonElementToString(*e, false);
+      if (const TastaturStrg_rec_t* e = c->Items(i)) AppendButtonElement(s, *e, false);
   s += "}";
   return s;
 }

@@ -45,6 +45,9 @@ class TZeilenList {
   TastaturStrg_rec_t* Items(int index) const;
   // The first element of that row; when there is none a new initialised element is appended.
   TastaturStrg_rec_t_p GetZeile(int32_t Zeile);
+  // Copies the record into the element of that row (GetZeile's element), appended when there is
+  // none; no sorting.
+  void PutZeile(int32_t Zeile, const TastaturStrg_rec_t& rec);
   // Appends a copy of the record (nothing for nil); no sorting.
   void AddItem(const TastaturStrg_rec_t* p_TastaturStrg_rec_in);
   // Reports the element through OnDeleteItem, frees it and packs the list; nothing out of range.

@@ -1,7 +1,10 @@
 // The hot-key table, its text and the group codecs shared with the button layouts.
 #include "graphics/hot_keys.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 #include "core/brace_items.h"
@@ -20,22 +23,16 @@ namespace {
 
 constexpr size_t kMaxNumberPart = 254;
 
-// A rounded decimal number of a group; 0 when the part is no number.
-int64_t GroupNumber(std::string_view part, int64_t lo, int64_t hi) {
-  if (part.size() > kMaxNumberPart) throw std::out_of_range("number part over 254 characters");
-  double r = 0;
-  if (!TryReadRoundedNumber(part, r)) return 0;
-  if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
-    throw std::out_of_range("group number out of range");
-  return static_cast<int64_t>(r);
-}
-
-// Cuts the part before the first "," (all of it when there is none) off `content`.
-std::string_view CutPart(std::string_view& content) {
-  const size_t comma = content.find(',');
-  const std::string_view part = content.substr(0, comma);
-  content.remove_prefix(comma == std::string_view::npos ? content.size() : comma + 1);
-  return part;
+// Cuts a rounded decimal number of a group off `content`: 0 when the part is no number.
+int64_t CutGroupNumber(std::string_view& content, int64_t lo, int64_t hi) {
+  int64_t v = 0;
+  switch (CutRoundedNumber(content, lo, hi, v, kMaxNumberPart)) {
+    case TNumberCut::Number: return v;
+    case TNumberCut::NotANumber: return 0;
+    case TNumberCut::TooLong: throw std::out_of_range("number part over 254 characters");
+    case TNumberCut::OutOfRange: break;
+  }
+  throw std::out_of_range("group number out of range");
 }
 
 // Reads the four numbers of a group content; the last one may be 64 bits wide.
@@ -44,22 +41,37 @@ void ReadFour(std::string_view content, int32_t& a, int32_t& b, int32_t& c, T4& 
   if (content.empty()) return;
   constexpr int64_t lo32 = INT32_MIN, hi32 = INT32_MAX;
   auto next32 = [&content]() -> int32_t {
-    return content.empty() ? 0 : static_cast<int32_t>(GroupNumber(CutPart(content), lo32, hi32));
+    return content.empty() ? 0 : static_cast<int32_t>(CutGroupNumber(content, lo32, hi32));
   };
   a = next32();
   b = next32();
   c = next32();
   if constexpr (sizeof(T4) == 8)
-    d = content.empty() ? 0 : GroupNumber(CutPart(content), INT64_MIN, INT64_MAX);
+    d = content.empty() ? 0 : CutGroupNumber(content, INT64_MIN, INT64_MAX);
   else
     d = next32();
 }
 
+// At most 9 numbers a call: the buffer holds 9 64-bit numbers with their commas.
 void AppendNumbers(std::string& s, std::initializer_list<int64_t> numbers) {
+  char buf[9 * 21];
+  char* p = buf;
   for (int64_t n : numbers) {
-    s += std::to_string(n);
-    s += ',';
+    p = std::to_chars(p, buf + sizeof buf, n).ptr;
+    *p++ = ',';
   }
+  s.append(buf, p);
+}
+
+void ResetRueckgabe(rueckgabe_rec_t& r) {
+  r.Subart = r.Sel_Row = r.Sel_Col = 0;
+  r.Rueckgabe = false;
+  r.Text.clear();
+  r.FileName.clear();
+  r.ResourceFile.clear();
+  r.ResourceListName.clear();
+  r.ResourceKey = r.Art = 0;
+  std::fill(std::begin(r.VariantRaw), std::end(r.VariantRaw), 0);
 }
 
 // Cuts one integer followed by "," off a hot-key entry; false (and the entry used up when a
@@ -126,7 +138,15 @@ constexpr KeyName kKeyNames[] = {
 }  // namespace
 
 void InitTastaturStrgRec(TastaturStrg_rec_t& rec) {
-  rec = TastaturStrg_rec_t{};
+  // Field by field: the texts keep their storage, which matters to readers that reuse a record.
+  rec.Art = rec.SubArt = rec.Width = rec.Height = rec.Spalte = rec.Zeile = 0;
+  rec.FunktionsNr = rec.SubNr = 0;
+  rec.Shift = rec.Key = 0;
+  rec.Activ = 0;
+  rec.fPVScreen = nullptr;
+  ResetRueckgabe(rec.fkt_rueckgabe_rec);
+  ResetRueckgabe(rec.text_rueckgabe_rec);
+  ResetRueckgabe(rec.grafik_rueckgabe_rec);
   rec.fkt_rueckgabe_rec.Art = 16;
   rec.text_rueckgabe_rec.Art = 4;
   rec.fkt_rueckgabe_rec.ResourceKey = -1;
@@ -145,23 +165,48 @@ TShiftState HotKeyCodeToShift(int32_t code) {
   return s;
 }
 
+namespace {
+
+// The group contents appended straight to `s`.
+void AppendFkt(std::string& s, const rueckgabe_rec_t& rec) {
+  if (rec.Art == 16) AppendNumbers(s, {rec.FktGruppe, rec.FktNummer, rec.FktSubNummer, rec.FktZusNummer});
+}
+void AppendText(std::string& s, const rueckgabe_rec_t& rec) {
+  if (rec.Art == 4) AppendNumbers(s, {rec.TextGroup, rec.TextKey, rec.TextSubKey, rec.TextArt});
+}
+void AppendGrafik(std::string& s, const rueckgabe_rec_t& rec) {
+  if (rec.Art == 3) AppendNumbers(s, {rec.Graphik_Nr, rec.Graphik_Sub_Nr, rec.Graphik_Art, rec.G_Ausgabe_Art});
+}
+
+}  // namespace
+
 std::string FktRueckgabeToString(const rueckgabe_rec_t& rec) {
   std::string s;
-  if (rec.Art == 16) AppendNumbers(s, {rec.FktGruppe, rec.FktNummer, rec.FktSubNummer, rec.FktZusNummer});
+  AppendFkt(s, rec);
   return s;
 }
 
 std::string TextRueckgabeToString(const rueckgabe_rec_t& rec) {
   std::string s;
-  if (rec.Art == 4) AppendNumbers(s, {rec.TextGroup, rec.TextKey, rec.TextSubKey, rec.TextArt});
+  AppendText(s, rec);
   return s;
 }
 
 std::string GrafikRueckgabeToString(const rueckgabe_rec_t& rec) {
   std::string s;
-  if (rec.Art == 3)
-    AppendNumbers(s, {rec.Graphik_Nr, rec.Graphik_Sub_Nr, rec.Graphik_Art, rec.G_Ausgabe_Art});
+  AppendGrafik(s, rec);
   return s;
+}
+
+void AppendRueckgabeGroups(std::string& s, const TastaturStrg_rec_t& rec) {
+  // Each as AddBraceItem writes it, without a text in between.
+  s += "{16,";
+  AppendFkt(s, rec.fkt_rueckgabe_rec);
+  s += "}{4,";
+  AppendText(s, rec.text_rueckgabe_rec);
+  s += "}{3,";
+  AppendGrafik(s, rec.grafik_rueckgabe_rec);
+  s += '}';
 }
 
 void StringToFktRueckgabe(std::string_view Text, rueckgabe_rec_t& rec, int32_t Art) {
@@ -182,20 +227,19 @@ bool ReadNextGroup(std::string_view& rest, int32_t& tag, std::string_view& conte
   if (rest.empty()) return false;
   tag = -1;
   content = {};
-  const size_t open = rest.find('{');
-  if (open != std::string_view::npos && open < rest.find('}')) {
-    rest.remove_prefix(open + 1);
+  size_t first = 0;  // the first "{" or "}"
+  while (first < rest.size() && rest[first] != '{' && rest[first] != '}') ++first;
+  if (first < rest.size() && rest[first] == '{') {
+    rest.remove_prefix(first + 1);
+    int64_t v = 0;
     if (!rest.empty()) {
-      const std::string_view part = CutPart(rest);
-      if (part.size() > kMaxNumberPart) throw std::out_of_range("tag over 254 characters");
-      double r = 0;
-      if (TryReadRoundedNumber(part, r)) {
-        if (r < INT32_MIN || r > INT32_MAX) throw std::out_of_range("tag out of range");
-        tag = static_cast<int32_t>(r);
-      }
+      const TNumberCut cut = CutRoundedNumber(rest, INT32_MIN, INT32_MAX, v, kMaxNumberPart);
+      if (cut == TNumberCut::TooLong || cut == TNumberCut::OutOfRange)
+        throw std::out_of_range("group tag out of range");
+      if (cut == TNumberCut::Number) tag = static_cast<int32_t>(v);
     }
   }
-  const size_t close = rest.find('}');
+  const size_t close = ScanFor(rest, '}');
   if (close != std::string_view::npos) {
     content = rest.substr(0, close);
     rest.remove_prefix(close + 1);
@@ -291,9 +335,7 @@ std::string TTastaturStrgList::TastaturStrgListeToString() const {
     const rueckgabe_rec_t& f = r.fkt_rueckgabe_rec;
     AppendNumbers(s, {r.FunktionsNr, r.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer, r.Key,
                       ShiftToHotKeyCode(r.Shift), r.Activ, r.Art});
-    AddBraceItem(16, s, FktRueckgabeToString(f));
-    AddBraceItem(4, s, TextRueckgabeToString(r.text_rueckgabe_rec));
-    AddBraceItem(3, s, GrafikRueckgabeToString(r.grafik_rueckgabe_rec));
+    AppendRueckgabeGroups(s, r);
     s += ",/";
   }
   return s;

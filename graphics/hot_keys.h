@@ -102,6 +102,8 @@ TShiftState HotKeyCodeToShift(int32_t code);
 std::string FktRueckgabeToString(const rueckgabe_rec_t& rec);
 std::string TextRueckgabeToString(const rueckgabe_rec_t& rec);
 std::string GrafikRueckgabeToString(const rueckgabe_rec_t& rec);
+// Appends the groups {16,..}{4,..}{3,..} of the entry's function, text and graphic records.
+void AppendRueckgabeGroups(std::string& s, const TastaturStrg_rec_t& rec);
 // Readers of a group content: empty content keeps the four fields; else each comma part is
 // read as a rounded decimal number (0 when it is none). The function and graphic readers then
 // set the record's kind to `Art`. Throw std::out_of_range for a number beyond its field or a
