@@ -2,7 +2,6 @@
 #include "graphics/button_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 #include "core/brace_items.h"
@@ -41,17 +40,6 @@ TastaturStrg_rec_t ZeroElement(int32_t spalte, int32_t zeile) {
   r.Spalte = spalte;
   r.Zeile = zeile;
   return r;
-}
-
-// At most 11 numbers a call: the buffer holds 11 32-bit numbers with their commas.
-void AppendInts(std::string& s, std::initializer_list<int32_t> numbers) {
-  char buf[11 * 12];
-  char* p = buf;
-  for (int32_t n : numbers) {
-    p = std::to_chars(p, buf + sizeof buf, n).ptr;
-    *p++ = ',';
-  }
-  s.append(buf, p);
 }
 
 }  // namespace
@@ -97,10 +85,10 @@ namespace {
 void AppendButtonElement(std::string& s, const TastaturStrg_rec_t& rec, bool Old) {
   const rueckgabe_rec_t& f = rec.fkt_rueckgabe_rec;
   if (!Old) s += '(';
-  AppendInts(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte,
+  AppendNumbers(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte,
                  rec.FunktionsNr, rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer});
   if (Old) return;
-  AppendInts(s, {f.ResourceKey});
+  AppendNumbers(s, {f.ResourceKey});
   AddBraceItem(99, s, f.ResourceFile);
   AppendRueckgabeGroups(s, rec);
   s += ')';

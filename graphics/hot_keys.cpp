@@ -52,17 +52,6 @@ void ReadFour(std::string_view content, int32_t& a, int32_t& b, int32_t& c, T4& 
     d = next32();
 }
 
-// At most 9 numbers a call: the buffer holds 9 64-bit numbers with their commas.
-void AppendNumbers(std::string& s, std::initializer_list<int64_t> numbers) {
-  char buf[9 * 21];
-  char* p = buf;
-  for (int64_t n : numbers) {
-    p = std::to_chars(p, buf + sizeof buf, n).ptr;
-    *p++ = ',';
-  }
-  s.append(buf, p);
-}
-
 void ResetRueckgabe(rueckgabe_rec_t& r) {
   r.Subart = r.Sel_Row = r.Sel_Col = 0;
   r.Rueckgabe = false;
@@ -136,6 +125,16 @@ constexpr KeyName kKeyNames[] = {
 };
 
 }  // namespace
+
+void AppendNumbers(std::string& s, std::initializer_list<int64_t> numbers) {
+  char buf[12 * 21];  // 12 numbers of up to 20 characters, each with its comma
+  char* p = buf;
+  for (int64_t n : numbers) {
+    p = std::to_chars(p, buf + sizeof buf, n).ptr;
+    *p++ = ',';
+  }
+  s.append(buf, p);
+}
 
 void InitTastaturStrgRec(TastaturStrg_rec_t& rec) {
   // Field by field: the texts keep their storage, which matters to readers that reuse a record.

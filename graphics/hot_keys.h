@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +93,9 @@ using TastaturStrg_rec_t_p = TastaturStrg_rec_t*;
 
 // Every field zero, empty or nil; then function kind 16, text kind 4 and function ResourceKey -1.
 void InitTastaturStrgRec(TastaturStrg_rec_t& rec);
+
+// Appends the numbers in decimal, each followed by ","; at most 12 a call.
+void AppendNumbers(std::string& s, std::initializer_list<int64_t> numbers);
 
 // Modifier code of the texts: 1 Ctrl, 2 Alt, 4 Shift (other bits are ignored on reading).
 int32_t ShiftToHotKeyCode(TShiftState shift);
