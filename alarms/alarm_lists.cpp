@@ -1,10 +1,7 @@
-// Alarm history, ranking, alarm lists and groups, colour settings and brace items.
+// Alarm history, ranking, alarm lists and groups, colour settings.
 #include "alarms/alarm_lists.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 namespace lorvik {
 
@@ -215,48 +212,6 @@ void TAlarmColorList::Copy(const TAlarmColorList* Source) {
     CreateEntry(&src.Alarm_Struct, &src.AktivesMerkmal, &src.InaktivesMerkmal, src.MailAdresse,
                 src.MailJaNein);
   }
-}
-
-void AddBraceItem(int32_t n, std::string& S, const std::string& Text) {
-  S += "{" + std::to_string(n) + "," + Text + "}";
-}
-
-int32_t ExtractBraceItem(std::string& S, std::string& Text, char OpenChar, char CloseChar) {
-  Text.clear();
-  const size_t open = S.find(OpenChar);
-  if (open == std::string::npos) return -1;
-  int depth = 1;
-  size_t close = std::string::npos;
-  for (size_t i = open + 1; i < S.size(); ++i) {
-    if (S[i] == OpenChar) ++depth;
-    if (S[i] == CloseChar) --depth;
-    if (depth == 0) {
-      close = i;
-      break;
-    }
-  }
-  if (close == std::string::npos) close = S.size() - 1;
-  const std::string inner = close > open ? S.substr(open + 1, close - open - 1) : "";
-  const size_t comma = inner.find(',');
-  if (comma != std::string::npos && comma >= 255)
-    throw std::out_of_range("brace item: comma beyond 255 characters");
-  S.erase(0, close + 1);
-  if (!S.empty() && S[0] == ',') S.erase(0, 1);
-  if (inner.empty()) return -1;
-  std::string number = inner;
-  if (comma != std::string::npos) {
-    number = inner.substr(0, comma);
-    Text = inner.substr(comma + 1);
-  }
-  const char* first = number.data();
-  const char* last = first + number.size();
-  if (first != last && *first == '+') ++first;
-  double d = 0;
-  auto [ptr, ec] = std::from_chars(first, last, d);
-  if (ec != std::errc() || ptr != last || first == last || !std::isfinite(d)) return -1;
-  const double r = std::nearbyint(d);  // halves to the even neighbour
-  if (r < -2147483648.0 || r > 2147483647.0) return -1;
-  return static_cast<int32_t>(r);
 }
 
 }  // namespace lorvik

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/brace_items.h"
 #include "graphics/graphic_records.h"
 #include "numerics/stat_records.h"
 
@@ -137,12 +138,5 @@ class TAlarmColorList {
  private:
   std::vector<std::unique_ptr<alarmcolor_rec_t>> items_;
 };
-
-// Appends "{n,Text}" to S.
-void AddBraceItem(int32_t n, std::string& S, const std::string& Text);
-// Takes the first item off S and returns its number (-1 when there is none or it is no
-// number); its text goes to Text. Throws std::out_of_range when the item's first comma lies
-// beyond its 255th character.
-int32_t ExtractBraceItem(std::string& S, std::string& Text, char OpenChar, char CloseChar);
 
 }  // namespace lorvik

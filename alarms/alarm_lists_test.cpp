@@ -7,34 +7,6 @@
 namespace lorvik {
 namespace {
 
-TEST(BraceItems, BuildAndExtract) {
-  std::string s;
-  AddBraceItem(7, s, "abc");
-  EXPECT_EQ(s, "{7,abc}");
-  struct Case { const char* in; int32_t n; const char* text; const char* rest; };
-  const Case cases[] = {
-      {"{7,abc}", 7, "abc", ""},
-      {"{1,a{2,b}},{3,c}", 1, "a{2,b}", "{3,c}"},
-      {"{x,abc}", -1, "abc", ""},
-      {"{12}", 12, "", ""},
-      {"{}", -1, "", ""},
-      {"{5,abc", 5, "ab", ""},
-      {"{2.6,x}", 3, "x", ""},
-      {"{2.5,x}", 2, "x", ""},
-      {"no item", -1, "", "no item"},
-      {"{1,a},{2,b}", 1, "a", "{2,b}"},
-  };
-  for (const Case& c : cases) {
-    std::string in = c.in, text = "old";
-    EXPECT_EQ(ExtractBraceItem(in, text, '{', '}'), c.n) << c.in;
-    EXPECT_EQ(text, c.text) << c.in;
-    EXPECT_EQ(in, c.rest) << c.in;
-  }
-  std::string late = "{" + std::string(300, '1') + ",x}";
-  std::string text;
-  EXPECT_THROW(ExtractBraceItem(late, text, '{', '}'), std::out_of_range);
-}
-
 TEST(HistAlarmList, StoresAndMergesAlarms) {
   THistAlarmList l;
   alarm_struc_t pred_only;

@@ -31,6 +31,12 @@ class TBindControl {
   virtual TControlKind Kind() const = 0;
   // True for a published property of that name (e.g. "FrameColor").
   virtual bool HasProperty(std::string_view name) const = 0;
+  // True when the control is of that class or derives from it (the registry's callbacks are
+  // registered by class name).
+  virtual bool InheritsFrom(std::string_view className) const {
+    (void)className;
+    return false;
+  }
   // Throws TBindingError for an unknown property.
   virtual TBindValue GetProperty(std::string_view name) const = 0;
   virtual void SetProperty(std::string_view name, const TBindValue& value) = 0;

@@ -5,6 +5,7 @@
 
 #include "core/format.h"
 #include "datamodel/binding_methods.h"
+#include "datamodel/binding_registry.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -112,7 +113,7 @@ class Parser {
   }
 
   TBindValue Call(const std::string& name) {
-    const TBindMethod method = FindBindMethod(name);
+    const TBindMethod method = BindingRegistry().FindMethod(name);
     if (method == nullptr) Fail("unknown method " + name);
     std::vector<TBindValue> args;
     if (!Accept(")")) {

@@ -148,24 +148,4 @@ TBindValue Round(const std::vector<TBindValue>& args) {
   return TBindValue::Int64(RoundHalfEven(x));
 }
 
-TBindMethod FindBindMethod(std::string_view name) {
-  struct Entry {
-    const char* name;
-    TBindMethod method;
-  };
-  static const Entry kMethods[] = {
-      {"IfThenElseInt", IfThenElseInt},
-      {"BoolOr", BoolOr},
-      {"EnumToInt", EnumToInt},
-      {"FindPosInList", FindPosInList},
-      {"FindEntryInList", FindEntryInList},
-      {"FindStringEntryInList", FindStringEntryInList},
-      {"FindItemIndexByString", FindItemIndexByString},
-      {"Round", Round},
-  };
-  for (const Entry& e : kMethods)
-    if (os::AsciiUpper(e.name) == os::AsciiUpper(name)) return e.method;
-  return nullptr;
-}
-
 }  // namespace lorvik

@@ -33,8 +33,7 @@ TBindValue FindStringEntryInList(const std::vector<TBindValue>& args);
 TBindValue FindItemIndexByString(const std::vector<TBindValue>& args);  // item text or null GUID
 TBindValue Round(const std::vector<TBindValue>& args);  // Int64, halves to even
 
-// The method of that name (case-insensitive), or nullptr.
+// The shape of every method; expressions find them by name in the binding registry.
 using TBindMethod = TBindValue (*)(const std::vector<TBindValue>&);
-TBindMethod FindBindMethod(std::string_view name);
 
 }  // namespace lorvik

@@ -4,6 +4,7 @@
 #include "core/exception_log.h"
 #include "datamodel/binding_expression.h"
 #include "datamodel/binding_methods.h"
+#include "datamodel/binding_registry.h"
 #include "datamodel/zusatzdaten.h"
 #include "platform/os/ascii.h"
 
@@ -221,7 +222,8 @@ void TBoundObject::Evaluate(TBindingExpression& b) {
   const std::string property = b.outputExpression.substr(4);  // after "dst."
   if (b.outObject != nullptr)
     b.outObject->SetPropertyValue(property, value);
-  else if (b.outControl != nullptr && !b.outControlLife.expired())
+  else if (b.outControl != nullptr && !b.outControlLife.expired() &&
+           !BindingRegistry().CallPropertyCallbacks(*b.outControl, property, value))
     b.outControl->SetProperty(property, value);
 }
 

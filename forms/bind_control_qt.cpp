@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "datamodel/binding_methods.h"
+#include "datamodel/binding_registry.h"
 
 namespace lorvik {
 namespace {
@@ -57,6 +58,11 @@ QWidget* TQtBindControl::Alive() const {
   return widget_.data();
 }
 
+bool TQtBindControl::InheritsFrom(std::string_view className) const {
+  QWidget* w = widget_.data();
+  return w != nullptr && w->inherits(std::string(className).c_str());
+}
+
 TControlKind TQtBindControl::Kind() const {
   QWidget* w = widget_.data();
   if (qobject_cast<QComboBox*>(w) != nullptr) return TControlKind::ComboBox;
@@ -69,7 +75,7 @@ TControlKind TQtBindControl::Kind() const {
 bool TQtBindControl::HasProperty(std::string_view name) const {
   QWidget* w = widget_.data();
   if (w == nullptr) return false;
-  if (name == "FrameColor" || name == "Enabled") return true;
+  if (name == "FrameColor" || name == "Enabled" || name == "Tag") return true;
   if (name == "Checked") return qobject_cast<QAbstractButton*>(w) != nullptr;
   if (name == "ItemIndex")
     return qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QListWidget*>(w) != nullptr;
@@ -84,6 +90,7 @@ TBindValue TQtBindControl::GetProperty(std::string_view name) const {
   if (!HasProperty(name)) throw TBindingError("Unknown control property " + std::string(name));
   if (name == "FrameColor") return TBindValue::Int(frameColor_);
   if (name == "Enabled") return TBindValue::Bool(w->isEnabled());
+  if (name == "Tag") return TBindValue::Int(w->property("Tag").toLongLong());
   if (name == "Checked") return TBindValue::Bool(qobject_cast<QAbstractButton*>(w)->isChecked());
   if (auto* c = qobject_cast<QComboBox*>(w))
     return name == "ItemIndex" ? TBindValue::Int(c->currentIndex())
@@ -112,6 +119,8 @@ void TQtBindControl::SetProperty(std::string_view name, const TBindValue& value)
                                             .arg(r)
                                             .arg(g)
                                             .arg(b));
+  } else if (name == "Tag") {
+    w->setProperty("Tag", static_cast<qlonglong>(static_cast<int32_t>(ToInt(value))));
   } else if (name == "Enabled") {
     bool on = false;
     if (value.ToBool(on)) w->setEnabled(on);
@@ -145,6 +154,25 @@ std::vector<TControlItem> TQtBindControl::Items() const {
       items.push_back(ItemOf(l->item(i)->text(), l->item(i)->data(Qt::UserRole)));
   }
   return items;
+}
+
+bool TagToFrameColor(TBindControl& control, const TBindValue& value) {
+  auto* qt = dynamic_cast<TQtBindControl*>(&control);
+  int64_t x = 0;
+  if (qt != nullptr && qt->Widget() != nullptr && qt->HasProperty("FrameColor") && value.ToInt64(x))
+    qt->SetProperty("FrameColor", TBindValue::Int(static_cast<int32_t>(x)));
+  return false;
+}
+
+void RegisterQtBindingCallbacks() {
+  static const bool registered = [] {
+    RegisterCustomCallbackFunctions(BindingRegistry(),
+                                    {"QListWidget", "QRadioButton", "QCheckBox", "QLineEdit",
+                                     "QDoubleSpinBox", "QSpinBox", "QDateTimeEdit"},
+                                    TagToFrameColor);
+    return true;
+  }();
+  (void)registered;
 }
 
 }  // namespace lorvik

@@ -5,11 +5,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <memory>
 
 #include "datamodel/ablauf_strg.h"
 #include "datamodel/binding_methods.h"
+#include "datamodel/binding_registry.h"
 #include "datamodel/werte_eingabe.h"
 #include "forms/qt_test_app.h"
 
@@ -63,6 +70,38 @@ TEST(QtBindControl, CheckBoxSpinBoxAndAVanishedWidget) {
   EXPECT_THROW(checkControl.GetProperty("Checked"), TBindingError);
   w.EvaluateOutputs();  // the binding to the vanished box fails alone
   EXPECT_EQ(spin.value(), 12);
+}
+
+TEST(QtBindControl, TagPaintsTheFrameColourOfTheRegisteredClasses) {
+  App();
+  RegisterQtBindingCallbacks();
+  RegisterQtBindingCallbacks();  // once only
+  struct Case {
+    const char* what;
+    std::unique_ptr<QWidget> widget;
+    bool framed;
+  };
+  Case cases[] = {
+      {"check box", std::make_unique<QCheckBox>(), true},
+      {"radio button", std::make_unique<QRadioButton>(), true},
+      {"line edit", std::make_unique<QLineEdit>(), true},
+      {"spin box", std::make_unique<QSpinBox>(), true},
+      {"double spin box", std::make_unique<QDoubleSpinBox>(), true},
+      {"date edit (a date-time edit)", std::make_unique<QDateEdit>(), true},
+      {"list widget", std::make_unique<QListWidget>(), true},
+      {"push button", std::make_unique<QPushButton>(), false},
+      {"combo box", std::make_unique<QComboBox>(), false},
+  };
+  for (Case& c : cases) {
+    c.widget->show();
+    TQtBindControl control(c.widget.get());
+    EXPECT_FALSE(BindingRegistry().CallPropertyCallbacks(control, "Tag", TBindValue::Int(0x0000FF)))
+        << c.what;
+    EXPECT_EQ(c.widget->styleSheet().contains("rgb(255,0,0)"), c.framed) << c.what;
+    EXPECT_EQ(control.GetProperty("FrameColor").i, c.framed ? 255 : 0) << c.what;
+    control.SetProperty("Tag", TBindValue::Int(255));  // the binding then assigns Tag itself
+    EXPECT_EQ(control.GetProperty("Tag").i, 255) << c.what;
+  }
 }
 
 }  // namespace
