@@ -375,6 +375,7 @@ TEST_F(ConfigDBTest, SaveFilesInAFolderOthersCanReachStayUntouched) {
       {"link to an open folder",
        [&] {
          saveFileIn(elsewhere, fs::perms::all);
+         fs::create_directories(folder.parent_path());
          fs::create_directory_symlink(elsewhere, folder);
        },
        "is a link"},
@@ -390,8 +391,9 @@ TEST_F(ConfigDBTest, SaveFilesInAFolderOthersCanReachStayUntouched) {
     Open();
     EXPECT_TRUE(Values("LORVIK_SYSTEM", "Q_ENTRY = 'R'").empty());
     EXPECT_TRUE(fs::exists(folder / name));
-    ASSERT_EQ(cfg->SaveFileLog.size(), 1u);
-    EXPECT_NE(cfg->SaveFileLog[0].find(c.why), std::string::npos) << cfg->SaveFileLog[0];
+    // One line for the graphic and one for the system save files.
+    ASSERT_EQ(cfg->SaveFileLog.size(), 2u);
+    for (const std::string& line : cfg->SaveFileLog) EXPECT_NE(line.find(c.why), std::string::npos) << line;
     cfg.reset();
   }
   // The same file in a private folder is replayed and deleted.
