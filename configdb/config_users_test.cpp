@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "configdb/config_test_db.h"
 #include "configdb/db_lorvik_config.h"
@@ -178,16 +179,18 @@ TEST_F(ConfigUsersTest, AddEditAndDeleteUsers) {
 
   // A name another user has in any letter case, or one with a NUL, is refused: look-ups and the
   // login compare without case, so such an account could never log in as itself.
-  for (const std::string& name : {std::string("NEWBIE"), std::string("newbie"), std::string("Admin"),
-                                  std::string("NEW\0BIE", 7)}) {
+  const std::pair<std::string, std::string> refused[] = {
+      {"NEWBIE", "A user named \"NEWBIE\" already exists."},
+      {"newbie", "A user named \"NEWBIE\" already exists."},
+      {"Admin", "A user named \"ADMIN\" already exists."},
+      {std::string("NEW\0BIE", 7), "A user name must not hold a NUL character."},
+  };
+  for (const auto& [name, text] : refused) {
     calvex_user_rec_t dup = r;
     dup.Nr = 0;
     dup.Name1 = name;
     EXPECT_EQ(cfg->AddUser(&dup, "", e, true), -990) << name;
-    EXPECT_EQ(e, name.find('\0') != std::string::npos ? "A user name must not hold a NUL character."
-                                                      : "A user named \"" + std::string(name == "Admin" ? "ADMIN" : "NEWBIE") +
-                                                            "\" already exists.")
-        << name;
+    EXPECT_EQ(e, text) << name;
   }
   EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 7);
   bool exists = true;

@@ -380,7 +380,8 @@ TEST_F(ConfigDBTest, SaveFilesInAFolderOthersCanReachStayUntouched) {
        },
        "is a link"},
       {"open to everybody", [&] { saveFileIn(folder, fs::perms::all); }, "does not have mode 0700"},
-      {"open to the group", [&] { saveFileIn(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec); },
+      {"open to the group",
+       [&] { saveFileIn(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec); },
        "does not have mode 0700"},
   };
   for (const Case& c : cases) {
