@@ -97,7 +97,10 @@ const FixedStatement kFixedStatements[] = {
                "Q_MODUL = -1 AND Q_KEY = -1 AND Q_ENTRY = 'TEST INSERT'"},
     {"CONFIG", "DELETE FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1 AND Q_GROUPKEY = -1 AND Q_MODUL = -1 AND Q_KEY = -1 "
                "AND Q_ENTRY = 'TEST UPDATE'"},
-    {"TEXT", "SELECT * FROM TXTAVAIL"},
+    // text: the language list
+    {"TEXT", "SELECT * FROM TXTAVAIL ORDER BY INTKEY"},
+    {"TEXT", "SELECT INTKEY, TABLENAME, EXTNAME, FREE FROM TXTAVAIL WHERE INTKEY = -2"},
+    {"TEXT", "SELECT INTKEY FROM TXTAVAIL WHERE INTKEY = -1"},
     // dbdef: copies, events of values
     {"DATA", "SELECT * FROM DB_VERSION"},
     {"DATA", "INSERT INTO DB_VERSION (VERSION) VALUES(:VERSION)"},
