@@ -19,6 +19,10 @@ bool TConfigKeyedRows::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const st
                                     const std::string& Default, int InModulKey, std::string& result,
                                     std::vector<std::string>* List, bool OnlyKey, const std::string* pFilter) {
   if (s_.CheckDBOffline()) return false;
+  if (HoldsNul(Ident)) {
+    result = Default;
+    return false;
+  }
   bool found = false;
   try {
     s_.ResetQuery(q);
@@ -58,9 +62,9 @@ bool TConfigKeyedRows::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const st
 void TConfigKeyedRows::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const std::string& Ident,
                                      const std::string& Value, int InModulKey, const std::vector<std::string>* List,
                                      const std::string* pFilter) {
-  if (s_.CheckDBOffline()) return;
+  if (s_.CheckDBOffline() || HoldsNul(Ident)) return;
   try {
-    s_.ResetQuery(q);
+    s_.FreshQuery(q);
     const bool writing = !Value.empty() || List;
     if (s_.WriteRefused()) {
       s_.GiveBack();
@@ -121,9 +125,10 @@ void TConfigKeyedRows::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const s
 int TConfigKeyedRows::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const std::string& Ident, int InModulKey,
                                       const std::string* pFilter, bool All) {
   if (s_.CheckDBOffline()) return kOffline;
+  if (HoldsNul(Ident)) return 0;
   int result = 0;
   try {
-    s_.ResetQuery(q);
+    s_.FreshQuery(q);
     if (s_.IsConnectionWriteProtected()) {
       s_.GiveBack();
       return result;

@@ -110,18 +110,6 @@ bool TConfigSaveLists::Write(Saver& saver, bool error_newlist) {
 namespace {
 
 // The save files of a prefix in the folder that are regular files of the current user.
-std::vector<std::string> OwnSaveFiles(const std::string& folder, const std::string& prefix) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix + "_", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".txt") continue;
-    if (os::IsOwnRegularFile(entry.path().string())) files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 int ToIntOr(const std::string& s, int fallback) {
   try {
     size_t used = 0;
@@ -142,22 +130,6 @@ void OwnerOfFile(const std::string& path, int& user, int& group) {
   group = ToIntOr(rest.substr(0, rest.find('.')), -1);
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 void AddSavedLine(TKoKoGraphicSaver& saver, const std::string& id, const std::string& value) {
   int Key, SubKey, Cont, SCont, Modul;
   std::string Ident;
@@ -176,6 +148,15 @@ void AddSavedLine(TKoKoSystemSaver& saver, const std::string& id, const std::str
 
 template <class Saver>
 void TConfigSaveLists::Replay(Saver& saver) {
+  // The folder is checked as the files are: in a folder another user can reach, files could be
+  // placed or swapped, so nothing in it is replayed or deleted.
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(s_.TMPPath(), ec))) return;
+  std::string why;
+  if (!os::IsPrivateFolder(s_.TMPPath(), &why)) {
+    s_.LogSaveFiles("Save files of " + saver.Prefix() + " not replayed: " + why);
+    return;
+  }
   KeyGuard guard(s_);
   for (const std::string& path : OwnSaveFiles(s_.TMPPath(), saver.Prefix())) {
     int user, group;
@@ -187,7 +168,7 @@ void TConfigSaveLists::Replay(Saver& saver) {
       s_.SetSaveGroupKey(group);
     }
     saver.ClearList();
-    saver.filelist = ReadLines(path);
+    saver.filelist = ReadSaveFileLines(path);
     for (const std::string& line : saver.filelist) {
       const size_t sep = line.find('\x05');
       const std::string value = sep == std::string::npos ? std::string() : SaveFileUnmask(line.substr(sep + 1));

@@ -209,9 +209,9 @@ int TConfigSession::MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, i
   return conn->OpenDB(FIniFilePath.empty() ? nullptr : &FIniFilePath, FFDIniFile, role, FDebugMode, "", "", S);
 }
 
-std::vector<std::string> TConfigSession::ColumnsOf(const std::string& table) {
+std::vector<std::string> TConfigSession::ColumnsOf(const std::string& table, const char* noRows) {
   dac::Query q(LORVIKADOConfig.get());
-  q.SetSQL("SELECT * FROM " + table + " WHERE 1 = 2");
+  q.SetSQL("SELECT * FROM " + table + noRows);
   q.Open();
   std::vector<std::string> names;
   for (const auto& f : q.FieldDefs()) names.push_back(os::AsciiUpper(f.name));
@@ -221,6 +221,7 @@ std::vector<std::string> TConfigSession::ColumnsOf(const std::string& table) {
 void TConfigSession::Open(int InUserKey, int InGroupKey, int InCompanyKey, int InModulKey,
                           const std::string& INReadOnlyWarning) {
   ReadOnlyWarning = INReadOnlyWarning;
+  FStrat_Change_Mode = false;
   FUserKey = InUserKey;
   FGroupKey = InGroupKey;
   FCompanyKey = InCompanyKey;
@@ -242,7 +243,9 @@ void TConfigSession::Open(int InUserKey, int InGroupKey, int InCompanyKey, int I
   BindQueries();
 
   // The user query lists every user row, with the optional columns the table has.
-  std::vector<std::string> cols = ColumnsOf("LORVIK_USER");
+  // Two probes of the user columns: the optional columns of the user query, then the global
+  // user number (a server caches the statements by their texts).
+  const std::vector<std::string> cols = ColumnsOf("LORVIK_USER", " WHERE 1=2");
   auto has = [&](const char* c) { return std::find(cols.begin(), cols.end(), c) != cols.end(); };
   FUserGuidPos = FUserFlagsPos = FUSLoginPos = FUSLogoutPos = -1;
   std::string sql =
@@ -257,7 +260,8 @@ void TConfigSession::Open(int InUserKey, int InGroupKey, int InCompanyKey, int I
       *o.pos = next++;
     }
   ADOUsers->SetSQL(sql + " FROM LORVIK_USER " + "ORDER BY USERNAME");
-  GUSERKEYEXISTS = has("GUSERNO");
+  const std::vector<std::string> gcols = ColumnsOf("LORVIK_USER");
+  GUSERKEYEXISTS = std::find(gcols.begin(), gcols.end(), "GUSERNO") != gcols.end();
 }
 
 void TConfigSession::BindQueries() {
@@ -444,6 +448,8 @@ void TConfigSession::SetModulKey(int V) {
       SetParam(*q, i, V);
     }
     FModulKey = V;
+    // The tool bar text belongs to the module it was stored for.
+    FDEF_SYS_TOOLBAR.clear();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
   }
@@ -523,6 +529,16 @@ void TConfigSession::ResetQuery(dac::Query& q) {
   if (!q.Active()) q.Open();
   q.SetFiltered(false);
   q.SetFilter("");
+}
+
+void TConfigSession::LogSaveFiles(const std::string& text) {
+  SaveFileLog.push_back(text);
+  WriteNamedLogFile(p_sys_rec, SaveFileLogName, text);
+}
+
+void TConfigSession::FreshQuery(dac::Query& q) {
+  if (FHold[&q] == 0) q.Close();
+  ResetQuery(q);
 }
 
 bool TConfigSession::OpenFilteredFirst(dac::Query& q) {

@@ -27,7 +27,7 @@ inline constexpr int kEInvalidArg = static_cast<int>(0x80070057u);
 // The answer of an operation while the configuration database is offline.
 inline constexpr int kOffline = -20007;
 
-enum TReadLevel { rlNone, rlUser, rlUserGroup, rlConfigUser };
+enum TReadLevel { rlNone, rlConfigUser, rlUserGroup, rlUser };
 
 // Integer parameters of a prepared query (NULL reads as 0).
 [[nodiscard]] int ParamInt(dac::Query& q, size_t i);
@@ -78,7 +78,7 @@ class TConfigSession {
   // True when LORVIK_USER_ACCESS has the column UTC_OFFSET.
   [[nodiscard]] bool UserAccessHasUtcOffset();
   // The upper-case column names of a table of the local connection; errors reach the caller.
-  [[nodiscard]] std::vector<std::string> ColumnsOf(const std::string& table);
+  [[nodiscard]] std::vector<std::string> ColumnsOf(const std::string& table, const char* noRows = " WHERE 1 = 2");
 
   // Current keys. The setters keep the query parameters in step.
   int UserKey() const { return FUserKey; }
@@ -109,6 +109,16 @@ class TConfigSession {
   void SetKoKoSaveNow(bool v) { GraphicSaver.SaveNow = SystemSaver.SaveNow = v; }
   bool KoKoSystemSaveNow() const { return SystemSaver.SaveNow; }
   void SetKoKoSystemSaveNow(bool v) { SystemSaver.SaveNow = v; }
+  bool Strat_Change_Mode() const { return FStrat_Change_Mode; }
+  void SetStrat_Change_Mode(bool v) { FStrat_Change_Mode = v; }
+  // Tool bar texts kept for the callers; the first is cleared when the module changes.
+  const std::string& DEF_SYS_TOOLBAR() const { return FDEF_SYS_TOOLBAR; }
+  void SetDEF_SYS_TOOLBAR(const std::string& v) { FDEF_SYS_TOOLBAR = v; }
+  const std::string& DEF_SYS_ADV_TOOLBAR() const { return FDEF_SYS_ADV_TOOLBAR; }
+  void SetDEF_SYS_ADV_TOOLBAR(const std::string& v) { FDEF_SYS_ADV_TOOLBAR = v; }
+  // Close the group graphic query and the upload query, so their next use reads afresh.
+  void ADOLORVIK_GRAPHICSGROUPClose() { ADOLORVIK_GRAPHICSGROUP->Close(); }
+  void ADOUploadClose() { ADOUpload->Close(); }
   bool ignore_user_settings() const { return Fignore_user_settings; }
   void set_ignore_user_settings(bool v) { Fignore_user_settings = v; }
   // USERGROUP of the user, -1 for none or a negative user; errors reach the caller.
@@ -133,6 +143,9 @@ class TConfigSession {
   void GiveBack(dac::Query* q = nullptr) { (void)ReleaseQuery(q, false); }
   // Cancels a pending edit, opens the query and drops its filter.
   void ResetQuery(dac::Query& q);
+  // ResetQuery for a write or delete: the rows are fetched afresh, so a row another writer changed
+  // or this session wrote through another query is seen (a query a walk holds keeps its place).
+  void FreshQuery(dac::Query& q);
   // Opens the query with its filter on its first row; true when there is none.
   [[nodiscard]] bool OpenFilteredFirst(dac::Query& q);
   // After each step of a walk: a non-zero step releases the query, the first row holds it.
@@ -176,6 +189,10 @@ class TConfigSession {
   std::string GlobalUserLogName = "GLOBALUSER";
   // The global-user messages written, newest last (also without a settings record).
   std::vector<std::string> GlobalUserLog;
+  // The same for the save files: why a replay did not run.
+  std::string SaveFileLogName = "CONFIG";
+  std::vector<std::string> SaveFileLog;
+  void LogSaveFiles(const std::string& text);
   bool UserAccess_UTC_Ex = false;
   bool ErrorMessageShown = false;
   bool MurendMode = false;
@@ -200,6 +217,8 @@ class TConfigSession {
   TConnTXTModulBasis* FConnTXTModul = nullptr;
   std::string FConnectionString, FGConnectionString;
   std::string FSaveUserKeyName, FSaveGroupKeyName;
+  std::string FDEF_SYS_TOOLBAR, FDEF_SYS_ADV_TOOLBAR;
+  bool FStrat_Change_Mode = false;
   int ILetOpen = 0;
   std::map<const dac::Query*, int> FHold;  // the hold mark (tag) of a query
 };

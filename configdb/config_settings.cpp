@@ -53,7 +53,13 @@ bool TConfigSettingsStore::ReadLevelledString(dac::Query& QU, dac::Query& QG, da
                                               int InSubKey, std::string& result) {
   bool found = false;
   const bool graphics = &QU == s_.ADOLORVIK_GRAPHICSUSER.get();
+  FReadLevel = rlNone;
+  if (HoldsNul(Ident)) return false;
   try {
+    auto entry = std::make_unique<TEntryObj>();
+    entry->Key = Key;
+    entry->Entry = Ident;
+    (void)FEntryList.add(entry);
     if (InUserKey == 0) InUserKey = s_.FUserKey;
     if (InGroupKey == 0) InGroupKey = s_.FSystemGroupKey;
     if (s_.FSaveUserKey >= 0) {
@@ -112,6 +118,7 @@ std::string TConfigSettingsStore::ReadSystemString(int Key, const std::string& I
     result = s_.SystemSaver.GetFromToList(TKoKoSystemSaver::GetID(Key, InSubKey, Ident, Default, InModulKey));
   if (result.empty()) {
     result = Default;
+    FReadLevel = rlNone;
     if (!s_.CheckDBOffline())
       ReadLevelledString(*s_.ADOLORVIK_SYSTEMUSER, *s_.ADOLORVIK_SYSTEMGROUP, *s_.ADOLORVIK_SYSTEMGES, Key, Ident,
                          InModulKey, InUserKey, InGroupKey, InSubKey, result);
@@ -154,19 +161,24 @@ dac::Query* TConfigSettingsStore::WriteLevelledString(dac::Query& QM, int Key, c
     return nullptr;
   }
   if (s_.Fignore_user_settings) return nullptr;
+  if (HoldsNul(Ident)) {
+    if (failed) *failed = true;
+    return nullptr;
+  }
   dac::Query* result = nullptr;
   try {
     if (InUserKey == 0) InUserKey = s_.FUserKey;
     InGroupKey = 0;
     std::string current;
     const ReadKey rk{Key, InSubKey, InModulKey, Ident};
+    // Only what the database holds now tells an unchanged value: another connection, another
+    // program or this one for another user may have written the row since it was last read, so
+    // the level queries are fetched afresh, never the remembered values.
+    for (dac::Query* q : LevelQueries(graphics)) s_.FreshQuery(*q);
     if (graphics) {
       // Found or not, `current` holds what a read gives (the default when nothing is stored).
       (void)ReadGraphicString(Key, InSubKey, Ident, DefaultForRead, InModulKey, InUserKey, &current, true);
-    } else if (s_.FSaveUserKey < 0 && s_.FSaveGroupKey < 0 && ReadList.count(rk)) {
-      current = ReadList[rk];
     } else {
-      // Not remembered under this key, subkey, module and entry: ask the database.
       current = ReadSystemString(Key, Ident, DefaultForRead, InModulKey, InUserKey, 0, InSubKey, true);
     }
     if (current == Value) return nullptr;
@@ -267,9 +279,27 @@ void TConfigSettingsStore::WriteGraphicString(int Key, int SubKey, const std::st
     s_.GraphicSaver.AddToList(Key, SubKey, s_.FContextKey, s_.FContextSubKey, Ident, InModulKey, Value);
 }
 
+std::vector<dac::Query*> TConfigSettingsStore::LevelQueries(bool graphics) const {
+  if (graphics)
+    return {s_.ADOLORVIK_GRAPHICSUSER.get(), s_.ADOLORVIK_GRAPHICSGROUP.get(), s_.ADOLORVIK_GRAPHICSGES.get()};
+  return {s_.ADOLORVIK_SYSTEMUSER.get(), s_.ADOLORVIK_SYSTEMGROUP.get(), s_.ADOLORVIK_SYSTEMGES.get()};
+}
+
 void TConfigSettingsStore::DeleteGraphicString(int Key, int SubKey, const std::string& Ident, int InModulKey) {
+  if (s_.CheckDBOffline() || HoldsNul(Ident)) return;
   dac::Query& q = *s_.ADOLORVIK_GRAPHICSMODUL;
-  s_.ResetQuery(q);
+  try {
+    DeleteGraphicRow(q, Key, SubKey, Ident, InModulKey);
+  } catch (const std::exception& e) {
+    s_.SetDBOffline(-2, &e);
+  }
+  s_.GiveBack();
+}
+
+void TConfigSettingsStore::DeleteGraphicRow(dac::Query& q, int Key, int SubKey, const std::string& Ident,
+                                            int InModulKey) {
+  // Fetched afresh: rows written since the query was last opened went through the level queries.
+  s_.FreshQuery(q);
   if (InModulKey != 0 && (InModulKey != s_.FModulKey || ParamInt(q, 0) != InModulKey)) {
     q.Close();
     SetParam(q, 0, InModulKey);
@@ -290,7 +320,6 @@ void TConfigSettingsStore::DeleteGraphicString(int Key, int SubKey, const std::s
     s_.ADOLORVIK_GRAPHICSGROUP->Close();
     s_.ADOLORVIK_GRAPHICSGES->Close();
   }
-  s_.GiveBack();
 }
 
 int TConfigSettingsStore::ReadSystemIdentList(int Key, int SubKey, TSysIdentList* IdentList, int InModulKey,
@@ -333,6 +362,7 @@ int TConfigSettingsStore::ReadSystemIdentList(int Key, int SubKey, TSysIdentList
 int TConfigSettingsStore::DeleteSystemString(int Key, const std::string& Ident, int InModulKey, int InUserKey,
                                              int InGroupKey, int InSubKey) {
   if (s_.CheckDBOffline()) return kOffline;
+  if (HoldsNul(Ident)) return 0;
   int result = 0;
   const int savedUser = s_.FUserKey;
   try {
@@ -389,6 +419,7 @@ std::string TConfigSettingsStore::ReadMenuString(int Key, const std::string& Ide
                                                  int InModulKey, int InGroupKey, uint32_t InProductKey) {
   std::string result;
   if (s_.CheckDBOffline()) return result;
+  if (HoldsNul(Ident)) return Default;
   dac::Query& q = *s_.ADOLORVIK_MENU;
   try {
     q.SetFilter(OpenMenu(q, Key, Ident, InGroupKey, InModulKey, InProductKey));
@@ -408,7 +439,7 @@ std::string TConfigSettingsStore::ReadMenuString(int Key, const std::string& Ide
 
 void TConfigSettingsStore::WriteMenuString(int Key, const std::string& Ident, const std::string& Value, int InModulKey,
                                            int InGroupKey, uint32_t InProductKey) {
-  if (s_.CheckDBOffline()) return;
+  if (s_.CheckDBOffline() || HoldsNul(Ident)) return;
   dac::Query& q = *s_.ADOLORVIK_MENU;
   try {
     std::string filter = OpenMenu(q, Key, Ident, InGroupKey, InModulKey, InProductKey);

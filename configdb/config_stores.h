@@ -65,6 +65,8 @@ class TConfigSettingsStore {
                        uint32_t InProductKey);
   void RefreshSystemQuerys(bool QF);
   TReadLevel ReadLevel() const { return FReadLevel; }
+  // The distinct (key, entry) pairs the levelled reads asked for.
+  const TEntryObjList& EntryList() const { return FEntryList; }
 
   // Writes one setting through the system (ADOLORVIK_SYSTEMMODUL) or graphic
   // (ADOLORVIK_GRAPHICSMODUL) queries: the query written through, nullptr when nothing was
@@ -78,6 +80,10 @@ class TConfigSettingsStore {
   bool ReadLevelledString(dac::Query& QU, dac::Query& QG, dac::Query& QA, int Key, const std::string& Ident,
                           int InModulKey, int InUserKey, int InGroupKey, int InSubKey, std::string& result);
   bool FindRow(dac::Query& q, TReadLevel level, std::string& result);
+  // The user, group and general queries of system or graphic settings.
+  std::vector<dac::Query*> LevelQueries(bool graphics) const;
+  // Deletes the graphic row of the current user or save level; errors reach the caller.
+  void DeleteGraphicRow(dac::Query& q, int Key, int SubKey, const std::string& Ident, int InModulKey);
   using ReadKey = std::tuple<int, int, int, std::string>;  // key, subkey, module, entry
   void RememberReadValue(const ReadKey& k, const std::string& v) { ReadList[k] = v; }
   // The remembered values of the session's queries no longer hold after a delete.
@@ -86,6 +92,7 @@ class TConfigSettingsStore {
   TConfigSession& s_;
   TConfigKeyedRows& rows_;
   TReadLevel FReadLevel = rlNone;
+  TEntryObjList FEntryList;
   std::map<ReadKey, std::string> ReadList;
 };
 

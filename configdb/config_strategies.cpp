@@ -53,6 +53,7 @@ std::string TDBLORVIKConfig::StrategyKeyFilter(const std::string& Ident, int Sub
 std::string TDBLORVIKConfig::ReadStrategyString(const std::string& Ident, const std::string& Default, int SubType,
                                                 int ActNo) {
   if (CheckDBOffline()) return "end";
+  if (HoldsNul(Ident)) return Default;
   std::string result;
   dac::Query& q = *ADOStrategyKeys;
   try {
@@ -77,11 +78,11 @@ std::string TDBLORVIKConfig::ReadStrategyString(int InModulKey, const std::strin
 
 void TDBLORVIKConfig::WriteStrategyString(const std::string& Ident, const std::string& Value, int SubType,
                                           int ActNo) {
-  if (CheckDBOffline()) return;
+  if (CheckDBOffline() || HoldsNul(Ident)) return;
   if (!IsConnectionWriteProtected()) {
     dac::Query& q = *ADOStrategyKeys;
     try {
-      ResetQuery(q);
+      FreshQuery(q);
       q.SetFilter(StrategyKeyFilter(Ident, SubType, ActNo));
       if (OpenFilteredFirst(q)) {
         q.Append();
@@ -417,6 +418,7 @@ int TDBLORVIKConfig::DeleteStrategyAndStrings(int InModulKey, int CompanyKey, in
 int TDBLORVIKConfig::DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, const std::string& InEntry, int SubType,
                                             int ActNo) {
   if (CheckDBOffline()) return kOffline;
+  if (HoldsNul(InEntry)) return -1;
   int result = -1;
   try {
     if (IsConnectionWriteProtected()) return -2;

@@ -10,7 +10,7 @@ namespace lorvik {
 bool TConfigUploadStore::ReadUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Default,
                                          std::string& result) {
   result = Default;
-  if (s_.CheckDBOffline()) return false;
+  if (s_.CheckDBOffline() || HoldsNul(Ident)) return false;
   bool found = false;
   dac::Query& q = *s_.ADOUpload;
   try {
@@ -37,10 +37,10 @@ bool TConfigUploadStore::ReadUploadValue(int Key, int SubKey, const std::string&
 }
 
 void TConfigUploadStore::WriteUploadValue(int Key, int SubKey, const std::string& Ident, const std::string& Value) {
-  if (s_.CheckDBOffline()) return;
+  if (s_.CheckDBOffline() || HoldsNul(Ident)) return;
   dac::Query& q = *s_.ADOUpload;
   try {
-    s_.ResetQuery(q);
+    s_.FreshQuery(q);
     if (s_.WriteRefused()) {
       s_.GiveBack();
       return;

@@ -7,6 +7,7 @@
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
+#include "numerics/text_case.h"
 #include "platform/dac/sql_text.h"
 
 namespace lorvik {
@@ -225,7 +226,7 @@ int TDBLORVIKConfig::GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_U
 
 int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_rec, int32_t* p_UsZusValue) {
   if (CheckDBOffline()) return kOffline;
-  if (!p_user_rec) return kEFail;
+  if (!p_user_rec || HoldsNul(Name)) return kEFail;
   int result = kEFail;
   dac::Query& q = *ADOUsers;
   try {
@@ -249,6 +250,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
 int TDBLORVIKConfig::UserNameExists(const std::string& Name, bool& Existing) {
   Existing = false;
   if (CheckDBOffline()) return kOffline;
+  if (HoldsNul(Name)) return 0;
   int result = 0;
   dac::Query& q = *ADOUsers;
   try {
@@ -288,6 +290,29 @@ int TDBLORVIKConfig::GetUsersGroupNo(int UNr, int& UGrNo) {
 
 // ---------------------------------------------------------------- administration
 
+// Every look-up and the login compare names without regard to case: a name another row has in
+// any letter case, or one holding a NUL, would name a row that can never be reached by it.
+bool TDBLORVIKConfig::NameRefused(const char* table, const char* keyColumn, const char* nameColumn,
+                                  const char* what, const std::string& name, int ownKey, std::string& ErrorText) {
+  if (HoldsNul(name)) {
+    ErrorText = std::string("A ") + what + " name must not hold a NUL character.";
+    return true;
+  }
+  if (name.empty()) return false;  // stored as NULL, which names nothing
+  TLORVIKADOQuery q(LORVIKADOConfig.get());
+  q.SetSQL(std::string("SELECT ") + keyColumn + ", " + nameColumn + " FROM " + table);
+  q.Open();
+  const std::string upper = UpperUnicode(name);
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (q.Fields(1).IsNull() || (!q.Fields(0).IsNull() && q.Fields(0).AsInteger() == ownKey)) continue;
+    if (UpperUnicode(q.Fields(1).AsString()) == upper) {
+      ErrorText = std::string("A ") + what + " named \"" + q.Fields(1).AsString() + "\" already exists.";
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TDBLORVIKConfig::AdminOnline(std::string& ErrorText, int& result) {
   ErrorText.clear();
   if (!CheckDBOffline()) return true;
@@ -315,6 +340,8 @@ int TDBLORVIKConfig::AddUser(calvex_user_rec_t* p_user_rec, const std::string& P
       }
       p_user_rec->Nr = max + 1;
     }
+    if (NameRefused("LORVIK_USER", "USERNO", "USERNAME", "user", p_user_rec->Name1, p_user_rec->Nr, ErrorText))
+      return kCheckFailed;
     ResetQuery(q);
     q.SetFilter("1=2");
     (void)OpenFilteredFirst(q);  // opened to append: the filter matches no row
@@ -379,6 +406,7 @@ int TDBLORVIKConfig::EditUser(calvex_user_rec_t* p_user_rec, const FDA_rec_t* p_
   }
   const calvex_user_rec_t& r = *p_user_rec;
   return AdminOnUser(r.Nr, 1, ErrorText, [&](dac::Query& q) {
+    if (NameRefused("LORVIK_USER", "USERNO", "USERNAME", "user", r.Name1, r.Nr, ErrorText)) return kCheckFailed;
     const int oldGroup = FieldInt(q, "USERGROUP");
     q.Edit();
     q.FieldByName("USERNAME").SetValue(TextOrNull(r.Name1));
@@ -399,8 +427,9 @@ int TDBLORVIKConfig::EditUser(calvex_user_rec_t* p_user_rec, const FDA_rec_t* p_
 int TDBLORVIKConfig::SetUserFlag(int UserNo, int FlagValue, bool LogUserLog, int ModifiedByUser,
                                  std::string& ErrorText) {
   return AdminOnUser(UserNo, 0, ErrorText, [&](dac::Query& q) {
+    // A NULL flag reads as 0, as everywhere else: setting 0 changes nothing.
     const int old = FieldInt(q, "USZUS");
-    if (old == FlagValue && !q.FieldByName("USZUS").IsNull()) {
+    if (old == FlagValue) {
       ErrorText = "Nothing changed.";
       return kNothingChanged;
     }
@@ -453,6 +482,8 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
       GroupKey = !found ? 1 : max + 1;
       if (GroupKey >= 900 && GroupKey <= 999) GroupKey = 1000;  // the reserved range is skipped
     }
+    if (NameRefused("LORVIK_USERGROUP", "GROUPNO", "GROUPNAME", "user group", GroupName, GroupKey, ErrorText))
+      return kCheckFailed;
     ResetQuery(q);
     q.SetFilter("1=2");
     (void)OpenFilteredFirst(q);  // opened to append: the filter matches no row
@@ -516,6 +547,8 @@ int TDBLORVIKConfig::AdminOnGroup(int GroupKey, std::string& ErrorText,
 
 int TDBLORVIKConfig::EditUserGroup(int GroupKey, const std::string& GroupName, std::string& ErrorText) {
   return AdminOnGroup(GroupKey, ErrorText, [&](dac::Query& q) {
+    if (NameRefused("LORVIK_USERGROUP", "GROUPNO", "GROUPNAME", "user group", GroupName, GroupKey, ErrorText))
+      return kCheckFailed;
     q.Edit();
     q.FieldByName("GROUPNAME").SetValue(TextOrNull(GroupName));
     PostOrCancel(q);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "configdb/config_test_db.h"
 #include "configdb/db_lorvik_config.h"
@@ -136,6 +137,15 @@ TEST_F(ConfigUsersTest, GroupsSkipTheReservedNumbersAndGetDefaultRights) {
   ASSERT_EQ(cfg->EditUserGroup(4, "Lab 2", e), 0);
   EXPECT_EQ(cfg->GetUserGroup(4, name), 0);
   EXPECT_EQ(name, "Lab 2");
+  // Group names are unique without regard to case, and hold no NUL.
+  g = 0;
+  EXPECT_EQ(cfg->AddUserGroup(g, "LAB 2", e), -990);
+  EXPECT_EQ(e, "A user group named \"Lab 2\" already exists.");
+  EXPECT_EQ(cfg->AddUserGroup(g, std::string("Lab\0 3", 6), e), -990);
+  EXPECT_EQ(e, "A user group name must not hold a NUL character.");
+  EXPECT_EQ(cfg->EditUserGroup(4, "administrators", e), -990);
+  EXPECT_EQ(cfg->EditUserGroup(4, "LAB 2", e), 0) << e;
+  ASSERT_EQ(cfg->EditUserGroup(4, "Lab 2", e), 0) << e;
   EXPECT_EQ(cfg->GetUserGroup(5, name), -1);
   TGroupObjList groups;
   EXPECT_EQ(cfg->GetUserGroups(&groups), 0);
@@ -167,10 +177,34 @@ TEST_F(ConfigUsersTest, AddEditAndDeleteUsers) {
   EXPECT_EQ(db.Scalar("SELECT USERFLAGS FROM LORVIK_USER WHERE USERNO = 7").AsInteger(), 1);
   EXPECT_EQ(db.Scalar("SELECT USERGUID FROM LORVIK_USER WHERE USERNO = 7").AsString().size(), 38u);
 
-  calvex_user_rec_t dup = r;
-  dup.Nr = 0;
-  EXPECT_EQ(cfg->AddUser(&dup, "", e, true), -20006);  // the unique name index refuses it
-  EXPECT_EQ(e.rfind("Exception: ", 0), 0u) << e;
+  // A name another user has in any letter case, or one with a NUL, is refused: look-ups and the
+  // login compare without case, so such an account could never log in as itself.
+  const std::pair<std::string, std::string> refused[] = {
+      {"NEWBIE", "A user named \"NEWBIE\" already exists."},
+      {"newbie", "A user named \"NEWBIE\" already exists."},
+      {"Admin", "A user named \"ADMIN\" already exists."},
+      {std::string("NEW\0BIE", 7), "A user name must not hold a NUL character."},
+  };
+  for (const auto& [name, text] : refused) {
+    calvex_user_rec_t dup = r;
+    dup.Nr = 0;
+    dup.Name1 = name;
+    EXPECT_EQ(cfg->AddUser(&dup, "", e, true), -990) << name;
+    EXPECT_EQ(e, text) << name;
+  }
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 7);
+  bool exists = true;
+  EXPECT_EQ(cfg->UserNameExists(std::string("ADMIN\0x", 7), exists), 0);
+  EXPECT_FALSE(exists);
+  calvex_user_rec_t found;
+  EXPECT_EQ(cfg->GetUser(std::string("ADMIN\0x", 7), &found, nullptr), static_cast<int>(0x80004005u));
+  // Renaming to another user's name is refused the same way; its own name in other case is not.
+  calvex_user_rec_t ren = r;
+  ren.Name1 = "guest";
+  EXPECT_EQ(cfg->EditUser(&ren, nullptr, e, 1), -990);
+  ren.Name1 = "Newbie";
+  EXPECT_EQ(cfg->EditUser(&ren, nullptr, e, 1), 0) << e;
+  r.Name1 = "Newbie";
 
   // A group change is protocolled: the first with its starting point, the next alone.
   FDA_rec_t fda;
@@ -183,6 +217,12 @@ TEST_F(ConfigUsersTest, AddEditAndDeleteUsers) {
   EXPECT_EQ(Protocol(7), (std::vector<std::string>{"2@3", "3@3", "1@3"}));
   EXPECT_EQ(db.Scalar("SELECT USFON FROM LORVIK_USER WHERE USERNO = 7").AsString(), "42");
 
+  // A NULL flag is 0: setting 0 changes nothing and protocols nothing.
+  db.Exec("UPDATE LORVIK_USER SET USZUS = NULL WHERE USERNO = 7");
+  const size_t rows = Protocol(7).size();
+  EXPECT_EQ(cfg->SetUserFlag(7, 0, true, 1, e), 116);
+  EXPECT_EQ(e, "Nothing changed.");
+  EXPECT_EQ(Protocol(7).size(), rows);
   ASSERT_EQ(cfg->SetUserFlag(7, 9, true, 1, e), 0);
   EXPECT_EQ(Protocol(7).back(), "9@5");
   ASSERT_EQ(cfg->DeleteUser(7, e), 0);

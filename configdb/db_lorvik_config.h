@@ -91,7 +91,16 @@ class TDBLORVIKConfig : private TConfigSession {
   using TConfigSession::SetKoKoSystemSaveNow;
   using TConfigSession::ignore_user_settings;
   using TConfigSession::set_ignore_user_settings;
+  using TConfigSession::Strat_Change_Mode;
+  using TConfigSession::SetStrat_Change_Mode;
+  using TConfigSession::DEF_SYS_TOOLBAR;
+  using TConfigSession::SetDEF_SYS_TOOLBAR;
+  using TConfigSession::DEF_SYS_ADV_TOOLBAR;
+  using TConfigSession::SetDEF_SYS_ADV_TOOLBAR;
+  using TConfigSession::ADOLORVIK_GRAPHICSGROUPClose;
+  using TConfigSession::ADOUploadClose;
   TReadLevel ReadLevel() const { return settings_.ReadLevel(); }
+  const TEntryObjList& EntryList() const { return settings_.EntryList(); }
   // USERGROUP of the user, -1 for none or a negative user; errors reach the caller.
   using TConfigSession::FindGroupKey;
   using TConfigSession::_CloseQuerys;
@@ -241,6 +250,8 @@ class TDBLORVIKConfig : private TConfigSession {
   using TConfigSession::GlobalUserLogName;
   // The global-user messages written, newest last (also without a settings record).
   using TConfigSession::GlobalUserLog;
+  using TConfigSession::SaveFileLogName;
+  using TConfigSession::SaveFileLog;
 
   // Users and groups as (number, name), filled by OpenDB.
   void FillUserList();
@@ -428,6 +439,10 @@ class TDBLORVIKConfig : private TConfigSession {
   [[nodiscard]] int ReadStrategyRow(DB_Strategy_rec_t& rec);
   // The key filter of a strategy setting.
   static std::string StrategyKeyFilter(const std::string& Ident, int SubType, int ActNo);
+  // True (with the reason in ErrorText) when a new or changed name holds a NUL or another row of the
+  // table has it in any letter case; errors reach the caller.
+  [[nodiscard]] bool NameRefused(const char* table, const char* keyColumn, const char* nameColumn, const char* what,
+                                 const std::string& name, int ownKey, std::string& ErrorText);
   // The administration preamble: ErrorText cleared; false (and the offline message) offline.
   [[nodiscard]] bool AdminOnline(std::string& ErrorText, int& result);
   // The user query on the row of a user number; false when there is none.

@@ -43,6 +43,8 @@ TEST(ConfigDBServer, StatementTextsOnSqlServerAndOracle) {
     TDBLORVIKConfig cfg("", conn, 0, false, nullptr, rc);
     ASSERT_EQ(rc, 0);
     ASSERT_EQ(cfg.OpenDB(5, 0, 1, 20, true, ""), 0) << Joined(server.Statements());
+    // The two probes of the user columns, each with its own text.
+    EXPECT_TRUE(Sent(server, "SELECT * FROM LORVIK_USER WHERE 1=2"));
     EXPECT_TRUE(Sent(server, "SELECT * FROM LORVIK_USER WHERE 1 = 2"));
     EXPECT_TRUE(Sent(server, "SELECT * FROM LORVIK_USER_ACCESS WHERE Q_USERNO=-1"));
     EXPECT_TRUE(Sent(server,

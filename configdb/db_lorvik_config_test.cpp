@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "db/table_names.h"
 #include "platform/dac/connection.h"
@@ -341,6 +342,69 @@ TEST_F(ConfigDBTest, OfflineWritesGoToAPrivateFileAndAreReplayed) {
   EXPECT_EQ(cfg->SystemGroupKey(), 0);
   EXPECT_EQ(cfg->SaveUserKey(), -1);
   EXPECT_EQ(cfg->SaveGroupKey(), -1);
+}
+
+TEST_F(ConfigDBTest, SaveFilesInAFolderOthersCanReachStayUntouched) {
+  Open();
+  const fs::path folder = cfg->TMPPath();
+  cfg.reset();
+  const fs::path elsewhere = dir / "elsewhere";
+  const std::string name = "KoKoSystemSaver_5_-1.txt";
+  auto saveFileIn = [&](const fs::path& f, fs::perms mode) {
+    fs::create_directories(f);
+    std::ofstream(f / name, std::ios::binary) << "60\x04" "0\x04" "20\x04" "R\x04" "\x05" "r\r\n";
+    fs::permissions(f / name, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(f, mode);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"link to an open folder",
+       [&] {
+         saveFileIn(elsewhere, fs::perms::all);
+         fs::create_directories(folder.parent_path());
+         fs::create_directory_symlink(elsewhere, folder);
+       },
+       "is a link"},
+      {"open to everybody", [&] { saveFileIn(folder, fs::perms::all); }, "does not have mode 0700"},
+      {"open to the group",
+       [&] { saveFileIn(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec); },
+       "does not have mode 0700"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::remove_all(elsewhere);
+    c.make();
+    Open();
+    EXPECT_TRUE(Values("LORVIK_SYSTEM", "Q_ENTRY = 'R'").empty());
+    EXPECT_TRUE(fs::exists(folder / name));
+    // One line for the graphic and one for the system save files.
+    ASSERT_EQ(cfg->SaveFileLog.size(), 2u);
+    for (const std::string& line : cfg->SaveFileLog) EXPECT_NE(line.find(c.why), std::string::npos) << line;
+    cfg.reset();
+  }
+  // The same file in a private folder is replayed and deleted.
+  fs::remove_all(folder);
+  saveFileIn(folder, fs::perms::owner_all);
+  Open();
+  EXPECT_EQ(Values("LORVIK_SYSTEM", "Q_ENTRY = 'R'"), std::vector<std::string>{"r"});
+  EXPECT_FALSE(fs::exists(folder / name));
+  EXPECT_TRUE(cfg->SaveFileLog.empty());
+  // LoadFromFile reads the own files of a private folder only.
+  TKoKoSystemSaver saver;
+  saver.TMPPath = folder.string();
+  std::ofstream(folder / name, std::ios::binary) << "a\r\nb\r\n";
+  EXPECT_TRUE(saver.LoadFromFile());
+  EXPECT_EQ(saver.filelist, (std::vector<std::string>{"a", "b"}));
+  fs::permissions(folder, fs::perms::all);
+  EXPECT_FALSE(saver.LoadFromFile());
+  EXPECT_TRUE(saver.filelist.empty());
+  saver.AddToList(1, 0, "x", "", 20, "one");
+  EXPECT_EQ(saver.GetID(0), "one");
+  EXPECT_EQ(saver.GetID(1), "");
 }
 
 }  // namespace

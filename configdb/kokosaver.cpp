@@ -4,8 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/masking.h"
 #include "platform/os/ascii.h"
@@ -33,6 +37,47 @@ std::string Cut(std::string& rest) {
 }
 
 }  // namespace
+
+std::vector<std::string> OwnSaveFiles(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix + "_", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".txt") continue;
+    if (os::IsOwnRegularFile(entry.path().string())) files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> ReadSaveFileLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool TKoKoSaverBase::LoadFromFile() {
+  filelist.clear();
+  if (!os::IsPrivateFolder(TMPPath)) return false;
+  bool ok = true;
+  for (const std::string& path : OwnSaveFiles(TMPPath, prefix_)) {
+    if (std::ifstream(path, std::ios::binary))
+      filelist = ReadSaveFileLines(path);
+    else
+      ok = false;
+  }
+  return ok;
+}
 
 size_t TKoKoSaverBase::Find(const std::string& ID) const {
   if (SaveList.empty()) return 0;

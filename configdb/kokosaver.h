@@ -32,6 +32,12 @@ class TKoKoSaverBase {
   void AddID(const std::string& ID, const std::string& Value);
   // The pending value of ID, "" when it is not listed.
   [[nodiscard]] std::string GetFromToList(const std::string& ID) const;
+  // The pending value at position i of SaveList, "" past its end.
+  [[nodiscard]] std::string GetID(size_t i) const { return i < SaveList.size() ? SaveList[i].second : std::string(); }
+  // Loads the save files of this kind in TMPPath into filelist, each replacing the one before (so
+  // the last in name order stays); only own regular files in a private folder count. False when
+  // the folder is not private or a file could not be read.
+  [[nodiscard]] bool LoadFromFile();
   // TMPPath/prefix_U_G.txt.
   [[nodiscard]] std::string FileName() const;
   // Writes filelist (CR LF line ends) to FileName(), replacing an older file, created 0600
@@ -49,6 +55,7 @@ class TKoKoSaverBase {
 class TKoKoGraphicSaver : public TKoKoSaverBase {
  public:
   TKoKoGraphicSaver() : TKoKoSaverBase("TKoKoGraphicSaver") {}
+  using TKoKoSaverBase::GetID;
   [[nodiscard]] static std::string GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident,
                                          int InModulKey);
   static void GetKeys(const std::string& ID, int& Key, int& SubKey, int& Cont, int& SCont, std::string& Ident,
@@ -64,6 +71,7 @@ class TKoKoGraphicSaver : public TKoKoSaverBase {
 class TKoKoSystemSaver : public TKoKoSaverBase {
  public:
   TKoKoSystemSaver() : TKoKoSaverBase("KoKoSystemSaver") {}
+  using TKoKoSaverBase::GetID;
   [[nodiscard]] static std::string GetID(int Key, int SubKey, const std::string& Ident,
                                          const std::string& DefaultForRead, int InModulKey);
   static void GetKeys(const std::string& ID, int& Key, int& SubKey, std::string& Ident, std::string& DefaultForRead,
@@ -74,6 +82,11 @@ class TKoKoSystemSaver : public TKoKoSaverBase {
   }
   [[nodiscard]] static std::string FileLine(const std::string& ID, const std::string& Value);
 };
+
+// The own regular save files "prefix_*.txt" of a folder, in name order.
+[[nodiscard]] std::vector<std::string> OwnSaveFiles(const std::string& folder, const std::string& prefix);
+// The non-empty CR LF separated lines of a save file.
+[[nodiscard]] std::vector<std::string> ReadSaveFileLines(const std::string& path);
 
 // Save-file masking: MaskSpecialCharsNoEq, and a lone CR or LF as %0D / %0A so that no value can
 // split a line. SaveFileUnmask reverses it.

@@ -189,6 +189,7 @@ bool TDBLORVIKUser::FindUserRow(int UserNo) {
 }
 
 bool TDBLORVIKUser::FindUserRow(const std::string& UserName) {
+  if (HoldsNul(UserName)) return false;
   // The name is a literal with its quotes doubled: a crafted name matches no other user.
   SetUserFilter("USERNAME = " + dac::SqlStringLiteral(UserName));
   ADOUser->First();
@@ -376,7 +377,7 @@ void TDBLORVIKUser::Fill_User_Rec_light(int UserId) {
 }
 
 int TDBLORVIKUser::Internal_Insert_New_Windows_User(const std::string& UserName) {
-  if (UserName.empty()) return -1;
+  if (UserName.empty() || HoldsNul(UserName)) return -1;
   try {
     dac::Query max(LORVIKADOConfig.get());
     max.SetSQL("SELECT MAX(USERNO) FROM LORVIK_USER");

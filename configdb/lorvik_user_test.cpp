@@ -143,6 +143,12 @@ TEST_F(UserDBTest, LoginResults) {
   }
   // Without the password check any known user gets in.
   EXPECT_EQ(user->InternalUserConnect("GUEST", "anything", false, nullptr), 5);
+  // A name with a NUL names nobody: not ADMIN with ADMIN's password, and no new system-logon user.
+  const std::string nul("ADMIN\0x", 7);
+  EXPECT_EQ(user->InternalUserConnect(nul, kStartPassword, true, nullptr), -1);
+  EXPECT_EQ(user->UserKey(), -1);
+  EXPECT_EQ(user->InternalGetUserNrViaName(nul), -1);
+  EXPECT_EQ(user->Internal_Insert_New_Windows_User(nul), -1);
 }
 
 TEST_F(UserDBTest, LoginSettingsForCaseAndEmptyPasswords) {

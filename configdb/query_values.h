@@ -7,6 +7,10 @@
 
 namespace lorvik {
 
+// A name holding a NUL character names nothing: such a name is never found, written or deleted
+// (the database and the filters would otherwise compare only the text before it).
+[[nodiscard]] inline bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 // Throw when the column is missing.
 [[nodiscard]] inline int FieldInt(dac::Query& q, const char* name, int null_value = 0) {
   dac::Field f = q.FieldByName(name);

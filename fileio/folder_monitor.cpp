@@ -336,7 +336,8 @@ void TFolderMonitor::Deactivate() {
 }
 
 void TFolderMonitor::SetFolder(const std::string& v) {
-  if (os::EqualsNoCase(v, FFolder)) return;
+  // Folder names on this system differ by letter case: another case is another folder.
+  if (v == FFolder) return;
   if (IsActive())
     throw std::runtime_error(
         "Currently still actively monitoring a folder. Please deactivate before changing "

@@ -112,7 +112,10 @@ TEST_F(MonitorTest, SettingsRulesAndMessages) {
   EXPECT_EQ(activated, 1);
   std::string upper = dir.string();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  m.SetFolder(upper);  // same name in other letters: nothing happens
+  m.SetFolder(dir.string());  // the same name: nothing happens
+  EXPECT_EQ(m.Folder(), dir.string());
+  // A name in other letters is another folder here, refused while monitoring.
+  EXPECT_THROW(m.SetFolder(upper), std::runtime_error);
   EXPECT_EQ(m.Folder(), dir.string());
   EXPECT_THROW(m.SetFolder("/tmp"), std::runtime_error);
   try {

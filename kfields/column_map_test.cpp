@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/sys_record.h"
-#include "dbdef/created_db_for_tests.h"
+#include "dbdef/testing/created_db.h"
 #include "kfields/kfeld_operation.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"

@@ -185,4 +185,17 @@ bool IsOwnRegularFile(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+bool IsPrivateFolder(const std::string& folder, std::string* error) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st {};
+  if (path.empty()) return Fail(error, "no folder name given");
+  if (::lstat(path.c_str(), &st) != 0) return Fail(error, ErrnoText("cannot read folder", path, errno));
+  if (S_ISLNK(st.st_mode)) return Fail(error, "\"" + path + "\" is a link, not a folder of its own");
+  if (!S_ISDIR(st.st_mode)) return Fail(error, "\"" + path + "\" is not a folder");
+  if (st.st_uid != ::geteuid()) return Fail(error, "folder \"" + path + "\" belongs to another user");
+  if ((st.st_mode & 07777) != 0700) return Fail(error, "folder \"" + path + "\" does not have mode 0700");
+  return true;
+}
+
 }  // namespace lorvik::os

@@ -43,4 +43,8 @@ std::string EscapeControlChars(const std::string& text);
 // True when `path` is a regular file (not a link) owned by the current user.
 bool IsOwnRegularFile(const std::string& path);
 
+// True when `path` is a real folder (not a link) owned by the current user with mode 0700;
+// otherwise false with the reason in `error` (when given). Creates and changes nothing.
+bool IsPrivateFolder(const std::string& path, std::string* error = nullptr);
+
 }  // namespace lorvik::os

@@ -86,6 +86,36 @@ TEST_F(PrivateFiles, FolderRefusalsLeaveWhatIsThere) {
   EXPECT_FALSE(EnsurePrivateFolder(open_folder.string()));  // the reason is optional
 }
 
+TEST_F(PrivateFiles, PrivateFolderCheckChangesNothing) {
+  const fs::path own = dir / "own", open = dir / "open", group = dir / "group", link = dir / "link";
+  for (const fs::path& p : {own, open, group}) fs::create_directory(p);
+  fs::permissions(own, fs::perms::owner_all);
+  fs::permissions(open, fs::perms::all);
+  fs::permissions(group, fs::perms::owner_all | fs::perms::group_read);
+  fs::create_directory_symlink(own, link);
+  std::ofstream(dir / "file") << "x";
+  struct Case {
+    fs::path path;
+    bool ok;
+    const char* why;
+  } cases[] = {
+      {own, true, ""},
+      {own / "", true, ""},
+      {open, false, "does not have mode 0700"},
+      {group, false, "does not have mode 0700"},
+      {link, false, "is a link"},
+      {dir / "file", false, "is not a folder"},
+      {dir / "missing", false, "cannot read folder"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(IsPrivateFolder(c.path.string(), &why), c.ok) << c.path;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
+  }
+  EXPECT_EQ(fs::status(open).permissions(), fs::perms::all);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 TEST_F(PrivateFiles, FileIsCreatedExclusivelyWithMode0600) {
   const mode_t old = ::umask(0);
   const fs::path p = dir / "store.dat";
