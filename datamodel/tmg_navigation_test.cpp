@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/swap_refs.h"
 #include "datamodel/testing/tmg_fixture.h"
 
 namespace lorvik {
@@ -194,7 +195,8 @@ TEST(TMGNavigation, EdgesOfOtherTrees) {
 
 TEST(TMGNavigation, SwapHandles) {
   MainTree t;
-  swap_handle_t h{5, 6, &t};
+  swap_ref_rec_t stale;
+  swap_handle_t h{5, 6, &stale};
   t.CG->PTMGData->Swap_handle = {7, 8, nullptr};
   EXPECT_EQ(GetMerkmalSwapHandle(t.P1, &h), -990);
   EXPECT_EQ(h.swap_nr, 0);
