@@ -748,7 +748,8 @@ void DADIREZOZAdavizerov::Proc_RefreshORA() {
 
 void DADIREZOZAdavizerov::SetUDLConnectionString(const std::string& value) {
   FUDLConnectionString = value;
-  ApplyOleDBConnectionString(value, "");
+  // Another provider's string leaves the parameters as they are: connecting with them reports.
+  (void)ApplyOleDBConnectionString(value, "");
 }
 
 bool DADIREZOZAdavizerov::ApplyOleDBConnectionString(const std::string& Value,

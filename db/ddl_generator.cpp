@@ -136,7 +136,7 @@ std::string TFDPhysCommandGenerator::EncodeName(const std::string& name, bool is
   if (!format_.quote_identifiers) parse |= kParseNormalize;
   TFDPhysParsedName rec;
   if (!meta_.ParseObjectName(name, rec, parse)) {
-    meta_.ParseObjectName(name, rec, parse & ~kParseNoRaise);  // raises the parse error
+    (void)meta_.ParseObjectName(name, rec, parse & ~kParseNoRaise);  // raises the parse error
   }
   unsigned build = 0;
   if (force_quote || (!force_no_quote && format_.quote_identifiers)) build |= kBuildQuote;
@@ -164,7 +164,7 @@ std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
 std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_object,
                                                  const std::string& suffix) {
   TFDPhysParsedName rec;
-  meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);
+  (void)meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);  // raises on a parse error
   std::string object = Utf8Prefix(rec.FObject, max_object);
   rec.FObject = prefix + object + suffix;
   return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);

@@ -36,14 +36,14 @@ class CreatedDb {
   CreatedDb(const CreatedDb&) = delete;
   CreatedDb& operator=(const CreatedDb&) = delete;
 
-  std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
+  [[nodiscard]] std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
   void Exec(const std::string& sql) const {
     dac::Connection c(ConnectionString());
     c.Open();
     c.ExecSQL(sql);
   }
-  const std::string& dir() const { return dir_; }
-  const std::string& path() const { return path_; }
+  [[nodiscard]] const std::string& dir() const { return dir_; }
+  [[nodiscard]] const std::string& path() const { return path_; }
 
  private:
   std::string dir_, path_;

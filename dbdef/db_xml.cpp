@@ -153,7 +153,7 @@ int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
   // Large definitions are parsed where they were unpacked; the text stays with the document.
   if (!ParseXmlInPlace(XmlDoc, xml_text_.data(), xml_text_.size())) {
     std::string xml;
-    UnpackDefinition(packed, xml);
+    (void)UnpackDefinition(packed, xml);  // unpacked once above: the same text again, for the message
     LogParseError(xml);
     xml_text_ = UnpackedText();
     return -3;
@@ -620,8 +620,9 @@ bool TDB_XML::ProcedureExists(const std::string& name) {
 
 void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>& STriggerList, bool full) {
   TFKMemTab* tab = nullptr;
-  LoadTable(TableName, tab, false, false, false);
-  DoFKList(TableName, false, nullptr);
+  // Reading only (nothing is created): neither fails.
+  (void)LoadTable(TableName, tab, false, false, false);
+  (void)DoFKList(TableName, false, nullptr);
   if (DatabaseSystem() != 3 || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
     if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;

@@ -469,12 +469,14 @@ int TDB_XML::LoadFromFile(bool loadall, bool DoCreateIfNotExist) {
   if (rc != 0 || !loadall) return rc;
   TTableName names;
   TableNames(&names);
+  // A table that could not be created (logged) fails the load; the others are still loaded.
+  int result = 0;
   for (const auto& entry : names) {
     TFKMemTab* tab = nullptr;
-    LoadTable(entry->Entry(), tab, DoCreateIfNotExist, false, true);
+    if (LoadTable(entry->Entry(), tab, DoCreateIfNotExist, false, true) != 0) result = -1;
   }
   DoGlobal(DoCreateIfNotExist);
-  return 0;
+  return result;
 }
 
 int TDB_XML::SaveTestXML() {

@@ -10,21 +10,21 @@
 
 namespace lorvik::meta_fields {
 
-inline std::string TextOf(dac::DataSet& ds, const char* field) {
+[[nodiscard]] inline std::string TextOf(dac::DataSet& ds, const char* field) {
   const int i = ds.FindFieldIndex(field);
   if (i < 0) return {};
   dac::Field f = ds.Fields(i);
   return f.IsNull() ? std::string() : f.AsString();
 }
 
-inline int64_t NumberOf(dac::DataSet& ds, const char* field) {
+[[nodiscard]] inline int64_t NumberOf(dac::DataSet& ds, const char* field) {
   const int i = ds.FindFieldIndex(field);
   if (i < 0) return 0;
   dac::Field f = ds.Fields(i);
   return f.IsNull() ? 0 : f.AsInt64();
 }
 
-inline std::string Join(const std::vector<std::string>& v, const char* sep) {
+[[nodiscard]] inline std::string Join(const std::vector<std::string>& v, const char* sep) {
   std::string s;
   for (size_t i = 0; i < v.size(); ++i) s += (i ? sep : "") + v[i];
   return s;

@@ -3,6 +3,7 @@
 // definition and a database) into a difference tree.
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
@@ -554,7 +555,8 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
       const int destIndex = destTables.IndexOf(T);
       if (destIndex < 0) {
         TFieldMap map;
-        BuildFieldMap(T, map, true, false);
+        // A table whose columns cannot be read would compare as equal: the comparison fails.
+        if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
         bool report = true;
         if (Dest_DB_Type == kDBSysOracle && (T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS")) {
           // These are sequences on Oracle when they have a counter.
@@ -572,7 +574,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
             !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && Dest_DB_Type != kDBSysAccess);
         if (compareColumns) {
           TFieldMap map;
-          BuildFieldMap(T, map, true, false);
+          if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
           const std::string& destName = destTables[destIndex].Entry();
           if (Dest_DB_Type == kDBSysMSSQL && destName != os::AsciiUpper(T)) {
             missingTables.Add("Tablename differ : " + destName);
