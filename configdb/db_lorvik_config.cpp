@@ -186,12 +186,13 @@ TDBLORVIKConfig::TDBLORVIKConfig(const std::string& p_Ini_FilePath, const std::s
 TDBLORVIKConfig::~TDBLORVIKConfig() {
   // Queries borrow the connections: free them first.
   for (dac::Query* q : AllQueries()) q->SetConnection(nullptr);
+  // A connection that does not close has no one left to tell.
   try {
-    if (LORVIKADOConfig) LORVIKADOConfig->CloseDB();
+    if (LORVIKADOConfig) (void)LORVIKADOConfig->CloseDB();
   } catch (...) {
   }
   try {
-    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->CloseDB();
+    if (LORVIKADOConfigGLOBAL) (void)LORVIKADOConfigGLOBAL->CloseDB();
   } catch (...) {
   }
 }

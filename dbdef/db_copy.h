@@ -337,14 +337,14 @@ class TDB_Copy {
   bool ora_native_timeout_set_ = false;  // only the second constructor changes the flag
 };
 
-// Opens both sides as the table copy object does and compares them into Tree (its six roots
-// first; their children are removed first). Results: CompareTables' result (0 or -31), -2 when
-// a side cannot be opened or fails its existence test (a kind name passes as the source), -1
-// on an exception. DiffProtFile,
-// when given, receives the tree as text; the Unicode flags of both sides are handed back.
 // True for a column that holds a password: its values never reach a log.
 [[nodiscard]] bool IsPasswordColumn(const std::string& ColumnName);
 
+// Opens both sides as the table copy object does and compares them into Tree (its six roots
+// first; their children are removed first). Results: CompareTables' result (0 or -31), -2 when
+// a side cannot be opened or fails its existence test (a kind name passes as the source), -1
+// on an exception. DiffProtFile, when given, receives the tree as text; the Unicode flags of
+// both sides are handed back.
 [[nodiscard]] int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                        const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                        ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,
