@@ -101,9 +101,7 @@ class TFDPhysConnectionMetadata {
   [[nodiscard]] uint64_t ClientVersion() const { return client_version_; }
   [[nodiscard]] bool IsUnicode() const { return is_unicode_; }
   [[nodiscard]] virtual bool IsFileBased() const { return false; }
-  [[nodiscard]] virtual TFDPhysNameParts NameParts() const {
-    return NamePartBit(npBaseObject) | NamePartBit(npObject);
-  }
+  [[nodiscard]] virtual TFDPhysNameParts NameParts() const { return NamePartBit(npBaseObject) | NamePartBit(npObject); }
   [[nodiscard]] virtual TFDPhysNameParts QuotedNameParts() const { return NameParts(); }
   [[nodiscard]] virtual TFDPhysNameParts QuotedCaseSensitiveParts() const { return NameParts(); }
   [[nodiscard]] virtual TFDPhysNameParts CaseSensitiveParts() const { return 0; }
@@ -157,7 +155,7 @@ class TFDPhysConnectionMetadata {
   [[nodiscard]] std::string JoinObjectName(const TFDPhysParsedName& name) const;
   // Parses with the kParse* options; `defaults` (may be null) fills missing parts.
   [[nodiscard]] bool ParseObjectName(std::string_view name, TFDPhysParsedName& out, unsigned options,
-                       const NameDefaults* defaults = nullptr) const;
+                                     const NameDefaults* defaults = nullptr) const;
   // Writes a name record back as text with the kBuild* options.
   [[nodiscard]] std::string BuildObjectName(const TFDPhysParsedName& name, unsigned options) const;
 

@@ -70,8 +70,8 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   // -1 (nothing to connect to, or an error: see ErrorCode), kOpenDBNoDatabase,
   // kOpenDBNoSqlServerDriver or kOpenDBNoWritePermission (connection closed for those).
   [[nodiscard]] int OpenDB(const std::string* p_Ini_FilePath, const std::string& FD_Ini_File, int DB_Type,
-             bool Debug_Mode, const std::string& Connect_String, const std::string& FDDBConn,
-             const std::string& FDDBConnStr);
+                           bool Debug_Mode, const std::string& Connect_String, const std::string& FDDBConn,
+                           const std::string& FDDBConnStr);
   // 0, or 1 when closing failed.
   [[nodiscard]] int CloseDB();
   // Writes the named connection (or .UDL path) in use back to the role's key of the program
@@ -200,9 +200,9 @@ void ResolveConnectionPassword(dac::ConnectionDefinition& Definition);
 // ConnectionString, connected unless DoNotConnect or both are empty. The caller owns it.
 // Throws dac::DacError when connecting fails.
 [[nodiscard]] std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& ConnectionString,
-                                                        const std::string& NameBase,
-                                                        const std::string& UDLString,
-                                                        int LoginTimeout, bool DoNotConnect);
+                                                                      const std::string& NameBase,
+                                                                      const std::string& UDLString, int LoginTimeout,
+                                                                      bool DoNotConnect);
 // The role with which the data-database session opens.
 [[nodiscard]] int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole);
 

@@ -33,7 +33,7 @@ struct NamedLogSettings {
 
 // "yyyy-mm-dd hh:nn:ss.zzz<TAB>pid_tid<TAB>IID n<TAB>text" for a category log.
 [[nodiscard]] std::string FormatNamedLogLine(const std::tm& now, int millis, long pid, long tid, int instance_id,
-                               std::string_view text);
+                                             std::string_view text);
 
 // Appends one line to the category's file (created when missing); when that file cannot be
 // written, to the same name with "1" appended. Unknown categories and every error write nothing
@@ -96,8 +96,8 @@ class TLoadQueryHelperBase {
  public:
   virtual ~TLoadQueryHelperBase() = default;
   [[nodiscard]] virtual bool Load_Query_And_Fill_List(int user_key, int group_key, int modul_key, int query_id,
-                                        int database_id, int kfield_to_load,
-                                        std::vector<std::string>& contents);
+                                                      int database_id, int kfield_to_load,
+                                                      std::vector<std::string>& contents);
 };
 
 // Text1, CR and Text2 when both are given, else the one that is.

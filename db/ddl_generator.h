@@ -100,7 +100,7 @@ class TFDPhysCommandGenerator {
 
   // "(" + size + ")", or "(" + precision[, scale] + ")" with the defaults; empty otherwise.
   [[nodiscard]] static std::string SizeClause(int size, int precision, int scale, int default_precision,
-                                int default_scale);
+                                              int default_scale);
 
   // --- Hooks of the database systems ---------------------------------------------------------
   [[nodiscard]] virtual std::string InlineRefreshText(const std::string& statement);
@@ -113,8 +113,7 @@ class TFDPhysCommandGenerator {
   [[nodiscard]] virtual std::string DropSequenceText(const std::string& sequence);
   [[nodiscard]] virtual std::string IdentityTriggerText();
   [[nodiscard]] virtual std::string PrimaryKeyText(const std::string& keys);
-  [[nodiscard]] virtual std::string CreateIndexText(const std::string& name, const std::string& columns,
-                                      bool unique);
+  [[nodiscard]] virtual std::string CreateIndexText(const std::string& name, const std::string& columns, bool unique);
 
   // --- Helpers -------------------------------------------------------------------------------
   [[nodiscard]] std::string LineBreak() const;
@@ -123,12 +122,12 @@ class TFDPhysCommandGenerator {
   [[nodiscard]] std::string ColumnNameText(const DdlColumn& column);
   // With goBeautify (and `beautify`), the default catalog and schema are dropped and a part is
   // quoted where it must be, also under `force_no_quote`.
-  [[nodiscard]] std::string EncodeName(const std::string& name, bool is_column, bool force_quote,
-                         bool force_no_quote, bool beautify = true) const;
+  [[nodiscard]] std::string EncodeName(const std::string& name, bool is_column, bool force_quote, bool force_no_quote,
+                                       bool beautify = true) const;
   // The table's name record with FObject replaced by `prefix` + object + `suffix` (the object
   // cut to `max_object` characters first when > 0), written with quoting and normalising.
   [[nodiscard]] std::string DerivedName(const std::string& prefix, size_t max_object = 0,
-                          const std::string& suffix = {});
+                                        const std::string& suffix = {});
   [[nodiscard]] bool IsStoredColumn(const DdlColumn& column) const;
   [[nodiscard]] bool IsInsertedColumn(const DdlColumn& column) const;
   [[nodiscard]] std::string ColumnGeneratorName(const DdlColumn& column) const;
@@ -158,8 +157,8 @@ class TFDPhysCommandGenerator {
 // embedded file database reports the generic SQL list (kBaseReservedWords), to which the
 // Access dialect adds PASSWORD and GUID.
 [[nodiscard]] std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
-    dac::DatabaseSystem system, uint64_t server_version, uint64_t client_version,
-    MetaConnectionContext context = {}, const std::string& keywords = kBaseReservedWords);
+    dac::DatabaseSystem system, uint64_t server_version, uint64_t client_version, MetaConnectionContext context = {},
+    const std::string& keywords = kBaseReservedWords);
 
 // The generator for `metadata`'s database system (by its System). The caller owns it; it
 // refers to `metadata`, which must outlive it.

@@ -23,7 +23,7 @@ struct MSSQLMetadataOptions {
 // "True" not, "Choose" when the server's collation is not case-insensitive ("_CI_"); any other
 // value keeps them case-insensitive.
 [[nodiscard]] MSSQLMetadataOptions MSSQLOptionsOf(const dac::ServerInfo& info, bool extended_metadata,
-                                    const std::string& meta_case_ins_cat);
+                                                  const std::string& meta_case_ins_cat);
 
 class TFDPhysMSSQLMetadata : public TFDPhysConnectionMetadata {
  public:

@@ -75,13 +75,12 @@ class TFDPhysOraCommandGenerator : public TFDPhysCommandGenerator {
   [[nodiscard]] std::string DropSequenceText(const std::string& sequence) override;
   [[nodiscard]] std::string IdentityTriggerText() override;
   [[nodiscard]] std::string PrimaryKeyText(const std::string& keys) override;
-  [[nodiscard]] std::string CreateIndexText(const std::string& name, const std::string& columns,
-                              bool unique) override;
+  [[nodiscard]] std::string CreateIndexText(const std::string& name, const std::string& columns, bool unique) override;
 
   // The data-dictionary SELECT of one request (empty for kinds without one); `params` receives
   // the parameters the text names, in order of appearance.
   [[nodiscard]] std::string BuildMetaInfoSelect(const OraMetaInfoRequest& request,
-                                  std::vector<MetaInfoParam>& params) const;
+                                                std::vector<MetaInfoParam>& params) const;
 
  private:
   [[nodiscard]] std::string SequenceText(const std::string& sequence) const;
@@ -101,8 +100,7 @@ struct OracleMetaInfoQuery {
   std::vector<dac::Param> params;
 };
 [[nodiscard]] OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
-                                             const dac::ServerInfo& server,
-                                             bool use_dba_views = false);
+                                                           const dac::ServerInfo& server, bool use_dba_views = false);
 
 // The Oracle reserved words, comma-separated.
 extern const char* const kOracleReservedWords;

@@ -146,8 +146,7 @@ struct TableDefinition {
 };
 
 // The column a field definition becomes (type, size, attributes; see the conversion table).
-[[nodiscard]] DdlColumn FieldDefToColumn(const TableFieldDef& field, const TableUpdateOptions& update,
-                           int field_no);
+[[nodiscard]] DdlColumn FieldDefToColumn(const TableFieldDef& field, const TableUpdateOptions& update, int field_no);
 
 // The table description of a definition: one column per field, one index per index definition.
 // `source_name` is left empty; table creation fills it from the connection's name rules.

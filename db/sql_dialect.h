@@ -47,8 +47,8 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
 // Column type text of a column (data_type: a dac::TFDDataType) on a system (1 Access, 2 SQL Server, 3 Oracle; others give "").
 // With sql_types the DDL type, else the display text used by comparisons.
 [[nodiscard]] std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
-                                bool unicode, bool long_text_mode, bool identity,
-                                int long_text_length, bool sql_types);
+                                              bool unicode, bool long_text_mode, bool identity, int long_text_length,
+                                              bool sql_types);
 
 // K-field type code of a column and its byte size in the structure caches; 0 and 0 when unknown.
 [[nodiscard]] int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);

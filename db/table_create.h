@@ -44,16 +44,16 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
 // The statements CreateTable would run, without running them (for scripts and checks).
 // Throws dac::DacError like CreateTable; the connection is only read.
 [[nodiscard]] std::vector<std::string> CreateTableStatements(const dac::Connection& connection,
-                                               const TableDefinition& def,
-                                               const CreateTableOptions& options = {});
+                                                             const TableDefinition& def,
+                                                             const CreateTableOptions& options = {});
 
 // The row INSERT of `def`'s table on `connection`'s system, with one parameter per written
 // column (see TFDPhysCommandGenerator::BuildInsertStatement). `assigned` (may be null) marks the
 // columns that carry values. A loader that reads nothing back passes RefreshMode::kManual, so
 // that no Oracle RETURNING clause is added. Throws dac::DacError for a table without a name.
 [[nodiscard]] InsertStatement BuildInsertFor(const dac::Connection& connection, const TableDefinition& def,
-                               const std::vector<bool>* assigned = nullptr,
-                               RefreshMode refresh = RefreshMode::kOnDemand);
+                                             const std::vector<bool>* assigned = nullptr,
+                                             RefreshMode refresh = RefreshMode::kOnDemand);
 
 // The sequence that feeds an Oracle identity column: the table name, cut so that the whole name
 // has at most 30 characters, + "_" + column + "_SEQ" (THEORETICAL_FEATURE_DIMENSIONS and ID give
@@ -62,7 +62,6 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
 
 // The metadata of an open connection's database system, with its versions, default catalog and
 // schema and the driver's reserved words. The caller owns it.
-[[nodiscard]] std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
-    const dac::Connection& connection);
+[[nodiscard]] std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(const dac::Connection& connection);
 
 }  // namespace lorvik

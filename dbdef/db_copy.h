@@ -98,44 +98,46 @@ class TDB_Copy {
   // Oracle: the sequence and trigger (before 12) or column default (from 12) of the table's
   // first auto-increment column into List; the two key tables get a bare sequence in Script and
   // the answer true (the table itself is not created).
-  [[nodiscard]] bool OraAutoIncScript(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& List,
-                        std::vector<std::string>& Script);
+  [[nodiscard]] bool OraAutoIncScript(const std::string& TableName, const TFieldMap& Fields,
+                                      std::vector<std::string>& List, std::vector<std::string>& Script);
   // The index (FK false) or foreign key (FK true) statements of the source table, optionally
   // limited by a meta-information filter. 0, or -1 on an error.
   [[nodiscard]] int CreateIndexes(const std::string& TableName, std::vector<std::string>& Script, bool FK, bool NewTab,
-                    const std::string& _IndexName);
+                                  const std::string& _IndexName);
   // One missing unique or primary index of the source. 0, or -1 on an error.
-  [[nodiscard]] int CreateUniqueIndex(const std::string& TableName, const std::string& IndexName, std::vector<std::string>& Script,
-                        bool NewTab);
+  [[nodiscard]] int CreateUniqueIndex(const std::string& TableName, const std::string& IndexName,
+                                      std::vector<std::string>& Script, bool NewTab);
   // One index, key or foreign key with the drops, NOT NULL changes and re-creations around it.
   // DropScript may be null. 0, or -1 on an error.
-  [[nodiscard]] int CreateIndex(const std::string& TableName, const std::string& IndexName, const std::vector<std::string>& IndexCols,
-                  bool Uniqueness, bool Primary, std::vector<std::string>* DropScript,
-                  std::vector<std::string>& CreateScript, bool FK, const std::string& FKTab, const std::string& FKFld,
-                  bool NewTab, std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript,
-                  bool CreateUnique, bool insert0);
+  [[nodiscard]] int CreateIndex(const std::string& TableName, const std::string& IndexName,
+                                const std::vector<std::string>& IndexCols, bool Uniqueness, bool Primary,
+                                std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript, bool FK,
+                                const std::string& FKTab, const std::string& FKFld, bool NewTab,
+                                std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript,
+                                bool CreateUnique, bool insert0);
   // The statement texts; a statement already in Script is not written again.
   [[nodiscard]] int CreateOraIndex(const std::string& TableName, const std::string& IndexName,
-                     const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
-                     std::vector<std::string>& Script, bool FK, const std::string& FKTab, const std::string& FKFld,
-                     bool insert0);
+                                   const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
+                                   std::vector<std::string>& Script, bool FK, const std::string& FKTab,
+                                   const std::string& FKFld, bool insert0);
   [[nodiscard]] int CreateMSSQLIndex(const std::string& TableName, const std::string& IndexName,
-                       const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
-                       std::vector<std::string>& Script, bool FK, const std::string& FKTab, const std::string& FKFld,
-                       bool ACC, bool insert0);
+                                     const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
+                                     std::vector<std::string>& Script, bool FK, const std::string& FKTab,
+                                     const std::string& FKFld, bool ACC, bool insert0);
   // Drops (into DropScript, or CreateScript when null) and re-creates (into CreateScript) the
   // destination indexes of the table that hold column SField. 0, or -1 on an error.
   [[nodiscard]] int CheckCreateIndexes(const std::string& TableName, std::vector<std::string>* DropScript,
-                         std::vector<std::string>& CreateScript, const std::string& SField, bool FK,
-                         std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript);
+                                       std::vector<std::string>& CreateScript, const std::string& SField, bool FK,
+                                       std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript);
   // Drops and re-creates the foreign keys of other tables that reference key PK of the table.
   // 1 when it wrote something, 0 when nothing, -1 on an error (LastErrorText).
-  [[nodiscard]] int CheckCreateFK(const std::string& TableName, const std::string& PK, std::vector<std::string>* DropScript,
-                    std::vector<std::string>& CreateScript, const std::vector<std::string>& IndexCols);
+  [[nodiscard]] int CheckCreateFK(const std::string& TableName, const std::string& PK,
+                                  std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript,
+                                  const std::vector<std::string>& IndexCols);
   // True when SField is a column of a unique or primary index of the destination table; that
   // index's columns (upper case) and whether it is the primary key are handed back.
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
-                      const std::string& SField, bool& prim);
+                                    const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the
   // source (source true) or the destination.
   [[nodiscard]] bool IsPrimaryKeyIndex(const std::string& IndexName, const std::string& TableName, bool source);
@@ -154,34 +156,36 @@ class TDB_Copy {
                       std::vector<std::string>& IL, bool source);
   // True when the chosen side's table has a primary key; its index name and upper-case columns.
   [[nodiscard]] bool GetCreateConstraintIndexes(const std::string& TableName, const std::string& SourceSchema_,
-                                  dac::Connection* SourceConnection_, const std::string& DestSchema_,
-                                  dac::Connection* DestConnection_, std::string& ConstraintName,
-                                  std::vector<std::string>& ConstraintFields, bool source);
+                                                dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                                dac::Connection* DestConnection_, std::string& ConstraintName,
+                                                std::vector<std::string>& ConstraintFields, bool source);
 
   // Structure checks; each returns true when it added something under Node and never throws.
-  [[nodiscard]] bool PKSameFields(const std::string& TableName, const std::string& SourceSchema_, dac::Connection* SourceConnection_,
-                    const std::string& DestSchema_, dac::Connection* DestConnection_);
+  [[nodiscard]] bool PKSameFields(const std::string& TableName, const std::string& SourceSchema_,
+                                  dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                  dac::Connection* DestConnection_);
   [[nodiscard]] bool CheckUniqueIndex(const std::string& TableName, const std::string& SourceSchema_,
-                        dac::Connection* SourceConnection_, const std::string& DestSchema_,
-                        dac::Connection* DestConnection_, TDiffNode& Node);
-  [[nodiscard]] bool CheckFK(const std::string& TableName, const std::string& SourceSchema_, dac::Connection* SourceConnection_,
-               const std::string& DestSchema_, dac::Connection* DestConnection_, TDiffNode& Node);
+                                      dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                      dac::Connection* DestConnection_, TDiffNode& Node);
+  [[nodiscard]] bool CheckFK(const std::string& TableName, const std::string& SourceSchema_,
+                             dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                             dac::Connection* DestConnection_, TDiffNode& Node);
   [[nodiscard]] bool CheckSequence(const std::string& SourceSchema_, dac::Connection* SourceConnection_,
-                     const std::string& DestSchema_, dac::Connection* DestConnection_, TDiffNode& Node);
+                                   const std::string& DestSchema_, dac::Connection* DestConnection_, TDiffNode& Node);
   [[nodiscard]] bool CheckTrigger(const std::string& TableName, const std::string& SourceSchema_,
-                    dac::Connection* SourceConnection_, const std::string& DestSchema_,
-                    dac::Connection* DestConnection_, TDiffNode& Node);
+                                  dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                  dac::Connection* DestConnection_, TDiffNode& Node);
   [[nodiscard]] bool CheckOraDestSequence(const std::string& SequenceName);
   [[nodiscard]] bool CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName);
   [[nodiscard]] bool CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
-                                         const std::string& TableName);
+                                                       const std::string& TableName);
   // Appends the trigger of the key (its create statement and a line "/") to Script.
   void CreateTrigger(const std::string& TableName, const std::string& TriggerKey, std::vector<std::string>& Script);
 
   // The column map of a table: every source column, paired with the destination's column of
   // DestTableName (empty: the same name). 0, or -1 on an error.
-  [[nodiscard]] int BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool IncludeMissing, bool DirectValueCopy,
-                    const std::string& DestTableName = {});
+  [[nodiscard]] int BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool IncludeMissing,
+                                  bool DirectValueCopy, const std::string& DestTableName = {});
   // The map from the source alone (every DestPos -1). 0, or -1 on an error.
   [[nodiscard]] int BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map);
 
@@ -196,12 +200,12 @@ class TDB_Copy {
   // error (LastErrorText, LogMemo); else the OR of the step results. On Oracle the sequence of a
   // copied identity column is set afterwards, unless the caller holds the destination's
   // transaction: then LogMemo says where it must go on.
-  [[nodiscard]] int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB, bool CheckMissing,
-                bool DirectValueCopy, const std::string& DestTableName = {});
+  [[nodiscard]] int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB,
+                              bool CheckMissing, bool DirectValueCopy, const std::string& DestTableName = {});
   // How a source table takes part in CopyAllTablesWithoutValues: 0 skipped, 1 copied whatever
   // happens to the others (CopyReallyAllTables), 2 copied, a failure ends the copy.
   [[nodiscard]] int TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,
-                  bool CopyReallyAllTables) const;
+                                bool CopyReallyAllTables) const;
 
   // Splits "NAME = 'value'" or "NAME <> 'value'" into its name and value (one level of quotes
   // removed); IsEqual tells which.
@@ -217,9 +221,10 @@ class TDB_Copy {
   // while XML is set (kinds 7 and 8 read as the primary index and its fields), else a new query
   // on Conn. Filter restricts the rows; with CaseInsensitiveFilter its name and value compare
   // without regard to case. Throws dac::DacError.
-  [[nodiscard]] TMetaResult GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind, const std::string& TableName,
-                               const std::string& Schema, const std::string& Filter, const std::string& ObjectName,
-                               bool ReadDefinition, bool CaseInsensitiveFilter);
+  [[nodiscard]] TMetaResult GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind,
+                                             const std::string& TableName, const std::string& Schema,
+                                             const std::string& Filter, const std::string& ObjectName,
+                                             bool ReadDefinition, bool CaseInsensitiveFilter);
 
   // --- fields the comparison and the scripts read or set
   void* Owner = nullptr;
@@ -272,32 +277,36 @@ class TDB_Copy {
                    ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
                    ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in);
   [[nodiscard]] std::unique_ptr<DADIREZOZAdavizerov> ConnectDatabase(const std::string& Name, bool IsFDString,
-                                                       const std::string& FDConnID, int& DB_Type, std::string& Schema,
-                                                       std::string& DB_Version, bool& MsProvForOra);
+                                                                     const std::string& FDConnID, int& DB_Type,
+                                                                     std::string& Schema, std::string& DB_Version,
+                                                                     bool& MsProvForOra);
   [[nodiscard]] int LockTables();
-  [[nodiscard]] bool HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::string& Schema, bool ReadDefinition);
+  [[nodiscard]] bool HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::string& Schema,
+                                     bool ReadDefinition);
   void ShowProgressText(const std::string& Text);
   void InitTotalProgress(int Count);
   void CompareColumn(const std::string& TableName, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result);
-  [[nodiscard]] bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName, const std::string& Column);
+  [[nodiscard]] bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName,
+                                   const std::string& Column);
   // Helpers of the script writers.
   [[nodiscard]] std::string ScriptTerminator() const;
   [[nodiscard]] std::string ScriptName(const std::string& Name) const;
-  [[nodiscard]] std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R, bool UnicodeUpgrade,
-                               bool InKey, bool OraModify) const;
+  [[nodiscard]] std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
+                                             bool UnicodeUpgrade, bool InKey, bool OraModify) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,
                       std::vector<std::string>& NewTables, std::vector<std::string>& FKList);
   void ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
-                            std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
-                            std::vector<std::string>& CCheckScript);
+                                          std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
+                                          std::vector<std::string>& CCheckScript);
   // Drops the destination indexes on the same columns as a new one; true when the new one is
   // written elsewhere. Throws on a catalog error.
-  [[nodiscard]] bool DropSameColumnIndexes(const std::string& TableName, const std::string& ColText, bool FK, bool CreateUnique,
-                             const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
-                             std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript);
+  [[nodiscard]] bool DropSameColumnIndexes(const std::string& TableName, const std::string& ColText, bool FK,
+                                           bool CreateUnique, const std::vector<std::string>& NewCols,
+                                           std::vector<std::string>& CreateList, std::vector<std::string>& DropList,
+                                           std::vector<std::string>& DCheckScript);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);
@@ -309,16 +318,16 @@ class TDB_Copy {
   int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
                        const std::string& DestTableName);
   [[nodiscard]] int CopyByBatchMove(const std::string& TableName, TFieldMap& Map, const std::string& Where,
-                      const std::string& DestTableName, const std::string& AutoIncField);
-  [[nodiscard]] int CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
-                    const std::string& DestTableName);
+                                    const std::string& DestTableName, const std::string& AutoIncField);
+  [[nodiscard]] int CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where,
+                                  bool TextORConfigDB, const std::string& DestTableName);
   // Oracle sequences are set after the rows are in: a sequence change ends the transaction there.
   void SetPendingSequences();
   // Two embedded files: the source file is attached to the destination's session, so that rows
   // move inside the engine. False (nothing attached) for any other pair.
   [[nodiscard]] bool AttachSourceFile();
-  [[nodiscard]] bool CopyInsideEngine(const std::string& TableName, const std::string& Where, const std::string& DestTableName,
-                        const std::string& Columns, bool SameShape);
+  [[nodiscard]] bool CopyInsideEngine(const std::string& TableName, const std::string& Where,
+                                      const std::string& DestTableName, const std::string& Columns, bool SameShape);
   bool source_attached_ = false;
   bool inside_copy_all_ = false;
 
@@ -346,8 +355,9 @@ class TDB_Copy {
 // on an exception. DiffProtFile, when given, receives the tree as text; the Unicode flags of
 // both sides are handed back.
 [[nodiscard]] int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                       const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
-                       ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,
-                       bool& DestIsUnicode, const std::string& DiffProtFile, bool SkipFileCheck, bool WVPlus);
+                                     const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                                     ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
+                                     bool& SourceIsUnicode, bool& DestIsUnicode, const std::string& DiffProtFile,
+                                     bool SkipFileCheck, bool WVPlus);
 
 }  // namespace lorvik

@@ -139,7 +139,7 @@ class TDB_Create {
   // The Access column step over `fields`: SizeOf(i) is -1 for a column the step leaves alone,
   // else the text size its column gets (only 1 to 255 are altered).
   [[nodiscard]] int32_t AlterAccessTextColumns(const std::string& TableName, const std::vector<TableFieldDef>& fields,
-                                 const std::function<int(size_t)>& SizeOf);
+                                               const std::function<int(size_t)>& SizeOf);
   // Opens DestADOConnection, reads its system and loads the definition on it.
   [[nodiscard]] int32_t OpenDestination();
   // Sets the destination's timeout from the system record.

@@ -99,8 +99,8 @@ class TDB_XML {
   // fills missing USERGUID values of LORVIK_USER. With CheckLoad the table loaded last is not
   // loaded again. Returns 0, or -1 when creating the table or its rows failed (logged).
   [[nodiscard]] int LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCreateIfNotExist,
-                bool CreateUserGuid, bool CheckLoad,
-                const std::function<void(int position, int maximum)>& Progress_in = {});
+                              bool CreateUserGuid, bool CheckLoad,
+                              const std::function<void(int position, int maximum)>& Progress_in = {});
 
   // The live table's shape on this object's connection (fields, indexes, constraints; no rows).
   // Owned by this object, valid until the next table is loaded; what fails to read is missing.
@@ -133,7 +133,8 @@ class TDB_XML {
   // The schema table of a meta-information kind (4 fields, 5 indexes, 6 index fields, 9 foreign
   // keys, 10 foreign-key fields) for the table loaded last, filtered by kind and table (and
   // Filter when given), on its first row; null for other kinds. Owned by this object.
-  [[nodiscard]] dac::MemTable* Getschema(int MetaInfoKind, const std::string& TableName, const std::string& Filter = {});
+  [[nodiscard]] dac::MemTable* Getschema(int MetaInfoKind, const std::string& TableName,
+                                         const std::string& Filter = {});
 
   // --- the file side
   // Writes the definition of the connected database's tables to DefinitionFileName (packed),
@@ -189,7 +190,7 @@ class TDB_XML {
   [[nodiscard]] bool TableExists(const std::string& TableName);
   [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
   [[nodiscard]] bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
-                  const std::function<void(int, int)>& Progress_in);
+                                const std::function<void(int, int)>& Progress_in);
   [[nodiscard]] bool ProcedureExists(const std::string& name);
   [[nodiscard]] int DatabaseSystem() const;  // 1 Access, 2 SQL Server, 3 Oracle, 0 other
   std::string QuoteName(const std::string& name) const;

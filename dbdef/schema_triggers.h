@@ -26,9 +26,9 @@ struct TTrigg {
 // True when a trigger of the table fills Column (from a sequence or from the table's maximum);
 // its text and name are handed back. Errors give false.
 [[nodiscard]] bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
-                            std::string& TriggerName, const std::string& Column);
+                                          std::string& TriggerName, const std::string& Column);
 [[nodiscard]] bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
-                              std::string& TriggerName, const std::string& Column);
+                                            std::string& TriggerName, const std::string& Column);
 
 // Oracle: true when the column has a default. Throws dac::DacError.
 [[nodiscard]] bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column);

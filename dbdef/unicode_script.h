@@ -16,7 +16,8 @@ namespace dac { class Connection; }
 // of KindCode (empty: nothing written, result 0); FileName receives the file used. Results: 0
 // written, 1 nothing to convert (an empty file is written), -1 an error after connecting.
 [[nodiscard]] int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
-                       const std::string& ConnString, int DBSystem, const std::string& Schema, std::string& FileName);
+                                     const std::string& ConnString, int DBSystem, const std::string& Schema,
+                                     std::string& FileName);
 
 // Default file name of the Unicode script of a kind code.
 [[nodiscard]] std::string UnicodeScriptFileName(int KindCode);
