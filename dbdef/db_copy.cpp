@@ -36,16 +36,16 @@ std::string TextOf(dac::DataSet& ds, const char* field) {
   return f.IsNull() ? std::string() : f.AsString();
 }
 
-int64_t NumberOf(dac::DataSet& ds, const char* field) {
+[[nodiscard]] int64_t NumberOf(dac::DataSet& ds, const char* field) {
   const int i = ds.FindFieldIndex(field);
   if (i < 0) return 0;
   dac::Field f = ds.Fields(i);
   return f.IsNull() ? 0 : f.AsInt64();
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 
 }  // namespace
 

@@ -47,7 +47,7 @@ constexpr PartKey kPartKeys[] = {{"WERTEVAR", "WVTEIL"},    {"TRANSMIT_WERTEVAR"
                                  {"TRANSMIT_HEADER", "TEILGUID"}, {"MERKMAL", "METEIL"},
                                  {"MERKMAL_ZUS", "METEIL"}, {"EG_AEND", "EGTEIL"}};
 
-bool PlainName(const std::string& name) {
+[[nodiscard]] bool PlainName(const std::string& name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
            c == '#';
@@ -55,7 +55,7 @@ bool PlainName(const std::string& name) {
 }
 
 // A table or column name in a statement: as it stands when it is a plain name, else quoted.
-std::string NameText(const std::string& name, int dbType) {
+[[nodiscard]] std::string NameText(const std::string& name, int dbType) {
   if (PlainName(name)) return name;
   if (dbType == kDBSysOracle) {
     std::string out = "\"";
@@ -67,17 +67,17 @@ std::string NameText(const std::string& name, int dbType) {
   return out + "]";
 }
 
-bool IsGuidValue(const dac::Value& v, int type) { return type == dac::dtGUID || v.type() == dac::ValueType::kGuid; }
+[[nodiscard]] bool IsGuidValue(const dac::Value& v, int type) { return type == dac::dtGUID || v.type() == dac::ValueType::kGuid; }
 
 // A GUID as the 16-byte value an Oracle RAW(16) column takes; null when it is no GUID.
-dac::Value GuidBytes(const dac::Value& v) {
+[[nodiscard]] dac::Value GuidBytes(const dac::Value& v) {
   const dac::Guid* g = v.Get<dac::Guid>();
   os::Guid guid{};
   if (!os::TryStringToGuid(g ? g->text : v.AsString(), guid)) return dac::Value();
   return dac::Value(dac::Bytes(GUIDToVarBytes(guid)));
 }
 
-std::string ValueText(const dac::Value& v) {
+[[nodiscard]] std::string ValueText(const dac::Value& v) {
   try {
     return v.IsNull() ? std::string() : v.AsString();
   } catch (const std::exception&) {
@@ -331,7 +331,7 @@ namespace {
 
 constexpr const char* kAttachedSource = "LORVIK_COPY_SOURCE";
 
-bool EmbeddedFile(const dac::Connection& c) {
+[[nodiscard]] bool EmbeddedFile(const dac::Connection& c) {
   const dac::ConnectionDefinition& p = c.Params();
   return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty() &&
          !p.Database().empty();

@@ -23,16 +23,16 @@ using meta_fields::Join;
 using meta_fields::NumberOf;
 using meta_fields::TextOf;
 
-bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
   return std::find(list.begin(), list.end(), line) != list.end();
 }
 
-std::vector<std::string> Upper(std::vector<std::string> v) {
+[[nodiscard]] std::vector<std::string> Upper(std::vector<std::string> v) {
   for (auto& s : v) s = os::AsciiUpper(s);
   return v;
 }
 
-bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 
 // An index or key of a table as the meta-information lists it.
 struct IndexRow {
@@ -47,7 +47,7 @@ namespace {
 
 // Index (or foreign key) rows of a table, read whole before any further request (the
 // definition hands out one shared data set per kind).
-std::vector<IndexRow> ReadIndexRows(TDB_Copy& c, dac::Connection* conn, const std::string& T, const std::string& schema,
+[[nodiscard]] std::vector<IndexRow> ReadIndexRows(TDB_Copy& c, dac::Connection* conn, const std::string& T, const std::string& schema,
                                     bool fk, const std::string& filter, bool source) {
   std::vector<IndexRow> rows;
   TMetaResult q = c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeys : dac::mkIndexes, T, schema, filter, {}, source,
@@ -64,7 +64,7 @@ std::vector<IndexRow> ReadIndexRows(TDB_Copy& c, dac::Connection* conn, const st
 }
 
 // Columns (upper case) of an index or foreign key; for a foreign key also the referenced columns.
-std::vector<std::string> ReadIndexColumns(TDB_Copy& c, dac::Connection* conn, const std::string& T,
+[[nodiscard]] std::vector<std::string> ReadIndexColumns(TDB_Copy& c, dac::Connection* conn, const std::string& T,
                                           const std::string& schema, bool fk, const std::string& name, bool source,
                                           std::vector<std::string>* referenced = nullptr) {
   std::vector<std::string> cols;

@@ -128,13 +128,13 @@ const char* const kSupportScript[] = {
 const char* const kSkipped[] = {"EINF\xC3\x9CGEFEHLER", "UNTERS", "AENDERUNGSSTAND", "\xC3\x84NDERUNGSSTAND",
                                 "WERTTXT", "HIERATEIL"};
 
-std::string Tablespace(const std::string& upper) {
+[[nodiscard]] std::string Tablespace(const std::string& upper) {
   if (upper == "WERTEVAR") return ":TS_WERTTAB";
   if (upper == "MERKMAL" || upper == "MERKMAL_ZUS" || upper == "EG_AEND") return ":TS_MERKTAB";
   return ":TS_DEFAULTTAB";
 }
 
-bool TakesPart(const TStrObj& e) {
+[[nodiscard]] bool TakesPart(const TStrObj& e) {
   const std::string upper = os::AsciiUpper(e.Entry());
   if (std::any_of(std::begin(kSkipped), std::end(kSkipped), [&](const char* s) { return upper == s; })) return false;
   if (upper.size() >= 8 && upper.rfind("ABFRAGE", 0) == 0) return false;

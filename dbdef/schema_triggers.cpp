@@ -71,7 +71,7 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
 
 namespace {
 
-bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
+[[nodiscard]] bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
                          std::string& TriggerText, std::string& TriggerName) {
   const std::string newCol = ":NEW." + os::AsciiUpper(Column) + " ";
   for (const auto& t : list) {

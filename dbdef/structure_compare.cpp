@@ -52,13 +52,13 @@ const char* const kDataTypeNames[] = {
     "WideString", "ByteString", "Blob", "Memo", "WideMemo", "XML", "HBlob", "HMemo", "WideHMemo", "HBFile",
     "RowSetRef", "CursorRef", "RowRef", "ArrayRef", "ParentRowRef", "GUID", "Object"};
 
-bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
-bool IsUnicodeType(int t) { return t == dac::dtWideString || t == dac::dtWideMemo || t == dac::dtWideHMemo; }
-bool IsStringType(int t) { return t == dac::dtAnsiString || t == dac::dtWideString; }
-bool IsMemoType(int t) {
+[[nodiscard]] bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsUnicodeType(int t) { return t == dac::dtWideString || t == dac::dtWideMemo || t == dac::dtWideHMemo; }
+[[nodiscard]] bool IsStringType(int t) { return t == dac::dtAnsiString || t == dac::dtWideString; }
+[[nodiscard]] bool IsMemoType(int t) {
   return t == dac::dtMemo || t == dac::dtWideMemo || t == dac::dtHMemo || t == dac::dtWideHMemo;
 }
-bool IsTextType(int t) { return IsStringType(t) || IsMemoType(t); }
+[[nodiscard]] bool IsTextType(int t) { return IsStringType(t) || IsMemoType(t); }
 
 std::string TextOf(dac::DataSet& ds, const char* field) {
   const int i = ds.FindFieldIndex(field);
@@ -67,12 +67,12 @@ std::string TextOf(dac::DataSet& ds, const char* field) {
   return f.IsNull() ? std::string() : f.AsString();
 }
 
-bool Holds(const std::vector<std::string>& list, const std::string& s) {
+[[nodiscard]] bool Holds(const std::vector<std::string>& list, const std::string& s) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return os::EqualsNoCase(e, s); });
 }
 
 // The node of a table under a category node, made on first use.
-TDiffNode& TableNode(TDiffNode& Category, const std::string& TableName) {
+[[nodiscard]] TDiffNode& TableNode(TDiffNode& Category, const std::string& TableName) {
   if (TDiffNode* n = Category.FindChild(TableName)) return *n;
   return *Category.Add(TableName);
 }

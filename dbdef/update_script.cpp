@@ -34,19 +34,19 @@ using meta_fields::Join;
 using meta_fields::NumberOf;
 using meta_fields::TextOf;
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+[[nodiscard]] bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
   return std::find(list.begin(), list.end(), line) != list.end();
 }
 
-bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
-bool IsText(int t) {
+[[nodiscard]] bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsText(int t) {
   return t == dac::dtAnsiString || t == dac::dtWideString || t == dac::dtMemo || t == dac::dtWideMemo ||
          t == dac::dtHMemo || t == dac::dtWideHMemo;
 }
 
-std::string Blanks(size_t nameLength) { return std::string(nameLength < 30 ? 30 - nameLength : 0, ' '); }
+[[nodiscard]] std::string Blanks(size_t nameLength) { return std::string(nameLength < 30 ? 30 - nameLength : 0, ' '); }
 
 // The Unicode upgrade of a column's source type: the wide form of a text type.
 void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
@@ -56,13 +56,13 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 }
 
 // The type text of a column in a script; an Access counter is written as Access knows it.
-std::string ScriptType(int system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
+[[nodiscard]] std::string ScriptType(int system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
                        int longTextLength) {
   if (system == kDBSysAccess && identity) return "COUNTER";
   return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true);
 }
 
-std::string Today() {
+[[nodiscard]] std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
