@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   const double openSeconds = Seconds(t2);
   lorvik::TDiffTree tree2 = lorvik::TDiffTree::WithStandardRoots();
   auto t3 = Clock::now();
-  copy.CompareTables(tree2);
+  const int tablesResult = copy.CompareTables(tree2);
   const double tablesSeconds = Seconds(t3);
 
   std::printf("tables created:        %d\n", tables);
@@ -98,11 +98,11 @@ int main(int argc, char** argv) {
   std::printf("comparison (DATA):     %.3f s median of %d, fastest %.3f s  (result %d, %d differences)\n",
               compareSeconds, kRuns, compareTimes.front(), r, differences);
   std::printf("  opening both sides:  %.3f s\n", openSeconds);
-  std::printf("  comparing tables:    %.3f s\n", tablesSeconds);
+  std::printf("  comparing tables:    %.3f s  (result %d)\n", tablesSeconds, tablesResult);
   std::printf("comparison / creation: %.3f\n", compareSeconds / createSeconds);
   std::printf("goal:                  %.3f s\n", kGoalSeconds);
   std::printf("comparison / goal:     %.3f  (%s)\n", compareSeconds / kGoalSeconds,
               compareSeconds < kGoalSeconds ? "met" : "not met");
   if (argc <= 1) fs::remove_all(dir);
-  return r == 0 ? 0 : 2;
+  return r == 0 && tablesResult == 0 ? 0 : 2;
 }

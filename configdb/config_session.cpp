@@ -167,11 +167,11 @@ TConfigSession::~TConfigSession() {
   // Queries borrow the connections: free them first.
   for (dac::Query* q : AllQueries()) q->SetConnection(nullptr);
   try {
-    if (LORVIKADOConfig) LORVIKADOConfig->CloseDB();
+    if (LORVIKADOConfig) (void)LORVIKADOConfig->CloseDB();
   } catch (...) {
   }
   try {
-    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->CloseDB();
+    if (LORVIKADOConfigGLOBAL) (void)LORVIKADOConfigGLOBAL->CloseDB();
   } catch (...) {
   }
 }

@@ -21,10 +21,10 @@ class TOwningObjectList {
   TOwningObjectList(const TOwningObjectList&) = delete;
   TOwningObjectList& operator=(const TOwningObjectList&) = delete;
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
+  [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] bool Empty() const { return items_.empty(); }
   // The entry at index (from 0); the list keeps it. Out of range: nullptr.
-  T* Items(int index) const {
+  [[nodiscard]] T* Items(int index) const {
     return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
   }
   T* operator[](int index) const { return Items(index); }
@@ -39,7 +39,7 @@ class TOwningObjectList {
     if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
   }
   // Takes the entry at index out of the list without freeing it; nullptr when out of range.
-  std::unique_ptr<T> Extract(int index) {
+  [[nodiscard]] std::unique_ptr<T> Extract(int index) {
     if (index < 0 || index >= Count()) return nullptr;
     std::unique_ptr<T> item = std::move(items_[static_cast<size_t>(index)]);
     items_.erase(items_.begin() + index);
@@ -62,7 +62,7 @@ class TOwningObjectList {
 // every entry delivered with 0 is appended. A new entry is made for every step. Returns the
 // first step's result (0 when at least one entry was delivered).
 template <class List, class Entry, class First, class Next>
-int FillListFirstNext(List& list, First first, Next next) {
+[[nodiscard]] int FillListFirstNext(List& list, First first, Next next) {
   list.Clear();
   auto entry = std::make_unique<Entry>();
   const int result = first(*entry);
@@ -85,7 +85,7 @@ struct TSysIdent {
 class TSysIdentList : public TOwningObjectList<TSysIdent> {
  public:
   // Index of the first ident equal to Entry ignoring the case of A-Z; -1 when none.
-  int IndexOf(const std::string& Entry) const;
+  [[nodiscard]] int IndexOf(const std::string& Entry) const;
 };
 
 // A (key, text) pair of a read setting.
@@ -98,7 +98,7 @@ struct TEntryObj {
 class TEntryObjList : public TOwningObjectList<TEntryObj> {
  public:
   // True when an entry with the same Key and the same text (case-sensitive) is listed.
-  bool contains(const TEntryObj* Entry) const;
+  [[nodiscard]] bool contains(const TEntryObj* Entry) const;
   // Appends Entry (taking it) unless an equal entry is listed; then Entry stays the caller's.
   // Returns -1 in both cases.
   int add(std::unique_ptr<TEntryObj>& Entry);

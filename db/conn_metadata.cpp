@@ -38,8 +38,8 @@ const char* const kBaseReservedWords =
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+[[nodiscard]] bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool Has(TFDPhysNameParts set, TFDPhysNamePart part) { return (set & NamePartBit(part)) != 0; }
 

@@ -16,7 +16,7 @@ namespace lorvik {
 // Parts of an object name; used as bit positions in a TFDPhysNameParts set.
 enum TFDPhysNamePart : int { npCatalog = 0, npSchema = 1, npDBLink = 2, npBaseObject = 3, npObject = 4 };
 using TFDPhysNameParts = uint32_t;
-constexpr TFDPhysNameParts NamePartBit(TFDPhysNamePart part) { return 1u << part; }
+[[nodiscard]] constexpr TFDPhysNameParts NamePartBit(TFDPhysNamePart part) { return 1u << part; }
 
 enum TFDPhysNameQuoteLevel : int { ncDefault = 0, ncSecond = 1, ncThird = 2 };
 enum TFDPhysNameQuoteSide : int { nsLeft = 0, nsRight = 1 };
@@ -96,74 +96,72 @@ class TFDPhysConnectionMetadata {
 
   // --- Dialect answers -------------------------------------------------------------------------
   // The system whose dialect this is; kUnknown for the generic one.
-  virtual dac::DatabaseSystem System() const { return dac::DatabaseSystem::kUnknown; }
-  uint64_t ServerVersion() const { return server_version_; }
-  uint64_t ClientVersion() const { return client_version_; }
-  bool IsUnicode() const { return is_unicode_; }
-  virtual bool IsFileBased() const { return false; }
-  virtual TFDPhysNameParts NameParts() const {
-    return NamePartBit(npBaseObject) | NamePartBit(npObject);
-  }
-  virtual TFDPhysNameParts QuotedNameParts() const { return NameParts(); }
-  virtual TFDPhysNameParts QuotedCaseSensitiveParts() const { return NameParts(); }
-  virtual TFDPhysNameParts CaseSensitiveParts() const { return 0; }
-  virtual TFDPhysNameParts LowerCaseParts() const { return 0; }
+  [[nodiscard]] virtual dac::DatabaseSystem System() const { return dac::DatabaseSystem::kUnknown; }
+  [[nodiscard]] uint64_t ServerVersion() const { return server_version_; }
+  [[nodiscard]] uint64_t ClientVersion() const { return client_version_; }
+  [[nodiscard]] bool IsUnicode() const { return is_unicode_; }
+  [[nodiscard]] virtual bool IsFileBased() const { return false; }
+  [[nodiscard]] virtual TFDPhysNameParts NameParts() const { return NamePartBit(npBaseObject) | NamePartBit(npObject); }
+  [[nodiscard]] virtual TFDPhysNameParts QuotedNameParts() const { return NameParts(); }
+  [[nodiscard]] virtual TFDPhysNameParts QuotedCaseSensitiveParts() const { return NameParts(); }
+  [[nodiscard]] virtual TFDPhysNameParts CaseSensitiveParts() const { return 0; }
+  [[nodiscard]] virtual TFDPhysNameParts LowerCaseParts() const { return 0; }
   // The quote character of a level and side; '\0' when the level does not exist.
-  virtual char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const;
-  virtual char CatalogSeparator() const { return '.'; }
-  virtual char SchemaSeparator() const { return '.'; }
-  virtual bool GeneratorsSupported() const { return false; }
-  virtual bool NativeTimeout() const { return false; }
-  virtual std::string CommandSeparator() const { return ";"; }
-  virtual bool DefaultBeforeNotNull() const { return true; }
-  virtual bool PrimaryKeyInCreateTable() const { return false; }
-  virtual bool IdentitySupported() const { return true; }
-  virtual bool IdentityInsertSupported() const { return false; }
-  virtual int LargeObjectInsertMode() const { return 0; }
-  virtual bool InlineRefresh() const { return false; }
-  virtual bool IdentityInWhere() const { return true; }
-  virtual DefaultValuesStyle DefaultValues() const { return DefaultValuesStyle::kValuesDefault; }
-  virtual ParamMarkerStyle NamedParamMarker() const { return ParamMarkerStyle::kQuestion; }
-  virtual ParamMarkerStyle PositionalParamMarker() const { return NamedParamMarker(); }
-  virtual bool TruncateSupported() const { return true; }
+  [[nodiscard]] virtual char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const;
+  [[nodiscard]] virtual char CatalogSeparator() const { return '.'; }
+  [[nodiscard]] virtual char SchemaSeparator() const { return '.'; }
+  [[nodiscard]] virtual bool GeneratorsSupported() const { return false; }
+  [[nodiscard]] virtual bool NativeTimeout() const { return false; }
+  [[nodiscard]] virtual std::string CommandSeparator() const { return ";"; }
+  [[nodiscard]] virtual bool DefaultBeforeNotNull() const { return true; }
+  [[nodiscard]] virtual bool PrimaryKeyInCreateTable() const { return false; }
+  [[nodiscard]] virtual bool IdentitySupported() const { return true; }
+  [[nodiscard]] virtual bool IdentityInsertSupported() const { return false; }
+  [[nodiscard]] virtual int LargeObjectInsertMode() const { return 0; }
+  [[nodiscard]] virtual bool InlineRefresh() const { return false; }
+  [[nodiscard]] virtual bool IdentityInWhere() const { return true; }
+  [[nodiscard]] virtual DefaultValuesStyle DefaultValues() const { return DefaultValuesStyle::kValuesDefault; }
+  [[nodiscard]] virtual ParamMarkerStyle NamedParamMarker() const { return ParamMarkerStyle::kQuestion; }
+  [[nodiscard]] virtual ParamMarkerStyle PositionalParamMarker() const { return NamedParamMarker(); }
+  [[nodiscard]] virtual bool TruncateSupported() const { return true; }
 
-  int MaximumNameParts() const { return maximum_name_parts_; }
-  bool CaseInsensitiveSearch() const { return ci_search_; }
-  const MetaConnectionContext& Context() const { return context_; }
+  [[nodiscard]] int MaximumNameParts() const { return maximum_name_parts_; }
+  [[nodiscard]] bool CaseInsensitiveSearch() const { return ci_search_; }
+  [[nodiscard]] const MetaConnectionContext& Context() const { return context_; }
   void SetContext(MetaConnectionContext context) { context_ = std::move(context); }
 
   // --- Reserved words ----------------------------------------------------------------------------
   // True when `word` is reserved, compared without regard to case.
-  bool IsReservedWord(std::string_view word) const;
+  [[nodiscard]] bool IsReservedWord(std::string_view word) const;
   // Replaces the word list by the words of `csv` (commas and blanks separate words).
   void SetReservedWords(std::string_view csv);
-  size_t ReservedWordCount() const { return keywords_->size(); }
+  [[nodiscard]] size_t ReservedWordCount() const { return keywords_->size(); }
 
   // --- Name operations ---------------------------------------------------------------------------
   // True when the text could stand unquoted: a letter or "_" first, then letters, digits, "_",
   // "#" or "$" (ASCII only). The empty text is plain.
-  virtual bool IsPlainIdentifier(std::string_view name) const;
-  bool IsQuotedName(std::string_view name) const;
-  std::string UnquoteName(std::string_view name) const;
-  std::string QuoteNamePart(std::string_view name, TFDPhysNamePart part) const;
-  std::string NormalizeNamePart(std::string_view name, TFDPhysNamePart part) const;
-  std::string QuoteNamePartIfNeeded(std::string_view name, TFDPhysNamePart part) const;
+  [[nodiscard]] virtual bool IsPlainIdentifier(std::string_view name) const;
+  [[nodiscard]] bool IsQuotedName(std::string_view name) const;
+  [[nodiscard]] std::string UnquoteName(std::string_view name) const;
+  [[nodiscard]] std::string QuoteNamePart(std::string_view name, TFDPhysNamePart part) const;
+  [[nodiscard]] std::string NormalizeNamePart(std::string_view name, TFDPhysNamePart part) const;
+  [[nodiscard]] std::string QuoteNamePartIfNeeded(std::string_view name, TFDPhysNamePart part) const;
   // Upper case, or lower case for the dialect's lower-case parts (Unicode-aware).
-  std::string FoldNamePart(std::string_view name, TFDPhysNamePart part) const;
+  [[nodiscard]] std::string FoldNamePart(std::string_view name, TFDPhysNamePart part) const;
 
   // Splits `name` into its parts. On a parse error the record is cleared and the result is
   // false, or, with `raise`, a dac::DacError with code 331 "Cannot parse object name - [name]".
-  bool SplitObjectName(std::string_view name, TFDPhysParsedName& out, bool raise) const;
-  std::string JoinObjectName(const TFDPhysParsedName& name) const;
+  [[nodiscard]] bool SplitObjectName(std::string_view name, TFDPhysParsedName& out, bool raise) const;
+  [[nodiscard]] std::string JoinObjectName(const TFDPhysParsedName& name) const;
   // Parses with the kParse* options; `defaults` (may be null) fills missing parts.
-  bool ParseObjectName(std::string_view name, TFDPhysParsedName& out, unsigned options,
-                       const NameDefaults* defaults = nullptr) const;
+  [[nodiscard]] bool ParseObjectName(std::string_view name, TFDPhysParsedName& out, unsigned options,
+                                     const NameDefaults* defaults = nullptr) const;
   // Writes a name record back as text with the kBuild* options.
-  std::string BuildObjectName(const TFDPhysParsedName& name, unsigned options) const;
+  [[nodiscard]] std::string BuildObjectName(const TFDPhysParsedName& name, unsigned options) const;
 
   // "_FD_#" + database + the suffix of a meta-information kind (dac::TFDPhysMetaInfoKind);
   // empty for a kind without a cache table.
-  static std::string MetaInfoCacheName(int kind, std::string_view database);
+  [[nodiscard]] static std::string MetaInfoCacheName(int kind, std::string_view database);
 
  protected:
   // Recomputes the name-part count and the quote characters from the virtual answers.
@@ -171,8 +169,8 @@ class TFDPhysConnectionMetadata {
   void SetCaseInsensitiveSearch(bool on) { ci_search_ = on; }
 
  private:
-  bool IsQuoteAvailable(char c) const { return c != '\0' && c != ' '; }
-  bool InQuoteChars(char c) const { return quote_chars_.count(c) != 0; }
+  [[nodiscard]] bool IsQuoteAvailable(char c) const { return c != '\0' && c != ' '; }
+  [[nodiscard]] bool InQuoteChars(char c) const { return quote_chars_.count(c) != 0; }
 
   uint64_t server_version_;
   uint64_t client_version_;
@@ -189,7 +187,7 @@ class TFDPhysConnectionMetadata {
 extern const char* const kBaseReservedWords;
 
 // Version integer a*100000000 + b*1000000 + c*10000 + d*100 + e of the release a.b.c.d.e.
-constexpr uint64_t VersionNumber(int a, int b = 0, int c = 0, int d = 0, int e = 0) {
+[[nodiscard]] constexpr uint64_t VersionNumber(int a, int b = 0, int c = 0, int d = 0, int e = 0) {
   return uint64_t(a) * 100000000u + uint64_t(b) * 1000000u + uint64_t(c) * 10000u +
          uint64_t(d) * 100u + uint64_t(e);
 }

@@ -193,7 +193,7 @@ TEST(ConnMetadataTest, UnparsableNamesFailWithCode331) {
     EXPECT_FALSE(ora.SplitObjectName(bad, got, false)) << bad;
     EXPECT_EQ(got, TFDPhysParsedName{}) << bad;
     try {
-      ora.SplitObjectName(bad, got, true);
+      (void)ora.SplitObjectName(bad, got, true);  // throws
       ADD_FAILURE() << "no error for " << bad;
     } catch (const dac::DacError& e) {
       EXPECT_EQ(e.native_code(), kNameParseErrorCode);

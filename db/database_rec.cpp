@@ -29,7 +29,7 @@ void SetMSSQLSessionDefaults(DataBase_Rec_t* Session) {
 
 
 
-int32_t SupportOfWertevarColumn(const DataBase_Rec_t& Rec, int Number) {
+[[nodiscard]] int32_t SupportOfWertevarColumn(const DataBase_Rec_t& Rec, int Number) {
   switch (Number) {
     case 5: return Rec.SupportWV0005;
     case 9: return Rec.SupportWV0009;

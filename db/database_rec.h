@@ -145,12 +145,12 @@ struct DataBase_Rec_t {
 
 // The support value (a column position, 0 when absent) of optional value column Number of
 // WERTEVAR in a session; 0 for a number that is no optional column.
-int32_t SupportOfWertevarColumn(const DataBase_Rec_t& Rec, int Number);
+[[nodiscard]] int32_t SupportOfWertevarColumn(const DataBase_Rec_t& Rec, int Number);
 
 // Clears and frees the session's result-query lists; nothing without a session.
 void FreeResultsQuerys(DataBase_Rec_t* Session);
 // True when the session exists and is open (its DatabaseType is neither -1 nor -2).
-bool IsSessionUsable(const DataBase_Rec_t* Session);
+[[nodiscard]] bool IsSessionUsable(const DataBase_Rec_t* Session);
 // SQL Server sessions read dates as year-month-day and start the week on Sunday whatever the
 // login's language says; nothing for other systems. Errors are ignored.
 void SetMSSQLSessionDefaults(DataBase_Rec_t* Session);

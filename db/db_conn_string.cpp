@@ -12,13 +12,13 @@ namespace lorvik {
 
 namespace {
 
-bool NeedsBraces(std::string_view v) {
+[[nodiscard]] bool NeedsBraces(std::string_view v) {
   if (v.empty()) return false;
   return v.find(';') != std::string_view::npos || v.front() == '{' || v.front() == ' ' ||
          v.back() == ' ' || v.front() == '\t' || v.back() == '\t';
 }
 
-std::string Value(std::string_view v) {
+[[nodiscard]] std::string Value(std::string_view v) {
   if (!NeedsBraces(v)) return std::string(v);
   std::string out = "{";
   for (char c : v) {

@@ -29,20 +29,20 @@ struct DBConnDialogFields {
 
 // The data-access connection string for the fields. A value that would not read back as written
 // (";", a leading "{", blanks at its ends) is enclosed in braces with "}" doubled.
-std::string ComposeDBConnString(const DBConnDialogFields& fields);
+[[nodiscard]] std::string ComposeDBConnString(const DBConnDialogFields& fields);
 
 // The string with which the dialog lists the databases of the SQL Server in `fields`: a one-second
 // login, OS or user authentication, the server, and the checked options as ODBC options.
-std::string ComposeDBListConnString(const DBConnDialogFields& fields);
+[[nodiscard]] std::string ComposeDBListConnString(const DBConnDialogFields& fields);
 
 // The characters that database (SQL Server) or service (Oracle) names must not hold; empty for
 // other systems.
-std::string_view ForbiddenNameChars(int system);
+[[nodiscard]] std::string_view ForbiddenNameChars(int system);
 // True when the database name of `fields` holds a forbidden character of its system.
-bool HasForbiddenNameChar(const DBConnDialogFields& fields);
+[[nodiscard]] bool HasForbiddenNameChar(const DBConnDialogFields& fields);
 
 // Reads a connection string into the fields, as the dialog shows it. False, with the fields
 // left as far as they got, when the string cannot be read.
-bool ParseDBConnString(const std::string& conn, DBConnDialogFields& fields);
+[[nodiscard]] bool ParseDBConnString(const std::string& conn, DBConnDialogFields& fields);
 
 }  // namespace lorvik

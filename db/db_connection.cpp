@@ -26,27 +26,27 @@ namespace lorvik {
 
 namespace {
 
-std::string Expand(std::string_view s) {
+[[nodiscard]] std::string Expand(std::string_view s) {
   std::string out;
   ExpandEnvPath(s, out);
   return out;
 }
 
-std::string ListValue(const ConnStrList& list, std::string_view key) {
+[[nodiscard]] std::string ListValue(const ConnStrList& list, std::string_view key) {
   std::string v;
   GetConnStrListValue(list, key, false, v);
   return v;
 }
 
 // File extension including the dot, upper-cased.
-std::string UpperExt(std::string_view path) {
+[[nodiscard]] std::string UpperExt(std::string_view path) {
   size_t slash = path.find_last_of('/');
   size_t dot = path.find_last_of('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
   return os::AsciiUpper(path.substr(dot));
 }
 
-std::string FileNameOnly(std::string_view path) {
+[[nodiscard]] std::string FileNameOnly(std::string_view path) {
   size_t slash = path.find_last_of('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
@@ -64,14 +64,14 @@ void ShowDebug(const std::string& text) {
 }
 
 // An ODBC option without the quotes and braces it may be written with.
-std::string BareOption(std::string_view option) {
+[[nodiscard]] std::string BareOption(std::string_view option) {
   std::string out;
   for (char c : option)
     if (c != '"' && c != '{' && c != '}') out += c;
   return out;
 }
 
-const char* BoolText(bool b) { return b ? "-1" : "0"; }
+[[nodiscard]] const char* BoolText(bool b) { return b ? "-1" : "0"; }
 
 // The role's ini keys in section SYSTEM.
 constexpr DBRoleKeys kRoleKeys[] = {
@@ -167,7 +167,7 @@ namespace {
 
 // The password an OLE DB provider string keeps scrambled in its extended properties, read
 // through `value` (a key lookup); nullopt when the string names no such password.
-std::optional<std::string> StoredPassword(const std::function<std::string(std::string_view)>& value) {
+[[nodiscard]] std::optional<std::string> StoredPassword(const std::function<std::string(std::string_view)>& value) {
   const std::string provider = value("Provider");
   if (!os::ContainsNoCase(provider, "SQLOLEDB") && !os::ContainsNoCase(provider, "ORAOLEDB") &&
       !os::ContainsNoCase(provider, "MSDAORA"))
@@ -745,7 +745,8 @@ void DADIREZOZAdavizerov::Proc_RefreshORA() {
 
 void DADIREZOZAdavizerov::SetUDLConnectionString(const std::string& value) {
   FUDLConnectionString = value;
-  ApplyOleDBConnectionString(value, "");
+  // Another provider's string leaves the parameters as they are: connecting with them reports.
+  (void)ApplyOleDBConnectionString(value, "");
 }
 
 bool DADIREZOZAdavizerov::ApplyOleDBConnectionString(const std::string& Value,

@@ -48,7 +48,7 @@ class DADIREZOZAdavizerovBase : public dac::Connection {
   DADIREZOZAdavizerovBase() = default;
   ~DADIREZOZAdavizerovBase() = default;
 
-  const std::string& UDLConnectionString() const { return FUDLConnectionString; }
+  [[nodiscard]] const std::string& UDLConnectionString() const { return FUDLConnectionString; }
   virtual void SetUDLConnectionString(const std::string& value) { (void)value; }
 
   std::string FUDLConnectionString;
@@ -69,17 +69,18 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   // program ini (p_Ini_FilePath) and the named connections of FD_Ini_File. Returns 0,
   // -1 (nothing to connect to, or an error: see ErrorCode), kOpenDBNoDatabase,
   // kOpenDBNoSqlServerDriver or kOpenDBNoWritePermission (connection closed for those).
-  int OpenDB(const std::string* p_Ini_FilePath, const std::string& FD_Ini_File, int DB_Type,
-             bool Debug_Mode, const std::string& Connect_String, const std::string& FDDBConn,
-             const std::string& FDDBConnStr);
+  [[nodiscard]] int OpenDB(const std::string* p_Ini_FilePath, const std::string& FD_Ini_File, int DB_Type,
+                           bool Debug_Mode, const std::string& Connect_String, const std::string& FDDBConn,
+                           const std::string& FDDBConnStr);
   // 0, or 1 when closing failed.
-  int CloseDB();
+  [[nodiscard]] int CloseDB();
   // Writes the named connection (or .UDL path) in use back to the role's key of the program
   // ini (roles 1 to 6). 0, or -1 when writing failed.
-  int SaveConnection(const std::string* p_Ini_FilePath);
+  [[nodiscard]] int SaveConnection(const std::string* p_Ini_FilePath);
 
   using dac::Connection::ExecSQL;
-  // Runs a statement (ORDER BY filtered on encrypted columns). Returns 0; throws dac::DacError.
+  // Runs a statement (ORDER BY filtered on encrypted columns). Returns 0; throws dac::DacError
+  // (so the result tells nothing and may be left).
   int ExecSQL(const std::string& ASQL, bool AIgnoreObjNotExists);
   // Opens a query for the statement and hands it to AResultSet (also when opening throws);
   // returns its record count.
@@ -90,12 +91,12 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   void RollbackTrans() { Rollback(); }
 
   // The write test of the configuration database (role 2; true at once for other roles).
-  bool CheckSchreibberechtigung(int DB_Type);
+  [[nodiscard]] bool CheckSchreibberechtigung(int DB_Type);
 
   // Offline state.
-  bool CheckDBOffline() const { return fDBOffline; }
+  [[nodiscard]] bool CheckDBOffline() const { return fDBOffline; }
   // True when the database answers a probe query; false when offline or the probe fails.
-  bool CheckDatabaseAvail();
+  [[nodiscard]] bool CheckDatabaseAvail();
   // Marks the connection offline after a failure unless the database still answers; fires the
   // lost-connection event first. exceptionType -2 classifies `e`; e may be null.
   void SetDBOffline(int exceptionType, const std::exception* e);
@@ -108,7 +109,7 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   void BeforConn();
   void AfterConn();
 
-  bool ColumnIsEncrypted(const std::string& Table, const std::string& Column) const;
+  [[nodiscard]] bool ColumnIsEncrypted(const std::string& Table, const std::string& Column) const;
   // Access lock limit (only for "MSAcc", where the embedded driver ignores the option).
   void SetMaxLockACC(int max);
   void ReSetMaxLockACC(int max);
@@ -117,18 +118,18 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
 
   void SetUDLConnectionString(const std::string& value) override;
   // Sets the parameters from an OLE DB string; false (nothing changed) for an unknown provider.
-  bool ApplyOleDBConnectionString(const std::string& Value, const std::string& Name);
+  [[nodiscard]] bool ApplyOleDBConnectionString(const std::string& Value, const std::string& Name);
   void ReadODBCAdvanced();
   void WriteODBCAdvanced();
   void DetermineDatabaseType();
 
   // Command time-out in milliseconds.
-  uint32_t CommandTimeOut() const { return CommandTimeout(); }
+  [[nodiscard]] uint32_t CommandTimeOut() const { return CommandTimeout(); }
   void SetCommandTimeOut(uint32_t ms) { SetCommandTimeout(ms); }
-  int GetDB_Type() const { return FDB_Type; }
+  [[nodiscard]] int GetDB_Type() const { return FDB_Type; }
 
   // First column of every row of a statement, as text.
-  std::vector<std::string> QueryStrings(const std::string& sql);
+  [[nodiscard]] std::vector<std::string> QueryStrings(const std::string& sql);
 
   int FDB_Type = -1;
   std::string fIniFilePath;
@@ -151,7 +152,7 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
 
  private:
   void ReadOrCreateDBIDENT();
-  bool HasODBCAdv(const std::string& entry) const;
+  [[nodiscard]] bool HasODBCAdv(const std::string& entry) const;
 };
 
 // What ReadDBConnectionFromIni resolves for a role.
@@ -180,33 +181,33 @@ struct DBRoleKeys {
   const char* connection_key;
   const char* named_connection_key;
 };
-const DBRoleKeys* FindDBRoleKeys(int role);
+[[nodiscard]] const DBRoleKeys* FindDBRoleKeys(int role);
 
 // The OLE DB init string stored in a .UDL file (UTF-16 or UTF-8 text); "" when it cannot be read.
-std::string ReadUDLConnectionString(const std::string& FileName);
+[[nodiscard]] std::string ReadUDLConnectionString(const std::string& FileName);
 // The Jet OLE DB string for an Access file.
-std::string GetJetConnectionString(const std::string& FileName, bool ReadOnly);
+[[nodiscard]] std::string GetJetConnectionString(const std::string& FileName, bool ReadOnly);
 // The string with its Password entry as "XXXXXX"; the input when it cannot be read.
-std::string MaskConnectionStringPassword(const std::string& ConnStr);
+[[nodiscard]] std::string MaskConnectionStringPassword(const std::string& ConnStr);
 // An OLE DB string whose password is stored enciphered in its extended properties, with the
 // password filled in; any other string unchanged.
-std::string ResolveConnectionStringPassword(const std::string& ConnStr);
+[[nodiscard]] std::string ResolveConnectionStringPassword(const std::string& ConnStr);
 // The same on a parsed definition: a stored password is filled in, anything else stays.
 void ResolveConnectionPassword(dac::ConnectionDefinition& Definition);
 // Base, or Base followed by 1, 2, ... until no living connection has the name.
-std::string GetUniqueConnectionName(const std::string& Base);
+[[nodiscard]] std::string GetUniqueConnectionName(const std::string& Base);
 // A new connection named after NameBase, set up from UDLString (an OLE DB string) or
 // ConnectionString, connected unless DoNotConnect or both are empty. The caller owns it.
 // Throws dac::DacError when connecting fails.
-std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& ConnectionString,
-                                                        const std::string& NameBase,
-                                                        const std::string& UDLString,
-                                                        int LoginTimeout, bool DoNotConnect);
+[[nodiscard]] std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& ConnectionString,
+                                                                      const std::string& NameBase,
+                                                                      const std::string& UDLString, int LoginTimeout,
+                                                                      bool DoNotConnect);
 // The role with which the data-database session opens.
-int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole);
+[[nodiscard]] int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole);
 
 // The process-wide lock the configuration database takes around freeing its user connection.
-std::recursive_mutex& DBConnectionLock();
+[[nodiscard]] std::recursive_mutex& DBConnectionLock();
 
 // Whether a usable SQL Server ODBC driver is installed, asked by OpenDB for the data roles; by
 // default the ODBC layer's driver list. Tests replace it.

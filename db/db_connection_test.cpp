@@ -115,7 +115,7 @@ TEST(DbConnection, OpensByRoleFromIni) {
   EXPECT_EQ(dir.Count(dir / "config.mdb", "Q_ENTRY LIKE 'TEST%'"), 0);
   EXPECT_EQ(dir.Count(dir / "config.mdb", "Q_ENTRY = 'DBIDENT'"), 1);
   const int ident = config.DBIDENT;
-  config.CloseDB();
+  ASSERT_EQ(config.CloseDB(), 0);
   ASSERT_EQ(config.OpenDB(&kRolesIni, kConnectionsIni, 2, false, "", "", ""), 0);
   EXPECT_EQ(config.DBIDENT, ident);
 }
@@ -235,8 +235,8 @@ TEST(DbConnection, DebugTextMasksPasswords) {
   std::string shown;
   SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
   DADIREZOZAdavizerov c;
-  c.OpenDB(nullptr, "", 3, true, "", "",
-           "DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=s3cret");
+  ASSERT_EQ(c.OpenDB(nullptr, "", 3, true, "", "", "DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=s3cret"),
+            0);
   SetDBDebugMessageHandler(nullptr);
   EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
   EXPECT_NE(shown.find("FDDBConnStr: DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=XXXXXX"),
@@ -250,7 +250,7 @@ TEST(DbConnection, DebugTextMasksPasswords) {
   shown.clear();
   SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
   DADIREZOZAdavizerov d;
-  d.OpenDB(nullptr, "", 3, true, "", "", "DriverID=MSAcc;Database=" + db);
+  ASSERT_EQ(d.OpenDB(nullptr, "", 3, true, "", "", "DriverID=MSAcc;Database=" + db), 0);
   SetDBDebugMessageHandler(nullptr);
   EXPECT_EQ(shown.find("XXXXXX"), std::string::npos) << shown;
   EXPECT_NE(shown.find("FDDBConnStr: DriverID=MSAcc;Database=" + db + "\r\n"), std::string::npos)

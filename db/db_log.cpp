@@ -24,7 +24,7 @@ namespace lorvik {
 
 namespace {
 
-std::string Two(int v) {
+[[nodiscard]] std::string Two(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", v);
   return buf;
@@ -39,18 +39,18 @@ void LocalNow(std::tm& tm, int& millis) {
       1000);
 }
 
-int FindText(const std::vector<std::string>& list, std::string_view text) {
+[[nodiscard]] int FindText(const std::vector<std::string>& list, std::string_view text) {
   for (size_t i = 0; i < list.size(); ++i)
     if (os::EqualsNoCase(list[i], text)) return static_cast<int>(i);
   return -1;
 }
 
-std::string At(const std::vector<std::string>& list, int index) {
+[[nodiscard]] std::string At(const std::vector<std::string>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)]
                                                             : std::string();
 }
 
-InfoModeMessageHandler& InfoHandler() {
+[[nodiscard]] InfoModeMessageHandler& InfoHandler() {
   static InfoModeMessageHandler handler;
   return handler;
 }
@@ -102,7 +102,8 @@ void WriteNamedLogFile(const NamedLogSettings* settings, std::string_view catego
     std::string line = FormatNamedLogLine(now, millis, static_cast<long>(getpid()),
                                           static_cast<long>(syscall(SYS_gettid)),
                                           settings->instance_id, text);
-    if (!os::AppendLineNoFollow(target, line)) os::AppendLineNoFollow(target + "1", line);
+    // When the second file fails too the line is lost: logging never fails its caller.
+    if (!os::AppendLineNoFollow(target, line)) (void)os::AppendLineNoFollow(target + "1", line);
   } catch (...) {
     // a log line must never break the caller
     NotifyHandledException();

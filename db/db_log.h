@@ -29,11 +29,11 @@ struct NamedLogSettings {
 
 // The file a category writes to at `now`: the configured name with the date (and hour) put in
 // front of its file part. "" for an empty name.
-std::string DatedLogFileName(int split_mode, std::string_view file_name, const std::tm& now);
+[[nodiscard]] std::string DatedLogFileName(int split_mode, std::string_view file_name, const std::tm& now);
 
 // "yyyy-mm-dd hh:nn:ss.zzz<TAB>pid_tid<TAB>IID n<TAB>text" for a category log.
-std::string FormatNamedLogLine(const std::tm& now, int millis, long pid, long tid, int instance_id,
-                               std::string_view text);
+[[nodiscard]] std::string FormatNamedLogLine(const std::tm& now, int millis, long pid, long tid, int instance_id,
+                                             std::string_view text);
 
 // Appends one line to the category's file (created when missing); when that file cannot be
 // written, to the same name with "1" appended. Unknown categories and every error write nothing
@@ -61,14 +61,14 @@ class TDBResultsQuerys {
   void AddAuftlg(std::string text);
   void Clear();
   // Position of a text (case-insensitive) or -1; true when found.
-  bool Find(std::string_view condition, int& index) const;
-  bool FindAuftlg(std::string_view text, int& index) const;
+  [[nodiscard]] bool Find(std::string_view condition, int& index) const;
+  [[nodiscard]] bool FindAuftlg(std::string_view text, int& index) const;
   // "" for an index outside the list.
-  std::string GetCondStr(int index) const;
-  std::string GetValCondStr(int index) const;
-  std::string GetAuftStr(int index) const;
-  int Count() const { return static_cast<int>(CondStrList.size()); }
-  int AuftlgCount() const { return static_cast<int>(AuftStrList.size()); }
+  [[nodiscard]] std::string GetCondStr(int index) const;
+  [[nodiscard]] std::string GetValCondStr(int index) const;
+  [[nodiscard]] std::string GetAuftStr(int index) const;
+  [[nodiscard]] int Count() const { return static_cast<int>(CondStrList.size()); }
+  [[nodiscard]] int AuftlgCount() const { return static_cast<int>(AuftStrList.size()); }
 
   std::vector<std::string> CondStrList, AuftStrList, ValCondStrList;
 };
@@ -83,9 +83,9 @@ class TAlternativeReportListe {
   // `keys` may be null: such an entry is never found.
   void Add(std::string report, std::unique_ptr<Keys> keys);
   void Clear() { entries_.clear(); }
-  int Count() const { return static_cast<int>(entries_.size()); }
+  [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   // The first exact (part, characteristic) entry, else (part, 0), else (0, 0), else "".
-  std::string SucheReport(int teil_nr_db, int merkmal_nr_db) const;
+  [[nodiscard]] std::string SucheReport(int teil_nr_db, int merkmal_nr_db) const;
 
  private:
   std::vector<std::pair<std::string, std::unique_ptr<Keys>>> entries_;
@@ -95,13 +95,13 @@ class TAlternativeReportListe {
 class TLoadQueryHelperBase {
  public:
   virtual ~TLoadQueryHelperBase() = default;
-  virtual bool Load_Query_And_Fill_List(int user_key, int group_key, int modul_key, int query_id,
-                                        int database_id, int kfield_to_load,
-                                        std::vector<std::string>& contents);
+  [[nodiscard]] virtual bool Load_Query_And_Fill_List(int user_key, int group_key, int modul_key, int query_id,
+                                                      int database_id, int kfield_to_load,
+                                                      std::vector<std::string>& contents);
 };
 
 // Text1, CR and Text2 when both are given, else the one that is.
-std::string InfoModeMessageText(std::string_view text1, std::string_view text2);
+[[nodiscard]] std::string InfoModeMessageText(std::string_view text1, std::string_view text2);
 // Shows the info-mode message ("Calvex info-mode") through the installed handler; without one
 // the text goes to standard error. The forms layer installs the message box.
 using InfoModeMessageHandler =

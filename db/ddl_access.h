@@ -15,25 +15,25 @@ class TFDPhysMSAccMetadata : public TFDPhysConnectionMetadata {
   TFDPhysMSAccMetadata(uint64_t server_version, uint64_t client_version,
                        const std::string& csv_keywords, MetaConnectionContext context = {});
 
-  dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kAccess; }
-  TFDPhysNameParts NameParts() const override {
+  [[nodiscard]] dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kAccess; }
+  [[nodiscard]] TFDPhysNameParts NameParts() const override {
     return NamePartBit(npBaseObject) | NamePartBit(npObject);
   }
-  TFDPhysNameParts QuotedCaseSensitiveParts() const override { return 0; }
-  char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const override;
-  bool IsPlainIdentifier(std::string_view name) const override;
-  bool IdentityInsertSupported() const override { return true; }
-  bool IdentityInWhere() const override { return false; }
-  DefaultValuesStyle DefaultValues() const override { return DefaultValuesStyle::kDefaultValues; }
-  bool TruncateSupported() const override { return false; }
-  int MaxParamNameLength() const { return 30; }
+  [[nodiscard]] TFDPhysNameParts QuotedCaseSensitiveParts() const override { return 0; }
+  [[nodiscard]] char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const override;
+  [[nodiscard]] bool IsPlainIdentifier(std::string_view name) const override;
+  [[nodiscard]] bool IdentityInsertSupported() const override { return true; }
+  [[nodiscard]] bool IdentityInWhere() const override { return false; }
+  [[nodiscard]] DefaultValuesStyle DefaultValues() const override { return DefaultValuesStyle::kDefaultValues; }
+  [[nodiscard]] bool TruncateSupported() const override { return false; }
+  [[nodiscard]] int MaxParamNameLength() const { return 30; }
 };
 
 class TFDPhysMSAccCommandGenerator : public TFDPhysCommandGenerator {
  public:
   using TFDPhysCommandGenerator::TFDPhysCommandGenerator;
-  std::string IdentityValueText(bool separate_query) override;
-  std::string ColumnTypeText(DdlColumn& column) override;
+  [[nodiscard]] std::string IdentityValueText(bool separate_query) override;
+  [[nodiscard]] std::string ColumnTypeText(DdlColumn& column) override;
 };
 
 }  // namespace lorvik

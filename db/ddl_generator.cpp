@@ -15,7 +15,7 @@ using namespace dac;
 namespace {
 
 // The first `count` characters of a UTF-8 text (all of it when count is 0).
-std::string Utf8Prefix(const std::string& text, size_t count) {
+[[nodiscard]] std::string Utf8Prefix(const std::string& text, size_t count) {
   if (count == 0) return text;
   size_t chars = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -38,7 +38,7 @@ class DoneList {
 };
 
 // "A; b ;C" -> "A;b;C", so that the same columns compare equal however they were written.
-std::string NormalizeFieldList(std::string_view list) {
+[[nodiscard]] std::string NormalizeFieldList(std::string_view list) {
   std::string out;
   for (const std::string& n : SplitFieldList(list)) {
     if (!out.empty()) out += ';';
@@ -136,7 +136,7 @@ std::string TFDPhysCommandGenerator::EncodeName(const std::string& name, bool is
   if (!format_.quote_identifiers) parse |= kParseNormalize;
   TFDPhysParsedName rec;
   if (!meta_.ParseObjectName(name, rec, parse)) {
-    meta_.ParseObjectName(name, rec, parse & ~kParseNoRaise);  // raises the parse error
+    (void)meta_.ParseObjectName(name, rec, parse & ~kParseNoRaise);  // raises the parse error
   }
   unsigned build = 0;
   if (force_quote || (!force_no_quote && format_.quote_identifiers)) build |= kBuildQuote;
@@ -164,7 +164,7 @@ std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
 std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_object,
                                                  const std::string& suffix) {
   TFDPhysParsedName rec;
-  meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);
+  (void)meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);  // raises on a parse error
   std::string object = Utf8Prefix(rec.FObject, max_object);
   rec.FObject = prefix + object + suffix;
   return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
@@ -403,7 +403,7 @@ std::string TFDPhysCommandGenerator::ParameterMarker(const InsertParam& param,
 namespace {
 
 // A parameter name not yet in `params`: the base name, else base + "$#" + counter.
-std::string UniqueParamName(const std::vector<InsertParam>& params, const std::string& base) {
+[[nodiscard]] std::string UniqueParamName(const std::vector<InsertParam>& params, const std::string& base) {
   auto taken = [&](const std::string& n) {
     return std::any_of(params.begin(), params.end(), [&](const InsertParam& p) {
       return os::EqualsNoCase(p.name, n);
@@ -447,7 +447,7 @@ class ParamLists {
 };
 
 // Adds the parameter of column `index` under a free name made from `base`.
-const InsertParam& AddParam(std::vector<InsertParam>& params, const DdlColumn& col, size_t index,
+[[nodiscard]] const InsertParam& AddParam(std::vector<InsertParam>& params, const DdlColumn& col, size_t index,
                             const std::string& base, InsertParam::Direction direction) {
   InsertParam p;
   p.name = UniqueParamName(params, base);

@@ -83,62 +83,61 @@ class TFDPhysCommandGenerator {
   void SetUpdateOptions(const TableUpdateOptions& update) { update_ = update; }
   void SetGenOptions(TFDPhysCommandGeneratorOptions options) { gen_options_ = options; }
   void SetRefreshMode(RefreshMode mode) { refresh_mode_ = mode; }
-  TFDPhysCommandGeneratorFlags Flags() const { return flags_; }
-  TFDPhysCommandKind CommandKind() const { return command_kind_; }
-  const TFDPhysConnectionMetadata& Metadata() const { return meta_; }
+  [[nodiscard]] TFDPhysCommandGeneratorFlags Flags() const { return flags_; }
+  [[nodiscard]] TFDPhysCommandKind CommandKind() const { return command_kind_; }
+  [[nodiscard]] const TFDPhysConnectionMetadata& Metadata() const { return meta_; }
 
   // Statements in run order: table, sequences (and the Oracle 12 column default), trigger,
   // primary key, indexes. Throws dac::DacError for a table without a name or an unsupported
   // column type (unless goSkipUnsupTypes).
-  std::vector<std::string> BuildCreateStatements(TFDPhysCreateTableParts parts);
-  std::vector<std::string> BuildDropStatements(TFDPhysCreateTableParts parts);
+  [[nodiscard]] std::vector<std::string> BuildCreateStatements(TFDPhysCreateTableParts parts);
+  [[nodiscard]] std::vector<std::string> BuildDropStatements(TFDPhysCreateTableParts parts);
   // The INSERT of one row; `assigned` (may be null) marks the columns that carry a value,
   // the others are left out. Where the metadata's large-object insert mode is 2 (an Oracle 8.0
   // client), large objects are inserted as EMPTY_BLOB()/EMPTY_CLOB() and their contents bound
   // to input parameters of the RETURNING clause.
-  InsertStatement BuildInsertStatement(const std::vector<bool>* assigned = nullptr);
+  [[nodiscard]] InsertStatement BuildInsertStatement(const std::vector<bool>* assigned = nullptr);
 
   // "(" + size + ")", or "(" + precision[, scale] + ")" with the defaults; empty otherwise.
-  static std::string SizeClause(int size, int precision, int scale, int default_precision,
-                                int default_scale);
+  [[nodiscard]] static std::string SizeClause(int size, int precision, int scale, int default_precision,
+                                              int default_scale);
 
   // --- Hooks of the database systems ---------------------------------------------------------
-  virtual std::string InlineRefreshText(const std::string& statement);
-  virtual std::string IdentityInsertText(const std::string& table, const std::string& statement);
-  virtual std::string IdentityValueText(bool separate_query);
-  virtual std::string ColumnTypeText(DdlColumn& column);
-  std::string ColumnDefinitionText(DdlColumn& column);
-  virtual std::string CreateTableText(const std::string& table, const std::string& columns);
-  virtual std::string CreateSequenceText(const std::string& sequence);
-  virtual std::string DropSequenceText(const std::string& sequence);
-  virtual std::string IdentityTriggerText();
-  virtual std::string PrimaryKeyText(const std::string& keys);
-  virtual std::string CreateIndexText(const std::string& name, const std::string& columns,
-                                      bool unique);
+  [[nodiscard]] virtual std::string InlineRefreshText(const std::string& statement);
+  [[nodiscard]] virtual std::string IdentityInsertText(const std::string& table, const std::string& statement);
+  [[nodiscard]] virtual std::string IdentityValueText(bool separate_query);
+  [[nodiscard]] virtual std::string ColumnTypeText(DdlColumn& column);
+  [[nodiscard]] std::string ColumnDefinitionText(DdlColumn& column);
+  [[nodiscard]] virtual std::string CreateTableText(const std::string& table, const std::string& columns);
+  [[nodiscard]] virtual std::string CreateSequenceText(const std::string& sequence);
+  [[nodiscard]] virtual std::string DropSequenceText(const std::string& sequence);
+  [[nodiscard]] virtual std::string IdentityTriggerText();
+  [[nodiscard]] virtual std::string PrimaryKeyText(const std::string& keys);
+  [[nodiscard]] virtual std::string CreateIndexText(const std::string& name, const std::string& columns, bool unique);
 
   // --- Helpers -------------------------------------------------------------------------------
-  std::string LineBreak() const;
-  std::string Indent() const;
-  std::string TableNameText();
-  std::string ColumnNameText(const DdlColumn& column);
+  [[nodiscard]] std::string LineBreak() const;
+  [[nodiscard]] std::string Indent() const;
+  [[nodiscard]] std::string TableNameText();
+  [[nodiscard]] std::string ColumnNameText(const DdlColumn& column);
   // With goBeautify (and `beautify`), the default catalog and schema are dropped and a part is
   // quoted where it must be, also under `force_no_quote`.
-  std::string EncodeName(const std::string& name, bool is_column, bool force_quote,
-                         bool force_no_quote, bool beautify = true) const;
+  [[nodiscard]] std::string EncodeName(const std::string& name, bool is_column, bool force_quote, bool force_no_quote,
+                                       bool beautify = true) const;
   // The table's name record with FObject replaced by `prefix` + object + `suffix` (the object
   // cut to `max_object` characters first when > 0), written with quoting and normalising.
-  std::string DerivedName(const std::string& prefix, size_t max_object = 0,
-                          const std::string& suffix = {});
-  bool IsStoredColumn(const DdlColumn& column) const;
-  bool IsInsertedColumn(const DdlColumn& column) const;
-  std::string ColumnGeneratorName(const DdlColumn& column) const;
+  [[nodiscard]] std::string DerivedName(const std::string& prefix, size_t max_object = 0,
+                                        const std::string& suffix = {});
+  [[nodiscard]] bool IsStoredColumn(const DdlColumn& column) const;
+  [[nodiscard]] bool IsInsertedColumn(const DdlColumn& column) const;
+  [[nodiscard]] std::string ColumnGeneratorName(const DdlColumn& column) const;
 
  protected:
-  DdlTable& Table();
+  [[nodiscard]] DdlTable& Table();
   // The sequence of an auto-increment column, or the "GEN_" name (cut on Oracle).
-  std::string SequenceNameFor(const DdlColumn& column);
-  std::string ReturningClause(std::vector<InsertParam>& params);
-  std::string ParameterMarker(const InsertParam& param, size_t position) const;
+  [[nodiscard]] std::string SequenceNameFor(const DdlColumn& column);
+  [[nodiscard]] std::string ReturningClause(std::vector<InsertParam>& params);
+  [[nodiscard]] std::string ParameterMarker(const InsertParam& param, size_t position) const;
 
   const TFDPhysConnectionMetadata& meta_;
   DdlTable* table_ = nullptr;
@@ -157,13 +156,13 @@ class TFDPhysCommandGenerator {
 // `keywords` is the driver's comma-separated reserved-word list of an Access connection; the
 // embedded file database reports the generic SQL list (kBaseReservedWords), to which the
 // Access dialect adds PASSWORD and GUID.
-std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
-    dac::DatabaseSystem system, uint64_t server_version, uint64_t client_version,
-    MetaConnectionContext context = {}, const std::string& keywords = kBaseReservedWords);
+[[nodiscard]] std::unique_ptr<TFDPhysConnectionMetadata> CreateConnectionMetadata(
+    dac::DatabaseSystem system, uint64_t server_version, uint64_t client_version, MetaConnectionContext context = {},
+    const std::string& keywords = kBaseReservedWords);
 
 // The generator for `metadata`'s database system (by its System). The caller owns it; it
 // refers to `metadata`, which must outlive it.
-std::unique_ptr<TFDPhysCommandGenerator> CreateCommandGenerator(
+[[nodiscard]] std::unique_ptr<TFDPhysCommandGenerator> CreateCommandGenerator(
     const TFDPhysConnectionMetadata& metadata);
 
 }  // namespace lorvik

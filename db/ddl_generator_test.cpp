@@ -416,7 +416,7 @@ TEST(DdlGeneratorTest, UnsupportedColumns) {
   EXPECT_TRUE(d.gen->BuildCreateStatements(kAllCreateTableParts).empty());
   d.gen->SetGenOptions(goBeautify);
   try {
-    d.gen->BuildCreateStatements(kAllCreateTableParts);
+    (void)d.gen->BuildCreateStatements(kAllCreateTableParts);  // throws
     ADD_FAILURE() << "no error";
   } catch (const DacError& e) {
     EXPECT_NE(std::string(e.what()).find("[X]"), std::string::npos) << e.what();

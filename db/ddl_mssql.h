@@ -22,8 +22,8 @@ struct MSSQLMetadataOptions {
 // the "ExtendedMetadata" setting and "MetaCaseInsCat": "False" makes catalog names case-sensitive,
 // "True" not, "Choose" when the server's collation is not case-insensitive ("_CI_"); any other
 // value keeps them case-insensitive.
-MSSQLMetadataOptions MSSQLOptionsOf(const dac::ServerInfo& info, bool extended_metadata,
-                                    const std::string& meta_case_ins_cat);
+[[nodiscard]] MSSQLMetadataOptions MSSQLOptionsOf(const dac::ServerInfo& info, bool extended_metadata,
+                                                  const std::string& meta_case_ins_cat);
 
 class TFDPhysMSSQLMetadata : public TFDPhysConnectionMetadata {
  public:
@@ -31,25 +31,25 @@ class TFDPhysMSSQLMetadata : public TFDPhysConnectionMetadata {
                        const MSSQLMetadataOptions& options = {},
                        MetaConnectionContext context = {});
 
-  dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kMSSQL; }
-  TFDPhysNameParts NameParts() const override {
+  [[nodiscard]] dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kMSSQL; }
+  [[nodiscard]] TFDPhysNameParts NameParts() const override {
     return NamePartBit(npCatalog) | NamePartBit(npSchema) | NamePartBit(npBaseObject) |
            NamePartBit(npObject);
   }
-  TFDPhysNameParts QuotedCaseSensitiveParts() const override { return case_sens_parts_; }
-  TFDPhysNameParts CaseSensitiveParts() const override { return case_sens_parts_; }
-  TFDPhysNameParts LowerCaseParts() const override {
+  [[nodiscard]] TFDPhysNameParts QuotedCaseSensitiveParts() const override { return case_sens_parts_; }
+  [[nodiscard]] TFDPhysNameParts CaseSensitiveParts() const override { return case_sens_parts_; }
+  [[nodiscard]] TFDPhysNameParts LowerCaseParts() const override {
     return NamePartBit(npSchema) | NamePartBit(npBaseObject) | NamePartBit(npObject);
   }
-  char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const override;
-  bool NativeTimeout() const override { return true; }
-  std::string CommandSeparator() const override { return "GO"; }
-  bool IdentityInsertSupported() const override { return true; }
-  bool InlineRefresh() const override { return true; }
-  DefaultValuesStyle DefaultValues() const override { return DefaultValuesStyle::kDefaultValues; }
+  [[nodiscard]] char QuoteChar(TFDPhysNameQuoteLevel level, TFDPhysNameQuoteSide side) const override;
+  [[nodiscard]] bool NativeTimeout() const override { return true; }
+  [[nodiscard]] std::string CommandSeparator() const override { return "GO"; }
+  [[nodiscard]] bool IdentityInsertSupported() const override { return true; }
+  [[nodiscard]] bool InlineRefresh() const override { return true; }
+  [[nodiscard]] DefaultValuesStyle DefaultValues() const override { return DefaultValuesStyle::kDefaultValues; }
 
-  bool MSDriver() const { return options_.ms_driver; }
-  bool ColumnOriginProvided() const { return options_.column_origin_provided; }
+  [[nodiscard]] bool MSDriver() const { return options_.ms_driver; }
+  [[nodiscard]] bool ColumnOriginProvided() const { return options_.column_origin_provided; }
 
  private:
   MSSQLMetadataOptions options_;
@@ -59,10 +59,10 @@ class TFDPhysMSSQLMetadata : public TFDPhysConnectionMetadata {
 class TFDPhysMSSQLCommandGenerator : public TFDPhysCommandGenerator {
  public:
   using TFDPhysCommandGenerator::TFDPhysCommandGenerator;
-  std::string InlineRefreshText(const std::string& statement) override;
-  std::string IdentityInsertText(const std::string& table, const std::string& statement) override;
-  std::string IdentityValueText(bool separate_query) override;
-  std::string ColumnTypeText(DdlColumn& column) override;
+  [[nodiscard]] std::string InlineRefreshText(const std::string& statement) override;
+  [[nodiscard]] std::string IdentityInsertText(const std::string& table, const std::string& statement) override;
+  [[nodiscard]] std::string IdentityValueText(bool separate_query) override;
+  [[nodiscard]] std::string ColumnTypeText(DdlColumn& column) override;
 };
 
 // The SQL Server reserved words, comma-separated.

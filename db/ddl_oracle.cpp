@@ -77,7 +77,7 @@ TFDPhysOraCommandGenerator::TFDPhysOraCommandGenerator(const TFDPhysConnectionMe
 
 namespace {
 
-bool ValidTablespace(const TFDPhysConnectionMetadata& meta, const std::string& name) {
+[[nodiscard]] bool ValidTablespace(const TFDPhysConnectionMetadata& meta, const std::string& name) {
   if (name.empty()) return true;
   if (name.size() >= 3 && name.front() == '"' && name.back() == '"') {
     return name.find('"', 1) == name.size() - 1;

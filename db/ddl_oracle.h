@@ -22,20 +22,20 @@ class TFDPhysOraMetadata : public TFDPhysConnectionMetadata {
   TFDPhysOraMetadata(uint64_t server_version, uint64_t client_version, bool is_unicode,
                      MetaConnectionContext context = {});
 
-  dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kOracle; }
-  TFDPhysNameParts NameParts() const override {
+  [[nodiscard]] dac::DatabaseSystem System() const override { return dac::DatabaseSystem::kOracle; }
+  [[nodiscard]] TFDPhysNameParts NameParts() const override {
     return NamePartBit(npSchema) | NamePartBit(npDBLink) | NamePartBit(npBaseObject) |
            NamePartBit(npObject);
   }
-  bool GeneratorsSupported() const override { return true; }
-  bool NativeTimeout() const override { return OraNativeTimeout; }
-  bool IdentitySupported() const override;
-  bool IdentityInsertSupported() const override { return true; }
-  int LargeObjectInsertMode() const override;
-  bool InlineRefresh() const override { return true; }
-  bool IdentityInWhere() const override { return false; }
-  DefaultValuesStyle DefaultValues() const override;
-  ParamMarkerStyle NamedParamMarker() const override { return ParamMarkerStyle::kColonName; }
+  [[nodiscard]] bool GeneratorsSupported() const override { return true; }
+  [[nodiscard]] bool NativeTimeout() const override { return OraNativeTimeout; }
+  [[nodiscard]] bool IdentitySupported() const override;
+  [[nodiscard]] bool IdentityInsertSupported() const override { return true; }
+  [[nodiscard]] int LargeObjectInsertMode() const override;
+  [[nodiscard]] bool InlineRefresh() const override { return true; }
+  [[nodiscard]] bool IdentityInWhere() const override { return false; }
+  [[nodiscard]] DefaultValuesStyle DefaultValues() const override;
+  [[nodiscard]] ParamMarkerStyle NamedParamMarker() const override { return ParamMarkerStyle::kColonName; }
 };
 
 // A meta-information request as the data-access layer passes it.
@@ -65,27 +65,26 @@ class TFDPhysOraCommandGenerator : public TFDPhysCommandGenerator {
   // plain identifier (written as given) or a double-quoted one; anything else is refused with
   // a dac::DacError before any statement is made, so no text reaches the DDL unchecked.
   void SetTablespaces(const std::string& table_tablespace, const std::string& index_tablespace);
-  const std::string& TableTablespace() const { return table_tablespace_; }
-  const std::string& IndexTablespace() const { return index_tablespace_; }
+  [[nodiscard]] const std::string& TableTablespace() const { return table_tablespace_; }
+  [[nodiscard]] const std::string& IndexTablespace() const { return index_tablespace_; }
 
-  std::string InlineRefreshText(const std::string& statement) override;
-  std::string ColumnTypeText(DdlColumn& column) override;
-  std::string CreateTableText(const std::string& table, const std::string& columns) override;
-  std::string CreateSequenceText(const std::string& sequence) override;
-  std::string DropSequenceText(const std::string& sequence) override;
-  std::string IdentityTriggerText() override;
-  std::string PrimaryKeyText(const std::string& keys) override;
-  std::string CreateIndexText(const std::string& name, const std::string& columns,
-                              bool unique) override;
+  [[nodiscard]] std::string InlineRefreshText(const std::string& statement) override;
+  [[nodiscard]] std::string ColumnTypeText(DdlColumn& column) override;
+  [[nodiscard]] std::string CreateTableText(const std::string& table, const std::string& columns) override;
+  [[nodiscard]] std::string CreateSequenceText(const std::string& sequence) override;
+  [[nodiscard]] std::string DropSequenceText(const std::string& sequence) override;
+  [[nodiscard]] std::string IdentityTriggerText() override;
+  [[nodiscard]] std::string PrimaryKeyText(const std::string& keys) override;
+  [[nodiscard]] std::string CreateIndexText(const std::string& name, const std::string& columns, bool unique) override;
 
   // The data-dictionary SELECT of one request (empty for kinds without one); `params` receives
   // the parameters the text names, in order of appearance.
-  std::string BuildMetaInfoSelect(const OraMetaInfoRequest& request,
-                                  std::vector<MetaInfoParam>& params) const;
+  [[nodiscard]] std::string BuildMetaInfoSelect(const OraMetaInfoRequest& request,
+                                                std::vector<MetaInfoParam>& params) const;
 
  private:
-  std::string SequenceText(const std::string& sequence) const;
-  std::string TablespaceClause(const std::string& tablespace) const;
+  [[nodiscard]] std::string SequenceText(const std::string& sequence) const;
+  [[nodiscard]] std::string TablespaceClause(const std::string& tablespace) const;
 
   bool use_dba_views_;
   std::string table_tablespace_;
@@ -100,9 +99,8 @@ struct OracleMetaInfoQuery {
   std::string text;
   std::vector<dac::Param> params;
 };
-OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
-                                             const dac::ServerInfo& server,
-                                             bool use_dba_views = false);
+[[nodiscard]] OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request,
+                                                           const dac::ServerInfo& server, bool use_dba_views = false);
 
 // The Oracle reserved words, comma-separated.
 extern const char* const kOracleReservedWords;

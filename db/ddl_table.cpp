@@ -12,7 +12,7 @@ namespace {
 
 using namespace dac;
 
-bool InList(std::string_view list, std::string_view name) {
+[[nodiscard]] bool InList(std::string_view list, std::string_view name) {
   for (const std::string& n : SplitFieldList(list)) {
     if (os::EqualsNoCase(n, name)) return true;
   }

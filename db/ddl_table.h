@@ -47,7 +47,7 @@ struct DdlColumn {
   std::string source_type_name;    // e.g. the XML schema collection of an XML column
   int source_field_no = 0;
 
-  bool Has(dac::TFDDataAttribute a) const { return (attributes & a) != 0; }
+  [[nodiscard]] bool Has(dac::TFDDataAttribute a) const { return (attributes & a) != 0; }
 };
 
 struct DdlIndex {
@@ -68,10 +68,10 @@ struct DdlTable {
 
   // The key: the explicit constraint, else the first primary index's fields, else the coInKey
   // columns, joined with ";"; empty when the table has none.
-  std::string PrimaryKey() const;
+  [[nodiscard]] std::string PrimaryKey() const;
   // The column of that name (case-insensitive), or null.
-  DdlColumn* FindColumn(std::string_view name);
-  const DdlColumn* FindColumn(std::string_view name) const;
+  [[nodiscard]] DdlColumn* FindColumn(std::string_view name);
+  [[nodiscard]] const DdlColumn* FindColumn(std::string_view name) const;
 };
 
 // --- Field and index definitions (a table component's view) ----------------------------------
@@ -146,14 +146,13 @@ struct TableDefinition {
 };
 
 // The column a field definition becomes (type, size, attributes; see the conversion table).
-DdlColumn FieldDefToColumn(const TableFieldDef& field, const TableUpdateOptions& update,
-                           int field_no);
+[[nodiscard]] DdlColumn FieldDefToColumn(const TableFieldDef& field, const TableUpdateOptions& update, int field_no);
 
 // The table description of a definition: one column per field, one index per index definition.
 // `source_name` is left empty; table creation fills it from the connection's name rules.
-DdlTable BuildTableDescription(const TableDefinition& def);
+[[nodiscard]] DdlTable BuildTableDescription(const TableDefinition& def);
 
 // Splits a ";"-separated list into trimmed, non-empty names.
-std::vector<std::string> SplitFieldList(std::string_view list);
+[[nodiscard]] std::vector<std::string> SplitFieldList(std::string_view list);
 
 }  // namespace lorvik

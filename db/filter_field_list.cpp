@@ -16,7 +16,7 @@ constexpr int32_t kRanges[] = {1000, 2000, 3000};
 // Takes the next parenthesised group off text: the text between the first "(" and its matching
 // ")" (to the end when unmatched); text keeps what follows, without a leading ",". Text
 // without "(" is dropped whole, so that every reading loop ends.
-std::string NextGroup(std::string& text) {
+[[nodiscard]] std::string NextGroup(std::string& text) {
   const size_t open = text.find('(');
   if (open == std::string::npos) {
     text.clear();
@@ -44,7 +44,7 @@ std::string NextGroup(std::string& text) {
 }
 
 // Takes the text up to the first "," off text (the whole text when it has none).
-std::string NextToken(std::string& text) {
+[[nodiscard]] std::string NextToken(std::string& text) {
   const size_t comma = text.find(',');
   std::string token = text.substr(0, comma);
   text.erase(0, comma == std::string::npos ? text.size() : comma + 1);
@@ -52,7 +52,7 @@ std::string NextToken(std::string& text) {
 }
 
 // A decimal number rounded half to even; 0 for anything else, also beyond the Integer range.
-int32_t NumberOf(const std::string& token) {
+[[nodiscard]] int32_t NumberOf(const std::string& token) {
   double value = 0;
   if (!TryStrToFloat(token, value, FormatSettings::Invariant())) return 0;
   if (!(value >= std::numeric_limits<int32_t>::min() - 0.5 && value <= std::numeric_limits<int32_t>::max() + 0.5))

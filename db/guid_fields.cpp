@@ -8,11 +8,11 @@ namespace lorvik {
 
 namespace {
 
-bool IsByteType(int type) {
+[[nodiscard]] bool IsByteType(int type) {
   return type == dac::dtByteString || type == dac::dtBlob || type == dac::dtHBlob;
 }
 
-int Read(const dac::Field& field, bool as_bytes, os::Guid& guid, bool new_if_empty) {
+[[nodiscard]] int Read(const dac::Field& field, bool as_bytes, os::Guid& guid, bool new_if_empty) {
   const dac::Value v = field.value();
   guid = os::Guid{};
   if (!v.IsNull()) {

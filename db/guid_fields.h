@@ -10,10 +10,9 @@ namespace lorvik {
 // The field's GUID: NULL gives the empty GUID, a byte field is read in the RAW(16) layout,
 // others as GUID (or its text). With new_if_empty an empty GUID is replaced by a new one and
 // the result is 1; otherwise 0. Throws dac::DacError for a value that is no GUID.
-int GetGUIDFromField(const dac::Field& field, os::Guid& guid, bool new_if_empty);
+[[nodiscard]] int GetGUIDFromField(const dac::Field& field, os::Guid& guid, bool new_if_empty);
 // The same, with Oracle (3) fields always read as bytes.
-int GetGUIDFromFieldForDB(int db_system, const dac::Field& field, os::Guid& guid,
-                          bool new_if_empty);
+[[nodiscard]] int GetGUIDFromFieldForDB(int db_system, const dac::Field& field, os::Guid& guid, bool new_if_empty);
 // Writes the GUID: 16 bytes on Oracle, a GUID value elsewhere. The data set must be editing.
 void SetGUIDToField(int db_system, dac::Field field, const os::Guid& guid);
 

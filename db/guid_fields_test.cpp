@@ -31,7 +31,7 @@ TEST(GuidFields, ReadAndWritePerSystem) {
     EXPECT_EQ(back, g) << name;
   }
   os::Guid back{};
-  GetGUIDFromFieldForDB(kDBSysOracle, t.FieldByName("R"), back, false);
+  EXPECT_EQ(GetGUIDFromFieldForDB(kDBSysOracle, t.FieldByName("R"), back, false), 0);
   EXPECT_EQ(back, g);
 
   t.Append();
@@ -45,7 +45,7 @@ TEST(GuidFields, ReadAndWritePerSystem) {
   t.Edit();
   t.FieldByName("S").SetValue(dac::Value(std::string("not a guid")));
   t.Post();
-  EXPECT_THROW(GetGUIDFromField(t.FieldByName("S"), empty, false), dac::DacError);
+  EXPECT_THROW((void)GetGUIDFromField(t.FieldByName("S"), empty, false), dac::DacError);
 }
 
 }  // namespace

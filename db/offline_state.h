@@ -18,8 +18,8 @@ class EOleException : public std::runtime_error {
 };
 
 // "Facility: <name> Code: <n>" for a known facility of the code, else "Facility: XXXX Code: n".
-std::string OleFacilityText(int32_t code);
+[[nodiscard]] std::string OleFacilityText(int32_t code);
 // Message, a blank line, the source (when given), "Error Code: n [XXXXXXXX]" and the facility.
-std::string GetOleExceptionText(const EOleException& e);
+[[nodiscard]] std::string GetOleExceptionText(const EOleException& e);
 
 }  // namespace lorvik

@@ -31,7 +31,7 @@ class Conditions {
 constexpr int kBaseBit = kOracleBaseAttributes;  // caBase: set for table columns only
 
 // T(X): the data type number of an Oracle type name.
-std::string TypeDecode(const std::string& column) {
+[[nodiscard]] std::string TypeDecode(const std::string& column) {
   std::string s = "DECODE(" + column;
   for (const OracleTypeRow& r : OracleTypesBeforeTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + std::to_string(r.data_type);
@@ -44,7 +44,7 @@ std::string TypeDecode(const std::string& column) {
 }
 
 // A: the attribute bits of a column (with caBase) or of a procedure argument (without).
-std::string AttributeDecode(bool for_columns, uint64_t version) {
+[[nodiscard]] std::string AttributeDecode(bool for_columns, uint64_t version) {
   auto value = [&](int bits) { return std::to_string(for_columns ? bits : bits & ~kBaseBit); };
   std::string s = "DECODE(DATA_TYPE";
   for (const OracleTypeRow& r : OracleTypesBeforeTimestamps()) {

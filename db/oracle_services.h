@@ -9,10 +9,10 @@ namespace lorvik {
 
 // The service names defined in the text of a tnsnames.ora file, in file order, without
 // duplicates (a definition may name several aliases separated by ",").
-std::vector<std::string> ParseTnsNames(std::string_view text);
+[[nodiscard]] std::vector<std::string> ParseTnsNames(std::string_view text);
 
 // Names from $TNS_ADMIN/tnsnames.ora, else $ORACLE_HOME/network/admin/tnsnames.ora; empty when
 // neither can be read.
-std::vector<std::string> ReadOracleServiceNames();
+[[nodiscard]] std::vector<std::string> ReadOracleServiceNames();
 
 }  // namespace lorvik

@@ -9,7 +9,7 @@ namespace lorvik {
 namespace {
 
 // Opens `sql` with :NAME bound; true when it returned a row.
-bool OpenWithName(TLORVIKADOQuery& q, const std::string& sql, const std::string& name) {
+[[nodiscard]] bool OpenWithName(TLORVIKADOQuery& q, const std::string& sql, const std::string& name) {
   q.Close();
   q.SetSQL(sql);
   q.ParamByName("NAME").value = dac::Value(name);

@@ -9,7 +9,7 @@ namespace lorvik {
 namespace {
 
 // Cuts the next item off `list` at `sep`; both come back trimmed.
-std::string CutListItem(std::string& list, char sep) {
+[[nodiscard]] std::string CutListItem(std::string& list, char sep) {
   list = std::string(os::Trim(list));
   size_t p = list.find(sep);
   if (p == std::string::npos) {
@@ -26,7 +26,7 @@ enum class ListMode { kTable, kOrder };
 
 // Rebuilds a separated list without blanks around its commas. A table list ends at the first
 // word after its last table name.
-std::string NormalizeItemList(std::string text, ListMode mode) {
+[[nodiscard]] std::string NormalizeItemList(std::string text, ListMode mode) {
   std::string out;
   auto append = [&](const std::string& item) { out += (out.empty() ? "" : ",") + item; };
   for (;;) {
@@ -48,7 +48,7 @@ std::string NormalizeItemList(std::string text, ListMode mode) {
 }
 
 // Head before the first `keyword` and the normalised list after it; false when it is absent.
-bool SplitAtKeyword(const std::string& sql, const std::string& upper, std::string_view keyword,
+[[nodiscard]] bool SplitAtKeyword(const std::string& sql, const std::string& upper, std::string_view keyword,
                     ListMode mode, std::string& head, std::string& list) {
   size_t p = upper.find(keyword);
   if (p == std::string::npos) return false;
@@ -76,8 +76,9 @@ std::string FilterOrderByEncrypted(const std::string& sql, const TOrderList& ord
   if (upper.find("ORDER BY") == std::string::npos || upper.find("SELECT") == std::string::npos)
     return sql;
   std::string from_head, from_list, head, items;
-  SplitAtKeyword(sql, upper, "FROM", ListMode::kTable, from_head, from_list);
-  SplitAtKeyword(sql, upper, "ORDER BY", ListMode::kOrder, head, items);
+  // Without FROM the table list stays empty; ORDER BY was found above.
+  (void)SplitAtKeyword(sql, upper, "FROM", ListMode::kTable, from_head, from_list);
+  (void)SplitAtKeyword(sql, upper, "ORDER BY", ListMode::kOrder, head, items);
   const bool several_tables = from_list.find(',') != std::string::npos;
 
   std::string kept;

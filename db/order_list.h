@@ -19,10 +19,10 @@ class TOrderList {
  public:
   void add(const std::string& tab, const std::string& fld);
   // True when an entry has exactly this table and column text.
-  bool CheckTabFld(std::string_view tab, std::string_view fld) const;
+  [[nodiscard]] bool CheckTabFld(std::string_view tab, std::string_view fld) const;
   void Clear() { items_.clear(); }
-  int Count() const { return static_cast<int>(items_.size()); }
-  const std::vector<TOrder>& items() const { return items_; }
+  [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] const std::vector<TOrder>& items() const { return items_; }
 
  private:
   std::vector<TOrder> items_;
@@ -30,10 +30,10 @@ class TOrderList {
 
 // `sql` without the ORDER BY items that sort on a column of `order_list`; the clause goes when
 // none is left. Texts without SELECT or ORDER BY come back unchanged.
-std::string FilterOrderByEncrypted(const std::string& sql, const TOrderList& order_list);
+[[nodiscard]] std::string FilterOrderByEncrypted(const std::string& sql, const TOrderList& order_list);
 
 // An ORDER BY list as a client-side sort order: " ASC" -> ":A", " DESC" -> ":D",
 // "," -> ";".
-std::string OrderByToIndexFieldNames(std::string_view order_by);
+[[nodiscard]] std::string OrderByToIndexFieldNames(std::string_view order_by);
 
 }  // namespace lorvik

@@ -13,14 +13,14 @@ namespace lorvik {
 
 namespace {
 
-ReconnectSleeper& Sleeper() {
+[[nodiscard]] ReconnectSleeper& Sleeper() {
   static ReconnectSleeper sleeper = [](int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   };
   return sleeper;
 }
 
-bool IsDriver(const dac::Connection* c, const char* id) {
+[[nodiscard]] bool IsDriver(const dac::Connection* c, const char* id) {
   return c && strcasecmp(c->DriverID().c_str(), id) == 0;
 }
 
@@ -38,8 +38,8 @@ void DeleteRecordsOf(dac::DataSet& ds, TAffectRecords affect) {
   }
 }
 
-uint32_t ToWrapperTimeout(uint32_t ms) { return ms == dac::kUnlimitedTimeout ? 0 : ms; }
-uint32_t FromWrapperTimeout(uint32_t ms) { return ms == 0 ? dac::kUnlimitedTimeout : ms; }
+[[nodiscard]] uint32_t ToWrapperTimeout(uint32_t ms) { return ms == dac::kUnlimitedTimeout ? 0 : ms; }
+[[nodiscard]] uint32_t FromWrapperTimeout(uint32_t ms) { return ms == 0 ? dac::kUnlimitedTimeout : ms; }
 
 }  // namespace
 

@@ -33,9 +33,9 @@ class TLORVIKADOQuery : public dac::Query {
   // reconnect need the system's connection class.
   void SetConnection(DADIREZOZAdavizerovBase* connection);
   void SetConnection(dac::Connection* connection);
-  DADIREZOZAdavizerovBase* SystemConnection() const { return base_; }
+  [[nodiscard]] DADIREZOZAdavizerovBase* SystemConnection() const { return base_; }
   // Time-out in milliseconds, 0 meaning unlimited (both ways).
-  uint32_t CommandTimeout() const;
+  [[nodiscard]] uint32_t CommandTimeout() const;
   void SetCommandTimeout(uint32_t ms);
 
   // Opens the query; with server_cursor rows are read forward only as they are needed.
@@ -59,7 +59,7 @@ class TLORVIKADOQuery : public dac::Query {
 
  protected:
   // True when the error means the Oracle session is gone.
-  virtual bool IsSessionLoss(const std::exception& e) const;
+  [[nodiscard]] virtual bool IsSessionLoss(const std::exception& e) const;
   void checkAutoInc();
 
  private:
@@ -73,7 +73,7 @@ class TTestADOQuery : public TLORVIKADOQuery {
   bool IsTestMode = false;
 
  protected:
-  bool IsSessionLoss(const std::exception& e) const override;
+  [[nodiscard]] bool IsSessionLoss(const std::exception& e) const override;
 };
 
 // Command wrapper: takes the connection's time-out as it is.
@@ -95,7 +95,7 @@ class TLORVIKWERTEQueryFD : public dac::Query {
  public:
   explicit TLORVIKWERTEQueryFD(dac::Connection* connection = nullptr);
   void SetConnection(dac::Connection* connection);
-  uint32_t CommandTimeout() const;
+  [[nodiscard]] uint32_t CommandTimeout() const;
   void SetCommandTimeout(uint32_t ms);
   void Requery();
   void SetFiltered(bool on);

@@ -18,7 +18,7 @@ namespace lorvik {
 
 namespace {
 
-std::optional<long long> ParseInt(std::string_view s) {
+[[nodiscard]] std::optional<long long> ParseInt(std::string_view s) {
   long long v = 0;
   if (s.empty()) return std::nullopt;
   const char* first = s.data();
@@ -37,18 +37,18 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
-std::string RemoveChar(std::string_view s, char c) {
+[[nodiscard]] std::string RemoveChar(std::string_view s, char c) {
   std::string out;
   for (char ch : s)
     if (ch != c) out += ch;
   return out;
 }
 
-bool IsAccessLike(int sys) { return sys == kDBSysAccess || sys == kDBSysAccessAlt; }
+[[nodiscard]] bool IsAccessLike(int sys) { return sys == kDBSysAccess || sys == kDBSysAccessAlt; }
 
 // Decodes one UTF-8 sequence at s[i]; returns the code point and advances i. Bad bytes read as
 // themselves so that nothing is lost.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
+[[nodiscard]] char32_t NextCodePoint(std::string_view s, size_t& i) {
   unsigned char c = s[i];
   int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
   if (len == 0 || i + len > s.size()) {
@@ -153,22 +153,22 @@ namespace {
 
 constexpr int kMaxLongText = 2147483647;
 
-bool UsableSize(int size) { return size > 0 && size < 0x3FFFFFFF; }
+[[nodiscard]] bool UsableSize(int size) { return size > 0 && size < 0x3FFFFFFF; }
 
-std::string Paren(std::string_view type, long long n) {
+[[nodiscard]] std::string Paren(std::string_view type, long long n) {
   return std::string(type) + "(" + std::to_string(n) + ")";
 }
 
-std::string OraNumber(int precision, int fixed, int scale) {
+[[nodiscard]] std::string OraNumber(int precision, int fixed, int scale) {
   int p = precision > 0 ? precision : fixed;
   return "NUMBER(" + std::to_string(p) + ", " + std::to_string(scale) + ")";
 }
 
-std::string BcdDisplayName(int precision) {
+[[nodiscard]] std::string BcdDisplayName(int precision) {
   return precision == 3 ? "Byte" : precision == 5 ? "Int16" : "Int32";
 }
 
-std::string AccessSqlServerText(bool mssql, int size, bool unicode, bool long_text_mode,
+[[nodiscard]] std::string AccessSqlServerText(bool mssql, int size, bool unicode, bool long_text_mode,
                                 int long_text_length, bool exact) {
   if (long_text_mode) {
     if (exact && !mssql) return "TEXT";
@@ -182,7 +182,7 @@ std::string AccessSqlServerText(bool mssql, int size, bool unicode, bool long_te
   return mssql ? "VARCHAR(MAX)" : "TEXT";
 }
 
-std::string AccessSqlServerType(bool mssql, int dt, int size, int precision, int scale,
+[[nodiscard]] std::string AccessSqlServerType(bool mssql, int dt, int size, int precision, int scale,
                                 bool unicode, bool long_text_mode, bool identity,
                                 int long_text_length, bool exact) {
   const char* ident = identity ? " IDENTITY(1,1) NOT NULL" : "";
@@ -216,7 +216,7 @@ std::string AccessSqlServerType(bool mssql, int dt, int size, int precision, int
   }
 }
 
-std::string OracleType(int dt, int size, int precision, int scale, bool unicode,
+[[nodiscard]] std::string OracleType(int dt, int size, int precision, int scale, bool unicode,
                        bool long_text_mode, int long_text_length, bool exact) {
   switch (dt) {
     case 1:
@@ -302,7 +302,7 @@ int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size)
 
 namespace {
 // The 32 hexadecimal digits of the GUID's text form.
-std::string GuidDigits(const os::Guid& guid) {
+[[nodiscard]] std::string GuidDigits(const os::Guid& guid) {
   std::string s = os::GuidToString(guid);
   std::string out;
   for (char c : s)
@@ -321,7 +321,7 @@ std::string GUIDToSQLValue(const os::Guid& guid, int db_system, bool bare) {
   return "'" + os::GuidToString(guid) + "'";
 }
 
-std::vector<uint8_t> GUIDToVarBytes(const os::Guid& guid) {
+[[nodiscard]] std::vector<uint8_t> GUIDToVarBytes(const os::Guid& guid) {
   const std::string hex = GuidDigits(guid);
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -397,7 +397,7 @@ struct CallParts {
 };
 
 // Splits "NAME(col,a<sep>b)" at the front of text; nullopt when the shape is missing.
-std::optional<CallParts> SplitCall(std::string_view text, std::string_view head,
+[[nodiscard]] std::optional<CallParts> SplitCall(std::string_view text, std::string_view head,
                                    std::string_view sep) {
   if (text.substr(0, head.size()) != head) return std::nullopt;
   size_t comma = text.find(',', 1);
@@ -422,7 +422,7 @@ std::optional<CallParts> SplitCall(std::string_view text, std::string_view head,
 }
 
 // hh:mm[:ss] as the digits hhmmss; nullopt when it is no number (it goes into SQL unquoted).
-std::optional<std::string> TimeDigits(std::string_view t) {
+[[nodiscard]] std::optional<std::string> TimeDigits(std::string_view t) {
   std::string d = RemoveChar(t, ':');
   if (d.size() <= 4) d += "00";
   if (d.empty() || !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -500,7 +500,7 @@ void TranslateFunctionNames(std::string& text, int db_system) {
 enum class Hit { None, Literal, InTime, DayOfWeek };
 
 // Next place in `rest` where a date literal or a neutral time function may start.
-std::pair<Hit, size_t> NextPosition(std::string_view rest, bool hashes_only) {
+[[nodiscard]] std::pair<Hit, size_t> NextPosition(std::string_view rest, bool hashes_only) {
   if (hashes_only) {
     size_t p = rest.find('#');
     return {p == std::string_view::npos ? Hit::None : Hit::Literal, p};
@@ -518,7 +518,7 @@ std::pair<Hit, size_t> NextPosition(std::string_view rest, bool hashes_only) {
 }
 
 // Date literals and time functions; false when a step could not be completed.
-bool TranslateDateLiterals(std::string& text, int db_system, bool hash_literals_only) {
+[[nodiscard]] bool TranslateDateLiterals(std::string& text, int db_system, bool hash_literals_only) {
   bool server = db_system == kDBSysMSSQL || db_system == kDBSysOracle ||
                 db_system == kDBSysPostgres;
   bool hashes_only = hash_literals_only && server;
@@ -600,7 +600,8 @@ void ReplaceUCaseByUpper(std::string& sql, int db_system) {
 
 void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_only) {
   TranslateFunctionNames(text, db_system);
-  TranslateDateLiterals(text, db_system, hash_literals_only);
+  // An unfinished literal leaves the text as it was: the server then names the statement's fault.
+  (void)TranslateDateLiterals(text, db_system, hash_literals_only);
   if (db_system == kDBSysOracle) TranslateOracleGuids(text);
 }
 

@@ -24,7 +24,7 @@ inline constexpr int kDBSysPostgres = 9;
 
 
 // The system code of a DriverID ("MSAcc" 1, "MSSQL" 2, "Ora" 3, "PG" 9, any case; else 0).
-int DBSystemOfDriverID(std::string_view driver_id);
+[[nodiscard]] int DBSystemOfDriverID(std::string_view driver_id);
 // The system a connection string names, with its schema: the Schema parameter on SQL Server,
 // the user on Oracle, MetaCurSchema on PostgreSQL. With user_name given, an Access string's
 // User_Name goes there. ms_prov_for_ora is always false.
@@ -34,34 +34,34 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
 
 // Trimmed text with blanks as "_" and umlauts/sharp s as AE, OE, UE, SS, cut to 30 characters,
 // optionally in square brackets.
-std::string MakeSQLIdentifier(std::string_view text, bool bracketed);
+[[nodiscard]] std::string MakeSQLIdentifier(std::string_view text, bool bracketed);
 
 // True when `list` (may be null) holds `name`, ignoring case.
-bool IsInTableNames(const TTableName* list, std::string_view name);
+[[nodiscard]] bool IsInTableNames(const TTableName* list, std::string_view name);
 // True and the entry's table type when `list` (may be null) holds `name`.
-bool TableTypeInList(const TTableName* list, std::string_view name, std::string& table_type);
+[[nodiscard]] bool TableTypeInList(const TTableName* list, std::string_view name, std::string& table_type);
 
 // The integer before the first "." of a version text; 0 without "." or when it is no number.
-int GetMajorVersionNo(std::string_view version_text);
+[[nodiscard]] int GetMajorVersionNo(std::string_view version_text);
 
 // Column type text of a column (data_type: a dac::TFDDataType) on a system (1 Access, 2 SQL Server, 3 Oracle; others give "").
 // With sql_types the DDL type, else the display text used by comparisons.
-std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
-                                bool unicode, bool long_text_mode, bool identity,
-                                int long_text_length, bool sql_types);
+[[nodiscard]] std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
+                                              bool unicode, bool long_text_mode, bool identity, int long_text_length,
+                                              bool sql_types);
 
 // K-field type code of a column and its byte size in the structure caches; 0 and 0 when unknown.
-int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);
+[[nodiscard]] int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);
 
 // '{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}', on Oracle the 32 hexadecimal digits in quotes.
-std::string GUIDToSQLLiteral(const os::Guid& guid, int db_system);
+[[nodiscard]] std::string GUIDToSQLLiteral(const os::Guid& guid, int db_system);
 // HEXTORAW('...') on Oracle; the bare braced form with `bare` on systems other than SQL Server;
 // otherwise the quoted braced form.
-std::string GUIDToSQLValue(const os::Guid& guid, int db_system, bool bare);
+[[nodiscard]] std::string GUIDToSQLValue(const os::Guid& guid, int db_system, bool bare);
 // A GUID as the 16 bytes of its text form, most significant first (an Oracle RAW(16)), and
 // back. VarBytesToGUID is false (guid unchanged) unless there are exactly 16 bytes.
-std::vector<uint8_t> GUIDToVarBytes(const os::Guid& guid);
-bool VarBytesToGUID(const std::vector<uint8_t>& bytes, os::Guid& guid);
+[[nodiscard]] std::vector<uint8_t> GUIDToVarBytes(const os::Guid& guid);
+[[nodiscard]] bool VarBytesToGUID(const std::vector<uint8_t>& bytes, os::Guid& guid);
 
 // Rewrites the first single-quoted literal of `text` as a Unicode literal: UNISTR('...') on
 // Oracle, N'...' on SQL Server. Other systems, and texts without a closed literal, stay unchanged.
@@ -82,8 +82,8 @@ void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_
 void ReplaceUCaseByUpper(std::string& sql, int db_system);
 
 // "hh:mm:ss".
-std::string TimeText(int hour, int minute, int second);
+[[nodiscard]] std::string TimeText(int hour, int minute, int second);
 // "yyyy/mm/dd hh:mm:ss"; a two-digit year becomes 19xx (80..99) or 20xx (0..79), also in `year`.
-std::string EncodeSQLDateTimeStr(int& year, int month, int day, int hour, int minute, int second);
+[[nodiscard]] std::string EncodeSQLDateTimeStr(int& year, int month, int day, int hour, int minute, int second);
 
 }  // namespace lorvik

@@ -32,7 +32,7 @@ struct Generation {
     gen->SetGenOptions(goBeautify | goSkipUnsupTypes);
     // The definition's catalog and schema fill the parts the table name lacks.
     TFDPhysParsedName name;
-    meta->ParseObjectName(def.name, name, 0);
+    (void)meta->ParseObjectName(def.name, name, 0);  // raises on a name it cannot parse
     if (name.FCatalog.empty()) name.FCatalog = def.catalog;
     if (name.FSchema.empty()) name.FSchema = def.schema;
     if (name.FObject.empty()) name.FObject = name.FBaseObject;

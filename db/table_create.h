@@ -17,7 +17,7 @@ namespace lorvik {
 class TableCreateError : public dac::DacError {
  public:
   TableCreateError(const dac::DacError& cause, std::string statement);
-  const std::string& statement() const { return statement_; }
+  [[nodiscard]] const std::string& statement() const { return statement_; }
 
  private:
   std::string statement_;
@@ -43,26 +43,25 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
 
 // The statements CreateTable would run, without running them (for scripts and checks).
 // Throws dac::DacError like CreateTable; the connection is only read.
-std::vector<std::string> CreateTableStatements(const dac::Connection& connection,
-                                               const TableDefinition& def,
-                                               const CreateTableOptions& options = {});
+[[nodiscard]] std::vector<std::string> CreateTableStatements(const dac::Connection& connection,
+                                                             const TableDefinition& def,
+                                                             const CreateTableOptions& options = {});
 
 // The row INSERT of `def`'s table on `connection`'s system, with one parameter per written
 // column (see TFDPhysCommandGenerator::BuildInsertStatement). `assigned` (may be null) marks the
 // columns that carry values. A loader that reads nothing back passes RefreshMode::kManual, so
 // that no Oracle RETURNING clause is added. Throws dac::DacError for a table without a name.
-InsertStatement BuildInsertFor(const dac::Connection& connection, const TableDefinition& def,
-                               const std::vector<bool>* assigned = nullptr,
-                               RefreshMode refresh = RefreshMode::kOnDemand);
+[[nodiscard]] InsertStatement BuildInsertFor(const dac::Connection& connection, const TableDefinition& def,
+                                             const std::vector<bool>* assigned = nullptr,
+                                             RefreshMode refresh = RefreshMode::kOnDemand);
 
 // The sequence that feeds an Oracle identity column: the table name, cut so that the whole name
 // has at most 30 characters, + "_" + column + "_SEQ" (THEORETICAL_FEATURE_DIMENSIONS and ID give
 // THEORETICAL_FEATURE_DIM_ID_SEQ).
-std::string IdentitySequenceName(const std::string& table, const std::string& column);
+[[nodiscard]] std::string IdentitySequenceName(const std::string& table, const std::string& column);
 
 // The metadata of an open connection's database system, with its versions, default catalog and
 // schema and the driver's reserved words. The caller owns it.
-std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
-    const dac::Connection& connection);
+[[nodiscard]] std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(const dac::Connection& connection);
 
 }  // namespace lorvik

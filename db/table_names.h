@@ -17,9 +17,9 @@ class TStrObj {
   explicit TStrObj(std::string entry, std::string table_type = {})
       : fEntry(std::move(entry)), fTableType(std::move(table_type)) {}
 
-  const std::string& Entry() const { return fEntry; }
+  [[nodiscard]] const std::string& Entry() const { return fEntry; }
   void SetEntry(std::string v) { fEntry = std::move(v); }
-  const std::string& TableType() const { return fTableType; }
+  [[nodiscard]] const std::string& TableType() const { return fTableType; }
   void SetTableType(std::string v) { fTableType = std::move(v); }
 
  private:
@@ -30,8 +30,8 @@ class TStrObj {
 // Ordered list that owns its entries; removing or clearing an entry frees it. Not thread-safe.
 class TTableName {
  public:
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
+  [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] bool Empty() const { return items_.empty(); }
   // Entry at a position; the list keeps ownership. Out-of-range throws std::out_of_range.
   TStrObj& operator[](int index) { return *items_.at(static_cast<size_t>(index)); }
   const TStrObj& operator[](int index) const { return *items_.at(static_cast<size_t>(index)); }
@@ -42,7 +42,7 @@ class TTableName {
   void Clear() { items_.clear(); }
 
   // Position of the first entry equal to `entry` ignoring ASCII case, or -1.
-  int IndexOf(std::string_view entry) const;
+  [[nodiscard]] int IndexOf(std::string_view entry) const;
   // Appends a copy of every entry's name of `source`, in order, with an empty table type.
   void AddStrings(const TTableName& source);
 

@@ -8,6 +8,6 @@
 namespace lorvik {
 
 // `def` for a NULL value, else the value as text.
-std::string VariantToText(const dac::Value& v, const std::string& def);
+[[nodiscard]] std::string VariantToText(const dac::Value& v, const std::string& def);
 
 }  // namespace lorvik

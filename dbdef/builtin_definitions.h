@@ -8,9 +8,9 @@ namespace lorvik {
 
 // The packed definition of a kind ("TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"; compared
 // exactly), or an empty view when the program carries none of that name. The text is static.
-std::string_view BuiltinDefinition(std::string_view kind);
+[[nodiscard]] std::string_view BuiltinDefinition(std::string_view kind);
 
 // The kinds the program carries, in build order.
-std::vector<std::string_view> BuiltinDefinitionKinds();
+[[nodiscard]] std::vector<std::string_view> BuiltinDefinitionKinds();
 
 }  // namespace lorvik

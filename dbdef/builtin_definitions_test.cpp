@@ -140,8 +140,8 @@ TEST(BuiltinDefinitions, StartingRows) {
   for (auto r : t.child("TXTAVAIL").child("ROWS").children("ROW")) {
     ++langs;
     std::string key, name;
-    DecodeBase64(r.attribute("c0").value(), key);
-    DecodeBase64(r.attribute("c1").value(), name);
+    EXPECT_TRUE(DecodeBase64(r.attribute("c0").value(), key));
+    EXPECT_TRUE(DecodeBase64(r.attribute("c1").value(), name));
     avail[key] = name;
   }
   EXPECT_EQ(langs, 28);
@@ -153,7 +153,7 @@ TEST(BuiltinDefinitions, StartingRows) {
 
   pugi::xml_node dv = Load(data, "DATA").child("TABLES").child("DB_VERSION").child("ROWS");
   std::string version;
-  DecodeBase64(dv.child("ROW").attribute("c0").value(), version);
+  EXPECT_TRUE(DecodeBase64(dv.child("ROW").attribute("c0").value(), version));
   EXPECT_EQ(version, "LOGMODE=0");
 
   // Default users carry no password in the source; it comes from a setting when loaded.

@@ -18,6 +18,7 @@
 #include "dbdef/schema_triggers.h"
 #include "dbdef/server_routines.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/error.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/meta_info.h"
 #include "platform/os/ascii.h"
@@ -32,9 +33,9 @@ namespace {
 using meta_fields::NumberOf;
 using meta_fields::TextOf;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 
 }  // namespace
 
@@ -170,8 +171,10 @@ void TDB_Copy::FinishSetup(bool DestArch, TOperationType OperationType_in, bool 
   ProgressDetail_LABEL = ProgressDetail_LABEL_in;
   LogMemo = LogMemo_in;
   if (LogMemo) LogMemo->clear();
-  if (SetLocked) LockTables();
-  AttachSourceFile();
+  if (SetLocked && LockTables() != 0 && LogMemo)
+    LogMemo->push_back("The tables could not be locked : " + LastErrorText);
+  // Without the attachment the rows go through the program: slower, the same rows.
+  (void)AttachSourceFile();
 }
 
 TDB_Copy::~TDB_Copy() {
@@ -261,7 +264,8 @@ int TDB_Copy::LockTables() {
       conn->Open();
     }
     return 0;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
     return -1;
   }
 }
@@ -333,12 +337,12 @@ TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaIn
     } else if (Kind == dac::mkPrimaryKeyFields) {
       kind = dac::mkIndexFields;
     }
-    if (kind == dac::mkForeignKeys || kind == dac::mkForeignKeyFields) {
-      db_xml->DoFKList(TableName, false, nullptr);
-    } else {
-      TFKMemTab* tab = nullptr;
-      db_xml->LoadTable(TableName, tab, false, false, true);
-    }
+    TFKMemTab* tab = nullptr;
+    const int loaded = kind == dac::mkForeignKeys || kind == dac::mkForeignKeyFields
+                           ? db_xml->DoFKList(TableName, false, nullptr)
+                           : db_xml->LoadTable(TableName, tab, false, false, true);
+    if (loaded != 0)
+      throw dac::DacError(dac::ErrorKind::kOther, "The definition of table " + TableName + " cannot be read");
     if (kind == dac::mkIndexFields && !ObjectName.empty())
       defFilter = "INDEX_NAME=" + dac::SqlStringLiteral(ObjectName) + (defFilter.empty() ? "" : " AND " + defFilter);
     if (Kind == dac::mkPrimaryKeyFields) {
@@ -431,7 +435,10 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
     TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields,
                                        DestTableName.empty() ? TableName : DestTableName, DestSchema, {}, {}, false,
                                        false);
-    if (!src || !dst) return -1;
+    if (!src || !dst) {
+      LastErrorText = "The columns of table " + TableName + " cannot be read";
+      return -1;
+    }
     // Destination columns by exact name and by upper-case name (the first of each wins).
     struct DestCol {
       std::string name;
@@ -498,7 +505,10 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
 int TDB_Copy::BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map) {
   try {
     TMetaResult src = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, TableName, SourceSchema, {}, {}, true, false);
-    if (!src) return -1;
+    if (!src) {
+      LastErrorText = "The columns of table " + TableName + " cannot be read";
+      return -1;
+    }
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);

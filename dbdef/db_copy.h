@@ -33,24 +33,24 @@ class TTableName;
 
 // True for the kind names of the built-in definitions ("TEXT", "CONFIG", "DATA", "MONITORING",
 // "CACHE"; case-sensitive).
-bool IsDefinitionKindName(const std::string& Name);
+[[nodiscard]] bool IsDefinitionKindName(const std::string& Name);
 
 // True when a table takes part in the comparison and the scripts; DestDBType 1 (Access) leaves
 // out the tables an Access database never holds.
-bool UsedTable(const std::string& TableName, int DestDBType);
+[[nodiscard]] bool UsedTable(const std::string& TableName, int DestDBType);
 
 // A length for the type text of a column compared or altered between two lengths:
 // 2147483647 for unlimited, -1 when no rule applies.
-int CommonTextLength(bool Choice, int FirstLen, int SecondLen, bool UnicodeUpdate);
+[[nodiscard]] int CommonTextLength(bool Choice, int FirstLen, int SecondLen, bool UnicodeUpdate);
 
 // True for the columns typed in long-text mode (upper-case name).
-bool IsLongTextColumn(const std::string& UpperName);
+[[nodiscard]] bool IsLongTextColumn(const std::string& UpperName);
 
 // Byte size of a data-access data type, for comparing numeric columns; 0 for others.
-int DataTypeSize(int DataType);
+[[nodiscard]] int DataTypeSize(int DataType);
 
 // Name of a data type code in the comparison's messages ("Int32"); "Unknown" outside the table.
-const char* DataTypeName(int DataType);
+[[nodiscard]] const char* DataTypeName(int DataType);
 
 // A meta-information result: either a data set of the definition (not owned) or an owned one.
 struct TMetaResult {
@@ -83,7 +83,7 @@ class TDB_Copy {
 
   // Compares the source's structure with the destination's into Tree (six roots first).
   // 0 no difference, -31 differences found, -1 on an exception (nodes added stay).
-  int CompareTables(TDiffTree& Tree);
+  [[nodiscard]] int CompareTables(TDiffTree& Tree);
 
   // --- the update script (update_script.cpp, index_statements.cpp) and the Oracle creation
   // script (oracle_create_script.cpp)
@@ -91,124 +91,128 @@ class TDB_Copy {
   // Writes the statements that bring the destination up to the source, from a difference tree
   // filled by CompareTables, into Script. 0, or -1 when a section failed (lines written so far
   // stay). Reads the destination; never changes it.
-  int CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script);
+  [[nodiscard]] int CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script);
   // Statements that rebuild a table whose auto-increment column was lost (SQL Server, Access),
   // or give it its sequence (Oracle); appended to List.
   void RebuildAutoIncTable(const std::string& TableName, const std::string& FieldName, std::vector<std::string>& List);
   // Oracle: the sequence and trigger (before 12) or column default (from 12) of the table's
   // first auto-increment column into List; the two key tables get a bare sequence in Script and
   // the answer true (the table itself is not created).
-  bool OraAutoIncScript(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& List,
-                        std::vector<std::string>& Script);
+  [[nodiscard]] bool OraAutoIncScript(const std::string& TableName, const TFieldMap& Fields,
+                                      std::vector<std::string>& List, std::vector<std::string>& Script);
   // The index (FK false) or foreign key (FK true) statements of the source table, optionally
   // limited by a meta-information filter. 0, or -1 on an error.
-  int CreateIndexes(const std::string& TableName, std::vector<std::string>& Script, bool FK, bool NewTab,
-                    const std::string& _IndexName);
+  [[nodiscard]] int CreateIndexes(const std::string& TableName, std::vector<std::string>& Script, bool FK, bool NewTab,
+                                  const std::string& _IndexName);
   // One missing unique or primary index of the source. 0, or -1 on an error.
-  int CreateUniqueIndex(const std::string& TableName, const std::string& IndexName, std::vector<std::string>& Script,
-                        bool NewTab);
+  [[nodiscard]] int CreateUniqueIndex(const std::string& TableName, const std::string& IndexName,
+                                      std::vector<std::string>& Script, bool NewTab);
   // One index, key or foreign key with the drops, NOT NULL changes and re-creations around it.
   // DropScript may be null. 0, or -1 on an error.
-  int CreateIndex(const std::string& TableName, const std::string& IndexName, const std::vector<std::string>& IndexCols,
-                  bool Uniqueness, bool Primary, std::vector<std::string>* DropScript,
-                  std::vector<std::string>& CreateScript, bool FK, const std::string& FKTab, const std::string& FKFld,
-                  bool NewTab, std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript,
-                  bool CreateUnique, bool insert0);
+  [[nodiscard]] int CreateIndex(const std::string& TableName, const std::string& IndexName,
+                                const std::vector<std::string>& IndexCols, bool Uniqueness, bool Primary,
+                                std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript, bool FK,
+                                const std::string& FKTab, const std::string& FKFld, bool NewTab,
+                                std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript,
+                                bool CreateUnique, bool insert0);
   // The statement texts; a statement already in Script is not written again.
-  int CreateOraIndex(const std::string& TableName, const std::string& IndexName,
-                     const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
-                     std::vector<std::string>& Script, bool FK, const std::string& FKTab, const std::string& FKFld,
-                     bool insert0);
-  int CreateMSSQLIndex(const std::string& TableName, const std::string& IndexName,
-                       const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
-                       std::vector<std::string>& Script, bool FK, const std::string& FKTab, const std::string& FKFld,
-                       bool ACC, bool insert0);
+  [[nodiscard]] int CreateOraIndex(const std::string& TableName, const std::string& IndexName,
+                                   const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
+                                   std::vector<std::string>& Script, bool FK, const std::string& FKTab,
+                                   const std::string& FKFld, bool insert0);
+  [[nodiscard]] int CreateMSSQLIndex(const std::string& TableName, const std::string& IndexName,
+                                     const std::vector<std::string>& IndexCols, bool Primary, bool Uniqueness,
+                                     std::vector<std::string>& Script, bool FK, const std::string& FKTab,
+                                     const std::string& FKFld, bool ACC, bool insert0);
   // Drops (into DropScript, or CreateScript when null) and re-creates (into CreateScript) the
   // destination indexes of the table that hold column SField. 0, or -1 on an error.
-  int CheckCreateIndexes(const std::string& TableName, std::vector<std::string>* DropScript,
-                         std::vector<std::string>& CreateScript, const std::string& SField, bool FK,
-                         std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript);
+  [[nodiscard]] int CheckCreateIndexes(const std::string& TableName, std::vector<std::string>* DropScript,
+                                       std::vector<std::string>& CreateScript, const std::string& SField, bool FK,
+                                       std::vector<std::string>& DCheckScript, std::vector<std::string>& CCheckScript);
   // Drops and re-creates the foreign keys of other tables that reference key PK of the table.
-  // 1 when it wrote something, else 0.
-  int CheckCreateFK(const std::string& TableName, const std::string& PK, std::vector<std::string>* DropScript,
-                    std::vector<std::string>& CreateScript, const std::vector<std::string>& IndexCols);
+  // 1 when it wrote something, 0 when nothing, -1 on an error (LastErrorText).
+  [[nodiscard]] int CheckCreateFK(const std::string& TableName, const std::string& PK,
+                                  std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript,
+                                  const std::vector<std::string>& IndexCols);
   // True when SField is a column of a unique or primary index of the destination table; that
   // index's columns (upper case) and whether it is the primary key are handed back.
-  bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
-                      const std::string& SField, bool& prim);
+  [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
+                                    const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the
   // source (source true) or the destination.
-  bool IsPrimaryKeyIndex(const std::string& IndexName, const std::string& TableName, bool source);
+  [[nodiscard]] bool IsPrimaryKeyIndex(const std::string& IndexName, const std::string& TableName, bool source);
   // True when the destination holds a table constraint of that name (SQL Server, Oracle).
-  bool IsTableConstraint(const std::string& IndexName, const std::string& TableName);
+  [[nodiscard]] bool IsTableConstraint(const std::string& IndexName, const std::string& TableName);
   // Duplicate rows that a new unique key would refuse: after a question (unattended: no), the
   // clean-up statements go into Script. Never changes the destination.
   void CheckDuplicate(const std::string& TableName, const std::vector<std::string>& IndexCols,
                       std::vector<std::string>& Script);
   // Writes the SQL*Plus script that creates or completes every source table on Oracle. 0, -1 on
   // an exception, E_NOTIMPL (0x80004001) for a DBType other than 3.
-  int CreateNewScript(std::vector<std::string>& Script, int DBType);
+  [[nodiscard]] int CreateNewScript(std::vector<std::string>& Script, int DBType);
 
   // Appends to IL the unique and primary index names of a table on the chosen side.
   void GetUniqueIndex(const std::string& TableName, const std::string& Schema, dac::Connection* Conn,
                       std::vector<std::string>& IL, bool source);
   // True when the chosen side's table has a primary key; its index name and upper-case columns.
-  bool GetCreateConstraintIndexes(const std::string& TableName, const std::string& SourceSchema_,
-                                  dac::Connection* SourceConnection_, const std::string& DestSchema_,
-                                  dac::Connection* DestConnection_, std::string& ConstraintName,
-                                  std::vector<std::string>& ConstraintFields, bool source);
+  [[nodiscard]] bool GetCreateConstraintIndexes(const std::string& TableName, const std::string& SourceSchema_,
+                                                dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                                dac::Connection* DestConnection_, std::string& ConstraintName,
+                                                std::vector<std::string>& ConstraintFields, bool source);
 
   // Structure checks; each returns true when it added something under Node and never throws.
-  bool PKSameFields(const std::string& TableName, const std::string& SourceSchema_, dac::Connection* SourceConnection_,
-                    const std::string& DestSchema_, dac::Connection* DestConnection_);
-  bool CheckUniqueIndex(const std::string& TableName, const std::string& SourceSchema_,
-                        dac::Connection* SourceConnection_, const std::string& DestSchema_,
-                        dac::Connection* DestConnection_, TDiffNode& Node);
-  bool CheckFK(const std::string& TableName, const std::string& SourceSchema_, dac::Connection* SourceConnection_,
-               const std::string& DestSchema_, dac::Connection* DestConnection_, TDiffNode& Node);
-  bool CheckSequence(const std::string& SourceSchema_, dac::Connection* SourceConnection_,
-                     const std::string& DestSchema_, dac::Connection* DestConnection_, TDiffNode& Node);
-  bool CheckTrigger(const std::string& TableName, const std::string& SourceSchema_,
-                    dac::Connection* SourceConnection_, const std::string& DestSchema_,
-                    dac::Connection* DestConnection_, TDiffNode& Node);
-  bool CheckOraDestSequence(const std::string& SequenceName);
-  bool CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName);
-  bool CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
-                                         const std::string& TableName);
+  [[nodiscard]] bool PKSameFields(const std::string& TableName, const std::string& SourceSchema_,
+                                  dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                  dac::Connection* DestConnection_);
+  [[nodiscard]] bool CheckUniqueIndex(const std::string& TableName, const std::string& SourceSchema_,
+                                      dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                      dac::Connection* DestConnection_, TDiffNode& Node);
+  [[nodiscard]] bool CheckFK(const std::string& TableName, const std::string& SourceSchema_,
+                             dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                             dac::Connection* DestConnection_, TDiffNode& Node);
+  [[nodiscard]] bool CheckSequence(const std::string& SourceSchema_, dac::Connection* SourceConnection_,
+                                   const std::string& DestSchema_, dac::Connection* DestConnection_, TDiffNode& Node);
+  [[nodiscard]] bool CheckTrigger(const std::string& TableName, const std::string& SourceSchema_,
+                                  dac::Connection* SourceConnection_, const std::string& DestSchema_,
+                                  dac::Connection* DestConnection_, TDiffNode& Node);
+  [[nodiscard]] bool CheckOraDestSequence(const std::string& SequenceName);
+  [[nodiscard]] bool CheckOraDestTrigger(const std::string& TriggerKey, const std::string& TableName);
+  [[nodiscard]] bool CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::string& SequenceName,
+                                                       const std::string& TableName);
   // Appends the trigger of the key (its create statement and a line "/") to Script.
   void CreateTrigger(const std::string& TableName, const std::string& TriggerKey, std::vector<std::string>& Script);
 
   // The column map of a table: every source column, paired with the destination's column of
   // DestTableName (empty: the same name). 0, or -1 on an error.
-  int BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool IncludeMissing, bool DirectValueCopy,
-                    const std::string& DestTableName = {});
+  [[nodiscard]] int BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool IncludeMissing,
+                                  bool DirectValueCopy, const std::string& DestTableName = {});
   // The map from the source alone (every DestPos -1). 0, or -1 on an error.
-  int BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map);
+  [[nodiscard]] int BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map);
 
   // --- copying rows (db_copy_content.cpp)
   // Copies the rows of every table both sides have (TableToCopy decides) in one destination
   // transaction, committed only when every table succeeded. 0; -20 (nothing done) when the
   // destination is already in a transaction; -1 on an exception; else the OR of the tables'
   // results.
-  int CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAllTables);
+  [[nodiscard]] int CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAllTables);
   // Copies the rows of one table (Where: "" or " WHERE ..."; DestTableName "" = TableName) into
   // the destination's table. 0; -56 when a missing destination column was refused; -1 on an
   // error (LastErrorText, LogMemo); else the OR of the step results. On Oracle the sequence of a
   // copied identity column is set afterwards, unless the caller holds the destination's
   // transaction: then LogMemo says where it must go on.
-  int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB, bool CheckMissing,
-                bool DirectValueCopy, const std::string& DestTableName = {});
+  [[nodiscard]] int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB,
+                              bool CheckMissing, bool DirectValueCopy, const std::string& DestTableName = {});
   // How a source table takes part in CopyAllTablesWithoutValues: 0 skipped, 1 copied whatever
   // happens to the others (CopyReallyAllTables), 2 copied, a failure ends the copy.
-  int TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,
-                  bool CopyReallyAllTables) const;
+  [[nodiscard]] int TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,
+                                bool CopyReallyAllTables) const;
 
   // Splits "NAME = 'value'" or "NAME <> 'value'" into its name and value (one level of quotes
   // removed); IsEqual tells which.
   // Parameter index of a WERTEVAR column in the destination session's value-insert procedure:
   // the fixed columns 0..13, an optional column the session supports by InsertParamPosition,
   // else -1.
-  int MapWertevarField(const std::string& UpperName) const;
+  [[nodiscard]] int MapWertevarField(const std::string& UpperName) const;
 
   static void ParseFilterCondition(const std::string& Condition, std::string& Name, std::string& Value,
                                    bool& IsEqual);
@@ -217,9 +221,10 @@ class TDB_Copy {
   // while XML is set (kinds 7 and 8 read as the primary index and its fields), else a new query
   // on Conn. Filter restricts the rows; with CaseInsensitiveFilter its name and value compare
   // without regard to case. Throws dac::DacError.
-  TMetaResult GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind, const std::string& TableName,
-                               const std::string& Schema, const std::string& Filter, const std::string& ObjectName,
-                               bool ReadDefinition, bool CaseInsensitiveFilter);
+  [[nodiscard]] TMetaResult GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaInfoKind Kind,
+                                             const std::string& TableName, const std::string& Schema,
+                                             const std::string& Filter, const std::string& ObjectName,
+                                             bool ReadDefinition, bool CaseInsensitiveFilter);
 
   // --- fields the comparison and the scripts read or set
   void* Owner = nullptr;
@@ -271,49 +276,58 @@ class TDB_Copy {
   void FinishSetup(bool DestArch, TOperationType OperationType_in, bool SetLocked, ProgressBar* ProgressTotal_in,
                    ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
                    ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in);
-  std::unique_ptr<DADIREZOZAdavizerov> ConnectDatabase(const std::string& Name, bool IsFDString,
-                                                       const std::string& FDConnID, int& DB_Type, std::string& Schema,
-                                                       std::string& DB_Version, bool& MsProvForOra);
-  int LockTables();
-  bool HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::string& Schema, bool ReadDefinition);
+  [[nodiscard]] std::unique_ptr<DADIREZOZAdavizerov> ConnectDatabase(const std::string& Name, bool IsFDString,
+                                                                     const std::string& FDConnID, int& DB_Type,
+                                                                     std::string& Schema, std::string& DB_Version,
+                                                                     bool& MsProvForOra);
+  [[nodiscard]] int LockTables();
+  [[nodiscard]] bool HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::string& Schema,
+                                     bool ReadDefinition);
   void ShowProgressText(const std::string& Text);
   void InitTotalProgress(int Count);
   void CompareColumn(const std::string& TableName, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result);
-  bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName, const std::string& Column);
+  [[nodiscard]] bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName,
+                                   const std::string& Column);
   // Helpers of the script writers.
-  std::string ScriptTerminator() const;
-  std::string ScriptName(const std::string& Name) const;
-  std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R, bool UnicodeUpgrade,
-                               bool InKey, bool OraModify) const;
+  [[nodiscard]] std::string ScriptTerminator() const;
+  [[nodiscard]] std::string ScriptName(const std::string& Name) const;
+  [[nodiscard]] std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
+                                             bool UnicodeUpgrade, bool InKey, bool OraModify) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,
                       std::vector<std::string>& NewTables, std::vector<std::string>& FKList);
   void ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
-  bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
-                            std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
-                            std::vector<std::string>& CCheckScript);
-  bool DropSameColumnIndexes(const std::string& TableName, const std::string& ColText, bool FK, bool CreateUnique,
-                             const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
-                             std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript);
-  std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
-  bool WritesIndexStatements() const;
+  [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
+                                          std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
+                                          std::vector<std::string>& CCheckScript);
+  // Drops the destination indexes on the same columns as a new one; true when the new one is
+  // written elsewhere. Throws on a catalog error.
+  [[nodiscard]] bool DropSameColumnIndexes(const std::string& TableName, const std::string& ColText, bool FK,
+                                           bool CreateUnique, const std::vector<std::string>& NewCols,
+                                           std::vector<std::string>& CreateList, std::vector<std::string>& DropList,
+                                           std::vector<std::string>& DCheckScript);
+  [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
+  [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);
+  // A negative result of a statement writer ends the script being written: throws
+  // std::runtime_error with LastErrorText.
+  void RequireWritten(int Result) const;
   int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
 
   int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
                        const std::string& DestTableName);
-  int CopyByBatchMove(const std::string& TableName, TFieldMap& Map, const std::string& Where,
-                      const std::string& DestTableName, const std::string& AutoIncField);
-  int CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
-                    const std::string& DestTableName);
+  [[nodiscard]] int CopyByBatchMove(const std::string& TableName, TFieldMap& Map, const std::string& Where,
+                                    const std::string& DestTableName, const std::string& AutoIncField);
+  [[nodiscard]] int CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where,
+                                  bool TextORConfigDB, const std::string& DestTableName);
   // Oracle sequences are set after the rows are in: a sequence change ends the transaction there.
   void SetPendingSequences();
   // Two embedded files: the source file is attached to the destination's session, so that rows
   // move inside the engine. False (nothing attached) for any other pair.
-  bool AttachSourceFile();
-  bool CopyInsideEngine(const std::string& TableName, const std::string& Where, const std::string& DestTableName,
-                        const std::string& Columns, bool SameShape);
+  [[nodiscard]] bool AttachSourceFile();
+  [[nodiscard]] bool CopyInsideEngine(const std::string& TableName, const std::string& Where,
+                                      const std::string& DestTableName, const std::string& Columns, bool SameShape);
   bool source_attached_ = false;
   bool inside_copy_all_ = false;
 
@@ -332,17 +346,18 @@ class TDB_Copy {
   bool ora_native_timeout_set_ = false;  // only the second constructor changes the flag
 };
 
+// True for a column that holds a password: its values never reach a log.
+[[nodiscard]] bool IsPasswordColumn(const std::string& ColumnName);
+
 // Opens both sides as the table copy object does and compares them into Tree (its six roots
 // first; their children are removed first). Results: CompareTables' result (0 or -31), -2 when
 // a side cannot be opened or fails its existence test (a kind name passes as the source), -1
-// on an exception. DiffProtFile,
-// when given, receives the tree as text; the Unicode flags of both sides are handed back.
-// True for a column that holds a password: its values never reach a log.
-bool IsPasswordColumn(const std::string& ColumnName);
-
-int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                       const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
-                       ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,
-                       bool& DestIsUnicode, const std::string& DiffProtFile, bool SkipFileCheck, bool WVPlus);
+// on an exception. DiffProtFile, when given, receives the tree as text; the Unicode flags of
+// both sides are handed back.
+[[nodiscard]] int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
+                                     const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                                     ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
+                                     bool& SourceIsUnicode, bool& DestIsUnicode, const std::string& DiffProtFile,
+                                     bool SkipFileCheck, bool WVPlus);
 
 }  // namespace lorvik

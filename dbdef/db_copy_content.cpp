@@ -48,21 +48,21 @@ constexpr PartKey kPartKeys[] = {{"WERTEVAR", "WVTEIL"},    {"TRANSMIT_WERTEVAR"
                                  {"MERKMAL_ZUS", "METEIL"}, {"EG_AEND", "EGTEIL"}};
 
 // A table or column name in a statement: as it stands when it is a plain name, else quoted.
-std::string NameText(const std::string& name, int dbType) {
+[[nodiscard]] std::string NameText(const std::string& name, int dbType) {
   return dac::SqlNameText(name, dbType == kDBSysOracle ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
 }
 
-bool IsGuidValue(const dac::Value& v, int type) { return type == dac::dtGUID || v.type() == dac::ValueType::kGuid; }
+[[nodiscard]] bool IsGuidValue(const dac::Value& v, int type) { return type == dac::dtGUID || v.type() == dac::ValueType::kGuid; }
 
 // A GUID as the 16-byte value an Oracle RAW(16) column takes; null when it is no GUID.
-dac::Value GuidBytes(const dac::Value& v) {
+[[nodiscard]] dac::Value GuidBytes(const dac::Value& v) {
   const dac::Guid* g = v.Get<dac::Guid>();
   os::Guid guid{};
   if (!os::TryStringToGuid(g ? g->text : v.AsString(), guid)) return dac::Value();
   return dac::Value(dac::Bytes(GUIDToVarBytes(guid)));
 }
 
-std::string ValueText(const dac::Value& v) {
+[[nodiscard]] std::string ValueText(const dac::Value& v) {
   try {
     return v.AsString();
   } catch (const std::exception&) {
@@ -316,7 +316,7 @@ namespace {
 
 constexpr const char* kAttachedSource = "LORVIK_COPY_SOURCE";
 
-bool EmbeddedFile(const dac::Connection& c) {
+[[nodiscard]] bool EmbeddedFile(const dac::Connection& c) {
   const dac::ConnectionDefinition& p = c.Params();
   return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty() &&
          !p.Database().empty();

@@ -53,12 +53,12 @@ constexpr std::array<const char*, 5> kCopyOnly = {"EREIG", "DB_VERSION", "AENDER
                                                   "\xC3\x84NDERUNGSSTAND", "ZYKLUS"};
 
 template <size_t N>
-bool In(const std::array<const char*, N>& list, const std::string& upperName) {
+[[nodiscard]] bool In(const std::array<const char*, N>& list, const std::string& upperName) {
   return std::any_of(list.begin(), list.end(), [&](const char* n) { return upperName == n; });
 }
 
 // Upper-cases ASCII and the umlauts that occur in table names.
-std::string UpperName(const std::string& name) {
+[[nodiscard]] std::string UpperName(const std::string& name) {
   std::string s = os::AsciiUpper(name);
   for (size_t p = 0; (p = s.find("\xC3\xA4", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x84");
   for (size_t p = 0; (p = s.find("\xC3\xB6", p)) != std::string::npos;) s.replace(p, 2, "\xC3\x96");
@@ -67,11 +67,11 @@ std::string UpperName(const std::string& name) {
 }
 
 // Access and SQL Server take any name in square brackets; Oracle names stay plain.
-std::string SQLName(const std::string& name, int32_t dbType) {
+[[nodiscard]] std::string SQLName(const std::string& name, int32_t dbType) {
   return dbType == 3 ? name : dac::QuoteSqlName(name, dac::NameQuote::kBrackets);
 }
 
-std::string WithExtension(const std::string& name, const char* ext) {
+[[nodiscard]] std::string WithExtension(const std::string& name, const char* ext) {
   return fs::path(name).extension().empty() ? name + ext : name;
 }
 

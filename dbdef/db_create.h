@@ -22,16 +22,16 @@ class TTableName;
 enum class TOperationType { otArchivate, otCopy, otReload, otActivateOnly };
 
 // Kind code of a kind name for creation: "TEXT" 1, "CONFIG" 2, "DATA" 3, "CACHE" 21, else 6.
-int32_t DBUsageOfKindName(const std::string& kindName);
+[[nodiscard]] int32_t DBUsageOfKindName(const std::string& kindName);
 // Kind name of a kind code: 1 "TEXT", 2 "CONFIG", 3 "DATA", 21 "CACHE", else "MONITORING".
-std::string KindNameOfDBUsage(int32_t dbUsage);
+[[nodiscard]] std::string KindNameOfDBUsage(int32_t dbUsage);
 
 // The Jet OLE DB string of an Access file, as the connection layer reads it.
-std::string JetConnectionString(const std::string& fileName);
+[[nodiscard]] std::string JetConnectionString(const std::string& fileName);
 
 // The generator of a copied table: "GEN_" + its name, of which a name of 27 or more characters
 // gives only its first 26.
-std::string CopyGeneratorName(const std::string& TableName);
+[[nodiscard]] std::string CopyGeneratorName(const std::string& TableName);
 
 // Result codes.
 inline constexpr int32_t kCreateNotConnected = 223;
@@ -55,59 +55,59 @@ class TDB_Create {
   // definition mode, unpacks the definition. 0; 223 for an OLE DB string of an unknown provider.
   // Throws when the destination does not open. The connection reports a lost session to the
   // system record's receiver.
-  int32_t getProps(bool udl, const std::string& orgdest, const std::string& udlFN);
+  [[nodiscard]] int32_t getProps(bool udl, const std::string& orgdest, const std::string& udlFN);
   // Starts a new Access file (".MDB" appended to a name without extension) and connects. The
   // file is built under a hidden temporary name in the destination folder and gets its name
   // only from FinishAccessDatabase. -33 (with the reason in the log) for another extension, a
   // name that exists in any form (file, folder, device, link, dangling link) or a missing
   // folder; all of them are left untouched. -1 on an error.
-  int32_t CreateAccessDatabase(const std::string& FileName);
+  [[nodiscard]] int32_t CreateAccessDatabase(const std::string& FileName);
   // The same for the Access file named by the Database parameter of the caller's connection,
   // which is then opened and used for the whole creation (not owned; must outlive this object).
-  int32_t CreateAccessDatabase(DADIREZOZAdavizerov& Connection);
+  [[nodiscard]] int32_t CreateAccessDatabase(DADIREZOZAdavizerov& Connection);
   // Ends an Access creation: with `success` the connection is closed and the built file takes
   // the requested name, never replacing a file that appeared meanwhile (-33 then, and the built
   // file is removed); without, the built file is removed. 0 when the database stands under its
   // name. Nothing to do (0) when no Access file was started. The destructor discards an
   // unfinished file.
-  int32_t FinishAccessDatabase(bool success);
+  [[nodiscard]] int32_t FinishAccessDatabase(bool success);
   // Connects to a server database: a data-access string with IsFDString, else a .UDL or .MDB
   // file or an OLE DB string. -33 when the file is missing or the text is no OLE DB string.
-  int32_t ConnectToServerDB(const std::string& UDLFileName, bool IsFDString);
+  [[nodiscard]] int32_t ConnectToServerDB(const std::string& UDLFileName, bool IsFDString);
   // Opens the caller's connection (not owned; must outlive this object) and creates through it.
   // 0, or -1 when it does not open or on another error.
-  int32_t ConnectToServerDB(DADIREZOZAdavizerov& Connection);
+  [[nodiscard]] int32_t ConnectToServerDB(DADIREZOZAdavizerov& Connection);
 
   // Creates every valid table of TableNames_in, then (definition mode) the constraints, the
   // missing procedures and sequences, and compacts an Access file. The OR of the step results.
-  int32_t CreateTables(const TTableName* TableNames_in);
-  int32_t CreateTable(const std::string& TableName);
-  bool IsValidTable(const std::string& TableName) const;
+  [[nodiscard]] int32_t CreateTables(const TTableName* TableNames_in);
+  [[nodiscard]] int32_t CreateTable(const std::string& TableName);
+  [[nodiscard]] bool IsValidTable(const std::string& TableName) const;
   // Compacts the destination Access file in place (nothing for other systems).
   void CompressDataBase();
 
   // --- copy mode (db_create_copy.cpp)
   // Creates the views among ViewNames_in (entries of type "VIEW"). The OR of CreateView's results.
-  int32_t CreateViews(const TTableName* ViewNames_in);
+  [[nodiscard]] int32_t CreateViews(const TTableName* ViewNames_in);
   // Creates the one known view, V_WERKZEUGNEST of a DATA database (dropped first); 0 for any
   // other name or kind, -1 when the statement fails.
-  int32_t CreateView(const std::string& ViewName);
+  [[nodiscard]] int32_t CreateView(const std::string& ViewName);
   // Archive databases: creates DB_VERSION and ZYKLUS with the source's rows and the archive mark
   // when neither exists (the OR of the creations); with both, 0 when they carry the mark and
   // the data database's ID, else 225; -31 when only one exists; -1 on an error.
-  int32_t FindOrCreateIDTables(const std::string& DestUDLFileName);
+  [[nodiscard]] int32_t FindOrCreateIDTables(const std::string& DestUDLFileName);
   // Highest_Suffix_Found := the largest number after "EG_AEND_" among the destination's tables.
   // 0, or -1 on an error.
-  int32_t GetHighestSuffix_in_DestDB();
+  [[nodiscard]] int32_t GetHighestSuffix_in_DestDB();
   // ArchivSuffix := "_" + the next free number (four digits at least), which becomes the suffix
   // of the tables created. 0, or -1 on an error.
-  int32_t Set_Table_Suffix(std::string& ArchivSuffix);
-  const std::string& Table_Suffix() const { return FTable_Suffix; }
-  DADIREZOZAdavizerov* SourceConnection() { return SourceADOConnection; }
+  [[nodiscard]] int32_t Set_Table_Suffix(std::string& ArchivSuffix);
+  [[nodiscard]] const std::string& Table_Suffix() const { return FTable_Suffix; }
+  [[nodiscard]] DADIREZOZAdavizerov* SourceConnection() { return SourceADOConnection; }
 
   // The definition (definition mode, after connecting), or null.
-  TDB_XML* Definition() { return db_xml.get(); }
-  DADIREZOZAdavizerov* DestConnection() { return DestADOConnection; }
+  [[nodiscard]] TDB_XML* Definition() { return db_xml.get(); }
+  [[nodiscard]] DADIREZOZAdavizerov* DestConnection() { return DestADOConnection; }
 
   // Receives the definition's failure texts when set (not owned).
   std::vector<std::string>* LogList = nullptr;
@@ -131,21 +131,21 @@ class TDB_Create {
 
  private:
   // Copy mode: the table with the source table's live structure, no rows.
-  int32_t CreateCopyTable(const std::string& TableName);
-  int32_t CopyModeAccessColumnStep(const std::string& DestTable, const TableDefinition& Source);
+  [[nodiscard]] int32_t CreateCopyTable(const std::string& TableName);
+  [[nodiscard]] int32_t CopyModeAccessColumnStep(const std::string& DestTable, const TableDefinition& Source);
   void Log(const std::string& line) const;
   void ShowTable(const std::string& name);
-  int32_t AccessColumnStep(const std::string& TableName);
+  [[nodiscard]] int32_t AccessColumnStep(const std::string& TableName);
   // The Access column step over `fields`: SizeOf(i) is -1 for a column the step leaves alone,
   // else the text size its column gets (only 1 to 255 are altered).
-  int32_t AlterAccessTextColumns(const std::string& TableName, const std::vector<TableFieldDef>& fields,
-                                 const std::function<int(size_t)>& SizeOf);
+  [[nodiscard]] int32_t AlterAccessTextColumns(const std::string& TableName, const std::vector<TableFieldDef>& fields,
+                                               const std::function<int(size_t)>& SizeOf);
   // Opens DestADOConnection, reads its system and loads the definition on it.
-  int32_t OpenDestination();
+  [[nodiscard]] int32_t OpenDestination();
   // Sets the destination's timeout from the system record.
   void ApplyCommandTimeout();
   // Checks the requested name, builds the temporary file and opens `Connection` on it.
-  int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
+  [[nodiscard]] int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
   void DiscardAccessFile();
   // One transaction around the creation on an embedded file; nothing on the servers.
   void BeginFileTransaction();

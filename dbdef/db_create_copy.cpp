@@ -22,7 +22,7 @@ namespace lorvik {
 
 namespace {
 
-bool IsTextField(TFieldType t) {
+[[nodiscard]] bool IsTextField(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString || t == ftFixedWideChar;
 }
 

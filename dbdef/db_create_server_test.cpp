@@ -127,7 +127,7 @@ TEST(DBCreateServer, ConnectRaisesOnAFailedOpenAndHandsOverTheReceiver) {
   server.DropConnections();
   TDB_Create create(&sys, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "CACHE", nullptr);
   EXPECT_EQ(create.ConnectToServerDB("DriverID=MSSQL;Server=s;Database=q", true), -1);
-  EXPECT_THROW(create.getProps(false, "DriverID=MSSQL;Server=s;Database=q", ""), dac::DacError);
+  EXPECT_THROW((void)create.getProps(false, "DriverID=MSSQL;Server=s;Database=q", ""), dac::DacError);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 // Parts of a ";"-separated list, trimmed, empty parts skipped.
-std::vector<std::string> SplitList(std::string_view list) {
+[[nodiscard]] std::vector<std::string> SplitList(std::string_view list) {
   std::vector<std::string> out;
   while (!list.empty()) {
     auto pos = list.find(';');
@@ -38,14 +38,14 @@ std::vector<std::string> SplitList(std::string_view list) {
 }
 
 // A column list of the definition ("A; B") as SQL writes it ("A, B").
-std::string SqlColumnList(std::string_view list) {
+[[nodiscard]] std::string SqlColumnList(std::string_view list) {
   std::string out;
   for (const auto& part : SplitList(list)) out += (out.empty() ? "" : ", ") + part;
   return out;
 }
 
 // Integer attribute; a missing or bad one leaves def.
-int IntAttr(pugi::xml_node node, const char* name, int def) {
+[[nodiscard]] int IntAttr(pugi::xml_node node, const char* name, int def) {
   pugi::xml_attribute a = node.attribute(name);
   if (!a) return def;
   const char* v = a.value();
@@ -54,11 +54,11 @@ int IntAttr(pugi::xml_node node, const char* name, int def) {
   return (end == v || *end != '\0') ? def : static_cast<int>(n);
 }
 
-std::string ExceptionClass(const std::exception& e) {
+[[nodiscard]] std::string ExceptionClass(const std::exception& e) {
   return dynamic_cast<const dac::DacError*>(&e) ? "EFDDBEngineException" : "Exception";
 }
 
-dac::FieldDef SchemaField(const char* name, dac::TFDDataType type, int size = 0) {
+[[nodiscard]] dac::FieldDef SchemaField(const char* name, dac::TFDDataType type, int size = 0) {
   dac::FieldDef f;
   f.name = name;
   f.data_type = type;
@@ -66,7 +66,7 @@ dac::FieldDef SchemaField(const char* name, dac::TFDDataType type, int size = 0)
   return f;
 }
 
-std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDef> extra) {
+[[nodiscard]] std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDef> extra) {
   auto t = std::make_unique<dac::MemTable>();
   t->AddField(SchemaField("ROW_TYPE", dac::dtInt32));
   t->AddField(SchemaField("TABLE_NAME", dac::dtWideString, 255));
@@ -76,7 +76,7 @@ std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDe
 }
 
 // The column number of a row attribute named "c<n>" (plain decimal digits, no leading zero).
-bool RowColumnIndex(const char* name, std::size_t& index) {
+[[nodiscard]] bool RowColumnIndex(const char* name, std::size_t& index) {
   if (name[0] != 'c' || name[1] < '0' || name[1] > '9' || (name[1] == '0' && name[2] != '\0')) return false;
   std::size_t n = 0;
   for (const char* p = name + 1; *p; ++p) {
@@ -153,7 +153,7 @@ int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
   // Large definitions are parsed where they were unpacked; the text stays with the document.
   if (!ParseXmlInPlace(XmlDoc, xml_text_.data(), xml_text_.size())) {
     std::string xml;
-    UnpackDefinition(packed, xml);
+    (void)UnpackDefinition(packed, xml);  // unpacked once above: the same text again, for the message
     LogParseError(xml);
     xml_text_ = UnpackedText();
     return -3;
@@ -345,7 +345,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
       }
     }
   }
-  if (DoCreateIfNotExist && !created_by_rows) CreateTableNow(table, tab, result);
+  if (DoCreateIfNotExist && !created_by_rows) (void)CreateTableNow(table, tab, result);  // a failure is in result
   AktTab_ = TableName;
   return result;
 }
@@ -620,8 +620,9 @@ bool TDB_XML::ProcedureExists(const std::string& name) {
 
 void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>& STriggerList, bool full) {
   TFKMemTab* tab = nullptr;
-  LoadTable(TableName, tab, false, false, false);
-  DoFKList(TableName, false, nullptr);
+  // Reading only (nothing is created): neither fails.
+  (void)LoadTable(TableName, tab, false, false, false);
+  (void)DoFKList(TableName, false, nullptr);
   if (DatabaseSystem() != 3 || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
     if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;

@@ -59,7 +59,7 @@ class TFKMemTab : public dac::MemTable {
 
 // The name a definition writes for a field type number ("WideString" for 24); "Unknown" for
 // numbers outside the table.
-const char* FieldTypeName(int field_type);
+[[nodiscard]] const char* FieldTypeName(int field_type);
 
 // The definition class. Not thread-safe; one per creation, comparison or writer run.
 class TDB_XML {
@@ -77,16 +77,16 @@ class TDB_XML {
   // -1 when the program carries no definition of that name (the document stays empty), -2 when
   // it does not unpack and -3 when it does not parse; the reason of -2 and -3 goes to LogMemo
   // (when set) and to LastError.
-  int LoadFromRes(bool DoCreateIfNotExist);
+  [[nodiscard]] int LoadFromRes(bool DoCreateIfNotExist);
   // Loads packed definition text (the form of the built-in definitions and definition files);
   // results as LoadFromRes.
-  int LoadPacked(std::string_view packed, bool DoCreateIfNotExist);
+  [[nodiscard]] int LoadPacked(std::string_view packed, bool DoCreateIfNotExist);
   // Parses the XML text f into a new document. Returns the first top-level element whose dbType
   // equals the kind, or a null node; a parse error leaves an empty document and is reported in
   // LogMemo and LastError. An empty text gives a document with only its declaration.
-  pugi::xml_node LoadXML(std::string_view f, bool DoCreateIfNotExist);
-  const pugi::xml_document& Document() const { return XmlDoc; }
-  const std::string& LastError() const { return last_error_; }
+  [[nodiscard]] pugi::xml_node LoadXML(std::string_view f, bool DoCreateIfNotExist);
+  [[nodiscard]] const pugi::xml_document& Document() const { return XmlDoc; }
+  [[nodiscard]] const std::string& LastError() const { return last_error_; }
 
   // --- questions
   // Fills Sl (when given and a document is loaded) with the definition's tables, upper-cased,
@@ -98,13 +98,13 @@ class TDB_XML {
   // with primary key and indexes when it does not exist, then its starting rows. CreateUserGuid
   // fills missing USERGUID values of LORVIK_USER. With CheckLoad the table loaded last is not
   // loaded again. Returns 0, or -1 when creating the table or its rows failed (logged).
-  int LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCreateIfNotExist,
-                bool CreateUserGuid, bool CheckLoad,
-                const std::function<void(int position, int maximum)>& Progress_in = {});
+  [[nodiscard]] int LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCreateIfNotExist,
+                              bool CreateUserGuid, bool CheckLoad,
+                              const std::function<void(int position, int maximum)>& Progress_in = {});
 
   // The live table's shape on this object's connection (fields, indexes, constraints; no rows).
   // Owned by this object, valid until the next table is loaded; what fails to read is missing.
-  TFKMemTab* ReadTableShape(const std::string& Tab) {
+  [[nodiscard]] TFKMemTab* ReadTableShape(const std::string& Tab) {
     TFKMemTab* tab = nullptr;
     MakeTabAdapter(Tab, true, tab, {});
     return tab;
@@ -113,7 +113,7 @@ class TDB_XML {
   // Reads the table's constraints and, with DoCreateIfNotExist, adds those missing in the
   // database; statements of existing constraints go to script when given. Nothing on Access.
   // Returns 0, or -1 after a logged failure.
-  int DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std::vector<std::string>* script);
+  [[nodiscard]] int DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std::vector<std::string>* script);
 
   // Creates missing procedures and (Oracle) sequences with DoCreateIfNotExist.
   void DoGlobal(bool DoCreateIfNotExist);
@@ -133,7 +133,8 @@ class TDB_XML {
   // The schema table of a meta-information kind (4 fields, 5 indexes, 6 index fields, 9 foreign
   // keys, 10 foreign-key fields) for the table loaded last, filtered by kind and table (and
   // Filter when given), on its first row; null for other kinds. Owned by this object.
-  dac::MemTable* Getschema(int MetaInfoKind, const std::string& TableName, const std::string& Filter = {});
+  [[nodiscard]] dac::MemTable* Getschema(int MetaInfoKind, const std::string& TableName,
+                                         const std::string& Filter = {});
 
   // --- the file side
   // Writes the definition of the connected database's tables to DefinitionFileName (packed),
@@ -141,10 +142,11 @@ class TDB_XML {
   // = ... in Table = ..." when an index name repeats (nothing is saved then), and on I/O errors.
   void SaveToFile();
   // Unpacks DefinitionFileName and loads it; with loadall also loads every table and runs
-  // DoGlobal. Returns as LoadFromRes (-1 when the file cannot be read).
-  int LoadFromFile(bool loadall, bool DoCreateIfNotExist);
+  // DoGlobal. Returns as LoadFromRes (-1 when the file cannot be read, or when creating a table
+  // or its rows failed: logged, and the other tables are still loaded).
+  [[nodiscard]] int LoadFromFile(bool loadall, bool DoCreateIfNotExist);
   // Writes the unpacked XML of DefinitionFileName to TestXmlFileName. Returns 0, or -1.
-  int SaveTestXML();
+  [[nodiscard]] int SaveTestXML();
   // Appends one line to DiffLogFileName: "NEW FIELD ..." when OldType is empty, else the type
   // or length difference.
   void write_to_diff_log(const std::string& Tab, const std::string& FN, const std::string& OldType,
@@ -175,22 +177,22 @@ class TDB_XML {
   std::string ITabS;  // Oracle tablespace of indexes
 
   dac::Connection& connection() { return *FDConnection; }
-  const std::string& AktTab() const { return AktTab_; }
+  [[nodiscard]] const std::string& AktTab() const { return AktTab_; }
 
  private:
-  pugi::xml_node Root() const;
+  [[nodiscard]] pugi::xml_node Root() const;
   void PrepareLoad(bool DoCreateIfNotExist);
   void LogParseError(std::string_view f);
-  pugi::xml_node FindTable(const std::string& TableName) const;
+  [[nodiscard]] pugi::xml_node FindTable(const std::string& TableName) const;
   void Log(const std::string& text);
   void MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& MTab, const std::string& where);
   void ResetSchemaTables();
-  bool TableExists(const std::string& TableName);
-  bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
-  bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
-                  const std::function<void(int, int)>& Progress_in);
-  bool ProcedureExists(const std::string& name);
-  int DatabaseSystem() const;  // 1 Access, 2 SQL Server, 3 Oracle, 0 other
+  [[nodiscard]] bool TableExists(const std::string& TableName);
+  [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
+  [[nodiscard]] bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
+                                const std::function<void(int, int)>& Progress_in);
+  [[nodiscard]] bool ProcedureExists(const std::string& name);
+  [[nodiscard]] int DatabaseSystem() const;  // 1 Access, 2 SQL Server, 3 Oracle, 0 other
   std::string QuoteName(const std::string& name) const;
   void WriteProcedures(pugi::xml_node db);
   void ReadLiveTable(const std::string& Tab, TFKMemTab& MTab);

@@ -236,7 +236,7 @@ TEST(LiveShape, TableNameWithAQuoteStaysInsideItsLiteral) {
     dac::Connection conn(std::string("DriverID=") + c.driver);
     conn.Open();
     TDB_XML x(&conn, {}, "DATA");
-    x.ReadTableShape("T'1 OR 1=1");
+    (void)x.ReadTableShape("T'1 OR 1=1");  // only the statement it sends counts here
     const auto st = server.Statements();
     EXPECT_NE(std::find(st.begin(), st.end(), c.wanted), st.end()) << c.driver;
   }

@@ -13,7 +13,7 @@ namespace lorvik {
 namespace {
 
 // UTF-8 to UTF-16 code units; invalid sequences become U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view s) {
+[[nodiscard]] std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
@@ -47,7 +47,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
 
 // Bytes read as UTF-16 little-endian text, two bytes per character. A lone surrogate is
 // written as its own three-byte form so that the bytes survive the way back.
-std::string BytesToUtf16Text(const dac::Bytes& bytes) {
+[[nodiscard]] std::string BytesToUtf16Text(const dac::Bytes& bytes) {
   std::string out;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     uint32_t u = bytes[i] | (uint32_t(bytes[i + 1]) << 8);
@@ -64,7 +64,7 @@ std::string BytesToUtf16Text(const dac::Bytes& bytes) {
   return out;
 }
 
-dac::Bytes Utf16TextToBytes(std::string_view text) {
+[[nodiscard]] dac::Bytes Utf16TextToBytes(std::string_view text) {
   dac::Bytes out;
   for (char16_t u : Utf8ToUtf16(text)) {
     out.push_back(static_cast<uint8_t>(u & 0xFF));

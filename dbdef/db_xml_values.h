@@ -11,35 +11,35 @@
 namespace lorvik {
 
 // Field types whose values travel as a number text with "." (floats, decimals, date-times).
-bool IsNumberTextFieldType(int field_type);
+[[nodiscard]] bool IsNumberTextFieldType(int field_type);
 // Field types whose values are date-times (day numbers counted from 1899-12-30).
-bool IsDateTimeFieldType(int field_type);
+[[nodiscard]] bool IsDateTimeFieldType(int field_type);
 // Field types of binary columns (bytes travel as UTF-16 little-endian text).
-bool IsBinaryFieldType(int field_type);
+[[nodiscard]] bool IsBinaryFieldType(int field_type);
 // Field types of integer and Boolean columns.
-bool IsIntegerFieldType(int field_type);
+[[nodiscard]] bool IsIntegerFieldType(int field_type);
 
 // The value a column of field_type receives from a ROW attribute. An absent or empty attribute
 // gives NULL; otherwise the Base64 text is decoded to UTF-8 and converted: numbers and date-times
 // from their "." text (a text that is no number gives 0), integers from their decimal text,
 // GUIDs as braced upper-case text, binaries from their UTF-16 text; any other type keeps the
 // text. Returns nullopt when the attribute is not valid Base64.
-std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type);
+[[nodiscard]] std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type);
 
 // The plain text of a value for a ROW attribute (before Base64): numbers and date-times with "."
 // and up to 15 significant digits, GUIDs braced, binaries as UTF-16 little-endian text, texts as
 // they are. NULL gives an empty text (the attribute is then left out).
-std::string RowValueText(const dac::Value& value, int field_type);
+[[nodiscard]] std::string RowValueText(const dac::Value& value, int field_type);
 
 // The attribute text of a value: Base64 of RowValueText; empty for NULL.
-std::string EncodeRowValue(const dac::Value& value, int field_type);
+[[nodiscard]] std::string EncodeRowValue(const dac::Value& value, int field_type);
 
 // A number text with "." as decimal separator, read like the definitions expect; 0 when the text
 // is no number.
-double ParseDefinitionNumber(std::string_view text);
+[[nodiscard]] double ParseDefinitionNumber(std::string_view text);
 
 // Shortest text with "." that reads back as the same double (at most 17 significant digits;
 // whole numbers without fraction).
-std::string FormatDefinitionNumber(double value);
+[[nodiscard]] std::string FormatDefinitionNumber(double value);
 
 }  // namespace lorvik

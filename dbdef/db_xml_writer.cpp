@@ -58,7 +58,7 @@ constexpr TypeRow kTypeRows[] = {
     {dac::dtGUID, ftGuid, ftGuid},
 };
 
-TFieldType LiveFieldType(int data_type, uint32_t attributes) {
+[[nodiscard]] TFieldType LiveFieldType(int data_type, uint32_t attributes) {
   if (attributes & dac::caAutoInc) return ftAutoInc;
   for (const auto& row : kTypeRows)
     if (row.data_type == data_type) return (attributes & dac::caFixedLen) ? row.fixed : row.plain;
@@ -80,7 +80,7 @@ void SetAttr(pugi::xml_node node, const char* name, const std::string& value) {
   a.set_value(value.c_str());
 }
 
-std::string RuleText(const char* what, int kind) {
+[[nodiscard]] std::string RuleText(const char* what, int kind) {
   const char* action = kind == 1 ? "CASCADE" : kind == 3 ? "SET NULL" : kind == 4 ? "SET DEFAULT" : nullptr;
   return action ? std::string(" ON ") + what + " " + action + kCrLf : std::string();
 }
@@ -96,12 +96,12 @@ std::string Text(const dac::MemTable& t, const dac::Row& row, const char* column
   int i = t.FindFieldIndex(column);
   return i < 0 ? std::string() : row[static_cast<std::size_t>(i)].AsString();
 }
-int64_t Number(const dac::MemTable& t, const dac::Row& row, const char* column) {
+[[nodiscard]] int64_t Number(const dac::MemTable& t, const dac::Row& row, const char* column) {
   int i = t.FindFieldIndex(column);
   return i < 0 || row[static_cast<std::size_t>(i)].IsNull() ? 0 : row[static_cast<std::size_t>(i)].AsInt64();
 }
 
-bool ExcludedFromWriter(const std::string& name) {
+[[nodiscard]] bool ExcludedFromWriter(const std::string& name) {
   return name.find("-intern") != std::string::npos || name.find("_intern") != std::string::npos ||
          os::AsciiUpper(name) == "KEY_MEASURED_QUANTITY";
 }
@@ -469,12 +469,14 @@ int TDB_XML::LoadFromFile(bool loadall, bool DoCreateIfNotExist) {
   if (rc != 0 || !loadall) return rc;
   TTableName names;
   TableNames(&names);
+  // A table that could not be created (logged) fails the load; the others are still loaded.
+  int result = 0;
   for (const auto& entry : names) {
     TFKMemTab* tab = nullptr;
-    LoadTable(entry->Entry(), tab, DoCreateIfNotExist, false, true);
+    if (LoadTable(entry->Entry(), tab, DoCreateIfNotExist, false, true) != 0) result = -1;
   }
   DoGlobal(DoCreateIfNotExist);
-  return 0;
+  return result;
 }
 
 int TDB_XML::SaveTestXML() {

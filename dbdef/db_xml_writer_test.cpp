@@ -65,10 +65,10 @@ TEST(DefinitionWriter, WritesTablesRowsAndReadsThemBack) {
   EXPECT_STREQ(parts.child("INDEXES").child("PARTS_NAME").attribute("fields").value(), "NAME");
   pugi::xml_node row = parts.child("ROWS").child("ROW");
   std::string measured;
-  DecodeBase64(row.attribute("c2").value(), measured);
+  EXPECT_TRUE(DecodeBase64(row.attribute("c2").value(), measured));
   EXPECT_EQ(measured, "43132.5");
   std::string val;
-  DecodeBase64(row.attribute("c3").value(), val);
+  EXPECT_TRUE(DecodeBase64(row.attribute("c3").value(), val));
   EXPECT_EQ(val, "0.5");
   EXPECT_FALSE(row.next_sibling("ROW").attribute("c1"));  // NULL is left out
 

@@ -20,8 +20,9 @@ constexpr const char* kUsage =
     "       lorvik-definitions pack SOURCE.xml FILE\n"
     "       lorvik-definitions unpack FILE OUT.xml\n";
 
-std::string Masked(const std::string& connection) { return dac::ConnectionDefinition::MaskedText(connection); }
+[[nodiscard]] std::string Masked(const std::string& connection) { return dac::ConnectionDefinition::MaskedText(connection); }
 
+// 0; a failure throws.
 int WriteFromDatabase(const std::string& connection, const std::string& kind, const std::string& file, bool rows,
                       bool indent, std::ostream& out) {
   TDB_XML x(nullptr, connection, kind);
@@ -56,7 +57,7 @@ int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, s
     if (cmd == "source" && pos.size() == 4) {
       std::string packed_file = pos[3] + ".packed.tmp";
       std::filesystem::remove(packed_file);
-      WriteFromDatabase(pos[1], pos[2], packed_file, rows, true, out);
+      (void)WriteFromDatabase(pos[1], pos[2], packed_file, rows, true, out);  // 0 or throws
       std::string packed, xml, why;
       bool ok = ReadDefinitionFile(packed_file, packed) && UnpackDefinition(packed, xml, &why);
       std::filesystem::remove(packed_file);

@@ -15,6 +15,6 @@ namespace lorvik {
 //   pack SOURCE.xml FILE                             packs a readable source
 //   unpack FILE OUT.xml                              the plain XML of a packed file
 // CONNECTION is a data-access connection string; passwords in it never reach the output.
-int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lorvik

@@ -38,7 +38,7 @@ void TDiffTree::ClearRootChildren() {
 
 namespace {
 
-int CountBelow(const TDiffNode& n) {
+[[nodiscard]] int CountBelow(const TDiffNode& n) {
   int c = 0;
   for (const auto& ch : n.Children) c += 1 + CountBelow(*ch);
   return c;

@@ -20,8 +20,8 @@ class TDiffNode {
   // Appends a child and returns it (owned by this node).
   TDiffNode* Add(std::string text, std::unique_ptr<CopyDataFields_Rec_t> data = nullptr);
   // The first child with exactly this text, or null.
-  TDiffNode* FindChild(const std::string& text) const;
-  int Count() const { return static_cast<int>(Children.size()); }
+  [[nodiscard]] TDiffNode* FindChild(const std::string& text) const;
+  [[nodiscard]] int Count() const { return static_cast<int>(Children.size()); }
   TDiffNode& operator[](int i) const { return *Children.at(static_cast<size_t>(i)); }
 
   std::string Text;
@@ -46,18 +46,18 @@ class TDiffTree {
   // An empty tree without roots.
   TDiffTree() = default;
   // A tree with the six roots and their captions.
-  static TDiffTree WithStandardRoots();
+  [[nodiscard]] static TDiffTree WithStandardRoots();
 
   TDiffNode* AddRoot(std::string text);
-  int Count() const { return static_cast<int>(Roots.size()); }
+  [[nodiscard]] int Count() const { return static_cast<int>(Roots.size()); }
   TDiffNode& operator[](int i) const { return *Roots.at(static_cast<size_t>(i)); }
   // Removes the children of the first six roots.
   void ClearRootChildren();
   // Number of nodes below the roots.
-  int DifferenceCount() const;
+  [[nodiscard]] int DifferenceCount() const;
 
   // The tree as text: each node on its own line, indented with one tab per level.
-  std::string ToText() const;
+  [[nodiscard]] std::string ToText() const;
   // Writes ToText() to a file (UTF-8, "\n" line ends). Throws std::runtime_error when the
   // file cannot be written.
   void SaveToFile(const std::string& FileName) const;

@@ -22,7 +22,7 @@ const char* const kWV0005Count = "SELECT COUNT(*) FROM WERTEVAR WHERE NOT(WV0005
 
 // A key value as it goes into a statement: its text, which must read as a number, so that
 // nothing but digits ever reaches the SQL.
-std::string KeyText(const dac::Field& f) {
+[[nodiscard]] std::string KeyText(const dac::Field& f) {
   const std::string s = f.AsString();
   bool digit = false, ok = !s.empty();
   for (size_t i = 0; i < s.size() && ok; ++i) {
@@ -68,7 +68,7 @@ class OwnTransaction {
 };
 
 // The embedded file's engine joins texts with "||" as Oracle does; "+" would add them as numbers.
-bool ConcatenatesWithPipes(const dac::Connection& c, int DBType) {
+[[nodiscard]] bool ConcatenatesWithPipes(const dac::Connection& c, int DBType) {
   if (DBType == 3) return true;
   const dac::ConnectionDefinition& p = c.Params();
   return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty();

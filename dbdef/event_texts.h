@@ -19,23 +19,24 @@ inline constexpr int kEventTextsFailed = -19;
 // Writes one EREIG row per event of every WV0005 text of WerteVarConnection into
 // EreigConnection. A transaction of the EREIG connection that the caller holds is kept open;
 // otherwise one is started and committed (rolled back on a failure). 0, or -19.
-int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& EreigConnection, int DestDBType,
-                         ProgressBar* Progress);
+[[nodiscard]] int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& EreigConnection,
+                                       int DestDBType, ProgressBar* Progress);
 
 // Writes the EREIG rows of each value into its WV0005 (appended to a different text already
 // there). With two different connections a value outside the WERTEVAR side's value-number range
 // of its part and characteristic is left out. 0, or -19; transactions as above, on the WERTEVAR
 // connection.
-int ConvertEreigToWV0005(dac::Connection& EreigConnection, int SourceDBType, dac::Connection& WerteVarConnection,
-                         int DestDBType, ProgressBar* Progress);
+[[nodiscard]] int ConvertEreigToWV0005(dac::Connection& EreigConnection, int SourceDBType,
+                                       dac::Connection& WerteVarConnection, int DestDBType, ProgressBar* Progress);
 
 // Deletes the EREIG rows of every value that has a WV0005 text. 0, or -19; transactions as
 // ConvertWV0005ToEreig.
-int DeleteEreigOfWV0005(dac::Connection& EreigConnection, dac::Connection& WerteVarConnection, ProgressBar* Progress);
+[[nodiscard]] int DeleteEreigOfWV0005(dac::Connection& EreigConnection, dac::Connection& WerteVarConnection,
+                                      ProgressBar* Progress);
 
 // The event numbers of a WV0005 text, in order: groups "(" digits ")" read from the trimmed
 // text until one breaks the pattern; a number that does not read counts as 0 and numbers
 // below 1 are left out.
-std::vector<int> ParseWV0005(const std::string& Text);
+[[nodiscard]] std::vector<int> ParseWV0005(const std::string& Text);
 
 }  // namespace lorvik

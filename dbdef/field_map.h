@@ -38,9 +38,9 @@ int FreeFieldMap(TFieldMap* Map);
 // Parameter index of value column Number in a value-insert procedure named "WVINSERT" followed
 // by two-digit column numbers: Start + 1 for the first number, one more for each further;
 // -1 when the name does not carry the number.
-int InsertParamPosition(int Start, const std::string& ProcName, int Number);
+[[nodiscard]] int InsertParamPosition(int Start, const std::string& ProcName, int Number);
 
 // Fixed parameter index (0..13) of the always present value columns; -1 for any other column.
-int WertevarFixedPosition(const std::string& UpperName);
+[[nodiscard]] int WertevarFixedPosition(const std::string& UpperName);
 
 }  // namespace lorvik

@@ -1,6 +1,7 @@
 // The key, index and foreign key statements of the update script, and the drops, NOT NULL
 // changes and re-creations that keep the destination consistent around a column change.
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/dialog_box.h"
 #include "core/text_utils.h"
@@ -22,16 +23,16 @@ using meta_fields::Join;
 using meta_fields::NumberOf;
 using meta_fields::TextOf;
 
-bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
   return std::find(list.begin(), list.end(), line) != list.end();
 }
 
-std::vector<std::string> Upper(std::vector<std::string> v) {
+[[nodiscard]] std::vector<std::string> Upper(std::vector<std::string> v) {
   for (auto& s : v) s = os::AsciiUpper(s);
   return v;
 }
 
-bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 
 // An index or key of a table as the meta-information lists it.
 struct IndexRow {
@@ -46,7 +47,7 @@ namespace {
 
 // Index (or foreign key) rows of a table, read whole before any further request (the
 // definition hands out one shared data set per kind).
-std::vector<IndexRow> ReadIndexRows(TDB_Copy& c, dac::Connection* conn, const std::string& T, const std::string& schema,
+[[nodiscard]] std::vector<IndexRow> ReadIndexRows(TDB_Copy& c, dac::Connection* conn, const std::string& T, const std::string& schema,
                                     bool fk, const std::string& filter, bool source) {
   std::vector<IndexRow> rows;
   TMetaResult q = c.GetMetaInfoQuery(conn, fk ? dac::mkForeignKeys : dac::mkIndexes, T, schema, filter, {}, source,
@@ -63,7 +64,7 @@ std::vector<IndexRow> ReadIndexRows(TDB_Copy& c, dac::Connection* conn, const st
 }
 
 // Columns (upper case) of an index or foreign key; for a foreign key also the referenced columns.
-std::vector<std::string> ReadIndexColumns(TDB_Copy& c, dac::Connection* conn, const std::string& T,
+[[nodiscard]] std::vector<std::string> ReadIndexColumns(TDB_Copy& c, dac::Connection* conn, const std::string& T,
                                           const std::string& schema, bool fk, const std::string& name, bool source,
                                           std::vector<std::string>* referenced = nullptr) {
   std::vector<std::string> cols;
@@ -95,8 +96,9 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr);
       if (cols.empty()) continue;
-      CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","), NewTab, Script,
-                  Script, false, false);
+      if (CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","), NewTab,
+                      Script, Script, false, false) < 0)
+        return -1;
     }
     return 0;
   } catch (const std::exception& e) {
@@ -153,7 +155,8 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
           if ((!autoInc || Uniqueness) && MakeKeyColumnNotNull(T, c, dropList, CreateScript, CCheckScript))
             changed.push_back(c);
         }
-      for (const auto& c : changed) CheckCreateIndexes(T, &dropList, createList, c, false, DCheckScript, CCheckScript);
+      for (const auto& c : changed)
+        if (CheckCreateIndexes(T, &dropList, createList, c, false, DCheckScript, CCheckScript) < 0) return -1;
       if (!DropScript) {
         CreateScript.insert(CreateScript.begin() + static_cast<std::ptrdiff_t>(std::min(mark, CreateScript.size())),
                             tmpDrops.begin(), tmpDrops.end());
@@ -298,52 +301,52 @@ bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N,
                                      const std::vector<std::string>& NewCols, std::vector<std::string>& CreateList,
                                      std::vector<std::string>& DropList, std::vector<std::string>& DCheckScript) {
   if (!WritesIndexStatements()) return false;
-  try {
-    std::vector<std::string> pending;
-    if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
-      if (TDiffNode* table = root->FindChild(T))
-        for (const auto& child : table->Children) {
-          std::vector<std::string> referenced;
-          std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, child->Text,
-                                                           true, FK ? &referenced : nullptr);
-          pending.push_back(Join(FK ? Upper(referenced) : cols, ","));
-        }
-    bool answer = false;
-    bool fkWritten = false;
-    std::string pkName;
-    std::vector<std::string> pkCols;
-    const bool destPK =
-        !FK && GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols,
-                                          false);
-    int keysDiffer = -1;  // asked once, when a destination key is met
-    for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
-      const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
-      bool drop = os::EqualsNoCase(colText, N);
-      // A primary key of other columns than the source's gives way; the table's other indexes
-      // stay (nothing would write them again).
-      if (!drop && destPK && os::EqualsNoCase(d.name, pkName)) {
-        if (keysDiffer < 0)
-          keysDiffer = PKSameFields(T, SourceSchema, SourceConnection, DestSchema, DestConnection) ? 0 : 1;
-        drop = keysDiffer == 1;
+  std::vector<std::string> pending;
+  if (TDiffNode* root = FK ? MissingFKNode : MissingUniqueIndexNode)
+    if (TDiffNode* table = root->FindChild(T))
+      for (const auto& child : table->Children) {
+        std::vector<std::string> referenced;
+        std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, child->Text,
+                                                         true, FK ? &referenced : nullptr);
+        pending.push_back(Join(FK ? Upper(referenced) : cols, ","));
       }
-      if (!drop) continue;
-      const std::string key = T + "." + os::AsciiUpper(d.name);
-      if (!HasLine(DropDupKeyList, key)) {
-        const std::string stmt = DropIndexStatement(T, d.name);
-        if (!HasLine(DCheckScript, stmt) && !HasLine(CreateList, stmt) && !HasLine(DropList, stmt)) {
-          CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
-          DropDupKeyList.push_back(key);
-          if (!fkWritten) fkWritten = CheckCreateFK(T, d.name, &CreateList, CreateList, NewCols) == 1;
-        } else {
-          DropDupKeyList.push_back(key);
-        }
-      }
-      answer = HasLine(pending, N) && !CreateUnique;
+  bool answer = false;
+  bool fkWritten = false;
+  std::string pkName;
+  std::vector<std::string> pkCols;
+  const bool destPK =
+      !FK && GetCreateConstraintIndexes(T, SourceSchema, SourceConnection, DestSchema, DestConnection, pkName, pkCols,
+                                        false);
+  int keysDiffer = -1;  // asked once, when a destination key is met
+  for (const IndexRow& d : ReadIndexRows(*this, DestConnection, T, DestSchema, FK, {}, false)) {
+    const std::string colText = Join(ReadIndexColumns(*this, DestConnection, T, DestSchema, FK, d.name, false), ",");
+    bool drop = os::EqualsNoCase(colText, N);
+    // A primary key of other columns than the source's gives way; the table's other indexes
+    // stay (nothing would write them again).
+    if (!drop && destPK && os::EqualsNoCase(d.name, pkName)) {
+      if (keysDiffer < 0)
+        keysDiffer = PKSameFields(T, SourceSchema, SourceConnection, DestSchema, DestConnection) ? 0 : 1;
+      drop = keysDiffer == 1;
     }
-    return answer;
-  } catch (const std::exception&) {
-    return false;
+    if (!drop) continue;
+    const std::string key = T + "." + os::AsciiUpper(d.name);
+    if (!HasLine(DropDupKeyList, key)) {
+      const std::string stmt = DropIndexStatement(T, d.name);
+      if (!HasLine(DCheckScript, stmt) && !HasLine(CreateList, stmt) && !HasLine(DropList, stmt)) {
+        CreateList.insert(CreateList.end(), {stmt, ScriptTerminator()});
+        DropDupKeyList.push_back(key);
+        if (!fkWritten) {
+          const int fk = CheckCreateFK(T, d.name, &CreateList, CreateList, NewCols);
+          if (fk < 0) throw std::runtime_error(LastErrorText);
+          fkWritten = fk == 1;
+        }
+      } else {
+        DropDupKeyList.push_back(key);
+      }
+    }
+    answer = HasLine(pending, N) && !CreateUnique;
   }
+  return answer;
 }
 
 int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>* DropScript,
@@ -362,9 +365,10 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       if (HasLine(dropList, stmt) || HasLine(DCheckScript, stmt)) continue;
       dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
       const bool prim = I.type == 2 || (!FK && IsPrimaryKeyIndex(I.name, T, false));
-      CreateIndex(T, I.name, cols, I.type >= 1 || prim, prim, &dropList, CreateScript, FK, I.pkTable,
-                  Join(referenced, ","), false, DCheckScript, CCheckScript, false, false);
-      CheckCreateFK(T, I.name, &dropList, CreateScript, cols);
+      if (CreateIndex(T, I.name, cols, I.type >= 1 || prim, prim, &dropList, CreateScript, FK, I.pkTable,
+                      Join(referenced, ","), false, DCheckScript, CCheckScript, false, false) < 0 ||
+          CheckCreateFK(T, I.name, &dropList, CreateScript, cols) < 0)
+        return -1;
     }
     return 0;
   } catch (const std::exception& e) {
@@ -441,13 +445,18 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
                                    : "ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name + " DROP INDEX";
       if (HasLine(*DropScript, drop)) continue;
       placeDrop(drop);
-      if (Dest_DB_Type == kDBSysMSSQL)
-        CreateMSSQLIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false, false);
-      else
-        CreateOraIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false);
+      const int written =
+          Dest_DB_Type == kDBSysMSSQL
+              ? CreateMSSQLIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false,
+                                 false)
+              : CreateOraIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false);
+      if (written < 0) return -1;
       result = 1;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // A referencing key left out would make the drop of PK fail where the script runs.
+    LastErrorText = e.what();
+    return -1;
   }
   return result;
 }

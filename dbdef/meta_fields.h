@@ -10,11 +10,11 @@
 
 namespace lorvik::meta_fields {
 
-inline std::string TextOf(dac::DataSet& ds, const char* field) { return ds.ValueOf(field).AsString(); }
+[[nodiscard]] inline std::string TextOf(dac::DataSet& ds, const char* field) { return ds.ValueOf(field).AsString(); }
 
-inline int64_t NumberOf(dac::DataSet& ds, const char* field) { return ds.ValueOf(field).AsInt64(); }
+[[nodiscard]] inline int64_t NumberOf(dac::DataSet& ds, const char* field) { return ds.ValueOf(field).AsInt64(); }
 
-inline std::string Join(const std::vector<std::string>& v, const char* sep) {
+[[nodiscard]] inline std::string Join(const std::vector<std::string>& v, const char* sep) {
   std::string s;
   for (size_t i = 0; i < v.size(); ++i) s += (i ? sep : "") + v[i];
   return s;

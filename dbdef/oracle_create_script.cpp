@@ -1,6 +1,7 @@
 // The Oracle creation script: a SQL*Plus script that creates every source table on Oracle, or
 // adds the columns an existing table lacks, through support objects it creates itself.
 #include <algorithm>
+#include <stdexcept>
 
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
@@ -127,13 +128,13 @@ const char* const kSupportScript[] = {
 const char* const kSkipped[] = {"EINF\xC3\x9CGEFEHLER", "UNTERS", "AENDERUNGSSTAND", "\xC3\x84NDERUNGSSTAND",
                                 "WERTTXT", "HIERATEIL"};
 
-std::string Tablespace(const std::string& upper) {
+[[nodiscard]] std::string Tablespace(const std::string& upper) {
   if (upper == "WERTEVAR") return ":TS_WERTTAB";
   if (upper == "MERKMAL" || upper == "MERKMAL_ZUS" || upper == "EG_AEND") return ":TS_MERKTAB";
   return ":TS_DEFAULTTAB";
 }
 
-bool TakesPart(const TStrObj& e) {
+[[nodiscard]] bool TakesPart(const TStrObj& e) {
   const std::string upper = os::AsciiUpper(e.Entry());
   if (std::any_of(std::begin(kSkipped), std::end(kSkipped), [&](const char* s) { return upper == s; })) return false;
   if (upper.size() >= 8 && upper.rfind("ABFRAGE", 0) == 0) return false;
@@ -158,7 +159,8 @@ int TDB_Copy::CreateNewScript(std::vector<std::string>& Script, int DBType) {
     for (const auto& entry : tables) {
       if (!TakesPart(*entry)) continue;
       TFieldMap cols;
-      BuildSourceFieldMap(entry->Entry(), cols);
+      // A table whose columns cannot be read would be left out of the script unnoticed.
+      if (BuildSourceFieldMap(entry->Entry(), cols) != 0) throw std::runtime_error(LastErrorText);
       if (!cols.empty()) {
         const std::string T = os::AsciiUpper(entry->Entry());
         Script.insert(Script.end(), {"DECLARE", "  FIELDCOUNT NUMBER(5,0);", "  TABLENAME  VARCHAR2(30);",

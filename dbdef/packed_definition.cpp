@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <cstdint>
 
@@ -18,7 +21,7 @@ constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLineLength = 76;
 
-constexpr std::array<int8_t, 256> MakeDecodeTable() {
+[[nodiscard]] constexpr std::array<int8_t, 256> MakeDecodeTable() {
   std::array<int8_t, 256> table{};
   for (auto& v : table) v = -1;
   for (std::size_t i = 0; i < kAlphabet.size(); ++i) table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
@@ -107,8 +110,13 @@ bool DecodeBase64(std::string_view text, std::string& bytes) {
 std::string PackDefinition(std::string_view xml) {
   uLongf size = compressBound(static_cast<uLong>(xml.size()));
   std::string deflated(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(xml.data()),
-            static_cast<uLong>(xml.size()), Z_DEFAULT_COMPRESSION);
+  const int rc = compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+                           reinterpret_cast<const Bytef*>(xml.data()), static_cast<uLong>(xml.size()),
+                           Z_DEFAULT_COMPRESSION);
+  // A buffer of compressBound's size leaves zlib only running out of memory; a cut stream
+  // must never reach a file.
+  if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+  if (rc != Z_OK) throw std::runtime_error("definition could not be deflated (zlib " + std::to_string(rc) + ")");
   deflated.resize(size);
   std::string line = EncodeBase64(deflated);
   std::string out;

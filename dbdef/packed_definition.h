@@ -8,13 +8,14 @@
 namespace lorvik {
 
 // Deflates the text at zlib's default level and Base64-encodes it in lines of 76 characters
-// separated by CR LF, without a line break after the last line. Never fails.
-std::string PackDefinition(std::string_view xml);
+// separated by CR LF, without a line break after the last line. Throws only when zlib fails
+// (std::bad_alloc when it runs out of memory).
+[[nodiscard]] std::string PackDefinition(std::string_view xml);
 
 // Decodes packed text (line breaks and other white space skipped) and inflates it into xml.
 // Returns true on success; false for bad Base64, a broken or truncated zlib stream, or trailing
 // data, with a short reason in error (when given) and xml left empty.
-bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error = nullptr);
+[[nodiscard]] bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error = nullptr);
 
 // Unpacked definition text in memory of its own, for parsing in place without a copy.
 class UnpackedText {
@@ -26,10 +27,10 @@ class UnpackedText {
   UnpackedText(UnpackedText&& other) noexcept;
   UnpackedText& operator=(UnpackedText&& other) noexcept;
 
-  char* data() { return data_; }
-  const char* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  std::string_view view() const { return {data_, size_}; }
+  [[nodiscard]] char* data() { return data_; }
+  [[nodiscard]] const char* data() const { return data_; }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] std::string_view view() const { return {data_, size_}; }
 
  private:
   friend bool UnpackDefinition(std::string_view, UnpackedText&, std::string*);
@@ -38,17 +39,17 @@ class UnpackedText {
 };
 
 // As UnpackDefinition above, into text (emptied first).
-bool UnpackDefinition(std::string_view packed, UnpackedText& text, std::string* error = nullptr);
+[[nodiscard]] bool UnpackDefinition(std::string_view packed, UnpackedText& text, std::string* error = nullptr);
 
 // Whole-file reading and writing of definition files and sources (bytes as they are). Return
 // false when the file cannot be read or written completely.
-bool ReadDefinitionFile(const std::string& path, std::string& text);
-bool WriteDefinitionFile(const std::string& path, std::string_view text);
+[[nodiscard]] bool ReadDefinitionFile(const std::string& path, std::string& text);
+[[nodiscard]] bool WriteDefinitionFile(const std::string& path, std::string_view text);
 
 // Base64 of the standard alphabet with "=" padding; EncodeBase64 writes one line,
 // DecodeBase64 skips CR, LF, blanks and tabs. DecodeBase64 returns false on any other
 // character outside the alphabet or on bad padding.
-std::string EncodeBase64(std::string_view bytes);
-bool DecodeBase64(std::string_view text, std::string& bytes);
+[[nodiscard]] std::string EncodeBase64(std::string_view bytes);
+[[nodiscard]] bool DecodeBase64(std::string_view text, std::string& bytes);
 
 }  // namespace lorvik

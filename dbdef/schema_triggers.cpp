@@ -71,7 +71,7 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
 
 namespace {
 
-bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
+[[nodiscard]] bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& maxPattern, const std::string& Column,
                          std::string& TriggerText, std::string& TriggerName) {
   const std::string newCol = ":NEW." + os::AsciiUpper(Column) + " ";
   for (const auto& t : list) {
@@ -91,14 +91,14 @@ bool FindIdentityTrigger(const std::vector<TTrigg>& list, const std::string& max
 bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
                             std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
-  GetOraTableTriggers(Conn, Table, list);
+  (void)GetOraTableTriggers(Conn, Table, list);  // the list itself tells what was read
   return FindIdentityTrigger(list, "SELECT NVL(MAX(" + Column + "),0)", Column, TriggerText, TriggerName);
 }
 
 bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
                               std::string& TriggerName, const std::string& Column) {
   std::vector<TTrigg> list;
-  GetMSSQLTableTriggers(Conn, Table, list);
+  (void)GetMSSQLTableTriggers(Conn, Table, list);  // the list itself tells what was read
   return FindIdentityTrigger(list, "SELECT ISNULL(MAX(" + os::AsciiUpper(Column) + "), 0)", Column, TriggerText,
                              TriggerName);
 }

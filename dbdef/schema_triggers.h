@@ -18,23 +18,23 @@ struct TTrigg {
 
 // Oracle: the table's triggers with their source lines joined by CR LF after every line.
 // Appends to List; true when some source line was read. Errors end the listing silently.
-bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
+[[nodiscard]] bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
 // SQL Server: the table's triggers with the text of their first comment row (empty when none).
 // True when some text was read. Errors end the listing silently.
-bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
+[[nodiscard]] bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std::vector<TTrigg>& List);
 
 // True when a trigger of the table fills Column (from a sequence or from the table's maximum);
 // its text and name are handed back. Errors give false.
-bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
-                            std::string& TriggerName, const std::string& Column);
-bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
-                              std::string& TriggerName, const std::string& Column);
+[[nodiscard]] bool FindOraIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
+                                          std::string& TriggerName, const std::string& Column);
+[[nodiscard]] bool FindMSSQLIdentityTrigger(dac::Connection& Conn, const std::string& Table, std::string& TriggerText,
+                                            std::string& TriggerName, const std::string& Column);
 
 // Oracle: true when the column has a default. Throws dac::DacError.
-bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column);
+[[nodiscard]] bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column);
 
 // True when the column reads back as auto-increment; any error gives false.
-bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::string& Column);
+[[nodiscard]] bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::string& Column);
 
 // Oracle: the table's triggers as create statements, keyed Table + "." + event; only the first
 // trigger per event in name order is kept. With Objects each entry carries the trigger name and

@@ -20,6 +20,6 @@ void PumpMessages(const meldungs_rec_t* Messages);
 
 // True when the Access file is below its size limit (2086666 KB, or 1881866 KB with Warning); a
 // file that cannot be read counts as full.
-bool CheckAccessFileSize(const std::string& FileName, bool Warning);
+[[nodiscard]] bool CheckAccessFileSize(const std::string& FileName, bool Warning);
 
 }  // namespace lorvik

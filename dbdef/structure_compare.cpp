@@ -3,6 +3,7 @@
 // definition and a database) into a difference tree.
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
@@ -52,22 +53,22 @@ const char* const kDataTypeNames[] = {
     "WideString", "ByteString", "Blob", "Memo", "WideMemo", "XML", "HBlob", "HMemo", "WideHMemo", "HBFile",
     "RowSetRef", "CursorRef", "RowRef", "ArrayRef", "ParentRowRef", "GUID", "Object"};
 
-bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
-bool IsUnicodeType(int t) { return t == dac::dtWideString || t == dac::dtWideMemo || t == dac::dtWideHMemo; }
-bool IsStringType(int t) { return t == dac::dtAnsiString || t == dac::dtWideString; }
-bool IsMemoType(int t) {
+[[nodiscard]] bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsUnicodeType(int t) { return t == dac::dtWideString || t == dac::dtWideMemo || t == dac::dtWideHMemo; }
+[[nodiscard]] bool IsStringType(int t) { return t == dac::dtAnsiString || t == dac::dtWideString; }
+[[nodiscard]] bool IsMemoType(int t) {
   return t == dac::dtMemo || t == dac::dtWideMemo || t == dac::dtHMemo || t == dac::dtWideHMemo;
 }
-bool IsTextType(int t) { return IsStringType(t) || IsMemoType(t); }
+[[nodiscard]] bool IsTextType(int t) { return IsStringType(t) || IsMemoType(t); }
 
 using meta_fields::TextOf;
 
-bool Holds(const std::vector<std::string>& list, const std::string& s) {
+[[nodiscard]] bool Holds(const std::vector<std::string>& list, const std::string& s) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return os::EqualsNoCase(e, s); });
 }
 
 // The node of a table under a category node, made on first use.
-TDiffNode& TableNode(TDiffNode& Category, const std::string& TableName) {
+[[nodiscard]] TDiffNode& TableNode(TDiffNode& Category, const std::string& TableName) {
   if (TDiffNode* n = Category.FindChild(TableName)) return *n;
   return *Category.Add(TableName);
 }
@@ -550,7 +551,8 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
       const int destIndex = destTables.IndexOf(T);
       if (destIndex < 0) {
         TFieldMap map;
-        BuildFieldMap(T, map, true, false);
+        // A table whose columns cannot be read would compare as equal: the comparison fails.
+        if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
         bool report = true;
         if (Dest_DB_Type == kDBSysOracle && (T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS")) {
           // These are sequences on Oracle when they have a counter.
@@ -568,7 +570,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
             !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && Dest_DB_Type != kDBSysAccess);
         if (compareColumns) {
           TFieldMap map;
-          BuildFieldMap(T, map, true, false);
+          if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
           const std::string& destName = destTables[destIndex].Entry();
           if (Dest_DB_Type == kDBSysMSSQL && destName != os::AsciiUpper(T)) {
             missingTables.Add("Tablename differ : " + destName);

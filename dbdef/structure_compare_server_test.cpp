@@ -125,7 +125,7 @@ TEST(StructureCompareServer, SqlServerTriggerAndIdentityQuestions) {
   EXPECT_TRUE(FindMSSQLIdentityTrigger(conn, "T", text, name, "a"));
   EXPECT_EQ(name, "T_INS");
   // The answer comes from the result column's attributes, which the test server does not set.
-  IsAutoIncField(conn, "T", "A");
+  (void)IsAutoIncField(conn, "T", "A");
   EXPECT_TRUE(Sent(server, "SELECT A FROM T WHERE 1=2")) << Joined(server.Statements());
   EXPECT_FALSE(IsAutoIncField(conn, "NOSUCH", "A"));
 }

@@ -19,7 +19,7 @@ using meta_fields::Join;
 using meta_fields::NumberOf;
 using meta_fields::TextOf;
 
-std::unique_ptr<dac::MemTable> Meta(dac::Connection& c, dac::TFDPhysMetaInfoKind kind, const std::string& schema,
+[[nodiscard]] std::unique_ptr<dac::MemTable> Meta(dac::Connection& c, dac::TFDPhysMetaInfoKind kind, const std::string& schema,
                                     const std::string& table, const std::string& object = {}) {
   dac::MetaInfoRequest req;
   req.kind = kind;
@@ -38,7 +38,7 @@ struct ColumnRow {
   bool notNull;
 };
 
-std::vector<ColumnRow> Columns(dac::Connection& c, const std::string& T, const std::string& schema) {
+[[nodiscard]] std::vector<ColumnRow> Columns(dac::Connection& c, const std::string& T, const std::string& schema) {
   std::vector<ColumnRow> cols;
   auto q = Meta(c, dac::mkTableFields, schema, T);
   for (; !q->Eof(); q->Next())
@@ -48,14 +48,14 @@ std::vector<ColumnRow> Columns(dac::Connection& c, const std::string& T, const s
   return cols;
 }
 
-std::vector<std::pair<std::string, int>> Indexes(dac::Connection& c, const std::string& T, const std::string& schema) {
+[[nodiscard]] std::vector<std::pair<std::string, int>> Indexes(dac::Connection& c, const std::string& T, const std::string& schema) {
   std::vector<std::pair<std::string, int>> idx;
   auto q = Meta(c, dac::mkIndexes, schema, T);
   for (; !q->Eof(); q->Next()) idx.emplace_back(TextOf(*q, "INDEX_NAME"), static_cast<int>(NumberOf(*q, "INDEX_TYPE")));
   return idx;
 }
 
-bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
   return std::find(list.begin(), list.end(), line) != list.end();
 }
 

@@ -15,11 +15,12 @@ namespace dac { class Connection; }
 // when FileName is empty and ChooseFile is given, what ChooseFile answers for the default name
 // of KindCode (empty: nothing written, result 0); FileName receives the file used. Results: 0
 // written, 1 nothing to convert (an empty file is written), -1 an error after connecting.
-int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
-                       const std::string& ConnString, int DBSystem, const std::string& Schema, std::string& FileName);
+[[nodiscard]] int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
+                                     const std::string& ConnString, int DBSystem, const std::string& Schema,
+                                     std::string& FileName);
 
 // Default file name of the Unicode script of a kind code.
-std::string UnicodeScriptFileName(int KindCode);
+[[nodiscard]] std::string UnicodeScriptFileName(int KindCode);
 
 // The statements of one table, appended to List. Throw dac::DacError when the catalog cannot be
 // read.

@@ -34,19 +34,19 @@ using meta_fields::Join;
 using meta_fields::NumberOf;
 using meta_fields::TextOf;
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+[[nodiscard]] bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
   return std::find(list.begin(), list.end(), line) != list.end();
 }
 
-bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
-bool IsText(int t) {
+[[nodiscard]] bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+[[nodiscard]] bool IsText(int t) {
   return t == dac::dtAnsiString || t == dac::dtWideString || t == dac::dtMemo || t == dac::dtWideMemo ||
          t == dac::dtHMemo || t == dac::dtWideHMemo;
 }
 
-std::string Blanks(size_t nameLength) { return std::string(nameLength < 30 ? 30 - nameLength : 0, ' '); }
+[[nodiscard]] std::string Blanks(size_t nameLength) { return std::string(nameLength < 30 ? 30 - nameLength : 0, ' '); }
 
 // The Unicode upgrade of a column's source type: the wide form of a text type.
 void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
@@ -56,13 +56,13 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 }
 
 // The type text of a column in a script; an Access counter is written as Access knows it.
-std::string ScriptType(int system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
+[[nodiscard]] std::string ScriptType(int system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
                        int longTextLength) {
   if (system == kDBSysAccess && identity) return "COUNTER";
   return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true);
 }
 
-std::string Today() {
+[[nodiscard]] std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -126,8 +126,12 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   Script.push_back(")");
   Script.push_back(ScriptTerminator());
   Script.push_back("");
-  CreateIndexes(T, Script, false, true, filter);
-  CreateIndexes(T, FKList, true, true, {});
+  RequireWritten(CreateIndexes(T, Script, false, true, filter));
+  RequireWritten(CreateIndexes(T, FKList, true, true, {}));
+}
+
+void TDB_Copy::RequireWritten(int Result) const {
+  if (Result < 0) throw std::runtime_error(LastErrorText);
 }
 
 // --- section 2: one column statement ---------------------------------------------------------
@@ -189,7 +193,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         } else {
           const std::string& T = node->Text;
           TFieldMap L;
-          BuildFieldMap(T, L, true, false);
+          RequireWritten(BuildFieldMap(T, L, true, false));
           std::vector<std::string> collected;
           bool skipTable = false;
           if (Dest_DB_Type == kDBSysOracle) skipTable = OraAutoIncScript(T, L, collected, Script);
@@ -234,7 +238,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           } else {
             ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
           }
-          CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, false, Script, Script);
+          RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, false, Script, Script));
         }
         if (firstPos >= 0)
           Script.insert(Script.begin() + firstPos, dropList.begin(), dropList.end());
@@ -256,11 +260,11 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     };
     // Section 3: missing unique indexes.
     perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
-      CreateUniqueIndex(T, I, Script, HasLine(newTables, T));
+      RequireWritten(CreateUniqueIndex(T, I, Script, HasLine(newTables, T)));
     });
     // Section 4: missing foreign keys, after every table and key they need.
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
-      CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F));
+      RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
     Script.push_back("");
     Script.insert(Script.end(), fkList.begin(), fkList.end());
@@ -309,9 +313,10 @@ void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, s
   }
   if (Dest_DB_Type == kDBSysOracle && T != "LAST_UPLOAD_KEYS" && T != "SIGNATURE_KEYS") {
     TFieldMap fields;
-    BuildFieldMap(T, fields, true, false);
+    RequireWritten(BuildFieldMap(T, fields, true, false));
     std::vector<std::string> collected;
-    OraAutoIncScript(T, fields, collected, List);
+    // True only for the two key tables, which are left out above.
+    (void)OraAutoIncScript(T, fields, collected, List);
     List.insert(List.end(), collected.begin(), collected.end());
   }
 }
@@ -326,7 +331,8 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     if (Contains(l, tmp.c_str())) return;
   const bool access = Dest_DB_Type == kDBSysAccess;
   TFieldMap source;
-  if (BuildFieldMap(T, source, true, false) != 0 || source.empty()) return;
+  RequireWritten(BuildFieldMap(T, source, true, false));
+  if (source.empty()) return;
 
   struct Col {
     std::string name, type;
@@ -419,12 +425,14 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       if (ic.empty()) continue;
       const bool prim = i.type == 2 || (hasPK && os::EqualsNoCase(i.name, pkName));
       keyWritten = keyWritten || prim;
-      CreateMSSQLIndex(T, i.name, ic, prim, i.type >= 1 || prim, recreate, false, {}, {}, access, false);
+      RequireWritten(
+          CreateMSSQLIndex(T, i.name, ic, prim, i.type >= 1 || prim, recreate, false, {}, {}, access, false));
     }
-    if (hasPK && !keyWritten) CreateMSSQLIndex(T, pkName, pkCols, true, true, recreate, false, {}, {}, access, false);
+    if (hasPK && !keyWritten)
+      RequireWritten(CreateMSSQLIndex(T, pkName, pkCols, true, true, recreate, false, {}, {}, access, false));
   }
   if (!access) {
-    if (hasPK) CheckCreateFK(T, pkName, &fkDrops, recreate, pkCols);
+    if (hasPK) RequireWritten(CheckCreateFK(T, pkName, &fkDrops, recreate, pkCols));
     struct Fk {
       std::string name, table;
     };
@@ -441,7 +449,9 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
         fc.push_back(os::AsciiUpper(TextOf(d, "COLUMN_NAME")));
         rc.push_back(TextOf(d, "PKEY_COLUMN_NAME"));
       }
-      if (!fc.empty()) CreateMSSQLIndex(T, fk.name, fc, false, false, recreate, true, fk.table, Join(rc, ","), false, false);
+      if (!fc.empty())
+        RequireWritten(
+            CreateMSSQLIndex(T, fk.name, fc, false, false, recreate, true, fk.table, Join(rc, ","), false, false));
     }
   }
 

@@ -17,14 +17,16 @@ struct system_rec_t;
 // (filled by the comparison of the same two sides). Results: 0 written (saved to OutputFile when
 // it is not empty), -1 when writing failed or on an exception (no file then), 0 when an existence
 // test fails or a side cannot be opened (nothing written; a message is shown for the latter).
-int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
-                      ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, const std::string& OutputFile,
-                      bool SourceIsUnicode, bool DestIsUnicode, bool UnicodeUpdate, bool SkipFileCheck);
+[[nodiscard]] int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
+                                    const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                                    ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
+                                    const std::string& OutputFile, bool SourceIsUnicode, bool DestIsUnicode,
+                                    bool UnicodeUpdate, bool SkipFileCheck);
 
 // True when "SELECT FieldName FROM TableName" gives a first row whose first value is not null;
 // false on any error.
-bool TableHasData(dac::Connection& Connection, const std::string& FieldName, const std::string& TableName);
+[[nodiscard]] bool TableHasData(dac::Connection& Connection, const std::string& FieldName,
+                                const std::string& TableName);
 
 // Saves script lines to a file, one line each ("\n" line ends). Throws std::runtime_error when
 // the file cannot be written.

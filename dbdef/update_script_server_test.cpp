@@ -147,6 +147,51 @@ TEST(UpdateScriptServer, SqlServerScript) {
             "\n");
 }
 
+// A statement writer that cannot read what it needs ends the script: -1 and no file, never a
+// script that lacks the statements (a new table's keys and indexes, or the drop of a foreign key
+// that stands in the way of its key).
+TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n"
+                                  "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, TETEILNR NVARCHAR(40), "
+                                  "CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n"
+                                  "CREATE UNIQUE INDEX U_NR ON TEIL (TETEILNR)\n");
+  server.Install();
+  dac::testing::TempDb dest;
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  ASSERT_EQ(CompareDBStructure(nullptr, kMSSQL, true, dest.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+                               su, du, {}, true, true),
+            -31);
+  ASSERT_NE(tree.ToText().find("Fehlende Tabellen\n\tTEIL\n"), std::string::npos) << tree.ToText();
+  const std::string file = dest.dir() + "/update.sql";
+  auto write = [&] {
+    return WriteUpdateScript(nullptr, kMSSQL, true, dest.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+                             file, su, du, false, true);
+  };
+  ASSERT_EQ(write(), 0);
+  EXPECT_NE(ReadFile(file).find("ALTER TABLE TEIL ADD CONSTRAINT [U_NR] UNIQUE (TETEILNR);"), std::string::npos)
+      << ReadFile(file);
+  std::filesystem::remove(file);
+
+  server.FailOn("META " + std::to_string(static_cast<int>(dac::mkIndexes)) + " TEIL", dac::ErrorKind::kOther,
+                "catalog unavailable");
+  EXPECT_EQ(write(), -1);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
+  dac::testing::TempDb source;
+  MakeSqlServerSource(source);
+  dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\n") + kSqlServerDest);
+  server.FailOn("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS", dac::ErrorKind::kOther,
+                "catalog unavailable");
+  server.Install();
+  ScriptRun r = Write(source, kMSSQL, true);
+  EXPECT_EQ(r.compare, -31);
+  EXPECT_EQ(r.write, -1);
+  EXPECT_EQ(r.script, "");
+}
+
 TEST(UpdateScriptServer, SqlServer2000GetsNoIndexOrKeyStatements) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);

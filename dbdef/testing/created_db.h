@@ -13,7 +13,7 @@ class CreatedDb {
   CreatedDb(const CreatedDb&) = delete;
   CreatedDb& operator=(const CreatedDb&) = delete;
 
-  std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
+  [[nodiscard]] std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
   void Exec(const std::string& sql) const;
   const std::string& dir() const { return dir_; }
   const std::string& path() const { return path_; }

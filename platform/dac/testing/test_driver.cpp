@@ -164,8 +164,11 @@ class TestConnection : public DriverConnection {
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) override {
     CheckAlive();
     std::lock_guard lock(state_->mutex);
-    state_->events.push_back("META " + std::to_string(static_cast<int>(req.kind)) + " " +
-                             (req.base_object.empty() ? req.object : req.base_object));
+    const std::string event = "META " + std::to_string(static_cast<int>(req.kind)) + " " +
+                              (req.base_object.empty() ? req.object : req.base_object);
+    state_->events.push_back(event);
+    for (const ScriptedFailure& f : state_->failures)
+      if (os::StartsWithNoCase(event, f.start)) throw DacError(f.kind, f.message, f.native_code, f.sqlstate);
     state_->MetaInfo(req, rows);
   }
 

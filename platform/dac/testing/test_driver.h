@@ -87,7 +87,8 @@ class TestServer {
   void Answer(const std::string& sql, std::vector<std::string> columns,
               std::vector<std::vector<Value>> rows);
   // A statement whose text starts with sql_start (without regard to case) fails with this
-  // error. Recorded all the same.
+  // error. Recorded all the same. A catalog request fails the same way when its event text
+  // ("META <kind number> <table>") starts with sql_start.
   void FailOn(const std::string& sql_start, ErrorKind kind, const std::string& message,
               int native_code = 0, const std::string& sqlstate = "HY000");
   // Drops every session: later statements fail with kConnectionLost and Ping answers false,

@@ -221,6 +221,11 @@ TEST(TestServer, FailsWhereTheTestSays) {
   // Unknown queries give no rows; other statements succeed.
   EXPECT_TRUE(Exec(*conn, "SELECT X FROM SOMEWHERE").empty());
   EXPECT_NO_THROW(Exec(*conn, "DELETE FROM SOMEWHERE"));
+  // A catalog request fails by its event text; the other kinds and tables still answer.
+  Exec(*conn, "CREATE TABLE TEIL (TETEIL INTEGER)");
+  server.FailOn("META " + std::to_string(static_cast<int>(mkIndexes)) + " TEIL", ErrorKind::kOther, "catalog gone");
+  EXPECT_THROW(Meta(*conn, mkIndexes, "TEIL"), DacError);
+  EXPECT_EQ(Lines(Meta(*conn, mkTableFields, "TEIL"), 4).size(), 1u);
 
   server.DropConnections();
   EXPECT_FALSE(conn->Ping());
