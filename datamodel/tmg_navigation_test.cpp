@@ -194,7 +194,7 @@ TEST(TMGNavigation, EdgesOfOtherTrees) {
 
 TEST(TMGNavigation, SwapHandles) {
   MainTree t;
-  swap_handle_t h{5, 6, &t};
+  swap_handle_t h{5, 6, reinterpret_cast<swap_ref_rec_t*>(&t)};  // any non-null mark
   t.CG->PTMGData->Swap_handle = {7, 8, nullptr};
   EXPECT_EQ(GetMerkmalSwapHandle(t.P1, &h), -990);
   EXPECT_EQ(h.swap_nr, 0);
