@@ -292,10 +292,10 @@ TEST_F(ControllerFixture, EveryTelegramReachesItsFinalStatusWhateverTheAcknowled
     Open(c, g.port());
     std::vector<std::string> texts{"A1", "A2", "A3"}, numbers{"11", "22", "33"};
     ASSERT_EQ(c.SendAlarmMessages(&texts, &numbers), 0);
-    EXPECT_TRUE(
-        PumpUntil(c, [&] { return Statuses(c) == std::vector<int32_t>{20, 20, 20}; }, 7000));
+    // Pumped until the send thread is done too: a re-send may be answered during its last wait.
+    EXPECT_TRUE(PumpUntil(
+        c, [&] { return !c.IsSending() && Statuses(c) == std::vector<int32_t>{20, 20, 20}; }, 7000));
     EXPECT_EQ(Statuses(c), (std::vector<int32_t>{20, 20, 20}));
-    EXPECT_FALSE(c.IsSending());
   }
 }
 
