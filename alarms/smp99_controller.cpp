@@ -162,6 +162,8 @@ void TSMP99Controller::SendThreadProc(std::vector<Telegram> telegrams) {
       SendListEntryPtr entry = ProtokollSendList->AddtoList("", t.id, t.telegram);
       entry->Telegramm = t.telegram;
       entry->Status = 32;
+      // Armed before the write: the answer may arrive before the wait begins.
+      AwaitAnswer(t.id);
       if (fTracingOn) {
         std::unique_ptr<TLogObject> rec = std::make_unique<TCSVLogObject>("", "");
         auto* csv = static_cast<TCSVLogObject*>(rec.get());
@@ -182,14 +184,27 @@ void TSMP99Controller::SendThreadProc(std::vector<Telegram> telegrams) {
       if (outcome == WaitOutcome::Timeout) {
         entry->Status = 32;
         StartRetryTimer();
+      } else if (AwaitsResend(entry->Status.load())) {
+        StartRetryTimer();
       }
     }
   }
+  AwaitAnswer("");
   {
     std::lock_guard<std::mutex> lock(end_lock_);
     send_running_ = false;
   }
   send_ended_.notify_all();
+}
+
+bool TSMP99Controller::AwaitsResend(int32_t status) {
+  return status == 1 || status == 11 || status == 31 || status == 32;
+}
+
+void TSMP99Controller::AwaitAnswer(const std::string& id) {
+  std::lock_guard<std::mutex> lock(wait_lock_);
+  awaited_id_ = id;
+  received_set_ = false;
 }
 
 TSMP99Controller::WaitOutcome TSMP99Controller::WaitForAnswer(int timeout_ms) {
@@ -207,9 +222,11 @@ TSMP99Controller::WaitOutcome TSMP99Controller::WaitForAnswer(int timeout_ms) {
   return WaitOutcome::Timeout;
 }
 
-void TSMP99Controller::SignalReceived() {
+void TSMP99Controller::SignalReceived(const std::string& id) {
   {
     std::lock_guard<std::mutex> lock(wait_lock_);
+    // A late or repeated answer of another telegram must not end this wait.
+    if (awaited_id_.empty() || id != awaited_id_) return;
     received_set_ = true;
   }
   wait_changed_.notify_all();
@@ -311,6 +328,7 @@ void TSMP99Controller::HandleDatagram(const std::string& datagram) {
   fReceivedString = datagram;
   std::unique_ptr<TProtokollMessageBase> message;
   auto* parser = Parser();
+  std::string answered_id;
   if (parser != nullptr && parser->ParseProtokoll(datagram, message)) {
     auto* ack = static_cast<TProtokollMessageSMP99*>(message.get());
     SendListEntryPtr entry = ProtokollSendList->FindForAcknowledgement(ack->Trame);
@@ -326,7 +344,10 @@ void TSMP99Controller::HandleDatagram(const std::string& datagram) {
       else
         status = positive ? 30 : 31;
       entry->Status = status;
+      // A refused telegram goes out again with the passes, so they must run.
+      if (AwaitsResend(status)) StartRetryTimer();
     }
+    answered_id = ack->Trame;
   }
   if (fTracingOn) {
     std::unique_ptr<TLogObject> rec = std::make_unique<TCSVLogObject>("", "");
@@ -339,7 +360,7 @@ void TSMP99Controller::HandleDatagram(const std::string& datagram) {
     csv->LogType = 200;
     ProtokollLogger->AddToLog(rec);
   }
-  if (!datagram.empty()) SignalReceived();
+  if (!answered_id.empty()) SignalReceived(answered_id);
   if (OnReceiveData) OnReceiveData(this, datagram);
 }
 
@@ -350,7 +371,7 @@ void TSMP99Controller::ResendPass() {
   ProtokollSendList->GetAllEntries(&all);
   for (const auto& e : all) {
     const int32_t s = e->Status.load();
-    if (s == 1 || s == 11 || s == 31 || s == 32) collected.push_back(e);
+    if (AwaitsResend(s)) collected.push_back(e);
   }
   ProcessMessageInPrgress = false;
   for (const auto& e : collected) {

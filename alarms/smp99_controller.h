@@ -103,7 +103,11 @@ class TSMP99Controller : public TProtokollControllerBase {
 
   void SendThreadProc(std::vector<Telegram> telegrams);
   WaitOutcome WaitForAnswer(int timeout_ms);
-  void SignalReceived();
+  // Arms the wait for the answer of telegram `id` ("" : none awaited).
+  void AwaitAnswer(const std::string& id);
+  // Ends the wait when `id` is the awaited telegram's.
+  void SignalReceived(const std::string& id);
+  static bool AwaitsResend(int32_t status);
   void StartRetryTimer();
   void HandleDatagram(const std::string& datagram);
   void ResendPass();
@@ -124,8 +128,9 @@ class TSMP99Controller : public TProtokollControllerBase {
   bool ProcessMessageInPrgress = false;
   std::unique_ptr<TUdpClient> UDPClient;
 
-  // The send thread's wait for "received" or "abort"; both auto-reset.
+  // The send thread's wait for the answer of `awaited_id_` or "abort"; both auto-reset.
   std::mutex wait_lock_;
+  std::string awaited_id_;
   std::condition_variable wait_changed_;
   bool received_set_ = false;
   bool abort_set_ = false;

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -27,8 +29,15 @@ class Gateway {
  public:
   // Returns the acknowledgement for a telegram, or "" for no answer.
   using Answer = std::function<std::string(const std::string& telegram, int nth)>;
+  // Returns the datagrams to send back now, in order (none, one, repeats, held-back answers).
+  using Replies = std::function<std::vector<std::string>(const std::string& telegram, int nth)>;
 
-  explicit Gateway(Answer answer) : answer_(std::move(answer)) {
+  explicit Gateway(Answer answer)
+      : Gateway(Replies([answer = std::move(answer)](const std::string& t, int nth) {
+          std::string ack = answer(t, nth);
+          return ack.empty() ? std::vector<std::string>{} : std::vector<std::string>{ack};
+        })) {}
+  explicit Gateway(Replies replies) : answer_(std::move(replies)) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -67,13 +76,14 @@ class Gateway {
         received_.push_back(t);
         nth = static_cast<int>(received_.size());
       }
-      std::string ack = answer_(t, nth);
-      if (!ack.empty())
+      for (const std::string& ack : answer_(t, nth)) {
         ::sendto(fd_, ack.data(), ack.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     }
   }
 
-  Answer answer_;
+  Replies answer_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
@@ -198,28 +208,95 @@ TEST_F(ControllerFixture, UnansweredTelegramIsResentUntilGivenUp) {
 
 TEST_F(ControllerFixture, NegativeNetworkAckIsResentNegativeDeliveryAckIsNot) {
   Gateway g([](const std::string& t, int nth) {
-    if (t.find("net") != std::string::npos) return nth <= 2 ? Ack(t, 'T', 'K') : Ack(t, 'T', 'O');
+    if (t.find("net") != std::string::npos) return nth <= 3 ? Ack(t, 'T', 'K') : Ack(t, 'T', 'O');
     return Ack(t, 'K', 'K', "S");
   });
   TSMP99Controller c;
   c.SetACKTimeout(1000);
   c.SetMaxNrOfRetries(5);
-  Open(c, g.port());
-  std::vector<std::string> texts{"net", "del"}, numbers{"1", "2"};
-  ASSERT_EQ(c.SendAlarmMessages(&texts, &numbers), 0);
-  ASSERT_TRUE(PumpUntil(c, [&] { return !c.IsSending(); }));
-  EXPECT_EQ(Statuses(c), (std::vector<int32_t>{11, 21}));
   c.SetRetryInterval(1);
   c.SetRetryInterval(-5);  // ignored
   EXPECT_EQ(c.RetryInterval(), 1);
-  // The timer starts on a time-out or after a pass; here the pass is started by hand once.
+  Open(c, g.port());
+  std::vector<std::string> texts{"net", "del"}, numbers{"1", "2"};
+  ASSERT_EQ(c.SendAlarmMessages(&texts, &numbers), 0);
+  // The refusals alone start the passes: no time-out ever happens here.
+  ASSERT_TRUE(PumpUntil(c, [&] { return Statuses(c) == std::vector<int32_t>{10, 21}; }, 8000))
+      << Statuses(c)[0];
   std::vector<SendListEntryPtr> all;
   c.ProtokollSendList->GetAllEntries(&all);
-  ASSERT_EQ(c.SendTelegram(all[0]->Telegramm, nullptr), 0);
-  ASSERT_TRUE(PumpUntil(c, [&] { return Statuses(c)[0] == 10; }));
-  EXPECT_EQ(Statuses(c)[1], 21);
+  EXPECT_EQ(all[0]->RetryCt.load(), 2);
+  EXPECT_EQ(all[1]->RetryCt.load(), 0);
   c.SetRetryInterval(0);
   EXPECT_FALSE(c.RetryTimerEnabled());
+}
+
+// Per telegram id, how often the gateway has seen it.
+struct Transmissions {
+  std::map<std::string, int> seen;
+  int Count(const std::string& t) { return ++seen[t.substr(2, 3)]; }
+};
+
+TEST_F(ControllerFixture, EveryTelegramReachesItsFinalStatusWhateverTheAcknowledgements) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>(Transmissions&, std::vector<std::string>&,
+                                           const std::string&)>
+        reply;
+  };
+  using V = std::vector<std::string>;
+  const std::vector<Case> cases = {
+      // Telegram 1 answered twice; the first transmission of telegram 2 goes unanswered.
+      {"duplicated",
+       [](Transmissions& n, V&, const std::string& t) {
+         const int k = n.Count(t);
+         if (t.substr(2, 3) == "001") return V{Ack(t, 'K', 'O'), Ack(t, 'K', 'O')};
+         if (t.substr(2, 3) == "002" && k == 1) return V{};
+         return V{Ack(t, 'K', 'O')};
+       }},
+      {"dropped",
+       [](Transmissions& n, V&, const std::string& t) {
+         return n.Count(t) == 1 ? V{} : V{Ack(t, 'K', 'O')};
+       }},
+      // Telegram 1's answer is held back and arrives after telegram 2's.
+      {"reordered",
+       [](Transmissions& n, V& held, const std::string& t) {
+         n.Count(t);
+         if (t.substr(2, 3) == "001" && held.empty()) {
+           held.push_back(Ack(t, 'K', 'O'));
+           return V{};
+         }
+         V out{Ack(t, 'K', 'O')};
+         out.insert(out.end(), held.begin(), held.end());
+         held.clear();
+         return out;
+       }},
+      {"refused",
+       [](Transmissions& n, V&, const std::string& t) {
+         return n.Count(t) == 1 ? V{Ack(t, 'T', 'K')} : V{Ack(t, 'K', 'O')};
+       }},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Transmissions seen;
+    V held;
+    std::mutex m;
+    Gateway g(Gateway::Replies([&](const std::string& t, int) {
+      std::lock_guard<std::mutex> l(m);
+      return tc.reply(seen, held, t);
+    }));
+    TSMP99Controller c;
+    c.SetACKTimeout(150);
+    c.SetRetryInterval(1);
+    c.SetMaxNrOfRetries(5);
+    Open(c, g.port());
+    std::vector<std::string> texts{"A1", "A2", "A3"}, numbers{"11", "22", "33"};
+    ASSERT_EQ(c.SendAlarmMessages(&texts, &numbers), 0);
+    // Pumped until the send thread is done too: a re-send may be answered during its last wait.
+    EXPECT_TRUE(PumpUntil(
+        c, [&] { return !c.IsSending() && Statuses(c) == std::vector<int32_t>{20, 20, 20}; }, 7000));
+    EXPECT_EQ(Statuses(c), (std::vector<int32_t>{20, 20, 20}));
+  }
 }
 
 TEST_F(ControllerFixture, AckGoesToTheNewestEntryOfARepeatedId) {

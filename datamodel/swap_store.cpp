@@ -107,6 +107,9 @@ int CheckAccess(const swap_rec_t* Swap, int32_t NMerk, int32_t MerkNr, int32_t W
                 const void* Buffer) {
   if (WertNr < 1 || MerkNr < 1 || NMerk < 1) return kSwapBadAddress;
   if (Buffer == nullptr || Swap == nullptr) return kSwapMissing;
+  // Where the record number is computed, a characteristic beyond the count would address
+  // another characteristic's record; dictionary keys hold the number itself.
+  if (MerkNr > NMerk && !UsesDictionary(Swap)) return kSwapBadAddress;
   if (RecSize < 0 || RecSize > Swap->size_of_rec) return kSwapBadAddress;
   return kSwapOk;
 }
@@ -190,6 +193,12 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
   std::string path;
   const int fd = os::CreateUniquePrivateFile(folder, stem + "_", ext, path);
   if (fd < 0) return -1;
+  // Held for the store's life: a second store opening this file would overwrite its records.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return -1;
+  }
   FileName = path;
   return AvoidZero(fd);
 }
@@ -296,9 +305,7 @@ int ResetSwap(swap_rec_t* Swap) {
       return ResizeArray(Swap, kSwapArrayStep);
     case kSwapModeFile: {
       // A reused ring starts empty, or every value of the new run would count as old.
-      TFifo* f = Swap->p_fifo;
-      if (f != nullptr && f->PFifos != nullptr)
-        std::fill(f->PFifos, f->PFifos + f->FifoBreite, TFifoEntry{});
+      FifoClear(Swap->p_fifo);
       if (Swap->swap_filehandle > 0 && ::lseek(Swap->swap_filehandle, 0, SEEK_SET) < 0) return kSwapIoError;
       return kSwapOk;
     }
@@ -406,18 +413,25 @@ int WriteSwapRec(swap_rec_t* Swap, int32_t NMerk, int32_t MerkNr, int32_t WertNr
   const auto* in = static_cast<const uint8_t*>(Buffer);
   const size_t n = static_cast<size_t>(RecSize);
   if (Swap->swap_InMemory == kSwapModeFile) {
-    if (Swap->swap_fifo_size >= 1) {
+    const int32_t value = WertNr;
+    const bool ringed = Swap->swap_fifo_size >= 1;
+    if (ringed) {
       int32_t ring = 0;
-      WertNr = FifoMap(Swap->p_fifo, MerkNr, WertNr, ring);
+      // Only mapped here: the ring moves once the record is in the window.
+      WertNr = FifoMapRead(Swap->p_fifo, MerkNr, value, ring);
       // Its slot holds a newer value now, which an old one must not overwrite.
       if (ring == -1) return kSwapIoError;
       if (WertNr < 1) return kSwapBadAddress;
     }
-    Swap->peak_rec_nr = std::max<int64_t>(Swap->peak_rec_nr, WertNr);
     const int64_t w = SwapRecordNumber(NMerk, MerkNr, WertNr, Swap->swap_breite);
     if (!RecordInRange(Swap, w)) return kSwapBadAddress;
     if (const int r = MoveWindow(Swap, w, NMerk, true); r != kSwapOk) return r;
     std::memcpy(WindowRecord(Swap, w), in, n);
+    if (ringed) {
+      int32_t ring = 0;
+      FifoMap(Swap->p_fifo, MerkNr, value, ring);
+    }
+    Swap->peak_rec_nr = std::max<int64_t>(Swap->peak_rec_nr, WertNr);
     Swap->anz_rec_max = std::max(Swap->anz_rec_max, w);
     Swap->aenderung = true;
     return kSwapOk;

@@ -1,6 +1,7 @@
 #include "datamodel/swap_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 
 #include "datamodel/store_test_folder.h"
 
@@ -125,7 +128,9 @@ TEST(SwapStore, AccessChecks) {
       int code;
     } cases[] = {{1, 1, 0, 10, r.data(), kSwapBadAddress}, {1, 0, 1, 10, r.data(), kSwapBadAddress},
                  {0, 1, 1, 10, r.data(), kSwapBadAddress}, {1, 1, 1, 10, nullptr, kSwapMissing},
-                 {1, 1, 1, 11, r.data(), kSwapBadAddress}, {1, 1, 1, -1, r.data(), kSwapBadAddress}};
+                 {1, 1, 1, 11, r.data(), kSwapBadAddress}, {1, 1, 1, -1, r.data(), kSwapBadAddress},
+                 // MerkNr above NMerk: record 3 of the next block, unless the key holds it
+                 {2, 3, 1, 10, r.data(), mode == kSwapModeDictionary ? kSwapOk : kSwapBadAddress}};
     for (const auto& c : cases) {
       EXPECT_EQ(ReadSwapRec(st.swap, c.nmerk, c.merk, c.wert, c.recSize, c.buffer), c.code) << mode;
       EXPECT_EQ(WriteSwapRec(st.swap, c.nmerk, c.merk, c.wert, c.recSize, c.buffer), c.code) << mode;
@@ -237,6 +242,136 @@ TEST(SwapStore, RingKeepsOnlyTheNewestValues) {
   ASSERT_EQ(ResetSwap(st.swap), kSwapOk);  // a reset ring takes value 1 again
   EXPECT_EQ(st.Write(1, 1, 2), kSwapOk);
   EXPECT_EQ(st.Read(1, 1, nullptr, 2), Mark(1, 1));
+}
+
+TEST(SwapStore, RingNumberSkippedInsideTheRingReadsAsNotWritten) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 1000, 10, 1, 5);
+  ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, 1), 0);
+  for (int32_t w : {1, 2, 8}) ASSERT_EQ(st.Write(1, w), kSwapOk);
+  // The ring holds 4 to 8; 4 to 7 were never written, and slot 1 still has value 1's bytes.
+  for (int32_t w : {4, 5, 6, 7}) {
+    int rc = 99;
+    EXPECT_EQ(st.Read(1, w, &rc), Rec{}) << w;
+    EXPECT_EQ(rc, kSwapOk) << w;
+  }
+  EXPECT_EQ(st.Read(1, 8), Mark(1, 8));
+  ASSERT_EQ(st.Write(1, 6), kSwapOk);
+  EXPECT_EQ(st.Read(1, 6), Mark(1, 6));
+}
+
+// A full disk: between `Fill` and `Free` the store's file reads as before but every write fails.
+struct FullDisk {
+  swap_rec_t* swap;
+  int real;
+  int full;
+  explicit FullDisk(swap_rec_t* s)
+      : swap(s), real(s->swap_filehandle), full(::open(s->swap_filename.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~FullDisk() {
+    Free();
+    if (full >= 0) ::close(full);
+  }
+  void Fill() { swap->swap_filehandle = full; }
+  void Free() { swap->swap_filehandle = real; }
+};
+
+TEST(SwapStore, FailedWriteLeavesTheRingAsItWas) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 30, 10, 1, 5);  // a window of 3 records
+  ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, 1), 0);
+  for (int32_t w = 1; w <= 5; ++w) ASSERT_EQ(st.Write(1, w), kSwapOk);
+  FullDisk disk(st.swap);
+  ASSERT_GE(disk.full, 0);
+  disk.Fill();
+  EXPECT_EQ(st.Write(1, 6), kSwapIoError);  // slot 1 lies outside the window: the flush fails
+  const TFifoEntry& e = *GetFifoEntry(st.swap->p_fifo->PFifos, 1, 1);
+  EXPECT_EQ(e.Start.AbsPos, 1);
+  EXPECT_EQ(e.End.AbsPos, 5);
+  int rc = 99;
+  EXPECT_EQ(st.Read(1, 6, &rc), Rec{});  // never written, answered without the disk
+  EXPECT_EQ(rc, kSwapOk);
+  disk.Free();
+  for (int32_t w = 1; w <= 5; ++w) EXPECT_EQ(st.Read(1, w), Mark(1, w)) << w;
+  ASSERT_EQ(st.Write(1, 6), kSwapOk);
+  EXPECT_EQ(st.Read(1, 6), Mark(1, 6));
+  EXPECT_EQ(st.Read(1, 1, &rc), Rec{});
+  EXPECT_EQ(rc, kSwapIoError);
+}
+
+// Random writes and reads of a ringed store against a model of the ring, with spells of a full
+// disk: a write either succeeds and counts or fails and changes nothing.
+TEST(SwapStore, RingAgreesWithItsModelThroughFullDisks) {
+  testing::StoreTestFolder dir;
+  constexpr int32_t kRing = 7, kMerk = 3;
+  Store st(dir.path(), kSwapModeFile, 40, 10, 2, kRing);  // 4 records: the window moves a lot
+  ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, kMerk), 0);
+  FullDisk disk(st.swap);
+  ASSERT_GE(disk.full, 0);
+  struct Model {
+    int32_t end = 0;
+    std::map<int32_t, Rec> held;
+  };
+  std::array<Model, kMerk + 1> model;
+  std::mt19937 rng(53);
+  bool full = false;
+  int failed = 0, checked = 0;
+  for (int step = 0; step < 20000; ++step) {
+    const int32_t m = 1 + static_cast<int32_t>(rng() % kMerk);
+    Model& mm = model[static_cast<size_t>(m)];
+    const int32_t w = std::max<int32_t>(1, mm.end - kRing - 2 + static_cast<int32_t>(rng() % (kRing + 6)));
+    if (rng() % 50 == 0) {
+      full = !full;
+      full ? disk.Fill() : disk.Free();
+    }
+    if (full || rng() % 2 == 0) {
+      Rec r = Mark(m, w);
+      r[8] = static_cast<uint8_t>(step);
+      const int rc = WriteSwapRec(st.swap, kMerk, m, w, 10, r.data());
+      const bool old = w <= mm.end - kRing;
+      if (old) {
+        ASSERT_EQ(rc, kSwapIoError) << step;
+      } else if (rc == kSwapOk) {
+        mm.held[w] = r;
+        mm.end = std::max(mm.end, w);
+        std::erase_if(mm.held, [&](const auto& kv) { return kv.first <= mm.end - kRing; });
+      } else {
+        ASSERT_TRUE(full) << step;
+        ASSERT_EQ(rc, kSwapIoError) << step;
+        ++failed;
+      }
+      continue;
+    }
+    int rc = 99;
+    const Rec got = st.Read(m, w, &rc, kMerk);
+    const auto it = mm.held.find(w);
+    ASSERT_EQ(got, it == mm.held.end() ? Rec{} : it->second) << step << " " << m << " " << w;
+    ASSERT_EQ(rc, w <= mm.end - kRing ? kSwapIoError : kSwapOk) << step;
+    ++checked;
+  }
+  EXPECT_GT(failed, 100);
+  EXPECT_GT(checked, 1000);
+}
+
+TEST(SwapStore, WorkingFileIsLockedForTheStoresLife) {
+  testing::StoreTestFolder dir;
+  Store st(dir.path(), kSwapModeFile, 100);
+  ASSERT_EQ(st.code, kSwapOk);
+  ASSERT_EQ(st.Write(1, 1), kSwapOk);
+  std::string name = st.file;
+  swap_rec_t* second = nullptr;
+  EXPECT_EQ(CreateSwap(nullptr, second, "again", 1, 100, &name, 10, true, 0, false, 0, 0, -1, -1, false),
+            kSwapNoFile);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(st.Read(1, 1), Mark(1, 1));
+
+  // A store created lazily takes the lock with its first write.
+  Store lazy(dir.path(), kSwapModeFile, 30, 10, 1, 0, false, -1, -1, false);
+  ASSERT_EQ(lazy.code, kSwapOk);
+  for (int32_t w = 1; w <= 4; ++w) ASSERT_EQ(lazy.Write(1, w), kSwapOk);
+  ASSERT_FALSE(lazy.swap->swap_filename.empty());
+  name = lazy.swap->swap_filename;
+  EXPECT_EQ(CreateSwap(nullptr, second, "again", 1, 100, &name, 10, true, 0, false, 0, 0, -1, -1, false),
+            kSwapNoFile);
 }
 
 TEST(SwapStore, DictionaryMode) {

@@ -98,6 +98,12 @@ std::unique_ptr<Eingabekonfig_rec_t> NewConfig(const Eingabekonfig_rec_t* from) 
   return rec;
 }
 
+// What a configuration created on first use starts from.
+const Eingabekonfig_rec_t& DefaultConfig() {
+  static const std::unique_ptr<Eingabekonfig_rec_t> defaults = NewConfig(nullptr);
+  return *defaults;
+}
+
 }  // namespace
 
 TQNode::TQNode(const Eingabekonfig_rec_t* ApSysEingabeKonfig_rec, bool, const std::string& NodeType)
@@ -451,8 +457,12 @@ int TTMGNode::AddNode(TQNode* PNewNode) {
   // A characteristic below a characteristic makes the upper one a characteristic group.
   if (PTMGData != nullptr && PTMGData->MerkmalNrDataAbs > 0)
     PTMGData->ElementTyp = kElementMerkmalGruppe;
-  added->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO =
-      pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO;
+  // Configurations are created on first use: a value equal to the default that a created one
+  // would start from is handed down without creating either (about 72 KB each).
+  const bool fallback = DefaultConfig().GlobalAblaufStrg.AlwaysUseMO;
+  const bool inherited = OwnConfigCreated() ? pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO : fallback;
+  if (!added->OwnConfigCreated() && inherited == fallback) return r;
+  added->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO = inherited;
   return r;
 }
 

@@ -1,6 +1,10 @@
 #include "datamodel/tq_nodes.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -109,6 +113,30 @@ TEST(NodeTree, CharacteristicBelowCharacteristicMakesAGroup) {
   EXPECT_EQ(t.m1->GetTopMostMerkmal(), t.m1);
   EXPECT_EQ(t.teil->GetTopMostMerkmal(), nullptr);
   EXPECT_EQ(sub->GetTopMostTeil(), t.teil);
+}
+
+// Heap bytes in use now.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST(NodeTree, AddingCharacteristicsCreatesNoInputConfigurations) {
+  Tree t;
+  const size_t before = HeapInUse();
+  for (int32_t i = 0; i < 1000; ++i) Build(*t.teil, Rec(kElementMerkmal, 1, 10 + i), 10 + i);
+  const size_t grown = HeapInUse() - before;
+  // A configuration is about 72 KB; a node without one is a few hundred bytes.
+  EXPECT_LT(grown / 1000, sizeof(Eingabekonfig_rec_t) / 8) << grown;
+  // Still handed down when the parent's differs from the default.
+  t.teil->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO =
+      !t.m2->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO;
+  TTMGNode* late = Build(*t.teil, Rec(kElementMerkmal, 1, 5000), 5000);
+  EXPECT_EQ(late->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO,
+            t.teil->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO);
 }
 
 TEST(NodeTree, PositionedListSteps) {

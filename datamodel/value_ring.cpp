@@ -1,6 +1,8 @@
 // The delete list and the value ring of the swap stores.
 #include "datamodel/value_ring.h"
 
+#include <algorithm>
+
 namespace lorvik {
 
 void TDeleteList::Add(int32_t TeilDBKey, int32_t MerkmalDBKey, int32_t GruppeDBKey,
@@ -47,6 +49,14 @@ int CreateFifoTable(TPFifo Fifo, int32_t Count) {
   Fifo->FifoHandle = new std::vector<TFifoEntry>(static_cast<size_t>(Count));
   Fifo->PFifos = Count > 0 ? Fifo->FifoHandle->data() : nullptr;
   Fifo->FifoBreite = Count;
+  Fifo->SlotValues.clear();
+  return 0;
+}
+
+int FifoClear(TPFifo Fifo) {
+  if (Fifo == nullptr) return 1;
+  if (Fifo->PFifos != nullptr) std::fill(Fifo->PFifos, Fifo->PFifos + Fifo->FifoBreite, TFifoEntry{});
+  Fifo->SlotValues.clear();
   return 0;
 }
 
@@ -80,8 +90,17 @@ int32_t FifoMap(TFifo* Fifo, int32_t MerkNr, int32_t N, int32_t& Code) {
     FifoAdvance(Fifo, entry, N);
     Code = -2;
   }
-  if (older) Code = -1;
-  return FifoSlot(Fifo, N);
+  const int32_t slot = FifoSlot(Fifo, N);
+  if (older) {
+    Code = -1;
+  } else if (Fifo->FifoSize > 0 && slot >= 1) {
+    auto& held = Fifo->SlotValues;
+    if (held.size() < static_cast<size_t>(MerkNr)) held.resize(static_cast<size_t>(MerkNr));
+    auto& slots = held[static_cast<size_t>(MerkNr) - 1];
+    if (slots.empty()) slots.assign(static_cast<size_t>(Fifo->FifoSize), 0);
+    slots[static_cast<size_t>(slot) - 1] = N;
+  }
+  return slot;
 }
 
 int32_t FifoMapRead(const TFifo* Fifo, int32_t MerkNr, int32_t N, int32_t& Code) {
@@ -89,9 +108,18 @@ int32_t FifoMapRead(const TFifo* Fifo, int32_t MerkNr, int32_t N, int32_t& Code)
   if (Fifo == nullptr) return 0;
   const TFifoEntry* entry = GetFifoEntry(Fifo->PFifos, MerkNr, Fifo->FifoBreite);
   if (entry == nullptr) return 0;
-  if (entry->Start.AbsPos > N) Code = -1;
-  else if (entry->End.AbsPos < N) Code = 1;
-  return FifoSlot(Fifo, N);
+  const int32_t slot = FifoSlot(Fifo, N);
+  if (entry->Start.AbsPos > N) {
+    Code = -1;
+  } else if (entry->End.AbsPos < N) {
+    Code = 1;
+  } else if (Fifo->FifoSize > 0 && slot >= 1) {
+    const auto& held = Fifo->SlotValues;
+    const size_t m = static_cast<size_t>(MerkNr) - 1;
+    const bool written = m < held.size() && !held[m].empty() && held[m][static_cast<size_t>(slot) - 1] == N;
+    if (!written) Code = 1;
+  }
+  return slot;
 }
 
 }  // namespace lorvik

@@ -46,6 +46,9 @@ struct TFifo {
   std::vector<TFifoEntry>* FifoHandle = nullptr;  // owns the entry table
   int32_t FifoSize = 0;                   // slots per characteristic
   int32_t FifoBreite = 0;                 // entries in the table
+  // Per characteristic, the value number each slot was last written with (0: none); created on
+  // the first write, so a slot inside the ring that was skipped never answers for an older value.
+  std::vector<std::vector<int32_t>> SlotValues;
 };
 using TPFifo = TFifo*;
 
@@ -66,11 +69,15 @@ TFifoEntry* GetFifoEntry(TFifoEntry* PFifos, int32_t Index, int32_t Count);
 int32_t FifoSlot(const TFifo* Fifo, int32_t N);
 // Makes N the newest value of Entry; nil arguments: 1.
 int FifoAdvance(const TFifo* Fifo, TFifoEntry* Entry, int32_t N);
-// The slot of value N of characteristic MerkNr for a write. Code 0, -2 when N became the newest
-// value (the entry advanced), -1 when N is older than the ring holds. No entry: slot 0.
+// The slot of value N of characteristic MerkNr for a write that has succeeded: marks the slot as
+// holding N. Code 0, -2 when N became the newest value (the entry advanced), -1 when N is older
+// than the ring holds (nothing marked). No entry: slot 0.
 int32_t FifoMap(TFifo* Fifo, int32_t MerkNr, int32_t N, int32_t& Code);
 // The slot of value N for a read; never advances the ring. Code 0 when the ring holds N, -1 when
-// N is older than the ring holds, 1 when N is newer than its newest value (never written).
+// N is older than the ring holds, 1 when N was never written (newer than the newest value, or a
+// number inside the ring that was skipped).
 int32_t FifoMapRead(const TFifo* Fifo, int32_t MerkNr, int32_t N, int32_t& Code);
+// Forgets every characteristic's values: the ring starts empty again. nil: 1; 0.
+int FifoClear(TPFifo Fifo);
 
 }  // namespace lorvik

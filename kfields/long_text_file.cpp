@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "kfields/kfeld_conversions.h"
 #include "platform/os/private_files.h"
@@ -123,13 +124,17 @@ int32_t GetSetLongText(long_text_file_t* File, int32_t& BlockNr, std::string& Te
     ReadLongTextBlock(File, BlockNr, Text, a, b);
     return 0;
   }
-  ReplaceCrLfByTab(Text);
+  // A set that fails hands the caller's text back as it was given.
   if (File == nullptr) return 32;
   if (Text.empty()) {
     BlockNr = 0;
     return 0;
   }
-  return WriteLongTextBlock(File, BlockNr, Text, First, Second) < 0 ? 32 : 0;
+  std::string stored = Text;
+  ReplaceCrLfByTab(stored);
+  if (WriteLongTextBlock(File, BlockNr, stored, First, Second) < 0) return 32;
+  Text = std::move(stored);
+  return 0;
 }
 
 int32_t GetSetListText(TLongMemoList* List, int32_t& Index, std::string& Text, int32_t Value1, int32_t Value2,

@@ -47,9 +47,10 @@ int32_t ReadLongTextBlock(long_text_file_t* File, int32_t BlockNr, std::string& 
 int64_t WriteLongTextBlock(long_text_file_t* File, int32_t& BlockNr, const std::string& Text, int32_t First,
                            int32_t Second);
 // Get (Direction 0): Text = the block's text ("" when unreadable); unchanged without a file.
-// Set: CR LF become TAB in Text; a non-empty text is written into the record's block (a new one
-// when BlockNr < 1), an empty one sets BlockNr to 0 and writes nothing. Result 0; 32 on a set
-// without a file or when the write fails (BlockNr then keeps its old number).
+// Set: a non-empty text is written, CR LF turned into TAB, into the record's block (a new one
+// when BlockNr < 1) and Text becomes what was written; an empty one sets BlockNr to 0 and writes
+// nothing. Result 0; 32 on a set without a file or when the write fails (BlockNr and Text then
+// stay as they were).
 int32_t GetSetLongText(long_text_file_t* File, int32_t& BlockNr, std::string& Text, int32_t First, int32_t Second,
                        uint8_t Direction);
 

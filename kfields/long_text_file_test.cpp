@@ -126,17 +126,20 @@ TEST_F(LongTextFileTest, GetAndSetThroughTheRecordsBlockNumber) {
   back = "kept";
   EXPECT_EQ(GetSetLongText(nullptr, kept, back, 0, 0, 0), 0);
   EXPECT_EQ(back, "kept");
+  back = "a\r\nb";
   EXPECT_EQ(GetSetLongText(nullptr, kept, back, 0, 0, 1), 32);
   EXPECT_EQ(kept, 3);
+  EXPECT_EQ(back, "a\r\nb");  // a failed set hands the text back unchanged
 }
 
 TEST_F(LongTextFileTest, AFailedWriteKeepsTheOldBlockNumber) {
   long_text_file_t broken = *file->Handle();
   broken.FileHandle = ::open(file->Path().c_str(), O_RDONLY);
   int32_t nr = 0;
-  std::string text = "lost?";
+  std::string text = "lost?\r\nno";
   EXPECT_EQ(GetSetLongText(&broken, nr, text, 0, 0, 1), 32);
   EXPECT_EQ(nr, 0);
+  EXPECT_EQ(text, "lost?\r\nno");
   nr = 4;
   EXPECT_EQ(WriteLongTextBlock(&broken, nr, "x", 0, 0), -1);
   EXPECT_EQ(nr, 4);
