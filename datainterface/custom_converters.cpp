@@ -234,7 +234,7 @@ const TStringReverter DateTimeTextReverter = [](TObject* data, const std::string
   if (!TryEncodeTime(Digits(arg, 11, 2), Digits(arg, 14, 2), Digits(arg, 17, 2), 0, time)) {
     throw ConvertError("'" + arg + "' is not a valid date and time");
   }
-  target = value + time;
+  target = CombineDateTime(value, time);
 };
 
 // 7

@@ -176,6 +176,10 @@ TEST(CustomConverters, EdgeCasesOfThePairs) {
   // Date text: only the positions count, whatever the separators.
   EXPECT_EQ(Revert(DateTimeTextReverter, "Stamp", "2024/01/02T03.04.05")->Stamp, EncodeDateTime(2024, 1, 2, 3, 4, 5, 0));
   EXPECT_THROW(Revert(DateTimeTextReverter, "Stamp", "2024-01-02"), ConvertError);
+  // Before 1899-12-30 the time of day still reads back as written.
+  auto old = Revert(DateTimeTextReverter, "Stamp", "1012-01-02 03:04:05");
+  EXPECT_EQ(old->Stamp, EncodeDateTime(1012, 1, 2, 3, 4, 5, 0));
+  EXPECT_EQ(DateTimeTextConverter(old.get(), "Stamp"), "1012-01-02 03:04:05");
   FormatSettings saved = ProcessFormatSettings();
   ProcessFormatSettings().time_separator = '.';
   auto h = std::make_shared<THolder>();
