@@ -10,22 +10,41 @@ TStatFunc TBaseHelp::getfdummy() {
   return [](std::vector<double>&) { return 0.0; };
 }
 
+namespace {
+
+// A compensated sum: with a large common offset a plain sum loses the small parts.
+double Mean(const std::vector<double>& x) {
+  double sum = 0, carry = 0;
+  for (double v : x) {
+    const double t = sum + v;
+    carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  return (sum + carry) / static_cast<double>(x.size());
+}
+
+}  // namespace
+
 TStatFunc TBaseHelp::getfmean() {
   return [](std::vector<double>& x) {
     if (x.empty()) throw EInvalidOp();
-    double sum = 0;
-    for (double v : x) sum += v;
-    return sum / static_cast<double>(x.size());
+    return Mean(x);
   };
 }
 
 TStatFunc TBaseHelp::getfvariance() {
   return [](std::vector<double>& x) {
     if (x.size() < 2) throw EInvalidOp();
-    const double mu = getfmean()(x);
-    double sum = 0;
-    for (double v : x) sum += (v - mu) * (v - mu);
-    return sum / static_cast<double>(x.size() - 1);
+    const double mu = Mean(x);
+    // Two passes; the sum of the deviations corrects what rounding left in the mean.
+    double squares = 0, deviations = 0;
+    for (double v : x) {
+      const double d = v - mu;
+      squares += d * d;
+      deviations += d;
+    }
+    const double n = static_cast<double>(x.size());
+    return (squares - deviations * deviations / n) / (n - 1);
   };
 }
 
