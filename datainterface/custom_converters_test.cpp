@@ -197,7 +197,9 @@ TEST(CustomConverters, EdgeCasesOfThePairs) {
   EXPECT_THROW(Revert(GuidReverter, "Id", "{0123}"), ConvertError);
   // Zipped streams: bytes that are no zlib stream are kept as they came.
   EXPECT_EQ(Revert(ZippedStreamReverter, "Zipped", Base64Encode("plain bytes"))->Zipped->Bytes, "plain bytes");
-  EXPECT_EQ(Revert(ZippedStreamReverter, "Zipped", "")->Zipped->Bytes, "");
+  EXPECT_EQ(Revert(ZippedStreamReverter, "Zipped", "")->Zipped, nullptr);
+  auto missing = std::make_shared<THolder>();
+  EXPECT_EQ(ZippedStreamConverter(missing.get(), "Zipped"), "");
   // Text: empty stays empty; a field of another type is refused.
   EXPECT_EQ(Revert(Base64ToTextReverter, "Text", "")->Text, "");
   EXPECT_THROW(TextToBase64Converter(h.get(), "Stamp"), EInvalidCast);
