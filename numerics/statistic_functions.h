@@ -20,7 +20,7 @@ class EInvalidOp : public std::domain_error {
 };
 
 // A statistic: a vector of values to one number. The vector is passed by reference because the
-// quantile sorts it in place.
+// quantile sorts it in place (NaN last, and left out of the quantile).
 using TStatFunc = TFuncVar<std::vector<double>, double>;
 
 struct TBaseHelp : TBaseHelp0 {

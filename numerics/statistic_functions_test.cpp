@@ -42,6 +42,13 @@ TEST(StatisticFunctions, QuantilesSortTheCallersArray) {
     EXPECT_DOUBLE_EQ(Apply(TBaseHelp::getfquantile(c.q), {4, 2, 3, 1}), c.expected) << c.q;
   for (double q : {-0.1, 1.1, std::nan("")}) EXPECT_THROW(Apply(TBaseHelp::getfquantile(q), {1, 2}), ERangeError) << q;
   EXPECT_THROW(Apply(TBaseHelp::getfquantile(0.5), {}), ERangeError);
+  // NaN goes after every number and is left out of the quantile.
+  const double nan = std::nan("");
+  Vec y{5, nan, 3, 1, nan, 4, 2, nan};
+  EXPECT_EQ(TBaseHelp::getfquantile(0.5)(y), 3);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(y[i], static_cast<double>(i + 1));
+  for (size_t i = 5; i < y.size(); ++i) EXPECT_TRUE(std::isnan(y[i]));
+  EXPECT_THROW(Apply(TBaseHelp::getfquantile(0.5), {nan, nan}), ERangeError);
 }
 
 // The NIST StRD univariate data sets NumAcc1 to NumAcc4: a centre value followed by pairs
