@@ -58,10 +58,12 @@ TDateTime EncodeTime(int hour, int minute, int second, int ms) {
   return r;
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms) {
-  const TDateTime date = EncodeDate(year, month, day);
-  const TDateTime time = EncodeTime(hour, minute, second, ms);
+TDateTime CombineDateTime(TDateTime date, TDateTime time) {
   return os::JoinDateTime(static_cast<int64_t>(date), std::llround(time * static_cast<double>(kMsPerDay)));
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms) {
+  return CombineDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, ms));
 }
 
 DateTimeParts DecodeDateTime(TDateTime value) {

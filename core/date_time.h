@@ -29,6 +29,10 @@ TDateTime EncodeTime(int hour, int minute, int second, int ms);
 // Throws ConvertError for an invalid date or time.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms);
 
+// A date (whole days) with a time of day (0 to under 1). Before 1899-12-30 the time counts away
+// from zero, so the value is not the plain sum.
+TDateTime CombineDateTime(TDateTime date, TDateTime time);
+
 struct DateTimeParts {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
 };

@@ -234,7 +234,7 @@ const TStringReverter DateTimeTextReverter = [](TObject* data, const std::string
   if (!TryEncodeTime(Digits(arg, 11, 2), Digits(arg, 14, 2), Digits(arg, 17, 2), 0, time)) {
     throw ConvertError("'" + arg + "' is not a valid date and time");
   }
-  target = value + time;
+  target = CombineDateTime(value, time);
 };
 
 // 7
@@ -290,10 +290,7 @@ const TStringConverter ZippedStreamConverter = [](TObject* data, const std::stri
 };
 const TStringReverter ZippedStreamReverter = [](TObject* data, const std::string& field, const std::string& arg) {
   SetFieldObject(data, field, nullptr);
-  if (arg.empty()) {
-    SetFieldObject(data, field, NewStream({}));
-    return;
-  }
+  if (arg.empty()) return;  // a missing stream is written empty and stays missing
   std::string bytes = DecodeBase64(arg);
   std::string inflated;
   SetFieldObject(data, field, NewStream(Inflate(bytes, inflated) ? std::move(inflated) : std::move(bytes)));

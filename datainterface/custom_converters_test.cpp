@@ -176,6 +176,10 @@ TEST(CustomConverters, EdgeCasesOfThePairs) {
   // Date text: only the positions count, whatever the separators.
   EXPECT_EQ(Revert(DateTimeTextReverter, "Stamp", "2024/01/02T03.04.05")->Stamp, EncodeDateTime(2024, 1, 2, 3, 4, 5, 0));
   EXPECT_THROW(Revert(DateTimeTextReverter, "Stamp", "2024-01-02"), ConvertError);
+  // Before 1899-12-30 the time of day still reads back as written.
+  auto old = Revert(DateTimeTextReverter, "Stamp", "1012-01-02 03:04:05");
+  EXPECT_EQ(old->Stamp, EncodeDateTime(1012, 1, 2, 3, 4, 5, 0));
+  EXPECT_EQ(DateTimeTextConverter(old.get(), "Stamp"), "1012-01-02 03:04:05");
   FormatSettings saved = ProcessFormatSettings();
   ProcessFormatSettings().time_separator = '.';
   auto h = std::make_shared<THolder>();
@@ -193,7 +197,9 @@ TEST(CustomConverters, EdgeCasesOfThePairs) {
   EXPECT_THROW(Revert(GuidReverter, "Id", "{0123}"), ConvertError);
   // Zipped streams: bytes that are no zlib stream are kept as they came.
   EXPECT_EQ(Revert(ZippedStreamReverter, "Zipped", Base64Encode("plain bytes"))->Zipped->Bytes, "plain bytes");
-  EXPECT_EQ(Revert(ZippedStreamReverter, "Zipped", "")->Zipped->Bytes, "");
+  EXPECT_EQ(Revert(ZippedStreamReverter, "Zipped", "")->Zipped, nullptr);
+  auto missing = std::make_shared<THolder>();
+  EXPECT_EQ(ZippedStreamConverter(missing.get(), "Zipped"), "");
   // Text: empty stays empty; a field of another type is refused.
   EXPECT_EQ(Revert(Base64ToTextReverter, "Text", "")->Text, "");
   EXPECT_THROW(TextToBase64Converter(h.get(), "Stamp"), EInvalidCast);

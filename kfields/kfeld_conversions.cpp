@@ -57,8 +57,9 @@ uint32_t NextCodePoint(std::string_view text, size_t& i) {
   return cp;
 }
 
-// Reads "a<sep>b<sep>c" numbers; false when a part is not a number or more than 3 parts.
-bool SplitNumbers(const std::string& text, char sep, int (&out)[3], int& count) {
+// Reads "a<sep>b<sep>c" numbers; false when a part is not a number or more than 3 parts. `widths`
+// gets the length of each part as written.
+bool SplitNumbers(const std::string& text, char sep, int (&out)[3], int& count, size_t (*widths)[3] = nullptr) {
   count = 0;
   size_t start = 0;
   while (true) {
@@ -69,6 +70,7 @@ bool SplitNumbers(const std::string& text, char sep, int (&out)[3], int& count) 
     int code = 0;
     Val(part, v, code);
     if (code != 0 || v < 0) return false;
+    if (widths) (*widths)[count] = part.size();
     out[count++] = v;
     if (end == std::string::npos) return true;
     start = end + 1;
@@ -93,8 +95,9 @@ void DateOrder(const std::string& format, int& di, int& mi, int& yi) {
 
 bool ReadDate(const std::string& text, const FormatSettings& fs, double& value) {
   int n[3];
+  size_t widths[3] = {0, 0, 0};
   int count = 0;
-  if (!SplitNumbers(text, fs.date_separator, n, count) || count < 2) return false;
+  if (!SplitNumbers(text, fs.date_separator, n, count, &widths) || count < 2) return false;
   int di, mi, yi;
   DateOrder(fs.short_date_format, di, mi, yi);
   int year = count == 3 ? n[yi] : DecodeDateTime(Date()).year;
@@ -102,7 +105,8 @@ bool ReadDate(const std::string& text, const FormatSettings& fs, double& value) 
     di = di > mi ? 1 : 0;
     mi = 1 - di;
   }
-  if (count == 3 && year < 100) year += year < 50 ? 2000 : 1900;
+  // Only a year written with two digits takes the century window; "0050" is the year 50.
+  if (count == 3 && widths[yi] <= 2) year += year < 50 ? 2000 : 1900;
   TDateTime d = 0;
   if (!TryEncodeDate(year, n[mi], n[di], d)) return false;
   value = d;
@@ -343,7 +347,7 @@ int32_t KFeldTextToDateTime(const std::string& Text, double& Value, global_rec_t
         !TwoDigits(time, 0, 2, h) || !TwoDigits(time, 3, 2, n) || !TwoDigits(time, 6, 2, s) ||
         !TryEncodeDate(y, m, d, dv) || !TryEncodeTime(h, n, s, 0, tv))
       return kKFNotANumber;
-    Value = dv + tv;
+    Value = CombineDateTime(dv, tv);
     return kKFOk;
   }
   KFeldFormat fmt(FormatMode == 1 ? 1 : 0, global, DB_text, true);
@@ -364,7 +368,7 @@ int32_t KFeldTextToDateTime(const std::string& Text, double& Value, global_rec_t
     return kKFOk;
   }
   if (!ok) return kKFNotANumber;
-  Value = dv + tv;
+  Value = CombineDateTime(dv, tv);
   return kKFOk;
 }
 

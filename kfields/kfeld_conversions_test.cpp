@@ -118,6 +118,24 @@ TEST(KFeldConversions, DateTextsAndTheirReading) {
   EXPECT_EQ(KFeldTextToDateTime("13/45/2023", v, &g.global, nullptr, 0), 0x10000);
   EXPECT_EQ(KFeldTextToDateTime("no date", v, &g.global, nullptr, 0), 0);
   EXPECT_EQ(v, 0);
+  // A date before 1899-12-30 with a time of day reads back as written, in every mode.
+  const double old = EncodeDateTime(1012, 1, 2, 3, 4, 5, 0);
+  for (uint8_t mode : {0, 2}) {
+    KFeldDateTimeToText(3, mode, &g.global, old, nullptr, "", t);
+    EXPECT_EQ(t, mode == 2 ? "02.01.1012/03:04:05" : "01/02/1012 03:04:05");
+    EXPECT_EQ(KFeldTextToDateTime(t, v, &g.global, nullptr, mode), 0) << t;
+    EXPECT_EQ(v, old) << t;
+  }
+  // Only a year written with two digits takes the century window.
+  struct Year {
+    const char* text;
+    int year;
+  };
+  for (const Year& c : {Year{"01/01/50", 1950}, Year{"01/01/49", 2049}, Year{"01/01/0050", 50},
+                        Year{"01/01/049", 49}, Year{"01/01/1950", 1950}}) {
+    EXPECT_EQ(KFeldTextToDateTime(c.text, v, &g.global, nullptr, 0), 0) << c.text;
+    EXPECT_EQ(v, EncodeDate(c.year, 1, 1)) << c.text;
+  }
 }
 
 // Mode 1 takes the separators and formats of the text language and leaves the process's alone.

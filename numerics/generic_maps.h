@@ -12,19 +12,48 @@ namespace lorvik {
 
 namespace numerics_detail {
 
+// Heap sort of the elements at(L..R).
+template <class At, class Cmp>
+void HeapSortPart(At& at, const Cmp& Compare, int32_t L, int32_t R) {
+  const int64_t n = int64_t{R} - L + 1;
+  auto sift = [&](int64_t root, int64_t end) {
+    for (int64_t child; (child = 2 * root + 1) < end; root = child) {
+      if (child + 1 < end && Compare(at(static_cast<int32_t>(L + child)), at(static_cast<int32_t>(L + child + 1))) < 0)
+        ++child;
+      if (!(Compare(at(static_cast<int32_t>(L + root)), at(static_cast<int32_t>(L + child))) < 0)) return;
+      std::swap(at(static_cast<int32_t>(L + root)), at(static_cast<int32_t>(L + child)));
+    }
+  };
+  for (int64_t i = n / 2; i-- > 0;) sift(i, n);
+  for (int64_t end = n - 1; end > 0; --end) {
+    std::swap(at(L), at(static_cast<int32_t>(L + end)));
+    sift(0, end);
+  }
+}
+
 // Hoare quicksort of A[L..R] with the middle element as pivot. The smaller part is sorted by a
 // recursive call and the larger one by the loop, so the stack stays within log2 n frames; the
 // partitions, and so the result, are those of always recursing into the left part. Err is thrown
 // for a position outside A (a bad L or R, or a comparer that is not a consistent order).
+// Past 2 log2 n partitions deep a part is heap sorted, so that inputs the middle pivot splits
+// badly (rising then falling) stay within n log n comparisons.
 template <class Err, class V, class Cmp>
-void HoareQuickSort(V& A, const Cmp& Compare, int32_t L, int32_t R) {
+void HoareQuickSort(V& A, const Cmp& Compare, int32_t L, int32_t R, int depth = -1) {
   if (A.empty() || int64_t{R} - L <= 0) return;
   const int64_t size = static_cast<int64_t>(A.size());
   auto at = [&A, size](int32_t i) -> auto& {
     if (i < 0 || i >= size) throw Err();
     return A[static_cast<size_t>(i)];
   };
+  if (depth < 0) {
+    depth = 0;
+    for (int64_t n = int64_t{R} - L + 1; n > 1; n >>= 1) depth += 2;
+  }
   for (;;) {
+    if (depth-- == 0) {
+      HeapSortPart(at, Compare, L, R);
+      return;
+    }
     int32_t I = L, J = R;
     const auto pivot = at(static_cast<int32_t>(L + (int64_t{R} - L) / 2));
     do {
@@ -37,11 +66,11 @@ void HoareQuickSort(V& A, const Cmp& Compare, int32_t L, int32_t R) {
       }
     } while (I <= J);
     if (int64_t{J} - L < int64_t{R} - I) {
-      if (L < J) HoareQuickSort<Err>(A, Compare, L, J);
+      if (L < J) HoareQuickSort<Err>(A, Compare, L, J, depth);
       if (I >= R) return;
       L = I;
     } else {
-      if (I < R) HoareQuickSort<Err>(A, Compare, I, R);
+      if (I < R) HoareQuickSort<Err>(A, Compare, I, R, depth);
       if (L >= J) return;
       R = J;
     }

@@ -184,6 +184,23 @@ Vec MiddlePivotKiller(int n) {
   return v;
 }
 
+// Rising then falling values split badly at the middle pivot; the comparisons stay near n log n.
+TEST(GenericMaps, QuickSortOrganPipeStaysNLogN) {
+  const int n = 80000;
+  std::vector<double> a(n);
+  for (int i = 0; i < n; ++i) a[static_cast<size_t>(i)] = i < n / 2 ? i : n - i;
+  std::vector<double> expected = a;
+  std::sort(expected.begin(), expected.end());
+  int64_t comparisons = 0;
+  const TFunc<double, double, int32_t> compare = [&comparisons](double x, double y) {
+    ++comparisons;
+    return x < y ? -1 : x > y ? 1 : 0;
+  };
+  TDC::QuickSortA<double>(a, compare, 0, n - 1);
+  EXPECT_EQ(a, expected);
+  EXPECT_LT(comparisons, int64_t{n} * 17 * 6);  // 17 = log2 n; quadratic would be ~1.6e9
+}
+
 TEST(GenericMaps, QuickSortStackDepthStaysLogarithmic) {
   const int n = 3000;
   Vec v = MiddlePivotKiller(n);

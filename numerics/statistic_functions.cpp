@@ -10,22 +10,41 @@ TStatFunc TBaseHelp::getfdummy() {
   return [](std::vector<double>&) { return 0.0; };
 }
 
+namespace {
+
+// A compensated sum: with a large common offset a plain sum loses the small parts.
+double Mean(const std::vector<double>& x) {
+  double sum = 0, carry = 0;
+  for (double v : x) {
+    const double t = sum + v;
+    carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  return (sum + carry) / static_cast<double>(x.size());
+}
+
+}  // namespace
+
 TStatFunc TBaseHelp::getfmean() {
   return [](std::vector<double>& x) {
     if (x.empty()) throw EInvalidOp();
-    double sum = 0;
-    for (double v : x) sum += v;
-    return sum / static_cast<double>(x.size());
+    return Mean(x);
   };
 }
 
 TStatFunc TBaseHelp::getfvariance() {
   return [](std::vector<double>& x) {
     if (x.size() < 2) throw EInvalidOp();
-    const double mu = getfmean()(x);
-    double sum = 0;
-    for (double v : x) sum += (v - mu) * (v - mu);
-    return sum / static_cast<double>(x.size() - 1);
+    const double mu = Mean(x);
+    // Two passes; the sum of the deviations corrects what rounding left in the mean.
+    double squares = 0, deviations = 0;
+    for (double v : x) {
+      const double d = v - mu;
+      squares += d * d;
+      deviations += d;
+    }
+    const double n = static_cast<double>(x.size());
+    return (squares - deviations * deviations / n) / (n - 1);
   };
 }
 
@@ -35,10 +54,16 @@ TStatFunc TBaseHelp::getfsd() {
 
 TStatFunc TBaseHelp::getfquantile(double q) {
   return [q](std::vector<double>& x) {
-    const TFunc<double, double, int32_t> compare = [](double a, double b) { return a < b ? -1 : a > b ? 1 : 0; };
+    // NaN sorts after every number and takes no part in the quantile.
+    const TFunc<double, double, int32_t> compare = [](double a, double b) {
+      if (std::isnan(a) || std::isnan(b)) return std::isnan(a) == std::isnan(b) ? 0 : std::isnan(a) ? 1 : -1;
+      return a < b ? -1 : a > b ? 1 : 0;
+    };
     TDC::QuickSortA<double>(x, compare, 0, Count32(x) - 1);
-    const double h = static_cast<double>(static_cast<int64_t>(x.size()) - 1) * q;
-    if (!(h >= 0) || h >= static_cast<double>(x.size())) throw ERangeError();
+    int64_t numbers = static_cast<int64_t>(x.size());
+    while (numbers > 0 && std::isnan(x[static_cast<size_t>(numbers - 1)])) --numbers;
+    const double h = static_cast<double>(numbers - 1) * q;
+    if (!(h >= 0) || h >= static_cast<double>(numbers)) throw ERangeError();
     const double i = std::floor(h), f = h - i;
     const int64_t at = static_cast<int64_t>(i);
     if (f < 1e-12) return ArrayAt(x, at);

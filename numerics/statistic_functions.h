@@ -20,7 +20,7 @@ class EInvalidOp : public std::domain_error {
 };
 
 // A statistic: a vector of values to one number. The vector is passed by reference because the
-// quantile sorts it in place.
+// quantile sorts it in place (NaN last, and left out of the quantile).
 using TStatFunc = TFuncVar<std::vector<double>, double>;
 
 struct TBaseHelp : TBaseHelp0 {
@@ -28,7 +28,7 @@ struct TBaseHelp : TBaseHelp0 {
   static TStatFunc getfdummy();
   // The sum from the first element on, divided by n; EInvalidOp for an empty vector.
   static TStatFunc getfmean();
-  // The sample variance (two passes: mean, then squared deviations over n - 1); EInvalidOp for
+  // The sample variance (compensated mean, then corrected squared deviations over n - 1); EInvalidOp for
   // fewer than two values.
   static TStatFunc getfvariance();
   // The square root of the sample variance; EInvalidOp for fewer than two values.

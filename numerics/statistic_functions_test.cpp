@@ -42,6 +42,13 @@ TEST(StatisticFunctions, QuantilesSortTheCallersArray) {
     EXPECT_DOUBLE_EQ(Apply(TBaseHelp::getfquantile(c.q), {4, 2, 3, 1}), c.expected) << c.q;
   for (double q : {-0.1, 1.1, std::nan("")}) EXPECT_THROW(Apply(TBaseHelp::getfquantile(q), {1, 2}), ERangeError) << q;
   EXPECT_THROW(Apply(TBaseHelp::getfquantile(0.5), {}), ERangeError);
+  // NaN goes after every number and is left out of the quantile.
+  const double nan = std::nan("");
+  Vec y{5, nan, 3, 1, nan, 4, 2, nan};
+  EXPECT_EQ(TBaseHelp::getfquantile(0.5)(y), 3);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(y[i], static_cast<double>(i + 1));
+  for (size_t i = 5; i < y.size(); ++i) EXPECT_TRUE(std::isnan(y[i]));
+  EXPECT_THROW(Apply(TBaseHelp::getfquantile(0.5), {nan, nan}), ERangeError);
 }
 
 // The NIST StRD univariate data sets NumAcc1 to NumAcc4: a centre value followed by pairs
@@ -65,9 +72,30 @@ TEST(StatisticFunctions, NistNumericalAccuracySets) {
       {"NumAcc4", NumAcc(10000000.2, 0.1, 500), 10000000.2, 0.1, 1e-8},
   };
   for (const Case& c : cases) {
-    // The plain running sum keeps the mean to about 14 digits on these sets.
+    // The compensated sum keeps the mean to about 14 digits on these sets.
     EXPECT_NEAR(Apply(TBaseHelp::getfmean(), c.data), c.mean, c.mean * 2e-14) << c.name;
     EXPECT_NEAR(Apply(TBaseHelp::getfsd(), c.data), c.sd, c.sdTolerance) << c.name;
+  }
+}
+
+// Values with a large common offset: mean and variance against a long double reference.
+TEST(StatisticFunctions, LargeOffsetsKeepTheVariance) {
+  struct Case { double offset, noise; };
+  for (const Case& c : {Case{1e9, 1e-5}, Case{1e12, 1.0}, Case{1e9, 1.0}}) {
+    Vec x;
+    uint64_t state = 12345;
+    for (int i = 0; i < 100000; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      x.push_back(c.offset + c.noise * static_cast<double>(state >> 11) / 9007199254740992.0);
+    }
+    long double mean = 0;
+    for (double v : x) mean += (static_cast<long double>(v) - c.offset);
+    mean = mean / x.size() + c.offset;
+    long double squares = 0;
+    for (double v : x) squares += (v - mean) * (v - mean);
+    const long double variance = squares / (x.size() - 1);
+    EXPECT_NEAR(Apply(TBaseHelp::getfmean(), x), static_cast<double>(mean), c.offset * 1e-15) << c.offset;
+    EXPECT_NEAR(Apply(TBaseHelp::getfvariance(), x), static_cast<double>(variance), variance * 1e-6) << c.offset;
   }
 }
 
