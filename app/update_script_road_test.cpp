@@ -3,6 +3,7 @@
 // fails leaves the file as it was. Also the comment removal of the execute step.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -156,6 +157,28 @@ TEST(UpdateScriptRoad, AScriptThatFailsLeavesTheDatabaseAsItWas) {
     EXPECT_NE(errors.find("NO_SUCH_TABLE"), std::string::npos) << errors;
     EXPECT_EQ(Dump(db), before);
   }
+}
+
+// A link planted at the script's or the difference protocol's name is replaced by the written
+// file; the file it points to keeps its text.
+TEST(UpdateScriptRoad, ScriptAndProtocolReplaceALinkAtTheirName) {
+  CreatedDb db("CACHE");
+  db.Exec("DROP TABLE CACHE_RAWDATA");
+  const std::string victim = db.dir() + "/victim", script = db.dir() + "/update.sql", prot = db.dir() + "/diff.txt";
+  { std::ofstream(victim) << "precious"; }
+  ASSERT_EQ(::symlink(victim.c_str(), script.c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), prot.c_str()), 0);
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  ASSERT_EQ(CompareDBStructure(nullptr, "CACHE", false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+                               su, du, prot, true, true),
+            -31);
+  EXPECT_EQ(WriteUpdateScript(nullptr, "CACHE", false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+                              script, su, du, false, true),
+            0);
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_NE(ReadFile(script).find("CACHE_RAWDATA"), std::string::npos);
+  EXPECT_EQ(ReadFile(prot), tree.ToText());
 }
 
 TEST(ExecuteStep, CommentsGoOnlyOutsideLiterals) {

@@ -506,6 +506,76 @@ TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
   EXPECT_FALSE(fs::exists(target));
   EXPECT_TRUE(fs::is_symlink(dir / "VANDREL.TXT"));
   EXPECT_TRUE(fs::exists(dir / "c.mdb"));
+  // That run's lines went to stderr with the reason instead.
+  std::ifstream out(dir / "stdout.txt");
+  const std::string err((std::istreambuf_iterator<char>(out)), {});
+  EXPECT_NE(err.find("cannot write the log " + (dir / "VANDREL.TXT").string()), std::string::npos) << err;
+  EXPECT_NE(err.find("): successfully\n"), std::string::npos) << err;
+}
+
+// A script name that can take no file ends with the button's code and the reason; nothing is
+// connected or written.
+TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
+  fs::create_directory(dir / "folder.sql");
+  struct Case {
+    const char* button;
+    std::string file;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"B_CREATE_UPDATE_SCRIPT", (dir / "folder.sql").string(), 248,
+       "failed : \"" + (dir / "folder.sql").string() + "\" is a folder, no script written"},
+      {"B_CREATE_UPDATE_SCRIPT", (dir / "missing" / "u.sql").string(), 248,
+       "failed : cannot use folder \"" + (dir / "missing").string() +
+           "\": No such file or directory, no script written"},
+      {"B_CREATE_UNICODE_SCRIPT", (dir / ".").string(), 245,
+       "failed : \"" + (dir / ".").string() + "\" names no file, no script written"},
+      {"B_CREATE_UNICODE_SCRIPT", (dir / "missing" / "u.sql").string(), 245,
+       "failed : cannot use folder \"" + (dir / "missing").string() +
+           "\": No such file or directory, no script written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(dir / "VANDREL.TXT");
+    const RunResult r = Vandrel({std::string("-BUTTON=") + c.button, "-TYPE=DATA",
+                                 "-CONN=DriverID=MSSQL;Server=127.0.0.1,1;Password=pw", "-SCRIPTFILENAME=" + c.file});
+    EXPECT_EQ(r.status, c.status) << r.log;
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 2u) << r.log;
+    EXPECT_EQ(lines[0], c.line);
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "folder.sql"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// The log folder is $TMPDIR given as a full path, else /tmp; TEMP and TMP play no part.
+TEST_F(VandrelE2E, LogFolderIsTmpdirElseTmp) {
+  fs::create_directories(dir / "tmpdir");
+  fs::create_directories(dir / "temp");
+  fs::create_directories(dir / "rel");
+  struct Case {
+    std::string env;     // "-u NAME" and NAME=value words for env
+    std::string folder;  // where the log must be; empty: in none of the test's folders
+  };
+  const std::string t = Quote((dir / "tmpdir").string()), temp = Quote((dir / "temp").string());
+  const Case cases[] = {
+      {"TMPDIR=" + t + " TEMP=" + temp + " TMP=" + temp, "tmpdir"},
+      {"TMPDIR=" + t + "/ TEMP=", "tmpdir"},
+      {"-u TMPDIR TEMP=" + temp + " TMP=" + temp, ""},
+      {"TMPDIR= TEMP=" + temp, ""},
+      {"TMPDIR=rel TEMP=" + temp, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    for (const char* f : {"tmpdir", "temp", "rel"}) fs::remove(dir / f / "VANDREL.TXT");
+    const std::string cmd = "cd " + Quote(dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                            c.env + " " + Quote(binary) + " -BUTTON=B_CREATE_DB -CONN=DriverID=MSAcc >/dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 252);
+    for (const char* f : {"tmpdir", "temp", "rel"})
+      EXPECT_EQ(fs::exists(dir / f / "VANDREL.TXT"), c.folder == f) << f;
+  }
 }
 
 }  // namespace
