@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -157,6 +158,26 @@ TEST(UpdateScriptRoad, AScriptThatFailsLeavesTheDatabaseAsItWas) {
     EXPECT_NE(errors.find("NO_SUCH_TABLE"), std::string::npos) << errors;
     EXPECT_EQ(Dump(db), before);
   }
+}
+
+// Users without a GUID are no duplicates: the update gives each its own and creates the unique
+// index; no user is deleted.
+TEST(UpdateScriptRoad, UsersWithoutGuidAreKeptAndGetTheirOwn) {
+  CreatedDb db("CONFIG");
+  db.Exec("DROP INDEX USERGUID ON LORVIK_USER");
+  const std::string before = Query1(db, "SELECT USERNO, USERNAME FROM LORVIK_USER ORDER BY USERNO");
+  ASSERT_GE(std::count(before.begin(), before.end(), '\n'), 2) << before;
+  db.Exec("UPDATE LORVIK_USER SET USERGUID = NULL");
+  db.Exec("UPDATE LORVIK_USER SET USERGUID = '' WHERE USERNO = (SELECT MIN(USERNO) FROM LORVIK_USER)");
+  Round r = CompareAndWrite(db, "CONFIG");
+  ASSERT_EQ(r.write, 0) << r.diff;
+  EXPECT_EQ(r.script.find("DELETE"), std::string::npos) << r.script;
+  std::string errors;
+  ASSERT_EQ(RunScript(db, db.dir() + "/update.sql", &errors).kind, ScriptRunResult::Kind::Success) << errors;
+  EXPECT_EQ(Query1(db, "SELECT USERNO, USERNAME FROM LORVIK_USER ORDER BY USERNO"), before);
+  EXPECT_EQ(Query1(db, "SELECT COUNT(*) FROM LORVIK_USER WHERE USERGUID IS NULL OR USERGUID = ''"), "0\n");
+  EXPECT_EQ(Query1(db, "SELECT COUNT(DISTINCT USERGUID) = COUNT(*) FROM LORVIK_USER"), "1\n");
+  EXPECT_EQ(CompareAndWrite(db, "CONFIG").compare, 0);  // the unique index is there
 }
 
 // A link planted at the script's or the difference protocol's name is replaced by the written

@@ -217,6 +217,9 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
       {(dir / "fifo.mdb").string(), "The destination exists already: "},
       {(dir / "link.mdb").string(), "The destination exists already: "},
       {(dir / "dangling.mdb").string(), "The destination exists already: "},
+      {(dir / ".").string(), "The destination exists already: "},
+      {(dir / "..").string(), "The destination exists already: "},
+      {dir.string() + "/", "The destination exists already: "},
       {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
       {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
   };

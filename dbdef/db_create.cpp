@@ -195,6 +195,12 @@ int32_t TDB_Create::OpenDestination() {
 }
 
 int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection) {
+  // "dir/." and "dir/.." name a folder that exists; an extension must not turn them into a file.
+  const std::string last = fs::path(FileName).filename().string();
+  if (last.empty() || last == "." || last == "..") {
+    Log("The destination exists already: " + FileName);
+    return kCreateUnusable;
+  }
   const std::string name = WithExtension(FileName, ".MDB");
   if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB") {
     Log("The new database must be an .MDB file: " + name);
