@@ -358,6 +358,68 @@ TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   EXPECT_EQ(r.status, 0) << r.log;
 }
 
+// A stop signal while CREATE DB builds its hidden file removes that file and its journal and
+// ends with -6; nothing is left in the folder under any name.
+TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
+  const fs::path db = dir / "stopped.mdb";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "TMPDIR")
+      env.push_back(entry);
+  }
+  env.push_back("TMPDIR=" + (dir / "log").string());
+  fs::create_directories(dir / "log");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string button = "-BUTTON=B_CREATE_DB", type = "-TYPE=DATA", conn = "-CONN=DriverID=MSAcc;Database=" + db.string(),
+              program = VANDREL_BINARY;
+  char* argv[] = {program.data(), button.data(), type.data(), conn.data(), nullptr};
+  const auto hidden = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().filename().string().rfind(".stopped.", 0) == 0) return true;
+    return false;
+  };
+  int stopped_while_building = 0;
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int wait_ms : {0, 300}) {  // just created, and some tables later
+      SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(wait_ms) + " ms");
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "log") fs::remove(e.path());
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      int status = 0;
+      while (!hidden() && ::waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+      const bool building = hidden() && !fs::exists(db);
+      ::kill(pid, sig);
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      if (building && !fs::exists(db)) {
+        ++stopped_while_building;
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 250);
+        EXPECT_FALSE(hidden());
+      }
+      std::error_code ec;
+      fs::remove(db, ec);
+      for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n == "log") << "left behind: " << n;
+      }
+    }
+  }
+  EXPECT_GT(stopped_while_building, 0) << "no run was stopped while it built";
+}
+
 TEST_F(VandrelE2E, CommandLineCases) {
   struct Case { std::vector<std::string> args; int status; const char* first; };
   const Case cases[] = {

@@ -22,6 +22,7 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
 #include "platform/os/private_files.h"
+#include "platform/os/stop_cleanup.h"
 
 namespace lorvik {
 namespace {
@@ -257,6 +258,8 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
                                         std::string& index_space) {
       view_.ChooseTablespaces(names, table_space, index_space);
     };
+  // A stop signal while the database is built removes its unfinished file and ends as a failure.
+  const os::StopCleanup stop(-6);
   const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), "", db, "",
                                              VandrelKindNames()[view_.SelectedKind()], progress);
   if (r == 0)
