@@ -61,6 +61,19 @@ class VandrelE2E : public ::testing::Test {
     return r;
   }
 
+  // The test's environment for a spawned run: no display, the log in `tmpdir`.
+  static std::vector<std::string> SpawnEnvironment(const fs::path& tmpdir) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "TMPDIR")
+        env.push_back(entry);
+    }
+    env.push_back("TMPDIR=" + tmpdir.string());
+    return env;
+  }
+
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream s(text);
@@ -303,14 +316,7 @@ TEST_F(VandrelE2E, TwoRunsOnOneNameNeverDestroyEachOther) {
 TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   const fs::path db = dir / "killed.mdb";
   const std::string conn = "-CONN=DriverID=MSAcc;Database=" + db.string();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "TMPDIR")
-      env.push_back(entry);
-  }
-  env.push_back("TMPDIR=" + dir.string());
+  std::vector<std::string> env = SpawnEnvironment(dir);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -362,14 +368,7 @@ TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
 // ends with -6; nothing is left in the folder under any name.
 TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
   const fs::path db = dir / "stopped.mdb";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "TMPDIR")
-      env.push_back(entry);
-  }
-  env.push_back("TMPDIR=" + (dir / "log").string());
+  std::vector<std::string> env = SpawnEnvironment(dir / "log");
   fs::create_directories(dir / "log");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
