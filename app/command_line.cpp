@@ -70,16 +70,27 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
   return cl;
 }
 
-std::string CommandLineForLog(const std::vector<std::string>& argv, const VandrelCommandLine& cl) {
-  // An unreadable string keeps only its names.
-  const std::string masked = cl.CONN_ERROR.empty() ? cl.CONN.ToMaskedString()
-                                                   : dac::ConnectionDefinition::MaskedText(cl.CONN_P);
+namespace {
+
+// One connection string for the log: read, its passwords masked; unreadable, its names only.
+std::string MaskedConnection(const std::string& text) {
+  try {
+    return dac::ConnectionDefinition::Parse(text).ToMaskedString();
+  } catch (const dac::DacError&) {
+    return dac::ConnectionDefinition::MaskedText(text);
+  }
+}
+
+}  // namespace
+
+std::string CommandLineForLog(const std::vector<std::string>& argv) {
   std::string out;
   for (size_t i = 0; i < argv.size(); ++i) {
     std::string arg = argv[i];
     std::string key, value;
+    // Every CONN is shown masked as it was given, not as the one that took effect.
     if (i > 0 && SplitArgument(arg, key, value) && key == "CONN")
-      arg = arg.substr(0, arg.find('=') + 1) + masked;
+      arg = arg.substr(0, arg.find('=') + 1) + MaskedConnection(value);
     else if (i > 0)
       arg = dac::MaskedFreeText(arg);  // a mistyped option may still hold a connection
     if (!out.empty()) out += ' ';

@@ -29,10 +29,10 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
                                    const std::function<void(dac::ConnectionDefinition&)>& resolvePassword = {});
 
 // The process command line as one text for the log: arguments joined by blanks, those with blanks
-// in double quotes, and every CONN value replaced by the masked form of the connection read
-// (`cl`), so that no part of a password reaches the log. Any other argument holding a password
+// in double quotes, and every CONN value replaced by its own masked form (names only when it does
+// not read), so that no part of a password reaches the log. Any other argument holding a password
 // key followed by "=" ("--CONN=...;Pwd=x", a mistyped option the tool did not read) ends after
 // that "=" with "XXXXXX".
-std::string CommandLineForLog(const std::vector<std::string>& argv, const VandrelCommandLine& cl);
+std::string CommandLineForLog(const std::vector<std::string>& argv);
 
 }  // namespace lorvik

@@ -53,11 +53,11 @@ TEST(CommandLine, ConnIsParsedOnceAndItsPasswordResolved) {
 TEST(CommandLine, LoggedLineMasksThePassword) {
   const std::vector<std::string> argv = {"/usr/bin/vandrel", "-BUTTON=B_CREATE_DB",
                                          "/conn=DriverID=MSSQL;Password={se}}cret}", "-SCRIPTFILENAME=a b.sql"};
-  EXPECT_EQ(CommandLineForLog(argv, ReadCommandLine({argv.begin() + 1, argv.end()})),
+  EXPECT_EQ(CommandLineForLog(argv),
             "/usr/bin/vandrel -BUTTON=B_CREATE_DB /conn=DriverID=MSSQL;Password=XXXXXX \"-SCRIPTFILENAME=a b.sql\"");
   // Unreadable: names only.
   const std::vector<std::string> bad = {"vandrel", "-CONN=DriverID=MSSQL;Pwd={se}}cret"};
-  EXPECT_EQ(CommandLineForLog(bad, ReadCommandLine({bad.begin() + 1, bad.end()})),
+  EXPECT_EQ(CommandLineForLog(bad),
             "vandrel -CONN=DriverID=XXXXXX;Pwd=XXXXXX");
 
   // Arguments the tool does not read as its connection keep no password either (found by
@@ -75,15 +75,22 @@ TEST(CommandLine, LoggedLineMasksThePassword) {
   ASSERT_EQ(args.back(), ")CONN=DrIkra'r=ccb;Password=ehEeim02");
   std::vector<std::string> fuzzed_argv = {"vandrel"};
   fuzzed_argv.insert(fuzzed_argv.end(), args.begin(), args.end());
-  const std::string fuzzed_log = CommandLineForLog(fuzzed_argv, ReadCommandLine(args));
+  const std::string fuzzed_log = CommandLineForLog(fuzzed_argv);
   EXPECT_EQ(fuzzed_log.find("ehEeim02"), std::string::npos) << fuzzed_log;
   EXPECT_NE(fuzzed_log.find(" -CONN=DrIkra'r=ccb;Password=XXXXXX "), std::string::npos) << fuzzed_log;
   EXPECT_NE(fuzzed_log.find(" )CONN=DrIkra'r=ccb;Password=XXXXXX"), std::string::npos) << fuzzed_log;
 
   const std::vector<std::string> loose = {"vandrel", "--CONN=DriverID=MSSQL;Pwd = abc;Server=s",
                                           "-SCRIPTFILENAME=/tmp/pwd.sql", "Password=abc"};
-  EXPECT_EQ(CommandLineForLog(loose, ReadCommandLine({loose.begin() + 1, loose.end()})),
+  EXPECT_EQ(CommandLineForLog(loose),
             "vandrel \"--CONN=DriverID=MSSQL;Pwd =XXXXXX\" -SCRIPTFILENAME=/tmp/pwd.sql Password=XXXXXX");
+
+  // Each CONN is logged as given, masked on its own, also where one of them does not read.
+  const std::vector<std::string> twice = {"vandrel", "-CONN=DriverID=MSSQL;Server=a;Password=one",
+                                          "-CONN=DriverID=Ora;Server=b;Password=two", "-CONN=Pwd={x;Server=c"};
+  EXPECT_EQ(CommandLineForLog(twice),
+            "vandrel -CONN=DriverID=MSSQL;Server=a;Password=XXXXXX -CONN=DriverID=Ora;Server=b;Password=XXXXXX "
+            "-CONN=Pwd=XXXXXX");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // fails leaves the file as it was. Also the comment removal of the execute step.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -156,6 +158,48 @@ TEST(UpdateScriptRoad, AScriptThatFailsLeavesTheDatabaseAsItWas) {
     EXPECT_NE(errors.find("NO_SUCH_TABLE"), std::string::npos) << errors;
     EXPECT_EQ(Dump(db), before);
   }
+}
+
+// Users without a GUID are no duplicates: the update gives each its own and creates the unique
+// index; no user is deleted.
+TEST(UpdateScriptRoad, UsersWithoutGuidAreKeptAndGetTheirOwn) {
+  CreatedDb db("CONFIG");
+  db.Exec("DROP INDEX USERGUID ON LORVIK_USER");
+  const std::string before = Query1(db, "SELECT USERNO, USERNAME FROM LORVIK_USER ORDER BY USERNO");
+  ASSERT_GE(std::count(before.begin(), before.end(), '\n'), 2) << before;
+  db.Exec("UPDATE LORVIK_USER SET USERGUID = NULL");
+  db.Exec("UPDATE LORVIK_USER SET USERGUID = '' WHERE USERNO = (SELECT MIN(USERNO) FROM LORVIK_USER)");
+  Round r = CompareAndWrite(db, "CONFIG");
+  ASSERT_EQ(r.write, 0) << r.diff;
+  EXPECT_EQ(r.script.find("DELETE"), std::string::npos) << r.script;
+  std::string errors;
+  ASSERT_EQ(RunScript(db, db.dir() + "/update.sql", &errors).kind, ScriptRunResult::Kind::Success) << errors;
+  EXPECT_EQ(Query1(db, "SELECT USERNO, USERNAME FROM LORVIK_USER ORDER BY USERNO"), before);
+  EXPECT_EQ(Query1(db, "SELECT COUNT(*) FROM LORVIK_USER WHERE USERGUID IS NULL OR USERGUID = ''"), "0\n");
+  EXPECT_EQ(Query1(db, "SELECT COUNT(DISTINCT USERGUID) = COUNT(*) FROM LORVIK_USER"), "1\n");
+  EXPECT_EQ(CompareAndWrite(db, "CONFIG").compare, 0);  // the unique index is there
+}
+
+// A link planted at the script's or the difference protocol's name is replaced by the written
+// file; the file it points to keeps its text.
+TEST(UpdateScriptRoad, ScriptAndProtocolReplaceALinkAtTheirName) {
+  CreatedDb db("CACHE");
+  db.Exec("DROP TABLE CACHE_RAWDATA");
+  const std::string victim = db.dir() + "/victim", script = db.dir() + "/update.sql", prot = db.dir() + "/diff.txt";
+  { std::ofstream(victim) << "precious"; }
+  ASSERT_EQ(::symlink(victim.c_str(), script.c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), prot.c_str()), 0);
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  ASSERT_EQ(CompareDBStructure(nullptr, "CACHE", false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+                               su, du, prot, true, true),
+            -31);
+  EXPECT_EQ(WriteUpdateScript(nullptr, "CACHE", false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+                              script, su, du, false, true),
+            0);
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_NE(ReadFile(script).find("CACHE_RAWDATA"), std::string::npos);
+  EXPECT_EQ(ReadFile(prot), tree.ToText());
 }
 
 TEST(ExecuteStep, CommentsGoOnlyOutsideLiterals) {

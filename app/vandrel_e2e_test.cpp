@@ -61,6 +61,19 @@ class VandrelE2E : public ::testing::Test {
     return r;
   }
 
+  // The test's environment for a spawned run: no display, the log in `tmpdir`.
+  static std::vector<std::string> SpawnEnvironment(const fs::path& tmpdir) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "TMPDIR")
+        env.push_back(entry);
+    }
+    env.push_back("TMPDIR=" + tmpdir.string());
+    return env;
+  }
+
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream s(text);
@@ -217,6 +230,9 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
       {(dir / "fifo.mdb").string(), "The destination exists already: "},
       {(dir / "link.mdb").string(), "The destination exists already: "},
       {(dir / "dangling.mdb").string(), "The destination exists already: "},
+      {(dir / ".").string(), "The destination exists already: "},
+      {(dir / "..").string(), "The destination exists already: "},
+      {dir.string() + "/", "The destination exists already: "},
       {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
       {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
   };
@@ -300,14 +316,7 @@ TEST_F(VandrelE2E, TwoRunsOnOneNameNeverDestroyEachOther) {
 TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   const fs::path db = dir / "killed.mdb";
   const std::string conn = "-CONN=DriverID=MSAcc;Database=" + db.string();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "TMPDIR")
-      env.push_back(entry);
-  }
-  env.push_back("TMPDIR=" + dir.string());
+  std::vector<std::string> env = SpawnEnvironment(dir);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -353,6 +362,61 @@ TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   // A second run on the name is not hindered by what the killed one left.
   const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()});
   EXPECT_EQ(r.status, 0) << r.log;
+}
+
+// A stop signal while CREATE DB builds its hidden file removes that file and its journal and
+// ends with -6; nothing is left in the folder under any name.
+TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
+  const fs::path db = dir / "stopped.mdb";
+  std::vector<std::string> env = SpawnEnvironment(dir / "log");
+  fs::create_directories(dir / "log");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string button = "-BUTTON=B_CREATE_DB", type = "-TYPE=DATA", conn = "-CONN=DriverID=MSAcc;Database=" + db.string(),
+              program = VANDREL_BINARY;
+  char* argv[] = {program.data(), button.data(), type.data(), conn.data(), nullptr};
+  const auto hidden = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().filename().string().rfind(".stopped.", 0) == 0) return true;
+    return false;
+  };
+  int stopped_while_building = 0;
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int wait_ms : {0, 300}) {  // just created, and some tables later
+      SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(wait_ms) + " ms");
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "log") fs::remove(e.path());
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      int status = 0;
+      while (!hidden() && ::waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+      const bool building = hidden() && !fs::exists(db);
+      ::kill(pid, sig);
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      if (building && !fs::exists(db)) {
+        ++stopped_while_building;
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 250);
+        EXPECT_FALSE(hidden());
+      }
+      std::error_code ec;
+      fs::remove(db, ec);
+      for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n == "log") << "left behind: " << n;
+      }
+    }
+  }
+  EXPECT_GT(stopped_while_building, 0) << "no run was stopped while it built";
 }
 
 TEST_F(VandrelE2E, CommandLineCases) {
@@ -506,6 +570,76 @@ TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
   EXPECT_FALSE(fs::exists(target));
   EXPECT_TRUE(fs::is_symlink(dir / "VANDREL.TXT"));
   EXPECT_TRUE(fs::exists(dir / "c.mdb"));
+  // That run's lines went to stderr with the reason instead.
+  std::ifstream out(dir / "stdout.txt");
+  const std::string err((std::istreambuf_iterator<char>(out)), {});
+  EXPECT_NE(err.find("cannot write the log " + (dir / "VANDREL.TXT").string()), std::string::npos) << err;
+  EXPECT_NE(err.find("): successfully\n"), std::string::npos) << err;
+}
+
+// A script name that can take no file ends with the button's code and the reason; nothing is
+// connected or written.
+TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
+  fs::create_directory(dir / "folder.sql");
+  struct Case {
+    const char* button;
+    std::string file;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"B_CREATE_UPDATE_SCRIPT", (dir / "folder.sql").string(), 248,
+       "failed : \"" + (dir / "folder.sql").string() + "\" is a folder, no script written"},
+      {"B_CREATE_UPDATE_SCRIPT", (dir / "missing" / "u.sql").string(), 248,
+       "failed : cannot use folder \"" + (dir / "missing").string() +
+           "\": No such file or directory, no script written"},
+      {"B_CREATE_UNICODE_SCRIPT", (dir / ".").string(), 245,
+       "failed : \"" + (dir / ".").string() + "\" names no file, no script written"},
+      {"B_CREATE_UNICODE_SCRIPT", (dir / "missing" / "u.sql").string(), 245,
+       "failed : cannot use folder \"" + (dir / "missing").string() +
+           "\": No such file or directory, no script written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(dir / "VANDREL.TXT");
+    const RunResult r = Vandrel({std::string("-BUTTON=") + c.button, "-TYPE=DATA",
+                                 "-CONN=DriverID=MSSQL;Server=127.0.0.1,1;Password=pw", "-SCRIPTFILENAME=" + c.file});
+    EXPECT_EQ(r.status, c.status) << r.log;
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 2u) << r.log;
+    EXPECT_EQ(lines[0], c.line);
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "folder.sql"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// The log folder is $TMPDIR given as a full path, else /tmp; TEMP and TMP play no part.
+TEST_F(VandrelE2E, LogFolderIsTmpdirElseTmp) {
+  fs::create_directories(dir / "tmpdir");
+  fs::create_directories(dir / "temp");
+  fs::create_directories(dir / "rel");
+  struct Case {
+    std::string env;     // "-u NAME" and NAME=value words for env
+    std::string folder;  // where the log must be; empty: in none of the test's folders
+  };
+  const std::string t = Quote((dir / "tmpdir").string()), temp = Quote((dir / "temp").string());
+  const Case cases[] = {
+      {"TMPDIR=" + t + " TEMP=" + temp + " TMP=" + temp, "tmpdir"},
+      {"TMPDIR=" + t + "/ TEMP=", "tmpdir"},
+      {"-u TMPDIR TEMP=" + temp + " TMP=" + temp, ""},
+      {"TMPDIR= TEMP=" + temp, ""},
+      {"TMPDIR=rel TEMP=" + temp, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    for (const char* f : {"tmpdir", "temp", "rel"}) fs::remove(dir / f / "VANDREL.TXT");
+    const std::string cmd = "cd " + Quote(dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                            c.env + " " + Quote(binary) + " -BUTTON=B_CREATE_DB -CONN=DriverID=MSAcc >/dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 252);
+    for (const char* f : {"tmpdir", "temp", "rel"})
+      EXPECT_EQ(fs::exists(dir / f / "VANDREL.TXT"), c.folder == f) << f;
+  }
 }
 
 }  // namespace

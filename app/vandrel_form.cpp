@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -18,14 +22,15 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
 #include "platform/os/private_files.h"
+#include "platform/os/stop_cleanup.h"
 
 namespace lorvik {
 namespace {
 
+// The tool's log folder: $TMPDIR when it names a folder by its full path, else /tmp.
 std::string TempPath(const std::string& fileName) {
-  std::string dir;
-  ExpandEnvPath("%TEMP%", dir);
-  if (dir.empty() || dir == "%TEMP%") dir = "/tmp";
+  const char* env = std::getenv("TMPDIR");
+  std::string dir = env && env[0] == '/' ? env : "/tmp";
   if (dir.back() != '/') dir += '/';
   return dir + fileName;
 }
@@ -140,14 +145,20 @@ void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& t
 }
 
 void TF_Vandrel::EndRun(int32_t exitCode) {
-  WriteToLog(CommandLineForLog(argv_, cl_));
+  WriteToLog(CommandLineForLog(argv_));
   finished_ = exitCode;
   view_.Quit(exitCode);
 }
 
 void TF_Vandrel::WriteToLog(const std::string& text) const {
-  // A log that cannot be written (or is a link) loses the line; the exit code still tells.
-  os::AppendLineNoFollow(LogFileName_, os::EscapeControlChars(text));
+  // A log that cannot be written (or is a link) sends the line to stderr with the reason; the
+  // exit code still tells the result.
+  const std::string line = os::EscapeControlChars(text);
+  if (!os::AppendLineNoFollow(LogFileName_, line)) {
+    const int err = errno;
+    std::fprintf(stderr, "vandrel: cannot write the log %s (%s): %s\n", os::EscapeControlChars(LogFileName_).c_str(), std::strerror(err),
+                 line.c_str());
+  }
 }
 
 void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {
@@ -247,6 +258,8 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
                                         std::string& index_space) {
       view_.ChooseTablespaces(names, table_space, index_space);
     };
+  // A stop signal while the database is built removes its unfinished file and ends as a failure.
+  const os::StopCleanup stop(-6);
   const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), "", db, "",
                                              VandrelKindNames()[view_.SelectedKind()], progress);
   if (r == 0)
@@ -268,6 +281,10 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
     }
     file = view_.ChooseScriptFile(PresetScriptFileName());
     if (file.empty()) return;
+  }
+  if (const std::string problem = os::ReplaceableFileProblem(file); !problem.empty()) {
+    Report(exitCode, false, "failed : " + problem + ", no script written", -8);
+    return;
   }
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
   // The file name travels on its own: a "," or "=" in it must not cut or change it.
@@ -309,6 +326,10 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
     }
     file = view_.ChooseScriptFile(PresetScriptFileName(true));
     if (file.empty()) return;
+  }
+  if (const std::string problem = os::ReplaceableFileProblem(file); !problem.empty()) {
+    Report(exitCode, false, "failed : " + problem + ", no script written", -11);
+    return;
   }
   const int32_t r = MakeUnicodeScript(kindCode_, file, *Connection, system, owner, LogFileName_);
   if (r == 0 && std::filesystem::exists(file)) {

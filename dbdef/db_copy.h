@@ -144,9 +144,12 @@ class TDB_Copy {
   // True when the destination holds a table constraint of that name (SQL Server, Oracle).
   [[nodiscard]] bool IsTableConstraint(const std::string& IndexName, const std::string& TableName);
   // Duplicate rows that a new unique key would refuse: after a question (unattended: no), the
-  // clean-up statements go into Script. Never changes the destination.
+  // clean-up statements go into Script. Users without a GUID are given one first (never deleted
+  // as duplicates). Never changes the destination.
   void CheckDuplicate(const std::string& TableName, const std::vector<std::string>& IndexCols,
                       std::vector<std::string>& Script);
+  // Script statements that give every user without a GUID (NULL or empty) a new one of its own.
+  void FillMissingUserGUIDs(std::vector<std::string>& Script);
   // Writes the SQL*Plus script that creates or completes every source table on Oracle. 0, -1 on
   // an exception, E_NOTIMPL (0x80004001) for a DBType other than 3.
   [[nodiscard]] int CreateNewScript(std::vector<std::string>& Script, int DBType);

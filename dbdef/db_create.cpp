@@ -26,6 +26,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/stop_cleanup.h"
 
 namespace lorvik {
 namespace fs = std::filesystem;
@@ -195,6 +196,12 @@ int32_t TDB_Create::OpenDestination() {
 }
 
 int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection) {
+  // "dir/." and "dir/.." name a folder that exists; an extension must not turn them into a file.
+  const std::string last = fs::path(FileName).filename().string();
+  if (last.empty() || last == "." || last == "..") {
+    Log("The destination exists already: " + FileName);
+    return kCreateUnusable;
+  }
   const std::string name = WithExtension(FileName, ".MDB");
   if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB") {
     Log("The new database must be an .MDB file: " + name);
@@ -216,7 +223,12 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     Log("The destination cannot be used: " + name + ": " + std::strerror(errno));
     return kCreateUnusable;
   }
-  temp_file_ = dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
+  {
+    // A stopped run leaves neither the file nor its journal.
+    const os::StopSignalsHeld held;
+    temp_file_ = dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
+    os::RemoveOnStop(temp_file_);
+  }
   final_file_ = name;
   DestADOConnection = &Connection;
   if (Connection.Connected()) Connection.Close();
@@ -238,6 +250,7 @@ void TDB_Create::DiscardAccessFile() {
     }
   }
   if (!dac::RemoveAccessDatabase(temp_file_)) Log("Cannot remove the unfinished file " + temp_file_);
+  os::KeepOnStop(temp_file_);
   if (DestADOConnection) DestADOConnection->Params().Set("Database", final_file_);
   temp_file_.clear();
 }
@@ -276,6 +289,7 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
   try {
     if (DestADOConnection->Connected()) DestADOConnection->Close();
     dac::PublishAccessDatabase(temp_file_, final_file_);
+    os::KeepOnStop(temp_file_);
     temp_file_.clear();
     DestADOConnection->Params().Set("Database", final_file_);
     OrigDestConnectionString = DestADOConnection->ConnectionString();

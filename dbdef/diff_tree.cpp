@@ -1,5 +1,6 @@
 // The difference tree and its protocol file.
 #include "dbdef/diff_tree.h"
+#include "platform/os/private_files.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -66,11 +67,8 @@ std::string TDiffTree::ToText() const {
 }
 
 void TDiffTree::SaveToFile(const std::string& FileName) const {
-  std::ofstream f(FileName, std::ios::binary | std::ios::trunc);
-  if (!f) throw std::runtime_error("Cannot write " + FileName);
-  const std::string text = ToText();
-  f.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!f) throw std::runtime_error("Cannot write " + FileName);
+  std::string error;
+  if (!os::ReplaceFileContents(FileName, ToText(), &error)) throw std::runtime_error(error);
 }
 
 }  // namespace lorvik

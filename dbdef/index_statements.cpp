@@ -13,6 +13,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
+#include "platform/os/guid.h"
 #include "platform/dac/sql_text.h"
 
 namespace lorvik {
@@ -529,8 +530,16 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
                               std::vector<std::string>& Script) {
   try {
     const std::string cols = Join(IndexCols, ", ");
+    std::string where;
+    // Users without a GUID are no duplicates of each other: each gets its own GUID in the script,
+    // ahead of the unique index, and only users sharing a real GUID are left for the question.
+    if (os::EqualsNoCase(T, "LORVIK_USER") && IndexCols.size() == 1 && os::EqualsNoCase(IndexCols[0], "USERGUID")) {
+      FillMissingUserGUIDs(Script);
+      where = " WHERE USERGUID IS NOT NULL AND USERGUID <> ''";
+    }
     dac::Query q(DestConnection);
-    q.SetSQL("SELECT  " + cols + ", COUNT(*) AS TEST FROM " + T + " GROUP BY " + cols + " HAVING (COUNT(*)>1)");
+    q.SetSQL("SELECT  " + cols + ", COUNT(*) AS TEST FROM " + T + where + " GROUP BY " + cols +
+             " HAVING (COUNT(*)>1)");
     q.Open();
     if (q.Eof()) return;
     const std::string question =
@@ -555,6 +564,17 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     }
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
   } catch (const std::exception&) {
+  }
+}
+
+void TDB_Copy::FillMissingUserGUIDs(std::vector<std::string>& Script) {
+  dac::Query q(DestConnection);
+  q.SetSQL("SELECT USERNO FROM LORVIK_USER WHERE USERGUID IS NULL OR USERGUID = '' ORDER BY USERNO");
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const std::string stmt = "UPDATE LORVIK_USER SET USERGUID = " + dac::SqlStringLiteral(os::NewGuidString()) +
+                             " WHERE USERNO = " + std::to_string(q.FieldByName("USERNO").AsInt64());
+    Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/os/ascii.h"
 #include "platform/dac/sql_text.h"
 #include "text/db_text.h"
+#include "platform/os/private_files.h"
 
 namespace fs = std::filesystem;
 
@@ -535,11 +536,11 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
 // --- the unit procedure ----------------------------------------------------------------------
 
 void SaveScriptLines(const std::vector<std::string>& Lines, const std::string& FileName) {
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + FileName);
-  for (const auto& l : Lines) out << l << "\n";
-  out.flush();
-  if (!out) throw std::runtime_error("cannot write " + FileName);
+  std::string text;
+  for (const auto& l : Lines) text.append(l).push_back('\n');
+  std::string error;
+  // A script lands whole under its name or not at all; a link there is replaced, never followed.
+  if (!os::ReplaceFileContents(FileName, text, &error)) throw std::runtime_error(error);
 }
 
 int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,

@@ -114,6 +114,90 @@ int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix
   return -1;
 }
 
+namespace {
+
+bool fail_next_sync = false;
+
+bool Sync(int fd) {
+  if (fail_next_sync) {
+    fail_next_sync = false;
+    errno = EIO;
+    return false;
+  }
+  return ::fsync(fd) == 0;
+}
+
+std::string LastPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void FailNextSyncForTest(bool fail) { fail_next_sync = fail; }
+
+std::string ReplaceableFileProblem(const std::string& path) {
+  const std::string name = LastPart(path);
+  if (name.empty() || name == "." || name == "..") return "\"" + path + "\" names no file";
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "\"" + path + "\" is a folder";
+  const std::string folder = FolderOf(path);
+  if (::stat(folder.c_str(), &st) != 0) return ErrnoText("cannot use folder", folder, errno);
+  if (!S_ISDIR(st.st_mode)) return "\"" + folder + "\" is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return ErrnoText("cannot write into folder", folder, errno);
+  return {};
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error) {
+  if (std::string problem = ReplaceableFileProblem(path); !problem.empty()) return Fail(error, problem);
+  const std::string folder = FolderOf(path);
+  std::string tmp;
+  // The hidden name stays short: a legal target name must never push it over the name limit.
+  const int fd = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp);
+  if (fd < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
+  bool ok = WriteAll(fd, text) && Sync(fd);
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return Fail(error, ErrnoText("cannot write", path, err));
+  }
+  // rename replaces a link or file at the name itself; it never writes through a link.
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    return Fail(error, ErrnoText("cannot replace", path, err));
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok = dir >= 0 && Sync(dir);
+  err = errno;
+  if (dir >= 0) ::close(dir);
+  if (!ok) return Fail(error, ErrnoText("cannot sync folder", folder, err));
+  return true;
+}
+
 int OpenAppendNoFollow(const std::string& path) {
   // O_NONBLOCK keeps a FIFO without a reader from blocking the open; it is refused below anyway.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
@@ -157,13 +241,42 @@ bool AppendLineNoFollow(const std::string& path, std::string_view text) {
   return AppendNoFollow(path, line);
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `i` of a byte 0x80 or above, 0 when none starts
+// there (a stray continuation, an overlong form, a surrogate, a code above U+10FFFF, a cut end).
+size_t Utf8SequenceAt(const std::string& text, size_t i) {
+  const auto b = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+  const unsigned lead = b(i);
+  size_t len = 0;
+  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) len = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) len = 3, lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
+  else if (lead >= 0xF0 && lead <= 0xF4) len = 4, lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  return len;
+}
+
+}  // namespace
+
 std::string EscapeControlChars(const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u != 0x7F) {
+    if (u >= 0x80) {
+      if (const size_t len = Utf8SequenceAt(text, i)) {
+        out.append(text, i, len);
+        i += len - 1;
+        continue;
+      }
+    }
+    if (u >= 0x20 && u < 0x7F) {
       out += c;
     } else if (c == '\n') {
       out += "\\n";

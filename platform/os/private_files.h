@@ -24,6 +24,19 @@ int CreatePrivateFile(const std::string& path);
 int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix,
                             const std::string& suffix, std::string& path);
 
+// Why `path` cannot take a file written by ReplaceFileContents: its last part is empty, "." or
+// "..", it is a folder, or its folder is missing, no folder or not writable. Empty when it can.
+std::string ReplaceableFileProblem(const std::string& path);
+
+// Writes `text` to `path` whole or not at all: into a new private file (see
+// CreateUniquePrivateFile) in the folder of `path`, synced, then renamed onto `path` and the
+// folder synced. A symbolic link at `path` is replaced, never followed; a file there is replaced
+// whole. False with the reason in `error` (when given) and nothing left behind on failure.
+bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error = nullptr);
+
+// Test seam: while set, the next sync of ReplaceFileContents fails with EIO.
+void FailNextSyncForTest(bool fail);
+
 // Opens `path` for appending without following a symbolic link (O_APPEND|O_NOFOLLOW), creating it
 // with mode 0600 when missing. Refuses (-1, errno ELOOP or EINVAL) a symbolic link or anything but a
 // regular file. The descriptor is owned by the caller.
@@ -37,7 +50,8 @@ bool AppendNoFollow(const std::string& path, std::string_view text);
 bool AppendLineNoFollow(const std::string& path, std::string_view text);
 
 // The text with every control character (codes 0-31 and 127) written as an escape: "\n", "\r",
-// "\t" or "\xHH". A logged value so escaped stays on its line and cannot forge another.
+// "\t" or "\xHH", and so is every byte that is not part of well-formed UTF-8. A logged value so
+// escaped stays on its line, cannot forge another and keeps the log valid UTF-8.
 std::string EscapeControlChars(const std::string& text);
 
 // True when `path` is a regular file (not a link) owned by the current user.

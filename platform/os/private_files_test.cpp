@@ -212,5 +212,83 @@ TEST_F(PrivateFiles, AppendRefusesLinksAndOtherKinds) {
   EXPECT_TRUE(IsOwnRegularFile((dir / "victim").string()));
 }
 
+TEST(LogEscape, ControlCharsAndBytesOutsideUtf8AreEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\nb\r\tc\x7F", "a\\nb\\r\\tc\\x7F"},
+      {"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"latin1 \xFC!", "latin1 \\xFC!"},
+      {"stray \x80\xBF", "stray \\x80\\xBF"},
+      {"overlong \xC0\xAF \xE0\x80\xAF", "overlong \\xC0\\xAF \\xE0\\x80\\xAF"},
+      {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+      {"too high \xF4\x90\x80\x80", "too high \\xF4\\x90\\x80\\x80"},
+      {"cut \xE2\x82", "cut \\xE2\\x82"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(EscapeControlChars(in), out) << in;
+}
+
+// A failed or finished write leaves no hidden file behind.
+class ReplaceFile : public PrivateFiles {
+ protected:
+  void TearDown() override {
+    FailNextSyncForTest(false);
+    PrivateFiles::TearDown();
+  }
+  size_t EntryCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+};
+
+TEST_F(ReplaceFile, ReplacesLinkAndFileWithoutFollowing) {
+  const fs::path target = dir / "victim";
+  std::ofstream(target) << "precious";
+  const fs::path link = dir / "script.sql";
+  fs::create_symlink(target, link);
+  std::string error;
+  ASSERT_TRUE(ReplaceFileContents(link.string(), "new text\n", &error)) << error;
+  EXPECT_EQ(Read(target), "precious");
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(Read(link), "new text\n");
+  // An existing file is replaced whole, shorter text included.
+  ASSERT_TRUE(ReplaceFileContents(link.string(), "x", &error)) << error;
+  EXPECT_EQ(Read(link), "x");
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(ReplaceFile, RefusesNamesThatTakeNoFileWithReason) {
+  fs::create_directories(dir / "sub");
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {{(dir / "sub").string(), "is a folder"},
+                        {(dir / "missing" / "x.sql").string(), "No such file or directory"},
+                        {(dir / ".").string(), "names no file"},
+                        {(dir / "..").string(), "names no file"},
+                        {dir.string() + "/", "names no file"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ReplaceFileContents(c.path, "text", &error)) << c.path;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+    EXPECT_EQ(ReplaceableFileProblem(c.path), error) << c.path;
+  }
+  EXPECT_EQ(EntryCount(), 1u);
+  if (::geteuid() != 0) {
+    fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+    std::string error;
+    EXPECT_FALSE(ReplaceFileContents((dir / "sub" / "x.sql").string(), "text", &error));
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    fs::permissions(dir / "sub", fs::perms::owner_all);
+  }
+}
+
+TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
+  const fs::path file = dir / "script.sql";
+  std::ofstream(file) << "old";
+  FailNextSyncForTest(true);
+  std::string error;
+  EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error));
+  EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+  EXPECT_EQ(Read(file), "old");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
 }  // namespace
 }  // namespace lorvik::os
