@@ -1,0 +1,134 @@
+// The engine behind the configuration texts (part, characteristic and status texts): items
+// joined by "/", one token per item, then "/" and a compatibility tail that carries the items of
+// newer peers through. Each text is an item table whose rows name the field, its kind, its
+// default and its checked range; the engine cuts, converts, builds and keeps the tail.
+//
+// Tokens are cut at the first "/" with no length limit, so everything the builder writes reads
+// back. Item texts mask "%" as "%25" and "/" as "%2F"; a text with neither is written as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lorvik {
+
+// Cuts tokens off the front of a text.
+class TConfigTokenReader {
+ public:
+  explicit TConfigTokenReader(std::string_view text) : rest_(text) {}
+  // The next token; none when the text is used up.
+  std::optional<std::string_view> Next();
+  // Everything not cut yet.
+  std::string_view Rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
+
+// A whole decimal integer ("-" allowed, optional "+"), or none.
+std::optional<int64_t> ParseConfigInt(std::string_view token);
+// The integer when it is a 32-bit signed one.
+std::optional<int32_t> ParseConfigInt32(std::string_view token);
+
+std::string MaskConfigText(std::string_view text);
+std::string UnmaskConfigText(std::string_view text);
+
+// The tail as it is kept: at most 255 UTF-16 units, cut after the last whole item within them.
+std::string CutCompatTail(std::string_view tail);
+inline constexpr size_t kCompatTailMax = 255;
+
+// One item: how it reads and writes.
+enum class TConfigItemKind {
+  Int,      // 32-bit signed
+  Checked,  // an integer within [Lo, Hi]; outside it the field keeps its value
+  LowByte,  // an integer; its low 8 bits are stored
+  Bool,     // true when not 0; written "1"/"0"
+  Text,     // an item text, masked
+};
+
+template <typename Rec>
+struct TConfigItem {
+  int Item;
+  TConfigItemKind Kind;
+  int64_t Default;
+  int64_t Lo, Hi;  // Checked only
+  int64_t (*Get)(const Rec&);
+  void (*Set)(Rec&, int64_t);
+  std::string (*GetText)(const Rec&);
+  void (*SetText)(Rec&, const std::string&);
+};
+
+// Reads one token into the row's field: the default when the token is missing or bad.
+template <typename Rec>
+void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, std::optional<std::string_view> token) {
+  if (row.Kind == TConfigItemKind::Text) {
+    row.SetText(rec, token ? UnmaskConfigText(*token) : std::string());
+    return;
+  }
+  std::optional<int64_t> v = token ? ParseConfigInt(*token) : std::nullopt;
+  switch (row.Kind) {
+    case TConfigItemKind::Int:
+      if (!v || *v < INT32_MIN || *v > INT32_MAX) v = row.Default;
+      row.Set(rec, *v);
+      break;
+    case TConfigItemKind::Checked:
+      if (!v) v = row.Default;
+      if (*v >= row.Lo && *v <= row.Hi) row.Set(rec, *v);
+      break;
+    case TConfigItemKind::LowByte:
+      if (!v || *v < INT32_MIN || *v > INT32_MAX) v = row.Default;
+      row.Set(rec, *v & 0xFF);
+      break;
+    case TConfigItemKind::Bool:
+      if (!v || *v < INT32_MIN || *v > INT32_MAX) v = row.Default;
+      row.Set(rec, *v != 0 ? 1 : 0);
+      break;
+    case TConfigItemKind::Text:
+      break;
+  }
+}
+
+template <typename Rec>
+std::string WriteConfigItem(const TConfigItem<Rec>& row, const Rec& rec) {
+  if (row.Kind == TConfigItemKind::Text) return MaskConfigText(row.GetText(rec));
+  if (row.Kind == TConfigItemKind::Bool) return row.Get(rec) != 0 ? "1" : "0";
+  return std::to_string(row.Get(rec));
+}
+
+// Parses all items (item <= 0; the tail goes to setCompat) or the one item given.
+template <typename Rec, typename SetCompat>
+void ParseConfigText(std::string_view text, Rec& rec, int item, const std::vector<TConfigItem<Rec>>& rows,
+                     SetCompat setCompat) {
+  const int count = static_cast<int>(rows.size());
+  if (item > count) return;
+  TConfigTokenReader reader(text);
+  if (item > 0) {
+    ReadConfigItem(rows[item - 1], rec, reader.Next());
+    return;
+  }
+  for (const auto& row : rows) ReadConfigItem(row, rec, reader.Next());
+  setCompat(rec, CutCompatTail(reader.Rest()));
+}
+
+// Builds all items, "/" and the tail (item <= 0), or the one item's token ("0" past the table).
+template <typename Rec>
+std::string BuildConfigText(const Rec& rec, int item, const std::vector<TConfigItem<Rec>>& rows,
+                            std::string_view compat) {
+  const int count = static_cast<int>(rows.size());
+  if (item > count) return "0";
+  if (item > 0) return WriteConfigItem(rows[item - 1], rec);
+  std::string text;
+  for (const auto& row : rows) {
+    if (row.Item > 1) text += '/';
+    text += WriteConfigItem(row, rec);
+  }
+  text += '/';
+  text += compat;
+  return text;
+}
+
+}  // namespace lorvik
