@@ -11,7 +11,7 @@
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
 #include "datamodel/store_test_folder.h"
-#include "datamodel/tmg_fixture.h"
+#include "datamodel/testing/tmg_fixture.h"
 #include "kfields/kfeld_operation.h"
 
 namespace lorvik {
