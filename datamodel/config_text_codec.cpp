@@ -27,6 +27,19 @@ std::optional<int32_t> ParseConfigInt32(std::string_view token) {
   return static_cast<int32_t>(*v);
 }
 
+std::optional<double> ParseConfigReal(std::string_view token) {
+  while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  if (token.empty() || token.size() > 64) return std::nullopt;
+  std::string t(token);
+  for (char& c : t)
+    if (c == ',') c = '.';
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
 std::string MaskConfigText(std::string_view text) {
   if (text.find_first_of("%/") == std::string_view::npos) return std::string(text);
   std::string out;

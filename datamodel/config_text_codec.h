@@ -34,6 +34,10 @@ std::optional<int64_t> ParseConfigInt(std::string_view token);
 // The integer when it is a 32-bit signed one.
 std::optional<int32_t> ParseConfigInt32(std::string_view token);
 
+// A real number with "." or "," as its decimal separator, whatever the process settings;
+// leading blanks allowed (the writers pad the sign's place).
+std::optional<double> ParseConfigReal(std::string_view token);
+
 std::string MaskConfigText(std::string_view text);
 std::string UnmaskConfigText(std::string_view text);
 
@@ -43,11 +47,15 @@ inline constexpr size_t kCompatTailMax = 255;
 
 // One item: how it reads and writes.
 enum class TConfigItemKind {
-  Int,      // 32-bit signed
-  Checked,  // an integer within [Lo, Hi]; outside it the field keeps its value
+  Int,        // 32-bit signed
+  IntOrKeep,  // 32-bit signed; a missing or bad token keeps the field
+  Checked,    // an integer within [Lo, Hi]; outside it the field keeps its value
+  InRange,    // an integer within [Lo, Hi]; anything else gives the default
+  BoolEq1,    // true exactly when the number is 1; written "1"/"0"
   LowByte,  // an integer; its low 8 bits are stored
   Bool,     // true when not 0; written "1"/"0"
   Text,     // an item text, masked
+  Custom,   // Read and Write do it all
 };
 
 template <typename Rec>
@@ -60,6 +68,8 @@ struct TConfigItem {
   void (*Set)(Rec&, int64_t);
   std::string (*GetText)(const Rec&);
   void (*SetText)(Rec&, const std::string&);
+  void (*Read)(Rec&, std::optional<std::string_view>);  // Custom only
+  std::string (*Write)(const Rec&, uint64_t flags);    // Custom only
 };
 
 // Reads one token into the row's field: the default when the token is missing or bad.
@@ -69,11 +79,24 @@ void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, std::optional<std::st
     row.SetText(rec, token ? UnmaskConfigText(*token) : std::string());
     return;
   }
+  if (row.Kind == TConfigItemKind::Custom) {
+    row.Read(rec, token);
+    return;
+  }
   std::optional<int64_t> v = token ? ParseConfigInt(*token) : std::nullopt;
   switch (row.Kind) {
     case TConfigItemKind::Int:
       if (!v || *v < INT32_MIN || *v > INT32_MAX) v = row.Default;
       row.Set(rec, *v);
+      break;
+    case TConfigItemKind::IntOrKeep:
+      if (v && *v >= INT32_MIN && *v <= INT32_MAX) row.Set(rec, *v);
+      break;
+    case TConfigItemKind::InRange:
+      row.Set(rec, v && *v >= row.Lo && *v <= row.Hi ? *v : row.Default);
+      break;
+    case TConfigItemKind::BoolEq1:
+      row.Set(rec, v ? (*v == 1 ? 1 : 0) : row.Default);
       break;
     case TConfigItemKind::Checked:
       if (!v) v = row.Default;
@@ -88,14 +111,16 @@ void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, std::optional<std::st
       row.Set(rec, *v != 0 ? 1 : 0);
       break;
     case TConfigItemKind::Text:
+    case TConfigItemKind::Custom:
       break;
   }
 }
 
 template <typename Rec>
-std::string WriteConfigItem(const TConfigItem<Rec>& row, const Rec& rec) {
+std::string WriteConfigItem(const TConfigItem<Rec>& row, const Rec& rec, uint64_t flags) {
   if (row.Kind == TConfigItemKind::Text) return MaskConfigText(row.GetText(rec));
-  if (row.Kind == TConfigItemKind::Bool) return row.Get(rec) != 0 ? "1" : "0";
+  if (row.Kind == TConfigItemKind::Custom) return row.Write(rec, flags);
+  if (row.Kind == TConfigItemKind::Bool || row.Kind == TConfigItemKind::BoolEq1) return row.Get(rec) != 0 ? "1" : "0";
   return std::to_string(row.Get(rec));
 }
 
@@ -117,14 +142,14 @@ void ParseConfigText(std::string_view text, Rec& rec, int item, const std::vecto
 // Builds all items, "/" and the tail (item <= 0), or the one item's token ("0" past the table).
 template <typename Rec>
 std::string BuildConfigText(const Rec& rec, int item, const std::vector<TConfigItem<Rec>>& rows,
-                            std::string_view compat) {
+                            std::string_view compat, uint64_t flags = 0) {
   const int count = static_cast<int>(rows.size());
   if (item > count) return "0";
-  if (item > 0) return WriteConfigItem(rows[item - 1], rec);
+  if (item > 0) return WriteConfigItem(rows[item - 1], rec, flags);
   std::string text;
   for (const auto& row : rows) {
     if (row.Item > 1) text += '/';
-    text += WriteConfigItem(row, rec);
+    text += WriteConfigItem(row, rec, flags);
   }
   text += '/';
   text += compat;

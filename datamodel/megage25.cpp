@@ -18,7 +18,7 @@ using K = TConfigItemKind;
   Row {                                                                                      \
     item, kind, def, lo, hi, [](const merkmal_rec_t& m) -> int64_t { return m.field; },      \
         [](merkmal_rec_t& m, int64_t v) { m.field = static_cast<decltype(m.field)>(v); },    \
-        nullptr, nullptr                                                                     \
+        nullptr, nullptr, nullptr, nullptr                                                   \
   }
 #define S Merkmal_Status_rec
 
@@ -37,7 +37,8 @@ const std::vector<Row>& Rows() {
             CharArrayToStr(m.S.pending_events, 254, t);
             return t;
           },
-          [](merkmal_rec_t& m, const std::string& t) { StrToCharArray(t, m.S.pending_events, 254); }},
+          [](merkmal_rec_t& m, const std::string& t) { StrToCharArray(t, m.S.pending_events, 254); },
+          nullptr, nullptr},
       LORVIK_NUM(8, K::Int, 0, 0, 0, S.open_Alarm_Time),
       LORVIK_NUM(9, K::Int, 0, 0, 0, DT_LetztePruefungStpr),
       LORVIK_NUM(10, K::Int, 0, 0, 0, S.AktuelleHaeufigkeitDyn),
@@ -49,7 +50,8 @@ const std::vector<Row>& Rows() {
       LORVIK_NUM(16, K::Int, 0, 0, 0, S.AktuellerZaehlerDyn),
       LORVIK_NUM(17, K::Int, 1, 0, 0, S.Messen),
       Row{18, K::Bool, 0, 0, 0, [](const merkmal_rec_t& m) -> int64_t { return m.S.SyncCounter; },
-          [](merkmal_rec_t& m, int64_t v) { m.S.SyncCounter = v != 0; }, nullptr, nullptr},
+          [](merkmal_rec_t& m, int64_t v) { m.S.SyncCounter = v != 0; }, nullptr, nullptr, nullptr,
+          nullptr},
   };
   return rows;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "datamodel/megage25.h"
+#include "datamodel/mekonfig.h"
 #include "dbdef/testing/created_db.h"
 #include "graphics/font_info.h"
 #include "platform/dac/command.h"
@@ -57,6 +58,45 @@ TEST(ConfigTextsDb, MeGage25RoundTripsThroughTheMerkmalTable) {
   EXPECT_EQ(b->Merkmal_Status_rec.open_alarm_typ, 0xC0000000u);
   EXPECT_TRUE(b->Merkmal_Status_rec.SyncCounter);
   EXPECT_EQ(b->DT_LetztePruefungStpr, 734000);
+}
+
+TEST(ConfigTextsDb, MeKonfigRoundTripsThroughTheMerkmalTable) {
+  testing::CreatedDb db("DATA");
+  dac::Connection c(db.ConnectionString());
+  c.Open();
+
+  auto a = DefaultMerkmal();
+  ParseMeKonfig("", a.get(), 0);
+  a->Konfig.qrktime = 3600;
+  a->Konfig.Eingabekonfig_rec.WerteEingabe.Bar_Scale = 2.5;
+  a->Konfig.Eingabekonfig_rec.PruefPlan.PrueffreqEnd = 86399;
+  a->Konfig.Eingabekonfig_rec.Zusatzdaten.ZusatzdatenEinzeln.K0054.Width = 33;
+  a->Konfig.Eingabekonfig_rec.Zusatzdaten.ZusatzdatenEinzeln.K0054.Eingabepflicht = true;
+  StrToCharArray("Werk 2/Halle 5", a->Konfig.Eingabekonfig_rec.CalibPMAuswahlFilter.HomeLocation, 39);
+  a->VDA51_InitalMethode = 3;
+  std::string text;
+  BuildMeKonfig(text, a.get(), 0, 4, nullptr);
+
+  dac::Command ins(&c);
+  ins.SetCommandText("INSERT INTO MERKMAL (METEIL, MEMERKMAL, MEKONFIG) VALUES (:T, :M, :K)");
+  ins.ParamByName("T").value = dac::Value(2);
+  ins.ParamByName("M").value = dac::Value(3);
+  ins.ParamByName("K").value = dac::Value(text);
+  ins.Execute();
+
+  const std::string stored = c.ExecSQLScalar("SELECT MEKONFIG FROM MERKMAL WHERE METEIL = :T AND MEMERKMAL = :M",
+                                             {dac::Value(2), dac::Value(3)})
+                                 .AsString();
+  EXPECT_EQ(stored, text);
+  auto b = DefaultMerkmal();
+  ParseMeKonfig("", b.get(), 0);
+  ParseMeKonfig(stored, b.get(), 0);
+  std::string again;
+  BuildMeKonfig(again, b.get(), 0, 4, nullptr);
+  EXPECT_EQ(again, text);
+  EXPECT_EQ(b->Konfig.Eingabekonfig_rec.WerteEingabe.Bar_Scale, 2.5);
+  EXPECT_EQ(b->Konfig.Eingabekonfig_rec.Zusatzdaten.ZusatzdatenEinzeln.K0054.Width, 33);
+  EXPECT_EQ(b->VDA51_InitalMethode, 3);
 }
 
 }  // namespace
