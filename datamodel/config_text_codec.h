@@ -7,6 +7,7 @@
 // back. Item texts mask "%" as "%25" and "/" as "%2F"; a text with neither is written as it is.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -116,12 +117,26 @@ void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, std::optional<std::st
   }
 }
 
+// Appends the row's token to `out`; numbers go straight in without a temporary text.
 template <typename Rec>
-std::string WriteConfigItem(const TConfigItem<Rec>& row, const Rec& rec, uint64_t flags) {
-  if (row.Kind == TConfigItemKind::Text) return MaskConfigText(row.GetText(rec));
-  if (row.Kind == TConfigItemKind::Custom) return row.Write(rec, flags);
-  if (row.Kind == TConfigItemKind::Bool || row.Kind == TConfigItemKind::BoolEq1) return row.Get(rec) != 0 ? "1" : "0";
-  return std::to_string(row.Get(rec));
+void AppendConfigItem(std::string& out, const TConfigItem<Rec>& row, const Rec& rec, uint64_t flags) {
+  switch (row.Kind) {
+    case TConfigItemKind::Text:
+      out += MaskConfigText(row.GetText(rec));
+      return;
+    case TConfigItemKind::Custom:
+      out += row.Write(rec, flags);
+      return;
+    case TConfigItemKind::Bool:
+    case TConfigItemKind::BoolEq1:
+      out += row.Get(rec) != 0 ? '1' : '0';
+      return;
+    default: {
+      char buf[24];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, row.Get(rec));
+      out.append(buf, ec == std::errc() ? end : buf);
+    }
+  }
 }
 
 // Parses all items (item <= 0; the tail goes to setCompat) or the one item given.
@@ -145,11 +160,15 @@ std::string BuildConfigText(const Rec& rec, int item, const std::vector<TConfigI
                             std::string_view compat, uint64_t flags = 0) {
   const int count = static_cast<int>(rows.size());
   if (item > count) return "0";
-  if (item > 0) return WriteConfigItem(rows[item - 1], rec, flags);
   std::string text;
+  if (item > 0) {
+    AppendConfigItem(text, rows[item - 1], rec, flags);
+    return text;
+  }
+  text.reserve(rows.size() * 4 + compat.size() + 1);
   for (const auto& row : rows) {
     if (row.Item > 1) text += '/';
-    text += WriteConfigItem(row, rec, flags);
+    AppendConfigItem(text, row, rec, flags);
   }
   text += '/';
   text += compat;
