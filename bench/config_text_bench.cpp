@@ -1,0 +1,98 @@
+// Configuration texts: 100,000 parses and builds of a full MEKONFIG text (162 items, the home
+// location filled, a tail), beside splitting the same text at "/" with std::string_view and
+// std::from_chars and joining the numbers with std::to_chars; prints both times and the ratio
+// per direction.
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datamodel/mekonfig.h"
+#include "graphics/font_info.h"
+
+namespace {
+
+using namespace lorvik;
+
+constexpr int kRounds = 100000;
+volatile size_t g_sink = 0;
+
+template <class Fn>
+double Seconds(Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  auto rec = std::make_unique<merkmal_rec_t>();
+  std::memset(static_cast<void*>(rec.get()), 0, sizeof(merkmal_rec_t));
+  ParseMeKonfig("", rec.get(), 0);
+  auto& e = rec->Konfig.Eingabekonfig_rec;
+  StrToCharArray("Werk 2, Halle 5, Regal 17 - Messraum", e.CalibPMAuswahlFilter.HomeLocation, 39);
+  e.Zusatzdaten.ZusatzdatenEinzeln.K0054.Width = 120;
+  e.PruefPlan.PrueffreqEnd = 72000;
+  StrToCharArray("163/164/165", rec->Konfig.CompatStr_K2998, 254);
+  std::string text;
+  BuildMeKonfig(text, rec.get(), 0, 0, nullptr);
+
+  auto target = std::make_unique<merkmal_rec_t>();
+  const double parse = Seconds([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ParseMeKonfig(text, target.get(), 0);
+      g_sink = g_sink + static_cast<size_t>(target->Konfig.qrktime);
+    }
+  });
+  std::string built;
+  const double build = Seconds([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      BuildMeKonfig(built, rec.get(), 0, 0, nullptr);
+      g_sink = g_sink + built.size();
+    }
+  });
+
+  // The reference: the same tokens cut and read as plain integers, and joined again.
+  std::vector<int32_t> numbers(200);
+  const double refParse = Seconds([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      std::string_view rest = text;
+      size_t n = 0;
+      while (!rest.empty() && n < numbers.size()) {
+        const size_t slash = rest.find('/');
+        const std::string_view token = rest.substr(0, slash);
+        int32_t v = 0;
+        std::from_chars(token.data(), token.data() + token.size(), v);
+        numbers[n++] = v;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+      }
+      g_sink = g_sink + n;
+    }
+  });
+  const double refBuild = Seconds([&] {
+    std::string out;
+    for (int i = 0; i < kRounds; ++i) {
+      out.clear();
+      char buf[16];
+      for (size_t n = 0; n < 162; ++n) {
+        if (n) out += '/';
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, numbers[n]);
+        (void)ec;
+        out.append(buf, end);
+      }
+      g_sink = g_sink + out.size();
+    }
+  });
+
+  std::printf("MEKONFIG text: %zu characters, %d rounds\n", text.size(), kRounds);
+  std::printf("parse: %.3f us per text, reference %.3f us, ratio %.2f\n", parse / kRounds * 1e6,
+              refParse / kRounds * 1e6, parse / refParse);
+  std::printf("build: %.3f us per text, reference %.3f us, ratio %.2f\n", build / kRounds * 1e6,
+              refBuild / kRounds * 1e6, build / refBuild);
+  return 0;
+}

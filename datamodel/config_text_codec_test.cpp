@@ -1,0 +1,54 @@
+#include "datamodel/config_text_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvik {
+namespace {
+
+TEST(ConfigTextCodec, TokensAreCutWithoutLengthLimit) {
+  const std::string longItem(600, 'x');
+  const std::string text = "a/" + longItem + "//b";
+  TConfigTokenReader r(text);
+  EXPECT_EQ(r.Next(), "a");
+  EXPECT_EQ(r.Next(), longItem);
+  EXPECT_EQ(r.Next(), "");
+  EXPECT_EQ(r.Rest(), "b");
+  EXPECT_EQ(r.Next(), "b");
+  EXPECT_EQ(r.Next(), std::nullopt);
+}
+
+TEST(ConfigTextCodec, Integers) {
+  EXPECT_EQ(ParseConfigInt("-25"), -25);
+  EXPECT_EQ(ParseConfigInt("+7"), 7);
+  EXPECT_EQ(ParseConfigInt("4294967295"), 4294967295LL);
+  for (const char* bad : {"", "x", "1x", " 1", "-", "99999999999999999999999"})
+    EXPECT_EQ(ParseConfigInt(bad), std::nullopt) << bad;
+  EXPECT_EQ(ParseConfigInt32("2147483648"), std::nullopt);
+  EXPECT_EQ(ParseConfigInt32("-2147483648"), INT32_MIN);
+}
+
+TEST(ConfigTextCodec, MaskingRoundTripsAndLeavesPlainTextsAlone) {
+  EXPECT_EQ(MaskConfigText("/opt/x.sh"), "%2Fopt%2Fx.sh");
+  EXPECT_EQ(MaskConfigText("50%/2F"), "50%25%2F2F");
+  EXPECT_EQ(MaskConfigText("C:\\Prüf\\x.bat"), "C:\\Prüf\\x.bat");
+  for (const char* t : {"/opt/x.sh", "50%/2F", "%2F", "%%", "a%", "C:\\x"})
+    EXPECT_EQ(UnmaskConfigText(MaskConfigText(t)), t) << t;
+  // An older peer's literal "%" stays as it was written.
+  EXPECT_EQ(UnmaskConfigText("50% ok %4"), "50% ok %4");
+}
+
+TEST(ConfigTextCodec, CompatTailKeepsWholeItemsWithin255) {
+  EXPECT_EQ(CutCompatTail("1/2/abc"), "1/2/abc");
+  const std::string fits(255, 'a');
+  EXPECT_EQ(CutCompatTail(fits), fits);
+  const std::string head = std::string(200, 'a') + "/" + std::string(50, 'b');  // 251
+  EXPECT_EQ(CutCompatTail(head + "/" + std::string(10, 'c')), head);
+  EXPECT_EQ(CutCompatTail(std::string(300, 'a')), "");
+  // UTF-16 units count: 128 "ä" are 128 units, not 256 bytes.
+  std::string umlauts;
+  for (int i = 0; i < 128; ++i) umlauts += "ä";
+  EXPECT_EQ(CutCompatTail(umlauts + "/" + umlauts), umlauts);
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1,0 +1,157 @@
+#include "datamodel/mekonfig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "graphics/font_info.h"
+
+namespace lorvik {
+namespace {
+
+std::unique_ptr<merkmal_rec_t> Fresh(int fill = 0) {
+  auto m = std::make_unique<merkmal_rec_t>();
+  std::memset(static_cast<void*>(m.get()), fill, sizeof(merkmal_rec_t));
+  ParseMeKonfig("", m.get(), 0);
+  return m;
+}
+
+std::string Item(const merkmal_rec_t& m, int item, uint64_t flags = 0) {
+  std::string t;
+  BuildMeKonfig(t, &m, item, flags, nullptr);
+  return t;
+}
+
+std::string Compat(const merkmal_rec_t& m) {
+  std::string t;
+  CharArrayToStr(m.Konfig.CompatStr_K2998, 254, t);
+  return t;
+}
+
+TEST(MeKonfig, EmptyTextResetsItemsAndKeepsTheUnchangedOnes) {
+  auto m = std::make_unique<merkmal_rec_t>();
+  std::memset(static_cast<void*>(m.get()), 0, sizeof(merkmal_rec_t));
+  m->Konfig.SpaltenbreiteMMTab = 9;
+  m->Konfig.dummy_SK73 = 73;
+  m->Konfig.dummy_sk107 = 107;
+  StrToCharArray("x/y", m->Konfig.CompatStr_K2998, 254);
+  EXPECT_EQ(ParseMeKonfig("", m.get(), 0), 0);
+  const std::map<int, std::string> expected = {{1, "1"},  {33, "-1"},  {36, " 1.00000000000000E+0000"},
+                                               {77, "1"}, {162, "-1"}, {9, "9"},
+                                               {73, "73"}, {107, "107"}, {55, "="}};
+  for (const auto& [item, token] : expected) EXPECT_EQ(Item(*m, item), token) << "item " << item;
+  EXPECT_EQ(Compat(*m), "");
+}
+
+// Items with no value of their own: they write a constant whatever was read.
+const std::set<int> kNoValueItems = {55, 139, 140, 141, 142, 143, 159};
+
+TEST(MeKonfig, EveryItemRoundTripsANonDefaultValue) {
+  const char* candidates[] = {"1", "4", "-25", "773", "775", "2", "7", "0", "Lager%2F3 50%25"};
+  auto rich = Fresh();
+  for (int item = 1; item <= kMeKonfigItems; ++item) {
+    SCOPED_TRACE(::testing::Message() << "item " << item);
+    auto fresh = Fresh();
+    const std::string def = Item(*fresh, item);
+    bool found = false;
+    for (const char* token : candidates) {
+      auto m = Fresh();
+      ParseMeKonfig(token, m.get(), item);
+      const std::string built = Item(*m, item);
+      if (built == def) continue;
+      auto back = Fresh();
+      ParseMeKonfig(built, back.get(), item);
+      EXPECT_EQ(Item(*back, item), built);
+      ParseMeKonfig(built, rich.get(), item);
+      found = true;
+      break;
+    }
+    EXPECT_EQ(found, !kNoValueItems.contains(item));
+  }
+  // All of them in one text, with a tail from a newer peer.
+  StrToCharArray("163/164", rich->Konfig.CompatStr_K2998, 254);
+  const std::string text = Item(*rich, 0);
+  auto other = Fresh(0x5A);
+  ParseMeKonfig(text, other.get(), 0);
+  EXPECT_EQ(Item(*other, 0), text);
+  EXPECT_EQ(Compat(*other), "163/164");
+}
+
+TEST(MeKonfig, ItemRules) {
+  struct Case {
+    int item;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {22, "3", "0"},     {22, "4", "4"},       {22, "-1", "0"},     {82, "7", "1"},
+      {82, "-3", "-3"},   {82, "x", "1"},       {77, "0", "0"},      {77, "x", "1"},
+      {33, "2.5", "-1"},  {33, "12", "12"},     {37, "3,0", "3"},    {97, "300", "0"},
+      {109, "65535", "0"}, {110, "86399", "86399"}, {111, "86400", "0"},
+      {36, "1,5", " 1.50000000000000E+0000"},  {36, "-0.25", "-2.50000000000000E-0001"},
+      {36, " 1.50000000000000E+0000", " 1.50000000000000E+0000"},
+      {16, "2", "0"},     {162, "x", "-1"},
+  };
+  for (const Case& c : cases) {
+    auto m = Fresh();
+    ParseMeKonfig(c.in, m.get(), c.item);
+    EXPECT_EQ(Item(*m, c.item), c.out) << "item " << c.item << " from " << c.in;
+  }
+  auto m = Fresh();
+  m->Konfig.aufruf_berech = 7;
+  ParseMeKonfig("300", m.get(), 1);  // outside 0..255: the field keeps its value
+  EXPECT_EQ(m->Konfig.aufruf_berech, 7);
+  m->Konfig.wert_cursorPos = 9;
+  m->Konfig.wert_ueb_stelle_b = true;
+  ParseMeKonfig("5", m.get(), 35);
+  EXPECT_TRUE(m->Konfig.Eingabekonfig_rec.Zusatzdaten.UebernahmeOptionen.VorgabeWertNeu);
+  EXPECT_EQ(m->Konfig.wert_cursorPos, 0);
+  EXPECT_FALSE(m->Konfig.wert_ueb_stelle_b);
+  m->Konfig.Eingabekonfig_rec.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert = true;
+  ParseMeKonfig("1.5", m.get(), 34);  // decimals leave it
+  EXPECT_TRUE(m->Konfig.Eingabekonfig_rec.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert);
+
+  // Item 16 "1" then item 35 "0" in one parse: the later item wins.
+  std::string text = Item(*Fresh(), 0);
+  auto full = Fresh();
+  std::string edited;
+  int item = 1;
+  for (size_t i = 0, start = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '/') continue;
+    std::string token = text.substr(start, i - start);
+    if (item == 16) token = "1";
+    if (item == 35) token = "0";
+    edited += (item > 1 ? "/" : "") + token;
+    start = i + 1;
+    ++item;
+  }
+  ParseMeKonfig(edited, full.get(), 0);
+  EXPECT_FALSE(full->Konfig.Eingabekonfig_rec.Zusatzdaten.UebernahmeOptionen.VorgabeWertNeu);
+}
+
+TEST(MeKonfig, BuildingFlagsAndEdges) {
+  auto m = Fresh();
+  m->TheoDimId_DataSrvr = 42;
+  EXPECT_EQ(Item(*m, 158), "42");
+  EXPECT_EQ(Item(*m, 158, kMeKonfigStorageFormat | 4), "0");
+  EXPECT_EQ(Item(*m, 140), "1");
+  EXPECT_EQ(Item(*m, 163), "0");
+  EXPECT_EQ(Item(*m, 158, 256 | 4), "42");  // values only, whatever the flags
+  std::string t = "old";
+  EXPECT_EQ(BuildMeKonfig(t, m.get(), 0, 1, nullptr), 32);
+  EXPECT_EQ(t, "");
+  t = "old";
+  EXPECT_EQ(BuildMeKonfig(t, nullptr, 0, 0, nullptr), 32);
+  EXPECT_EQ(t, "old");
+  EXPECT_EQ(ParseMeKonfig("", nullptr, 0), 32);
+
+  // The home location is held to its 40 characters; a masked "/" inside survives.
+  ParseMeKonfig("Halle%2F" + std::string(60, 'h'), m.get(), 149);
+  EXPECT_EQ(Item(*m, 149), "Halle%2F" + std::string(34, 'h'));
+}
+
+}  // namespace
+}  // namespace lorvik
