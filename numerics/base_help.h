@@ -154,6 +154,25 @@ struct TBaseHelp : TBaseHelp0 {
   static int32_t SubSetSTDComparer(const TIntVec& x, const TIntVec& y);
   // [[prime, exponent], ...] ascending; empty for n <= 1.
   static TIntVecList GetAllPrimeFactors(int32_t n);
+
+  // ---- Equations and complex numbers ------------------------------------------------------------
+  // The real roots of x^2 + p x + q, smaller first, a double root twice; empty when complex.
+  static std::vector<double> SolveSquaredEquation(double p, double q);
+  // The real roots of a x^2 + b x + c; the single root when a = 0, empty when a = b = 0.
+  static std::vector<double> SolveSquaredEquation(double a, double b, double c);
+  // The three roots x_k + i y_k of a x^3 + b x^2 + c x + d; nothing written when a = 0. Three real
+  // roots come in descending order.
+  static void SolveCubicEquation(double a, double b, double c, double d, double& x1, double& y1, double& x2,
+                                 double& y2, double& x3, double& y3);
+  // The angle of x + i y in (-pi, pi]; 0 for 0.
+  static double GetComplexAngle(double x, double y);
+  // The principal n-th root of x + i y, or with IgnoreY the real n-th root carrying x's sign.
+  static void GetnthTrivialComplexRoot(double x, double y, int32_t n, bool IgnoreY, double& rx, double& ry);
+  // [re, im] arithmetic; ERangeError for fewer than two elements.
+  static std::vector<double> ComplexAdd(const std::vector<double>& x, const std::vector<double>& y);
+  static std::vector<double> ComplexMult(const std::vector<double>& x, const std::vector<double>& y);
+  // The principal value of x^r.
+  static std::vector<double> ComplexPower(const std::vector<double>& x, double r);
 };
 
 // Overwrites the last element of a vector of at least two elements with the sum of the others.
