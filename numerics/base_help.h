@@ -173,6 +173,35 @@ struct TBaseHelp : TBaseHelp0 {
   static std::vector<double> ComplexMult(const std::vector<double>& x, const std::vector<double>& y);
   // The principal value of x^r.
   static std::vector<double> ComplexPower(const std::vector<double>& x, double r);
+
+  // ---- Root finding and optimisation ------------------------------------------------------------
+  // Bisection for a sign change of f on [Ia, Ib]: 0 converged (root := the end on Ia's side),
+  // 1 no sign change or a NaN end value, 2 iteration limit (MaxCount with UseMaxCount, and in any
+  // case a cap far beyond the steps a double bracket can take). Stops once the midpoint rounds
+  // onto an end, so eps 0 terminates.
+  static int32_t RootBisection(const TFunc<double, double>& f, double Ia, double Ib, double& root, double eps,
+                               bool UseMaxCount, int32_t MaxCount);
+  // The dim + 1 start vertices: Start (or the origin) moved by dist along each axis, then Start.
+  // ERangeError when a non-empty Start does not have dim elements.
+  static std::vector<std::vector<double>> GetInitSimplex(int32_t dim, const std::vector<double>& Start, double dist);
+  // Nelder-Mead minimisation of a deterministic f; bad_conv tells a simplex that stopped
+  // shrinking. iterations, when given, receives the number of passes.
+  static std::vector<double> DownHillSimplex(const TFunc<std::vector<double>, double>& f, int32_t dim,
+                                             bool& bad_conv, const std::vector<double>& Start, double dist,
+                                             double alpha, double gamma, double beta, double sigma,
+                                             int32_t* iterations = nullptr);
+  // A grid search over Intervals (Numbers points each) seeding the simplex on fValue(fParametric(phi)).
+  static std::vector<double> OptimizeParametricFunction(
+      const TIntVec& Numbers, std::vector<double> phiMin, double d,
+      const std::vector<std::vector<double>>& Intervals,
+      const TFunc<std::vector<double>, std::vector<double>>& fParametric,
+      const TFunc<std::vector<double>, double>& fValue, bool& bad_conv);
+  // Delta -> (X -> X - Delta); X itself for an empty Delta.
+  static TFunc<std::vector<double>, TFunc<std::vector<double>, std::vector<double>>> fDelta();
+  // tMat -> (X -> tMat X); X itself for an empty matrix.
+  static TFunc<std::vector<std::vector<double>>, TFunc<std::vector<double>, std::vector<double>>> ftMat();
+  // Vec -> (X -> X / Vec element-wise, 0 where Vec is 0); X itself for an empty Vec.
+  static TFunc<std::vector<double>, TFunc<std::vector<double>, std::vector<double>>> fVecInv();
 };
 
 // Overwrites the last element of a vector of at least two elements with the sum of the others.
