@@ -174,6 +174,24 @@ struct TBaseHelp : TBaseHelp0 {
   // The principal value of x^r.
   static std::vector<double> ComplexPower(const std::vector<double>& x, double r);
 
+  // ---- Colours (hue in radians, saturation and value in [0, 1]) ---------------------------------
+  // Converts the first three elements of RGB into HSV (RGBtoHSV) or back; a hue outside
+  // [0, 7 pi / 3) gives black. ERangeError for fewer than three elements.
+  static void RGB_HSV_Switch(std::vector<double>& RGB, std::vector<double>& HSV, bool RGBtoHSV);
+  static int32_t RGB(uint8_t r, uint8_t g, uint8_t b) { return r + 256 * g + 65536 * b; }
+  // A colour between HSV1 and HSV2, one lambda per component; UseShortestWay takes the hue the
+  // shorter way round through 0.
+  static void LinearHSVColorInterpolation(const std::vector<double>& HSV1, const std::vector<double>& HSV2,
+                                          double lambdaH, double lambdaS, double lambdaV, bool UseShortestWay,
+                                          std::vector<double>& HSV);
+  // The parameters clamped to hue [0, 2 pi], saturation and value [0, 1].
+  static void DirectHSVColorSetting(double lambdaH, double lambdaS, double lambdaV, std::vector<double>& HSV);
+  // The colour of an intensity on the blue-to-red scale; f, when given, reshapes the hue curve.
+  static void ColorGradient(double intensity, std::vector<double>& RGB, const TFunc<double, double>& f);
+  static void SetColor(std::vector<double>& Color, double value) { ColorGradient(value, Color, nullptr); }
+  // x -> a procedure writing the colour of f(x) (hue, saturation, value parameters) into an RGB vector.
+  static TFunc<double, TProcVar<std::vector<double>>> HSVColorByFunction(TFunc<double, std::vector<double>> f);
+
   // ---- Root finding and optimisation ------------------------------------------------------------
   // Bisection for a sign change of f on [Ia, Ib]: 0 converged (root := the end on Ia's side),
   // 1 no sign change or a NaN end value, 2 iteration limit (MaxCount with UseMaxCount, and in any
