@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "numerics/base_help.h"
+#include "numerics/function_combinators.h"
 #include "numerics/function_types.h"
 #include "numerics/generic_maps.h"
 
@@ -22,6 +24,111 @@ template <class T>
 struct TDummyClass<T> {
   using TArray = std::vector<T>;
   using F1 = TFunc<T, T>;
+  // A function of one real variable with values of type T.
+  using FReal = TFunc<double, T>;
+  using TRule = TFunc<double, double, FReal, T>;
+
+  // ---- calculus over real functions with values in T ----
+  // Number 0 or below takes no step: F gives Init(true).
+
+  // F(x) = Acc over Number steps of Measure(dx, f(left), f(right)) from Ia to x; each interior
+  // value of f is computed once and copied on as the next left end.
+  static FReal NumericalIntegration(FReal f, TFunc<bool, T> Init, TFunc<T, T, T> Acc, TFunc<double, T, T, T> Measure,
+                                    F1 CopyT, double Ia, int32_t Number) {
+    if (!CopyT) CopyT = TDC0::GetDummyCopy<T>();
+    return [=](const double& x) {
+      T S = Init(true);
+      if (Number < 1) return S;
+      const double dx = (x - Ia) / Number;
+      T left = f(Ia);
+      for (int32_t i = 0; i < Number; ++i) {
+        const double xr = (i + 1) * dx + Ia;
+        T right = f(xr);
+        S = Acc(S, Measure(dx, left, right));
+        left = CopyT(right);
+      }
+      return S;
+    };
+  }
+
+  // (a, b) -> Phi(a, b, f).
+  static TFunc<double, double, T> GetMeasureInline(FReal f, TRule Phi) {
+    return [f = std::move(f), Phi = std::move(Phi)](const double& a, const double& b) { return Phi(a, b, f); };
+  }
+
+  // F(x) = Acc over Number pieces of Measure(left end, right end) from Ia to x.
+  static FReal NumericalIntegration(TFunc<bool, T> Init, TFunc<T, T, T> Acc, TFunc<double, double, T> Measure,
+                                    double Ia, int32_t Number) {
+    return [=](const double& x) {
+      T S = Init(true);
+      if (Number < 1) return S;
+      const double dx = (x - Ia) / Number;
+      for (int32_t i = 0; i < Number; ++i) S = Acc(S, Measure(i * dx + Ia, (i + 1) * dx + Ia));
+      return S;
+    };
+  }
+
+  static FReal NumericalIntegration(FReal f, TRule Phi, TFunc<bool, T> Init, TFunc<T, T, T> Acc, double Ia,
+                                    int32_t Number) {
+    return NumericalIntegration(std::move(Init), std::move(Acc), GetMeasureInline(std::move(f), std::move(Phi)), Ia,
+                                Number);
+  }
+
+  // The integral of f from Ia to x; with h, dh, Invh and dMult all given, over u from Invh(Ia) to
+  // Invh(x) of dMult(dh(u), f(h(u))).
+  static FReal IntegrateSubstitute(FReal f, TFunc<double, double> h, TFunc<double, double> dh,
+                                   TFunc<double, double> Invh, TRule Phi, TFunc<bool, T> Init, TFunc<T, T, T> Acc,
+                                   TFunc<double, T, T> dMult, double Ia, int32_t Number) {
+    if (h && dh && Invh && dMult) {
+      return [=](const double& x) {
+        const FReal g = [f, h, dh, dMult](const double& u) { return dMult(dh(u), f(h(u))); };
+        return NumericalIntegration(g, Phi, Init, Acc, Invh(Ia), Number)(Invh(x));
+      };
+    }
+    return [=](const double& x) { return NumericalIntegration(f, Phi, Init, Acc, Ia, Number)(x); };
+  }
+
+  // The convolution x -> integral over [a, b] of TMult(f(t), g(x - t)).
+  static FReal FoldR(FReal f, FReal g, double a, double b, TFunc<double, double> h, TFunc<double, double> dh,
+                     TFunc<double, double> Invh, TRule Phi, TFunc<bool, T> Init, TFunc<T, T, T> Acc,
+                     TFunc<double, T, T> dMult, TFunc<T, T, T> TMult, int32_t Number) {
+    return [=](const double& x) {
+      const FReal integrand = [f, g, TMult, x](const double& t) { return TMult(f(t), g(x - t)); };
+      return IntegrateSubstitute(integrand, h, dh, Invh, Phi, Init, Acc, dMult, a, Number)(b);
+    };
+  }
+
+  // The central difference (f(x + eps) - f(x - eps)) / (2 eps).
+  static FReal NumericalDerivative(FReal f, TFunc<double, T, T> fScalar, TFunc<T, T, T> fAdd, double eps) {
+    return [=](const double& x) {
+      const double c = 1 / (2.0 * eps);
+      return fScalar(c, fAdd(f(x + eps), fScalar(-1.0, f(x - eps))));
+    };
+  }
+
+  // The scalar bisection on x -> EvalT(f(x)); its result code.
+  static int32_t RootBisection(const FReal& f, const TFunc<T, double>& EvalT, double Ia, double Ib, double& root,
+                               double eps, bool UseMaxCount, int32_t MaxCount) {
+    return TBaseHelp::RootBisection(TDummyClass<double, T, double, double>::Compound(f, EvalT), Ia, Ib, root, eps,
+                                    UseMaxCount, MaxCount);
+  }
+
+  // Piecewise: the first piece (wList[i-1], wList[i]] holding x (the first from -1e-14) gives
+  // fList[i] at the local parameter in (0, 1]; DummyT outside them all or when the counts differ.
+  static FReal FunctionConnect(const TList<FReal>& fList, const TList<double>& wList, T DummyT) {
+    const TList<FReal>* fl = &fList;
+    const TList<double>* wl = &wList;
+    return [fl, wl, DummyT](const double& x) -> T {
+      if (fl->size() != wl->size()) return DummyT;
+      const int32_t n = Count32(*wl);
+      for (int32_t i = 0; i < n; ++i) {
+        const double lo = i == 0 ? -1e-14 : ListAt(*wl, i - 1);
+        const double hi = ListAt(*wl, i);
+        if (lo < x && x <= hi) return ListAt(*fl, i)((x - lo) / (hi - lo));
+      }
+      return DummyT;
+    };
+  }
 
   // ---- composition and accumulation ----
 

@@ -198,6 +198,46 @@ struct TDC : TDC0 {
     return [f = std::move(f), Phi = std::move(Phi)](const T& x, const T& y) { return Phi(x, y, f); };
   }
 
+  // ---- One-dimensional integration --------------------------------------------------------------
+  // A local rule: (x, y, f) -> the integral of f from x to y.
+  using TPhi = TFunc<double, double, TFunc<double, double>, double>;
+  // A polynomial: terms [exponent, coefficient].
+  using TPoly = std::vector<std::vector<double>>;
+
+  // The chord length from (x, f(x)) to (y, f(y)).
+  static double PhiPythagorasD(double x, double y, const TFunc<double, double>& f);
+  // Trapezoid, Simpson, three-eighths and Boole rules.
+  static double PhiNewtonCotes1stD(double x, double y, const TFunc<double, double>& f);
+  static double PhiNewtonCotes2ndD(double x, double y, const TFunc<double, double>& f);
+  static double PhiNewtonCotes3rdD(double x, double y, const TFunc<double, double>& f);
+  static double PhiNewtonCotes4thD(double x, double y, const TFunc<double, double>& f);
+  // Two- and three-point Gauss-Legendre.
+  static double PhiGaussLegendre1stD(double x, double y, const TFunc<double, double>& f);
+  static double PhiGaussLegendre2ndD(double x, double y, const TFunc<double, double>& f);
+  // P_n in monomial terms, leading term first.
+  static TPoly GetLegendrePoly(int32_t n);
+  // Every coefficient over the first one; all terms [0, 0] when that is 0.
+  static TPoly NormalizePoly(const TPoly& A);
+  static TFunc<double, double> GetPolyFunction(const TPoly& A);
+  static TPoly GetPolyDerivative(const TPoly& A);
+  // The Gauss-Legendre weight of the root lambda_i of P_n.
+  static double GetWeightFromLegendre(int32_t n, double lambda_i);
+  // All roots of P_n ascending from its non-negative ones (Zero: the first of them is 0).
+  static std::vector<double> LegendreRootsFromHalf(const std::vector<double>& A, bool Zero);
+  static std::vector<double> WeightsFromHalfRoots(const std::vector<double>& A, bool Zero);
+  // The full roots mapped onto [0, 1].
+  static std::vector<double> HalfRootsTransformed(const std::vector<double>& A, bool Zero);
+  // The non-negative roots of P_n for n in 1..16; empty otherwise.
+  static std::vector<double> LegendreRootTable(int32_t n);
+  // The n-point Gauss-Legendre rule; nodes and weights are computed once.
+  static TPhi GetPhiGaussLegendrenthD(const std::vector<double>& Roots, bool Zero);
+  // x -> the sum of Measure over Number equal pieces of [Ia, x]; 0 for Number < 1.
+  static TFunc<double, double> NumericalIntegrationD(TFunc<double, double, double> Measure, double Ia, int32_t Number);
+  static TFunc<double, double> NumericalIntegrationD(TFunc<double, double> f, TPhi Phi, double Ia, int32_t Number);
+  // Every k-tuple of non-negative integers summing to n, ordered by the last part first;
+  // ERangeError for k < 1.
+  static std::vector<std::vector<int32_t>> PartitionsOfN(int32_t n, int32_t k);
+
   // Sorts A[L..R] ascending in place (not stable); nothing when A is empty or R - L <= 0.
   // ERangeError for L or R outside A.
   template <class T>
