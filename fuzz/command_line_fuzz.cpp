@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const lorvik::VandrelCommandLine cl = lorvik::ReadCommandLine(args);
   std::vector<std::string> argv = {"vandrel"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const std::string log = lorvik::CommandLineForLog(argv, cl);
+  const std::string log = lorvik::CommandLineForLog(argv);
   // A password the connection read never reaches the log as an item of its own, unless the
   // same text stands in an argument that holds no password key or in another item.
   auto holds_password_key = [](const std::string& a) {
