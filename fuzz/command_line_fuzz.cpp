@@ -37,8 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     if (lorvik::os::EqualsNoCase(key, "Password") || lorvik::os::EqualsNoCase(key, "Pwd")) {
       bool elsewhere = false;
-      for (const std::string& a : args)
-        if (a.find(value) != std::string::npos && !holds_password_key(a)) elsewhere = true;
+      // The connection read is the last CONN argument; an earlier one is logged (and masked) on
+      // its own, so the same text under another key there is no password of this connection.
+      size_t last_conn = args.size();
+      for (size_t i = 0; i < args.size(); ++i)
+        if (args[i].size() > 5 && (args[i][0] == '-' || args[i][0] == '/') &&
+            lorvik::os::StartsWithNoCase(std::string_view(args[i]).substr(1), "CONN="))
+          last_conn = i;
+      for (size_t i = 0; i < args.size(); ++i)
+        if (args[i].find(value) != std::string::npos && (i != last_conn || !holds_password_key(args[i])))
+          elsewhere = true;
       // The same text in a name or another value of the connection is no password there.
       for (const auto& [other_key, other_value] : cl.CONN.pairs())
         if (other_key != key && (other_key + "=" + other_value).find(value) != std::string::npos)
