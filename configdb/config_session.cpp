@@ -594,7 +594,7 @@ int TConfigSession::WalkStep(dac::Query& q, const std::function<void(dac::Query&
       const int t = q.FindFieldIndex("CONFTYPE");
       while (t >= 0 && !eof) {
         dac::Field f = q.Fields(t);
-        const std::string v = f.IsNull() ? std::string() : f.AsString();
+        const std::string v = f.AsString();  // NULL reads as ""
         if (v.empty() || v == "0") break;
         q.Next();
         eof = q.Eof();

@@ -44,7 +44,7 @@ bool TConfigSettingsStore::FindRow(dac::Query& q, TReadLevel level, std::string&
   if (s_.OpenFilteredFirst(q)) return false;
   FReadLevel = level;
   dac::Field v = q.Fields(9);
-  result = v.IsNull() ? std::string() : v.AsString();
+  result = v.AsString();
   return true;
 }
 
@@ -428,7 +428,7 @@ std::string TConfigSettingsStore::ReadMenuString(int Key, const std::string& Ide
     if (q.IsEmpty())
       result = Default;
     else
-      result = q.Fields(9).IsNull() ? std::string() : q.Fields(9).AsString();
+      result = q.Fields(9).AsString();
     q.Close();
   } catch (const std::exception& e) {
     s_.SetDBOffline(-2, &e);
