@@ -39,9 +39,24 @@ void LogLine(const std::string& file, const std::string& text) {
   }
 }
 
+// Where the option WORD starts: at the start of the text or of a comma-separated item (blanks
+// before it allowed), followed by the end, "=", "," or a blank. A word inside another option's
+// file name ("DIFFPROT=/x/OUTPUT/p.txt") is not the option.
+size_t FindOption(const std::string& text, const char* word) {
+  const size_t len = std::char_traits<char>::length(word);
+  for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) {
+    size_t b = p;
+    while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+    if (b != 0 && text[b - 1] != ',') continue;
+    const size_t e = p + len;
+    if (e == text.size() || text[e] == '=' || text[e] == ',' || text[e] == ' ' || text[e] == '\t') return p;
+  }
+  return std::string::npos;
+}
+
 // The value of "WORD=file": up to the first ",", without "=" and quotes, trimmed.
 std::string OptionFile(const std::string& text, const char* word) {
-  const size_t p = text.find(word);
+  const size_t p = FindOption(text, word);
   if (p == std::string::npos) return {};
   std::string v = text.substr(p + std::char_traits<char>::length(word));
   if (!v.empty()) v.erase(0, 1);  // the character right after the word
@@ -74,7 +89,7 @@ CreateCommand ParseCreateCommand(const std::string& Command) {
 UpdateScriptOptions ParseUpdateScriptOptions(const std::string& Command) {
   const std::string c(os::Trim(Command));
   UpdateScriptOptions o;
-  o.Unicode = Contains(c, "UNICODE");
+  o.Unicode = FindOption(c, "UNICODE") != std::string::npos;
   o.Output = OptionFile(c, "OUTPUT");
   o.DiffProt = OptionFile(c, "DIFFPROT");
   return o;
@@ -217,19 +232,27 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
     rec = CreateSystemRec({});
     bool sourceUnicode = false, destUnicode = false;
     const bool asString = IsFDString || !o.DiffProt.empty() || SkipFileCheck;
+    std::string reason;
     int32_t r = CompareDBStructure(rec, KindName, asString, Connection.ToString(), asString, tree, nullptr,
                                    progress.Progress, progress.ProgressLabel, sourceUnicode, destUnicode, o.DiffProt,
-                                   SkipFileCheck, true);
+                                   SkipFileCheck, true, &reason);
     const std::string output = ScriptFile.empty() ? o.Output : ScriptFile;
     if (!output.empty() && r == -31) {
       const bool asStrings = IsFDString || SkipFileCheck;
-      r |= WriteUpdateScript(rec, KindName, asStrings, Connection.ToString(), asStrings, tree, nullptr,
-                             progress.Progress, progress.ProgressLabel, output, sourceUnicode, destUnicode, o.Unicode,
-                             SkipFileCheck);
+      const int written =
+          WriteUpdateScript(rec, KindName, asStrings, Connection.ToString(), asStrings, tree, nullptr,
+                            progress.Progress, progress.ProgressLabel, output, sourceUnicode, destUnicode, o.Unicode,
+                            SkipFileCheck, &reason);
+      // A side that could not be opened writes nothing and says 0: the caller finds no file.
+      if (written == 0 && !reason.empty()) r = -2;
+      r |= written;
     }
     FreeSystemRec(rec);
+    // Every failure says why; -31 (differences found) and 0 (up to date) are no failures.
+    if (r != 0 && r != -31) LogLine(LogFile, "Error: " + (reason.empty() ? "result " + std::to_string(r) : reason));
     return r;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     LogLine(LogFile, std::string("Error: ") + e.what());
     if (rec) FreeSystemRec(rec);
     return -1;
@@ -239,7 +262,11 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
 int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, int32_t DBSystem,
                           const std::string& Owner, const std::string& LogFile) {
   try {
-    return WriteUnicodeScript(KindCode, nullptr, Connection.Params().ToString(), DBSystem, Owner, FileName);
+    std::string reason;
+    const int32_t r = WriteUnicodeScript(KindCode, nullptr, Connection.Params().ToString(), DBSystem, Owner, FileName,
+                                         &reason);
+    if (r < 0) LogLine(LogFile, "Error: " + (reason.empty() ? "result " + std::to_string(r) : reason));
+    return r;
   } catch (const std::exception& e) {
     // The message names the failure, never the password.
     NotifyHandledException();

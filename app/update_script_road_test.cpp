@@ -223,3 +223,36 @@ TEST(ExecuteStep, BlockCommentsGoAlsoOverSeveralLines) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// An option counts only at the start of a comma-separated item; a file name holding an option
+// word does not set that option.
+TEST(UpdateScriptOptions, OptionsAreItemsNotSubstrings) {
+  struct Case {
+    const char* command;
+    bool unicode;
+    const char* output;
+    const char* diffprot;
+  };
+  const Case cases[] = {
+      {"UNICODE,OUTPUT=/tmp/s.sql", true, "/tmp/s.sql", ""},
+      {"DIFFPROT=/srv/OUTPUT/p.txt", false, "", "/srv/OUTPUT/p.txt"},
+      {"DIFFPROT=/srv/OUTPUT/p.txt,OUTPUT=/tmp/s.sql", false, "/tmp/s.sql", "/srv/OUTPUT/p.txt"},
+      {"OUTPUT=/tmp/UNICODE.sql", false, "/tmp/UNICODE.sql", ""},
+      {"OUTPUT=/tmp/s.sql, UNICODE", true, "/tmp/s.sql", ""},
+      {"  OUTPUT = '/tmp/my s.sql'", false, "/tmp/my s.sql", ""},
+      {"OUTPUTX=/tmp/s.sql", false, "", ""},
+      {"OUTPUT=/tmp/a,b.sql", false, "/tmp/a", ""},
+  };
+  for (const Case& c : cases) {
+    const UpdateScriptOptions o = ParseUpdateScriptOptions(c.command);
+    EXPECT_EQ(c.unicode, o.Unicode) << c.command;
+    EXPECT_EQ(c.output, o.Output) << c.command;
+    EXPECT_EQ(c.diffprot, o.DiffProt) << c.command;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -185,6 +186,9 @@ TEST_F(VandrelE2E, StartingRowsKeysAndIndexes) {
   EXPECT_EQ(RawExec(data, "INSERT INTO LAST_UPLOAD_KEYS DEFAULT VALUES"), "");
   d.Open();
   EXPECT_EQ(d.ExecSQLScalar("SELECT NEXTVAL FROM LAST_UPLOAD_KEYS").AsInteger(), 1);
+  d.Close();
+  // The counter is the key: it cannot be emptied afterwards either.
+  EXPECT_NE(RawExec(data, "UPDATE LAST_UPLOAD_KEYS SET NEXTVAL = NULL").find("NOT NULL"), std::string::npos);
 }
 
 TEST_F(VandrelE2E, KeysRefuseNull) {
@@ -362,6 +366,62 @@ TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   // A second run on the name is not hindered by what the killed one left.
   const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()});
   EXPECT_EQ(r.status, 0) << r.log;
+  // ... and removes the file the killed run left: no live run held its lock.
+  EXPECT_EQ(temporary(), fs::path());
+}
+
+// A run on a name removes the hidden files of earlier runs on that name whose lock is free
+// (killed runs) with their journals; a file a live run holds and every other name stay.
+TEST_F(VandrelE2E, HiddenFilesOfKilledRunsGoThoseOfLiveRunsStay) {
+  const fs::path dead = dir / ".held.mdb.00112233445566ff.tmp";
+  const fs::path live = dir / ".held.mdb.ffeeddccbbaa0099.tmp";
+  const std::string others[] = {".other.mdb.00112233445566ff.tmp", ".held.mdb.0011.tmp", "held.mdb.bak"};
+  for (const fs::path& p : {dead, fs::path(dead.string() + "-journal"), live, fs::path(live.string() + "-journal")})
+    std::ofstream(p) << "x";
+  for (const std::string& n : others) std::ofstream(dir / n) << "x";
+  const int lock = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const fs::path db = dir / "held.mdb";
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()});
+  ::close(lock);
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(RawScalar(db.string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(dead.string() + "-journal"));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(live.string() + "-journal"));
+  for (const std::string& n : others) EXPECT_TRUE(fs::exists(dir / n)) << n;
+}
+
+// A name is created up to the length whose journal name still fits the folder's limit of 255
+// bytes; the hidden name of the build is cut to fit, never the user's name. A longer one is
+// refused with the reason.
+TEST_F(VandrelE2E, LongNamesUpToTheJournalLimitAreCreated) {
+  std::string umlauts;
+  for (int i = 0; i < 121; ++i) umlauts += "\xC3\xA4";
+  struct Case { std::string name; int status; };
+  const Case cases[] = {
+      {std::string(222, 'n') + ".mdb", 0},  // 226 bytes
+      {std::string(243, 'n') + ".mdb", 0},  // 247: its journal has 255
+      {umlauts + ".mdb", 0},                // 246 bytes; the hidden name is cut between characters
+      {std::string(244, 'n') + ".mdb", 250},
+      {std::string(251, 'n') + ".mdb", 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    fs::remove(dir / "VANDREL.TXT");
+    const std::string db = (dir / c.name).string();
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db});
+    EXPECT_EQ(r.status, c.status) << r.log;
+    if (c.status == 0) {
+      EXPECT_EQ(RawScalar(db, "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
+    } else {
+      EXPECT_EQ(Lines(r.log).at(0), "The destination name is too long (its journal must fit 255 bytes): " + db);
+      EXPECT_EQ(Lines(r.log).at(2), "failed : -33");
+    }
+  }
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
 }
 
 // A stop signal while CREATE DB builds its hidden file removes that file and its journal and
@@ -611,6 +671,32 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
   }
   EXPECT_TRUE(fs::is_empty(dir / "folder.sql"));
   EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A script button that cannot reach its database ends with its code and the reason in the log;
+// with -DH=1 the handled exception is in the exception log too.
+TEST_F(VandrelE2E, ScriptButtonsThatFailSayWhy) {
+  struct Case { const char* button; int status; };
+  const Case cases[] = {{"B_CREATE_UPDATE_SCRIPT", 248}, {"B_CREATE_UNICODE_SCRIPT", 245}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    fs::remove(dir / "VANDREL.TXT");
+    fs::remove(dir / "VANDREL.LOG");
+    const RunResult r = Vandrel({std::string("-BUTTON=") + c.button, "-TYPE=DATA",
+                                 "-CONN=DriverID=MSSQL;Server=127.0.0.1,1;User_Name=u;Password=geheim",
+                                 "-SCRIPTFILENAME=" + (dir / "u.sql").string(), "-DH=1"});
+    EXPECT_EQ(r.status, c.status) << r.log;
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 3u) << r.log;
+    EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << r.log;
+    EXPECT_GT(lines[0].size(), std::string("Error: ").size() + 10) << r.log;
+    EXPECT_EQ(lines[1].rfind("failed : ", 0), 0u) << r.log;
+    std::stringstream exceptions;
+    exceptions << std::ifstream(dir / "VANDREL.LOG").rdbuf();
+    EXPECT_NE(exceptions.str().find(lines[0].substr(7, 20)), std::string::npos) << exceptions.str();
+    EXPECT_EQ((r.log + exceptions.str()).find("geheim"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "u.sql"));
+  }
 }
 
 // The log folder is $TMPDIR given as a full path, else /tmp; TEMP and TMP play no part.

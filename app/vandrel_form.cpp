@@ -311,7 +311,10 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
   }
   if (dbSystem != dac::DatabaseSystem::kPostgres) system = static_cast<int32_t>(dbSystem);
   if (system == 0 || kindCode_ == 0) {
-    Report(exitCode, false, "parameter error", -9);
+    Report(exitCode, false,
+           system == 0 ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
+                       : "parameter error: no TYPE selected",
+           -9);
     return;
   }
   if (system == 1) {

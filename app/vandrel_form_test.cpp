@@ -5,11 +5,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "core/dialog_box.h"
+#include "platform/dac/sqlite/access_service.h"
+#include "platform/os/private_files.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
@@ -190,7 +193,8 @@ TEST_F(VandrelFormTest, ResultsByButtonAndSystem) {
        "not available for access"},
       {"DATA", "DriverID=MSAcc;Database=x.mdb", vandrel_components::B_CREATE_UNICODE_SCRIPT, -10,
        "not available for access"},
-      {"DATA", "DriverID=PG;Server=x", vandrel_components::B_CREATE_UNICODE_SCRIPT, -9, "parameter error"},
+      {"DATA", "DriverID=PG;Server=x", vandrel_components::B_CREATE_UNICODE_SCRIPT, -9,
+       "parameter error: Unicode scripts are made for SQL Server and Oracle only"},
   };
   for (const auto& c : cases) {
     view = FakeView();
@@ -201,6 +205,36 @@ TEST_F(VandrelFormTest, ResultsByButtonAndSystem) {
     EXPECT_EQ(*view.quitCode, c.code);
     EXPECT_EQ(Log().substr(0, Log().find("\n")), c.text);
     EXPECT_EQ(view.selected, -1);  // the selection is cleared after every action
+  }
+}
+
+// "successfully" only for a database known to be on disk: a failed sync of the file or of its
+// folder, or a compaction that meets a full disk, fails the run and leaves no file behind.
+TEST_F(VandrelFormTest, FailedSyncOrCompactionFailsTheCreation) {
+  struct Case { const char* what; std::function<void()> inject; const char* reason; };
+  const Case cases[] = {
+      {"file sync", [] { os::FailNextSyncForTest(true); }, "cannot sync \""},
+      {"folder sync", [] { os::FailNextSyncForTest(true, 1); }, "cannot sync folder \""},
+      {"compaction", [] { dac::FailNextCompactionForTest(true); }, "database or disk is full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view = FakeView();
+    fs::remove(dir / "VANDREL.TXT");
+    const fs::path db = dir / "synced.mdb";
+    auto f = Make({"-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string(), "-BUTTON=B_CREATE_DB"});
+    c.inject();
+    f->FormShow();
+    os::FailNextSyncForTest(false);
+    dac::FailNextCompactionForTest(false);
+    ASSERT_TRUE(view.quitCode);
+    EXPECT_EQ(*view.quitCode, -6);
+    const std::string log = Log();
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    EXPECT_NE(log.find("failed : -1\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("successfully\n"), std::string::npos) << log;
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename(), "VANDREL.TXT") << "left behind: " << e.path();
   }
 }
 

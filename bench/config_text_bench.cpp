@@ -1,7 +1,8 @@
 // Configuration texts: 100,000 parses and builds of a full MEKONFIG text (162 items, the home
-// location filled, a tail), beside splitting the same text at "/" with std::string_view and
-// std::from_chars and joining the numbers with std::to_chars; prints both times and the ratio
-// per direction.
+// location filled, a tail) and of a full TEKONFIG text (278 items, the item texts and input
+// masks filled, a tail), each beside splitting the same text at "/" with std::string_view and
+// std::from_chars and joining as many numbers with std::to_chars; prints both times and the
+// ratio per direction.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "datamodel/mekonfig.h"
+#include "datamodel/tekonfig.h"
 #include "graphics/font_info.h"
 
 namespace {
@@ -28,37 +30,22 @@ double Seconds(Fn fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
-
-int main() {
-  auto rec = std::make_unique<merkmal_rec_t>();
-  std::memset(static_cast<void*>(rec.get()), 0, sizeof(merkmal_rec_t));
-  ParseMeKonfig("", rec.get(), 0);
-  auto& e = rec->Konfig.Eingabekonfig_rec;
-  StrToCharArray("Werk 2, Halle 5, Regal 17 - Messraum", e.CalibPMAuswahlFilter.HomeLocation, 39);
-  e.Zusatzdaten.ZusatzdatenEinzeln.K0054.Width = 120;
-  e.PruefPlan.PrueffreqEnd = 72000;
-  StrToCharArray("163/164/165", rec->Konfig.CompatStr_K2998, 254);
-  std::string text;
-  BuildMeKonfig(text, rec.get(), 0, 0, nullptr);
-
-  auto target = std::make_unique<merkmal_rec_t>();
-  const double parse = Seconds([&] {
-    for (int i = 0; i < kRounds; ++i) {
-      ParseMeKonfig(text, target.get(), 0);
-      g_sink = g_sink + static_cast<size_t>(target->Konfig.qrktime);
-    }
+// Times the text's parse and build against the reference and prints the ratios.
+template <class Parse, class Build>
+void Measure(const char* name, const std::string& text, size_t items, Parse parse, Build build) {
+  const double parseTime = Seconds([&] {
+    for (int i = 0; i < kRounds; ++i) g_sink = g_sink + parse(text);
   });
   std::string built;
-  const double build = Seconds([&] {
+  const double buildTime = Seconds([&] {
     for (int i = 0; i < kRounds; ++i) {
-      BuildMeKonfig(built, rec.get(), 0, 0, nullptr);
+      build(built);
       g_sink = g_sink + built.size();
     }
   });
 
   // The reference: the same tokens cut and read as plain integers, and joined again.
-  std::vector<int32_t> numbers(200);
+  std::vector<int32_t> numbers(items + 64);
   const double refParse = Seconds([&] {
     for (int i = 0; i < kRounds; ++i) {
       std::string_view rest = text;
@@ -79,7 +66,7 @@ int main() {
     for (int i = 0; i < kRounds; ++i) {
       out.clear();
       char buf[16];
-      for (size_t n = 0; n < 162; ++n) {
+      for (size_t n = 0; n < items; ++n) {
         if (n) out += '/';
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, numbers[n]);
         (void)ec;
@@ -89,10 +76,66 @@ int main() {
     }
   });
 
-  std::printf("MEKONFIG text: %zu characters, %d rounds\n", text.size(), kRounds);
-  std::printf("parse: %.3f us per text, reference %.3f us, ratio %.2f\n", parse / kRounds * 1e6,
-              refParse / kRounds * 1e6, parse / refParse);
-  std::printf("build: %.3f us per text, reference %.3f us, ratio %.2f\n", build / kRounds * 1e6,
-              refBuild / kRounds * 1e6, build / refBuild);
+  std::printf("%s text: %zu characters, %d rounds\n", name, text.size(), kRounds);
+  std::printf("  parse: %.3f us per text, reference %.3f us, ratio %.2f\n", parseTime / kRounds * 1e6,
+              refParse / kRounds * 1e6, parseTime / refParse);
+  std::printf("  build: %.3f us per text, reference %.3f us, ratio %.2f\n", buildTime / kRounds * 1e6,
+              refBuild / kRounds * 1e6, buildTime / refBuild);
+}
+
+void MeKonfig() {
+  auto rec = std::make_unique<merkmal_rec_t>();
+  std::memset(static_cast<void*>(rec.get()), 0, sizeof(merkmal_rec_t));
+  ParseMeKonfig("", rec.get(), 0);
+  auto& e = rec->Konfig.Eingabekonfig_rec;
+  StrToCharArray("Werk 2, Halle 5, Regal 17 - Messraum", e.CalibPMAuswahlFilter.HomeLocation, 39);
+  e.Zusatzdaten.ZusatzdatenEinzeln.K0054.Width = 120;
+  e.PruefPlan.PrueffreqEnd = 72000;
+  StrToCharArray("163/164/165", rec->Konfig.CompatStr_K2998, 254);
+  std::string text;
+  BuildMeKonfig(text, rec.get(), 0, 0, nullptr);
+  auto target = std::make_unique<merkmal_rec_t>();
+  Measure(
+      "MEKONFIG", text, kMeKonfigItems,
+      [&](const std::string& t) {
+        ParseMeKonfig(t, target.get(), 0);
+        return static_cast<size_t>(target->Konfig.qrktime);
+      },
+      [&](std::string& out) { BuildMeKonfig(out, rec.get(), 0, 0, nullptr); });
+}
+
+void TeKonfig() {
+  auto rec = std::make_unique<teil_rec_t>();
+  std::memset(static_cast<void*>(rec.get()), 0, sizeof(teil_rec_t));
+  StringToTeKonfig("0", rec.get(), 0);
+  auto& e = rec->Konfig.Eingabekonfig_rec;
+  auto& z = e.Zusatzdaten.ZusatzdatenEinzeln;
+  SetFixedText(e.MessungsAbschluss.AttrString, "Attribut i.O., Nacharbeit, Ausschuss");
+  SetFixedText(e.MessungsAbschluss.OrdNomString, "Nominal A, Nominal B");
+  SetFixedText(e.MessungsAbschluss.ScriptNachMessungIOFile, "C:\\Skripte\\messung_io.cmd");
+  SetFixedText(e.MessungsAbschluss.ScriptNachMessungNIOFile, "C:\\Skripte\\messung_nio.cmd");
+  for (auto* s : {&z.Charge, &z.Auftrag, &z.Text, &z.K0014, &z.K0016, &z.K0017, &z.K0054, &z.K0055})
+    SetFixedText(s->EingabeMaske, "AA-9999-99");
+  z.K0054.Width = 120;
+  e.PruefPlan.PrueffreqEnd = 72000;
+  rec->Konfig.AktivesMerkmal = 1234;
+  StrToCharArray("279/280/281", rec->Konfig.CompatStr_K1998, 254);
+  std::string text;
+  TeKonfigToString(text, rec.get(), 0, 0, nullptr);
+  auto target = std::make_unique<teil_rec_t>();
+  Measure(
+      "TEKONFIG", text, kTeKonfigItems,
+      [&](const std::string& t) {
+        StringToTeKonfig(t, target.get(), 0);
+        return static_cast<size_t>(target->Konfig.AktivesMerkmal);
+      },
+      [&](std::string& out) { TeKonfigToString(out, rec.get(), 0, 0, nullptr); });
+}
+
+}  // namespace
+
+int main() {
+  MeKonfig();
+  TeKonfig();
   return 0;
 }

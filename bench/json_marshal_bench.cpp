@@ -1,7 +1,14 @@
 // Marshalling and unmarshalling a 10 MB object graph in the marshalled object format, beside
-// nlohmann-json parsing and dumping the same text; prints the times and their ratio.
+// nlohmann-json parsing and dumping the same text; prints the times and their ratio. Then the
+// value tree alone on 5,000,000 small objects beside nlohmann-json's parser alone: time and peak
+// memory, each side measured in a forked child of its own.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "json/json_marshal.h"
@@ -70,12 +77,99 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB.
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+  }
+  return 0;
+}
+
+struct SideResult {
+  double seconds = 0;
+  long peak_kb = 0;  // peak resident set above the one the child started with
+  bool ok = false;
+};
+
+// Runs `parse` (which parses, checks and frees) in a forked child. The child resets its peak
+// resident set (a forked child starts with its parent's) and reports its time and the growth of
+// the peak over the resident set it started with.
+template <class F>
+SideResult InChild(F&& parse) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    {
+      std::ofstream clear("/proc/self/clear_refs");
+      clear << "5";
+    }
+    const long start_kb = StatusKb("VmRSS");
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = parse();
+    const double seconds = Seconds(t0);
+    const double report[3] = {seconds, static_cast<double>(StatusKb("VmHWM") - start_kb), ok ? 1.0 : 0.0};
+    const ssize_t written = write(fds[1], report, sizeof report);
+    _exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+  }
+  close(fds[1]);
+  double report[3] = {0, 0, 0};
+  const ssize_t got = pid > 0 ? read(fds[0], report, sizeof report) : -1;
+  close(fds[0]);
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || got != static_cast<ssize_t>(sizeof report)) return {};
+  return {report[0], static_cast<long>(report[1]), report[2] != 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// The value tree against nlohmann-json's own parser on many small objects.
+int SmallObjects() {
+  constexpr size_t kCount = 5000000;
+  std::string text = "[";
+  text.reserve(kCount * 9 + 2);
+  for (size_t i = 0; i < kCount; ++i) {
+    if (i > 0) text += ",\n";
+    text += R"({"k":1})";
+  }
+  text += "]";
+  SideResult ours{1e9, 0, true}, reference{1e9, 0, true};
+  for (int round = 0; round < 3; ++round) {
+    SideResult o = InChild([&] {
+      auto v = ParseJSONValue(text);
+      const auto* a = JSONAs<TJSONArray>(v.get());
+      return a && a->Count() == kCount;
+    });
+    SideResult r = InChild([&] {
+      auto doc = nlohmann::json::parse(text);
+      return doc.size() == kCount;
+    });
+    if (!o.ok || !r.ok) return 1;
+    std::printf("  round %d: value tree %.3f s, %ld kB; nlohmann %.3f s, %ld kB\n", round + 1, o.seconds, o.peak_kb,
+                r.seconds, r.peak_kb);
+    ours.seconds = std::min(ours.seconds, o.seconds);
+    ours.peak_kb = std::max(ours.peak_kb, o.peak_kb);
+    reference.seconds = std::min(reference.seconds, r.seconds);
+    reference.peak_kb = std::max(reference.peak_kb, r.peak_kb);
+  }
+  std::printf("small objects: %zu x {\"k\":1}, %.1f MB of text\n", kCount, text.size() / 1048576.0);
+  std::printf("  value tree parse + free: %.3f s, peak %.1f MB; nlohmann parse + free: %.3f s, peak %.1f MB\n",
+              ours.seconds, ours.peak_kb / 1024.0, reference.seconds, reference.peak_kb / 1024.0);
+  std::printf("  time ratio %.2f (goal: within 1.5); memory ratio %.2f (goal: within 3)\n",
+              ours.seconds / reference.seconds, static_cast<double>(ours.peak_kb) / reference.peak_kb);
+  return 0;
+}
+
 }  // namespace
 }  // namespace lorvik
 
 int main() {
   using namespace lorvik;
   using Clock = std::chrono::steady_clock;
+  // First, while this process is still small.
+  if (SmallObjects() != 0) return 1;
   auto graph = MakeGraph(10u << 20);
   TItem::StaticClassInfo();
   std::string text;

@@ -1,16 +1,19 @@
 // One million KFeldOperation gets of part fields of each kind, beside the core helpers converting
-// the same values directly; prints the time per call and the ratio per kind. The part range has no
-// date-typed field: the date row is the K-field date conversion of the storage form beside the
-// core date formatter.
+// the same values directly; prints the time per call and the ratio per kind. Then the chart and
+// report fields beside the part fields of their kind, and the chart-type text beside formatting
+// its items one by one. The part range has no date-typed field: the date row is the K-field date
+// conversion of the storage form beside the core date formatter.
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/per_call_timer.h"
 #include "core/format.h"
 #include "core/kfield_types.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
+#include "numerics/stat_records.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_operation.h"
 #include "platform/os/codepage.h"
@@ -19,16 +22,9 @@ namespace {
 
 using namespace lorvik;
 
-constexpr int kCalls = 1000000;
-volatile size_t g_sink = 0;  // keeps the results alive
-
-template <class Fn>
-double NanosPerCall(Fn fn) {
-  for (int i = 0; i < kCalls / 10; ++i) fn();  // warm-up
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCalls; ++i) fn();
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCalls;
-}
+using bench::g_sink;
+using bench::kCalls;
+using bench::NanosPerCall;
 
 }  // namespace
 
@@ -86,5 +82,61 @@ int main() {
   };
   std::printf("%-22s %14s %14s %8s\n", "kind (1,000,000 gets)", "operation ns", "direct ns", "ratio");
   for (const Row& r : rows) std::printf("%-22s %14.1f %14.1f %8.2f\n", r.kind, r.op, r.direct, r.op / r.direct);
+
+  // ---- report and chart fields beside the part fields of their kind ----
+  auto merkmal = std::make_unique<merkmal_rec_t>();
+  auto mfa_fix = std::make_unique<mfa_fix_rec_t>();
+  auto mfa = std::make_unique<mfa_rec_t>();
+  GetSetFixedText(text, teil->empb_rec.K3001, 1);
+  mfa_fix->ueg_f = 1234.5678;
+  mfa_fix->uegb_f = 1;
+  mfa_fix_rec_t& f = *mfa_fix;
+  f.lagekarte_art_f = 10;
+  f.streuungsschaetzung_f = 1;
+  f.mue_un_f = 0.25;
+  f.mue_ob_f = 1.75;
+  f.p_f = 0.5;
+  f.mittelwertschaetzung_f = 2;
+  f.out_of_control_stufe = 1;
+  f.l_run_anz_soll_f = f.l_trend_anz_soll_f = 7;
+  f.l_mt_anz_soll_f = 25;
+  f.l_mt_zul_un_f = 0.42;
+  f.l_mt_zul_ob_f = 0.9;
+  f.l_eg_verletzung_b_f = true;
+  f.sigma_soll_l_f = 1.5;
+  a.merkmal = merkmal.get();
+  a.mfa_fix = mfa_fix.get();
+  a.mfa = mfa.get();
+  // the chart-type text's items formatted one by one, joined by blanks
+  auto chart_items = [&] {
+    const KFeldValue items[] = {
+        f.lagekarte_art_f, f.streuungsschaetzung_f, f.erw_grenzen_art_f, f.pearson_art_f, f.mue_un_f, f.mue_ob_f,
+        f.p_f, f.ew_f, f.sa_qrk_gs_f, f.mittelwertschaetzung_f, f.out_of_control_stufe, f.l_run_anz_soll_f,
+        f.l_trend_anz_soll_f, f.l_mt_anz_soll_f, uint8_t(f.l_toleranz_ueberschreitung_1_b_f), f.l_mt_zul_un_f,
+        f.l_mt_zul_ob_f, uint8_t(f.l_eg_verletzung_b_f), uint8_t(f.l_WER_act_b_f), f.l_WER_1_f, f.l_WER_2_f,
+        f.l_WER_3_f, f.l_WER_4_f, f.l_WER_5_f, f.l_WER_Z1_f, f.l_WER_Z2_f, f.sigma_soll_l_f};
+    out.clear();
+    std::string item;
+    for (const KFeldValue& v : items) {
+      VariantToKFeldText(v, 2, &global, nullptr, -1, "", item);
+      out += item;
+      out += ' ';
+    }
+    g_sink = g_sink + out.size();
+  };
+  struct RangeRow {
+    const char* kind;
+    double op, reference;
+    const char* against;
+  };
+  const RangeRow range_rows[] = {
+      {"chart double K8012", NanosPerCall(get(8012)), NanosPerCall(get(1413)), "part double K1413"},
+      {"report text K3001", NanosPerCall(get(3001)), NanosPerCall(get(1001)), "part text K1001"},
+      {"chart type K8010", NanosPerCall(get(8010)), NanosPerCall(chart_items), "its 27 items formatted"},
+  };
+  std::printf("\n%-22s %14s %14s %8s  %s\n", "kind (1,000,000 gets)", "operation ns", "reference ns", "ratio",
+              "reference");
+  for (const RangeRow& r : range_rows)
+    std::printf("%-22s %14.1f %14.1f %8.2f  %s\n", r.kind, r.op, r.reference, r.op / r.reference, r.against);
   return 0;
 }

@@ -427,7 +427,13 @@ std::string FloatToStrF(double value, FloatFormat format, int precision, int dig
     case FloatFormat::Fixed:
     case FloatFormat::Number: {
       digits = std::clamp(digits, 0, 18);
-      if (ToDecimal(value, precision, kNoDecimalLimit).exponent > precision) return General(value, precision, 0, fs);
+      // below 10^(precision - 1) the rounded value keeps at most `precision` integer digits: no
+      // need to round it a first time to find out
+      static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+      if (std::fabs(value) >= kPow10[precision - 1] &&
+          ToDecimal(value, precision, kNoDecimalLimit).exponent > precision)
+        return General(value, precision, 0, fs);
       const Decimal d = ToDecimal(value, precision, digits);
       std::string s = d.negative && !d.digits.empty() ? "-" : "";
       s += IntegerPart(d, format == FloatFormat::Number ? fs.thousand_separator : 0);

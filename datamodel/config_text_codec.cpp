@@ -1,18 +1,15 @@
 #include "datamodel/config_text_codec.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+
+#include "graphics/font_info.h"
+#include "text/db_text.h"
 
 namespace lorvik {
 
-std::optional<std::string_view> TConfigTokenReader::Next() {
-  if (rest_.empty()) return std::nullopt;
-  const size_t slash = rest_.find('/');
-  std::string_view token = rest_.substr(0, slash);
-  rest_ = slash == std::string_view::npos ? std::string_view() : rest_.substr(slash + 1);
-  return token;
-}
-
-std::optional<int64_t> ParseConfigInt(std::string_view token) {
+std::optional<int64_t> ParseLongConfigInt(std::string_view token) {
   if (!token.empty() && token.front() == '+') token.remove_prefix(1);
   if (token.empty() || token.size() > 20) return std::nullopt;
   int64_t v = 0;
@@ -69,6 +66,93 @@ std::string UnmaskConfigText(std::string_view text) {
 
 namespace {
 
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The length of a fixed text: up to its first zero or all high + 1 units; SIZE_MAX when a unit
+// is outside ASCII.
+size_t AsciiLength(const char16_t* chars, int high) {
+  size_t n = 0;
+  for (; n <= static_cast<size_t>(high) && chars[n] != u'\0'; ++n)
+    if (chars[n] >= 0x80) return SIZE_MAX;
+  return n;
+}
+
+void ZeroFill(char16_t* chars, size_t from, int high) {
+  for (size_t i = from; i <= static_cast<size_t>(high); ++i) chars[i] = u'\0';
+}
+
+}  // namespace
+
+void ReadConfigFixedText(std::string_view token, char16_t* chars, int high) {
+  if (!IsAscii(token)) {
+    StrToCharArray(UnmaskConfigText(token), chars, high);
+    return;
+  }
+  const size_t size = static_cast<size_t>(high) + 1;
+  size_t n = 0;
+  for (size_t i = 0; i < token.size() && n < size; ++i) {
+    char c = token[i];
+    // as UnmaskConfigText: "%2F" and "%25" only; any other "%" is an older peer's literal
+    if (c == '%' && i + 2 < token.size() && token[i + 1] == '2') {
+      const char h = token[i + 2];
+      if (h == 'F' || h == 'f') {
+        c = '/';
+        i += 2;
+      } else if (h == '5') {
+        i += 2;
+      }
+    }
+    chars[n++] = static_cast<char16_t>(c);
+  }
+  ZeroFill(chars, n, high);
+}
+
+void AppendConfigFixedText(std::string& out, const char16_t* chars, int high) {
+  const size_t n = AsciiLength(chars, high);
+  if (n == SIZE_MAX) {
+    std::string text;
+    CharArrayToStr(chars, high, text);
+    out += MaskConfigText(text);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const char c = static_cast<char>(chars[i]);
+    if (c == '%')
+      out += "%25";
+    else if (c == '/')
+      out += "%2F";
+    else
+      out += c;
+  }
+}
+
+void SetConfigTail(std::string_view tail, char16_t* chars, int high) {
+  if (!IsAscii(tail)) {
+    StrToCharArray(std::string(tail), chars, high);
+    return;
+  }
+  const size_t n = std::min(tail.size(), static_cast<size_t>(high) + 1);
+  for (size_t i = 0; i < n; ++i) chars[i] = static_cast<char16_t>(tail[i]);
+  ZeroFill(chars, n, high);
+}
+
+void AppendConfigTail(std::string& out, const char16_t* chars, int high) {
+  const size_t n = AsciiLength(chars, high);
+  if (n == SIZE_MAX) {
+    std::string text;
+    CharArrayToStr(chars, high, text);
+    out += text;
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) out += static_cast<char>(chars[i]);
+}
+
+namespace {
+
 // UTF-16 units of a UTF-8 text: four-byte sequences take two.
 size_t Utf16Units(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
 
@@ -88,6 +172,32 @@ std::string CutCompatTail(std::string_view tail) {
   // Whole items only: a newer peer's item cut in half would read back a wrong value.
   if (lastSlash == std::string_view::npos) return std::string();
   return std::string(tail.substr(0, lastSlash));
+}
+
+bool ConfigItemDisplayName(DB_text_t* text, const TConfigItemName& name, std::string& out) {
+  switch (name.Kind) {
+    case TConfigNameKind::None:
+      return false;
+    case TConfigNameKind::Dash:
+      out = "---";
+      return true;
+    case TConfigNameKind::Text:
+    case TConfigNameKind::TextStar:
+      GetDBText(text, name.Group, name.Key, name.SubKey, name.Plural, false, out);
+      if (name.Kind == TConfigNameKind::TextStar) out += "(*)";
+      return true;
+    case TConfigNameKind::FillK: {
+      std::string t;
+      GetDBText(text, name.Group, name.Key, name.SubKey, name.Plural, false, t);
+      // A code text (module closed, row missing) has no mark: the long name would only be
+      // glued onto it.
+      if (t.find('#') != std::string::npos)
+        t = FillTextMarks(std::move(t), GetDBText(text, 5, 10000 + name.KField, 1, 0), false);
+      out = std::move(t);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace lorvik

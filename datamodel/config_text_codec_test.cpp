@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "graphics/font_info.h"
+
 namespace lorvik {
 namespace {
 
@@ -21,7 +25,11 @@ TEST(ConfigTextCodec, Integers) {
   EXPECT_EQ(ParseConfigInt("-25"), -25);
   EXPECT_EQ(ParseConfigInt("+7"), 7);
   EXPECT_EQ(ParseConfigInt("4294967295"), 4294967295LL);
-  for (const char* bad : {"", "x", "1x", " 1", "-", "99999999999999999999999"})
+  EXPECT_EQ(ParseConfigInt("999999999999999999"), 999999999999999999LL);
+  EXPECT_EQ(ParseConfigInt("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(ParseConfigInt("+-5"), -5);
+  for (const char* bad : {"", "x", "1x", " 1", "-", "+", "--5", "-+5", "5-", "1/2", "9223372036854775808",
+                          "99999999999999999999999"})
     EXPECT_EQ(ParseConfigInt(bad), std::nullopt) << bad;
   EXPECT_EQ(ParseConfigInt32("2147483648"), std::nullopt);
   EXPECT_EQ(ParseConfigInt32("-2147483648"), INT32_MIN);
@@ -35,6 +43,35 @@ TEST(ConfigTextCodec, MaskingRoundTripsAndLeavesPlainTextsAlone) {
     EXPECT_EQ(UnmaskConfigText(MaskConfigText(t)), t) << t;
   // An older peer's literal "%" stays as it was written.
   EXPECT_EQ(UnmaskConfigText("50% ok %4"), "50% ok %4");
+}
+
+// The fixed-text shortcuts keep exactly what the general conversions keep.
+TEST(ConfigTextCodec, FixedTextsAsTheGeneralConversions) {
+  const std::string long300(300, 'q');
+  const std::string umlauts = "Prüfmaß " + std::string(250, 'x') + "ä";
+  const std::string texts[] = {"", "AA-99", "/opt/x.sh", "%2F%25%2f%2", "50% %4 %", "Prüf/maß%", long300,
+                               umlauts, "\xF0\x9F\x98\x80 emoji"};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t.substr(0, 20));
+    std::array<char16_t, 255> fast, slow;
+    fast.fill(u'z');
+    slow.fill(u'z');
+    ReadConfigFixedText(t, fast.data(), 254);
+    StrToCharArray(UnmaskConfigText(t), slow.data(), 254);
+    EXPECT_EQ(fast, slow);
+    SetConfigTail(t, fast.data(), 254);
+    StrToCharArray(t, slow.data(), 254);
+    EXPECT_EQ(fast, slow);
+
+    std::string general;
+    CharArrayToStr(slow.data(), 254, general);
+    std::string out = "x";
+    AppendConfigFixedText(out, slow.data(), 254);
+    EXPECT_EQ(out, "x" + MaskConfigText(general));
+    out = "x";
+    AppendConfigTail(out, slow.data(), 254);
+    EXPECT_EQ(out, "x" + general);
+  }
 }
 
 TEST(ConfigTextCodec, CompatTailKeepsWholeItemsWithin255) {

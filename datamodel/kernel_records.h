@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "datamodel/eingabekonfig_rec.h"
+#include "graphics/draw_helpers.h"  // TRect
 #include "numerics/stat_records.h"
 #include "platform/os/guid.h"
 
@@ -21,13 +22,6 @@ struct TFPoint {
   double X;
   double Y;
   double Z;
-};
-
-struct TRect {
-  int32_t Left;
-  int32_t Top;
-  int32_t Right;
-  int32_t Bottom;
 };
 
 // Kind of a functional characteristic; 0 is a plain characteristic.

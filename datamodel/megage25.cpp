@@ -1,6 +1,7 @@
 #include "datamodel/megage25.h"
 
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "datamodel/config_text_codec.h"
@@ -14,16 +15,12 @@ namespace {
 using Row = TConfigItem<merkmal_rec_t>;
 using K = TConfigItemKind;
 
-#define LORVIK_NUM(item, kind, def, lo, hi, field)                                           \
-  Row {                                                                                      \
-    item, kind, def, lo, hi, [](const merkmal_rec_t& m) -> int64_t { return m.field; },      \
-        [](merkmal_rec_t& m, int64_t v) { m.field = static_cast<decltype(m.field)>(v); },    \
-        nullptr, nullptr, nullptr, nullptr                                                   \
-  }
+#define LORVIK_NUM(item, kind, def, lo, hi, field) \
+  LORVIK_CONFIG_NUM_ROW(merkmal_rec_t, item, kind, def, lo, hi, field)
 #define S Merkmal_Status_rec
 
 const std::vector<Row>& Rows() {
-  static const std::vector<Row> rows = {
+  static const std::vector<Row> rows = CompileConfigRows<merkmal_rec_t>({
       LORVIK_NUM(1, K::Checked, 0, 0, 255, S.Stichprobenstatus_rec.Stichprobe_Status),
       LORVIK_NUM(2, K::Int, 0, 0, 0, S.Stichprobenstatus_rec.Stichprobe_StartWert_int),
       LORVIK_NUM(3, K::Int, 0, 0, 0, S.Stichprobenstatus_rec.Stichprobe_StartWert_DB),
@@ -52,7 +49,7 @@ const std::vector<Row>& Rows() {
       Row{18, K::Bool, 0, 0, 0, [](const merkmal_rec_t& m) -> int64_t { return m.S.SyncCounter; },
           [](merkmal_rec_t& m, int64_t v) { m.S.SyncCounter = v != 0; }, nullptr, nullptr, nullptr,
           nullptr},
-  };
+  });
   return rows;
 }
 
@@ -79,8 +76,8 @@ std::string HeadUnits(const std::string& utf8, size_t units) {
 
 int ParseMeGage25(const std::string& Text, merkmal_rec_t* Merkmal, int Item) {
   if (!Merkmal) return 32;
-  ParseConfigText(Text, *Merkmal, Item, Rows(), [](merkmal_rec_t& m, const std::string& tail) {
-    StrToCharArray(tail, m.Konfig.CompatStr_K2996, 254);
+  ParseConfigText(Text, *Merkmal, Item, Rows(), [](merkmal_rec_t& m, std::string_view tail) {
+    SetConfigTail(tail, m.Konfig.CompatStr_K2996, 254);
   });
   return 0;
 }

@@ -1,7 +1,8 @@
 #include "datamodel/mekonfig.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "datamodel/config_text_codec.h"
@@ -16,7 +17,7 @@ using Row = TConfigItem<merkmal_rec_t>;
 using K = TConfigItemKind;
 
 // The number of a token that reads as a whole 32-bit integer ("." or "," allowed).
-std::optional<int32_t> WholeNumber(std::optional<std::string_view> t) {
+std::optional<int32_t> WholeNumber(const std::optional<std::string_view>& t) {
   if (!t) return std::nullopt;
   if (auto n = ParseConfigInt32(*t)) return n;
   auto d = ParseConfigReal(*t);
@@ -24,60 +25,52 @@ std::optional<int32_t> WholeNumber(std::optional<std::string_view> t) {
   return static_cast<int32_t>(*d);
 }
 
-// " 1.50000000000000E+0000": sign or blank, 15 significant digits, a four-digit exponent.
-std::string FormatBarScale(double v) {
-  if (!std::isfinite(v)) v = 1.0;
+// Bar_Scale as " 1.50000000000000E+0000": sign or blank, 15 significant digits, a four-digit
+// exponent; always with ".".
+struct BarScale {
+  double Value;
+};
+std::string& operator+=(std::string& out, BarScale b) {
+  const double v = std::isfinite(b.Value) ? b.Value : 1.0;
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14E", v);  // 1.50000000000000E+00
-  std::string s = buf;
-  const size_t e = s.find('E');
-  std::string mant = s.substr(0, e), exp = s.substr(e + 2);
-  const char sign = s[e + 1];
-  while (exp.size() < 4) exp.insert(exp.begin(), '0');
-  if (mant[0] != '-') mant.insert(mant.begin(), ' ');
-  return mant + "E" + sign + exp;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+  const std::string_view s(buf, ec == std::errc() ? static_cast<size_t>(end - buf) : 0);
+  const size_t e = s.find('e');  // 1.50000000000000e+00
+  if (e == std::string_view::npos) return out += " 1.00000000000000E+0000";
+  if (s.front() != '-') out += ' ';
+  out.append(s.substr(0, e));
+  out += 'E';
+  out += s[e + 1];
+  const std::string_view exp = s.substr(e + 2);
+  out.append(exp.size() < 4 ? 4 - exp.size() : 0, '0');
+  return out.append(exp);
 }
 
 #define E Konfig.Eingabekonfig_rec
-#define LORVIK_NUM(item, kind, def, lo, hi, field)                                        \
-  Row {                                                                                   \
-    item, kind, def, lo, hi, [](const merkmal_rec_t& m) -> int64_t { return m.field; },   \
-        [](merkmal_rec_t& m, int64_t v) { m.field = static_cast<decltype(m.field)>(v); }, \
-        nullptr, nullptr, nullptr, nullptr                                                \
-  }
+#define LORVIK_NUM(item, kind, def, lo, hi, field) \
+  LORVIK_CONFIG_NUM_ROW(merkmal_rec_t, item, kind, def, lo, hi, field)
 #define LORVIK_ENUM(item, field)                                                                   \
   Row {                                                                                            \
     item, K::Int, 0, 0, 0, [](const merkmal_rec_t& m) -> int64_t { return EingabeRichtungToCode(m.field); }, \
         [](merkmal_rec_t& m, int64_t v) { m.field = CodeToEingabeRichtung(static_cast<int32_t>(v)); },      \
         nullptr, nullptr, nullptr, nullptr                                                         \
   }
-#define LORVIK_ZD(item, name, kind)                                                               \
-  Row {                                                                                           \
-    item, K::Int, 0, 0, 0,                                                                        \
-        [](const merkmal_rec_t& m) -> int64_t {                                                   \
-          int32_t f = 0;                                                                          \
-          ZusatzdatenRecToFlags(&m.E.Zusatzdaten.ZusatzdatenEinzeln.name, kind, f);               \
-          return f;                                                                               \
-        },                                                                                        \
-        [](merkmal_rec_t& m, int64_t v) {                                                         \
-          FlagsToZusatzdatenRec(static_cast<int32_t>(v), kind, &m.E.Zusatzdaten.ZusatzdatenEinzeln.name); \
-        },                                                                                        \
-        nullptr, nullptr, nullptr, nullptr                                                        \
-  }
+#define LORVIK_ZD(item, name, kind) \
+  LORVIK_CONFIG_ZD_ROW(merkmal_rec_t, item, E.Zusatzdaten.ZusatzdatenEinzeln.name, kind)
 #define CUSTOM_ROW(item, read, write)                                                          \
   Row {                                                                                        \
     item, K::Custom, 0, 0, 0, nullptr, nullptr, nullptr, nullptr,                              \
-        []([[maybe_unused]] merkmal_rec_t& m, std::optional<std::string_view> t) {                          \
+        []([[maybe_unused]] merkmal_rec_t& m, const std::optional<std::string_view>& t) {                        \
           [[maybe_unused]] std::optional<int64_t> v = t ? ParseConfigInt32(*t) : std::nullopt; \
           read                                                                                 \
         },                                                                                     \
-        []([[maybe_unused]] const merkmal_rec_t& m, [[maybe_unused]] uint64_t flags) { return write; }          \
+        [](std::string& out, [[maybe_unused]] const merkmal_rec_t& m, [[maybe_unused]] uint64_t flags) { out += write; }          \
   }
-#define LORVIK_CONST(item, text) \
-  CUSTOM_ROW(item, { (void)m; }, std::string(text))
+#define LORVIK_CONST(item, number) \
+  Row { item, K::Const, number, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr }
 
 const std::vector<Row>& Rows() {
-  static const std::vector<Row> rows = {
+  static const std::vector<Row> rows = CompileConfigRows<merkmal_rec_t>({
       LORVIK_NUM(1, K::Checked, 1, 0, 255, Konfig.aufruf_berech),
       LORVIK_NUM(2, K::Int, 0, 0, 0, Konfig.be_aktiv),
       LORVIK_ZD(3, Pruefer, 0),
@@ -99,7 +92,7 @@ const std::vector<Row>& Rows() {
       LORVIK_ZD(19, Attr, 1),
       LORVIK_ZD(20, Ereignis, 1),
       LORVIK_ZD(21, Charge, 1),
-      CUSTOM_ROW(22, { m.E.PruefPlan.PrueffrequenzArt = v && (*v == 0 || *v == 1 || *v == 2 || *v == 4) ? uint8_t(*v) : 0; }, std::to_string(m.E.PruefPlan.PrueffrequenzArt)),
+      CUSTOM_ROW(22, { m.E.PruefPlan.PrueffrequenzArt = v && (*v == 0 || *v == 1 || *v == 2 || *v == 4) ? uint8_t(*v) : 0; }, TConfigNum{m.E.PruefPlan.PrueffrequenzArt}),
       LORVIK_ZD(23, Nest, 0),
       LORVIK_ZD(24, Nest, 1),
       LORVIK_ZD(25, Pruefmittel, 0),
@@ -110,13 +103,13 @@ const std::vector<Row>& Rows() {
       LORVIK_ZD(30, Auftrag, 1),
       LORVIK_ZD(31, Massnahme, 0),
       LORVIK_ZD(32, Massnahme, 1),
-      CUSTOM_ROW(33, { auto n = WholeNumber(t); m.Konfig.qrktime = n ? *n : -1; }, std::to_string(m.Konfig.qrktime)),
+      CUSTOM_ROW(33, { auto n = WholeNumber(t); m.Konfig.qrktime = n ? *n : -1; }, TConfigNum{m.Konfig.qrktime}),
       CUSTOM_ROW(34, {
         auto d = t ? ParseConfigReal(*t) : std::nullopt;
         auto& f = m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert;
         if (!d) f = false;
         else if (auto n = WholeNumber(t)) f = *n > 0;  // with decimals the field stays
-      }, std::string(m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert ? "1" : "0")),
+      }, (m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert ? "1" : "0")),
       CUSTOM_ROW(35, {
         auto d = t ? ParseConfigReal(*t) : std::nullopt;
         const bool on = d && std::trunc(*d) != 0;
@@ -125,12 +118,12 @@ const std::vector<Row>& Rows() {
           m.Konfig.wert_ueb_stelle_b = false;
           m.Konfig.wert_cursorPos = 0;
         }
-      }, std::string(m.E.Zusatzdaten.UebernahmeOptionen.VorgabeWertNeu ? "1" : "0")),
+      }, (m.E.Zusatzdaten.UebernahmeOptionen.VorgabeWertNeu ? "1" : "0")),
       CUSTOM_ROW(36, {
         auto d = t ? ParseConfigReal(*t) : std::nullopt;
         m.E.WerteEingabe.Bar_Scale = d ? *d : 1.0;
-      }, FormatBarScale(m.E.WerteEingabe.Bar_Scale)),
-      CUSTOM_ROW(37, { auto n = WholeNumber(t); m.E.WerteEingabe.Bar_Art = n ? *n : 0; }, std::to_string(m.E.WerteEingabe.Bar_Art)),
+      }, BarScale{m.E.WerteEingabe.Bar_Scale}),
+      CUSTOM_ROW(37, { auto n = WholeNumber(t); m.E.WerteEingabe.Bar_Art = n ? *n : 0; }, TConfigNum{m.E.WerteEingabe.Bar_Art}),
       LORVIK_ZD(38, Ursache, 0),
       LORVIK_ZD(39, Ursache, 1),
       LORVIK_NUM(40, K::Int, 1, 0, 0, Konfig.LastWertNr),
@@ -148,7 +141,7 @@ const std::vector<Row>& Rows() {
       LORVIK_NUM(52, K::LowByte, 0, 0, 0, E.AblaufStrg.IsGruppenmessung),
       LORVIK_NUM(53, K::LowByte, 0, 0, 0, E.AblaufStrg.ZusatzdatenUeberspringen),
       LORVIK_NUM(54, K::LowByte, 0, 0, 0, E.AblaufStrg.AutoMMZuKanalSuchen),
-      CUSTOM_ROW(55, { m.E.AblaufStrg.UebKanalBeiWdhMessung = false; }, std::string("=")),
+      CUSTOM_ROW(55, { m.E.AblaufStrg.UebKanalBeiWdhMessung = false; }, "="),
       LORVIK_NUM(56, K::Int, 0, 0, 0, WerteZaehlerKalib),
       LORVIK_ENUM(57, E.HinweiseKonfig.egShowHinweis),
       LORVIK_NUM(58, K::Int, 0, 0, 0, E.HinweiseKonfig.AnzWerte),
@@ -170,12 +163,12 @@ const std::vector<Row>& Rows() {
       LORVIK_NUM(74, K::IntOrKeep, 0, 0, 0, Konfig.dummy_SK74),
       LORVIK_NUM(75, K::BoolEq1, 0, 0, 0, DataCrossLink),
       LORVIK_NUM(76, K::BoolEq1, 0, 0, 0, E.AblaufStrg.MessungAbschlussBestaetigen),
-      CUSTOM_ROW(77, { m.E.AblaufStrg.UseInheritedSettings = !v || *v == 1; }, std::string(m.E.AblaufStrg.UseInheritedSettings ? "1" : "0")),
+      CUSTOM_ROW(77, { m.E.AblaufStrg.UseInheritedSettings = !v || *v == 1; }, (m.E.AblaufStrg.UseInheritedSettings ? "1" : "0")),
       LORVIK_NUM(78, K::Checked, 0, 0, 255, E.Zusatzdaten.EingabeOptionen.ZusatzMode),
       LORVIK_NUM(79, K::Checked, 0, 0, 255, E.Zusatzdaten.EingabeOptionen.IsTeileMessung),
       LORVIK_NUM(80, K::Checked, 0, 0, 255, E.Zusatzdaten.EingabeOptionen.IsGruppenmessung),
       LORVIK_NUM(81, K::LowByte, 0, 0, 0, E.Zusatzdaten.EingabeOptionen.ZDBeiManuellWechsel),
-      CUSTOM_ROW(82, { m.E.Zusatzdaten.EingabeOptionen.UseInheritedSettings = v ? (*v > 1 ? 1 : int32_t(*v)) : 1; }, std::to_string(m.E.Zusatzdaten.EingabeOptionen.UseInheritedSettings)),
+      CUSTOM_ROW(82, { m.E.Zusatzdaten.EingabeOptionen.UseInheritedSettings = v ? (*v > 1 ? 1 : int32_t(*v)) : 1; }, TConfigNum{m.E.Zusatzdaten.EingabeOptionen.UseInheritedSettings}),
       LORVIK_NUM(83, K::Int, 0, 0, 0, E.WerteEingabe.Eingabeschema),
       LORVIK_NUM(84, K::LowByte, 0, 0, 0, E.PruefPlan.PrueffrequenzBezugStichprobe),
       LORVIK_NUM(85, K::IntOrKeep, 0, 0, 0, Konfig.dummy_Sk85),
@@ -232,24 +225,18 @@ const std::vector<Row>& Rows() {
       LORVIK_ZD(136, K0081, 0),
       LORVIK_ZD(137, K0081, 4),
       LORVIK_NUM(138, K::Int, 0, 0, 0, E.Pruefintervall.Pruefintervalldyn.PruefintervalleDynamisieren),
-      LORVIK_CONST(139, "0"),
-      LORVIK_CONST(140, "1"),
-      LORVIK_CONST(141, "0"),
-      LORVIK_CONST(142, "0"),
-      LORVIK_CONST(143, "1"),
+      LORVIK_CONST(139, 0),
+      LORVIK_CONST(140, 1),
+      LORVIK_CONST(141, 0),
+      LORVIK_CONST(142, 0),
+      LORVIK_CONST(143, 1),
       LORVIK_NUM(144, K::Int, 0, 0, 0, E.Pruefintervall.Pruefintervalldyn.PruefintervallAutoVeraendern),
       LORVIK_NUM(145, K::Int, 0, 0, 0, E.CalibPMAuswahlFilter.GroupId),
       LORVIK_NUM(146, K::Int, 0, 0, 0, E.CalibPMAuswahlFilter.ClassId),
       LORVIK_NUM(147, K::Int, 0, 0, 0, E.CalibPMAuswahlFilter.ManufacId),
       LORVIK_NUM(148, K::Int, 0, 0, 0, E.CalibPMAuswahlFilter.DivisionId),
-      Row{149, K::Text, 0, 0, 0, nullptr, nullptr,
-          [](const merkmal_rec_t& m) {
-            std::string s;
-            CharArrayToStr(m.E.CalibPMAuswahlFilter.HomeLocation, 39, s);
-            return s;
-          },
-          [](merkmal_rec_t& m, const std::string& s) { StrToCharArray(s, m.E.CalibPMAuswahlFilter.HomeLocation, 39); },
-          nullptr, nullptr},
+      Row{149, K::Fixed, 0, 0, 39, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+          [](const merkmal_rec_t& m) -> const char16_t* { return m.E.CalibPMAuswahlFilter.HomeLocation; }},
       LORVIK_NUM(150, K::LowByte, 1, 0, 0, E.PrueflosMessung.UseInheritedSettings),
       LORVIK_NUM(151, K::LowByte, 1, 0, 0, E.PrueflosMessung.KeineSondermessungAmAnfang),
       LORVIK_NUM(152, K::LowByte, 1, 0, 0, E.PrueflosMessung.KeineSondermessungAmEnde),
@@ -258,13 +245,13 @@ const std::vector<Row>& Rows() {
       LORVIK_NUM(155, K::LowByte, 0, 0, 0, E.PrueflosMessung.MeldungAusgebenMastermessung),
       LORVIK_NUM(156, K::LowByte, 0, 0, 0, E.PrueflosMessung.MeldungAusgebenLosende),
       LORVIK_NUM(157, K::Int, 0, 0, 0, DT_NaechstePruefung),
-      CUSTOM_ROW(158, { m.TheoDimId_DataSrvr = v ? int32_t(*v) : 0; }, (flags & kMeKonfigStorageFormat) == kMeKonfigStorageFormat ? std::string("0") : std::to_string(m.TheoDimId_DataSrvr)),
-      LORVIK_CONST(159, "0"),
+      CUSTOM_ROW(158, { m.TheoDimId_DataSrvr = v ? int32_t(*v) : 0; }, TConfigNum{(flags & kMeKonfigStorageFormat) == kMeKonfigStorageFormat ? 0 : m.TheoDimId_DataSrvr}),
+      LORVIK_CONST(159, 0),
       LORVIK_NUM(160, K::LowByte, 0, 0, 0, Gage.GageSetting.OnlineAnzeige),
       LORVIK_NUM(161, K::Int, 0, 0, 0, VDA51_InitialVersuchsTyp),
       LORVIK_NUM(162, K::Int, -1, 0, 0, VDA51_InitalMethode),
 
-  };
+  });
   return rows;
 }
 
@@ -279,8 +266,8 @@ const std::vector<Row>& Rows() {
 
 int ParseMeKonfig(const std::string& Text, merkmal_rec_t* Merkmal, int Item) {
   if (!Merkmal) return 32;
-  ParseConfigText(Text, *Merkmal, Item, Rows(), [](merkmal_rec_t& m, const std::string& tail) {
-    StrToCharArray(tail, m.Konfig.CompatStr_K2998, 254);
+  ParseConfigText(Text, *Merkmal, Item, Rows(), [](merkmal_rec_t& m, std::string_view tail) {
+    SetConfigTail(tail, m.Konfig.CompatStr_K2998, 254);
   });
   return 0;
 }
@@ -291,9 +278,9 @@ int BuildMeKonfig(std::string& Text, const merkmal_rec_t* Merkmal, int Item, uin
   if ((Flags & 1) != 0 || (Flags & 2) != 0) {
     if (!DBText) return 32;
   }
-  std::string compat;
-  CharArrayToStr(Merkmal->Konfig.CompatStr_K2998, 254, compat);
-  Text = BuildConfigText(*Merkmal, Item, Rows(), compat, Flags);
+  BuildConfigTextInto(
+      Text, *Merkmal, Item, Rows(),
+      [Merkmal](std::string& out) { AppendConfigTail(out, Merkmal->Konfig.CompatStr_K2998, 254); }, Flags);
   return 0;
 }
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "datamodel/list_search_rec.h"
+#include "core/list_search_rec.h"
 #include "datamodel/tmg_list.h"
 #include "datamodel/tq_nodes.h"
 

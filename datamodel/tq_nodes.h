@@ -13,7 +13,7 @@
 #include "alarms/alarm_lists.h"
 #include "core/counting_list.h"
 #include "datamodel/eingabekonfig_rec.h"
-#include "datamodel/list_search_rec.h"
+#include "core/list_search_rec.h"
 #include "datamodel/tmg_rec.h"
 #include "json/type_info.h"
 #include "numerics/result_lists.h"

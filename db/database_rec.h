@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "db/db_caches.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
 #include "db/table_names.h"
@@ -25,24 +27,7 @@ class TAMQueries;
 class TLORVIKDB_DataModul;
 class TLORVIKFilters;
 class TDBChargeQuery;
-class TDbTeileCache;
-class TDbEmpbCache;
-class TDbMerkmalCache;
 class TDbSupportedMerkmalKeys;
-class TDbWertevarCache;
-class TDbWerteVarTransmitCache;
-class TDBResultsCache;
-class TDBResultsFCache;
-class TDBNodeResltCache;
-class TDBSigMasterCache;
-class TDBSignaturCache;
-class TDBSigFileCache;
-class TDBAlarmsCache;
-class TDBAlarmValCache;
-class TDBSerialNumCache;
-class TDBSerialKeyCache;
-class TDBSerEquipCache;
-class TDBEquipmentCache;
 class TDBResultModul;
 class TDBPufferModul;
 struct TLORVIKStoredProc;
@@ -59,25 +44,25 @@ struct DataBase_Rec_t {
   TLORVIKDB_DataModul* pLORVIKDB_DataModul = nullptr;
   TLORVIKFilters* pLORVIKFilters = nullptr;
   TDBChargeQuery* pDBChargeQuery = nullptr;
-  TDbTeileCache* pDbTeileCache = nullptr;
-  TDbEmpbCache* pDbEmpbCache = nullptr;
-  TDbMerkmalCache* pDbMerkmalCache = nullptr;
+  std::unique_ptr<TDBFieldCache> pDbTeileCache;
+  std::unique_ptr<TDBFieldCache> pDbEmpbCache;
+  std::unique_ptr<TDBFieldCache> pDbMerkmalCache;
   bool ReduceDbFields = false;
   TDbSupportedMerkmalKeys* pDbSupportedMerkmalKeys = nullptr;
-  TDbWertevarCache* pDbWertevarCache = nullptr;
-  TDbWerteVarTransmitCache* pDbWerteVarTransmitCache = nullptr;
-  TDBResultsCache* pDBResultsCache = nullptr;
-  TDBResultsFCache* pDBResultsFCache = nullptr;
-  TDBNodeResltCache* pDBNodeResltCache = nullptr;
-  TDBSigMasterCache* pDBSigMasterCache = nullptr;
-  TDBSignaturCache* pDBSignaturCache = nullptr;
-  TDBSigFileCache* pDBSigFileCache = nullptr;
-  TDBAlarmsCache* pDBAlarmsCache = nullptr;
-  TDBAlarmValCache* pDBAlarmValCache = nullptr;
-  TDBSerialNumCache* pDBSerialNumCache = nullptr;
-  TDBSerialKeyCache* pDBSerialKeyCache = nullptr;
-  TDBSerEquipCache* pDBSerEquipCache = nullptr;
-  TDBEquipmentCache* pDBEquipmentCache = nullptr;
+  std::unique_ptr<TDBFieldCache> pDbWertevarCache;
+  std::unique_ptr<TDBFieldCache> pDbWerteVarTransmitCache;
+  std::unique_ptr<ResultsCache_rec_t> pDBResultsCache;
+  std::unique_ptr<ResultsCache_rec_t> pDBResultsFCache;
+  std::unique_ptr<NodeResltCache_rec_t> pDBNodeResltCache;
+  std::unique_ptr<TDBColumnCache> pDBSigMasterCache;
+  std::unique_ptr<TDBColumnCache> pDBSignaturCache;
+  std::unique_ptr<TDBColumnCache> pDBSigFileCache;
+  std::unique_ptr<TDBColumnCache> pDBAlarmsCache;
+  std::unique_ptr<TDBColumnCache> pDBAlarmValCache;
+  std::unique_ptr<TDBColumnCache> pDBSerialNumCache;
+  std::unique_ptr<TDBColumnCache> pDBSerialKeyCache;
+  std::unique_ptr<TDBColumnCache> pDBSerEquipCache;
+  std::unique_ptr<TDBColumnCache> pDBEquipmentCache;
   std::unique_ptr<TDBResultsQuerys> pDbResultsQuerys;
   TDBResultModul* pDBResultModul = nullptr;
   TDBPufferModul* pDBPufferModul = nullptr;
@@ -128,7 +113,8 @@ struct DataBase_Rec_t {
   std::string LastReducedFieldList, WerteVarOwner;
   uint8_t Last_Upload_Keys_Exists = 0, Signature_Keys_Exists = 0;
   bool Speichern_als_TeileMessung = false;
-  void* ResultDataSetList = nullptr;
+  // Result data sets the session keeps open; freed with FreeObjectList.
+  std::vector<std::unique_ptr<dac::DataSet>> ResultDataSetList;
   void* RefreshTimer = nullptr;
   int32_t K1998Size = 255, K2998Size = 255;
   int32_t UserLockLength = 0;
@@ -146,6 +132,12 @@ struct DataBase_Rec_t {
 // The support value (a column position, 0 when absent) of optional value column Number of
 // WERTEVAR in a session; 0 for a number that is no optional column.
 [[nodiscard]] int32_t SupportOfWertevarColumn(const DataBase_Rec_t& Rec, int Number);
+
+// Frees every object of the list and clears it; nothing for a null list.
+template <class T>
+void FreeObjectList(std::vector<std::unique_ptr<T>>* List) {
+  if (List) List->clear();
+}
 
 // Clears and frees the session's result-query lists; nothing without a session.
 void FreeResultsQuerys(DataBase_Rec_t* Session);

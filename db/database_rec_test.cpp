@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dbdef/testing/session_db.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
@@ -10,20 +11,9 @@ namespace {
 using dac::TestServer;
 using Statements = std::vector<std::string>;
 
-// A session of `type` whose connection is open on a fake server of `driver`; the record starts
-// empty.
-struct Session {
-  Session(const char* driver, int type) : server(driver, "version 15.0.2000.5") {
-    server.Install();
-    rec.DatabaseType = type;
-    rec.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
-    rec.pDBLORVIKConnection->SetConnectionString(std::string("DriverID=") + driver +
-                                                 ";Server=test;User_Name=QS;Password=x");
-    rec.pDBLORVIKConnection->Open();
-    server.ClearRecord();
-  }
-  TestServer server;
-  DataBase_Rec_t rec;
+// A session of `type` whose connection is open on a fake server of `driver`.
+struct Session : testing::ServerSession {
+  Session(const char* driver, int type) : testing::ServerSession(driver, type, "version 15.0.2000.5") {}
 };
 
 TEST(SessionHelpers, SqlServerSessionsGetDateFormatAndFirstDay) {
@@ -67,6 +57,21 @@ TEST(SessionHelpers, FreeResultsQuerysDropsTheLists) {
   FreeResultsQuerys(&rec);
   EXPECT_EQ(rec.pDbResultsQuerys, nullptr);
   FreeResultsQuerys(nullptr);
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+TEST(SessionHelpers, FreeObjectListEmptiesTheListAndToleratesNone) {
+  std::vector<std::unique_ptr<dac::DataSet>> list;
+  list.push_back(std::make_unique<dac::DataSet>());
+  list.push_back(nullptr);
+  FreeObjectList(&list);
+  EXPECT_TRUE(list.empty());
+  FreeObjectList<dac::DataSet>(nullptr);
 }
 
 }  // namespace

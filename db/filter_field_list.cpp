@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "core/format.h"
 #include "core/masking.h"
@@ -60,6 +61,11 @@ constexpr int32_t kRanges[] = {1000, 2000, 3000};
   const int64_t rounded = RoundHalfEven(value);
   if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max()) return 0;
   return static_cast<int32_t>(rounded);
+}
+
+// The characters the content text splits on; a column name cannot hold them.
+[[nodiscard]] bool HoldsSeparator(const std::string& name) {
+  return name.find_first_of(",()") != std::string::npos;
 }
 
 }  // namespace
@@ -132,7 +138,8 @@ void TFilterFieldList::SetContentStr(const std::string& Content) {
     std::string string_part = NextGroup(group);
     while (!string_part.empty()) {
       const std::string s = NextToken(string_part);
-      if (!s.empty()) lists.strings->push_back(s);
+      // A name with a parenthesis cannot be set and would not read back as itself.
+      if (!s.empty() && !HoldsSeparator(s)) lists.strings->push_back(s);
     }
   }
 }
@@ -163,6 +170,9 @@ void TFilterFieldList::SetKFieldUsed(int32_t Key, int32_t SubKey, bool Used) {
 void TFilterFieldList::SetAFieldUsed(int32_t Range, const std::string& ColName, bool Used) {
   const RangeLists lists = ListsOf(Range);
   if (lists.strings == nullptr) return;
+  if (Used && HoldsSeparator(ColName))
+    throw std::invalid_argument("The field name \"" + ColName +
+                                "\" holds \",\", \"(\" or \")\", which a filter's field list cannot store");
   auto it = std::find_if(lists.strings->begin(), lists.strings->end(),
                          [&](const std::string& s) { return os::EqualsNoCase(s, ColName); });
   if (Used && it == lists.strings->end()) lists.strings->push_back(ColName);

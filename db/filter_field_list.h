@@ -32,7 +32,8 @@ class TFilterFieldList {
   // and the column names as they are.
   [[nodiscard]] std::string ContentStr() const;
   // Adds what the text names to the lists (a non-empty name replaces Name). Text the format
-  // does not expect is skipped; reading always ends.
+  // does not expect is skipped, column names with a parenthesis too; reading always ends, and
+  // reading what ContentStr writes gives the same lists.
   void SetContentStr(const std::string& Content);
 
   // Whether the filter uses a K-field; true for a K-number outside the three ranges.
@@ -42,7 +43,8 @@ class TFilterFieldList {
   [[nodiscard]] bool AFieldIsUsed(int32_t Range, const std::string& ColName) const;
   // Adds (Used) or removes the K-field; nothing for a K-number outside the ranges.
   void SetKFieldUsed(int32_t Key, int32_t SubKey, bool Used);
-  // Adds (Used) or removes the additional field; nothing for another range.
+  // Adds (Used) or removes the additional field; nothing for another range. A name holding ",",
+  // "(" or ")" is refused with std::invalid_argument (the content text splits on them).
   void SetAFieldUsed(int32_t Range, const std::string& ColName, bool Used);
 
   // The lists of a range (1000, 2000 or 3000); empty for another.

@@ -151,3 +151,46 @@ TEST(FilterFieldList, SettingAPointTwiceKeepsOneAndRemovingDropsIt) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Whatever a content text holds, writing what was read and reading it again gives the same
+// lists: the stored selection never changes by being opened and saved.
+TEST(FilterFieldList, ReadingIsAFixedPoint) {
+  for (const char* content : {
+           "(N,),((1000,(),(A((11,(),),",             // unbalanced: read as "A((11", which splits again
+           "(N,),((1000,(),(((,A(,A1),),",
+           "(N,),((1000,(),(A(B),),),),",            // balanced parentheses in a name
+           "(N,),((1000,(),(A(B,C),),),),",          // a name cut by a comma inside parentheses
+           "(N,),((2000,(),(X),Y(,Z,),),),",         // a group closed early
+           "(N,),((1000,((1001,0,),),(A,),),(1000,((1001,0,),),(A,),),),",  // one range twice
+           "((,),),((1000,(((1002,1,),),),),),",     // nested point groups
+           "(%ZZ,),((3000,((3001,(1),),),(),),),",
+       }) {
+    SCOPED_TRACE(content);
+    TFilterFieldList first("Start", content, false);
+    TFilterFieldList second("Start", first.ContentStr(), false);
+    EXPECT_EQ(second.ContentStr(), first.ContentStr());
+    EXPECT_EQ(second.Name(), first.Name());
+    for (int32_t range : {1000, 2000, 3000}) {
+      EXPECT_EQ(second.Points(range), first.Points(range));
+      EXPECT_EQ(second.Strings(range), first.Strings(range));
+      for (const std::string& s : first.Strings(range)) EXPECT_EQ(s.find_first_of(",()"), std::string::npos) << s;
+    }
+  }
+}
+
+TEST(FilterFieldList, ANameTheTextCannotHoldIsRefused) {
+  TFilterFieldList list("N", "", true);
+  for (const char* name : {"A,B", "F(1)", "X)"}) {
+    EXPECT_THROW(list.SetAFieldUsed(1000, name, true), std::invalid_argument) << name;
+    list.SetAFieldUsed(1000, name, false);  // removing is harmless
+  }
+  EXPECT_TRUE(list.Strings(1000).empty());
+  list.SetAFieldUsed(1000, "PLAIN_NAME", true);
+  EXPECT_EQ(list.Strings(1000), std::vector<std::string>{"PLAIN_NAME"});
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "core/exception_log.h"
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "db/database_rec.h"
@@ -15,8 +16,8 @@
 #include "db/sql_dialect.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/meta_fields.h"
-#include "dbdef/schema_triggers.h"
-#include "dbdef/server_routines.h"
+#include "db/schema_triggers.h"
+#include "db/server_routines.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/error.h"
 #include "platform/dac/mem_table.h"
@@ -94,6 +95,11 @@ TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::strin
   ora_native_timeout_set_ = true;
   OraNativeTimeout = true;
   XML = SourceUDLFileName.rfind("VANDREL", 0) == 0 || IsDefinitionKindName(SourceUDLFileName);
+  // Known before anything is opened: a caller whose destination fails still learns the kind.
+  if (XML && SourceUDLFileName.rfind("VANDREL", 0) != 0)
+    IsTextOrConfigDB_ = IsTextOrConfigDB = SourceUDLFileName == "TEXT" || SourceUDLFileName == "CONFIG";
+  // A connection that fails says why in the caller's list.
+  LogMemo = LogMemo_in;
   if (!XML) {
     own_source_ = ConnectDatabase(SourceUDLFileName, SourceIsFDString, {}, Source_DB_Type, SourceSchema,
                                   Source_DB_Version, Source_MsProvForOra);
@@ -117,8 +123,6 @@ TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::strin
         db_xml->LogMemo = LogMemo_in;
       }
     } else if (DestConnection) {
-      IsTextOrConfigDB = SourceUDLFileName == "TEXT" || SourceUDLFileName == "CONFIG";
-      IsTextOrConfigDB_ = IsTextOrConfigDB;
       db_xml = std::make_unique<TDB_XML>(DestConnection, std::string(), SourceUDLFileName);
       db_xml->loaddata = IsTextOrConfigDB;
       db_xml->LogMemo = LogMemo_in;
@@ -190,9 +194,20 @@ std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string
                                                                std::string& Schema, std::string& DB_Version,
                                                                bool& MsProvForOra) {
   std::unique_ptr<DADIREZOZAdavizerov> conn;
+  // Each new connection reports a lost and a restored connection to the program's receiver.
+  const auto make = [&] {
+    auto c = std::make_unique<DADIREZOZAdavizerov>();
+    if (p_system_rec) c->ConnTXTModul = p_system_rec->ConnTXTModul;
+    return c;
+  };
+  const auto fail = [&](const std::string& reason) {
+    LastErrorText = reason;
+    if (LogMemo) LogMemo->push_back(reason);
+    return nullptr;
+  };
   try {
     if (IsFDString) {
-      conn = std::make_unique<DADIREZOZAdavizerov>();
+      conn = make();
       OrigDestConnectionString = Name;
       OrigDestConnectionIsFD = true;
       OrigDestConnectionFDConnID = FDConnID;
@@ -214,20 +229,23 @@ std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string
       } else if (os::AsciiUpper(name).find("PROVIDER") != std::string::npos) {
         oledb = name;
       }
-      if (oledb.empty()) return nullptr;
-      conn = std::make_unique<DADIREZOZAdavizerov>();
+      if (oledb.empty())
+        return fail(ext == ".MDB" || ext == ".UDL" ? "The file does not exist: " + name
+                                                   : "No connection string: " + MaskConnectionStringPassword(name));
+      conn = make();
       if (ext == ".UDL") conn->UDLFileName = name;
       OrigDestConnectionString = oledb;
-      if (!conn->ApplyOleDBConnectionString(oledb, "")) return nullptr;
+      if (!conn->ApplyOleDBConnectionString(oledb, ""))
+        return fail("Unknown OLE DB provider: " + MaskConnectionStringPassword(oledb));
       conn->OrigConnectionIsUdl = true;
     }
     conn->SetLoginPrompt(false);
     conn->Open();
   } catch (const std::exception& e) {
-    if (LogMemo) LogMemo->push_back(e.what());
-    return nullptr;
+    NotifyHandledException();
+    return fail(e.what());
   }
-  if (!conn->Connected()) return nullptr;
+  if (!conn->Connected()) return fail("Not connected");
   const dac::ConnectionDefinition& params = conn->Params();
   DB_Type = static_cast<int>(params.System());
   MsProvForOra = false;
@@ -242,6 +260,10 @@ std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string
     conn->SetCommandTimeout(static_cast<uint32_t>(std::max(0, p_system_rec->P_sys_rec->Database_CommandTimeout)) *
                             1000u);
   return conn;
+}
+
+std::string TDB_Copy::ConnectionFailure() const {
+  return LastErrorText.empty() ? std::string("No connection to the source or the destination") : LastErrorText;
 }
 
 int TDB_Copy::LockTables() {

@@ -243,6 +243,8 @@ class TDB_Copy {
   ProgressBar* ProgressDetail = nullptr;
   ProgressLabel* ProgressDetail_LABEL = nullptr;
   std::string LastErrorText;
+  // Why a side could not be opened (after a constructor left a connection missing).
+  [[nodiscard]] std::string ConnectionFailure() const;
   std::vector<std::string>* LogMemo = nullptr;  // not owned
   std::vector<std::string> DropDupKeyList;
   std::vector<std::string> AutoIncList;
@@ -320,6 +322,9 @@ class TDB_Copy {
 
   int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
                        const std::string& DestTableName);
+  // A table or its content failed with an error of the database layer: recorded, LogLine
+  // logged, -1.
+  int CopyFailed(const std::exception& e, const std::string& LogLine);
   [[nodiscard]] int CopyByBatchMove(const std::string& TableName, TFieldMap& Map, const std::string& Where,
                                     const std::string& DestTableName, const std::string& AutoIncField);
   [[nodiscard]] int CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where,
@@ -356,11 +361,11 @@ class TDB_Copy {
 // first; their children are removed first). Results: CompareTables' result (0 or -31), -2 when
 // a side cannot be opened or fails its existence test (a kind name passes as the source), -1
 // on an exception. DiffProtFile, when given, receives the tree as text; the Unicode flags of
-// both sides are handed back.
+// both sides are handed back. Error, when given, receives the reason of a -2 or -1.
 [[nodiscard]] int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                                      ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
                                      bool& SourceIsUnicode, bool& DestIsUnicode, const std::string& DiffProtFile,
-                                     bool SkipFileCheck, bool WVPlus);
+                                     bool SkipFileCheck, bool WVPlus, std::string* Error = nullptr);
 
 }  // namespace lorvik

@@ -6,16 +6,18 @@
 #include <unordered_map>
 
 #include "core/dialog_box.h"
+#include "core/exception_log.h"
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
+#include "db/offline_state.h"
 #include "db/sql_dialect.h"
 #include "db/table_create.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
-#include "dbdef/server_routines.h"
+#include "db/server_routines.h"
 #include "platform/dac/batch_move.h"
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
@@ -203,11 +205,19 @@ int TDB_Copy::CopyTable(const std::string& TableName, const std::string& Where, 
       pending_sequences_.clear();
     }
     return result;
-  } catch (const std::exception& e) {
-    LastErrorText = e.what();
-    if (LogMemo) LogMemo->push_back("An error occurred while copying table " + TableName + " : " + LastErrorText);
-    return -1;
+  } catch (const dac::DacError& e) {
+    return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
+  } catch (const EOleException& e) {
+    return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
   }
+  // Anything else is no failure of a table (a fault, no memory): it passes on.
+}
+
+int TDB_Copy::CopyFailed(const std::exception& e, const std::string& LogLine) {
+  NotifyHandledException();
+  LastErrorText = e.what();
+  if (LogMemo) LogMemo->push_back(LogLine);
+  return -1;
 }
 
 int TDB_Copy::CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where,
@@ -240,10 +250,10 @@ int TDB_Copy::CopyTableContent(const std::string& TableName, TFieldMap& Map, con
     if (OperationType == TOperationType::otCopy && !autoInc.empty())
       return CopyByBatchMove(TableName, Map, where, dest, autoInc);
     return CopyByRecords(TableName, Map, where, TextORConfigDB, dest);
-  } catch (const std::exception& e) {
-    LastErrorText = e.what();
-    if (LogMemo) LogMemo->push_back("Error at copy content on Table : " + dest + " ( " + LastErrorText + " )");
-    return -1;
+  } catch (const dac::DacError& e) {
+    return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
+  } catch (const EOleException& e) {
+    return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/testing/created_db.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
@@ -60,17 +61,7 @@ class KindDb {
 };
 
 // The output of the sqlite3 tool for a statement on a file.
-std::string Sqlite3(const std::string& file, const std::string& sql) {
-  const std::string cmd = "sqlite3 '" + file + "' \"" + sql + "\" 2>&1";
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Sqlite3(const std::string& file, const std::string& sql) { return testing::Sqlite3Output(file, sql); }
 
 std::vector<dac::Row> Rows(dac::Connection& c, const std::string& sql) {
   dac::Query q(&c);
@@ -260,6 +251,25 @@ TEST(TableCopy, AFailedRowIsGivenUpWholeAndItsPasswordNeverLogged) {
   EXPECT_EQ(copy->CopyTable("USERS", {}, false, false, false), -1);
   EXPECT_EQ(Sqlite3(p.dst.path(), "SELECT USKEY, USNAME, USNOTE FROM USERS ORDER BY 1"),
             "1|anna|a\n2|other|\n3|carl|c\n");
+}
+
+// A table fails on an error of the database layer; anything else (here an answer that cannot be
+// given) is no table failure and passes on to the caller.
+TEST(TableCopy, OnlyDatabaseErrorsBecomeResults) {
+  SmallPair p;
+  p.dst.Open()->ExecSQL("INSERT INTO USERS VALUES (2, 'other', NULL, NULL)");
+  std::vector<std::string> log;
+  auto copy = CopyObject(p.src.ConnectionString(), p.dst.ConnectionString(), &log);
+  auto previous = SetDialogBoxHook([](const DialogBoxRequest&) -> int32_t { throw std::logic_error("no answer"); });
+  EXPECT_THROW((void)copy->CopyTable("USERS", {}, true, false, false), std::logic_error);
+  SetDialogBoxHook([](const DialogBoxRequest&) -> int32_t {
+    throw dac::DacError(dac::ErrorKind::kConnectionLost, "gone");
+  });
+  log.clear();
+  EXPECT_EQ(copy->CopyTable("USERS", {}, true, false, false), -1);
+  SetDialogBoxHook(previous);
+  EXPECT_EQ(copy->LastErrorText, "gone");
+  EXPECT_NE(std::find(log.begin(), log.end(), "Error at copy content on Table : USERS ( gone )"), log.end());
 }
 
 TEST(TableCopy, AFailedTableStaysInTheResultAndRollsEverythingBack) {

@@ -107,6 +107,38 @@ TEST(TableCopyObject, LockOpensAnArchivedAccessSourceExclusively) {
   EXPECT_FALSE(arch->DestConnection->Params().Has("ODBCAdvanced"));
 }
 
+// Both sides report a lost connection to the program's receiver, as the creation's do; a failed
+// destination still tells the caller whether the kind is TEXT or CONFIG, and why it failed.
+TEST(TableCopyObject, ConnectionsReportToTheReceiverAndFailuresSayWhy) {
+  TempDb src, dst;
+  TConnTXTModulBasis receiver;
+  steuer_B_rec_t steuer;
+  system_rec_t sys;
+  sys.P_steuer_rec = &steuer;
+  sys.ConnTXTModul = &receiver;
+  bool textOrConfig = false;
+  {
+    TDB_Copy copy(nullptr, &sys, src.ConnectionString(), true, dst.ConnectionString(), true,
+                  TOperationType::otActivateOnly, false, false, textOrConfig, nullptr, nullptr, nullptr, nullptr,
+                  nullptr, false);
+    ASSERT_NE(copy.SourceConnection, nullptr);
+    ASSERT_NE(copy.DestConnection, nullptr);
+    EXPECT_EQ(copy.SourceConnection->ConnTXTModul, &receiver);
+    EXPECT_EQ(copy.DestConnection->ConnTXTModul, &receiver);
+  }
+  for (const char* kind : {"CONFIG", "TEXT", "DATA"}) {
+    SCOPED_TRACE(kind);
+    textOrConfig = std::string(kind) == "DATA";
+    std::vector<std::string> log;
+    TDB_Copy copy(nullptr, &sys, kind, false, "/nonexistent/x.udl", false, TOperationType::otActivateOnly, false,
+                  false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+    EXPECT_EQ(copy.DestConnection, nullptr);
+    EXPECT_EQ(textOrConfig, std::string(kind) != "DATA");
+    EXPECT_EQ(copy.ConnectionFailure(), "The file does not exist: /nonexistent/x.udl");
+    EXPECT_EQ(log, std::vector<std::string>{"The file does not exist: /nonexistent/x.udl"});
+  }
+}
+
 TEST(TableCopyObject, FirstConstructorTakesTheSessionAsSource) {
   TempDb src, dst;
   {

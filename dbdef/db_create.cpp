@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,7 +21,7 @@
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
-#include "dbdef/server_routines.h"
+#include "db/server_routines.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/error.h"
@@ -214,6 +215,13 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     Log("The destination folder does not exist: " + dir);
     return kCreateUnusable;
   }
+  // Whoever opens the database later needs room for its journal beside it.
+  long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = 255;
+  if (fs::path(name).filename().string().size() + std::strlen("-journal") > static_cast<size_t>(nameMax)) {
+    Log("The destination name is too long (its journal must fit " + std::to_string(nameMax) + " bytes): " + name);
+    return kCreateUnusable;
+  }
   // Whatever has the name already, a link or a device as much as a file, stays as it is.
   if (::lstat(name.c_str(), &st) == 0) {
     Log("The destination exists already: " + name);
@@ -226,7 +234,10 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   {
     // A stopped run leaves neither the file nor its journal.
     const os::StopSignalsHeld held;
-    temp_file_ = dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
+    const dac::TemporaryAccessDatabase made =
+        dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
+    temp_file_ = made.path;
+    temp_lock_ = made.lock;
     os::RemoveOnStop(temp_file_);
   }
   final_file_ = name;
@@ -251,8 +262,14 @@ void TDB_Create::DiscardAccessFile() {
   }
   if (!dac::RemoveAccessDatabase(temp_file_)) Log("Cannot remove the unfinished file " + temp_file_);
   os::KeepOnStop(temp_file_);
+  ReleaseTempLock();
   if (DestADOConnection) DestADOConnection->Params().Set("Database", final_file_);
   temp_file_.clear();
+}
+
+void TDB_Create::ReleaseTempLock() {
+  if (temp_lock_ >= 0) ::close(temp_lock_);
+  temp_lock_ = -1;
 }
 
 int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {
@@ -291,6 +308,7 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
     dac::PublishAccessDatabase(temp_file_, final_file_);
     os::KeepOnStop(temp_file_);
     temp_file_.clear();
+    ReleaseTempLock();
     DestADOConnection->Params().Set("Database", final_file_);
     OrigDestConnectionString = DestADOConnection->ConnectionString();
     return 0;
@@ -429,7 +447,7 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       db_xml->DoGlobal(true);
     }
     CommitFileTransaction();
-    CompressDataBase();
+    result |= CompressDataBase();
   } catch (const std::exception& e) {
     NotifyHandledException();
     Log("Error creating tables: " + std::string(e.what()));
@@ -503,7 +521,7 @@ int32_t TDB_Create::AlterAccessTextColumns(const std::string& TableName, const s
     if (counter >= 254) {
       counter = fields.size();
       CommitFileTransaction();
-      CompressDataBase();
+      result |= CompressDataBase();
       BeginFileTransaction();
     }
     ++counter;
@@ -524,20 +542,24 @@ int32_t TDB_Create::AlterAccessTextColumns(const std::string& TableName, const s
   return result;
 }
 
-void TDB_Create::CompressDataBase() {
-  if (!DestADOConnection || Dest_DB_Type != 1) return;
+int32_t TDB_Create::CompressDataBase() {
+  if (!DestADOConnection || Dest_DB_Type != 1) return 0;
   const std::string file = DestADOConnection->Params().Get("Database");
-  if (file.empty()) return;
+  if (file.empty()) return 0;
   // Compacted in place: SQLite does it atomically, so no side file is made and no file of the
   // user's (a "<name>.CDB" or "<name>.BDM" among them) is renamed, replaced or removed.
   DestADOConnection->Close();
+  int32_t result = 0;
   try {
     dac::CompactAccessDatabase(file);
-  } catch (const std::exception& e) {
+  } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());
+    // A busy file stays as it was; an I/O error or a full disk leaves nothing to trust.
+    if (dac::IsStorageError(e)) result = -1;
   }
   DestADOConnection->Open();
+  return result;
 }
 
 }  // namespace lorvik

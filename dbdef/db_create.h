@@ -84,7 +84,8 @@ class TDB_Create {
   [[nodiscard]] int32_t CreateTable(const std::string& TableName);
   [[nodiscard]] bool IsValidTable(const std::string& TableName) const;
   // Compacts the destination Access file in place (nothing for other systems).
-  void CompressDataBase();
+  // -1 when the compaction met an I/O error or a full disk: the file is not known to be sound.
+  int32_t CompressDataBase();
 
   // --- copy mode (db_create_copy.cpp)
   // Creates the views among ViewNames_in (entries of type "VIEW"). The OR of CreateView's results.
@@ -147,6 +148,7 @@ class TDB_Create {
   // Checks the requested name, builds the temporary file and opens `Connection` on it.
   [[nodiscard]] int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
   void DiscardAccessFile();
+  void ReleaseTempLock();
   // One transaction around the creation on an embedded file; nothing on the servers.
   void BeginFileTransaction();
   void CommitFileTransaction();
@@ -161,6 +163,8 @@ class TDB_Create {
   std::unique_ptr<TDB_XML> db_xml;
   // The Access file being built and the name it gets when it is complete.
   std::string temp_file_, final_file_;
+  // Holds the advisory lock of temp_file_ while it is built: it tells this live run from a killed one.
+  int temp_lock_ = -1;
   std::string FTable_Suffix;
   // Copy mode: the source database.
   DADIREZOZAdavizerov* SourceADOConnection = nullptr;

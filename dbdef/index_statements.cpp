@@ -15,6 +15,8 @@
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
 #include "platform/dac/sql_text.h"
+#include "text/db_text.h"
+#include "text/text_module.h"
 
 namespace lorvik {
 
@@ -542,8 +544,13 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
              " HAVING (COUNT(*)>1)");
     q.Open();
     if (q.Eof()) return;
-    const std::string question =
-        "In table " + T + " with new unique/primary index was duplicate data rows fond, clear table?";
+    // The question in the user's language when a text module is open.
+    std::string question = "In table " + T + " with new unique/primary index was duplicate data rows fond, clear table?";
+    if (DB_text_t* texts = p_system_rec ? p_system_rec->p_DB_text : nullptr) {
+      std::string probe;
+      if (DBTextGetText(texts, 1, 7095, 0, 0, probe, false) != kTextOffline)
+        GetDBTextFmt(texts, 1, 7095, 0, 0, T, false, question);
+    }
     // Unattended the box answers No: the rows stay and the key creation will say why.
     const int32_t answer = ShowDialogBox(Owner, question, nullptr, DialogType::Confirmation,
                                          dlg_buttons::Yes | dlg_buttons::No, 0, p_system_rec, 0, nullptr, 0, 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/exception_log.h"
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
@@ -14,7 +15,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/meta_fields.h"
-#include "dbdef/schema_triggers.h"
+#include "db/schema_triggers.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
@@ -594,6 +595,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
     if (CheckSequence(SourceSchema, SourceConnection, DestSchema, DestConnection, missingSequence)) result = -31;
     return result;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     LastErrorText = e.what();
     return -1;
   }
@@ -602,7 +604,12 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
 int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                        const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                        ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,
-                       bool& DestIsUnicode, const std::string& DiffProtFile, bool SkipFileCheck, bool WVPlus) {
+                       bool& DestIsUnicode, const std::string& DiffProtFile, bool SkipFileCheck, bool WVPlus,
+                       std::string* Error) {
+  const auto failed = [&](int code, const std::string& reason) {
+    if (Error) *Error = reason;
+    return code;
+  };
   try {
     Tree.ClearRootChildren();
     std::error_code ec;
@@ -611,24 +618,28 @@ int CompareDBStructure(system_rec_t* System, const std::string& Source, bool Sou
                           IsDefinitionKindName(Source) || SkipFileCheck;
     const bool destOk = DestIsFDString || fs::is_regular_file(Dest, ec) || SkipFileCheck;
     // Nothing compared is no "up to date": a missing side is a missing connection.
-    if (!sourceOk || !destOk) return -2;
+    if (!sourceOk) return failed(-2, "The source is no file: " + Source);
+    if (!destOk) return failed(-2, "The destination is no file: " + Dest);
     bool isTextOrConfig = false;
+    std::vector<std::string> messages;
     TDB_Copy copy(Owner, System, Source, SourceIsFDString, Dest, DestIsFDString, TOperationType::otActivateOnly, false,
-                  false, isTextOrConfig, ProgressTotal, ProgressTotalLabel, nullptr, nullptr, nullptr, false);
+                  false, isTextOrConfig, ProgressTotal, ProgressTotalLabel, nullptr, nullptr, &messages, false);
     copy.WVPlus = WVPlus;
     if (!copy.SourceConnection || !copy.DestConnection) {
       if (System && System->p_DB_text && !WVPlus)
         ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Error, dlg_buttons::OK, 0,
                       System, 0, nullptr, 0, 0);
-      return -2;
+      return failed(-2, copy.ConnectionFailure());
     }
     const int r = copy.CompareTables(Tree);
+    if (r == -1) failed(r, copy.LastErrorText);
     if (!DiffProtFile.empty()) Tree.SaveToFile(DiffProtFile);
     SourceIsUnicode = copy.SourceIsUniCode;
     DestIsUnicode = copy.DestIsUniCode;
     return r;
-  } catch (const std::exception&) {
-    return -1;
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    return failed(-1, e.what());
   }
 }
 

@@ -9,7 +9,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
-#include "dbdef/schema_triggers.h"
+#include "db/schema_triggers.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/exception_log.h"
 #include "core/text_utils.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/update_script.h"
@@ -146,7 +147,8 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
 }
 
 int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
-                       const std::string& ConnString, int DBSystem, const std::string& Schema, std::string& FileName) {
+                       const std::string& ConnString, int DBSystem, const std::string& Schema, std::string& FileName,
+                       std::string* Error) {
   dac::Connection conn(ConnString);
   conn.Open();  // a failure to connect passes to the caller
   if (FileName.empty() && ChooseFile) FileName = ChooseFile(UnicodeScriptFileName(KindCode));
@@ -164,7 +166,9 @@ int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::
     }
     SaveScriptLines(list, FileName);
     return list.empty() ? 1 : 0;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    if (Error) *Error = e.what();
     return -1;
   }
 }

@@ -14,10 +14,11 @@ namespace dac { class Connection; }
 // and writes the statements of each (DBSystem 2 SQL Server, 3 Oracle). The file is FileName, or,
 // when FileName is empty and ChooseFile is given, what ChooseFile answers for the default name
 // of KindCode (empty: nothing written, result 0); FileName receives the file used. Results: 0
-// written, 1 nothing to convert (an empty file is written), -1 an error after connecting.
+// written, 1 nothing to convert (an empty file is written), -1 an error after connecting (its
+// reason in Error, when given).
 [[nodiscard]] int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
                                      const std::string& ConnString, int DBSystem, const std::string& Schema,
-                                     std::string& FileName);
+                                     std::string& FileName, std::string* Error = nullptr);
 
 // Default file name of the Unicode script of a kind code.
 [[nodiscard]] std::string UnicodeScriptFileName(int KindCode);

@@ -11,6 +11,7 @@
 
 #include "core/conn_string.h"
 #include "core/dialog_box.h"
+#include "core/exception_log.h"
 #include "core/sys_record.h"
 #include "core/text_utils.h"
 #include "db/db_connection.h"
@@ -283,6 +284,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     // Section 6: missing triggers.
     perTable(drMissingTrigger, [&](const std::string& T, const std::string& G) { CreateTrigger(T, G, Script); });
   } catch (const std::exception& e) {
+    NotifyHandledException();
     LastErrorText = e.what();
     result = -1;
   }
@@ -388,13 +390,15 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     List.push_back(term);
     List.push_back("");
   };
-  auto createTable = [&](const std::string& name, bool asNow) {
+  // The holding table of SQL Server takes every old row as it is: a NULL in a column that the
+  // source declares NOT NULL must not roll the whole update back.
+  auto createTable = [&](const std::string& name, bool asNow, bool notNull) {
     List.push_back("CREATE TABLE " + ScriptName(name) + "(");
     std::vector<std::string> lines;
     for (const auto& c : cols)
       if (!asNow)
         lines.push_back("\t" + ScriptName(c.name) + Blanks(c.name.size()) + "\t" + c.type +
-                        (c.notNull ? " NOT NULL" : ""));
+                        (notNull && c.notNull ? " NOT NULL" : ""));
       else if (c.inDest)
         lines.push_back("\t" + ScriptName(c.name) + Blanks(c.name.size()) + "\t" + c.destType);
     for (size_t i = 0; i < lines.size(); ++i) List.push_back(lines[i] + (i + 1 < lines.size() ? "," : ""));
@@ -461,18 +465,18 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   if (access) {
     // Access has neither IDENTITY_INSERT nor a rename: the rows wait in a copy of the old table
     // while the table is created again under its own name.
-    createTable(tmp, true);
+    createTable(tmp, true, false);
     statement({")"});
     statement({"INSERT INTO " + ScriptName(tmp) + " (" + copyCols + ")", "SELECT " + copyCols + " FROM " +
                ScriptName(T)});
     statement({"DROP TABLE " + ScriptName(T)});
-    createTable(T, false);
+    createTable(T, false, true);
     statement({")"});
     statement({"INSERT INTO " + ScriptName(T) + " (" + copyCols + ")", "SELECT " + copyCols + " FROM " +
                ScriptName(tmp)});
     statement({"DROP TABLE " + ScriptName(tmp)});
   } else {
-    createTable(tmp, false);
+    createTable(tmp, false, false);
     List.push_back(") ON [PRIMARY]");
     List.push_back("GO");
     List.push_back("");
@@ -546,7 +550,12 @@ void SaveScriptLines(const std::vector<std::string>& Lines, const std::string& F
 int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                       const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                       ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, const std::string& OutputFile,
-                      bool SourceIsUnicode, bool DestIsUnicode, bool UnicodeUpdate, bool SkipFileCheck) {
+                      bool SourceIsUnicode, bool DestIsUnicode, bool UnicodeUpdate, bool SkipFileCheck,
+                      std::string* Error) {
+  const auto failed = [&](int code, const std::string& reason) {
+    if (Error) *Error = reason;
+    return code;
+  };
   try {
     std::error_code ec;
     const bool sourceOk =
@@ -554,8 +563,9 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     const bool destOk = DestIsFDString || fs::is_regular_file(Dest, ec) || SkipFileCheck;
     if (!sourceOk || !destOk) return 0;
     bool isTextOrConfig = false;
+    std::vector<std::string> messages;
     TDB_Copy copy(Owner, System, Source, SourceIsFDString, Dest, DestIsFDString, TOperationType::otActivateOnly, false,
-                  false, isTextOrConfig, ProgressTotal, ProgressTotalLabel, nullptr, nullptr, nullptr, false);
+                  false, isTextOrConfig, ProgressTotal, ProgressTotalLabel, nullptr, nullptr, &messages, false);
     copy.SourceIsUniCode = SourceIsUnicode;
     copy.DestIsUniCode = DestIsUnicode;
     copy.UnicodeUpdate = UnicodeUpdate;
@@ -563,7 +573,7 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
       if (System && System->p_DB_text)
         ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Information,
                       dlg_buttons::OK, 0, System, 0, nullptr, 0, 0);
-      return 0;
+      return failed(0, copy.ConnectionFailure());
     }
     std::vector<std::string> script = {"-- DATABASE UPDATE", "--", "-- Creation Date: " + Today()};
     // The logged-in user of the configuration database is not known to this program.
@@ -573,10 +583,12 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     script.push_back("--");
     script.push_back("--");
     const int result = copy.CreateUpdateScript(Tree, script);
-    if (result == 0 && !OutputFile.empty()) SaveScriptLines(script, OutputFile);
+    if (result != 0) return failed(result, copy.LastErrorText);
+    if (!OutputFile.empty()) SaveScriptLines(script, OutputFile);
     return result;
-  } catch (const std::exception&) {
-    return -1;
+  } catch (const std::exception& e) {
+    NotifyHandledException();
+    return failed(-1, e.what());
   }
 }
 

@@ -17,11 +17,12 @@ struct system_rec_t;
 // (filled by the comparison of the same two sides). Results: 0 written (saved to OutputFile when
 // it is not empty), -1 when writing failed or on an exception (no file then), 0 when an existence
 // test fails or a side cannot be opened (nothing written; a message is shown for the latter).
+// Error, when given, receives the reason of a -1 or of a side that could not be opened.
 [[nodiscard]] int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                                     const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                                     ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
                                     const std::string& OutputFile, bool SourceIsUnicode, bool DestIsUnicode,
-                                    bool UnicodeUpdate, bool SkipFileCheck);
+                                    bool UnicodeUpdate, bool SkipFileCheck, std::string* Error = nullptr);
 
 // True when "SELECT FieldName FROM TableName" gives a first row whose first value is not null;
 // false on any error.

@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "core/dialog_box.h"
+#include "core/sys_record.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/unicode_script.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "text/text_module.h"
 
 namespace lorvik {
 namespace {
@@ -442,6 +444,45 @@ TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
   }
 }
 
+// A text module that knows the duplicate question (group 1, key 7095) and nothing else.
+class DuplicateQuestionTexts : public TDBTextModule {
+ public:
+  int _GetText(int32_t group, int32_t key, int32_t subkey, int32_t plural, std::string& text, int32_t, bool) override {
+    if (group == 1 && key == 7095 && subkey == 0 && plural == 0) {
+      text = "Doppelte Zeilen in # l\xC3\xB6schen?";
+      return 0;
+    }
+    text = TextCodeText(group, key, subkey, plural);
+    return -1;
+  }
+};
+
+TEST(UpdateScriptServer, DuplicateQuestionComesFromTheOpenTextModule) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
+  server.Answer("SELECT  K, COUNT(*) AS TEST FROM T GROUP BY K HAVING (COUNT(*)>1)", {"K", "TEST"},
+                {{int32_t(1), int32_t(2)}});
+  server.Install();
+  DB_text_t texts;
+  texts.pDBTextModule = Owned<TDBTextModule>(new DuplicateQuestionTexts, HookDeleter<TDBTextModule>{[](TDBTextModule* p) {
+                                               delete static_cast<DuplicateQuestionTexts*>(p);
+                                             }});
+  system_rec_t sys;
+  sys.p_DB_text = &texts;
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, &sys, "CACHE", true, kMSSQL, true, TOperationType::otActivateOnly, false, false, textOrConfig,
+                nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  std::string asked;
+  DialogBoxHook old = SetDialogBoxHook([&](const DialogBoxRequest& r) {
+    asked = r.message;
+    return modal_result::No;
+  });
+  std::vector<std::string> script;
+  copy.CheckDuplicate("T", {"K"}, script);
+  SetDialogBoxHook(old);
+  EXPECT_EQ(asked, "Doppelte Zeilen in T l\xC3\xB6schen?");
+  EXPECT_TRUE(script.empty());
+}
+
 
 TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
   dac::testing::TempDb source;
@@ -514,6 +555,29 @@ TEST(UpdateScriptEmbedded, TableHasDataLooksAtTheFirstValue) {
   EXPECT_FALSE(TableHasData(*c, "ID", "T"));
   EXPECT_TRUE(TableHasData(*c, "N", "T"));
   EXPECT_FALSE(TableHasData(*c, "ID", "NO_SUCH_TABLE"));
+}
+
+// The holding table takes the old rows as they are: no column of it refuses NULL but the
+// identity column, whatever the source or the destination declares.
+TEST(UpdateScriptServer, SqlServerHoldingTableTakesRowsWithNulls) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE TAB (ID COUNTER, NAME TEXT(20) NOT NULL, NR INTEGER NOT NULL, CONSTRAINT PK_TAB PRIMARY KEY (ID))");
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\n"
+                         "CREATE TABLE TAB (ID INT NOT NULL, NAME NVARCHAR(20), EXTRA INT NOT NULL, "
+                         "CONSTRAINT PK_TAB PRIMARY KEY (ID))\n");
+  server.Install();
+  ScriptRun r = Write(source, kMSSQL, true);
+  ASSERT_EQ(r.write, 0);
+  const size_t from = r.script.find("CREATE TABLE [_TMP_TAB_](");
+  ASSERT_NE(from, std::string::npos) << r.script;
+  EXPECT_EQ(r.script.substr(from, r.script.find(") ON [PRIMARY]", from) - from),
+            "CREATE TABLE [_TMP_TAB_](\n"
+            "\t[ID]                            \tINT IDENTITY(1,1) NOT NULL,\n"
+            "\t[NAME]                          \tNVARCHAR(20),\n"
+            "\t[NR]                            \tINT,\n"
+            "\t[EXTRA]                         \tINT\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/list_search_rec.h"
 #include "graphics/graphic_records.h"
 
 namespace lorvik {
@@ -60,6 +61,7 @@ struct ausgabe_rec_t {
   double grenze_ob = 0;
   int32_t bar_art = 0;
   int32_t arrow_art = 0;
+  color_gw_rec_t color_gw_rec;
   int32_t config_key = 0;
   int32_t config_sub_key = 0;
   std::shared_ptr<ausgabe_tests_rec_t> p_ausgabe_tests;
@@ -68,6 +70,8 @@ struct ausgabe_rec_t {
   bool dispose_ausgabe_bar = false;
   std::shared_ptr<ausgabe_smiley_arrow_rec_t> p_ausgabe_Smiley_arrow;
   bool dispose_ausgabe_Smiley_arrow = false;
+  std::shared_ptr<list_search_rec_t> p_list_search_rec;  // node filter of the element
+  bool dispose_list_search_rec = false;
   std::string Ident_GUID;
   int32_t pic_art = 0;
   int32_t layout_nr = 0;
@@ -80,6 +84,10 @@ using TAusgabeRecList = std::vector<std::unique_ptr<ausgabe_rec_t>>;
 
 // Releases the sub-records the element owns (pointer set and flag true) and clears the flags.
 void FreeAusgabeSubRecs(ausgabe_rec_t& rec);
+
+// Releases the element's owned sub-records and the element; nothing for an empty pointer. A
+// failure is swallowed: the caller releases lists of elements and goes on with the next one.
+void DisposeAusgabeRec(std::unique_ptr<ausgabe_rec_t>& rec);
 
 // Releases every element of the list (an element's failure does not stop the others), then
 // the list; `list` is empty afterwards. Nothing happens for an empty pointer.

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "graphics/align.h"
 #include "graphics/hot_keys.h"
 
 namespace lorvik {
 
 enum THorzVert : uint8_t { hvHorizontal, hvVertikal };
-// A control's alignment inside its parent.
-enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 // 1 top, 2 bottom, 3 left, 4 right; any other code bottom.
 TAlign CodeToAlign(int32_t code);

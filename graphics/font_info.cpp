@@ -169,6 +169,106 @@ bool IsFarEastLangKey(int32_t langKey) {
   return langKey == 66 || langKey == 81 || langKey == 82 || langKey == 86 || langKey == 886;
 }
 
+namespace {
+
+bool SameText(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+void SubstituteFontFace(const std::vector<FontInfoEntry>* fontList, font_rec_t& rec,
+                        int32_t langKey) {
+  std::string name;
+  CharArrayToStr(rec.Name, 31, name);
+  enum { kArial, kCalibri, kMSSansSerif, kNone } group = kNone;
+  if (SameText(name, "Arial") || SameText(name, "_Arial") || SameText(name, "aRIAL uNICODE ms"))
+    group = kArial;
+  else if (SameText(name, "Calibri") || SameText(name, "_Calibri"))
+    group = kCalibri;
+  else if (SameText(name, "MS Sans Serif") || SameText(name, "_MS Sans Serif"))
+    group = kMSSansSerif;
+  if (group == kNone) return;
+  const FontInfoEntry* e = FindFontInfoByCharSet(fontList, rec.Charset);
+  if (e == nullptr) return;
+  const bool farEast = IsFarEastLangKey(langKey);
+  // The faces every group falls back to, in order of preference.
+  auto eastern = [&]() -> const char* {
+    if (e->HasMicrosoftJhengHei) return "Microsoft JhengHei";
+    if (e->HasMicrosoftYaHei) return "Microsoft YaHei";
+    if (e->HasGulim) return "Gulim";
+    if (e->HasBatang) return "Batang";
+    if (e->HasAngsanaNew) return "Angsana New";
+    return nullptr;
+  };
+  const char* face = nullptr;
+  switch (group) {
+    case kArial:
+      if (SameText(name, "aRIAL uNICODE ms") && name != "aRIAL uNICODE ms" && e->HasArialUnicodeMS)
+        return;  // the user chose Arial Unicode MS
+      if (e->HasArial && !farEast) face = "Arial";
+      else if (e->HasArialUnicodeMS) face = "aRIAL uNICODE ms";
+      else face = eastern();
+      if (face == nullptr) face = "_Arial";
+      break;
+    case kCalibri:
+      if (e->HasCalibri && !farEast) face = "Calibri";
+      else if (e->HasArialUnicodeMS) face = "aRIAL uNICODE ms";
+      else face = eastern();
+      if (face == nullptr) face = "_Calibri";
+      break;
+    case kMSSansSerif:
+      if (e->HasMicrosoftSansSerif && !farEast) face = "Microsoft Sans Serif";
+      else if (e->HasMSSansSerif && e->MSSansSerifMinSize <= rec.Size &&
+               rec.Size <= e->MSSansSerifMaxSize && !farEast)
+        face = "MS Sans Serif";
+      else if (e->HasArialUnicodeMS) face = "Arial Unicode MS";
+      else face = eastern();
+      if (face == nullptr) face = "_MS Sans Serif";
+      break;
+    case kNone:
+      return;
+  }
+  StrToCharArray(face, rec.Name, 31);
+}
+
+void AdaptFontRecToLangKey(const std::vector<FontInfoEntry>* fontList, font_rec_t& rec,
+                           int32_t langKey, bool useLangCharset) {
+  std::string name;
+  CharArrayToStr(rec.Name, 31, name);
+  // The first set reported other than 1 is recorded; every font in another set than the
+  // recorded one counts.
+  int32_t recorded = 1;
+  int count = 0;
+  if (font_source().face_charsets) {
+    for (int32_t cs : font_source().face_charsets(name)) {
+      if (cs == recorded) continue;
+      if (count == 0) recorded = cs;
+      ++count;
+    }
+  }
+  if (recorded == 2 && count == 1) {
+    rec.Charset = 2;
+    return;
+  }
+  if (SameText(name, "Lorvik TTF Symbols")) {
+    rec.Charset = 1;
+    return;
+  }
+  if (langKey <= 0) {
+    rec.Charset = static_cast<uint8_t>(recorded);
+  } else {
+    const int32_t c = useLangCharset ? LangKeyToCharSet(langKey) : 0;
+    rec.Charset = static_cast<uint8_t>(recorded == 255 && count == 1 && c == 0 ? 255 : c);
+  }
+  SubstituteFontFace(fontList, rec, langKey);
+}
+
+bool AnsiToWideCodePage(int codePage, const std::string& ansiText, std::u16string& wideText) {
+  wideText.clear();
+  if (!os::IsCodePageSupported(codePage)) return false;
+  if (!ansiText.empty()) wideText = os::Utf8ToUtf16(os::CodePageToUtf8(ansiText, codePage));
+  return true;
+}
+
 void StrToCharArray(const std::string& text, char16_t* array, int highIndex) {
   std::u16string w = os::Utf8ToUtf16(text);
   for (int i = 0; i <= highIndex; ++i)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/owned.h"
+#include "graphics/graphic_records.h"
 
 namespace lorvik {
 
@@ -41,6 +42,10 @@ struct FontSource {
   std::function<std::vector<std::string>(int32_t charset)> families;
   // Whether the face renders true at that point size in that character set.
   std::function<bool(const std::string& face, int32_t charset, int32_t size)> probe_size;
+  // The character sets a face is installed in, one per installed font, as an enumeration over
+  // all character sets reports them. Unset: fonts are not enumerated (no display), as when
+  // the program has no main window.
+  std::function<std::vector<int32_t>(const std::string& face)> face_charsets;
 };
 void SetFontSource(FontSource source);
 
@@ -56,6 +61,21 @@ const FontInfoEntry* FindFontInfoByCharSet(const std::vector<FontInfoEntry>* lis
                                            int32_t charSet);
 // True for the character sets 1 and 2 at once; else asks the font source.
 bool ProbeFontSize(const std::string& faceName, int32_t charSet, int32_t size);
+
+// Sets rec.Charset for a language key (from the language when useLangCharset, else 0, and the
+// face's own set for langKey <= 0) and then replaces a face that cannot show the language.
+// Symbol faces keep their symbol set and the system's own symbol font character set 1.
+void AdaptFontRecToLangKey(const std::vector<FontInfoEntry>* fontList, font_rec_t& rec,
+                           int32_t langKey, bool useLangCharset);
+// Replaces the faces of the Arial, Calibri and MS Sans Serif groups by an installed face of
+// rec.Charset that suits the language; a leading "_" or the letter case "aRIAL uNICODE ms"
+// marks a face chosen here, so that a later call chooses again. Other faces stay.
+void SubstituteFontFace(const std::vector<FontInfoEntry>* fontList, font_rec_t& rec,
+                        int32_t langKey);
+
+// 8-bit text of a code page to UTF-16; empty for an empty text. False (and empty) for a code
+// page this system does not convert.
+bool AnsiToWideCodePage(int codePage, const std::string& ansiText, std::u16string& wideText);
 
 int32_t LangKeyToCharSet(int32_t langKey);
 int32_t LangKeyToCodePage(int32_t langKey);

@@ -65,7 +65,8 @@ TEST(FontTable, EntriesFromTheFontSource) {
                    if (cs == 222) return {"Gulim", "Angsana New"};
                    return {};
                  },
-                 [](const std::string&, int32_t, int32_t size) { return size >= 8 && size <= 24; }});
+                 [](const std::string&, int32_t, int32_t size) { return size >= 8 && size <= 24; },
+                 {}});
   Owned<FontInfoRec_t> info;
   ASSERT_EQ(CreateGlobalFontInfo(info), 0);
   EXPECT_EQ(CreateGlobalFontInfo(info), 1);
@@ -89,6 +90,93 @@ TEST(FontTable, EntriesFromTheFontSource) {
   EXPECT_EQ(FreeGlobalFontInfo(info), 0);
   EXPECT_EQ(FreeGlobalFontInfo(info), 1);
   SetFontSource({});
+}
+
+// A table where charset 0 has Arial, MS Sans Serif (8..24) and Calibri, 134 Arial Unicode MS
+// and YaHei; the other sets have nothing.
+std::vector<FontInfoEntry> SubstitutionTable(bool microsoftSansSerif) {
+  FontInfoEntry western;
+  western.CharSet = 0;
+  western.HasArial = western.HasMSSansSerif = western.HasCalibri = true;
+  western.HasMicrosoftSansSerif = microsoftSansSerif;
+  western.MSSansSerifMinSize = 8;
+  western.MSSansSerifMaxSize = 24;
+  FontInfoEntry chinese;
+  chinese.CharSet = 134;
+  chinese.HasArialUnicodeMS = chinese.HasMicrosoftYaHei = true;
+  return {western, chinese};
+}
+
+std::string Adapted(const std::vector<FontInfoEntry>& table, const std::string& face,
+                    int32_t size, int32_t key, bool useLangCharset, int32_t* charset = nullptr) {
+  font_rec_t rec;
+  StrToCharArray(face, rec.Name, 31);
+  rec.Size = size;
+  AdaptFontRecToLangKey(&table, rec, key, useLangCharset);
+  if (charset) *charset = rec.Charset;
+  std::string name;
+  CharArrayToStr(rec.Name, 31, name);
+  return name;
+}
+
+TEST(FontAdaptation, SubstitutesByLanguageAndInstalledFaces) {
+  CodePageGuard western(1252);
+  const auto table = SubstitutionTable(false);
+  int32_t cs = -1;
+  EXPECT_EQ(Adapted(table, "Arial", 8, 86, true, &cs), "aRIAL uNICODE ms");
+  EXPECT_EQ(cs, 134);
+  EXPECT_EQ(Adapted(table, "aRIAL uNICODE ms", 8, 49, true, &cs), "Arial");
+  EXPECT_EQ(cs, 0);
+  // a user's own Arial Unicode MS stays while the face is installed for the set
+  EXPECT_EQ(Adapted(table, "Arial Unicode MS", 8, 86, true), "Arial Unicode MS");
+  EXPECT_EQ(Adapted(table, "Calibri", 8, 86, true), "aRIAL uNICODE ms");
+  EXPECT_EQ(Adapted(table, "_Calibri", 8, 49, false), "Calibri");
+  EXPECT_EQ(Adapted(table, "MS Sans Serif", 8, 49, false), "MS Sans Serif");
+  EXPECT_EQ(Adapted(SubstitutionTable(true), "MS Sans Serif", 8, 49, false),
+            "Microsoft Sans Serif");
+  EXPECT_EQ(Adapted(table, "MS Sans Serif", 30, 49, false), "_MS Sans Serif");
+  EXPECT_EQ(Adapted(table, "MS Sans Serif", 30, 86, true), "Arial Unicode MS");
+  EXPECT_EQ(Adapted(table, "Times", 8, 86, true), "Times");
+  // a set without an entry changes nothing
+  EXPECT_EQ(Adapted(table, "Arial", 8, 7, true, &cs), "Arial");
+  EXPECT_EQ(cs, 204);
+  EXPECT_EQ(Adapted(table, "Arial", 8, 0, true, &cs), "Arial");
+  EXPECT_EQ(cs, 1);  // no enumeration: the recorded set stays 1
+}
+
+TEST(FontAdaptation, SymbolFontsKeepTheirSet) {
+  const auto table = SubstitutionTable(false);
+  FontSource source;
+  source.face_charsets = [](const std::string& face) -> std::vector<int32_t> {
+    if (face == "Lorvik TTF Symbols") return {2};
+    if (face == "Terminal") return {255};
+    return {0, 238, 204};
+  };
+  SetFontSource(source);
+  int32_t cs = -1;
+  EXPECT_EQ(Adapted(table, "Lorvik TTF Symbols", 8, 49, true, &cs), "Lorvik TTF Symbols");
+  EXPECT_EQ(cs, 2);
+  Adapted(table, "Terminal", 8, 49, false, &cs);
+  EXPECT_EQ(cs, 255);
+  Adapted(table, "Tahoma", 8, 0, false, &cs);
+  EXPECT_EQ(cs, 0);
+  source.face_charsets = [](const std::string&) { return std::vector<int32_t>{0, 2}; };
+  SetFontSource(source);
+  Adapted(table, "Lorvik TTF Symbols", 8, 49, true, &cs);
+  EXPECT_EQ(cs, 1);
+  SetFontSource({});
+}
+
+TEST(CharArrays, AnsiToWide) {
+  std::u16string w;
+  EXPECT_TRUE(AnsiToWideCodePage(1252, "Ma\xDF \x80", w));
+  EXPECT_EQ(w, u"Ma\u00DF \u20AC");
+  EXPECT_TRUE(AnsiToWideCodePage(1251, "\xC0", w));
+  EXPECT_EQ(w, u"\u0410");
+  EXPECT_TRUE(AnsiToWideCodePage(1252, "", w));
+  EXPECT_TRUE(w.empty());
+  EXPECT_FALSE(AnsiToWideCodePage(4242, "x", w));
+  EXPECT_TRUE(w.empty());
 }
 
 TEST(CharArrays, FixedLengthNames) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/config_defaults.h"
 #include "core/owned.h"
 
 namespace lorvik {
@@ -93,7 +94,48 @@ struct color_gw_rec_t {
   int32_t zg3 = 0;
 };
 
+// Stored layouts keep this copy of font_rec_t without the character set.
+struct font_ohne_cs_rec_t {
+  TColor Color = 0;
+  int32_t Height_l = 0;
+  int32_t size = 0;
+  Char_Array_32_t name{};
+  uint8_t style = 0;
+  uint8_t Pitch = 0;
+  int32_t orientation = 0;
+  int32_t Alignment = 0;
+  uint8_t PitchAndFamilyFound = 0;
+  uint8_t CharSetFound = 0;
+  int32_t zg3 = 0;
+};
+
+// Traffic-light colours: green inside, yellow near and red beyond the limits.
+inline void InitColorGwRec(color_gw_rec_t& r) {
+  r = color_gw_rec_t{};
+  r.art = 1;
+  r.toleranz_factor = 0.86;
+  r.hi_start = 256;
+  r.si = 250;
+  r.vi = 250;
+  r.color_green = 0x00FA00;
+  r.color_yellow_in = 0x00FFFF;
+  r.color_yellow_out = 0x00FFFF;
+  r.color_red = 0x0000FA;
+  r.color_plausi = 0xFF0000;
+  r.color_nat_grenzen = 0xFF0000;
+  r.color_akzeptanz = 0xFF0000;
+  r.color_schrott = 0xFF0000;
+  r.color_spc_ew_alarm_grenzen = 0x0000FF;
+  r.color_spc_ew_warn_grenzen = 0x00FFFF;
+  InitFrameRec(r.frame_rec);
+  r.frame_rec.style = 2;
+  r.frame_rec.bk_Color_start = r.color_green;
+  r.frame_rec.bk_Color_end = 0xFFFFFF;
+  r.zg3 = kRecordCheckWord;
+}
+
 static_assert(std::is_trivially_copyable_v<frame_rec_t>);
+static_assert(std::is_trivially_copyable_v<font_ohne_cs_rec_t>);
 static_assert(std::is_trivially_copyable_v<color_gw_rec_t>);
 static_assert(std::is_trivially_copyable_v<font_rec_t>);
 

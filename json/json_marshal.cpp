@@ -2,6 +2,7 @@
 #include "json/json_marshal.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/format.h"
 #include "platform/os/ascii.h"
@@ -483,7 +484,8 @@ void TJSONMarshal::MarshalValue(const TTypeInfo* t, const void* address, const T
     case TTypeKind::tkFloat: {
       double v;
       std::memcpy(&v, address, sizeof v);
-      FConverter->OnNumber(FloatToStr(v, InvariantSettings()));
+      // -0.0 keeps its sign through the text; the general form would write "0".
+      FConverter->OnNumber(v == 0 && std::signbit(v) ? std::string("-0") : FloatToStr(v, InvariantSettings()));
       return;
     }
     case TTypeKind::tkChar:

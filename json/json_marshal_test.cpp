@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 #include "core/errors.h"
 #include "json/json_unmarshal.h"
@@ -172,6 +174,30 @@ void TCaseInterceptor::StringReverter(TObject* data, const std::string&, const s
   static_cast<TTagged*>(data)->Code = s;
 }
 
+// A list of objects and a record holding an object, each read from a JSON array.
+struct TLink {
+  std::shared_ptr<TNode> Target;
+  int32_t Weight = 0;
+  static const TTypeInfo* StaticTypeInfo() {
+    return MakeRecordType<TLink>("MarshalTest", "TLink",
+        [] { return std::vector<TFieldInfo>{Field<&TLink::Target>("Target"), Field<&TLink::Weight>("Weight")}; });
+  }
+};
+
+class TNodeList : public TObject {
+ public:
+  std::shared_ptr<TEmpty> Other;
+  std::shared_ptr<TNode> Head;
+  std::vector<std::shared_ptr<TNode>> Items;
+  TLink Link;
+  LORVIK_CLASS_INFO()
+};
+const TTypeInfo* TNodeList::StaticClassInfo() {
+  return MakeClassType<TNodeList, TObject>("MarshalTest", "TNodeList",
+      [] { return std::vector<TFieldInfo>{Field<&TNodeList::Other>("Other"), Field<&TNodeList::Head>("Head"),
+                                         Field<&TNodeList::Items>("Items"), Field<&TNodeList::Link>("Link")}; });
+}
+
 void RegisterAll() {
   TTagged::StaticClassInfo();
   TSample::StaticClassInfo();
@@ -180,6 +206,7 @@ void RegisterAll() {
   TTwin::StaticClassInfo();
   TTwin2::StaticClassInfo();
   THolder::StaticClassInfo();
+  TNodeList::StaticClassInfo();
 }
 
 std::shared_ptr<TSample> MakeSample() {
@@ -288,6 +315,40 @@ TEST(JsonMarshal, RoundTripsEveryKind) {
   EXPECT_EQ(MarshalText(back.get()), text);
 }
 
+TEST(JsonMarshal, RoundTripsEveryDoubleIncludingTheSpecialOnes) {
+  RegisterAll();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+      {-std::numeric_limits<double>::max(), "-1.79769313486232E308"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+      {inf, "INF"},
+      {-inf, "-INF"},
+      {-0.0, "-0"},
+      {0.0, "0"},
+  };
+  for (const auto& c : cases) {
+    TSample s;
+    s.Ratio = c.value;
+    const std::string text = MarshalText(&s);
+    EXPECT_NE(text.find(std::string("\"Ratio\":") + c.text + ","), std::string::npos) << text;
+    auto back = std::dynamic_pointer_cast<TSample>(UnmarshalText(text));
+    ASSERT_TRUE(back) << text;
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(back->Ratio));
+    } else {
+      EXPECT_EQ(back->Ratio, c.value) << c.text;
+      EXPECT_EQ(std::signbit(back->Ratio), std::signbit(c.value)) << c.text;
+    }
+  }
+  // An integer field reads "-0" as 0.
+  auto s = std::dynamic_pointer_cast<TSample>(UnmarshalText(R"({"type":"TSample","id":1,"fields":{"Count":-0}})"));
+  EXPECT_EQ(s->Count, 0);
+}
+
 TEST(JsonMarshal, EmptyObjectsNilAndDerivedFieldOrder) {
   RegisterAll();
   TEmpty e;
@@ -382,6 +443,18 @@ TEST(JsonUnmarshal, ReportsMalformedNodes) {
       {R"({"type":"TSample","id":1,"fields":{"Triple":[1,2,3,4]}})",
        "Internal: 4 values do not fit into array[0..2] of SmallInt"},
       {R"({"type":"TSample","id":1,"fields":{"Node":{"type":"TSample","id":2,"fields":{}}}})", "Invalid class typecast"},
+      // An object of the wrong class by reference, in a list of objects, in a record read from an array.
+      {R"({"type":"TNodeList","id":1,"fields":{"Other":{"type":"TEmpty","id":2,"fields":{}},"Head":{"type":"TEmpty","ref":2}}})",
+       "Invalid class typecast"},
+      {R"({"type":"TNodeList","id":1,"fields":{"Items":[{"type":"TEmpty","id":2,"fields":{}}]}})",
+       "Invalid class typecast"},
+      {R"({"type":"TNodeList","id":1,"fields":{"Other":{"type":"TEmpty","id":2,"fields":{}},"Items":[{"type":"TEmpty","ref":2}]}})",
+       "Invalid class typecast"},
+      {R"({"type":"TNodeList","id":1,"fields":{"Link":[{"type":"TEmpty","id":2,"fields":{}},3]}})",
+       "Invalid class typecast"},
+      {R"({"type":"TSample","id":1,"fields":{"Ratio":1E309}})", "'1E309' is not a valid floating point value"},
+      {R"({"type":"TSample","id":1,"fields":{"Ratio":-1.7976931348624E308}})",
+       "'-1.7976931348624E308' is not a valid floating point value"},
   };
   for (const auto& c : cases) {
     auto v = ParseJSONValue(c.json);

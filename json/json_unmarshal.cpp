@@ -2,6 +2,7 @@
 #include "json/json_unmarshal.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/errors.h"
 #include "core/format.h"
@@ -77,7 +78,12 @@ void TextToValue(const std::string& S, const TTypeInfo* T, void* address) {
       SetOrdValue(T, address, EnumOrdinal(T, S));
       return;
     case TTypeKind::tkFloat: {
-      const double v = StrToFloat(S, InvariantSettings());
+      // The writer's forms of the values that have no number text.
+      double v;
+      if (S == "NAN") v = std::numeric_limits<double>::quiet_NaN();
+      else if (S == "INF") v = std::numeric_limits<double>::infinity();
+      else if (S == "-INF") v = -std::numeric_limits<double>::infinity();
+      else v = StrToFloat(S, InvariantSettings());
       std::memcpy(address, &v, sizeof v);
       return;
     }
@@ -112,6 +118,13 @@ void SetEmpty(const TTypeInfo* T, void* address) {
     default:
       if (TextConvertible(T->Kind)) TextToValue(T->Kind == TTypeKind::tkEnumeration ? T->Identifiers.at(0) : "", T, address);
   }
+}
+
+// Stores `obj` in a field of class type T; an object of another class is refused as the
+// direct-field path refuses it, so no std::bad_cast leaves the unmarshaller.
+void AssignObject(const TTypeInfo* T, void* address, std::shared_ptr<TObject> obj) {
+  if (T->Kind != TTypeKind::tkClass || (obj && !obj->InheritsFrom(T))) throw EInvalidCast();
+  T->SetRef(address, std::move(obj));
 }
 
 void SetBoolean(const TTypeInfo* T, void* address, bool value) {
@@ -362,8 +375,7 @@ void TJSONUnMarshal::ApplyReverter(const TReverterEvent& ev, TObject* O, void* r
   };
   auto assign = [&](std::shared_ptr<TObject> o) {
     if (!field || !field->FieldType) return;
-    if (field->FieldType->Kind != TTypeKind::tkClass) throw EInvalidCast();
-    field->FieldType->SetRef(field->Address(owner), std::move(o));
+    AssignObject(field->FieldType, field->Address(owner), std::move(o));
   };
   const bool as_record = rec_type != nullptr;
   switch (ev.ReverterType) {
@@ -527,8 +539,7 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
         T->SetRef(address, obj);
       }
     } else if (J->Get("ref")) {
-      if (T->Kind != TTypeKind::tkClass) throw EInvalidCast();
-      T->SetRef(address, ResolveRef(J, name));
+      AssignObject(T, address, ResolveRef(J, name));
     } else {
       Fail("Internal: Invalid pair name " + J->ToString() + ": expected type or ref");
     }
@@ -615,7 +626,7 @@ void TJSONUnMarshal::ValueConversion(const TJSONValue* V, const TTypeInfo* T, vo
       return;
     }
     if (T->Kind == TTypeKind::tkClass) {
-      T->SetRef(address, CreateObject(J));
+      AssignObject(T, address, CreateObject(J));
       return;
     }
     throw EInvalidCast();

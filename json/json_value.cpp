@@ -1,7 +1,8 @@
-// JSON value tree: compact writer and a parser on nlohmann-json's SAX interface.
+// JSON value tree: compact writer and a recursive-descent reader.
 #include "json/json_value.h"
 
-#include <nlohmann/json.hpp>
+#include "core/text_utils.h"
+
 
 namespace lorvik {
 
@@ -11,6 +12,40 @@ std::string TJSONAncestor::ToString() const {
   return out;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of `s` (shortest form, no surrogates,
+// at most U+10FFFF), or 0 when it is not one.
+size_t Utf8SequenceLength(std::string_view s) {
+  if (s.empty()) return 0;
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (b0 < 0x80) return 1;
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < len) return 0;
+  const auto b1 = static_cast<unsigned char>(s[1]);
+  if (b1 < lo || b1 > hi) return 0;
+  for (size_t k = 2; k < len; ++k) {
+    if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return 0;
+  }
+  return len;
+}
+
+}  // namespace
+
 void AppendJSONString(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
@@ -18,6 +53,18 @@ void AppendJSONString(std::string& out, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      // Bytes that are not UTF-8 would make the output no JSON: each becomes U+FFFD.
+      const size_t len = Utf8SequenceLength(text.substr(i));
+      if (len > 0) {
+        i += len - 1;
+        continue;
+      }
+      out.append(text.data() + plain, i - plain);
+      plain = i + 1;
+      out += "\xEF\xBF\xBD";
+      continue;
+    }
     if (u >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.data() + plain, i - plain);
     plain = i + 1;
@@ -73,14 +120,14 @@ std::unique_ptr<TJSONValue> TJSONObject::Clone() const {
   return copy;
 }
 
-TJSONPair* TJSONObject::AddPair(std::unique_ptr<TJSONPair> pair) {
-  if (pairs_.empty()) pairs_.reserve(8);
-  pairs_.push_back(std::move(*pair));
+TJSONPair* TJSONObject::AddPair(std::unique_ptr<TJSONPair> pair) { return AddPair(std::move(*pair)); }
+
+TJSONPair* TJSONObject::AddPair(TJSONPair&& pair) {
+  pairs_.push_back(std::move(pair));
   return &pairs_.back();
 }
 
 TJSONPair* TJSONObject::AddPair(std::string name, std::unique_ptr<TJSONValue> value) {
-  if (pairs_.empty()) pairs_.reserve(8);
   pairs_.emplace_back(std::move(name), std::move(value));
   return &pairs_.back();
 }
@@ -113,89 +160,221 @@ std::unique_ptr<TJSONValue> TJSONArray::Clone() const {
 }
 
 TJSONValue* TJSONArray::Add(std::unique_ptr<TJSONValue> value) {
-  if (items_.empty()) items_.reserve(8);
   items_.push_back(std::move(value));
   return items_.back().get();
 }
 
 namespace {
 
-// Builds the tree from SAX events; containers under construction stay on a stack.
-class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
+// Recursive-descent reader of one JSON text. Numbers keep their text; besides the JSON number
+// forms it takes NAN, INF and -INF, which the writer uses for those doubles. Containers get
+// exactly the room their members need: members are gathered on shared stacks first.
+class Reader {
  public:
-  std::unique_ptr<TJSONValue> root;
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-  bool null() override { return Put(std::make_unique<TJSONNull>()); }
-  bool boolean(bool val) override {
-    if (val) return Put(std::make_unique<TJSONTrue>());
-    return Put(std::make_unique<TJSONFalse>());
-  }
-  bool number_integer(number_integer_t val) override {
-    return Put(std::make_unique<TJSONNumber>(std::to_string(val)));
-  }
-  bool number_unsigned(number_unsigned_t val) override {
-    return Put(std::make_unique<TJSONNumber>(std::to_string(val)));
-  }
-  bool number_float(number_float_t, const string_t& raw) override {
-    return Put(std::make_unique<TJSONNumber>(raw));
-  }
-  bool string(string_t& val) override { return Put(std::make_unique<TJSONString>(std::move(val))); }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return Open(std::make_unique<TJSONObject>()); }
-  bool key(string_t& val) override {
-    key_ = std::move(val);
-    return true;
-  }
-  bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(std::make_unique<TJSONArray>()); }
-  bool end_array() override { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
+  std::unique_ptr<TJSONValue> ParseDocument() {
+    auto v = Value(0);
+    if (!v) return nullptr;
+    SkipBlanks();
+    return p_ == end_ ? std::move(v) : nullptr;
   }
 
  private:
-  // Adds `v` to the open container (or makes it the root); returns the placed value.
-  TJSONValue* Place(std::unique_ptr<TJSONValue> v) {
-    if (stack_.empty()) {
-      root = std::move(v);
-      return root.get();
-    }
-    TJSONValue* top = stack_.back();
-    if (top->Kind() == TJSONKind::kObject) {
-      return static_cast<TJSONObject*>(top)->AddPair(std::move(key_), std::move(v))->Value();
-    }
-    return static_cast<TJSONArray*>(top)->Add(std::move(v));
+  void SkipBlanks() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
   }
-  bool Put(std::unique_ptr<TJSONValue> v) {
-    Place(std::move(v));
+  bool Literal(std::string_view word) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
     return true;
   }
-  bool Open(std::unique_ptr<TJSONValue> v) {
-    if (static_cast<int>(stack_.size()) >= kMaxJSONParseDepth) return false;
-    stack_.push_back(Place(std::move(v)));
-    return true;
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  std::unique_ptr<TJSONValue> Value(int depth) {
+    SkipBlanks();
+    if (p_ == end_) return nullptr;
+    switch (*p_) {
+      case '{': return Object(depth + 1);
+      case '[': return Array(depth + 1);
+      case '"': {
+        std::string s;
+        if (!String(s)) return nullptr;
+        return std::make_unique<TJSONString>(std::move(s));
+      }
+      case 't': return Literal("true") ? std::make_unique<TJSONTrue>() : nullptr;
+      case 'f': return Literal("false") ? std::make_unique<TJSONFalse>() : nullptr;
+      case 'n': return Literal("null") ? std::make_unique<TJSONNull>() : nullptr;
+      case 'N': return Literal("NAN") ? std::make_unique<TJSONNumber>("NAN") : nullptr;
+      case 'I': return Literal("INF") ? std::make_unique<TJSONNumber>("INF") : nullptr;
+      default: return Number();
+    }
   }
-  bool Close() {
-    stack_.pop_back();
+
+  std::unique_ptr<TJSONValue> Number() {
+    const char* start = p_;
+    if (p_ < end_ && *p_ == '-') {
+      ++p_;
+      if (Literal("INF")) return std::make_unique<TJSONNumber>("-INF");
+    }
+    if (p_ == end_ || !Digit(*p_)) return nullptr;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ < end_ && Digit(*p_)) ++p_;
+    }
+    if (p_ < end_ && *p_ == '.') {
+      ++p_;
+      if (p_ == end_ || !Digit(*p_)) return nullptr;
+      while (p_ < end_ && Digit(*p_)) ++p_;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !Digit(*p_)) return nullptr;
+      while (p_ < end_ && Digit(*p_)) ++p_;
+    }
+    return std::make_unique<TJSONNumber>(std::string(start, p_));
+  }
+
+  // Four hex digits of a \u escape.
+  bool Hex4(uint32_t& out) {
+    if (end_ - p_ < 4) return false;
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = *p_++;
+      out <<= 4;
+      if (Digit(c)) out |= static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f') out |= static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') out |= static_cast<uint32_t>(c - 'A' + 10);
+      else return false;
+    }
     return true;
   }
 
-  std::vector<TJSONValue*> stack_;
-  std::string key_;
+  // A quoted string at p_: escapes decoded, raw bytes valid UTF-8, no raw control characters.
+  bool String(std::string& s) {
+    ++p_;  // opening quote
+    for (;;) {
+      const char* run = p_;
+      while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) {
+        if (static_cast<unsigned char>(*p_) < 0x80) {
+          ++p_;
+          continue;
+        }
+        const size_t len = Utf8SequenceLength(std::string_view(p_, static_cast<size_t>(end_ - p_)));
+        if (len == 0) return false;
+        p_ += len;
+      }
+      s.append(run, p_);
+      if (p_ == end_) return false;
+      const char c = *p_++;
+      if (c == '"') return true;
+      if (c != '\\') return false;  // a raw control character
+      if (p_ == end_) return false;
+      switch (*p_++) {
+        case '"': s += '"'; break;
+        case '\\': s += '\\'; break;
+        case '/': s += '/'; break;
+        case 'b': s += '\b'; break;
+        case 'f': s += '\f'; break;
+        case 'n': s += '\n'; break;
+        case 'r': s += '\r'; break;
+        case 't': s += '\t'; break;
+        case 'u': {
+          uint32_t cp = 0;
+          if (!Hex4(cp)) return false;
+          if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a lone low surrogate
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            uint32_t low = 0;
+            if (!Literal("\\u") || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          AppendUtf8(s, cp);
+          break;
+        }
+        default: return false;
+      }
+    }
+  }
+
+  std::unique_ptr<TJSONValue> Object(int depth) {
+    if (depth > kMaxJSONParseDepth) return nullptr;
+    ++p_;
+    const size_t base = pairs_.size();
+    SkipBlanks();
+    if (p_ < end_ && *p_ == '}') {
+      ++p_;
+      return std::make_unique<TJSONObject>();
+    }
+    for (;;) {
+      SkipBlanks();
+      std::string name;
+      if (p_ == end_ || *p_ != '"' || !String(name)) return nullptr;
+      SkipBlanks();
+      if (p_ == end_ || *p_ != ':') return nullptr;
+      ++p_;
+      auto v = Value(depth);
+      if (!v) return nullptr;
+      pairs_.emplace_back(std::move(name), std::move(v));
+      SkipBlanks();
+      if (p_ == end_) return nullptr;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return nullptr;
+      ++p_;
+      break;
+    }
+    auto obj = std::make_unique<TJSONObject>();
+    obj->Reserve(pairs_.size() - base);
+    for (size_t i = base; i < pairs_.size(); ++i) obj->AddPair(std::move(pairs_[i]));
+    pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(base), pairs_.end());
+    return obj;
+  }
+
+  std::unique_ptr<TJSONValue> Array(int depth) {
+    if (depth > kMaxJSONParseDepth) return nullptr;
+    ++p_;
+    const size_t base = items_.size();
+    SkipBlanks();
+    if (p_ < end_ && *p_ == ']') {
+      ++p_;
+      return std::make_unique<TJSONArray>();
+    }
+    for (;;) {
+      auto v = Value(depth);
+      if (!v) return nullptr;
+      items_.push_back(std::move(v));
+      SkipBlanks();
+      if (p_ == end_) return nullptr;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return nullptr;
+      ++p_;
+      break;
+    }
+    auto arr = std::make_unique<TJSONArray>();
+    arr->Reserve(items_.size() - base);
+    for (size_t i = base; i < items_.size(); ++i) arr->Add(std::move(items_[i]));
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
+    return arr;
+  }
+
+  const char* p_;
+  const char* end_;
+  std::vector<TJSONPair> pairs_;
+  std::vector<std::unique_ptr<TJSONValue>> items_;
 };
 
 }  // namespace
 
 std::unique_ptr<TJSONValue> ParseJSONValue(std::string_view text) {
-  TreeBuilder builder;
-  bool ok = false;
-  try {
-    ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  if (!ok) return nullptr;
-  return std::move(builder.root);
+  Reader reader(text);
+  return reader.ParseDocument();
 }
 
 }  // namespace lorvik

@@ -109,7 +109,10 @@ class TJSONObject : public TJSONValue {
 
   // Appends a pair; returns it (owned by this object, valid until the next pair is added).
   TJSONPair* AddPair(std::unique_ptr<TJSONPair> pair);
+  TJSONPair* AddPair(TJSONPair&& pair);
   TJSONPair* AddPair(std::string name, std::unique_ptr<TJSONValue> value);
+  // Room for n pairs in all, so that adding them does not reallocate.
+  void Reserve(size_t n) { pairs_.reserve(n); }
   size_t Count() const { return pairs_.size(); }
   // The pair at i; valid until the next pair is added.
   TJSONPair* Pairs(size_t i) const { return const_cast<TJSONPair*>(&pairs_[i]); }
@@ -130,6 +133,8 @@ class TJSONArray : public TJSONValue {
   std::unique_ptr<TJSONValue> Clone() const override;
 
   TJSONValue* Add(std::unique_ptr<TJSONValue> value);
+  // Room for n values in all, so that adding them does not reallocate.
+  void Reserve(size_t n) { items_.reserve(n); }
   size_t Count() const { return items_.size(); }
   TJSONValue* Items(size_t i) const { return items_[i].get(); }
 
@@ -155,11 +160,13 @@ const T* JSONAs(const TJSONValue* v) {
 inline constexpr int kMaxJSONParseDepth = 512;
 
 // Parses one JSON text (UTF-8). Returns nullptr for anything that is not exactly one valid JSON
-// value, for invalid UTF-8 and for nesting deeper than kMaxJSONParseDepth. Numbers keep their text.
+// value, for invalid UTF-8 and for nesting deeper than kMaxJSONParseDepth. Numbers keep their text
+// ("-0" stays "-0"); the bare words NAN, INF and -INF, which the writer uses for those doubles,
+// are read as numbers of that text.
 std::unique_ptr<TJSONValue> ParseJSONValue(std::string_view text);
 
 // Appends `text` as a quoted JSON string: quote, backslash and control characters escaped,
-// everything else (UTF-8) as it stands.
+// well-formed UTF-8 as it stands; each byte that is not part of well-formed UTF-8 becomes U+FFFD.
 void AppendJSONString(std::string& out, std::string_view text);
 
 }  // namespace lorvik

@@ -105,17 +105,21 @@ constexpr MapRow kChartRows[] = {
     {8115, 13, 8, "EGSTROWG", 5},      // upper warning limit (variation)
     {8500, 4, 4, "MEUMFPROZ", 1},      // subgroup size
     {8501, 9, 1, "MEGLEITSTUMF", 1},   // subgroup type
-    {8502, 16, 40, "MESTIFREQT", 1},   // subgroup frequency
+    {8502, 16, 80, "MESTIFREQT", 1},   // subgroup frequency
     {8503, 9, 1, "METRANSART", 1},     // subgroup type (attribute)
     {8504, 3, 4, "MESTIFREQ", 1},      // subgroup incidence
     {8505, 4, 4, "MEUMFPROZ", 1},      // number of parts
     {8507, 3, 4, "MEANZMESSGC", 1},    // skip-lot step size
+    {8519, 9, 1, "ME_8519", 6},       // fine-tolerance control
     {8520, 13, 8, "MEVORGCP", 1},      // required Cp value
     {8521, 13, 8, "MEVORGCPK", 1},     // required Cpk value
     {8522, 13, 8, "MECPFIX", 1},       // fixed Cp value
     {8523, 13, 8, "MECPKFIX", 1},      // fixed Cpk value
     {8524, 13, 8, "ME_8524", 6},       // required capability value (CNOMO/AFNOR)
     {8525, 13, 8, "ME_8525", 6},       // required non-critical capability index
+    {8526, 13, 8, "ME_8526", 6},       // capability ratio limit (fine tolerance)
+    {8527, 13, 8, "ME_8527", 6},       // limit value of the fine-tolerance control
+    {8528, 13, 8, "ME_8528", 6},       // limit correction coefficient
     {8530, 9, 2, "ME_8530", 1},        // process stability
     {8531, 13, 8, "ME_8531", 1},       // recorded process capability Cp
     {8532, 13, 8, "ME_8532", 1},       // recorded process capability Cpk
@@ -144,12 +148,12 @@ constexpr ReportGroup kReportGroups[] = {
               "K3763, K3770"},
     {9, 2, 1, "K3711"},
     {16, 20, 1, "K3001, K3003-K3006, K3011, K3017, K3025, K3056, K3058, K3101-K3103, K3105-K3107, K3110, K3117, "
-                "K3118, K3186-K3188, K3301, K3303, K3304, K3306, K3356, K3358, K3380, K3410, K3439, K3440, K3448, "
+                "K3118, K3186-K3188, K3301, K3303, K3304, K3306, K3358, K3380, K3410, K3439, K3440, K3448, "
                 "K3451, K3460, K3757, K3758, K3764, K3901-K3917, K3920, K3921, K3923-K3927"},
-    {16, 30, 1, "K3002, K3035, K3038, K3050, K3055, K3070, K3071, K3080, K3100, K3112, K3113, K3160, K3200, K3210, "
-                "K3251, K3302, K3350, K3355, K3371, K3372, K3390, K3404, K3560-K3563, K3601"},
-    {16, 40, 1, "K3023, K3031, K3036"},
-    {16, 50, 1, "K3052, K3250, K3352, K3445, K3450, K3610, K3761, K3931-K3947, K3950, K3951, K3953-K3957"},
+    {16, 30, 1, "K3002, K3050, K3055, K3070, K3071, K3080, K3100, K3112, K3113, K3160, K3200, K3210, "
+                "K3251, K3302, K3350, K3355, K3356, K3371, K3372, K3390, K3404, K3560-K3563, K3601"},
+    {16, 40, 1, "K3023, K3031"},
+    {16, 50, 1, "K3035, K3036, K3038, K3052, K3250, K3352, K3445, K3450, K3610, K3761, K3931-K3947, K3950, K3951, K3953-K3957"},
     {16, 60, 1, "K3602"},
     {16, 80, 1, "K3771"},
     {16, 120, 1, "K3030, K3780-K3782"},

@@ -161,7 +161,7 @@ int32_t FakeK2000(KFeldArgs& a, uint64_t flags, uint8_t) {
 
 TEST(ColumnMap, CharacteristicRangeAsksTheRegisteredHandler) {
   KeyInfo_t info = Used();
-  EXPECT_EQ(GetFieldInfoOfKFeld(2633, info), 16);  // no handler yet
+  EXPECT_EQ(GetFieldInfoOfKFeld(2029, info), 16);  // a number no handler knows
   EXPECT_FALSE(info.IsFieldAvailable);
 
   RegisterKFeldRange(KFeldRange::K2000, FakeK2000);
@@ -265,21 +265,16 @@ TEST(ColumnMap, EveryColumnAgainstACreatedDataDatabase) {
 
   // Where the definition and the map part: a column the definition lacks ("missing"), types
   // apart ("type") or makes narrower than the map's text ("short": the session widens TEKONFIG
-  // and MEKONFIG, the long texts and group configuration wait for the report-fields work).
+  // and MEKONFIG, and the map gives the part remark a width of its own).
   std::set<std::string> expected = {
       "K9 missing",  "K11 missing", "K54 missing", "K55 missing", "K56 missing", "K57 missing",
       "K58 missing", "K59 missing", "K61 missing", "K62 missing", "K63 missing", "K80 missing",
-      "K81 missing", "K97 missing", "K1301 type",  "K3003 type",  "K3005 type",  "K8500 type",
+      "K81 missing", "K97 missing", "K1301 type",  "K8500 type",
       "K8505 type",  "K1900 short", "K1998 short", "K5098 short",
+      // characteristic fields whose columns the definition keeps as another type or narrower
+      "K2000 type",  "K2042 type",  "K2045 type",  "K2046 type",  "K2060 type",  "K2137 type",
+      "K2221 type",  "K2661 type",  "K2021 short", "K2900 short", "K2998 short",
   };
-  // EMPB_3000 and EMPB_3000_ZUS of the definition hold K3000 to K3005 only; the report-fields
-  // work adds the others and narrows this rule.
-  for (int32_t k = 3006; k <= 3999; ++k) {
-    KeyInfo_t info;
-    if (GetFieldInfoOfKFeld(k, info) == 0 && info.Table != kKFTableNoColumn)
-      expected.insert("K" + std::to_string(k) + " missing");
-  }
-
   std::set<std::string> found;
   for (int32_t k = -1; k <= 9999; ++k) {
     KeyInfo_t info;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/sys_record.h"
 #include "core/bits.h"
@@ -154,6 +155,8 @@ std::string RealText(double value) {
 
 }  // namespace
 
+std::string CADRealText(double value) { return RealText(value); }
+
 // ---- text replacement ----
 
 void ReplaceFirstText(const std::string& NewText, const std::string& OldText, const std::string& Text,
@@ -239,7 +242,13 @@ void VariantToKFeldText(const KFeldValue& Value, uint8_t FormatMode, global_rec_
     void operator()(bool b) const { out = b ? "True" : "False"; }
     void operator()(float f) const {
       KFeldFormat fmt(0, global, nullptr, false);
-      out = FloatToStrF(f, FloatFormat::General, 7, 0, fmt.settings());
+      // Seven digits, or up to nine where seven would read back as another single (seven write
+      // 1.00000006E28 as 1E28, another single), so that a single read and written keeps its text.
+      for (int digits = 7; digits <= 9; ++digits) {
+        out = FloatToStrF(f, FloatFormat::General, digits, 0, fmt.settings());
+        double back = 0;
+        if (!std::isfinite(f) || (TryStrToFloat(out, back, fmt.settings()) && static_cast<float>(back) == f)) break;
+      }
     }
     void operator()(double d) const {
       KFeldFormat fmt(mode, global, text, false);
@@ -321,11 +330,22 @@ int32_t KFeldTextToVariant(const std::string& Text, KFeldValue& Value, uint8_t T
     case kKFTypeDouble:
     case kKFTypeExtended: {
       int error = 0;
-      const long double v = StrToFloatAnySep(t, error);
-      if (TypeCode == kKFTypeSingle)
+      long double v = StrToFloatAnySep(t, error);
+      if (TypeCode == kKFTypeSingle) {
+        // Past the single range a value would turn infinite and no longer read back: texts that
+        // round to the largest single give it, larger ones are refused.
+        constexpr long double kMax = std::numeric_limits<float>::max();
+        if (std::fabs(v) > kMax) {
+          if (std::fabs(v) >= kMax + std::ldexp(1.0L, 103)) {
+            Value = 0.0f;
+            return kKFNotANumber;
+          }
+          v = std::copysign(kMax, v);
+        }
         Value = static_cast<float>(v);
-      else
+      } else {
         Value = static_cast<double>(v);
+      }
       return error != 0 ? kKFNotANumber : kKFOk;
     }
     default:

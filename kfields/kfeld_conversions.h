@@ -123,4 +123,8 @@ int32_t GetTemplateName(const std::string& GUIDText, const TTemplateEingabereihe
 // UTF-16 units of a UTF-8 text (invalid bytes become U+FFFD).
 size_t Utf16Length(std::string_view text);
 
+// A real in the 23-character scientific form of the CAD texts: blank or "-", one digit, ".",
+// 14 digits, "E", the exponent's sign and four digits.
+std::string CADRealText(double value);
+
 }  // namespace lorvik

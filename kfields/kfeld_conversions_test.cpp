@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 
 #include "core/sys_record.h"
@@ -55,6 +56,40 @@ TEST(KFeldConversions, TextToVariantByTypeCode) {
                   else return -999;
                 }, v), c.value) << c.text;
     }
+  }
+  // The writer's largest double reads as it; a single takes what rounds into its range and
+  // refuses the rest instead of turning infinite.
+  struct Range {
+    const char* text;
+    uint8_t type;
+    int32_t result;
+    double value;
+  };
+  for (const Range& c : {Range{"1.79769313486232E308", 13, 0, std::numeric_limits<double>::max()},
+                         Range{"-1.79769313486232E308", 13, 0, -std::numeric_limits<double>::max()},
+                         Range{"1.7976931348624E308", 13, 0x10000, 0},
+                         Range{"3.4028235E38", 12, 0, std::numeric_limits<float>::max()},
+                         Range{"-3.4028235E38", 12, 0, -std::numeric_limits<float>::max()},
+                         Range{"3.40282355E38", 12, 0, std::numeric_limits<float>::max()},
+                         Range{"3.4028236E38", 12, 0x10000, 0},
+                         Range{"1.79769313486232E308", 12, 0x10000, 0}}) {
+    KFeldValue v;
+    ASSERT_EQ(KFeldTextToVariant(c.text, v, c.type), c.result) << c.text;
+    if (c.result != 0) continue;
+    const double got = c.type == 12 ? static_cast<double>(std::get<float>(v)) : std::get<double>(v);
+    EXPECT_EQ(got, c.value) << c.text;
+  }
+  // A single is written with the digits it needs to read back as itself: seven digits write the
+  // single 1.00000006E28 as 1E28, which reads as the single 9.99999944E27.
+  for (const char* text : {"1.00000006E28", "0.1", "3.402823E38", "1.175494E-38"}) {
+    KFeldValue first, second;
+    ASSERT_EQ(KFeldTextToVariant(text, first, 12), 0) << text;
+    std::string written, again;
+    VariantToKFeldText(first, 2, nullptr, nullptr, -1, "", written);
+    ASSERT_EQ(KFeldTextToVariant(written, second, 12), 0) << written;
+    EXPECT_EQ(std::get<float>(second), std::get<float>(first)) << text;
+    VariantToKFeldText(second, 2, nullptr, nullptr, -1, "", again);
+    EXPECT_EQ(again, written) << text;
   }
   KFeldValue keep = int32_t{7};
   EXPECT_EQ(KFeldTextToVariant("abc", keep, 16), 8);

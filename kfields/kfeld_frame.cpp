@@ -41,7 +41,9 @@ int64_t ReadCode(const FieldDef& row, void* p) {
   return 0;
 }
 
-double VariantNumber(const KFeldValue& v) {
+}  // namespace
+
+double KFeldValueToDouble(const KFeldValue& v) {
   return std::visit(
       [](const auto& x) -> double {
         using T = std::decay_t<decltype(x)>;
@@ -52,6 +54,8 @@ double VariantNumber(const KFeldValue& v) {
       },
       v);
 }
+
+namespace {
 
 // Whether a number shows "" under the storage format.
 bool ShowsBlank(const FieldDef& row, double number) {
@@ -125,7 +129,8 @@ void ServeNumberRow(FieldCase& fc) {
   const int32_t code = KFeldTextToVariant(work, v, row.conv_type != 0 ? row.conv_type : row.type, fc.mode);
   c.result = code;
   if (code != kKFOk) return;
-  const double n = VariantNumber(v);
+  double n = KFeldValueToDouble(v);
+  if (row.neg_to_zero && n < 0) n = 0;
   if (row.accept != nullptr && !row.accept(static_cast<int64_t>(n))) {
     c.result = kKFOutOfRange;
     return;
@@ -180,7 +185,7 @@ void RunFieldRow(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode
 bool ServePlainIntegerGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, void* rec) {
   constexpr uint64_t kNeedsFrame = kKFDefinition | kKFLoadStatus | kKFLongName | kKFShortName | kKFFurtherName;
   if (row == nullptr || rec == nullptr || a.KeyInfo == nullptr || a.Direction != 0 || (flags & kNeedsFrame) != 0 ||
-      !HasAllBits64(flags, kKFValue) || row->rule != KRule::Number || row->store == KStore::F64 ||
+      !HasAllBits64(flags, kKFValue) || (row->rule != KRule::Number && !row->plain_get) || row->store == KStore::F64 ||
       row->store == KStore::None || (row->display != nullptr && HasAllBits64(flags, kKFDisplayText)))
     return false;
   KeyInfo_t& info = *a.KeyInfo;
@@ -210,9 +215,10 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   c.default_text = &info->DefaultValue;
   c.table = range.start_table;
   if (HasAllBits64(flags, kKFDefinition)) {  // the sets are read only by a definition
-    c.modul = AllModules();
+    c.modul = range.start_modules != nullptr ? *range.start_modules : AllModules();
     c.merkmal_art.set();
     c.sub_types = StartSubTypes();
+    if (range.char_outputs) c.k2175_types = K2175_set_t(0x1F);  // {0..4}
   }
   // 3. loaded bit, or a zero record standing in for the definition
   void* rec = range.rec;
@@ -236,12 +242,12 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   range.run_case(a, flags, mode, rec, c);
   temp.reset();  // 5.
   // 6. reset cells
-  if ((c.result == kKFOk && set) || HasAllBits64(flags, kKFDefinition)) {
+  if (range.writes_reset && ((c.result == kKFOk && set) || HasAllBits64(flags, kKFDefinition))) {
     info->ResetAuswertung = c.reset_auswertung;
     info->ResetAblaufsteuerung = c.reset_ablaufsteuerung;
   }
   // 7. not available
-  if (c.result == kKFNotAvailable || c.result == kKFUnknown) {
+  if (range.mark_unknown && (c.result == kKFNotAvailable || c.result == kKFUnknown)) {
     info->IsFieldAvailable = false;
     info->Editierbar = false;
     info->FieldLength = 0;
@@ -250,7 +256,7 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   // 8. filling the key info
   if (c.result == kKFOk && !set && c.available) {
     if (HasAllBits64(flags, kKFAvailable)) info->IsFieldAvailable = true;
-    if (HasAllBits64(flags, kKFLoadStatus) || HasAllBits64(flags, kKFDefinition))
+    if (range.writes_sets && (HasAllBits64(flags, kKFLoadStatus) || HasAllBits64(flags, kKFDefinition)))
       info->FieldLoadStatus = load_status ? 1 : 0;
     if (HasAllBits64(flags, kKFDefinition)) {
       info->IsFieldAvailable = c.available;
@@ -259,10 +265,12 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
       info->FieldType = c.type;
       info->FieldLength = c.length;
       info->Table = c.table;
-      info->Modul = c.modul;
-      info->MerkmalArt = c.merkmal_art;
-      info->SubTypes = c.sub_types;
-      info->K2610Types = c.k2610_types;
+      if (range.writes_sets) {
+        info->Modul = c.modul;
+        info->MerkmalArt = c.merkmal_art;
+        info->SubTypes = c.sub_types;
+        info->K2610Types = c.k2610_types;
+      }
       info->Editierbar = c.editable;
       info->DefaultIntKey = c.default_key;
       info->DefaultCatalog = c.default_catalog;
@@ -270,15 +278,24 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
       info->FieldDblValue_b = c.number_present;
       info->FieldDblValue = c.number;
       info->OutputLevel = range.output_level;
+      if (range.char_outputs) {
+        info->K2175Types = c.k2175_types;
+        info->K2176 = c.k2176;
+        info->max_sub_punkt = c.sub_points;
+      }
     }
-    info->AusgabeArt = c.output_kind;
+    if (range.writes_output_kind) info->AusgabeArt = c.output_kind;
     if (HasAllBits64(flags, kKFValue)) info->FieldValue = std::move(c.value);
     if ((flags & (kKFLongName | kKFShortName | kKFFurtherName)) != 0) {
       if (a.DB_text == nullptr)
         c.result = kKFMissing;
-      else
-        c.result = GetKFeldNameTexts(a.DB_text, a.KFeldNr + 10000, a.NameVariant, flags, a.LongName, a.ShortName,
-                                     a.FurtherName, 0, a.KFeldSubkey);
+      else {
+        int32_t variant = range.name_mark ? range.name_subkey : a.NameVariant;
+        uint8_t use_variant = range.name_mark ? 1 : 0;
+        if (range.name_variant != nullptr) range.name_variant(a, flags, variant, use_variant);
+        c.result = GetKFeldNameTexts(a.DB_text, a.KFeldNr + 10000, variant, flags, a.LongName, a.ShortName,
+                                     a.FurtherName, use_variant, range.names_take_subkey ? a.KFeldSubkey : 0);
+      }
     }
   }
   // 9. length test of a set in storage format

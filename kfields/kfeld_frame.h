@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_table.h"
 
 namespace lorvik {
@@ -17,8 +18,22 @@ struct RangeFrame {
   int32_t output_level = 1;
   uint8_t start_table = kKFTableMain;
   bool clear_reset_when_unavailable = true;
+  // ---- characteristic range ----
+  bool char_outputs = false;  // K2175Types, K2176 and max_sub_punkt go to the definition
+  bool name_mark = false;     // the names come from name_subkey (+1 long, +2 short)
+  int32_t name_subkey = 0;
   // Finds and runs the K-number's case; a number it does not know gives 16.
   void (*run_case)(KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec, KFeldCells& c) = nullptr;
+  // ---- what the report, group and chart ranges do differently ----
+  const modul_key_set_t* start_modules = nullptr;  // the module set a definition starts from (nil: all)
+  bool mark_unknown = true;        // an unknown number clears availability, editability and length
+  bool writes_reset = true;        // flag 256 and a successful set write the two reset cells
+  bool writes_output_kind = true;  // a successful get writes AusgabeArt
+  bool writes_sets = true;         // flag 256 writes the module, kind and study sets and the load status
+  bool names_take_subkey = true;   // the further name takes the K sub-key when the variant is 0
+  // Where a range's names depend on its context: the name variant handed to the name lookup,
+  // and whether it offsets the long and short names too.
+  void (*name_variant)(const KFeldArgs& a, uint64_t flags, int32_t& variant, uint8_t& use_variant) = nullptr;
 };
 
 // Runs one operation of a range; returns its result code.
@@ -30,6 +45,9 @@ void RunFieldRow(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode
 // Serves a plain value get of an integer row straight into the caller's KeyInfo_t, with the same
 // result the frame gives; false (nothing touched) when the call needs the frame.
 bool ServePlainIntegerGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, void* rec);
+
+// The number a converted value holds (0 for a text or an empty value).
+double KFeldValueToDouble(const KFeldValue& v);
 
 // Marks the field unknown: the default text back, unavailable, not editable, result 16.
 void MarkUnknown(KFeldCells& c);

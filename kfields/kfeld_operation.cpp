@@ -7,17 +7,22 @@
 #include "core/bits.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
+#include "kfields/char_fields.h"
+#include "kfields/chart_fields.h"
 #include "kfields/column_map.h"
+#include "kfields/group_fields.h"
 #include "kfields/system_fields.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/part_fields.h"
+#include "kfields/report_fields.h"
 #include "text/field_translation.h"
 
 namespace lorvik {
 namespace {
 
 // Constant-initialised: no start-up order to mind.
-std::array<KFeldRangeHandler, 7> g_handlers{KFeld1000Operation};
+std::array<KFeldRangeHandler, 7> g_handlers{KFeld1000Operation, nullptr, KFeld3000Operation, KFeld5000Operation,
+                                                    KFeld8000Operation};
 
 int32_t CallRange(KFeldRange range, KFeldArgs& a, uint64_t flags, uint8_t mode) {
   const KFeldRangeHandler h = g_handlers[static_cast<size_t>(range)];
@@ -99,6 +104,7 @@ void InstallKFieldServices() {
   GetKFieldServices().KFeldOperation = &KFeldOperation;
   InstallColumnMap();
   RegisterSystemFields();
+  RegisterCharFields();
 }
 
 }  // namespace lorvik

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -15,9 +16,11 @@
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
+#include "datamodel/tekonfig.h"
 #include "dbdef/builtin_definitions.h"
 #include "dbdef/packed_definition.h"
 #include "datamodel/template_auswahl.h"
+#include "kfields/group_fields.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/long_text_file.h"
@@ -96,6 +99,9 @@ TEST_F(KFeldOperationTest, RoutesByRange) {
   EXPECT_EQ(g_handler_calls, 1);
   RegisterKFeldRange(KFeldRange::K5000, nullptr);
   EXPECT_EQ(Run(5000, V), 16);
+  RegisterKFeldRange(KFeldRange::K5000, KFeld5000Operation);  // the group range as installed
+  EXPECT_EQ(Run(5099, V), 16);
+  EXPECT_EQ(Run(5000, D), 0);
   EXPECT_EQ(KFeldFormatMode(0x600000), 2);
   EXPECT_EQ(KFeldFormatMode(0x400000), 1);
   EXPECT_EQ(KFeldFormatMode(V), 0);
@@ -253,7 +259,6 @@ TEST_F(KFeldOperationTest, UnavailableFieldsAreMarked) {
   a.KeyInfo = &marked;
   EXPECT_EQ(KFeldOperation(a), 16);
   EXPECT_FALSE(marked.ResetAblaufsteuerung);
-  EXPECT_EQ(Run(1998, V), 128);
   EXPECT_EQ(Run(1998, D), 0);
   EXPECT_EQ(info.NameOfField, "TEKONFIG");
   EXPECT_FALSE(info.Editierbar);
@@ -313,6 +318,47 @@ TEST_F(KFeldOperationTest, Guids) {
   EXPECT_EQ(Run(1995, V | 1), 0);
   EXPECT_EQ(info.FieldValue, "");  // not in the list
   st.TemplatesEingabereihenfolge.release();
+}
+
+// K1998: the part's configuration text, whole or one item by sub-key.
+TEST_F(KFeldOperationTest, ConfigurationTextOfThePart) {
+  StringToTeKonfig("0", teil.get(), 0);
+  teil->Konfig.AktivesTeil = 12;
+  std::string expected;
+  TeKonfigToString(expected, teil.get(), 0, 0, nullptr);
+  EXPECT_EQ(Run(1998, V), 0);
+  EXPECT_EQ(info.FieldValue, expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '/'), 278);
+  EXPECT_EQ(Run(1998, V, 0, "", 16), 0);
+  EXPECT_EQ(info.FieldValue, "12");
+
+  // A set writes the item and says whether it belongs to the sequence control.
+  EXPECT_EQ(Run(1998, V, 1, "5", 9), 0);
+  EXPECT_EQ(teil->Konfig.Eingabekonfig_rec.AblaufStrg.AnzChange, 5);
+  EXPECT_TRUE(info.ResetAblaufsteuerung);
+  EXPECT_EQ(Run(1998, V, 1, "10", 11), 0);
+  EXPECT_TRUE(teil->Konfig.Eingabekonfig_rec.AblaufStrg.IsTeilemessung);
+  EXPECT_FALSE(info.ResetAblaufsteuerung);
+  EXPECT_EQ(Run(1998, V, 1, "x", 205), 0);  // a bad item takes its default, no error
+  EXPECT_EQ(teil->Konfig.Eingabekonfig_rec.PruefplanSchliessen.AutomBeendenNach, -1);
+  // A get with the definition reports it too.
+  for (int item : {8, 13, 21, 33}) {
+    EXPECT_EQ(Run(1998, V | D, 0, "", item), 0);
+    EXPECT_TRUE(info.ResetAblaufsteuerung) << item;
+  }
+  for (int item : {0, 7, 11, 34}) {
+    EXPECT_EQ(Run(1998, V | D, 0, "", item), 0);
+    EXPECT_FALSE(info.ResetAblaufsteuerung) << item;
+  }
+
+  // The whole text set back: the record follows it.
+  std::string text;
+  TeKonfigToString(text, teil.get(), 0, 0, nullptr);
+  const size_t at = text.find("/12/");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 4, "/77/");
+  EXPECT_EQ(Run(1998, V, 1, text), 0);
+  EXPECT_EQ(teil->Konfig.AktivesTeil, 77);
 }
 
 TEST_F(KFeldOperationTest, LongAndListTextsFailWithoutTheirKernel) {
@@ -395,6 +441,30 @@ TEST_F(KFeldOperationTest, TranslatesTranslatableFields) {
   teil->teil_sprache_1250 = 44;  // the part's language is the current one
   Run(1001, V | kKFTranslate);
   EXPECT_EQ(info.FieldValue, "Mutter M8");
+}
+
+// Catalog links, format types and editability of the part fields K1199-K1999, as the field
+// definition gives them.
+TEST_F(KFeldOperationTest, DefinitionExtrasOfThePartFields) {
+  struct Case {
+    int32_t k, key, catalog, format;
+    bool editable;
+  };
+  const Case cases[] = {
+      {1201, 1208, 4070, 2, true}, {1202, 1208, 4070, 2, true}, {1203, 0, 0, 2, true},   {1206, 0, 0, 2, true},
+      {1209, 0, 0, 2, true},       {1231, 0, 0, 2, true},       {1232, 0, 0, 2, true},   {1303, 0, 0, 2, true},
+      {1343, 0, 0, 2, true},       {1344, 0, 0, 2, true},       {1802, 0, 0, 2, true},   {1812, 0, 0, 0, true},
+      {1208, 0, 4070, 0, true},    {1211, 1215, 0, 0, true},    {1212, 1215, 0, 0, true}, {1221, 1223, 4090, 0, true},
+      {1222, 1223, 4090, 0, true}, {1223, 0, 4090, 0, true},    {1900, 0, 0, 1, true},   {1995, 0, 0, 0, false},
+      {1997, 0, 0, 0, false},      {1998, 0, 0, 0, false},      {1230, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(c.k, D), 0) << c.k;
+    EXPECT_EQ(info.DefaultIntKey, c.key) << c.k;
+    EXPECT_EQ(info.DefaultCatalog, c.catalog) << c.k;
+    EXPECT_EQ(info.AutomotiveFormatType, c.format) << c.k;
+    EXPECT_EQ(info.Editierbar, c.editable) << c.k;
+  }
 }
 
 // Every row against the TEIL table of the built-in DATA definition: the column exists (unless

@@ -39,6 +39,10 @@ struct KFeldCells {
   int32_t format_type = 0;
   bool number_present = false;
   double number = 0;
+  // ---- cells of the characteristic range ----
+  K2175_set_t k2175_types;
+  int32_t k2176 = -1;
+  int32_t sub_points = 0;
 };
 
 // How a row's value is kept and served.
@@ -84,6 +88,14 @@ struct FieldDef {
   int32_t format_type = -1;
   int8_t editable = -1;
   int64_t output_bits = 0;  // added to the output kind on every call
+  // ---- characteristic range ----
+  uint8_t holder = 0;           // record of the field: 0 the range's own, 1 mfa_fix, 2 mfa
+  uint8_t reset = 0;            // KReset bits
+  bool neg_to_zero = false;     // a negative number stores 0 (result 0)
+  uint8_t dec = 0;              // KDec: decimals of a double
+  void* (*presence)(void* rec) = nullptr;  // presence byte of a double
+  FieldFn def_extra = nullptr;  // further outputs of the definition
+  bool plain_get = false;       // a Custom integer row whose plain value get is the number rule's
 
   // row modifiers, so that a row reads as the tables are written
   constexpr FieldDef Key(int32_t v) const { FieldDef d = *this; d.default_key = v; return d; }
@@ -98,7 +110,23 @@ struct FieldDef {
   constexpr FieldDef Display(DisplayFn f) const { FieldDef d = *this; d.display = f; return d; }
   constexpr FieldDef Custom(FieldFn f) const { FieldDef d = *this; d.rule = KRule::Custom; d.custom = f; return d; }
   constexpr FieldDef Table(uint8_t t) const { FieldDef d = *this; d.table = t; return d; }
+  // ---- characteristic range ----
+  constexpr FieldDef Holder(uint8_t h) const { FieldDef d = *this; d.holder = h; return d; }
+  constexpr FieldDef Reset(uint8_t r) const { FieldDef d = *this; d.reset = r; return d; }
+  constexpr FieldDef NegZero() const { FieldDef d = *this; d.neg_to_zero = true; return d; }
+  constexpr FieldDef Dec(uint8_t k) const { FieldDef d = *this; d.dec = k; return d; }
+  constexpr FieldDef Presence(void* (*p)(void*)) const { FieldDef d = *this; d.presence = p; return d; }
+  constexpr FieldDef Def(FieldFn f) const { FieldDef d = *this; d.def_extra = f; return d; }
+  constexpr FieldDef PlainGet() const { FieldDef d = *this; d.plain_get = true; return d; }
 };
+
+// ---- characteristic range ----
+// Reset cells a row sets: after a set ending with 0, and (Def) under flag 256 as well.
+enum KReset : uint8_t { kResetESet = 1, kResetSSet = 2, kResetEDef = 4, kResetSDef = 8 };
+// Decimals of a double: automatic; nkst of mfa; nkst when nkstb (dec); dec with significant
+// decimals under the storage format (limit); limit with the degree display (nominal);
+// the allowance rule.
+enum KDec : uint8_t { kDecAuto = 0, kDecNkst, kDecN, kDecLimit, kDecNominal, kDecAllowance };
 
 // Everything a case sees.
 struct FieldCase {

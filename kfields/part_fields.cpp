@@ -7,12 +7,14 @@
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
+#include "datamodel/tekonfig.h"
 #include "datamodel/template_auswahl.h"
 #include "kfields/code_texts.h"
 #include "kfields/kernel_texts.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_frame.h"
 #include "kfields/long_text_file.h"
+#include "kfields/range_rules.h"
 #include "text/db_text.h"
 
 namespace lorvik {
@@ -24,19 +26,6 @@ teil_rec_t& Teil(void* rec) { return *static_cast<teil_rec_t*>(rec); }
 #define TEIL_FIELD(F) [](void* r) -> void* { return &Teil(r).F; }
 #define TEIL_CHARS(F) (sizeof(std::declval<teil_rec_t&>().F) / sizeof(char16_t))
 
-constexpr FieldDef TextRow(int32_t k, const char* column, int32_t len, int32_t chars, void* (*field)(void*),
-                           uint8_t table = kKFTableMain) {
-  FieldDef d;
-  d.k = k;
-  d.column = column;
-  d.type = kKFTypeText;
-  d.len = len;
-  d.chars = chars;
-  d.table = table;
-  d.rule = KRule::Text;
-  d.field = field;
-  return d;
-}
 constexpr FieldDef NumberRow(int32_t k, const char* column, uint8_t type, KStore store, void* (*field)(void*)) {
   FieldDef d;
   d.k = k;
@@ -202,9 +191,17 @@ void Field1997(FieldCase& fc) {
   if (c.result == kKFOk || work.empty()) guid = parsed;
 }
 
-// K1998: the configuration text; its value needs the configuration codec, not yet available.
+// K1998: the configuration text, all items or the one of the sub-key. The parse's code is not
+// passed on: a bad item takes its default. Changing a sequence item resets the sequence.
 void Field1998(FieldCase& fc) {
-  if (fc.Has(kKFValue)) fc.c.result = kKFNotAvailable;
+  const int32_t item = fc.a.KFeldSubkey;
+  fc.c.reset_ablaufsteuerung = IsTeKonfigAblaufItem(item);
+  if (!Value(fc)) return;
+  teil_rec_t& teil = Teil(fc.rec);
+  std::string text, work;
+  TeKonfigToString(text, &teil, item, kKFValue, nullptr);
+  ExchangeKFeldText(fc.c.value, text, fc.a.Direction, work);
+  if (fc.Set()) StringToTeKonfig(work, &teil, item);
 }
 
 // Long texts: the record keeps the block number in the kernel's block file.
@@ -356,7 +353,10 @@ constexpr auto kPart1199To1999 = std::to_array<FieldDef>({
   INT(1414, teil_murend_rec.mixturePolyTyp, kKFTypeInteger, "TE_1414"),
   NumberRow(1415, "TE_1415", kKFTypeByte, KStore::Bool, TEIL_FIELD(teil_murend_rec.isCpDesign)),
   LISTTEXT(1416, teil_murend_rec.DOEDef1416),
-  FREE_FIELD(1800, Feldname_1800, Feldtyp_1801, Feldinhalt_1802),
+  // the first content field alone carries format type 2
+  TXT(1800, Feldname_1800, 50, kKFNoColumnName).Table(kKFTableNoColumn),
+  TXT(1801, Feldtyp_1801, 1, kKFNoColumnName).Table(kKFTableNoColumn),
+  LONGTEXT(1802, Feldinhalt_1802, kKFNoColumnName, kKFTableNoColumn).Fmt(2),
   FREE_FIELD(1810, Feldname_1810, Feldtyp_1811, Feldinhalt_1812),
   FREE_FIELD(1820, Feldname_1820, Feldtyp_1821, Feldinhalt_1822),
   FREE_FIELD(1830, Feldname_1830, Feldtyp_1831, Feldinhalt_1832),

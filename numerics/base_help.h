@@ -21,6 +21,12 @@ class EInvalidOp : public std::domain_error {
   EInvalidOp() : std::domain_error("Invalid floating point operation") {}
 };
 
+// A division by zero in a plain floating-point division (x / 0 with x not 0).
+class EZeroDivide : public std::domain_error {
+ public:
+  EZeroDivide() : std::domain_error("Floating point division by zero") {}
+};
+
 // A statistic: a vector of values to one number. The vector is passed by reference because the
 // quantile sorts it in place (NaN last, and left out of the quantile).
 using TStatFunc = TFuncVar<std::vector<double>, double>;
@@ -34,6 +40,13 @@ using TIntVecList = std::vector<TIntVec>;
 // Procedures over a multi-index (I, UB, LB) and with the running number j.
 using TMultiIndexProc = TProc<TIntVec, TIntVec, TIntVec>;
 using TMultiIndexProcJ = TProc<TIntVec, TIntVec, TIntVec, int32_t>;
+
+using TVector = std::vector<double>;
+using TMatrix = std::vector<TVector>;
+// Two vectors to a number (a bilinear form), a vector to a vector, a vector to a number.
+using TBilinearForm = TFunc<TVector, TVector, double>;
+using TPointMap = TFunc<TVector, TVector>;
+using TScalarField = TFunc<TVector, double>;
 
 struct TBaseHelp : TBaseHelp0 {
   // ---- Statistics -----------------------------------------------------------------------------
@@ -81,7 +94,7 @@ struct TBaseHelp : TBaseHelp0 {
   static double Clamp(double x, double xmin, double xmax);
   // Maps x linearly from [srcmin, srcmax] onto [tgtmin, tgtmax], without clamping.
   static double Fit(double x, double srcmin, double srcmax, double tgtmin, double tgtmax);
-  // -1, 0, 1; a NaN operand gives -1.
+  // -1, 0, 1; NaN sorts after every number and equals another NaN.
   static int32_t StdDoubleCompare(double x, double y);
   // Reads a decimal number with "," or "." as decimal mark, whatever the locale; NaN when the
   // text is not a number.
@@ -220,6 +233,57 @@ struct TBaseHelp : TBaseHelp0 {
   static TFunc<std::vector<std::vector<double>>, TFunc<std::vector<double>, std::vector<double>>> ftMat();
   // Vec -> (X -> X / Vec element-wise, 0 where Vec is 0); X itself for an empty Vec.
   static TFunc<std::vector<double>, TFunc<std::vector<double>, std::vector<double>>> fVecInv();
+
+  // ---- Ellipsoids ---------------------------------------------------------------------------------
+  // An ellipsoid is its centre MP, its semi-axes Eig and either its rotation Rot (axes as columns)
+  // or tRot, the transpose (axes as rows), or the inverse covariance KInv. Element-wise operations
+  // reuse the shorter operand cyclically; an empty MP, Eig or rotation skips its step. Function
+  // values hold copies of the arrays they are built from.
+
+  // The unit vector of n + 1 elements given by n hyperspherical angles; [1] for none.
+  static TVector HyperSphere(const TVector& phi);
+  // The n - 1 angles of X (X need not be a unit vector); pi/2 where the remaining part is 0.
+  // ERangeError for an empty X.
+  static TVector HyperSphereInv(const TVector& X);
+  // (x, y) -> f(x) . f(y) with f(v) = (tRot v) / Eig, a zero semi-axis contributing 0.
+  static TBilinearForm BilinearFormFromEigtRot(const TVector& Eig, const TMatrix& tRot);
+  // (x, y) -> x . (CovInv y).
+  static TBilinearForm BilinearFormFromCovInv(const TMatrix& CovInv);
+  // sqrt(b(P - MP, P - MP)); EInvalidOp when the form is negative there.
+  static double BilinearFormDistance(const TVector& P, const TVector& MP, const TBilinearForm& b);
+  // The t (smaller first) where b(s + t Dir, s + t Dir) = val, s = Start - MP; empty when the
+  // line is parallel to the form or misses the level.
+  static TVector LineBilinearFormIntersection(const TVector& Start, const TVector& Dir, const TVector& MP,
+                                              const TBilinearForm& b, double val);
+  // The t where Start + t Dir crosses the surface; an empty MP is the origin.
+  static TVector LineEllipsoidIntersection(const TVector& Start, const TVector& Dir, const TVector& MP,
+                                           const TVector& Eig, const TMatrix& tRot);
+  static double MahalanobisDistance(const TVector& P, const TVector& MP, const TVector& Eig, const TMatrix& tRot);
+  static double MahalanobisDistanceK(const TVector& P, const TVector& MP, const TMatrix& KInv);
+  // Strictly inside: a point on the surface is not.
+  static bool IsPointInEllipsoid(const TVector& P, const TVector& MP, const TVector& Eig, const TMatrix& tRot);
+  static bool IsPointInEllipsoidK(const TVector& P, const TVector& MP, const TMatrix& KInv);
+  // The t where t Dir lies on the ellipsoid (centre M, axes the columns of R, semi-axes S).
+  // EZeroDivide / EInvalidOp for a zero semi-axis.
+  static TVector IntersectEllipsoid(const TVector& Dir, const TMatrix& R, const TVector& S, const TVector& M);
+  // Two ellipsoids: entries 0 and 1 of R, S and M (ERangeError for fewer).
+  static TVector IntersectEllipsoid(const TVector& Dir, const std::vector<TMatrix>& R, const TMatrix& S,
+                                    const TMatrix& M);
+  // Angles -> MP + Rot (Eig * HyperSphere(angles)).
+  static TPointMap EvalEllipsoid(const TVector& MP, const TVector& Eig, const TMatrix& Rot);
+  // The angles whose surface point minimises fEllipsoid: a grid of Numbers points per angle over
+  // [0, pi] ([0, 2 pi] for the last), or the simplex from phiMin with step d when Numbers is empty.
+  static TVector OptimizefEllipsoid(const TIntVec& Numbers, const TVector& phiMin, double d,
+                                    const TScalarField& fEllipsoid, const TVector& MP, const TVector& Eig,
+                                    const TMatrix& tRot);
+  // The value, over the surface of ellipsoid t, of the point most extreme with respect to
+  // ellipsoid s: the smallest Mahalanobis distance to s (Maha), or minus the farthest reach of s
+  // along a ray from t's centre in units of the distance to the surface point. opt receives its
+  // angles; valid tells whether the analytic start was used (false: a grid of 32^(n-1) points,
+  // or a degenerate ellipsoid, which gives 0 and leaves opt unchanged).
+  static double GrowShrinkEllipsoid(const TVector& MP_t, const TVector& Eig_t, const TMatrix& Rot_t,
+                                    const TVector& MP_s, const TVector& Eig_s, const TMatrix& Rot_s, bool Maha,
+                                    TVector& opt, bool& valid);
 };
 
 // Overwrites the last element of a vector of at least two elements with the sum of the others.

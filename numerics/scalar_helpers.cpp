@@ -19,6 +19,8 @@ double TBaseHelp::Fit(double x, double srcmin, double srcmax, double tgtmin, dou
 }
 
 int32_t TBaseHelp::StdDoubleCompare(double x, double y) {
+  // NaN after every number and equal to itself: a total order, so sorts stay sorted.
+  if (std::isnan(x) || std::isnan(y)) return std::isnan(x) - std::isnan(y);
   if (x > y) return 1;
   if (x == y) return 0;
   return -1;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +18,7 @@ namespace {
 using Vec = std::vector<double>;
 using TB = TBaseHelp;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(ScalarHelpers, ScalarTable) {
   EXPECT_EQ(TB::Divi(0, 0), 0);
@@ -38,8 +41,10 @@ TEST(ScalarHelpers, ScalarTable) {
   EXPECT_EQ(TB::StdDoubleCompare(1, 2), -1);
   EXPECT_EQ(TB::StdDoubleCompare(2, 1), 1);
   EXPECT_EQ(TB::StdDoubleCompare(1, 1), 0);
-  EXPECT_EQ(TB::StdDoubleCompare(kNaN, 1), -1);
+  EXPECT_EQ(TB::StdDoubleCompare(kNaN, 1), 1);
   EXPECT_EQ(TB::StdDoubleCompare(1, kNaN), -1);
+  EXPECT_EQ(TB::StdDoubleCompare(kNaN, -kInf), 1);
+  EXPECT_EQ(TB::StdDoubleCompare(kNaN, kNaN), 0);
   EXPECT_EQ(TB::GetDelta({1, 3}, 4), 0.5);
   EXPECT_THROW(TB::GetDelta({1}, 4), ERangeError);
   EXPECT_EQ(TB::GetOffset(3, 1, 0.5), 2.5);
@@ -188,6 +193,29 @@ TEST(ScalarHelpers, ListRunnersReadTheListWhenRun) {
   index = {0, 7, 1};
   EXPECT_THROW(TB::PartialListEvaluate(list, &index)(), EArgumentOutOfRangeException);
   EXPECT_EQ(trace, "A");
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A million values with 1 % NaN: the numbers come out in order, every NaN after them.
+TEST(ScalarHelpers, DoubleSortPutsNaNLastAndKeepsTheNumbersInOrder) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> u(-1e6, 1e6);
+  std::vector<double> a(1000000);
+  for (double& v : a) v = rng() % 100 == 0 ? std::numeric_limits<double>::quiet_NaN() : u(rng);
+  std::vector<double> numbers;
+  for (double v : a)
+    if (!std::isnan(v)) numbers.push_back(v);
+  std::sort(numbers.begin(), numbers.end());
+  TDC::QuickSortA<double>(a, TBaseHelp::StdDoubleCompare, 0, static_cast<int32_t>(a.size()) - 1);
+  ASSERT_EQ(a.size(), numbers.size() + std::count_if(a.begin(), a.end(), [](double v) { return std::isnan(v); }));
+  EXPECT_TRUE(std::equal(numbers.begin(), numbers.end(), a.begin()));
+  EXPECT_TRUE(std::all_of(a.begin() + static_cast<std::ptrdiff_t>(numbers.size()), a.end(),
+                          [](double v) { return std::isnan(v); }));
 }
 
 }  // namespace

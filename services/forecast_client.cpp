@@ -4,12 +4,12 @@
 #include <curl/curl.h>
 
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/lorvik_ini.h"
 #include "platform/os/ascii.h"
+#include "services/curl_support.h"
 #include "services/trace_files.h"
 
 namespace lorvik {
@@ -115,25 +115,8 @@ std::string StripUtf8Bom(std::string body) {
   return body;
 }
 
-void EnsureCurlGlobal() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
-// Keeps the reason phrase of the last status line ("HTTP/1.1 503 Service Unavailable").
-size_t CollectStatusLine(char* data, size_t size, size_t count, void* user) {
-  std::string line(data, size * count);
-  if (line.rfind("HTTP/", 0) == 0) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    const size_t first = line.find(' ');
-    const size_t second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
-    *static_cast<std::string*>(user) = second == std::string::npos ? std::string() : line.substr(second + 1);
-  }
   return size * count;
 }
 

@@ -1,112 +1,19 @@
 #include "services/forecast_client.h"
 
+#include "services/testing/local_http_server.h"
 #include "services/trace_files.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 namespace lorvik {
 namespace {
 
-// A one-thread HTTP server on 127.0.0.1 with an ephemeral port. It records each request and
-// answers with what the handler returns; it serves at most a bounded number of requests.
-class LocalHttpServer {
- public:
-  struct Request {
-    std::string head;  // request line and headers
-    std::string body;
-  };
-  struct Answer {
-    int status = 200;
-    std::string reason = "OK";
-    std::string body;
-    int delay_ms = 0;
-  };
-
-  explicit LocalHttpServer(std::function<Answer(const Request&)> handler) : handler_(std::move(handler)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0) {
-      throw std::runtime_error("test server cannot listen");
-    }
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LocalHttpServer() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  std::string Port() const { return std::to_string(port_); }
-  std::vector<Request> Requests() {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
-
- private:
-  void Serve() {
-    for (int served = 0; served < 50 && !stop_; ++served) {
-      const int client = accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
-      timeval tv{5, 0};
-      setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-      Request request;
-      std::string data;
-      char buffer[4096];
-      size_t header_end = std::string::npos;
-      size_t length = 0;
-      while (true) {
-        const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        data.append(buffer, static_cast<size_t>(n));
-        if (header_end == std::string::npos && (header_end = data.find("\r\n\r\n")) != std::string::npos) {
-          request.head = data.substr(0, header_end);
-          const size_t cl = request.head.find("Content-Length: ");
-          if (cl != std::string::npos) length = std::stoul(request.head.substr(cl + 16));
-        }
-        if (header_end != std::string::npos && data.size() >= header_end + 4 + length) break;
-      }
-      if (header_end != std::string::npos) request.body = data.substr(header_end + 4, length);
-      {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(request);
-      }
-      const Answer answer = handler_(request);
-      if (answer.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delay_ms));
-      const std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason +
-                                "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
-      send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-      close(client);
-    }
-  }
-
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::function<Answer(const Request&)> handler_;
-  std::mutex mutex_;
-  std::vector<Request> requests_;
-  std::thread thread_;
-};
+using testing_support::LocalHttpServer;
 
 const char kForecastAnswer[] =
     R"({"ChangePoints":[3,7],"outliers":[],"PREDICTION":{"pi":[{"level":0.95,"upper":[1.5,2],"lower":[0.5,1]}],)"

@@ -1,8 +1,13 @@
 // QC service parameters: defaults, copies, version compatibility and the settings text.
 #include "services/iqs_params.h"
 
+#include <cxxabi.h>
+
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "core/format.h"
 #include "kfields/kfeld_list.h"
@@ -50,7 +55,85 @@ std::string N(int32_t v) { return std::to_string(v); }
 
 }  // namespace
 
+TScanThread::TScanThread(std::function<void(std::stop_token)> work)
+    : thread_([this, work = std::move(work)](std::stop_token stop) {
+        try {
+          work(stop);
+        } catch (...) {
+          // The thread's own failure ends it; the stopping side must still see it end.
+        }
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        done_cv_.notify_all();
+      }) {}
+
+TScanThread::~TScanThread() {
+  thread_.request_stop();
+  Join();
+}
+
+bool TScanThread::WaitFor(std::chrono::milliseconds time) {
+  std::unique_lock lock(mutex_);
+  return done_cv_.wait_for(lock, time, [this] { return done_; });
+}
+
+void TScanThread::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+TIQSConnectionParam::~TIQSConnectionParam() { StopThread(); }
+
+const TPropTable& TIQSConnectionParam::Properties() const {
+  using C = TIQSConnectionParam;
+  static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
+      FieldProp("Host", &C::Host),
+      FieldProp("Port", &C::Port),
+      FieldProp("Dienst", &C::Dienst),
+      FieldProp("ZeichnungLink", &C::ZeichnungLink),
+      FieldProp("PCName", &C::PCName),
+      FieldProp("ConnectionTimeout", &C::ConnectionTimeout),
+      FieldProp("UseMemoryAsBuffer", &C::UseMemoryAsBuffer),
+      FieldProp("PruefplatzBezug", &C::PruefplatzBezug),
+      FieldProp("ErrorMsg", &C::ErrorMsg),
+      OpaqueProp("Service", TPropKind::Pointer),
+      OpaqueProp("HTTPRIO", TPropKind::Pointer),
+      FieldProp("Modified", &C::Modified),
+      FieldProp("iqsVersion", &C::iqsVersion),
+      FieldProp("MajorVersion", &C::MajorVersion),
+      FieldProp("MinorVersion", &C::MinorVersion)});
+  return table;
+}
+
+void TIQSConnectionParam::HTTPRIOOnBeforePost(THTTPReqResp& HTTPReqResp, void* Data) const {
+  const int32_t ms = TimeoutMilliseconds();  // an overflow raises before any option is set
+  try {
+    for (int32_t option : {INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT, INTERNET_OPTION_CONTROL_SEND_TIMEOUT,
+                           INTERNET_OPTION_CONNECT_TIMEOUT})
+      HTTPReqResp.SetOption(Data, option, ms);
+  } catch (const std::exception& e) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    throw std::runtime_error(std::string("Unhandled Exception:[") + (name ? name.get() : typeid(e).name()) +
+                             "] while setting timeout to [" + std::to_string(ms) + "] - " + e.what());
+  }
+}
+
+void TIQSConnectionParam::StopThread() {
+  if (!PAThreadAuftragScan) return;
+  PAThreadAuftragScan->RequestStop();
+  if (!PAThreadAuftragScan->WaitFor(StopThreadLogAfter)) {
+    const std::string text = "The inspection-order scan thread has not stopped after " +
+                             std::to_string(StopThreadLogAfter.count()) + " ms; still waiting for it";
+    if (OnLog) OnLog(text);
+    else std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  PAThreadAuftragScan->Join();
+  PAThreadAuftragScan.reset();
+}
+
 void TIQSConnectionParam::Assign(const TIQSConnectionParam* Source) {
+  TBoundObject::Assign(Source);
   if (Source == nullptr || Source == this) return;
   Host = Source->Host;
   Port = Source->Port;
@@ -63,8 +146,7 @@ void TIQSConnectionParam::Assign(const TIQSConnectionParam* Source) {
   ErrorMsg = Source->ErrorMsg;
   debug_rec = Source->debug_rec;
   Service = Source->Service;
-  // The HTTP component is the target's own; only its reference would be shared, so it is
-  // left as it is.
+  // Each object keeps its own transport: a curl handle must not serve two threads.
   Modified = Source->Modified;
 }
 

@@ -2,43 +2,78 @@
 // between it and this system (TIQSSettingsParam, with its settings text).
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/owned.h"
+#include "datamodel/bound_object.h"
+#include "services/qc_service.h"
+#include "services/qc_transport.h"
 
 namespace lorvik {
 
-class THTTPRIO;  // the SOAP transport, not built yet
+// The inspection-order scan thread: runs its work until that returns; asked to stop through the
+// stop token, never killed.
+class TScanThread {
+ public:
+  explicit TScanThread(std::function<void(std::stop_token)> work);
+  ~TScanThread();  // asks to stop and waits
+  void RequestStop() { thread_.request_stop(); }
+  // True when the work has returned within the time.
+  bool WaitFor(std::chrono::milliseconds time);
+  void Join();
 
-struct iqs_debug_rec_t {
-  std::string DateinameDebug;
-  std::string DateinameXML;
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::jthread thread_;
 };
 
-class TIQSConnectionParam {
+class TIQSConnectionParam : public TBoundObject {
  public:
-  TIQSConnectionParam() = default;
-  virtual ~TIQSConnectionParam() = default;
+  TIQSConnectionParam() : TBoundObject(nullptr) {}
+  ~TIQSConnectionParam() override;
 
   std::string Host, Port, Dienst, ZeichnungLink, PCName;
   int32_t ConnectionTimeout = 1;  // minutes
   bool UseMemoryAsBuffer = true;
   bool PruefplatzBezug = false;
   std::string ErrorMsg;
-  std::shared_ptr<void> Service;  // the service proxy; counted reference
-  THTTPRIO* HTTPRIO = nullptr;    // the HTTP component; not owned
+  std::shared_ptr<IQCService> Service;  // the service proxy; counted reference
+  THTTPRIO* HTTPRIO = nullptr;          // the transport; not owned
   bool Modified = false;
   std::string iqsVersion;
   int32_t MajorVersion = 0;
   int32_t MinorVersion = 0;
   iqs_debug_rec_t debug_rec;
+  std::unique_ptr<TScanThread> PAThreadAuftragScan;  // owned
+  // How long StopThread waits before it logs that the thread is late (it keeps waiting).
+  std::chrono::milliseconds StopThreadLogAfter{60000};
+  // Where StopThread reports a late thread; stderr when empty.
+  std::function<void(const std::string&)> OnLog;
+
+  const TPropTable& Properties() const override;
 
   // Copies the connection values from another parameters object (not PruefplatzBezug, the
-  // version numbers or the HTTP component). Nil: nothing.
+  // version numbers, the thread or the transport: each object keeps its own). Nil: nothing.
   void Assign(const TIQSConnectionParam* Source);
+  // The before-post handler of the transport: sets the receive, send and connect time-outs (in
+  // this order) on the request `Data` to TimeoutMilliseconds(). An error while setting raises
+  // "Unhandled Exception:[<class>] while setting timeout to [<ms>] - <message>".
+  void HTTPRIOOnBeforePost(THTTPReqResp& HTTPReqResp, void* Data) const;
+  // Asks the scan thread to stop, waits for it (logging once after StopThreadLogAfter) and frees it.
+  void StopThread();
+  // "http://Host:Port/Dienst".
+  std::string ServiceURL() const { return QCServiceURL(Host, Port, Dienst); }
   // Milliseconds of the HTTP time-outs: ConnectionTimeout minutes, 5 when not above 0.
   // Throws std::overflow_error beyond 32 bits.
   int32_t TimeoutMilliseconds() const;

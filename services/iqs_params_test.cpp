@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <tuple>
+
 namespace lorvik {
 namespace {
 
@@ -43,16 +47,118 @@ TEST(IQSConnectionParam, DefaultsTimeoutsAndCompatibility) {
   other.Host = "qc";
   other.PruefplatzBezug = true;
   other.MajorVersion = 9;
-  other.Service = std::make_shared<int>(1);
+  other.Modified = true;
+  other.debug_rec.DateinameXML = "x.xml";
+  THTTPRIO source_transport, own_transport;
+  other.HTTPRIO = &source_transport;
+  p->HTTPRIO = &own_transport;
+  other.Service = std::make_shared<IQCService>(source_transport);
   p->Assign(&other);
   EXPECT_EQ(p->Host, "qc");
   EXPECT_FALSE(p->PruefplatzBezug);
   EXPECT_EQ(p->MajorVersion, 6);
+  EXPECT_TRUE(p->Modified);
+  EXPECT_EQ(p->debug_rec.DateinameXML, "x.xml");
+  EXPECT_EQ(p->HTTPRIO, &own_transport);
   EXPECT_EQ(other.Service.use_count(), 2);
   EXPECT_EQ(FreeIQSConnectionParam(p), 0);
   EXPECT_EQ(other.Service.use_count(), 1);
   EXPECT_EQ(FreeIQSConnectionParam(p), 1);
   EXPECT_EQ(DisposeIQSConnectionParam(p), 1);
+}
+
+// Records the options a before-post handler sets.
+struct FakeTransport : THTTPReqResp {
+  std::vector<std::tuple<void*, int32_t, int32_t>> set;
+  bool fail = false;
+  void SetOption(void* request, int32_t option, int32_t ms) override {
+    if (fail) throw std::invalid_argument("handle is closed");
+    set.emplace_back(request, option, ms);
+  }
+};
+
+TEST(IQSConnectionParam, TimeoutsBeforeEachPost) {
+  TIQSConnectionParam p;
+  FakeTransport http;
+  int request = 0;
+  for (auto [minutes, ms] : {std::pair{1, 60000}, {0, 300000}, {-3, 300000}}) {
+    http.set.clear();
+    p.ConnectionTimeout = minutes;
+    p.HTTPRIOOnBeforePost(http, &request);
+    using Set = std::tuple<void*, int32_t, int32_t>;
+    EXPECT_EQ(http.set, (std::vector<Set>{{&request, INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT, ms},
+                                          {&request, INTERNET_OPTION_CONTROL_SEND_TIMEOUT, ms},
+                                          {&request, INTERNET_OPTION_CONNECT_TIMEOUT, ms}}))
+        << minutes;
+  }
+  http.set.clear();
+  p.ConnectionTimeout = 35792;
+  EXPECT_THROW(p.HTTPRIOOnBeforePost(http, &request), std::overflow_error);
+  EXPECT_TRUE(http.set.empty());
+  p.ConnectionTimeout = 2;
+  http.fail = true;
+  try {
+    p.HTTPRIOOnBeforePost(http, &request);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Unhandled Exception:[std::invalid_argument] while setting timeout to [120000] - handle is closed");
+  }
+  THTTPRIO real;
+  try {
+    p.HTTPRIOOnBeforePost(real, &request);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Unhandled Exception:[std::invalid_argument] while setting timeout to [120000] - "
+                           "the request is not one of this transport");
+  }
+
+  // The property table the dialogs bind to.
+  EXPECT_EQ(p.GetPropertyValue("ConnectionTimeout").ToText(), "2");
+  p.SetPropertyValue("Host", TBindValue::Str("qc.example"));
+  EXPECT_EQ(p.Host, "qc.example");
+  p.Port = "8080";
+  p.Dienst = "QCService";
+  EXPECT_EQ(p.ServiceURL(), "http://qc.example:8080/QCService");
+  ASSERT_NE(p.FindProperty("HTTPRIO"), nullptr);
+  EXPECT_EQ(p.FindProperty("HTTPRIO")->kind, TPropKind::Pointer);
+}
+
+TEST(IQSConnectionParam, StopThreadAsksWaitsAndNeverKills) {
+  std::vector<std::string> log;
+  {
+    TIQSConnectionParam p;
+    p.OnLog = [&](const std::string& text) { log.push_back(text); };
+    p.StopThread();  // none
+    std::atomic<int> rounds{0};
+    p.PAThreadAuftragScan = std::make_unique<TScanThread>([&](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        ++rounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    while (rounds == 0) std::this_thread::yield();
+    p.StopThread();
+    EXPECT_FALSE(p.PAThreadAuftragScan);
+    EXPECT_TRUE(log.empty());
+
+    // A late thread: logged once after the limit, then waited for to its end.
+    std::atomic<bool> finished{false};
+    p.StopThreadLogAfter = std::chrono::milliseconds(50);
+    p.PAThreadAuftragScan = std::make_unique<TScanThread>([&](std::stop_token) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      finished = true;
+    });
+    p.StopThread();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "The inspection-order scan thread has not stopped after 50 ms; still waiting for it"}));
+
+    // The destructor stops a running thread the same way.
+    p.PAThreadAuftragScan = std::make_unique<TScanThread>([](std::stop_token stop) {
+      while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  }
+  EXPECT_EQ(log.size(), 1u);
 }
 
 TEST(IQSSettingsParam, SettingsText) {

@@ -1,6 +1,7 @@
 #include "dbdef/testing/created_db.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -37,6 +38,18 @@ void CreatedDb::Exec(const std::string& sql) const {
   dac::Connection c(ConnectionString());
   c.Open();
   c.ExecSQL(sql);
+}
+
+std::string Sqlite3Output(const std::string& file, const std::string& sql) {
+  const std::string cmd = "sqlite3 '" + file + "' \"" + sql + "\" 2>&1";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
 }
 
 }  // namespace lorvik::testing

@@ -22,4 +22,7 @@ class CreatedDb {
   std::string dir_, path_;
 };
 
+// What the sqlite3 tool prints for a statement on an embedded database file (its errors too).
+std::string Sqlite3Output(const std::string& file, const std::string& sql);
+
 }  // namespace lorvik::testing

@@ -1,6 +1,8 @@
 #include "platform/os/private_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,10 +118,78 @@ int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix
 
 namespace {
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when `path` still names the file open at `fd`.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open_st {}, named {};
+  return ::fstat(fd, &open_st) == 0 && open_st.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+         SameFile(open_st, named);
+}
+
+bool IsHex16(std::string_view text) {
+  return text.size() == 16 &&
+         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+}  // namespace
+
+int CreateLockedUniquePrivateFile(const std::string& folder, const std::string& prefix,
+                                  const std::string& suffix, std::string& path) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const int fd = CreateUniquePrivateFile(folder, prefix, suffix, path);
+    if (fd < 0) return -1;
+    // Between the creation and the lock another run may have found the file unlocked and
+    // removed it; such a file is given up and another one made.
+    int rc;
+    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0 && StillNamed(fd, path)) return fd;
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0) {
+      ::unlink(path.c_str());
+      errno = err;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                         std::initializer_list<const char*> sides) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 16 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix) ||
+        !IsHex16(name.substr(prefix.size(), 16)))
+      continue;
+    const std::string path = JoinPath(folder, std::string(name));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A free lock on a file of ours that still has the name: its run is gone.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path)) {
+      for (const char* side : sides) ::unlink((path + side).c_str());
+      if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+namespace {
+
 bool fail_next_sync = false;
+int syncs_before_failure = 0;
 
 bool Sync(int fd) {
-  if (fail_next_sync) {
+  if (fail_next_sync && syncs_before_failure-- == 0) {
     fail_next_sync = false;
     errno = EIO;
     return false;
@@ -153,7 +223,10 @@ bool WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-void FailNextSyncForTest(bool fail) { fail_next_sync = fail; }
+void FailNextSyncForTest(bool fail, int skip) {
+  fail_next_sync = fail;
+  syncs_before_failure = skip;
+}
 
 std::string ReplaceableFileProblem(const std::string& path) {
   const std::string name = LastPart(path);
@@ -190,12 +263,28 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
     ::unlink(tmp.c_str());
     return Fail(error, ErrnoText("cannot replace", path, err));
   }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ok = dir >= 0 && Sync(dir);
-  err = errno;
-  if (dir >= 0) ::close(dir);
-  if (!ok) return Fail(error, ErrnoText("cannot sync folder", folder, err));
-  return true;
+  return SyncFolder(folder, error);
+}
+
+namespace {
+
+bool SyncOpened(const std::string& path, int flags, const char* what, std::string* error) {
+  const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && Sync(fd);
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  return ok || Fail(error, ErrnoText(what, path, err));
+}
+
+}  // namespace
+
+bool SyncFile(const std::string& path, std::string* error) {
+  return SyncOpened(path, O_NOFOLLOW, "cannot sync", error);
+}
+
+bool SyncFolder(const std::string& folder, std::string* error) {
+  // The folder may be reached through a link; only its names are written.
+  return SyncOpened(folder, O_DIRECTORY, "cannot sync folder", error);
 }
 
 int OpenAppendNoFollow(const std::string& path) {

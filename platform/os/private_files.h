@@ -3,6 +3,7 @@
 // be read, replaced or redirected by another local user goes through these.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,19 @@ int CreatePrivateFile(const std::string& path);
 int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix,
                             const std::string& suffix, std::string& path);
 
+// As CreateUniquePrivateFile, and the returned descriptor holds an exclusive advisory lock
+// (flock) on the file until it is closed: the lock tells a file of a live run from one a killed
+// run left. A file that RemoveAbandonedFiles took before the lock was set is not returned.
+int CreateLockedUniquePrivateFile(const std::string& folder, const std::string& prefix,
+                                  const std::string& suffix, std::string& path);
+
+// Removes the files in `folder` named prefix + 16 hex digits + suffix (as the two functions above
+// make them) that belong to the current user and whose advisory lock is free, each with its side
+// files (name + each of `sides`). Files of live runs and every other name stay. Returns how many
+// went.
+int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                         std::initializer_list<const char*> sides = {});
+
 // Why `path` cannot take a file written by ReplaceFileContents: its last part is empty, "." or
 // "..", it is a folder, or its folder is missing, no folder or not writable. Empty when it can.
 std::string ReplaceableFileProblem(const std::string& path);
@@ -34,8 +48,14 @@ std::string ReplaceableFileProblem(const std::string& path);
 // whole. False with the reason in `error` (when given) and nothing left behind on failure.
 bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error = nullptr);
 
-// Test seam: while set, the next sync of ReplaceFileContents fails with EIO.
-void FailNextSyncForTest(bool fail);
+// Writes what the file at `path` holds (SyncFile) or the names in `folder` (SyncFolder) to the
+// disk. False with the reason in `error` (when given) when that fails.
+bool SyncFile(const std::string& path, std::string* error = nullptr);
+bool SyncFolder(const std::string& folder, std::string* error = nullptr);
+
+// Test seam: while set, a sync of the functions above or of ReplaceFileContents fails with EIO:
+// the next one, or the one after `skip` more have succeeded.
+void FailNextSyncForTest(bool fail, int skip = 0);
 
 // Opens `path` for appending without following a symbolic link (O_APPEND|O_NOFOLLOW), creating it
 // with mode 0600 when missing. Refuses (-1, errno ELOOP or EINVAL) a symbolic link or anything but a

@@ -1,6 +1,7 @@
 #include "platform/os/private_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -288,6 +289,54 @@ TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
   EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
   EXPECT_EQ(Read(file), "old");
   EXPECT_EQ(EntryCount(), 1u);
+}
+
+// A run's hidden file is locked while the run lives; what a killed run left (its lock free)
+// goes, with its side files, and nothing else in the folder is touched.
+TEST_F(PrivateFiles, AbandonedFilesGoLockedOnesAndOtherNamesStay) {
+  std::string live;
+  const int live_fd = CreateLockedUniquePrivateFile(dir.string(), ".db.mdb.", ".tmp", live);
+  ASSERT_GE(live_fd, 0);
+  // Another open of the file cannot take the lock while its run holds it.
+  const int probe = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+  ::close(probe);
+
+  const fs::path dead = dir / ".db.mdb.0123456789abcdef.tmp";
+  const std::string kept[] = {".db.mdb.0123456789ABCDEF.tmp", ".db.mdb.0123456789abcde.tmp",
+                              ".other.mdb.0123456789abcdef.tmp", "db.mdb", ".db.mdb.0123456789abcdef.tmp.x"};
+  for (const fs::path& p : {dead, fs::path(dead.string() + "-journal"), fs::path(dead.string() + "-wal")})
+    std::ofstream(p) << "left";
+  for (const std::string& n : kept) std::ofstream(dir / n) << "mine";
+  fs::create_symlink(dir / "db.mdb", dir / ".db.mdb.fedcba9876543210.tmp");
+
+  EXPECT_EQ(RemoveAbandonedFiles(dir.string(), ".db.mdb.", ".tmp", {"-journal", "-wal"}), 1);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(dead.string() + "-journal"));
+  EXPECT_FALSE(fs::exists(dead.string() + "-wal"));
+  EXPECT_TRUE(fs::exists(live));
+  for (const std::string& n : kept) EXPECT_EQ(Read(dir / n), "mine") << n;
+  EXPECT_TRUE(fs::is_symlink(dir / ".db.mdb.fedcba9876543210.tmp"));
+
+  // Once its run ends without removing it, the file is abandoned too.
+  ::close(live_fd);
+  EXPECT_EQ(RemoveAbandonedFiles(dir.string(), ".db.mdb.", ".tmp"), 1);
+  EXPECT_FALSE(fs::exists(live));
+}
+
+TEST_F(PrivateFiles, SyncFailuresAreReportedWithTheirReason) {
+  const fs::path file = dir / "f";
+  std::ofstream(file) << "x";
+  std::string error;
+  EXPECT_TRUE(SyncFile(file.string(), &error)) << error;
+  EXPECT_TRUE(SyncFolder(dir.string(), &error)) << error;
+  FailNextSyncForTest(true, 1);
+  EXPECT_TRUE(SyncFile(file.string(), &error)) << error;
+  EXPECT_FALSE(SyncFolder(dir.string(), &error));
+  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": Input/output error");
+  EXPECT_TRUE(SyncFolder(dir.string(), &error));  // only the one
+  EXPECT_FALSE(SyncFile((dir / "missing").string(), &error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -172,6 +172,12 @@ class DdlRunner {
               col + " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
               " ELSE seed END WHERE " + where + "; UPDATE " + Q(m.name) + " SET " + col + " = " +
               seed + " WHERE rowid = NEW.rowid AND NEW." + col + " IS NULL; END");
+      // The column itself cannot be NOT NULL (the trigger above fills it after the row is
+      // stored): a required or key counter refuses an UPDATE to NULL here instead.
+      if (c.not_null || InKey(m, c))
+        s_.Exec("CREATE TRIGGER " + Q("lorvik_ctr_" + m.name + "_" + c.name + "_nn") + " BEFORE UPDATE OF " + col +
+                " ON " + Q(m.name) + " FOR EACH ROW WHEN NEW." + col + " IS NULL BEGIN SELECT RAISE(ABORT, " +
+                dac::SqlStringLiteral("NOT NULL constraint failed: " + m.name + "." + c.name) + "); END");
     }
   }
 

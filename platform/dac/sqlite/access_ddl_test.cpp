@@ -197,6 +197,26 @@ TEST(AccessDdl, KeyColumnsRefuseNull) {
       EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
     }
   }
+  // A counter in the key is filled on insert, and refuses to be set to NULL afterwards, through
+  // this driver and through a connection that knows nothing of it.
+  c->ExecSQL("CREATE TABLE C (ID COUNTER, S TEXT(10))");
+  c->ExecSQL("ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID)");
+  c->ExecSQL("INSERT INTO C (S) VALUES ('a')");
+  try {
+    c->ExecSQL("UPDATE C SET ID = NULL");
+    ADD_FAILURE() << "NULL counter key taken";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
+    EXPECT_NE(std::string(e.what()).find("NOT NULL constraint failed: C.ID"), std::string::npos) << e.what();
+  }
+  c->ExecSQL("UPDATE C SET ID = 5, S = 'b'");  // a value is fine
+  EXPECT_EQ(c->ExecSQLScalar("SELECT ID FROM C").AsInteger(), 5);
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE C SET ID = NULL", nullptr, nullptr, nullptr), SQLITE_CONSTRAINT);
+    sqlite3_close_v2(raw);
+  }
   c->ExecSQL("INSERT INTO T (K, N, S) VALUES ('a', 1, NULL)");  // a column outside the key still may
   EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM U").AsInteger(), 1);
   EXPECT_EQ(IndexRows(*c, "T", true), (std::vector<std::string>{"PK_T 2: KA NA"}));

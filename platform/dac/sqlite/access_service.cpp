@@ -71,7 +71,22 @@ void CreateAccessDatabase(const std::string& path) {
   }
 }
 
+namespace {
+bool fail_next_compaction = false;
+}  // namespace
+
+void FailNextCompactionForTest(bool fail) { fail_next_compaction = fail; }
+
+bool IsStorageError(const DacError& e) {
+  const int primary = e.native_code() & 0xFF;
+  return primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
 void CompactAccessDatabase(const std::string& source, const std::string& dest) {
+  if (fail_next_compaction) {
+    fail_next_compaction = false;
+    throw SqliteError(nullptr, SQLITE_FULL, "VACUUM " + source);
+  }
   if (!Exists(source))
     throw DacError(ErrorKind::kObjectMissing, "The database file does not exist: " + source);
   Handle h;
@@ -96,27 +111,49 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest) {
   }
 }
 
-std::string CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem) {
+namespace {
+
+constexpr std::initializer_list<const char*> kSideFiles = {"-journal", "-wal", "-shm"};
+
+// The stem as the hidden name takes it: cut (at a character boundary) so that
+// "." + stem + "." + 16 hex digits + ".tmp" + "-journal" fits the folder's name limit.
+std::string HiddenStem(const std::string& folder, const std::string& stem) {
+  long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = 255;
+  const long room = limit - static_cast<long>(std::strlen(".") + std::strlen(".") + 16 + std::strlen(".tmp") +
+                                              std::strlen("-journal"));
+  if (room <= 0 || static_cast<long>(stem.size()) <= room) return stem;
+  size_t cut = static_cast<size_t>(room);
+  while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+  return stem.substr(0, cut);
+}
+
+}  // namespace
+
+TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem) {
   const std::string dir = folder.empty() ? std::string(".") : folder;
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw DacError(ErrorKind::kObjectMissing, "The folder does not exist: " + dir);
-  std::string path;
-  const int fd = os::CreateUniquePrivateFile(dir, "." + stem + ".", ".tmp", path);
-  if (fd < 0)
+  const std::string prefix = "." + HiddenStem(dir, stem) + ".";
+  // Files of runs on this name that were killed: no live run holds their lock.
+  os::RemoveAbandonedFiles(dir, prefix, ".tmp", kSideFiles);
+  TemporaryAccessDatabase made;
+  made.lock = os::CreateLockedUniquePrivateFile(dir, prefix, ".tmp", made.path);
+  if (made.lock < 0)
     throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + std::strerror(errno));
-  ::close(fd);
   try {
     Handle h;
     // The file is ours and empty: SQLite makes a new database of it.
-    int rc = sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) throw SqliteError(h.db, rc, path);
+    int rc = sqlite3_open_v2(made.path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) throw SqliteError(h.db, rc, made.path);
     EnsureSideCatalog(h.db);
   } catch (...) {
-    RemoveAccessDatabase(path);
+    RemoveAccessDatabase(made.path);
+    ::close(made.lock);
     throw;
   }
-  return path;
+  return made;
 }
 
 void PublishAccessDatabase(const std::string& from, const std::string& to) {
@@ -125,19 +162,25 @@ void PublishAccessDatabase(const std::string& from, const std::string& to) {
   ::umask(mask);
   if (::chmod(from.c_str(), 0666 & ~mask) != 0)
     throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + std::strerror(errno));
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  std::string error;
+  if (!os::SyncFile(from, &error)) throw DacError(ErrorKind::kOther, error);
+  bool renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
   int err = errno;
-  if (err == EINVAL || err == ENOSYS) {
+  if (!renamed && (err == EINVAL || err == ENOSYS)) {
     // A file system without the no-replace rename: a hard link never replaces either.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-      ::unlink(from.c_str());
-      return;
-    }
+    renamed = ::link(from.c_str(), to.c_str()) == 0;
+    if (renamed) ::unlink(from.c_str());
     err = errno;
   }
-  if (err == EEXIST)
-    throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
-  throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + std::strerror(err));
+  if (!renamed) {
+    if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
+    throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + std::strerror(err));
+  }
+  if (!os::SyncFolder(FolderOf(to), &error)) {
+    // Not known to be on disk under its name: it goes back to where the caller removes it.
+    if (::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), RENAME_NOREPLACE) != 0) ::unlink(to.c_str());
+    throw DacError(ErrorKind::kOther, error);
+  }
 }
 
 bool RemoveAccessDatabase(const std::string& path) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/dac/error.h"
+
 namespace lorvik::dac {
 
 // Creates an empty database file at path (with its side catalog). Throws DacError:
@@ -16,17 +18,34 @@ void CreateAccessDatabase(const std::string& path);
 // written dest is removed.
 void CompactAccessDatabase(const std::string& source, const std::string& dest = {});
 
+// The hidden file of a database being built and the descriptor that holds its advisory lock
+// for as long as the build runs.
+struct TemporaryAccessDatabase {
+  std::string path;
+  int lock = -1;
+};
+
 // Creates an empty database file (with its side catalog) in `folder` under a hidden name nobody
 // can predict, "." + `stem` + "." + random hex + ".tmp", exclusively and without following a
-// link (mode 0600 while it is built). Returns its path. Throws DacError (kObjectMissing when the
-// folder does not exist, kOther else); on failure nothing is left behind.
-std::string CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem);
+// link (mode 0600 while it is built), and locks it. A stem too long for that name and its
+// "-journal" to fit the folder's name limit is cut. First removes the hidden files of the same
+// stem that no live run holds (runs that were killed), with their journals. Throws DacError
+// (kObjectMissing when the folder does not exist, kOther else); on failure nothing is left behind.
+TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem);
 
 // Gives the finished database `from` the name `to` without ever replacing anything: when any
 // file, folder or link (a dangling one too) has the name `to`, throws DacError kObjectExists and
-// `from` stays. The file gets the mode a new file of this process would have. Throws DacError
-// (kOther) on other failures.
+// `from` stays. The file is synced first and the folder after the rename, so the name survives a
+// power loss; a failed sync throws DacError (kOther) with the file back at `from`. The file
+// gets the mode a new file of this process would have. Throws DacError (kOther) on other failures.
 void PublishAccessDatabase(const std::string& from, const std::string& to);
+
+// True for an error of the storage itself (an I/O error, a full disk), which a compaction must
+// not pass over.
+bool IsStorageError(const DacError& e);
+
+// Test seam: while set, the next CompactAccessDatabase fails as on a full disk.
+void FailNextCompactionForTest(bool fail);
 
 // Removes a database file this process made and the journal files SQLite keeps beside it.
 // Never throws; false when the file could not be removed.

@@ -1,5 +1,5 @@
 // Trigger and identity questions on Oracle and SQL Server tables.
-#include "dbdef/schema_triggers.h"
+#include "db/schema_triggers.h"
 
 #include <algorithm>
 

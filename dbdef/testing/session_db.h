@@ -1,0 +1,90 @@
+// For the data-database session tests: one DATA database made as the tool makes it, shared by a
+// test program, copies of it for cases that alter it, and session records opened on a file or on
+// the test server.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "db/database_rec.h"
+#include "db/sql_dialect.h"
+#include "dbdef/testing/created_db.h"
+#include "kfields/kfeld_operation.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik::testing {
+
+// The DATA database of the program, made once.
+inline const CreatedDb& SharedDataDb() {
+  static const bool installed = (InstallKFieldServices(), true);
+  (void)installed;
+  static const CreatedDb db("DATA");
+  return db;
+}
+
+// A copy of the shared DATA database in a folder of its own, removed at the end.
+class DataDbCopy {
+ public:
+  DataDbCopy() {
+    char tmpl[] = "/tmp/lorvik_session_XXXXXX";
+    const char* made = ::mkdtemp(tmpl);
+    if (!made) throw std::runtime_error("cannot make a folder for the test database");
+    dir_ = made;
+    path_ = dir_ + "/db.mdb";
+    std::filesystem::copy_file(SharedDataDb().path(), path_);
+  }
+  ~DataDbCopy() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  [[nodiscard]] std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
+  void Exec(const std::string& sql) const {
+    dac::Connection c(ConnectionString());
+    c.Open();
+    c.ExecSQL(sql);
+  }
+  const std::string& path() const { return path_; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_, path_;
+};
+
+// A session record open on an embedded database file, with its table list and the names the
+// session start gives the insert procedures.
+struct FileSession {
+  explicit FileSession(const std::string& connection_string) {
+    rec.DatabaseType = 1;
+    rec.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
+    rec.pDBLORVIKConnection->SetConnectionString(connection_string);
+    rec.pDBLORVIKConnection->Open();
+    for (const std::string& t : rec.pDBLORVIKConnection->GetTableNames()) rec.TableNames.Add(t, "TABLE");
+    rec.WVInsertName = "WVINSERT";
+    rec.WVInsertTransmitName = "WVINSERTTR";
+    if (IsInTableNames(&rec.TableNames, "MERKMAL_ZUS")) rec.Merkmal_ZusAvail = TMerkmalZusAvail::mzaFieldsInMerkmalZus;
+  }
+  DataBase_Rec_t rec;
+};
+
+// A session of `type` open on a test server of `driver` ("MSSQL", "Ora") loaded with `fixture`,
+// with its table list; the server's record starts empty.
+struct ServerSession {
+  ServerSession(const char* driver, int type, std::string_view fixture = {}) : server(driver, fixture) {
+    server.Install();
+    rec.DatabaseType = type;
+    rec.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
+    rec.pDBLORVIKConnection->SetConnectionString(std::string("DriverID=") + driver +
+                                                 ";Server=test;User_Name=QS;Password=x");
+    rec.pDBLORVIKConnection->Open();
+    for (const std::string& t : rec.pDBLORVIKConnection->GetTableNames()) rec.TableNames.Add(t, "TABLE");
+    server.ClearRecord();
+  }
+  dac::TestServer server;
+  DataBase_Rec_t rec;
+};
+
+}  // namespace lorvik::testing

@@ -1,0 +1,464 @@
+// SOAP envelopes of the QC contract: writing from the field tables, reading answers.
+#include "services/qc_soap.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "core/base64.h"
+
+namespace lorvik {
+
+namespace {
+
+constexpr char kSoapEnvelopeNs[] = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr char kInstanceNs[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+}
+
+template <class F>
+std::string RealText(F v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+[[noreturn]] void BadValue(const TQCField& f, pugi::xml_node e, const char* type) {
+  throw EQCServiceError(std::string("The QC service answered \"") + e.text().get() + "\" for " +
+                        QCLocalName(e.name()) + ", which is no " + type + " (" + f.Name + ")");
+}
+
+std::string_view Trimmed(const char* s) {
+  std::string_view v(s);
+  const auto first = v.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return v.substr(first, v.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+template <class I>
+bool ParseInteger(std::string_view text, I& out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+template <class F>
+bool ParseReal(std::string_view text, F& out) {
+  if (text == "INF" || text == "+INF") out = INFINITY;
+  else if (text == "-INF") out = -INFINITY;
+  else if (text == "NaN") out = NAN;
+  else {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+  }
+  return true;
+}
+
+bool ParseBool(std::string_view text, bool& out) {
+  if (text == "true" || text == "1") out = true;
+  else if (text == "false" || text == "0") out = false;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+const char* QCLocalName(const char* name) {
+  const char* local = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == ':') local = p + 1;
+  return local;
+}
+
+pugi::xml_node QCChild(pugi::xml_node parent, std::string_view local_name) {
+  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && local_name == QCLocalName(c.name())) return c;
+  return {};
+}
+
+// ---- writer ----
+
+TQCWriter::TQCWriter(std::string namespace_host) : host_(std::move(namespace_host)) {}
+
+void TQCWriter::BeginEnvelope(const std::string& body_element) {
+  out_ += "<s:Envelope xmlns:s=\"";
+  out_ += kSoapEnvelopeNs;
+  out_ += "\" xmlns:i=\"";
+  out_ += kInstanceNs;
+  out_ += "\"><s:Body><";
+  out_ += body_element;
+  out_ += " xmlns=\"";
+  AppendEscaped(out_, QCAreaNamespace(TQCArea::QC, host_));
+  out_ += "\">";
+  context_ = TQCArea::QC;
+  declared_ = 1;
+}
+
+void TQCWriter::EndEnvelope(const std::string& body_element) {
+  out_ += "</" + body_element + "></s:Body></s:Envelope>";
+}
+
+void TQCWriter::WriteFields(const TRemotable& object) { Fields(object); }
+
+void TQCWriter::Fields(const TRemotable& object) {
+  for (const TQCField& f : object.ClassInfo().Fields) f.Write(object, *this, f);
+}
+
+void TQCWriter::Open(const std::string& element, TQCArea content_area) {
+  out_ += '<';
+  const char* prefix = QCAreaPrefix(context_);
+  if (*prefix) (out_ += prefix) += ':';
+  out_ += element;
+  const uint32_t bit = 1u << static_cast<int>(content_area);
+  if ((declared_ & bit) == 0) {
+    out_ += " xmlns:";
+    out_ += QCAreaPrefix(content_area);
+    out_ += "=\"";
+    AppendEscaped(out_, QCAreaNamespace(content_area, host_));
+    out_ += '"';
+    declared_ |= bit;
+  }
+  out_ += '>';
+}
+
+void TQCWriter::Close(const std::string& element) {
+  out_ += "</";
+  const char* prefix = QCAreaPrefix(context_);
+  if (*prefix) (out_ += prefix) += ':';
+  out_ += element;
+  out_ += '>';
+}
+
+void TQCWriter::Nil(const std::string& element) {
+  out_ += '<';
+  const char* prefix = QCAreaPrefix(context_);
+  if (*prefix) (out_ += prefix) += ':';
+  out_ += element;
+  out_ += " i:nil=\"true\"/>";
+}
+
+void TQCWriter::Absent(const TQCField& f) {
+  if (f.Nillable() || (f.Flags & qcRequired) != 0) Nil(f.Element);
+}
+
+void TQCWriter::Simple(const std::string& element, const std::string& text) {
+  const char* prefix = QCAreaPrefix(context_);
+  out_ += '<';
+  if (*prefix) (out_ += prefix) += ':';
+  out_ += element;
+  out_ += '>';
+  AppendEscaped(out_, text);
+  out_ += "</";
+  if (*prefix) (out_ += prefix) += ':';
+  out_ += element;
+  out_ += '>';
+}
+
+void TQCWriter::Str(const TQCField& f, const TXSString& v) {
+  if (v) Simple(f.Element, *v);
+  else Absent(f);
+}
+void TQCWriter::DateTime(const TQCField& f, const TXSDateTime& v) {
+  if (v) Simple(f.Element, XSDateTimeToText(*v));
+  else Absent(f);
+}
+void TQCWriter::Int(const TQCField& f, int32_t v) { Simple(f.Element, std::to_string(v)); }
+void TQCWriter::NInt(const TQCField& f, const TXSInteger& v) {
+  if (v) Int(f, *v);
+  else Absent(f);
+}
+void TQCWriter::Bool(const TQCField& f, bool v) { Simple(f.Element, v ? "true" : "false"); }
+void TQCWriter::NBool(const TQCField& f, const TXSBoolean& v) {
+  if (v) Bool(f, *v);
+  else Absent(f);
+}
+void TQCWriter::Double(const TQCField& f, double v) { Simple(f.Element, RealText(v)); }
+void TQCWriter::Float(const TQCField& f, float v) { Simple(f.Element, RealText(v)); }
+void TQCWriter::Short(const TQCField& f, int16_t v) { Simple(f.Element, std::to_string(v)); }
+void TQCWriter::Bytes(const TQCField& f, const std::string& v) { Simple(f.Element, Base64Encode(v)); }
+
+void TQCWriter::Ints(const TQCField& f, const ArrayOfint& v) {
+  const TQCArea outer = context_;
+  const uint32_t declared = declared_;
+  Open(f.Element, TQCArea::Arrays);
+  context_ = TQCArea::Arrays;
+  for (int32_t x : v) Simple("int", std::to_string(x));
+  context_ = outer;
+  Close(f.Element);
+  declared_ = declared;
+}
+
+void TQCWriter::Strings(const TQCField& f, const ArrayOfstring& v) {
+  const TQCArea outer = context_;
+  const uint32_t declared = declared_;
+  Open(f.Element, TQCArea::Arrays);
+  context_ = TQCArea::Arrays;
+  for (const std::string& x : v) Simple("string", x);
+  context_ = outer;
+  Close(f.Element);
+  declared_ = declared;
+}
+
+void TQCWriter::Enum(const TQCField& f, int32_t v, const TQCEnumInfo& info) {
+  if (v < 0 || static_cast<size_t>(v) >= info.Values.size())
+    throw EQCServiceError(std::string("No value ") + std::to_string(v) + " in the enumeration " + info.XmlName +
+                          " (" + f.Name + ")");
+  Simple(f.Element, info.Values[static_cast<size_t>(v)]);
+}
+
+void TQCWriter::Object(const TQCField& f, const TRemotable* v) {
+  if (v == nullptr) return Absent(f);
+  const TQCArea outer = context_;
+  const uint32_t declared = declared_;
+  const TQCArea area = v->ClassInfo().Area;
+  Open(f.Element, area);
+  context_ = area;
+  Fields(*v);
+  context_ = outer;
+  Close(f.Element);
+  declared_ = declared;
+}
+
+TQCWriter::Scope TQCWriter::BeginArray(const TQCField& f) {
+  const Scope outer{context_, declared_};
+  const TQCArea area = f.Class().Area;
+  Open(f.Element, area);
+  context_ = area;
+  return outer;
+}
+
+void TQCWriter::ArrayItem(const TQCField& f, const TRemotable* v) {
+  const char* item = f.Class().XmlName;
+  if (v == nullptr) return Nil(item);
+  const TQCArea area = v->ClassInfo().Area;
+  Open(item, area);
+  context_ = area;
+  Fields(*v);
+  context_ = f.Class().Area;
+  Close(item);
+}
+
+void TQCWriter::EndArray(const TQCField& f, const Scope& outer) {
+  context_ = outer.context;
+  Close(f.Element);
+  declared_ = outer.declared;
+}
+
+// ---- reader ----
+
+bool TQCReader::IsNil(pugi::xml_node e) {
+  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+    if (std::strcmp(QCLocalName(a.name()), "nil") == 0) return std::strcmp(a.value(), "true") == 0 || std::strcmp(a.value(), "1") == 0;
+  return false;
+}
+
+void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
+  if (++depth_ > max_depth_) {
+    depth_ = 0;
+    throw EQCServiceError("The answer of the QC service is nested deeper than " + std::to_string(max_depth_) +
+                          " elements");
+  }
+  const std::vector<TQCField>& fields = object.ClassInfo().Fields;
+  const size_t n = fields.size();
+  size_t cursor = 0;  // the wire order makes the next field the likely one
+  for (pugi::xml_node c = e.first_child(); c && n > 0; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const char* full = c.name();
+    size_t length = 0, start = 0;
+    for (; full[length]; ++length)
+      if (full[length] == ':') start = length + 1;
+    const std::string_view name(full + start, length - start);
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = (cursor + k) % n;
+      if (fields[i].Element == name) {
+        fields[i].Read(object, fields[i], c, *this);
+        cursor = i + 1;
+        break;
+      }
+    }
+  }
+  --depth_;
+}
+
+bool QCRead(TQCReader&, const TQCField&, pugi::xml_node e, TXSString& v) {
+  if (TQCReader::IsNil(e)) v.reset();
+  else v = e.text().get();
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, TXSDateTime& v) {
+  if (TQCReader::IsNil(e)) {
+    v.reset();
+    return true;
+  }
+  TXSDateTimeValue x;
+  if (!XSDateTimeFromText(Trimmed(e.text().get()), x)) BadValue(f, e, "xs:dateTime");
+  v = x;
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, int32_t& v) {
+  if (TQCReader::IsNil(e)) return false;
+  if (!ParseInteger(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:int");
+  return true;
+}
+
+bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, TXSInteger& v) {
+  if (TQCReader::IsNil(e)) {
+    v.reset();
+    return true;
+  }
+  int32_t x = 0;
+  QCRead(r, f, e, x);
+  v = x;
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, bool& v) {
+  if (TQCReader::IsNil(e)) return false;
+  if (!ParseBool(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:boolean");
+  return true;
+}
+
+bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, TXSBoolean& v) {
+  if (TQCReader::IsNil(e)) {
+    v.reset();
+    return true;
+  }
+  bool x = false;
+  QCRead(r, f, e, x);
+  v = x;
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, double& v) {
+  if (TQCReader::IsNil(e)) return false;
+  if (!ParseReal(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:double");
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, float& v) {
+  if (TQCReader::IsNil(e)) return false;
+  if (!ParseReal(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:float");
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, int16_t& v) {
+  if (TQCReader::IsNil(e)) return false;
+  if (!ParseInteger(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:short");
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, std::string& v) {
+  v.clear();
+  if (TQCReader::IsNil(e)) return true;
+  if (!Base64Decode(e.text().get(), v)) BadValue(f, e, "base64 text");
+  return true;
+}
+
+bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, ArrayOfint& v) {
+  v.clear();
+  if (TQCReader::IsNil(e)) return true;
+  for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    int32_t x = 0;
+    if (!QCRead(r, f, c, x)) BadValue(f, c, "xs:int");
+    v.push_back(x);
+  }
+  return true;
+}
+
+bool QCRead(TQCReader&, const TQCField&, pugi::xml_node e, ArrayOfstring& v) {
+  v.clear();
+  if (TQCReader::IsNil(e)) return true;
+  for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element) v.emplace_back(c.text().get());
+  return true;
+}
+
+bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumInfo& info) {
+  if (TQCReader::IsNil(e)) return false;
+  const std::string_view text = Trimmed(e.text().get());
+  for (size_t i = 0; i < info.Values.size(); ++i) {
+    if (text == info.Values[i]) {
+      v = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  BadValue(f, e, info.XmlName);
+}
+
+// ---- answers ----
+
+namespace {
+
+// Whether some element lies deeper than the limit; a walk without recursion.
+bool TooDeep(const pugi::xml_document& doc, int limit) {
+  int depth = 0;
+  pugi::xml_node n = doc.first_child();
+  while (n) {
+    if (const pugi::xml_node child = n.first_child()) {
+      if (++depth >= limit) return true;
+      n = child;
+      continue;
+    }
+    pugi::xml_node next = n.next_sibling();
+    while (!next && depth > 0) {
+      n = n.parent();
+      --depth;
+      next = n.next_sibling();
+    }
+    n = next;
+  }
+  return false;
+}
+
+}  // namespace
+
+pugi::xml_node QCParseAnswer(std::string& text, pugi::xml_document& doc, int max_depth) {
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_doctype,
+                              pugi::encoding_utf8);
+  if (!parsed)
+    throw EQCServiceError(std::string("The answer of the QC service is no XML: ") + parsed.description() +
+                          " at offset " + std::to_string(parsed.offset));
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_doctype)
+      throw EQCServiceError("The answer of the QC service carries a document type declaration, which is not read");
+  if (TooDeep(doc, max_depth))
+    throw EQCServiceError("The answer of the QC service is nested deeper than " + std::to_string(max_depth) +
+                          " elements");
+  const pugi::xml_node envelope = doc.document_element();
+  if (std::strcmp(QCLocalName(envelope.name()), "Envelope") != 0)
+    throw EQCServiceError(std::string("The answer of the QC service is no SOAP envelope but <") + envelope.name() + ">");
+  const pugi::xml_node body = QCChild(envelope, "Body");
+  pugi::xml_node first;
+  for (pugi::xml_node c = body.first_child(); c && !first; c = c.next_sibling())
+    if (c.type() == pugi::node_element) first = c;
+  if (!first) throw EQCServiceError("The answer of the QC service has an empty SOAP body");
+  if (std::strcmp(QCLocalName(first.name()), "Fault") == 0) {
+    // SOAP 1.1 faultcode/faultstring, SOAP 1.2 Code/Value and Reason/Text.
+    std::string code(Trimmed(QCChild(first, "faultcode").text().get()));
+    std::string reason(Trimmed(QCChild(first, "faultstring").text().get()));
+    if (code.empty()) code = Trimmed(QCChild(QCChild(first, "Code"), "Value").text().get());
+    if (reason.empty()) reason = Trimmed(QCChild(QCChild(first, "Reason"), "Text").text().get());
+    throw EQCServiceFault("The QC service answered with a fault" + (code.empty() ? std::string() : " [" + code + "]") +
+                          ": " + reason);
+  }
+  return first;
+}
+
+}  // namespace lorvik
