@@ -18,7 +18,7 @@ bool Sent(const dac::TestServer& server, const std::string& sql) {
   return std::find(st.begin(), st.end(), sql) != st.end();
 }
 
-std::string Joined(const std::vector<std::string>& v) {
+std::string JoinedLines(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& x : v) s += x + "\n";
   return s;
@@ -42,7 +42,7 @@ TEST(ConfigDBServer, StatementTextsOnSqlServerAndOracle) {
     int rc = -9;
     TDBLORVIKConfig cfg("", conn, 0, false, nullptr, rc);
     ASSERT_EQ(rc, 0);
-    ASSERT_EQ(cfg.OpenDB(5, 0, 1, 20, true, ""), 0) << Joined(server.Statements());
+    ASSERT_EQ(cfg.OpenDB(5, 0, 1, 20, true, ""), 0) << JoinedLines(server.Statements());
     // The two probes of the user columns, each with its own text.
     EXPECT_TRUE(Sent(server, "SELECT * FROM LORVIK_USER WHERE 1=2"));
     EXPECT_TRUE(Sent(server, "SELECT * FROM LORVIK_USER WHERE 1 = 2"));
@@ -51,7 +51,7 @@ TEST(ConfigDBServer, StatementTextsOnSqlServerAndOracle) {
                      "SELECT USERNO, USERNAME, USNAME, USABTNAME,USFON, USFAX, USMAIL, USZUS, USHIERA, USBEREICH, "
                      "USABT,USWERKSTATT, USERGROUP, PASSWORD, USERGUID, USERFLAGS, USLOGIN, USLOGOUT FROM LORVIK_USER "
                      "ORDER BY USERNAME"))
-        << Joined(server.Statements());
+        << JoinedLines(server.Statements());
     EXPECT_TRUE(Sent(server, "SELECT * FROM LORVIK_USERGROUP ORDER BY GROUPNAME"));
 
     server.ClearRecord();

@@ -21,7 +21,7 @@ namespace lorvik {
 namespace {
 
 constexpr const char* kConnectionsSection = "FDDBConnections";
-constexpr const char* kMask = "XXXXXX";
+constexpr const char* kPasswordShown = "XXXXXX";
 
 using os::Trim;
 
@@ -503,7 +503,7 @@ void TLorvikIni::AppendTrace(const std::string& line) const {
 
 std::string MaskIniTraceValue(const std::string& Ident, const std::string& Value) {
   if (Value.empty()) return Value;
-  if (NamesAPassword(Ident)) return kMask;
+  if (NamesAPassword(Ident)) return kPasswordShown;
   // The stored password form can be turned back into the password: the mask covers it too.
   return dac::ConnectionDefinition::MaskedText(Value);
 }

@@ -111,3 +111,6 @@ void TGlobalAblaufStrg::ClassToRecord(GlobalAblaufStrg_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_ABLAUF_FIELDS
+#undef LORVIK_GLOBAL_ABLAUF_FIELDS

@@ -29,7 +29,7 @@ class FakeControl : public TBindControl {
   std::string cls_;
 };
 
-std::string Show(const TBindValue& v) {
+std::string ShowKind(const TBindValue& v) {
   if (v.IsEmpty()) return "<empty>";
   const char* kinds[] = {"empty", "bool", "int", "int64", "enum", "float", "text", "object"};
   return std::string(kinds[static_cast<int>(v.kind)]) + " " + v.ToText();
@@ -52,7 +52,7 @@ TEST(BindingRegistry, ExpressionsCallWhatIsRegistered) {
   const std::vector<TBindScope> none;
   auto twice = [](const std::vector<TBindValue>& a) { return V::Int(a.at(0).i * 2); };
   BindingRegistry().RegisterMethod({"Twice", "Twice", "", true, "", twice});
-  EXPECT_EQ(Show(EvaluateBindingExpression("Twice(21)", none)), "int 42");
+  EXPECT_EQ(ShowKind(EvaluateBindingExpression("Twice(21)", none)), "int 42");
   BindingRegistry().UnregisterMethod("Twice");
   EXPECT_THROW(EvaluateBindingExpression("Twice(21)", none), TBindingError);
 }
@@ -106,7 +106,7 @@ TEST(BindingRegistry, Converters) {
       {"status to int", AnfangEndeStatusToInt, V::Enum(3), "int 3"},
       {"status of empty", AnfangEndeStatusToInt, V::Empty(), "<empty>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Show(c.fn(c.in)), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ShowKind(c.fn(c.in)), c.expected) << c.what;
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace lorvik {
 namespace {
 
 // A control with named properties, items, and a kind; a shape holds a brush.
-class FakeControl : public TBindControl {
+class FakeBoundControl : public TBindControl {
  public:
-  explicit FakeControl(TControlKind kind, bool frame = true) : kind_(kind), frame_(frame) {}
+  explicit FakeBoundControl(TControlKind kind, bool frame = true) : kind_(kind), frame_(frame) {}
   TControlKind Kind() const override { return kind_; }
   bool HasProperty(std::string_view name) const override {
     return name != "FrameColor" || frame_;
@@ -48,7 +48,7 @@ class FakeControl : public TBindControl {
 TEST(BoundObject, RadioStyleBindingStoresTheValueAndRestoresTheOldOne) {
   TAblaufStrg src;
   src.SetIsMessungAsInt(0);
-  FakeControl radio(TControlKind::Other, false);
+  FakeBoundControl radio(TControlKind::Other, false);
   src.Bind("IsMessungAsInt", &radio, "Checked", 2, CII_NONE, 0, "");
   ASSERT_EQ(src.Bindings().size(), 2u);
   EXPECT_EQ(src.Bindings()[0]->sourceExpression, "src.IsMessungAsInt = 2");
@@ -67,7 +67,7 @@ TEST(BoundObject, EnumerationPropertiesCompareThroughEnumToInt) {
   TAblaufStrg def;
   TAblaufStrg src(&def);
   src.ChangeMerkmal = egNWerte;
-  FakeControl check(TControlKind::Other);
+  FakeBoundControl check(TControlKind::Other);
   src.Bind("ChangeMerkmal", &check, "Checked", "2", CII_NONE, 0, "");
   ASSERT_EQ(src.Bindings().size(), 3u);
   EXPECT_EQ(src.Bindings()[0]->sourceExpression, "EnumToInt(src.ChangeMerkmal) = 2");
@@ -83,7 +83,7 @@ TEST(BoundObject, ComboBoxWithIntegerItemsTranslatesThroughTheValueList) {
   TAblaufStrg def;
   TAblaufStrg src(&def);
   src.AnzChange = 7;
-  FakeControl combo(TControlKind::ComboBox);
+  FakeBoundControl combo(TControlKind::ComboBox);
   combo.items = {{"five", 5, ""}, {"seven", 7, ""}, {"nine", 9, ""}};
   src.Bind("AnzChange", &combo, "ItemIndex", "", CII_OBJECTASINTEGER, 0, "");
   ASSERT_EQ(src.Bindings().size(), 3u);
@@ -102,7 +102,7 @@ TEST(BoundObject, ComboBoxWithIntegerItemsTranslatesThroughTheValueList) {
 
 TEST(BoundObject, GuidItemsShapesAndSpinEdits) {
   TBoundObject helper;
-  FakeControl combo(TControlKind::ComboBox);
+  FakeBoundControl combo(TControlKind::ComboBox);
   combo.items = {{"none", 0, ""}, {"a", 0, "{A}"}};
   EXPECT_EQ(helper.Get_To_COB_CompareString("src.G", &combo, CII_OBJECTASSTRING),
             "FindStringEntryInList(src.G,\",{A}\")");
@@ -112,14 +112,14 @@ TEST(BoundObject, GuidItemsShapesAndSpinEdits) {
   EXPECT_EQ(helper.Get_From_CLB_CompareString("src.G", &combo, CII_INDEX), "src.G");
 
   TWerteEingabe w;
-  FakeControl spin(TControlKind::SpinEdit);
+  FakeBoundControl spin(TControlKind::SpinEdit);
   w.Bind("BreiteK0001", &spin, "Value", "", CII_NONE, 0, "");
   EXPECT_EQ(w.Bindings()[1]->sourceExpression, "Round(src.Value)");
   spin.UserSets("Value", TBindValue::Float(4.5));
   EXPECT_EQ(w.BreiteK0001, 4);
 
-  FakeControl brush(TControlKind::Other, false);
-  FakeControl shape(TControlKind::Shape);
+  FakeBoundControl brush(TControlKind::Other, false);
+  FakeBoundControl shape(TControlKind::Shape);
   shape.brush = &brush;
   w.Bind("Bar_Art", &shape, "Color", "", CII_NONE, 0, "");
   w.SetBar_Art(3);
@@ -131,7 +131,7 @@ TEST(BoundObject, GuidItemsShapesAndSpinEdits) {
 TEST(BoundObject, CheckListBoxFrameComparesTheNamedProperty) {
   TAblaufStrg def;
   TAblaufStrg src(&def);
-  FakeControl list(TControlKind::CheckListBox);
+  FakeBoundControl list(TControlKind::CheckListBox);
   src.Bind("AnzChange", &list, "Checked", "", CII_NONE, 0, "AnzChangeStpr");
   ASSERT_EQ(src.Bindings().size(), 3u);
   const TBindingExpression& frame = *src.Bindings()[2];
@@ -149,7 +149,7 @@ TEST(BoundObject, CheckListBoxFrameComparesTheNamedProperty) {
 
 TEST(BoundObject, UnknownPropertiesAreLeftOutAndClearingStopsNotification) {
   TAblaufStrg src;
-  FakeControl edit(TControlKind::Other);
+  FakeBoundControl edit(TControlKind::Other);
   src.Bind("NoSuchProperty", &edit, "Text", "1", CII_NONE, 0, "");
   EXPECT_EQ(src.Bindings().size(), 1u);  // the forward binding only; the rest failed
   src.ClearBindings();

@@ -52,3 +52,5 @@ void TGrenzwert::ClassToRecord(Grenzwert_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_GRENZWERT_FIELDS

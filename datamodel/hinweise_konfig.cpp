@@ -84,3 +84,6 @@ void THinweiseKonfig::ClassToRecord(HinweiseKonfig_rec_t* P) {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_HINWEISE_FIELDS
+#undef LORVIK_HINWEISE_FIELDS2

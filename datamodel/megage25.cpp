@@ -19,7 +19,7 @@ using K = TConfigItemKind;
   LORVIK_CONFIG_NUM_ROW(merkmal_rec_t, item, kind, def, lo, hi, field)
 #define S Merkmal_Status_rec
 
-const std::vector<Row>& Rows() {
+const std::vector<Row>& MeGage25Rows() {
   static const std::vector<Row> rows = CompileConfigRows<merkmal_rec_t>({
       LORVIK_NUM(1, K::Checked, 0, 0, 255, S.Stichprobenstatus_rec.Stichprobe_Status),
       LORVIK_NUM(2, K::Int, 0, 0, 0, S.Stichprobenstatus_rec.Stichprobe_StartWert_int),
@@ -76,7 +76,7 @@ std::string HeadUnits(const std::string& utf8, size_t units) {
 
 int ParseMeGage25(const std::string& Text, merkmal_rec_t* Merkmal, int Item) {
   if (!Merkmal) return 32;
-  ParseConfigText(Text, *Merkmal, Item, Rows(), [](merkmal_rec_t& m, std::string_view tail) {
+  ParseConfigText(Text, *Merkmal, Item, MeGage25Rows(), [](merkmal_rec_t& m, std::string_view tail) {
     SetConfigTail(tail, m.Konfig.CompatStr_K2996, 254);
   });
   return 0;
@@ -86,7 +86,7 @@ int BuildMeGage25(std::string& Text, const merkmal_rec_t* Merkmal, int Item, siz
   if (Shortened) *Shortened = false;
   if (!Merkmal) return 32;
   std::string compat = Compat(*Merkmal);
-  Text = BuildConfigText(*Merkmal, Item, Rows(), compat);
+  Text = BuildConfigText(*Merkmal, Item, MeGage25Rows(), compat);
   if (Item > 0 || MaxChars == 0 || Units(Text) <= MaxChars) return 0;
 
   // Whole tail items go first, from the end.
@@ -94,20 +94,20 @@ int BuildMeGage25(std::string& Text, const merkmal_rec_t* Merkmal, int Item, siz
   while (!compat.empty() && Units(Text) > MaxChars) {
     const size_t slash = compat.rfind('/');
     compat = slash == std::string::npos ? std::string() : compat.substr(0, slash);
-    Text = BuildConfigText(*Merkmal, Item, Rows(), compat);
+    Text = BuildConfigText(*Merkmal, Item, MeGage25Rows(), compat);
   }
   if (Units(Text) > MaxChars) {
     // Then the end of the pending events.
     merkmal_rec_t copy = *Merkmal;
-    const std::string events = MaskConfigText(Rows()[6].GetText(copy));
+    const std::string events = MaskConfigText(MeGage25Rows()[6].GetText(copy));
     const size_t over = Units(Text) - MaxChars;
     const size_t have = Units(events);
     std::string kept = HeadUnits(events, have > over ? have - over : 0);
     // A mask cut in half ("%2") would read back as text: drop it whole.
     const size_t pct = kept.rfind('%');
     if (pct != std::string::npos && pct + 3 > kept.size()) kept.resize(pct);
-    Rows()[6].SetText(copy, UnmaskConfigText(kept));
-    Text = BuildConfigText(copy, Item, Rows(), compat);
+    MeGage25Rows()[6].SetText(copy, UnmaskConfigText(kept));
+    Text = BuildConfigText(copy, Item, MeGage25Rows(), compat);
   }
   std::clog << "MEGAGE25 shortened from " << full << " to " << Units(Text) << " characters\n";
   if (Shortened) *Shortened = true;

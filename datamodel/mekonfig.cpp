@@ -69,7 +69,7 @@ std::string& operator+=(std::string& out, BarScale b) {
 #define LORVIK_CONST(item, number) \
   Row { item, K::Const, number, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr }
 
-const std::vector<Row>& Rows() {
+const std::vector<Row>& MeKonfigRows() {
   static const std::vector<Row> rows = CompileConfigRows<merkmal_rec_t>({
       LORVIK_NUM(1, K::Checked, 1, 0, 255, Konfig.aufruf_berech),
       LORVIK_NUM(2, K::Int, 0, 0, 0, Konfig.be_aktiv),
@@ -266,7 +266,7 @@ const std::vector<Row>& Rows() {
 
 int ParseMeKonfig(const std::string& Text, merkmal_rec_t* Merkmal, int Item) {
   if (!Merkmal) return 32;
-  ParseConfigText(Text, *Merkmal, Item, Rows(), [](merkmal_rec_t& m, std::string_view tail) {
+  ParseConfigText(Text, *Merkmal, Item, MeKonfigRows(), [](merkmal_rec_t& m, std::string_view tail) {
     SetConfigTail(tail, m.Konfig.CompatStr_K2998, 254);
   });
   return 0;
@@ -279,7 +279,7 @@ int BuildMeKonfig(std::string& Text, const merkmal_rec_t* Merkmal, int Item, uin
     if (!DBText) return 32;
   }
   BuildConfigTextInto(
-      Text, *Merkmal, Item, Rows(),
+      Text, *Merkmal, Item, MeKonfigRows(),
       [Merkmal](std::string& out) { AppendConfigTail(out, Merkmal->Konfig.CompatStr_K2998, 254); }, Flags);
   return 0;
 }

@@ -258,3 +258,7 @@ void TMessungsAbschluss::ClassToRecord(MessungsAbschluss_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_ABSCHLUSS_HEAD
+#undef LORVIK_ABSCHLUSS_TAIL
+#undef LORVIK_ATTR_FIELDS

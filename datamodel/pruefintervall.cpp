@@ -251,3 +251,9 @@ void TPruefintervall::ClassToRecord(Pruefintervall_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_DYN_HEAD
+#undef LORVIK_DYN_SET_FIELDS
+#undef LORVIK_DYN_TAIL
+#undef LORVIK_INTERVALL_HEAD
+#undef LORVIK_INTERVALL_TEXTS

@@ -61,3 +61,5 @@ void TPrueflosMessung::ClassToRecord(PrueflosMessung_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_PRUEFLOS_FIELDS

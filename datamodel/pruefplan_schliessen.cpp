@@ -49,3 +49,5 @@ void TPruefplanSchliessen::ClassToRecord(PruefplanSchliessen_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_SCHLIESSEN_FIELDS

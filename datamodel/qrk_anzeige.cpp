@@ -147,3 +147,8 @@ void TQRKAnzeige::ClassToRecord(QRKAnzeige_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_NACHBEHANDLUNG_FIELDS
+#undef LORVIK_NACHBEHANDLUNG_TEXTS
+#undef LORVIK_QRK_FIELDS
+#undef LORVIK_QRK_TEXTS

@@ -42,3 +42,5 @@ void TRS232::ClassToRecord(RS232_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_RS232_FIELDS

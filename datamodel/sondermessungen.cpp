@@ -162,3 +162,6 @@ void TSondermessungenList::ClassToRecord(Sondermessungen_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_SONDER_TEXTS
+#undef LORVIK_SONDER_VALUES

@@ -72,3 +72,6 @@ void TMessSystem::ClassToRecord(MessSystem_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_MESS_SYSTEM_FIELDS
+#undef LORVIK_SPEICHER_FIELDS

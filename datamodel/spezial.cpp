@@ -72,3 +72,6 @@ void TUebersichtEingabe::ClassToRecord(UebersichtEingabe_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_SPEZIAL_FIELDS
+#undef LORVIK_UEBERSICHT_FIELDS

@@ -12,13 +12,13 @@ namespace lorvik {
 
 namespace {
 
-using Row = TConfigItem<teil_rec_t>;
+using TeilRow = TConfigItem<teil_rec_t>;
 using K = TConfigItemKind;
 using N = TConfigNameKind;
 
 // One item: how it reads and writes, and its names.
 struct TeKonfigRow {
-  Row Codec;
+  TeilRow Codec;
   TConfigItemName Name;
 };
 
@@ -49,7 +49,7 @@ constexpr TConfigItemName WithPath(TConfigItemName name, const char* path) {
 // Input masks and item texts: fixed texts of 255 units.
 #define FIXED(item, chars, name, path)                                                               \
   TeKonfigRow {                                                                                      \
-    Row{item,    K::Fixed, 0,       0,       254,     nullptr, nullptr, nullptr, nullptr, nullptr,   \
+    TeilRow{item,    K::Fixed, 0,       0,       254,     nullptr, nullptr, nullptr, nullptr, nullptr,   \
         nullptr, [](const teil_rec_t& m) -> const char16_t* { return chars; }},                      \
         WithPath(name, path)                                                                         \
   }
@@ -59,7 +59,7 @@ constexpr TConfigItemName WithPath(TConfigItemName name, const char* path) {
 // v: the token as a 32-bit integer; b: its low 8 bits (a byte token).
 #define CUSTOM(item, read, write, name, path)                                                        \
   TeKonfigRow {                                                                                      \
-    Row{item, K::Custom, 0, 0, 0, nullptr, nullptr, nullptr, nullptr,                                \
+    TeilRow{item, K::Custom, 0, 0, 0, nullptr, nullptr, nullptr, nullptr,                                \
         []([[maybe_unused]] teil_rec_t& m, const std::optional<std::string_view>& t) {                    \
           [[maybe_unused]] const std::optional<int32_t> v = t ? ParseConfigInt32(*t) : std::nullopt; \
           [[maybe_unused]] const std::optional<int32_t> b =                                          \
@@ -72,7 +72,7 @@ constexpr TConfigItemName WithPath(TConfigItemName name, const char* path) {
 // No field: the token is dropped on reading; a constant is written.
 #define SKIP(item, token, name, path)                                                                \
   TeKonfigRow {                                                                                      \
-    Row{item, std::string_view(token).empty() ? K::Empty : K::Const, 0, 0, 0, nullptr, nullptr,     \
+    TeilRow{item, std::string_view(token).empty() ? K::Empty : K::Const, 0, 0, 0, nullptr, nullptr,     \
         nullptr, nullptr, nullptr, nullptr},                                                         \
         WithPath(name, path)                                                                         \
   }
@@ -378,9 +378,9 @@ const std::vector<TeKonfigRow>& Table() {
 #undef STAR
 #undef TXT
 
-const std::vector<Row>& Rows() {
-  static const std::vector<Row> rows = [] {
-    std::vector<Row> r;
+const std::vector<TeilRow>& TeKonfigRows() {
+  static const std::vector<TeilRow> rows = [] {
+    std::vector<TeilRow> r;
     r.reserve(Table().size());
     for (const TeKonfigRow& row : Table()) r.push_back(row.Codec);
     return CompileConfigRows(std::move(r));
@@ -393,7 +393,7 @@ const std::vector<Row>& Rows() {
 int StringToTeKonfig(const std::string& Text, teil_rec_t* Teil, int Item) {
   if (!Teil) return 32;
   if (Text.empty()) return 0;
-  ParseConfigText(Text, *Teil, Item, Rows(), [](teil_rec_t& t, std::string_view tail) {
+  ParseConfigText(Text, *Teil, Item, TeKonfigRows(), [](teil_rec_t& t, std::string_view tail) {
     SetConfigTail(tail, t.Konfig.CompatStr_K1998, 254);
   });
   // Several changes in a row mean the N-form of the direction.
@@ -415,7 +415,7 @@ int TeKonfigToString(std::string& Text, teil_rec_t* Teil, int Item, uint64_t Fla
     Teil->Konfig.NoZusatzDaten = Teil->Konfig.Eingabekonfig_rec.AblaufStrg.IsTeilemessung ? 10 : 0;
   const bool wantName = (Flags & 1) != 0, wantPath = (Flags & 256) != 0;
   if (!wantName && !wantPath) {
-    BuildConfigTextInto(Text, *Teil, Item, Rows(),
+    BuildConfigTextInto(Text, *Teil, Item, TeKonfigRows(),
                         [Teil](std::string& out) { AppendConfigTail(out, Teil->Konfig.CompatStr_K1998, 254); });
     return 0;
   }

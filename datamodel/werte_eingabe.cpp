@@ -113,3 +113,5 @@ void TWerteEingabe::ClassToRecord(WerteEingabe_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_WERTE_FIELDS

@@ -75,3 +75,6 @@ void TWiederholmessung::ClassToRecord(Wiederholmessung_rec_t* P) const {
 }
 
 }  // namespace lorvik
+
+#undef LORVIK_WDH_ALARMS
+#undef LORVIK_WDH_FIELDS

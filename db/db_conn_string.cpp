@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <set>
-#include <strings.h>
 #include <vector>
 
 #include "platform/dac/conn_def.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
@@ -27,12 +27,6 @@ namespace {
   }
   return out + "}";
 }
-
-struct CaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-  }
-};
 
 }  // namespace
 
@@ -62,7 +56,7 @@ std::string ComposeDBConnString(const DBConnDialogFields& f) {
     add("Password", f.password);
   }
   if (f.system == kDialogMSSQL) {
-    std::set<std::string, CaseLess> options;
+    std::set<std::string, os::LessNoCase> options;
     options.insert(f.encrypt ? "Encrypt=Yes" : "Encrypt=No");
     if (f.multi_subnet_failover) options.insert("MultiSubnetFailover=Yes");
     if (f.column_encryption) options.insert("ColumnEncryption=Enabled");

@@ -10,7 +10,7 @@ using dac::Connection;
 using dac::TestServer;
 using Statements = std::vector<std::string>;
 
-TableDefinition Teil() {
+TableDefinition ServerTeil() {
   TableDefinition def;
   def.name = "TEIL";
   def.fields = {{.name = "TETEIL", .type = ftAutoInc, .required = true},
@@ -50,7 +50,7 @@ const char* const kOraTeilTrigger =
 
 TEST(TableCreateServerTest, OracleDataTableWithTablespaces) {
   Server s("Ora", "11.2.0.4.0");
-  TableDefinition def = Teil();
+  TableDefinition def = ServerTeil();
   def.update.generator_name = "TEIL_TETEIL_SEQ";
   CreateTableOptions opts;
   opts.table_tablespace = "USERS";
@@ -74,7 +74,7 @@ TEST(TableCreateServerTest, OracleDataTableWithTablespaces) {
 
 TEST(TableCreateServerTest, Oracle12SequenceBecomesTheDefaultWithoutTheDataParts) {
   Server s("Ora", "19.3.0.0.0");
-  TableDefinition def = Teil();
+  TableDefinition def = ServerTeil();
   def.update.generator_name = "TEIL_TETEIL_SEQ";
   EXPECT_EQ(CreateTable(s.conn, def, {.parts = tpTable | tpPrimaryKey | tpIndexes}), "");
   const Statements got = s.server.Statements();
@@ -88,7 +88,7 @@ TEST(TableCreateServerTest, OracleRefusesATablespaceThatIsNoIdentifier) {
   Server s("Ora", "11.2.0.4.0");
   CreateTableOptions opts;
   opts.table_tablespace = "USERS STORAGE (INITIAL 1G)";
-  EXPECT_THROW(CreateTable(s.conn, Teil(), opts), dac::DacError);
+  EXPECT_THROW(CreateTable(s.conn, ServerTeil(), opts), dac::DacError);
   EXPECT_TRUE(s.server.Statements().empty());
 }
 
@@ -98,7 +98,7 @@ TEST(TableCreateServerTest, SQLServerFailingIndexKeepsTableAndKey) {
                   "42S11");
   std::string failed;
   try {
-    CreateTable(s.conn, Teil(), {}, &failed);
+    CreateTable(s.conn, ServerTeil(), {}, &failed);
     ADD_FAILURE() << "no error";
   } catch (const TableCreateError& e) {
     EXPECT_EQ(e.statement(), "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)");

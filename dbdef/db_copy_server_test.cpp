@@ -16,7 +16,7 @@
 namespace lorvik {
 namespace {
 
-const char kOra[] = "DriverID=Ora;Database=orcl;User_Name=QS";
+const char kOraTarget[] = "DriverID=Ora;Database=orcl;User_Name=QS";
 const char kGuid[] = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
 
 // The statements from the first one that starts with `from` on.
@@ -53,7 +53,7 @@ TEST(TableCopyOracle, GuidsBecomeBytesAndTheSequenceIsSetOnceAfterTheRows) {
   server.Answer("SELECT MAX(TGID) FROM TG", {"M"}, {{int64_t{12}}});
   std::vector<std::string> log;
   bool textOrConfig = false;
-  TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kOra, true, TOperationType::otCopy, false, false,
+  TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kOraTarget, true, TOperationType::otCopy, false, false,
                 textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
   ASSERT_NE(copy.DestConnection, nullptr);
   server.ClearRecord();
@@ -104,7 +104,7 @@ TEST(TableCopyOracle, CopyModeViewAndIdentityTables) {
   server.Install();
   TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, {}, false, {},
                     nullptr);
-  ASSERT_EQ(create.ConnectToServerDB(kOra, true), 0);
+  ASSERT_EQ(create.ConnectToServerDB(kOraTarget, true), 0);
   server.ClearRecord();
   EXPECT_EQ(create.CreateView("V_WERKZEUGNEST"), 0);
   EXPECT_EQ(server.Statements(),
@@ -143,7 +143,7 @@ TEST(TableCopyOracle, ArchiveSuffix) {
   dac::testing::TempDb src;
   TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otArchivate, nullptr, nullptr, false, {}, false,
                     {}, nullptr);
-  ASSERT_EQ(create.ConnectToServerDB(kOra, true), 0);
+  ASSERT_EQ(create.ConnectToServerDB(kOraTarget, true), 0);
   EXPECT_EQ(create.GetHighestSuffix_in_DestDB(), 0);
   EXPECT_EQ(create.Highest_Suffix_Found, 7);
   struct Case {

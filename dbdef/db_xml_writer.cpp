@@ -20,7 +20,7 @@
 namespace lorvik {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+constexpr const char* kXmlCrLf = "\r\n";
 
 // Names of the field types by number, as definitions write them.
 constexpr std::array<const char*, 52> kFieldTypeNames = {
@@ -82,7 +82,7 @@ void SetAttr(pugi::xml_node node, const char* name, const std::string& value) {
 
 [[nodiscard]] std::string RuleText(const char* what, int kind) {
   const char* action = kind == 1 ? "CASCADE" : kind == 3 ? "SET NULL" : kind == 4 ? "SET DEFAULT" : nullptr;
-  return action ? std::string(" ON ") + what + " " + action + kCrLf : std::string();
+  return action ? std::string(" ON ") + what + " " + action + kXmlCrLf : std::string();
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -504,7 +504,7 @@ void TDB_XML::write_to_diff_log(const std::string& Tab, const std::string& FN, c
   else
     return;
   // The diff log is a report beside the work: a line it cannot take loses nothing else.
-  (void)os::AppendNoFollow(DiffLogFileName, line + kCrLf);
+  (void)os::AppendNoFollow(DiffLogFileName, line + kXmlCrLf);
 }
 
 }  // namespace lorvik

@@ -24,18 +24,15 @@ namespace {
 
 using meta_fields::Join;
 using meta_fields::NumberOf;
+using meta_fields::HasLine;
+using meta_fields::IsNumeric;
 using meta_fields::TextOf;
-
-[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
-  return std::find(list.begin(), list.end(), line) != list.end();
-}
 
 [[nodiscard]] std::vector<std::string> Upper(std::vector<std::string> v) {
   for (auto& s : v) s = os::AsciiUpper(s);
   return v;
 }
 
-[[nodiscard]] bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 
 // An index or key of a table as the meta-information lists it.
 struct IndexRow {

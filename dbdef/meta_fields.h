@@ -2,10 +2,12 @@
 // name (empty or 0 for a missing field or a null), and joining name lists.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/dac/data_types.h"
 #include "platform/dac/dataset.h"
 
 namespace lorvik::meta_fields {
@@ -19,5 +21,12 @@ namespace lorvik::meta_fields {
   for (size_t i = 0; i < v.size(); ++i) s += (i ? sep : "") + v[i];
   return s;
 }
+
+[[nodiscard]] inline bool HasLine(const std::vector<std::string>& list, const std::string& line) {
+  return std::find(list.begin(), list.end(), line) != list.end();
+}
+
+// A column type that holds a number (the meta-information's data type code).
+[[nodiscard]] inline bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 
 }  // namespace lorvik::meta_fields

@@ -18,6 +18,7 @@ namespace {
 
 using meta_fields::Join;
 using meta_fields::NumberOf;
+using meta_fields::HasLine;
 using meta_fields::TextOf;
 
 [[nodiscard]] std::unique_ptr<dac::MemTable> Meta(dac::Connection& c, dac::TFDPhysMetaInfoKind kind, const std::string& schema,
@@ -54,10 +55,6 @@ struct ColumnRow {
   auto q = Meta(c, dac::mkIndexes, schema, T);
   for (; !q->Eof(); q->Next()) idx.emplace_back(TextOf(*q, "INDEX_NAME"), static_cast<int>(NumberOf(*q, "INDEX_TYPE")));
   return idx;
-}
-
-[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
-  return std::find(list.begin(), list.end(), line) != list.end();
 }
 
 }  // namespace

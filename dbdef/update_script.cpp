@@ -34,15 +34,12 @@ namespace {
 
 using meta_fields::Join;
 using meta_fields::NumberOf;
+using meta_fields::HasLine;
+using meta_fields::IsNumeric;
 using meta_fields::TextOf;
 
 [[nodiscard]] bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-[[nodiscard]] bool HasLine(const std::vector<std::string>& list, const std::string& line) {
-  return std::find(list.begin(), list.end(), line) != list.end();
-}
-
-[[nodiscard]] bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 [[nodiscard]] bool IsText(int t) {
   return t == dac::dtAnsiString || t == dac::dtWideString || t == dac::dtMemo || t == dac::dtWideMemo ||
          t == dac::dtHMemo || t == dac::dtWideHMemo;

@@ -19,8 +19,8 @@
 namespace lorvik {
 namespace {
 
-const char kMSSQL[] = "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim";
-const char kOra[] = "DriverID=Ora;Database=orcl;User_Name=QS;PWD=geheim";
+const char kMSSQLConn[] = "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=geheim";
+const char kOraConn[] = "DriverID=Ora;Database=orcl;User_Name=QS;PWD=geheim";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -86,7 +86,7 @@ TEST(UpdateScriptServer, SqlServerScript) {
   server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_R'",
                 {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("TEIL_REF"), std::string("R")}});
   server.Install();
-  ScriptRun r = Write(source, kMSSQL, true);
+  ScriptRun r = Write(source, kMSSQLConn, true);
   ASSERT_EQ(r.compare, -31);
   ASSERT_EQ(r.write, 0);
   EXPECT_EQ(r.diff,
@@ -161,13 +161,13 @@ TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
   dac::testing::TempDb dest;
   TDiffTree tree = TDiffTree::WithStandardRoots();
   bool su = false, du = false;
-  ASSERT_EQ(CompareDBStructure(nullptr, kMSSQL, true, dest.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+  ASSERT_EQ(CompareDBStructure(nullptr, kMSSQLConn, true, dest.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
                                su, du, {}, true, true),
             -31);
   ASSERT_NE(tree.ToText().find("Fehlende Tabellen\n\tTEIL\n"), std::string::npos) << tree.ToText();
   const std::string file = dest.dir() + "/update.sql";
   auto write = [&] {
-    return WriteUpdateScript(nullptr, kMSSQL, true, dest.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
+    return WriteUpdateScript(nullptr, kMSSQLConn, true, dest.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
                              file, su, du, false, true);
   };
   ASSERT_EQ(write(), 0);
@@ -188,7 +188,7 @@ TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
   server.FailOn("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS", dac::ErrorKind::kOther,
                 "catalog unavailable");
   server.Install();
-  ScriptRun r = Write(source, kMSSQL, true);
+  ScriptRun r = Write(source, kMSSQLConn, true);
   EXPECT_EQ(r.compare, -31);
   EXPECT_EQ(r.write, -1);
   EXPECT_EQ(r.script, "");
@@ -199,7 +199,7 @@ TEST(UpdateScriptServer, SqlServer2000GetsNoIndexOrKeyStatements) {
   MakeSqlServerSource(source);
   dac::TestServer server("MSSQL", std::string("version 8.00.2039\n") + kSqlServerDest);
   server.Install();
-  ScriptRun r = Write(source, kMSSQL, false);
+  ScriptRun r = Write(source, kMSSQLConn, false);
   ASSERT_EQ(r.write, 0);
   for (const char* absent : {"DROP CONSTRAINT", "ADD CONSTRAINT", "INDEX"})
     EXPECT_EQ(r.script.find(absent), std::string::npos) << absent << "\n" << r.script;
@@ -239,7 +239,7 @@ TEST(UpdateScriptServer, OracleScriptBeforeAndFrom12) {
                                       "\nuser QS\nCREATE TABLE TEIL (TETEIL NUMBER(10) NOT NULL, TETEILNR "
                                       "VARCHAR2(20))\n");
     server.Install();
-    ScriptRun r = Write(source, kOra, false);
+    ScriptRun r = Write(source, kOraConn, false);
     ASSERT_EQ(r.write, 0);
     EXPECT_EQ(r.diff,
               "Fehlende Tabellen\n\tT\nFehlende Tabellenspalten\n\tTEIL\n\t\tField too small : TETEILNR 20 < 40\n"
@@ -289,7 +289,7 @@ TEST(UnicodeScriptServer, SqlServer) {
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
-  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kMSSQL, 2, "dbo", file), 0);
+  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kMSSQLConn, 2, "dbo", file), 0);
   // The key is dropped once for its two columns and comes back after the column changes; NOT
   // NULL columns stay NOT NULL.
   EXPECT_EQ(ReadFile(file),
@@ -315,7 +315,7 @@ TEST(UnicodeScriptServer, Oracle) {
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
-  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOra, 3, "QS", file), 0);
+  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, 3, "QS", file), 0);
   // VARCHAR2 of 4000 stays; a table without anything to convert keeps its indexes as they are.
   EXPECT_EQ(ReadFile(file),
             "ALTER TABLE T MODIFY A NVARCHAR2(2000);\nALTER TABLE T MODIFY L NCLOB;\nALTER INDEX T_A REBUILD;\n");
@@ -329,7 +329,7 @@ TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
   std::string offered;
   // Without a file name the chooser is offered the kind's default name.
   EXPECT_EQ(WriteUnicodeScript(
-                21, [&](const std::string& name) { return offered = name, dir.dir() + "/" + name; }, kMSSQL, 2, "dbo",
+                21, [&](const std::string& name) { return offered = name, dir.dir() + "/" + name; }, kMSSQLConn, 2, "dbo",
                 file),
             1);
   EXPECT_EQ(offered, "Cache_UpdateToUnicode.sql");
@@ -338,7 +338,7 @@ TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
   EXPECT_EQ(ReadFile(file), "");
   // A chooser that is cancelled writes nothing and answers 0.
   std::string none;
-  EXPECT_EQ(WriteUnicodeScript(21, [](const std::string&) { return std::string(); }, kMSSQL, 2, "dbo", none), 0);
+  EXPECT_EQ(WriteUnicodeScript(21, [](const std::string&) { return std::string(); }, kMSSQLConn, 2, "dbo", none), 0);
   EXPECT_TRUE(none.empty());
 }
 
@@ -356,7 +356,7 @@ TEST(OracleCreationScript, TableBlocks) {
   dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
   server.Install();
   bool textOrConfig = false;
-  TDB_Copy copy(nullptr, nullptr, source.ConnectionString(), true, kOra, true, TOperationType::otActivateOnly, false,
+  TDB_Copy copy(nullptr, nullptr, source.ConnectionString(), true, kOraConn, true, TOperationType::otActivateOnly, false,
                 false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
   std::vector<std::string> script;
   EXPECT_EQ(copy.CreateNewScript(script, 2), static_cast<int>(0x80004001u));
@@ -413,10 +413,10 @@ TEST(OracleCreationScript, TableBlocks) {
 
 TEST(UpdateScriptServer, DuplicatesAreCleanedUpInTheScriptOnlyAfterAYes) {
   for (const auto& [driver, conn, cleanup] :
-       {std::tuple{"MSSQL", kMSSQL,
+       {std::tuple{"MSSQL", kMSSQLConn,
                    "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY K, L ORDER BY (SELECT 0)) AS RN FROM T) DELETE "
                    "FROM D WHERE RN > 1"},
-        std::tuple{"Ora", kOra, "DELETE FROM T WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
+        std::tuple{"Ora", kOraConn, "DELETE FROM T WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM T GROUP BY K, L);"}}) {
     SCOPED_TRACE(driver);
     dac::TestServer server(driver, "version 19.0.0.0.0\nuser QS\nschema dbo\nCREATE TABLE T (K INT, L INT)\n");
     server.Answer("SELECT  K, L, COUNT(*) AS TEST FROM T GROUP BY K, L HAVING (COUNT(*)>1)", {"K", "L", "TEST"},
@@ -469,7 +469,7 @@ TEST(UpdateScriptServer, DuplicateQuestionComesFromTheOpenTextModule) {
   system_rec_t sys;
   sys.p_DB_text = &texts;
   bool textOrConfig = false;
-  TDB_Copy copy(nullptr, &sys, "CACHE", true, kMSSQL, true, TOperationType::otActivateOnly, false, false, textOrConfig,
+  TDB_Copy copy(nullptr, &sys, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false, textOrConfig,
                 nullptr, nullptr, nullptr, nullptr, nullptr, false);
   std::string asked;
   DialogBoxHook old = SetDialogBoxHook([&](const DialogBoxRequest& r) {
@@ -498,7 +498,7 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
   server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_REF'",
                 {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("REF"), std::string("R")}});
   server.Install();
-  ScriptRun r = Write(source, kMSSQL, true);
+  ScriptRun r = Write(source, kMSSQLConn, true);
   ASSERT_EQ(r.write, 0);
   EXPECT_EQ(r.diff,
             "Fehlende Tabellen\nFehlende Tabellenspalten\n\tTAB\n"
@@ -568,7 +568,7 @@ TEST(UpdateScriptServer, SqlServerHoldingTableTakesRowsWithNulls) {
                          "CREATE TABLE TAB (ID INT NOT NULL, NAME NVARCHAR(20), EXTRA INT NOT NULL, "
                          "CONSTRAINT PK_TAB PRIMARY KEY (ID))\n");
   server.Install();
-  ScriptRun r = Write(source, kMSSQL, true);
+  ScriptRun r = Write(source, kMSSQLConn, true);
   ASSERT_EQ(r.write, 0);
   const size_t from = r.script.find("CREATE TABLE [_TMP_TAB_](");
   ASSERT_NE(from, std::string::npos) << r.script;

@@ -21,8 +21,6 @@
 namespace lorvik {
 namespace {
 
-QApplication& App() { return QtTestApp(); }
-
 struct Dialog {
   TF_DBConn dlg;
   std::vector<std::string> messages;
@@ -38,7 +36,7 @@ struct Dialog {
 };
 
 TEST(DBConnDialog, ShowsFillsAndComposes) {
-  App();
+  QtTestApp();
   Dialog d;
   d.dlg.conn = "Name=Prod;DriverID=MSSQL;Server=srv1;Database=QDB;User_Name=sa;Password={a;b};"
                "OSAuthent=No;ODBCAdvanced=\"Encrypt=Yes\"";
@@ -72,7 +70,7 @@ TEST(DBConnDialog, ShowsFillsAndComposes) {
 }
 
 TEST(DBConnDialog, SystemsSwitchPanelsAndLogin) {
-  App();
+  QtTestApp();
   Dialog d;
   d.dlg.orausr = "Username ( uppercase )";
   d.dlg.usr = "Username";
@@ -105,7 +103,7 @@ TEST(DBConnDialog, SystemsSwitchPanelsAndLogin) {
 }
 
 TEST(DBConnDialog, ConnectionTestGuardsOk) {
-  App();
+  QtTestApp();
   Dialog d;
   d.dlg.conn = "DriverID=MSAcc;Database=/tmp/x.mdb";
   d.dlg.try_connect = [](const std::string&) { throw std::runtime_error("file missing"); };
@@ -128,7 +126,7 @@ TEST(DBConnDialog, ConnectionTestGuardsOk) {
 }
 
 TEST(DBConnDialog, NewFileModeRefusesExistingFile) {
-  App();
+  QtTestApp();
   Dialog d;
   const auto existing = std::filesystem::temp_directory_path() / "db_conn_dialog_exists.mdb";
   std::ofstream(existing) << "x";

@@ -20,7 +20,7 @@ namespace {
 constexpr int kColumns = 6;
 constexpr int kFixedColumns = 4;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString ToQString(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -100,12 +100,12 @@ TextListDialog::~TextListDialog() = default;
 
 void TextListDialog::SetCaption(TextListControl control, const std::string& text) {
   switch (control) {
-    case TextListControl::FO_TextList: setWindowTitle(Q(text)); break;
-    case TextListControl::LA_Grid: LA_Grid->setText(Q(text)); break;
-    case TextListControl::LA_Lang1: LA_Lang1->setText(Q(text)); break;
-    case TextListControl::LA_Lang2: LA_Lang2->setText(Q(text)); break;
-    case TextListControl::BB_ok: BB_ok->setText(Q(text)); break;
-    case TextListControl::BB_cancel: BB_cancel->setText(Q(text)); break;
+    case TextListControl::FO_TextList: setWindowTitle(ToQString(text)); break;
+    case TextListControl::LA_Grid: LA_Grid->setText(ToQString(text)); break;
+    case TextListControl::LA_Lang1: LA_Lang1->setText(ToQString(text)); break;
+    case TextListControl::LA_Lang2: LA_Lang2->setText(ToQString(text)); break;
+    case TextListControl::BB_ok: BB_ok->setText(ToQString(text)); break;
+    case TextListControl::BB_cancel: BB_cancel->setText(ToQString(text)); break;
   }
 }
 
@@ -128,11 +128,11 @@ void TextListDialog::SetCell(int col, int row, const std::string& text) {
   if (col < 0 || col >= kColumns || row < 0 || row >= RowCount()) return;
   filling_ = true;
   if (row == 0) {
-    SG_TextKeys->setHorizontalHeaderItem(col, new QTableWidgetItem(Q(text)));
+    SG_TextKeys->setHorizontalHeaderItem(col, new QTableWidgetItem(ToQString(text)));
   } else if (QTableWidgetItem* item = SG_TextKeys->item(row - 1, col)) {
-    item->setText(Q(text));
+    item->setText(ToQString(text));
   } else {
-    item = new QTableWidgetItem(Q(text));
+    item = new QTableWidgetItem(ToQString(text));
     if (col < kFixedColumns) {
       item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       item->setBackground(palette().button());
@@ -149,7 +149,7 @@ QComboBox* TextListDialog::Combo(TextListCombo combo) const {
 void TextListDialog::ClearCombo(TextListCombo combo) { Combo(combo)->clear(); }
 
 void TextListDialog::AddComboItem(TextListCombo combo, const std::string& name, int32_t key) {
-  Combo(combo)->addItem(Q(name), key);
+  Combo(combo)->addItem(ToQString(name), key);
 }
 
 int TextListDialog::ComboCount(TextListCombo combo) const { return Combo(combo)->count(); }

@@ -28,10 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() { return QtTestApp(); }
-
 TEST(TextListDialog, ShowsEditsAndWritesBack) {
-  App();
+  QtTestApp();
   const fs::path file = fs::temp_directory_path() / ("lorvik_textlist_dialog_" + std::to_string(::getpid()) + ".mdb");
   fs::remove(file);
   {

@@ -12,14 +12,7 @@ namespace lorvik {
 
 namespace {
 
-const FormatSettings& InvariantSettings() {
-  static const FormatSettings settings = FormatSettings::Invariant();
-  return settings;
-}
-
 bool IsBooleanName(std::string_view name) { return os::EqualsNoCase(name, "Boolean"); }
-
-[[noreturn]] void Fail(const std::string& text) { throw EConversionError(text); }
 
 std::string NotSupported(const std::string& name) {
   return "Internal: Type " + name + " is not currently supported";
@@ -82,16 +75,16 @@ TJSONValue* TJSONConverter::AppendNode(std::unique_ptr<TJSONValue> node) {
   } else if (!FStack.empty()) {
     SetCurrentValue(std::move(node));
   } else {
-    Fail("Internal: Current context cannot accept a value");
+    ThrowConversionError("Internal: Current context cannot accept a value");
   }
   if (kind == TJSONKind::kObject || kind == TJSONKind::kArray) FStack.push_back(raw);
   return raw;
 }
 
 TJSONPair* TJSONConverter::AppendPair(std::string name) {
-  if (!FRoot) Fail("Internal: JSON value expected instead of TJSONPair");
-  if (FStack.empty()) Fail("Internal: Current context cannot accept a pair");
-  if (FStack.back()->Kind() != TJSONKind::kObject) Fail("Internal: Object context expected when processing a pair");
+  if (!FRoot) ThrowConversionError("Internal: JSON value expected instead of TJSONPair");
+  if (FStack.empty()) ThrowConversionError("Internal: Current context cannot accept a pair");
+  if (FStack.back()->Kind() != TJSONKind::kObject) ThrowConversionError("Internal: Object context expected when processing a pair");
   TJSONPair* pair = static_cast<TJSONObject*>(FStack.back())->AddPair(std::move(name), nullptr);
   FStack.push_back(pair);
   return pair;
@@ -109,7 +102,7 @@ void TJSONConverter::SetCurrentValue(std::unique_ptr<TJSONValue> Data) {
       return;
     }
   }
-  Fail("Internal: Current context cannot accept a value");
+  ThrowConversionError("Internal: Current context cannot accept a value");
 }
 
 void TJSONConverter::OnTypeStart(const std::string& TypeName, int Id) {
@@ -122,9 +115,9 @@ void TJSONConverter::OnTypeStart(const std::string& TypeName, int Id) {
 
 void TJSONConverter::OnTypeEnd(const std::string&, int) {
   if (!FStack.empty()) FStack.pop_back();
-  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kPair) Fail("Internal: Type fields pair expected");
+  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kPair) ThrowConversionError("Internal: Type fields pair expected");
   FStack.pop_back();
-  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kObject) Fail("Internal: Type expected");
+  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kObject) ThrowConversionError("Internal: Type expected");
   FStack.pop_back();
 }
 
@@ -140,17 +133,17 @@ void TJSONConverter::OnFieldStart(const std::string& FieldName) { AppendPair(Fie
 void TJSONConverter::OnFieldEnd(const std::string& FieldName) {
   auto* pair = FStack.empty() || FStack.back()->Kind() != TJSONKind::kPair ? nullptr : static_cast<TJSONPair*>(FStack.back());
   if (pair && pair->Name() == FieldName) {
-    if (!pair->Value()) Fail("Internal: Field " + FieldName + " has no serialized value");
+    if (!pair->Value()) ThrowConversionError("Internal: Field " + FieldName + " has no serialized value");
     FStack.pop_back();
     return;
   }
-  Fail("Internal: Field " + FieldName + " conversion is incomplete");
+  ThrowConversionError("Internal: Field " + FieldName + " conversion is incomplete");
 }
 
 void TJSONConverter::OnListStart() { AppendNode(std::make_unique<TJSONArray>()); }
 
 void TJSONConverter::OnListEnd() {
-  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kArray) Fail("Internal: Array expected instead of nil");
+  if (FStack.empty() || FStack.back()->Kind() != TJSONKind::kArray) ThrowConversionError("Internal: Array expected instead of nil");
   FStack.pop_back();
 }
 
@@ -176,7 +169,7 @@ void TJSONTextConverter::Clear() {
 
 void TJSONTextConverter::BeginValue() {
   if (open_.empty()) {
-    if (written_) Fail("Internal: Current context cannot accept a value");
+    if (written_) ThrowConversionError("Internal: Current context cannot accept a value");
     written_ = true;
     return;
   }
@@ -189,7 +182,7 @@ void TJSONTextConverter::BeginValue() {
       has_items_.back() = true;
       return;
     default:
-      Fail("Internal: Current context cannot accept a value");
+      ThrowConversionError("Internal: Current context cannot accept a value");
   }
 }
 
@@ -207,7 +200,7 @@ void TJSONTextConverter::OnTypeStart(const std::string& TypeName, int Id) {
 }
 
 void TJSONTextConverter::OnTypeEnd(const std::string&, int) {
-  if (open_.empty() || open_.back() != Open::kObject) Fail("Internal: Type expected");
+  if (open_.empty() || open_.back() != Open::kObject) ThrowConversionError("Internal: Type expected");
   open_.pop_back();
   has_items_.pop_back();
   out_ += "}}";
@@ -223,8 +216,8 @@ void TJSONTextConverter::OnRefType(const std::string& TypeName, int Id) {
 }
 
 void TJSONTextConverter::OnFieldStart(const std::string& FieldName) {
-  if (!written_ || open_.empty()) Fail("Internal: Current context cannot accept a pair");
-  if (open_.back() != Open::kObject) Fail("Internal: Object context expected when processing a pair");
+  if (!written_ || open_.empty()) ThrowConversionError("Internal: Current context cannot accept a pair");
+  if (open_.back() != Open::kObject) ThrowConversionError("Internal: Object context expected when processing a pair");
   if (has_items_.back()) out_ += ',';
   has_items_.back() = true;
   AppendJSONString(out_, FieldName);
@@ -239,8 +232,8 @@ void TJSONTextConverter::OnFieldEnd(const std::string& FieldName) {
     has_items_.pop_back();
     return;
   }
-  if (!open_.empty() && open_.back() == Open::kPairEmpty) Fail("Internal: Field " + FieldName + " has no serialized value");
-  Fail("Internal: Field " + FieldName + " conversion is incomplete");
+  if (!open_.empty() && open_.back() == Open::kPairEmpty) ThrowConversionError("Internal: Field " + FieldName + " has no serialized value");
+  ThrowConversionError("Internal: Field " + FieldName + " conversion is incomplete");
 }
 
 void TJSONTextConverter::OnListStart() {
@@ -251,7 +244,7 @@ void TJSONTextConverter::OnListStart() {
 }
 
 void TJSONTextConverter::OnListEnd() {
-  if (open_.empty() || open_.back() != Open::kArray) Fail("Internal: Array expected instead of nil");
+  if (open_.empty() || open_.back() != Open::kArray) ThrowConversionError("Internal: Array expected instead of nil");
   open_.pop_back();
   has_items_.pop_back();
   out_ += ']';
@@ -340,7 +333,7 @@ void TJSONMarshal::Pass(const TObject* Data, const std::function<void()>& take) 
     }
   } reset{this, outer};
   MarshalObject(Data);
-  if (!FConverter->IsConsistent()) Fail("Internal: Conversion failed, converted object is most likely incomplete");
+  if (!FConverter->IsConsistent()) ThrowConversionError("Internal: Conversion failed, converted object is most likely incomplete");
   take();
 }
 
@@ -369,10 +362,10 @@ void TJSONMarshal::MarshalObject(const TObject* cData) {
     return;
   }
   if (FNoReferences && std::find(FInProgress.begin(), FInProgress.end(), Data) != FInProgress.end()) {
-    Fail("Internal: Object of type " + Data->ClassInfo()->QualifiedName() +
+    ThrowConversionError("Internal: Object of type " + Data->ClassInfo()->QualifiedName() +
          " refers to itself; it cannot be written without references");
   }
-  if (++FDepth > kMaxMarshalDepth) Fail("Internal: Object graph nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
+  if (++FDepth > kMaxMarshalDepth) ThrowConversionError("Internal: Object graph nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
   int n = 0;
   if (!FNoReferences) {
     n = FId++;
@@ -407,7 +400,7 @@ void TJSONMarshal::MarshalField(TObject* Data, const TFieldInfo& F) {
   const bool is_class = F.FieldType && F.FieldType->Kind == TTypeKind::tkClass;
   std::shared_ptr<TObject> X = is_class ? F.FieldType->GetRef(address) : nullptr;
   auto type_needed = [&] {
-    Fail("Field attribute should provide a field interceptor instead of a type one on field " +
+    ThrowConversionError("Field attribute should provide a field interceptor instead of a type one on field " +
          (F.FieldType ? F.FieldType->Name : std::string()));
   };
 
@@ -459,7 +452,7 @@ void TJSONMarshal::MarshalField(TObject* Data, const TFieldInfo& F) {
 bool TJSONMarshal::WriteField(TObject*, const TFieldInfo& F, const void* address) {
   const TTypeInfo* t = F.FieldType;
   if (IsNeverWrittenKind(t->Kind)) return false;
-  if (t->Kind == TTypeKind::tkUnknown) Fail(NotSupported(t->Name));
+  if (t->Kind == TTypeKind::tkUnknown) ThrowConversionError(NotSupported(t->Name));
   FConverter->OnFieldStart(F.Name);
   if (t->Kind == TTypeKind::tkEnumeration && IsBooleanName(t->Name)) {
     FConverter->OnBoolean(GetOrdValue(t, address) != 0);
@@ -485,7 +478,7 @@ void TJSONMarshal::MarshalValue(const TTypeInfo* t, const void* address, const T
       double v;
       std::memcpy(&v, address, sizeof v);
       // -0.0 keeps its sign through the text; the general form would write "0".
-      FConverter->OnNumber(v == 0 && std::signbit(v) ? std::string("-0") : FloatToStr(v, InvariantSettings()));
+      FConverter->OnNumber(v == 0 && std::signbit(v) ? std::string("-0") : FloatToStr(v, JsonNumberSettings()));
       return;
     }
     case TTypeKind::tkChar:
@@ -538,7 +531,7 @@ void TJSONMarshal::MarshalValue(const TTypeInfo* t, const void* address, const T
     }
     case TTypeKind::tkArray:
     case TTypeKind::tkDynArray: {
-      if (++FDepth > kMaxMarshalDepth) Fail("Internal: Object graph nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
+      if (++FDepth > kMaxMarshalDepth) ThrowConversionError("Internal: Object graph nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
       FConverter->OnListStart();
       void* a = const_cast<void*>(address);
       if (t->Kind == TTypeKind::tkArray) {
@@ -563,8 +556,8 @@ void TJSONMarshal::MarshalValue(const TTypeInfo* t, const void* address, const T
       FConverter->OnString(*static_cast<const std::string*>(address));
       return;
     default:
-      if (IsNeverWrittenKind(t->Kind)) Fail(NotSupported(TypeKindName(t->Kind)));
-      Fail(NotSupported(t->Name));
+      if (IsNeverWrittenKind(t->Kind)) ThrowConversionError(NotSupported(TypeKindName(t->Kind)));
+      ThrowConversionError(NotSupported(t->Name));
   }
 }
 
@@ -575,7 +568,7 @@ void TJSONMarshal::MarshalRecord(const TTypeInfo* t, const void* address) {
     MarshalValue(first.FieldType, first.Address(rec), &first);
     return;
   }
-  if (++FDepth > kMaxMarshalDepth) Fail("Internal: Object graph nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
+  if (++FDepth > kMaxMarshalDepth) ThrowConversionError("Internal: Object graph nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
   const std::string qualified = t->QualifiedName();
   const std::string& name = TypeName(t);
   FConverter->OnTypeStart(name, 0);
@@ -607,7 +600,7 @@ void TJSONMarshal::WriteStrings(const TListOfStrings& list) {
 }
 
 static void NoConversion(TConverterType t) {
-  Fail(std::string("Internal: No conversion possible for type: ") + ConverterTypeName(t));
+  ThrowConversionError(std::string("Internal: No conversion possible for type: ") + ConverterTypeName(t));
 }
 
 void TJSONMarshal::FieldConverterOutput(const TConverterEvent& ev, TObject* Data, const std::string& Field) {

@@ -12,13 +12,6 @@ namespace lorvik {
 
 namespace {
 
-const FormatSettings& InvariantSettings() {
-  static const FormatSettings settings = FormatSettings::Invariant();
-  return settings;
-}
-
-[[noreturn]] void Fail(const std::string& text) { throw EConversionError(text); }
-
 bool IsTextKind(TTypeKind k) {
   return k == TTypeKind::tkString || k == TTypeKind::tkLString || k == TTypeKind::tkWString || k == TTypeKind::tkUString;
 }
@@ -83,7 +76,7 @@ void TextToValue(const std::string& S, const TTypeInfo* T, void* address) {
       if (S == "NAN") v = std::numeric_limits<double>::quiet_NaN();
       else if (S == "INF") v = std::numeric_limits<double>::infinity();
       else if (S == "-INF") v = -std::numeric_limits<double>::infinity();
-      else v = StrToFloat(S, InvariantSettings());
+      else v = StrToFloat(S, JsonNumberSettings());
       std::memcpy(address, &v, sizeof v);
       return;
     }
@@ -96,7 +89,7 @@ void TextToValue(const std::string& S, const TTypeInfo* T, void* address) {
       *static_cast<std::string*>(address) = S;
       return;
     default:
-      Fail("Value " + S + " cannot be converted into " + T->Name + ". You may use a user-defined reverter");
+      ThrowConversionError("Value " + S + " cannot be converted into " + T->Name + ". You may use a user-defined reverter");
   }
 }
 
@@ -259,7 +252,7 @@ std::shared_ptr<TObject> TJSONUnMarshal::ObjectInstance(const std::string& TypeN
 
 std::shared_ptr<TObject> TJSONUnMarshal::Unmarshal(const TJSONValue* Data) {
   const auto* J = JSONAs<TJSONObject>(Data);
-  if (!J) Fail("The input value is not a valid Object");
+  if (!J) ThrowConversionError("The input value is not a valid Object");
   ClearWarnings(true);
   struct Reset {
     TJSONUnMarshal* u;
@@ -274,7 +267,7 @@ std::shared_ptr<TObject> TJSONUnMarshal::Unmarshal(const TJSONValue* Data) {
 
 void TJSONUnMarshal::EnterLevel() {
   if (++FDepth > kMaxMarshalDepth) {
-    Fail("Internal: JSON nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
+    ThrowConversionError("Internal: JSON nested deeper than " + std::to_string(kMaxMarshalDepth) + " levels");
   }
 }
 
@@ -287,16 +280,16 @@ std::shared_ptr<TObject> TJSONUnMarshal::ResolveRef(const TJSONObject* J, const 
   const TJSONValue* ref = J->GetValue("ref");
   const std::string key = ref->ToString();
   auto it = FObjectHash.find(key);
-  if (it == FObjectHash.end()) Fail("Internal: Object type " + type_name + " not found for id: " + key);
+  if (it == FObjectHash.end()) ThrowConversionError("Internal: Object type " + type_name + " not found for id: " + key);
   if (std::find(FInProgress.begin(), FInProgress.end(), it->second.get()) != FInProgress.end()) {
-    Fail("Internal: Object type " + type_name + " with id " + key + " refers to itself; cyclic graphs are not accepted");
+    ThrowConversionError("Internal: Object type " + type_name + " with id " + key + " refers to itself; cyclic graphs are not accepted");
   }
   return it->second;
 }
 
 void TJSONUnMarshal::Populate(const std::shared_ptr<TObject>& O, const TJSONValue* fields) {
   const auto* F = JSONAs<TJSONObject>(fields);
-  if (!F) Fail("Internal: Object node of type " + O->ClassInfo()->Name + " has no fields");
+  if (!F) ThrowConversionError("Internal: Object node of type " + O->ClassInfo()->Name + " has no fields");
   std::unique_ptr<TJSONPopulationCustomizer> own;
   const auto& reflect = O->ClassInfo()->Reflect;
   if (!reflect.empty() && reflect.back()) own = reflect.back()->JSONPopulationCustomizer();
@@ -316,7 +309,7 @@ std::shared_ptr<TObject> TJSONUnMarshal::CreateObject(const TJSONObject* J) {
   const TJSONValue* id = J->GetValue("id");
   if (id || FNoReferences) {
     const std::string raw_name = TypeNameOf(J);
-    if (raw_name.empty()) Fail("Internal: Object node without type: " + J->ToString());
+    if (raw_name.empty()) ThrowConversionError("Internal: Object node without type: " + J->ToString());
     std::string name = TryGetQualifiedName(raw_name);
     auto obj = ObjectInstance(name);
     if (!obj) {
@@ -326,10 +319,10 @@ std::shared_ptr<TObject> TJSONUnMarshal::CreateObject(const TJSONObject* J) {
         obj = ObjectInstance(name);
       }
     }
-    if (!obj) Fail("Internal: Cannot instantiate type " + name);
+    if (!obj) ThrowConversionError("Internal: Cannot instantiate type " + name);
     const std::string key = FNoReferences || !id ? std::string() : id->ToString();
     if (!key.empty()) {
-      if (!FObjectHash.emplace(key, obj).second) Fail("Internal: Duplicate id " + key);
+      if (!FObjectHash.emplace(key, obj).second) ThrowConversionError("Internal: Duplicate id " + key);
     }
     try {
       Populate(obj, J->GetValue("fields"));
@@ -341,7 +334,7 @@ std::shared_ptr<TObject> TJSONUnMarshal::CreateObject(const TJSONObject* J) {
   } else if (J->Get("ref")) {
     result = ResolveRef(J, TryGetQualifiedName(TypeNameOf(J)));
   } else {
-    Fail("Internal: Invalid pair name " + J->ToString() + ": expected type or ref");
+    ThrowConversionError("Internal: Invalid pair name " + J->ToString() + ": expected type or ref");
   }
   --FDepth;
   return result;
@@ -353,13 +346,13 @@ void TJSONUnMarshal::ApplyReverter(const TReverterEvent& ev, TObject* O, void* r
   const auto* A = JSONAs<TJSONArray>(V);
   const auto* Obj = JSONAs<TJSONObject>(V);
   const auto* Str = JSONAs<TJSONString>(V);
-  auto array_expected = [&] { Fail("JSON array expected for field " + N + " in JSON " + V->ToString()); };
-  auto object_expected = [&] { Fail("JSON object expected for field " + N + " in JSON " + V->ToString()); };
+  auto array_expected = [&] { ThrowConversionError("JSON array expected for field " + N + " in JSON " + V->ToString()); };
+  auto object_expected = [&] { ThrowConversionError("JSON object expected for field " + N + " in JSON " + V->ToString()); };
   auto objects = [&] {
     TListOfObjects list;
     for (size_t i = 0; i < A->Count(); ++i) {
       const auto* e = JSONAs<TJSONObject>(A->Items(i));
-      if (!e) Fail("Object expected at position " + std::to_string(i) + " in JSON array " + A->ToString());
+      if (!e) ThrowConversionError("Object expected at position " + std::to_string(i) + " in JSON array " + A->ToString());
       list.push_back(CreateObject(e));
     }
     return list;
@@ -368,7 +361,7 @@ void TJSONUnMarshal::ApplyReverter(const TReverterEvent& ev, TObject* O, void* r
     TListOfStrings list;
     for (size_t i = 0; i < A->Count(); ++i) {
       const auto* e = JSONAs<TJSONString>(A->Items(i));
-      if (!e) Fail("String expected at position " + std::to_string(i) + " in JSON array " + A->ToString());
+      if (!e) ThrowConversionError("String expected at position " + std::to_string(i) + " in JSON array " + A->ToString());
       list.push_back(e->Value());
     }
     return list;
@@ -428,7 +421,7 @@ void TJSONUnMarshal::ApplyReverter(const TReverterEvent& ev, TObject* O, void* r
 
 namespace {
 // A reverter event whose callbacks are those of an interceptor.
-TReverterEvent EventOf(TJSONInterceptor& i) {
+TReverterEvent ReverterEventOf(TJSONInterceptor& i) {
   TReverterEvent ev;
   ev.ObjectsReverter = [&i](TObject* d, const std::string& f, const TListOfObjects& a) { i.ObjectsReverter(d, f, a); };
   ev.StringsReverter = [&i](TObject* d, const std::string& f, const TListOfStrings& a) { i.StringsReverter(d, f, a); };
@@ -459,7 +452,7 @@ void TJSONUnMarshal::PopulateFields(const TJSONObject* F, TObject* O, TJSONPopul
     } else if (auto tev = field->FieldType->Kind == TTypeKind::tkClass && !FReverters->Empty()
                               ? FReverters->Find(ComposeKey(field->FieldType, "*"))
                               : nullptr) {
-      if (!tev->IsTypeReverter()) Fail(std::string("Internal: No conversion possible for type: ") + ReverterTypeName(tev->ReverterType));
+      if (!tev->IsTypeReverter()) ThrowConversionError(std::string("Internal: No conversion possible for type: ") + ReverterTypeName(tev->ReverterType));
       ApplyReverter(*tev, O, nullptr, nullptr, N, V, field, owner);
     } else {
       std::unique_ptr<TJSONInterceptor> interceptor;
@@ -471,7 +464,7 @@ void TJSONUnMarshal::PopulateFields(const TJSONObject* F, TObject* O, TJSONPopul
         }
       }
       if (interceptor) {
-        ApplyReverter(EventOf(*interceptor), O, nullptr, nullptr, N, V, field, owner);
+        ApplyReverter(ReverterEventOf(*interceptor), O, nullptr, nullptr, N, V, field, owner);
       } else {
         read = AssignValue(N, V, *field, field->Address(owner), O, nullptr);
       }
@@ -493,7 +486,7 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
       return true;
     }
     if (!TextConvertible(T->Kind)) {
-      Fail("Internal: Value " + S + " cannot be converted to be assigned to field " + N + " in type " + owner_name);
+      ThrowConversionError("Internal: Value " + S + " cannot be converted to be assigned to field " + N + " in type " + owner_name);
     }
     TextToValue(S, T, address);
   } else if (JSONAs<TJSONTrue>(V)) {
@@ -515,7 +508,7 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
       if (type && type->Kind == TTypeKind::tkRecord) {
         if (T != type) throw EInvalidCast();
         const auto* fields = JSONAs<TJSONObject>(J->GetValue("fields"));
-        if (!fields) Fail("Internal: Record node of type " + name + " has no fields");
+        if (!fields) ThrowConversionError("Internal: Record node of type " + name + " has no fields");
         PopulateRecord(fields, type, address);
       } else if (TypeNameOf(J).empty()) {
         if (T->Kind != TTypeKind::tkClass) throw EInvalidCast();
@@ -534,20 +527,20 @@ bool TJSONUnMarshal::AssignValue(const std::string& N, const TJSONValue* V, cons
         }
         if (T->Kind != TTypeKind::tkClass || !obj->InheritsFrom(T)) throw EInvalidCast();
         const std::string key = FNoReferences || !id ? std::string() : id->ToString();
-        if (!key.empty() && !FObjectHash.emplace(key, obj).second) Fail("Internal: Duplicate id " + key);
+        if (!key.empty() && !FObjectHash.emplace(key, obj).second) ThrowConversionError("Internal: Duplicate id " + key);
         Populate(obj, J->GetValue("fields"));
         T->SetRef(address, obj);
       }
     } else if (J->Get("ref")) {
       AssignObject(T, address, ResolveRef(J, name));
     } else {
-      Fail("Internal: Invalid pair name " + J->ToString() + ": expected type or ref");
+      ThrowConversionError("Internal: Invalid pair name " + J->ToString() + ": expected type or ref");
     }
     --FDepth;
   } else if (const auto* A = JSONAs<TJSONArray>(V)) {
     AssignArray(N, A, field, address, R != nullptr);
   } else {
-    Fail("Un-marshaled array cannot be set as a field value. A reverter may be missing for field " + N + " of " + owner_name);
+    ThrowConversionError("Un-marshaled array cannot be set as a field value. A reverter may be missing for field " + N + " of " + owner_name);
   }
   return true;
 }
@@ -575,7 +568,7 @@ void TJSONUnMarshal::AssignArray(const std::string& N, const TJSONArray* A, cons
   } else if (T->Kind == TTypeKind::tkSet) {
     StringToSet(T, A->ToString(), address);
   } else {
-    Fail("Cannot set value for field " + N + " as it is expected to be an array instead of " + T->Name);
+    ThrowConversionError("Cannot set value for field " + N + " as it is expected to be an array instead of " + T->Name);
   }
 }
 
@@ -617,7 +610,7 @@ void TJSONUnMarshal::ValueConversion(const TJSONValue* V, const TTypeInfo* T, vo
     if (T->Kind == TTypeKind::tkRecord) {
       // A record node where a record stands: filled in place.
       const auto* fields = JSONAs<TJSONObject>(J->GetValue("fields"));
-      if (!fields) Fail("Internal: Record node of type " + T->Name + " has no fields");
+      if (!fields) ThrowConversionError("Internal: Record node of type " + T->Name + " has no fields");
       EnterLevel();
       RecordHolder fresh(T);
       PopulateRecord(fields, T, fresh.rec);
@@ -639,7 +632,7 @@ void TJSONUnMarshal::ValueConversion(const TJSONValue* V, const TTypeInfo* T, vo
     for (size_t i = 0; i < A->Count(); ++i) ValueConversion(A->Items(i), T->ElementType, T->DynElement(address, i));
   } else if (T->Kind == TTypeKind::tkArray) {
     if (A->Count() > T->ElementCount) {
-      Fail("Internal: " + std::to_string(A->Count()) + " values do not fit into " + T->Name);
+      ThrowConversionError("Internal: " + std::to_string(A->Count()) + " values do not fit into " + T->Name);
     }
     for (size_t i = 0; i < A->Count(); ++i) {
       ValueConversion(A->Items(i), T->ElementType, static_cast<char*>(address) + i * T->ElementSize);

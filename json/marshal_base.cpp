@@ -1,9 +1,18 @@
 // Shared state of the marshaller and unmarshaller: field registry, warnings, short type names.
 #include "json/marshal_base.h"
 
+#include "core/format.h"
+
 #include "json/json_unmarshal.h"
 
 namespace lorvik {
+
+const FormatSettings& JsonNumberSettings() {
+  static const FormatSettings settings = FormatSettings::Invariant();
+  return settings;
+}
+
+void ThrowConversionError(const std::string& text) { throw EConversionError(text); }
 
 const char* ConverterTypeName(TConverterType t) {
   static const char* const kNames[] = {"ctObjects", "ctStrings", "ctTypeObjects", "ctTypeStrings",

@@ -20,6 +20,11 @@ class EConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct FormatSettings;
+// Numbers are written and read in the invariant format, whatever the machine's settings are.
+const FormatSettings& JsonNumberSettings();
+[[noreturn]] void ThrowConversionError(const std::string& text);
+
 // A value whose class does not fit where it is put ("Invalid class typecast").
 class EInvalidCast : public std::runtime_error {
  public:

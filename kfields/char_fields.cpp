@@ -102,7 +102,7 @@ bool Value(const FieldCase& fc) { return fc.Has(kKFValue) && fc.rec != nullptr &
 
 void NotAvailableField(FieldCase& fc) { fc.c.result = kKFNotAvailable; }
 
-void DoubleText(FieldCase& fc, double value, uint8_t dec) {
+void PutDoubleText(FieldCase& fc, double value, uint8_t dec) {
   const mfa_rec_t* nom = Recs(fc).nom;
   const bool fixed = nom != nullptr && nom->nkstb;
   const int32_t nkst = nom != nullptr ? nom->nkst : 0;

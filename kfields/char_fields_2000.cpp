@@ -16,7 +16,6 @@
 namespace lorvik {
 namespace {
 
-constexpr double kMissing = -1e77;
 
 // ---- display texts ----
 void Display2004(FieldCase& fc, int64_t code) { GetK2004Text(fc.a.DB_text, static_cast<int32_t>(code), fc.c.value); }
@@ -227,16 +226,16 @@ void DoubleField(FieldCase& fc) {
   if (!Value(fc)) return;
   auto* p = static_cast<double*>(fc.row.field(fc.rec));
   if (!fc.Set()) {
-    if (EmptyKind == 2 && *p <= kMissing)
+    if (EmptyKind == 2 && *p <= kCharMissingValue)
       fc.c.value.clear();
     else
-      DoubleText(fc, *p, fc.row.dec);
+      PutDoubleText(fc, *p, fc.row.dec);
     return;
   }
   double v = 0;
   fc.c.result = ReadNumber(fc, kKFTypeDouble, v);
   if (fc.c.result == kKFEmptyInput) {
-    *p = EmptyKind == 1 ? 1.0 : EmptyKind == 2 ? kMissing : 0.0;
+    *p = EmptyKind == 1 ? 1.0 : EmptyKind == 2 ? kCharMissingValue : 0.0;
     fc.c.result = kKFOk;
   } else if (fc.c.result == kKFOk) {
     *p = EmptyKind == 1 && v == 0 ? 1.0 : v;
@@ -259,7 +258,7 @@ void Transformation(FieldCase& fc) {
   }
   if (!fc.Set() && working) {
     const double w[] = {fix.transa, fix.transb, fix.transc, fix.transd};
-    DoubleText(fc, w[k - 2024], fc.row.dec);
+    PutDoubleText(fc, w[k - 2024], fc.row.dec);
     return;
   }
   DoubleField<0>(fc);
@@ -475,3 +474,7 @@ void AppendChar2000Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef CAT
+#undef RESET_ES
+#undef RESET_S

@@ -20,12 +20,11 @@ constexpr double kNoUpper = 1e77;
 constexpr double kNoPmax = -9.0;
 
 mfa_rec_t& Nom(FieldCase& fc) { return *Recs(fc).nom; }
-mfa_fix_rec_t& Fix(FieldCase& fc) { return *Recs(fc).fix; }
 bool StorageLike(const FieldCase& fc) { return fc.Has(kKFStorageFormat) || fc.Has(kKFCodeForm); }
 
 void ShowIf(FieldCase& fc, bool present, double value, uint8_t dec) {
   if (present)
-    DoubleText(fc, value, dec);
+    PutDoubleText(fc, value, dec);
   else
     fc.c.value.clear();
 }
@@ -484,3 +483,8 @@ void AppendChar2100Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef FDBL
+#undef MDBL
+#undef PRESENT
+#undef RESET_E_SD

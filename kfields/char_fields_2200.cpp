@@ -13,9 +13,7 @@
 namespace lorvik {
 namespace {
 
-constexpr double kMissing = -1e77;
 
-mfa_fix_rec_t& Fix(FieldCase& fc) { return *Recs(fc).fix; }
 
 // When a double shows "": below 0, at the no-value double, at or below -1e76, at or below 0.
 enum Blank : int { kBelowZero, kAtNoValue, kMissingMark, kNotPositive };
@@ -45,7 +43,7 @@ void MarkedDouble(FieldCase& fc) {
     if (Blanks(BlankRule, field))
       fc.c.value.clear();
     else
-      DoubleText(fc, field, fc.row.dec);
+      PutDoubleText(fc, field, fc.row.dec);
     return;
   }
   double v = 0;
@@ -132,10 +130,10 @@ void Field2213(FieldCase& fc) {
       fc.c.value.clear();
       return;
     }
-    DoubleText(fc, fix.istwertnormal, kDecAuto);
+    PutDoubleText(fc, fix.istwertnormal, kDecAuto);
     if (fc.a.KFeldSubkey == 1 && Recs(fc).nom != nullptr && Recs(fc).nom->nkstb) {
       const std::string automatic = fc.c.value;
-      DoubleText(fc, fix.istwertnormal, kDecNkst);
+      PutDoubleText(fc, fix.istwertnormal, kDecNkst);
       if (automatic.size() > fc.c.value.size()) fc.c.value = automatic;
     }
     return;
@@ -146,7 +144,7 @@ void Field2213(FieldCase& fc) {
     fix.istwertnormal = v;
     fix.istwertnormal_b = true;
   } else if (fc.c.result == kKFEmptyInput) {
-    fix.istwertnormal = kMissing;
+    fix.istwertnormal = kCharMissingValue;
     fix.istwertnormal_b = false;
     fc.c.result = kKFOk;
   }
@@ -206,7 +204,7 @@ void FieldCg(FieldCase& fc) {
     if (fix.cg_T1 <= 0)
       fc.c.value.clear();
     else
-      DoubleText(fc, field, kDecN);
+      PutDoubleText(fc, field, kDecN);
     return;
   }
   const bool empty = fc.c.value.empty();
@@ -224,7 +222,7 @@ void FlaggedDouble(FieldCase& fc) {
   bool& flag = sg ? fix.sg_aus_typ1_b : fix.gc_abweichung_T1_b;
   if (!fc.Set()) {
     if (flag)
-      DoubleText(fc, field, kDecN);
+      PutDoubleText(fc, field, kDecN);
     else
       fc.c.value.clear();
     return;
@@ -485,3 +483,8 @@ void AppendChar2200Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef PMF_DBL
+#undef PMF_NR
+#undef PMF_TXT
+#undef RESET_E_SD

@@ -47,3 +47,6 @@ void AppendChar2300Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef BTXT
+#undef KEY

@@ -33,7 +33,7 @@ void Field2404(FieldCase& fc) {
     if (a < 1e-306)
       fc.c.value.clear();
     else
-      DoubleText(fc, v, kDecAuto);
+      PutDoubleText(fc, v, kDecAuto);
     return;
   }
   if (v == 0) {
@@ -41,11 +41,11 @@ void Field2404(FieldCase& fc) {
     return;
   }
   if (a >= 1e-4) {
-    DoubleText(fc, v, kDecAuto);
+    PutDoubleText(fc, v, kDecAuto);
     return;
   }
   const int n = static_cast<int>(std::ceil(-std::log10(a))) - 1;
-  DoubleText(fc, v * std::pow(10.0, n), kDecAuto);
+  PutDoubleText(fc, v * std::pow(10.0, n), kDecAuto);
   const int d = n + static_cast<int>(fc.c.value.size()) - 2;
   std::string text;
   VariantToKFeldText(KFeldValue(v), fc.mode, fc.a.global, fc.a.DB_text, d > 15 ? -1 : d, std::string(), text);
@@ -171,3 +171,7 @@ void AppendChar2400Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef ETXT
+#undef PKEY
+#undef PTXT

@@ -80,3 +80,8 @@ void AppendChar2500Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef CODE
+#undef ZDIR
+#undef ZINT
+#undef ZTXT

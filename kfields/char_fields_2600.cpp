@@ -20,7 +20,6 @@ constexpr double kBlank0 = 0.0;
 constexpr double kBlank1 = 1.0;
 constexpr double kBlank2 = 2.0;
 
-mfa_fix_rec_t& Fix(FieldCase& fc) { return *Recs(fc).fix; }
 
 void FixedText(FieldCase& fc, double v, int32_t decimals) {
   std::string text;
@@ -424,3 +423,14 @@ void AppendChar2600Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef A26
+#undef B26
+#undef C26
+#undef D26
+#undef DBL
+#undef FIX26
+#undef INT26
+#undef Q26
+#undef S
+#undef SD

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kNoBound = 1.1e307;
 
-mfa_fix_rec_t& Fix(FieldCase& fc) { return *Recs(fc).fix; }
 int32_t Nkst(const FieldCase& fc) { return Recs(fc).nom != nullptr ? Recs(fc).nom->nkst : 0; }
 
 void Text(FieldCase& fc, double v, int32_t decimals) {
@@ -153,3 +152,7 @@ void AppendChar2700Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef PARAM
+#undef REG_DBL
+#undef REG_INT

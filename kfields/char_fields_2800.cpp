@@ -53,3 +53,5 @@ void AppendChar2800Rows(std::vector<const FieldDef*>& rows) {
 }
 
 }  // namespace lorvik
+
+#undef FREE_FIELD

@@ -25,6 +25,9 @@ struct CharRecs {
 };
 inline CharRecs& Recs(void* rec) { return *static_cast<CharRecs*>(rec); }
 inline CharRecs& Recs(const FieldCase& fc) { return Recs(fc.rec); }
+inline mfa_fix_rec_t& Fix(FieldCase& fc) { return *Recs(fc).fix; }
+// The value that stands for "no value" in the characteristic's double fields.
+inline constexpr double kCharMissingValue = -1e77;
 
 // The record a row's field lies in, for the width its definition reports: a field of the
 // characteristic record reports it always, except kHolderGivenMerkmal (only with the record).
@@ -89,7 +92,7 @@ bool InRange(int64_t code) {
 bool Value(const FieldCase& fc);
 void NotAvailableField(FieldCase& fc);
 // A double with the row's decimal rule, into the value text.
-void DoubleText(FieldCase& fc, double value, uint8_t dec);
+void PutDoubleText(FieldCase& fc, double value, uint8_t dec);
 // Reads the working text of a set as a number of the type code; 0, 1 (empty) or the error.
 int32_t ReadNumber(FieldCase& fc, uint8_t type, double& value);
 // A set of a double: a number is stored, an empty text stores EmptyValue with result 0, any

@@ -26,11 +26,12 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "text/text_module.h"
+#include "kfields/test_flags.h"
 
 namespace lorvik {
 namespace {
 
-constexpr uint64_t V = kKFValue, D = kKFDefinition, S = kKFStorageFormat, X = kKFDisplayText;
+using namespace kfield_test_flags;
 
 class CharFieldsTest : public ::testing::Test {
  protected:

@@ -26,8 +26,8 @@ struct ChartRecs {
   mfa_fix_rec_t* f;
   mfa_rec_t* mfa;
 };
-ChartRecs& Recs(void* rec) { return *static_cast<ChartRecs*>(rec); }
-ChartRecs& Recs(const FieldCase& fc) { return Recs(fc.rec); }
+ChartRecs& ChartRecsOf(void* rec) { return *static_cast<ChartRecs*>(rec); }
+ChartRecs& ChartRecsOf(const FieldCase& fc) { return ChartRecsOf(fc.rec); }
 
 constexpr double kNoValue = -1e307;  // the marker of a capability limit without value
 
@@ -97,7 +97,7 @@ const LimitRule* FindLimit(int32_t k) {
 void LimitField(FieldCase& fc) {
   if (!WantsValue(fc)) return;
   const LimitRule& rule = *FindLimit(fc.row.k);
-  ChartRecs& r = Recs(fc);
+  ChartRecs& r = ChartRecsOf(fc);
   const Limit self = rule.self(r);
   KFeldCells& c = fc.c;
   if (!fc.Set()) {
@@ -148,9 +148,9 @@ void ChartTypeField(FieldCase& fc) {
   if (!WantsValue(fc)) return;
   const bool location = fc.row.k == 8010;
   if (!fc.Set()) {
-    GetChartTypeText(fc.c.value, Recs(fc).f, fc.a.global, location, fc.mode, fc.a.DB_text);
+    GetChartTypeText(fc.c.value, ChartRecsOf(fc).f, fc.a.global, location, fc.mode, fc.a.DB_text);
   } else if (!fc.c.value.empty()) {
-    fc.c.result = SetChartTypeText(fc.c.value, Recs(fc).f, location);
+    fc.c.result = SetChartTypeText(fc.c.value, ChartRecsOf(fc).f, location);
   }
 }
 
@@ -158,14 +158,14 @@ void ChartTypeField(FieldCase& fc) {
 void SubgroupSize(FieldCase& fc) {
   if (!WantsValue(fc)) return;
   ServeNumberRow(fc);
-  if (fc.Set()) Recs(fc).f->nst_8500_f = Recs(fc).f->nst;
+  if (fc.Set()) ChartRecsOf(fc).f->nst_8500_f = ChartRecsOf(fc).f->nst;
 }
 
 // K8501: the subgroup type, mirrored likewise.
 void SubgroupType(FieldCase& fc) {
   if (!WantsValue(fc)) return;
   NumberOrDisplayRule(fc);
-  if (fc.Set()) Recs(fc).f->stichpr_art_8501_f = Recs(fc).f->stichpr_art_8501;
+  if (fc.Set()) ChartRecsOf(fc).f->stichpr_art_8501_f = ChartRecsOf(fc).f->stichpr_art_8501;
 }
 
 // An integer whose storage text is empty below `lowest`, and that an empty text sets to `empty`.
@@ -185,7 +185,7 @@ void IntegerWithBlank(FieldCase& fc) {
 // K8519: fine-tolerance control, read as a number, held as 0 or 1.
 void FineToleranceControl(FieldCase& fc) {
   if (!WantsValue(fc)) return;
-  uint8_t& field = Recs(fc).f->ft_regel_aktiv_8519;
+  uint8_t& field = ChartRecsOf(fc).f->ft_regel_aktiv_8519;
   KFeldCells& c = fc.c;
   if (!fc.Set()) {
     if (fc.Has(kKFDisplayText))
@@ -248,7 +248,7 @@ void RecordedCapability(FieldCase& fc) {
 // K8612: the buffer size shows 0 as empty in every format.
 void BufferSize(FieldCase& fc) {
   if (!WantsValue(fc)) return;
-  const uint8_t field = Recs(fc).m->Puffer_8612;
+  const uint8_t field = ChartRecsOf(fc).m->Puffer_8612;
   if (!fc.Set())
     fc.c.value = field == 0 ? std::string() : std::to_string(field);
   else
@@ -263,13 +263,13 @@ void Display8501(FieldCase& fc, int64_t code) { GetK8501Text(fc.a.DB_text, stati
 void Display8503(FieldCase& fc, int64_t code) { GetK8503Text(fc.a.DB_text, static_cast<int32_t>(code), fc.c.value); }
 
 // ---- row builders ----
-#define FIX(F) [](void* r) -> void* { return &Recs(r).f->F; }
-#define MERK(F) [](void* r) -> void* { return &Recs(r).m->F; }
-#define EMPB(F) [](void* r) -> void* { return &Recs(r).m->EMPB_Zus_Daten_rec.F; }
+#define FIX(F) [](void* r) -> void* { return &ChartRecsOf(r).f->F; }
+#define MERK(F) [](void* r) -> void* { return &ChartRecsOf(r).m->F; }
+#define EMPB(F) [](void* r) -> void* { return &ChartRecsOf(r).m->EMPB_Zus_Daten_rec.F; }
 #define LIMIT(K, COL, TBL) RuleRow(K, COL, kKFTypeDouble, 8, TBL, LimitField)
 #define DBL(K, F, COL, TBL, FN) RuleRow(K, COL, kKFTypeDouble, 8, TBL, FN, FIX(F), KStore::F64)
 
-constexpr uint8_t E = kKFTableEgAend, M = kKFTableMain, Z = kKFTableMerkmalZus;
+using namespace kf_table_letters;
 
 // clang-format off
 constexpr auto kChartRows = std::to_array<FieldDef>({
@@ -391,7 +391,7 @@ void RunChartCase(KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec, KFeldCe
   if (row != nullptr) ApplyExtras(row->k, flags, c);
 }
 
-uint8_t* LoadedBits8000(void* rec) { return Recs(rec).m->FieldLoaded_8000; }
+uint8_t* LoadedBits8000(void* rec) { return ChartRecsOf(rec).m->FieldLoaded_8000; }
 
 // K8520 names its VDA 5 variants in context 30.
 void ChartNameVariant(const KFeldArgs& a, uint64_t flags, int32_t& variant, uint8_t& use_variant) {
@@ -424,3 +424,11 @@ int32_t KFeld8000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
 std::vector<const FieldDef*> ChartFieldRows() { return RowPointers(kChartRows); }
 
 }  // namespace lorvik
+
+#undef DBL
+#undef EMPB
+#undef FIX
+#undef FLIM
+#undef LIMIT
+#undef MERK
+#undef MLIM

@@ -14,11 +14,12 @@
 #include "kfields/kfeld_operation.h"
 #include "numerics/stat_records.h"
 #include "text/text_module.h"
+#include "kfields/test_flags.h"
 
 namespace lorvik {
 namespace {
 
-constexpr uint64_t V = kKFValue, D = kKFDefinition, S = kKFStorageFormat, X = kKFDisplayText, B39 = kKFCodeForm;
+using namespace kfield_test_flags;
 
 class ChartFieldsTest : public ::testing::Test {
  protected:

@@ -62,7 +62,7 @@ constexpr MapRow kValueRows[] = {
 };
 
 // K5000-K5099: groups are rows of MERKMAL.
-constexpr MapRow kGroupRows[] = {
+constexpr MapRow kMapGroupRows[] = {
     {5000, 3, 4, "MEMERKMAL", 1},      // continuous group number
     {5001, 16, 40, "MEMERKNR", 1},     // group number (text)
     {5002, 16, 80, "MEMERKBEZ", 1},    // group description
@@ -88,7 +88,7 @@ constexpr MapRow kGroupRows[] = {
 };
 
 // K8000-K8999: control chart and capability.
-constexpr MapRow kChartRows[] = {
+constexpr MapRow kMapChartRows[] = {
     {8006, 13, 8, "EGLAGUIG", 5},      // lower alarm limit (location)
     {8007, 13, 8, "EGLAGOIG", 5},      // upper alarm limit (location)
     {8010, 9, 1, "EGLAGART", 5},       // chart type (location)
@@ -291,8 +291,8 @@ bool ColumnMapOwnLength(int32_t KFeldNr, int32_t& length) {
 }
 
 int32_t GetFieldInfoK0000(int32_t KFeldNr, KeyInfo_t& info) { return FromRows(kValueRows, KFeldNr, info); }
-int32_t GetFieldInfoK5000(int32_t KFeldNr, KeyInfo_t& info) { return FromRows(kGroupRows, KFeldNr, info); }
-int32_t GetFieldInfoK8000(int32_t KFeldNr, KeyInfo_t& info) { return FromRows(kChartRows, KFeldNr, info); }
+int32_t GetFieldInfoK5000(int32_t KFeldNr, KeyInfo_t& info) { return FromRows(kMapGroupRows, KFeldNr, info); }
+int32_t GetFieldInfoK8000(int32_t KFeldNr, KeyInfo_t& info) { return FromRows(kMapChartRows, KFeldNr, info); }
 
 int32_t GetFieldInfoK3000(int32_t KFeldNr, KeyInfo_t& info) {
   if (KFeldNr < 3000 || KFeldNr > 3999) return Unknown(info);

@@ -306,7 +306,7 @@ void GroupGuid(FieldCase& fc) {
 #define GTXT(K, F, LEN, COL, TBL) TextRow(K, COL, CheckedLen<LEN, GRP_CHARS(F)>(), GRP_CHARS(F), GRP(F), TBL)
 #define CENTRE(K, F, COL) RuleRow(K, COL, kKFTypeDouble, 8, Z, FeatureCentre, GRP(F))
 
-constexpr uint8_t M = kKFTableMain, Z = kKFTableMerkmalZus, N = kKFTableNoColumn;
+using namespace kf_table_letters;
 
 // clang-format off
 constexpr auto kGroupRows = std::to_array<FieldDef>({
@@ -424,3 +424,16 @@ int32_t KFeld5000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
 std::vector<const FieldDef*> GroupFieldRows() { return RowPointers(kGroupRows); }
 
 }  // namespace lorvik
+
+#undef CENTRE
+#undef GK
+#undef GRP
+#undef GRP_CHARS
+#undef GTXT
+#undef G_BYTE
+#undef G_ENUM
+#undef G_INT
+#undef G_NUM
+#undef G_RANGE
+#undef G_RESERVED
+#undef G_ZD

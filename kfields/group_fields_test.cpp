@@ -12,11 +12,12 @@
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_operation.h"
 #include "text/text_module.h"
+#include "kfields/test_flags.h"
 
 namespace lorvik {
 namespace {
 
-constexpr uint64_t V = kKFValue, D = kKFDefinition, S = kKFStorageFormat, X = kKFDisplayText;
+using namespace kfield_test_flags;
 
 class GroupFieldsTest : public ::testing::Test {
  protected:

@@ -27,6 +27,7 @@
 #include "text/field_translator.h"
 #include "kfields/part_fields.h"
 #include "text/text_module.h"
+#include "kfields/test_flags.h"
 
 namespace lorvik {
 namespace {
@@ -78,7 +79,7 @@ class KFeldOperationTest : public ::testing::Test {
   std::string long_name, short_name, further;
 };
 
-constexpr uint64_t V = kKFValue, D = kKFDefinition, S = kKFStorageFormat, X = kKFDisplayText;
+using namespace kfield_test_flags;
 
 int g_handler_calls = 0;
 int32_t CountingHandler(KFeldArgs&, uint64_t, uint8_t) {

@@ -417,3 +417,13 @@ std::vector<const FieldDef*> PartFieldRows() {
 }
 
 }  // namespace lorvik
+
+#undef BYTE
+#undef FREE_FIELD
+#undef INT
+#undef LISTTEXT
+#undef LONGTEXT
+#undef TEIL_CHARS
+#undef TEIL_FIELD
+#undef TXT
+#undef WORD

@@ -10,6 +10,14 @@
 
 namespace lorvik {
 
+// One-letter names of the tables a row's column lies in, for the row tables of the ranges.
+namespace kf_table_letters {
+inline constexpr uint8_t E = kKFTableEgAend;
+inline constexpr uint8_t M = kKFTableMain;
+inline constexpr uint8_t N = kKFTableNoColumn;
+inline constexpr uint8_t Z = kKFTableMerkmalZus;
+}  // namespace kf_table_letters
+
 // The value code may run: flag 4 with the range's record.
 inline bool WantsValue(const FieldCase& fc) { return fc.Has(kKFValue) && fc.rec != nullptr; }
 

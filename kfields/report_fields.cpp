@@ -17,7 +17,7 @@
 namespace lorvik {
 namespace {
 
-teil_rec_t& Teil(void* rec) { return *static_cast<teil_rec_t*>(rec); }
+teil_rec_t& TeilOf(void* rec) { return *static_cast<teil_rec_t*>(rec); }
 template <class T>
 T& Field(const FieldCase& fc) {
   return *static_cast<T*>(fc.row.field(fc.rec));
@@ -119,94 +119,94 @@ void LongTextRule(FieldCase& fc) {
 
 // ---- rows ----
 
-constexpr uint8_t M = kKFTableMain, Z = kKFTableEmpbZus;
+constexpr uint8_t kMain = kKFTableMain, kEmpbZus = kKFTableEmpbZus;
 constexpr int64_t kBit25 = 0x2000000;  // drawing names
 
-#define EMPB(N) [](void* r) -> void* { return &Teil(r).empb_rec.K##N; }
+#define EMPB(N) [](void* r) -> void* { return &TeilOf(r).empb_rec.K##N; }
 #define CHARS(N) (sizeof(empb_rec_t::K##N) / sizeof(char16_t))
 #define TXT(N, LEN, T) \
   RuleRow(N, "K" #N, kKFTypeText, CheckedLen<LEN, CHARS(N)>(), T, TextLessOneRule, EMPB(N), KStore::None, CHARS(N))
 #define LONG(N) RuleRow(N, "K" #N, kKFTypeText, -1, kKFTableNoColumn, LongTextRule, EMPB(N))
 #define COUNT(N, T) \
   RuleRow(N, "K" #N, kKFTypeInteger3, 4, T, CountRule, EMPB(N), KStore::I32).EmptyIsZero()
-#define NUMBER(N) RuleRow(N, "K" #N, kKFTypeInteger, 0, M, NumberRule, EMPB(N), KStore::I32).ReadOnly()
-#define YESNO(N) RuleRow(N, "K" #N, kKFTypeByte, 1, M, YesNoRule, EMPB(N))
-#define THREE(N) RuleRow(N, "K" #N, kKFTypeByte, 1, M, ThreeStateRule, EMPB(N))
+#define NUMBER(N) RuleRow(N, "K" #N, kKFTypeInteger, 0, kMain, NumberRule, EMPB(N), KStore::I32).ReadOnly()
+#define YESNO(N) RuleRow(N, "K" #N, kKFTypeByte, 1, kMain, YesNoRule, EMPB(N))
+#define THREE(N) RuleRow(N, "K" #N, kKFTypeByte, 1, kMain, ThreeStateRule, EMPB(N))
 #define DATE(N, T) RuleRow(N, "K" #N, kKFTypeDateTime, 8, T, DateRule, EMPB(N))
 #define WORD(N, T) \
   RuleRow(N, "K" #N, kKFTypeWord, 2, T, NumberOrDisplayRule, EMPB(N), KStore::U16).Empty(KEmpty::EQ0).EmptyIsZero()
-#define STATUS(N) RuleRow(N, "K" #N, kKFTypeInteger3, 2, M, StatusWordRule, EMPB(N))
-#define SMALL16(N, TYPE) RuleRow(N, "K" #N, TYPE, 2, M, SmallRule<int16_t>, EMPB(N))
-#define SMALL8(N) RuleRow(N, "K" #N, kKFTypeByte, 1, M, SmallRule<uint8_t>, EMPB(N))
+#define STATUS(N) RuleRow(N, "K" #N, kKFTypeInteger3, 2, kMain, StatusWordRule, EMPB(N))
+#define SMALL16(N, TYPE) RuleRow(N, "K" #N, TYPE, 2, kMain, SmallRule<int16_t>, EMPB(N))
+#define SMALL8(N) RuleRow(N, "K" #N, kKFTypeByte, 1, kMain, SmallRule<uint8_t>, EMPB(N))
 
 // clang-format off
 constexpr auto kReport3000 = std::to_array<FieldDef>({
-  NUMBER(3000), TXT(3001, 20, M), TXT(3002, 30, M), TXT(3003, 20, M), TXT(3004, 20, M), TXT(3005, 20, M),
-  TXT(3006, 20, M), COUNT(3010, M), TXT(3011, 20, M), YESNO(3015), YESNO(3016), TXT(3017, 20, M), YESNO(3019),
-  YESNO(3020), YESNO(3021), YESNO(3022), TXT(3023, 40, M), TXT(3025, 20, M), TXT(3030, 120, M), TXT(3031, 40, M),
-  TXT(3035, 50, M), TXT(3036, 50, M), COUNT(3037, M), TXT(3038, 50, M), COUNT(3040, M), TXT(3050, 30, M),
-  TXT(3052, 50, M), TXT(3055, 30, M), TXT(3056, 20, M), DATE(3057, M), TXT(3058, 20, M), DATE(3059, M),
-  TXT(3060, 20, Z), TXT(3061, 20, Z), TXT(3062, 20, Z), TXT(3070, 30, M), TXT(3071, 30, M), DATE(3077, M),
-  DATE(3078, M), TXT(3080, 30, M), DATE(3087, M), TXT(3100, 30, M), TXT(3101, 20, M), TXT(3102, 20, M),
-  TXT(3103, 20, M), TXT(3105, 20, M), TXT(3106, 20, M), TXT(3107, 20, M), THREE(3108), THREE(3109), TXT(3110, 20, M),
-  TXT(3112, 30, M), TXT(3113, 30, M), YESNO(3115), TXT(3117, 20, M), TXT(3118, 20, M), DATE(3119, M), COUNT(3150, M),
-  TXT(3160, 30, M), DATE(3167, M), LONG(3180), TXT(3186, 20, M), TXT(3187, 20, M), TXT(3188, 20, M), LONG(3190),
-  LONG(3191), THREE(3192), TXT(3200, 30, M), TXT(3210, 30, M), TXT(3220, 40, Z), DATE(3221, Z), TXT(3250, 50, M),
-  TXT(3251, 30, M), LONG(3281), LONG(3282), LONG(3283), LONG(3284), LONG(3285), LONG(3286), LONG(3287), LONG(3288),
+  NUMBER(3000), TXT(3001, 20, kMain), TXT(3002, 30, kMain), TXT(3003, 20, kMain), TXT(3004, 20, kMain), TXT(3005, 20, kMain),
+  TXT(3006, 20, kMain), COUNT(3010, kMain), TXT(3011, 20, kMain), YESNO(3015), YESNO(3016), TXT(3017, 20, kMain), YESNO(3019),
+  YESNO(3020), YESNO(3021), YESNO(3022), TXT(3023, 40, kMain), TXT(3025, 20, kMain), TXT(3030, 120, kMain), TXT(3031, 40, kMain),
+  TXT(3035, 50, kMain), TXT(3036, 50, kMain), COUNT(3037, kMain), TXT(3038, 50, kMain), COUNT(3040, kMain), TXT(3050, 30, kMain),
+  TXT(3052, 50, kMain), TXT(3055, 30, kMain), TXT(3056, 20, kMain), DATE(3057, kMain), TXT(3058, 20, kMain), DATE(3059, kMain),
+  TXT(3060, 20, kEmpbZus), TXT(3061, 20, kEmpbZus), TXT(3062, 20, kEmpbZus), TXT(3070, 30, kMain), TXT(3071, 30, kMain), DATE(3077, kMain),
+  DATE(3078, kMain), TXT(3080, 30, kMain), DATE(3087, kMain), TXT(3100, 30, kMain), TXT(3101, 20, kMain), TXT(3102, 20, kMain),
+  TXT(3103, 20, kMain), TXT(3105, 20, kMain), TXT(3106, 20, kMain), TXT(3107, 20, kMain), THREE(3108), THREE(3109), TXT(3110, 20, kMain),
+  TXT(3112, 30, kMain), TXT(3113, 30, kMain), YESNO(3115), TXT(3117, 20, kMain), TXT(3118, 20, kMain), DATE(3119, kMain), COUNT(3150, kMain),
+  TXT(3160, 30, kMain), DATE(3167, kMain), LONG(3180), TXT(3186, 20, kMain), TXT(3187, 20, kMain), TXT(3188, 20, kMain), LONG(3190),
+  LONG(3191), THREE(3192), TXT(3200, 30, kMain), TXT(3210, 30, kMain), TXT(3220, 40, kEmpbZus), DATE(3221, kEmpbZus), TXT(3250, 50, kMain),
+  TXT(3251, 30, kMain), LONG(3281), LONG(3282), LONG(3283), LONG(3284), LONG(3285), LONG(3286), LONG(3287), LONG(3288),
   LONG(3289), LONG(3290), LONG(3291), LONG(3292), LONG(3293), LONG(3294), LONG(3295), LONG(3296), LONG(3297),
   LONG(3298),
 });
 
 constexpr auto kReport3300 = std::to_array<FieldDef>({
-  TXT(3301, 20, M), TXT(3302, 30, M), TXT(3303, 20, M), TXT(3304, 20, M), TXT(3306, 20, M), COUNT(3310, M),
-  TXT(3350, 30, M), TXT(3352, 50, M), TXT(3355, 30, M), TXT(3356, 30, M), DATE(3357, M), TXT(3358, 20, M),
-  DATE(3359, M), TXT(3371, 30, M), TXT(3372, 30, M), DATE(3377, M), DATE(3379, M), TXT(3380, 20, M), DATE(3387, M),
-  TXT(3390, 30, M), TXT(3404, 30, M), TXT(3410, 20, M), COUNT(3418, Z), COUNT(3419, Z), COUNT(3420, M),
-  COUNT(3421, M), COUNT(3422, M), COUNT(3423, M), COUNT(3424, M), COUNT(3425, M), COUNT(3426, M), COUNT(3427, M),
-  COUNT(3428, M), COUNT(3429, M), COUNT(3430, M), COUNT(3431, M), COUNT(3432, M), COUNT(3433, M), COUNT(3434, M),
-  COUNT(3435, M), COUNT(3436, M), COUNT(3437, M), COUNT(3438, M), TXT(3439, 20, M), TXT(3440, 20, M), YESNO(3442),
-  TXT(3445, 50, M), DATE(3446, M), DATE(3447, M), TXT(3448, 20, M), DATE(3449, M), TXT(3450, 50, M),
-  TXT(3451, 20, M), TXT(3460, 20, M), DATE(3467, M), COUNT(3470, M), LONG(3481), LONG(3490),
+  TXT(3301, 20, kMain), TXT(3302, 30, kMain), TXT(3303, 20, kMain), TXT(3304, 20, kMain), TXT(3306, 20, kMain), COUNT(3310, kMain),
+  TXT(3350, 30, kMain), TXT(3352, 50, kMain), TXT(3355, 30, kMain), TXT(3356, 30, kMain), DATE(3357, kMain), TXT(3358, 20, kMain),
+  DATE(3359, kMain), TXT(3371, 30, kMain), TXT(3372, 30, kMain), DATE(3377, kMain), DATE(3379, kMain), TXT(3380, 20, kMain), DATE(3387, kMain),
+  TXT(3390, 30, kMain), TXT(3404, 30, kMain), TXT(3410, 20, kMain), COUNT(3418, kEmpbZus), COUNT(3419, kEmpbZus), COUNT(3420, kMain),
+  COUNT(3421, kMain), COUNT(3422, kMain), COUNT(3423, kMain), COUNT(3424, kMain), COUNT(3425, kMain), COUNT(3426, kMain), COUNT(3427, kMain),
+  COUNT(3428, kMain), COUNT(3429, kMain), COUNT(3430, kMain), COUNT(3431, kMain), COUNT(3432, kMain), COUNT(3433, kMain), COUNT(3434, kMain),
+  COUNT(3435, kMain), COUNT(3436, kMain), COUNT(3437, kMain), COUNT(3438, kMain), TXT(3439, 20, kMain), TXT(3440, 20, kMain), YESNO(3442),
+  TXT(3445, 50, kMain), DATE(3446, kMain), DATE(3447, kMain), TXT(3448, 20, kMain), DATE(3449, kMain), TXT(3450, 50, kMain),
+  TXT(3451, 20, kMain), TXT(3460, 20, kMain), DATE(3467, kMain), COUNT(3470, kMain), LONG(3481), LONG(3490),
 });
 
 constexpr auto kReport3500 = std::to_array<FieldDef>({
-  COUNT(3500, Z), COUNT(3501, Z), COUNT(3502, Z), COUNT(3503, Z), COUNT(3504, Z), COUNT(3505, Z), COUNT(3506, Z),
-  COUNT(3507, Z), COUNT(3508, Z), COUNT(3509, Z), COUNT(3510, Z), LONG(3520), LONG(3521), LONG(3522), LONG(3523),
+  COUNT(3500, kEmpbZus), COUNT(3501, kEmpbZus), COUNT(3502, kEmpbZus), COUNT(3503, kEmpbZus), COUNT(3504, kEmpbZus), COUNT(3505, kEmpbZus), COUNT(3506, kEmpbZus),
+  COUNT(3507, kEmpbZus), COUNT(3508, kEmpbZus), COUNT(3509, kEmpbZus), COUNT(3510, kEmpbZus), LONG(3520), LONG(3521), LONG(3522), LONG(3523),
   LONG(3524), LONG(3525), LONG(3526), LONG(3527), LONG(3528), LONG(3529), LONG(3530), LONG(3540), LONG(3541),
   LONG(3542), LONG(3543), LONG(3544), LONG(3545), LONG(3546), LONG(3547), LONG(3548), LONG(3549), LONG(3550),
-  TXT(3560, 30, M), TXT(3561, 30, M), TXT(3562, 30, M), TXT(3563, 30, M), LONG(3570), LONG(3571), LONG(3572),
+  TXT(3560, 30, kMain), TXT(3561, 30, kMain), TXT(3562, 30, kMain), TXT(3563, 30, kMain), LONG(3570), LONG(3571), LONG(3572),
   LONG(3573), LONG(3581), LONG(3582), LONG(3583), LONG(3584), LONG(3585), LONG(3586), LONG(3587), LONG(3588),
   LONG(3589), LONG(3590), LONG(3591), LONG(3592), LONG(3593), LONG(3594), LONG(3595), LONG(3596), LONG(3597),
-  LONG(3598), COUNT(3600, M), TXT(3601, 30, M), TXT(3602, 60, M), TXT(3610, 50, M), DATE(3617, M), STATUS(3650),
-  TXT(3660, 20, Z), TXT(3661, 20, Z), TXT(3662, 20, Z), TXT(3663, 20, Z), TXT(3664, 20, Z), TXT(3665, 20, Z),
-  TXT(3666, 20, Z), TXT(3667, 20, Z), TXT(3668, 20, Z), TXT(3669, 20, Z), TXT(3670, 20, Z), TXT(3673, 50, Z),
-  TXT(3674, 50, Z), TXT(3675, 50, Z), TXT(3676, 50, Z), TXT(3677, 50, Z), TXT(3678, 50, Z), TXT(3679, 50, Z),
-  TXT(3680, 50, Z), TXT(3681, 50, Z), TXT(3682, 50, Z), TXT(3683, 50, Z), WORD(3686, Z), WORD(3687, Z),
-  WORD(3688, Z), WORD(3689, Z), WORD(3690, Z), WORD(3691, Z), WORD(3692, Z), WORD(3693, Z), WORD(3694, Z),
-  WORD(3695, Z), WORD(3696, Z), SMALL16(3701, 1), SMALL16(3702, 1), SMALL16(3703, 1), SMALL16(3704, 1),
+  LONG(3598), COUNT(3600, kMain), TXT(3601, 30, kMain), TXT(3602, 60, kMain), TXT(3610, 50, kMain), DATE(3617, kMain), STATUS(3650),
+  TXT(3660, 20, kEmpbZus), TXT(3661, 20, kEmpbZus), TXT(3662, 20, kEmpbZus), TXT(3663, 20, kEmpbZus), TXT(3664, 20, kEmpbZus), TXT(3665, 20, kEmpbZus),
+  TXT(3666, 20, kEmpbZus), TXT(3667, 20, kEmpbZus), TXT(3668, 20, kEmpbZus), TXT(3669, 20, kEmpbZus), TXT(3670, 20, kEmpbZus), TXT(3673, 50, kEmpbZus),
+  TXT(3674, 50, kEmpbZus), TXT(3675, 50, kEmpbZus), TXT(3676, 50, kEmpbZus), TXT(3677, 50, kEmpbZus), TXT(3678, 50, kEmpbZus), TXT(3679, 50, kEmpbZus),
+  TXT(3680, 50, kEmpbZus), TXT(3681, 50, kEmpbZus), TXT(3682, 50, kEmpbZus), TXT(3683, 50, kEmpbZus), WORD(3686, kEmpbZus), WORD(3687, kEmpbZus),
+  WORD(3688, kEmpbZus), WORD(3689, kEmpbZus), WORD(3690, kEmpbZus), WORD(3691, kEmpbZus), WORD(3692, kEmpbZus), WORD(3693, kEmpbZus), WORD(3694, kEmpbZus),
+  WORD(3695, kEmpbZus), WORD(3696, kEmpbZus), SMALL16(3701, 1), SMALL16(3702, 1), SMALL16(3703, 1), SMALL16(3704, 1),
   SMALL16(3705, 1), SMALL16(3706, 1), SMALL16(3707, 1), SMALL16(3708, 1), SMALL16(3709, 1), SMALL16(3710, 1),
   SMALL16(3711, 9), SMALL16(3712, 1), SMALL16(3713, 1), SMALL16(3714, 1), YESNO(3750), YESNO(3752), YESNO(3754),
-  YESNO(3756), TXT(3757, 20, M), TXT(3758, 20, M), SMALL8(3760), TXT(3761, 50, M), YESNO(3763), TXT(3764, 20, M),
-  THREE(3770), TXT(3771, 80, M), DATE(3772, Z), TXT(3780, 120, M).Out(kBit25), TXT(3781, 120, M).Out(kBit25),
-  TXT(3782, 120, M).Out(kBit25),
+  YESNO(3756), TXT(3757, 20, kMain), TXT(3758, 20, kMain), SMALL8(3760), TXT(3761, 50, kMain), YESNO(3763), TXT(3764, 20, kMain),
+  THREE(3770), TXT(3771, 80, kMain), DATE(3772, kEmpbZus), TXT(3780, 120, kMain).Out(kBit25), TXT(3781, 120, kMain).Out(kBit25),
+  TXT(3782, 120, kMain).Out(kBit25),
 });
 
 constexpr auto kReport3800 = std::to_array<FieldDef>({
   LONG(3800), LONG(3801), LONG(3803), LONG(3804), LONG(3805), LONG(3806), LONG(3807), LONG(3820), LONG(3821),
-  LONG(3823), LONG(3824), LONG(3825), LONG(3826), LONG(3827), COUNT(3840, M), COUNT(3841, M), COUNT(3843, M),
-  COUNT(3844, M), COUNT(3845, M), COUNT(3846, M), COUNT(3847, M), TXT(3901, 20, M), TXT(3902, 20, M),
-  TXT(3903, 20, M), TXT(3904, 20, M), TXT(3905, 20, M), TXT(3906, 20, M), TXT(3907, 20, M), TXT(3908, 20, M),
-  TXT(3909, 20, M), TXT(3910, 20, M), TXT(3911, 20, M), TXT(3912, 20, M), TXT(3913, 20, M), TXT(3914, 20, M),
-  TXT(3915, 20, M), TXT(3916, 20, M), TXT(3917, 20, M), TXT(3920, 20, M), TXT(3921, 20, M), TXT(3923, 20, M),
-  TXT(3924, 20, M), TXT(3925, 20, M), TXT(3926, 20, M), TXT(3927, 20, M), TXT(3931, 50, M), TXT(3932, 50, M),
-  TXT(3933, 50, M), TXT(3934, 50, M), TXT(3935, 50, M), TXT(3936, 50, M), TXT(3937, 50, M), TXT(3938, 50, M),
-  TXT(3939, 50, M), TXT(3940, 50, M), TXT(3941, 50, M), TXT(3942, 50, M), TXT(3943, 50, M), TXT(3944, 50, M),
-  TXT(3945, 50, M), TXT(3946, 50, M), TXT(3947, 50, M), TXT(3950, 50, M), TXT(3951, 50, M), TXT(3953, 50, M),
-  TXT(3954, 50, M), TXT(3955, 50, M), TXT(3956, 50, M), TXT(3957, 50, M), WORD(3961, M), WORD(3962, M),
-  WORD(3963, M), WORD(3964, M), WORD(3965, M), WORD(3966, M), WORD(3967, M), WORD(3968, M), WORD(3969, M),
-  WORD(3970, M), WORD(3971, M), WORD(3972, M), WORD(3973, M), WORD(3974, M), WORD(3975, M), WORD(3976, M),
-  WORD(3977, M), WORD(3980, M), WORD(3981, M), WORD(3983, M), WORD(3984, M), WORD(3985, M), WORD(3986, M),
-  WORD(3987, M),
+  LONG(3823), LONG(3824), LONG(3825), LONG(3826), LONG(3827), COUNT(3840, kMain), COUNT(3841, kMain), COUNT(3843, kMain),
+  COUNT(3844, kMain), COUNT(3845, kMain), COUNT(3846, kMain), COUNT(3847, kMain), TXT(3901, 20, kMain), TXT(3902, 20, kMain),
+  TXT(3903, 20, kMain), TXT(3904, 20, kMain), TXT(3905, 20, kMain), TXT(3906, 20, kMain), TXT(3907, 20, kMain), TXT(3908, 20, kMain),
+  TXT(3909, 20, kMain), TXT(3910, 20, kMain), TXT(3911, 20, kMain), TXT(3912, 20, kMain), TXT(3913, 20, kMain), TXT(3914, 20, kMain),
+  TXT(3915, 20, kMain), TXT(3916, 20, kMain), TXT(3917, 20, kMain), TXT(3920, 20, kMain), TXT(3921, 20, kMain), TXT(3923, 20, kMain),
+  TXT(3924, 20, kMain), TXT(3925, 20, kMain), TXT(3926, 20, kMain), TXT(3927, 20, kMain), TXT(3931, 50, kMain), TXT(3932, 50, kMain),
+  TXT(3933, 50, kMain), TXT(3934, 50, kMain), TXT(3935, 50, kMain), TXT(3936, 50, kMain), TXT(3937, 50, kMain), TXT(3938, 50, kMain),
+  TXT(3939, 50, kMain), TXT(3940, 50, kMain), TXT(3941, 50, kMain), TXT(3942, 50, kMain), TXT(3943, 50, kMain), TXT(3944, 50, kMain),
+  TXT(3945, 50, kMain), TXT(3946, 50, kMain), TXT(3947, 50, kMain), TXT(3950, 50, kMain), TXT(3951, 50, kMain), TXT(3953, 50, kMain),
+  TXT(3954, 50, kMain), TXT(3955, 50, kMain), TXT(3956, 50, kMain), TXT(3957, 50, kMain), WORD(3961, kMain), WORD(3962, kMain),
+  WORD(3963, kMain), WORD(3964, kMain), WORD(3965, kMain), WORD(3966, kMain), WORD(3967, kMain), WORD(3968, kMain), WORD(3969, kMain),
+  WORD(3970, kMain), WORD(3971, kMain), WORD(3972, kMain), WORD(3973, kMain), WORD(3974, kMain), WORD(3975, kMain), WORD(3976, kMain),
+  WORD(3977, kMain), WORD(3980, kMain), WORD(3981, kMain), WORD(3983, kMain), WORD(3984, kMain), WORD(3985, kMain), WORD(3986, kMain),
+  WORD(3987, kMain),
 });
 // clang-format on
 
@@ -215,7 +215,7 @@ constexpr FieldIndex<200> kIndex3300 = MakeFieldIndex<200>(3300, kReport3300);
 constexpr FieldIndex<300> kIndex3500 = MakeFieldIndex<300>(3500, kReport3500);
 constexpr FieldIndex<200> kIndex3800 = MakeFieldIndex<200>(3800, kReport3800);
 
-uint8_t* LoadedBits3000(void* rec) { return Teil(rec).FieldLoaded_3000; }
+uint8_t* LoadedBits3000(void* rec) { return TeilOf(rec).FieldLoaded_3000; }
 
 const modul_key_set_t& ReportModules() {
   static const modul_key_set_t s = modul_key_set_t().set(60);
@@ -258,3 +258,17 @@ std::vector<const FieldDef*> ReportFieldRows() {
 }
 
 }  // namespace lorvik
+
+#undef CHARS
+#undef COUNT
+#undef DATE
+#undef EMPB
+#undef LONG
+#undef NUMBER
+#undef SMALL16
+#undef SMALL8
+#undef STATUS
+#undef THREE
+#undef TXT
+#undef WORD
+#undef YESNO

@@ -14,11 +14,12 @@
 #include "kfields/kfeld_operation.h"
 #include "kfields/long_text_file.h"
 #include "text/text_module.h"
+#include "kfields/test_flags.h"
 
 namespace lorvik {
 namespace {
 
-constexpr uint64_t V = kKFValue, D = kKFDefinition, S = kKFStorageFormat;
+using namespace kfield_test_flags;
 
 std::string Text(const char16_t* field, int n) {
   std::string t;

@@ -10,7 +10,6 @@ namespace {
 
 using Vec = std::vector<double>;
 using TB = TBaseHelp;
-constexpr double kPi = std::numbers::pi;
 
 void ExpectNear(const Vec& a, const Vec& b, double tol) {
   ASSERT_EQ(a.size(), b.size());
@@ -21,9 +20,9 @@ TEST(Colours, Conversions) {
   struct Case {
     Vec rgb, hsv;
   };
-  for (const Case& c : {Case{{1, 0, 0}, {0, 1, 1}}, Case{{0, 0, 1}, {4 * kPi / 3, 1, 1}},
-                        Case{{1, 0, 1}, {5 * kPi / 3, 1, 1}}, Case{{0.5, 0.5, 0.5}, {0, 0, 0.5}},
-                        Case{{0, 0, 0}, {0, 0, 0}}, Case{{0.2, 0.6, 0.4}, {5 * kPi / 6, 2.0 / 3, 0.6}}}) {
+  for (const Case& c : {Case{{1, 0, 0}, {0, 1, 1}}, Case{{0, 0, 1}, {4 * std::numbers::pi / 3, 1, 1}},
+                        Case{{1, 0, 1}, {5 * std::numbers::pi / 3, 1, 1}}, Case{{0.5, 0.5, 0.5}, {0, 0, 0.5}},
+                        Case{{0, 0, 0}, {0, 0, 0}}, Case{{0.2, 0.6, 0.4}, {5 * std::numbers::pi / 6, 2.0 / 3, 0.6}}}) {
     Vec rgb = c.rgb, hsv(3, -9);
     TB::RGB_HSV_Switch(rgb, hsv, true);
     ExpectNear(hsv, c.hsv, 1e-15);
@@ -31,7 +30,7 @@ TEST(Colours, Conversions) {
     TB::RGB_HSV_Switch(back, hsv, false);
     ExpectNear(back, c.rgb, 1e-15);
   }
-  Vec rgb(3, 9), hsv{2 * kPi, 1, 1};
+  Vec rgb(3, 9), hsv{2 * std::numbers::pi, 1, 1};
   TB::RGB_HSV_Switch(rgb, hsv, false);
   ExpectNear(rgb, {1, 0, 0}, 1e-15);
   hsv = {-0.1, 1, 1};

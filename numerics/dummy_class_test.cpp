@@ -12,7 +12,7 @@ using Vec = std::vector<double>;
 using F1 = TFunc<double, double>;
 const F1 kAddOne = [](double x) { return x + 1; };
 const F1 kDouble = [](double x) { return 2 * x; };
-const TFunc<double, double, double> kAdd = [](double a, double b) { return a + b; };
+const TFunc<double, double, double> kSum = [](double a, double b) { return a + b; };
 
 TEST(FunctionToolkit, CompositionAndSelection) {
   EXPECT_EQ(D::Compound(kAddOne, kDouble)(3), 8);
@@ -28,7 +28,7 @@ TEST(FunctionToolkit, CompositionAndSelection) {
   EXPECT_EQ(D::PartialListCompound(fList, &repeat)(3), 12);
   EXPECT_EQ(D::PartialArrayCompound({kAddOne, kDouble}, std::vector<int32_t>{1, 1, 0})(1), 5);
   EXPECT_EQ(D::ArrayCompound({kAddOne, kDouble})(3), 8);
-  EXPECT_EQ(D::BinaryCompound(kAddOne, kDouble, kAdd)(3), 10);
+  EXPECT_EQ(D::BinaryCompound(kAddOne, kDouble, kSum)(3), 10);
   // The list is read when the function runs, not when it is built.
   const auto chain = D::ListCompound(fList);
   fList.push_back(kAddOne);
@@ -42,10 +42,10 @@ TEST(FunctionToolkit, BinaryAccumulation) {
   const F1 identity = D::GetDummyCopy();
   struct Case { bool forward, useX; double expected; };
   for (const Case& c : {Case{true, true, 13}, Case{true, false, 21}, Case{false, false, 19}}) {
-    EXPECT_EQ(D::BinaryAcc(c.forward, c.useX, identity, std::vector<F1>{kAddOne, kDouble}, kAdd)(3), c.expected)
+    EXPECT_EQ(D::BinaryAcc(c.forward, c.useX, identity, std::vector<F1>{kAddOne, kDouble}, kSum)(3), c.expected)
         << c.forward << c.useX;
     const TList<F1> fList{kAddOne, kDouble};
-    EXPECT_EQ(D::BinaryAcc(c.forward, c.useX, identity, fList, kAdd)(3), c.expected) << "list";
+    EXPECT_EQ(D::BinaryAcc(c.forward, c.useX, identity, fList, kSum)(3), c.expected) << "list";
   }
 }
 
@@ -66,8 +66,8 @@ TEST(FunctionToolkit, ProcedureListsAndLifting) {
   Vec changed{1, 2};
   EXPECT_EQ(D::ToArrayFunction(bump)(changed), (Vec{20, 30}));
   EXPECT_EQ(changed, (Vec{2, 3}));
-  EXPECT_EQ(D::ToBinaryArrayFunction(kAdd)({1, 2}, {10, 20, 30}), (Vec{11, 22}));
-  EXPECT_THROW(D::ToBinaryArrayFunction(kAdd)({1, 2}, {10}), ERangeError);
+  EXPECT_EQ(D::ToBinaryArrayFunction(kSum)({1, 2}, {10, 20, 30}), (Vec{11, 22}));
+  EXPECT_THROW(D::ToBinaryArrayFunction(kSum)({1, 2}, {10}), ERangeError);
 
   auto target = std::make_shared<TList<double>>(TList<double>{7, 8});
   const auto appended = D::ToListFunction(kDouble, false, target)(TList<double>{1, 2, 3});
@@ -236,9 +236,9 @@ TEST(ArrayToolkit, MatrixOperations) {
   tC = {{9}};
   V::GeneralMatrixMult({}, {{1}, {2}}, tC, dot);
   EXPECT_EQ(tC, (std::vector<Vec>{{9}, {}}));  // only resized
-  EXPECT_EQ(V::GetArrayMixture(kAdd)({1, 2}, {3, 4}), (Vec{4, 6}));
-  EXPECT_TRUE(V::GetArrayMixture(kAdd)({}, {}).empty());
-  EXPECT_TRUE(V::GetArrayMixture(kAdd)({1}, {1, 2}).empty());
+  EXPECT_EQ(V::GetArrayMixture(kSum)({1, 2}, {3, 4}), (Vec{4, 6}));
+  EXPECT_TRUE(V::GetArrayMixture(kSum)({}, {}).empty());
+  EXPECT_TRUE(V::GetArrayMixture(kSum)({1}, {1, 2}).empty());
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace lorvik {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 using TB = TBaseHelp;
 
 void ExpectVec(const TVector& want, const TVector& got, double tol, const std::string& what) {
@@ -23,9 +22,9 @@ TEST(HyperSphere, AnglesAndBack) {
   ExpectVec({1}, TB::HyperSphere({}), 0, "no angle");
   ExpectVec({1, 0, 0}, TB::HyperSphere({0, 0}), 0, "zero angles");
   // Both arccos values are pi/2; the last becomes 2 pi - pi/2 because the last element is negative.
-  ExpectVec({kPi / 2, 3 * kPi / 2}, TB::HyperSphereInv({0, 0, -1}), 1e-15, "inverse");
-  ExpectVec({0, 0, -1}, TB::HyperSphere({kPi / 2, 3 * kPi / 2}), 1e-15, "back");
-  ExpectVec({kPi / 2, kPi / 2}, TB::HyperSphereInv({0, 0, 0}), 0, "all partial sums 0");
+  ExpectVec({std::numbers::pi / 2, 3 * std::numbers::pi / 2}, TB::HyperSphereInv({0, 0, -1}), 1e-15, "inverse");
+  ExpectVec({0, 0, -1}, TB::HyperSphere({std::numbers::pi / 2, 3 * std::numbers::pi / 2}), 1e-15, "back");
+  ExpectVec({std::numbers::pi / 2, std::numbers::pi / 2}, TB::HyperSphereInv({0, 0, 0}), 0, "all partial sums 0");
   EXPECT_TRUE(TB::HyperSphereInv({5}).empty());
   EXPECT_THROW(TB::HyperSphereInv({}), ERangeError);
 
@@ -39,8 +38,8 @@ TEST(HyperSphere, AnglesAndBack) {
     TVector unit = x;
     for (double& v : unit) v /= norm;
     const TVector phi = TB::HyperSphereInv(x);
-    for (size_t i = 0; i + 1 < phi.size(); ++i) EXPECT_TRUE(phi[i] >= 0 && phi[i] <= kPi);
-    EXPECT_TRUE(phi.back() >= 0 && phi.back() <= 2 * kPi);
+    for (size_t i = 0; i + 1 < phi.size(); ++i) EXPECT_TRUE(phi[i] >= 0 && phi[i] <= std::numbers::pi);
+    EXPECT_TRUE(phi.back() >= 0 && phi.back() <= 2 * std::numbers::pi);
     ExpectVec(unit, TB::HyperSphere(phi), 1e-13, "round trip");
   }
 }
@@ -145,13 +144,13 @@ TEST(EvalEllipsoid, MapsAnglesOntoTheSurface) {
   const TMatrix Rot{{r, -r}, {r, r}};  // axes as columns
   const TPointMap f = TB::EvalEllipsoid({1, 2}, {3, 1}, Rot);
   ExpectVec({1 + 3 * r, 2 + 3 * r}, f({0}), 1e-15, "long axis");
-  ExpectVec({1 - r, 2 + r}, f({kPi / 2}), 1e-15, "short axis");
+  ExpectVec({1 - r, 2 + r}, f({std::numbers::pi / 2}), 1e-15, "short axis");
   TMatrix tRot;
   TransposeMatrix(Rot, tRot);
-  for (double phi = 0; phi < 2 * kPi; phi += 0.1) {
+  for (double phi = 0; phi < 2 * std::numbers::pi; phi += 0.1) {
     EXPECT_NEAR(1, TB::MahalanobisDistance(f({phi}), {1, 2}, {3, 1}, tRot), 1e-14);
   }
-  ExpectVec({0, 1}, TB::EvalEllipsoid({}, {}, {})({kPi / 2}), 1e-16, "bare sphere");
+  ExpectVec({0, 1}, TB::EvalEllipsoid({}, {}, {})({std::numbers::pi / 2}), 1e-16, "bare sphere");
 }
 
 TEST(OptimizefEllipsoid, GridSpansPiAndTwoPiForTheLast) {

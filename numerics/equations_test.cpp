@@ -12,7 +12,6 @@ namespace {
 
 using Vec = std::vector<double>;
 using TB = TBaseHelp;
-constexpr double kPi = std::numbers::pi;
 
 TEST(Equations, Quadratics) {
   EXPECT_EQ(TB::SolveSquaredEquation(-3.0, 2.0), (Vec{1, 2}));
@@ -102,12 +101,12 @@ TEST(Equations, CubicsWithMultipleRootsNeverGiveNaN) {
 }
 
 TEST(Equations, ComplexArithmetic) {
-  EXPECT_EQ(TB::GetComplexAngle(0, 1), kPi / 2);
-  EXPECT_EQ(TB::GetComplexAngle(0, -1), -kPi / 2);
-  EXPECT_EQ(TB::GetComplexAngle(-1, 0), kPi);
+  EXPECT_EQ(TB::GetComplexAngle(0, 1), std::numbers::pi / 2);
+  EXPECT_EQ(TB::GetComplexAngle(0, -1), -std::numbers::pi / 2);
+  EXPECT_EQ(TB::GetComplexAngle(-1, 0), std::numbers::pi);
   EXPECT_EQ(TB::GetComplexAngle(0, 0), 0);
-  EXPECT_EQ(TB::GetComplexAngle(1, 1), kPi / 4);
-  EXPECT_NEAR(TB::GetComplexAngle(-1, -1), -3 * kPi / 4, 1e-15);
+  EXPECT_EQ(TB::GetComplexAngle(1, 1), std::numbers::pi / 4);
+  EXPECT_NEAR(TB::GetComplexAngle(-1, -1), -3 * std::numbers::pi / 4, 1e-15);
   double rx = 9, ry = 9;
   TB::GetnthTrivialComplexRoot(-8, 0, 3, true, rx, ry);
   EXPECT_EQ(rx, -2);

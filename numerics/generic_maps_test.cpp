@@ -10,17 +10,17 @@ namespace lorvik {
 namespace {
 
 using Vec = std::vector<double>;
-const TFunc<double, double, double> kAdd = [](double a, double b) { return a + b; };
+const TFunc<double, double, double> kMapAdd = [](double a, double b) { return a + b; };
 const TFunc<double, double, double> kSub = [](double a, double b) { return a - b; };
 const TFunc<double, double, int32_t> kAscending = [](double a, double b) { return a < b ? -1 : a > b ? 1 : 0; };
 
 TEST(GenericMaps, ZipLengthsAndCyclicReuse) {
   struct Case { const char* name; TFunc<double, double, double> f; bool useMin, useMod; Vec x, y, expected; };
   const Case cases[] = {
-      {"longer, cyclic", kAdd, false, true, {1, 2, 3}, {10}, {11, 12, 13}},
-      {"shorter", kAdd, true, true, {1, 2, 3}, {10}, {11}},
-      {"x empty", kAdd, false, true, {}, {10}, {}},
-      {"y empty", kAdd, false, true, {1}, {}, {}},
+      {"longer, cyclic", kMapAdd, false, true, {1, 2, 3}, {10}, {11, 12, 13}},
+      {"shorter", kMapAdd, true, true, {1, 2, 3}, {10}, {11}},
+      {"x empty", kMapAdd, false, true, {}, {10}, {}},
+      {"y empty", kMapAdd, false, true, {1}, {}, {}},
       {"y longer", kSub, false, true, {1, 2}, {10, 20, 30}, {-9, -18, -29}},
       {"equal, no reuse", kSub, false, false, {5, 6}, {1, 2}, {4, 4}},
   };
@@ -28,7 +28,7 @@ TEST(GenericMaps, ZipLengthsAndCyclicReuse) {
     EXPECT_EQ((TDC::ZipA<double, double, double>(c.f, c.useMin, nullptr, false, c.useMod)(c.x, c.y)), c.expected)
         << c.name;
   // Without reuse the positions past the shorter array are outside it.
-  EXPECT_THROW((TDC::ZipA<double, double, double>(kAdd, false, nullptr, false, false)({1, 2, 3}, {10})), ERangeError);
+  EXPECT_THROW((TDC::ZipA<double, double, double>(kMapAdd, false, nullptr, false, false)({1, 2, 3}, {10})), ERangeError);
 }
 
 TEST(GenericMaps, ReduceForwardBackwardAndIndexFunction) {
@@ -61,8 +61,8 @@ TEST(GenericMaps, MapsSequentialAndParallel) {
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<double>(i) * 0.5;
   const TFunc<double, double> pure = [](double x) { return x * x + 1; };
   EXPECT_EQ((TDC::MapA<double, double>(pure, nullptr, true)(big)), (TDC::MapA<double, double>(pure, nullptr, false)(big)));
-  EXPECT_EQ((TDC::ZipA<double, double, double>(kAdd, false, nullptr, true, true)(big, {1, 2})),
-            (TDC::ZipA<double, double, double>(kAdd, false, nullptr, false, true)(big, {1, 2})));
+  EXPECT_EQ((TDC::ZipA<double, double, double>(kMapAdd, false, nullptr, true, true)(big, {1, 2})),
+            (TDC::ZipA<double, double, double>(kMapAdd, false, nullptr, false, true)(big, {1, 2})));
   // An error of the element function reaches the caller after the parallel loop has stopped.
   const TFunc<double, double> failing = [](double x) -> double {
     if (x == 300) throw std::runtime_error("bad element");

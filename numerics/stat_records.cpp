@@ -325,3 +325,5 @@ bool CheckNstArtAttr(uint8_t nst_art_attr) { return nst_art_attr != 2; }
 bool IsGruppenTyp18bis21(int32_t gruppen_typ) { return gruppen_typ >= 18 && gruppen_typ <= 21; }
 
 }  // namespace lorvik
+
+#undef LORVIK_DEFAULT

@@ -281,3 +281,5 @@ TEST(StatRecords, ShortStringCutsAtItsSize) {
 
 }  // namespace
 }  // namespace lorvik
+
+#undef EXPECT_DEFAULT

@@ -120,7 +120,7 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-constexpr char kDebugFolder[] = "lorvik_velmor_debug";
+constexpr char kForecastDebugFolder[] = "lorvik_velmor_debug";
 
 struct TimeStep {
   const char* stamp;
@@ -213,7 +213,7 @@ TVELMOR_HttpClient::Response TVELMOR_HttpClient::Post(const std::string& body, l
 
 http_res TVELMOR_HttpClient::POST_TS(const TJSONArray& TS_JSON, TVELMORPredChar& VELMOR_Pred) {
   const std::string request = TS_JSON.ToString();
-  if (saveHTTPReq) WriteTraceFile(kDebugFolder, "velmor_request.json", request);
+  if (saveHTTPReq) WriteTraceFile(kForecastDebugFolder, "velmor_request.json", request);
   Response response;
   try {
     response = Post(request, 3000, 180000);
@@ -221,7 +221,7 @@ http_res TVELMOR_HttpClient::POST_TS(const TJSONArray& TS_JSON, TVELMORPredChar&
     return {404, e.what()};
   }
   if (response.status != 200) return {response.status, response.reason};
-  if (saveHTTPRes) WriteTraceFile(kDebugFolder, "velmor_response.json", response.body);
+  if (saveHTTPRes) WriteTraceFile(kForecastDebugFolder, "velmor_response.json", response.body);
   try {
     VELMOR_Pred.FVELMORPred = JsonToVELMORPred(response.body);
   } catch (const std::exception&) {

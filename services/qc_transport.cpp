@@ -17,7 +17,7 @@ namespace lorvik {
 
 namespace {
 
-constexpr char kDebugFolder[] = "lorvik_iqs_debug";
+constexpr char kQcDebugFolder[] = "lorvik_iqs_debug";
 
 struct Sink {
   std::string* body;
@@ -25,7 +25,7 @@ struct Sink {
   bool over = false;
 };
 
-size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+size_t CollectBoundedBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t n = size * count;
   if (sink->body->size() + n > sink->limit) {
@@ -147,7 +147,7 @@ TQCHttpAnswer THTTPRIO::Post(const std::string& SOAPAction, const std::string& r
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectBody);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectBoundedBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   Head head{&answer.reason, &sink};
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CollectHead);
@@ -167,14 +167,14 @@ TQCHttpAnswer THTTPRIO::Post(const std::string& SOAPAction, const std::string& r
 
   if (!debug_rec.DateinameDebug.empty()) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    WriteTraceFile(kDebugFolder, TraceName(debug_rec.DateinameDebug),
+    WriteTraceFile(kQcDebugFolder, TraceName(debug_rec.DateinameDebug),
                    "POST " + URL + " SOAPAction \"" + SOAPAction + "\": " +
                        (rc == CURLE_OK ? "HTTP " + std::to_string(answer.status) : std::string(curl_easy_strerror(rc))) +
                        ", " + std::to_string(request.size()) + " bytes sent, " + std::to_string(answer.body.size()) +
                        " received, " + std::to_string(ms.count()) + " ms\n");
   }
   if (!debug_rec.DateinameXML.empty())
-    WriteTraceFile(kDebugFolder, TraceName(debug_rec.DateinameXML), request + "\n\n" + answer.body + "\n");
+    WriteTraceFile(kQcDebugFolder, TraceName(debug_rec.DateinameXML), request + "\n\n" + answer.body + "\n");
 
   if (sink.over)
     throw EQCServiceError("The answer of the QC service exceeds the limit of " + std::to_string(MaxAnswerBytes) +

@@ -278,3 +278,30 @@ bool XSDateTimeFromText(std::string_view text, TXSDateTimeValue& v) {
 }
 
 }  // namespace lorvik
+
+#undef QC_DEFINE_CLASS
+#undef QC_FIELD
+#undef QC_MARK_O
+#undef QC_MARK_ON
+#undef QC_MARK_R
+#undef QC_READ_ANY
+#undef QC_READ_arr
+#undef QC_READ_b64
+#undef QC_READ_bln
+#undef QC_READ_dbl
+#undef QC_READ_dt
+#undef QC_READ_enm
+#undef QC_READ_flt
+#undef QC_READ_i16
+#undef QC_READ_i32
+#undef QC_READ_ints
+#undef QC_READ_nbln
+#undef QC_READ_ni32
+#undef QC_READ_obj
+#undef QC_READ_ref
+#undef QC_READ_str
+#undef QC_READ_stream
+#undef QC_READ_strs
+#undef QC_STORED_O
+#undef QC_STORED_ON
+#undef QC_STORED_R

@@ -419,3 +419,5 @@ MLE_EXPORT int32_t mle_set_outlier_removal(int32_t, int32_t, int32_t*) {
   Counted();
   return -1;
 }
+
+#undef MLE_EXPORT

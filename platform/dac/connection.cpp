@@ -16,20 +16,14 @@
 namespace lorvik::dac {
 namespace {
 
-struct CaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return os::CompareNoCase(a, b) < 0;
-  }
-};
-
 std::mutex& NamesMutex() {
   static std::mutex m;
   return m;
 }
 
 // Names of living connections with their use counts.
-std::map<std::string, int, CaseLess>& Names() {
-  static std::map<std::string, int, CaseLess> names;
+std::map<std::string, int, os::LessNoCase>& Names() {
+  static std::map<std::string, int, os::LessNoCase> names;
   return names;
 }
 

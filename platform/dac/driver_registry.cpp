@@ -12,12 +12,6 @@ bool g_oracle_native_timeout = true;
 
 namespace {
 
-struct CaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return os::CompareNoCase(a, b) < 0;
-  }
-};
-
 std::mutex& RegistryMutex() {
   static std::mutex m;
   return m;
@@ -61,8 +55,8 @@ std::unique_ptr<DriverConnection> OpenServer(const ConnectionDefinition& def) {
 }
 
 // Drivers every program knows by name; a registration overrides them.
-const std::map<std::string, DriverFactory, CaseLess>& BuiltIns() {
-  static const std::map<std::string, DriverFactory, CaseLess> table = {
+const std::map<std::string, DriverFactory, os::LessNoCase>& BuiltIns() {
+  static const std::map<std::string, DriverFactory, os::LessNoCase> table = {
       {"MSAcc", &OpenAccess},
       {"MSSQL", &OpenServer},
       {"Ora", &OpenServer},
@@ -71,8 +65,8 @@ const std::map<std::string, DriverFactory, CaseLess>& BuiltIns() {
   return table;
 }
 
-std::map<std::string, DriverFactory, CaseLess>& Registered() {
-  static std::map<std::string, DriverFactory, CaseLess> table;
+std::map<std::string, DriverFactory, os::LessNoCase>& Registered() {
+  static std::map<std::string, DriverFactory, os::LessNoCase> table;
   return table;
 }
 
