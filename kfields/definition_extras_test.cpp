@@ -1,8 +1,10 @@
 // The definition outputs of every part and characteristic row (table, default key field, default
-// catalog, format type, editability) against the field tables, kept as data in testdata/. A row
+// catalog, format type, editability; for the characteristic rows also the module and kind sets,
+// with module key 10) against the field tables, kept as data in testdata/. A row
 // the data does not list, or a listed field without a row, fails as well.
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -23,7 +25,17 @@ struct Extras {
   int table = 0;
   int32_t key = 0, catalog = 0, format = 0;
   bool editable = true;
+  std::string modules, kinds;  // comma lists ("-": empty); empty when the data gives none
 };
+
+// The members of a set as a comma list, as the data writes them.
+template <size_t N>
+std::string Members(const std::bitset<N>& set) {
+  std::string list;
+  for (size_t i = 0; i < N; ++i)
+    if (set.test(i)) list += (list.empty() ? "" : ",") + std::to_string(i);
+  return list.empty() ? "-" : list;
+}
 
 std::map<int32_t, Extras> ReadExtras(const std::string& name) {
   std::ifstream in(std::string(LORVIK_TESTDATA_DIR) + "/" + name);
@@ -37,6 +49,7 @@ std::map<int32_t, Extras> ReadExtras(const std::string& name) {
     Extras e;
     fields >> k >> e.table >> e.key >> e.catalog >> e.format >> editable;
     EXPECT_FALSE(fields.fail()) << name << ": " << line;
+    fields >> e.modules >> e.kinds;
     e.editable = editable != 0;
     rows[k] = e;
   }
@@ -93,6 +106,12 @@ class DefinitionExtras : public ::testing::Test {
       EXPECT_EQ(info.DefaultCatalog, e->second.catalog) << "K" << row->k;
       EXPECT_EQ(info.AutomotiveFormatType, e->second.format) << "K" << row->k;
       EXPECT_EQ(info.Editierbar, e->second.editable) << "K" << row->k;
+      if (!e->second.modules.empty()) {
+        EXPECT_EQ(Members(info.Modul), e->second.modules) << "K" << row->k;
+      }
+      if (!e->second.kinds.empty()) {
+        EXPECT_EQ(Members(info.MerkmalArt), e->second.kinds) << "K" << row->k;
+      }
     }
     // Fields with a column or an output of their own must have a row.
     for (const auto& [k, e] : expected) {
