@@ -735,12 +735,15 @@ TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
   }
 
   if (::geteuid() != 0) GTEST_SKIP() << "another user's link needs root to plant";
+  const std::string as_other = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  if (std::system((as_other + "test -x " + Quote(binary) + " -a -r " + Quote(db.string())).c_str()) != 0)
+    GTEST_SKIP() << "the program or the database is out of another user's reach here";
   // The link belongs to one user and the run is another's, as on a shared machine.
   fs::remove(link);
   fs::create_symlink(target, link);
   ASSERT_EQ(::lchown(link.c_str(), 65533, 65533), 0);
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(shared.string()) +
-                          " setpriv --reuid=65534 --regid=65534 --clear-groups " + Quote(binary) +
+                          " " + as_other + Quote(binary) +
                           " -BUTTON=B_CREATE_UPDATE_SCRIPT -TYPE=CACHE " + Quote(conn) + " " +
                           Quote("-SCRIPTFILENAME=" + link.string()) + " >/dev/null 2>&1";
   const int raw = std::system(cmd.c_str());
