@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -697,6 +698,70 @@ TEST_F(VandrelE2E, ScriptButtonsThatFailSayWhy) {
     EXPECT_EQ((r.log + exceptions.str()).find("geheim"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "u.sql"));
   }
+}
+
+// A script name planted as a symbolic link in a shared sticky folder (mode 1777, as /tmp) is never
+// followed. The run's own link is replaced by the private script file; a link of another user
+// cannot be replaced there, and the run says so and fails. The file the link points at, or a
+// missing one, is never touched. The script is made through an ODBC connection to a SQLite file,
+// the one server kind reachable here.
+TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
+  const fs::path shared = dir / "shared", own = dir / "own", link = shared / "u.sql";
+  fs::create_directories(shared);
+  fs::create_directories(own);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const fs::path target = own / "keep.txt", absent = own / "absent.sql", db = dir / "server.sqlite";
+  std::ofstream(target, std::ios::binary) << "keep me\n";
+  std::ofstream(db, std::ios::binary).flush();  // an empty file is an empty SQLite database
+  const std::string conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string();
+  const auto target_kept = [&] {
+    std::stringstream kept;
+    kept << std::ifstream(target, std::ios::binary).rdbuf();
+    EXPECT_EQ(kept.str(), "keep me\n");
+    EXPECT_FALSE(fs::exists(absent));
+  };
+  for (const fs::path& points_at : {target, absent}) {
+    SCOPED_TRACE(points_at.string());
+    fs::remove(link);
+    fs::create_symlink(points_at, link);
+    fs::remove(dir / "VANDREL.TXT");
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=CACHE", conn, "-SCRIPTFILENAME=" + link.string()});
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(Lines(r.log).at(0), "successfully");
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+    EXPECT_EQ(fs::status(link).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_GT(fs::file_size(link), 0u);
+    target_kept();
+  }
+
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's link needs root to plant";
+  const std::string as_other = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  if (std::system((as_other + "test -x " + Quote(binary) + " -a -r " + Quote(db.string())).c_str()) != 0)
+    GTEST_SKIP() << "the program or the database is out of another user's reach here";
+  // The link belongs to one user and the run is another's, as on a shared machine.
+  fs::remove(link);
+  fs::create_symlink(target, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65533, 65533), 0);
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR=" + Quote(shared.string()) +
+                          " " + as_other + Quote(binary) +
+                          " -BUTTON=B_CREATE_UPDATE_SCRIPT -TYPE=CACHE " + Quote(conn) + " " +
+                          Quote("-SCRIPTFILENAME=" + link.string()) + " >/dev/null 2>&1";
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 248);
+  std::stringstream log;
+  log << std::ifstream(shared / "VANDREL.TXT", std::ios::binary).rdbuf();
+  const auto lines = Lines(log.str());
+  ASSERT_GE(lines.size(), 2u) << log.str();
+  EXPECT_EQ(lines[0], "Error: cannot replace \"" + link.string() + "\": Operation not permitted");
+  EXPECT_EQ(lines[1], "failed : -1");
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), target);
+  target_kept();
+  // nothing but the link and the log is left in the shared folder
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(shared)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"VANDREL.TXT", "u.sql"}));
 }
 
 // The log folder is $TMPDIR given as a full path, else /tmp; TEMP and TMP play no part.

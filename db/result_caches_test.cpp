@@ -103,14 +103,24 @@ TEST(ResultCaches, AuxiliaryCachesUserLockLengthsAndFreeing) {
 
 
 TEST(ResultCaches, UserLockColumnsReportedWithoutLengthCount255) {
-  ServerSession s("MSSQL", 2, "CREATE TABLE USERLOCK (LCUSER NVARCHAR(90), LCADDINFO NVARCHAR(40))");
-  ReadUserLockLengths(&s.rec);
-  EXPECT_EQ(s.rec.UserLockLength, 90);
-  EXPECT_EQ(s.rec.UserLockADDINFOLength, 40);
-  ServerSession none("MSSQL", 2, "CREATE TABLE OTHER (A INT)");
-  ReadUserLockLengths(&none.rec);
-  EXPECT_EQ(none.rec.UserLockLength, 50);
-  EXPECT_EQ(none.rec.UserLockADDINFOLength, 0);
+  // NVARCHAR(MAX) is reported with length 0: the user column then holds 255, while the extra
+  // information keeps what was reported, its default being 0.
+  struct Case {
+    const char* fixture;
+    int32_t user, addinfo;
+  } cases[] = {
+      {"CREATE TABLE USERLOCK (LCUSER NVARCHAR(90), LCADDINFO NVARCHAR(40))", 90, 40},
+      {"CREATE TABLE USERLOCK (LCUSER NVARCHAR(MAX), LCADDINFO NVARCHAR(40))", 255, 40},
+      {"CREATE TABLE USERLOCK (LCUSER NVARCHAR(MAX), LCADDINFO NVARCHAR(MAX))", 255, 0},
+      {"CREATE TABLE USERLOCK (LCTEIL INT)", 50, 0},
+      {"CREATE TABLE OTHER (A INT)", 50, 0},
+  };
+  for (const Case& c : cases) {
+    ServerSession s("MSSQL", 2, c.fixture);
+    ReadUserLockLengths(&s.rec);
+    EXPECT_EQ(s.rec.UserLockLength, c.user) << c.fixture;
+    EXPECT_EQ(s.rec.UserLockADDINFOLength, c.addinfo) << c.fixture;
+  }
 }
 
 TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {

@@ -979,8 +979,22 @@ TEST(CharFieldRows, AgreeWithTheLiveDataColumns) {
   }
   EXPECT_EQ(found, expected);
   EXPECT_GT(checked, 100);
-  KeyInfo_t info;
-  for (int32_t k : {2010, 2012, 2014, 2053}) EXPECT_EQ(GetFieldInfoK2000(k, info), 16) << k;
+  // The column map's answers through the registered rows: the fields without a column of their
+  // own are unknown to it, and K2633 answers the length of its double.
+  for (int32_t k : {2010, 2012, 2014, 2053, 2251, 2252}) {
+    KeyInfo_t info;
+    info.IsFieldAvailable = true;
+    EXPECT_EQ(GetFieldInfoOfKFeld(k, info), 16) << k;
+    EXPECT_FALSE(info.IsFieldAvailable) << k;
+    EXPECT_EQ(GetFieldInfoK2000(k, info), 16) << k;
+  }
+  KeyInfo_t k2633;
+  k2633.FieldLength = 99;  // a length left over from an earlier answer
+  ASSERT_EQ(GetFieldInfoOfKFeld(2633, k2633), 0);
+  EXPECT_EQ(k2633.NameOfField, "ME_2633");
+  EXPECT_EQ(k2633.FieldType, kKFTypeDouble);
+  EXPECT_EQ(k2633.FieldLength, 8);
+  EXPECT_EQ(k2633.Table, kKFTableMerkmalZus);
 }
 
 }  // namespace

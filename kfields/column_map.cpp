@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "kfields/kfeld_operation.h"
@@ -255,7 +257,47 @@ const std::array<int8_t, 1000>& ReportIndex() {
 
 // A part or characteristic field from its handler's definition branch, with the map's own
 // length where it has one.
+// A definition without records makes the range handler zero a whole record of its range, and
+// the loaders ask for every number of a table: the answers are kept per number (K1000-K2999,
+// the numbers routed here) while the same handlers stand.
+struct DefinitionAnswer {
+  bool filled = false;
+  bool known = false;
+  std::string column;
+  uint8_t type = 0;
+  int32_t len = 0;
+  uint8_t table = 0;
+};
+
+struct DefinitionAnswers {
+  std::mutex mutex;
+  uint64_t generation = ~uint64_t{0};
+  std::array<DefinitionAnswer, 2000> answers;
+};
+
+DefinitionAnswers& KeptAnswers() {
+  static DefinitionAnswers kept;
+  return kept;
+}
+
+int32_t Answer(const DefinitionAnswer& a, KeyInfo_t& info) {
+  if (!a.known) return Unknown(info);
+  SetOutputs(info, a.column.c_str(), a.type, a.len, a.table);
+  return kKFOk;
+}
+
 int32_t FromDefinition(int32_t k, KeyInfo_t& info) {
+  DefinitionAnswers& kept = KeptAnswers();
+  const uint64_t generation = KFeldRangeGeneration();
+  const size_t slot = static_cast<size_t>(k - 1000);
+  {
+    std::lock_guard lock(kept.mutex);
+    if (kept.generation != generation) {
+      for (DefinitionAnswer& a : kept.answers) a = DefinitionAnswer{};
+      kept.generation = generation;
+    }
+    if (kept.answers[slot].filled) return Answer(kept.answers[slot], info);
+  }
   KeyInfo_t def;
   KFeldArgs a;
   a.KFeldNr = k;
@@ -265,14 +307,24 @@ int32_t FromDefinition(int32_t k, KeyInfo_t& info) {
   try {
     r = KFeldOperation(a);
   } catch (const std::exception&) {
-    r = kKFMissing;
+    return Unknown(info);  // not kept: the next call asks again
   }
   // 16 (unknown), 128 (not available) or anything else: the map does not know the number
-  if (r != kKFOk || !def.IsFieldAvailable) return Unknown(info);
-  int32_t len = def.FieldLength;
-  ColumnMapOwnLength(k, len);
-  SetOutputs(info, def.NameOfField.c_str(), def.FieldType, len, def.Table);
-  return kKFOk;
+  DefinitionAnswer answer;
+  answer.filled = true;
+  answer.known = r == kKFOk && def.IsFieldAvailable;
+  if (answer.known) {
+    answer.column = def.NameOfField;
+    answer.type = def.FieldType;
+    answer.len = def.FieldLength;
+    ColumnMapOwnLength(k, answer.len);
+    answer.table = def.Table;
+  }
+  {
+    std::lock_guard lock(kept.mutex);
+    if (kept.generation == generation) kept.answers[slot] = answer;
+  }
+  return Answer(answer, info);
 }
 
 int32_t InHundred(int32_t lo, int32_t k, KeyInfo_t& info) {

@@ -2,6 +2,7 @@
 #include "kfields/kfeld_operation.h"
 
 #include <array>
+#include <atomic>
 #include <exception>
 
 #include "core/bits.h"
@@ -23,6 +24,7 @@ namespace {
 // Constant-initialised: no start-up order to mind.
 std::array<KFeldRangeHandler, 7> g_handlers{KFeld1000Operation, nullptr, KFeld3000Operation, KFeld5000Operation,
                                                     KFeld8000Operation};
+std::atomic<uint64_t> g_generation{0};
 
 int32_t CallRange(KFeldRange range, KFeldArgs& a, uint64_t flags, uint8_t mode) {
   const KFeldRangeHandler h = g_handlers[static_cast<size_t>(range)];
@@ -63,7 +65,10 @@ int32_t Route(KFeldArgs& a, uint64_t& flags, uint8_t mode) {
 
 void RegisterKFeldRange(KFeldRange range, KFeldRangeHandler handler) {
   g_handlers[static_cast<size_t>(range)] = handler;
+  g_generation.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t KFeldRangeGeneration() { return g_generation.load(std::memory_order_acquire); }
 
 uint8_t KFeldFormatMode(uint64_t Flags) {
   if (HasAllBits64(Flags, kKFStorageFormat)) return 2;

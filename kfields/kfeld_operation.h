@@ -18,6 +18,9 @@ enum class KFeldRange : uint8_t { K1000, K2000, K3000, K5000, K8000, K9000, K100
 // Installs the handler of a range (the part range is installed from the start). Main thread.
 void RegisterKFeldRange(KFeldRange range, KFeldRangeHandler handler);
 
+// Changes with every RegisterKFeldRange, so that answers kept from the handlers can be dropped.
+uint64_t KFeldRangeGeneration();
+
 // 2 with flag 0x200000, else 1 with 0x400000, else 0.
 uint8_t KFeldFormatMode(uint64_t Flags);
 

@@ -405,25 +405,27 @@ bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumIn
 
 namespace {
 
-// Whether some element lies deeper than the limit; a walk without recursion.
-bool TooDeep(const pugi::xml_document& doc, int limit) {
-  int depth = 0;
-  pugi::xml_node n = doc.first_child();
-  while (n) {
-    if (const pugi::xml_node child = n.first_child()) {
-      if (++depth >= limit) return true;
-      n = child;
-      continue;
-    }
-    pugi::xml_node next = n.next_sibling();
-    while (!next && depth > 0) {
-      n = n.parent();
-      --depth;
-      next = n.next_sibling();
-    }
-    n = next;
+// Whether some node lies deeper than the limit (the document's children at depth 0). pugixml's
+// walk runs without recursion, inside the library, one call per node.
+class DepthWalker : public pugi::xml_tree_walker {
+ public:
+  explicit DepthWalker(int limit) : limit_(limit) {}
+  bool for_each(pugi::xml_node&) override {
+    if (depth() < limit_) return true;
+    deep_ = true;
+    return false;
   }
-  return false;
+  bool Deep() const { return deep_; }
+
+ private:
+  int limit_;
+  bool deep_ = false;
+};
+
+bool TooDeep(pugi::xml_document& doc, int limit) {
+  DepthWalker walker(limit);
+  doc.traverse(walker);
+  return walker.Deep();
 }
 
 }  // namespace

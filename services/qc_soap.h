@@ -158,6 +158,10 @@ template <class T>
 bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, std::vector<std::unique_ptr<T>>& v) {
   v.clear();
   if (TQCReader::IsNil(e)) return true;
+  size_t count = 0;
+  for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
+    count += item.type() == pugi::node_element;
+  v.reserve(count);
   for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling()) {
     if (item.type() != pugi::node_element) continue;
     std::unique_ptr<T> object;

@@ -193,6 +193,32 @@ std::string RoundTrip(const TQCClassInfo& c, const std::string& xml, std::unique
   return w.Text();
 }
 
+// The depth limit counts the envelope as depth 0: a node at the limit's depth is refused, one
+// above it read. Text nodes count as nodes.
+TEST(QCContract, AnswerDepthLimitIsExact) {
+  struct Case {
+    const char* body;
+    int limit;
+    bool refused;
+  } cases[] = {
+      {"<r/>", 3, false},   {"<r/>", 2, true},     {"<r>t</r>", 4, false},
+      {"<r>t</r>", 3, true}, {"<r/><q><p/></q>", 4, false}, {"<r/><q><p/></q>", 3, true},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("<s:Envelope><s:Body>") + c.body + "</s:Body></s:Envelope>";
+    pugi::xml_document doc;
+    bool refused = false;
+    try {
+      QCParseAnswer(text, doc, c.limit);
+    } catch (const EQCServiceError& e) {
+      refused = true;
+      EXPECT_EQ(std::string(e.what()),
+                "The answer of the QC service is nested deeper than " + std::to_string(c.limit) + " elements");
+    }
+    EXPECT_EQ(refused, c.refused) << c.body << " " << c.limit;
+  }
+}
+
 TEST(QCContract, EveryClassRoundTripsWithAllPropertiesSet) {
   size_t properties = 0;
   for (const auto* list : {&QCDataClasses(), &QCMessageClasses()}) {
