@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/sys_record.h"
 #include "db/structure_caches.h"
 
 namespace lorvik {
@@ -27,7 +28,7 @@ class TDBSynchObject {
 };
 
 // The program's action callback, handed on to the catalog interface.
-using TDoActionEvent = std::function<void(int32_t Action)>;
+using TDoActionEvent = DoActionFunc_t;
 
 // The arguments of init_db, in the order the session start has always taken them.
 struct TInitDbArgs {

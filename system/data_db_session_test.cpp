@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,10 @@ TEST_F(DataDbSession, OpensAnEmbeddedDataDatabaseAndKeepsItsDatabaseId) {
   ASSERT_NE(rec_, nullptr);
   EXPECT_EQ(rec_->DatabaseType, 1);
   EXPECT_EQ(LogTexts(log_), kOpenLog);
-  EXPECT_TRUE(g_boxes.empty());
+  // The embedded file keeps both configuration columns as 255-character texts: widened at this
+  // first start, said only now.
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Field TEIL.TEKONFIG is too small. Required: 2000 - found: 255.",
+                                               "Field MERKMAL.MEKONFIG is too small. Required: 2000 - found: 255."}));
   EXPECT_NE(rec_->pDbTeileCache, nullptr);
   EXPECT_NE(rec_->pDbWertevarCache, nullptr);
   EXPECT_NE(rec_->pDbResultsQuerys, nullptr);
@@ -98,7 +102,7 @@ TEST_F(DataDbSession, OpensAnEmbeddedDataDatabaseAndKeepsItsDatabaseId) {
   EXPECT_TRUE(rec_->WVInsertValid);
   EXPECT_TRUE(rec_->WVInsertTransmitValid);
   const std::string procedures = Sqlite3Output(db_.path(), "SELECT name FROM lorvik_procedures ORDER BY name");
-  EXPECT_NE(procedures.find("WVINSERTME8_0001\n"), std::string::npos) << procedures;
+  EXPECT_EQ(procedures, rec_->WVInsertName + "\n" + rec_->WVInsertTransmitName + "\n");
 
   const int32_t id = rec_->DatabaseID;
   EXPECT_GT(id, 1000000000);
@@ -109,7 +113,11 @@ TEST_F(DataDbSession, OpensAnEmbeddedDataDatabaseAndKeepsItsDatabaseId) {
 
   EXPECT_EQ(close_db(&rec_, nullptr, nullptr), 0);
   EXPECT_EQ(rec_, nullptr);
+  g_boxes.clear();
   ASSERT_EQ(init_db(args_), 0);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(rec_->K1998Size, std::numeric_limits<int32_t>::max());  // memos now
+  EXPECT_EQ(rec_->K2998Size, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(rec_->DatabaseID, id);
   EXPECT_EQ(Sqlite3Output(db_.path(), "SELECT name FROM lorvik_procedures ORDER BY name"), procedures);
   EXPECT_EQ(Sqlite3Output(db_.path(), "SELECT COUNT(*) FROM ZYKLUS"), "1\n");
@@ -146,7 +154,8 @@ TEST_F(DataDbSession, WithoutTeilTheStartSaysSoAndEndsWithMinusOne) {
   db_.Exec("DROP TABLE TEIL");
   EXPECT_EQ(init_db(args_), -1);
   ASSERT_NE(rec_, nullptr);
-  EXPECT_EQ(g_boxes, std::vector<std::string>{"Invalid database!! Table TEIL or MERKMAL not found"});
+  ASSERT_FALSE(g_boxes.empty());
+  EXPECT_EQ(g_boxes[0], "Invalid database!! Table TEIL or MERKMAL not found");
   // The rest of the start still ran.
   EXPECT_EQ(LogTexts(log_).back(), "Database initialization finished");
   // A failed start turns an available CAD flag off.
@@ -163,20 +172,6 @@ TEST_F(DataDbSession, AFailingOpenLeavesAnOfflineRecord) {
   ASSERT_NE(rec_->pDBLORVIKConnection, nullptr);
   EXPECT_TRUE(rec_->pDBLORVIKConnection->CheckDBOffline());
   EXPECT_EQ(LogTexts(log_), (std::vector<std::string>{kOpenLog[0], kOpenLog[1], kOpenLog[2]}));
-}
-
-TEST_F(DataDbSession, NarrowConfigurationColumnsAreWidenedAtTheFirstStartOnly) {
-  db_.Exec("ALTER TABLE TEIL ALTER COLUMN TEKONFIG TEXT(255)");
-  db_.Exec("ALTER TABLE MERKMAL ALTER COLUMN MEKONFIG TEXT(255)");
-  ASSERT_EQ(init_db(args_), 0);
-  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Field TEIL.TEKONFIG is too small. Required: 2000 - found: 255.",
-                                               "Field MERKMAL.MEKONFIG is too small. Required: 2000 - found: 255."}));
-  close_db(&rec_, nullptr, nullptr);
-  g_boxes.clear();
-  ASSERT_EQ(init_db(args_), 0);
-  EXPECT_TRUE(g_boxes.empty());
-  EXPECT_GE(rec_->K1998Size, 2000);
-  EXPECT_GE(rec_->K2998Size, 2000);
 }
 
 TEST_F(DataDbSession, CloseTellsTheWindowAndFreesTheSynchObject) {
