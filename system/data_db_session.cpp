@@ -93,6 +93,8 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   GetDBTypeFromConnectionString(conn->ConnectionString(), rec->DatabaseType, rec->MsProvForOra, rec->DBSchema,
                                 &user);
   rec->DBUser = user;
+  // The version decides the Oracle settings and procedure searches below.
+  ReadServerVersion(rec);
   // a. Oracle sessions are kept alive by the program's timer.
   if (rec->DatabaseType == 3 && !rec->RefreshTimer) {
     rec->RefreshTimer = std::make_unique<TRefreshTimer>();
@@ -316,6 +318,7 @@ void DeleteLoggedOutUserLocks(const TInitDbArgs& A, DataBase_Rec_t* rec) {
       try {
         std::string name;
         GetUserNameViaNR(A.ConfigDB, user_no, name);
+        if (name.empty()) continue;  // an unknown user: no pattern that could match others
         TLORVIKADOCommand del(rec->pDBLORVIKConnection.get());
         del.SetCommandText("DELETE FROM USERLOCK WHERE LCUSER LIKE :LCUSER ESCAPE '!'");
         del.ParamByName("LCUSER").value = dac::Value(LikePrefixPattern(name + " {"));

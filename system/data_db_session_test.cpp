@@ -308,3 +308,84 @@ TEST_F(SessionWithConfig, ReportSelectionBecomesTheListOfCharacteristicsLeftOut)
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+constexpr const char* kServerTables =
+    "CREATE TABLE TEIL (TETEIL INT NOT NULL)\n"
+    "CREATE TABLE MERKMAL (METEIL INT NOT NULL, MEMERKMAL SMALLINT NOT NULL)\n";
+
+// init_db on a test server; the statements it sent after the table list was read.
+struct ServerStart {
+  ServerStart(const char* driver, const std::string& fixture) : server(driver, fixture) {
+    server.Install();
+    previous_probe = SqlServerDriverProbe();
+    SqlServerDriverProbe() = [] { return true; };
+    args.sys_B = &sys;
+    args.DataBase = &rec;
+    args.FDConnectionString = std::string("DriverID=") + driver + ";Server=test;User_Name=QS;Password=x";
+  }
+  ~ServerStart() {
+    close_db(&rec, nullptr, nullptr);
+    SqlServerDriverProbe() = previous_probe;
+  }
+  std::vector<std::string> Statements() const {
+    std::vector<std::string> out;
+    for (const std::string& s : server.Statements())
+      if (s.rfind("SELECT DATABASEPROPERTYEX", 0) == 0 || s.rfind("SET ", 0) == 0 || s.find("NLS_") != std::string::npos ||
+          s.rfind("ALTER SESSION", 0) == 0 || s.rfind("DROP PACKAGE", 0) == 0)
+        out.push_back(s);
+    return out;
+  }
+  dac::TestServer server;
+  std::function<bool()> previous_probe;
+  sys_B_rec_t sys;
+  DataBase_Rec_t* rec = nullptr;
+  TInitDbArgs args;
+};
+
+TEST(DataDbSessionOnServers, SqlServerSettingsAfterOpening) {
+  ServerStart s("MSSQL", std::string("catalog QDAS\nschema dbo\n") + kServerTables);
+  s.server.Answer("SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", {"C"}, {{dac::Value("Latin1_General_CS_AS")}});
+  ASSERT_EQ(init_db(s.args), 0);
+  EXPECT_EQ(s.rec->DatabaseType, 2);
+  EXPECT_TRUE(s.rec->DbIsCaseSensitive);
+  EXPECT_EQ(s.Statements(), (std::vector<std::string>{"SET DATEFORMAT ymd", "SET DATEFIRST 7",
+                                                      "SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')",
+                                                      "SET DATEFORMAT ymd"}));
+}
+
+TEST(DataDbSessionOnServers, OracleSettingsFollowTheServerVersion) {
+  struct Case {
+    const char* version;
+    bool package;
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"9.0.1.0.0", false,
+       {"SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_COMP'",
+        "SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_CHARACTERSET'"}},
+      {"19.0.0.0.0", true,
+       {"DROP PACKAGE LORVIK", "SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_COMP'",
+        "ALTER SESSION SET OPTIMIZER_DYNAMIC_SAMPLING=0",
+        "SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_CHARACTERSET'"}},
+  };
+  for (const Case& c : cases) {
+    ServerStart s("Ora", std::string("version ") + c.version + "\nuser QS\n" + kServerTables);
+    if (c.package)
+      s.server.Answer("SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE = 'PACKAGE' AND OBJECT_NAME = 'LORVIK'",
+                      {"OBJECT_NAME"}, {{dac::Value("LORVIK")}});
+    s.server.Answer("SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_CHARACTERSET'", {"VALUE"},
+                    {{dac::Value("AL32UTF8")}});
+    ASSERT_EQ(init_db(s.args), 0) << c.version;
+    EXPECT_EQ(s.Statements(), c.statements) << c.version;
+    EXPECT_TRUE(s.rec->OracleUtf8Charset);
+    EXPECT_TRUE(s.rec->DbIsCaseSensitive);
+    ASSERT_NE(s.rec->RefreshTimer, nullptr);
+    EXPECT_TRUE(s.rec->RefreshTimer->Enabled);
+    EXPECT_EQ(s.rec->RefreshTimer->IntervalMs, 600000u);
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
