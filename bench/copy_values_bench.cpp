@@ -20,6 +20,7 @@
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "bench/wertevar_rows.h"
 
 namespace {
 
@@ -41,33 +42,6 @@ bool MakeDataDb(const std::string& file) {
   return create.CreateTables(&tables) == 0 && create.FinishAccessDatabase(true) == 0;
 }
 
-void Fill(const std::string& file) {
-  dac::Connection c(Conn(file));
-  c.Open();
-  c.StartTransaction();
-  dac::Command ins(&c);
-  ins.SetCommandText(
-      "INSERT INTO WERTEVAR (WVTEIL, WVMERKMAL, WVUNTERS, WVWERTNR, WVWERT, WVATTRIBUT, WVPRUEFER, WVDATZEIT, "
-      "WVCHARGE, WV0005) VALUES (:A, :B, :C, :D, :E, :F, :G, :H, :I, :J)");
-  ins.Prepare();
-  for (int part = 1; part <= kParts; ++part)
-    for (int ch = 1; ch <= kCharacteristics; ++ch)
-      for (int n = 1; n <= kValues; ++n) {
-        auto& p = ins.Params();
-        p[0].value = part;
-        p[1].value = ch;
-        p[2].value = (n - 1) / 5 + 1;
-        p[3].value = n;
-        p[4].value = 10.0 + (n % 17) * 0.01;
-        p[5].value = 0;
-        p[6].value = 3;
-        p[7].value = dac::DateTime{46000.0 + n / 1440.0};
-        p[8].value = std::string("CH-") + std::to_string(part);
-        p[9].value = n % 10 == 0 ? dac::Value("(3)(7)") : dac::Value();
-        ins.Execute();
-      }
-  c.Commit();
-}
 
 // The reference: every source row read and inserted by one prepared statement, one transaction.
 void PlainCopy(const std::string& from, const std::string& to) {
@@ -108,15 +82,7 @@ long long Count(const std::string& file) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  std::string dir;
-  if (argc > 1) {
-    dir = argv[1];
-    fs::create_directories(dir);
-  } else {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvik_values_bench_XXXXXX";
-    dir = ::mkdtemp(tmpl.data());
-  }
+  const std::string dir = lorvik::bench::WorkDir(argc, argv, "lorvik_values_bench");
   lorvik::InstallKFieldServices();
   const std::string src = dir + "/source.mdb", ours = dir + "/values.mdb", ref = dir + "/reference.mdb";
   for (const auto& f : {src, ours, ref}) fs::remove(f);
@@ -125,7 +91,7 @@ int main(int argc, char** argv) {
       std::cerr << "creating the DATA files failed\n";
       return 1;
     }
-    Fill(src);
+    lorvik::bench::FillWertevar(src, kParts, kCharacteristics, kValues);
   } catch (const std::exception& e) {
     std::cerr << "preparing the files failed: " << e.what() << "\n";
     return 1;
