@@ -135,12 +135,22 @@ int TDB_Copy::InsertValueRow(const TFieldMap& Map, dac::DataSet& Row) {
     if (!proc) return -1;
     // Every parameter is set on every row: one the row has no value for is NULL, never the
     // previous row's value.
-    for (dac::Param& p : proc->Params()) p.value = dac::Value();
-    for (const auto& f : Map) {
-      const std::string name = InsertParamName(f->FieldName, p_destdatabase_rec);
-      if (name.empty()) continue;
-      dac::Param* param = proc->FindParam(name);
-      if (!param) continue;
+    std::vector<dac::Param>& params = proc->Params();
+    for (dac::Param& p : params) p.value = dac::Value();
+    // Which parameter each column goes to is worked out once per map and procedure.
+    if (insert_slots_map_ != &Map || insert_slots_proc_ != proc) {
+      insert_slots_.clear();
+      for (size_t i = 0; i < Map.size(); ++i) {
+        const std::string name = InsertParamName(Map[i]->FieldName, p_destdatabase_rec);
+        const dac::Param* param = name.empty() ? nullptr : proc->FindParam(name);
+        if (param) insert_slots_.emplace_back(i, static_cast<size_t>(param - params.data()));
+      }
+      insert_slots_map_ = &Map;
+      insert_slots_proc_ = proc;
+    }
+    for (const auto& [entry, index] : insert_slots_) {
+      const auto& f = Map[entry];
+      dac::Param* param = &params[index];
       const dac::Value v = Row.Fields(f->SourcePos).value();
       if (v.IsNull()) continue;
       switch (f->SourceType) {
@@ -250,7 +260,8 @@ int TDB_Copy::CopyValueRange(TFieldMap& Map, TDateTime BeginDate, TDateTime EndD
                               " " + "AND WVDATZEIT < " + DateLiteral(EndDate) +
                               ") ORDER BY WVTEIL,WVMERKMAL,WVUNTERS,WVWERTNR",
                           Source_DB_Type));
-    src.Open(Source_DB_Type != 1);
+    // Read forward only on every system: the embedded file needs no client cursor either.
+    src.Open(true);
     ValueDest()->StartTransaction();
     started = true;
     if (OperationType == TOperationType::otReload) (void)DeleteReloadMarkers(BeginDate, EndDate);

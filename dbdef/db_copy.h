@@ -389,6 +389,11 @@ class TDB_Copy {
   void StepValueProgress();
   void DeleteValuesHeldByDest(dac::Command& Delete, int32_t Part, int32_t Char, int32_t Unters,
                               const std::string& Range, int32_t Kept);
+  // Map entry and parameter index of each column InsertValueRow sets, for the map and procedure
+  // they were worked out for.
+  std::vector<std::pair<size_t, size_t>> insert_slots_;
+  const TFieldMap* insert_slots_map_ = nullptr;
+  const dac::Command* insert_slots_proc_ = nullptr;
 
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;

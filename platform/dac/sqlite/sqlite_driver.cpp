@@ -256,23 +256,28 @@ class ProcCallStatement : public DriverStatement {
   ProcCallStatement(std::unique_ptr<DriverStatement> inner, std::string name, std::vector<std::string> order)
       : inner_(std::move(inner)), name_(std::move(name)), order_(std::move(order)) {}
   bool Execute(std::vector<Param>& params) override {
-    std::vector<Param> bound;
-    bound.reserve(order_.size());
-    for (const std::string& n : order_) {
-      const Param* found = nullptr;
-      for (const Param& p : params) {
-        std::string_view pn = p.name;
-        if (!pn.empty() && pn.front() == '@') pn.remove_prefix(1);
-        if (os::EqualsNoCase(pn, n)) {
-          found = &p;
-          break;
+    // The caller's list keeps its names while the statement lives (adding a parameter prepares
+    // anew): the positions are looked up once.
+    if (positions_.empty() || params_size_ != params.size()) {
+      std::vector<size_t> positions;
+      for (const std::string& n : order_) {
+        size_t at = params.size();
+        for (size_t i = 0; i < params.size() && at == params.size(); ++i) {
+          std::string_view pn = params[i].name;
+          if (!pn.empty() && pn.front() == '@') pn.remove_prefix(1);
+          if (os::EqualsNoCase(pn, n)) at = i;
         }
+        if (at == params.size())
+          throw DacError(ErrorKind::kOther, "Parameter '" + n + "' of procedure '" + name_ + "' not given", 0,
+                         "07002");
+        positions.push_back(at);
       }
-      if (!found)
-        throw DacError(ErrorKind::kOther, "Parameter '" + n + "' of procedure '" + name_ + "' not given", 0, "07002");
-      bound.push_back(*found);
+      positions_ = std::move(positions);
+      params_size_ = params.size();
     }
-    return inner_->Execute(bound);
+    bound_.resize(positions_.size());
+    for (size_t i = 0; i < positions_.size(); ++i) bound_[i] = params[positions_[i]];
+    return inner_->Execute(bound_);
   }
   const std::vector<ColumnDesc>& Columns() const override { return inner_->Columns(); }
   bool Fetch(std::vector<Value>& row) override { return inner_->Fetch(row); }
@@ -283,6 +288,9 @@ class ProcCallStatement : public DriverStatement {
   std::unique_ptr<DriverStatement> inner_;
   std::string name_;
   std::vector<std::string> order_;
+  std::vector<size_t> positions_;
+  size_t params_size_ = 0;
+  std::vector<Param> bound_;
 };
 
 class SqliteConnection : public DriverConnection {
