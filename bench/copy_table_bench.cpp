@@ -16,6 +16,7 @@
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/sqlite/access_service.h"
+#include "bench/wertevar_rows.h"
 
 namespace {
 
@@ -40,33 +41,6 @@ void MakeWertevar(const std::string& file) {
   c.ExecSQL("CREATE UNIQUE INDEX WVTMW ON WERTEVAR (WVTEIL, WVMERKMAL, WVWERTNR)");
 }
 
-void Fill(const std::string& file) {
-  dac::Connection c("DriverID=MSAcc;Database=" + file);
-  c.Open();
-  c.StartTransaction();
-  dac::Command ins(&c);
-  ins.SetCommandText(
-      "INSERT INTO WERTEVAR (WVTEIL, WVMERKMAL, WVUNTERS, WVWERTNR, WVWERT, WVATTRIBUT, WVPRUEFER, WVDATZEIT, "
-      "WVCHARGE, WV0005) VALUES (:A, :B, :C, :D, :E, :F, :G, :H, :I, :J)");
-  ins.Prepare();
-  for (int part = 1; part <= kParts; ++part)
-    for (int ch = 1; ch <= kCharacteristics; ++ch)
-      for (int n = 1; n <= kValues; ++n) {
-        auto& p = ins.Params();
-        p[0].value = part;
-        p[1].value = ch;
-        p[2].value = (n - 1) / 5 + 1;
-        p[3].value = n;
-        p[4].value = 10.0 + (n % 17) * 0.01;
-        p[5].value = 0;
-        p[6].value = 3;
-        p[7].value = dac::DateTime{46000.0 + n / 1440.0};
-        p[8].value = std::string("CH-") + std::to_string(part);
-        p[9].value = n % 10 == 0 ? dac::Value("(3)(7)") : dac::Value();
-        ins.Execute();
-      }
-  c.Commit();
-}
 
 long long Count(const std::string& file) {
   dac::Connection c("DriverID=MSAcc;Database=" + file);
@@ -78,22 +52,14 @@ long long Count(const std::string& file) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  std::string dir;
-  if (argc > 1) {
-    dir = argv[1];
-    fs::create_directories(dir);
-  } else {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvik_copy_bench_XXXXXX";
-    dir = ::mkdtemp(tmpl.data());
-  }
+  const std::string dir = lorvik::bench::WorkDir(argc, argv, "lorvik_copy_bench");
   const std::string src = dir + "/source.mdb", ours = dir + "/copy.mdb", ref = dir + "/reference.mdb";
   for (const auto& f : {src, ours, ref}) fs::remove(f);
   try {
     MakeWertevar(src);
     MakeWertevar(ours);
     MakeWertevar(ref);
-    Fill(src);
+    lorvik::bench::FillWertevar(src, kParts, kCharacteristics, kValues);
   } catch (const std::exception& e) {
     std::cerr << "preparing the files failed: " << e.what() << "\n";
     return 1;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "db/refresh_timer.h"
+
 namespace lorvik {
 
 class TDBLORVIKConfig;
@@ -50,13 +52,6 @@ class TUserTracking {
   std::vector<std::pair<std::string, std::vector<std::string>>> PropLists;
   bool OK = false;
   int32_t CustomerNo = 0;
-};
-
-// The keep-alive timer of an Oracle configuration connection; the program drives it.
-struct TRefreshTimer {
-  bool Enabled = false;
-  uint32_t IntervalMs = 0;
-  std::function<void()> OnTimer;
 };
 
 struct ConfigDB_rec_t {

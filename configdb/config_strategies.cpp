@@ -3,6 +3,7 @@
 #include "configdb/db_lorvik_config.h"
 #include "configdb/query_values.h"
 #include "core/text_utils.h"
+#include "db/like_pattern.h"
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
 #include "platform/dac/sql_text.h"
@@ -26,17 +27,6 @@ int StrategyModule(int InModulKey) {
     default:
       return InModulKey;
   }
-}
-
-// A LIKE pattern matching every text that begins with `prefix`, with "!" as the escape
-// character: "%", "_" and "!" in the prefix match only themselves.
-std::string PrefixPattern(const std::string& prefix) {
-  std::string out;
-  for (char c : prefix) {
-    if (c == '%' || c == '_' || c == '!') out += '!';
-    out += c;
-  }
-  return out + "%";
 }
 
 }  // namespace
@@ -426,7 +416,7 @@ int TDBLORVIKConfig::DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, cons
     std::string c = "MODUL = " + std::to_string(InModulKey) + " AND SUBTYPE = " + std::to_string(SubType) +
                     " AND COMPANYKEY = " + std::to_string(CompanyKey) + " AND ENTRY LIKE :ENTRY ESCAPE '!'";
     if (SubType != 0) c += " AND ACTNO = " + std::to_string(ActNo);
-    const std::string pattern = PrefixPattern(InEntry);
+    const std::string pattern = LikePrefixPattern(InEntry);
     dac::Command del(LORVIKADOConfig.get());
     del.SetCommandText("DELETE FROM LORVIK_STRATEGYKEYS_NEW WHERE " + c);
     del.ParamByName("ENTRY").value = dac::Value(pattern);

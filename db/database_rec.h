@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "db/db_caches.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
+#include "db/refresh_timer.h"
 #include "db/table_names.h"
 #include "platform/os/guid.h"
 
@@ -23,7 +25,6 @@ enum class TUtf16Check { u16_Unchecked, u16_Utf16CheckTrue, u16_Utf16CheckFalse 
 // Objects of subsystems not built yet; the session start and end manage them.
 class TDBACCWVIConnection;
 class TLORVIKQueries;
-class TAMQueries;
 class TLORVIKDB_DataModul;
 class TLORVIKFilters;
 class TDBChargeQuery;
@@ -33,6 +34,13 @@ class TDBPufferModul;
 struct TLORVIKStoredProc;
 struct TLORVIKWERTEQuerys;
 
+// An object a program keeps under a name in the session (pAMQueries).
+class TAMQueryObject {
+ public:
+  virtual ~TAMQueryObject() = default;
+};
+using TAMQueries = TOwnedStringList<TAMQueryObject>;
+
 // Fields in declaration order. Not thread-safe.
 struct DataBase_Rec_t {
   std::unique_ptr<DADIREZOZAdavizerov> pDBLORVIKConnection;  // the session's connection
@@ -40,7 +48,7 @@ struct DataBase_Rec_t {
   std::unique_ptr<DADIREZOZAdavizerov> pDBAdditionalConnection;
   TDBACCWVIConnection* pDBACCWVIConnection = nullptr;
   TLORVIKQueries* pLORVIKQueries = nullptr;
-  TAMQueries* pAMQueries = nullptr;
+  std::unique_ptr<TAMQueries> pAMQueries;
   TLORVIKDB_DataModul* pLORVIKDB_DataModul = nullptr;
   TLORVIKFilters* pLORVIKFilters = nullptr;
   TDBChargeQuery* pDBChargeQuery = nullptr;
@@ -115,7 +123,7 @@ struct DataBase_Rec_t {
   bool Speichern_als_TeileMessung = false;
   // Result data sets the session keeps open; freed with FreeObjectList.
   std::vector<std::unique_ptr<dac::DataSet>> ResultDataSetList;
-  void* RefreshTimer = nullptr;
+  std::unique_ptr<TRefreshTimer> RefreshTimer;
   int32_t K1998Size = 255, K2998Size = 255;
   int32_t UserLockLength = 0;
   void *INFO_EMAIL_CHANGE_LIST = nullptr, *INFO_EMAIL_CHANGE_LIST2 = nullptr, *INFO_EMAIL_CHANGE_LISTNP = nullptr;

@@ -2,6 +2,9 @@
 // from the definition, and the column map.
 #include "dbdef/db_copy.h"
 
+#include "db/query_wrappers.h"
+#include "system/data_db_session.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <unordered_map>
@@ -182,6 +185,9 @@ void TDB_Copy::FinishSetup(bool DestArch, TOperationType OperationType_in, bool 
 }
 
 TDB_Copy::~TDB_Copy() {
+  // The value copy's session goes before the connections it was opened beside.
+  Dest_WVInsertProc.reset();
+  if (p_destdatabase_rec) close_db(&p_destdatabase_rec, nullptr, nullptr);
   db_xml.reset();
   own_source_.reset();
   own_dest_.reset();

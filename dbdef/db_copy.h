@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/date_time.h"
 #include "core/progress.h"
 #include "dbdef/db_create.h"
 #include "dbdef/diff_tree.h"
@@ -21,6 +23,7 @@
 namespace lorvik {
 
 namespace dac {
+class Command;
 class Connection;
 class DataSet;
 class MemTable;
@@ -28,6 +31,7 @@ class MemTable;
 struct system_rec_t;
 struct DataBase_Rec_t;
 class DADIREZOZAdavizerov;
+struct TLORVIKStoredProc;
 class TDB_XML;
 class TTableName;
 
@@ -229,10 +233,36 @@ class TDB_Copy {
                                              const std::string& Filter, const std::string& ObjectName,
                                              bool ReadDefinition, bool CaseInsensitiveFilter);
 
+  // --- archiving measured values (db_archive.cpp). Ranges are WVDATZEIT >= begin and < end.
+  // Copies the common tables and the range's values; with DeleteSourceValues removes what the
+  // archive now holds from the source. The last step's result; -1 on an exception.
+  [[nodiscard]] int ArchivateTables(TDateTime BeginDate, TDateTime EndDate, bool DeleteSourceValues);
+  // Copies the range's values through the destination's value-insert procedure in one
+  // destination transaction (opening the destination session once). 0, -31 when the event
+  // texts cannot follow, else the OR of the steps' results; -1 on an exception.
+  [[nodiscard]] int CopyValues(TDateTime BeginDate, TDateTime EndDate);
+  // Deletes the range from the source, keeping each characteristic's newest value marked 999.
+  // After a value copy only values the destination holds are deleted. 0, or -1 (characteristics
+  // done before stay deleted).
+  [[nodiscard]] int DeleteValues(TDateTime BeginDate, TDateTime EndDate);
+  // True when the source has the tables SIGNATUR, SIGNATUR_MASTER and SIGNATUR_FILES.
+  [[nodiscard]] bool CheckSignatureTables();
+  // " WHERE SIGNATUR_ID > low AND SIGNATUR_ID < high" for the signatures of the range; "" on an
+  // error.
+  [[nodiscard]] std::string GetMinMaxSignatureSQL(TDateTime BeginDate, TDateTime EndDate);
+  // Copy or delete the signatures of the range. 0, or -1 when a step failed.
+  [[nodiscard]] int CopySignatures(TDateTime BeginDate, TDateTime EndDate);
+  [[nodiscard]] int DeleteSignatures(TDateTime BeginDate, TDateTime EndDate);
+  // Declares the parameters of the value-insert procedure for a session.
+  static void DefineInsertParams(dac::Command& Proc, const DataBase_Rec_t* Session);
+  // How CopyValues waits for the destination file (milliseconds); null sleeps.
+  std::function<void(int)> WaitMs;
+  std::unique_ptr<TLORVIKStoredProc> Dest_WVInsertProc;
+
   // --- fields the comparison and the scripts read or set
   void* Owner = nullptr;
   system_rec_t* p_system_rec = nullptr;
-  DataBase_Rec_t* p_destdatabase_rec = nullptr;  // destination session of the value copy; not opened here
+  DataBase_Rec_t* p_destdatabase_rec = nullptr;  // destination session of the value copy; closed by the destructor
   bool Use_System_Rec_SourceConnect = false;
   bool UseSourceEreig = false;
   bool UseDestEreig = false;
@@ -346,6 +376,24 @@ class TDB_Copy {
   using MetaCacheKey = std::tuple<const dac::Connection*, int, std::string, std::string, std::string>;
   std::map<MetaCacheKey, std::vector<dac::Row>> meta_cache_;
   bool meta_cache_on_ = false;
+
+  // Value copy helpers (db_archive.cpp).
+  [[nodiscard]] int OpenDestSession(bool DropProcedures);
+  [[nodiscard]] DADIREZOZAdavizerov* ValueDest() const;
+  [[nodiscard]] int InsertValueRow(const TFieldMap& Map, dac::DataSet& Row);
+  [[nodiscard]] int CopyValueRange(TFieldMap& Map, TDateTime BeginDate, TDateTime EndDate);
+  [[nodiscard]] int AppendValuesToArchive(TFieldMap& Map, TDateTime BeginDate, TDateTime EndDate);
+  [[nodiscard]] int ConvertEventTexts();
+  int DeleteReloadMarkers(TDateTime BeginDate, TDateTime EndDate);
+  void StartValueProgress();
+  void StepValueProgress();
+  void DeleteValuesHeldByDest(dac::Command& Delete, int32_t Part, int32_t Char, int32_t Unters,
+                              const std::string& Range, int32_t Kept);
+  // Map entry and parameter index of each column InsertValueRow sets, for the map and procedure
+  // they were worked out for.
+  std::vector<std::pair<size_t, size_t>> insert_slots_;
+  const TFieldMap* insert_slots_map_ = nullptr;
+  const dac::Command* insert_slots_proc_ = nullptr;
 
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;

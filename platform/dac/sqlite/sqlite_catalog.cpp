@@ -7,6 +7,8 @@
 
 #include "platform/dac/filter_expr.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
+
+#include "platform/dac/sqlite/access_procedures.h"
 #include "platform/dac/sqlite/sqlite_session.h"
 #include "platform/os/ascii.h"
 
@@ -102,6 +104,7 @@ bool IsInternalTable(const std::string& name) {
   // Only the side catalog's own tables: user tables such as LORVIK_USER share the prefix.
   return os::StartsWithNoCase(name, "sqlite_") || os::EqualsNoCase(name, "lorvik_columns") ||
          os::EqualsNoCase(name, "lorvik_keys") || os::EqualsNoCase(name, "lorvik_counters") ||
+         os::EqualsNoCase(name, "lorvik_procedures") ||
          os::StartsWithNoCase(name, "lorvik_rebuild_");
 }
 
@@ -374,8 +377,30 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
       }
       break;
     }
+    case mkProcs:
+      for (const AccessProcedure& p : ListProcedures(db_)) {
+        if (!req.base_object.empty() || !Wild(p.name, req.wildcard)) continue;
+        if (!req.object.empty() && !os::EqualsNoCase(p.name, req.object)) continue;
+        rows.push_back({null, null, null, null, Value(p.name), null, Value(0), Value(static_cast<int>(osMy)),
+                        Value(static_cast<int>(p.params.size())), Value(0)});
+      }
+      break;
+    case mkProcArgs:
+      for (const AccessProcedure& p : ListProcedures(db_)) {
+        if (!req.object.empty() && !os::EqualsNoCase(p.name, req.object)) continue;
+        int pos = 0;
+        for (const auto& [name, type] : p.params) {
+          if (!Wild(name, req.wildcard)) continue;
+          AccessTypeInfo info;
+          (void)DescribeAccessType(os::AsciiUpper(type), info);
+          rows.push_back({null, null, null, null, Value(p.name), null, Value(name), Value(++pos),
+                          Value(static_cast<int>(ParamDirection::kInput)), Value(static_cast<int>(info.data_type)),
+                          Value(type), Value(0), Value(info.precision), Value(info.scale), Value(info.size)});
+        }
+      }
+      break;
     default:
-      // Catalogs, schemas, packages, procedures and generators: a file database has none.
+      // Catalogs, schemas, packages and generators: a file database has none.
       break;
   }
 }

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <strings.h>
 
+#include "platform/dac/sqlite/access_procedures.h"
 #include "platform/dac/sqlite/access_sql.h"
 #include "platform/dac/error.h"
 #include "platform/dac/sqlite/sqlite_session.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
@@ -226,13 +230,13 @@ class SqliteStatement : public DriverStatement {
   int64_t changes_ = -1;
 };
 
-// A statement the Access adapter ran itself (DDL rebuilds); it has no result set.
-class DoneStatement : public DriverStatement {
+// A statement the adapter runs itself (DDL rebuilds, procedure definitions); no result set.
+class CatalogStatement : public DriverStatement {
  public:
-  DoneStatement(SqliteSession& session, AccessDdl ddl) : session_(session), ddl_(std::move(ddl)) {}
+  CatalogStatement(SqliteSession& session, std::function<void()> run) : session_(session), run_(std::move(run)) {}
   bool Execute(std::vector<Param>&) override {
     session_.BeforeStatement();
-    session_.RunDdl(ddl_);
+    run_();
     return false;
   }
   const std::vector<ColumnDesc>& Columns() const override { return columns_; }
@@ -241,8 +245,52 @@ class DoneStatement : public DriverStatement {
 
  private:
   SqliteSession& session_;
-  AccessDdl ddl_;
+  std::function<void()> run_;
   std::vector<ColumnDesc> columns_;
+};
+
+// The call of a stored procedure: its statement with the caller's parameters put in the order
+// of the procedure's markers, matched by name ("@" or not).
+class ProcCallStatement : public DriverStatement {
+ public:
+  ProcCallStatement(std::unique_ptr<DriverStatement> inner, std::string name, std::vector<std::string> order)
+      : inner_(std::move(inner)), name_(std::move(name)), order_(std::move(order)) {}
+  bool Execute(std::vector<Param>& params) override {
+    // The caller's list keeps its names while the statement lives (adding a parameter prepares
+    // anew): the positions are looked up once.
+    if (positions_.empty() || params_size_ != params.size()) {
+      std::vector<size_t> positions;
+      for (const std::string& n : order_) {
+        size_t at = params.size();
+        for (size_t i = 0; i < params.size() && at == params.size(); ++i) {
+          std::string_view pn = params[i].name;
+          if (!pn.empty() && pn.front() == '@') pn.remove_prefix(1);
+          if (os::EqualsNoCase(pn, n)) at = i;
+        }
+        if (at == params.size())
+          throw DacError(ErrorKind::kOther, "Parameter '" + n + "' of procedure '" + name_ + "' not given", 0,
+                         "07002");
+        positions.push_back(at);
+      }
+      positions_ = std::move(positions);
+      params_size_ = params.size();
+    }
+    bound_.resize(positions_.size());
+    for (size_t i = 0; i < positions_.size(); ++i) bound_[i] = params[positions_[i]];
+    return inner_->Execute(bound_);
+  }
+  const std::vector<ColumnDesc>& Columns() const override { return inner_->Columns(); }
+  bool Fetch(std::vector<Value>& row) override { return inner_->Fetch(row); }
+  int64_t RowsAffected() const override { return inner_->RowsAffected(); }
+  void CloseCursor() override { inner_->CloseCursor(); }
+
+ private:
+  std::unique_ptr<DriverStatement> inner_;
+  std::string name_;
+  std::vector<std::string> order_;
+  std::vector<size_t> positions_;
+  size_t params_size_ = 0;
+  std::vector<Param> bound_;
 };
 
 class SqliteConnection : public DriverConnection {
@@ -252,7 +300,24 @@ class SqliteConnection : public DriverConnection {
   std::unique_ptr<DriverStatement> Prepare(const DriverSql& sql) override {
     AccessDdl ddl;
     std::string native;
-    if (ParseAccessDdl(sql.native, ddl)) return std::make_unique<DoneStatement>(*s_, std::move(ddl));
+    if (ParseAccessDdl(sql.native, ddl)) {
+      SqliteSession* session = s_.get();
+      return std::make_unique<CatalogStatement>(*s_, [session, ddl] { session->RunDdl(ddl); });
+    }
+    AccessProcedure proc;
+    if (ParseCreateProcedure(sql.text, proc)) {
+      // The statement must prepare now, as Access checks it when the procedure is saved.
+      std::vector<std::string> order;
+      s_->MakePendingTable();
+      (void)PrepareStmt(s_->db(), TranslateAccessSql(ProcedureBodyToNative(proc, order)));
+      sqlite3* db = s_->db();
+      return std::make_unique<CatalogStatement>(*s_, [db, proc] { StoreProcedure(db, proc); });
+    }
+    std::string dropped;
+    if (ParseDropProcedure(sql.text, dropped)) {
+      sqlite3* db = s_->db();
+      return std::make_unique<CatalogStatement>(*s_, [db, dropped] { DropProcedure(db, dropped); });
+    }
     native = TranslateAccessSql(sql.native);
     s_->MakePendingTable();  // the statement may name it
     const char* tail = nullptr;
@@ -270,6 +335,19 @@ class SqliteConnection : public DriverConnection {
                      "Only one statement can be run at a time [" + sql.text + "]", 0, "42000");
     }
     return std::make_unique<SqliteStatement>(*s_, std::move(st), sql.text);
+  }
+
+  std::unique_ptr<DriverStatement> PrepareProc(const std::string& name, const std::vector<Param>&) override {
+    s_->MakePendingTable();
+    AccessProcedure proc;
+    const std::string bare = UnquoteProcedureName(name);
+    if (!FindProcedure(s_->db(), bare, proc))
+      throw DacError(ErrorKind::kObjectMissing, "Procedure '" + bare + "' does not exist", 0, "42S02");
+    std::vector<std::string> order;
+    StmtPtr st = PrepareStmt(s_->db(), TranslateAccessSql(ProcedureBodyToNative(proc, order)),
+                             SQLITE_PREPARE_PERSISTENT);
+    return std::make_unique<ProcCallStatement>(std::make_unique<SqliteStatement>(*s_, std::move(st), proc.body),
+                                               proc.name, std::move(order));
   }
 
   // IMMEDIATE takes the write lock at the start: two sessions that read and then write in

@@ -409,6 +409,43 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
                         Value::Null()});
       }
       break;
+    case mkProcArgs:
+      // Read from the kept text: the first word of each item of the parenthesised list after the
+      // name ("@P" on SQL Server, as the server reports it), the rest its type.
+      for (const Routine& r : routines) {
+        if (!req.object.empty() && !os::EqualsNoCase(r.name, req.object)) continue;
+        const size_t open = r.text.find('(');
+        if (open == std::string::npos) continue;
+        std::vector<std::string> items;
+        int depth = 0;
+        size_t start = open + 1, i = open;
+        for (; i < r.text.size(); ++i) {
+          const char ch = r.text[i];
+          if (ch == '(') {
+            ++depth;
+          } else if (ch == ')') {
+            if (--depth == 0) break;
+          } else if (ch == ',' && depth == 1) {
+            items.push_back(r.text.substr(start, i - start));
+            start = i + 1;
+          }
+        }
+        if (i >= r.text.size()) continue;
+        items.push_back(r.text.substr(start, i - start));
+        int64_t pos = 0;
+        for (const std::string& item : items) {
+          const std::string t(os::Trim(item));
+          if (t.empty()) continue;
+          const size_t blank = t.find_first_of(" \t\r\n");
+          const std::string name = t.substr(0, blank);
+          if (!wild(name)) continue;
+          const std::string type = blank == std::string::npos ? std::string() : std::string(os::Trim(t.substr(blank)));
+          rows.push_back({Value::Null(), cat, sch, Value::Null(), r.name, oracle ? Value::Null() : Value(int64_t{1}),
+                          name, ++pos, int64_t{1}, Value::Null(), type, Value::Null(), Value::Null(), Value::Null(),
+                          Value::Null()});
+        }
+      }
+      break;
     case mkGenerators:
       if (!oracle) break;  // SQL Server reports no generators
       for (const auto& s : sequences) {

@@ -1,0 +1,127 @@
+// Copying the measured values of a date range (200,000 WERTEVAR rows) between two embedded DATA
+// files with the table copy object's value copy, through the destination's value-insert
+// procedure, beside the same rows read from the source and written by a prepared INSERT through
+// the data-access layer in one transaction. Prints both times and their ratio.
+//
+// Usage: bench_copy_values [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "core/date_time.h"
+#include "db/table_names.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "kfields/kfeld_operation.h"
+#include "platform/dac/command.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+#include "bench/wertevar_rows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace dac = lorvik::dac;
+
+constexpr int kParts = 20, kCharacteristics = 50, kValues = 200;  // 200,000 rows
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+std::string Conn(const std::string& file) { return "DriverID=MSAcc;Database=" + file; }
+
+bool MakeDataDb(const std::string& file) {
+  lorvik::TDB_Create create(nullptr, {}, lorvik::DBUsageOfKindName("DATA"), lorvik::TOperationType::otCopy, nullptr,
+                            nullptr, false, {}, false, "DATA", nullptr);
+  if (create.CreateAccessDatabase(file) != 0) return false;
+  lorvik::TTableName tables;
+  create.Definition()->TableNames(&tables);
+  return create.CreateTables(&tables) == 0 && create.FinishAccessDatabase(true) == 0;
+}
+
+
+// The reference: every source row read and inserted by one prepared statement, one transaction.
+void PlainCopy(const std::string& from, const std::string& to) {
+  static const char* const kColumns[] = {"WVTEIL",   "WVMERKMAL", "WVUNTERS",  "WVWERTNR",   "WVWERT",
+                                         "WVATTRIBUT", "WVPRUEFER", "WVPRUEFMIT", "WVMASCHINE", "WVNEST",
+                                         "WVDATZEIT", "WVSTIANF",  "WVCHARGE",  "WVAUFTRAG",  "WV0005"};
+  std::string cols, params;
+  for (const char* c : kColumns) {
+    cols += std::string(cols.empty() ? "" : ", ") + c;
+    params += std::string(params.empty() ? ":" : ", :") + c;
+  }
+  dac::Connection src(Conn(from)), dst(Conn(to));
+  src.Open();
+  dst.Open();
+  dac::Query q(&src);
+  q.SetSQL("SELECT " + cols + " FROM WERTEVAR ORDER BY WVTEIL,WVMERKMAL,WVUNTERS,WVWERTNR");
+  q.SetFetchMode(dac::FetchMode::kForwardOnly);
+  q.Open();
+  dst.StartTransaction();
+  dac::Command ins(&dst);
+  ins.SetCommandText("INSERT INTO WERTEVAR (" + cols + ") VALUES (" + params + ")");
+  ins.Prepare();
+  for (; !q.Eof(); q.Next()) {
+    auto& p = ins.Params();
+    for (size_t i = 0; i < p.size(); ++i) p[i].value = q.Fields(static_cast<int>(i)).value();
+    ins.Execute();
+  }
+  dst.Commit();
+}
+
+long long Count(const std::string& file) {
+  dac::Connection c(Conn(file));
+  c.Open();
+  return c.ExecSQLScalar("SELECT COUNT(*) FROM WERTEVAR").AsInt64();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  const std::string dir = lorvik::bench::WorkDir(argc, argv, "lorvik_values_bench");
+  lorvik::InstallKFieldServices();
+  const std::string src = dir + "/source.mdb", ours = dir + "/values.mdb", ref = dir + "/reference.mdb";
+  for (const auto& f : {src, ours, ref}) fs::remove(f);
+  try {
+    if (!MakeDataDb(src) || !MakeDataDb(ours) || !MakeDataDb(ref)) {
+      std::cerr << "creating the DATA files failed\n";
+      return 1;
+    }
+    lorvik::bench::FillWertevar(src, kParts, kCharacteristics, kValues);
+  } catch (const std::exception& e) {
+    std::cerr << "preparing the files failed: " << e.what() << "\n";
+    return 1;
+  }
+
+  int result = 0;
+  double copySeconds = 0;
+  {
+    bool textOrConfig = false;
+    lorvik::TDB_Copy copy(nullptr, nullptr, Conn(src), true, Conn(ours), true, lorvik::TOperationType::otCopy, false,
+                          false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    copy.WaitMs = [](int) {};
+    const auto t0 = Clock::now();
+    result = copy.CopyValues(lorvik::EncodeDate(2000, 1, 1), lorvik::EncodeDate(2100, 1, 1));
+    copySeconds = Seconds(t0);
+  }
+  double refSeconds = 0;
+  try {
+    const auto t1 = Clock::now();
+    PlainCopy(src, ref);
+    refSeconds = Seconds(t1);
+  } catch (const std::exception& e) {
+    std::cerr << "the reference copy failed: " << e.what() << "\n";
+    return 1;
+  }
+  const long long n = Count(src), copied = Count(ours), referenced = Count(ref);
+  std::printf("rows:                          %lld (copied %lld, reference %lld)\n", n, copied, referenced);
+  std::printf("CopyValues (procedure):        %.3f s (result %d)\n", copySeconds, result);
+  std::printf("prepared INSERT through layer: %.3f s\n", refSeconds);
+  std::printf("ratio:                         %.2f (goal: at most 1.5)\n", copySeconds / refSeconds);
+  fs::remove_all(dir);
+  return result == 0 && copied == n && referenced == n ? 0 : 1;
+}
