@@ -1,0 +1,360 @@
+#include "catalogs/catalog_access.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogs/catalog_store.h"
+#include "core/date_time.h"
+#include "datamodel/kernel_data.h"
+#include "db/database_rec.h"
+#include "dbdef/testing/created_db.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+const testing::CreatedDb& DataDb() {
+  static const testing::CreatedDb db("DATA");
+  return db;
+}
+
+// A copy of the DATA database that a test may change.
+class DbCopy {
+ public:
+  DbCopy() {
+    char tmpl[] = "/tmp/lorvik_catalogs_XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    path_ = dir_ + "/db.mdb";
+    std::filesystem::copy_file(DataDb().path(), path_);
+  }
+  ~DbCopy() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
+  void Exec(const std::string& sql) const {
+    dac::Connection c(ConnectionString());
+    c.Open();
+    c.ExecSQL(sql);
+  }
+
+ private:
+  std::string dir_, path_;
+};
+
+// A catalog object over a session on an embedded database, with two file sources.
+struct World {
+  explicit World(const std::string& connection_string, uint8_t source = 2) {
+    sys.KatalogRec.From_DB = source;
+    sys.KatalogRec.MassnahmeStartKey = 100;
+    sys.KatalogRec.UrsacheStartKey = 200;
+    db.DatabaseType = 1;
+    db.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
+    db.pDBLORVIKConnection->SetConnectionString(connection_string);
+    db.pDBLORVIKConnection->Open();
+    for (const std::string& t : db.pDBLORVIKConnection->GetTableNames()) db.TableNames.Add(t, "TABLE");
+    EXPECT_EQ(OpenKatalogData(std_data), 0);
+    EXPECT_EQ(OpenKatalogData(vrk_data), 0);
+    kernel.p_katalog_data_std = &std_data;
+    kernel.p_katalog_data_vrk = &vrk_data;
+  }
+  TCatalogInterface& Make() {
+    TCatalogInterfaceArgs a;
+    a.p_sys_rec = &sys;
+    a.p_kernel_data_rec = &kernel;
+    a.P_DataBase_Rec = &db;
+    obj = std::make_unique<TCatalogInterface>(a);
+    return *obj;
+  }
+  sys_B_rec_t sys;
+  DataBase_Rec_t db;
+  katalog_data_rec_t std_data, vrk_data;
+  kernel_data_rec_t kernel;
+  std::unique_ptr<TCatalogInterface> obj;
+};
+
+std::vector<std::pair<int32_t, int32_t>> Walk(TCatalogInterface& c) {
+  std::vector<std::pair<int32_t, int32_t>> keys;
+  int32_t key = 0, subs = 0;
+  std::string name;
+  TSAPorCAQ soc = socNone;
+  for (int32_t rc = c.GetFirstCatalog(key, nullptr, subs, name, soc); rc == 0;
+       rc = c.GetNextCatalog(key, nullptr, subs, name, soc)) {
+    EXPECT_FALSE(name.empty()) << key;
+    keys.emplace_back(soc == socSAP ? -key : key, subs);
+  }
+  return keys;
+}
+
+std::vector<int32_t> Keys(TCatalogInterface& c, int32_t key, int32_t sub, uint8_t which, int32_t* last = nullptr) {
+  std::vector<int32_t> keys;
+  eg_file_rec_t e;
+  int32_t rc = c.GetFirstEntry(key, sub, &e, socNone, which, nullptr);
+  for (; rc == 0; rc = c.GetNextEntry(&e, socNone)) keys.push_back(e.Key2);
+  if (last) *last = rc;
+  return keys;
+}
+
+TEST(CatalogAccess, TheCatalogWalkOfACreatedDataDatabase) {
+  World w(DataDb().ConnectionString());
+  TCatalogInterface& c = w.Make();
+  ASSERT_NE(c.QueryHolder(), nullptr);
+  std::vector<int32_t> keys;
+  for (auto [k, subs] : Walk(c)) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<int32_t>{4000, 4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4110, 4120,
+                                        4220, 4230, -4230, 4240, 4247, 4250, 4260, 4270, 4280, 4290}));
+  EXPECT_EQ(c.GetMaxSubCatalog(4241, socNone), -1);
+  EXPECT_EQ(c.GetMaxSubCatalog(4220, socNone), 3);
+  EXPECT_TRUE(c.GetCatalogName(4230, socSAP, 0).ends_with(" SAP"));
+
+  std::vector<std::pair<int32_t, int32_t>> subs;
+  int32_t sub = 0, def = 0;
+  std::string name;
+  for (int32_t rc = c.GetFirstSubCatalog(4230, sub, name, def, socNone, 0); rc == 0;
+       rc = c.GetNextSubCatalog(4230, sub, name, def, socNone, 0))
+    subs.emplace_back(sub, def);
+  EXPECT_EQ(subs, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 3}}));
+  EXPECT_EQ(c.GetNextSubCatalog(4230, sub, name, def, socNone, 0), kCatEndOfList);
+  EXPECT_EQ(c.GetCatalogName(4220, 2, socNone), "Measures");
+  EXPECT_EQ(c.GetFirstSubCatalog(4241, sub, name, def, socNone, 0), kCatalogEInvalidArg);
+}
+
+TEST(CatalogAccess, ReadsTheRowsOfTheDataDatabase) {
+  World w(DataDb().ConnectionString());
+  TCatalogInterface& c = w.Make();
+  std::vector<std::unique_ptr<eg_file_rec_t>> units;
+  EXPECT_EQ(c.GetAllEntries(units, 4080, 0, false, socNone), 0);
+  ASSERT_EQ(units.size(), 12u);
+  EXPECT_EQ(EntryText(units[1]->NrText), "µm");
+  for (const auto& u : units) EXPECT_EQ(EntryText(u->NrText), EntryText(u->Text));
+
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4070, 0, 1, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.Gruppe), "Calipers");
+  EXPECT_EQ(EntryText(e.NrText), "G01");
+  ASSERT_EQ(c.GetEntryByNo(4250, 0, -1, "Cavity 3", &e, socNone), 0);
+  EXPECT_EQ(e.Key2, 3);
+  EXPECT_EQ(EntryText(e.Text), "T03");
+  EXPECT_EQ(c.GetEntryByNo(4250, 0, -1, "Cavity 9", &e, socNone), 1);
+  // An outside catalog bypasses the buffers: the statement path.
+  ASSERT_EQ(c.GetEntryByNo(4230, 0, 3, "", &e, socCAQ), 0);
+  EXPECT_EQ(EntryText(e.OKKurzText), "GO");
+
+  std::string text;
+  EXPECT_EQ(c.GetEntryByNo(4220, 0, 101, 4223, text, socNone), 0);
+  EXPECT_EQ(text, "Adjust machine");
+  c.GetCatalogName(4070, 4, text, 0);
+  EXPECT_EQ(text, "G04");
+  EXPECT_EQ(c.GetEntryForAxis(4240, 0, 4243, 5, 7, text), 0);
+  EXPECT_EQ(text, "[5/7]");
+}
+
+TEST(CatalogAccess, TheEventPartsEndTheirLists) {
+  World w(DataDb().ConnectionString());
+  TCatalogInterface& c = w.Make();
+  int32_t last = 0;
+  EXPECT_EQ(Keys(c, 4220, 0, 1, &last), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(Keys(c, 4220, 0, 2, &last), (std::vector<int32_t>{101, 102}));
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(Keys(c, 4220, 0, 3, &last), (std::vector<int32_t>{201, 202}));
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(Keys(c, 4220, 0, 0).size(), 9u);
+  // The start key of a part names the whole part.
+  EXPECT_EQ(Keys(c, 4220, 100, 2), (std::vector<int32_t>{101, 102}));
+  EXPECT_EQ(Keys(c, 4220, 2, 0), (std::vector<int32_t>{101, 102}));
+}
+
+TEST(CatalogAccess, MembershipIsAskedOfTheAssignmentTable) {
+  World w(DataDb().ConnectionString());
+  TCatalogInterface& c = w.Make();
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4220, 2, 101));
+  EXPECT_FALSE(c.IsEntryInSubkatalog(4220, 1, 101));
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4230, 2, 4));
+  EXPECT_FALSE(c.IsEntryInSubkatalog(4230, 2, 1));
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4230, 0, 1));
+}
+
+TEST(CatalogAccess, LongNumbersAreCutAndBuffersLiveTenMinutes) {
+  DbCopy copy;
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (1, '" + std::string(50, 'N') + "', 'One')");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  const TDateTime ten = EncodeDate(2026, 3, 2) + 10.0 / 24;
+  TDateTime now = ten;
+  c.Clock = [&] { return now; };
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 1, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.NrText), std::string(40, 'N'));
+
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (2, 'C2', 'Two')");
+  now = ten + (9 * 60 + 59) / 86400.0;
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, 2, "", &e, socNone), 1);
+  now = ten + (10 * 60 + 1) / 86400.0;
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, -1, "C2", &e, socNone), 0);
+  EXPECT_EQ(e.Key2, 2);
+
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (3, 'C3', 'Three')");
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, 3, "", &e, socNone), 1);
+  c.InvalidateKatalogPuffer();
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, 3, "", &e, socNone), 0);
+}
+
+TEST(CatalogAccess, WithoutTheCatalogTablesThereIsNoQueryHolder) {
+  DbCopy copy;
+  copy.Exec("DROP TABLE NEST");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  EXPECT_EQ(c.QueryHolder(), nullptr);
+  EXPECT_FALSE(c.DatabaseOK());
+  EXPECT_FALSE(c.CatalogAvail(4000));
+  EXPECT_EQ(c.GetMaxSubCatalog(4250, socNone), 1);
+  eg_file_rec_t e;
+  EXPECT_EQ(c.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr), 1);
+  c.setCurrentKatalogSource(1);
+  EXPECT_TRUE(c.CatalogAvail(4000));
+  EXPECT_FALSE(c.CatalogAvail(4241));
+}
+
+TEST(CatalogAccess, AFailingCheckQueryLeavesNoQueryHolder) {
+  DbCopy copy;
+  copy.Exec("DROP TABLE EREIGTXT");
+  World w(copy.ConnectionString());
+  w.db.TableNames.Add("EREIGTXT", "TABLE");  // a table list older than the database
+  TCatalogInterface* c = nullptr;
+  EXPECT_NO_THROW(c = &w.Make());
+  EXPECT_EQ(c->QueryHolder(), nullptr);
+}
+
+TEST(CatalogAccess, AnUnknownSourceAnswersItsCode) {
+  World w(DataDb().ConnectionString(), 7);
+  TCatalogInterface& c = w.Make();
+  EXPECT_TRUE(c.CatalogAvail(4000));
+  eg_file_rec_t e;
+  EXPECT_EQ(c.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr), kCatNoSource);
+  int32_t sub = 0, def = 0;
+  std::string name;
+  EXPECT_EQ(c.GetFirstSubCatalog(4000, sub, name, def, socNone, 0), kCatNoSource);
+  EXPECT_EQ(c.GetMaxSubCatalog(4000, socNone), kCatalogEFail);
+  EXPECT_EQ(c.GetKatalog(ctGeneral), nullptr);
+}
+
+TEST(CatalogAccess, ReasonsForTestAreBuiltIn) {
+  World w(DataDb().ConnectionString(), 1);
+  TCatalogInterface& c = w.Make();
+  EXPECT_EQ(Keys(c, 4260, 0, 0), (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4260, 0, 30, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.Text), GetTestReasonText(nullptr, 30));
+  EXPECT_NE(EntryText(e.Text), GetTestReasonText(nullptr, 20));
+  EXPECT_EQ(c.GetEntryByNo(4260, 0, 35, "", &e, socNone), -1);
+  EXPECT_TRUE(c.ReadOnly(4260));
+}
+
+TEST(CatalogAccess, ColumnKeyLists) {
+  World w(DataDb().ConnectionString());
+  TCatalogInterface& c = w.Make();
+  std::vector<int32_t> l;
+  EXPECT_EQ(c.GetColumnKeyList(l, 4070), 0);
+  EXPECT_EQ(l, (std::vector<int32_t>{4072, 4073, 4074, 4075, 4076, 4077, 4078, 4079, 4575, 4576, 4572}));
+  c.GetColumnKeyList(l, 4247);
+  EXPECT_EQ(l, (std::vector<int32_t>{4245, 4246, 4249}));
+  c.GetColumnKeyList(l, 4260);
+  EXPECT_EQ(l, (std::vector<int32_t>{4262, 4263}));
+  EXPECT_EQ(c.ColumnKeyListToString(4030), "(4032,0)(4033,0)(4532,0)");
+}
+
+// File source 1 with entries of the general store.
+struct FileWorld : World {
+  FileWorld() : World(DataDb().ConnectionString(), 1) {}
+  void Put(int32_t key, int32_t sub, int32_t k, const std::string& nr, const std::string& name) {
+    eg_file_rec_t e = ZeroEntry(key, sub, k);
+    SetEntryText(e.NrText, nr);
+    if (key <= 4020)
+      SetEntryText(e.FName1, name);
+    else
+      SetEntryText(e.Text, name);
+    ASSERT_EQ(std_data.Store(CatalogTypeOfKey(key))->KatFileWriteEntry(&e), 0);
+  }
+};
+
+TEST(CatalogAccess, SortedListsFollowTheirSortItem) {
+  FileWorld w;
+  for (auto [k, name] : std::vector<std::pair<int32_t, std::string>>{{1, "beta"}, {2, "Gamma"}, {3, "alpha"}}) {
+    w.Put(4000, 0, k, "C" + std::to_string(k), name);
+    w.Put(4020, 0, k, "S" + std::to_string(k), name);
+  }
+  TCatalogInterface& c = w.Make();
+  c.SetSortBy("K4003");
+  c.WriteSorted(true);
+  EXPECT_TRUE(c.IsSortedBy(4000));
+  EXPECT_FALSE(c.IsSortedBy(4020));
+  EXPECT_EQ(Keys(c, 4000, 0, 0), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_EQ(Keys(c, 4020, 0, 0), (std::vector<int32_t>{1, 2, 3}));
+  c.WriteSorted(false);
+  EXPECT_EQ(Keys(c, 4000, 0, 0), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(CatalogAccess, FileSubCatalogsAndLookUps) {
+  FileWorld w;
+  w.Put(4000, 1, 0, "", "Line A");
+  w.Put(4000, 2, 0, "", "Line B");
+  for (int32_t k : {3, 9, 4}) w.Put(4000, 0, k, "C" + std::to_string(k), "Firm " + std::to_string(k));
+  w.Put(4000, 1, 9, "C9", "Firm 9");
+  w.Put(4000, 2, 4, "C4", "Firm 4");
+  TCatalogInterface& c = w.Make();
+  EXPECT_EQ(c.GetMaxSubCatalog(4000, socNone), 2);
+  int32_t sub = 0, def = 0;
+  std::string name;
+  ASSERT_EQ(c.GetFirstSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  EXPECT_EQ(std::make_pair(sub, name), std::make_pair(1, std::string("Line A")));
+  ASSERT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  EXPECT_EQ(sub, 2);
+  EXPECT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), kCatEndOfList);
+  EXPECT_EQ(Keys(c, 4000, 1, 0), (std::vector<int32_t>{9}));
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4000, 2, 4));
+  EXPECT_FALSE(c.IsEntryInSubkatalog(4000, 1, 4));
+
+  int32_t key = -5;
+  EXPECT_FALSE(c.FindSubKatalog(4000, socNone, "LINE A", key));
+  EXPECT_TRUE(c.FindSubKatalog(4000, socNone, "Line B", key));
+  EXPECT_EQ(key, 2);
+  EXPECT_TRUE(c.FindEntry(4000, 0, socNone, 4003, false, "FIRM 4", key));
+  EXPECT_EQ(key, 4);
+  EXPECT_FALSE(c.FindEntry(4000, 0, socNone, 4003, true, "x", key));
+  eg_file_rec_t probe = ZeroEntry(4000, 0, 0);
+  SetEntryText(probe.NrText, std::string("C7"));
+  EXPECT_FALSE(c.FindEntryExt(4000, socNone, &probe, key));
+  EXPECT_EQ(key, 10);
+  EXPECT_EQ(c.GetNrOfEntries(4000, 0, socNone, false), 3);
+}
+
+TEST(CatalogAccess, NumberTextsReachTheServerBound) {
+  dac::TestServer server("MSSQL",
+                         "CREATE TABLE EREIGTXT (ETTEXTNR INT)\nCREATE TABLE NEST (NENEST INT)\n"
+                         "CREATE TABLE PRUEFER (PRPRUEFER INT)\nCREATE TABLE MASCHINE (MAMASCHINE INT)\n"
+                         "CREATE TABLE PRUEFMIT (PMPRUEFMIT INT)\nCREATE TABLE KUNDE (KULFDNR INT, KUNR NVARCHAR(40))\n"
+                         "CREATE TABLE KUNDEKAT (KUKNR INT)\nCREATE TABLE ZU_KU_KUK (KUKEY INT, KUKNR INT)");
+  server.Install();
+  World w("DriverID=MSSQL;Server=test;User_Name=QS;Password=x");
+  TCatalogInterface& c = w.Make();
+  ASSERT_NE(c.QueryHolder(), nullptr);
+  server.ClearRecord();
+  eg_file_rec_t e;
+  c.GetEntryByNo(4000, 3, -1, "O'Neil", &e, socCAQ);
+  const auto calls = server.Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().sql,
+            "SELECT KUNDE.* FROM KUNDE, ZU_KU_KUK WHERE KUNDE.KULFDNR = ZU_KU_KUK.KUKEY AND ZU_KU_KUK.KUKNR = 3 AND "
+            "KUNDE.KUNR = :NR");
+  ASSERT_EQ(calls.back().params.size(), 1u);
+  EXPECT_EQ(calls.back().params[0].value.AsString(), "O'Neil");
+}
+
+}  // namespace
+}  // namespace lorvik
