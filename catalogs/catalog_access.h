@@ -154,6 +154,11 @@ class TCatalogInterface : public TCatalogInterface_Basis {
   int32_t DeleteGaugeEntry(const eg_file_rec_t& Entry);
   int32_t DeleteCavityEntry(const eg_file_rec_t& Entry);
 
+  // ---- editing requests ----
+  // One marshalled catalog editing request in, the marshalled result out; answers the result
+  // code and, for additions and changes, the key used.
+  int32_t EditCatalog(const std::string& CatalogEntryAsJson, int32_t& EntryKey, std::string& OutputValuesAsJson);
+
   // ---- transfer ----
   using TProgressbarObjProc =
       std::function<void(int32_t, int32_t, const std::string&, int32_t, int32_t, const std::string&, int32_t,
@@ -201,6 +206,9 @@ class TCatalogInterface : public TCatalogInterface_Basis {
   void FindOrWriteEntryToDest(uint8_t src, uint8_t dst, eg_file_rec_t* e, TKeyTransferList& list);
   void TransferSubKataloge(int32_t key, uint8_t src, uint8_t dst, uint8_t which);
   int32_t GetMaxSubKatalogKey(int32_t key);
+  bool EntryKeyExists(int32_t key, int32_t k);
+  bool EntryKeyInSubKatalog(int32_t key, int32_t sub, int32_t k);
+  bool SubKatalogKeyExists(int32_t key, int32_t sub);
   bool FileCatalogPresent(int32_t key);
   // Opens a statement on the entry query for editing, its key columns named; throws on errors.
   TLORVIKADOQuery& OpenForEdit(const TCatalogSql& sql, const std::string& keys);

@@ -13,70 +13,13 @@
 #include "datamodel/kernel_data.h"
 #include "db/database_rec.h"
 #include "dbdef/testing/created_db.h"
+#include "catalogs/catalog_test_fixture.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
 namespace {
 
-const testing::CreatedDb& DataDb() {
-  static const testing::CreatedDb db("DATA");
-  return db;
-}
-
-// A copy of the DATA database that a test may change.
-class DbCopy {
- public:
-  DbCopy() {
-    char tmpl[] = "/tmp/lorvik_catalogs_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    path_ = dir_ + "/db.mdb";
-    std::filesystem::copy_file(DataDb().path(), path_);
-  }
-  ~DbCopy() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
-  void Exec(const std::string& sql) const {
-    dac::Connection c(ConnectionString());
-    c.Open();
-    c.ExecSQL(sql);
-  }
-
- private:
-  std::string dir_, path_;
-};
-
-// A catalog object over a session on an embedded database, with two file sources.
-struct World {
-  explicit World(const std::string& connection_string, uint8_t source = 2) {
-    sys.KatalogRec.From_DB = source;
-    sys.KatalogRec.MassnahmeStartKey = 100;
-    sys.KatalogRec.UrsacheStartKey = 200;
-    db.DatabaseType = 1;
-    db.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
-    db.pDBLORVIKConnection->SetConnectionString(connection_string);
-    db.pDBLORVIKConnection->Open();
-    for (const std::string& t : db.pDBLORVIKConnection->GetTableNames()) db.TableNames.Add(t, "TABLE");
-    EXPECT_EQ(OpenKatalogData(std_data), 0);
-    EXPECT_EQ(OpenKatalogData(vrk_data), 0);
-    kernel.p_katalog_data_std = &std_data;
-    kernel.p_katalog_data_vrk = &vrk_data;
-  }
-  TCatalogInterface& Make() {
-    TCatalogInterfaceArgs a;
-    a.p_sys_rec = &sys;
-    a.p_kernel_data_rec = &kernel;
-    a.P_DataBase_Rec = &db;
-    obj = std::make_unique<TCatalogInterface>(a);
-    return *obj;
-  }
-  sys_B_rec_t sys;
-  DataBase_Rec_t db;
-  katalog_data_rec_t std_data, vrk_data;
-  kernel_data_rec_t kernel;
-  std::unique_ptr<TCatalogInterface> obj;
-};
+using namespace catalog_testing;
 
 std::vector<std::pair<int32_t, int32_t>> Walk(TCatalogInterface& c) {
   std::vector<std::pair<int32_t, int32_t>> keys;
@@ -268,20 +211,6 @@ TEST(CatalogAccess, ColumnKeyLists) {
   EXPECT_EQ(l, (std::vector<int32_t>{4262, 4263}));
   EXPECT_EQ(c.ColumnKeyListToString(4030), "(4032,0)(4033,0)(4532,0)");
 }
-
-// File source 1 with entries of the general store.
-struct FileWorld : World {
-  FileWorld() : World(DataDb().ConnectionString(), 1) {}
-  void Put(int32_t key, int32_t sub, int32_t k, const std::string& nr, const std::string& name) {
-    eg_file_rec_t e = ZeroEntry(key, sub, k);
-    SetEntryText(e.NrText, nr);
-    if (key <= 4020)
-      SetEntryText(e.FName1, name);
-    else
-      SetEntryText(e.Text, name);
-    ASSERT_EQ(std_data.Store(CatalogTypeOfKey(key))->KatFileWriteEntry(&e), 0);
-  }
-};
 
 TEST(CatalogAccess, SortedListsFollowTheirSortItem) {
   FileWorld w;
