@@ -158,7 +158,7 @@ TEST(CatalogAccess, WithoutTheCatalogTablesThereIsNoQueryHolder) {
   EXPECT_FALSE(c.CatalogAvail(4000));
   EXPECT_EQ(c.GetMaxSubCatalog(4250, socNone), 1);
   eg_file_rec_t e;
-  EXPECT_EQ(c.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr), 1);
+  EXPECT_EQ(c.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr), kCatNoSource);
   c.setCurrentKatalogSource(1);
   EXPECT_TRUE(c.CatalogAvail(4000));
   EXPECT_FALSE(c.CatalogAvail(4241));

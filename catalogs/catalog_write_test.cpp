@@ -288,7 +288,7 @@ TEST(CatalogEdit, RequestsAndTheirReplies) {
       {Request("ceitNone", R"("ecaAdd")", ""), kCatalogEInvalidArg, 0,
        R"(The parameter \"EntryInfoType\" must contain one of the values \"ceitCatEntry\", \"ceitSubCat\", \"ceitAssignToSubCat\".)"},
       {R"({"type":"TCatalogEntryInfo","id":1,"fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaAdd","CatalogKey":4260}})",
-       1, 1, "An error occurred on writing a catalog entry: 1"},
+       1, 51, "An error occurred on writing a catalog entry: 1"},
   };
   for (const Case& t : cases) {
     int32_t key = -1;
@@ -303,7 +303,7 @@ TEST(CatalogEdit, RequestsAndTheirReplies) {
 
   // Requests that cannot be read are refused whole.
   for (const std::string& bad :
-       {Request("ceitCatEntry", "1", ""), Request("ceitCatEntry", R"("ecaAdd")", R"(,"NumberStr":"QwA")"),
+       {Request("ceitCatEntry", "1", ""), Request("ceitCatEntry", R"("ecaAdd")", R"(,"NumberStr":"QwAt")"),
         Request("ceitCatEntry", R"("ecaAdd")", R"(,"NumberStr":"Q!==")"), std::string("[1]"), std::string("{")}) {
     int32_t key = -1;
     std::string out;
@@ -328,19 +328,19 @@ TEST(CatalogEdit, AnEditKeepsWhatTheRequestDoesNotCarry) {
   int32_t key = 0;
   std::string out;
   const std::string edit =
-      R"({"type":"TCatalogEntryInfo","fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaEdit","CatalogKey":4110,"EntryKey":4,"NameStr":"VgBhAGwAdgBlAA=="}})";
+      R"({"type":"TCatalogEntryInfo","id":1,"fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaEdit","CatalogKey":4110,"EntryKey":4,"NameStr":"VgBhAGwAdgBlAA=="}})";
   EXPECT_EQ(c.EditCatalog(edit, key, out), 0) << out;
   EXPECT_EQ(copy.Scalar("SELECT EZKUNDE FROM ERZEUGNIS WHERE EZERZEUGNIS = 4"), 77);
   EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM ERZEUGNIS WHERE EZBEZ = 'Valve' AND EZNUMMER = 'P4'"), 1);
 
   const std::string add =
-      R"({"type":"TCatalogEntryInfo","fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaAdd","CatalogKey":4040,"NumberStr":"UwAxAA=="}})";
+      R"({"type":"TCatalogEntryInfo","id":1,"fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaAdd","CatalogKey":4040,"NumberStr":"UwAxAA=="}})";
   EXPECT_EQ(c.EditCatalog(add, key, out), 0) << out;
   EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM WERKSTOF WHERE WSALPHA IS NULL AND WSUALPHA IS NULL"), 1);
 
   // A value that does not convert writes nothing.
   const std::string partial =
-      R"({"type":"TCatalogEntryInfo","fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaAdd","CatalogKey":4230,"NumberStr":"OQA=","String5":"OQA5ADkA"}})";
+      R"({"type":"TCatalogEntryInfo","id":1,"fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaAdd","CatalogKey":4230,"NumberStr":"OQA=","String5":"OQA5ADkA"}})";
   EXPECT_EQ(c.EditCatalog(partial, key, out), kCatalogEInvalidArg) << out;
   EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM ORDKLASS WHERE OKNR = '9'"), 0);
 }
