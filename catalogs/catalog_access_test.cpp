@@ -14,9 +14,16 @@
 #include "db/database_rec.h"
 #include "dbdef/testing/created_db.h"
 #include "catalogs/catalog_test_fixture.h"
+#include "dbdef/testing/created_db.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
+
+const std::string& catalog_testing::DataDbPath() {
+  static const testing::CreatedDb db("DATA");
+  return db.path();
+}
+
 namespace {
 
 using namespace catalog_testing;
@@ -44,7 +51,7 @@ std::vector<int32_t> Keys(TCatalogInterface& c, int32_t key, int32_t sub, uint8_
 }
 
 TEST(CatalogAccess, TheCatalogWalkOfACreatedDataDatabase) {
-  World w(DataDb().ConnectionString());
+  World w(DataDbConnectionString());
   TCatalogInterface& c = w.Make();
   ASSERT_NE(c.QueryHolder(), nullptr);
   std::vector<int32_t> keys;
@@ -68,7 +75,7 @@ TEST(CatalogAccess, TheCatalogWalkOfACreatedDataDatabase) {
 }
 
 TEST(CatalogAccess, ReadsTheRowsOfTheDataDatabase) {
-  World w(DataDb().ConnectionString());
+  World w(DataDbConnectionString());
   TCatalogInterface& c = w.Make();
   std::vector<std::unique_ptr<eg_file_rec_t>> units;
   EXPECT_EQ(c.GetAllEntries(units, 4080, 0, false, socNone), 0);
@@ -98,7 +105,7 @@ TEST(CatalogAccess, ReadsTheRowsOfTheDataDatabase) {
 }
 
 TEST(CatalogAccess, TheEventPartsEndTheirLists) {
-  World w(DataDb().ConnectionString());
+  World w(DataDbConnectionString());
   TCatalogInterface& c = w.Make();
   int32_t last = 0;
   EXPECT_EQ(Keys(c, 4220, 0, 1, &last), (std::vector<int32_t>{1, 2, 3, 4, 5}));
@@ -114,7 +121,7 @@ TEST(CatalogAccess, TheEventPartsEndTheirLists) {
 }
 
 TEST(CatalogAccess, MembershipIsAskedOfTheAssignmentTable) {
-  World w(DataDb().ConnectionString());
+  World w(DataDbConnectionString());
   TCatalogInterface& c = w.Make();
   EXPECT_TRUE(c.IsEntryInSubkatalog(4220, 2, 101));
   EXPECT_FALSE(c.IsEntryInSubkatalog(4220, 1, 101));
@@ -175,7 +182,7 @@ TEST(CatalogAccess, AFailingCheckQueryLeavesNoQueryHolder) {
 }
 
 TEST(CatalogAccess, AnUnknownSourceAnswersItsCode) {
-  World w(DataDb().ConnectionString(), 7);
+  World w(DataDbConnectionString(), 7);
   TCatalogInterface& c = w.Make();
   EXPECT_TRUE(c.CatalogAvail(4000));
   eg_file_rec_t e;
@@ -188,7 +195,7 @@ TEST(CatalogAccess, AnUnknownSourceAnswersItsCode) {
 }
 
 TEST(CatalogAccess, ReasonsForTestAreBuiltIn) {
-  World w(DataDb().ConnectionString(), 1);
+  World w(DataDbConnectionString(), 1);
   TCatalogInterface& c = w.Make();
   EXPECT_EQ(Keys(c, 4260, 0, 0), (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
   eg_file_rec_t e;
@@ -200,7 +207,7 @@ TEST(CatalogAccess, ReasonsForTestAreBuiltIn) {
 }
 
 TEST(CatalogAccess, ColumnKeyLists) {
-  World w(DataDb().ConnectionString());
+  World w(DataDbConnectionString());
   TCatalogInterface& c = w.Make();
   std::vector<int32_t> l;
   EXPECT_EQ(c.GetColumnKeyList(l, 4070), 0);

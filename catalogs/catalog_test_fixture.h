@@ -13,16 +13,14 @@
 #include "catalogs/catalog_store.h"
 #include "datamodel/kernel_data.h"
 #include "db/database_rec.h"
-#include "dbdef/testing/created_db.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 
 namespace lorvik::catalog_testing {
 
-inline const testing::CreatedDb& DataDb() {
-  static const testing::CreatedDb db("DATA");
-  return db;
-}
+// The DATA database file made once for the test program (defined beside the tests).
+const std::string& DataDbPath();
+inline std::string DataDbConnectionString() { return "DriverID=MSAcc;Database=" + DataDbPath(); }
 
 // The first column of the first row of a statement on the database.
 inline int64_t Scalar(const std::string& connection_string, const std::string& sql) {
@@ -41,7 +39,7 @@ class DbCopy {
     char tmpl[] = "/tmp/lorvik_catalogs_XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     path_ = dir_ + "/db.mdb";
-    std::filesystem::copy_file(DataDb().path(), path_);
+    std::filesystem::copy_file(DataDbPath(), path_);
   }
   ~DbCopy() {
     std::error_code ec;
@@ -93,7 +91,7 @@ struct World {
 
 // File source 1 with entries of the general store.
 struct FileWorld : World {
-  FileWorld() : World(DataDb().ConnectionString(), 1) {}
+  FileWorld() : World(DataDbConnectionString(), 1) {}
   void Put(int32_t key, int32_t sub, int32_t k, const std::string& nr, const std::string& name) {
     eg_file_rec_t e = ZeroEntry(key, sub, k);
     SetEntryText(e.NrText, nr);
