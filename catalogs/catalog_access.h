@@ -213,6 +213,7 @@ class TCatalogInterface : public TCatalogInterface_Basis {
   // Opens a statement on the entry query for editing, its key columns named; throws on errors.
   TLORVIKADOQuery& OpenForEdit(const TCatalogSql& sql, const std::string& keys);
   int32_t WriteDbEntry(eg_file_rec_t* e);
+  void ForgetBuffer(int32_t key);
   int32_t DeleteDbEntry(const eg_file_rec_t& e);
   int32_t NextUser(eg_file_rec_t* e);
 

@@ -155,6 +155,22 @@ TEST(CatalogAccess, LongNumbersAreCutAndBuffersLiveTenMinutes) {
   EXPECT_EQ(c.GetEntryByNo(4000, 0, 3, "", &e, socNone), 0);
 }
 
+TEST(CatalogAccess, ACustomerTableWithoutStateReadsAndWritesTheRest) {
+  DbCopy copy;
+  copy.Exec("ALTER TABLE KUNDE DROP COLUMN KUSTATE");
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1, KUMEMO) VALUES (4, 'C4', 'Four', 'note')");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 4, "", &e, socNone), 0);
+  EXPECT_EQ(e.State, 0);
+  EXPECT_EQ(EntryText(e.Comment), "note");
+  e.State = 1;
+  SetEntryText(e.FName2, std::string("Ltd."));
+  ASSERT_EQ(c.WriteEntry(&e), 0);
+  EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM KUNDE WHERE KUNAME2 = 'Ltd.' AND KUMEMO = 'note'"), 1);
+}
+
 TEST(CatalogAccess, WithoutTheCatalogTablesThereIsNoQueryHolder) {
   DbCopy copy;
   copy.Exec("DROP TABLE NEST");

@@ -216,7 +216,8 @@ int32_t TCatalogInterface::EditCatalog(const std::string& CatalogEntryAsJson, in
           if (r->EditCatalogAction == ecaEdit) {
             // The stored entry with the request laid over it: fields no request can carry stay.
             eg_file_rec_t stored;
-            if (GetEntryByNo(ck, 0, e.Key2, std::string(), &stored, socNone) == 0) {
+            // Read past the buffers: the stored row as it is now.
+            if (GetEntryByNo(ck, 0, e.Key2, std::string(), &stored, socCAQ) == 0) {
               e = stored;
               take = present;
             }

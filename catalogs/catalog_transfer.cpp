@@ -1,6 +1,7 @@
 // Copying catalogs between sources, merging them, and writing the file catalogs out as catalog
 // lines.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -35,6 +36,9 @@ int32_t ReplaceFile(const std::string& path, const std::string& bytes) {
   std::string tmp = path + ".XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
+  // The new file keeps the permissions of the one it replaces.
+  struct stat st{};
+  ::fchmod(fd, ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
   size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {

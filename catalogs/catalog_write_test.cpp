@@ -67,6 +67,13 @@ TEST(CatalogWrite, EntriesAssignmentsAndCavitiesInTheDatabase) {
   SetEntryText(e.NrText, std::string("C-17"));
   SetEntryText(e.FName1, std::string("Miller"));
   ASSERT_EQ(c.WriteEntry(&e), 0);
+  // The object's own write is seen by its next buffered look-up.
+  eg_file_rec_t seen;
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 17, "", &seen, socNone), 0);
+  SetEntryText(e.FName1, std::string("Miller & Sons"));
+  ASSERT_EQ(c.WriteEntry(&e), 0);
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, -1, "C-17", &seen, socNone), 0);
+  EXPECT_EQ(EntryText(seen.FName1), "Miller & Sons");
   e.Subkey1 = 3;
   ASSERT_EQ(c.WriteEntry(&e), 0);
   ASSERT_EQ(c.WriteEntry(&e), 0);

@@ -60,8 +60,19 @@ int32_t TCatalogInterface::WriteEntry(eg_file_rec_t* pEntry) {
     katalog_file_t* store = GetKatalog(StoreTypeOf(pEntry->Key1));
     return store ? store->KatFileWriteEntry(pEntry) : kCatNoCatalogData;
   }
-  if (fCurrentKatalogSource == 2) return CatalogAvailDB(pEntry->Key1) ? WriteDbEntry(pEntry) : 1;
+  if (fCurrentKatalogSource == 2) {
+    if (!CatalogAvailDB(pEntry->Key1)) return 1;
+    const int32_t rc = WriteDbEntry(pEntry);
+    ForgetBuffer(pEntry->Key1);
+    return rc;
+  }
   return kCatNoSource;
+}
+
+void TCatalogInterface::ForgetBuffer(int32_t key) {
+  // The object's own changes are seen by its next look-up, not ten minutes later.
+  auto it = KatalogPuffer.find(std::to_string(key == 4247 ? 4241 : key));
+  if (it != KatalogPuffer.end()) it->second->Updated = 1.0;
 }
 
 int32_t TCatalogInterface::WriteDbEntry(eg_file_rec_t* e) {
@@ -151,7 +162,9 @@ int32_t TCatalogInterface::DeleteEntry(eg_file_rec_t* pEntry) {
   }
   if (fCurrentKatalogSource == 2) {
     if (!ADO_DB_Kataloge || !CatalogAvailDB(pEntry->Key1)) return 1;
-    return DeleteDbEntry(*pEntry);
+    const int32_t rc = DeleteDbEntry(*pEntry);
+    ForgetBuffer(pEntry->Key1);
+    return rc;
   }
   return kCatNoSource;
 }
