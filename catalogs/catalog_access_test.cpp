@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,14 @@
 #include "core/date_time.h"
 #include "datamodel/kernel_data.h"
 #include "db/database_rec.h"
+#include "configdb/config_db_rec.h"
+#include "configdb/db_lorvik_config.h"
+#include "db/config_db_objects.h"
 #include "dbdef/testing/created_db.h"
 #include "catalogs/catalog_test_fixture.h"
+#include "configdb/config_db_rec.h"
+#include "configdb/db_lorvik_config.h"
+#include "db/config_db_objects.h"
 #include "dbdef/testing/created_db.h"
 #include "platform/dac/testing/test_driver.h"
 
@@ -220,6 +227,45 @@ TEST(CatalogAccess, ReasonsForTestAreBuiltIn) {
   EXPECT_NE(EntryText(e.Text), GetTestReasonText(nullptr, 20));
   EXPECT_EQ(c.GetEntryByNo(4260, 0, 35, "", &e, socNone), -1);
   EXPECT_TRUE(c.ReadOnly(4260));
+}
+
+TEST(CatalogAccess, PersonsComeFromTheUsers) {
+  const testing::CreatedDb config("CONFIG");
+  config.Exec("UPDATE LORVIK_USER SET USZUS = -1 WHERE USERNO = 2");
+  const std::string ini = config.dir() + "/lorvik.ini";
+  std::ofstream(ini) << "[path]\r\ntmp=" << config.dir() << "/tmp\r\n";
+  int rc = -9;
+  TDBLORVIKConfig cfg(ini, config.ConnectionString(), 0, false, nullptr, rc);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(cfg.OpenDB(1, 1, 1, 20, true, ""), 0);
+  TUserObjList users;
+  int32_t zus = 0;
+  ASSERT_EQ(cfg.GetUsers(&users, &zus, nullptr), 0);
+  ASSERT_GT(users.Count(), 1);
+
+  World w(DataDbConnectionString());
+  w.sys.KatalogRec.PersonsFromUsers = true;
+  ConfigDB_rec_t config_rec;
+  config_rec.pDBLORVIKConfig = &cfg;
+  TCatalogInterfaceArgs a;
+  a.p_sys_rec = &w.sys;
+  a.P_DataBase_Rec = &w.db;
+  a.p_ConfigDB_Rec = &config_rec;
+  TCatalogInterface c(a);
+  EXPECT_TRUE(c.ReadOnly(4120));
+  EXPECT_FALSE(c.SubKatAvail(4090));
+  std::vector<std::unique_ptr<eg_file_rec_t>> persons;
+  c.GetAllEntries(persons, 4090, 0, false, socNone);
+  ASSERT_EQ(persons.size(), static_cast<size_t>(users.Count()));
+  for (size_t i = 0; i < persons.size(); ++i) {
+    const calvex_user_rec_t& u = *users[static_cast<int>(i)]->p_user_rec;
+    EXPECT_EQ(persons[i]->Key2, u.Nr);
+    EXPECT_EQ(EntryText(persons[i]->NrText), u.Name1);
+    EXPECT_EQ(persons[i]->State, u.Nr == 2 ? 1 : 0) << u.Nr;
+  }
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4090, 0, -1, users[0]->p_user_rec->Name1, &e, socNone), 0);
+  EXPECT_EQ(e.Key2, users[0]->p_user_rec->Nr);
 }
 
 TEST(CatalogAccess, ColumnKeyLists) {
