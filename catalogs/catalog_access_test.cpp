@@ -333,25 +333,28 @@ TEST(CatalogAccess, FileSubCatalogsAndLookUps) {
 }
 
 TEST(CatalogAccess, NumberTextsReachTheServerBound) {
-  dac::TestServer server("MSSQL",
-                         "CREATE TABLE EREIGTXT (ETTEXTNR INT)\nCREATE TABLE NEST (NENEST INT)\n"
-                         "CREATE TABLE PRUEFER (PRPRUEFER INT)\nCREATE TABLE MASCHINE (MAMASCHINE INT)\n"
-                         "CREATE TABLE PRUEFMIT (PMPRUEFMIT INT)\nCREATE TABLE KUNDE (KULFDNR INT, KUNR NVARCHAR(40))\n"
-                         "CREATE TABLE KUNDEKAT (KUKNR INT)\nCREATE TABLE ZU_KU_KUK (KUKEY INT, KUKNR INT)");
-  server.Install();
-  World w("DriverID=MSSQL;Server=test;User_Name=QS;Password=x");
-  TCatalogInterface& c = w.Make();
-  ASSERT_NE(c.QueryHolder(), nullptr);
-  server.ClearRecord();
-  eg_file_rec_t e;
-  c.GetEntryByNo(4000, 3, -1, "O'Neil", &e, socCAQ);
-  const auto calls = server.Calls();
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back().sql,
-            "SELECT KUNDE.* FROM KUNDE, ZU_KU_KUK WHERE KUNDE.KULFDNR = ZU_KU_KUK.KUKEY AND ZU_KU_KUK.KUKNR = 3 AND "
-            "KUNDE.KUNR = :NR");
-  ASSERT_EQ(calls.back().params.size(), 1u);
-  EXPECT_EQ(calls.back().params[0].value.AsString(), "O'Neil");
+  for (const char* driver : {"MSSQL", "Ora"}) {
+    dac::TestServer server(driver,
+                           "CREATE TABLE EREIGTXT (ETTEXTNR INT)\nCREATE TABLE NEST (NENEST INT)\n"
+                           "CREATE TABLE PRUEFER (PRPRUEFER INT)\nCREATE TABLE MASCHINE (MAMASCHINE INT)\n"
+                           "CREATE TABLE PRUEFMIT (PMPRUEFMIT INT)\nCREATE TABLE KUNDE (KULFDNR INT, KUNR NVARCHAR(40))\n"
+                           "CREATE TABLE KUNDEKAT (KUKNR INT)\nCREATE TABLE ZU_KU_KUK (KUKEY INT, KUKNR INT)");
+    server.Install();
+    World w(std::string("DriverID=") + driver + ";Server=test;User_Name=QS;Password=x");
+    TCatalogInterface& c = w.Make();
+    ASSERT_NE(c.QueryHolder(), nullptr) << driver;
+    server.ClearRecord();
+    eg_file_rec_t e;
+    c.GetEntryByNo(4000, 3, -1, "O'Neil", &e, socCAQ);
+    const auto calls = server.Calls();
+    ASSERT_FALSE(calls.empty()) << driver;
+    EXPECT_EQ(calls.back().sql,
+              "SELECT KUNDE.* FROM KUNDE, ZU_KU_KUK WHERE KUNDE.KULFDNR = ZU_KU_KUK.KUKEY AND ZU_KU_KUK.KUKNR = 3 AND "
+              "KUNDE.KUNR = :NR")
+        << driver;
+    ASSERT_EQ(calls.back().params.size(), 1u) << driver;
+    EXPECT_EQ(calls.back().params[0].value.AsString(), "O'Neil") << driver;
+  }
 }
 
 }  // namespace
