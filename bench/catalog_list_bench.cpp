@@ -71,34 +71,54 @@ int main() {
 
   size_t sink = 0;
   int listed = 0;
-  auto t = Clock::now();
   eg_file_rec_t e;
-  for (int32_t rc = cat.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr); rc == 0; rc = cat.GetNextEntry(&e, socNone)) {
-    sink += static_cast<size_t>(e.Key2) + e.NrText[0];
-    ++listed;
-  }
-  const double object = Seconds(t);
-
-  // Reference: the same statement prepared once, every column of every row read as the entry
-  // needs it.
+  // Reference first: whichever reads the file first pays for bringing it in.
   dac::Connection c(conn);
   c.Open();
   dac::Query q(&c);
   q.SetSQL("SELECT * FROM KUNDE WHERE KULFDNR >= :K ORDER BY KULFDNR");
-  int plain_rows = 0;
-  t = Clock::now();
-  q.Params()[0].value = dac::Value(1);
-  q.Open();
-  for (; !q.Eof(); q.Next()) {
-    sink += static_cast<size_t>(q.Fields(0).AsInteger());
-    for (int i : {1, 2, 3, 4, 6, 7, 9, 10, 11}) sink += q.Fields(i).AsString().size();
-    sink += static_cast<size_t>(q.Fields(12).AsInteger());
-    ++plain_rows;
-  }
+  const auto reference = [&](double& opened) {
+    int rows = 0;
+    const auto t0 = Clock::now();
+    q.Close();
+    q.Params()[0].value = dac::Value(1);
+    q.Open();
+    opened = Seconds(t0);
+    for (; !q.Eof(); q.Next()) {
+      sink += static_cast<size_t>(q.Fields(0).AsInteger());
+      for (int i : {1, 2, 3, 4, 6, 7, 9, 10, 11}) sink += q.Fields(i).AsString().size();
+      sink += static_cast<size_t>(q.Fields(12).AsInteger());
+      ++rows;
+    }
+    q.Close();
+    return rows;
+  };
+  double plain_first = 0;
+  reference(plain_first);
+  auto t = Clock::now();
+  int plain_rows = reference(plain_first);
   const double plain = Seconds(t);
-  q.Close();
+
+  // Each side reads the list once untimed, then once timed.
+  double first = 0;
+  const auto object_list = [&] {
+    int rows = 0;
+    const auto t0 = Clock::now();
+    int32_t rc = cat.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr);
+    first = Seconds(t0);
+    for (; rc == 0; rc = cat.GetNextEntry(&e, socNone)) {
+      sink += static_cast<size_t>(e.Key2) + e.NrText[0];
+      ++rows;
+    }
+    return rows;
+  };
+  object_list();
+  t = Clock::now();
+  listed = object_list();
+  const double object = Seconds(t);
 
   std::printf("%d customers listed (%d by the SELECT, checksum %zu)\n", listed, plain_rows, sink);
+  std::printf("opening the list: catalog object %.3f s, prepared SELECT %.3f s\n", first, plain_first);
   std::printf("catalog object: %.3f s; prepared SELECT: %.3f s; ratio %.2f (goal: within 1.5)\n", object, plain,
               object / plain);
   fs::remove_all(dir);

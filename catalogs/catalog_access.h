@@ -232,6 +232,9 @@ class TCatalogInterface : public TCatalogInterface_Basis {
   bool ActualCatalogSAP = false;
   int32_t ActualSubCatalog = 0;
   int32_t LastSubKat = -1;
+  // Whether the running entry list reads the database, and in which source it was started.
+  bool ListFromDB = false;
+  uint8_t ListSource = 0;
   std::unique_ptr<eg_file_rec_t> p_Entry;
   uint8_t fMurendKatalogID = 3;
   bool FSorted = false;

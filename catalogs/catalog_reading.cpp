@@ -83,7 +83,8 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
   int32_t rc;
   if (IsPersonsFromUsersCatalog(key)) {
     rc = FirstUser(p_Entry.get());
-  } else if (UsesDatabaseList(key, soc)) {
+  } else if ((ListFromDB = UsesDatabaseList(key, soc))) {
+    ListSource = fCurrentKatalogSource;
     if (!DatabaseOK()) return 1;
     TCatalogSql sql;
     GetSQLEntries(SqlContext(), key, sub, soc, start, true, sql);
@@ -141,7 +142,8 @@ int32_t TCatalogInterface::GetNextEntryOfSource(eg_file_rec_t* out, TSAPorCAQ so
     SetEntryText(p_Entry->NrText, std::to_string(next));
     SetEntryText(p_Entry->Text, GetTestReasonText(p_DB_text, next));
     rc = 0;
-  } else if (UsesDatabaseList(key, ActualCatalogSAP ? socSAP : soc)) {
+  } else if (ListSource == fCurrentKatalogSource ? ListFromDB
+                                                 : UsesDatabaseList(key, ActualCatalogSAP ? socSAP : soc)) {
     if (!ADO_DB_Kataloge) return 1;
     TLORVIKADOQuery& q = *ADO_DB_Kataloge->ADOQuery_Katalog;
     try {
@@ -239,8 +241,9 @@ int32_t TCatalogInterface::GetNextEntry(eg_file_rec_t_p pEntry, TSAPorCAQ SAPorC
       rc = 1;
     }
   } else {
-    rc = GetNextEntryOfSource(out, SAPorCAQ);
+    rc = GetNextEntryOfSource(out, SAPorCAQ);  // p_Entry holds the entry too
     ApplyEventEnd(ActualCatalog, out, rc, ActualStartKey);
+    return rc;
   }
   *p_Entry = *out;
   return rc;

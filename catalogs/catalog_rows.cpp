@@ -1,6 +1,7 @@
 #include "catalogs/catalog_rows.h"
 
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,23 +12,34 @@ namespace lorvik {
 
 namespace {
 
-// Column access of one row by position.
+// Column access of one row by position, on the row's own values (no copies).
 struct RowReader {
   dac::DataSet& row;
   int n;
-  std::string S(int i) { return row.Fields(i).IsNull() ? std::string() : row.Fields(i).AsString(); }
-  int32_t I(int i) { return row.Fields(i).IsNull() ? 0 : row.Fields(i).AsInteger(); }
-  int64_t Ranged(int i, int64_t hi, const char* what) {
-    if (row.Fields(i).IsNull()) return 0;
-    const int64_t v = row.Fields(i).AsInt64();
+  const dac::Row& values = row.CurrentRow();
+  const dac::Value& V(int i) const {
+    static const dac::Value null;
+    return static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : null;
+  }
+  std::string S(int i) const { return V(i).IsNull() ? std::string() : V(i).AsString(); }
+  template <size_t N>
+  void Text(char16_t (&field)[N], int i) const {
+    const dac::Value& v = V(i);
+    if (const std::string* s = v.Get<std::string>())
+      SetEntryText(field, *s);
+    else
+      SetEntryText(field, v.IsNull() ? std::string() : v.AsString());
+  }
+  int32_t I(int i) const { return V(i).IsNull() ? 0 : V(i).AsInteger(); }
+  int64_t Ranged(int i, int64_t hi, const char* what) const {
+    if (V(i).IsNull()) return 0;
+    const int64_t v = V(i).AsInt64();
     if (v < 0 || v > hi) throw std::range_error(std::string(what) + " out of range: " + std::to_string(v));
     return v;
   }
-  uint16_t State(int i) { return static_cast<uint16_t>(Ranged(i, 65535, "state")); }
-  uint8_t Byte(int i) { return static_cast<uint8_t>(Ranged(i, 255, row.Fields(i).name().c_str())); }
-  int32_t Date(int i) {
-    return row.Fields(i).IsNull() ? 0 : DateTimeToLong(row.Fields(i).AsDateTime().days);
-  }
+  uint16_t State(int i) const { return static_cast<uint16_t>(Ranged(i, 65535, "state")); }
+  uint8_t Byte(int i) const { return static_cast<uint8_t>(Ranged(i, 255, row.Fields(i).name().c_str())); }
+  int32_t Date(int i) const { return V(i).IsNull() ? 0 : DateTimeToLong(V(i).AsDateTime().days); }
 };
 
 int32_t IntOr0(std::string text) {
@@ -53,26 +65,28 @@ void SetNullable(dac::DataSet& row, int i, double v) {
 }  // namespace
 
 void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog, bool Sap, eg_file_rec_t& e) {
-  e = ZeroEntry(CatalogKey, SubCatalog, 0);
+  std::memset(&e, 0, sizeof e);
+  e.Key1 = CatalogKey;
+  e.Subkey1 = SubCatalog;
   RowReader r{Row, Row.FieldCount()};
   const int n = r.n;
   switch (CatalogKey) {
     case 4000: case 4010: case 4020:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.FName1, r.S(2));
-      SetEntryText(e.FName2, r.S(3));
-      SetEntryText(e.FAbt, r.S(10));
-      SetEntryText(e.FWerk, r.S(9));
-      SetEntryText(e.FStrPostf, r.S(7));
-      SetEntryText(e.FPLZOrt, r.S(6));
-      SetEntryText(e.FLand, r.S(4));
-      SetEntryText(e.Comment, r.S(11));
+      r.Text(e.NrText, 1);
+      r.Text(e.FName1, 2);
+      r.Text(e.FName2, 3);
+      r.Text(e.FAbt, 10);
+      r.Text(e.FWerk, 9);
+      r.Text(e.FStrPostf, 7);
+      r.Text(e.FPLZOrt, 6);
+      r.Text(e.FLand, 4);
+      r.Text(e.Comment, 11);
       if (n >= 13) e.State = r.State(12);
       break;
     case 4030: {
       e.Key2 = r.I(1);
-      SetEntryText(e.NrText, r.S(2));
+      r.Text(e.NrText, 2);
       if (int i = Col(Row, "PABEZEICH"); i >= 0) SetEntryText(e.Text, r.S(i));
       if (int i = Col(Row, "PABEMERK"); i >= 0) SetEntryText(e.Comment, r.S(i));
       // The order state has always been taken as its low 16 bits.
@@ -81,12 +95,12 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
     }
     case 4040:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.WsBezeich, r.S(2));
+      r.Text(e.NrText, 1);
+      r.Text(e.WsBezeich, 2);
       e.WsAlpha = CatalogMissingValue();
       e.WsUnsAlpha = CatalogMissingValue();
       if (n >= 4) e.State = r.State(3);
-      if (n >= 5) SetEntryText(e.Comment, r.S(4));
+      if (n >= 5) r.Text(e.Comment, 4);
       if (n >= 7) {
         if (!Row.Fields(5).IsNull()) e.WsAlpha = Row.Fields(5).AsFloat();
         if (!Row.Fields(6).IsNull()) e.WsUnsAlpha = Row.Fields(6).AsFloat();
@@ -94,136 +108,136 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
       break;
     case 4050:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.Text, r.S(2));
+      r.Text(e.NrText, 1);
+      r.Text(e.Text, 2);
       if (n >= 5) e.State = r.State(4);
-      if (n >= 6) SetEntryText(e.Comment, r.S(5));
+      if (n >= 6) r.Text(e.Comment, 5);
       break;
     case 4060:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.MaschBez, r.S(2));
-      SetEntryText(e.Comment, r.S(5));
+      r.Text(e.NrText, 1);
+      r.Text(e.MaschBez, 2);
+      r.Text(e.Comment, 5);
       if (n >= 7) e.State = r.State(6);
       if (n >= 9) {
-        SetEntryText(e.MBereich, r.S(7));
-        SetEntryText(e.MAbt, r.S(8));
+        r.Text(e.MBereich, 7);
+        r.Text(e.MAbt, 8);
       }
       if (n >= 11) {
-        SetEntryText(e.MOpNr, r.S(9));
-        SetEntryText(e.MExtRefNr, r.S(10));
+        r.Text(e.MOpNr, 9);
+        r.Text(e.MExtRefNr, 10);
       }
       break;
     case 4070:
       e.Key2 = r.I(1);
-      SetEntryText(e.NrText, r.S(2));
-      SetEntryText(e.Bezeichnung, r.S(3));
-      SetEntryText(e.Gruppe, r.S(0));
+      r.Text(e.NrText, 2);
+      r.Text(e.Bezeichnung, 3);
+      r.Text(e.Gruppe, 0);
       e.LastCalib = r.Date(6);
       e.NextCalib = r.Date(7);
-      SetEntryText(e.Comment, r.S(18));
+      r.Text(e.Comment, 18);
       if (n >= 20) e.State = r.State(19);
       if (n >= 24) {
-        SetEntryText(e.PMIPAddr, r.S(20));
-        SetEntryText(e.PMOrt, r.S(9));
-        SetEntryText(e.PMCompModel, r.S(21));
-        SetEntryText(e.PMLorvikVers, r.S(22));
-        SetEntryText(e.PMSoftware, r.S(23));
+        r.Text(e.PMIPAddr, 20);
+        r.Text(e.PMOrt, 9);
+        r.Text(e.PMCompModel, 21);
+        r.Text(e.PMLorvikVers, 22);
+        r.Text(e.PMSoftware, 23);
       }
       break;
     case 4080:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.Text, r.S(1));  // a unit's text is also its number
+      r.Text(e.NrText, 1);
+      r.Text(e.Text, 1);  // a unit's text is also its number
       if (n >= 3) e.State = r.State(2);
-      if (n >= 4) SetEntryText(e.Comment, r.S(3));
+      if (n >= 4) r.Text(e.Comment, 3);
       break;
     case 4090: case 4120:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.Name2, r.S(2));
-      SetEntryText(e.Abt, r.S(3));
-      SetEntryText(e.Telefon, r.S(4));
+      r.Text(e.NrText, 1);
+      r.Text(e.Name2, 2);
+      r.Text(e.Abt, 3);
+      r.Text(e.Telefon, 4);
       if (n >= 9) {
-        SetEntryText(e.Fax, r.S(5));
-        SetEntryText(e.EMail, r.S(6));
-        SetEntryText(e.Position, r.S(7));
-        SetEntryText(e.Anrede, r.S(8));
+        r.Text(e.Fax, 5);
+        r.Text(e.EMail, 6);
+        r.Text(e.Position, 7);
+        r.Text(e.Anrede, 8);
       }
       if (n >= 10) e.State = r.State(9);
-      if (n >= 11) SetEntryText(e.Comment, r.S(10));
+      if (n >= 11) r.Text(e.Comment, 10);
       break;
     case 4100:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.Text, r.S(2));
-      SetEntryText(e.Comment, r.S(11));
+      r.Text(e.NrText, 1);
+      r.Text(e.Text, 2);
+      r.Text(e.Comment, 11);
       if (n >= 13) e.State = r.State(12);
       break;
     case 4110:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.Text, r.S(2));
+      r.Text(e.NrText, 1);
+      r.Text(e.Text, 2);
       e.Attr = r.I(3);
       if (n >= 5) e.State = r.State(4);
-      if (n >= 6) SetEntryText(e.Comment, r.S(5));
+      if (n >= 6) r.Text(e.Comment, 5);
       break;
     case 4220:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(2));
-      SetEntryText(e.Text, r.S(1));
+      r.Text(e.NrText, 2);
+      r.Text(e.Text, 1);
       if (n >= 4) e.State = r.State(3);
-      if (n >= 6) SetEntryText(e.Comment, r.S(5));
+      if (n >= 6) r.Text(e.Comment, 5);
       break;
     case 4230:
       if (Sap) {
         e.Key2 = r.I(0);
-        SetEntryText(e.NrText, r.S(1));
-        SetEntryText(e.OKKurzText, r.S(3));
-        SetEntryText(e.OKLangText, r.S(2));
+        r.Text(e.NrText, 1);
+        r.Text(e.OKKurzText, 3);
+        r.Text(e.OKLangText, 2);
         const std::string rating = r.S(3);
         e.OKBewert = rating == "R" ? 2 : rating == "A" ? 1 : 0;
         e.OKRang = IntOr0(r.S(1));
-        SetEntryText(e.Comment, r.S(4));
+        r.Text(e.Comment, 4);
         break;
       }
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.OKKurzText, r.S(3));
-      SetEntryText(e.OKLangText, r.S(2));
+      r.Text(e.NrText, 1);
+      r.Text(e.OKKurzText, 3);
+      r.Text(e.OKLangText, 2);
       e.OKRang = n >= 5 ? IntOr0(r.S(4)) : 0;
       if (n > 5) e.OKBewert = r.Byte(5);
       if (n > 6) e.State = r.State(6);
-      if (n > 7) SetEntryText(e.Comment, r.S(7));
+      if (n > 7) r.Text(e.Comment, 7);
       if (n >= 9) e.Default = r.Byte(8);
       break;
     case 4240:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.PPKurzText, r.S(2));
-      SetEntryText(e.PPLangText, r.S(3));
+      r.Text(e.NrText, 1);
+      r.Text(e.PPKurzText, 2);
+      r.Text(e.PPLangText, 3);
       if (n >= 5) e.State = r.State(4);
-      if (n >= 6) SetEntryText(e.Comment, r.S(5));
+      if (n >= 6) r.Text(e.Comment, 5);
       break;
     case 4241: case 4247:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.PPLangText, r.S(2));
+      r.Text(e.NrText, 1);
+      r.Text(e.PPLangText, 2);
       if (n >= 4) e.Subkey1 = r.I(3);
       break;
     case 4250:
       e.Key2 = r.I(1);
-      SetEntryText(e.NrText, r.S(3));
-      SetEntryText(e.Text, r.S(0));
+      r.Text(e.NrText, 3);
+      r.Text(e.Text, 0);
       if (n >= 5) e.State = r.State(4);
-      if (n >= 6) SetEntryText(e.Comment, r.S(5));
+      if (n >= 6) r.Text(e.Comment, 5);
       break;
     case 4270: case 4280: case 4290:
       e.Key2 = r.I(0);
-      SetEntryText(e.NrText, r.S(1));
-      SetEntryText(e.Text, r.S(2));
+      r.Text(e.NrText, 1);
+      r.Text(e.Text, 2);
       if (n >= 4) e.State = r.State(3);
-      if (n >= 5) SetEntryText(e.Comment, r.S(4));
+      if (n >= 5) r.Text(e.Comment, 4);
       break;
     default:
       break;
