@@ -268,6 +268,59 @@ TEST(CatalogAccess, PersonsComeFromTheUsers) {
   EXPECT_EQ(e.Key2, users[0]->p_user_rec->Nr);
 }
 
+TEST(CatalogAccess, EventSubCatalogsByPart) {
+  FileWorld w;
+  w.sys.KatalogRec.MassnahmeStartKey = 1000;
+  w.sys.KatalogRec.UrsacheStartKey = 2000;
+  for (int32_t sub : {1, 2, 1000, 1001, 2000}) {
+    eg_file_rec_t head = ZeroEntry(4220, sub, 0);
+    SetEntryText(head.Text, "Part " + std::to_string(sub));
+    ASSERT_EQ(w.std_data.P_ereignis_kat->KatFileWriteEntry(&head), 0);
+  }
+  TCatalogInterface& c = w.Make();
+  auto walk = [&](uint8_t which) {
+    std::vector<int32_t> subs;
+    int32_t sub = 0, def = 0;
+    std::string name;
+    int32_t rc = c.GetFirstSubCatalog(4220, sub, name, def, socNone, which);
+    for (; rc == 0; rc = c.GetNextSubCatalog(4220, sub, name, def, socNone, which)) subs.push_back(sub);
+    EXPECT_EQ(rc, kCatEndOfList);
+    return subs;
+  };
+  EXPECT_EQ(walk(2), (std::vector<int32_t>{1000, 1001}));
+  EXPECT_EQ(walk(3), (std::vector<int32_t>{2000}));
+  EXPECT_EQ(walk(1), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(walk(0), (std::vector<int32_t>{1, 2, 1000, 1001, 2000}));
+  EXPECT_EQ(c.GetCatalogName(4220, 1001, socNone), "Part 1001");
+  EXPECT_EQ(c.GetStartKey(1), 0);
+  EXPECT_EQ(c.GetStartKey(2), 1000);
+}
+
+TEST(CatalogAccess, SapOrderClassesFollowTheEventsWithoutTheirOwnTables) {
+  DbCopy copy;
+  copy.Exec("DROP TABLE ZU_OK_OKK");
+  copy.Exec("DROP TABLE ORDKLASS");
+  copy.Exec("INSERT INTO SAP_ALL_QAICA (KATALOG_ID, KATALOG_ENTRY, CODE, KURZTEXT, BEWERTUNG, FEHLKLASSE, CODEGRUPPE, "
+            "AUSWMGWRK, AUSWMENGE) VALUES (3, 1, ' 12 ', 'Scratch', 'R', 'F1', 'G', 'W1', 'M1')");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  std::vector<int32_t> keys;
+  for (auto [k, subs] : Walk(c)) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<int32_t>{4000, 4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4110, 4120,
+                                        4220, -4230, 4240, 4247, 4250, 4260, 4270, 4280, 4290}));
+  EXPECT_EQ(c.GetMaxSubCatalog(4230, socSAP), 3);
+  int32_t sub = 0, def = 0;
+  std::string name;
+  ASSERT_EQ(c.GetFirstSubCatalog(4230, sub, name, def, socSAP, 0), 0);
+  EXPECT_EQ(sub, 3);
+  EXPECT_EQ(name, "W1 / M1 / G");
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetFirstEntry(4230, 3, &e, socSAP, 0, nullptr), 0);
+  EXPECT_EQ(e.OKBewert, 2);
+  EXPECT_EQ(e.OKRang, 12);
+  EXPECT_EQ(EntryText(e.OKLangText), "Scratch");
+}
+
 TEST(CatalogAccess, ColumnKeyLists) {
   World w(DataDbConnectionString());
   TCatalogInterface& c = w.Make();
