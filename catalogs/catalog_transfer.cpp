@@ -70,8 +70,10 @@ int32_t TCatalogInterface::Katalog2DFD(TBufferedFileHandler* FileHandlerIn, cons
     WriteStores(p_sys_rec, *data, *FileHandlerIn);
     return 0;
   }
-  const std::string path =
-      !DestFilename.empty() ? DestFilename : p_sys_rec ? p_sys_rec->KatalogRec.DefKatalogname : std::string();
+  // The catalog file is the one a reload reads: a plain name lies in the catalog folder.
+  const std::string path = !DestFilename.empty()                                  ? DestFilename
+                           : p_sys_rec && !p_sys_rec->KatalogRec.DefKatalogname.empty() ? GetCatalogFilePath()
+                                                                                        : std::string();
   if (path.empty()) return 2;
   if (OpenMode == 1) {
     TBufferedFileHandler h(0x4000);

@@ -182,6 +182,15 @@ TEST(CatalogWrite, TheCatalogFileIsReplacedOnlyWithData) {
   std::filesystem::remove(path);
   EXPECT_EQ(c.ReloadCatalogFile(), 708);
   EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{2}));
+
+  // A plain file name lies in the catalog folder, for the commit as for the reload.
+  w.sys.path_kataloge = std::filesystem::temp_directory_path().string();
+  w.sys.KatalogRec.DefKatalogname = std::filesystem::path(path).filename().string();
+  EXPECT_EQ(c.CommitCatalog(), 0);
+  EXPECT_EQ(ReadFile(path), written);
+  EXPECT_EQ(c.ReloadCatalogFile(), 0);
+  EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{2}));
+  std::filesystem::remove(path);
 }
 
 TEST(CatalogWrite, TransfersCopyWithoutTouchingTheLiveFileCatalogs) {

@@ -467,7 +467,7 @@ int32_t TCatalogInterface::CommitCatalog() {
   if (IsFileSource(fCurrentKatalogSource)) {
     const int32_t rc = Katalog2DFD(nullptr, std::string(), 0);
     struct stat st{};
-    if (fCurrentKatalogSource == 1 && p_sys_rec && ::stat(p_sys_rec->KatalogRec.DefKatalogname.c_str(), &st) == 0)
+    if (fCurrentKatalogSource == 1 && p_sys_rec && ::stat(GetCatalogFilePath().c_str(), &st) == 0)
       p_sys_rec->KatalogRec.KatalogDateiDatum = kUnixDateDelta + static_cast<double>(st.st_mtime) / 86400.0;
     return rc;
   }
