@@ -193,6 +193,27 @@ TEST(CatalogWrite, TheCatalogFileIsReplacedOnlyWithData) {
   std::filesystem::remove(path);
 }
 
+TEST(CatalogWrite, ALanguageOfAnotherCodePageReadsTheAnsiFileAgain) {
+  FileWorld w;
+  const std::string path = std::filesystem::temp_directory_path() / ("lorvik_lang_" + std::to_string(::getpid()));
+  { std::ofstream(path, std::ios::binary) << "K4002/5 \xC4\r\n"; }  // one byte, read by its code page
+  w.sys.KatalogRec.DefKatalogname = path;
+  w.sys.KatalogRec.From_DB = 1;
+  w.sys.FIOLoadOption.LanguageOnAnsiFile = 49;
+  w.sys.FIOLoadOption.OEM_Zeichen = 1;
+  TCatalogInterface& c = w.Make();
+  ASSERT_EQ(c.ReloadCatalogFile(), 0);
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 5, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.NrText), "\u00C4");  // 1252
+  c.Sprachwechsel();  // same code page: nothing read
+  w.sys.FIOLoadOption.LanguageOnAnsiFile = 7;
+  c.Sprachwechsel();
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 5, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.NrText), "\u0414");  // 1251
+  std::filesystem::remove(path);
+}
+
 TEST(CatalogWrite, TransfersCopyWithoutTouchingTheLiveFileCatalogs) {
   DbCopy copy;
   copy.Exec("INSERT INTO PROZPARAMTXT (PPNR, PPNRTEXT, PPKURZTEXT, PPLANGTEXT) VALUES (7, 'P7', 'T', 'Temp')");
