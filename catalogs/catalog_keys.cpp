@@ -2,6 +2,7 @@
 #include "catalogs/catalog_keys.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "catalogs/catalog_kfields.h"
@@ -34,8 +35,9 @@ void CheckEventRangeEnd(const sys_B_rec_t* p_sys_rec, int32_t CatalogKey, const 
   if (p_sys_rec == nullptr || pEntry == nullptr || CatalogKey != 4220) return;
   const int32_t k = pEntry->Key2;
   if (k < StartKey) return;
-  const int32_t M = p_sys_rec->KatalogRec.MassnahmeStartKey;
-  const int32_t U = p_sys_rec->KatalogRec.UrsacheStartKey;
+  // A start key below 1 means the catalog has no such part: it ends nothing.
+  const int32_t M = p_sys_rec->KatalogRec.MassnahmeStartKey < 1 ? INT32_MAX : p_sys_rec->KatalogRec.MassnahmeStartKey;
+  const int32_t U = p_sys_rec->KatalogRec.UrsacheStartKey < 1 ? INT32_MAX : p_sys_rec->KatalogRec.UrsacheStartKey;
   if (StartKey == 1 && (k >= M || k >= U)) {
     Marker = -1;
     return;
