@@ -11,6 +11,12 @@ namespace {
 
 bool IsFileSource(uint8_t s) { return s == 1 || s == 3; }
 
+// The store whose headers are a catalog's sub-catalogs: three catalogs have their own, every other
+// one (the parameter values too) lives in the general store.
+TCatalogType SubCatalogStore(int32_t key) {
+  return key == 4220 ? ctEreignis : key == 4230 ? ctOrdKlass : key == 4240 ? ctPParam : ctGeneral;
+}
+
 // First column of the open query's row as integer, 0 without a row.
 int32_t FirstInt(TLORVIKADOQuery& q) { return q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); }
 
@@ -90,7 +96,7 @@ int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorC
     return n;
   }
   if (IsFileSource(fCurrentKatalogSource)) {
-    const TCatalogType type = CatalogTypeOfKey(CatalogKey == 4247 ? 4241 : CatalogKey);
+    const TCatalogType type = SubCatalogStore(CatalogKey);
     if (type == ctGeneral && !SubKatAvail(CatalogKey)) return -1;
     katalog_file_t* store = GetKatalog(type);
     if (!store) return 0;
@@ -204,7 +210,7 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
   if (key == 4070 && ShallIUseExternCatalog()) return kCatEndOfList;
   if (IsFileSource(fCurrentKatalogSource)) {
     LastSubKat = -1;
-    const TCatalogType type = CatalogTypeOfKey(key);
+    const TCatalogType type = SubCatalogStore(key);
     if (type == ctGeneral && !SubKatAvail(key)) return kCatalogEInvalidArg;
     katalog_file_t* store = GetKatalog(type);
     if (!store) return kCatEndOfList;
@@ -265,7 +271,7 @@ int32_t TCatalogInterface::NextSubCatalogOfSource(int32_t key, int32_t& sub, std
     return 0;
   }
   if (IsFileSource(fCurrentKatalogSource)) {
-    const TCatalogType type = CatalogTypeOfKey(key);
+    const TCatalogType type = SubCatalogStore(key);
     if (type == ctGeneral && !SubKatAvail(key)) return kCatalogEInvalidArg;
     katalog_file_t* store = GetKatalog(type);
     if (!store) return kCatEndOfList;

@@ -145,6 +145,9 @@ TEST(CatalogWrite, FileSourceDeletesMembershipsWithTheEntry) {
   ASSERT_EQ(c.WriteEntry(&v), 0);
   EXPECT_EQ(v.Key1, 4241);
   EXPECT_EQ(c.GetEntryByNo(4247, 0, 5, "", &e, socNone), 0);
+  v.Subkey1 = 7;
+  ASSERT_EQ(c.WriteEntry(&v), 0);
+  EXPECT_EQ(c.GetMaxSubCatalog(4241, socNone), -1);  // a value's parameter is no sub-catalog
 
   int32_t sub = 0;
   EXPECT_EQ(c.AddNewSubKatalog(4100, "North", sub, false), 0);
