@@ -274,7 +274,7 @@ TEST(CatalogAccess, EventSubCatalogsByPart) {
   w.sys.KatalogRec.UrsacheStartKey = 2000;
   for (int32_t sub : {1, 2, 1000, 1001, 2000}) {
     eg_file_rec_t head = ZeroEntry(4220, sub, 0);
-    SetEntryText(head.Text, "Part " + std::to_string(sub));
+    SetEntryText(head.Text, "Group " + std::to_string(sub));
     ASSERT_EQ(w.std_data.P_ereignis_kat->KatFileWriteEntry(&head), 0);
   }
   TCatalogInterface& c = w.Make();
@@ -291,7 +291,7 @@ TEST(CatalogAccess, EventSubCatalogsByPart) {
   EXPECT_EQ(walk(3), (std::vector<int32_t>{2000}));
   EXPECT_EQ(walk(1), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(walk(0), (std::vector<int32_t>{1, 2, 1000, 1001, 2000}));
-  EXPECT_EQ(c.GetCatalogName(4220, 1001, socNone), "Part 1001");
+  EXPECT_EQ(c.GetCatalogName(4220, 1001, socNone), "Group 1001");
   EXPECT_EQ(c.GetStartKey(1), 0);
   EXPECT_EQ(c.GetStartKey(2), 1000);
 }
