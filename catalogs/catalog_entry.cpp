@@ -22,10 +22,20 @@ eg_file_rec_t ZeroEntry(int32_t Key1, int32_t Subkey1, int32_t Key2) {
 }
 
 void SetEntryText(char16_t* field, size_t width, const std::string& utf8) {
+  // Plain ASCII widens as it stands; catalog rows are mostly that.
+  size_t n = 0;
+  while (n < utf8.size() && n < width && static_cast<unsigned char>(utf8[n]) < 0x80) {
+    field[n] = static_cast<char16_t>(utf8[n]);
+    ++n;
+  }
+  if (n == utf8.size() || n == width) {
+    std::memset(field + n, 0, (width - n) * sizeof(char16_t));
+    return;
+  }
   const std::u16string w = os::Utf8ToUtf16(utf8);
-  const size_t n = w.size() < width ? w.size() : width;
-  std::memcpy(field, w.data(), n * sizeof(char16_t));
-  std::memset(field + n, 0, (width - n) * sizeof(char16_t));
+  const size_t m = w.size() < width ? w.size() : width;
+  std::memcpy(field, w.data(), m * sizeof(char16_t));
+  std::memset(field + m, 0, (width - m) * sizeof(char16_t));
 }
 
 std::u16string_view EntryText16(const char16_t* field, size_t width) {

@@ -2,6 +2,7 @@
 #include "catalogs/catalog_keys.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "catalogs/catalog_kfields.h"
@@ -34,8 +35,9 @@ void CheckEventRangeEnd(const sys_B_rec_t* p_sys_rec, int32_t CatalogKey, const 
   if (p_sys_rec == nullptr || pEntry == nullptr || CatalogKey != 4220) return;
   const int32_t k = pEntry->Key2;
   if (k < StartKey) return;
-  const int32_t M = p_sys_rec->KatalogRec.MassnahmeStartKey;
-  const int32_t U = p_sys_rec->KatalogRec.UrsacheStartKey;
+  // A start key below 1 means the catalog has no such part: it ends nothing.
+  const int32_t M = p_sys_rec->KatalogRec.MassnahmeStartKey < 1 ? INT32_MAX : p_sys_rec->KatalogRec.MassnahmeStartKey;
+  const int32_t U = p_sys_rec->KatalogRec.UrsacheStartKey < 1 ? INT32_MAX : p_sys_rec->KatalogRec.UrsacheStartKey;
   if (StartKey == 1 && (k >= M || k >= U)) {
     Marker = -1;
     return;
@@ -118,11 +120,12 @@ int32_t FillEntryFromTexts(eg_file_rec_t& Entry, const std::string& NumberStr, c
                            const std::string& String3, const std::string& String4, const std::string& String5,
                            const std::string& String6, const std::string& String7, const std::string& String8,
                            const std::string& String9, const std::string& String10, const std::string& Comment,
-                           int32_t State, int32_t Default) {
-  Entry.State = static_cast<uint16_t>(State & 0xFFFF);
-  SetEntryText(Entry.Comment, Comment);
-  SetEntryText(Entry.NrText, NumberStr);
-  Entry.Default = static_cast<uint8_t>(Default & 0xFF);
+                           int32_t State, int32_t Default, uint32_t Present) {
+  auto given = [Present](int bit) { return (Present >> bit) & 1u; };
+  if (given(kFillState)) Entry.State = static_cast<uint16_t>(State & 0xFFFF);
+  if (given(kFillComment)) SetEntryText(Entry.Comment, Comment);
+  if (given(kFillNumber)) SetEntryText(Entry.NrText, NumberStr);
+  if (given(kFillDefault)) Entry.Default = static_cast<uint8_t>(Default & 0xFF);
   const std::string* texts[9] = {&NameStr, &String3, &String4, &String5, &String6,
                                  &String7, &String8, &String9, &String10};
   const std::array<Target, 9>& targets = TargetsOf(Entry.Key1);
@@ -130,6 +133,7 @@ int32_t FillEntryFromTexts(eg_file_rec_t& Entry, const std::string& NumberStr, c
   for (size_t i = 0; i < targets.size(); ++i) {
     const Target& t = targets[i];
     const std::string& text = *texts[i];
+    if (!given(kFillName + static_cast<int>(i))) continue;
     int32_t v = 0;
     switch (t.slot) {
       case Slot::None:

@@ -48,13 +48,18 @@ std::vector<std::unique_ptr<eg_file_rec_t>>* FreeEntryList(std::vector<std::uniq
 void CheckEventRangeEnd(const sys_B_rec_t* p_sys_rec, int32_t CatalogKey, const eg_file_rec_t* pEntry,
                         int32_t& Marker, int32_t StartKey);
 
-// Fills an entry whose keys are set from the texts of an editing request (UTF-8). Dates are
+// Bits of the request members a fill takes (String3 to String10 follow the name).
+inline constexpr int kFillNumber = 0, kFillName = 1, kFillComment = 10, kFillState = 11, kFillDefault = 12;
+inline constexpr uint32_t kFillAll = 0x1FFFu;
+
+// Fills an entry whose keys are set from the texts of an editing request (UTF-8); only the members
+// whose bit is set in Present are taken, the other fields keep their values. Dates are
 // "yyyy-mm-dd[ hh:nn:ss]". 0; E_INVALIDARG for a date that is given but unreadable; E_FAIL for a
 // rating or invalid mark outside 0..255. Fields converted before a failing one keep their values.
 int32_t FillEntryFromTexts(eg_file_rec_t& Entry, const std::string& NumberStr, const std::string& NameStr,
                            const std::string& String3, const std::string& String4, const std::string& String5,
                            const std::string& String6, const std::string& String7, const std::string& String8,
                            const std::string& String9, const std::string& String10, const std::string& Comment,
-                           int32_t State, int32_t Default);
+                           int32_t State, int32_t Default, uint32_t Present = kFillAll);
 
 }  // namespace lorvik

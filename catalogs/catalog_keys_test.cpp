@@ -65,6 +65,15 @@ TEST(CatalogKeys, CheckEventRangeEnd) {
   int32_t marker = 0;
   CheckEventRangeEnd(&sys, 4220, &e, marker, 2000);
   EXPECT_EQ(marker, -1);
+  // Without a measures part (start key 0) the events run up to the causes.
+  sys.KatalogRec.MassnahmeStartKey = 0;
+  e.Key2 = 1500;
+  marker = 0;
+  CheckEventRangeEnd(&sys, 4220, &e, marker, 1);
+  EXPECT_EQ(marker, 0);
+  e.Key2 = 2000;
+  CheckEventRangeEnd(&sys, 4220, &e, marker, 1);
+  EXPECT_EQ(marker, -1);
 }
 
 int32_t Fill(eg_file_rec_t& e, const std::vector<std::string>& s) {

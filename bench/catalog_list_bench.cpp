@@ -1,0 +1,126 @@
+// Listing 100,000 customers of a DATA database through the catalog access object (first and next
+// entry, each row into a catalog entry), beside a prepared SELECT of the same rows and columns
+// read through the data-access layer. Prints both and the ratio.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "catalogs/catalog_access.h"
+#include "core/sys_record.h"
+#include "db/database_rec.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kCustomers = 100000;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+}  // namespace
+
+int main() {
+  using namespace lorvik;
+  const fs::path dir = fs::temp_directory_path() / ("lorvik_catalog_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "data.mdb").string();
+  const std::string conn = "DriverID=MSAcc;Database=" + file;
+  {
+    TDB_Create create(nullptr, "", DBUsageOfKindName("DATA"), TOperationType::otCopy, nullptr, nullptr, false, "",
+                      false, "DATA", nullptr);
+    TTableName tables;
+    bool ok = create.CreateAccessDatabase(file) == 0;
+    if (ok) create.Definition()->TableNames(&tables);
+    ok = ok && create.CreateTables(&tables) == 0 && create.FinishAccessDatabase(true) == 0;
+    if (!ok) {
+      std::fprintf(stderr, "cannot create the database\n");
+      return 1;
+    }
+  }
+  {
+    dac::Connection c(conn);
+    c.Open();
+    c.StartTransaction();
+    for (int i = 1; i <= kCustomers; ++i)
+      c.ExecSQL("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1, KUNAME2, KULAND, KUORT, KUSTRASSE, KUWERK, KUWERKSSCHL, "
+                "KUMEMO, KUSTATE) VALUES (:K, :N, :A, 'Ltd.', 'DE', 'Town', 'Street 1', 'Plant', 'P1', 'memo', 0)",
+                {dac::Value(i), dac::Value("C" + std::to_string(i)), dac::Value("Customer " + std::to_string(i))});
+    c.Commit();
+  }
+
+  sys_B_rec_t sys;
+  sys.KatalogRec.From_DB = 2;
+  DataBase_Rec_t db;
+  db.DatabaseType = 1;
+  db.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
+  db.pDBLORVIKConnection->SetConnectionString(conn);
+  db.pDBLORVIKConnection->Open();
+  for (const std::string& t : db.pDBLORVIKConnection->GetTableNames()) db.TableNames.Add(t, "TABLE");
+  TCatalogInterfaceArgs args;
+  args.p_sys_rec = &sys;
+  args.P_DataBase_Rec = &db;
+  TCatalogInterface cat(args);
+
+  size_t sink = 0;
+  int listed = 0;
+  eg_file_rec_t e;
+  // Reference first: whichever reads the file first pays for bringing it in.
+  dac::Connection c(conn);
+  c.Open();
+  dac::Query q(&c);
+  q.SetSQL("SELECT * FROM KUNDE WHERE KULFDNR >= :K ORDER BY KULFDNR");
+  const auto reference = [&](double& opened) {
+    int rows = 0;
+    const auto t0 = Clock::now();
+    q.Close();
+    q.Params()[0].value = dac::Value(1);
+    q.Open();
+    opened = Seconds(t0);
+    for (; !q.Eof(); q.Next()) {
+      sink += static_cast<size_t>(q.Fields(0).AsInteger());
+      for (int i : {1, 2, 3, 4, 6, 7, 9, 10, 11}) sink += q.Fields(i).AsString().size();
+      sink += static_cast<size_t>(q.Fields(12).AsInteger());
+      ++rows;
+    }
+    q.Close();
+    return rows;
+  };
+  double plain_first = 0;
+  reference(plain_first);
+  auto t = Clock::now();
+  int plain_rows = reference(plain_first);
+  const double plain = Seconds(t);
+
+  // Each side reads the list once untimed, then once timed.
+  double first = 0;
+  const auto object_list = [&] {
+    int rows = 0;
+    const auto t0 = Clock::now();
+    int32_t rc = cat.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr);
+    first = Seconds(t0);
+    for (; rc == 0; rc = cat.GetNextEntry(&e, socNone)) {
+      sink += static_cast<size_t>(e.Key2) + e.NrText[0];
+      ++rows;
+    }
+    return rows;
+  };
+  object_list();
+  t = Clock::now();
+  listed = object_list();
+  const double object = Seconds(t);
+
+  std::printf("%d customers listed (%d by the SELECT, checksum %zu)\n", listed, plain_rows, sink);
+  std::printf("opening the list: catalog object %.3f s, prepared SELECT %.3f s\n", first, plain_first);
+  std::printf("catalog object: %.3f s; prepared SELECT: %.3f s; ratio %.2f (goal: within 1.5)\n", object, plain,
+              object / plain);
+  fs::remove_all(dir);
+  return listed == kCustomers && plain_rows == kCustomers ? 0 : 1;
+}

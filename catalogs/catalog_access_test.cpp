@@ -1,0 +1,414 @@
+#include "catalogs/catalog_access.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogs/catalog_store.h"
+#include "core/date_time.h"
+#include "datamodel/kernel_data.h"
+#include "db/database_rec.h"
+#include "configdb/config_db_rec.h"
+#include "configdb/db_lorvik_config.h"
+#include "db/config_db_objects.h"
+#include "dbdef/testing/created_db.h"
+#include "catalogs/catalog_test_fixture.h"
+#include "configdb/config_db_rec.h"
+#include "configdb/db_lorvik_config.h"
+#include "db/config_db_objects.h"
+#include "dbdef/testing/created_db.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+
+const std::string& catalog_testing::DataDbPath() {
+  static const testing::CreatedDb db("DATA");
+  return db.path();
+}
+
+namespace {
+
+using namespace catalog_testing;
+
+std::vector<std::pair<int32_t, int32_t>> Walk(TCatalogInterface& c) {
+  std::vector<std::pair<int32_t, int32_t>> keys;
+  int32_t key = 0, subs = 0;
+  std::string name;
+  TSAPorCAQ soc = socNone;
+  for (int32_t rc = c.GetFirstCatalog(key, nullptr, subs, name, soc); rc == 0;
+       rc = c.GetNextCatalog(key, nullptr, subs, name, soc)) {
+    EXPECT_FALSE(name.empty()) << key;
+    keys.emplace_back(soc == socSAP ? -key : key, subs);
+  }
+  return keys;
+}
+
+std::vector<int32_t> Keys(TCatalogInterface& c, int32_t key, int32_t sub, uint8_t which, int32_t* last = nullptr) {
+  std::vector<int32_t> keys;
+  eg_file_rec_t e;
+  int32_t rc = c.GetFirstEntry(key, sub, &e, socNone, which, nullptr);
+  for (; rc == 0; rc = c.GetNextEntry(&e, socNone)) keys.push_back(e.Key2);
+  if (last) *last = rc;
+  return keys;
+}
+
+TEST(CatalogAccess, TheCatalogWalkOfACreatedDataDatabase) {
+  World w(DataDbConnectionString());
+  TCatalogInterface& c = w.Make();
+  ASSERT_NE(c.QueryHolder(), nullptr);
+  std::vector<int32_t> keys;
+  for (auto [k, subs] : Walk(c)) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<int32_t>{4000, 4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4110, 4120,
+                                        4220, 4230, -4230, 4240, 4247, 4250, 4260, 4270, 4280, 4290}));
+  EXPECT_EQ(c.GetMaxSubCatalog(4241, socNone), -1);
+  EXPECT_EQ(c.GetMaxSubCatalog(4220, socNone), 3);
+  EXPECT_TRUE(c.GetCatalogName(4230, socSAP, 0).ends_with(" SAP"));
+
+  std::vector<std::pair<int32_t, int32_t>> subs;
+  int32_t sub = 0, def = 0;
+  std::string name;
+  for (int32_t rc = c.GetFirstSubCatalog(4230, sub, name, def, socNone, 0); rc == 0;
+       rc = c.GetNextSubCatalog(4230, sub, name, def, socNone, 0))
+    subs.emplace_back(sub, def);
+  EXPECT_EQ(subs, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 3}}));
+  EXPECT_EQ(c.GetNextSubCatalog(4230, sub, name, def, socNone, 0), kCatEndOfList);
+  EXPECT_EQ(c.GetCatalogName(4220, 2, socNone), "Measures");
+  EXPECT_EQ(c.GetFirstSubCatalog(4241, sub, name, def, socNone, 0), kCatalogEInvalidArg);
+}
+
+TEST(CatalogAccess, ReadsTheRowsOfTheDataDatabase) {
+  World w(DataDbConnectionString());
+  TCatalogInterface& c = w.Make();
+  std::vector<std::unique_ptr<eg_file_rec_t>> units;
+  EXPECT_EQ(c.GetAllEntries(units, 4080, 0, false, socNone), 0);
+  ASSERT_EQ(units.size(), 12u);
+  EXPECT_EQ(EntryText(units[1]->NrText), "µm");
+  for (const auto& u : units) EXPECT_EQ(EntryText(u->NrText), EntryText(u->Text));
+
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4070, 0, 1, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.Gruppe), "Calipers");
+  EXPECT_EQ(EntryText(e.NrText), "G01");
+  ASSERT_EQ(c.GetEntryByNo(4250, 0, -1, "Cavity 3", &e, socNone), 0);
+  EXPECT_EQ(e.Key2, 3);
+  EXPECT_EQ(EntryText(e.Text), "T03");
+  EXPECT_EQ(c.GetEntryByNo(4250, 0, -1, "Cavity 9", &e, socNone), 1);
+  // An outside catalog bypasses the buffers: the statement path.
+  ASSERT_EQ(c.GetEntryByNo(4230, 0, 3, "", &e, socCAQ), 0);
+  EXPECT_EQ(EntryText(e.OKKurzText), "GO");
+
+  std::string text;
+  EXPECT_EQ(c.GetEntryByNo(4220, 0, 101, 4223, text, socNone), 0);
+  EXPECT_EQ(text, "Adjust machine");
+  c.GetCatalogName(4070, 4, text, 0);
+  EXPECT_EQ(text, "G04");
+  EXPECT_EQ(c.GetEntryForAxis(4240, 0, 4243, 5, 7, text), 0);
+  EXPECT_EQ(text, "[5/7]");
+}
+
+TEST(CatalogAccess, TheEventPartsEndTheirLists) {
+  World w(DataDbConnectionString());
+  TCatalogInterface& c = w.Make();
+  int32_t last = 0;
+  EXPECT_EQ(Keys(c, 4220, 0, 1, &last), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(Keys(c, 4220, 0, 2, &last), (std::vector<int32_t>{101, 102}));
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(Keys(c, 4220, 0, 3, &last), (std::vector<int32_t>{201, 202}));
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(Keys(c, 4220, 0, 0).size(), 9u);
+  // The start key of a part names the whole part.
+  EXPECT_EQ(Keys(c, 4220, 100, 2), (std::vector<int32_t>{101, 102}));
+  EXPECT_EQ(Keys(c, 4220, 2, 0), (std::vector<int32_t>{101, 102}));
+}
+
+TEST(CatalogAccess, MembershipIsAskedOfTheAssignmentTable) {
+  World w(DataDbConnectionString());
+  TCatalogInterface& c = w.Make();
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4220, 2, 101));
+  EXPECT_FALSE(c.IsEntryInSubkatalog(4220, 1, 101));
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4230, 2, 4));
+  EXPECT_FALSE(c.IsEntryInSubkatalog(4230, 2, 1));
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4230, 0, 1));
+}
+
+TEST(CatalogAccess, LongNumbersAreCutAndBuffersLiveTenMinutes) {
+  DbCopy copy;
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (1, '" + std::string(50, 'N') + "', 'One')");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  const TDateTime ten = EncodeDate(2026, 3, 2) + 10.0 / 24;
+  TDateTime now = ten;
+  c.Clock = [&] { return now; };
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 1, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.NrText), std::string(40, 'N'));
+
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (2, 'C2', 'Two')");
+  now = ten + (9 * 60 + 59) / 86400.0;
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, 2, "", &e, socNone), 1);
+  now = ten + (10 * 60 + 1) / 86400.0;
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, -1, "C2", &e, socNone), 0);
+  EXPECT_EQ(e.Key2, 2);
+
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (3, 'C3', 'Three')");
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, 3, "", &e, socNone), 1);
+  c.InvalidateKatalogPuffer();
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, 3, "", &e, socNone), 0);
+}
+
+TEST(CatalogAccess, ACustomerTableWithoutStateReadsAndWritesTheRest) {
+  DbCopy copy;
+  copy.Exec("ALTER TABLE KUNDE DROP COLUMN KUSTATE");
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1, KUMEMO) VALUES (4, 'C4', 'Four', 'note')");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 4, "", &e, socNone), 0);
+  EXPECT_EQ(e.State, 0);
+  EXPECT_EQ(EntryText(e.Comment), "note");
+  e.State = 1;
+  SetEntryText(e.FName2, std::string("Ltd."));
+  ASSERT_EQ(c.WriteEntry(&e), 0);
+  EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM KUNDE WHERE KUNAME2 = 'Ltd.' AND KUMEMO = 'note'"), 1);
+}
+
+TEST(CatalogAccess, WithoutTheCatalogTablesThereIsNoQueryHolder) {
+  DbCopy copy;
+  copy.Exec("DROP TABLE NEST");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  EXPECT_EQ(c.QueryHolder(), nullptr);
+  EXPECT_FALSE(c.DatabaseOK());
+  EXPECT_FALSE(c.CatalogAvail(4000));
+  EXPECT_EQ(c.GetMaxSubCatalog(4250, socNone), 1);
+  eg_file_rec_t e;
+  EXPECT_EQ(c.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr), kCatNoSource);
+  c.setCurrentKatalogSource(1);
+  EXPECT_TRUE(c.CatalogAvail(4000));
+  EXPECT_FALSE(c.CatalogAvail(4241));
+}
+
+TEST(CatalogAccess, AFailingCheckQueryLeavesNoQueryHolder) {
+  DbCopy copy;
+  copy.Exec("DROP TABLE EREIGTXT");
+  World w(copy.ConnectionString());
+  w.db.TableNames.Add("EREIGTXT", "TABLE");  // a table list older than the database
+  TCatalogInterface* c = nullptr;
+  EXPECT_NO_THROW(c = &w.Make());
+  EXPECT_EQ(c->QueryHolder(), nullptr);
+}
+
+TEST(CatalogAccess, AnUnknownSourceAnswersItsCode) {
+  World w(DataDbConnectionString(), 7);
+  TCatalogInterface& c = w.Make();
+  EXPECT_TRUE(c.CatalogAvail(4000));
+  eg_file_rec_t e;
+  EXPECT_EQ(c.GetFirstEntry(4000, 0, &e, socNone, 0, nullptr), kCatNoSource);
+  int32_t sub = 0, def = 0;
+  std::string name;
+  EXPECT_EQ(c.GetFirstSubCatalog(4000, sub, name, def, socNone, 0), kCatNoSource);
+  EXPECT_EQ(c.GetMaxSubCatalog(4000, socNone), kCatalogEFail);
+  EXPECT_EQ(c.GetKatalog(ctGeneral), nullptr);
+}
+
+TEST(CatalogAccess, ReasonsForTestAreBuiltIn) {
+  World w(DataDbConnectionString(), 1);
+  TCatalogInterface& c = w.Make();
+  EXPECT_EQ(Keys(c, 4260, 0, 0), (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4260, 0, 30, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.Text), GetTestReasonText(nullptr, 30));
+  EXPECT_NE(EntryText(e.Text), GetTestReasonText(nullptr, 20));
+  EXPECT_EQ(c.GetEntryByNo(4260, 0, 35, "", &e, socNone), -1);
+  EXPECT_TRUE(c.ReadOnly(4260));
+}
+
+TEST(CatalogAccess, PersonsComeFromTheUsers) {
+  const testing::CreatedDb config("CONFIG");
+  config.Exec("UPDATE LORVIK_USER SET USZUS = -1 WHERE USERNO = 2");
+  const std::string ini = config.dir() + "/lorvik.ini";
+  std::ofstream(ini) << "[path]\r\ntmp=" << config.dir() << "/tmp\r\n";
+  int rc = -9;
+  TDBLORVIKConfig cfg(ini, config.ConnectionString(), 0, false, nullptr, rc);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(cfg.OpenDB(1, 1, 1, 20, true, ""), 0);
+  TUserObjList users;
+  int32_t zus = 0;
+  ASSERT_EQ(cfg.GetUsers(&users, &zus, nullptr), 0);
+  ASSERT_GT(users.Count(), 1);
+
+  World w(DataDbConnectionString());
+  w.sys.KatalogRec.PersonsFromUsers = true;
+  ConfigDB_rec_t config_rec;
+  config_rec.pDBLORVIKConfig = &cfg;
+  TCatalogInterfaceArgs a;
+  a.p_sys_rec = &w.sys;
+  a.P_DataBase_Rec = &w.db;
+  a.p_ConfigDB_Rec = &config_rec;
+  TCatalogInterface c(a);
+  EXPECT_TRUE(c.ReadOnly(4120));
+  EXPECT_FALSE(c.SubKatAvail(4090));
+  std::vector<std::unique_ptr<eg_file_rec_t>> persons;
+  c.GetAllEntries(persons, 4090, 0, false, socNone);
+  ASSERT_EQ(persons.size(), static_cast<size_t>(users.Count()));
+  for (size_t i = 0; i < persons.size(); ++i) {
+    const calvex_user_rec_t& u = *users[static_cast<int>(i)]->p_user_rec;
+    EXPECT_EQ(persons[i]->Key2, u.Nr);
+    EXPECT_EQ(EntryText(persons[i]->NrText), u.Name1);
+    EXPECT_EQ(persons[i]->State, u.Nr == 2 ? 1 : 0) << u.Nr;
+  }
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4090, 0, -1, users[0]->p_user_rec->Name1, &e, socNone), 0);
+  EXPECT_EQ(e.Key2, users[0]->p_user_rec->Nr);
+}
+
+TEST(CatalogAccess, EventSubCatalogsByPart) {
+  FileWorld w;
+  w.sys.KatalogRec.MassnahmeStartKey = 1000;
+  w.sys.KatalogRec.UrsacheStartKey = 2000;
+  for (int32_t sub : {1, 2, 1000, 1001, 2000}) {
+    eg_file_rec_t head = ZeroEntry(4220, sub, 0);
+    SetEntryText(head.Text, "Group " + std::to_string(sub));
+    ASSERT_EQ(w.std_data.P_ereignis_kat->KatFileWriteEntry(&head), 0);
+  }
+  TCatalogInterface& c = w.Make();
+  auto walk = [&](uint8_t which) {
+    std::vector<int32_t> subs;
+    int32_t sub = 0, def = 0;
+    std::string name;
+    int32_t rc = c.GetFirstSubCatalog(4220, sub, name, def, socNone, which);
+    for (; rc == 0; rc = c.GetNextSubCatalog(4220, sub, name, def, socNone, which)) subs.push_back(sub);
+    EXPECT_EQ(rc, kCatEndOfList);
+    return subs;
+  };
+  EXPECT_EQ(walk(2), (std::vector<int32_t>{1000, 1001}));
+  EXPECT_EQ(walk(3), (std::vector<int32_t>{2000}));
+  EXPECT_EQ(walk(1), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(walk(0), (std::vector<int32_t>{1, 2, 1000, 1001, 2000}));
+  EXPECT_EQ(c.GetCatalogName(4220, 1001, socNone), "Group 1001");
+  EXPECT_EQ(c.GetStartKey(1), 0);
+  EXPECT_EQ(c.GetStartKey(2), 1000);
+}
+
+TEST(CatalogAccess, SapOrderClassesFollowTheEventsWithoutTheirOwnTables) {
+  DbCopy copy;
+  copy.Exec("DROP TABLE ZU_OK_OKK");
+  copy.Exec("DROP TABLE ORDKLASS");
+  copy.Exec("INSERT INTO SAP_ALL_QAICA (KATALOG_ID, KATALOG_ENTRY, CODE, KURZTEXT, BEWERTUNG, FEHLKLASSE, CODEGRUPPE, "
+            "AUSWMGWRK, AUSWMENGE) VALUES (3, 1, ' 12 ', 'Scratch', 'R', 'F1', 'G', 'W1', 'M1')");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  std::vector<int32_t> keys;
+  for (auto [k, subs] : Walk(c)) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<int32_t>{4000, 4010, 4020, 4030, 4040, 4050, 4060, 4070, 4080, 4090, 4100, 4110, 4120,
+                                        4220, -4230, 4240, 4247, 4250, 4260, 4270, 4280, 4290}));
+  EXPECT_EQ(c.GetMaxSubCatalog(4230, socSAP), 3);
+  int32_t sub = 0, def = 0;
+  std::string name;
+  ASSERT_EQ(c.GetFirstSubCatalog(4230, sub, name, def, socSAP, 0), 0);
+  EXPECT_EQ(sub, 3);
+  EXPECT_EQ(name, "W1 / M1 / G");
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetFirstEntry(4230, 3, &e, socSAP, 0, nullptr), 0);
+  EXPECT_EQ(e.OKBewert, 2);
+  EXPECT_EQ(e.OKRang, 12);
+  EXPECT_EQ(EntryText(e.OKLangText), "Scratch");
+}
+
+TEST(CatalogAccess, ColumnKeyLists) {
+  World w(DataDbConnectionString());
+  TCatalogInterface& c = w.Make();
+  std::vector<int32_t> l;
+  EXPECT_EQ(c.GetColumnKeyList(l, 4070), 0);
+  EXPECT_EQ(l, (std::vector<int32_t>{4072, 4073, 4074, 4075, 4076, 4077, 4078, 4079, 4575, 4576, 4572}));
+  c.GetColumnKeyList(l, 4247);
+  EXPECT_EQ(l, (std::vector<int32_t>{4245, 4246, 4249}));
+  c.GetColumnKeyList(l, 4260);
+  EXPECT_EQ(l, (std::vector<int32_t>{4262, 4263}));
+  EXPECT_EQ(c.ColumnKeyListToString(4030), "(4032,0)(4033,0)(4532,0)");
+}
+
+TEST(CatalogAccess, SortedListsFollowTheirSortItem) {
+  FileWorld w;
+  for (auto [k, name] : std::vector<std::pair<int32_t, std::string>>{{1, "beta"}, {2, "Gamma"}, {3, "alpha"}}) {
+    w.Put(4000, 0, k, "C" + std::to_string(k), name);
+    w.Put(4020, 0, k, "S" + std::to_string(k), name);
+  }
+  TCatalogInterface& c = w.Make();
+  c.SetSortBy("K4003");
+  c.WriteSorted(true);
+  EXPECT_TRUE(c.IsSortedBy(4000));
+  EXPECT_FALSE(c.IsSortedBy(4020));
+  EXPECT_EQ(Keys(c, 4000, 0, 0), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_EQ(Keys(c, 4020, 0, 0), (std::vector<int32_t>{1, 2, 3}));
+  c.WriteSorted(false);
+  EXPECT_EQ(Keys(c, 4000, 0, 0), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(CatalogAccess, FileSubCatalogsAndLookUps) {
+  FileWorld w;
+  w.Put(4000, 1, 0, "", "Line A");
+  w.Put(4000, 2, 0, "", "Line B");
+  for (int32_t k : {3, 9, 4}) w.Put(4000, 0, k, "C" + std::to_string(k), "Firm " + std::to_string(k));
+  w.Put(4000, 1, 9, "C9", "Firm 9");
+  w.Put(4000, 2, 4, "C4", "Firm 4");
+  TCatalogInterface& c = w.Make();
+  EXPECT_EQ(c.GetMaxSubCatalog(4000, socNone), 2);
+  int32_t sub = 0, def = 0;
+  std::string name;
+  ASSERT_EQ(c.GetFirstSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  EXPECT_EQ(std::make_pair(sub, name), std::make_pair(1, std::string("Line A")));
+  ASSERT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  EXPECT_EQ(sub, 2);
+  EXPECT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), kCatEndOfList);
+  EXPECT_EQ(Keys(c, 4000, 1, 0), (std::vector<int32_t>{9}));
+  EXPECT_TRUE(c.IsEntryInSubkatalog(4000, 2, 4));
+  EXPECT_FALSE(c.IsEntryInSubkatalog(4000, 1, 4));
+
+  int32_t key = -5;
+  EXPECT_FALSE(c.FindSubKatalog(4000, socNone, "LINE A", key));
+  EXPECT_TRUE(c.FindSubKatalog(4000, socNone, "Line B", key));
+  EXPECT_EQ(key, 2);
+  EXPECT_TRUE(c.FindEntry(4000, 0, socNone, 4003, false, "FIRM 4", key));
+  EXPECT_EQ(key, 4);
+  EXPECT_FALSE(c.FindEntry(4000, 0, socNone, 4003, true, "x", key));
+  eg_file_rec_t probe = ZeroEntry(4000, 0, 0);
+  SetEntryText(probe.NrText, std::string("C7"));
+  EXPECT_FALSE(c.FindEntryExt(4000, socNone, &probe, key));
+  EXPECT_EQ(key, 10);
+  EXPECT_EQ(c.GetNrOfEntries(4000, 0, socNone, false), 3);
+}
+
+TEST(CatalogAccess, NumberTextsReachTheServerBound) {
+  for (const char* driver : {"MSSQL", "Ora"}) {
+    dac::TestServer server(driver,
+                           "CREATE TABLE EREIGTXT (ETTEXTNR INT)\nCREATE TABLE NEST (NENEST INT)\n"
+                           "CREATE TABLE PRUEFER (PRPRUEFER INT)\nCREATE TABLE MASCHINE (MAMASCHINE INT)\n"
+                           "CREATE TABLE PRUEFMIT (PMPRUEFMIT INT)\nCREATE TABLE KUNDE (KULFDNR INT, KUNR NVARCHAR(40))\n"
+                           "CREATE TABLE KUNDEKAT (KUKNR INT)\nCREATE TABLE ZU_KU_KUK (KUKEY INT, KUKNR INT)");
+    server.Install();
+    World w(std::string("DriverID=") + driver + ";Server=test;User_Name=QS;Password=x");
+    TCatalogInterface& c = w.Make();
+    ASSERT_NE(c.QueryHolder(), nullptr) << driver;
+    server.ClearRecord();
+    eg_file_rec_t e;
+    c.GetEntryByNo(4000, 3, -1, "O'Neil", &e, socCAQ);
+    const auto calls = server.Calls();
+    ASSERT_FALSE(calls.empty()) << driver;
+    EXPECT_EQ(calls.back().sql,
+              "SELECT KUNDE.* FROM KUNDE, ZU_KU_KUK WHERE KUNDE.KULFDNR = ZU_KU_KUK.KUKEY AND ZU_KU_KUK.KUKNR = 3 AND "
+              "KUNDE.KUNR = :NR")
+        << driver;
+    ASSERT_EQ(calls.back().params.size(), 1u) << driver;
+    EXPECT_EQ(calls.back().params[0].value.AsString(), "O'Neil") << driver;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

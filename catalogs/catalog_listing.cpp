@@ -1,0 +1,331 @@
+// Walking the catalogs of the current source and the sub-catalogs of one catalog.
+#include <exception>
+
+#include "catalogs/catalog_access.h"
+#include "catalogs/catalog_store.h"
+#include "text/db_text.h"
+
+namespace lorvik {
+
+namespace {
+
+bool IsFileSource(uint8_t s) { return s == 1 || s == 3; }
+
+// The store whose headers are a catalog's sub-catalogs: three catalogs have their own, every other
+// one (the parameter values too) lives in the general store.
+TCatalogType SubCatalogStore(int32_t key) {
+  return key == 4220 ? ctEreignis : key == 4230 ? ctOrdKlass : key == 4240 ? ctPParam : ctGeneral;
+}
+
+// First column of the open query's row as integer, 0 without a row.
+int32_t FirstInt(TLORVIKADOQuery& q) { return q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); }
+
+std::string Joined(TLORVIKADOQuery& q, int from) {
+  std::string s;
+  for (int i = from; i < from + 3; ++i) s += (i > from ? " / " : "") + q.Fields(i).AsString();
+  return s;
+}
+
+}  // namespace
+
+int32_t TCatalogInterface::DeliverCatalog(int32_t key, bool sap, int32_t& CatalogKey, std::vector<int32_t>* cols,
+                                          int32_t& SubCatalogs, std::string& CatalogName, TSAPorCAQ& soc) {
+  ActualCatalog = key;
+  ActualCatalogSAP = sap;
+  CatalogKey = key;
+  if (cols) GetColumnKeyList(*cols, key);
+  SubCatalogs = key == 4247 ? 0 : GetMaxSubCatalog(key, soc);
+  (void)CatalogName;
+  return 0;
+}
+
+int32_t TCatalogInterface::GetFirstCatalog(int32_t& CatalogKey, std::vector<int32_t>* ColumnKeyList,
+                                           int32_t& SubCatalogs, std::string& CatalogName, TSAPorCAQ& SAPorCAQ) {
+  CatalogName.clear();
+  SAPorCAQ = socNone;
+  int32_t key = 4000;
+  for (; key <= 4290; key += 10) {
+    if (!CatalogAvail(key)) continue;
+    CatalogName = GetCatalogName(key, socNone, 0);
+    if (!CatalogName.empty()) return DeliverCatalog(key, false, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
+  }
+  CatalogKey = ActualCatalog = key;
+  SubCatalogs = 0;
+  return kCatalogEFail;
+}
+
+int32_t TCatalogInterface::GetNextCatalog(int32_t& CatalogKey, std::vector<int32_t>* ColumnKeyList,
+                                          int32_t& SubCatalogs, std::string& CatalogName, TSAPorCAQ& SAPorCAQ) {
+  CatalogName.clear();
+  SAPorCAQ = socNone;
+  if ((ActualCatalog == 4220 && fCurrentKatalogSource == 2 && !FOrdKlassAvailDB && FOrdKlassAvailSAP) ||
+      (ActualCatalog == 4230 && !ActualCatalogSAP && FOrdKlassAvailSAP)) {
+    SAPorCAQ = socSAP;
+    CatalogName = GetCatalogName(4230, socSAP, 0);
+    return DeliverCatalog(4230, true, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
+  }
+  if (ActualCatalog == 4240) {
+    CatalogName = GetDBText(p_DB_text, 2, 19180, 5, 1);
+    return DeliverCatalog(4247, false, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
+  }
+  int32_t key = 0;
+  if (ActualCatalog >= 4000 && ActualCatalog <= 4499) key = ActualCatalog / 10 * 10;
+  else if (ActualCatalog >= 4500 && ActualCatalog <= 4999) key = (ActualCatalog - 500) / 10 * 10;
+  for (key += 10; key <= 4290; key += 10) {
+    if (!CatalogAvail(key)) continue;
+    CatalogName = GetCatalogName(key, socNone, 0);
+    if (!CatalogName.empty()) return DeliverCatalog(key, false, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
+  }
+  CatalogKey = ActualCatalog = key;
+  SubCatalogs = 0;
+  return kCatalogEFail;
+}
+
+int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorCAQ) {
+  if (SAPorCAQ == socSAP && CatalogKey == 4230) {
+    if (!OrdKlassAvailSAP()) return 0;
+    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
+    h.CloseQuery();
+    int32_t n = 0;
+    try {
+      if (h.OpenQuery(kSqlSapMaxSubKat) == 0) n = FirstInt(*h.ADOQuery_Katalog);
+    } catch (const std::exception&) {
+      n = 0;
+    }
+    h.CloseQuery();
+    return n;
+  }
+  if (IsFileSource(fCurrentKatalogSource)) {
+    const TCatalogType type = SubCatalogStore(CatalogKey);
+    if (type == ctGeneral && !SubKatAvail(CatalogKey)) return -1;
+    katalog_file_t* store = GetKatalog(type);
+    if (!store) return 0;
+    eg_file_rec_t rec;
+    int32_t count = 0, last = -1;
+    for (int rc = store->FindFirst(rec, CatalogKey, 0); rc == 0 && rec.Key1 == CatalogKey;
+         rc = store->KatFileReadNext(&rec)) {
+      if (rec.Subkey1 > 0 && rec.Subkey1 != last) ++count;
+      last = rec.Subkey1;
+    }
+    return count;
+  }
+  if (fCurrentKatalogSource == 2) {
+    if (!FKatalogTablesOK || !ADO_DB_Kataloge) return 1;
+    if (!SubKatAvailDB(CatalogKey)) return -1;
+    TCatalogSql sql;
+    GetSQLSubKatCount(SqlContext(), CatalogKey, sql);
+    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
+    h.CloseQuery();
+    int32_t n = 0;
+    try {
+      if (h.OpenQuery(sql) == 0) n = FirstInt(*h.ADOQuery_Katalog);
+    } catch (const std::exception&) {
+      n = 0;
+    }
+    h.CloseQuery();
+    return n;
+  }
+  return kCatalogEFail;
+}
+
+std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t SubCatalogKey, TSAPorCAQ SAPorCAQ) {
+  std::string name;
+  try {
+    if (SAPorCAQ == socSAP && CatalogKey == 4230) {
+      if (!OrdKlassAvailSAP()) return name;
+      TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
+      TLORVIKADOQuery* q = h.ADOQuery_KatName.get();
+      h.CloseQuery(q);
+      if (h.OpenQuery(kSqlSapSubKatName + std::to_string(SubCatalogKey), q) == 0 && !q->Eof()) name = Joined(*q, 0);
+      h.CloseQuery(q);
+      return name;
+    }
+    if (IsFileSource(fCurrentKatalogSource)) {
+      if (CatalogKey == 4070 && ShallIUseExternCatalog() && SubCatalogKey > 0) return name;
+      katalog_file_t* store = GetKatalog(CatalogKey);
+      if (!store) return name;
+      if (CatalogKey == 4230) {
+        eg_file_rec_t head;
+        if (store->ReadSubCatalogHeader(CatalogKey, SubCatalogKey, head)) name = SubKatNameFromEntry(&head);
+      } else if (CatalogKey == 4220 || CatalogKey == 4240 || SubKatAvail(CatalogKey)) {
+        store->SubCatalogName(CatalogKey, SubCatalogKey, name);
+      }
+      return name;
+    }
+    if (fCurrentKatalogSource == 2) {
+      if (CatalogKey == 4070 && ShallIUseExternCatalog()) return name;
+      if (!ADO_DB_Kataloge) return name;
+      if (SubKatAvailDB(CatalogKey)) {
+        TCatalogSql sql;
+        GetSQLSubKatName(SqlContext(), CatalogKey, SubCatalogKey, sql);
+        TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
+        TLORVIKADOQuery* q = h.ADOQuery_KatName.get();
+        h.CloseQuery(q);
+        if (h.OpenQuery(sql, q) == 0 && !q->Eof()) name = q->Fields(0).AsString();
+        h.CloseQuery(q);
+      }
+      if (CatalogKey == 4230 && SubCatalogKey == 0 && name.empty()) name = GetDBText(p_DB_text, 5, 12019, 1);
+    }
+  } catch (const std::exception&) {
+  }
+  return name;
+}
+
+int32_t TCatalogInterface::WalkFileHeaders(katalog_file_t* store, int32_t key, int32_t from_sub, bool first,
+                                           int32_t& sub, std::string& name, int32_t& def) {
+  eg_file_rec_t rec;
+  for (int rc = store->FindFirst(rec, key, from_sub); rc == 0 && rec.Key1 == key; rc = store->KatFileReadNext(&rec)) {
+    const bool header = rec.Key2 == 0 && rec.Subkey1 > 0;
+    if (header && (first ? rec.Subkey1 != LastSubKat : rec.Subkey1 > LastSubKat)) {
+      LastSubKat = sub = rec.Subkey1;
+      name = SubKatNameFromEntry(&rec);
+      if (key == 4230) def = rec.Default;
+      return 0;
+    }
+  }
+  return kCatEndOfList;
+}
+
+int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, std::string& name, int32_t& def,
+                                                   TSAPorCAQ soc) {
+  if (soc == socSAP && key == 4230) {
+    if (!OrdKlassAvailSAP()) return kCatEndOfList;
+    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
+    TLORVIKADOQuery* q = h.ADOQuery_SubKat.get();
+    h.CloseQuery(q);
+    if (h.OpenQuery(kSqlSapSubKatList, q) != 0) return kCatalogEFail;
+    if (q->Eof()) {
+      h.CloseQuery(q);
+      return kCatEndOfList;
+    }
+    try {
+      sub = q->Fields(0).AsInteger();
+      name = Joined(*q, 1);
+    } catch (const std::exception&) {
+      sub = 0;
+      return kCatalogEFail;
+    }
+    return 0;
+  }
+  if (key == 4070 && ShallIUseExternCatalog()) return kCatEndOfList;
+  if (IsFileSource(fCurrentKatalogSource)) {
+    LastSubKat = -1;
+    const TCatalogType type = SubCatalogStore(key);
+    if (type == ctGeneral && !SubKatAvail(key)) return kCatalogEInvalidArg;
+    katalog_file_t* store = GetKatalog(type);
+    if (!store) return kCatEndOfList;
+    return WalkFileHeaders(store, key, 0, true, sub, name, def);
+  }
+  if (fCurrentKatalogSource == 2) {
+    if (!ADO_DB_Kataloge) return kCatalogEFail;
+    if (!SubKatAvailDB(key)) return kCatalogEInvalidArg;
+    TCatalogSql sql;
+    GetSQLSubKatList(SqlContext(), key, sql);
+    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
+    TLORVIKADOQuery* q = h.ADOQuery_SubKat.get();
+    h.CloseQuery(q);
+    if (h.OpenQuery(sql, q) != 0) return kCatalogEFail;
+    if (q->Eof()) {
+      h.CloseQuery(q);
+      return kCatEndOfList;
+    }
+    try {
+      sub = q->Fields(0).AsInteger();
+      name = q->Fields(1).AsString();
+      if (key == 4230 && q->FieldCount() >= 3) def = q->Fields(2).AsInteger();
+    } catch (const std::exception&) {
+      sub = 0;
+      return kCatalogEFail;
+    }
+    return 0;
+  }
+  return kCatNoSource;
+}
+
+int32_t TCatalogInterface::NextSubCatalogOfSource(int32_t key, int32_t& sub, std::string& name, int32_t& def,
+                                                  TSAPorCAQ soc) {
+  if (key == 4070 && ShallIUseExternCatalog()) return kCatEndOfList;
+  const bool sap = soc == socSAP && key == 4230;
+  if (fCurrentKatalogSource == 2 || (sap && FOrdKlassAvailSAP)) {
+    if (!ADO_DB_Kataloge) return kCatalogEFail;
+    if (sap ? !OrdKlassAvailSAP() : (!SubKatAvailDB(key) || (key == 4230 && !OrdKlassAvailDB())))
+      return kCatalogEInvalidArg;
+    TLORVIKADOQuery* q = ADO_DB_Kataloge->ADOQuery_SubKat.get();
+    try {
+      if (!q->Active()) return kCatEndOfList;
+      q->Next();
+      if (q->Eof()) {
+        ADO_DB_Kataloge->CloseQuery(q);
+        return kCatEndOfList;
+      }
+      sub = q->Fields(0).AsInteger();
+      name = q->Fields(1).AsString();
+      if (sap)
+        name += " / " + q->Fields(2).AsString() + " / " + q->Fields(3).AsString();
+      else if (key == 4230 && q->FieldCount() > 2)
+        def = q->Fields(2).AsInteger();
+    } catch (const std::exception&) {
+      sub = 0;
+      return kCatalogEFail;
+    }
+    return 0;
+  }
+  if (IsFileSource(fCurrentKatalogSource)) {
+    const TCatalogType type = SubCatalogStore(key);
+    if (type == ctGeneral && !SubKatAvail(key)) return kCatalogEInvalidArg;
+    katalog_file_t* store = GetKatalog(type);
+    if (!store) return kCatEndOfList;
+    const int32_t from = type == ctGeneral ? 0 : (LastSubKat < 0 ? 0 : LastSubKat);
+    return WalkFileHeaders(store, key, from, false, sub, name, def);
+  }
+  return kCatNoSource;
+}
+
+int32_t TCatalogInterface::DeliverSubCatalog(int32_t key, int32_t code, int32_t& sub, std::string& name, int32_t& def,
+                                             TSAPorCAQ soc, uint8_t which) {
+  while (code == 0 && !CheckeStartKeysForEMU(key, sub, which)) {
+    name.clear();
+    sub = def = 0;
+    code = NextSubCatalogOfSource(key, sub, name, def, soc);
+  }
+  return code;
+}
+
+int32_t TCatalogInterface::GetFirstSubCatalog(int32_t CatalogKey, int32_t& SubCatalogKey, std::string& SubCatalogName,
+                                              int32_t& DefaultWert, TSAPorCAQ SAPorCAQ, uint8_t WhichCatalog) {
+  SubCatalogName.clear();
+  SubCatalogKey = DefaultWert = 0;
+  const int32_t code = FirstSubCatalogOfSource(CatalogKey, SubCatalogKey, SubCatalogName, DefaultWert, SAPorCAQ);
+  return DeliverSubCatalog(CatalogKey, code, SubCatalogKey, SubCatalogName, DefaultWert, SAPorCAQ, WhichCatalog);
+}
+
+int32_t TCatalogInterface::GetNextSubCatalog(int32_t CatalogKey, int32_t& SubCatalogKey, std::string& SubCatalogName,
+                                             int32_t& DefaultWert, TSAPorCAQ SAPorCAQ, uint8_t WhichCatalog) {
+  SubCatalogName.clear();
+  SubCatalogKey = DefaultWert = 0;
+  const int32_t code = NextSubCatalogOfSource(CatalogKey, SubCatalogKey, SubCatalogName, DefaultWert, SAPorCAQ);
+  return DeliverSubCatalog(CatalogKey, code, SubCatalogKey, SubCatalogName, DefaultWert, SAPorCAQ, WhichCatalog);
+}
+
+int32_t TCatalogInterface::GetStartKey(uint8_t WhichCatalog_4220) {
+  if (!p_sys_rec) return 0;
+  if (WhichCatalog_4220 == 2) return p_sys_rec->KatalogRec.MassnahmeStartKey;
+  if (WhichCatalog_4220 == 3) return p_sys_rec->KatalogRec.UrsacheStartKey;
+  return 0;
+}
+
+bool TCatalogInterface::CheckeStartKeysForEMU(int32_t KatKey, int32_t Key2Check, int32_t WhichCatalog) {
+  if (KatKey != 4220) return true;
+  int32_t M = p_sys_rec ? p_sys_rec->KatalogRec.MassnahmeStartKey : 0;
+  int32_t U = p_sys_rec ? p_sys_rec->KatalogRec.UrsacheStartKey : 0;
+  if (M < 1) M = INT32_MAX;
+  if (U < 1) U = INT32_MAX;
+  switch (WhichCatalog) {
+    case 1: return Key2Check < M && Key2Check < U;
+    case 2: return Key2Check >= M && (M >= U || Key2Check < U);
+    case 3: return Key2Check >= U && (U >= M || Key2Check < M);
+    default: return true;
+  }
+}
+
+}  // namespace lorvik

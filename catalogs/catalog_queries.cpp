@@ -1,0 +1,54 @@
+#include "catalogs/catalog_queries.h"
+
+#include <exception>
+
+namespace lorvik {
+
+TDBLORVIKKataloge::TDBLORVIKKataloge(DADIREZOZAdavizerovBase* Lorvikconnect) : FLorvikConnect(Lorvikconnect) {
+  for (auto* q : {&ADOQuery_Katalog, &ADOQuery_SubKat, &ADOQuery_KatName}) {
+    *q = std::make_unique<TLORVIKADOQuery>(Lorvikconnect);
+    if (Lorvikconnect) (*q)->SetCommandTimeout(Lorvikconnect->CommandTimeout());
+  }
+}
+
+TDBLORVIKKataloge::~TDBLORVIKKataloge() = default;
+
+int32_t TDBLORVIKKataloge::OpenQuery(const std::string& QueryString, TLORVIKADOQuery* ADO_Q) {
+  return OpenQuery(TCatalogSql{QueryString, std::nullopt}, ADO_Q);
+}
+
+int32_t TDBLORVIKKataloge::OpenQuery(const TCatalogSql& Sql, TLORVIKADOQuery* ADO_Q) {
+  TLORVIKADOQuery* q = ADO_Q ? ADO_Q : ADOQuery_Katalog.get();
+  try {
+    if (!q->connection()) q->SetConnection(FLorvikConnect);
+    if (FLorvikConnect) {
+      q->SetCommandTimeout(FLorvikConnect->CommandTimeout());
+      // Catalog reads on the embedded database may take long on big catalogs: no limit there.
+      if (FLorvikConnect->DriverID() == "MSAcc") q->SetCommandTimeout(dac::kUnlimitedTimeout);
+    }
+    q->Close();
+    q->SetSQL(Sql.Text);
+    q->Params().clear();
+    if (Sql.Nr) q->AddParam("NR", dac::dtWideString).value = dac::Value(*Sql.Nr);
+    q->Open();
+    q->First();
+    return 0;
+  } catch (const std::exception&) {
+    try {
+      q->Close();
+    } catch (const std::exception&) {
+    }
+    return 1;
+  }
+}
+
+int32_t TDBLORVIKKataloge::CloseQuery(TLORVIKADOQuery* ADO_Q) {
+  try {
+    (ADO_Q ? ADO_Q : ADOQuery_Katalog.get())->Close();
+    return 0;
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+}  // namespace lorvik
