@@ -273,11 +273,12 @@ void TCxDialogBox::AddButton(TMsgDlgBtn b, TMsgDlgBtn active) {
   button->setFont(f);
   const int32_t result = CxButtonResult(b);
   if (result != modal_result::None) connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
-  // Esc answers as the No or Cancel button does.
-  if (b == TMsgDlgBtn::mbNo || b == TMsgDlgBtn::mbCancel) button->setProperty("CancelButton", true);
+  if (b == TMsgDlgBtn::mbCancel || (b == TMsgDlgBtn::mbNo && escapeResult_ == 0)) escapeResult_ = result;
   if (b == active) button->setFocus();
   BB.push_back(button);
 }
+
+void TCxDialogBox::reject() { done(escapeResult_ != 0 ? escapeResult_ : modal_result::Cancel); }
 
 void TCxDialogBox::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

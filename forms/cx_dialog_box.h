@@ -65,6 +65,9 @@ class TCxDialogBox : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Esc and the window's close button answer as the Cancel button, else the No button, else
+  // Cancel.
+  void reject() override;
 
  private:
   void AddButton(TMsgDlgBtn b, TMsgDlgBtn active);
@@ -76,6 +79,7 @@ class TCxDialogBox : public QDialog {
   int32_t F_PBFontSize = 8;
   int32_t FAutoCloseModalResult = 0;
   int32_t FAutoCloseAfterSeconds = 0;
+  int32_t escapeResult_ = 0;
   double bigFactor_ = 1.0;
   QFrame* VistaGlassPanel = nullptr;
   QFrame* Pa_Bottom = nullptr;

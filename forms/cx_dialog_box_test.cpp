@@ -145,9 +145,11 @@ TEST(CxDialogBox, CheckBoxIsWrittenAfterAutoClose) {
   r.dontShowAgain = &dontShow;
   r.autoCloseSeconds = 1;
   r.autoCloseResult = modal_result::Yes;
+  r.activeButton = B::mbNo;
   WhenShown([](QWidget* w) {
     auto* box = dynamic_cast<TCxDialogBox*>(w);
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->focusWidget(), box->Buttons()[1]);  // the requested button has the focus
     QCheckBox* cb = box->DontShowAgainBox();
     EXPECT_FALSE(cb->isHidden());
     EXPECT_FALSE(cb->isChecked());
@@ -157,6 +159,22 @@ TEST(CxDialogBox, CheckBoxIsWrittenAfterAutoClose) {
   });
   EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::Yes);
   EXPECT_TRUE(dontShow);
+}
+
+TEST(CxDialogBox, EscapeAnswersAsCancelOrNo) {
+  QtTestApp();
+  system_rec_t sys;
+  struct Case {
+    uint32_t buttons;
+    int32_t expected;
+  };
+  const Case cases[] = {{dlg_buttons::Yes | dlg_buttons::No | dlg_buttons::Cancel, modal_result::Cancel},
+                        {dlg_buttons::Yes | dlg_buttons::No, modal_result::No},
+                        {dlg_buttons::OK, modal_result::Cancel}};
+  for (const auto& c : cases) {
+    WhenShown([](QWidget* w) { w->close(); });
+    EXPECT_EQ(ShowQtDialogBox(nullptr, Request(c.buttons, DialogType::Confirmation, &sys)), c.expected) << c.buttons;
+  }
 }
 
 TEST(CxDialogBox, AutoCloseWithoutResultStaysOpen) {

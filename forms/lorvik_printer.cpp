@@ -251,6 +251,11 @@ void TLORVIKPrinter::Refresh() {
 
 void TLORVIKPrinter::Select(int32_t index) {
   CheckPrinting(false);
+  if (index == selected_ && device_) {
+    // The same printer again keeps its copies and orientation.
+    FLORVIKPrinterIndex = index;
+    return;
+  }
   FLORVIKFonts.reset();
   device_.reset();
   selected_ = index;

@@ -238,6 +238,22 @@ TEST(LorvikPrinter, StatusBits) {
   }
 }
 
+TEST(LorvikPrinter, ProblemsOfARunningJobAreTold) {
+  QtTestApp();
+  TempDir dir;
+  sys_B_rec_t rec;
+  TLORVIKPrinter p(&rec);
+  p.SetStatusSource([](const std::string&) { return printer_status::PaperOut | printer_status::Printing; });
+  int token = 0;
+  std::vector<std::pair<uint32_t, void*>> told;
+  p.ErrorHintOwner = [&told](uint32_t status, void* ptr) { told.emplace_back(status, ptr); };
+  p.ptr = &token;
+  PrintJob(p, dir.path / "watched.pdf", 1);
+  ASSERT_EQ(told.size(), 1u);  // told once; the watch then stops
+  EXPECT_EQ(told[0].first, printer_status::PaperOut | printer_status::Printing);
+  EXPECT_EQ(told[0].second, &token);
+}
+
 TEST(LorvikPrinter, UniqueTimeFileNames) {
   EXPECT_EQ(UniqueTimeStem(0, 4523456), "04523456");
   EXPECT_EQ(UniqueTimeStem(0, 45), "04500000");
