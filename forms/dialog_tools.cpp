@@ -149,6 +149,49 @@ void AdaptBreakLine(QLabel* La, const QString& text, bool change_top) {
   }
 }
 
+namespace {
+QString Rgb(uint32_t c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF); }
+}  // namespace
+
+void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const TAdvPanelStyler& styler) {
+  QWidget* parent = La->parentWidget();
+  if (!parent) return;
+  La->setAutoFillBackground(false);
+  // The text first, so that the bar takes the label's height with it.
+  La->setText(text);
+  La->adjustSize();
+  QFrame* shader = nullptr;
+  if (parent->objectName().startsWith(QStringLiteral("Sh_dyn")) && qobject_cast<QFrame*>(parent)) {
+    shader = static_cast<QFrame*>(parent);
+    if (shader->height() == 4) shader->resize(shader->width(), La->height() + 2);
+    if (shader->parentWidget()) shader->resize(shader->parentWidget()->width() - 10, shader->height());
+  } else {
+    QWidget* owner = La->window();
+    int n = static_cast<int>(owner->findChildren<QObject*>().size()) + 1;
+    while (owner->findChild<QObject*>(QStringLiteral("Sh_dyn%1").arg(n))) ++n;
+    shader = new QFrame(parent);
+    shader->setObjectName(QStringLiteral("Sh_dyn%1").arg(n));
+    shader->setGeometry(5, change_top ? 2 : La->y(), parent->width() - 10, La->height() + 2);
+    shader->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                         "stop:0 %2, stop:1 %3); }")
+                              .arg(shader->objectName(), Rgb(styler.Caption.Color), Rgb(styler.Caption.ColorTo)));
+    shader->show();
+  }
+  QPalette pal = La->palette();
+  pal.setColor(QPalette::WindowText, QColor(Rgb(styler.Caption.FontColor)));
+  La->setPalette(pal);
+  QFont f = La->font();
+  f.setItalic(styler.Caption.FontStyle & 2);
+  f.setUnderline(styler.Caption.FontStyle & 4);
+  f.setStrikeOut(styler.Caption.FontStyle & 8);
+  f.setBold(true);
+  La->setFont(f);
+  La->setParent(shader);
+  La->move(10, 1);
+  La->show();
+  if (text.trimmed().isEmpty()) shader->resize(shader->width(), 4);
+}
+
 bool FormPrint(QWidget* form, system_rec_t* sys) {
   if (!form || !sys || !sys->P_sys_rec) return false;
   TLORVIKPrinter* printer = GetSettingsPrinter(sys->P_sys_rec);

@@ -69,6 +69,11 @@ void SetChangeControls(QWidget* form, bool ChangeMode);
 // lines are named "Be_dyn" and a number.
 void AdaptBreakLine(QLabel* La, const QString& text, bool change_top);
 
+// Makes a label a section heading of the shaded form: the label on a gradient bar "Sh_dyn" and
+// a number (5 pixels from both sides of its parent) in the styler's caption colours, bold; a
+// label already on such a bar keeps it. Without a text the bar is 4 pixels high.
+void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const struct TAdvPanelStyler& styler);
+
 // Prints `form` fitted to the page of the settings printer as one job; the GUI record's
 // IsFormPrint is set meanwhile. False when the job could not start.
 bool FormPrint(QWidget* form, system_rec_t* sys);

@@ -172,6 +172,37 @@ TEST(DialogControls, LineHeading) {
 namespace lorvik {
 namespace {
 
+TEST(DialogControls, ShadedHeading) {
+  QtTestApp();
+  QWidget form;
+  auto* panel = new QFrame(&form);
+  panel->setGeometry(0, 0, 300, 100);
+  auto* label = new QLabel(panel);
+  label->move(40, 30);
+  TAdvPanelStyler styler;
+  styler.Caption.Color = 0x0000FF;
+  styler.Caption.ColorTo = 0xFF0000;
+  styler.Caption.FontStyle = 2;
+  AdaptBreakShaded(label, QStringLiteral("Limits"), false, styler);
+  auto* shader = qobject_cast<QFrame*>(label->parentWidget());
+  ASSERT_NE(shader, nullptr);
+  EXPECT_TRUE(shader->objectName().startsWith("Sh_dyn"));
+  EXPECT_EQ(shader->geometry(), QRect(5, 30, 290, label->height() + 2));
+  EXPECT_EQ(label->pos(), QPoint(10, 1));
+  EXPECT_TRUE(label->font().bold());
+  EXPECT_TRUE(label->font().italic());
+  // Again, without a text: the same bar, now a thin one.
+  AdaptBreakShaded(label, QString(), false, styler);
+  EXPECT_EQ(label->parentWidget(), shader);
+  EXPECT_EQ(panel->findChildren<QFrame*>(QRegularExpression("^Sh_dyn")).size(), 1);
+  EXPECT_EQ(shader->height(), 4);
+  form.show();
+  const QImage shot = form.grab().toImage();
+  const QColor start = shot.pixelColor(6, 31);  // the gradient starts in the caption colour
+  EXPECT_GT(start.red(), 240);
+  EXPECT_LT(start.blue(), 20);
+}
+
 TEST(DialogControls, FormPrintPutsTheFormOnOnePage) {
   QtTestApp();
   QWidget form;
