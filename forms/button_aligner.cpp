@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/sys_record.h"
+#include "forms/dialog_tools.h"
 #include "forms/gui_records.h"
 
 namespace lorvik {
@@ -19,10 +20,6 @@ constexpr int kTmsOffice2003Classic = 3, kTmsWindowsXP = 6;
 
 // Half to even, as the size constants are rounded.
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-QString RgbOf(uint32_t c) {
-  return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
-}
 
 QWidget* OwnerOf(const QAbstractButton* b) { return b->window(); }
 
@@ -42,7 +39,7 @@ void AddBottomSeparator(QWidget* panel, bool barStyle, uint32_t color, uint32_t 
   if (barStyle) {
     sep->setGeometry(5, 0, panel->width() - 10, 4);
     sep->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2);")
-                           .arg(RgbOf(color), RgbOf(colorTo)));
+                           .arg(CssRgb(color), CssRgb(colorTo)));
   } else {
     sep->setFrameShape(QFrame::HLine);
     sep->setFrameShadow(QFrame::Sunken);

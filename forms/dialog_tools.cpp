@@ -149,9 +149,9 @@ void AdaptBreakLine(QLabel* La, const QString& text, bool change_top) {
   }
 }
 
-namespace {
-QString Rgb(uint32_t c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF); }
-}  // namespace
+QString CssRgb(uint32_t c) {
+  return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+}
 
 void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const TAdvPanelStyler& styler) {
   QWidget* parent = La->parentWidget();
@@ -174,11 +174,11 @@ void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const TA
     shader->setGeometry(5, change_top ? 2 : La->y(), parent->width() - 10, La->height() + 2);
     shader->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                          "stop:0 %2, stop:1 %3); }")
-                              .arg(shader->objectName(), Rgb(styler.Caption.Color), Rgb(styler.Caption.ColorTo)));
+                              .arg(shader->objectName(), CssRgb(styler.Caption.Color), CssRgb(styler.Caption.ColorTo)));
     shader->show();
   }
   QPalette pal = La->palette();
-  pal.setColor(QPalette::WindowText, QColor(Rgb(styler.Caption.FontColor)));
+  pal.setColor(QPalette::WindowText, QColor(CssRgb(styler.Caption.FontColor)));
   La->setPalette(pal);
   QFont f = La->font();
   f.setItalic(styler.Caption.FontStyle & 2);

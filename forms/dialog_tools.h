@@ -60,6 +60,9 @@ namespace lorvik {
 
 struct system_rec_t;
 
+// A TColor (red in the low byte) as a style-sheet colour.
+QString CssRgb(uint32_t color);
+
 // Enables or disables every data-entry control owned by `form` (edits, spin boxes, check and
 // radio buttons, their groups, combo and list boxes) and switches the editing of its tables.
 void SetChangeControls(QWidget* form, bool ChangeMode);

@@ -130,13 +130,24 @@ TEST(DialogControls, ReadOnlyDialogDisablesItsDataControls) {
   EXPECT_NE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-TEST(DialogControls, LineHeading) {
-  QtTestApp();
+// A 300 x 100 panel with a label at (40, 30), for the headings.
+struct HeadingPanel {
   QWidget form;
-  auto* panel = new QFrame(&form);
-  panel->setGeometry(0, 0, 300, 100);
-  auto* label = new QLabel(panel);
-  label->move(40, 30);
+  QFrame* panel;
+  QLabel* label;
+  HeadingPanel() {
+    QtTestApp();
+    panel = new QFrame(&form);
+    panel->setGeometry(0, 0, 300, 100);
+    label = new QLabel(panel);
+    label->move(40, 30);
+  }
+};
+
+TEST(DialogControls, LineHeading) {
+  HeadingPanel h;
+  QFrame* panel = h.panel;
+  QLabel* label = h.label;
   AdaptBreakLine(label, QStringLiteral("Limits"), true);
   const auto lines = panel->findChildren<QFrame*>(QRegularExpression("^Be_dyn"));
   ASSERT_EQ(lines.size(), 2);
@@ -173,12 +184,9 @@ namespace lorvik {
 namespace {
 
 TEST(DialogControls, ShadedHeading) {
-  QtTestApp();
-  QWidget form;
-  auto* panel = new QFrame(&form);
-  panel->setGeometry(0, 0, 300, 100);
-  auto* label = new QLabel(panel);
-  label->move(40, 30);
+  HeadingPanel h;
+  QFrame* panel = h.panel;
+  QLabel* label = h.label;
   TAdvPanelStyler styler;
   styler.Caption.Color = 0x0000FF;
   styler.Caption.ColorTo = 0xFF0000;
@@ -196,8 +204,8 @@ TEST(DialogControls, ShadedHeading) {
   EXPECT_EQ(label->parentWidget(), shader);
   EXPECT_EQ(panel->findChildren<QFrame*>(QRegularExpression("^Sh_dyn")).size(), 1);
   EXPECT_EQ(shader->height(), 4);
-  form.show();
-  const QImage shot = form.grab().toImage();
+  h.form.show();
+  const QImage shot = h.form.grab().toImage();
   const QColor start = shot.pixelColor(6, 31);  // the gradient starts in the caption colour
   EXPECT_GT(start.red(), 240);
   EXPECT_LT(start.blue(), 20);
