@@ -140,7 +140,7 @@ int TSMP99Controller::SendAlarmMessages(const std::vector<std::string>* AlarmMes
   }
   if (send_running_ && !WaitSendThreadEnd(2000)) {
     ShowDialogBox(nullptr, "Thread läuft?", nullptr, DialogType::Information, dlg_buttons::OK, 0,
-                  nullptr, 0, nullptr, 0, 0);
+                  nullptr, TMsgDlgBtn::mbOK, nullptr, 0, 0);
     return 3103;
   }
   if (send_thread_.joinable()) send_thread_.join();

@@ -648,7 +648,7 @@ bool TConfigSession::IsConnectionWriteProtected() const {
 bool TConfigSession::WriteRefused() {
   if (!IsConnectionWriteProtected()) return false;
   if (!ServerMode && !ErrorMessageShown)
-    ShowDialogBox(nullptr, ReadOnlyWarning, nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, 0, nullptr, 0,
+    ShowDialogBox(nullptr, ReadOnlyWarning, nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
                   modal_result::None);
   ErrorMessageShown = true;
   return true;

@@ -27,6 +27,7 @@ struct konf_printer_rec_t {
   std::string PDFDateiName;
   bool DirectPdf = false;
   bool PdfA = false;
+  int32_t PdfConverterTimeout = 120;  // seconds a PDF converter may run before it is stopped
 };
 void InitPrinterRec(konf_printer_rec_t* rec);
 

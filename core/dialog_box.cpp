@@ -14,10 +14,9 @@ DialogBoxHook& Hook() {
 
 }  // namespace
 
-int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* /*secondText*/,
-                      DialogType type, uint32_t buttons, int32_t helpContext,
-                      system_rec_t* systemRec, int32_t activeButton, bool* dontShowAgain,
-                      int32_t autoCloseSeconds, int32_t autoCloseResult) {
+DialogBoxRequest MakeDialogBoxRequest(void* owner, const std::string& message, DialogType type, uint32_t buttons,
+                                      int32_t helpContext, system_rec_t* systemRec, TMsgDlgBtn activeButton,
+                                      bool* dontShowAgain, int32_t autoCloseSeconds, int32_t autoCloseResult) {
   DialogBoxRequest r;
   r.owner = owner;
   r.message = message;
@@ -29,8 +28,20 @@ int32_t ShowDialogBox(void* owner, const std::string& message, const std::string
   r.dontShowAgain = dontShowAgain;
   r.autoCloseSeconds = autoCloseSeconds;
   r.autoCloseResult = autoCloseResult;
-  if (Hook()) return Hook()(r);
-  return NonInteractiveAnswer(r);
+  return r;
+}
+
+int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* /*secondText*/,
+                      DialogType type, uint32_t buttons, int32_t helpContext,
+                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
+                      int32_t autoCloseSeconds, int32_t autoCloseResult) {
+  return ShowDialogBoxRequest(MakeDialogBoxRequest(owner, message, type, buttons, helpContext, systemRec,
+                                                   activeButton, dontShowAgain, autoCloseSeconds, autoCloseResult));
+}
+
+int32_t ShowDialogBoxRequest(const DialogBoxRequest& request) {
+  if (Hook()) return Hook()(request);
+  return NonInteractiveAnswer(request);
 }
 
 DialogBoxHook SetDialogBoxHook(DialogBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }

@@ -20,6 +20,15 @@ constexpr uint32_t Yes = 1u << 0, No = 1u << 1, OK = 1u << 2, Cancel = 1u << 3, 
                    YesToAll = 1u << 9, Help = 1u << 10, Close = 1u << 11;
 }
 
+// One button of a box, by the value callers pass for the button to focus. mbOK stands for "no
+// particular button": every caller that needs no focus passes it.
+enum class TMsgDlgBtn : int32_t {
+  mbYes = 0, mbNo = 1, mbOK = 2, mbCancel = 3, mbAbort = 4, mbRetry = 5, mbIgnore = 6, mbAll = 7,
+  mbNoToAll = 8, mbYesToAll = 9, mbHelp = 10, mbClose = 11
+};
+// The button set bit of a button.
+constexpr uint32_t ButtonBit(TMsgDlgBtn b) { return 1u << static_cast<int32_t>(b); }
+
 // Modal results a box answers with.
 namespace modal_result {
 constexpr int32_t None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7,
@@ -33,10 +42,11 @@ struct DialogBoxRequest {
   uint32_t buttons = dlg_buttons::OK;
   int32_t helpContext = 0;
   system_rec_t* systemRec = nullptr;
-  int32_t activeButton = 0;             // 0-based position among the shown buttons
+  TMsgDlgBtn activeButton = TMsgDlgBtn::mbOK;  // the button to focus; mbOK: none in particular
   bool* dontShowAgain = nullptr;        // may be null
   int32_t autoCloseSeconds = 0;         // 0: no auto close
   int32_t autoCloseResult = modal_result::None;
+  int32_t formLeft = -1, formTop = -1;  // screen position; either below 0: centred
 };
 
 using DialogBoxHook = std::function<int32_t(const DialogBoxRequest&)>;
@@ -45,8 +55,16 @@ using DialogBoxHook = std::function<int32_t(const DialogBoxRequest&)>;
 // a hook the answer is the one an unattended run gives (NonInteractiveAnswer).
 int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* secondText,
                       DialogType type, uint32_t buttons, int32_t helpContext,
-                      system_rec_t* systemRec, int32_t activeButton, bool* dontShowAgain,
+                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
                       int32_t autoCloseSeconds, int32_t autoCloseResult);
+
+// The request of the arguments ShowDialogBox takes (no screen position).
+DialogBoxRequest MakeDialogBoxRequest(void* owner, const std::string& message, DialogType type, uint32_t buttons,
+                                      int32_t helpContext, system_rec_t* systemRec, TMsgDlgBtn activeButton,
+                                      bool* dontShowAgain, int32_t autoCloseSeconds, int32_t autoCloseResult);
+
+// Hands a complete request (also one with a screen position) to the installed hook.
+int32_t ShowDialogBoxRequest(const DialogBoxRequest& request);
 
 // Installs the hook for the whole process (an empty hook restores the default) and returns the
 // previous one. Not thread-safe: install before work starts.

@@ -17,7 +17,7 @@ TEST(DialogBox, WithoutHookAnswersCautiously) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ShowDialogBox(nullptr, "q", nullptr, DialogType::Confirmation, c.buttons, 0, nullptr,
-                            0, nullptr, 0, c.autoResult),
+                            TMsgDlgBtn::mbOK, nullptr, 0, c.autoResult),
               c.expected)
         << c.buttons;
   }
@@ -31,19 +31,20 @@ TEST(DialogBox, HookReceivesRequestAndIsRestored) {
   });
   bool flag = false;
   EXPECT_EQ(ShowDialogBox(nullptr, "Delete?", nullptr, DialogType::Error,
-                          dlg_buttons::Yes | dlg_buttons::Cancel, 7, nullptr, 1, &flag, 5,
+                          dlg_buttons::Yes | dlg_buttons::Cancel, 7, nullptr, TMsgDlgBtn::mbCancel, &flag, 5,
                           modal_result::Cancel),
             modal_result::Yes);
   EXPECT_EQ(seen.message, "Delete?");
   EXPECT_EQ(seen.type, DialogType::Error);
   EXPECT_EQ(seen.buttons, dlg_buttons::Yes | dlg_buttons::Cancel);
   EXPECT_EQ(seen.helpContext, 7);
-  EXPECT_EQ(seen.activeButton, 1);
+  EXPECT_EQ(seen.activeButton, TMsgDlgBtn::mbCancel);
+  EXPECT_EQ(seen.formLeft, -1);
   EXPECT_EQ(seen.dontShowAgain, &flag);
   EXPECT_EQ(seen.autoCloseSeconds, 5);
   SetDialogBoxHook(previous);
   EXPECT_EQ(ShowDialogBox(nullptr, "x", nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr,
-                          0, nullptr, 0, 0),
+                          TMsgDlgBtn::mbOK, nullptr, 0, 0),
             modal_result::OK);
 }
 

@@ -57,7 +57,7 @@ void WarnNoColumns(DataBase_Rec_t& Rec, const sys_B_rec_t* Settings, TDialogBoxF
   Dialog(nullptr,
          "Could not find any columns of table \"" + Table + "\" in schema \"" + Schema +
              "\". Please check if the table exists and the name of the schema is written in correct case.",
-         nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, 0, nullptr, 0, modal_result::None);
+         nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
 }
 
 // False, logged, when no K-number map is installed: a cache without claims would pass for a
@@ -136,7 +136,7 @@ void CheckConfigColumn(const char* Column, const field_info_rec_t& Col, const Ke
   Dialog(nullptr,
          std::string("Field ") + Column + " is too small. Required: " + std::to_string(Info.FieldLength) +
              " - found: " + std::to_string(Size) + ".",
-         nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, 0, nullptr, 0, modal_result::None);
+         nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
 }
 
 bool HasColumn(const TColumnInfoList& cols, std::string_view name) { return cols.IndexOf(name) >= 0; }

@@ -129,7 +129,7 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
           const int answer =
               ShowDialogBox(Owner, "#(L(An error occurred while copying table " + name + ".)(" + LastErrorText +
                                        ")(Continue anyway?))",
-                            nullptr, DialogType::Error, dlg_buttons::Yes | dlg_buttons::Cancel, 0, p_system_rec, 0,
+                            nullptr, DialogType::Error, dlg_buttons::Yes | dlg_buttons::Cancel, 0, p_system_rec, TMsgDlgBtn::mbOK,
                             nullptr, 0, modal_result::None);
           if (answer != modal_result::Yes) break;
           result = 0;
@@ -182,7 +182,7 @@ int TDB_Copy::CopyTable(const std::string& TableName, const std::string& Where, 
         if (!Owner && LogMemo) {
           LogMemo->push_back("Field " + TableName + "." + f->FieldName + " is missing");
         } else if (ShowDialogBox(Owner, "#(L(Field " + TableName + "." + f->FieldName + " is missing.)(Continue anyway?))",
-                                 nullptr, DialogType::Error, dlg_buttons::Yes | dlg_buttons::Cancel, 0, p_system_rec, 0,
+                                 nullptr, DialogType::Error, dlg_buttons::Yes | dlg_buttons::Cancel, 0, p_system_rec, TMsgDlgBtn::mbOK,
                                  nullptr, 0, modal_result::None) != modal_result::Yes) {
           FreeFieldMap(&map);
           return -56;
@@ -543,7 +543,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
           LogMemo->push_back(kLine);
         }
         if (ShowDialogBox(Owner, "Error copying database table : " + DestTableName + "\n" + e.what(), nullptr,
-                          DialogType::Error, dlg_buttons::Cancel | dlg_buttons::Ignore, 0, p_system_rec, 0, nullptr, 0,
+                          DialogType::Error, dlg_buttons::Cancel | dlg_buttons::Ignore, 0, p_system_rec, TMsgDlgBtn::mbOK, nullptr, 0,
                           modal_result::None) != modal_result::Ignore)
           throw;
       }

@@ -550,7 +550,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     }
     // Unattended the box answers No: the rows stay and the key creation will say why.
     const int32_t answer = ShowDialogBox(Owner, question, nullptr, DialogType::Confirmation,
-                                         dlg_buttons::Yes | dlg_buttons::No, 0, p_system_rec, 0, nullptr, 0, 0);
+                                         dlg_buttons::Yes | dlg_buttons::No, 0, p_system_rec, TMsgDlgBtn::mbOK, nullptr, 0, 0);
     if (answer != modal_result::Yes) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") kept: the new key will fail");
       return;

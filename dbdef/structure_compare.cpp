@@ -628,7 +628,7 @@ int CompareDBStructure(system_rec_t* System, const std::string& Source, bool Sou
     if (!copy.SourceConnection || !copy.DestConnection) {
       if (System && System->p_DB_text && !WVPlus)
         ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Error, dlg_buttons::OK, 0,
-                      System, 0, nullptr, 0, 0);
+                      System, TMsgDlgBtn::mbOK, nullptr, 0, 0);
       return failed(-2, copy.ConnectionFailure());
     }
     const int r = copy.CompareTables(Tree);

@@ -569,7 +569,7 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     if (!copy.SourceConnection || !copy.DestConnection) {
       if (System && System->p_DB_text)
         ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Information,
-                      dlg_buttons::OK, 0, System, 0, nullptr, 0, 0);
+                      dlg_buttons::OK, 0, System, TMsgDlgBtn::mbOK, nullptr, 0, 0);
       return failed(0, copy.ConnectionFailure());
     }
     std::vector<std::string> script = {"-- DATABASE UPDATE", "--", "-- Creation Date: " + Today()};

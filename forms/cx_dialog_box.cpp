@@ -1,0 +1,345 @@
+// The own message box and the dialog function that shows it.
+#include "forms/cx_dialog_box.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "charts/gr_records.h"
+#include "charts/markup.h"
+#include "charts/qt_canvas.h"
+#include "core/sys_record.h"
+#include "forms/dialog_tools.h"
+#include "forms/gui_records.h"
+#include "text/db_text.h"
+
+namespace lorvik {
+namespace {
+
+constexpr std::array<TMsgDlgBtn, 11> kCreationOrder{
+    TMsgDlgBtn::mbYes,   TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbNo,    TMsgDlgBtn::mbNoToAll,
+    TMsgDlgBtn::mbOK,    TMsgDlgBtn::mbCancel,   TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry,
+    TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,     TMsgDlgBtn::mbHelp};
+constexpr size_t kMaxButtons = 6;
+
+// The message box's font, as the canvas of its paint box takes it.
+TFont BoxFont(int32_t size) {
+  TFont f;
+  f.Name = "DejaVu Sans";
+  f.Size = size;
+  return f;
+}
+
+void MeasureMarkup(const std::string& text, int32_t fontSize, int& w, int& h) {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QtCanvas canvas(scratch);
+  canvas.SetFont(BoxFont(fontSize));
+  auto ctx = NewGrHandleGes();
+  SetGrHandleGesCanvas(*ctx, &canvas);
+  int32_t ww = 0, hh = 0;
+  GetMarkupTextExtent(nullptr, *ctx, text, ww, hh);
+  w = ww;
+  h = hh;
+}
+
+double BigFactorOf(const system_rec_t* sys) {
+  const system_GUI_rec_t* gui = SystemGUIRecOf(sys);
+  if (!gui || !gui->P_sys_GUI_rec || !gui->P_sys_GUI_rec->konf_desktop_rec.BigControls) return 1.0;
+  return gui->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor;
+}
+
+int Scale(int v, double f) { return static_cast<int>(std::lround(v * f)); }
+
+// The paint box: draws the message with markup.
+class MessagePaintBox : public QWidget {
+ public:
+  MessagePaintBox(QWidget* parent, const std::string* msg, const int32_t* fontSize)
+      : QWidget(parent), msg_(msg), fontSize_(fontSize) {
+    setObjectName(QStringLiteral("PB_Message"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette().color(QPalette::Window));
+    {
+      QtCanvas canvas(image);
+      canvas.SetFont(BoxFont(*fontSize_));
+      auto ctx = NewGrHandleGes();
+      SetGrHandleGesCanvas(*ctx, &canvas);
+      TRect bounds;
+      DrawMarkupText(nullptr, *ctx, *msg_, 0, 0, 5, 0, 0, nullptr, bounds, 1);
+    }
+    QPainter(this).drawImage(0, 0, image);
+  }
+
+ private:
+  const std::string* msg_;
+  const int32_t* fontSize_;
+};
+
+}  // namespace
+
+CxLayout CxDialogLayout(const CxLayoutInput& in) {
+  CxLayout l;
+  l.paintBox = QRect(0, 0, in.messageW + 20, in.messageH);
+  int paW = l.paintBox.width(), paH = l.paintBox.height();
+  if (in.checkBox) {
+    l.checkBox = QRect(5, l.paintBox.height() + 20, in.checkW + 20, in.checkH);
+    paH = l.paintBox.height() + 40;
+    paW = std::max(l.paintBox.width(), l.checkBox.left() + l.checkBox.width());
+  }
+  const int symH = std::max(paH, 2 * in.imageH);
+  l.symbolPanel = QRect(0, 0, in.symbolPanelW, symH);
+  l.image = QRect((in.symbolPanelW - in.imageW) / 2, (symH - in.imageH) / 2, in.imageW, in.imageH);
+  l.clientW = std::max(paW + in.symbolPanelW, in.buttons * (in.buttonW + 10) + 10);
+  l.clientH = symH + in.bottomH;
+  l.messagePanel = QRect((l.clientW - paW - in.symbolPanelW) / 2 + in.symbolPanelW, (symH - paH) / 2, paW, paH);
+  for (int k = 1; k <= in.buttons; ++k)
+    l.buttonLeft.push_back((k - 1) * in.buttonW + 10 * k + (l.clientW - in.buttons * (in.buttonW + 10) - 10) / 2);
+  return l;
+}
+
+std::vector<TMsgDlgBtn> CxDialogButtons(uint32_t buttons) {
+  std::vector<TMsgDlgBtn> out;
+  for (TMsgDlgBtn b : kCreationOrder)
+    if ((buttons & ButtonBit(b)) && out.size() < kMaxButtons) out.push_back(b);
+  if (out.empty()) out.push_back(TMsgDlgBtn::mbOK);
+  return out;
+}
+
+int32_t CxButtonResult(TMsgDlgBtn b) {
+  switch (b) {
+    case TMsgDlgBtn::mbYes: return modal_result::Yes;
+    case TMsgDlgBtn::mbNo: return modal_result::No;
+    case TMsgDlgBtn::mbOK: return modal_result::OK;
+    case TMsgDlgBtn::mbCancel: return modal_result::Cancel;
+    case TMsgDlgBtn::mbAbort: return modal_result::Abort;
+    case TMsgDlgBtn::mbRetry: return modal_result::Retry;
+    case TMsgDlgBtn::mbIgnore: return modal_result::Ignore;
+    case TMsgDlgBtn::mbAll: return modal_result::All;
+    case TMsgDlgBtn::mbNoToAll: return modal_result::NoToAll;
+    case TMsgDlgBtn::mbYesToAll: return modal_result::YesToAll;
+    default: return modal_result::None;
+  }
+}
+
+TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, DialogType Type_In, uint32_t Buttons_In,
+                           const std::string& Msg_In, const int* p_form_left, const int* p_form_top,
+                           int32_t HelpContext_In, TMsgDlgBtn ActiveButttonIn, bool* pDontShowAgain,
+                           int32_t AutoCloseSecs, int32_t AutoCloseRes)
+    : QDialog(owner), p_system_rec(p_system_rec_in), Msg_(Msg_In) {
+  DB_text_t* text = p_system_rec ? p_system_rec->p_DB_text : nullptr;
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setProperty("HelpContext", HelpContext_In);
+  bigFactor_ = BigFactorOf(p_system_rec);
+  F_PBFontSize = Scale(8, bigFactor_);
+  QFont formFont = font();
+  formFont.setPointSize(F_PBFontSize);
+  setFont(formFont);
+  FAutoCloseModalResult = AutoCloseRes;
+  FAutoCloseAfterSeconds = AutoCloseSecs;
+
+  VistaGlassPanel = new QFrame(this);
+  VistaGlassPanel->setObjectName(QStringLiteral("VistaGlassPanel"));
+  Pa_Bottom = new QFrame(VistaGlassPanel);
+  Pa_Bottom->setObjectName(QStringLiteral("Pa_Bottom"));
+  Pa_Bottom->setFrameShape(QFrame::Panel);
+  Pa_Bottom->setFrameShadow(QFrame::Raised);
+  Pa_Symbol = new QFrame(VistaGlassPanel);
+  Pa_Symbol->setObjectName(QStringLiteral("Pa_Symbol"));
+  Im_Symbol = new QLabel(Pa_Symbol);
+  Im_Symbol->setObjectName(QStringLiteral("Im_Symbol"));
+  PA_Message = new QFrame(VistaGlassPanel);
+  PA_Message->setObjectName(QStringLiteral("PA_Message"));
+  PB_Message = new MessagePaintBox(PA_Message, &Msg_, &F_PBFontSize);
+  CB_DontShowAgain = new QCheckBox(PA_Message);
+  CB_DontShowAgain->setObjectName(QStringLiteral("CB_DontShowAgain"));
+  TI_AutoClose = new QTimer(this);
+  TI_AutoClose->setSingleShot(true);
+  connect(TI_AutoClose, &QTimer::timeout, this, [this] {
+    TI_AutoClose->stop();
+    if (FAutoCloseModalResult != modal_result::None) done(FAutoCloseModalResult);
+  });
+
+  // Symbol and caption by type.
+  QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+  switch (Type_In) {
+    case DialogType::Warning:
+      icon = QStyle::SP_MessageBoxWarning;
+      setWindowTitle(QString::fromStdString(GetDBText(text, 1, 1043, 1)));
+      break;
+    case DialogType::Error:
+      icon = QStyle::SP_MessageBoxCritical;
+      setWindowTitle(QString::fromStdString(GetDBText(text, 1, 4640, 1)));
+      break;
+    case DialogType::Information:
+      icon = QStyle::SP_MessageBoxInformation;
+      setWindowTitle(QString::fromStdString(GetDBText(text, 1, 4635, 1)));
+      break;
+    case DialogType::Confirmation:
+      icon = QStyle::SP_MessageBoxQuestion;
+      setWindowTitle(QString::fromStdString(GetDBText(text, 1, 4638, 1)));
+      break;
+    default:
+      setWindowTitle(QStringLiteral("Lorvik"));
+      break;
+  }
+  CxLayoutInput in;
+  if (icon != QStyle::SP_CustomBase) Im_Symbol->setPixmap(style()->standardIcon(icon).pixmap(in.imageW, in.imageH));
+
+  for (TMsgDlgBtn b : CxDialogButtons(Buttons_In)) AddButton(b, ActiveButttonIn);
+
+  MeasureMarkup(Msg_, F_PBFontSize, in.messageW, in.messageH);
+  if (pDontShowAgain) {
+    CB_DontShowAgain->setText(QString::fromStdString(GetDBText(text, 1, 100, 0)));
+    int h = 0;
+    MeasureMarkup(CB_DontShowAgain->text().toStdString(), F_PBFontSize, in.checkW, h);
+    in.checkBox = true;
+    in.checkH = std::max(17, CB_DontShowAgain->sizeHint().height());
+    in.checkW = std::max(in.checkW, CB_DontShowAgain->sizeHint().width() - 20);
+  }
+  CB_DontShowAgain->setVisible(pDontShowAgain != nullptr);
+  CB_DontShowAgain->setChecked(false);
+  in.buttons = static_cast<int>(BB.size());
+  in.buttonW = BB.front()->width();
+  in.bottomH = Scale(35, bigFactor_);
+  layout_ = CxDialogLayout(in);
+
+  PB_Message->setGeometry(layout_.paintBox);
+  if (in.checkBox) CB_DontShowAgain->setGeometry(layout_.checkBox);
+  PA_Message->setGeometry(layout_.messagePanel);
+  Pa_Symbol->setGeometry(layout_.symbolPanel);
+  Im_Symbol->setGeometry(layout_.image);
+  setFixedSize(layout_.clientW, layout_.clientH);
+  VistaGlassPanel->setGeometry(0, 0, layout_.clientW, layout_.clientH);
+  Pa_Bottom->setGeometry(0, layout_.clientH - in.bottomH, layout_.clientW, in.bottomH);
+  for (size_t k = 0; k < BB.size(); ++k) BB[k]->move(layout_.buttonLeft[k], 5);
+
+  // Placement: the given point fitted onto a monitor, else centred on the owner's window.
+  std::vector<MonitorRect> monitors;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s->geometry();
+    monitors.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect sg = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  QRect centreOn = sg;
+  if (owner && owner->window()->isVisible()) centreOn = owner->window()->frameGeometry();
+  const DialogPlacement p = PlaceDialog(p_form_left, p_form_top, layout_.clientW, layout_.clientH, monitors,
+                                        {centreOn.x(), centreOn.y(), centreOn.width(), centreOn.height()},
+                                        sg.height());
+  move(p.left, p.top);
+}
+
+void TCxDialogBox::AddButton(TMsgDlgBtn b, TMsgDlgBtn active) {
+  DB_text_t* text = p_system_rec ? p_system_rec->p_DB_text : nullptr;
+  auto* button = new QPushButton(Pa_Bottom);
+  button->setObjectName(QStringLiteral("BB_dyn%1").arg(children().size()));
+  button->setAutoDefault(false);
+  QString caption;
+  switch (b) {
+    case TMsgDlgBtn::mbYes: caption = QString::fromStdString(GetDBText(text, 3, 730, 3)); break;
+    case TMsgDlgBtn::mbNo: caption = QString::fromStdString(GetDBText(text, 3, 740, 3)); break;
+    case TMsgDlgBtn::mbOK: caption = QString::fromStdString(GetDBText(text, 3, 280, 1)); break;
+    case TMsgDlgBtn::mbCancel: caption = QString::fromStdString(GetDBText(text, 3, 290, 1)); break;
+    case TMsgDlgBtn::mbAbort: caption = QString::fromStdString(GetDBText(text, 2, 1900, 1)); break;
+    case TMsgDlgBtn::mbRetry: caption = QString::fromStdString(GetDBText(text, 3, 725, 1)); break;
+    case TMsgDlgBtn::mbIgnore: caption = QString::fromStdString(GetDBText(text, 3, 765, 1)); break;
+    case TMsgDlgBtn::mbAll: caption = QString::fromStdString(GetDBText(text, 3, 760, 2)); break;
+    case TMsgDlgBtn::mbNoToAll: caption = QString::fromStdString(GetDBText(text, 3, 740, 10)); break;
+    case TMsgDlgBtn::mbYesToAll: caption = QString::fromStdString(GetDBText(text, 3, 730, 10)); break;
+    case TMsgDlgBtn::mbHelp:
+      caption = QStringLiteral("&Help");
+      button->setProperty("HelpContext", property("HelpContext"));
+      break;
+    default: break;
+  }
+  button->setText(caption);
+  button->resize(Scale(80, bigFactor_), Scale(22, bigFactor_));
+  QFont f = button->font();
+  f.setPointSize(Scale(8, bigFactor_));
+  button->setFont(f);
+  const int32_t result = CxButtonResult(b);
+  if (result != modal_result::None) connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+  if (b == TMsgDlgBtn::mbCancel || (b == TMsgDlgBtn::mbNo && escapeResult_ == 0)) escapeResult_ = result;
+  if (b == active) button->setFocus();
+  BB.push_back(button);
+}
+
+void TCxDialogBox::reject() { done(escapeResult_ != 0 ? escapeResult_ : modal_result::Cancel); }
+
+void TCxDialogBox::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (FAutoCloseAfterSeconds > 0) TI_AutoClose->start(FAutoCloseAfterSeconds * 1000);
+}
+
+int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r) {
+  if (r.systemRec) {
+    const bool positioned = r.formLeft >= 0 && r.formTop >= 0;
+    TCxDialogBox box(parent, r.systemRec, r.type, r.buttons, r.message, positioned ? &r.formLeft : nullptr,
+                     positioned ? &r.formTop : nullptr, r.helpContext, r.activeButton, r.dontShowAgain,
+                     r.autoCloseSeconds, r.autoCloseResult);
+    const int32_t result = box.exec();
+    if (r.dontShowAgain) *r.dontShowAgain = box.DontShowAgainBox()->isChecked();
+    return result;
+  }
+  // The standard box: centred, without the own box's extras.
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (r.type) {
+    case DialogType::Warning: icon = QMessageBox::Warning; break;
+    case DialogType::Error: icon = QMessageBox::Critical; break;
+    case DialogType::Information: icon = QMessageBox::Information; break;
+    case DialogType::Confirmation: icon = QMessageBox::Question; break;
+    default: break;
+  }
+  QMessageBox box(icon, parent ? parent->windowTitle() : QString(), QString::fromStdString(DialogTextPlain(r.message)),
+                  QMessageBox::NoButton, parent);
+  std::map<QAbstractButton*, int32_t> results;
+  for (TMsgDlgBtn b : CxDialogButtons(r.buttons)) {
+    QAbstractButton* button = nullptr;
+    switch (b) {
+      case TMsgDlgBtn::mbYes: button = box.addButton(QMessageBox::Yes); break;
+      case TMsgDlgBtn::mbNo: button = box.addButton(QMessageBox::No); break;
+      case TMsgDlgBtn::mbOK: button = box.addButton(QMessageBox::Ok); break;
+      case TMsgDlgBtn::mbCancel: button = box.addButton(QMessageBox::Cancel); break;
+      case TMsgDlgBtn::mbAbort: button = box.addButton(QMessageBox::Abort); break;
+      case TMsgDlgBtn::mbRetry: button = box.addButton(QMessageBox::Retry); break;
+      case TMsgDlgBtn::mbIgnore: button = box.addButton(QMessageBox::Ignore); break;
+      case TMsgDlgBtn::mbNoToAll: button = box.addButton(QMessageBox::NoToAll); break;
+      case TMsgDlgBtn::mbYesToAll: button = box.addButton(QMessageBox::YesToAll); break;
+      case TMsgDlgBtn::mbHelp: button = box.addButton(QMessageBox::Help); break;
+      // Qt has no "All" of its own; YesToAll would answer 14 instead of 12.
+      case TMsgDlgBtn::mbAll: button = box.addButton(QStringLiteral("All"), QMessageBox::AcceptRole); break;
+      default: break;
+    }
+    if (button) results[button] = CxButtonResult(b) == modal_result::None ? modal_result::Help : CxButtonResult(b);
+  }
+  box.exec();
+  const auto it = results.find(box.clickedButton());
+  return it == results.end() ? modal_result::Cancel : it->second;
+}
+
+int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* /*secondText*/, DialogType type,
+                      uint32_t buttons, int32_t helpContext, int32_t FormLeft, int32_t FormTop,
+                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
+                      int32_t autoCloseSeconds, int32_t autoCloseResult) {
+  DialogBoxRequest r = MakeDialogBoxRequest(owner, message, type, buttons, helpContext, systemRec, activeButton,
+                                            dontShowAgain, autoCloseSeconds, autoCloseResult);
+  r.formLeft = FormLeft;
+  r.formTop = FormTop;
+  return ShowDialogBoxRequest(r);
+}
+
+}  // namespace lorvik

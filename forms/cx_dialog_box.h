@@ -1,0 +1,106 @@
+// The system's message box: a message with markup, captions and button texts from the text
+// module, an optional "do not show again" check box, closing by itself, a button to focus and a
+// screen position. Its layout follows the measured message and the buttons.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/dialog_box.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace lorvik {
+
+struct system_rec_t;
+
+// Sizes the layout starts from and what it gives.
+struct CxLayoutInput {
+  int messageW = 0, messageH = 0;  // measured message
+  bool checkBox = false;
+  int checkW = 0;                  // measured check box text
+  int checkH = 17;
+  int symbolPanelW = 80, imageW = 48, imageH = 48;
+  int buttons = 1, buttonW = 80;
+  int bottomH = 35;
+};
+struct CxLayout {
+  QRect paintBox, checkBox, messagePanel, symbolPanel, image;
+  int clientW = 0, clientH = 0;
+  std::vector<int> buttonLeft;  // button k (0-based) in the bottom panel, top 5
+};
+// The box's geometry; halvings truncate toward zero.
+CxLayout CxDialogLayout(const CxLayoutInput& in);
+
+// The buttons a set yields, in creation order (Yes, YesToAll, No, NoToAll, OK, Cancel, Abort,
+// Retry, Ignore, All, Help), at most six; Close never gets a button. A set that yields none
+// gives OK, so a box always has a first button.
+std::vector<TMsgDlgBtn> CxDialogButtons(uint32_t buttons);
+// The modal result of a button (Help: none).
+int32_t CxButtonResult(TMsgDlgBtn b);
+
+class TCxDialogBox : public QDialog {
+ public:
+  // p_form_left / p_form_top: both given place the box there, else it is centred on `owner`.
+  TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, DialogType Type_In, uint32_t Buttons_In,
+               const std::string& Msg_In, const int* p_form_left, const int* p_form_top, int32_t HelpContext_In,
+               TMsgDlgBtn ActiveButttonIn, bool* pDontShowAgain, int32_t AutoCloseSecs, int32_t AutoCloseRes);
+
+  // The buttons in creation order.
+  const std::vector<QPushButton*>& Buttons() const { return BB; }
+  QCheckBox* DontShowAgainBox() const { return CB_DontShowAgain; }
+  const CxLayout& Layout() const { return layout_; }
+  QFrame* BottomPanel() const { return Pa_Bottom; }
+  QFrame* MessagePanel() const { return PA_Message; }
+  QLabel* Symbol() const { return Im_Symbol; }
+  const std::string& Msg() const { return Msg_; }
+  int32_t PBFontSize() const { return F_PBFontSize; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  // Esc and the window's close button answer as the Cancel button, else the No button, else
+  // Cancel.
+  void reject() override;
+
+ private:
+  void AddButton(TMsgDlgBtn b, TMsgDlgBtn active);
+  void PaintMessage(QWidget* target);
+
+  system_rec_t* p_system_rec = nullptr;
+  std::string Msg_;
+  std::vector<QPushButton*> BB;
+  int32_t F_PBFontSize = 8;
+  int32_t FAutoCloseModalResult = 0;
+  int32_t FAutoCloseAfterSeconds = 0;
+  int32_t escapeResult_ = 0;
+  double bigFactor_ = 1.0;
+  QFrame* VistaGlassPanel = nullptr;
+  QFrame* Pa_Bottom = nullptr;
+  QFrame* Pa_Symbol = nullptr;
+  QLabel* Im_Symbol = nullptr;
+  QFrame* PA_Message = nullptr;
+  QWidget* PB_Message = nullptr;
+  QCheckBox* CB_DontShowAgain = nullptr;
+  QTimer* TI_AutoClose = nullptr;
+  CxLayout layout_;
+};
+
+// The dialog function with a screen position: FormLeft or FormTop below 0 centre the box.
+int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* secondText, DialogType type,
+                      uint32_t buttons, int32_t helpContext, int32_t FormLeft, int32_t FormTop,
+                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
+                      int32_t autoCloseSeconds, int32_t autoCloseResult);
+
+// Shows a request: the own box with a system record, the standard box without (there the
+// position, focus, check box and auto-close have no effect). `parent` is the window to centre
+// on when the request's owner is none.
+int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r);
+
+}  // namespace lorvik

@@ -1,0 +1,221 @@
+// Numeric key filter, dialog placement and grid style colours.
+#include "forms/dialog_tools.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTableView>
+#include <algorithm>
+#include <cmath>
+
+#include "core/sys_record.h"
+#include "forms/gui_records.h"
+#include "forms/lorvik_printer.h"
+
+namespace lorvik {
+
+char16_t NumFieldKeyPressEx(const std::u16string& text, int selStart, char16_t key, int flags,
+                            char16_t decimalSeparator) {
+  if (key == u'.') key = decimalSeparator;
+  const std::u16string before = text.substr(0, static_cast<size_t>(std::clamp<int>(selStart, 0, int(text.size()))));
+  const bool signAllowed = flags & 1, floatKind = flags & 2;
+  if (key == 8 || key == 10 || key == 13 || (key >= u'0' && key <= u'9')) return key;
+  if (key == u'+' || key == u'-') {
+    if (before.empty()) return signAllowed ? key : 0;
+    const char16_t last = before.back();
+    return last == u'E' || last == u'e' ? key : 0;
+  }
+  if (key == u'E' || key == u'e') {
+    // An integer field takes no exponent.
+    if (!floatKind || before.find(key) != std::u16string::npos) return 0;
+    return key;
+  }
+  if (key == decimalSeparator) {
+    if (!floatKind) return 0;
+    for (char16_t c : before)
+      if (c == decimalSeparator || c == u'e' || c == u'E') return 0;
+    return key;
+  }
+  return 0;
+}
+
+NumFieldFilter::NumFieldFilter(QLineEdit* edit, int flags, char16_t decimalSeparator)
+    : QObject(edit), flags_(flags), separator_(decimalSeparator) {
+  edit->installEventFilter(this);
+}
+
+bool NumFieldFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!edit || key->text().size() != 1) return false;  // navigation and editing keys
+  const char16_t typed = key->text().at(0).unicode();
+  if (typed < 32 && typed != 8 && typed != 10 && typed != 13) return false;
+  const char16_t result = NumFieldKeyPressEx(edit->text().toStdU16String(), edit->cursorPosition(), typed, flags_,
+                                             separator_);
+  if (result == 0) return true;
+  if (result != typed) {
+    edit->insert(QString(QChar(result)));
+    return true;
+  }
+  return false;
+}
+
+DialogPlacement PlaceDialog(const int* p_form_left, const int* p_form_top, int width, int height,
+                            const std::vector<MonitorRect>& monitors, const MonitorRect& centreOn, int screenHeight) {
+  DialogPlacement p;
+  if (p_form_left && p_form_top) {
+    p.designedPosition = FitRectToMonitor(monitors, *p_form_left, *p_form_top, width, height, p.left, p.top) == 0;
+  } else {
+    p.left = centreOn.left + (centreOn.width - width) / 2;
+    p.top = centreOn.top + (centreOn.height - height) / 2;
+  }
+  const double limit = 0.95 * screenHeight;
+  if (p.top + height > limit) p.top = std::max(0, static_cast<int>(std::nearbyint(limit)) - height);
+  return p;
+}
+
+std::optional<uint32_t> FixedCellColorOfStyle(int tmsStyle, uint32_t buttonFace) {
+  switch (tmsStyle) {
+    case 0: return 0xFCE1CBu;
+    case 1: return 0xECE2E1u;
+    case 2: return 0xCFF0EAu;
+    case 3: case 7: case 10: return 0xFFFFFFu;
+    case 4: return 0xFBF9F6u;
+    case 5: return 0xF7F7F7u;
+    case 6: return buttonFace;
+    case 9: return 0xF3F3F1u;
+    case 11: return 0xFDFCFAu;
+    default: return std::nullopt;
+  }
+}
+
+void SetChangeControls(QWidget* form, bool ChangeMode) {
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (auto* table = qobject_cast<QTableView*>(w)) {
+      table->setEditTriggers(ChangeMode ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                              QAbstractItemView::AnyKeyPressed
+                                        : QAbstractItemView::NoEditTriggers);
+    } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+               qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w) ||
+               qobject_cast<QListView*>(w)) {
+      // A combo box's own line edit follows its box.
+      if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;
+      if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+      w->setEnabled(ChangeMode);
+    }
+  }
+}
+
+namespace {
+QFrame* NewBevel(QWidget* parent, QWidget* owner) {
+  auto* bevel = new QFrame(parent);
+  bevel->setFrameShape(QFrame::HLine);
+  bevel->setFrameShadow(QFrame::Sunken);
+  bevel->setObjectName(QStringLiteral("Be_dyn%1").arg(owner->findChildren<QObject*>().size()));
+  bevel->show();
+  return bevel;
+}
+}  // namespace
+
+void AdaptBreakLine(QLabel* La, const QString& text, bool change_top) {
+  QWidget* parent = La->parentWidget();
+  if (!parent) return;
+  if (auto* panel = qobject_cast<QFrame*>(parent); panel && !qobject_cast<QLabel*>(parent))
+    panel->setFrameShape(QFrame::NoFrame);
+  La->setText(text);
+  La->adjustSize();
+  if (change_top) La->move(La->x(), 5);
+  const bool hasText = !text.isEmpty();
+  QWidget* owner = La->window();
+  QFrame* first = NewBevel(parent, owner);
+  const int h = La->height();
+  first->setGeometry(5, La->y() + h / 2, hasText ? 10 : parent->width() - 5 - 5, h - h / 2);
+  La->move(first->x() + first->width() + 8, La->y());
+  if (hasText) {
+    QFrame* second = NewBevel(parent, owner);
+    const int left = La->x() + La->width() + 8;
+    second->setGeometry(left, first->y(), parent->width() - left - 5, first->height());
+  }
+}
+
+QString CssRgb(uint32_t c) {
+  return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+}
+
+void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const TAdvPanelStyler& styler) {
+  QWidget* parent = La->parentWidget();
+  if (!parent) return;
+  La->setAutoFillBackground(false);
+  // The text first, so that the bar takes the label's height with it.
+  La->setText(text);
+  La->adjustSize();
+  QFrame* shader = nullptr;
+  if (parent->objectName().startsWith(QStringLiteral("Sh_dyn")) && qobject_cast<QFrame*>(parent)) {
+    shader = static_cast<QFrame*>(parent);
+    if (shader->height() == 4) shader->resize(shader->width(), La->height() + 2);
+    if (shader->parentWidget()) shader->resize(shader->parentWidget()->width() - 10, shader->height());
+  } else {
+    QWidget* owner = La->window();
+    int n = static_cast<int>(owner->findChildren<QObject*>().size()) + 1;
+    while (owner->findChild<QObject*>(QStringLiteral("Sh_dyn%1").arg(n))) ++n;
+    shader = new QFrame(parent);
+    shader->setObjectName(QStringLiteral("Sh_dyn%1").arg(n));
+    shader->setGeometry(5, change_top ? 2 : La->y(), parent->width() - 10, La->height() + 2);
+    shader->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                         "stop:0 %2, stop:1 %3); }")
+                              .arg(shader->objectName(), CssRgb(styler.Caption.Color), CssRgb(styler.Caption.ColorTo)));
+    shader->show();
+  }
+  QPalette pal = La->palette();
+  pal.setColor(QPalette::WindowText, QColor(CssRgb(styler.Caption.FontColor)));
+  La->setPalette(pal);
+  QFont f = La->font();
+  f.setItalic(styler.Caption.FontStyle & 2);
+  f.setUnderline(styler.Caption.FontStyle & 4);
+  f.setStrikeOut(styler.Caption.FontStyle & 8);
+  f.setBold(true);
+  La->setFont(f);
+  La->setParent(shader);
+  La->move(10, 1);
+  La->show();
+  if (text.trimmed().isEmpty()) shader->resize(shader->width(), 4);
+}
+
+bool FormPrint(QWidget* form, system_rec_t* sys) {
+  if (!form || !sys || !sys->P_sys_rec) return false;
+  TLORVIKPrinter* printer = GetSettingsPrinter(sys->P_sys_rec);
+  system_GUI_rec_t* gui = SystemGUIRecOf(sys);
+  steuer_G_rec_t* steuer = gui ? gui->P_steuer_GUI_rec.get() : nullptr;
+  if (steuer) steuer->IsFormPrint = true;
+  bool printed = false;
+  if (printer->BeginDoc() > 0) {
+    QPainter* p = printer->Canvas();
+    const QRect page(0, 0, printer->PageWidth(), printer->PageHeight());
+    const QSize size = form->size();
+    if (p && size.width() > 0 && size.height() > 0) {
+      // Fitted to the page, the aspect ratio kept.
+      const double scale = std::min(double(page.width()) / size.width(), double(page.height()) / size.height());
+      p->save();
+      p->scale(scale, scale);
+      form->render(p, QPoint(), QRegion(), QWidget::DrawChildren);
+      p->restore();
+      printed = true;
+    }
+    printer->EndDoc();
+  }
+  if (steuer) steuer->IsFormPrint = false;
+  return printed;
+}
+
+}  // namespace lorvik

@@ -1,0 +1,84 @@
+// What the dialogs share besides their forms: the numeric key filter, the placement rule and
+// the fixed-cell colours of the grid styles.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/system_info.h"
+
+class QLineEdit;
+
+namespace lorvik {
+
+// Kinds of numeric field (flags): bit 1 allows a leading sign, bit 2 a decimal separator.
+namespace num_field {
+constexpr int UInt = 0, Int = 1, UFloat = 2, Float = 3;
+}
+
+// Filters one typed character of a numeric field holding `text` with the caret at `selStart`.
+// Returns the character to insert ("." becomes the decimal separator; backspace, line feed and
+// carriage return pass), or 0 when the key is rejected. An empty field is filtered by the same
+// rules, and an exponent "E"/"e" is taken only in the float kinds.
+char16_t NumFieldKeyPressEx(const std::u16string& text, int selStart, char16_t key, int flags, char16_t decimalSeparator);
+
+// Applies NumFieldKeyPressEx to the keys typed into a line edit (installed as its event filter).
+class NumFieldFilter : public QObject {
+ public:
+  NumFieldFilter(QLineEdit* edit, int flags, char16_t decimalSeparator);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int flags_;
+  char16_t separator_;
+};
+
+// Where a dialog opens. With both positions given, the rectangle is fitted onto the nearest
+// monitor and opens there (or, when the point lies on no monitor, keeps the designed rule at
+// the fitted point); otherwise it is centred on `centreOn`. Either way a bottom edge past 95 %
+// of the screen height moves the top up to 95 % of the height minus the form height, never
+// above 0.
+struct DialogPlacement {
+  int left = 0, top = 0;
+  bool designedPosition = false;  // false: the window system's rule (centred) would apply
+};
+DialogPlacement PlaceDialog(const int* p_form_left, const int* p_form_top, int width, int height,
+                            const std::vector<MonitorRect>& monitors, const MonitorRect& centreOn, int screenHeight);
+
+// Fixed-cell colour of a grid for a TMS style number (TColor, blue in the high byte), or none
+// for styles that leave it; style 6 takes `buttonFace`.
+std::optional<uint32_t> FixedCellColorOfStyle(int tmsStyle, uint32_t buttonFace);
+
+}  // namespace lorvik
+
+class QLabel;
+class QWidget;
+
+namespace lorvik {
+
+struct system_rec_t;
+
+// A TColor (red in the low byte) as a style-sheet colour.
+QString CssRgb(uint32_t color);
+
+// Enables or disables every data-entry control owned by `form` (edits, spin boxes, check and
+// radio buttons, their groups, combo and list boxes) and switches the editing of its tables.
+void SetChangeControls(QWidget* form, bool ChangeMode);
+
+// Makes a label a section heading of the line form: a short sunken line, the text, and a line
+// to 5 pixels from the parent's right edge; without a text one line spans the parent. The
+// lines are named "Be_dyn" and a number.
+void AdaptBreakLine(QLabel* La, const QString& text, bool change_top);
+
+// Makes a label a section heading of the shaded form: the label on a gradient bar "Sh_dyn" and
+// a number (5 pixels from both sides of its parent) in the styler's caption colours, bold; a
+// label already on such a bar keeps it. Without a text the bar is 4 pixels high.
+void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const struct TAdvPanelStyler& styler);
+
+// Prints `form` fitted to the page of the settings printer as one job; the GUI record's
+// IsFormPrint is set meanwhile. False when the job could not start.
+bool FormPrint(QWidget* form, system_rec_t* sys);
+
+}  // namespace lorvik

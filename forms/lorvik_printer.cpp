@@ -1,0 +1,461 @@
+// The printer object on Qt's print support.
+#include "forms/lorvik_printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTime>
+#include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "core/cmd_line.h"
+#include "core/lorvik_ini.h"
+#include "core/sys_record.h"
+
+namespace lorvik {
+namespace fs = std::filesystem;
+namespace {
+
+bool SameText(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+bool Exists(const std::string& p) {
+  std::error_code ec;
+  return !p.empty() && fs::exists(p, ec);
+}
+
+std::string WithPdfExtension(const std::string& p) { return fs::path(p).replace_extension(".PDF").string(); }
+
+bool MoveFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+// Replaces the first "%1" and the first "%2" of the original parameter, each once, so that a
+// mark inside a substituted path is never replaced again.
+std::string SubstituteMarks(const std::string& param, const std::string& ps, const std::string& pdf) {
+  const size_t p1 = param.find("%1"), p2 = param.find("%2");
+  std::string out;
+  for (size_t i = 0; i < param.size();) {
+    if (i == p1) {
+      out += ps;
+      i += 2;
+    } else if (i == p2) {
+      out += pdf;
+      i += 2;
+    } else {
+      out += param[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TLORVIKPrinterDevice::IsEqual(const std::string& /*ADriver*/, const std::string& ADevice,
+                                   const std::string& APort) const {
+  return SameText(Device, ADevice) && (Port.empty() || SameText(Port, APort));
+}
+
+uint32_t QueuePrinterStatus(const std::string& device) {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(device));
+  if (info.isNull()) return 0;
+  switch (info.state()) {
+    case QPrinter::Active: return printer_status::Printing;
+    case QPrinter::Aborted:
+    case QPrinter::Error: return printer_status::Error;
+    default: return 0;
+  }
+}
+
+std::string UniqueTimeStem(int32_t Number, int64_t T) {
+  std::string s = std::to_string(Number).substr(0, 8) + std::to_string(T) + "0000000";
+  return s.substr(0, 8);
+}
+
+std::string MakeUniqueTimeFileName(int32_t Number, const std::string& Folder, const std::string& Ext) {
+  // The time is taken again for each try; the stem changes every 10 ms at the latest.
+  for (int attempt = 0; attempt < 20000; ++attempt) {
+    const QTime now = QTime::currentTime();
+    const int64_t T = int64_t(now.hour()) * 360000 + now.minute() * 6000 + now.second() * 100 + now.msec();
+    const std::string name = (fs::path(Folder) / (UniqueTimeStem(Number, T) + Ext)).string();
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "cannot create " + name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  throw std::runtime_error("no unique file name free in " + Folder);
+}
+
+ConverterCommand BuildConverterCommand(const std::string& templ, const std::string& ps, const std::string& pdf) {
+  ConverterCommand c;
+  const int n = CountCmdLineParams(templ);
+  GetCmdLineParam(0, templ, c.program);
+  for (int i = 1; i < n; ++i) {
+    std::string p;
+    GetCmdLineParam(i, templ, p);
+    c.arguments.push_back(SubstituteMarks(p, ps, pdf));
+  }
+  return c;
+}
+
+PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds) {
+  PdfConversionStatus st;
+  std::string ps = outputFile;
+  const std::string target = WithPdfExtension(outputFile);
+  std::string out = target;
+  if (Exists(ps) && Exists(out)) {
+    // The converter must not meet the old PDF: it works on a unique name, moved back afterwards.
+    std::string folder = fs::path(outputFile).parent_path().string();
+    if (folder.empty()) folder = ".";
+    try {
+      const std::string unique = MakeUniqueTimeFileName(0, folder, ".PS");
+      if (MoveFile(ps, unique)) {
+        ps = unique;
+        out = WithPdfExtension(unique);
+      } else {
+        std::error_code ec;
+        fs::remove(unique, ec);
+      }
+    } catch (const std::exception&) {
+      // Convert under the first name then.
+    }
+  }
+  st.command = BuildConverterCommand(templ, ps, out);
+  QProcess process;
+  process.setProgram(QString::fromStdString(st.command.program));
+  QStringList args;
+  for (const auto& a : st.command.arguments) args << QString::fromStdString(a);
+  process.setArguments(args);
+  const fs::path programDir = fs::path(st.command.program).parent_path();
+  if (!programDir.empty()) process.setWorkingDirectory(QString::fromStdString(programDir.string()));
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForStarted(10000)) {
+    st.kind = PdfConversionStatus::NotStarted;
+    st.message = "PDF converter could not be started: " + st.command.program;
+  } else if (!process.waitForFinished(timeoutSeconds * 1000)) {
+    process.kill();
+    process.waitForFinished(5000);
+    st.kind = PdfConversionStatus::TimedOut;
+    st.message = "PDF converter stopped after " + std::to_string(timeoutSeconds) + " s: " + st.command.program;
+  } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    st.kind = PdfConversionStatus::Failed;
+    st.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    st.message = "PDF converter failed (exit code " + std::to_string(st.exitCode) + "): " + st.command.program;
+  }
+  std::error_code ec;
+  if (Exists(out) && fs::path(out).filename() != fs::path(target).filename()) {
+    fs::remove(target, ec);
+    MoveFile(out, target);
+  }
+  if (Exists(ps) && fs::path(ps).filename() != fs::path(outputFile).filename()) {
+    fs::remove(outputFile, ec);
+    MoveFile(ps, outputFile);
+  }
+  if (st.kind == PdfConversionStatus::NotRun) {
+    if (Exists(out) || Exists(target)) {
+      st.kind = PdfConversionStatus::Ok;
+    } else {
+      st.kind = PdfConversionStatus::PdfMissing;
+      st.message = "PDF converter wrote no PDF: " + target;
+    }
+  }
+  return st;
+}
+
+std::string GetPdfConverterCommand(const sys_B_rec_t* settings) {
+  if (!settings) return {};
+  std::string program;
+  GetCmdLineParam(0, settings->path_MakePDF, program);
+  std::error_code ec;
+  return !program.empty() && fs::is_regular_file(program, ec) ? settings->path_MakePDF : std::string();
+}
+
+void WritePrinterDebugLine(bool flag, const std::string& iniPath, const std::string& line) {
+  if (!flag || iniPath.empty()) return;
+  try {
+    std::string log;
+    {
+      TLorvikIni ini(iniPath, false, true);
+      if (!ini.ValueExists("DATABASE", "DB_LOG_FILE")) return;
+      log = ini.ReadString("DATABASE", "DB_LOG_FILE", "");
+    }
+    if (log.empty()) return;
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return;
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+  } catch (...) {
+    // A debug line never stops the printing.
+  }
+}
+
+TLORVIKPrinter::TLORVIKPrinter(sys_B_rec_t* p_sys_rec_in)
+    : p_sys_rec(p_sys_rec_in), statusSource_(QueuePrinterStatus) {
+  MakePDF = GetPdfConverterCommand(p_sys_rec_in);
+}
+
+TLORVIKPrinter::~TLORVIKPrinter() {
+  if (FLORVIKPrinting) EndDoc();
+}
+
+void TLORVIKPrinter::DebugLine(const std::string& line) const {
+  if (p_sys_rec) WritePrinterDebugLine(p_sys_rec->Debug_Mode, p_sys_rec->ini_file_path, line);
+}
+
+void TLORVIKPrinter::LogPrinterError(const std::string& message) const {
+  DebugLine("lorvikprinter-error : " + message);
+}
+
+void TLORVIKPrinter::CheckPrinting(bool expected) const {
+  if (expected && !FLORVIKPrinting) LogPrinterError("Printer is not currently printing");
+  if (!expected && FLORVIKPrinting) LogPrinterError("Printing in progress");
+}
+
+const std::vector<TLORVIKPrinterDevice>& TLORVIKPrinter::LORVIKPrinters() {
+  if (!FLORVIKPrinters) {
+    FLORVIKPrinters = std::make_unique<std::vector<TLORVIKPrinterDevice>>();
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+      FLORVIKPrinters->push_back({info.makeAndModel().toStdString(), info.printerName().toStdString(), ""});
+    // A machine without queues still prints: into PDF files.
+    FLORVIKPrinters->push_back({"PDF", kPdfPrinterName, ""});
+  }
+  return *FLORVIKPrinters;
+}
+
+void TLORVIKPrinter::Refresh() {
+  FLORVIKFonts.reset();
+  FLORVIKPrinters.reset();
+}
+
+void TLORVIKPrinter::Select(int32_t index) {
+  CheckPrinting(false);
+  if (index == selected_ && device_) {
+    // The same printer again keeps its copies and orientation.
+    FLORVIKPrinterIndex = index;
+    return;
+  }
+  FLORVIKFonts.reset();
+  device_.reset();
+  selected_ = index;
+  FLORVIKPrinterIndex = index;
+}
+
+void TLORVIKPrinter::SetToDefaultPrinter() {
+  const auto& list = LORVIKPrinters();
+  const QString name = QPrinterInfo::defaultPrinterName();
+  const std::string device = name.isEmpty() ? std::string(kPdfPrinterName) : name.toStdString();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (SameText(list[i].Device, device)) {
+      Select(static_cast<int32_t>(i));
+      return;
+    }
+  LogPrinterError("There is no default printer currently selected");
+}
+
+int32_t TLORVIKPrinter::LORVIKPrinterIndex() {
+  if (FLORVIKPrinterIndex == -1) SetToDefaultPrinter();
+  return FLORVIKPrinterIndex;
+}
+
+void TLORVIKPrinter::SetLORVIKPrinterIndex(int32_t value) {
+  CheckPrinting(false);
+  if (value == -1 || FLORVIKPrinterIndex == -1) SetToDefaultPrinter();
+  if (value != -1 && (value < 0 || value >= static_cast<int32_t>(LORVIKPrinters().size()))) {
+    // A later use must not index past the list: the previous choice stays.
+    LogPrinterError("Printer index out of range");
+    return;
+  }
+  if (value != -1 && value != selected_) Select(value);
+  FLORVIKPrinterIndex = value;
+  FLORVIKFonts.reset();
+}
+
+void TLORVIKPrinter::MakeDevice() {
+  if (device_) return;
+  if (selected_ < 0) SetToDefaultPrinter();
+  const auto& list = LORVIKPrinters();
+  const bool builtIn = selected_ < 0 || selected_ >= static_cast<int32_t>(list.size()) || list[selected_].Driver == "PDF";
+  if (builtIn) {
+    device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    device_->setOutputFormat(QPrinter::PdfFormat);
+    device_->setResolution(600);
+    device_->setPageSize(QPageSize(QPageSize::A4));
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(list[selected_].Device));
+    device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (!device_->isValid()) LogPrinterError("Printer selected is not valid");
+  }
+}
+
+QPrinter* TLORVIKPrinter::Device() {
+  MakeDevice();
+  return device_.get();
+}
+
+int32_t TLORVIKPrinter::Copies() { return Device()->copyCount(); }
+
+void TLORVIKPrinter::SetCopies(int32_t value) {
+  CheckPrinting(false);
+  Device()->setCopyCount(value);
+}
+
+TLORVIKPrinterOrientation TLORVIKPrinter::Orientation() {
+  return Device()->pageLayout().orientation() == QPageLayout::Portrait ? TLORVIKPrinterOrientation::poPortrait
+                                                                       : TLORVIKPrinterOrientation::poLandscape;
+}
+
+void TLORVIKPrinter::SetOrientation(TLORVIKPrinterOrientation value) {
+  CheckPrinting(false);
+  Device()->setPageOrientation(value == TLORVIKPrinterOrientation::poPortrait ? QPageLayout::Portrait
+                                                                             : QPageLayout::Landscape);
+}
+
+int32_t TLORVIKPrinter::PageWidth() {
+  QPrinter* d = Device();
+  return d->pageLayout().paintRectPixels(d->resolution()).width();
+}
+
+int32_t TLORVIKPrinter::PageHeight() {
+  QPrinter* d = Device();
+  return d->pageLayout().paintRectPixels(d->resolution()).height();
+}
+
+const std::vector<std::string>& TLORVIKPrinter::Fonts() {
+  if (!FLORVIKFonts) {
+    FLORVIKFonts = std::make_unique<std::vector<std::string>>();
+    for (const QString& f : QFontDatabase::families()) FLORVIKFonts->push_back(f.toStdString());
+  }
+  return *FLORVIKFonts;
+}
+
+int32_t TLORVIKPrinter::BeginDoc() {
+  lastConversion_ = {};
+  if (!ConvertToPdf && QCoreApplication::instance()) {
+    ErrorHintTimer = std::make_unique<QTimer>();
+    ErrorHintTimer->setInterval(300);
+    QObject::connect(ErrorHintTimer.get(), &QTimer::timeout, [this] { ErrorHintTimerTick(); });
+  }
+  DebugLine("TLORVIKPrinter.BeginDoc");
+  CheckPrinting(false);
+  if (FLORVIKPrinting) return 0;
+  QPrinter* d = Device();
+  FLORVIKPrinting = true;
+  FLORVIKAborted = false;
+  FLORVIKPageNumber = 1;
+  d->setDocName(QString::fromStdString(Title));
+  std::string file = OutputFile;
+  if (d->outputFormat() == QPrinter::PdfFormat && file.empty() && p_sys_rec) file = p_sys_rec->konf_printer_rec.PDFDateiName;
+  if (d->outputFormat() == QPrinter::PdfFormat && file.empty()) {
+    LogPrinterError("Printer selected is not valid: no output file for the PDF printer");
+  } else {
+    if (d->outputFormat() == QPrinter::PdfFormat || !file.empty()) d->setOutputFileName(QString::fromStdString(file));
+    painter_ = std::make_unique<QPainter>();
+    if (painter_->begin(d)) {
+      if (ErrorHintTimer) {
+        ErrorHintTimerTick();
+        if (ErrorHintTimer) ErrorHintTimer->start();
+      }
+      return 1;
+    }
+    painter_.reset();
+    LogPrinterError("Printer selected is not valid");
+  }
+  FLORVIKPrinting = false;
+  FLORVIKAborted = true;
+  FLORVIKPageNumber = 0;
+  ErrorHintTimer.reset();
+  return 0;
+}
+
+void TLORVIKPrinter::NewPage() {
+  CheckPrinting(true);
+  if (!FLORVIKPrinting || !device_) return;
+  device_->newPage();
+  ++FLORVIKPageNumber;
+}
+
+void TLORVIKPrinter::Abort() {
+  DebugLine("TLORVIKPrinter.Abort");
+  CheckPrinting(true);
+  if (device_ && FLORVIKPrinting) device_->abort();
+  FLORVIKAborted = true;
+  EndDoc();
+}
+
+void TLORVIKPrinter::EndDoc() {
+  DebugLine("TLORVIKPrinter.EndDoc");
+  CheckPrinting(true);
+  if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  FLORVIKPrinting = false;
+  FLORVIKAborted = false;
+  FLORVIKPageNumber = 0;
+  ErrorHintTimer.reset();
+  if (ConvertToPdf && !OutputFile.empty() && !MakePDF.empty()) {
+    const int timeout = p_sys_rec ? p_sys_rec->konf_printer_rec.PdfConverterTimeout : 120;
+    lastConversion_ = ConvertToPdfFile(OutputFile, MakePDF, timeout > 0 ? timeout : 120);
+    if (lastConversion_.kind != PdfConversionStatus::Ok) LogPrinterError(lastConversion_.message);
+  }
+  ConvertToPdf = false;
+  OutputFile.clear();
+}
+
+QPainter* TLORVIKPrinter::Canvas() {
+  if (!NoCheck) CheckPrinting(true);
+  return painter_.get();
+}
+
+bool TLORVIKPrinter::GetPrinterProbs(uint32_t& Status) {
+  Status = 0;
+  const int32_t index = selected_ >= 0 ? selected_ : LORVIKPrinterIndex();
+  const auto& list = LORVIKPrinters();
+  if (index >= 0 && index < static_cast<int32_t>(list.size()) && statusSource_) Status = statusSource_(list[index].Device);
+  return IsPrinterProblem(Status);
+}
+
+void TLORVIKPrinter::ErrorHintTimerTick() {
+  if (!ErrorHintOwner || !ptr || !ErrorHintTimer) return;
+  ErrorHintTimer->stop();
+  uint32_t status = 0;
+  if (GetPrinterProbs(status)) {
+    ErrorHintOwner(status, ptr);
+    return;
+  }
+  ErrorHintTimer->start();
+}
+
+TLORVIKPrinter* GetSettingsPrinter(sys_B_rec_t* settings) {
+  if (!settings) return nullptr;
+  if (!settings->Printer) settings->Printer = new TLORVIKPrinter(settings);
+  return static_cast<TLORVIKPrinter*>(settings->Printer);
+}
+
+void FreeSettingsPrinter(sys_B_rec_t* settings) {
+  if (!settings || !settings->Printer) return;
+  delete static_cast<TLORVIKPrinter*>(settings->Printer);
+  settings->Printer = nullptr;
+}
+
+}  // namespace lorvik

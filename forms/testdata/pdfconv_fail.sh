@@ -1,0 +1,3 @@
+#!/bin/sh
+# A converter that fails without writing anything.
+exit 1

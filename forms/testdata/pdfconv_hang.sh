@@ -1,0 +1,3 @@
+#!/bin/sh
+# A converter that never ends.
+exec sleep 60
