@@ -12,6 +12,8 @@
 #include "charts/gui_test_app.h"
 #include "charts/qt_canvas.h"
 #include "charts/ref_gr_obj.h"
+#include "core/sys_record.h"
+#include "graphics/font_info.h"
 #include "lorvik_test_paths.h"
 
 namespace lorvik {
@@ -129,6 +131,11 @@ TEST(SvgConvert, RecordsGiveTheirElements) {
   Rec vertical;
   Font(vertical, 3, -12, 900, u"Arial");
   Text(vertical, 10, 20, 24, 60, u"up");
+  Rec turned;  // upside down, and an angle the conversion does not place
+  Font(turned, 3, -12, 1800, u"Arial");
+  Text(turned, 10, 20, 24, 60, u"a");
+  Font(turned, 4, -12, 450, u"Arial");
+  Text(turned, 10, 20, 24, 60, u"b");
   Rec clip;
   clip.u32(75).u32(16 + 48).u32(48).u32(5).u32(32).u32(1).u32(1).u32(16).u32(1).u32(2).u32(30).u32(40);
   clip.u32(1).u32(2).u32(30).u32(40);
@@ -172,6 +179,11 @@ TEST(SvgConvert, RecordsGiveTheirElements) {
       {"vertical text", vertical.b,
        R"~(<text transform="rotate(-90) translate(-60,22)" x="0" y="0" font-family="Arial" font-size="12" )~"
        R"~(fill="rgb(0,0,0)" font-style="normal" font-weight="normal" text-decoration="none">up</text>)~"},
+      {"other orientations", turned.b,
+       R"~(<text transform="rotate(-90) translate(-60,-2)" x="0" y="0" font-family="Arial" font-size="12" )~"
+       R"~(fill="rgb(0,0,0)" font-style="normal" font-weight="normal" text-decoration="none">a</text>)~"
+       R"~(<text transform="" x="0" y="0" font-family="Arial" font-size="12" )~"
+       R"~(fill="rgb(0,0,0)" font-style="normal" font-weight="normal" text-decoration="none">b</text>)~"},
       {"clip region", clip.b,
        std::string(R"~(<defs><clipPath id="ClipRgn_001"><rect x="1" y="2" width="29" height="38"/></clipPath></defs>)~") +
            R"~(<rect x="0" y="0" width="5" height="5" )~" + kPen + R"~( fill="rgb(0,0,0)" clip-path="url(#ClipRgn_001)"/>)~" +
@@ -435,6 +447,55 @@ TEST(SvgExport, HostileTextsStayWellFormed) {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << t;
   }
   fs::remove_all(dir);
+}
+
+TEST(SvgExport, LargeDocumentsStayUnindentedAndLinksAreReplaced) {
+  GuiTestApp();
+  const fs::path dir = fs::temp_directory_path() / ("svg_large_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "victim.txt") << "keep";
+  fs::create_symlink(dir / "victim.txt", dir / "big.svg");
+  TestForm form;
+  TSVGfile file(nullptr, &form, 1252);
+  {
+    TSVGCanvas canvas(&file);
+    canvas.MoveTo(0, 0);
+    for (int i = 0; i < 160000; ++i) canvas.LineTo(1000 + i % 1000, 1000 + i % 7);  // about 1.6 MB of path
+  }
+  ASSERT_TRUE(file.SaveToFile((dir / "big.svg").string()));
+  EXPECT_EQ(ReadFile(dir / "victim.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir / "big.svg"));
+  const std::string text = ReadFile(dir / "big.svg");
+  EXPECT_GT(text.size(), 1500000u);
+  EXPECT_EQ(text.find("\r\n\t"), std::string::npos);
+  EXPECT_EQ(text.find("<path d=\"M0,0 L1000,1000 L1001,1001"), text.find("<path"));
+  fs::remove_all(dir);
+}
+
+TEST(SvgExport, UnicodeFontFromTheFontTable) {
+  system_rec_t sys;
+  global_rec_t global;
+  sys.p_global_rec = &global;
+  ASSERT_EQ(CreateGlobalFontInfo(global.P_font_info), 0);
+  pugi::xml_document doc;
+  auto svg = doc.append_child("svg");
+  TSVGfile file(&sys, &doc, svg, 1252);
+  FontInfoEntry* e = &global.P_font_info->GlobalFontInfoList[0];
+  ASSERT_EQ(e->CharSet, 0);
+  *e = FontInfoEntry{};  // whatever this machine has installed
+  EXPECT_EQ(file.GetUniCodeFont("Face"), "Face");
+  e->HasBatang = true;
+  e->HasGulim = true;
+  EXPECT_EQ(file.GetUniCodeFont("Face"), "Gulim");
+  e->HasArialUnicodeMS = true;
+  EXPECT_EQ(file.GetUniCodeFont("Face"), "Arial Unicode MS");
+  file.CurrentFont.elfLogFont.lfCharSet = 77;  // no entry
+  EXPECT_EQ(file.GetUniCodeFont("Face"), "Arial Unicode MS");
+  file.SetUniCodeFont("Chosen");
+  EXPECT_EQ(file.GetUniCodeFont("Face"), "Chosen");
+  TSVGfile without(nullptr, &doc, svg, 1252);
+  EXPECT_EQ(without.GetUniCodeFont(), "Arial Unicode MS");
 }
 
 // Every ink pixel of one image has ink within one pixel in the other.
