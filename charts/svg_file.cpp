@@ -143,10 +143,11 @@ int32_t DibInt(const uint8_t* bmi, int off) { return EmfGet<int32_t>(bmi + off);
 // Bit of a monochrome bitmap at (x, y) counted from the top, rows stored bottom-up unless the
 // height is negative.
 bool MaskBit(const std::vector<uint8_t>& bits, int32_t w, int32_t h_signed, int32_t x, int32_t y) {
-  const int32_t h = std::abs(h_signed);
-  const size_t row_bytes = ((size_t(w) + 31) / 32) * 4;
-  const size_t row = h_signed > 0 ? size_t(h - 1 - y) : size_t(y);
-  const size_t at = row * row_bytes + size_t(x) / 8;
+  const int64_t h = std::abs(int64_t{h_signed});
+  if (w <= 0 || x < 0 || y < 0 || x >= w || y >= h) return false;
+  const uint64_t row_bytes = ((uint64_t(w) + 31) / 32) * 4;
+  const uint64_t row = h_signed > 0 ? uint64_t(h - 1 - y) : uint64_t(y);
+  const uint64_t at = row * row_bytes + uint64_t(x) / 8;
   if (at >= bits.size()) return false;
   return (bits[at] >> (7 - x % 8)) & 1;
 }
@@ -684,7 +685,7 @@ void TSVGfile::Bitmap(const EmfRecord& rec) {
       return;
     }
     std::unique_ptr<MaskBitmap> mask = std::move(FMaskBitmap);
-    if (mask && has_info && mask->width == bw && std::abs(mask->height) == std::abs(bh)) {
+    if (mask && has_info && mask->width == bw && std::abs(int64_t{mask->height}) == std::abs(int64_t{bh})) {
       QImage img = DibToImage(bmi, cbBmi, bits, cbBits);
       if (!img.isNull()) {
         img = img.convertToFormat(QImage::Format_ARGB32);
@@ -720,7 +721,7 @@ void TSVGfile::Bitmap(const EmfRecord& rec) {
     for (int x = 0; x < img.width(); ++x) {
       const QRgb p = img.pixel(x, y);
       int alpha = 0;
-      if (mono) alpha = x < mw && y < std::abs(mh) && MaskBit(mbits, mw, mh, x, y) ? 0 : 255;
+      if (mono) alpha = MaskBit(mbits, mw, mh, x, y) ? 0 : 255;
       img.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), alpha));
     }
   write_png(img);
@@ -863,7 +864,8 @@ QImage DibToImage(const uint8_t* bmi, uint32_t cbBmi, const uint8_t* bits, uint3
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return {};
   const int64_t h = std::abs(int64_t{hs});
   const uint64_t row_bytes = ((uint64_t(w) * bpp + 31) / 32) * 4;
-  if (!bits || row_bytes * h > cbBits || w > 65535 || h > 65535) return {};
+  // A bitmap larger than its bits, or of more than 64 M pixels, is not drawn.
+  if (!bits || row_bytes * h > cbBits || uint64_t(w) * h > (uint64_t{1} << 26)) return {};
   uint64_t colours = 0;
   if (bpp <= 8) colours = used ? used : (1u << bpp);
   const uint64_t pal_off = hdr + (compression == 3 ? 12 : 0);
