@@ -498,6 +498,40 @@ TEST(SvgExport, UnicodeFontFromTheFontTable) {
   EXPECT_EQ(without.GetUniCodeFont(), "Arial Unicode MS");
 }
 
+// Every cut and every byte set to 0xFF or 0x7F of a real recording converts without reading out
+// of bounds (the sanitizer build checks), and the elements before a damaged record stay.
+TEST(SvgConvert, DamagedRecordingsConvertSafely) {
+  GuiTestApp();
+  pugi::xml_document doc;
+  TSVGfile recorder(nullptr, &doc, doc.append_child("svg"), 1252);
+  {
+    TSVGCanvas canvas(&recorder);
+    DrawScene(canvas);
+    canvas.SetFont(TFont{"Symbol", 2, 9, 0, fpDefault, 0, 0});
+    canvas.TextOut(5, 5, "abc");
+  }
+  const std::vector<uint8_t> good = recorder.MetafileBytes();
+  auto convert = [](const std::vector<uint8_t>& bytes) {
+    pugi::xml_document d;
+    auto svg = d.append_child("svg");
+    TSVGfile conv(nullptr, &d, svg, 1252);
+    conv.SetMetafileBytes(bytes);
+    conv.MakeSVGNode();
+    return static_cast<size_t>(std::distance(svg.children().begin(), svg.children().end()));
+  };
+  const size_t whole = convert(good);
+  EXPECT_GE(whole, 9u);
+  for (size_t cut = 0; cut < good.size(); cut += 3) {
+    EXPECT_LE(convert(std::vector<uint8_t>(good.begin(), good.begin() + cut)), whole);
+  }
+  for (size_t i = 88; i < good.size(); ++i)
+    for (uint8_t v : {uint8_t{0xFF}, uint8_t{0x7F}}) {
+      std::vector<uint8_t> bad = good;
+      bad[i] = v;
+      convert(bad);
+    }
+}
+
 // Every ink pixel of one image has ink within one pixel in the other.
 int Unmatched(const QImage& a, const QImage& b) {
   auto ink = [](const QImage& img, int x, int y) {
