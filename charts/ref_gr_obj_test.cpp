@@ -105,6 +105,21 @@ TEST(RefGrObjHints, HitTestPrefersPriorityWithinFivePixels) {
   EXPECT_EQ(g.GetHint(20, 15), "background");
   EXPECT_EQ(g.LastHintIndex(), 1);
 
+  // Equal priorities: the nearer ring, then the earlier cell in ring order (top row first).
+  struct RingCase {
+    std::vector<std::pair<TPoint, std::string>> cells;
+    std::string expected;
+  } rings[] = {{{{{22, 22}, "B"}, {{22, 18}, "A"}}, "A"},
+               {{{{17, 20}, "C"}, {{20, 22}, "D"}}, "D"},
+               {{{{26, 20}, "far"}}, ""},
+               {{{{25, 25}, "corner"}}, "corner"}};
+  for (const auto& c : rings) {
+    ref_gr_obj_t r;
+    r.SetHintArraySize(40, 40);
+    for (const auto& [p, text] : c.cells) r.SetRectHint(p.x, p.y, p.x, p.y, text, 2);
+    EXPECT_EQ(r.GetHint(20, 20), c.expected) << c.expected;
+  }
+
   ref_gr_obj_t z;
   z.SetHintArraySize(20, 20);
   z.SetRectHint(5, 5, 8, 8, "zero", 0);
