@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

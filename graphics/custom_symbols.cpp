@@ -45,6 +45,19 @@ void SymbolAttrs(pugi::xml_node el, bool def, TSymbolKind kind, TSelfPaintedSymb
 
 int Int(pugi::xml_node el, const char* name) { return XmlGetAttrInt(el, name, 0); }
 
+// One limit of a numeric rule: its field's keys, or the fixed value, then its use.
+void LimitAttrs(pugi::xml_node e, const std::string& side, TLimitKind kind, const AGP_rec_t& field, double value) {
+  if (kind == lkNone) return;
+  if (field.KR_Key != 0) {
+    Set(e, (side + "LKRKey").c_str(), field.KR_Key);
+    Set(e, (side + "LKey").c_str(), field.Key);
+    Set(e, (side + "LSubKey").c_str(), field.Subkey);
+  } else {
+    Set(e, (side + "Limit").c_str(), Num(value));
+  }
+  Set(e, (side + "LKind").c_str(), kind);
+}
+
 }  // namespace
 
 TContentsSymbol_Basis::TContentsSymbol_Basis(pugi::xml_node e, TColor defaultColor) {
@@ -78,26 +91,8 @@ void TContentsSymbol_Basis::EncodeToXml(pugi::xml_node KRFieldElement, TCompareK
   switch (CompareKind) {
     case ckStringCompare: Set(e, "Contents", ContStr); break;
     case ckFloatCompare:
-      if (LowerLimitKind != lkNone) {
-        if (ContLowerLimitField.KR_Key != 0) {
-          Set(e, "LowerLKRKey", ContLowerLimitField.KR_Key);
-          Set(e, "LowerLKey", ContLowerLimitField.Key);
-          Set(e, "LowerLSubKey", ContLowerLimitField.Subkey);
-        } else {
-          Set(e, "LowerLimit", Num(ContLowerLimit));
-        }
-        Set(e, "LowerLKind", LowerLimitKind);
-      }
-      if (UpperLimitKind != lkNone) {
-        if (ContUpperLimitField.KR_Key != 0) {
-          Set(e, "UpperLKRKey", ContUpperLimitField.KR_Key);
-          Set(e, "UpperLKey", ContUpperLimitField.Key);
-          Set(e, "UpperLSubKey", ContUpperLimitField.Subkey);
-        } else {
-          Set(e, "UpperLimit", Num(ContUpperLimit));
-        }
-        Set(e, "UpperLKind", UpperLimitKind);
-      }
+      LimitAttrs(e, "Lower", LowerLimitKind, ContLowerLimitField, ContLowerLimit);
+      LimitAttrs(e, "Upper", UpperLimitKind, ContUpperLimitField, ContUpperLimit);
       if (NoValue) Set(e, "NoValue", 1);
       break;
     case ckLimitsCompare:
