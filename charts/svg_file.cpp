@@ -1,9 +1,5 @@
 #include "charts/svg_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFontMetrics>
 #include <QRawFont>
 #include <algorithm>
@@ -21,6 +17,7 @@
 #include "core/sys_record.h"
 #include "core/text_utils.h"
 #include "graphics/font_info.h"
+#include "platform/os/private_files.h"
 #include "platform/xml/xml_helpers.h"
 
 namespace lorvik {
@@ -793,26 +790,11 @@ bool TSVGfile::SaveToFile(const std::string& Filename) {
   const std::string text = DocumentText();
   const bool images_ok = !image_failed_;
   const std::string images_error = FLastError;
-  // A private temporary name in the destination folder, renamed onto the name: no link is
-  // followed and no half-written file is left under the name.
-  std::string tmpl = Filename + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    FLastError = "The SVG file could not be written: " + Filename;
-    return false;
-  }
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  ok = (::fchmod(fd, 0644) == 0) && ok;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(tmpl.c_str(), Filename.c_str()) == 0;
-  if (!ok) {
-    std::remove(tmpl.c_str());
-    FLastError = "The SVG file could not be written: " + Filename;
+  // Written whole under a private temporary name and renamed onto the name: no link at the
+  // name is followed and no half-written file is left under it.
+  std::string error;
+  if (!os::ReplaceFileContents(Filename, text, &error)) {
+    FLastError = "The SVG file could not be written: " + error;
     return false;
   }
   FLastError = images_error;
