@@ -1,8 +1,9 @@
 // A curve of 100,000 points (one move, then line segments) recorded through the SVG canvas and
 // written by SaveToFile, beside an fprintf loop writing the same points as one SVG path; prints
-// both times and the ratio. Each way runs three times; the best run counts.
+// both times and the ratio. Each way runs five times; the best run counts, by wall-clock and by CPU time.
 #include <QGuiApplication>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,21 @@ struct Form : TLorvikFormIntf {
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
+
+// CPU time of this thread: on a busy machine the wall time mostly measures the neighbours.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+struct Times {
+  double wall = 1e9, cpu = 1e9;
+  void Take(double w, double c) {
+    wall = std::min(wall, w);
+    cpu = std::min(cpu, c);
+  }
+};
 
 double ThroughExport(const std::vector<TPoint>& pts, const std::string& path, uintmax_t& bytes) {
   const auto start = std::chrono::steady_clock::now();
@@ -67,16 +83,22 @@ int main(int argc, char** argv) {
     pts.push_back({i % 2000, 500 + static_cast<int32_t>(std::lround(400 * std::sin(i * 0.001)))});
   const auto dir = std::filesystem::temp_directory_path();
   const std::string a = (dir / "svg_export_bench.svg").string(), b = (dir / "svg_export_bench_ref.svg").string();
-  double best_export = 1e9, best_ref = 1e9;
+  Times best_export, best_ref;
   uintmax_t size_export = 0, size_ref = 0;
-  for (int run = 0; run < 3; ++run) {
-    best_export = std::min(best_export, ThroughExport(pts, a, size_export));
-    best_ref = std::min(best_ref, ThroughFprintf(pts, b, size_ref));
+  for (int run = 0; run < 5; ++run) {
+    double c = CpuNow();
+    const double we = ThroughExport(pts, a, size_export);
+    best_export.Take(we, CpuNow() - c);
+    c = CpuNow();
+    const double wr = ThroughFprintf(pts, b, size_ref);
+    best_ref.Take(wr, CpuNow() - c);
   }
   std::filesystem::remove(a);
   std::filesystem::remove(b);
-  std::printf("SVG canvas + SaveToFile: %.4f s (%ju bytes)\n", best_export, size_export);
-  std::printf("fprintf path:            %.4f s (%ju bytes)\n", best_ref, size_ref);
-  std::printf("ratio: %.2f (goal: within 3)\n", best_export / best_ref);
+  std::printf("SVG canvas + SaveToFile: %.4f s wall, %.4f s CPU (%ju bytes)\n", best_export.wall, best_export.cpu,
+              size_export);
+  std::printf("fprintf path:            %.4f s wall, %.4f s CPU (%ju bytes)\n", best_ref.wall, best_ref.cpu, size_ref);
+  std::printf("ratio: %.2f wall, %.2f CPU (goal: within 3)\n", best_export.wall / best_ref.wall,
+              best_export.cpu / best_ref.cpu);
   return 0;
 }

@@ -1,6 +1,43 @@
 #include "charts/emf_records.h"
 
+#include <cstdlib>
+#include <algorithm>
+#include <new>
+
 namespace lorvik {
+
+TEmfBytes& TEmfBytes::operator=(TEmfBytes&& o) noexcept {
+  if (this != &o) {
+    std::free(data_);
+    data_ = o.data_, size_ = o.size_, cap_ = o.cap_;
+    o.data_ = nullptr, o.size_ = o.cap_ = 0;
+  }
+  return *this;
+}
+
+TEmfBytes::~TEmfBytes() { std::free(data_); }
+
+void TEmfBytes::reserve_for(size_t n) {
+  if (n <= cap_) return;
+  const size_t cap = std::max({n, cap_ * 2, size_t{4096}});
+  void* p = std::realloc(data_, cap);
+  if (!p) throw std::bad_alloc();
+  data_ = static_cast<uint8_t*>(p);
+  cap_ = cap;
+}
+
+void TEmfBytes::append(const void* p, size_t n) {
+  if (n == 0) return;
+  reserve_for(size_ + n);
+  std::memcpy(data_ + size_, p, n);
+  size_ += n;
+}
+
+void TEmfBytes::resize(size_t n) {
+  reserve_for(n);
+  if (n > size_) std::memset(data_ + size_, 0, n - size_);
+  size_ = n;
+}
 
 size_t EmfBuilder::Begin(uint32_t type) {
   const size_t start = bytes_.size();
@@ -10,7 +47,8 @@ size_t EmfBuilder::Begin(uint32_t type) {
 }
 
 void EmfBuilder::End(size_t start) {
-  while ((bytes_.size() - start) % 4 != 0) bytes_.push_back(0);
+  static constexpr uint8_t kZeros[4] = {};
+  bytes_.append(kZeros, (4 - (bytes_.size() - start) % 4) % 4);
   Patch(start + 4, static_cast<uint32_t>(bytes_.size() - start));
   ++records;
 }

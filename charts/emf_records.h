@@ -75,21 +75,50 @@ inline T EmfGet(const uint8_t* p) {
   return v;
 }
 
+// The bytes of a metafile. Grows in place (realloc), so that a long recording is not copied
+// and touched again at every growth.
+class TEmfBytes {
+ public:
+  TEmfBytes() = default;
+  TEmfBytes(const uint8_t* p, size_t n) { append(p, n); }
+  explicit TEmfBytes(const std::vector<uint8_t>& v) : TEmfBytes(v.data(), v.size()) {}
+  TEmfBytes(TEmfBytes&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) {
+    o.data_ = nullptr, o.size_ = o.cap_ = 0;
+  }
+  TEmfBytes& operator=(TEmfBytes&& o) noexcept;
+  TEmfBytes(const TEmfBytes&) = delete;
+  TEmfBytes& operator=(const TEmfBytes&) = delete;
+  ~TEmfBytes();
+
+  const uint8_t* data() const { return data_; }
+  uint8_t* data() { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const uint8_t* begin() const { return data_; }
+  const uint8_t* end() const { return data_ + size_; }
+  const uint8_t& operator[](size_t i) const { return data_[i]; }
+  uint8_t& operator[](size_t i) { return data_[i]; }
+  void append(const void* p, size_t n);
+  void resize(size_t n);  // new bytes are zero
+  std::vector<uint8_t> ToVector() const { return std::vector<uint8_t>(begin(), end()); }
+
+ private:
+  void reserve_for(size_t n);
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0, cap_ = 0;
+};
+
 // Builds a record stream. Begin/End frame one record and pad it to 4 bytes.
 class EmfBuilder {
  public:
-  std::vector<uint8_t>& Bytes() { return bytes_; }
+  TEmfBytes& Bytes() { return bytes_; }
   size_t Begin(uint32_t type);
   void End(size_t start);
   template <class T>
   void Put(const T& v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    bytes_.insert(bytes_.end(), p, p + sizeof v);
+    bytes_.append(&v, sizeof v);
   }
-  void PutBytes(const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + n);
-  }
+  void PutBytes(const void* data, size_t n) { bytes_.append(data, n); }
   void PutRect(const TRect& r) { Put(r.Left), Put(r.Top), Put(r.Right), Put(r.Bottom); }
   void PutPoint(const TPoint& p) { Put(p.x), Put(p.y); }
   // Patches a 32-bit field at an absolute offset.
@@ -97,7 +126,7 @@ class EmfBuilder {
   uint32_t records = 0;
 
  private:
-  std::vector<uint8_t> bytes_;
+  TEmfBytes bytes_;
 };
 
 // One record of a stream: a view of its bytes, checked against the stream.
@@ -123,6 +152,8 @@ class EmfReader {
  public:
   explicit EmfReader(std::string_view bytes) : bytes_(bytes) {}
   bool Next(EmfRecord& rec);
+  // Bytes after the record Next gave last.
+  size_t Remaining() const { return bytes_.size() - pos_; }
 
  private:
   std::string_view bytes_;

@@ -376,7 +376,10 @@ void TSVGfile::MakeSVGNode() {
   EmfReader reader(std::string_view(reinterpret_cast<const char*>(FMetafile.data()), FMetafile.size()));
   EmfRecord rec;
   if (!reader.Next(rec) || rec.Type != EMR_HEADER) return;
-  while (reader.Next(rec)) Convert(rec);
+  while (reader.Next(rec)) {
+    records_left_ = reader.Remaining();
+    Convert(rec);
+  }
   ClosePath();
 }
 
@@ -423,17 +426,23 @@ void TSVGfile::Convert(const EmfRecord& rec) {
     case EMR_LINETO: {
       if (!rec.Has(8, 8)) return;
       const TPoint p = rec.PointAt(8);
-      const std::string seg = "L" + std::to_string(p.x) + "," + std::to_string(p.y);
-      if (CurrentLinePath) {
-        CurrentLinePathD += " " + seg;
-      } else {
+      if (!CurrentLinePath) {
         CurrentLinePath = NewElement("path");
-        CurrentLinePathD = "M" + std::to_string(CurrentPosition.x) + "," + std::to_string(CurrentPosition.y) + " " + seg;
+        // Room for every line record that may follow: address space only, touched as it fills.
+        CurrentLinePathD.clear();
+        CurrentLinePathD.reserve(std::min<size_t>(records_left_ / 16 * 24, size_t{64} << 20) + 32);
+        CurrentLinePathD += "M" + std::to_string(CurrentPosition.x) + "," + std::to_string(CurrentPosition.y);
         CurrentLinePath.append_attribute("d");
         Attr(CurrentLinePath, "fill", "none");
         SetSvgPenAttributes(CurrentLinePath);
         Clip(CurrentLinePath, FActiveRegion);
       }
+      // " L" + x + "," + y, without temporaries: a long curve is one path of many segments.
+      char buf[32] = {' ', 'L'};
+      char* e = std::to_chars(buf + 2, buf + sizeof buf, p.x).ptr;
+      *e++ = ',';
+      e = std::to_chars(e, buf + sizeof buf, p.y).ptr;
+      CurrentLinePathD.append(buf, e);
       CurrentPosition = p;
       return;
     }
@@ -724,38 +733,90 @@ void TSVGfile::Bitmap(const EmfRecord& rec) {
   write_png(img);
 }
 
-std::string TSVGfile::WriteDocument() {
-  pugi::xml_node root = xml_doc->document_element();
-  auto serialise = [&] {
-    std::ostringstream out;
-    xml_doc->save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+namespace {
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+struct CountingWriter : pugi::xml_writer {
+  size_t count = 0;
+  void write(const void*, size_t size) override { count += size; }
+};
+
+// The finished lines from the DOM's text: CR LF endings (the DOM writes the indentation's CR as
+// "&#13;"), "&amp;#" back to "&#" (the character references of the texts), no empty namespace
+// declarations. Writes to `out`, which may be `in` itself when no line end grows (every LF
+// follows a CR); returns the length written.
+size_t FinishLines(const char* in, size_t n, char* out) {
+  size_t o = 0;
+  auto at = [&](size_t i, std::string_view what) {
+    return n - i >= what.size() && std::memcmp(in + i, what.data(), what.size()) == 0;
   };
-  std::string body = serialise();
-  if (body.size() < kIndentLimit) {
-    XmlIndentDocument(*xml_doc);
-    body = serialise();
+  auto end_line = [&] {
+    if (o >= 5 && std::memcmp(out + o - 5, "&#13;", 5) == 0) o -= 5;
+    else if (o >= 1 && out[o - 1] == '\r') o -= 1;
+    out[o++] = '\r';
+    out[o++] = '\n';
+  };
+  for (size_t i = 0; i < n;) {
+    const char c = in[i];
+    if (c == '&' && at(i, "&amp;#")) {
+      out[o++] = '&';
+      out[o++] = '#';
+      i += 6;
+    } else if (c == ' ' && at(i, " xmlns=\"\"")) {
+      i += 9;
+    } else if (c == '\n') {
+      end_line();
+      ++i;
+    } else {
+      size_t j = i + 1;
+      while (j < n && in[j] != '&' && in[j] != ' ' && in[j] != '\n') ++j;
+      std::memmove(out + o, in + i, j - i);
+      o += j - i;
+      i = j;
+    }
   }
-  (void)root;
-  std::vector<std::string> lines{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", kDoctype};
-  size_t start = 0;
-  while (start <= body.size()) {
-    size_t nl = body.find('\n', start);
-    if (nl == std::string::npos) nl = body.size();
-    std::string line = body.substr(start, nl - start);
-    // The indentation's CR, as the DOM escapes it.
-    if (line.ends_with("&#13;")) line.resize(line.size() - 5);
-    else if (line.ends_with("\r")) line.pop_back();
-    lines.push_back(std::move(line));
-    start = nl + 1;
+  return o;
+}
+
+}  // namespace
+
+std::string TSVGfile::WriteDocument() {
+  constexpr unsigned kFlags = pugi::format_raw | pugi::format_no_declaration;
+  CountingWriter counter;
+  xml_doc->save(counter, "", kFlags, pugi::encoding_utf8);
+  if (counter.count < kIndentLimit) XmlIndentDocument(*xml_doc);
+  const std::string head = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n") + kDoctype + "\r\n";
+  StringWriter w;
+  w.text.reserve(head.size() + counter.count + counter.count / 8 + 64);
+  w.text = head;
+  xml_doc->save(w, "", kFlags, pugi::encoding_utf8);
+  std::string& s = w.text;
+  const size_t body = head.size(), n = s.size() - body;
+  // In place unless a line end without CR would need more room than it leaves.
+  bool in_place = true;
+  for (const char* p = s.data() + body; (p = static_cast<const char*>(std::memchr(p, '\n', s.data() + s.size() - p)));
+       ++p) {
+    const size_t i = p - s.data();
+    if (!(s[i - 1] == '\r' || (i >= body + 5 && s.compare(i - 5, 5, "&#13;") == 0))) {
+      in_place = false;
+      break;
+    }
   }
-  std::string out;
-  for (std::string& line : lines) {
-    for (size_t p; (p = line.find("&amp;#")) != std::string::npos;) line.replace(p, 6, "&#");
-    for (size_t p; (p = line.find(" xmlns=\"\"")) != std::string::npos;) line.erase(p, 9);
-    out += line;
-    out += "\r\n";
+  if (in_place) {
+    const size_t len = FinishLines(s.data() + body, n, s.data() + body);
+    s.resize(body + len);
+    s += "\r\n";
+    return s;
   }
+  std::string out(body + 2 * n + 2, '\0');
+  std::memcpy(out.data(), s.data(), body);
+  const size_t len = FinishLines(s.data() + body, n, out.data() + body);
+  out.resize(body + len);
+  out += "\r\n";
   return out;
 }
 
@@ -809,7 +870,7 @@ void ImageToDib(const QImage& image, std::vector<uint8_t>& bmi, std::vector<uint
   EmfBuilder b;
   b.Put(uint32_t{40}), b.Put(w), b.Put(h), b.Put(uint16_t{1}), b.Put(uint16_t{32}), b.Put(uint32_t{0});
   b.Put(uint32_t(w * h * 4)), b.Put(int32_t{3780}), b.Put(int32_t{3780}), b.Put(uint32_t{0}), b.Put(uint32_t{0});
-  bmi = std::move(b.Bytes());
+  bmi = b.Bytes().ToVector();
   bits.assign(size_t(w) * h * 4, 0);
   for (int32_t y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(h - 1 - y));
@@ -828,7 +889,7 @@ void MaskToDib(const QImage& image, std::vector<uint8_t>& bmi, std::vector<uint8
   b.Put(uint32_t{40}), b.Put(w), b.Put(h), b.Put(uint16_t{1}), b.Put(uint16_t{1}), b.Put(uint32_t{0});
   b.Put(uint32_t(row_bytes * h)), b.Put(int32_t{3780}), b.Put(int32_t{3780}), b.Put(uint32_t{2}), b.Put(uint32_t{2});
   b.Put(uint32_t{0x000000}), b.Put(uint32_t{0xFFFFFF});  // bit 0 black (shown), bit 1 white (transparent)
-  bmi = std::move(b.Bytes());
+  bmi = b.Bytes().ToVector();
   bits.assign(row_bytes * h, 0);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
@@ -881,7 +942,7 @@ QImage DibToImage(const uint8_t* bmi, uint32_t cbBmi, const uint8_t* bits, uint3
 TSVGCanvas::TSVGCanvas(TSVGfile* ASVGfile, int32_t ReferenceDevice)
     : FSVGfile(ASVGfile), ppi_(ReferenceDevice > 0 ? ReferenceDevice : 96) {
   const size_t at = emf_.Begin(EMR_HEADER);
-  emf_.Bytes().resize(at + kEmrHeaderSize, 0);
+  emf_.Bytes().resize(at + kEmrHeaderSize);
   emf_.End(at);
 }
 

@@ -27,12 +27,13 @@ class ref_gr_obj_t;
 class TPreSVGfile {
  public:
   virtual ~TPreSVGfile() = default;
-  const std::vector<uint8_t>& MetafileBytes() const { return FMetafile; }
+  const TEmfBytes& MetafileBytes() const { return FMetafile; }
   // Takes a recorded or foreign metafile for conversion.
-  void SetMetafileBytes(std::vector<uint8_t> bytes) { FMetafile = std::move(bytes); }
+  void SetMetafileBytes(TEmfBytes bytes) { FMetafile = std::move(bytes); }
+  void SetMetafileBytes(const std::vector<uint8_t>& bytes) { FMetafile = TEmfBytes(bytes); }
 
  protected:
-  std::vector<uint8_t> FMetafile;
+  TEmfBytes FMetafile;
 };
 
 class TSVGfile : public TPreSVGfile {
@@ -116,6 +117,7 @@ class TSVGfile : public TPreSVGfile {
   std::unique_ptr<pugi::xml_document> own_doc_;
   std::string FLastError;
   bool image_failed_ = false;
+  size_t records_left_ = 0;  // bytes of the walk still to come
 };
 
 // The canvas that drawing code recognises as an SVG target.

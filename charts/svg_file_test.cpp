@@ -419,7 +419,7 @@ TEST(SvgExport, HostileTextsStayWellFormed) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string texts[] = {"&#q", "<b>bold</b>", "say \"hi\" 'x'", std::string("bell\x07end"),
-                               "中文 テキスト", "&#x41;", "]]> --> &amp;"};
+                               "中文 テキスト", "&#x41;", "]]> --> &amp;", "line\nbreak"};
   for (const std::string& t : texts) {
     ref_gr_obj_t graphic;
     graphic.SetHintArraySize(50, 50);
@@ -438,7 +438,7 @@ TEST(SvgExport, HostileTextsStayWellFormed) {
     ASSERT_TRUE(doc.load_file(out.c_str())) << t;
     std::string expected;
     for (char ch : t)
-      if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t') expected += ch;
+      if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n') expected += ch;
     const auto root = doc.document_element();
     EXPECT_EQ(std::string(root.child("title").text().get()), expected) << t;
     EXPECT_EQ(std::string(root.child("text").text().get()), expected) << t;
@@ -510,7 +510,7 @@ TEST(SvgConvert, DamagedRecordingsConvertSafely) {
     canvas.SetFont(TFont{"Symbol", 2, 9, 0, fpDefault, 0, 0});
     canvas.TextOut(5, 5, "abc");
   }
-  const std::vector<uint8_t> good = recorder.MetafileBytes();
+  const std::vector<uint8_t> good = recorder.MetafileBytes().ToVector();
   auto convert = [](const std::vector<uint8_t>& bytes) {
     pugi::xml_document d;
     auto svg = d.append_child("svg");
