@@ -47,9 +47,9 @@ class TSVGfile : public TPreSVGfile {
   TSVGfile(const TSVGfile&) = delete;
   TSVGfile& operator=(const TSVGfile&) = delete;
 
-  // Converts the drawing and writes the file (CR LF lines, DOCTYPE on line 2). False, with the
-  // reason in LastError, when an image of the drawing or the file could not be written; the file
-  // is then not replaced. DOM errors throw.
+  // Converts the drawing and writes the file whole (CR LF lines, DOCTYPE on line 2). False, with
+  // the reason in LastError, when the file could not be written (nothing replaced) or when an
+  // image of the drawing could not be (the file is written without that image). DOM errors throw.
   bool SaveToFile(const std::string& Filename);
   void MakeSVGNode();
   std::string GetImageFileName(const std::string& FileExt);
@@ -217,8 +217,8 @@ class TSVGCanvas : public TSVGCanvasBasis {
   TRect bounds_{0, 0, 0, 0};
 };
 
-// A device-independent bitmap (info and bits) of an image: 32 bits per pixel, or 1 bit per
-// pixel from a mask (bit 1 where `mask1` says so).
+// A device-independent bitmap (info and bits) of an image at 32 bits per pixel, and the mask of
+// its transparent pixels at 1 bit per pixel (bit 1: alpha below 128).
 void ImageToDib(const QImage& image, std::vector<uint8_t>& bmi, std::vector<uint8_t>& bits);
 void MaskToDib(const QImage& image, std::vector<uint8_t>& bmi, std::vector<uint8_t>& bits);
 // The image of a device-independent bitmap (1, 4, 8, 24 or 32 bits, uncompressed); null when
