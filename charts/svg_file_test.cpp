@@ -410,6 +410,9 @@ TEST(SvgExport, ImageThatCannotBeWrittenIsLeftOutAndReported) {
   const std::string text = ReadFile(dir / "chart.svg");
   EXPECT_EQ(text.find("<image"), std::string::npos);
   EXPECT_NE(text.find("</svg>"), std::string::npos);
+  // A form without a graphic object: the hint display group, no hint areas.
+  EXPECT_NE(text.find("<g id=\"hintElement_0\" display=\"none\">"), std::string::npos);
+  EXPECT_EQ(text.find("onmouseover"), std::string::npos);
   fs::remove_all(dir);
 }
 
