@@ -213,17 +213,21 @@ TPoint QtCanvas::TextExtent(const std::string& text) const {
   return {fm.horizontalAdvance(QString::fromStdString(text)), fm.ascent() + fm.descent()};
 }
 
-TTextMetric QtCanvas::TextMetrics() const {
-  RealiseFont();
-  const QFontMetrics fm(qfont_, &image_);
+TTextMetric QtTextMetrics(const QFont& font, const QPaintDevice* device) {
+  const QFontMetrics fm = device ? QFontMetrics(font, device) : QFontMetrics(font);
   TTextMetric tm;
   tm.tmAscent = fm.ascent();
   tm.tmDescent = fm.descent();
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
-  tm.tmInternalLeading = std::max(0, tm.tmHeight - qfont_.pixelSize());
+  tm.tmInternalLeading = std::max(0, tm.tmHeight - font.pixelSize());
   tm.tmExternalLeading = std::max(0, fm.leading());
   tm.tmAveCharWidth = fm.averageCharWidth();
   return tm;
+}
+
+TTextMetric QtCanvas::TextMetrics() const {
+  RealiseFont();
+  return QtTextMetrics(qfont_, &image_);
 }
 
 bool QtCanvas::HasGlyph(char32_t c) const {

@@ -15,6 +15,8 @@ namespace lorvik {
 QColor ToQColor(TColor color);
 // QFont of a canvas font: face, pixel size from the point size at `pixelsPerInch`, style, pitch.
 QFont ToQFont(const TFont& font, int32_t pixelsPerInch);
+// The text metrics of a font as the canvas reports them.
+TTextMetric QtTextMetrics(const QFont& font, const QPaintDevice* device = nullptr);
 
 class QtCanvas : public TCanvas {
  public:

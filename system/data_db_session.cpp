@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/catalog_access.h"
 #include "configdb/config_db_rec.h"
 #include "configdb/db_lorvik_config.h"
 #include "configdb/db_utilities.h"
@@ -459,8 +460,19 @@ int CreateCatalogInterface(const TInitDbArgs& A, DataBase_Rec_t* Session) {
   if (!kernel) return 0;
   try {
     if (!kernel->p_Katalog_IF_Modul) {
-      // The catalog access object is constructed here once its folder provides it.
-      Log(A.sys_B, "Database initialization - no catalog access available, catalog interface not created");
+      TCatalogInterfaceArgs a;
+      a.p_sys_rec = A.sys_B;
+      a.p_steuer_rec = A.steuer_B;
+      a.p_kernel_data_rec = kernel;
+      a.p_DB_text = A.DB_text;
+      a.P_DataBase_Rec = Session;
+      a.p_ConfigDB_Rec = A.ConfigDB;
+      a.p_DoAction = A.DoAction;
+      a.p_tm_num_rec = A.NumRec;
+      auto catalogs = std::make_unique<TCatalogInterface>(a);
+      catalogs->SetSortBy(kernel->CatalogSortBy);
+      catalogs->WriteSorted(kernel->CatalogSorted);
+      kernel->p_Katalog_IF_Modul = catalogs.release();
     }
     if (!kernel->p_DB_Allg_IF_Modul && IsSessionUsable(Session) && Session->pDBLORVIKConnection)
       kernel->p_DB_Allg_IF_Modul = new TDB_Query_Cmd_Allg(A.Application, Session->pDBLORVIKConnection.get());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/catalog_access.h"
 #include "configdb/config_db_rec.h"
 #include "configdb/lorvik_user.h"
 #include "core/steuer_record.h"
@@ -132,19 +133,21 @@ TEST_F(DataDbSession, ASecondStartOnTheOpenRecordOnlyRunsTheAfterOpenSteps) {
   ASSERT_NE(query, nullptr);
   EXPECT_EQ(query->LORVIK_ADOConnection, rec_->pDBLORVIKConnection.get());
   EXPECT_EQ(query->ADOQuery_Allgemein->GetFetchMode(), dac::FetchMode::kAll);
-  // No catalog access is built here yet: it says so and goes on.
-  EXPECT_EQ(kernel.p_Katalog_IF_Modul, nullptr);
+  // The catalog access object works on the session's database.
+  auto* catalogs = dynamic_cast<TCatalogInterface*>(kernel.p_Katalog_IF_Modul);
+  ASSERT_NE(catalogs, nullptr);
+  EXPECT_EQ(std::to_string(catalogs->GetNrOfEntries(4000, 0, socNone, false)) + "\n",
+            Sqlite3Output(db_.path(), "SELECT COUNT(*) FROM KUNDE"));
   const size_t lines = LogTexts(log_).size();
-  EXPECT_EQ(LogTexts(log_).back(),
-            "Database initialization - no catalog access available, catalog interface not created");
 
   ASSERT_EQ(init_db(args_), 0);
   EXPECT_EQ(rec_, first);
-  const std::vector<std::string> texts = LogTexts(log_);
-  ASSERT_EQ(texts.size(), lines + 1);  // only the catalog line again
+  EXPECT_EQ(LogTexts(log_).size(), lines);  // nothing to say on the second start
+  ASSERT_NE(kernel.p_Katalog_IF_Modul, nullptr);
   EXPECT_NE(kernel.p_DB_Allg_IF_Modul, nullptr);
 
   EXPECT_EQ(FreeCatalogInterface(&kernel), 0);
+  EXPECT_EQ(kernel.p_Katalog_IF_Modul, nullptr);
   EXPECT_EQ(kernel.p_DB_Allg_IF_Modul, nullptr);
   EXPECT_EQ(FreeCatalogInterface(nullptr), 0);
 }

@@ -1,0 +1,104 @@
+// A curve of 100,000 points (one move, then line segments) recorded through the SVG canvas and
+// written by SaveToFile, beside an fprintf loop writing the same points as one SVG path; prints
+// both times and the ratio. Each way runs five times; the best run counts, by wall-clock and by CPU time.
+#include <QGuiApplication>
+#include <chrono>
+#include <ctime>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "charts/lorvik_form.h"
+#include "charts/svg_file.h"
+
+using namespace lorvik;
+
+namespace {
+
+constexpr int kPoints = 100000;
+
+struct Form : TLorvikFormIntf {
+  std::string GetCxCaption() const override { return "curve"; }
+  ref_gr_obj_t* Get_Ref_Gr_Obj() override { return nullptr; }
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// CPU time of this thread: on a busy machine the wall time mostly measures the neighbours.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+struct Times {
+  double wall = 1e9, cpu = 1e9;
+  void Take(double w, double c) {
+    wall = std::min(wall, w);
+    cpu = std::min(cpu, c);
+  }
+};
+
+double ThroughExport(const std::vector<TPoint>& pts, const std::string& path, uintmax_t& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  Form form;
+  TSVGfile file(nullptr, &form, 1252);
+  file.Width = 2000;
+  file.Height = 1000;
+  {
+    TSVGCanvas canvas(&file);
+    canvas.MoveTo(pts[0].x, pts[0].y);
+    for (size_t i = 1; i < pts.size(); ++i) canvas.LineTo(pts[i].x, pts[i].y);
+  }
+  if (!file.SaveToFile(path)) std::fprintf(stderr, "export failed: %s\n", file.LastError().c_str());
+  const double t = Seconds(start);
+  bytes = std::filesystem::file_size(path);
+  return t;
+}
+
+double ThroughFprintf(const std::vector<TPoint>& pts, const std::string& path, uintmax_t& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                  "width=\"2000\" height=\"1000\">\r\n\t<path d=\"M%d,%d", pts[0].x, pts[0].y);
+  for (size_t i = 1; i < pts.size(); ++i) std::fprintf(f, " L%d,%d", pts[i].x, pts[i].y);
+  std::fprintf(f, "\" fill=\"none\" stroke=\"rgb(0,0,0)\" stroke-width=\"1\"/>\r\n</svg>\r\n");
+  std::fclose(f);
+  const double t = Seconds(start);
+  bytes = std::filesystem::file_size(path);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  std::vector<TPoint> pts;
+  for (int i = 0; i < kPoints; ++i)
+    pts.push_back({i % 2000, 500 + static_cast<int32_t>(std::lround(400 * std::sin(i * 0.001)))});
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string a = (dir / "svg_export_bench.svg").string(), b = (dir / "svg_export_bench_ref.svg").string();
+  Times best_export, best_ref;
+  uintmax_t size_export = 0, size_ref = 0;
+  for (int run = 0; run < 5; ++run) {
+    double c = CpuNow();
+    const double we = ThroughExport(pts, a, size_export);
+    best_export.Take(we, CpuNow() - c);
+    c = CpuNow();
+    const double wr = ThroughFprintf(pts, b, size_ref);
+    best_ref.Take(wr, CpuNow() - c);
+  }
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+  std::printf("SVG canvas + SaveToFile: %.4f s wall, %.4f s CPU (%ju bytes)\n", best_export.wall, best_export.cpu,
+              size_export);
+  std::printf("fprintf path:            %.4f s wall, %.4f s CPU (%ju bytes)\n", best_ref.wall, best_ref.cpu, size_ref);
+  std::printf("ratio: %.2f wall, %.2f CPU (goal: within 3)\n", best_export.wall / best_ref.wall,
+              best_export.cpu / best_ref.cpu);
+  return 0;
+}
