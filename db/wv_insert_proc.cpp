@@ -499,7 +499,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int3
         KeepFailedCreate(TempFolder, create, !Transmit);
         if (Transmit && !ServerMode && Dialog)
           Dialog(nullptr, "Creation of stored procedure failed => See " + TempFolder + "/WVINSERT.SQL", nullptr,
-                 DialogType::Warning, dlg_buttons::OK, 0, nullptr, 0, nullptr, 0, modal_result::None);
+                 DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
       } catch (const std::exception&) {
       }
     }

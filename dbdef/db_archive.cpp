@@ -49,7 +49,7 @@ std::string RangeCondition(const char* column, TDateTime begin, TDateTime end, i
 }
 
 void PlainMessage(const std::string& text) {
-  ShowDialogBox(nullptr, text, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, 0, nullptr, 0,
+  ShowDialogBox(nullptr, text, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
                 modal_result::None);
 }
 

@@ -44,7 +44,7 @@ TSynchStoppedHook& SynchStoppedHook() {
 void Log(const sys_B_rec_t* sys, const std::string& text) { WriteNamedLogFile(sys, kInitLog, text); }
 
 void PlainMessage(const std::string& text) {
-  ShowDialogBox(nullptr, text, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, 0, nullptr, 0,
+  ShowDialogBox(nullptr, text, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
                 modal_result::None);
 }
 
