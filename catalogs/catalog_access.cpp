@@ -14,7 +14,6 @@ namespace lorvik {
 
 namespace {
 
-bool IsFileSource(uint8_t s) { return s == 1 || s == 3; }
 
 bool InFileCatalogs(int32_t key) {
   return (key >= 4000 && key <= 4120 && key % 10 == 0) || key == 4220 || key == 4230 || key == 4240 ||
@@ -196,7 +195,7 @@ std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, TSAPorCAQ SAPo
       return WhichCatalog_4220 == 2 ? T(2, 9370, 25) : WhichCatalog_4220 == 3 ? T(2, 9370, 30) : T(5, 12060, 1);
     case 4230:
       if (SAPorCAQ == socSAP && OrdKlassAvailSAP()) return T(5, 12019, 1) + " SAP";
-      if (!OrdKlassAvailDB() && !IsFileSource(fCurrentKatalogSource)) return {};
+      if (!OrdKlassAvailDB() && !IsFileCatalogSource(fCurrentKatalogSource)) return {};
       return T(5, 12019, 1);
     case 4240: return T(2, 19180, 2);
     case 4241: case 4247: return T(2, 19180, 5, 1);

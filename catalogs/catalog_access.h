@@ -31,6 +31,9 @@ inline constexpr int32_t kCatEndOfList = static_cast<int32_t>(0x800401BFu);
 inline constexpr int32_t kCatNoCatalogData = 32;
 
 // What the object is built from; the two callers order these differently, so they are named.
+// Sources 1 and 3 keep the catalogs in files, the others in the database.
+inline bool IsFileCatalogSource(uint8_t s) { return s == 1 || s == 3; }
+
 struct TCatalogInterfaceArgs {
   sys_B_rec_t* p_sys_rec = nullptr;
   steuer_B_rec_t* p_steuer_rec = nullptr;

@@ -9,7 +9,6 @@ namespace lorvik {
 
 namespace {
 
-bool IsFileSource(uint8_t s) { return s == 1 || s == 3; }
 
 // The store whose headers are a catalog's sub-catalogs: three catalogs have their own, every other
 // one (the parameter values too) lives in the general store.
@@ -95,7 +94,7 @@ int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorC
     h.CloseQuery();
     return n;
   }
-  if (IsFileSource(fCurrentKatalogSource)) {
+  if (IsFileCatalogSource(fCurrentKatalogSource)) {
     const TCatalogType type = SubCatalogStore(CatalogKey);
     if (type == ctGeneral && !SubKatAvail(CatalogKey)) return -1;
     katalog_file_t* store = GetKatalog(type);
@@ -140,7 +139,7 @@ std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t SubCat
       h.CloseQuery(q);
       return name;
     }
-    if (IsFileSource(fCurrentKatalogSource)) {
+    if (IsFileCatalogSource(fCurrentKatalogSource)) {
       if (CatalogKey == 4070 && ShallIUseExternCatalog() && SubCatalogKey > 0) return name;
       katalog_file_t* store = GetKatalog(CatalogKey);
       if (!store) return name;
@@ -208,7 +207,7 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
     return 0;
   }
   if (key == 4070 && ShallIUseExternCatalog()) return kCatEndOfList;
-  if (IsFileSource(fCurrentKatalogSource)) {
+  if (IsFileCatalogSource(fCurrentKatalogSource)) {
     LastSubKat = -1;
     const TCatalogType type = SubCatalogStore(key);
     if (type == ctGeneral && !SubKatAvail(key)) return kCatalogEInvalidArg;
@@ -270,7 +269,7 @@ int32_t TCatalogInterface::NextSubCatalogOfSource(int32_t key, int32_t& sub, std
     }
     return 0;
   }
-  if (IsFileSource(fCurrentKatalogSource)) {
+  if (IsFileCatalogSource(fCurrentKatalogSource)) {
     const TCatalogType type = SubCatalogStore(key);
     if (type == ctGeneral && !SubKatAvail(key)) return kCatalogEInvalidArg;
     katalog_file_t* store = GetKatalog(type);

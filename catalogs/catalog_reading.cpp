@@ -17,7 +17,6 @@ namespace lorvik {
 
 namespace {
 
-bool IsFileSource(uint8_t s) { return s == 1 || s == 3; }
 int32_t Norm(int32_t key) { return key == 4247 ? 4241 : key; }
 
 std::string ColumnText(int32_t col, const eg_file_rec_t* e) {
@@ -110,7 +109,7 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
         }
       }
     }
-  } else if (IsFileSource(fCurrentKatalogSource)) {
+  } else if (IsFileCatalogSource(fCurrentKatalogSource)) {
     katalog_file_t* store = GetKatalog(CatalogTypeOfKey(key));
     eg_file_rec_t& e = *p_Entry;
     rc = store ? store->FindFirst(e, key, sub) : 1;
@@ -158,7 +157,7 @@ int32_t TCatalogInterface::GetNextEntryOfSource(eg_file_rec_t* out, TSAPorCAQ so
     } catch (const std::exception&) {
       return 1;
     }
-  } else if (IsFileSource(fCurrentKatalogSource)) {
+  } else if (IsFileCatalogSource(fCurrentKatalogSource)) {
     katalog_file_t* store = GetKatalog(CatalogTypeOfKey(key));
     eg_file_rec_t& e = *p_Entry;
     rc = store ? store->KatFileReadNext(&e) : 1;
@@ -381,7 +380,7 @@ int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, 
         h.CloseQuery();
       }
     }
-  } else if (IsFileSource(fCurrentKatalogSource)) {
+  } else if (IsFileCatalogSource(fCurrentKatalogSource)) {
     const int32_t key = Norm(CatalogKey);
     katalog_file_t* store = GetKatalog(CatalogTypeOfKey(key));
     rc = KatFileRead(store, key, SubCatalog, EntryKey, p_Entry.get());

@@ -20,9 +20,8 @@ namespace lorvik {
 
 namespace {
 
-bool IsFileSource(uint8_t s) { return s == 1 || s == 3; }
 
-int32_t IntOr0(const std::string& t) {
+int32_t WholeIntOr0(const std::string& t) {
   int32_t v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   return ec == std::errc() && p == t.data() + t.size() ? v : 0;
@@ -55,7 +54,7 @@ int32_t TCatalogInterface::WriteEntry(eg_file_rec_t* pEntry) {
   SortKey = SortSubKey = SortStartKey = 0;
   if (!pEntry) return kCatNoCatalogData;
   if (ReadOnly(pEntry->Key1)) return 1;
-  if (IsFileSource(fCurrentKatalogSource)) {
+  if (IsFileCatalogSource(fCurrentKatalogSource)) {
     if (pEntry->Key1 == 4247) pEntry->Key1 = 4241;
     katalog_file_t* store = GetKatalog(StoreTypeOf(pEntry->Key1));
     return store ? store->KatFileWriteEntry(pEntry) : kCatNoCatalogData;
@@ -142,7 +141,7 @@ int32_t TCatalogInterface::WriteDbEntry(eg_file_rec_t* e) {
 int32_t TCatalogInterface::DeleteEntry(eg_file_rec_t* pEntry) {
   if (!pEntry) return kCatNoCatalogData;
   if (ReadOnly(pEntry->Key1)) return 1;
-  if (IsFileSource(fCurrentKatalogSource)) {
+  if (IsFileCatalogSource(fCurrentKatalogSource)) {
     const int32_t key = pEntry->Key1 == 4247 ? 4241 : pEntry->Key1;
     katalog_file_t* store = GetKatalog(StoreTypeOf(key));
     if (!store) return kCatNoCatalogData;
@@ -363,7 +362,7 @@ int32_t TCatalogInterface::GetMaxSubKatalogKey(int32_t key) {
 }
 
 bool TCatalogInterface::FileCatalogPresent(int32_t key) {
-  if (!IsFileSource(fCurrentKatalogSource)) return true;
+  if (!IsFileCatalogSource(fCurrentKatalogSource)) return true;
   katalog_file_t* store = GetKatalog(key);
   if (!store) return false;
   eg_file_rec_t rec;
@@ -442,7 +441,7 @@ int32_t TCatalogInterface::GetMaxRangfolgeFoSubkatalog(int32_t SubKatalogKey) {
        rc = GetNextEntry(&e, socNone)) {
     std::string rank;
     KatEntryGetField(4235, &e, rank);
-    highest = std::max(highest, IntOr0(rank));
+    highest = std::max(highest, WholeIntOr0(rank));
   }
   return highest;
 }
@@ -464,7 +463,7 @@ int32_t TCatalogInterface::SetRangfolgeToSubkatalog(int32_t SubKatalogKey) {
 }
 
 int32_t TCatalogInterface::CommitCatalog() {
-  if (IsFileSource(fCurrentKatalogSource)) {
+  if (IsFileCatalogSource(fCurrentKatalogSource)) {
     const int32_t rc = Katalog2DFD(nullptr, std::string(), 0);
     struct stat st{};
     if (fCurrentKatalogSource == 1 && p_sys_rec && ::stat(GetCatalogFilePath().c_str(), &st) == 0)
@@ -478,7 +477,7 @@ int32_t TCatalogInterface::ResetFileKatalog() {
   katalog_data_rec_t* data = nullptr;
   if (fCurrentKatalogSource == 1 && p_kernel_data_rec) data = p_kernel_data_rec->p_katalog_data_std;
   else if (fCurrentKatalogSource == 3 && p_kernel_data_rec) data = p_kernel_data_rec->p_katalog_data_vrk;
-  else if (!IsFileSource(fCurrentKatalogSource)) return 850;
+  else if (!IsFileCatalogSource(fCurrentKatalogSource)) return 850;
   if (!data) return kCatNoCatalogData;
   for (TCatalogType t : {ctOrdKlass, ctPParam, ctEreignis, ctGeneral})
     if (katalog_file_t* s = data->Store(t)) s->KatFileClear();
