@@ -21,7 +21,7 @@ namespace {
 
 using testing::CreatedDb;
 
-std::string ReadFile(const std::string& path) {
+std::string ReadScriptFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -70,7 +70,7 @@ Round CompareAndWrite(const CreatedDb& db, const std::string& kind) {
   const std::string file = db.dir() + "/update.sql";
   r.write = WriteUpdateScript(nullptr, kind, false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr, file,
                               su, du, false, true);
-  r.script = ReadFile(file);
+  r.script = ReadScriptFile(file);
   return r;
 }
 
@@ -197,9 +197,9 @@ TEST(UpdateScriptRoad, ScriptAndProtocolReplaceALinkAtTheirName) {
   EXPECT_EQ(WriteUpdateScript(nullptr, "CACHE", false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
                               script, su, du, false, true),
             0);
-  EXPECT_EQ(ReadFile(victim), "precious");
-  EXPECT_NE(ReadFile(script).find("CACHE_RAWDATA"), std::string::npos);
-  EXPECT_EQ(ReadFile(prot), tree.ToText());
+  EXPECT_EQ(ReadScriptFile(victim), "precious");
+  EXPECT_NE(ReadScriptFile(script).find("CACHE_RAWDATA"), std::string::npos);
+  EXPECT_EQ(ReadScriptFile(prot), tree.ToText());
 }
 
 TEST(ExecuteStep, CommentsGoOnlyOutsideLiterals) {
