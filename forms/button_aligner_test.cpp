@@ -14,12 +14,12 @@ namespace lorvik {
 namespace {
 
 // A dialog with a 400 x 40 bottom panel holding OK and Cancel (70 x 25 before sizing).
-struct Dialog {
+struct AlignerDialog {
   QWidget form;
   QFrame* panel;
   QPushButton* ok;
   QPushButton* cancel;
-  explicit Dialog(const char* panelName = "PA_Bottom") {
+  explicit AlignerDialog(const char* panelName = "PA_Bottom") {
     QtTestApp();
     form.resize(400, 300);
     panel = new QFrame(&form);
@@ -55,7 +55,7 @@ TEST(ButtonAligner, BottomRowFromTheRight) {
       {"Cancel invisible", 0, true, 314, 314},
   };
   for (const auto& c : cases) {
-    Dialog d;
+    AlignerDialog d;
     d.cancel->setHidden(c.cancelHidden);
     TButtonAusrichtung a(nullptr, false);
     a.AlignButtonsAtBottom(d.ok, d.cancel, nullptr, nullptr, nullptr, nullptr, nullptr, true, c.addSpace);
@@ -87,7 +87,7 @@ TEST(ButtonAligner, BigControlSizesRoundHalfToEven) {
 }
 
 TEST(ButtonAligner, SeparatorOnceAboveTheBottomLine) {
-  Dialog d("pa_bottomwithline");
+  AlignerDialog d("pa_bottomwithline");
   TButtonAusrichtung a(nullptr, false);
   a.AlignButtonsAtBottom(d.ok, d.cancel, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0);
   a.AlignButtonsAtBottom(d.ok, d.cancel, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0);
@@ -97,7 +97,7 @@ TEST(ButtonAligner, SeparatorOnceAboveTheBottomLine) {
   EXPECT_EQ(lines[0]->frameShape(), QFrame::HLine);
 
   // With a panel styler and a gradient style the separator is a bar.
-  Dialog styled("PA_BottomWithLine");
+  AlignerDialog styled("PA_BottomWithLine");
   system_rec_t sys;
   auto gui = NewSystemGUIRec();
   TAdvPanelStyler styler;
@@ -110,7 +110,7 @@ TEST(ButtonAligner, SeparatorOnceAboveTheBottomLine) {
 }
 
 TEST(ButtonAligner, LeftToRightPlacesVisibleButtonsAlsoOffAPanel) {
-  Dialog d;
+  AlignerDialog d;
   auto* third = new QPushButton("A much longer caption here", d.panel);
   d.cancel->hide();
   TButtonAusrichtung a(nullptr, false);
