@@ -84,12 +84,14 @@ class TItemPainter : public QStyledItemDelegate {
 
 bool IsOwnPainter(const QAbstractItemDelegate* d) { return d != nullptr && d->objectName() == kPainterName; }
 
-// A delegate no form has chosen: the view's or combo box's own default.
-bool IsDefaultDelegate(const QAbstractItemDelegate* d) {
+// A delegate no form has chosen: the combo box's own, or the plain one a view makes itself.
+bool IsDefaultComboDelegate(const QAbstractItemDelegate* d) {
   if (d == nullptr) return true;
   const char* cls = d->metaObject()->className();
-  return d->metaObject() == &QStyledItemDelegate::staticMetaObject || std::strcmp(cls, "QComboMenuDelegate") == 0 ||
-         std::strcmp(cls, "QComboBoxDelegate") == 0;
+  return std::strcmp(cls, "QComboMenuDelegate") == 0 || std::strcmp(cls, "QComboBoxDelegate") == 0;
+}
+bool IsDefaultViewDelegate(const QAbstractItemDelegate* d) {
+  return d == nullptr || (d->metaObject() == &QStyledItemDelegate::staticMetaObject && d->objectName().isEmpty());
 }
 
 QColor ColorOf(TColor c) { return ToQColor(c); }
@@ -363,7 +365,7 @@ void TAdaptClass::AdaptEdit(QLineEdit* e) {
 
 void TAdaptClass::AdaptComboBox(QComboBox* c) {
   AdaptWidgetFont(c);
-  if (IsDefaultDelegate(c->itemDelegate())) c->setItemDelegate(new TItemPainter(this, c, false));
+  if (IsDefaultComboDelegate(c->itemDelegate())) c->setItemDelegate(new TItemPainter(this, c, false));
   DoDialogCallBack(c, false);
 }
 
@@ -400,7 +402,7 @@ void TAdaptClass::AdaptOne(QObject* o) {
     DoDialogCallBack(sp, false);
   } else if (auto* tv = qobject_cast<QTableView*>(w)) {
     AdaptWidgetFont(tv);
-    if (IsDefaultDelegate(tv->itemDelegate())) tv->setItemDelegate(new TItemPainter(this, tv, true));
+    if (IsDefaultViewDelegate(tv->itemDelegate())) tv->setItemDelegate(new TItemPainter(this, tv, true));
     DoDialogCallBack(tv, false);
   } else if (auto* gb = qobject_cast<QGroupBox*>(w)) {
     AdaptWidgetFont(gb);

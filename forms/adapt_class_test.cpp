@@ -29,6 +29,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The caption boxes on a form (the class has no meta object of its own, so no qobject_cast).
+int CaptionBoxes(const QWidget& form) {
+  int n = 0;
+  for (QWidget* w : form.findChildren<QWidget*>()) n += dynamic_cast<TQOfficeHintPaintBox*>(w) != nullptr;
+  return n;
+}
+
+// The next widget after w that Tab reaches.
+QWidget* NextTabStop(QWidget* w) {
+  for (QWidget* n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain())
+    if (n->focusPolicy() & Qt::TabFocus) return n;
+  return nullptr;
+}
+
 // A text reader that answers "g/k/s" for every key, so the test sees which key was read.
 TReadText KeyEcho() {
   return [](DB_text_t*, int32_t g, int32_t k, int32_t s, int32_t, bool) {
@@ -220,7 +234,7 @@ TEST(Adapter, CaptionBoxBesideCheckBoxOnce) {
   EXPECT_EQ(empty->width(), W);  // an empty caption gets no box
   EXPECT_EQ(TAdaptClass::GetPaintbox(empty), nullptr);
   a.DoSprachwechsel(&form);
-  EXPECT_EQ(form.findChildren<TQOfficeHintPaintBox*>().size(), 1);
+  EXPECT_EQ(CaptionBoxes(form), 1);
   form.show();
   QApplication::processEvents();
   const QImage shot = form.grab().toImage();
@@ -236,7 +250,7 @@ TEST(Adapter, CaptionBoxBesideCheckBoxOnce) {
   EXPECT_TRUE(box->isChecked());  // a click on the caption toggles the box
   delete box;
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(form.findChildren<TQOfficeHintPaintBox*>().isEmpty());
+  EXPECT_EQ(CaptionBoxes(form), 0);
 }
 
 TEST(Adapter, GradientBands) {
@@ -304,8 +318,8 @@ TEST(OfficeHints, TitleNotesAndReplacement) {
   EXPECT_EQ(check->objectName(), QStringLiteral("CB_Option"));
   EXPECT_EQ(form.findChild<QCheckBox*>("CB_Option"), check);
   EXPECT_EQ(check->pos(), QPoint(10, 30));
-  EXPECT_EQ(first->nextInFocusChain(), check);  // the tab position stays
-  EXPECT_EQ(check->nextInFocusChain(), last);
+  EXPECT_EQ(NextTabStop(first), check);  // the tab position stays
+  EXPECT_EQ(NextTabStop(check), last);
   check->click();
   EXPECT_EQ(clicks, 1);  // the handler wired to the plain box still runs
 

@@ -276,6 +276,7 @@ TEST(FormKeys, FunctionKeysReachTheMainForm) {
   QApplication::processEvents();
   EXPECT_EQ(main.actions.size(), 2u);
   p.sys_rec.p_system_GUI_rec = nullptr;
+  p.form->p_system_GUI_rec = nullptr;  // the GUI record goes first
 }
 
 TEST(FormKeys, FrameKeyMessageIgnoresCodesPast16Bits) {
@@ -331,10 +332,15 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
     EXPECT_TRUE(p.form->changes.empty());
   }
   {
-    TreeProbe p;
+    TreeProbe p;  // "to the last" goes to the last part, which has no characteristic here
     p.form->p_gr_handle->TMGNode_x = p.tree.C1;
     p.form->merkmal_wechsel_v(p.form.get(), kStepToEnd, false, nullptr);
-    EXPECT_EQ(p.form->changes, std::vector<std::string>{"D2"});
+    EXPECT_TRUE(p.form->changes.empty());
+    p.sys.teil_mm_wechsel = true;  // inside the part: its last characteristic
+    p.form->merkmal_wechsel_v(p.form.get(), kStepToEnd, false, nullptr);
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"C5"});
+    p.sys.teil_mm_wechsel = false;
+    p.form->p_gr_handle->TMGNode_x = p.tree.D2;
     p.form->merkmal_wechsel_r(p.form.get(), kStepToStart, false, nullptr);
     EXPECT_EQ(p.form->changes.back(), "C1");
   }
@@ -366,7 +372,8 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
     EXPECT_EQ(p.form->Richtung(), -1);
     EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.C5);
     p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, false);
-    EXPECT_EQ(p.form->Richtung(), 1);
+    EXPECT_EQ(p.form->Richtung(), -1);  // the characteristic numbers decide over the parts (1 < 5)
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"D1"});
     EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.D1);
   }
   {
@@ -485,8 +492,9 @@ TEST(FormScreens, MdiChildAndAdaptedDialog) {
     r.form_style = 2;
     r.form_width = 120;
     r.form_height = 60;
-    r.form_left = 400 + i;
-    r.form_top = 5;
+    r.form_left = 330 + i * 8;
+    r.form_top = 5 + i * 8;
+    r.Border_style = 2;
     new TF_form_level0(&frame, &env.rec, r, false, nullptr, nullptr, nullptr);
   }
   graf_rec_t graf;
@@ -497,6 +505,7 @@ TEST(FormScreens, MdiChildAndAdaptedDialog) {
   childRec.form_width = 300;
   childRec.form_height = 200;
   childRec.form_text_key = 4100;
+  childRec.Border_style = 2;
   auto* child = new TF_form_level0(&frame, &env.rec, childRec, true, nullptr, nullptr, &graf);
   EXPECT_EQ(child->GetCxCaption(), "Regelkarte");
   EXPECT_EQ(child->CxTabCaption(), "Regelkarte");

@@ -185,7 +185,7 @@ void TF_form_level0::InitWithSystem(system_rec_t* SystemRec, bool NewGraphicRecs
     bmp_emf_jpg_file_name.clear();
   }
   if (AdaptClass != nullptr) AdaptClass->p_gr_handle_ges = p_gr_handle_ges;
-  if (p_DB_text != nullptr) sprach_wechsel(this, p_DB_text->fSysLang);
+  sprach_wechsel(this, p_DB_text != nullptr ? p_DB_text->fSysLang : 0);
   form_is_created = true;
 }
 
@@ -208,7 +208,9 @@ void TF_form_level0::ApplyPlacement() {
   }
   const troja_t* t = p_troja.get();
   if (form_style_ == fsMDIChild && ownerForm != nullptr && ownerForm->MdiArea() != nullptr) {
-    sub_window_ = ownerForm->MdiArea()->addSubWindow(this, flags & ~Qt::Window);
+    // Inside the frame the sub-window draws the caption; only a border-less form goes without one.
+    sub_window_ = ownerForm->MdiArea()->addSubWindow(this, border_style_ == bsNone ? Qt::FramelessWindowHint
+                                                                                  : Qt::WindowFlags());
     if (t != nullptr) {
       if (t->width > 0 && t->height > 0) sub_window_->resize(t->width, t->height);
       sub_window_->move(t->has_left ? t->left : sub_window_->x(), t->has_top ? t->top : sub_window_->y());
@@ -634,6 +636,7 @@ void TF_form_level0::NotifyNodeDelete(QObject*, int32_t TeilNr, int32_t MerkmalN
   if (x == nullptr || x->PTMGData == nullptr || x->PTMGData->Teil_Nr != TeilNr) return;
   if (MerkmalNr != 0 && MerkmalNr != x->PTMGData->Merkmal_Nr) return;
   TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;
   TTMGNode* found = nullptr;
   if (TMGGetPrevMerkmalInTree(list, found, x, false, 1) != kNavFound || found == nullptr) {
     found = nullptr;

@@ -45,13 +45,13 @@ bool Tf_form_level1::event(QEvent* e) {
 // name, as a relay owned by the new one, so every handler wired to it keeps firing.
 void Tf_form_level1::ReplaceCommon(QWidget* Old, QWidget* New, const QRect& bounds) {
   QWidget* parent = Old->parentWidget();
+  QWidget* before = Old->previousInFocusChain();
   New->setParent(parent);
   if (parent != nullptr && parent->layout() != nullptr) delete parent->layout()->replaceWidget(Old, New);
   New->setGeometry(bounds);
   New->setToolTip(Old->toolTip());
   New->setFocusPolicy(Old->focusPolicy());
   New->setProperty("Tag", Old->property("Tag"));
-  QWidget::setTabOrder(Old, New);
   const QString name = Old->objectName();
   const bool visible = !Old->isHidden();
   Old->setObjectName(QString());
@@ -59,6 +59,7 @@ void Tf_form_level1::ReplaceCommon(QWidget* Old, QWidget* New, const QRect& boun
   Old->setFocusPolicy(Qt::NoFocus);
   Old->hide();
   Old->setParent(New);
+  QWidget::setTabOrder(before, New);
   New->setObjectName(name);
   New->setVisible(visible);
 }

@@ -55,6 +55,7 @@ void TF_form_level0::MirrorTeilWechsel(QObject* Sender, int32_t step, bool forwa
   TTMGNode* start = StartNode();
   if (start == nullptr) return;
   TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
   int32_t n = TeilOf(start);
   TTMGNode* part = nullptr;
   if (forward && step == kStepToEnd) {
@@ -113,6 +114,7 @@ void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_mer
   else if (fp_form_graf_rec != nullptr) filter = fp_form_graf_rec->list_search_rec;
   merkmal_wechsel_filter(nullptr, &filter, step);
   TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
   TTMGNode* target = nullptr;
   if (step == kStepToEnd) {
     if (!TeilMMWechsel()) {
@@ -175,6 +177,7 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
   else if (fp_form_graf_rec != nullptr) filter = fp_form_graf_rec->list_search_rec;
   merkmal_wechsel_filter(from, &filter, step);
   TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
   TTMGNode* target = nullptr;
   if (step == kStepToStart) {
     if (!TeilMMWechsel()) {
@@ -232,6 +235,7 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
   TTMGNode* start = StartNode();
   int32_t n = TeilOf(start), g = GroupOfStart(start);
   TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
   auto endGroup = [&](TTMGNode*& node, int32_t part) {
     return forward ? TMGGetLastGruppe(list, node, part) : TMGGetFirstGruppe(list, node, part);
   };

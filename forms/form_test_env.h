@@ -16,6 +16,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "forms/gui_records.h"
+#include "forms/qt_test_app.h"
 #include "graphics/font_info.h"
 #include "platform/dac/connection.h"
 #include "text/text_module.h"
@@ -33,6 +34,7 @@ struct FormTestEnv {
 
   // `rows`: INSERT statements run on the new database before the module opens it.
   explicit FormTestEnv(const std::string& tag, const std::vector<std::string>& rows) {
+    QtTestApp();
     file = std::filesystem::temp_directory_path() / ("lorvik_" + tag + "_" + std::to_string(::getpid()) + ".mdb");
     std::filesystem::remove(file);
     {
