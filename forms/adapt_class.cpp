@@ -35,6 +35,7 @@
 #include "charts/qt_fonts.h"
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
+#include "forms/gui_records.h"
 #include "forms/office_hint.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/font_info.h"
@@ -369,6 +370,15 @@ void TAdaptClass::AdaptComboBox(QComboBox* c) {
   DoDialogCallBack(c, false);
 }
 
+void TAdaptClass::ApplyPanelColour(QWidget* w) {
+  // The dialog look: group boxes and scroll areas take the panel styler's colour.
+  if (dynamic_cast<TAdaptClassDialog*>(this) == nullptr || AdvPanelStyler == nullptr) return;
+  QPalette pal = w->palette();
+  pal.setColor(w->backgroundRole(), ToQColor(AdvPanelStyler->SettingsColor));
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
 void TAdaptClass::AdaptOne(QObject* o) {
   auto* w = qobject_cast<QWidget*>(o);
   if (auto* m = qobject_cast<QMenu*>(o)) {
@@ -407,12 +417,18 @@ void TAdaptClass::AdaptOne(QObject* o) {
   } else if (auto* gb = qobject_cast<QGroupBox*>(w)) {
     AdaptWidgetFont(gb);
     DoDialogCallBack(gb, false);
+    ApplyPanelColour(gb);
   } else if (auto* pb = qobject_cast<QPushButton*>(w)) {
     AdaptBitBtn(pb, true);
+  } else if (auto* sa = qobject_cast<QScrollArea*>(w)) {
+    AdaptWidgetFont(sa);
+    DoDialogCallBack(sa, false);
+    if (dynamic_cast<TAdaptClassDialog*>(this) != nullptr) sa->setFrameShape(QFrame::NoFrame);
+    ApplyPanelColour(sa);
   } else if (qobject_cast<QTabWidget*>(w) != nullptr || qobject_cast<QStatusBar*>(w) != nullptr ||
              qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QListView*>(w) != nullptr ||
              qobject_cast<QTreeView*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
-             qobject_cast<QTextEdit*>(w) != nullptr || qobject_cast<QScrollArea*>(w) != nullptr ||
+             qobject_cast<QTextEdit*>(w) != nullptr ||
              (qobject_cast<QTabBar*>(w) != nullptr && qobject_cast<QTabWidget*>(w->parentWidget()) == nullptr)) {
     AdaptWidgetFont(w);
     DoDialogCallBack(w, false);

@@ -134,6 +134,7 @@ class TAdaptClass : public TAdaptClassBase {
  protected:
   std::string Caption(int32_t g, int32_t k, int32_t s);
   void AdaptWidgetFont(QWidget* w);
+  void ApplyPanelColour(QWidget* w);
   virtual void AdaptOne(QObject* component);
 };
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include "charts/qt_canvas.h"
 #include "core/sys_record.h"
 #include "forms/form_level1.h"
+#include "forms/gui_records.h"
 #include "forms/office_hint.h"
 #include "forms/qt_test_app.h"
 
@@ -213,6 +215,25 @@ TEST(Adapter, PaintersKeptInstalledAndRemoved) {
   grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("x")));
   form.resize(200, 200);
   form.grab();
+}
+
+TEST(Adapter, PanelStylerColoursOnlyTheDialogLook) {
+  QtTestApp();
+  QWidget form;
+  auto* group = new QGroupBox(&form);
+  TAdvPanelStyler styler;
+  styler.SettingsColor = RGBColor(200, 210, 220);
+  TAdaptClass plain;
+  plain.AdvPanelStyler = &styler;
+  plain.DoSprachwechsel(&form);
+  EXPECT_FALSE(group->autoFillBackground());
+  TAdaptClassDialog dialog;
+  dialog.DoSprachwechsel(&form);  // no styler, no colour
+  EXPECT_FALSE(group->autoFillBackground());
+  dialog.AdvPanelStyler = &styler;
+  dialog.DoSprachwechsel(&form);
+  EXPECT_TRUE(group->autoFillBackground());
+  EXPECT_EQ(group->palette().color(group->backgroundRole()), QColor(200, 210, 220));
 }
 
 TEST(Adapter, CaptionBoxBesideCheckBoxOnce) {

@@ -28,6 +28,8 @@
 #include "forms/adapt_class.h"
 #include "forms/form_level1.h"
 #include "forms/gui_records.h"
+#include "kfields/hierarchy_info.h"
+#include "graphics/font_info.h"
 #include "forms/qt_test_app.h"
 #include "platform/dac/connection.h"
 #include "text/text_module.h"
@@ -353,6 +355,40 @@ TEST(FormKeys, FrameKeyMessageIgnoresCodesPast16Bits) {
   EXPECT_EQ(frame.calls, std::vector<std::string>{"merkmal_v"});
 }
 
+TEST(FormLifecycle, ModalListCloseActionAndForwardedMessages) {
+  auto gui = NewSystemGUIRec();
+  Probe p;
+  p.sys_rec.p_system_GUI_rec = gui.get();
+  p.form->SetSystemRec(&p.sys_rec);
+  std::vector<int32_t> actions;
+  p.sys_rec.DoAction = [&](const DoActionArgs_t& a) -> int {
+    actions.push_back(a.Action);
+    throw std::runtime_error("host failed");  // closing completes all the same
+  };
+  p.form->setWindowModality(Qt::ApplicationModal);
+  p.form->show();
+  QApplication::processEvents();
+  auto& open = gui->P_steuer_GUI_rec->OpenModalDialogList;
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0], p.form.get());
+  EXPECT_TRUE(p.form->close());
+  EXPECT_EQ(actions, std::vector<int32_t>{5});
+  p.form.reset();
+  EXPECT_TRUE(open.empty());  // off the list when destroyed
+}
+
+TEST(FormLevel1, CodePagesFromTheTextModule) {
+  FormTestEnv env("form_codepage", {});
+  Tf_form_level1 form(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
+  const int tm = env.text.pDBTextModule->TM_Codepage_from_key(49, false);
+  ASSERT_NE(tm, 0);
+  EXPECT_EQ(form.GetCodePageFromLangKey(49), tm);
+  EXPECT_EQ(form.GetCodePageFromLangKey(99999), LangKeyToCodePage(99999));  // unknown to the module
+  Tf_form_level1 bare(nullptr);
+  EXPECT_EQ(bare.GetCodePageFromLangKey(49), 0);  // no text access record
+  EXPECT_EQ(bare.GetCharSetFromLangKey(49), 0);
+}
+
 TEST(FormTextKeys, CollectedOnceInTheirFormat) {
   FormTestEnv env("form_keys", {});
   TF_form_level0 form(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
@@ -439,6 +475,50 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
     p.form->NotifyNodeDelete(p.form.get(), 1, 5, 0);
     EXPECT_EQ(p.form->changes, std::vector<std::string>{"C4"});
   }
+}
+
+TEST(FormDestruction, ReleasingADataRootFreesTheFormsOfItsPart) {
+  QtTestApp();
+  MainTree tree;
+  tree.P2->PTMGData->SourceID = 7;
+  kernel_data_rec_t kernel;
+  kernel.P_TMGList = &tree.list;
+  auto info = std::make_unique<THierarchieInfo>();
+  info->SourceID = 7;
+  tree.list.HierarchyList.push_back(std::move(info));
+  system_rec_t sys_rec;
+  sys_rec.p_kernel_data_rec = &kernel;
+  std::vector<int32_t> key;
+  int answer = 1;
+  sys_rec.DoAction = [&](const DoActionArgs_t& a) {
+    EXPECT_EQ(a.Action, 4);
+    EXPECT_EQ(a.Param1, 12104);
+    EXPECT_EQ(a.Param3, 7);
+    const auto* k = static_cast<const int32_t*>(a.P[1]);
+    key.assign(k, k + 3);
+    return answer;
+  };
+  form_rec_t frameRec;
+  frameRec.form_style = 3;
+  TF_form_level0 frame(nullptr, &sys_rec, frameRec, false, nullptr, nullptr, nullptr);
+  form_rec_t childRec;
+  childRec.form_style = 2;
+  auto* loader = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
+  QPointer<TF_form_level0> samePart = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
+  QPointer<TF_form_level0> otherPart = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
+  samePart->p_gr_handle->TMGNode_x = tree.D1;
+  otherPart->p_gr_handle->TMGNode_x = tree.C1;
+  loader->DataRootNode = tree.P2;
+  loader->ReleaseDataRootNode();  // the host keeps the data: the entry and the root stay
+  EXPECT_EQ(key, (std::vector<int32_t>{2, 0, 0}));
+  EXPECT_EQ(loader->DataRootNode, tree.P2);
+  EXPECT_EQ(tree.list.HierarchyList.size(), 1u);
+  EXPECT_TRUE(samePart.isNull());  // the forms showing the part go in any case
+  EXPECT_FALSE(otherPart.isNull());
+  answer = 0;
+  loader->ReleaseDataRootNode();
+  EXPECT_EQ(loader->DataRootNode, nullptr);
+  EXPECT_TRUE(tree.list.HierarchyList.empty());
 }
 
 TEST(FormDestruction, ChildFormsGoBeforeTheirMdiParent) {

@@ -582,6 +582,11 @@ void TF_form_level0::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
+void TF_form_level0::moveEvent(QMoveEvent* e) {
+  TF_form_level00::moveEvent(e);
+  if (form_is_created && OnFormMove) OnFormMove(this);
+}
+
 void TF_form_level0::NotifyParentMDIChildClose(TF_form_level0* Sender) {
   auto it = std::find(child_list.begin(), child_list.end(), Sender);
   if (it != child_list.end()) child_list.erase(it);

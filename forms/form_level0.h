@@ -234,11 +234,13 @@ class TF_form_level0 : public TF_form_level00 {
   void* RefObject = nullptr;
   int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
   std::vector<QPointer<TF_form_level0>> child_list;  // forms that name this one their parent
+  std::function<void(TF_form_level0*)> OnFormMove;    // the window moved (not while being built)
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   bool event(QEvent* e) override;
   void FormShow() override;
 
