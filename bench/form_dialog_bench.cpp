@@ -22,6 +22,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "forms/adapt_class.h"
 #include "forms/form_level1.h"
 #include "forms/gui_records.h"
 #include "platform/dac/connection.h"
@@ -95,7 +96,7 @@ class BenchDialog : public lorvik::Tf_form_level1 {
       std::string s;
       lorvik::GetDBText(p_DB_text, c.g, c.k, c.s, 0, false, s);
       if (auto* l = qobject_cast<QLabel*>(w)) l->setText(QString::fromStdString(s));
-      else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setText(QString::fromStdString(s));
+      else if (auto* b = qobject_cast<QCheckBox*>(w)) lorvik::TAdaptClass::SetButtonCaption(b, s);
     }
     Tf_form_level1::form_sprach_wechsel(Sender);
   }

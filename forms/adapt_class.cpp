@@ -220,18 +220,34 @@ QWidget* TAdaptClass::GetPaintbox(const QWidget* control) {
   return box;
 }
 
+void TAdaptClass::SetButtonCaption(QAbstractButton* control, const std::string& caption) {
+  if (auto* box = static_cast<TQOfficeHintPaintBox*>(GetPaintbox(control))) {
+    if (box->CaptionText != caption) {
+      box->CaptionText = caption;
+      box->update();
+    }
+    return;
+  }
+  const QString q = QString::fromStdString(caption);
+  if (control->text() != q) control->setText(q);
+}
+
 void TAdaptClass::AdaptBitBtn(QPushButton* b, bool HeightAdapt) {
   DoDialogCallBack(b, HeightAdapt);
   const std::string name = Lower(b->objectName().toStdString());
   const bool ownClick = b->property("OnClickAssigned").toBool() || b->property("lorvik_adapter_click").toBool();
   const bool captions = ReadText && p_DB_text != nullptr;
+  auto setCaption = [b](const std::string& text) {
+    const QString q = QString::fromStdString(text);
+    if (b->text() != q) b->setText(q);
+  };
   if (name == "bb_help") {
     if (!ownClick) {
       connect(b, &QPushButton::clicked, this, [this, b] { BB_HelpClick(b); });
       b->setProperty("lorvik_adapter_click", true);
     }
   } else if (name == "bb_close") {
-    if (captions) b->setText(QString::fromStdString(Caption(2, 1200, 1)));
+    if (captions) setCaption(Caption(2, 1200, 1));
     if (!ownClick) {
       connect(b, &QPushButton::clicked, this, [this, b] { BB_CloseClick(b); });
       b->setProperty("lorvik_adapter_click", true);
@@ -247,12 +263,12 @@ void TAdaptClass::AdaptBitBtn(QPushButton* b, bool HeightAdapt) {
   if (captions) {
     for (const auto& r : rows) {
       if (name == r.name) {
-        b->setText(QString::fromStdString(Caption(r.g, r.k, r.s)));
+        setCaption(Caption(r.g, r.k, r.s));
         break;
       }
     }
   }
-  if (HeightAdapt) b->resize(b->width(), 22);
+  if (HeightAdapt && b->height() != 22) b->resize(b->width(), 22);
   QFont f = b->font();
   f.setBold(false);
   f.setItalic(false);
@@ -260,10 +276,10 @@ void TAdaptClass::AdaptBitBtn(QPushButton* b, bool HeightAdapt) {
   f.setStrikeOut(false);
   if (f.family() == QStringLiteral("System")) f.setFamily(QStringLiteral("MS Sans Serif"));
   f.setPointSize(8);
-  if (GlyphOff) b->setIcon(QIcon());
-  b->setDefault(false);
+  if (GlyphOff && !b->icon().isNull()) b->setIcon(QIcon());
+  if (b->isDefault()) b->setDefault(false);
   AdaptFont(f, false);
-  b->setFont(f);
+  if (f != b->font()) b->setFont(f);
 }
 
 void TAdaptClass::AdaptButtonControl(QAbstractButton* rb) {
@@ -353,15 +369,15 @@ void TAdaptClass::AdaptEdit(QLineEdit* e) {
   DoDialogCallBack(e, false);
   if (!form_is_created) {
     const int32_t mark = NumericMarkOfText(e->text().toStdString());
-    if (mark != 0) e->setProperty("Tag", mark);
+    if (mark != 0 && e->property("Tag").toInt() != mark) e->setProperty("Tag", mark);
   }
   const int32_t tag = e->property("Tag").toInt();
   // Numeric fields get the numeric input-method hints in place of a closed input method.
-  if (tag >= kTagSignedInt && tag <= kTagUnsignedFloat)
-    e->setInputMethodHints(tag <= kTagUnsignedInt ? Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly
-                                                  : Qt::ImhFormattedNumbersOnly);
-  else
-    e->setInputMethodHints(Qt::ImhNone);
+  const Qt::InputMethodHints hints =
+      tag >= kTagSignedInt && tag <= kTagUnsignedFloat
+          ? (tag <= kTagUnsignedInt ? Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly)
+          : Qt::ImhNone;
+  if (e->inputMethodHints() != hints) e->setInputMethodHints(hints);
 }
 
 void TAdaptClass::AdaptComboBox(QComboBox* c) {
@@ -439,13 +455,13 @@ void TAdaptClass::DoSprachwechsel(QWidget* form) {
   if (form == nullptr) return;
   // Everything the form holds, caption boxes made during this walk excluded; widgets of other
   // windows (dialogs the form opened) belong to those.
-  const QList<QObject*> all = form->findChildren<QObject*>();
-  for (QObject* o : all) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w != nullptr && w->window() != form->window()) continue;
-    if (dynamic_cast<TQOfficeHintPaintBox*>(o) != nullptr) continue;
-    if (w != nullptr && w->property("lorvik_relay").toBool()) continue;  // replaced control kept as relay
-    AdaptOne(o);
+  const QList<QWidget*> all = form->findChildren<QWidget*>();
+  QWidget* const window = form->window();
+  for (QWidget* w : all) {
+    if (w->window() != window) continue;
+    if (dynamic_cast<TQOfficeHintPaintBox*>(w) != nullptr) continue;
+    if (w->property("lorvik_relay").toBool()) continue;  // replaced control kept as relay
+    AdaptOne(w);
   }
 }
 

@@ -108,6 +108,8 @@ class TAdaptClass : public TAdaptClassBase {
   void AdaptComboBox(QComboBox* combo);
   // The caption paint box of a check box or radio button; nullptr without one.
   static QWidget* GetPaintbox(const QWidget* control);
+  // Sets the caption of a check box or radio button: in its paint box when it has one.
+  static void SetButtonCaption(QAbstractButton* control, const std::string& caption);
 
   // Help of the form containing Sender, from the first help context up its parents.
   void BB_HelpClick(QObject* Sender);

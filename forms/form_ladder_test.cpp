@@ -677,6 +677,12 @@ TEST(FormScreens, MdiChildAndAdaptedDialog) {
   QApplication::processEvents();
   EXPECT_TRUE(dialog.grab().save(QStringLiteral(LORVIK_BINARY_DIR "/form_level1_dialog.png")));
   EXPECT_TRUE(box->text().isEmpty());  // the caption moved into its paint box when painted
+
+  dialog.sprach_wechsel(&dialog, 44);  // the captions follow the language (the definition's English)
+  EXPECT_EQ(dialog.Sprache_key(), 44);
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Ok")->text(), QStringLiteral("OK"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Close")->text(), QStringLiteral("Close"));
+  EXPECT_EQ(env.text.fCurrLang, 44);
 }
 
 }  // namespace

@@ -340,10 +340,13 @@ void TF_form_level0::form_sprach_wechsel(QObject* Sender) {
 }
 
 void TF_form_level0::sprach_wechsel(QObject* Sender, int32_t NewKey) {
-  if (p_DB_text != nullptr && p_DB_text->pDBTextModule &&
-      p_DB_text->pDBTextModule->SetCurrentLanguage(NewKey, false) && NewKey != Sprache_key()) {
-    SetSprache_key(NewKey);
-    if (p_gr_handle_ges != nullptr) p_gr_handle_ges->Country_code = NewKey;
+  if (p_DB_text != nullptr && p_DB_text->pDBTextModule && p_DB_text->pDBTextModule->SetCurrentLanguage(NewKey, false)) {
+    // Lookups read the record's language: it follows the module, or the texts stay in the old one.
+    p_DB_text->fCurrLang = NewKey;
+    if (NewKey != Sprache_key()) {
+      SetSprache_key(NewKey);
+      if (p_gr_handle_ges != nullptr) p_gr_handle_ges->Country_code = NewKey;
+    }
   }
   form_sprach_wechsel(Sender);
   if (fp_form_graf_rec != nullptr && form_is_created) {
