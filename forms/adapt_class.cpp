@@ -471,6 +471,8 @@ void TAdaptClass::ResetEvents(QWidget* form) {
     if (IsOwnPainter(c->itemDelegate())) c->setItemDelegate(new QStyledItemDelegate(c));
   for (auto* t : form->findChildren<QTableView*>())
     if (IsOwnPainter(t->itemDelegate())) t->setItemDelegate(new QStyledItemDelegate(t));
+  for (auto* w : form->findChildren<QWidget*>())
+    if (auto* box = dynamic_cast<TQOfficeHintPaintBox*>(w)) box->OnPaint = nullptr;  // painted by this adapter
 }
 
 TColor TAdaptClass::GetVariableColor(const QObject*) const { return clWindowText; }

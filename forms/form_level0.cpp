@@ -249,6 +249,10 @@ TF_form_level0::~TF_form_level0() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       }
     }
+    // Forms that outlive this one no longer name it their parent.
+    for (auto& c : child_list)
+      if (c) c->calvex_parent = nullptr;
+    child_list.clear();
     if (calvex_parent) calvex_parent->NotifyParentMDIChildClose(this);
     DestroyOwned();
     if (p_DB_text != nullptr) {
