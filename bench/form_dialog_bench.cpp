@@ -1,7 +1,7 @@
 // A level-1 dialog of 300 controls built and shown offscreen through the system-record
 // constructor (adapter walk, captions from a real TEXT database), then switched to another
 // language; beside plain Qt building the same widgets and setting the same texts and fonts.
-// Prints both times of each step and the two ratios.
+// Each step ends with a painted window. Prints both times of each step and the two ratios.
 #include <unistd.h>
 
 #include <QApplication>
@@ -157,10 +157,12 @@ int main(int argc, char** argv) {
       dlg.AdaptControls();
       dlg.show();
       QApplication::processEvents();
+      dlg.repaint();
       oursBuild = std::min(oursBuild, Seconds(t));
       t = Clock::now();
       dlg.sprach_wechsel(&dlg, batch % 2 == 0 ? 44 : 49);
       QApplication::processEvents();
+      dlg.repaint();  // painted now, not when the platform's next frame comes
       oursSwitch = std::min(oursSwitch, Seconds(t));
     }
     lorvik::SetDBTextLanguage(&text, 49);
@@ -171,11 +173,13 @@ int main(int argc, char** argv) {
       PlainTexts(&plain, &text);
       plain.show();
       QApplication::processEvents();
+      plain.repaint();
       plainBuild = std::min(plainBuild, Seconds(t));
       t = Clock::now();
       lorvik::SetDBTextLanguage(&text, batch % 2 == 0 ? 44 : 49);
       PlainTexts(&plain, &text);
       QApplication::processEvents();
+      plain.repaint();
       plainSwitch = std::min(plainSwitch, Seconds(t));
     }
     lorvik::SetDBTextLanguage(&text, 49);
