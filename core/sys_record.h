@@ -234,7 +234,15 @@ struct sys_B_rec_t {
   Owned<void> AlternativeReportListe;
 };
 
-using DoActionFunc_t = std::function<int(int32_t action, void* data)>;
+// The arguments of a request to the hosting program: the sender, the action and three numbers,
+// then up to seven pointers whose meaning the action gives (nil when unused).
+struct DoActionArgs_t {
+  void* Sender = nullptr;
+  int32_t Action = 0;
+  int32_t Param1 = 0, Param2 = 0, Param3 = 0;
+  void* P[7] = {};
+};
+using DoActionFunc_t = std::function<int(const DoActionArgs_t& args)>;
 using DataSourceCloseProc_t = std::function<void()>;
 
 struct system_rec_t {

@@ -1,0 +1,151 @@
+// The control adapter: gives the widgets of a form the system's look after the form is built and
+// after every language change (fonts for the language key, translated captions and actions of the
+// standard buttons, painted items, numeric marks of edits), and opens the program help.
+//
+// Widgets are matched by a table of Qt classes in the table's order; the first class a widget is
+// an instance of decides. Push buttons are the bit buttons and are known by object name. A push
+// button whose form wired its own click handler carries the dynamic property "OnClickAssigned".
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/draw_helpers.h"
+#include "graphics/graphic_records.h"
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QRect;
+class QWidget;
+
+namespace lorvik {
+
+struct DB_text_t;
+struct FontInfoRec_t;
+struct gr_handle_ges_t;
+struct TAdvPanelStyler;
+class TCanvas;
+
+using TReadText = std::function<std::string(DB_text_t* p_DB_text, int32_t gr_nr, int32_t key, int32_t subkey,
+                                            int32_t txt_art, bool FailEmpty)>;
+using TNotifyEventHeight = std::function<void(QObject* Sender, bool HeightAdapt)>;
+
+inline constexpr TColor clBtnShadow = static_cast<TColor>(0x80000010u);
+inline constexpr TColor clGrayText = static_cast<TColor>(0x80000011u);
+inline constexpr TColor clHighlight = static_cast<TColor>(0x8000000Du);
+inline constexpr TColor clHighlightText = static_cast<TColor>(0x8000000Eu);
+inline constexpr TColor clNone = 0x1FFFFFFF;
+
+// Tags that mark numeric edits, by their design text (case-blind): "vi"/"vsi" signed integer,
+// "vui" unsigned integer, "vf"/"vsf"/"0" signed real, "vuf" unsigned real.
+inline constexpr int32_t kTagSignedInt = 0x4FAFEF00, kTagUnsignedInt = 0x4FAFEF01, kTagSignedFloat = 0x4FAFEF02,
+                         kTagUnsignedFloat = 0x4FAFEF03;
+// The mark of a design text; 0 for a text that marks nothing.
+int32_t NumericMarkOfText(const std::string& text);
+
+// What the web help opens: a file or folder path (or address) and the query to append.
+struct THelpTarget {
+  std::string path;   // empty: nothing to open on the web path
+  std::string query;  // "?lang=de" / "?lang=en" for an index page, else empty
+};
+// The web-help target for a help folder or address: its "index.html" with the language query when
+// that file exists, else the NetHelp page of the context in the ENG tree, else its "default.htm".
+THelpTarget WebHelpTarget(const std::string& path_hlp, const std::string& LangName, int32_t context);
+
+// Paints the part of a vertical gradient over `Area` that lies in `Part`, Part's corner at Origin.
+void DrawGradientPart(TCanvas& canvas, TColor FromColor, TColor ToColor, uint16_t Steps, const TRect& Area,
+                      const TRect& Part, TPoint Origin);
+
+// True when the application is themed beyond the platform's plain look (a style sheet, or a style
+// other than the plain ones); the themed colours then come from the palette.
+bool IsCustomStyleActive();
+bool IsWindows10StyleActive();
+
+class TAdaptClassBase : public QObject {
+ public:
+  TAdaptClassBase();
+  ~TAdaptClassBase() override;
+
+  bool GlyphOff = false;
+  DB_text_t* p_DB_text = nullptr;
+  int32_t TMSStyle = 0;
+  TAdvPanelStyler* AdvPanelStyler = nullptr;
+  bool VirtuellesKeyboardBeiTabletsImmerAus = true;
+  std::string path_hlp;
+  bool help_active = false;
+  TReadText ReadText;
+  bool DebugMode = false;
+  gr_handle_ges_t* p_gr_handle_ges = nullptr;
+  FontInfoRec_t* p_FontInfoRec = nullptr;
+  int32_t Sprache_key = 0;
+  TNotifyEventHeight DialogCallBack;
+
+  void DoDialogCallBack(QObject* component, bool HeightAdapt);
+};
+
+class TAdaptClass : public TAdaptClassBase {
+ public:
+  TAdaptClass();
+
+  // Adapts the font in place to the language key over the global font list; unchanged without it.
+  void AdaptFont(QFont& font, bool NonUnicodeOutput);
+  // The walk over the widgets of a form.
+  void DoSprachwechsel(QWidget* form);
+  // Removes the adapter's painters from the widgets of a form before the adapter goes.
+  void ResetEvents(QWidget* form);
+  virtual TColor GetVariableColor(const QObject* Sender) const;
+
+  void AdaptBitBtn(QPushButton* button, bool HeightAdapt);
+  void AdaptButtonControl(QAbstractButton* control);
+  void AdaptEdit(QLineEdit* edit);
+  void AdaptComboBox(QComboBox* combo);
+  // The caption paint box of a check box or radio button; nullptr without one.
+  static QWidget* GetPaintbox(const QWidget* control);
+  // Sets the caption of a check box or radio button: in its paint box when it has one.
+  static void SetButtonCaption(QAbstractButton* control, const std::string& caption);
+
+  // Help of the form containing Sender, from the first help context up its parents.
+  void BB_HelpClick(QObject* Sender);
+  void BB_CloseClick(QObject* Sender);
+  // Shows the help for a context: the web help when switched on, else the local help file.
+  int CheckShowWebHelp(const std::string& HlpPath, const std::string& LangName_in, int32_t helpcontext_in,
+                       bool usecontext, int32_t Command);
+  virtual void ShowHTMLHelp(const std::string& HlpFilename, const std::string& HlpPath, const std::string& LangName,
+                            int32_t Command, int32_t helpcontext_in);
+  // Where help is opened; the desktop's handler unless a test replaces it. True when it opened.
+  std::function<bool(const std::string& pathOrUrl, const std::string& query)> OpenHelp;
+
+  // Draws an item text as combo items and grid cells are drawn.
+  void DrawItemText(QPainter& painter, const std::string& text, const QRect& rect, bool enabled, bool selected,
+                    int itemHeight);
+
+  int32_t HelpContext = 0;
+  QWidget* ActiveControl = nullptr;
+  bool form_is_created = false;
+  QFont Font;
+  bool has_font = false;
+  std::string CxDefaultIME;
+
+ protected:
+  std::string Caption(int32_t g, int32_t k, int32_t s);
+  void AdaptWidgetFont(QWidget* w);
+  void ApplyPanelColour(QWidget* w);
+  virtual void AdaptOne(QObject* component);
+};
+
+class TAdaptClassDialog : public TAdaptClass {
+ public:
+  TColor GetVariableColor(const QObject* Sender) const override;
+};
+
+// A new dialog adapter; the caller owns it. The form is not used.
+TAdaptClassDialog* CreateAdaptClassDialog(QWidget* form);
+
+}  // namespace lorvik

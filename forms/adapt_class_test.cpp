@@ -1,0 +1,365 @@
+// The control adapter and the hint controls: captions by object name, state colours, numeric
+// marks, painters kept or installed and removed, caption boxes, help paths, gradient bands,
+// office hints and the replacement of plain controls.
+#include "forms/adapt_class.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "charts/qt_canvas.h"
+#include "core/sys_record.h"
+#include "forms/form_level1.h"
+#include "forms/gui_records.h"
+#include "forms/office_hint.h"
+#include "forms/qt_test_app.h"
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The caption boxes on a form (the class has no meta object of its own, so no qobject_cast).
+int CaptionBoxes(const QWidget& form) {
+  int n = 0;
+  for (QWidget* w : form.findChildren<QWidget*>()) n += dynamic_cast<TQOfficeHintPaintBox*>(w) != nullptr;
+  return n;
+}
+
+// The next widget after w that Tab reaches.
+QWidget* NextTabStop(QWidget* w) {
+  for (QWidget* n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain())
+    if (n->focusPolicy() & Qt::TabFocus) return n;
+  return nullptr;
+}
+
+// A text reader that answers "g/k/s" for every key, so the test sees which key was read.
+TReadText KeyEcho() {
+  return [](DB_text_t*, int32_t g, int32_t k, int32_t s, int32_t, bool) {
+    return std::to_string(g) + "/" + std::to_string(k) + "/" + std::to_string(s);
+  };
+}
+
+TEST(Adapter, BitButtonCaptionsByObjectName) {
+  QtTestApp();
+  struct Case {
+    const char* name;
+    const char* caption;  // what the button reads afterwards
+  };
+  const Case cases[] = {{"BB_Ok", "3/280/1"},     {"bb_ok", "3/280/1"},     {"BB_Cancel", "3/290/1"},
+                        {"BB_Help", "3/320/1"},   {"BB_Print", "2/20001/1"}, {"BB_change", "3/400/1"},
+                        {"BB_Abort", "2/1900/1"}, {"BB_Store", "2/1250/0"},  {"BB_Close", "2/1200/1"},
+                        {"BB_Other", "mine"}};
+  QWidget form;
+  for (const Case& c : cases) {
+    auto* b = new QPushButton(QStringLiteral("mine"), &form);
+    b->setObjectName(QString::fromLatin1(c.name));
+  }
+  DB_text_t text;
+  TAdaptClassDialog a;
+  a.DoSprachwechsel(&form);  // without a text reader no caption changes
+  EXPECT_EQ(form.findChild<QPushButton*>("BB_Ok")->text(), QStringLiteral("mine"));
+  a.ReadText = KeyEcho();
+  a.p_DB_text = &text;
+  std::vector<std::pair<QObject*, bool>> callbacks;
+  a.DialogCallBack = [&](QObject* o, bool h) { callbacks.emplace_back(o, h); };
+  a.DoSprachwechsel(&form);
+  for (const Case& c : cases)
+    EXPECT_EQ(form.findChild<QPushButton*>(c.name)->text().toStdString(), c.caption) << c.name;
+  ASSERT_EQ(callbacks.size(), std::size(cases));
+  EXPECT_TRUE(callbacks[0].second);  // bit buttons pass HeightAdapt
+  EXPECT_EQ(form.findChild<QPushButton*>("BB_Ok")->height(), 22);
+}
+
+TEST(Adapter, CloseAndHelpButtonsGetTheirActions) {
+  QtTestApp();
+  QWidget form;
+  form.setProperty("HelpContext", 0);
+  auto* panel = new QWidget(&form);
+  panel->setProperty("HelpContext", 500);
+  auto* help = new QPushButton(panel);
+  help->setObjectName(QStringLiteral("BB_help"));
+  auto* close = new QPushButton(&form);
+  close->setObjectName(QStringLiteral("BB_Close"));
+  auto* own = new QPushButton(&form);
+  own->setObjectName(QStringLiteral("bb_close"));
+  own->setProperty("OnClickAssigned", true);
+  const fs::path dir = fs::temp_directory_path() / ("lorvik_help_btn_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  TAdaptClassDialog a;
+  a.path_hlp = dir.string();
+  a.help_active = true;
+  std::vector<std::string> opened;
+  a.OpenHelp = [&](const std::string& path, const std::string& query) {
+    opened.push_back(path + query);
+    return true;
+  };
+  a.DoSprachwechsel(&form);
+  a.DoSprachwechsel(&form);  // a second walk wires nothing twice
+  form.show();
+  help->click();
+  ASSERT_EQ(opened.size(), 1u);  // the panel's context 500: its NetHelp page, else the default page
+  EXPECT_EQ(opened[0], (dir / "ENG/NetHelp/default.htm").string());
+  own->click();
+  EXPECT_TRUE(form.isVisible());
+  close->click();
+  EXPECT_FALSE(form.isVisible());
+  fs::remove_all(dir);
+}
+
+TEST(Adapter, WebHelpPaths) {
+  const fs::path dir = fs::temp_directory_path() / ("lorvik_webhelp_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "ENG" / "NetHelp");
+  const std::string base = dir.string();
+  EXPECT_EQ(WebHelpTarget(base, "GER", 1234).path, base + "/ENG/NetHelp/default.htm");
+  std::ofstream(dir / "ENG" / "NetHelp" / "1234.htm") << "x";
+  EXPECT_EQ(WebHelpTarget(base + "/", "GER", 1234).path, base + "/ENG/NetHelp/1234.htm");
+  EXPECT_EQ(WebHelpTarget(base, "GER", 0).path, base + "/ENG/NetHelp/default.htm");
+  EXPECT_EQ(WebHelpTarget("https://help.example/lorvik", "ENG", 1234).path,
+            "https://help.example/lorvik/ENG/NetHelp/default.htm");
+  std::ofstream(dir / "index.html") << "x";
+  struct Case {
+    const char* lang;
+    const char* query;
+  };
+  for (const Case& c : {Case{"GER", "?lang=de"}, Case{"ENG", "?lang=en"}, Case{"FRA", "?lang=en"}}) {
+    const THelpTarget t = WebHelpTarget(base, c.lang, 1234);
+    EXPECT_EQ(t.path, base + "/index.html");
+    EXPECT_EQ(t.query, c.query);
+  }
+  // Web help off: the local help file, else the error text; opened as a file, never through a shell.
+  TAdaptClassDialog a;
+  std::vector<std::string> opened;
+  a.OpenHelp = [&](const std::string& p, const std::string&) {
+    opened.push_back(p);
+    return true;
+  };
+  a.CheckShowWebHelp(base, "GER", 10, true, 15);
+  EXPECT_TRUE(opened.empty());
+  std::ofstream(dir / "LorvikENG.chm") << "x";
+  a.CheckShowWebHelp(base, "GER", 10, true, 15);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], base + "/LorvikENG.chm");
+  fs::remove_all(dir);
+}
+
+TEST(Adapter, StateColoursAndNumericMarks) {
+  QtTestApp();
+  QWidget form;
+  auto* combo = new QComboBox(&form);
+  auto* label = new QLabel(&form);
+  auto* edit = new QLineEdit(&form);
+  auto* check = new QCheckBox(&form);
+  TAdaptClassDialog d;
+  TAdaptClass plain;
+  EXPECT_EQ(d.GetVariableColor(combo), clWindowText);
+  combo->setEnabled(false);
+  EXPECT_EQ(d.GetVariableColor(combo), clBtnShadow);
+  EXPECT_EQ(d.GetVariableColor(label), 11);
+  EXPECT_EQ(d.GetVariableColor(edit), clWindow);
+  edit->setEnabled(false);
+  EXPECT_EQ(d.GetVariableColor(edit), clBtnFace);
+  EXPECT_EQ(d.GetVariableColor(check), clWindowText);
+  EXPECT_EQ(plain.GetVariableColor(label), clWindowText);
+
+  struct Mark {
+    const char* text;
+    int32_t tag;
+  };
+  const Mark marks[] = {{"vi", kTagSignedInt},     {"VSI", kTagSignedInt},    {"vui", kTagUnsignedInt},
+                        {"vf", kTagSignedFloat},   {"vsf", kTagSignedFloat},  {"0", kTagSignedFloat},
+                        {"VUF", kTagUnsignedFloat}, {"value", 0},             {"", 0}};
+  for (const Mark& m : marks) EXPECT_EQ(NumericMarkOfText(m.text), m.tag) << m.text;
+  auto* numeric = new QLineEdit(QStringLiteral("VUF"), &form);
+  auto* other = new QLineEdit(QStringLiteral("name"), &form);
+  other->setProperty("Tag", 7);
+  d.DoSprachwechsel(&form);
+  EXPECT_EQ(numeric->property("Tag").toInt(), kTagUnsignedFloat);
+  EXPECT_TRUE(numeric->inputMethodHints() & Qt::ImhFormattedNumbersOnly);
+  EXPECT_EQ(other->property("Tag").toInt(), 7);
+  EXPECT_EQ(other->inputMethodHints(), Qt::ImhNone);
+}
+
+TEST(Adapter, PaintersKeptInstalledAndRemoved) {
+  QtTestApp();
+  QWidget form;
+  auto* plainCombo = new QComboBox(&form);
+  auto* ownCombo = new QComboBox(&form);
+  auto* ownDelegate = new QStyledItemDelegate(ownCombo);
+  ownDelegate->setObjectName(QStringLiteral("own"));
+  ownCombo->setItemDelegate(ownDelegate);
+  auto* grid = new QTableWidget(2, 2, &form);
+  auto* a = CreateAdaptClassDialog(&form);
+  a->DoSprachwechsel(&form);
+  EXPECT_EQ(ownCombo->itemDelegate(), ownDelegate);
+  EXPECT_EQ(plainCombo->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
+  EXPECT_EQ(grid->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
+  a->ResetEvents(&form);
+  EXPECT_NE(plainCombo->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
+  EXPECT_NE(grid->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
+  EXPECT_EQ(ownCombo->itemDelegate(), ownDelegate);
+  delete a;
+  // A painter drawn after ResetEvents no longer reaches the freed adapter.
+  grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("x")));
+  form.resize(200, 200);
+  form.grab();
+}
+
+TEST(Adapter, PanelStylerColoursOnlyTheDialogLook) {
+  QtTestApp();
+  QWidget form;
+  auto* group = new QGroupBox(&form);
+  TAdvPanelStyler styler;
+  styler.SettingsColor = RGBColor(200, 210, 220);
+  TAdaptClass plain;
+  plain.AdvPanelStyler = &styler;
+  plain.DoSprachwechsel(&form);
+  EXPECT_FALSE(group->autoFillBackground());
+  TAdaptClassDialog dialog;
+  dialog.DoSprachwechsel(&form);  // no styler, no colour
+  EXPECT_FALSE(group->autoFillBackground());
+  dialog.AdvPanelStyler = &styler;
+  dialog.DoSprachwechsel(&form);
+  EXPECT_TRUE(group->autoFillBackground());
+  EXPECT_EQ(group->palette().color(group->backgroundRole()), QColor(200, 210, 220));
+}
+
+TEST(Adapter, CaptionBoxBesideCheckBoxOnce) {
+  QtTestApp();
+  QWidget form;
+  auto* box = new QCheckBox(QStringLiteral("Caption"), &form);
+  box->setGeometry(10, 10, 100, 20);
+  auto* empty = new QRadioButton(&form);
+  empty->setGeometry(10, 40, 100, 20);
+  TAdaptClassDialog a;
+  a.DoSprachwechsel(&form);
+  const int W = box->width();
+  const int O = static_cast<int>(std::lround(0.9 * W));
+  EXPECT_LT(W, 30);
+  QWidget* pb = TAdaptClass::GetPaintbox(box);
+  ASSERT_NE(pb, nullptr);
+  EXPECT_EQ(pb->objectName(), QStringLiteral("PB_dyn1"));
+  EXPECT_EQ(pb->geometry(), QRect(10 + O, 10, 100 - O, 20));
+  EXPECT_EQ(empty->width(), W);  // an empty caption gets no box
+  EXPECT_EQ(TAdaptClass::GetPaintbox(empty), nullptr);
+  a.DoSprachwechsel(&form);
+  EXPECT_EQ(CaptionBoxes(form), 1);
+  form.show();
+  QApplication::processEvents();
+  const QImage shot = form.grab().toImage();
+  EXPECT_TRUE(box->text().isEmpty());  // moved into the box by its first paint
+  EXPECT_EQ(static_cast<TQOfficeHintPaintBox*>(pb)->CaptionText, "Caption");
+  bool dark = false;  // the caption's pixels are drawn in the box
+  for (int x = pb->x(); x < pb->x() + pb->width() && !dark; ++x)
+    for (int y = pb->y(); y < pb->y() + pb->height() && !dark; ++y) dark = qGray(shot.pixel(x, y)) < 100;
+  EXPECT_TRUE(dark);
+  QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(pb, &click);
+  EXPECT_TRUE(box->isChecked());  // a click on the caption toggles the box
+  delete box;
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(CaptionBoxes(form), 0);
+}
+
+TEST(Adapter, GradientBands) {
+  QImage img(10, 64, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QtCanvas c(img);
+    DrawGradientPart(c, RGBColor(0, 0, 0), clNone, 64, TRect{0, 0, 10, 64}, TRect{0, 0, 10, 64}, TPoint{0, 0});
+  }
+  EXPECT_EQ(img.pixelColor(5, 0), QColor(0, 0, 0));
+  EXPECT_EQ(img.pixelColor(9, 63), QColor(0, 0, 0));
+  {
+    QtCanvas c(img);
+    DrawGradientPart(c, RGBColor(0, 0, 0), RGBColor(0, 0, 252), 64, TRect{0, 0, 10, 64}, TRect{0, 0, 10, 64},
+                     TPoint{0, 0});
+  }
+  // Band i has blue Round(i * 252 / 64) and covers rows i..i+1; the next band starts on its last row.
+  for (int row : {0, 10, 31, 63}) EXPECT_EQ(img.pixelColor(5, row).blue(), std::lround(row * 252.0 / 64)) << row;
+  // Only the part inside Part is painted, its corner at Origin.
+  QImage part(10, 16, QImage::Format_RGB32);
+  part.fill(Qt::white);
+  {
+    QtCanvas c(part);
+    DrawGradientPart(c, RGBColor(0, 0, 0), RGBColor(0, 0, 252), 64, TRect{0, 0, 10, 64}, TRect{0, 32, 10, 48},
+                     TPoint{0, 0});
+  }
+  EXPECT_EQ(part.pixelColor(5, 0).blue(), std::lround(32 * 252.0 / 64));
+  EXPECT_EQ(part.pixelColor(5, 15).blue(), std::lround(47 * 252.0 / 64));
+}
+
+TEST(OfficeHints, TitleNotesAndReplacement) {
+  QtTestApp();
+  TQOfficeHintCheckBox box;
+  box.HintTitle = "Title";
+  TAdvHintInfo* info = nullptr;
+  box.GetOfficeHint(QPoint(), info);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Title, "Title");
+  EXPECT_TRUE(info->Notes.empty());
+  box.HintText = "one\r\ntwo";
+  TAdvHintInfo* again = nullptr;
+  box.GetOfficeHint(QPoint(), again);
+  EXPECT_EQ(again, info);  // the same object, refilled
+  EXPECT_EQ(info->Notes, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(OfficeHintHtml(*info), QStringLiteral("<b>Title</b><br>one<br>two"));
+
+  Tf_form_level1 form(nullptr);
+  auto* first = new QLineEdit(&form);
+  QCheckBox* check = new QCheckBox(QStringLiteral("Option"), &form);
+  check->setObjectName(QStringLiteral("CB_Option"));
+  check->setGeometry(10, 30, 120, 20);
+  auto* last = new QLineEdit(&form);
+  int clicks = 0;
+  QObject::connect(check, &QCheckBox::clicked, [&clicks] { ++clicks; });
+  QCheckBox* const original = check;
+  form.SetOfficeHint(check, "Hint", "first");
+  ASSERT_NE(check, original);
+  QCheckBox* const replaced = check;
+  form.SetOfficeHint(check, "Hint 2", "second");
+  EXPECT_EQ(check, replaced);  // replaced once
+  auto* h = dynamic_cast<TQOfficeHintCheckBox*>(check);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->HintTitle, "Hint 2");
+  EXPECT_EQ(h->HintText, "second");
+  EXPECT_EQ(check->objectName(), QStringLiteral("CB_Option"));
+  EXPECT_EQ(form.findChild<QCheckBox*>("CB_Option"), check);
+  EXPECT_EQ(check->pos(), QPoint(10, 30));
+  EXPECT_EQ(NextTabStop(first), check);  // the tab position stays
+  EXPECT_EQ(NextTabStop(check), last);
+  check->click();
+  EXPECT_EQ(clicks, 1);  // the handler wired to the plain box still runs
+
+  QLineEdit* edit = first;
+  form.SetOfficeHint(edit, "Edit", "line 1");
+  form.SetOfficeHint(edit, "Edit", "line 2");
+  auto* he = dynamic_cast<TQOfficeHintEdit*>(edit);
+  ASSERT_NE(he, nullptr);
+  EXPECT_EQ(he->HintInfo().Notes, (std::vector<std::string>{"line 1", "line 2"}));
+}
+
+TEST(OfficeHints, StyleTests) {
+  QtTestApp();
+  EXPECT_FALSE(IsCustomStyleActive());  // the platform's plain look
+  qApp->setStyleSheet(QStringLiteral("QWidget { color: black; }"));
+  EXPECT_TRUE(IsCustomStyleActive());
+  qApp->setStyleSheet(QString());
+  EXPECT_FALSE(IsWindows10StyleActive());
+}
+
+}  // namespace
+}  // namespace lorvik

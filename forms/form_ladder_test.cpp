@@ -1,0 +1,689 @@
+// The form ladder offscreen: placement, keys, text keys, tab captions, moves over a node tree,
+// the destruction order, the output kinds, and screenshots of real forms over a TEXT database.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <stdexcept>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "charts/gr_records.h"
+#include "charts/graf_rec.h"
+#include "charts/qt_canvas.h"
+#include "core/owned.h"
+#include "core/sys_record.h"
+#include "datamodel/kernel_data.h"
+#include "db/table_names.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "datamodel/testing/tmg_fixture.h"
+#include "forms/adapt_class.h"
+#include "forms/form_level1.h"
+#include "forms/gui_records.h"
+#include "kfields/hierarchy_info.h"
+#include "graphics/font_info.h"
+#include "forms/qt_test_app.h"
+#include "platform/dac/connection.h"
+#include "text/text_module.h"
+#include "lorvik_test_paths.h"
+
+namespace lorvik {
+namespace {
+
+using tree_fixture::MainTree;
+using tree_fixture::Name;
+
+// A system record for the form tests: a text module over a TEXT database made by TDB_Create in a
+// temporary file, a global record and a GUI record.
+struct FormTestEnv {
+  std::filesystem::path file;
+  DB_text_t text;
+  global_rec_t global;
+  sys_B_rec_t sys;
+  steuer_B_rec_t* steuer = nullptr;
+  std::unique_ptr<system_GUI_rec_t> gui = NewSystemGUIRec();
+  system_rec_t rec;
+
+  // `rows`: INSERT statements run on the new database before the module opens it.
+  explicit FormTestEnv(const std::string& tag, const std::vector<std::string>& rows) {
+    QtTestApp();
+    file = std::filesystem::temp_directory_path() / ("lorvik_" + tag + "_" + std::to_string(::getpid()) + ".mdb");
+    std::filesystem::remove(file);
+    {
+      TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);
+      EXPECT_EQ(create.CreateAccessDatabase(file.string()), 0);
+      TTableName tables;
+      create.Definition()->TableNames(&tables);
+      EXPECT_EQ(create.CreateTables(&tables), 0);
+      EXPECT_EQ(create.FinishAccessDatabase(true), 0);
+    }
+    {
+      dac::Connection c("DriverID=MSAcc;Database=" + file.string());
+      c.Open();
+      for (const auto& sql : rows) c.ExecSQL(sql);
+      // Latin-script languages only: measuring other scripts leaves font caches the leak checker reports.
+      c.ExecSQL("UPDATE TXTAVAIL SET FREE = 0 WHERE CODEPAGE NOT IN (1250, 1252)");
+    }
+    text.pDBTextModule = MakeOwned<TDBTextModule>();
+    std::string err;
+    EXPECT_EQ(text.pDBTextModule->OpenDB(49, file.string(), "", "", &err, true, 0), 0) << err;
+    text.fCurrLang = 49;
+    text.fSysLang = 49;
+    rec.p_DB_text = &text;
+    rec.P_sys_rec = &sys;
+    rec.p_global_rec = &global;
+    rec.p_system_GUI_rec = gui.get();
+  }
+  ~FormTestEnv() {
+    text.pDBTextModule->CloseDB();
+    std::filesystem::remove(file);
+  }
+};
+
+
+TEST(FormPlacement, PlacementRecordTable) {
+  struct Case {
+    int style, left, top, border;
+    bool owner;
+    int children;
+    TFormStyle want_style;
+    bool has_pos;
+    int want_left, want_top;
+    TFormBorderStyle want_border;
+  };
+  const Case cases[] = {
+      {2, -99, -99, 1, true, 13, fsMDIChild, true, 60, 60, bsSingle},  // cascade (13 mod 10) x 20
+      {2, -98, -98, 2, true, 13, fsMDIChild, true, -98, -98, bsSizeable},
+      {2, -99, -99, 2, false, 0, fsNormal, true, 0, 0, bsSizeable},    // no owner: a normal form
+      {1, -5, 40, 7, false, 0, fsNormal, false, 0, 0, bsSizeable},     // border 7 is sizeable
+      {3, 10, 10, 3, false, 0, fsMDIForm, false, 0, 0, bsDialog},
+      {4, 30, 0, 0, true, 0, fsStayOnTop, false, 0, 0, bsNone},
+  };
+  for (const Case& c : cases) {
+    form_rec_t r;
+    r.form_style = c.style;
+    r.form_left = c.left;
+    r.form_top = c.top;
+    r.Border_style = c.border;
+    r.form_width = 300;
+    r.form_height = 200;
+    const troja_t t = PlaceForm(r, c.owner, c.children);
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " left " << c.left);
+    EXPECT_EQ(t.form_style, c.want_style);
+    EXPECT_EQ(t.border_style, c.want_border);
+    EXPECT_EQ(t.width, 300);
+    if (c.has_pos) {
+      EXPECT_TRUE(t.has_left && t.has_top);
+      EXPECT_EQ(t.left, c.want_left);
+      EXPECT_EQ(t.top, c.want_top);
+    }
+  }
+  form_rec_t r;
+  r.form_style = 1;
+  r.form_left = -5;
+  r.form_top = 40;
+  const troja_t t = PlaceForm(r, false, 0);
+  EXPECT_FALSE(t.has_left);  // only positive positions are taken
+  EXPECT_TRUE(t.has_top);
+  r.w_state = 2;
+  EXPECT_TRUE(PlaceForm(r, false, 0).maximized);
+}
+
+TEST(FormBasis, CutLastWordAndTabCaption) {
+  QtTestApp();
+  EXPECT_EQ(CutLastWord("Chart of values"), "Chart of");
+  EXPECT_EQ(CutLastWord("Word"), "Wor");
+  EXPECT_EQ(CutLastWord(""), "");
+  EXPECT_EQ(CutLastWord("Ma\xc3\x9f"), "Ma");  // a whole character goes
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  EXPECT_EQ(ShortTabCaption("", font), "");
+  EXPECT_EQ(ShortTabCaption("Short caption", font), "Short caption");
+  const std::string longWord(80, 'W');
+  const std::string cut = ShortTabCaption(longWord, font);
+  ASSERT_GT(cut.size(), 3u);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_EQ(cut.substr(0, cut.size() - 3), longWord.substr(0, cut.size() - 3));
+  EXPECT_LE(QFontMetrics(font).horizontalAdvance(QString::fromStdString(cut)), 250);
+  EXPECT_GT(QFontMetrics(font).horizontalAdvance(QString::fromStdString(cut.substr(0, cut.size() - 3) + "W...")), 250);
+  const std::string words = "Measured values of the characteristic over the whole production of the year";
+  const std::string byWord = ShortTabCaption(words, font);
+  EXPECT_EQ(words.compare(0, byWord.size() - 3, byWord.substr(0, byWord.size() - 3)), 0);
+  EXPECT_EQ(words[byWord.size() - 3], ' ');  // cut at a blank
+  font.setPixelSize(400);
+  EXPECT_EQ(ShortTabCaption("AB", font), "...");  // cannot fit at all
+}
+
+TEST(FormBasis, MenuItemsDrawTheirCheckImage) {
+  const TMenuItemInfo checked{"Item", "", false, true, true}, unchecked{"Item", "", false, false, true};
+  EXPECT_EQ(TF_Form_basis::MenuImageIndex(checked, true), 1);
+  EXPECT_EQ(TF_Form_basis::MenuImageIndex(checked, false), 0);
+  EXPECT_EQ(TF_Form_basis::MenuImageIndex(unchecked, true), -1);
+  QtTestApp();
+  TF_Form_basis form;
+  int w = 50, h = 20;
+  form.xMeasureMenueItem(w, h);
+  EXPECT_EQ(w, 64);
+  std::vector<QIcon> images(2);
+  form.ImageListMenueItem = &images;
+  form.xMeasureMenueItem(w, h);
+  EXPECT_EQ(w, 92);
+  EXPECT_EQ(h, 20);
+  QRect r;
+  EXPECT_FALSE(form.GetCaptionRECT(r));  // the window manager draws captions
+  EXPECT_EQ(form.GetCaptionWidth(), -1);
+}
+
+// A level-0 form that records the moves it is asked for and the changes it gets.
+class ProbeForm : public Tf_form_level1 {
+ public:
+  using Tf_form_level1::Tf_form_level1;
+  std::vector<std::string> calls;
+  std::vector<std::string> changes;
+  bool refuse = false;
+  bool throw_in_kern = false;
+  TMGList_rec_t* list = nullptr;
+
+  void merkmal_wechsel_v(QObject* s, int32_t step, bool y, const list_search_rec_t* f) override {
+    calls.push_back("merkmal_v");
+    Tf_form_level1::merkmal_wechsel_v(s, step, y, f);
+  }
+  void merkmal_wechsel_r(QObject* s, int32_t step, bool y, const list_search_rec_t* f) override {
+    calls.push_back("merkmal_r");
+    Tf_form_level1::merkmal_wechsel_r(s, step, y, f);
+  }
+  void gruppe_wechsel_v(QObject* s, int32_t step) override {
+    calls.push_back("gruppe_v");
+    Tf_form_level1::gruppe_wechsel_v(s, step);
+  }
+  void gruppe_wechsel_r(QObject* s, int32_t step) override {
+    calls.push_back("gruppe_r");
+    Tf_form_level1::gruppe_wechsel_r(s, step);
+  }
+  bool Teil_merkmal_wechsel_erlaubt(QObject*, TTMGNode*, TTMGNode*, bool) override { return !refuse; }
+  void Teil_merkmal_wechsel(QObject*, TTMGNode* x, TTMGNode*, bool, void*) override {
+    changes.push_back(Name(x));
+    p_gr_handle->TMGNode_x = x;
+  }
+  TMGList_rec_t* TMGList() const override { return list; }
+  void Paint_kern(QObject*, bool) override {
+    auto* c = dynamic_cast<TCanvas*>(p_gr_handle_ges->P_canvas);
+    ASSERT_NE(c, nullptr);
+    c->SetBrushColor(RGBColor(255, 0, 0));
+    c->SetBrushStyle(bsSolid);
+    c->FillRect(TRect{0, 0, p_gr_handle_ges->Pic_ge_width, p_gr_handle_ges->Pic_ge_height});
+    if (throw_in_kern) throw std::runtime_error("drawing failed");
+  }
+};
+
+struct Probe {
+  system_rec_t sys_rec;
+  sys_B_rec_t sys;
+  graf_rec_t graf;
+  std::unique_ptr<ProbeForm> form;
+  explicit Probe(int32_t modul = 10) {
+    QtTestApp();
+    sys_rec.P_sys_rec = &sys;
+    sys_rec.modul_key = modul;
+    form = std::make_unique<ProbeForm>(nullptr, &sys_rec, true, nullptr, nullptr, &graf);
+  }
+};
+
+TEST(FormKeys, NavigationKeysByModifier) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* call;  // nullptr: nothing moves
+  };
+  const Case cases[] = {
+      {Qt::Key_Down, Qt::NoModifier, "merkmal_v"},     {Qt::Key_Up, Qt::NoModifier, "merkmal_r"},
+      {Qt::Key_PageDown, Qt::NoModifier, "merkmal_v"}, {Qt::Key_PageUp, Qt::NoModifier, "merkmal_r"},
+      {Qt::Key_PageDown, Qt::ControlModifier, "gruppe_v"}, {Qt::Key_PageUp, Qt::ControlModifier, "gruppe_r"},
+      {Qt::Key_PageDown, Qt::ShiftModifier, nullptr},  {Qt::Key_PageDown, Qt::AltModifier, nullptr},
+      {Qt::Key_Down, Qt::ShiftModifier, nullptr},
+  };
+  for (const Case& c : cases) {
+    Probe p;
+    QTest::keyClick(p.form.get(), static_cast<Qt::Key>(c.key), c.mods);
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " mods " << c.mods.toInt());
+    if (c.call != nullptr) EXPECT_EQ(p.form->calls, std::vector<std::string>{c.call});
+    else EXPECT_TRUE(p.form->calls.empty());
+    p.form->calls.clear();
+    p.form->painting_b = true;
+    QTest::keyClick(p.form.get(), static_cast<Qt::Key>(c.key), c.mods);
+    EXPECT_TRUE(p.form->calls.empty());  // nothing moves while painting
+  }
+}
+
+TEST(FormKeys, EscapeClosesF1IsConsumedWheelPagesOutsideModule26) {
+  Probe p;
+  p.form->show();
+  QApplication::processEvents();
+  // F1 without an adapter is consumed all the same.
+  delete p.form->AdaptClass;
+  p.form->AdaptClass = nullptr;
+  uint16_t key = vk::F1;
+  p.form->FormKeyDown(p.form.get(), key, 0);
+  EXPECT_EQ(key, 0);
+
+  QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(p.form.get(), &up);
+  EXPECT_EQ(p.form->calls, std::vector<std::string>{"merkmal_v"});  // one notch, one move
+  p.sys_rec.modul_key = 26;
+  QApplication::sendEvent(p.form.get(), &up);
+  p.sys_rec.modul_key = 70;
+  QApplication::sendEvent(p.form.get(), &up);
+  EXPECT_EQ(p.form->calls.size(), 1u);
+
+  QTest::keyClick(p.form.get(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(p.form->isVisible());
+}
+
+// Receives what forms post to the main MDI form.
+class MainFormProbe : public QWidget {
+ public:
+  std::vector<DoActionParams_rec_t> actions;
+  bool event(QEvent* e) override {
+    if (e->type() == FormEventType(FormEventKind::DoAction)) {
+      actions.push_back(static_cast<TDoActionEvent*>(e)->Params());
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+TEST(FormKeys, FunctionKeysReachTheMainForm) {
+  Probe p;
+  MainFormProbe main;
+  // The control record has no definition in this system; the form only asks whether there is one.
+  alignas(8) static char control_record;
+  steuer_B_rec_t* steuer = reinterpret_cast<steuer_B_rec_t*>(&control_record);
+  auto gui = NewSystemGUIRec();
+  gui->P_steuer_GUI_rec->p_mdi_form = &main;
+  gui->P_sys_GUI_rec->konf_bottom_button_rec.F_Tasten = std::make_unique<TTastaturStrgList>();
+  gui->P_sys_GUI_rec->konf_bottom_button_rec.F_Tasten->Add(
+      TTastaturStrgList::NewTastaturStrg_rec(1, 0, 1, 1110, 2, 113, 0, true));
+  p.sys_rec.P_steuer_rec = steuer;
+  p.sys_rec.p_system_GUI_rec = gui.get();
+  p.form->SetSystemRec(&p.sys_rec);
+  QTest::keyClick(p.form.get(), Qt::Key_F2);
+  QTest::keyClick(p.form.get(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(main.actions.size(), 2u);
+  EXPECT_EQ(main.actions[0].Fkt_group, 1);
+  EXPECT_EQ(main.actions[0].Fkt_nummer, 1110);
+  EXPECT_EQ(main.actions[0].Fkt_sub_nummer, 2);
+  EXPECT_EQ(main.actions[0].ToDoParam, 0xC100);
+  EXPECT_EQ(main.actions[1].Fkt_group, 5);
+  EXPECT_EQ(main.actions[1].Fkt_nummer, 9383);
+  EXPECT_EQ(main.actions[1].ToDoParam, 0);
+  // A record posted to a receiver that is gone goes with its event.
+  {
+    auto gone = std::make_unique<MainFormProbe>();
+    gui->P_steuer_GUI_rec->p_mdi_form = gone.get();
+    QTest::keyClick(p.form.get(), Qt::Key_F2);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(main.actions.size(), 2u);
+  p.sys_rec.p_system_GUI_rec = nullptr;
+  p.form->p_system_GUI_rec = nullptr;  // the GUI record goes first
+}
+
+TEST(FormKeys, FrameKeyMessageIgnoresCodesPast16Bits) {
+  QtTestApp();
+  system_rec_t sys_rec;
+  sys_B_rec_t sys;
+  sys_rec.P_sys_rec = &sys;
+  form_rec_t r;
+  r.form_style = 3;
+  ProbeForm frame(nullptr, &sys_rec, r, true, nullptr, nullptr, nullptr);
+  QCoreApplication::postEvent(&frame, new TFormEvent(FormEventKind::FrameKeyDown, 65536 + vk::Next));
+  QApplication::processEvents();
+  EXPECT_TRUE(frame.calls.empty());
+  QCoreApplication::postEvent(&frame, new TFormEvent(FormEventKind::FrameKeyDown, vk::Next));
+  QApplication::processEvents();
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"merkmal_v"});
+}
+
+TEST(FormLifecycle, ModalListCloseActionAndForwardedMessages) {
+  auto gui = NewSystemGUIRec();
+  Probe p;
+  p.sys_rec.p_system_GUI_rec = gui.get();
+  p.form->SetSystemRec(&p.sys_rec);
+  std::vector<int32_t> actions;
+  p.sys_rec.DoAction = [&](const DoActionArgs_t& a) -> int {
+    actions.push_back(a.Action);
+    throw std::runtime_error("host failed");  // closing completes all the same
+  };
+  p.form->setWindowModality(Qt::ApplicationModal);
+  p.form->show();
+  QApplication::processEvents();
+  auto& open = gui->P_steuer_GUI_rec->OpenModalDialogList;
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0], p.form.get());
+  EXPECT_TRUE(p.form->close());
+  EXPECT_EQ(actions, std::vector<int32_t>{5});
+  p.form.reset();
+  EXPECT_TRUE(open.empty());  // off the list when destroyed
+}
+
+TEST(FormLevel1, CodePagesFromTheTextModule) {
+  FormTestEnv env("form_codepage", {});
+  Tf_form_level1 form(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
+  const int tm = env.text.pDBTextModule->TM_Codepage_from_key(49, false);
+  ASSERT_NE(tm, 0);
+  EXPECT_EQ(form.GetCodePageFromLangKey(49), tm);
+  EXPECT_EQ(form.GetCodePageFromLangKey(99999), LangKeyToCodePage(99999));  // unknown to the module
+  Tf_form_level1 bare(nullptr);
+  EXPECT_EQ(bare.GetCodePageFromLangKey(49), 0);  // no text access record
+  EXPECT_EQ(bare.GetCharSetFromLangKey(49), 0);
+}
+
+TEST(FormTextKeys, CollectedOnceInTheirFormat) {
+  FormTestEnv env("form_keys", {});
+  TF_form_level0 form(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
+  form.CollectTextKeys(2, 23581, 1, 0);
+  form.CollectTextKeys(5, 13001, 1, 1);
+  form.CollectTextKeys(5, 13001, 1, 1);
+  ASSERT_NE(form.TextKeyList(), nullptr);
+  EXPECT_EQ(std::vector<std::string>(form.TextKeyList()->begin(), form.TextKeyList()->end()),
+            (std::vector<std::string>{"002;023581;000001;0", "005;013001;000001;1"}));
+  ASSERT_EQ(env.text.TextListForms.size(), 1u);
+  EXPECT_EQ(env.text.TextListForms[0], static_cast<void*>(&form));
+}
+
+struct TreeProbe : Probe {
+  MainTree tree;
+  TreeProbe() {
+    form->list = &tree.list;
+    form->p_gr_handle->TMGNode_x = tree.C5;
+  }
+};
+
+TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
+  {
+    TreeProbe p;  // the last characteristic of part 1 moves on to the first of part 2
+    p.form->merkmal_wechsel_v(p.form.get(), 1, false, nullptr);
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"D1"});
+    EXPECT_EQ(p.form->Richtung(), 1);
+    p.form->merkmal_wechsel_r(p.form.get(), 1, false, nullptr);
+    EXPECT_EQ(p.form->changes.back(), "C5");
+  }
+  {
+    TreeProbe p;  // unless the settings keep moves inside the part
+    p.sys.teil_mm_wechsel = true;
+    p.form->merkmal_wechsel_v(p.form.get(), 1, false, nullptr);
+    EXPECT_TRUE(p.form->changes.empty());
+  }
+  {
+    TreeProbe p;  // "to the last" goes to the last part, which has no characteristic here
+    p.form->p_gr_handle->TMGNode_x = p.tree.C1;
+    p.form->merkmal_wechsel_v(p.form.get(), kStepToEnd, false, nullptr);
+    EXPECT_TRUE(p.form->changes.empty());
+    p.sys.teil_mm_wechsel = true;  // inside the part: its last characteristic
+    p.form->merkmal_wechsel_v(p.form.get(), kStepToEnd, false, nullptr);
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"C5"});
+    p.sys.teil_mm_wechsel = false;
+    p.form->p_gr_handle->TMGNode_x = p.tree.D2;
+    p.form->merkmal_wechsel_r(p.form.get(), kStepToStart, false, nullptr);
+    EXPECT_EQ(p.form->changes.back(), "C1");
+  }
+  {
+    TreeProbe p;  // a group move lands on the group's first child
+    p.form->p_gr_handle->TMGNode_x = p.tree.D1;
+    p.form->gruppe_wechsel_v(p.form.get(), 1);
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"D2"});
+    EXPECT_EQ(TF_form_level0::FirstChildOfGroup(p.tree.G1), p.tree.D2);
+    EXPECT_EQ(TF_form_level0::FirstChildOfGroup(p.tree.D1), p.tree.D1);
+  }
+  {
+    TreeProbe p;
+    p.form->teil_wechsel_v(p.form.get(), 1);
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"D1"});
+    p.form->teil_wechsel_v(p.form.get(), 1);
+    EXPECT_EQ(p.form->changes.back(), "P3");  // a part without characteristics is itself the target
+    p.form->teil_wechsel_r(p.form.get(), kStepToStart);
+    EXPECT_EQ(p.form->changes.back(), "C1");
+  }
+  {
+    TreeProbe p;  // a refused list change neither reaches the form nor moves its node
+    p.form->refuse = true;
+    p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, false);
+    EXPECT_TRUE(p.form->changes.empty());
+    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.C5);
+    p.form->refuse = false;
+    p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.C1, true);  // direction only
+    EXPECT_EQ(p.form->Richtung(), -1);
+    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.C5);
+    p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, false);
+    EXPECT_EQ(p.form->Richtung(), -1);  // the characteristic numbers decide over the parts (1 < 5)
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"D1"});
+    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.D1);
+  }
+  {
+    TreeProbe p;  // the deleted characteristic gives way to the one before it
+    p.form->NotifyNodeDelete(p.form.get(), 1, 5, 0);
+    EXPECT_EQ(p.form->changes, std::vector<std::string>{"C4"});
+  }
+}
+
+TEST(FormDestruction, ReleasingADataRootFreesTheFormsOfItsPart) {
+  QtTestApp();
+  MainTree tree;
+  tree.P2->PTMGData->SourceID = 7;
+  kernel_data_rec_t kernel;
+  kernel.P_TMGList = &tree.list;
+  auto info = std::make_unique<THierarchieInfo>();
+  info->SourceID = 7;
+  tree.list.HierarchyList.push_back(std::move(info));
+  system_rec_t sys_rec;
+  sys_rec.p_kernel_data_rec = &kernel;
+  std::vector<int32_t> key;
+  int answer = 1;
+  sys_rec.DoAction = [&](const DoActionArgs_t& a) {
+    EXPECT_EQ(a.Action, 4);
+    EXPECT_EQ(a.Param1, 12104);
+    EXPECT_EQ(a.Param3, 7);
+    const auto* k = static_cast<const int32_t*>(a.P[1]);
+    key.assign(k, k + 3);
+    return answer;
+  };
+  form_rec_t frameRec;
+  frameRec.form_style = 3;
+  TF_form_level0 frame(nullptr, &sys_rec, frameRec, false, nullptr, nullptr, nullptr);
+  form_rec_t childRec;
+  childRec.form_style = 2;
+  auto* loader = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
+  QPointer<TF_form_level0> samePart = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
+  QPointer<TF_form_level0> otherPart = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
+  samePart->p_gr_handle->TMGNode_x = tree.D1;
+  otherPart->p_gr_handle->TMGNode_x = tree.C1;
+  loader->DataRootNode = tree.P2;
+  loader->ReleaseDataRootNode();  // the host keeps the data: the entry and the root stay
+  EXPECT_EQ(key, (std::vector<int32_t>{2, 0, 0}));
+  EXPECT_EQ(loader->DataRootNode, tree.P2);
+  EXPECT_EQ(tree.list.HierarchyList.size(), 1u);
+  EXPECT_TRUE(samePart.isNull());  // the forms showing the part go in any case
+  EXPECT_FALSE(otherPart.isNull());
+  answer = 0;
+  loader->ReleaseDataRootNode();
+  EXPECT_EQ(loader->DataRootNode, nullptr);
+  EXPECT_TRUE(tree.list.HierarchyList.empty());
+}
+
+TEST(FormDestruction, ChildFormsGoBeforeTheirMdiParent) {
+  QtTestApp();
+  system_rec_t sys_rec;
+  form_rec_t frameRec;
+  frameRec.form_style = 3;
+  auto* frame = new TF_form_level0(nullptr, &sys_rec, frameRec, false, nullptr, nullptr, nullptr);
+  form_rec_t childRec;
+  childRec.form_style = 2;
+  childRec.form_left = childRec.form_top = -99;
+  auto* child = new TF_form_level0(frame, &sys_rec, childRec, false, nullptr, nullptr, nullptr);
+  ASSERT_EQ(child->SubWindow()->widget(), child);
+  std::vector<std::string> order;
+  form_rec_t subRec;
+  subRec.form_style = 2;
+  subRec.calvex_parent = child;
+  for (const char* name : {"A", "B"}) {
+    auto* f = new TF_form_level0(frame, &sys_rec, subRec, false, nullptr, nullptr, nullptr);
+    QObject::connect(f, &QObject::destroyed, [&order, name] { order.push_back(name); });
+  }
+  QObject::connect(child, &QObject::destroyed, [&order] { order.push_back("child"); });
+  EXPECT_EQ(child->child_list.size(), 2u);
+  delete child->SubWindow();
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "A", "child"}));
+  EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 0);
+  delete frame;
+}
+
+TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
+  Probe p;
+  p.form->p_Image = new QLabel(p.form.get());
+  p.form->resize(40, 30);
+  QImage before(4, 4, QImage::Format_RGB32);
+  QtCanvas beforeCanvas(before);
+  SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, &beforeCanvas);
+  const std::string dir = LORVIK_BINARY_DIR;
+  for (int kind : {23, 24}) {
+    const std::string file = dir + (kind == 23 ? "/form_out.bmp" : "/form_out.jpg");
+    p.form->bmp_emf_jpg_file_name = file;
+    p.form->p_gr_handle_ges->out_art = kind;
+    p.form->Paint_ges(p.form.get());
+    EXPECT_EQ(p.form->p_gr_handle_ges->out_art, 0);
+    EXPECT_EQ(p.form->p_gr_handle_ges->P_canvas, &beforeCanvas);
+    const QImage back(QString::fromStdString(file));
+    ASSERT_EQ(back.size(), QSize(40, 30)) << kind;
+    EXPECT_NEAR(back.pixelColor(20, 15).red(), 255, 8);
+    EXPECT_NEAR(back.pixelColor(20, 15).green(), 0, 8);
+  }
+  p.form->p_gr_handle_ges->out_art = 0;
+  p.form->Paint_ges(p.form.get());
+  EXPECT_EQ(p.form->ScreenImage().pixelColor(5, 5), QColor(255, 0, 0));
+  EXPECT_EQ(p.form->p_Image->pixmap().size(), QSize(40, 30));
+
+  // The vector kinds wait for their writers and the Windows metafile has none: a clear error,
+  // the screen state back, nothing written.
+  SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, &beforeCanvas);
+  for (int kind : {12, 21, 22, 26}) {
+    p.form->bmp_emf_jpg_file_name = dir + "/form_out_vector";
+    p.form->p_gr_handle_ges->out_art = kind;
+    EXPECT_THROW(p.form->Paint_ges(p.form.get()), std::runtime_error) << kind;
+    EXPECT_EQ(p.form->p_gr_handle_ges->out_art, 0);
+    EXPECT_EQ(p.form->p_gr_handle_ges->P_canvas, &beforeCanvas);
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/form_out_vector")));
+  SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, nullptr);
+}
+
+TEST(FormOutput, PrintPaintRestoresEverythingWhenDrawingFails) {
+  Probe p;
+  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  QImage img(4, 4, QImage::Format_RGB32);
+  QtCanvas canvas(img);
+  SetGrHandleGesCanvas(ctx, &canvas);
+  ctx.out_art = 7;
+  ctx.gr_ini.zoom = 3;
+  ctx.gr_ini.Color_art = 2;
+  ctx.Pic_ge_width = 11;
+  p.form->throw_in_kern = true;
+  p.form->bmp_emf_jpg_file_name = std::string(LORVIK_BINARY_DIR) + "/never.bmp";
+  EXPECT_THROW(p.form->Print_Paint_ges(p.form.get(), 23), std::runtime_error);
+  EXPECT_EQ(ctx.out_art, 7);
+  EXPECT_EQ(ctx.P_canvas, &canvas);
+  EXPECT_EQ(ctx.gr_ini.zoom, 3);
+  EXPECT_EQ(ctx.gr_ini.Color_art, 2);
+  EXPECT_EQ(ctx.Pic_ge_width, 11);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(p.form->bmp_emf_jpg_file_name)));
+  SetGrHandleGesCanvas(ctx, nullptr);
+}
+
+// Real forms over a TEXT database: a level-0 MDI child in its frame and an adapted level-1
+// dialog whose standard buttons take their captions from the database, saved as screenshots.
+TEST(FormScreens, MdiChildAndAdaptedDialog) {
+  FormTestEnv env("form_screens",
+                  {"INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (2, 4100, 0, 'Regelkarte')",
+                   "INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (3, 280, 1, 'Übernehmen')",
+                   "INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (3, 290, 1, 'Abbrechen')",
+                   "INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (3, 320, 1, 'Hilfe')",
+                   "INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (2, 1200, 1, 'Schließen')"});
+  form_rec_t frameRec;
+  frameRec.form_style = 3;
+  frameRec.form_width = 640;
+  frameRec.form_height = 420;
+  TF_form_level0 frame(nullptr, &env.rec, frameRec, false, nullptr, nullptr, nullptr);
+  frame.SetCxCaption("CREATE/UPDATE DB");
+  for (int i = 0; i < 13; ++i) {
+    form_rec_t r;
+    r.form_style = 2;
+    r.form_width = 120;
+    r.form_height = 60;
+    r.form_left = 330 + i * 8;
+    r.form_top = 5 + i * 8;
+    r.Border_style = 2;
+    new TF_form_level0(&frame, &env.rec, r, false, nullptr, nullptr, nullptr);
+  }
+  graf_rec_t graf;
+  graf.KeyInfo.text_group = 2;
+  form_rec_t childRec;
+  childRec.form_style = 2;
+  childRec.form_left = childRec.form_top = -99;
+  childRec.form_width = 300;
+  childRec.form_height = 200;
+  childRec.form_text_key = 4100;
+  childRec.Border_style = 2;
+  auto* child = new TF_form_level0(&frame, &env.rec, childRec, true, nullptr, nullptr, &graf);
+  EXPECT_EQ(child->GetCxCaption(), "Regelkarte");
+  EXPECT_EQ(child->CxTabCaption(), "Regelkarte");
+  EXPECT_EQ(child->SubWindow()->pos(), QPoint(60, 60));
+  frame.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(frame.grab().save(QStringLiteral(LORVIK_BINARY_DIR "/form_level0_mdi_child.png")));
+
+  Tf_form_level1 dialog(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
+  dialog.resize(360, 160);
+  auto* box = new QCheckBox(QStringLiteral("Werte übernehmen"), &dialog);
+  box->setGeometry(10, 10, 200, 20);
+  auto* edit = new QLineEdit(QStringLiteral("VUF"), &dialog);
+  edit->setGeometry(10, 40, 120, 22);
+  int x = 10;
+  for (const char* name : {"BB_Ok", "bb_cancel", "BB_Help", "BB_Close"}) {
+    auto* b = new QPushButton(&dialog);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, 120, 80, 30);
+    x += 86;
+  }
+  dialog.AdaptControls();
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Ok")->text(), QStringLiteral("Übernehmen"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("bb_cancel")->text(), QStringLiteral("Abbrechen"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Help")->text(), QStringLiteral("Hilfe"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Close")->text(), QStringLiteral("Schließen"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Ok")->height(), 22);
+  EXPECT_EQ(edit->property("Tag").toInt(), kTagUnsignedFloat);
+  ASSERT_NE(TAdaptClass::GetPaintbox(box), nullptr);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog.grab().save(QStringLiteral(LORVIK_BINARY_DIR "/form_level1_dialog.png")));
+  EXPECT_TRUE(box->text().isEmpty());  // the caption moved into its paint box when painted
+
+  dialog.sprach_wechsel(&dialog, 44);  // the captions follow the language (the definition's English)
+  EXPECT_EQ(dialog.Sprache_key(), 44);
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Ok")->text(), QStringLiteral("OK"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Close")->text(), QStringLiteral("Close"));
+  EXPECT_EQ(env.text.fCurrLang, 44);
+}
+
+}  // namespace
+}  // namespace lorvik

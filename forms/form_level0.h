@@ -1,0 +1,291 @@
+// Form levels 00 and 0: a form as a view of the system. It holds the system record, owns a control
+// adapter, owns or borrows the drawing context and node selection, is placed from a placement
+// record (MDI frames hold a QMdiArea, MDI children live in its sub-windows), keeps parent/child
+// links, handles the navigation, help and function keys, and paints through the output pipeline.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/conversions.h"
+#include "forms/form_basis.h"
+#include "graphics/draw_helpers.h"
+
+class QImage;
+class QLabel;
+class QMdiArea;
+class QScrollArea;
+class QTimer;
+
+namespace lorvik {
+
+struct system_rec_t;
+struct system_GUI_rec_t;
+struct DB_text_t;
+struct gr_ini_t;
+struct graf_rec_t;
+struct gr_handle_ges_t;
+struct gr_handle_t;
+struct list_search_rec_t;
+struct TMGList_rec_t;
+struct start_form_rec_t;
+class TTMGNode;
+class TAdaptClassDialog;
+class TCanvas;
+class TDrawTarget;
+
+// Form styles and border styles of the placement record.
+enum TFormStyle : uint8_t { fsNormal = 0, fsMDIChild = 1, fsMDIForm = 2, fsStayOnTop = 3 };
+enum TFormBorderStyle : uint8_t { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3, bsToolWindow = 4,
+                                  bsSizeToolWin = 5 };
+
+// The placement record of a form.
+struct form_rec_t {
+  int32_t form_left = 0, form_top = 0, form_width = 0, form_height = 0;
+  class TF_form_level0* calvex_parent = nullptr;
+  int32_t w_state = 0, form_style = 0, Border_style = 0;
+  bool form_visible = false;
+  int32_t form_helpContext = 0, form_grafik_key = 0, form_grafik_sub_key = 0, form_text_key = 0,
+          form_text_sub_key = 0, form_config_key = 0, form_tag = 0, form_anz_zeilen = 0, form_anz_spalten = 0;
+  QWidget* FormParent = nullptr;
+  std::vector<uint8_t>* JPEGOrPDFImage = nullptr;  // not owned
+  bool Is_PDFImage = false;
+  int32_t zg3 = 0;
+};
+
+// Window creation settings taken from a placement record.
+struct troja_t {
+  TFormStyle form_style = fsNormal;
+  TFormBorderStyle border_style = bsNone;
+  bool has_left = false, has_top = false;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  bool maximized = false, minimized = false;
+  int32_t tag = 0, grafik_key = 0, grafik_sub_key = 0;
+};
+
+// The settings a placement record gives a form whose owner holds `ownerMdiChildren` MDI children
+// (hasOwner false: no owner).
+troja_t PlaceForm(const form_rec_t& FormRec, bool hasOwner, int ownerMdiChildren);
+
+// The function-key record posted to the main MDI form; it belongs to the event that carries it.
+struct DoActionParams_rec_t {
+  QObject* Sender = nullptr;
+  int32_t Fkt_group = 0, Fkt_nummer = 0, Fkt_sub_nummer = 0, Fkt_zus_nummer = 0, ToDoParam = 0;
+  std::string Fkt_Str_Param;
+};
+
+class TDoActionEvent : public TFormEvent {
+ public:
+  explicit TDoActionEvent(std::unique_ptr<DoActionParams_rec_t> params)
+      : TFormEvent(FormEventKind::DoAction), params_(std::move(params)) {}
+  const DoActionParams_rec_t& Params() const { return *params_; }
+  // The receiver may keep the record; otherwise it goes with the event.
+  std::unique_ptr<DoActionParams_rec_t> Take() { return std::move(params_); }
+
+ private:
+  std::unique_ptr<DoActionParams_rec_t> params_;
+};
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// Virtual-key codes the form reacts to.
+namespace vk {
+inline constexpr uint16_t Escape = 27, Prior = 33, Next = 34, Up = 38, Down = 40, F1 = 112, K = 75, L = 76;
+}
+
+inline constexpr int32_t kStepToEnd = 2147483647;     // forward moves: to the last
+inline constexpr int32_t kStepToStart = -2147483647;  // backward moves: to the first
+
+class TF_form_level00 : public TF_Form_basis {
+ public:
+  using TF_Form_basis::TF_Form_basis;
+  virtual std::string GetPositionAndSize(start_form_rec_t& start_form_rec, bool WithOutSubForms, bool SaveToDataFile);
+  virtual int GetPositionAndSize(ref_gr_obj_t*& ref_gr_obj);
+  virtual void NotifySystemClose() {}
+};
+
+class TF_form_level0 : public TF_form_level00 {
+ public:
+  explicit TF_form_level0(QWidget* AOwner);
+  TF_form_level0(QWidget* AOwner, system_rec_t* SystemRec, bool NewGraphicRecs, void* XyzGrec, gr_ini_t* GrIni,
+                 graf_rec_t* GrafRec);
+  TF_form_level0(QWidget* AOwner, system_rec_t* SystemRec, const form_rec_t& FormRec, bool NewGraphicRecs,
+                 void* XyzGrec, gr_ini_t* GrIni, graf_rec_t* GrafRec);
+  ~TF_form_level0() override;
+
+  // ---- system and language ----
+  virtual void SetSystemRec(system_rec_t* S);
+  virtual bool RequiresGUIRecord();
+  virtual void RegisterTextListForm();
+  virtual void SetCaptionFromText(int32_t TextGroup, int32_t TextKey, int32_t TextSubkey);
+  void SetSprache_key(int32_t key) override;
+  void Setp_FontInfoRec(FontInfoRec_t* p) override;
+  int32_t GraphicKey() const override;
+  int32_t GraphicSubKey() const override;
+  void CollectTextKeys(int32_t TextGroup, int32_t TextKey, int32_t TextSubkey, int32_t SingPlu) override;
+  void form_sprach_wechsel(QObject* Sender) override;
+  void sprach_wechsel(QObject* Sender, int32_t NewKey) override;
+  void AdaptSysFonts() override;
+  int ScaleBigControls(int Value) const;
+  // Adapts the form's widgets. Qt descendants build their widgets after this class's constructor
+  // has walked the form, so they call it once their widgets exist.
+  void AdaptControls();
+
+  // ---- keys and window ----
+  virtual void FormKeyDown(QObject* Sender, uint16_t& Key, TShiftState Shift);
+  virtual void FormClose(QObject* Sender, TCloseAction& Action);
+  virtual bool KeyToButtonClick(uint16_t, TShiftState, bool) { return false; }
+  virtual void DoOnAfterFormShowNotification() {}
+  // Shows the text-list editor over the collected keys (Ctrl+Alt+L).
+  virtual void ShowTextListEditor();
+  virtual void PassConfig() {}
+
+  // ---- notifications ----
+  virtual void NotifyMDIChildClose(QObject*) { InAppClosing = true; }
+  virtual void NotifyParentMDIChildClose(TF_form_level0* Sender);
+  virtual void NotifyNodeDelete(QObject* Sender, int32_t TeilNr, int32_t MerkmalNr, int32_t GrpNr);
+  virtual void NotifyToolBarChange(QObject* Sender);
+  virtual void NotifyNodeInsert(QObject*, TTMGNode*) {}
+  virtual void NotifyRefreshTree(QObject*) {}
+  virtual void NotifyNewTree(QObject*) {}
+  virtual void NotifyKatalogChange(QObject*) {}
+  virtual void NotifyGraphicSettingsChanged() {}
+  virtual void OptionsChanged() { SetBedienleisteKonfig(); }
+  virtual void SetBedienleisteKonfig() {}
+  virtual void Reset_TMGNodes();
+  virtual int32_t Aktualisiere(int32_t, int32_t) { return 0; }
+  virtual bool GetKeepOpenOnModuleOrDataChange(bool) { return false; }
+  virtual void GetRemainingClientSize(int32_t& RestWidth, int32_t& RestHeight);
+
+  // ---- nodes ----
+  virtual TTMGNode* GetCurrentXNode();
+  virtual int GetCurrentNodeInfo(TTMGNode*& Node, int32_t& WertNr, int32_t& KFeld, int32_t& KFeldSubKey);
+  virtual int GetCurrentNodeInfo(int32_t& NodeTyp, int32_t& Teilnr, int32_t& MerkmalNr, int32_t& GruppeNr,
+                                 int32_t& WertNr, int32_t& KFeld, int32_t& KFeldSubKey);
+  void ReleaseDataRootNode();
+
+  // ---- navigation ----
+  virtual void Teil_merkm_wechsel_liste(QObject* Sender, TTMGNode* PNode, bool NurRichtungBestimmen);
+  virtual void teil_wechsel_v(QObject* Sender, int32_t step);
+  virtual void teil_wechsel_r(QObject* Sender, int32_t step);
+  virtual void merkmal_wechsel_filter(TTMGNode* StartNode, list_search_rec_t* P_list_search_rec, int32_t& step);
+  virtual void merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_merkmal_b, const list_search_rec_t* P_in);
+  virtual void merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_merkmal_b, const list_search_rec_t* P_in);
+  virtual void gruppe_wechsel_v(QObject* Sender, int32_t Step);
+  virtual void gruppe_wechsel_r(QObject* Sender, int32_t Step);
+  virtual void Teil_merkmal_wechsel(QObject*, TTMGNode*, TTMGNode*, bool, void*) {}
+  virtual bool Teil_merkmal_wechsel_erlaubt(QObject*, TTMGNode*, TTMGNode*, bool) { return true; }
+  void ChangeToNode(QObject* Sender, int32_t Step, TTMGNode* NodeX, TTMGNode* NodeY);
+  static TTMGNode* FirstChildOfGroup(TTMGNode* Node);
+  int32_t Richtung() const { return FRichtung; }
+  int32_t IsMurendForm() const { return FMurendForm; }
+
+  // ---- painting and output ----
+  virtual void Paint_init(QObject* Sender, const TRect* p_image_frame_rec);
+  virtual void Paint_kern(QObject*, bool) {}
+  virtual void Paint_end(QObject* Sender);
+  virtual void Paint_ges(QObject* Sender);
+  void Print_Paint_ges(QObject* Sender, int32_t Out_art);
+  void Paint_In_Foreign_Canvas_ges(QObject* Sender, int32_t Out_art, TDrawTarget* P_canvas, const TRect& Paint_Rect);
+  // The picture shown on screen (output kind 0); empty until painted.
+  const QImage& ScreenImage() const;
+
+  // ---- placement ----
+  QMdiArea* MdiArea() const { return mdi_area_; }
+  QMdiSubWindow* SubWindow() const { return sub_window_; }
+  TFormStyle FormStyle() const { return form_style_; }
+  TFormBorderStyle BorderStyle() const { return border_style_; }
+  const troja_t* Troja() const { return p_troja.get(); }
+  QWidget* FormOwner() const { return owner_; }
+  bool IsMDIChild() const { return form_style_ == fsMDIChild; }
+
+  gr_ini_t* p_form_gr_ini() const { return fp_form_gr_ini; }
+  graf_rec_t* p_form_graf_rec() const { return fp_form_graf_rec; }
+  void* p_form_xyz_grec() const { return fp_form_xyz_grec; }
+  virtual void Setp_form_gr_ini(gr_ini_t* v) { fp_form_gr_ini = v; }
+  virtual void Setp_form_graf_rec(graf_rec_t* v) { fp_form_graf_rec = v; }
+  virtual void Setp_form_xyz_grec(void* v) { fp_form_xyz_grec = v; }
+  virtual TMGList_rec_t* TMGList() const;
+
+  bool InAppClosing = false;
+  TAdaptClassDialog* AdaptClass = nullptr;  // owned
+  system_rec_t* p_system_rec = nullptr;
+  system_GUI_rec_t* p_system_GUI_rec = nullptr;
+  DB_text_t* p_DB_text = nullptr;
+  gr_handle_ges_t* p_gr_handle_ges = nullptr;  // owned when the form made it
+  gr_handle_t* p_gr_handle = nullptr;          // owned when the form made it
+  QLabel* p_Image = nullptr;                   // shows the screen picture
+  QScrollArea* Image_Scrollbox = nullptr;
+  bool can_start_cmm = true;
+  std::string bmp_emf_jpg_file_name;
+  bool painting_b = false;
+  bool is_child_b = false;
+  QPointer<TF_form_level0> calvex_parent;
+  bool SelfClosing_b = false;
+  bool CloseQueryHandled = false;
+  TTMGNode* DataRootNode = nullptr;
+  bool SaveConfigOnClose = false;
+  std::function<void(const std::string&)> SetConfigProc;
+  int32_t SetConfig_SubContext = -1;
+  void* RefObject = nullptr;
+  int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
+  std::vector<QPointer<TF_form_level0>> child_list;  // forms that name this one their parent
+  std::function<void(TF_form_level0*)> OnFormMove;    // the window moved (not while being built)
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  bool event(QEvent* e) override;
+  void FormShow() override;
+
+ private:
+  void InitPlain();
+  void InitWithSystem(system_rec_t* SystemRec, bool NewGraphicRecs, void* XyzGrec, gr_ini_t* GrIni,
+                      graf_rec_t* GrafRec);
+  void ApplyPlacement();
+  void ConfigureAdapter();
+  TTMGNode* StartNode();
+  bool TeilMMWechsel() const;
+  bool FilterNarrowing() const;
+  void MirrorTeilWechsel(QObject* Sender, int32_t step, bool forward);
+  void GruppeWechsel(QObject* Sender, int32_t Step, bool forward);
+  void PostCloseToSelf();
+  void DestroyOwned();
+
+  bool UploadStarted = false;
+  QTimer* FAppEvents = nullptr;
+  gr_ini_t* fp_form_gr_ini = nullptr;
+  graf_rec_t* fp_form_graf_rec = nullptr;
+  void* fp_form_xyz_grec = nullptr;
+  bool New_p_gr_handle_ges = false;
+  bool New_p_gr_handle = false;
+  std::unique_ptr<troja_t> p_troja;
+  int32_t FRichtung = 0;
+  int32_t FMurendForm = -1;
+  QPointer<QWidget> owner_;
+  QMdiArea* mdi_area_ = nullptr;
+  QPointer<QMdiSubWindow> sub_window_;
+  TFormStyle form_style_ = fsNormal;
+  TFormBorderStyle border_style_ = bsSizeable;
+  // Output state between Paint_init and Paint_end.
+  std::unique_ptr<QImage> screen_image_;
+  std::unique_ptr<QImage> Bitmap;
+  std::unique_ptr<TCanvas> drawcanvas;
+  std::unique_ptr<TCanvas> screen_canvas_;
+  TDrawTarget* oldCanvas = nullptr;
+};
+
+// Where the integrator attaches the graphic writers of the metafile and SVG kinds: writes the
+// drawing `draw` (which paints onto the canvas it is given) as output kind 12 (clipboard), 22
+// (metafile file) or 26 (SVG file) of the given size. Until the writers are attached it reports
+// an error and writes nothing.
+void WriteVectorOutput(int32_t out_art, int32_t width, int32_t height, const std::string& file_name,
+                       const std::function<void(TDrawTarget*)>& draw);
+
+}  // namespace lorvik

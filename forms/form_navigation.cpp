@@ -1,0 +1,329 @@
+// Moves of a level-0 form through parts, characteristics and groups of the node tree.
+#include <cstdlib>
+
+#include "charts/gr_records.h"
+#include "charts/graf_rec.h"
+#include "core/sys_record.h"
+#include "datamodel/tmg_navigation.h"
+#include "forms/form_level0.h"
+#include "forms/gui_records.h"
+
+namespace lorvik {
+
+namespace {
+constexpr int32_t kMask = 1;
+
+int32_t TeilOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Teil_Nr : 0; }
+int32_t MerkmalOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Merkmal_Nr : 0; }
+int32_t GruppeOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Gruppe_Nr : 0; }
+uint8_t TypOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->ElementTyp : 0; }
+int32_t Times(int32_t step) { return step < 0 ? -step : step; }
+int Sign(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+}  // namespace
+
+TTMGNode* TF_form_level0::StartNode() {
+  TTMGNode* n = GetCurrentXNode();
+  if (n == nullptr && p_gr_handle != nullptr) n = p_gr_handle->TMGNode_x;
+  return n;
+}
+
+bool TF_form_level0::TeilMMWechsel() const {
+  return p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr && p_system_rec->P_sys_rec->teil_mm_wechsel;
+}
+
+bool TF_form_level0::FilterNarrowing() const {
+  if (p_system_GUI_rec == nullptr || !p_system_GUI_rec->P_sys_GUI_rec || !p_system_GUI_rec->P_steuer_GUI_rec) return false;
+  const int32_t m = p_system_rec != nullptr ? p_system_rec->modul_key : 0;
+  return p_system_GUI_rec->P_sys_GUI_rec->teil_mm_wechsel_exclude_postol_sub &&
+         p_system_GUI_rec->P_steuer_GUI_rec->click_bereich == 5 && (m == 10 || m == 20 || m == 30);
+}
+
+void TF_form_level0::ChangeToNode(QObject* Sender, int32_t Step, TTMGNode* NodeX, TTMGNode* NodeY) {
+  FRichtung = Step;
+  if (Teil_merkmal_wechsel_erlaubt(Sender, NodeX, NodeY, false)) Teil_merkmal_wechsel(Sender, NodeX, NodeY, false, nullptr);
+}
+
+TTMGNode* TF_form_level0::FirstChildOfGroup(TTMGNode* Node) {
+  if (Node != nullptr && MerkmalOf(Node) == 0 && GruppeOf(Node) != 0 && Node->HasChildren()) {
+    TTMGNode* child = nullptr;
+    if (Node->GetFirstChild(child) == 0 && child != nullptr) return child;
+  }
+  return Node;
+}
+
+void TF_form_level0::MirrorTeilWechsel(QObject* Sender, int32_t step, bool forward) {
+  TTMGNode* start = StartNode();
+  if (start == nullptr) return;
+  TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
+  int32_t n = TeilOf(start);
+  TTMGNode* part = nullptr;
+  if (forward && step == kStepToEnd) {
+    if (TMGGetLastTeil(list, part) != kNavFound) part = nullptr;
+  } else if (!forward && step == kStepToStart) {
+    if (TMGGetFirstTeil(list, part) != kNavFound) part = nullptr;
+  } else {
+    for (int32_t i = 0; i < Times(step); ++i) {
+      TTMGNode* p = nullptr;
+      const int r = forward ? TMGGetNextTeilStatus(list, p, n, kMask) : TMGGetPrevTeilStatus(list, p, n, kMask);
+      if (r != kNavFound || p == nullptr) break;  // further steps would fail the same way
+      part = p;
+      n = TeilOf(p);
+    }
+  }
+  if (part == nullptr) return;
+  const list_search_rec_t* filter = fp_form_graf_rec != nullptr ? &fp_form_graf_rec->list_search_rec : nullptr;
+  TTMGNode* target = nullptr;
+  if (TMGGetFirstMerkmalStatus(list, target, TeilOf(part), kMask, filter) != kNavFound || target == nullptr)
+    target = part;
+  if (Teil_merkmal_wechsel_erlaubt(Sender, start, nullptr, false)) {
+    FRichtung = step;
+    Teil_merkmal_wechsel(Sender, target, nullptr, false, nullptr);
+  }
+}
+
+void TF_form_level0::teil_wechsel_v(QObject* Sender, int32_t step) { MirrorTeilWechsel(Sender, step, true); }
+void TF_form_level0::teil_wechsel_r(QObject* Sender, int32_t step) { MirrorTeilWechsel(Sender, step, false); }
+
+void TF_form_level0::merkmal_wechsel_filter(TTMGNode* StartNode, list_search_rec_t* f, int32_t& step) {
+  if (f == nullptr || !FilterNarrowing()) return;
+  if (f->use_Gruppentyp_Child) {
+    f->gruppentyp_set_Child.reset(2);
+    f->gruppentyp_set_Child.reset(7);
+  } else {
+    f->gruppentyp_set_Child.reset();
+    for (int t : {0, 1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14}) f->gruppentyp_set_Child.set(static_cast<size_t>(t));
+    f->use_Gruppentyp_Child = true;
+  }
+  if (!f->use_grouping) {
+    f->Groupings_set.reset();
+    f->Groupings_set.set(0).set(1).set(2);
+    f->use_grouping = true;
+  }
+  if (StartNode != nullptr && !StartNode->CheckStatus(kMask, f) && step < 0 && step != kStepToStart) step -= 1;
+}
+
+void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_merkmal_b, const list_search_rec_t* P_in) {
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* X = p_gr_handle->TMGNode_x;
+  TTMGNode* Y = p_gr_handle->TMGNode_y;
+  TTMGNode* from = y_merkmal_b ? Y : StartNode();
+  int32_t n = TeilOf(from), m = MerkmalOf(from);
+  list_search_rec_t filter;
+  if (P_in != nullptr) filter = *P_in;
+  else if (fp_form_graf_rec != nullptr) filter = fp_form_graf_rec->list_search_rec;
+  merkmal_wechsel_filter(nullptr, &filter, step);
+  TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
+  TTMGNode* target = nullptr;
+  if (step == kStepToEnd) {
+    if (!TeilMMWechsel()) {
+      TTMGNode* last = nullptr;
+      if (TMGGetLastTeilStatus(list, last, kMask) != kNavFound || last == nullptr) return;
+      n = TeilOf(last);
+    }
+    const bool useFilter = FilterNarrowing() || (fp_form_graf_rec != nullptr && fp_form_graf_rec->KeyInfo.grafik_key == 3610);
+    if (TMGGetLastMerkmalStatus(list, target, n, kMask, useFilter ? &filter : nullptr, true) != kNavFound) target = nullptr;
+  } else {
+    for (int32_t i = 0; i < Times(step); ++i) {
+      TTMGNode* next = nullptr;
+      if (TMGGetNextMerkmalStatus(list, next, n, m, false, kMask, &filter, true) == kNavFound && next != nullptr) {
+        target = next;
+      } else {
+        if (TeilMMWechsel()) break;
+        next = nullptr;
+        int32_t p = n;
+        while (true) {
+          TTMGNode* part = nullptr;
+          if (TMGGetNextTeilStatus(list, part, p, kMask) != kNavFound || part == nullptr) break;
+          p = TeilOf(part);
+          TTMGNode* first = nullptr;
+          if (TMGGetFirstMerkmalStatus(list, first, p, kMask, &filter) == kNavFound && first != nullptr) {
+            next = first;
+            break;
+          }
+        }
+        if (next == nullptr) break;
+        target = next;
+      }
+      n = TeilOf(target);
+      m = MerkmalOf(target);
+    }
+  }
+  if (target == nullptr) return;
+  (y_merkmal_b ? Y : X) = target;
+  ChangeToNode(Sender, step, X, Y);
+}
+
+void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_merkmal_b, const list_search_rec_t* P_in) {
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* X = p_gr_handle->TMGNode_x;
+  TTMGNode* Y = p_gr_handle->TMGNode_y;
+  TTMGNode* from = nullptr;
+  if (y_merkmal_b) {
+    from = Y;
+  } else if (p_gr_handle->TMGNode_z != nullptr && X != nullptr) {
+    if (!X->HasChildren()) {
+      auto* up = dynamic_cast<TTMGNode*>(X->GetUpperNode());
+      if (up != nullptr) X = p_gr_handle->TMGNode_x = up;
+    }
+    from = X;
+  } else {
+    from = StartNode();
+  }
+  int32_t n = TeilOf(from), m = MerkmalOf(from);
+  list_search_rec_t filter;
+  if (P_in != nullptr) filter = *P_in;
+  else if (fp_form_graf_rec != nullptr) filter = fp_form_graf_rec->list_search_rec;
+  merkmal_wechsel_filter(from, &filter, step);
+  TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
+  TTMGNode* target = nullptr;
+  if (step == kStepToStart) {
+    if (!TeilMMWechsel()) {
+      TTMGNode* first = nullptr;
+      if (TMGGetFirstTeilStatus(list, first, kMask) == kNavFound && first != nullptr) n = TeilOf(first);
+    }
+    const bool useFilter = FilterNarrowing() || (fp_form_graf_rec != nullptr && fp_form_graf_rec->KeyInfo.grafik_key == 3610);
+    if (TMGGetFirstMerkmalStatus(list, target, n, kMask, useFilter ? &filter : nullptr) != kNavFound) target = nullptr;
+  } else {
+    for (int32_t i = 0; i < Times(step); ++i) {
+      TTMGNode* prev = nullptr;
+      if (TMGGetPrevMerkmalStatus(list, prev, n, m, false, kMask, &filter, false) == kNavFound && prev != nullptr) {
+        target = prev;
+      } else {
+        if (TeilMMWechsel()) break;
+        prev = nullptr;
+        int32_t p = n;
+        while (true) {
+          TTMGNode* part = nullptr;
+          if (TMGGetPrevTeilStatus(list, part, p, kMask) != kNavFound || part == nullptr) break;
+          p = TeilOf(part);
+          TTMGNode* last = nullptr;
+          if (TMGGetLastMerkmalStatus(list, last, p, kMask, &filter, false) == kNavFound && last != nullptr) {
+            prev = last;
+            break;
+          }
+        }
+        if (prev == nullptr) break;
+        target = prev;
+      }
+      n = TeilOf(target);
+      m = MerkmalOf(target);
+    }
+  }
+  if (target == nullptr) return;
+  (y_merkmal_b ? Y : X) = target;
+  ChangeToNode(Sender, step, X, Y);
+}
+
+namespace {
+int32_t GroupOfStart(TTMGNode* start) {
+  int32_t g = GruppeOf(start);
+  if (g == 0 && start != nullptr) {
+    TTMGNode* top = start->GetTopMostGruppe();
+    if (top != nullptr && (TypOf(top) == kElementGruppe || TypOf(top) == kElementMerkmalGruppe)) g = GruppeOf(top);
+  }
+  return g;
+}
+}  // namespace
+
+// Group moves; backwards mirrors forwards (first for last, previous for next).
+void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) {
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* Y = p_gr_handle->TMGNode_y;
+  TTMGNode* start = StartNode();
+  int32_t n = TeilOf(start), g = GroupOfStart(start);
+  TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return;  // no tree loaded
+  auto endGroup = [&](TTMGNode*& node, int32_t part) {
+    return forward ? TMGGetLastGruppe(list, node, part) : TMGGetFirstGruppe(list, node, part);
+  };
+  auto startGroup = [&](TTMGNode*& node, int32_t part) {
+    return forward ? TMGGetFirstGruppe(list, node, part) : TMGGetLastGruppe(list, node, part);
+  };
+  TTMGNode* target = nullptr;
+  if (Step == (forward ? kStepToEnd : kStepToStart)) {
+    if (!TeilMMWechsel()) {
+      TTMGNode* part = nullptr;
+      const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
+      if (r == kNavFound && part != nullptr) {
+        n = TeilOf(part);
+        TTMGNode* grp = nullptr;
+        while (endGroup(grp, n) != kNavFound) {  // parts without a group are passed over
+          TTMGNode* other = nullptr;
+          if ((forward ? TMGGetPrevTeil(list, other, n) : TMGGetNextTeil(list, other, n)) != kNavFound ||
+              other == nullptr)
+            break;
+          n = TeilOf(other);
+        }
+      }
+    }
+    if (endGroup(target, n) != kNavFound) target = nullptr;
+  } else {
+    for (int32_t i = 0; i < Times(Step); ++i) {
+      TTMGNode* next = nullptr;
+      const int r = forward ? TMGGetNextGruppe(list, next, g, n) : TMGGetPrevGruppe(list, next, g, n);
+      if (r != kNavFound || next == nullptr) {
+        next = nullptr;
+        if (TeilMMWechsel()) break;
+        int32_t p = n;
+        while (true) {
+          TTMGNode* part = nullptr;
+          const int rp = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
+          if (rp != kNavFound || part == nullptr) break;
+          p = TeilOf(part);
+          TTMGNode* grp = nullptr;
+          if (startGroup(grp, p) == kNavFound && grp != nullptr) {
+            next = grp;
+            break;
+          }
+        }
+        if (next == nullptr) break;
+      }
+      target = next;
+      n = TeilOf(target);
+      g = GruppeOf(target);
+    }
+  }
+  if (target == nullptr) return;
+  ChangeToNode(Sender, Step, FirstChildOfGroup(target), Y);
+}
+
+void TF_form_level0::gruppe_wechsel_v(QObject* Sender, int32_t Step) { GruppeWechsel(Sender, Step, true); }
+void TF_form_level0::gruppe_wechsel_r(QObject* Sender, int32_t Step) { GruppeWechsel(Sender, Step, false); }
+
+void TF_form_level0::Teil_merkm_wechsel_liste(QObject* Sender, TTMGNode* PNode, bool NurRichtungBestimmen) {
+  FRichtung = 1;
+  if (PNode == nullptr) return;
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* x = p_gr_handle->TMGNode_x;
+  if (x == nullptr) {
+    // Nothing to compare with: the first node a list picks needs only the permission.
+    if (!NurRichtungBestimmen && Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false)) {
+      Teil_merkmal_wechsel(Sender, PNode, nullptr, false, nullptr);
+      p_gr_handle->TMGNode_x = PNode;
+    }
+    return;
+  }
+  bool allowed = false;
+  if (TypOf(PNode) == kElementGruppe) {
+    allowed = Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false);
+    if (allowed && Sign(GruppeOf(PNode), GruppeOf(x)) != 0) FRichtung = Sign(GruppeOf(PNode), GruppeOf(x));
+  } else if (TeilOf(PNode) > 0 && MerkmalOf(PNode) > 0) {
+    allowed = Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false);
+    if (allowed) {
+      if (Sign(TeilOf(PNode), TeilOf(x)) != 0) FRichtung = Sign(TeilOf(PNode), TeilOf(x));
+      if (MerkmalOf(PNode) != MerkmalOf(x)) FRichtung = Sign(MerkmalOf(PNode), MerkmalOf(x));
+    }
+  } else if (TeilOf(PNode) > 0 && MerkmalOf(PNode) == 0) {
+    allowed = Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false);
+    if (allowed && Sign(TeilOf(PNode), TeilOf(x)) != 0) FRichtung = Sign(TeilOf(PNode), TeilOf(x));
+  }
+  if (NurRichtungBestimmen || !allowed) return;
+  // Only an allowed change moves the form's current node: a refused one leaves form and display together.
+  Teil_merkmal_wechsel(Sender, PNode, nullptr, false, nullptr);
+  p_gr_handle->TMGNode_x = PNode;
+}
+
+}  // namespace lorvik

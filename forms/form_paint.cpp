@@ -1,0 +1,246 @@
+// The painting and output pipeline of a level-0 form: the target canvas is chosen by the output
+// kind of the drawing context, the descendant draws in Paint_kern, Paint_end delivers.
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <stdexcept>
+
+#include "charts/gr_records.h"
+#include "charts/qt_canvas.h"
+#include "core/sys_record.h"
+#include "forms/form_level0.h"
+#include "text/db_text.h"
+
+namespace lorvik {
+
+namespace {
+
+bool IsVectorKind(int32_t k) { return k == 12 || k == 22 || k == 26; }
+
+// Puts the wait cursor up and takes it down again on every path.
+struct WaitCursor {
+  bool shown = false;
+  void Show() {
+    if (!shown && qApp != nullptr) QApplication::setOverrideCursor(Qt::WaitCursor);
+    shown = true;
+  }
+  ~WaitCursor() {
+    if (shown && qApp != nullptr) QApplication::restoreOverrideCursor();
+  }
+};
+
+// The state Print_Paint_ges and Paint_In_Foreign_Canvas_ges put back, also after a failure.
+struct SavedPaintState {
+  explicit SavedPaintState(gr_handle_ges_t& ctx)
+      : ctx_(ctx), canvas_(ctx.P_canvas), out_art_(ctx.out_art), color_art_(ctx.gr_ini.Color_art),
+        left_(ctx.Pic_ge_left), top_(ctx.Pic_ge_top), width_(ctx.Pic_ge_width), height_(ctx.Pic_ge_height) {
+    GetGrIni(ctx, ini_);
+  }
+  ~SavedPaintState() {
+    SetGrIni(ctx_, ini_);
+    FreeGrIniContent(ini_);
+    SetGrHandleGesCanvas(ctx_, canvas_);
+    ctx_.out_art = out_art_;
+    ctx_.gr_ini.Color_art = color_art_;
+    ctx_.Pic_ge_left = left_;
+    ctx_.Pic_ge_top = top_;
+    ctx_.Pic_ge_width = width_;
+    ctx_.Pic_ge_height = height_;
+  }
+  SavedPaintState(const SavedPaintState&) = delete;
+  SavedPaintState& operator=(const SavedPaintState&) = delete;
+
+ private:
+  gr_handle_ges_t& ctx_;
+  gr_ini_t ini_;
+  TDrawTarget* canvas_;
+  int32_t out_art_, color_art_;
+  int32_t left_, top_, width_, height_;
+};
+
+}  // namespace
+
+void WriteVectorOutput(int32_t out_art, int32_t, int32_t, const std::string&, const std::function<void(TDrawTarget*)>&) {
+  // The metafile and SVG writers attach here.
+  throw std::runtime_error("Output kind " + std::to_string(out_art) + " is not available: no metafile or SVG writer");
+}
+
+const QImage& TF_form_level0::ScreenImage() const {
+  static const QImage empty;
+  return screen_image_ ? *screen_image_ : empty;
+}
+
+void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
+  if (p_DB_text != nullptr) SetDBTextLanguage(p_DB_text, Sprache_key());
+  if (p_gr_handle == nullptr || p_gr_handle_ges == nullptr) return;
+  gr_handle_ges_t& ctx = *p_gr_handle_ges;
+  int32_t left = 0, top = 0, w = 0, h = 0;
+  if (p_Image != nullptr) {
+    if (p_image_frame_rec != nullptr) {
+      left = p_image_frame_rec->Left;
+      top = p_image_frame_rec->Top;
+      w = p_image_frame_rec->Right - p_image_frame_rec->Left;
+      h = p_image_frame_rec->Bottom - p_image_frame_rec->Top;
+    } else if (ctx.scroller_aktiv && screen_image_) {
+      w = screen_image_->width();
+      h = screen_image_->height();
+    } else {
+      w = width();
+      h = height();
+    }
+  }
+  Bitmap.reset();
+  const int32_t kind = ctx.out_art;
+  switch (kind) {
+    case 0:
+      if (p_Image != nullptr) {
+        const int32_t bw = objectName() == QStringLiteral("F_cx_mdi") && screen_image_ ? screen_image_->width() : std::max(w, 0);
+        screen_canvas_.reset();
+        screen_image_ = std::make_unique<QImage>(std::max(bw, 1), std::max(h, 1), QImage::Format_RGB32);
+        screen_image_->fill(Qt::white);
+        screen_canvas_ = std::make_unique<QtCanvas>(*screen_image_);
+        screen_canvas_->SetPenStyle(psClear);
+        p_Image->move(left, top);
+        p_Image->resize(bw, std::max(h, 0));
+        SetGrHandleGesCanvas(ctx, screen_canvas_.get());
+      }
+      break;
+    case 21:
+      ctx.out_art = 0;
+      throw std::runtime_error("Windows metafiles (output kind 21) cannot be written on this system");
+    case 12:
+    case 22:
+    case 26:
+      left = top = 0;
+      oldCanvas = ctx.P_canvas;
+      break;
+    case 23:
+    case 24:
+      left = top = 0;
+      Bitmap = std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+      Bitmap->fill(Qt::white);
+      drawcanvas = std::make_unique<QtCanvas>(*Bitmap);
+      oldCanvas = ctx.P_canvas;
+      SetGrHandleGesCanvas(ctx, drawcanvas.get());
+      break;
+    default:
+      break;
+  }
+  ctx.Pic_ge_left = 0;
+  ctx.Pic_ge_top = 0;
+  ctx.Pic_ge_width = w;
+  ctx.Pic_ge_height = h;
+  p_gr_handle->data.Pic_in_left = 0;
+  p_gr_handle->data.Pic_in_top = 0;
+  p_gr_handle->data.Pic_in_width = w;
+  p_gr_handle->data.Pic_in_height = h;
+}
+
+void TF_form_level0::Paint_end(QObject*) {
+  if (p_gr_handle == nullptr || p_gr_handle_ges == nullptr) return;
+  gr_handle_ges_t& ctx = *p_gr_handle_ges;
+  const int32_t kind = ctx.out_art;
+  if (kind == 0) {
+    screen_canvas_.reset();  // ends the painter so the picture can be shown
+    if (p_Image != nullptr && screen_image_) {
+      p_Image->setPixmap(QPixmap::fromImage(*screen_image_));
+      screen_canvas_ = std::make_unique<QtCanvas>(*screen_image_);
+      SetGrHandleGesCanvas(ctx, screen_canvas_.get());
+    }
+    return;
+  }
+  if (IsVectorKind(kind)) {
+    SetGrHandleGesCanvas(ctx, oldCanvas);
+    ctx.out_art = 0;
+    return;
+  }
+  if (kind != 23 && kind != 24) return;
+  const bool empty = ctx.Pic_ge_width <= 0 || ctx.Pic_ge_height <= 0;
+  std::unique_ptr<QImage> picture = std::move(Bitmap);
+  drawcanvas.reset();
+  const bool hadBitmap = picture != nullptr;
+  SetGrHandleGesCanvas(ctx, hadBitmap ? oldCanvas : ctx.P_canvas);
+  ctx.out_art = 0;
+  if (!hadBitmap) {
+    screen_canvas_.reset();
+    if (screen_image_) picture = std::make_unique<QImage>(*screen_image_);
+    if (screen_image_) {
+      screen_canvas_ = std::make_unique<QtCanvas>(*screen_image_);
+      SetGrHandleGesCanvas(ctx, screen_canvas_.get());
+    }
+  }
+  if (!picture || picture->isNull() || (hadBitmap && empty))
+    throw std::runtime_error("Nothing to save to " + bmp_emf_jpg_file_name + ": the picture is empty");
+  if (!picture->save(QString::fromStdString(bmp_emf_jpg_file_name), kind == 23 ? "BMP" : "JPG"))
+    throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name);
+}
+
+void TF_form_level0::Paint_ges(QObject* Sender) {
+  Paint_init(Sender, nullptr);
+  if (p_gr_handle_ges != nullptr && IsVectorKind(p_gr_handle_ges->out_art)) {
+    gr_handle_ges_t& ctx = *p_gr_handle_ges;
+    try {
+      WriteVectorOutput(ctx.out_art, ctx.Pic_ge_width, ctx.Pic_ge_height, bmp_emf_jpg_file_name,
+                        [&](TDrawTarget* target) {
+                          SetGrHandleGesCanvas(ctx, target);
+                          Paint_kern(Sender, false);
+                        });
+    } catch (...) {
+      Paint_end(Sender);
+      throw;
+    }
+  } else {
+    Paint_kern(Sender, false);
+  }
+  Paint_end(Sender);
+}
+
+void TF_form_level0::Print_Paint_ges(QObject* Sender, int32_t Out_art) {
+  if (p_gr_handle_ges == nullptr) return;
+  gr_handle_ges_t& ctx = *p_gr_handle_ges;
+  WaitCursor cursor;
+  SavedPaintState saved(ctx);
+  SetGrHandleGesCanvas(ctx, nullptr);
+  ctx.out_art = Out_art;
+  try {
+    Paint_init(Sender, nullptr);
+    Paint_kern(Sender, false);
+    cursor.Show();
+    Paint_end(Sender);
+  } catch (...) {
+    drawcanvas.reset();
+    Bitmap.reset();
+    throw;
+  }
+}
+
+void TF_form_level0::Paint_In_Foreign_Canvas_ges(QObject* Sender, int32_t Out_art, TDrawTarget* P_canvas,
+                                                  const TRect& r) {
+  if (p_gr_handle_ges == nullptr) return;
+  gr_handle_ges_t& ctx = *p_gr_handle_ges;
+  WaitCursor cursor;
+  SavedPaintState saved(ctx);
+  SetGrHandleGesCanvas(ctx, P_canvas);
+  if (p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
+    ctx.gr_ini.Color_art = p_system_rec->P_sys_rec->konf_printer_rec.Color_art;
+  ctx.out_art = 1;
+  Paint_init(Sender, nullptr);
+  ctx.Pic_ge_left = r.Left;
+  ctx.Pic_ge_top = r.Top;
+  ctx.Pic_ge_width = r.Right - r.Left;
+  ctx.Pic_ge_height = r.Bottom - r.Top;
+  if (p_gr_handle != nullptr) {
+    p_gr_handle->data.Pic_in_left = r.Left;
+    p_gr_handle->data.Pic_in_top = r.Top;
+    p_gr_handle->data.Pic_in_width = r.Right - r.Left;
+    p_gr_handle->data.Pic_in_height = r.Bottom - r.Top;
+  }
+  ctx.out_art = Out_art;
+  Paint_kern(Sender, false);
+  ctx.out_art = 1;
+  cursor.Show();
+  Paint_end(Sender);
+}
+
+}  // namespace lorvik
