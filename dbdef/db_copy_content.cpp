@@ -95,6 +95,15 @@ int TDB_Copy::TableToCopy(const std::string& Entry, const std::string& TableType
   return 2;
 }
 
+bool TDB_Copy::SourceHoldsSupplementColumns() {
+  TFieldMap map;
+  if (BuildFieldMap("MERKMAL", map, false, false, "MERKMAL_ZUS") != 0) return false;
+  return std::any_of(map.begin(), map.end(), [](const auto& f) {
+    const std::string n = os::AsciiUpper(f->FieldName);
+    return f->DestPos >= 0 && n != "METEIL" && n != "MEMERKMAL";
+  });
+}
+
 int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAllTables) {
   if (!DestConnection || !SourceConnection) return -1;
   if (DestConnection->InTransaction()) return -20;
@@ -138,8 +147,16 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
       } else {
         result |= CopyTable(name, {}, TextORConfigDB, false, false, {});
         if (result != 0) break;
-        if (MerkmalIstBreit && os::EqualsNoCase(name, "MERKMAL") && os::EqualsNoCase(DestConnection->DriverID(), "MSAcc"))
-          ShowProgressText("MERKMAL --> MERKMAL_ZUS");
+        if (MerkmalIstBreit && os::EqualsNoCase(name, "MERKMAL")) {
+          if (destList.IndexOf("MERKMAL_ZUS") >= 0 && SourceHoldsSupplementColumns()) {
+            // A split destination: the supplement columns of the wide rows would be lost otherwise.
+            ShowProgressText("MERKMAL --> MERKMAL_ZUS");
+            result |= CopyTable(name, {}, TextORConfigDB, false, false, "MERKMAL_ZUS");
+            if (result != 0) break;
+          } else if (os::EqualsNoCase(DestConnection->DriverID(), "MSAcc")) {
+            ShowProgressText("MERKMAL --> MERKMAL_ZUS");
+          }
+        }
       }
       if (ProgressTotal) ProgressTotal->StepIt();
     }
