@@ -111,7 +111,8 @@ class TDB_Create {
   [[nodiscard]] bool UsedByMerkmalZus(const std::string& ColumnName);
   // Copy mode, wide characteristic tables: TableName with the source's columns that stay in the
   // main table, and (for MERKMAL only) TableName + "_ZUS" with those UsedByMerkmalZus claims;
-  // METEIL and MEMERKMAL go into both. 0, or -1 on an error (logged).
+  // METEIL and MEMERKMAL go into both. 0, or -1 on an error (logged). A MERKMAL_ZUS of the
+  // source's table list is not created again after the split.
   [[nodiscard]] int32_t Create_Merkmal_MerkmalZus(const std::string& TableName);
   [[nodiscard]] DADIREZOZAdavizerov* SourceConnection() { return SourceADOConnection; }
 
@@ -182,6 +183,7 @@ class TDB_Create {
   // Throws when neither can be had.
   [[nodiscard]] const TDBFieldCache& MerkmalColumnCache();
   std::unique_ptr<TDBFieldCache> source_merkmal_cache_;
+  bool split_made_zus_ = false;  // the split created MERKMAL_ZUS in this run
 };
 
 }  // namespace lorvik

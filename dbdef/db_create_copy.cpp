@@ -40,6 +40,8 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     const std::string up = os::AsciiUpper(TableName);
     if (MerkmalIstBreit && Dest_DB_Type != 1) {
       if (up == "MERKMAL_ZUS_OLD") return 0;
+      // A wide source's own MERKMAL_ZUS is a leftover: the split has made the table already.
+      if (up == "MERKMAL_ZUS" && split_made_zus_) return 0;
       if (up == "MERKMAL" || up == "MERKMAL_MASTER") return Create_Merkmal_MerkmalZus(TableName);
     }
     TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));

@@ -117,7 +117,10 @@ int32_t TDB_Create::Create_Merkmal_MerkmalZus(const std::string& TableName) {
       }
     }
     DestADOConnection->ExecSQL("CREATE TABLE " + dest + "(" + main + ")");
-    if (os::AsciiUpper(TableName) == "MERKMAL") DestADOConnection->ExecSQL("CREATE TABLE " + destZus + "(" + zus + ")");
+    if (os::AsciiUpper(TableName) == "MERKMAL") {
+      DestADOConnection->ExecSQL("CREATE TABLE " + destZus + "(" + zus + ")");
+      split_made_zus_ = true;
+    }
     return 0;
   } catch (const std::exception& e) {
     NotifyHandledException();

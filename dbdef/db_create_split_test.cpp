@@ -71,6 +71,7 @@ void MakeSmallWideSource(const dac::testing::TempDb& src) {
       "ME_2601 BYTE, ME_8524 DOUBLE, MEFREI TEXT(10))");
   c->ExecSQL("CREATE TABLE MERKMAL_MASTER (MEMASTERGUID TEXT(38), MEMERKBEZ TEXT(80), ME_8524 DOUBLE)");
   c->ExecSQL("CREATE TABLE MERKMAL_ZUS_OLD (METEIL INTEGER, MEMERKMAL SMALLINT, ME_2601 BYTE)");
+  c->ExecSQL("CREATE TABLE MERKMAL_ZUS (METEIL INTEGER, MEMERKMAL SMALLINT)");
 }
 
 TEST(WideCharacteristicSplit, StatementsOfBothTablesFromTheSourceCache) {
@@ -88,6 +89,7 @@ TEST(WideCharacteristicSplit, StatementsOfBothTablesFromTheSourceCache) {
 
   EXPECT_EQ(create.CreateTable("MERKMAL"), 0);
   EXPECT_EQ(create.CreateTable("MERKMAL_ZUS_OLD"), 0);
+  EXPECT_EQ(create.CreateTable("MERKMAL_ZUS"), 0);  // the source's leftover one
   EXPECT_EQ(create.CreateTable("MERKMAL_MASTER"), 0);
   EXPECT_EQ(run.server.Statements(),
             (std::vector<std::string>{
