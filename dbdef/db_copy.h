@@ -209,8 +209,9 @@ class TDB_Copy {
   // transaction: then LogMemo says where it must go on.
   [[nodiscard]] int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB,
                               bool CheckMissing, bool DirectValueCopy, const std::string& DestTableName = {});
-  // Wide characteristic rows: true when the source's MERKMAL holds a column of the destination's
-  // MERKMAL_ZUS other than the keys, which the copy of MERKMAL then also carries there.
+  // Wide characteristic rows: true when the source's MERKMAL holds a column that the
+  // destination keeps in MERKMAL_ZUS and not in MERKMAL; the copy of MERKMAL then also carries
+  // the rows there.
   [[nodiscard]] bool SourceHoldsSupplementColumns();
   // How a source table takes part in CopyAllTablesWithoutValues: 0 skipped, 1 copied whatever
   // happens to the others (CopyReallyAllTables), 2 copied, a failure ends the copy.

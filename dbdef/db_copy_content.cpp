@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "core/dialog_box.h"
@@ -96,11 +97,15 @@ int TDB_Copy::TableToCopy(const std::string& Entry, const std::string& TableType
 }
 
 bool TDB_Copy::SourceHoldsSupplementColumns() {
-  TFieldMap map;
-  if (BuildFieldMap("MERKMAL", map, false, false, "MERKMAL_ZUS") != 0) return false;
-  return std::any_of(map.begin(), map.end(), [](const auto& f) {
-    const std::string n = os::AsciiUpper(f->FieldName);
-    return f->DestPos >= 0 && n != "METEIL" && n != "MEMERKMAL";
+  TFieldMap toMain, toZus;
+  if (BuildFieldMap("MERKMAL", toMain, false, false, "MERKMAL") != 0 ||
+      BuildFieldMap("MERKMAL", toZus, false, false, "MERKMAL_ZUS") != 0)
+    return false;
+  std::set<std::string> inMain;
+  for (const auto& f : toMain)
+    if (f->DestPos >= 0) inMain.insert(os::AsciiUpper(f->FieldName));
+  return std::any_of(toZus.begin(), toZus.end(), [&](const auto& f) {
+    return f->DestPos >= 0 && inMain.count(os::AsciiUpper(f->FieldName)) == 0;
   });
 }
 

@@ -148,7 +148,7 @@ TEST(WideCharacteristicSplit, FailuresAreLogged) {
 // The DATA database with the supplement columns moved into MERKMAL, as an old wide database
 // keeps them, and the emptied supplement table kept as MERKMAL_ZUS_OLD.
 void WidenCharacteristics(const testing::DataDbCopy& db, std::vector<std::string>& mainCols,
-                          std::vector<std::string>& zusCols) {
+                          std::vector<std::string>& zusCols, bool keepZus = false) {
   dac::Connection c(db.ConnectionString());
   c.Open();
   auto columns = [&](const char* table) {
@@ -169,6 +169,7 @@ void WidenCharacteristics(const testing::DataDbCopy& db, std::vector<std::string
         static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_SCALE")), true, false, false, -1, true);
     c.ExecSQL("ALTER TABLE MERKMAL ADD " + name + " " + type);
   }
+  if (keepZus) return;
   c.ExecSQL("DROP TABLE MERKMAL_ZUS");
   c.ExecSQL("CREATE TABLE MERKMAL_ZUS_OLD (METEIL INTEGER, MEMERKMAL SMALLINT)");
 }
@@ -228,6 +229,15 @@ TEST(WideCharacteristicSplit, TheRowCopyCarriesTheSupplementValuesIntoMerkmalZus
                                    "SELECT METEIL, MEMERKMAL, ME_2601, ME_8524 FROM MERKMAL_ZUS ORDER BY 2"),
             "1|1|3|1.5\n1|2||\n");
   EXPECT_NE(std::find(log.begin(), log.end(), "Copy Table : MERKMAL_ZUS"), log.end());
+
+  // A wide destination keeps the values in MERKMAL: nothing goes to its MERKMAL_ZUS as well.
+  testing::DataDbCopy wideDest;
+  mainCols.clear();
+  zusCols.clear();
+  WidenCharacteristics(wideDest, mainCols, zusCols, true);
+  TDB_Copy toWide(nullptr, nullptr, wide.ConnectionString(), true, wideDest.ConnectionString(), true,
+                  TOperationType::otCopy, false, false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, true);
+  EXPECT_FALSE(toWide.SourceHoldsSupplementColumns());
 }
 
 }  // namespace
