@@ -108,6 +108,7 @@ class TDB_Create {
   // True when the characteristic column cache knows the column with a K-number whose field
   // belongs in the supplement table MERKMAL_ZUS. The cache is the open data-database session's
   // of the system record; without one, the cache is loaded once from the source database.
+  // Throws when neither can be had.
   [[nodiscard]] bool UsedByMerkmalZus(const std::string& ColumnName);
   // Copy mode, wide characteristic tables: TableName with the source's columns that stay in the
   // main table, and (for MERKMAL only) TableName + "_ZUS" with those UsedByMerkmalZus claims;
