@@ -209,6 +209,10 @@ class TDB_Copy {
   // transaction: then LogMemo says where it must go on.
   [[nodiscard]] int CopyTable(const std::string& TableName, const std::string& Where, bool TextORConfigDB,
                               bool CheckMissing, bool DirectValueCopy, const std::string& DestTableName = {});
+  // Wide characteristic rows: true when the source's MERKMAL holds a column that the
+  // destination keeps in MERKMAL_ZUS and not in MERKMAL; the copy of MERKMAL then also carries
+  // the rows there.
+  [[nodiscard]] bool SourceHoldsSupplementColumns();
   // How a source table takes part in CopyAllTablesWithoutValues: 0 skipped, 1 copied whatever
   // happens to the others (CopyReallyAllTables), 2 copied, a failure ends the copy.
   [[nodiscard]] int TableToCopy(const std::string& Entry, const std::string& TableType, const TTableName& DestList,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "core/dialog_box.h"
@@ -95,6 +96,19 @@ int TDB_Copy::TableToCopy(const std::string& Entry, const std::string& TableType
   return 2;
 }
 
+bool TDB_Copy::SourceHoldsSupplementColumns() {
+  TFieldMap toMain, toZus;
+  if (BuildFieldMap("MERKMAL", toMain, false, false, "MERKMAL") != 0 ||
+      BuildFieldMap("MERKMAL", toZus, false, false, "MERKMAL_ZUS") != 0)
+    return false;
+  std::set<std::string> inMain;
+  for (const auto& f : toMain)
+    if (f->DestPos >= 0) inMain.insert(os::AsciiUpper(f->FieldName));
+  return std::any_of(toZus.begin(), toZus.end(), [&](const auto& f) {
+    return f->DestPos >= 0 && inMain.count(os::AsciiUpper(f->FieldName)) == 0;
+  });
+}
+
 int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAllTables) {
   if (!DestConnection || !SourceConnection) return -1;
   if (DestConnection->InTransaction()) return -20;
@@ -138,8 +152,16 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
       } else {
         result |= CopyTable(name, {}, TextORConfigDB, false, false, {});
         if (result != 0) break;
-        if (MerkmalIstBreit && os::EqualsNoCase(name, "MERKMAL") && os::EqualsNoCase(DestConnection->DriverID(), "MSAcc"))
-          ShowProgressText("MERKMAL --> MERKMAL_ZUS");
+        if (MerkmalIstBreit && os::EqualsNoCase(name, "MERKMAL")) {
+          if (destList.IndexOf("MERKMAL_ZUS") >= 0 && SourceHoldsSupplementColumns()) {
+            // A split destination: the supplement columns of the wide rows would be lost otherwise.
+            ShowProgressText("MERKMAL --> MERKMAL_ZUS");
+            result |= CopyTable(name, {}, TextORConfigDB, false, false, "MERKMAL_ZUS");
+            if (result != 0) break;
+          } else if (os::EqualsNoCase(DestConnection->DriverID(), "MSAcc")) {
+            ShowProgressText("MERKMAL --> MERKMAL_ZUS");
+          }
+        }
       }
       if (ProgressTotal) ProgressTotal->StepIt();
     }

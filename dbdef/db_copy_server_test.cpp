@@ -127,12 +127,6 @@ TEST(TableCopyOracle, CopyModeViewAndIdentityTables) {
   EXPECT_EQ(cycle->params.at(1).value.AsString(), "it's");
   // Both there now, without the mark's row as this server keeps no rows: 225.
   EXPECT_EQ(create.FindOrCreateIDTables({}), 225);
-
-  // Splitting wide characteristic tables is refused, and never makes a table of all columns.
-  create.MerkmalIstBreit = true;
-  EXPECT_EQ(create.CreateTable("MERKMAL"), -1);
-  EXPECT_FALSE(server.HasTable("MERKMAL"));
-  EXPECT_EQ(create.CreateTable("MERKMAL_ZUS_OLD"), 0);
 }
 
 TEST(TableCopyOracle, ArchiveSuffix) {

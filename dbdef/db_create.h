@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "db/db_caches.h"
 #include "db/ddl_table.h"
 
 namespace lorvik {
@@ -104,6 +105,16 @@ class TDB_Create {
   // of the tables created. 0, or -1 on an error.
   [[nodiscard]] int32_t Set_Table_Suffix(std::string& ArchivSuffix);
   [[nodiscard]] const std::string& Table_Suffix() const { return FTable_Suffix; }
+  // True when the characteristic column cache knows the column with a K-number whose field
+  // belongs in the supplement table MERKMAL_ZUS. The cache is the open data-database session's
+  // of the system record; without one, the cache is loaded once from the source database.
+  // Throws when neither can be had.
+  [[nodiscard]] bool UsedByMerkmalZus(const std::string& ColumnName);
+  // Copy mode, wide characteristic tables: TableName with the source's columns that stay in the
+  // main table, and (for MERKMAL only) TableName + "_ZUS" with those UsedByMerkmalZus claims;
+  // METEIL and MEMERKMAL go into both. 0, or -1 on an error (logged). A MERKMAL_ZUS of the
+  // source's table list is not created again after the split.
+  [[nodiscard]] int32_t Create_Merkmal_MerkmalZus(const std::string& TableName);
   [[nodiscard]] DADIREZOZAdavizerov* SourceConnection() { return SourceADOConnection; }
 
   // The definition (definition mode, after connecting), or null.
@@ -169,6 +180,11 @@ class TDB_Create {
   // Copy mode: the source database.
   DADIREZOZAdavizerov* SourceADOConnection = nullptr;
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;
+  // The characteristic column cache to split by: the session's, or source_merkmal_cache_.
+  // Throws when neither can be had.
+  [[nodiscard]] const TDBFieldCache& MerkmalColumnCache();
+  std::unique_ptr<TDBFieldCache> source_merkmal_cache_;
+  bool split_made_zus_ = false;  // the split created MERKMAL_ZUS in this run
 };
 
 }  // namespace lorvik

@@ -40,12 +40,9 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     const std::string up = os::AsciiUpper(TableName);
     if (MerkmalIstBreit && Dest_DB_Type != 1) {
       if (up == "MERKMAL_ZUS_OLD") return 0;
-      // Which columns belong in the second table only the session's characteristic column
-      // cache knows; without it every column would land in the main table.
-      if (up == "MERKMAL" || up == "MERKMAL_MASTER")
-        throw dac::DacError(dac::ErrorKind::kOther,
-                            "splitting a wide characteristic table needs the characteristic column cache of a "
-                            "data-database session");
+      // A wide source's own MERKMAL_ZUS is a leftover: the split has made the table already.
+      if (up == "MERKMAL_ZUS" && split_made_zus_) return 0;
+      if (up == "MERKMAL" || up == "MERKMAL_MASTER") return Create_Merkmal_MerkmalZus(TableName);
     }
     TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
     TFKMemTab* tab = shape.ReadTableShape(TableName);
