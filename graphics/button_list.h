@@ -22,7 +22,6 @@ TAlign CodeToAlign(int32_t code);
 class TZeilenList;
 // Raised for each element before it is freed.
 using TDeleteEvent = std::function<void(TZeilenList* List, TastaturStrg_rec_t_p p_TastaturStrg_rec)>;
-using TNotifyEvent = std::function<void()>;
 
 // True for nil, or when Art, FunktionsNr and the function record's FktNummer are all below 1.
 bool IsEmptyButton(const TastaturStrg_rec_t* rec);
@@ -79,7 +78,8 @@ class TButtonList {
   void SetVersion(const std::string& v) { FVersion = v; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool v) { FVisible = v; }
-  TNotifyEvent OnChange;
+  using TChangeEvent = std::function<void()>;
+  TChangeEvent OnChange;
   TDeleteEvent OnDeleteItem;
 
   int Count() const { return static_cast<int>(SpaltenListe.size()); }
