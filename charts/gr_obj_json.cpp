@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "charts/ref_gr_obj.h"
 #include "json/json_value.h"
@@ -24,6 +25,15 @@ TFieldInfo PointerField(std::string name) {
 }
 
 #define F(R, name) Field<&R::name>(#name)
+
+template <size_t K>
+TFieldInfo HintergrundField() {
+  TFieldInfo f;
+  f.Name = "hintergrund_" + std::to_string(K + 1) + "_rec";
+  f.FieldType = TypeOf<hintergrund_2_rec_t>();
+  f.Address = [](void* owner) -> void* { return &static_cast<hintergrund_rec_t*>(owner)->hintergrund_rec[K]; };
+  return f;
+}
 
 }  // namespace
 
@@ -255,8 +265,16 @@ const TTypeInfo* TypeOfImpl<hintergrund_2_rec_t>::Get() {
 const TTypeInfo* TypeOfImpl<hintergrund_rec_t>::Get() {
   using R = hintergrund_rec_t;
   return MakeRecordType<R>(kGraphicsUnit, "hintergrund_rec_t", [] {
-    return std::vector<TFieldInfo>{F(R, hintergrund_rec), F(R, NumberOfUsedRecs), F(R, UseNichtMarkiertRec),
-                                   F(R, GelesenAus_gr_ini), F(R, GelesenAus_grec)};
+    // The fourteen records are fields of their own, hintergrund_1_rec to hintergrund_14_rec.
+    std::vector<TFieldInfo> fields;
+    [&]<size_t... K>(std::index_sequence<K...>) {
+      (fields.push_back(HintergrundField<K>()), ...);
+    }(std::make_index_sequence<std::tuple_size_v<decltype(R::hintergrund_rec)>>{});
+    for (TFieldInfo f : {F(R, NumberOfUsedRecs), F(R, UseNichtMarkiertRec), F(R, GelesenAus_gr_ini),
+                         F(R, GelesenAus_grec)}) {
+      fields.push_back(std::move(f));
+    }
+    return fields;
   });
 }
 

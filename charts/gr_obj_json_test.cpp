@@ -54,6 +54,7 @@ void MakeSmallGraphic(ref_gr_obj_t& g) {
   ini.MatrixAufteilung_rec.AufteilungHorzVertVari = aVertikal;
   ini.header_rec.format_123.trenn_char_1[0] = u';';
   SetName(ini.font_rec, u"Größe");
+  ini.hintergrund_rec.hintergrund_rec[13].hintergrund_markiert_rec.farb_nr = 14;
   ini.tree_rec.lsrList = std::make_unique<std::vector<list_search_rec_t>>(1);
   (*ini.tree_rec.lsrList)[0].use_grouping = true;
   (*ini.tree_rec.lsrList)[0].Groupings_set.set(0).set(4);
@@ -93,6 +94,9 @@ TEST(GrObjJson, WholeTextOfASmallGraphic) {
            R"("Name":["G","r","ö","ß","e","",)",
            R"("lsrList":[{"type":"list_search_rec_t","fields":{"use_grouping":true,"Groupings_set":[0,4],)",
            R"("AufteilungHorzVertVari":"aVertikal")",
+           R"("hintergrund_rec":{"type":"hintergrund_rec_t","fields":{"hintergrund_1_rec":{"type":"hintergrund_2_rec_t",)",
+           R"("hintergrund_14_rec":{"type":"hintergrund_2_rec_t","fields":{"hintergrund_markiert_rec":{"type":"frame_rec_t","fields":{"style":0,"pen_rec":{"type":"pen_rec_t","fields":{"k_ident":0,"Color":0,"Width":0,"Style":0,"visible":false,"zg3":0}},"bk_Color_start":0,"bk_Color_end":0,"bk_style":0,"bk_color_change_mode":0,"farb_nr":14,)",
+           R"("NumberOfUsedRecs":0,)",
            R"("Spiegeln_X":"spNoMirror","Spiegeln_Y":"spMirrorOnK2203")",
            R"("min_werte_achse":1E-5,"max_werte_achse":0.1,)",
            R"("merkmalsart_set":[1,6],)",
@@ -143,6 +147,7 @@ TEST(GrObjJson, ReadsBackWhatItWrote) {
   EXPECT_TRUE(gr.list_search_rec.gc_typ_set.test(65));
   EXPECT_EQ(gr.list_search_rec.Alarms_set.to_ulong(), 0x80000000u);
   EXPECT_EQ(gr.min_werte_achse, 1e-5);
+  EXPECT_EQ(ini.hintergrund_rec.hintergrund_rec[13].hintergrund_markiert_rec.farb_nr, 14);
   // Drawing procedures are no settings: the graphic keeps its own.
   EXPECT_EQ(gr.symbols[0].symbol_procedure, &DrawSymbolCross);
   EXPECT_EQ(gr.symbol_ogw.symbol_procedure, &DrawSymbolCross);
