@@ -63,8 +63,8 @@ const TTypeInfo* TypeOfImpl<tSpiegelung>::Get() {
 }
 
 const TTypeInfo* TypeOfImpl<TActionFunctionType>::Get() {
-  static const TTypeInfo* t =
-      MakeEnumType<TActionFunctionType>(kCoreUnit, "TActionFunctionType", {"aft0", "aft1", "aft2", "aft3", "aft4"});
+  static const TTypeInfo* t = MakeEnumType<TActionFunctionType>(
+      kCoreUnit, "TActionFunctionType", {"aftUnknown", "aftGraphic", "aftMdiWindow", "aftDialog", "aftNoDialog"});
   return t;
 }
 

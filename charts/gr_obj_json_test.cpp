@@ -104,7 +104,7 @@ TEST(GrObjJson, WholeTextOfASmallGraphic) {
            R"("Alarms_set":[31],)",
            R"("Modul":"[1,10,20,26,27,30,40,50,60,70,80,90,99]","MerkmalArt":[0,1,2,3,4,5,6],"SubTypes":"[0,110]",)",
            R"("AusgabeArt":1099511627776,)",
-           R"("FunctionType":"aft3",)",
+           R"("FunctionType":"aftDialog",)",
            R"("symbol":{"type":"symbol_rec_t","fields":{"style":6,"size":3,)",
        }) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
