@@ -18,6 +18,7 @@
 #include "graphics/ausgabe_rec.h"
 #include "graphics/button_list.h"
 #include "graphics/draw_helpers.h"
+#include "json/type_info.h"
 
 class QImage;
 
@@ -83,10 +84,12 @@ int32_t FreeSubFormList(std::unique_ptr<TSubFormList>& List);
 inline constexpr int32_t E_NOTIMPL = static_cast<int32_t>(0x80004001u);
 inline constexpr uint64_t kToDoForcedReload = 0x200;
 
-class ref_gr_obj_t {
+// A marshalled graphic object carries only gr_ini and graf_rec (charts/gr_obj_json.h).
+class ref_gr_obj_t : public TObject {
  public:
+  LORVIK_CLASS_INFO()
   ref_gr_obj_t();
-  virtual ~ref_gr_obj_t();
+  ~ref_gr_obj_t() override;
   ref_gr_obj_t(const ref_gr_obj_t&) = delete;
   ref_gr_obj_t& operator=(const ref_gr_obj_t&) = delete;
 
