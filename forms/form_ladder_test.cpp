@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <pugixml.hpp>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +17,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "charts/gr_records.h"
 #include "charts/graf_rec.h"
+#include "charts/emf_records.h"
 #include "charts/qt_canvas.h"
 #include "core/owned.h"
 #include "core/sys_record.h"
@@ -28,6 +34,8 @@
 #include "forms/adapt_class.h"
 #include "forms/form_level1.h"
 #include "forms/gui_records.h"
+#include "forms/lorvik_printer.h"
+#include "forms/pdf_test_tools.h"
 #include "kfields/hierarchy_info.h"
 #include "graphics/font_info.h"
 #include "forms/qt_test_app.h"
@@ -220,8 +228,14 @@ class ProbeForm : public Tf_form_level1 {
     c->SetBrushColor(RGBColor(255, 0, 0));
     c->SetBrushStyle(bsSolid);
     c->FillRect(TRect{0, 0, p_gr_handle_ges->Pic_ge_width, p_gr_handle_ges->Pic_ge_height});
+    if (draw_line) {
+      c->SetPenColor(RGBColor(0, 0, 255));
+      c->MoveTo(2, 3);
+      c->LineTo(31, 17);
+    }
     if (throw_in_kern) throw std::runtime_error("drawing failed");
   }
+  bool draw_line = false;
 };
 
 struct Probe {
@@ -573,18 +587,119 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   EXPECT_EQ(p.form->ScreenImage().pixelColor(5, 5), QColor(255, 0, 0));
   EXPECT_EQ(p.form->p_Image->pixmap().size(), QSize(40, 30));
 
-  // The vector kinds wait for their writers and the Windows metafile has none: a clear error,
-  // the screen state back, nothing written.
-  SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, &beforeCanvas);
-  for (int kind : {12, 21, 22, 26}) {
-    p.form->bmp_emf_jpg_file_name = dir + "/form_out_vector";
-    p.form->p_gr_handle_ges->out_art = kind;
-    EXPECT_THROW(p.form->Paint_ges(p.form.get()), std::runtime_error) << kind;
-    EXPECT_EQ(p.form->p_gr_handle_ges->out_art, 0);
-    EXPECT_EQ(p.form->p_gr_handle_ges->P_canvas, &beforeCanvas);
-  }
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/form_out_vector")));
   SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, nullptr);
+}
+
+// The recorded kinds: an SVG file holding the drawn line, the enhanced metafile as a file and on
+// the clipboard; a failed write or the Windows metafile leave the screen state and no file.
+TEST(FormOutput, SvgMetafileAndClipboard) {
+  Probe p;
+  p.form->p_Image = new QLabel(p.form.get());
+  p.form->resize(40, 30);
+  p.form->draw_line = true;
+  QImage before(4, 4, QImage::Format_RGB32);
+  QtCanvas beforeCanvas(before);
+  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  const std::string dir = LORVIK_BINARY_DIR;
+  auto paint = [&](int kind, const std::string& file) {
+    SetGrHandleGesCanvas(ctx, &beforeCanvas);
+    p.form->bmp_emf_jpg_file_name = file;
+    ctx.out_art = kind;
+    p.form->Paint_ges(p.form.get());
+  };
+  auto isEmf = [](const QByteArray& b) {
+    return b.size() > 88 && EmfGet<uint32_t>(reinterpret_cast<const uint8_t*>(b.data())) == EMR_HEADER &&
+           EmfGet<uint32_t>(reinterpret_cast<const uint8_t*>(b.data()) + 40) == kEmfSignature;
+  };
+
+  const std::string svg = dir + "/form_out.svg";
+  paint(26, svg);
+  EXPECT_EQ(ctx.out_art, 0);
+  EXPECT_EQ(ctx.P_canvas, &beforeCanvas);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(svg.c_str())) << svg;
+  EXPECT_STREQ(doc.document_element().name(), "svg");
+  const pugi::xpath_node line = doc.select_node("//*[local-name()='path'][@d='M2,3 L31,17']");
+  EXPECT_TRUE(line) << svg;
+
+  const std::string emf = dir + "/form_out.emf";
+  paint(22, emf);
+  EXPECT_EQ(ctx.out_art, 0);
+  EXPECT_EQ(ctx.P_canvas, &beforeCanvas);
+  QFile emfFile(QString::fromStdString(emf));
+  ASSERT_TRUE(emfFile.open(QIODevice::ReadOnly));
+  const QByteArray emfBytes = emfFile.readAll();
+  EXPECT_TRUE(isEmf(emfBytes));
+  EXPECT_EQ(EmfGet<uint32_t>(reinterpret_cast<const uint8_t*>(emfBytes.data()) + 48),
+            static_cast<uint32_t>(emfBytes.size()));  // the header's byte count
+
+  QGuiApplication::clipboard()->clear();
+  paint(12, "");
+  EXPECT_EQ(ctx.out_art, 0);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_EQ(mime->data(kEmfMimeType), emfBytes);  // the same drawing as the file
+  EXPECT_TRUE(mime->data(kSvgMimeType).contains("<svg"));
+
+  for (int kind : {21, 22, 26}) {
+    const std::string bad = dir + "/no_such_folder/out";
+    EXPECT_THROW(paint(kind, bad), std::runtime_error) << kind;
+    EXPECT_EQ(ctx.out_art, 0);
+    EXPECT_EQ(ctx.P_canvas, &beforeCanvas);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(bad)));
+  }
+  SetGrHandleGesCanvas(ctx, nullptr);
+}
+
+// The print kinds go through the print preparation to the settings printer, here its PDF file.
+TEST(FormOutput, PrintKindsReachThePrinter) {
+  std::string templ = (std::filesystem::temp_directory_path() / "lorvik_form_print_XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(templ.data());
+  for (int kind : {31, 32, 33}) {
+    Probe p;
+    p.form->p_Image = new QLabel(p.form.get());
+    p.form->resize(40, 30);
+    p.form->draw_line = true;
+    p.sys.konf_printer_rec.Out_art = kind;
+    struct FreePrinter {
+      sys_B_rec_t& s;
+      ~FreePrinter() { FreeSettingsPrinter(&s); }
+    } freePrinter{p.sys};
+    TLORVIKPrinter* printer = GetSettingsPrinter(&p.sys);
+    printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
+    const std::filesystem::path pdf = dir / ("kind" + std::to_string(kind) + ".pdf");
+    printer->OutputFile = pdf.string();
+    gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+    ctx.out_art = 5;
+    p.form->Print_Paint_ges(p.form.get(), kind);
+    EXPECT_EQ(ctx.out_art, 5);
+    EXPECT_EQ(ctx.P_canvas, nullptr);
+    EXPECT_FALSE(printer->Printing()) << kind;
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << kind;
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u) << kind;
+    // The red the form drew is on the page.
+    const std::filesystem::path page = dir / ("page" + std::to_string(kind));
+    CommandOutput("pdftoppm -r 20 -singlefile " + ShellQuoted(pdf.string()) + " " + ShellQuoted(page.string()));
+    std::ifstream in(page.string() + ".ppm", std::ios::binary);
+    const std::string ppm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    for (int lines = 0; lines < 3 && start != std::string::npos; ++lines) start = ppm.find('\n', start) + 1;
+    ASSERT_TRUE(ppm.starts_with("P6") && start > 0 && start < ppm.size()) << kind;
+    bool red = false;
+    for (size_t i = start; i + 2 < ppm.size(); i += 3)
+      red |= static_cast<uint8_t>(ppm[i]) > 200 && static_cast<uint8_t>(ppm[i + 1]) < 60 &&
+             static_cast<uint8_t>(ppm[i + 2]) < 60;
+    EXPECT_TRUE(red) << kind;
+
+    // A drawing that fails leaves no job running and the settings as they were.
+    p.form->throw_in_kern = true;
+    EXPECT_THROW(p.form->Print_Paint_ges(p.form.get(), kind), std::runtime_error) << kind;
+    EXPECT_FALSE(printer->Printing()) << kind;
+    EXPECT_EQ(ctx.out_art, 5);
+    EXPECT_EQ(ctx.P_canvas, nullptr);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(FormOutput, PrintPaintRestoresEverythingWhenDrawingFails) {

@@ -13,6 +13,7 @@
 
 #include "core/conversions.h"
 #include "forms/form_basis.h"
+#include "forms/print_prepare.h"
 #include "graphics/draw_helpers.h"
 
 class QImage;
@@ -24,6 +25,7 @@ class QTimer;
 namespace lorvik {
 
 struct system_rec_t;
+class TSVGfile;
 struct system_GUI_rec_t;
 struct DB_text_t;
 struct gr_ini_t;
@@ -279,13 +281,21 @@ class TF_form_level0 : public TF_form_level00 {
   std::unique_ptr<TCanvas> drawcanvas;
   std::unique_ptr<TCanvas> screen_canvas_;
   TDrawTarget* oldCanvas = nullptr;
+  // Vector outputs (12, 22, 26): the document the recording canvas hands its drawing to.
+  std::unique_ptr<TSVGfile> svgfile;
+  // Print outputs (31-33): the prepared surfaces; the form draws into Bitmap, which Paint_end
+  // copies onto the prepared canvas at printer_left_top.
+  print_output_t print_out_;
+  printer_size_rec_t p_printer_size_rec;
+  TPoint printer_left_top;
+  bool began_print_job_ = false;  // a failed drawing aborts the job it began
+  void DeliverVectorOutput(int32_t kind);
+  void DeliverPrintOutput();
+  void DropPendingOutput();
 };
 
-// Where the integrator attaches the graphic writers of the metafile and SVG kinds: writes the
-// drawing `draw` (which paints onto the canvas it is given) as output kind 12 (clipboard), 22
-// (metafile file) or 26 (SVG file) of the given size. Until the writers are attached it reports
-// an error and writes nothing.
-void WriteVectorOutput(int32_t out_art, int32_t width, int32_t height, const std::string& file_name,
-                       const std::function<void(TDrawTarget*)>& draw);
+// Clipboard formats of a recorded drawing: the enhanced metafile and its SVG rendering.
+inline constexpr const char* kEmfMimeType = "image/x-emf";
+inline constexpr const char* kSvgMimeType = "image/svg+xml";
 
 }  // namespace lorvik

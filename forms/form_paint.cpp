@@ -1,22 +1,31 @@
 // The painting and output pipeline of a level-0 form: the target canvas is chosen by the output
 // kind of the drawing context, the descendant draws in Paint_kern, Paint_end delivers.
 #include <QApplication>
+#include <QByteArray>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
+#include <fstream>
 #include <stdexcept>
 
 #include "charts/gr_records.h"
 #include "charts/qt_canvas.h"
+#include "charts/svg_file.h"
 #include "core/sys_record.h"
 #include "forms/form_level0.h"
+#include "forms/lorvik_printer.h"
 #include "text/db_text.h"
+#include "text/text_module.h"
 
 namespace lorvik {
 
 namespace {
 
 bool IsVectorKind(int32_t k) { return k == 12 || k == 22 || k == 26; }
+bool IsPrintKind(int32_t k) { return k == 31 || k == 32 || k == 33; }
 
 // Puts the wait cursor up and takes it down again on every path.
 struct WaitCursor {
@@ -60,11 +69,6 @@ struct SavedPaintState {
 };
 
 }  // namespace
-
-void WriteVectorOutput(int32_t out_art, int32_t, int32_t, const std::string&, const std::function<void(TDrawTarget*)>&) {
-  // The metafile and SVG writers attach here.
-  throw std::runtime_error("Output kind " + std::to_string(out_art) + " is not available: no metafile or SVG writer");
-}
 
 const QImage& TF_form_level0::ScreenImage() const {
   static const QImage empty;
@@ -111,10 +115,51 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
       throw std::runtime_error("Windows metafiles (output kind 21) cannot be written on this system");
     case 12:
     case 22:
-    case 26:
+    case 26: {
       left = top = 0;
+      const int32_t codepage = p_DB_text != nullptr && p_DB_text->pDBTextModule != nullptr
+                                   ? p_DB_text->pDBTextModule->TM_Codepage_from_key(ctx.Country_code, false)
+                                   : 0;
+      svgfile = std::make_unique<TSVGfile>(p_system_rec, this, codepage);
+      svgfile->Height = std::max(h, 0);
+      svgfile->Width = std::max(w, 0);
+      drawcanvas = std::make_unique<TSVGCanvas>(svgfile.get());
       oldCanvas = ctx.P_canvas;
+      SetGrHandleGesCanvas(ctx, drawcanvas.get());
       break;
+    }
+    case 31:
+    case 32:
+    case 33: {
+      ApplyPrintSettings(p_system_rec, &ctx, true);
+      frame_size_rec_t frame;
+      const QSize image = screen_image_ ? screen_image_->size() : QSize();
+      print_calculate(p_system_rec, &ctx, true, p_printer_size_rec, print_out_, image, frame, false);
+      left = frame.left;
+      top = frame.top;
+      w = frame.width;
+      h = frame.height;
+      printer_left_top = {left, top};
+      // The prepared surfaces are painters; the form's canvas draws into an image of the
+      // frame, which Paint_end lays onto the prepared surface.
+      const bool atFrame = p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr &&
+                           p_system_rec->P_sys_rec->konf_printer_rec.Out_art == 33;
+      Bitmap = std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+      Bitmap->fill(Qt::white);
+      auto canvas = std::make_unique<QtCanvas>(*Bitmap);
+      if (atFrame) canvas->Painter().translate(-left, -top);
+      drawcanvas = std::move(canvas);
+      SetGrHandleGesCanvas(ctx, drawcanvas.get());
+      if (kind == 33 && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr) {
+        TLORVIKPrinter* printer = GetSettingsPrinter(p_system_rec->P_sys_rec);
+        if (!printer->Printing()) {
+          printer->BeginDoc();
+          began_print_job_ = true;
+        }
+      }
+      if (!atFrame) left = top = 0;
+      break;
+    }
     case 23:
     case 24:
       left = top = 0;
@@ -127,12 +172,13 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
     default:
       break;
   }
-  ctx.Pic_ge_left = 0;
-  ctx.Pic_ge_top = 0;
+  if (!IsPrintKind(kind)) left = top = 0;
+  ctx.Pic_ge_left = left;
+  ctx.Pic_ge_top = top;
   ctx.Pic_ge_width = w;
   ctx.Pic_ge_height = h;
-  p_gr_handle->data.Pic_in_left = 0;
-  p_gr_handle->data.Pic_in_top = 0;
+  p_gr_handle->data.Pic_in_left = left;
+  p_gr_handle->data.Pic_in_top = top;
   p_gr_handle->data.Pic_in_width = w;
   p_gr_handle->data.Pic_in_height = h;
 }
@@ -151,8 +197,11 @@ void TF_form_level0::Paint_end(QObject*) {
     return;
   }
   if (IsVectorKind(kind)) {
-    SetGrHandleGesCanvas(ctx, oldCanvas);
-    ctx.out_art = 0;
+    DeliverVectorOutput(kind);
+    return;
+  }
+  if (IsPrintKind(kind)) {
+    DeliverPrintOutput();
     return;
   }
   if (kind != 23 && kind != 24) return;
@@ -176,22 +225,93 @@ void TF_form_level0::Paint_end(QObject*) {
     throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name);
 }
 
+void TF_form_level0::DeliverVectorOutput(int32_t kind) {
+  gr_handle_ges_t& ctx = *p_gr_handle_ges;
+  struct Restore {
+    TF_form_level0& f;
+    gr_handle_ges_t& ctx;
+    ~Restore() {
+      f.drawcanvas.reset();
+      f.svgfile.reset();
+      SetGrHandleGesCanvas(ctx, f.oldCanvas);
+      ctx.out_art = 0;
+    }
+  } restore{*this, ctx};
+  drawcanvas.reset();  // ends the recording and hands it to the document
+  if (!svgfile) throw std::runtime_error("Output kind " + std::to_string(kind) + " was not prepared");
+  if (kind == 26) {
+    if (!svgfile->SaveToFile(bmp_emf_jpg_file_name)) throw std::runtime_error(svgfile->LastError());
+    return;
+  }
+  const TEmfBytes& emf = svgfile->MetafileBytes();
+  if (emf.empty()) throw std::runtime_error("Nothing was recorded for output kind " + std::to_string(kind));
+  if (kind == 22) {
+    // Written beside and renamed, so a failed write leaves an existing file whole.
+    const std::string temp = bmp_emf_jpg_file_name + ".part";
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(emf.data()), static_cast<std::streamsize>(emf.size()));
+      out.close();
+      if (!out) {
+        std::remove(temp.c_str());
+        throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name);
+      }
+    }
+    if (std::rename(temp.c_str(), bmp_emf_jpg_file_name.c_str()) != 0) {
+      std::remove(temp.c_str());
+      throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name);
+    }
+    return;
+  }
+  QClipboard* clipboard = qApp != nullptr ? QGuiApplication::clipboard() : nullptr;
+  if (clipboard == nullptr) throw std::runtime_error("No clipboard is available");
+  auto* mime = new QMimeData;
+  mime->setData(kEmfMimeType, QByteArray(reinterpret_cast<const char*>(emf.data()), static_cast<qsizetype>(emf.size())));
+  mime->setData(kSvgMimeType, QByteArray::fromStdString(svgfile->DocumentText()));
+  clipboard->setMimeData(mime);
+}
+
+void TF_form_level0::DeliverPrintOutput() {
+  gr_handle_ges_t& ctx = *p_gr_handle_ges;
+  std::unique_ptr<QImage> picture = std::move(Bitmap);
+  drawcanvas.reset();
+  QPainter* target = print_out_.Canvas;
+  if (ctx.out_art == 33 && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
+    target = GetSettingsPrinter(p_system_rec->P_sys_rec)->Canvas();
+  const bool atFrame = p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr &&
+                       p_system_rec->P_sys_rec->konf_printer_rec.Out_art == 33;
+  if (target != nullptr && picture) {
+    const TPoint at = atFrame ? printer_left_top : TPoint{0, 0};
+    target->drawImage(at.x, at.y, *picture);
+  }
+  began_print_job_ = false;
+  PrintPreparedOutput(p_system_rec, &ctx, true, false, p_printer_size_rec, print_out_);
+}
+
+void TF_form_level0::DropPendingOutput() {
+  drawcanvas.reset();
+  svgfile.reset();
+  Bitmap.reset();
+  print_out_ = print_output_t();
+  if (began_print_job_ && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
+    GetSettingsPrinter(p_system_rec->P_sys_rec)->Abort();
+  began_print_job_ = false;
+}
+
 void TF_form_level0::Paint_ges(QObject* Sender) {
   Paint_init(Sender, nullptr);
-  if (p_gr_handle_ges != nullptr && IsVectorKind(p_gr_handle_ges->out_art)) {
-    gr_handle_ges_t& ctx = *p_gr_handle_ges;
-    try {
-      WriteVectorOutput(ctx.out_art, ctx.Pic_ge_width, ctx.Pic_ge_height, bmp_emf_jpg_file_name,
-                        [&](TDrawTarget* target) {
-                          SetGrHandleGesCanvas(ctx, target);
-                          Paint_kern(Sender, false);
-                        });
-    } catch (...) {
-      Paint_end(Sender);
-      throw;
-    }
-  } else {
+  try {
     Paint_kern(Sender, false);
+  } catch (...) {
+    // A failed drawing delivers nothing; the canvas and output kind go back as after delivery.
+    if (p_gr_handle_ges != nullptr && IsVectorKind(p_gr_handle_ges->out_art)) {
+      DropPendingOutput();
+      SetGrHandleGesCanvas(*p_gr_handle_ges, oldCanvas);
+      p_gr_handle_ges->out_art = 0;
+    } else if (p_gr_handle_ges != nullptr && IsPrintKind(p_gr_handle_ges->out_art)) {
+      DropPendingOutput();
+    }
+    throw;
   }
   Paint_end(Sender);
 }
@@ -209,8 +329,7 @@ void TF_form_level0::Print_Paint_ges(QObject* Sender, int32_t Out_art) {
     cursor.Show();
     Paint_end(Sender);
   } catch (...) {
-    drawcanvas.reset();
-    Bitmap.reset();
+    DropPendingOutput();
     throw;
   }
 }
