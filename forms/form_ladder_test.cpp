@@ -697,6 +697,14 @@ TEST(FormOutput, PrintKindsReachThePrinter) {
     EXPECT_FALSE(printer->Printing()) << kind;
     EXPECT_EQ(ctx.out_art, 5);
     EXPECT_EQ(ctx.P_canvas, nullptr);
+
+    // Painted directly, a print kind stays set after printing.
+    p.form->throw_in_kern = false;
+    ctx.out_art = kind;
+    p.form->Paint_ges(p.form.get());
+    EXPECT_EQ(ctx.out_art, kind);
+    EXPECT_EQ(ctx.P_canvas, nullptr);
+    EXPECT_FALSE(printer->Printing()) << kind;
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -27,6 +27,11 @@ namespace {
 bool IsVectorKind(int32_t k) { return k == 12 || k == 22 || k == 26; }
 bool IsPrintKind(int32_t k) { return k == 31 || k == 32 || k == 33; }
 
+// Straight onto the printer the drawing keeps the frame's offset on the page.
+bool PrinterDrawsAtFrame(const system_rec_t* sys) {
+  return sys != nullptr && sys->P_sys_rec != nullptr && sys->P_sys_rec->konf_printer_rec.Out_art == 33;
+}
+
 // Puts the wait cursor up and takes it down again on every path.
 struct WaitCursor {
   bool shown = false;
@@ -137,13 +142,13 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
       print_calculate(p_system_rec, &ctx, true, p_printer_size_rec, print_out_, image, frame, false);
       left = frame.left;
       top = frame.top;
-      w = frame.width;
-      h = frame.height;
+      // The drawing size: the frame, reduced by the print factor for a bitmap.
+      w = p_printer_size_rec.Graphic_Width;
+      h = p_printer_size_rec.Graphic_Height;
       printer_left_top = {left, top};
       // The prepared surfaces are painters; the form's canvas draws into an image of the
-      // frame, which Paint_end lays onto the prepared surface.
-      const bool atFrame = p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr &&
-                           p_system_rec->P_sys_rec->konf_printer_rec.Out_art == 33;
+      // drawing, which Paint_end lays onto the prepared surface.
+      const bool atFrame = PrinterDrawsAtFrame(p_system_rec);
       Bitmap = std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
       Bitmap->fill(Qt::white);
       auto canvas = std::make_unique<QtCanvas>(*Bitmap);
@@ -275,11 +280,11 @@ void TF_form_level0::DeliverPrintOutput() {
   gr_handle_ges_t& ctx = *p_gr_handle_ges;
   std::unique_ptr<QImage> picture = std::move(Bitmap);
   drawcanvas.reset();
+  SetGrHandleGesCanvas(ctx, nullptr);  // the drawing canvas is gone; print kinds stay set
   QPainter* target = print_out_.Canvas;
   if (ctx.out_art == 33 && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
     target = GetSettingsPrinter(p_system_rec->P_sys_rec)->Canvas();
-  const bool atFrame = p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr &&
-                       p_system_rec->P_sys_rec->konf_printer_rec.Out_art == 33;
+  const bool atFrame = PrinterDrawsAtFrame(p_system_rec);
   if (target != nullptr && picture) {
     const TPoint at = atFrame ? printer_left_top : TPoint{0, 0};
     target->drawImage(at.x, at.y, *picture);
@@ -310,6 +315,7 @@ void TF_form_level0::Paint_ges(QObject* Sender) {
       p_gr_handle_ges->out_art = 0;
     } else if (p_gr_handle_ges != nullptr && IsPrintKind(p_gr_handle_ges->out_art)) {
       DropPendingOutput();
+      SetGrHandleGesCanvas(*p_gr_handle_ges, nullptr);
     }
     throw;
   }
