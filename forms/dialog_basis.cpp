@@ -215,7 +215,10 @@ void TF_dialog_basis::FormShow() {
   if (styler == nullptr) return;
   const std::optional<uint32_t> fixed = FixedCellColorOfStyle(TmsStyle(p_system_GUI_rec), ColorToRGB(clBtnFace));
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (IsPanel(w)) {
+    // Heading lines and bars are frames too, but no panels.
+    const bool heading = w->objectName().startsWith(QLatin1String("Sh_dyn")) ||
+                         w->objectName().startsWith(QLatin1String("Be_dyn"));
+    if (IsPanel(w) && !heading) {
       if (w->palette().color(w->backgroundRole()) != ToQColor(styler->SettingsColor))
         SetBackground(w, styler->SettingsColor);
     } else if (auto* table = qobject_cast<QTableView*>(w); table && fixed) {

@@ -11,12 +11,21 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 #include "core/sys_record.h"
 #include "forms/adapt_class.h"
 #include "forms/dialog_tools.h"
 #include "forms/gui_records.h"
+#include "forms/lorvik_printer.h"
+#include "forms/pdf_test_tools.h"
 #include "forms/qt_test_app.h"
 
 namespace lorvik {
@@ -164,6 +173,85 @@ TEST(DialogBasis, PlacementFollowsTheDialogRule) {
   TF_dialog_basis low_d(nullptr, &env.sys, &left, &low, false, true);
   ASSERT_LT(low_d.height(), screen.height() * 95 / 100);
   EXPECT_EQ(low_d.y(), int(std::lround(0.95 * screen.height())) - low_d.height());  // moved up
+}
+
+TEST(DialogBasis, ShowColoursPanelsAndGridHeaders) {
+  DialogEnv env;
+  env.styler.SettingsColor = 0x00405060;  // TColor: red in the low byte
+  env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
+  env.gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle = 0;
+  SmallDialog d(&env.sys, true);
+  auto* panel = new QFrame(&d);
+  panel->setGeometry(0, 100, 300, 100);
+  auto* table = new QTableWidget(2, 2, panel);
+  table->setGeometry(0, 0, 300, 100);
+  d.AdaptBreak_pre(d.heading, QStringLiteral("Limits"), false);
+  QWidget* bar = d.heading->parentWidget();
+  d.show();
+  QCoreApplication::processEvents();
+  const QColor settings(0x60, 0x50, 0x40);
+  EXPECT_EQ(d.palette().color(d.backgroundRole()), settings);
+  EXPECT_EQ(panel->palette().color(panel->backgroundRole()), settings);
+  EXPECT_NE(bar->palette().color(bar->backgroundRole()), settings);  // the heading bar keeps its look
+  const QImage header = table->horizontalHeader()->grab().toImage();
+  // The style shades the section a little; the fixed-cell colour is what shows.
+  const QColor cell = header.pixelColor(header.width() / 4, header.height() / 2);
+  EXPECT_NEAR(cell.red(), 203, 20);
+  EXPECT_NEAR(cell.green(), 225, 20);
+  EXPECT_NEAR(cell.blue(), 252, 20);
+}
+
+TEST(DialogBasis, HelpContextFollowsTheCurrentTab) {
+  DialogEnv env;
+  SmallDialog d(&env.sys, true);
+  auto* tabs = new QTabWidget(&d);
+  for (int context : {110, 120}) {
+    auto* page = new QWidget;
+    page->setProperty("HelpContext", context);
+    tabs->addTab(page, QString::number(context));
+  }
+  auto* help = new QPushButton(&d);
+  help->setObjectName(QStringLiteral("BB_help"));
+  tabs->setCurrentIndex(1);
+  d.SetHelpContextFromTab(tabs);
+  EXPECT_EQ(d.property("HelpContext").toInt(), 120);
+  EXPECT_EQ(help->property("HelpContext").toInt(), 120);
+  QTabWidget foreign;  // a tab widget of another window is ignored
+  auto* page = new QWidget;
+  page->setProperty("HelpContext", 7);
+  foreign.addTab(page, "x");
+  d.SetHelpContextFromTab(&foreign);
+  EXPECT_EQ(d.property("HelpContext").toInt(), 120);
+}
+
+TEST(DialogBasis, PrintsItselfOnOnePage) {
+  DialogEnv env;
+  SmallDialog d(&env.sys, true);
+  TLORVIKPrinter* printer = GetSettingsPrinter(&env.settings);
+  printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
+  const auto pdf = std::filesystem::temp_directory_path() / ("lorvik_dialogprint_" + std::to_string(getpid()) + ".pdf");
+  printer->OutputFile = pdf.string();
+  d.show();
+  const QSize size = d.size();
+  EXPECT_TRUE(d.FormPrint(&d));
+  EXPECT_EQ(d.size(), size);
+  EXPECT_FALSE(env.gui->P_steuer_GUI_rec->IsFormPrint);
+  EXPECT_NE(CommandOutput("pdfinfo " + ShellQuoted(pdf.string())).find("Pages:           1\n"), std::string::npos);
+  // The widgets stand at the top of the fitted page (its text is drawn as outlines); the
+  // lower half stays blank.
+  const std::string png = pdf.string() + ".png";
+  CommandOutput("pdftoppm -r 30 -png -singlefile " + ShellQuoted(pdf.string()) + " " + ShellQuoted(pdf.string()));
+  const QImage page(QString::fromStdString(png));
+  ASSERT_FALSE(page.isNull());
+  int top = 0, bottom = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) ++(y < page.height() / 4 ? top : bottom);
+  EXPECT_GT(top, 20);
+  EXPECT_EQ(bottom, 0);
+  std::filesystem::remove(png);
+  if (getenv("KEEP_PDF") == nullptr) std::filesystem::remove(pdf);
+  FreeSettingsPrinter(&env.settings);
 }
 
 }  // namespace
