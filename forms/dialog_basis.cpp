@@ -5,6 +5,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <cstdlib>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +39,19 @@ void SetBackground(QWidget* w, TColor color) {
   w->setPalette(pal);
   w->setAutoFillBackground(true);
 }
+// A transparent box that reports clicks.
+class ClickBox : public QWidget {
+ public:
+  ClickBox(QWidget* parent, std::function<void(QWidget*)> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick_) onClick_(this);
+  }
+
+ private:
+  std::function<void(QWidget*)> onClick_;
+};
 }  // namespace
 
 DialogPlacement PlaceDialogOnScreens(const QWidget* owner, const int* p_form_left, const int* p_form_top, int width,
@@ -195,6 +211,26 @@ void TF_dialog_basis::CreateButtonAusrichtung() {
 void TF_dialog_basis::SetUseBigControls(bool Value) {
   FUseBigControls = Value;
   if (auto* b = dynamic_cast<TButtonAusrichtung*>(ButtonAusrichtung.get())) b->SetUseBigControls(Value);
+}
+
+QWidget* TF_dialog_basis::AdaptSelectBoxWithImage(QAbstractButton* RBCB, QWidget* Im,
+                                                  std::function<void(QWidget*)> PBClick) {
+  if (RBCB == nullptr || Im == nullptr || RBCB->parentWidget() == nullptr) return nullptr;
+  auto* box = new ClickBox(RBCB->parentWidget(), std::move(PBClick));
+  box->setObjectName(QStringLiteral("PB_dyn%1").arg(Im->window()->findChildren<QObject*>().size()));
+  box->setGeometry(Im->x(), RBCB->y(), Im->width(), RBCB->height());
+  box->setCursor(Qt::PointingHandCursor);
+  box->show();
+  box->raise();
+  box->setEnabled(ChangeMode);
+  box->setProperty("Tag", RBCB->property("Tag"));
+  return box;
+}
+
+void TF_dialog_basis::AdaptListboxItemHeight(QListView* LB) {
+  if (LB == nullptr) return;
+  const int h = (std::abs(QFontMetrics(LB->font()).height()) * 13 + 10) / 11;
+  LB->setStyleSheet(QStringLiteral("QListView::item { height: %1px; }").arg(h));
 }
 
 bool TF_dialog_basis::FormPrint(QObject*) { return lorvik::FormPrint(this, p_system_rec); }

@@ -3,6 +3,7 @@
 // printing of itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "forms/button_aligner.h"
@@ -10,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListView;
 
 namespace lorvik {
 
@@ -69,6 +71,13 @@ class TF_dialog_basis : public Tf_form_level1 {
   IButtonAusrichtung* Aligner() const { return ButtonAusrichtung.get(); }
   bool UseBigControls() const { return FUseBigControls; }
   void SetUseBigControls(bool Value);
+
+  // Makes an image beside a check box or radio button clickable: a transparent box "PB_dyn"
+  // and a number over the image's columns and the button's rows, enabled as the change mode
+  // says, carrying the button's "Tag". Returns the box.
+  QWidget* AdaptSelectBoxWithImage(QAbstractButton* RBCB, QWidget* Im, std::function<void(QWidget*)> PBClick);
+  // Item height of a list: the font's pixel height times 13/11, rounded up.
+  static void AdaptListboxItemHeight(QListView* LB);
 
   // Prints the dialog fitted to one page of the settings printer. False when nothing printed.
   virtual bool FormPrint(QObject* Sender);

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
+#include <QListWidget>
+#include <QTest>
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
@@ -252,6 +254,42 @@ TEST(DialogBasis, PrintsItselfOnOnePage) {
   std::filesystem::remove(png);
   if (getenv("KEEP_PDF") == nullptr) std::filesystem::remove(pdf);
   FreeSettingsPrinter(&env.settings);
+}
+
+TEST(DialogBasis, ImageBesideACheckBoxClicksLikeIt) {
+  DialogEnv env;
+  for (bool mode : {true, false}) {
+    SmallDialog d(&env.sys, mode);
+    d.check->setGeometry(10, 60, 20, 18);
+    d.check->setProperty("Tag", 42);
+    auto* image = new QLabel(&d);
+    image->setGeometry(40, 50, 32, 32);
+    int clicks = 0;
+    QWidget* box = d.AdaptSelectBoxWithImage(d.check, image, [&](QWidget*) { ++clicks; });
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->objectName().startsWith("PB_dyn"));
+    EXPECT_EQ(box->geometry(), QRect(40, 60, 32, 18));
+    EXPECT_EQ(box->property("Tag").toInt(), 42);
+    d.show();
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(clicks, mode ? 1 : 0) << mode;  // a read-only dialog takes no clicks
+  }
+}
+
+TEST(DialogBasis, ListItemHeightFollowsTheFont) {
+  QtTestApp();
+  QListWidget list;
+  QFont f = list.font();
+  f.setPixelSize(22);
+  list.setFont(f);
+  list.addItem("one");
+  list.resize(200, 200);
+  TF_dialog_basis::AdaptListboxItemHeight(&list);
+  list.show();
+  QCoreApplication::processEvents();
+  const int fontH = QFontMetrics(f).height();
+  EXPECT_EQ(list.visualItemRect(list.item(0)).height(), (fontH * 13 + 10) / 11);
+  EXPECT_GT(list.visualItemRect(list.item(0)).height(), fontH);
 }
 
 }  // namespace
