@@ -20,6 +20,7 @@
 #include "charts/markup.h"
 #include "charts/qt_canvas.h"
 #include "core/sys_record.h"
+#include "forms/dialog_basis.h"
 #include "forms/dialog_tools.h"
 #include "forms/gui_records.h"
 #include "text/db_text.h"
@@ -228,18 +229,7 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   for (size_t k = 0; k < BB.size(); ++k) BB[k]->move(layout_.buttonLeft[k], 5);
 
   // Placement: the given point fitted onto a monitor, else centred on the owner's window.
-  std::vector<MonitorRect> monitors;
-  for (QScreen* s : QGuiApplication::screens()) {
-    const QRect g = s->geometry();
-    monitors.push_back({g.x(), g.y(), g.width(), g.height()});
-  }
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect sg = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-  QRect centreOn = sg;
-  if (owner && owner->window()->isVisible()) centreOn = owner->window()->frameGeometry();
-  const DialogPlacement p = PlaceDialog(p_form_left, p_form_top, layout_.clientW, layout_.clientH, monitors,
-                                        {centreOn.x(), centreOn.y(), centreOn.width(), centreOn.height()},
-                                        sg.height());
+  const DialogPlacement p = PlaceDialogOnScreens(owner, p_form_left, p_form_top, layout_.clientW, layout_.clientH);
   move(p.left, p.top);
 }
 

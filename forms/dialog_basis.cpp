@@ -1,0 +1,267 @@
+#include "forms/dialog_basis.h"
+
+#include <QAbstractSpinBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <cstdlib>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "charts/qt_canvas.h"
+#include "core/sys_record.h"
+#include "forms/adapt_class.h"
+#include "forms/dialog_tools.h"
+#include "forms/gui_records.h"
+#include "text/db_text.h"
+
+namespace lorvik {
+
+namespace {
+// The panel styler of the GUI records, or none.
+TAdvPanelStyler* PanelStyler(const system_GUI_rec_t* gui) {
+  return gui && gui->P_steuer_GUI_rec ? gui->P_steuer_GUI_rec->AdvPanelStyler : nullptr;
+}
+
+int TmsStyle(const system_GUI_rec_t* gui) {
+  return gui && gui->P_sys_GUI_rec ? gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle : 0;
+}
+
+void SetBackground(QWidget* w, TColor color) {
+  QPalette pal = w->palette();
+  pal.setColor(w->backgroundRole(), ToQColor(color));
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+// A transparent box that reports clicks.
+class ClickBox : public QWidget {
+ public:
+  ClickBox(QWidget* parent, std::function<void(QWidget*)> onClick) : QWidget(parent), onClick_(std::move(onClick)) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick_) onClick_(this);
+  }
+
+ private:
+  std::function<void(QWidget*)> onClick_;
+};
+}  // namespace
+
+DialogPlacement PlaceDialogOnScreens(const QWidget* owner, const int* p_form_left, const int* p_form_top, int width,
+                                     int height) {
+  std::vector<MonitorRect> monitors;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s->geometry();
+    monitors.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect sg = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  QRect centreOn = sg;
+  if (owner && owner->window()->isVisible()) centreOn = owner->window()->frameGeometry();
+  return PlaceDialog(p_form_left, p_form_top, width, height, monitors,
+                     {centreOn.x(), centreOn.y(), centreOn.width(), centreOn.height()}, sg.height());
+}
+
+TF_dialog_basis::TF_dialog_basis(QWidget* AOwner) : Tf_form_level1(AOwner) {}
+
+TF_dialog_basis::TF_dialog_basis(QWidget* AOwner, system_rec_t* SystemRec, bool NewGraphicRecs, bool ChangeMode_in)
+    : Tf_form_level1(AOwner, SystemRec, NewGraphicRecs, nullptr, nullptr, nullptr) {
+  CommonInit(ChangeMode_in, false, nullptr, nullptr);
+}
+
+TF_dialog_basis::TF_dialog_basis(QWidget* AOwner, system_rec_t* SystemRec, const form_rec_t& FormRec,
+                                 bool NewGraphicRecs, bool ChangeMode_in, void* XyzGrec, gr_ini_t* GrIni,
+                                 graf_rec_t* GrafRec)
+    : Tf_form_level1(AOwner, SystemRec, FormRec, NewGraphicRecs, XyzGrec, GrIni, GrafRec) {
+  CommonInit(ChangeMode_in, false, nullptr, nullptr);
+}
+
+TF_dialog_basis::TF_dialog_basis(QWidget* AOwner, system_rec_t* SystemRec, const int* p_form_left,
+                                 const int* p_form_top, bool NewGraphicRecs, bool ChangeMode_in)
+    : Tf_form_level1(AOwner, SystemRec, NewGraphicRecs, nullptr, nullptr, nullptr) {
+  CommonInit(ChangeMode_in, true, p_form_left, p_form_top);
+}
+
+TF_dialog_basis::~TF_dialog_basis() = default;
+
+void TF_dialog_basis::CommonInit(bool ChangeMode_in, bool place, const int* p_form_left, const int* p_form_top) {
+  InitDialogAdaptClass();
+  if (place) {
+    const DialogPlacement p = PlaceDialogOnScreens(FormOwner(), p_form_left, p_form_top, width(), height());
+    move(p.left, p.top);
+  }
+  ChangeMode = ChangeMode_in;
+  InitializeWinControls();
+  CreateButtonAusrichtung();
+}
+
+void TF_dialog_basis::InitDialogAdaptClass() {
+  if (AdaptClass == nullptr) AdaptClass = CreateAdaptClassDialog(this);
+  TAdaptClassDialog* a = AdaptClass;
+  a->p_gr_handle_ges = p_gr_handle_ges;
+  a->p_DB_text = p_DB_text;
+  if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec && p_system_GUI_rec->P_sys_GUI_rec) {
+    const sys_G_rec_t& g = *p_system_GUI_rec->P_sys_GUI_rec;
+    a->TMSStyle = g.konf_bottom_button_rec.TMSStyle;
+    a->AdvPanelStyler = p_system_GUI_rec->P_steuer_GUI_rec->AdvPanelStyler;
+    a->VirtuellesKeyboardBeiTabletsImmerAus = g.konf_desktop_rec.VirtuellesKeyboardBeiTabletsImmerAus;
+    a->path_hlp = g.konf_path_G_rec.path_WEB_hlp;
+    a->help_active = g.konf_path_G_rec.WEB_help_active;
+  }
+  a->ReadText = [](DB_text_t* t, int32_t g, int32_t k, int32_t sk, int32_t art, bool fail) {
+    std::string r;
+    GetDBText(t, g, k, sk, art, fail, r);
+    return r;
+  };
+  a->p_FontInfoRec = p_FontInfoRec();
+  a->Sprache_key = Sprache_key();
+  a->GlyphOff = true;
+  if (p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr) a->DebugMode = p_system_rec->P_sys_rec->Debug_Mode;
+}
+
+void TF_dialog_basis::InitializeWinControls() {
+  if (const TAdvPanelStyler* styler = PanelStyler(p_system_GUI_rec)) SetBackground(this, styler->SettingsColor);
+  SetChangeControls(this, ChangeMode);
+  if (AdaptClass == nullptr) return;
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w)) continue;
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;  // a spin box's own line edit
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, ToQColor(AdaptClass->GetVariableColor(w)));
+    w->setPalette(pal);
+  }
+}
+
+char16_t TF_dialog_basis::DecimalSeparator() const {
+  const QString sep = QLocale().decimalPoint();
+  return sep.isEmpty() ? u'.' : sep.at(0).unicode();
+}
+
+void TF_dialog_basis::NumFieldKeyPressUInt(QLineEdit* edit) { NumFieldKeyPressEx(edit, num_field::UInt); }
+void TF_dialog_basis::NumFieldKeyPressInt(QLineEdit* edit) { NumFieldKeyPressEx(edit, num_field::Int); }
+void TF_dialog_basis::NumFieldKeyPressUFloat(QLineEdit* edit) { NumFieldKeyPressEx(edit, num_field::UFloat); }
+void TF_dialog_basis::NumFieldKeyPressFloat(QLineEdit* edit) { NumFieldKeyPressEx(edit, num_field::Float); }
+
+void TF_dialog_basis::NumFieldKeyPressEx(QLineEdit* edit, int flags) {
+  if (edit == nullptr) return;
+  // One filter per field: a second call changes the kind.
+  // (The filter class has no meta-object of its own, so it is found by its C++ type.)
+  const QObjectList children = edit->children();
+  for (QObject* child : children)
+    if (auto* old = dynamic_cast<NumFieldFilter*>(child)) delete old;
+  new NumFieldFilter(edit, flags, DecimalSeparator());
+}
+
+void TF_dialog_basis::AdaptBreak(QLabel* La, int32_t Gruppe, int32_t Key, int32_t Subkey, int32_t Sing,
+                                 bool change_top) {
+  if (La == nullptr) return;
+  QString text = La->text();
+  if (Gruppe < 0) text.clear();
+  else if (Gruppe > 0) text = QString::fromStdString(GetDBText(p_DB_text, Gruppe, Key, Subkey, Sing));
+  if (p_system_rec == nullptr) {
+    AdaptBreakLine(La, text, change_top);
+    return;
+  }
+  AdaptBreak_pre(La, text, change_top);
+}
+
+void TF_dialog_basis::AdaptBreak_pre(QLabel* La, const QString& text, bool change_top) {
+  if (La == nullptr) return;
+  const TAdvPanelStyler* styler = PanelStyler(p_system_GUI_rec);
+  const int style = TmsStyle(p_system_GUI_rec);
+  if (styler != nullptr && style != 3 && style != 6) AdaptBreakShaded(La, text, change_top, *styler);
+  else AdaptBreakLine(La, text, change_top);
+}
+
+void TF_dialog_basis::AlignButtonsAtBottom(QAbstractButton* BB_Ok, QAbstractButton* BB_Cancel,
+                                           QAbstractButton* BB_Print, QAbstractButton* BB_Help,
+                                           QAbstractButton* BB_next, QAbstractButton* BB_next2,
+                                           QAbstractButton* BB_next3, bool AdjustSize, int32_t AddSpace) {
+  if (ButtonAusrichtung)
+    ButtonAusrichtung->AlignButtonsAtBottom(BB_Ok, BB_Cancel, BB_Print, BB_Help, BB_next, BB_next2, BB_next3,
+                                            AdjustSize, AddSpace);
+}
+
+void TF_dialog_basis::AlignButtonsAtBottomLeftToRight(QAbstractButton* BB_1, QAbstractButton* BB_2,
+                                                      QAbstractButton* BB_3, QAbstractButton* BB_4,
+                                                      QAbstractButton* BB_5, QAbstractButton* BB_6,
+                                                      QAbstractButton* BB_7, bool AdjustSize) {
+  if (ButtonAusrichtung)
+    ButtonAusrichtung->AlignButtonsAtBottomLeftToRight(BB_1, BB_2, BB_3, BB_4, BB_5, BB_6, BB_7, AdjustSize);
+}
+
+void TF_dialog_basis::AlignButtonsAtRightSide(QAbstractButton* BB_Ok, QAbstractButton* BB_Cancel,
+                                              QAbstractButton* BB_Print, QAbstractButton* BB_Help,
+                                              QAbstractButton* BB_next, QAbstractButton* BB_next2) {
+  if (ButtonAusrichtung) ButtonAusrichtung->AlignButtonsAtRightSide(BB_Ok, BB_Cancel, BB_Print, BB_Help, BB_next, BB_next2);
+}
+
+void TF_dialog_basis::CreateButtonAusrichtung() {
+  if (!ButtonAusrichtung && p_system_rec != nullptr)
+    ButtonAusrichtung = std::make_unique<TButtonAusrichtung>(p_system_rec, FUseBigControls);
+}
+
+void TF_dialog_basis::SetUseBigControls(bool Value) {
+  FUseBigControls = Value;
+  if (auto* b = dynamic_cast<TButtonAusrichtung*>(ButtonAusrichtung.get())) b->SetUseBigControls(Value);
+}
+
+QWidget* TF_dialog_basis::AdaptSelectBoxWithImage(QAbstractButton* RBCB, QWidget* Im,
+                                                  std::function<void(QWidget*)> PBClick) {
+  if (RBCB == nullptr || Im == nullptr || RBCB->parentWidget() == nullptr) return nullptr;
+  auto* box = new ClickBox(RBCB->parentWidget(), std::move(PBClick));
+  box->setObjectName(QStringLiteral("PB_dyn%1").arg(Im->window()->findChildren<QObject*>().size()));
+  box->setGeometry(Im->x(), RBCB->y(), Im->width(), RBCB->height());
+  box->setCursor(Qt::PointingHandCursor);
+  box->show();
+  box->raise();
+  box->setEnabled(ChangeMode);
+  box->setProperty("Tag", RBCB->property("Tag"));
+  return box;
+}
+
+void TF_dialog_basis::AdaptListboxItemHeight(QListView* LB) {
+  if (LB == nullptr) return;
+  const int h = (std::abs(QFontMetrics(LB->font()).height()) * 13 + 10) / 11;
+  LB->setStyleSheet(QStringLiteral("QListView::item { height: %1px; }").arg(h));
+}
+
+bool TF_dialog_basis::FormPrint(QObject*) { return lorvik::FormPrint(this, p_system_rec); }
+
+void TF_dialog_basis::SetHelpContextFromTab(QObject* Sender) {
+  auto* tabs = qobject_cast<QTabWidget*>(Sender);
+  if (tabs == nullptr || tabs->currentWidget() == nullptr) return;
+  QWidget* parent = tabs->parentWidget();
+  if (parent != this && (parent == nullptr || parent->parentWidget() != this)) return;
+  const QVariant context = tabs->currentWidget()->property("HelpContext");
+  setProperty("HelpContext", context);
+  if (auto* help = findChild<QPushButton*>(QStringLiteral("BB_help"))) help->setProperty("HelpContext", context);
+}
+
+void TF_dialog_basis::FormShow() {
+  Tf_form_level1::FormShow();
+  const TAdvPanelStyler* styler = PanelStyler(p_system_GUI_rec);
+  if (styler == nullptr) return;
+  const std::optional<uint32_t> fixed = FixedCellColorOfStyle(TmsStyle(p_system_GUI_rec), ColorToRGB(clBtnFace));
+  for (QWidget* w : findChildren<QWidget*>()) {
+    // Heading lines and bars are frames too, but no panels.
+    const bool heading = w->objectName().startsWith(QLatin1String("Sh_dyn")) ||
+                         w->objectName().startsWith(QLatin1String("Be_dyn"));
+    if (IsPanel(w) && !heading) {
+      if (w->palette().color(w->backgroundRole()) != ToQColor(styler->SettingsColor))
+        SetBackground(w, styler->SettingsColor);
+    } else if (auto* table = qobject_cast<QTableView*>(w); table && fixed) {
+      for (QHeaderView* h : {table->horizontalHeader(), table->verticalHeader()})
+        h->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CssRgb(*fixed)));
+    }
+  }
+}
+
+}  // namespace lorvik

@@ -1,0 +1,296 @@
+#include "forms/dialog_basis.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSpinBox>
+#include <QListWidget>
+#include <QTest>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QHeaderView>
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+#include "core/sys_record.h"
+#include "forms/adapt_class.h"
+#include "forms/dialog_tools.h"
+#include "forms/gui_records.h"
+#include "forms/lorvik_printer.h"
+#include "forms/pdf_test_tools.h"
+#include "forms/qt_test_app.h"
+
+namespace lorvik {
+namespace {
+
+// A system record with settings and GUI records, no database.
+struct DialogEnv {
+  sys_B_rec_t settings;
+  std::unique_ptr<system_GUI_rec_t> gui = NewSystemGUIRec();
+  TAdvPanelStyler styler;
+  system_rec_t sys;
+  DialogEnv() {
+    QtTestApp();
+    settings.Debug_Mode = true;
+    gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle = 4;
+    gui->P_sys_GUI_rec->konf_path_G_rec.path_WEB_hlp = "https://help.example/";
+    gui->P_sys_GUI_rec->konf_path_G_rec.WEB_help_active = true;
+    sys.P_sys_rec = &settings;
+    sys.p_system_GUI_rec = gui.get();
+  }
+};
+
+void Type(QLineEdit& edit, const QString& keys) {
+  for (QChar c : keys) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(&edit, &press);
+  }
+}
+
+// A small dialog: a numeric edit, a check box and a heading label, built as dialogs build theirs.
+class SmallDialog : public TF_dialog_basis {
+ public:
+  SmallDialog(system_rec_t* sys, bool changeMode) : TF_dialog_basis(nullptr, sys, true, changeMode) {
+    edit = new QLineEdit(this);
+    check = new QCheckBox(this);
+    heading = new QLabel(QStringLiteral("Limits"), this);
+    heading->move(40, 30);
+    resize(300, 200);
+    NumFieldKeyPressInt(edit);
+    InitializeWinControls();
+  }
+  QLineEdit* edit;
+  QCheckBox* check;
+  QLabel* heading;
+};
+
+TEST(DialogBasis, AdapterIsSetUpFromTheRecords) {
+  DialogEnv env;
+  env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
+  SmallDialog d(&env.sys, true);
+  ASSERT_NE(d.AdaptClass, nullptr);
+  EXPECT_EQ(d.AdaptClass->TMSStyle, 4);
+  EXPECT_EQ(d.AdaptClass->AdvPanelStyler, &env.styler);
+  EXPECT_EQ(d.AdaptClass->path_hlp, "https://help.example/");
+  EXPECT_TRUE(d.AdaptClass->help_active);
+  EXPECT_TRUE(d.AdaptClass->GlyphOff);
+  EXPECT_TRUE(d.AdaptClass->DebugMode);
+  EXPECT_TRUE(static_cast<bool>(d.AdaptClass->ReadText));
+  EXPECT_EQ(d.AdaptClass->p_gr_handle_ges, d.p_gr_handle_ges);
+  EXPECT_NE(d.p_gr_handle_ges, nullptr);  // the dialog made its own graphic records
+  EXPECT_NE(d.Aligner(), nullptr);
+}
+
+TEST(DialogBasis, PlainConstructorMakesNoAligner) {
+  QtTestApp();
+  TF_dialog_basis d(nullptr);
+  EXPECT_EQ(d.Aligner(), nullptr);
+  d.CreateButtonAusrichtung();  // still none without a system record
+  EXPECT_EQ(d.Aligner(), nullptr);
+}
+
+TEST(DialogBasis, ChangeModeSwitchesTheDataControls) {
+  DialogEnv env;
+  for (bool mode : {false, true}) {
+    SmallDialog d(&env.sys, mode);
+    EXPECT_EQ(d.edit->isEnabled(), mode);
+    EXPECT_EQ(d.check->isEnabled(), mode);
+    EXPECT_TRUE(d.heading->isEnabled());
+    // Read-only edits take the adapter's colour for disabled fields.
+    EXPECT_EQ(d.edit->palette().color(QPalette::Base), ToQColor(mode ? clWindow : clBtnFace)) << mode;
+  }
+}
+
+TEST(DialogBasis, NumericEditFiltersTypedKeys) {
+  DialogEnv env;
+  SmallDialog d(&env.sys, true);
+  Type(*d.edit, QStringLiteral("-12a.5-"));
+  EXPECT_EQ(d.edit->text(), QStringLiteral("-125"));
+  // A second call changes the kind instead of stacking filters.
+  d.NumFieldKeyPressUInt(d.edit);
+  d.edit->clear();
+  Type(*d.edit, QStringLiteral("-7"));
+  EXPECT_EQ(d.edit->text(), QStringLiteral("7"));
+  d.NumFieldKeyPressFloat(d.edit);
+  d.edit->clear();
+  Type(*d.edit, QStringLiteral("1.5e-3e"));
+  EXPECT_EQ(d.edit->text(), QStringLiteral("1") + QChar(d.DecimalSeparator()) + QStringLiteral("5e-3"));
+}
+
+TEST(DialogBasis, HeadingFormFollowsTheStyler) {
+  DialogEnv env;
+  {  // without a panel styler: the line form
+    SmallDialog d(&env.sys, true);
+    d.AdaptBreak_pre(d.heading, QStringLiteral("Limits"), true);
+    EXPECT_EQ(d.findChildren<QFrame*>(QRegularExpression("^Be_dyn")).size(), 2);
+    EXPECT_EQ(d.heading->parentWidget(), &d);
+  }
+  env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
+  for (int style : {3, 6, 4}) {
+    env.gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle = style;
+    SmallDialog d(&env.sys, true);
+    d.AdaptBreak(d.heading, 0, 0, 0, 0, false);  // group 0 keeps the label's text
+    EXPECT_EQ(d.heading->text(), QStringLiteral("Limits"));
+    const bool shaded = d.heading->parentWidget()->objectName().startsWith("Sh_dyn");
+    EXPECT_EQ(shaded, style == 4) << style;
+  }
+  SmallDialog d(&env.sys, true);
+  d.AdaptBreak(d.heading, -1, 0, 0, 0, false);  // a negative group empties the text: a thin bar
+  EXPECT_TRUE(d.heading->text().isEmpty());
+  EXPECT_EQ(d.heading->parentWidget()->height(), 4);
+}
+
+TEST(DialogBasis, PlacementFollowsTheDialogRule) {
+  DialogEnv env;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  std::vector<MonitorRect> monitors;
+  for (QScreen* s : QGuiApplication::screens())
+    monitors.push_back({s->geometry().x(), s->geometry().y(), s->geometry().width(), s->geometry().height()});
+  const MonitorRect centre{screen.x(), screen.y(), screen.width(), screen.height()};
+  const int left = 20, low = screen.height() - 10;
+  struct Case {
+    const int* l;
+    const int* t;
+  } cases[] = {{&left, &left}, {&left, &low}, {nullptr, &low}, {nullptr, nullptr}};
+  for (const Case& c : cases) {
+    TF_dialog_basis d(nullptr, &env.sys, c.l, c.t, false, true);
+    const DialogPlacement want = PlaceDialog(c.l, c.t, d.width(), d.height(), monitors, centre, screen.height());
+    EXPECT_EQ(d.pos(), QPoint(want.left, want.top));
+    // Within 95 % of the screen height, never above it.
+    EXPECT_LE(d.y() + d.height(), std::max(d.height(), int(std::lround(0.95 * screen.height()))));
+    EXPECT_GE(d.y(), 0);
+  }
+  TF_dialog_basis d(nullptr, &env.sys, &left, &left, false, true);
+  EXPECT_EQ(d.pos(), QPoint(20, 20));  // a point on the monitor stays
+  TF_dialog_basis low_d(nullptr, &env.sys, &left, &low, false, true);
+  ASSERT_LT(low_d.height(), screen.height() * 95 / 100);
+  EXPECT_EQ(low_d.y(), int(std::lround(0.95 * screen.height())) - low_d.height());  // moved up
+}
+
+TEST(DialogBasis, ShowColoursPanelsAndGridHeaders) {
+  DialogEnv env;
+  env.styler.SettingsColor = 0x00405060;  // TColor: red in the low byte
+  env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
+  env.gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle = 0;
+  SmallDialog d(&env.sys, true);
+  auto* panel = new QFrame(&d);
+  panel->setGeometry(0, 100, 300, 100);
+  auto* table = new QTableWidget(2, 2, panel);
+  table->setGeometry(0, 0, 300, 100);
+  d.AdaptBreak_pre(d.heading, QStringLiteral("Limits"), false);
+  QWidget* bar = d.heading->parentWidget();
+  d.show();
+  QCoreApplication::processEvents();
+  const QColor settings(0x60, 0x50, 0x40);
+  EXPECT_EQ(d.palette().color(d.backgroundRole()), settings);
+  EXPECT_EQ(panel->palette().color(panel->backgroundRole()), settings);
+  EXPECT_NE(bar->palette().color(bar->backgroundRole()), settings);  // the heading bar keeps its look
+  const QImage header = table->horizontalHeader()->grab().toImage();
+  // The style shades the section a little; the fixed-cell colour is what shows.
+  const QColor cell = header.pixelColor(header.width() / 4, header.height() / 2);
+  EXPECT_NEAR(cell.red(), 203, 20);
+  EXPECT_NEAR(cell.green(), 225, 20);
+  EXPECT_NEAR(cell.blue(), 252, 20);
+}
+
+TEST(DialogBasis, HelpContextFollowsTheCurrentTab) {
+  DialogEnv env;
+  SmallDialog d(&env.sys, true);
+  auto* tabs = new QTabWidget(&d);
+  for (int context : {110, 120}) {
+    auto* page = new QWidget;
+    page->setProperty("HelpContext", context);
+    tabs->addTab(page, QString::number(context));
+  }
+  auto* help = new QPushButton(&d);
+  help->setObjectName(QStringLiteral("BB_help"));
+  tabs->setCurrentIndex(1);
+  d.SetHelpContextFromTab(tabs);
+  EXPECT_EQ(d.property("HelpContext").toInt(), 120);
+  EXPECT_EQ(help->property("HelpContext").toInt(), 120);
+  QTabWidget foreign;  // a tab widget of another window is ignored
+  auto* page = new QWidget;
+  page->setProperty("HelpContext", 7);
+  foreign.addTab(page, "x");
+  d.SetHelpContextFromTab(&foreign);
+  EXPECT_EQ(d.property("HelpContext").toInt(), 120);
+}
+
+TEST(DialogBasis, PrintsItselfOnOnePage) {
+  DialogEnv env;
+  SmallDialog d(&env.sys, true);
+  TLORVIKPrinter* printer = GetSettingsPrinter(&env.settings);
+  printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
+  const auto pdf = std::filesystem::temp_directory_path() / ("lorvik_dialogprint_" + std::to_string(getpid()) + ".pdf");
+  printer->OutputFile = pdf.string();
+  d.show();
+  const QSize size = d.size();
+  EXPECT_TRUE(d.FormPrint(&d));
+  EXPECT_EQ(d.size(), size);
+  EXPECT_FALSE(env.gui->P_steuer_GUI_rec->IsFormPrint);
+  EXPECT_NE(CommandOutput("pdfinfo " + ShellQuoted(pdf.string())).find("Pages:           1\n"), std::string::npos);
+  // The widgets stand at the top of the fitted page (its text is drawn as outlines); the
+  // lower half stays blank.
+  const std::string png = pdf.string() + ".png";
+  CommandOutput("pdftoppm -r 30 -png -singlefile " + ShellQuoted(pdf.string()) + " " + ShellQuoted(pdf.string()));
+  const QImage page(QString::fromStdString(png));
+  ASSERT_FALSE(page.isNull());
+  int top = 0, bottom = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) ++(y < page.height() / 4 ? top : bottom);
+  EXPECT_GT(top, 20);
+  EXPECT_EQ(bottom, 0);
+  std::filesystem::remove(png);
+  if (getenv("KEEP_PDF") == nullptr) std::filesystem::remove(pdf);
+  FreeSettingsPrinter(&env.settings);
+}
+
+TEST(DialogBasis, ImageBesideACheckBoxClicksLikeIt) {
+  DialogEnv env;
+  for (bool mode : {true, false}) {
+    SmallDialog d(&env.sys, mode);
+    d.check->setGeometry(10, 60, 20, 18);
+    d.check->setProperty("Tag", 42);
+    auto* image = new QLabel(&d);
+    image->setGeometry(40, 50, 32, 32);
+    int clicks = 0;
+    QWidget* box = d.AdaptSelectBoxWithImage(d.check, image, [&](QWidget*) { ++clicks; });
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->objectName().startsWith("PB_dyn"));
+    EXPECT_EQ(box->geometry(), QRect(40, 60, 32, 18));
+    EXPECT_EQ(box->property("Tag").toInt(), 42);
+    d.show();
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(clicks, mode ? 1 : 0) << mode;  // a read-only dialog takes no clicks
+  }
+}
+
+TEST(DialogBasis, ListItemHeightFollowsTheFont) {
+  QtTestApp();
+  QListWidget list;
+  QFont f = list.font();
+  f.setPixelSize(22);
+  list.setFont(f);
+  list.addItem("one");
+  list.resize(200, 200);
+  TF_dialog_basis::AdaptListboxItemHeight(&list);
+  list.show();
+  QCoreApplication::processEvents();
+  const int fontH = QFontMetrics(f).height();
+  EXPECT_EQ(list.visualItemRect(list.item(0)).height(), (fontH * 13 + 10) / 11);
+  EXPECT_GT(list.visualItemRect(list.item(0)).height(), fontH);
+}
+
+}  // namespace
+}  // namespace lorvik
