@@ -167,7 +167,7 @@ TEST(QCService, AnswersAreReadIntoTheContractClasses) {
   plan.reset();
 
   // Every status name, each read into its own value.
-  answer = ReadTestFile(LORVIK_TESTDATA_DIR "/inspection_orders_answer.xml");
+  answer = ReadTestFile(LORVIK_TESTDATA_DIR "/due_orders_answer.xml");
   const qc::ArrayOfInspectionOrder orders = f.service.InspectionOrderSpcDue("PC-07");
   using S = qc::InspectionOrder_EInspectionOrderStatus;
   const S expected[] = {S::Running, S::New,            S::LastPart, S::Break,  S::Error,
