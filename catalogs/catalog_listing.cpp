@@ -19,6 +19,20 @@ TCatalogType SubCatalogStore(int32_t key) {
 // First column of the open query's row as integer, 0 without a row.
 int32_t FirstInt(TLORVIKADOQuery& q) { return q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger(); }
 
+// The number a counting statement answers on the catalog query; 0 when it fails.
+template <class Statement>
+int32_t CountOf(TDBLORVIKKataloge& h, const Statement& statement) {
+  h.CloseQuery();
+  int32_t n = 0;
+  try {
+    if (h.OpenQuery(statement) == 0) n = FirstInt(*h.ADOQuery_Katalog);
+  } catch (const std::exception&) {
+    n = 0;
+  }
+  h.CloseQuery();
+  return n;
+}
+
 std::string Joined(TLORVIKADOQuery& q, int from) {
   std::string s;
   for (int i = from; i < from + 3; ++i) s += (i > from ? " / " : "") + q.Fields(i).AsString();
@@ -83,16 +97,7 @@ int32_t TCatalogInterface::GetNextCatalog(int32_t& CatalogKey, std::vector<int32
 int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorCAQ) {
   if (SAPorCAQ == socSAP && CatalogKey == 4230) {
     if (!OrdKlassAvailSAP()) return 0;
-    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
-    h.CloseQuery();
-    int32_t n = 0;
-    try {
-      if (h.OpenQuery(kSqlSapMaxSubKat) == 0) n = FirstInt(*h.ADOQuery_Katalog);
-    } catch (const std::exception&) {
-      n = 0;
-    }
-    h.CloseQuery();
-    return n;
+    return CountOf(*ADO_DB_Kataloge, kSqlSapMaxSubKat);
   }
   if (IsFileCatalogSource(fCurrentKatalogSource)) {
     const TCatalogType type = SubCatalogStore(CatalogKey);
@@ -113,16 +118,7 @@ int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorC
     if (!SubKatAvailDB(CatalogKey)) return -1;
     TCatalogSql sql;
     GetSQLSubKatCount(SqlContext(), CatalogKey, sql);
-    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
-    h.CloseQuery();
-    int32_t n = 0;
-    try {
-      if (h.OpenQuery(sql) == 0) n = FirstInt(*h.ADOQuery_Katalog);
-    } catch (const std::exception&) {
-      n = 0;
-    }
-    h.CloseQuery();
-    return n;
+    return CountOf(*ADO_DB_Kataloge, sql);
   }
   return kCatalogEFail;
 }
