@@ -235,18 +235,24 @@ void TAdaptClass::SetButtonCaption(QAbstractButton* control, const std::string& 
 void TAdaptClass::AdaptBitBtn(QPushButton* b, bool HeightAdapt) {
   DoDialogCallBack(b, HeightAdapt);
   const std::string name = Lower(b->objectName().toStdString());
+  // A button made at run time may name its kind ("bkOK", "bkCancel", ...) in the property "Kind".
+  std::string kind = Lower(b->property("Kind").toString().toStdString());
   const bool ownClick = b->property("OnClickAssigned").toBool() || b->property("lorvik_adapter_click").toBool();
   const bool captions = ReadText && p_DB_text != nullptr;
   auto setCaption = [b](const std::string& text) {
     const QString q = QString::fromStdString(text);
     if (b->text() != q) b->setText(q);
   };
-  if (name == "bb_help") {
+  if (name == "bb_help" || kind == "bkhelp") {
     if (!ownClick) {
       connect(b, &QPushButton::clicked, this, [this, b] { BB_HelpClick(b); });
       b->setProperty("lorvik_adapter_click", true);
     }
-  } else if (name == "bb_close") {
+    if (kind == "bkhelp") {
+      kind = "bkcustom";  // a help button known by its kind keeps its caption
+      b->setProperty("Kind", QStringLiteral("bkCustom"));
+    }
+  } else if (name == "bb_close" || kind == "bkclose") {
     if (captions) setCaption(Caption(2, 1200, 1));
     if (!ownClick) {
       connect(b, &QPushButton::clicked, this, [this, b] { BB_CloseClick(b); });
@@ -255,14 +261,16 @@ void TAdaptClass::AdaptBitBtn(QPushButton* b, bool HeightAdapt) {
   }
   struct Row {
     const char* name;
+    const char* kind;
     int32_t g, k, s;
   };
-  static const Row rows[] = {{"bb_ok", 3, 280, 1},    {"bb_cancel", 3, 290, 1}, {"bb_help", 3, 320, 1},
-                             {"bb_print", 2, 20001, 1}, {"bb_change", 3, 400, 1}, {"bb_abort", 2, 1900, 1},
-                             {"bb_store", 2, 1250, 0}};
+  static const Row rows[] = {{"bb_ok", "bkok", 3, 280, 1},     {"bb_cancel", "bkcancel", 3, 290, 1},
+                             {"bb_help", "bkhelp", 3, 320, 1}, {"bb_print", "", 2, 20001, 1},
+                             {"bb_change", "", 3, 400, 1},     {"bb_abort", "bkabort", 2, 1900, 1},
+                             {"bb_store", "", 2, 1250, 0}};
   if (captions) {
     for (const auto& r : rows) {
-      if (name == r.name) {
+      if (name == r.name || (*r.kind != '\0' && kind == r.kind)) {
         setCaption(Caption(r.g, r.k, r.s));
         break;
       }

@@ -4,7 +4,8 @@
 //
 // Widgets are matched by a table of Qt classes in the table's order; the first class a widget is
 // an instance of decides. Push buttons are the bit buttons and are known by object name. A push
-// button whose form wired its own click handler carries the dynamic property "OnClickAssigned".
+// button whose form wired its own click handler carries the dynamic property "OnClickAssigned";
+// one made at run time may name its kind ("bkOK", "bkCancel", "bkHelp", ...) in "Kind".
 #pragma once
 
 #include <QFont>

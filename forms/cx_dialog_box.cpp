@@ -2,7 +2,10 @@
 #include "forms/cx_dialog_box.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -20,7 +23,7 @@
 #include "charts/markup.h"
 #include "charts/qt_canvas.h"
 #include "core/sys_record.h"
-#include "forms/dialog_basis.h"
+#include "forms/adapt_class.h"
 #include "forms/dialog_tools.h"
 #include "forms/gui_records.h"
 #include "text/db_text.h"
@@ -42,14 +45,18 @@ TFont BoxFont(int32_t size) {
   return f;
 }
 
-void MeasureMarkup(const std::string& text, int32_t fontSize, int& w, int& h) {
+// Measures on the box's graphic handle (a scratch one without), with a scratch canvas.
+void MeasureMarkup(gr_handle_ges_t* box, const std::string& text, int32_t fontSize, int& w, int& h) {
   QImage scratch(1, 1, QImage::Format_RGB32);
   QtCanvas canvas(scratch);
   canvas.SetFont(BoxFont(fontSize));
-  auto ctx = NewGrHandleGes();
+  std::unique_ptr<gr_handle_ges_t> own;
+  gr_handle_ges_t* ctx = box;
+  if (ctx == nullptr) ctx = (own = NewGrHandleGes()).get();
   SetGrHandleGesCanvas(*ctx, &canvas);
   int32_t ww = 0, hh = 0;
   GetMarkupTextExtent(nullptr, *ctx, text, ww, hh);
+  SetGrHandleGesCanvas(*ctx, nullptr);
   w = ww;
   h = hh;
 }
@@ -62,11 +69,11 @@ double BigFactorOf(const system_rec_t* sys) {
 
 int Scale(int v, double f) { return static_cast<int>(std::lround(v * f)); }
 
-// The paint box: draws the message with markup.
+// The paint box: draws the message with markup on the box's graphic handle.
 class MessagePaintBox : public QWidget {
  public:
-  MessagePaintBox(QWidget* parent, const std::string* msg, const int32_t* fontSize)
-      : QWidget(parent), msg_(msg), fontSize_(fontSize) {
+  MessagePaintBox(QWidget* parent, const std::string* msg, const int32_t* fontSize, gr_handle_ges_t* ctx)
+      : QWidget(parent), msg_(msg), fontSize_(fontSize), ctx_(ctx) {
     setObjectName(QStringLiteral("PB_Message"));
   }
 
@@ -77,10 +84,13 @@ class MessagePaintBox : public QWidget {
     {
       QtCanvas canvas(image);
       canvas.SetFont(BoxFont(*fontSize_));
-      auto ctx = NewGrHandleGes();
+      std::unique_ptr<gr_handle_ges_t> own;
+      gr_handle_ges_t* ctx = ctx_;
+      if (ctx == nullptr) ctx = (own = NewGrHandleGes()).get();
       SetGrHandleGesCanvas(*ctx, &canvas);
       TRect bounds;
       DrawMarkupText(nullptr, *ctx, *msg_, 0, 0, 5, 0, 0, nullptr, bounds, 1);
+      SetGrHandleGesCanvas(*ctx, nullptr);  // the canvas ends with this paint
     }
     QPainter(this).drawImage(0, 0, image);
   }
@@ -88,6 +98,7 @@ class MessagePaintBox : public QWidget {
  private:
   const std::string* msg_;
   const int32_t* fontSize_;
+  gr_handle_ges_t* ctx_;
 };
 
 }  // namespace
@@ -140,10 +151,8 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
                            const std::string& Msg_In, const int* p_form_left, const int* p_form_top,
                            int32_t HelpContext_In, TMsgDlgBtn ActiveButttonIn, bool* pDontShowAgain,
                            int32_t AutoCloseSecs, int32_t AutoCloseRes)
-    : QDialog(owner), p_system_rec(p_system_rec_in), Msg_(Msg_In) {
-  DB_text_t* text = p_system_rec ? p_system_rec->p_DB_text : nullptr;
+    : TF_dialog_basis(owner, p_system_rec_in, p_form_left, p_form_top, true, false) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setProperty("HelpContext", HelpContext_In);
   bigFactor_ = BigFactorOf(p_system_rec);
   F_PBFontSize = Scale(8, bigFactor_);
   QFont formFont = font();
@@ -164,7 +173,7 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   Im_Symbol->setObjectName(QStringLiteral("Im_Symbol"));
   PA_Message = new QFrame(VistaGlassPanel);
   PA_Message->setObjectName(QStringLiteral("PA_Message"));
-  PB_Message = new MessagePaintBox(PA_Message, &Msg_, &F_PBFontSize);
+  PB_Message = new MessagePaintBox(PA_Message, &Msg_, &F_PBFontSize, p_gr_handle_ges);
   CB_DontShowAgain = new QCheckBox(PA_Message);
   CB_DontShowAgain->setObjectName(QStringLiteral("CB_DontShowAgain"));
   TI_AutoClose = new QTimer(this);
@@ -174,6 +183,12 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
     if (FAutoCloseModalResult != modal_result::None) done(FAutoCloseModalResult);
   });
 
+  // The owner's language, once the box's own controls exist.
+  if (auto* ownerForm = dynamic_cast<TF_form_level0*>(owner)) sprach_wechsel(this, ownerForm->Sprache_key());
+
+  Msg_ = Msg_In;
+  setProperty("HelpContext", HelpContext_In);
+  DB_text_t* text = p_DB_text;
   // Symbol and caption by type.
   QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
   switch (Type_In) {
@@ -202,14 +217,15 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
 
   for (TMsgDlgBtn b : CxDialogButtons(Buttons_In)) AddButton(b, ActiveButttonIn);
 
-  MeasureMarkup(Msg_, F_PBFontSize, in.messageW, in.messageH);
+  MeasureMarkup(p_gr_handle_ges, Msg_, F_PBFontSize, in.messageW, in.messageH);
   if (pDontShowAgain) {
     CB_DontShowAgain->setText(QString::fromStdString(GetDBText(text, 1, 100, 0)));
     int h = 0;
-    MeasureMarkup(CB_DontShowAgain->text().toStdString(), F_PBFontSize, in.checkW, h);
+    MeasureMarkup(p_gr_handle_ges, CB_DontShowAgain->text().toStdString(), F_PBFontSize, in.checkW, h);
     in.checkBox = true;
     in.checkH = std::max(17, CB_DontShowAgain->sizeHint().height());
     in.checkW = std::max(in.checkW, CB_DontShowAgain->sizeHint().width() - 20);
+    CB_DontShowAgain->setEnabled(true);
   }
   CB_DontShowAgain->setVisible(pDontShowAgain != nullptr);
   CB_DontShowAgain->setChecked(false);
@@ -228,57 +244,133 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   Pa_Bottom->setGeometry(0, layout_.clientH - in.bottomH, layout_.clientW, in.bottomH);
   for (size_t k = 0; k < BB.size(); ++k) BB[k]->move(layout_.buttonLeft[k], 5);
 
-  // Placement: the given point fitted onto a monitor, else centred on the owner's window.
+  // Placed again now that the box has its size: the given point fitted onto a monitor, else
+  // centred on the owner's window.
   const DialogPlacement p = PlaceDialogOnScreens(owner, p_form_left, p_form_top, layout_.clientW, layout_.clientH);
   move(p.left, p.top);
 }
 
+TCxDialogBox::~TCxDialogBox() {
+  if (loop_) loop_->exit(result_);
+}
+
 void TCxDialogBox::AddButton(TMsgDlgBtn b, TMsgDlgBtn active) {
-  DB_text_t* text = p_system_rec ? p_system_rec->p_DB_text : nullptr;
+  DB_text_t* text = p_DB_text;
   auto* button = new QPushButton(Pa_Bottom);
   button->setObjectName(QStringLiteral("BB_dyn%1").arg(children().size()));
-  button->setAutoDefault(false);
-  QString caption;
+  // Enter presses the focused button.
+  button->setAutoDefault(true);
+  // The kinds the adapter knows take their standard captions here and their texts there.
+  QString caption, kind;
   switch (b) {
     case TMsgDlgBtn::mbYes: caption = QString::fromStdString(GetDBText(text, 3, 730, 3)); break;
     case TMsgDlgBtn::mbNo: caption = QString::fromStdString(GetDBText(text, 3, 740, 3)); break;
-    case TMsgDlgBtn::mbOK: caption = QString::fromStdString(GetDBText(text, 3, 280, 1)); break;
-    case TMsgDlgBtn::mbCancel: caption = QString::fromStdString(GetDBText(text, 3, 290, 1)); break;
-    case TMsgDlgBtn::mbAbort: caption = QString::fromStdString(GetDBText(text, 2, 1900, 1)); break;
+    case TMsgDlgBtn::mbOK: caption = QStringLiteral("OK"), kind = QStringLiteral("bkOK"); break;
+    case TMsgDlgBtn::mbCancel: caption = QStringLiteral("Cancel"), kind = QStringLiteral("bkCancel"); break;
+    case TMsgDlgBtn::mbAbort:
+      caption = QString::fromStdString(GetDBText(text, 3, 755, 1)), kind = QStringLiteral("bkAbort");
+      break;
     case TMsgDlgBtn::mbRetry: caption = QString::fromStdString(GetDBText(text, 3, 725, 1)); break;
     case TMsgDlgBtn::mbIgnore: caption = QString::fromStdString(GetDBText(text, 3, 765, 1)); break;
     case TMsgDlgBtn::mbAll: caption = QString::fromStdString(GetDBText(text, 3, 760, 2)); break;
     case TMsgDlgBtn::mbNoToAll: caption = QString::fromStdString(GetDBText(text, 3, 740, 10)); break;
     case TMsgDlgBtn::mbYesToAll: caption = QString::fromStdString(GetDBText(text, 3, 730, 10)); break;
     case TMsgDlgBtn::mbHelp:
-      caption = QStringLiteral("&Help");
+      caption = QStringLiteral("&Help"), kind = QStringLiteral("bkHelp");
       button->setProperty("HelpContext", property("HelpContext"));
       break;
     default: break;
   }
   button->setText(caption);
-  button->resize(Scale(80, bigFactor_), Scale(22, bigFactor_));
-  QFont f = button->font();
-  f.setPointSize(Scale(8, bigFactor_));
-  button->setFont(f);
+  if (!kind.isEmpty()) button->setProperty("Kind", kind);
+  button->resize(Scale(80, bigFactor_), Scale(25, bigFactor_));
   const int32_t result = CxButtonResult(b);
   if (result != modal_result::None) connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
   if (b == TMsgDlgBtn::mbCancel || (b == TMsgDlgBtn::mbNo && escapeResult_ == 0)) escapeResult_ = result;
   if (b == active) button->setFocus();
+  // The adapter's captions and look (height 22, font size 8), then big controls.
+  if (AdaptClass != nullptr) AdaptClass->AdaptBitBtn(button, true);
+  else button->resize(button->width(), 22);
+  button->resize(button->width(), Scale(button->height(), bigFactor_));
+  QFont f = button->font();
+  f.setPointSize(Scale(f.pointSize() > 0 ? f.pointSize() : 8, bigFactor_));
+  button->setFont(f);
   BB.push_back(button);
+}
+
+int32_t TCxDialogBox::exec() {
+  setWindowModality(Qt::ApplicationModal);
+  result_ = modal_result::None;
+  answered_ = false;
+  show();
+  if (!isVisible()) return result_;
+  QEventLoop loop;
+  loop_ = &loop;
+  QPointer<TCxDialogBox> self(this);
+  loop.exec(QEventLoop::DialogExec);
+  if (!self) return modal_result::None;
+  loop_ = nullptr;
+  return result_;
+}
+
+void TCxDialogBox::done(int32_t result) {
+  result_ = result;
+  answered_ = true;
+  close();
+  // A close the ladder refused still ends the modal run with the answer.
+  if (isVisible()) hide();
 }
 
 void TCxDialogBox::reject() { done(escapeResult_ != 0 ? escapeResult_ : modal_result::Cancel); }
 
-void TCxDialogBox::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
+void TCxDialogBox::FormShow() {
+  TF_dialog_basis::FormShow();
   if (FAutoCloseAfterSeconds > 0) TI_AutoClose->start(FAutoCloseAfterSeconds * 1000);
 }
 
+void TCxDialogBox::FormClose(QObject* Sender, TCloseAction& Action) {
+  TF_dialog_basis::FormClose(Sender, Action);
+  TI_AutoClose->stop();
+  // Closed by the window's button: the answer Esc gives.
+  if (!answered_) {
+    result_ = escapeResult_ != 0 ? escapeResult_ : modal_result::Cancel;
+    answered_ = true;
+  }
+  Action = TCloseAction::caHide;
+}
+
+void TCxDialogBox::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Escape:
+      reject();
+      e->accept();
+      return;
+    // A message box moves no data node.
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      e->accept();
+      return;
+    default:
+      TF_dialog_basis::keyPressEvent(e);
+  }
+}
+
+void TCxDialogBox::hideEvent(QHideEvent* e) {
+  TF_dialog_basis::hideEvent(e);
+  if (loop_ && !e->spontaneous()) loop_->exit(result_);
+}
+
 int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r) {
-  if (r.systemRec) {
+  QObject* owner = static_cast<QObject*>(r.owner);
+  if (auto* w = qobject_cast<QWidget*>(owner)) parent = w;
+  system_rec_t* sys = r.systemRec;
+  if (sys == nullptr)
+    if (auto* form = dynamic_cast<TF_form_level0*>(owner)) sys = form->p_system_rec;
+  if (sys) {
     const bool positioned = r.formLeft >= 0 && r.formTop >= 0;
-    TCxDialogBox box(parent, r.systemRec, r.type, r.buttons, r.message, positioned ? &r.formLeft : nullptr,
+    TCxDialogBox box(parent, sys, r.type, r.buttons, r.message, positioned ? &r.formLeft : nullptr,
                      positioned ? &r.formTop : nullptr, r.helpContext, r.activeButton, r.dontShowAgain,
                      r.autoCloseSeconds, r.autoCloseResult);
     const int32_t result = box.exec();

@@ -3,15 +3,16 @@
 // screen position. Its layout follows the measured message and the buttons.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/dialog_box.h"
+#include "forms/dialog_basis.h"
 
 class QAbstractButton;
 class QCheckBox;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -46,12 +47,26 @@ std::vector<TMsgDlgBtn> CxDialogButtons(uint32_t buttons);
 // The modal result of a button (Help: none).
 int32_t CxButtonResult(TMsgDlgBtn b);
 
-class TCxDialogBox : public QDialog {
+// A read-only dialog of the ladder, shown modally by exec(). Its buttons answer their modal
+// results; Esc and the window's close button answer as the Cancel button, else the No button,
+// else Cancel.
+class TCxDialogBox : public TF_dialog_basis {
  public:
   // p_form_left / p_form_top: both given place the box there, else it is centred on `owner`.
+  // An owner that is a level-0 form lends the box its language.
   TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, DialogType Type_In, uint32_t Buttons_In,
                const std::string& Msg_In, const int* p_form_left, const int* p_form_top, int32_t HelpContext_In,
                TMsgDlgBtn ActiveButttonIn, bool* pDontShowAgain, int32_t AutoCloseSecs, int32_t AutoCloseRes);
+  ~TCxDialogBox() override;
+
+  // Shows the box modally and returns the modal result it closed with.
+  int32_t exec();
+  // Closes the box with a modal result.
+  void done(int32_t result);
+  void reject();
+  int32_t result() const { return result_; }
+
+  bool RequiresGUIRecord() override { return false; }
 
   // The buttons in creation order.
   const std::vector<QPushButton*>& Buttons() const { return BB; }
@@ -64,22 +79,23 @@ class TCxDialogBox : public QDialog {
   int32_t PBFontSize() const { return F_PBFontSize; }
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  // Esc and the window's close button answer as the Cancel button, else the No button, else
-  // Cancel.
-  void reject() override;
+  void FormShow() override;
+  void FormClose(QObject* Sender, TCloseAction& Action) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void AddButton(TMsgDlgBtn b, TMsgDlgBtn active);
-  void PaintMessage(QWidget* target);
 
-  system_rec_t* p_system_rec = nullptr;
   std::string Msg_;
   std::vector<QPushButton*> BB;
   int32_t F_PBFontSize = 8;
   int32_t FAutoCloseModalResult = 0;
   int32_t FAutoCloseAfterSeconds = 0;
   int32_t escapeResult_ = 0;
+  int32_t result_ = 0;
+  bool answered_ = false;
+  QEventLoop* loop_ = nullptr;
   double bigFactor_ = 1.0;
   QFrame* VistaGlassPanel = nullptr;
   QFrame* Pa_Bottom = nullptr;
@@ -98,9 +114,10 @@ int32_t ShowDialogBox(void* owner, const std::string& message, const std::string
                       system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
                       int32_t autoCloseSeconds, int32_t autoCloseResult);
 
-// Shows a request: the own box with a system record, the standard box without (there the
-// position, focus, check box and auto-close have no effect). `parent` is the window to centre
-// on when the request's owner is none.
+// Shows a request: the own box with a system record (the request's, else that of an owner that
+// is a level-0 form), the standard box without (there the position, focus, check box and
+// auto-close have no effect). The request's owner is a QObject or null; `parent` is the window
+// to centre on when the owner is no widget.
 int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r);
 
 }  // namespace lorvik

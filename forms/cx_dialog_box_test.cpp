@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -174,7 +175,62 @@ TEST(CxDialogBox, EscapeAnswersAsCancelOrNo) {
   for (const auto& c : cases) {
     WhenShown([](QWidget* w) { w->close(); });
     EXPECT_EQ(ShowQtDialogBox(nullptr, Request(c.buttons, DialogType::Confirmation, &sys)), c.expected) << c.buttons;
+    WhenShown([](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape); });
+    EXPECT_EQ(ShowQtDialogBox(nullptr, Request(c.buttons, DialogType::Confirmation, &sys)), c.expected) << c.buttons;
   }
+}
+
+TEST(CxDialogBox, StandardButtonsTakeTheAdaptersTexts) {
+  QtTestApp();
+  DB_text_t text;
+  system_rec_t sys;
+  using namespace dlg_buttons;
+  const uint32_t set = OK | Cancel | Abort | Help;
+  {  // without a text record: the standard captions, Abort its own
+    TCxDialogBox box(nullptr, &sys, DialogType::Warning, set, "x", nullptr, nullptr, 0, B::mbOK, nullptr, 0, 0);
+    const auto& bb = box.Buttons();
+    ASSERT_EQ(bb.size(), 4u);
+    EXPECT_EQ(bb[0]->text(), QStringLiteral("OK"));
+    EXPECT_EQ(bb[1]->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(bb[2]->text().toStdString(), GetDBText(nullptr, 3, 755, 1));
+  }
+  sys.p_DB_text = &text;
+  TCxDialogBox box(nullptr, &sys, DialogType::Warning, set, "x", nullptr, nullptr, 0, B::mbOK, nullptr, 0, 0);
+  const auto& bb = box.Buttons();
+  ASSERT_EQ(bb.size(), 4u);
+  EXPECT_EQ(bb[0]->text().toStdString(), GetDBText(&text, 3, 280, 1));
+  EXPECT_EQ(bb[1]->text().toStdString(), GetDBText(&text, 3, 290, 1));
+  EXPECT_EQ(bb[2]->text().toStdString(), GetDBText(&text, 2, 1900, 1));
+  EXPECT_EQ(bb[3]->text(), QStringLiteral("&Help"));  // known by its kind only: keeps its caption
+  for (QPushButton* b : bb) {
+    EXPECT_EQ(b->height(), 22);
+    EXPECT_EQ(b->font().pointSize(), 8);
+    EXPECT_FALSE(b->isDefault());
+  }
+}
+
+TEST(CxDialogBox, OwnerFormLendsItsSystemRecord) {
+  QtTestApp();
+  system_rec_t sys;
+  TF_dialog_basis owner(nullptr, &sys, false, true);
+  DialogBoxRequest r = Request(dlg_buttons::OK, DialogType::Information, nullptr);
+  r.owner = static_cast<QObject*>(&owner);
+  bool own = false;
+  WhenShown([&own](QWidget* w) {
+    own = dynamic_cast<TCxDialogBox*>(w) != nullptr;
+    if (auto* box = dynamic_cast<TCxDialogBox*>(w)) box->Buttons()[0]->click();
+    else w->close();
+  });
+  EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::OK);
+  EXPECT_TRUE(own);
+  QWidget plain;  // an owner that is no form: the standard box
+  r.owner = static_cast<QObject*>(&plain);
+  WhenShown([&own](QWidget* w) {
+    own = dynamic_cast<TCxDialogBox*>(w) != nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(w)) box->buttons().front()->click();
+  });
+  EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::OK);
+  EXPECT_FALSE(own);
 }
 
 TEST(CxDialogBox, AutoCloseWithoutResultStaysOpen) {
