@@ -36,7 +36,7 @@ constexpr int32_t None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5
 }
 
 struct DialogBoxRequest {
-  void* owner = nullptr;
+  void* owner = nullptr;  // the QObject (form or widget) the box belongs to, or null
   std::string message;  // may hold "#(L(" line markup
   DialogType type = DialogType::Information;
   uint32_t buttons = dlg_buttons::OK;

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QListWidget>
 #include <QTest>
@@ -253,6 +255,52 @@ TEST(DialogBasis, PrintsItselfOnOnePage) {
   EXPECT_EQ(bottom, 0);
   std::filesystem::remove(png);
   if (getenv("KEEP_PDF") == nullptr) std::filesystem::remove(pdf);
+  FreeSettingsPrinter(&env.settings);
+}
+
+// Records the largest size a widget was given.
+class LargestSize : public QObject {
+ public:
+  explicit LargestSize(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) largest = largest.expandedTo(static_cast<QWidget*>(o)->size());
+    return false;
+  }
+  QSize largest;
+};
+
+TEST(DialogBasis, PrintingShowsAllOfAScrolledDialog) {
+  DialogEnv env;
+  TLORVIKPrinter* printer = GetSettingsPrinter(&env.settings);
+  printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
+  const auto pdf = std::filesystem::temp_directory_path() / ("lorvik_scrollprint_" + std::to_string(getpid()) + ".pdf");
+  // Printed, and with the built-in printer lacking its file: the job fails, the dialog is restored all the same.
+  for (const bool prints : {true, false}) {
+    printer->OutputFile = prints ? pdf.string() : std::string();
+    SmallDialog d(&env.sys, true);
+    auto* area = new QScrollArea(&d);  // outside a layout: it does not follow the dialog by itself
+    area->setGeometry(0, 0, 300, 200);
+    auto* content = new QWidget;
+    content->resize(400, 300);
+    auto* tail = new QLabel(QStringLiteral("Tail"), content);
+    tail->setGeometry(500, 350, 60, 20);  // a child reaching past its parent's edges
+    area->setWidget(content);
+    d.show();
+    QCoreApplication::processEvents();
+    area->horizontalScrollBar()->setValue(50);
+    area->verticalScrollBar()->setValue(30);
+    const QSize client = area->viewport()->size();
+    const QPoint pos = d.pos();
+    LargestSize seen(&d);
+    EXPECT_EQ(d.FormPrint(&d), prints);
+    EXPECT_EQ(seen.largest, QSize(300 + 560 - client.width() + 10, 200 + 370 - client.height() + 10)) << prints;
+    EXPECT_EQ(d.size(), QSize(300, 200));
+    EXPECT_EQ(area->size(), QSize(300, 200));
+    EXPECT_EQ(d.pos(), pos);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 50);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 30);
+  }
+  std::filesystem::remove(pdf);
   FreeSettingsPrinter(&env.settings);
 }
 

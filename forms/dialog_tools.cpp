@@ -11,9 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
@@ -192,8 +196,75 @@ void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const TA
   if (text.trimmed().isEmpty()) shader->resize(shader->width(), 4);
 }
 
+namespace {
+// While it lives, a form whose scroll area shows scroll bars is enlarged so that the area shows
+// all of its content from the origin; afterwards the form, the area and the scroll positions are
+// as they were.
+class ShowWholeContent {
+ public:
+  explicit ShowWholeContent(QWidget* form) : form_(form) {
+    for (QScrollArea* a : form->findChildren<QScrollArea*>()) {
+      bool nested = false;
+      for (QWidget* p = a->parentWidget(); p && p != form; p = p->parentWidget())
+        nested = nested || qobject_cast<QScrollArea*>(p) != nullptr;
+      if (!nested && (a->horizontalScrollBar()->isVisibleTo(a) || a->verticalScrollBar()->isVisibleTo(a))) {
+        area_ = a;
+        break;
+      }
+    }
+    if (!area_) return;
+    h_ = area_->horizontalScrollBar()->value();
+    v_ = area_->verticalScrollBar()->value();
+    formSize_ = form->size();
+    areaSize_ = area_->size();
+    const QSize client = area_->viewport()->size();
+    QSize needed = client;
+    if (QWidget* content = area_->widget()) {
+      needed = needed.expandedTo(content->size());
+      for (QObject* o : content->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && !c->isHidden())
+          needed = needed.expandedTo(QSize(c->x() + c->width(), c->y() + c->height()));
+    }
+    if (needed.width() <= client.width() && needed.height() <= client.height()) return;
+    const int dx = needed.width() - client.width() + 10, dy = needed.height() - client.height() + 10;
+    form->resize(formSize_.width() + dx, formSize_.height() + dy);
+    if (form->layout()) form->layout()->activate();
+    // An area outside a layout does not follow its form.
+    if (area_->size() == areaSize_) {
+      area_->resize(areaSize_.width() + dx, areaSize_.height() + dy);
+      areaResized_ = true;
+    }
+    area_->horizontalScrollBar()->setValue(0);
+    area_->verticalScrollBar()->setValue(0);
+    enlarged_ = true;
+  }
+  ~ShowWholeContent() {
+    if (!enlarged_) return;
+    if (areaResized_ && area_) area_->resize(areaSize_);
+    if (form_) {
+      form_->resize(formSize_);
+      if (form_->layout()) form_->layout()->activate();
+    }
+    if (area_) {
+      area_->horizontalScrollBar()->setValue(h_);
+      area_->verticalScrollBar()->setValue(v_);
+    }
+  }
+  ShowWholeContent(const ShowWholeContent&) = delete;
+  ShowWholeContent& operator=(const ShowWholeContent&) = delete;
+
+ private:
+  QPointer<QWidget> form_;
+  QPointer<QScrollArea> area_;
+  QSize formSize_, areaSize_;
+  int h_ = 0, v_ = 0;
+  bool enlarged_ = false, areaResized_ = false;
+};
+}  // namespace
+
 bool FormPrint(QWidget* form, system_rec_t* sys) {
   if (!form || !sys || !sys->P_sys_rec) return false;
+  const ShowWholeContent whole(form);
   TLORVIKPrinter* printer = GetSettingsPrinter(sys->P_sys_rec);
   system_GUI_rec_t* gui = SystemGUIRecOf(sys);
   steuer_G_rec_t* steuer = gui ? gui->P_steuer_GUI_rec.get() : nullptr;

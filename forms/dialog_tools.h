@@ -78,7 +78,9 @@ void AdaptBreakLine(QLabel* La, const QString& text, bool change_top);
 void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const struct TAdvPanelStyler& styler);
 
 // Prints `form` fitted to the page of the settings printer as one job; the GUI record's
-// IsFormPrint is set meanwhile. False when the job could not start.
+// IsFormPrint is set meanwhile. A form whose scroll area shows scroll bars is enlarged meanwhile
+// to show all of the area's content, then gets its size and scroll positions back, also when
+// printing fails. False when the job could not start.
 bool FormPrint(QWidget* form, system_rec_t* sys);
 
 }  // namespace lorvik
