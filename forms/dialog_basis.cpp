@@ -133,11 +133,20 @@ void TF_dialog_basis::InitializeWinControls() {
   for (QWidget* w : findChildren<QWidget*>()) {
     if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w)) continue;
     if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;  // a spin box's own line edit
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, ToQColor(AdaptClass->GetVariableColor(w)));
-    w->setPalette(pal);
+    ApplyVariableColor(w);
   }
 }
+
+void TF_dialog_basis::ApplyVariableColor(QWidget* w) const {
+  if (AdaptClass == nullptr || w == nullptr) return;
+  const QColor color = ToQColor(AdaptClass->GetVariableColor(w));
+  if (w->palette().color(QPalette::Base) == color) return;
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Base, color);
+  w->setPalette(pal);
+}
+
+void TF_dialog_basis::NumFieldKeyPress(QLineEdit* edit) { ApplyVariableColor(edit); }
 
 char16_t TF_dialog_basis::DecimalSeparator() const {
   const QString sep = QLocale().decimalPoint();
@@ -156,7 +165,7 @@ void TF_dialog_basis::NumFieldKeyPressEx(QLineEdit* edit, int flags) {
   const QObjectList children = edit->children();
   for (QObject* child : children)
     if (auto* old = dynamic_cast<NumFieldFilter*>(child)) delete old;
-  new NumFieldFilter(edit, flags, DecimalSeparator());
+  new NumFieldFilter(edit, flags, DecimalSeparator(), [this](QLineEdit* e) { NumFieldKeyPress(e); });
 }
 
 void TF_dialog_basis::AdaptBreak(QLabel* La, int32_t Gruppe, int32_t Key, int32_t Subkey, int32_t Sing,

@@ -46,6 +46,9 @@ class TF_dialog_basis : public Tf_form_level1 {
 
   // Filters the keys typed into `edit` as a numeric field of the given kind (num_field::UInt,
   // Int, UFloat, Float); a full stop becomes the decimal separator.
+  // Runs for every key typed into a numeric field before it is filtered: the field takes the
+  // adapter's colour for variable fields again.
+  virtual void NumFieldKeyPress(QLineEdit* edit);
   void NumFieldKeyPressUInt(QLineEdit* edit);
   void NumFieldKeyPressInt(QLineEdit* edit);
   void NumFieldKeyPressUFloat(QLineEdit* edit);
@@ -91,6 +94,8 @@ class TF_dialog_basis : public Tf_form_level1 {
   bool ChangeMode = false;
 
  private:
+  // The adapter's colour for a variable field (none without an adapter).
+  void ApplyVariableColor(QWidget* w) const;
   void CommonInit(bool ChangeMode_in, bool place, const int* p_form_left, const int* p_form_top);
 
   std::unique_ptr<IButtonAusrichtung> ButtonAusrichtung;

@@ -127,6 +127,14 @@ TEST(DialogBasis, NumericEditFiltersTypedKeys) {
   d.edit->clear();
   Type(*d.edit, QStringLiteral("1.5e-3e"));
   EXPECT_EQ(d.edit->text(), QStringLiteral("1") + QChar(d.DecimalSeparator()) + QStringLiteral("5e-3"));
+  // Every key, a rejected one too, gives the field the adapter's colour again.
+  for (const char* key : {"7", "x"}) {
+    QPalette pal = d.edit->palette();
+    pal.setColor(QPalette::Base, Qt::red);
+    d.edit->setPalette(pal);
+    Type(*d.edit, QString::fromLatin1(key));
+    EXPECT_EQ(d.edit->palette().color(QPalette::Base), ToQColor(clWindow)) << key;
+  }
 }
 
 TEST(DialogBasis, HeadingFormFollowsTheStyler) {

@@ -53,8 +53,9 @@ char16_t NumFieldKeyPressEx(const std::u16string& text, int selStart, char16_t k
   return 0;
 }
 
-NumFieldFilter::NumFieldFilter(QLineEdit* edit, int flags, char16_t decimalSeparator)
-    : QObject(edit), flags_(flags), separator_(decimalSeparator) {
+NumFieldFilter::NumFieldFilter(QLineEdit* edit, int flags, char16_t decimalSeparator,
+                               std::function<void(QLineEdit*)> beforeKey)
+    : QObject(edit), flags_(flags), separator_(decimalSeparator), beforeKey_(std::move(beforeKey)) {
   edit->installEventFilter(this);
 }
 
@@ -63,6 +64,7 @@ bool NumFieldFilter::eventFilter(QObject* watched, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(watched);
   auto* key = static_cast<QKeyEvent*>(event);
   if (!edit || key->text().size() != 1) return false;  // navigation and editing keys
+  if (beforeKey_) beforeKey_(edit);
   const char16_t typed = key->text().at(0).unicode();
   if (typed < 32 && typed != 8 && typed != 10 && typed != 13) return false;
   const char16_t result = NumFieldKeyPressEx(edit->text().toStdU16String(), edit->cursorPosition(), typed, flags_,

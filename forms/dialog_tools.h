@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,15 +25,18 @@ constexpr int UInt = 0, Int = 1, UFloat = 2, Float = 3;
 // rules, and an exponent "E"/"e" is taken only in the float kinds.
 char16_t NumFieldKeyPressEx(const std::u16string& text, int selStart, char16_t key, int flags, char16_t decimalSeparator);
 
-// Applies NumFieldKeyPressEx to the keys typed into a line edit (installed as its event filter).
+// Applies NumFieldKeyPressEx to the keys typed into a line edit (installed as its event filter);
+// `beforeKey`, when given, runs first for every typed character.
 class NumFieldFilter : public QObject {
  public:
-  NumFieldFilter(QLineEdit* edit, int flags, char16_t decimalSeparator);
+  NumFieldFilter(QLineEdit* edit, int flags, char16_t decimalSeparator,
+                 std::function<void(QLineEdit*)> beforeKey = nullptr);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int flags_;
   char16_t separator_;
+  std::function<void(QLineEdit*)> beforeKey_;
 };
 
 // Where a dialog opens. With both positions given, the rectangle is fitted onto the nearest
