@@ -189,6 +189,10 @@ void TF_dialog_basis::AdaptBreak_pre(QLabel* La, const QString& text, bool chang
   else AdaptBreakLine(La, text, change_top);
 }
 
+void TF_dialog_basis::AdaptShaderStyle(QWidget* AShader) {
+  lorvik::AdaptShaderStyle(AShader, PanelStyler(p_system_GUI_rec));
+}
+
 void TF_dialog_basis::AlignButtonsAtBottom(QAbstractButton* BB_Ok, QAbstractButton* BB_Cancel,
                                            QAbstractButton* BB_Print, QAbstractButton* BB_Help,
                                            QAbstractButton* BB_next, QAbstractButton* BB_next2,

@@ -61,6 +61,9 @@ class TF_dialog_basis : public Tf_form_level1 {
   // 3 and 6; else the line form.
   virtual void AdaptBreak(QLabel* La, int32_t Gruppe, int32_t Key, int32_t Subkey, int32_t Sing, bool change_top);
   void AdaptBreak_pre(QLabel* La, const QString& text, bool change_top);
+  // Re-colours a shaded heading bar and its labels after the look changed; other widgets are
+  // left alone.
+  void AdaptShaderStyle(QWidget* AShader);
 
   void AlignButtonsAtBottom(QAbstractButton* BB_Ok, QAbstractButton* BB_Cancel, QAbstractButton* BB_Print,
                             QAbstractButton* BB_Help, QAbstractButton* BB_next, QAbstractButton* BB_next2,

@@ -28,6 +28,7 @@
 #include "forms/adapt_class.h"
 #include "forms/dialog_tools.h"
 #include "forms/gui_records.h"
+#include "graphics/draw_helpers.h"
 #include "forms/lorvik_printer.h"
 #include "forms/pdf_test_tools.h"
 #include "forms/qt_test_app.h"
@@ -158,6 +159,49 @@ TEST(DialogBasis, HeadingFormFollowsTheStyler) {
   d.AdaptBreak(d.heading, -1, 0, 0, 0, false);  // a negative group empties the text: a thin bar
   EXPECT_TRUE(d.heading->text().isEmpty());
   EXPECT_EQ(d.heading->parentWidget()->height(), 4);
+}
+
+TEST(DialogBasis, ShadedHeadingTakesANewLook) {
+  DialogEnv env;
+  env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
+  env.styler.Caption = {0x000080, 0x000080, 0x00FF00, 2};  // TColor: red in the low byte
+  SmallDialog d(&env.sys, true);
+  d.AdaptBreak_pre(d.heading, QStringLiteral("Limits"), true);
+  QWidget* bar = d.heading->parentWidget();
+  auto* other = new QFrame(&d);  // a frame that is no heading bar
+  other->setObjectName(QStringLiteral("Other"));
+  auto* otherLabel = new QLabel(QStringLiteral("x"), other);
+  const QColor otherInk = otherLabel->palette().color(QPalette::WindowText);
+  // The fill where the label does not cover the bar.
+  const auto fill = [bar] {
+    const QImage img = bar->grab().toImage();
+    return img.pixelColor(img.width() - 3, img.height() / 2);
+  };
+  EXPECT_EQ(fill(), QColor(0x80, 0, 0));
+  EXPECT_EQ(d.heading->palette().color(QPalette::WindowText), QColor(0, 0xFF, 0));
+  EXPECT_TRUE(d.heading->font().italic());
+
+  env.styler.Caption = {0x800000, 0x800000, 0x0000FF, 4};
+  d.AdaptShaderStyle(bar);
+  d.AdaptShaderStyle(other);
+  EXPECT_EQ(fill(), QColor(0, 0, 0x80));
+  EXPECT_EQ(d.heading->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+  EXPECT_TRUE(d.heading->font().bold());
+  EXPECT_TRUE(d.heading->font().underline());
+  EXPECT_FALSE(d.heading->font().italic());
+  EXPECT_EQ(otherLabel->palette().color(QPalette::WindowText), otherInk);
+  EXPECT_TRUE(other->styleSheet().isEmpty());
+
+  // A custom style gives its panel colour, darkened, and its text colour.
+  qApp->setStyleSheet(QStringLiteral("QPushButton { margin: 0; }"));
+  d.AdaptShaderStyle(bar);
+  const QColor panel = QApplication::palette().color(QPalette::Window);
+  const TColor dark =
+      ChangeColorBrightness(static_cast<TColor>(panel.red() | panel.green() << 8 | panel.blue() << 16), -30);
+  EXPECT_EQ(fill(), ToQColor(dark));
+  EXPECT_NE(fill(), panel);
+  EXPECT_EQ(d.heading->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+  qApp->setStyleSheet(QString());
 }
 
 TEST(DialogBasis, PlacementFollowsTheDialogRule) {

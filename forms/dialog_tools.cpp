@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -22,9 +23,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/qt_canvas.h"
 #include "core/sys_record.h"
+#include "forms/adapt_class.h"
 #include "forms/gui_records.h"
 #include "forms/lorvik_printer.h"
+#include "graphics/draw_helpers.h"
 
 namespace lorvik {
 
@@ -159,15 +163,72 @@ QString CssRgb(uint32_t c) {
   return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
 }
 
+namespace {
+// What a shaded heading looks like: under a custom style its panel colour darkened by 30 and its
+// text colour; else the styler's caption colours; without either, nothing to change.
+struct ShadedLook {
+  std::optional<TColor> from, to, font;
+  bool styler = false;
+  uint8_t fontStyle = 0;
+};
+ShadedLook ShadedHeadingLook(const TAdvPanelStyler* styler) {
+  ShadedLook look;
+  if (IsCustomStyleActive()) {
+    const QPalette pal = QApplication::palette();
+    const QColor panel = pal.color(QPalette::Window), text = pal.color(QPalette::WindowText);
+    const TColor fill = ChangeColorBrightness(
+        static_cast<TColor>(panel.red() | panel.green() << 8 | panel.blue() << 16), -30);
+    look.from = look.to = fill;
+    look.font = static_cast<TColor>(text.red() | text.green() << 8 | text.blue() << 16);
+  } else if (styler) {
+    look.from = styler->Caption.Color;
+    look.to = styler->Caption.ColorTo;
+    look.font = styler->Caption.FontColor;
+  }
+  if (styler) {
+    look.styler = true;
+    look.fontStyle = styler->Caption.FontStyle;
+  }
+  return look;
+}
+
+void PaintShader(QWidget* shader, const ShadedLook& look) {
+  if (!look.from) return;
+  shader->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                       "stop:0 %2, stop:1 %3); }")
+                            .arg(shader->objectName(), CssRgb(*look.from), CssRgb(*look.to)));
+}
+
+void StyleHeadingLabel(QLabel* La, const ShadedLook& look) {
+  if (look.font) {
+    QPalette pal = La->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(*look.font));
+    La->setPalette(pal);
+  }
+  if (!look.styler) return;
+  QFont f = La->font();
+  f.setItalic(look.fontStyle & 2);
+  f.setUnderline(look.fontStyle & 4);
+  f.setStrikeOut(look.fontStyle & 8);
+  f.setBold(true);
+  La->setFont(f);
+}
+
+bool IsShadedHeadingBar(const QWidget* w) {
+  return w && qobject_cast<const QFrame*>(w) && w->objectName().startsWith(QStringLiteral("Sh_dyn"));
+}
+}  // namespace
+
 void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const TAdvPanelStyler& styler) {
   QWidget* parent = La->parentWidget();
   if (!parent) return;
+  const ShadedLook look = ShadedHeadingLook(&styler);
   La->setAutoFillBackground(false);
   // The text first, so that the bar takes the label's height with it.
   La->setText(text);
   La->adjustSize();
   QFrame* shader = nullptr;
-  if (parent->objectName().startsWith(QStringLiteral("Sh_dyn")) && qobject_cast<QFrame*>(parent)) {
+  if (IsShadedHeadingBar(parent)) {
     shader = static_cast<QFrame*>(parent);
     if (shader->height() == 4) shader->resize(shader->width(), La->height() + 2);
     if (shader->parentWidget()) shader->resize(shader->parentWidget()->width() - 10, shader->height());
@@ -178,24 +239,22 @@ void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const TA
     shader = new QFrame(parent);
     shader->setObjectName(QStringLiteral("Sh_dyn%1").arg(n));
     shader->setGeometry(5, change_top ? 2 : La->y(), parent->width() - 10, La->height() + 2);
-    shader->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                         "stop:0 %2, stop:1 %3); }")
-                              .arg(shader->objectName(), CssRgb(styler.Caption.Color), CssRgb(styler.Caption.ColorTo)));
+    PaintShader(shader, look);
     shader->show();
   }
-  QPalette pal = La->palette();
-  pal.setColor(QPalette::WindowText, QColor(CssRgb(styler.Caption.FontColor)));
-  La->setPalette(pal);
-  QFont f = La->font();
-  f.setItalic(styler.Caption.FontStyle & 2);
-  f.setUnderline(styler.Caption.FontStyle & 4);
-  f.setStrikeOut(styler.Caption.FontStyle & 8);
-  f.setBold(true);
-  La->setFont(f);
+  StyleHeadingLabel(La, look);
   La->setParent(shader);
   La->move(10, 1);
   La->show();
   if (text.trimmed().isEmpty()) shader->resize(shader->width(), 4);
+}
+
+void AdaptShaderStyle(QWidget* AShader, const TAdvPanelStyler* styler) {
+  if (!IsShadedHeadingBar(AShader)) return;
+  const ShadedLook look = ShadedHeadingLook(styler);
+  PaintShader(AShader, look);
+  for (QObject* o : AShader->children())
+    if (auto* label = qobject_cast<QLabel*>(o)) StyleHeadingLabel(label, look);
 }
 
 namespace {

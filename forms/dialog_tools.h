@@ -81,6 +81,12 @@ void AdaptBreakLine(QLabel* La, const QString& text, bool change_top);
 // label already on such a bar keeps it. Without a text the bar is 4 pixels high.
 void AdaptBreakShaded(QLabel* La, const QString& text, bool change_top, const struct TAdvPanelStyler& styler);
 
+// Re-colours a bar made by AdaptBreakShaded ("Sh_dyn..." only) and the labels on it after the
+// look changed: under a custom style the style's panel colour darkened by 30 and its text
+// colour, else the styler's caption colours; the styler's caption font style plus bold. Without
+// styler and custom style only the font style stays.
+void AdaptShaderStyle(QWidget* AShader, const struct TAdvPanelStyler* styler);
+
 // Prints `form` fitted to the page of the settings printer as one job; the GUI record's
 // IsFormPrint is set meanwhile. A form whose scroll area shows scroll bars is enlarged meanwhile
 // to show all of the area's content, then gets its size and scroll positions back, also when

@@ -120,12 +120,20 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
     size.Graphic_Height = Round(double(size.Pix_height_printer) / size.print_faktor);
   }
 
+  // Fonts on the canvas are made for the drawing's resolution.
+  const int32_t fontPpi = Round(double(X) / std::max(size.print_faktor, 1));
   out = print_output_t();
   if (settings.Out_art == 32 && !DirectPdf) {
     const bool mono = settings.Color_art == 2 || settings.Color_art == 3;
     out.Bitmap = std::make_unique<QImage>(std::max(size.Graphic_Width, 1), std::max(size.Graphic_Height, 1),
                                           mono ? QImage::Format_Mono : QImage::Format_RGB16);
     out.Bitmap->fill(Qt::white);
+    // Set before the painter begins, so that every font given in points takes it.
+    if (fontPpi > 0) {
+      const int dpm = static_cast<int>(std::lround(fontPpi / 0.0254));
+      out.Bitmap->setDotsPerMeterX(dpm);
+      out.Bitmap->setDotsPerMeterY(dpm);
+    }
     out.BitmapCanvas = std::make_unique<QPainter>(out.Bitmap.get());
     out.Canvas = out.BitmapCanvas.get();
   } else if (DirectPdf || settings.Out_art == 31) {
@@ -143,7 +151,16 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
     const int32_t c = settings.Color_art;
     ctx->gr_ini.Color_art = c == 2 || c == 3 ? c : 1;
   }
-  out.FontPixelsPerInch = Round(double(X) / std::max(size.print_faktor, 1));
+  out.FontPixelsPerInch = fontPpi;
+  if (out.Canvas && fontPpi > 0) SetFontPixelsPerInch(*out.Canvas, fontPpi);
+}
+
+void SetFontPixelsPerInch(QPainter& canvas, int32_t pixelsPerInch) {
+  QFont f = canvas.font();
+  const double points = f.pointSizeF();
+  if (points <= 0 || pixelsPerInch <= 0) return;  // already in pixels
+  f.setPixelSize(std::max(1, Round(points * pixelsPerInch / 72.0)));
+  canvas.setFont(f);
 }
 
 void print_calculate(system_rec_t* sys, gr_handle_ges_t* ctx, bool FitToPage, printer_size_rec_t& size,

@@ -44,7 +44,7 @@ struct print_output_t {
   std::unique_ptr<QPainter> MetafileCanvas;
   std::unique_ptr<QPainter> BitmapCanvas;
   QPainter* Canvas = nullptr;      // not owned: one of the above or the printer's
-  int32_t FontPixelsPerInch = 96;  // the resolution the canvas font is made for
+  int32_t FontPixelsPerInch = 96;  // the resolution the canvas font was made for
   print_output_t();
   ~print_output_t();
   print_output_t(print_output_t&&) noexcept;
@@ -55,15 +55,20 @@ struct print_output_t {
 // landscape. An output kind other than 31, 32 and 33 becomes 33; the graphic takes the kind.
 void ApplyPrintSettings(system_rec_t* sys, gr_handle_ges_t* ctx, bool SetOrientation);
 
-// Computes the printer metrics, frame and drawing size and makes the drawing surface. The
-// metrics come from the settings printer, or with DirectPdf from the PDF printer. An image of
-// width or height 0 is not fitted to its aspect ratio.
+// Computes the printer metrics, frame and drawing size and makes the drawing surface, whose font
+// is made for the device resolution divided by the print factor (a bitmap takes that resolution
+// for every font given in points). The metrics come from the settings printer, or with
+// DirectPdf from the PDF printer. An image of width or height 0 is not fitted to its aspect
+// ratio.
 void print_calculate(system_rec_t* sys, gr_handle_ges_t* ctx, bool FitToPage, printer_size_rec_t& size,
                      print_output_t& out, QSize Image, frame_size_rec_t& Frame, bool DirectPdf);
 // The calculation over given metrics (the part that needs no device).
 void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const PrintDeviceMetrics& m, bool FitToPage,
                              printer_size_rec_t& size, print_output_t& out, QSize Image, frame_size_rec_t& Frame,
                              bool DirectPdf);
+
+// Makes the canvas's font, given in points, as large as it is at `pixelsPerInch`.
+void SetFontPixelsPerInch(QPainter& canvas, int32_t pixelsPerInch);
 
 // Copies a bitmap or picture onto the settings printer (starting its job when none runs), ends
 // the job with EndJob or else, while converting to PDF, starts a new page unless NoNewPage; the

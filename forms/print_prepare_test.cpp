@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +83,26 @@ TEST(PrintCalculate, SizeInMillimetreUnits) {
   EXPECT_EQ(out.Bitmap->depth(), 16);
   EXPECT_EQ(out.Canvas, out.BitmapCanvas.get());
   EXPECT_EQ(out.FontPixelsPerInch, 300);
+  // The canvas font is made for 300 pixels per inch, and so is a font given later in points.
+  const double points = QFont().pointSizeF();
+  EXPECT_EQ(out.Canvas->font().pixelSize(), std::lround(points * 300 / 72));
+  QFont ten = out.Canvas->font();
+  ten.setPointSize(10);
+  out.Canvas->setFont(ten);
+  EXPECT_NEAR(out.Canvas->fontMetrics().ascent() + out.Canvas->fontMetrics().descent(), 10 * 300 / 72.0 * 1.16,
+              10 * 300 / 72.0 * 0.25);
+}
+
+TEST(PrintCalculate, PictureFontFollowsTheDeviceResolution) {
+  QtTestApp();
+  PrintSetup s(31);
+  printer_size_rec_t size;
+  print_output_t out;
+  frame_size_rec_t frame;
+  print_calculate_metrics(&s.sys, s.ctx.get(), Device(600, 4960, 7016), true, size, out, QSize(), frame, false);
+  ASSERT_NE(out.Canvas, nullptr);
+  EXPECT_EQ(out.FontPixelsPerInch, 600);  // a picture is drawn in device pixels
+  EXPECT_EQ(out.Canvas->font().pixelSize(), std::lround(QFont().pointSizeF() * 600 / 72));
 }
 
 TEST(PrintCalculate, FitToPageKeepsTheAspectRatio) {
