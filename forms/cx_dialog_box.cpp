@@ -16,7 +16,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "charts/gr_records.h"
@@ -25,7 +24,6 @@
 #include "core/sys_record.h"
 #include "forms/adapt_class.h"
 #include "forms/dialog_tools.h"
-#include "forms/gui_records.h"
 #include "text/db_text.h"
 
 namespace lorvik {
@@ -60,14 +58,6 @@ void MeasureMarkup(gr_handle_ges_t* box, const std::string& text, int32_t fontSi
   w = ww;
   h = hh;
 }
-
-double BigFactorOf(const system_rec_t* sys) {
-  const system_GUI_rec_t* gui = SystemGUIRecOf(sys);
-  if (!gui || !gui->P_sys_GUI_rec || !gui->P_sys_GUI_rec->konf_desktop_rec.BigControls) return 1.0;
-  return gui->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor;
-}
-
-int Scale(int v, double f) { return static_cast<int>(std::lround(v * f)); }
 
 // The paint box: draws the message with markup on the box's graphic handle.
 class MessagePaintBox : public QWidget {
@@ -153,8 +143,7 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
                            int32_t AutoCloseSecs, int32_t AutoCloseRes)
     : TF_dialog_basis(owner, p_system_rec_in, p_form_left, p_form_top, true, false) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  bigFactor_ = BigFactorOf(p_system_rec);
-  F_PBFontSize = Scale(8, bigFactor_);
+  F_PBFontSize = ScaleBigControls(8);
   QFont formFont = font();
   formFont.setPointSize(F_PBFontSize);
   setFont(formFont);
@@ -231,7 +220,7 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   CB_DontShowAgain->setChecked(false);
   in.buttons = static_cast<int>(BB.size());
   in.buttonW = BB.front()->width();
-  in.bottomH = Scale(35, bigFactor_);
+  in.bottomH = ScaleBigControls(35);
   layout_ = CxDialogLayout(in);
 
   PB_Message->setGeometry(layout_.paintBox);
@@ -283,7 +272,7 @@ void TCxDialogBox::AddButton(TMsgDlgBtn b, TMsgDlgBtn active) {
   }
   button->setText(caption);
   if (!kind.isEmpty()) button->setProperty("Kind", kind);
-  button->resize(Scale(80, bigFactor_), Scale(25, bigFactor_));
+  button->resize(ScaleBigControls(80), ScaleBigControls(25));
   const int32_t result = CxButtonResult(b);
   if (result != modal_result::None) connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
   if (b == TMsgDlgBtn::mbCancel || (b == TMsgDlgBtn::mbNo && escapeResult_ == 0)) escapeResult_ = result;
@@ -291,9 +280,9 @@ void TCxDialogBox::AddButton(TMsgDlgBtn b, TMsgDlgBtn active) {
   // The adapter's captions and look (height 22, font size 8), then big controls.
   if (AdaptClass != nullptr) AdaptClass->AdaptBitBtn(button, true);
   else button->resize(button->width(), 22);
-  button->resize(button->width(), Scale(button->height(), bigFactor_));
+  button->resize(button->width(), ScaleBigControls(button->height()));
   QFont f = button->font();
-  f.setPointSize(Scale(f.pointSize() > 0 ? f.pointSize() : 8, bigFactor_));
+  f.setPointSize(ScaleBigControls(f.pointSize() > 0 ? f.pointSize() : 8));
   button->setFont(f);
   BB.push_back(button);
 }
@@ -303,6 +292,7 @@ int32_t TCxDialogBox::exec() {
   result_ = modal_result::None;
   answered_ = false;
   show();
+  raise();
   if (!isVisible()) return result_;
   QEventLoop loop;
   loop_ = &loop;

@@ -96,7 +96,6 @@ class TCxDialogBox : public TF_dialog_basis {
   int32_t result_ = 0;
   bool answered_ = false;
   QEventLoop* loop_ = nullptr;
-  double bigFactor_ = 1.0;
   QFrame* VistaGlassPanel = nullptr;
   QFrame* Pa_Bottom = nullptr;
   QFrame* Pa_Symbol = nullptr;

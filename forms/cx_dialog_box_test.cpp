@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/sys_record.h"
+#include "forms/gui_records.h"
 #include "forms/qt_test_app.h"
 #include "lorvik_test_paths.h"
 #include "text/db_text.h"
@@ -207,6 +208,24 @@ TEST(CxDialogBox, StandardButtonsTakeTheAdaptersTexts) {
     EXPECT_EQ(b->font().pointSize(), 8);
     EXPECT_FALSE(b->isDefault());
   }
+}
+
+TEST(CxDialogBox, BigControlsScaleButtonsAndBottomPanel) {
+  QtTestApp();
+  auto gui = NewSystemGUIRec();
+  gui->P_sys_GUI_rec->konf_desktop_rec.BigControls = true;
+  gui->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor = 1.5;
+  system_rec_t sys;
+  sys.p_system_GUI_rec = gui.get();
+  TCxDialogBox box(nullptr, &sys, DialogType::Information, dlg_buttons::OK | dlg_buttons::Cancel, "x", nullptr,
+                   nullptr, 0, B::mbOK, nullptr, 0, 0);
+  for (QPushButton* b : box.Buttons()) {
+    EXPECT_EQ(b->size(), QSize(120, 33));
+    EXPECT_EQ(b->font().pointSize(), 12);
+  }
+  EXPECT_EQ(box.BottomPanel()->height(), 53);  // 52.5 rounded
+  EXPECT_EQ(box.PBFontSize(), 12);
+  EXPECT_EQ(box.width(), std::max(box.MessagePanel()->width() + 80, 2 * 130 + 10));
 }
 
 TEST(CxDialogBox, OwnerFormLendsItsSystemRecord) {
