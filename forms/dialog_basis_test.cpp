@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QListWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
@@ -326,12 +327,22 @@ TEST(DialogBasis, PrintingShowsAllOfAScrolledDialog) {
   TLORVIKPrinter* printer = GetSettingsPrinter(&env.settings);
   printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
   const auto pdf = std::filesystem::temp_directory_path() / ("lorvik_scrollprint_" + std::to_string(getpid()) + ".pdf");
-  // Printed, and with the built-in printer lacking its file: the job fails, the dialog is restored all the same.
-  for (const bool prints : {true, false}) {
-    printer->OutputFile = prints ? pdf.string() : std::string();
+  // Printed, and with the built-in printer lacking its file (the job fails: the dialog is restored
+  // all the same); the area in a layout, and outside one (where it does not follow the dialog).
+  struct Case {
+    bool prints, inLayout;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    printer->OutputFile = c.prints ? pdf.string() : std::string();
     SmallDialog d(&env.sys, true);
-    auto* area = new QScrollArea(&d);  // outside a layout: it does not follow the dialog by itself
-    area->setGeometry(0, 0, 300, 200);
+    auto* area = new QScrollArea(&d);
+    if (c.inLayout) {
+      auto* layout = new QVBoxLayout(&d);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->addWidget(area);
+    } else {
+      area->setGeometry(0, 0, 300, 200);
+    }
     auto* content = new QWidget;
     content->resize(400, 300);
     auto* tail = new QLabel(QStringLiteral("Tail"), content);
@@ -339,13 +350,16 @@ TEST(DialogBasis, PrintingShowsAllOfAScrolledDialog) {
     area->setWidget(content);
     d.show();
     QCoreApplication::processEvents();
+    ASSERT_EQ(area->size(), QSize(300, 200));
     area->horizontalScrollBar()->setValue(50);
     area->verticalScrollBar()->setValue(30);
     const QSize client = area->viewport()->size();
     const QPoint pos = d.pos();
-    LargestSize seen(&d);
-    EXPECT_EQ(d.FormPrint(&d), prints);
-    EXPECT_EQ(seen.largest, QSize(300 + 560 - client.width() + 10, 200 + 370 - client.height() + 10)) << prints;
+    LargestSize seen(&d), shown(area->viewport());
+    EXPECT_EQ(d.FormPrint(&d), c.prints);
+    EXPECT_EQ(seen.largest, QSize(300 + 560 - client.width() + 10, 200 + 370 - client.height() + 10)) << c.inLayout;
+    EXPECT_GE(shown.largest.width(), 560) << c.inLayout;  // all of the content was in view
+    EXPECT_GE(shown.largest.height(), 370) << c.inLayout;
     EXPECT_EQ(d.size(), QSize(300, 200));
     EXPECT_EQ(area->size(), QSize(300, 200));
     EXPECT_EQ(d.pos(), pos);
