@@ -174,12 +174,10 @@ struct ShadedLook {
 ShadedLook ShadedHeadingLook(const TAdvPanelStyler* styler) {
   ShadedLook look;
   if (IsCustomStyleActive()) {
+    const auto tcolor = [](const QColor& c) { return static_cast<TColor>(c.red() | c.green() << 8 | c.blue() << 16); };
     const QPalette pal = QApplication::palette();
-    const QColor panel = pal.color(QPalette::Window), text = pal.color(QPalette::WindowText);
-    const TColor fill = ChangeColorBrightness(
-        static_cast<TColor>(panel.red() | panel.green() << 8 | panel.blue() << 16), -30);
-    look.from = look.to = fill;
-    look.font = static_cast<TColor>(text.red() | text.green() << 8 | text.blue() << 16);
+    look.from = look.to = ChangeColorBrightness(tcolor(pal.color(QPalette::Window)), -30);
+    look.font = tcolor(pal.color(QPalette::WindowText));
   } else if (styler) {
     look.from = styler->Caption.Color;
     look.to = styler->Caption.ColorTo;
@@ -196,7 +194,7 @@ void PaintShader(QWidget* shader, const ShadedLook& look) {
   if (!look.from) return;
   shader->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                                        "stop:0 %2, stop:1 %3); }")
-                            .arg(shader->objectName(), CssRgb(*look.from), CssRgb(*look.to)));
+                            .arg(shader->objectName(), ToQColor(*look.from).name(), ToQColor(*look.to).name()));
 }
 
 void StyleHeadingLabel(QLabel* La, const ShadedLook& look) {
