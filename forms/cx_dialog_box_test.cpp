@@ -154,6 +154,7 @@ TEST(CxDialogBox, CheckBoxIsWrittenAfterAutoClose) {
     EXPECT_EQ(box->focusWidget(), box->Buttons()[1]);  // the requested button has the focus
     QCheckBox* cb = box->DontShowAgainBox();
     EXPECT_FALSE(cb->isHidden());
+    EXPECT_TRUE(cb->isEnabled());  // the box is read-only, its check box is not
     EXPECT_FALSE(cb->isChecked());
     EXPECT_EQ(cb->text().toStdString(), GetDBText(nullptr, 1, 100, 0));
     EXPECT_EQ(cb->y(), box->Layout().paintBox.height() + 20);
