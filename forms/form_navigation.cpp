@@ -1,12 +1,16 @@
-// Moves of a level-0 form through parts, characteristics and groups of the node tree.
+// Moves of a level-0 form through parts, characteristics, groups and studies of the node tree.
 #include <cstdlib>
 
 #include "charts/gr_records.h"
 #include "charts/graf_rec.h"
+#include "core/format.h"
 #include "core/sys_record.h"
+#include "datamodel/kernel_data.h"
 #include "datamodel/tmg_navigation.h"
+#include "datamodel/tmg_walk.h"
 #include "forms/form_level0.h"
 #include "forms/gui_records.h"
+#include "kfields/node_access.h"
 
 namespace lorvik {
 
@@ -292,6 +296,99 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
 
 void TF_form_level0::gruppe_wechsel_v(QObject* Sender, int32_t Step) { GruppeWechsel(Sender, Step, true); }
 void TF_form_level0::gruppe_wechsel_r(QObject* Sender, int32_t Step) { GruppeWechsel(Sender, Step, false); }
+
+// The study a node belongs to is told by its K2646 value; 0 when it has none.
+int32_t TF_form_level0::StudyKey(TTMGNode* node) const {
+  if (node == nullptr || p_system_rec == nullptr) return 0;
+  std::string text;
+  GetKFeldTextOfNode(static_cast<kernel_data_rec_t*>(p_system_rec->p_kernel_data_rec), p_system_rec->P_sys_rec,
+                     p_system_rec->p_global_rec, p_DB_text, p_system_rec->modul_key, node, 2646, 0, text);
+  return StrToIntDef(text, 0);
+}
+
+// The study group |step| studies on (or the first or last), then, for a start node inside a
+// study, the node of that study's kind below it.
+TTMGNode* TF_form_level0::StudyTarget(int32_t step, bool forward) {
+  TTMGNode* start = StartNode();
+  TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return nullptr;  // no tree loaded
+  int32_t n = TeilOf(start);
+  const int32_t k = StudyKey(start);
+  auto endStudy = [&](TTMGNode*& node, int32_t part) {
+    return forward ? TMGGetLastVD5Study(list, node, part) : TMGGetFirstVD5Study(list, node, part);
+  };
+  auto startStudy = [&](TTMGNode*& node, int32_t part) {
+    return forward ? TMGGetFirstVD5Study(list, node, part) : TMGGetLastVD5Study(list, node, part);
+  };
+  TTMGNode* target = nullptr;
+  if (step == (forward ? kStepToEnd : kStepToStart)) {
+    if (!TeilMMWechsel()) {
+      TTMGNode* part = nullptr;
+      const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
+      if (r == kNavFound && part != nullptr) n = TeilOf(part);
+    }
+    if (endStudy(target, n) != kNavFound) target = nullptr;
+  } else {
+    TTMGNode* current = start;
+    for (int32_t i = 0; i < Times(step); ++i) {
+      TTMGNode* next = nullptr;
+      const int r = forward ? TMGGetNextVD5Study(list, next, current, n) : TMGGetPrevVD5Study(list, next, current, n);
+      if (r != kNavFound || next == nullptr) {
+        next = nullptr;
+        if (TeilMMWechsel()) break;
+        int32_t p = n;
+        while (true) {
+          TTMGNode* part = nullptr;
+          const int rp = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
+          if (rp != kNavFound || part == nullptr) break;
+          p = TeilOf(part);
+          TTMGNode* study = nullptr;
+          if (startStudy(study, p) == kNavFound && study != nullptr) {
+            next = study;
+            break;
+          }
+        }
+        if (next == nullptr) break;
+      }
+      target = current = next;
+      n = TeilOf(target);
+    }
+  }
+  if (target == nullptr || k <= 0) return target;
+  // The first node below the reached study whose K2646 value is the start node's.
+  TTMGNode* match = nullptr;
+  TMGWalkCallbacks cb;
+  auto matcher = [&](TTMGNode* node, bool& Stop) {
+    if (StudyKey(node) == k) {
+      match = node;
+      Stop = true;
+    }
+    return 0;
+  };
+  cb.MerkmalMethod = [&](TTMGNode* node, bool& Stop, void*) { return matcher(node, Stop); };
+  cb.GruppeMethod = [&](TTMGNode* node, bool& Stop, bool&, void*) { return matcher(node, Stop); };
+  TMGForEachNode(list, kWalkFrom, TeilOf(target), MerkmalOf(target), GruppeOf(target), nullptr, nullptr, cb, nullptr,
+                 nullptr, 0, false);
+  return match != nullptr ? match : target;
+}
+
+void TF_form_level0::vd5study_wechsel_v(QObject* Sender, int32_t step) {
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* Y = p_gr_handle->TMGNode_y;
+  TTMGNode* target = StudyTarget(step, true);
+  if (target == nullptr) return;
+  if (Teil_merkmal_wechsel_erlaubt(Sender, p_gr_handle->TMGNode_x, p_gr_handle->TMGNode_y, false)) {
+    FRichtung = step;
+    Teil_merkmal_wechsel(Sender, target, Y, false, nullptr);
+  }
+}
+
+void TF_form_level0::vd5study_wechsel_r(QObject* Sender, int32_t step) {
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* Y = p_gr_handle->TMGNode_y;
+  TTMGNode* target = StudyTarget(step, false);
+  if (target != nullptr) ChangeToNode(Sender, step, target, Y);
+}
 
 void TF_form_level0::Teil_merkm_wechsel_liste(QObject* Sender, TTMGNode* PNode, bool NurRichtungBestimmen) {
   FRichtung = 1;
