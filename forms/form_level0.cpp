@@ -111,9 +111,12 @@ QRect TF_form_level0::NormalRect() const {
 }
 
 bool TF_form_level0::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == sub_window_.data() && (e->type() == QEvent::Move || e->type() == QEvent::Resize) &&
-      (sub_window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) == 0)
-    normal_rect_ = QRect(sub_window_->pos(), sub_window_->size());
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+    // A sub-window being destroyed is no QMdiSubWindow any more: the cast answers nil then.
+    auto* sw = qobject_cast<QMdiSubWindow*>(watched);
+    if (sw != nullptr && sw->widget() == this && (sw->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) == 0)
+      normal_rect_ = QRect(sw->pos(), sw->size());
+  }
   return TF_form_level00::eventFilter(watched, e);
 }
 

@@ -23,6 +23,21 @@ int32_t GruppeOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != null
 uint8_t TypOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->ElementTyp : 0; }
 int32_t Times(int32_t step) { return step < 0 ? -step : step; }
 int Sign(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// What `pick` (node, part) finds in the first of the parts after (forward) or before part n
+// passing status 1 that has one; nil when no such part remains.
+template <typename Pick>
+TTMGNode* InFollowingParts(TMGList_rec_t* list, int32_t n, bool forward, Pick pick) {
+  int32_t p = n;
+  while (true) {
+    TTMGNode* part = nullptr;
+    const int r = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
+    if (r != kNavFound || part == nullptr) return nullptr;
+    p = TeilOf(part);
+    TTMGNode* found = nullptr;
+    if (pick(found, p) == kNavFound && found != nullptr) return found;
+  }
+}
 }  // namespace
 
 TTMGNode* TF_form_level0::StartNode() {
@@ -135,18 +150,9 @@ void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_mer
         target = next;
       } else {
         if (TeilMMWechsel()) break;
-        next = nullptr;
-        int32_t p = n;
-        while (true) {
-          TTMGNode* part = nullptr;
-          if (TMGGetNextTeilStatus(list, part, p, kMask) != kNavFound || part == nullptr) break;
-          p = TeilOf(part);
-          TTMGNode* first = nullptr;
-          if (TMGGetFirstMerkmalStatus(list, first, p, kMask, &filter) == kNavFound && first != nullptr) {
-            next = first;
-            break;
-          }
-        }
+        next = InFollowingParts(list, n, true, [&](TTMGNode*& first, int32_t p) {
+          return TMGGetFirstMerkmalStatus(list, first, p, kMask, &filter);
+        });
         if (next == nullptr) break;
         target = next;
       }
@@ -197,18 +203,9 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
         target = prev;
       } else {
         if (TeilMMWechsel()) break;
-        prev = nullptr;
-        int32_t p = n;
-        while (true) {
-          TTMGNode* part = nullptr;
-          if (TMGGetPrevTeilStatus(list, part, p, kMask) != kNavFound || part == nullptr) break;
-          p = TeilOf(part);
-          TTMGNode* last = nullptr;
-          if (TMGGetLastMerkmalStatus(list, last, p, kMask, &filter, false) == kNavFound && last != nullptr) {
-            prev = last;
-            break;
-          }
-        }
+        prev = InFollowingParts(list, n, false, [&](TTMGNode*& last, int32_t p) {
+          return TMGGetLastMerkmalStatus(list, last, p, kMask, &filter, false);
+        });
         if (prev == nullptr) break;
         target = prev;
       }
@@ -269,20 +266,8 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
       TTMGNode* next = nullptr;
       const int r = forward ? TMGGetNextGruppe(list, next, g, n) : TMGGetPrevGruppe(list, next, g, n);
       if (r != kNavFound || next == nullptr) {
-        next = nullptr;
         if (TeilMMWechsel()) break;
-        int32_t p = n;
-        while (true) {
-          TTMGNode* part = nullptr;
-          const int rp = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
-          if (rp != kNavFound || part == nullptr) break;
-          p = TeilOf(part);
-          TTMGNode* grp = nullptr;
-          if (startGroup(grp, p) == kNavFound && grp != nullptr) {
-            next = grp;
-            break;
-          }
-        }
+        next = InFollowingParts(list, n, forward, startGroup);
         if (next == nullptr) break;
       }
       target = next;
@@ -334,20 +319,8 @@ TTMGNode* TF_form_level0::StudyTarget(int32_t step, bool forward) {
       TTMGNode* next = nullptr;
       const int r = forward ? TMGGetNextVD5Study(list, next, current, n) : TMGGetPrevVD5Study(list, next, current, n);
       if (r != kNavFound || next == nullptr) {
-        next = nullptr;
         if (TeilMMWechsel()) break;
-        int32_t p = n;
-        while (true) {
-          TTMGNode* part = nullptr;
-          const int rp = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
-          if (rp != kNavFound || part == nullptr) break;
-          p = TeilOf(part);
-          TTMGNode* study = nullptr;
-          if (startStudy(study, p) == kNavFound && study != nullptr) {
-            next = study;
-            break;
-          }
-        }
+        next = InFollowingParts(list, n, forward, startStudy);
         if (next == nullptr) break;
       }
       target = current = next;
