@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QProgressBar>
+#include <QTabBar>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -969,6 +970,29 @@ TEST(FormHooks, PositionAndSizeForTheNextStart) {
   child->GetPositionAndSize(m, true, false);
   EXPECT_EQ((std::vector<int32_t>{m.w_state, m.form_left, m.form_top, m.form_width, m.form_height}),
             (std::vector<int32_t>{2, 30, 20, 200, 150}));
+}
+
+// The form's tab in a tab bar shows the caption cut to the tab's 250 pixels.
+TEST(FormHooks, OfficeTabShowsTheShortCaption) {
+  Probe p;
+  QTabBar bar;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  bar.setFont(font);
+  bar.addTab(QStringLiteral("other"));
+  bar.addTab(QString());
+  const std::string caption = "Measured values of the characteristic over the whole production of the year";
+  p.form->SetCxCaption(caption);
+  p.form->SetOfficeTab({&bar, 1});
+  EXPECT_EQ(bar.tabText(1).toStdString(), ShortTabCaption(caption, font));
+  EXPECT_EQ(p.form->CxTabCaption(), ShortTabCaption(caption, font));
+  EXPECT_TRUE(p.form->CxTabCaption().ends_with("..."));
+  EXPECT_EQ(bar.tabText(0), QStringLiteral("other"));
+  p.form->SetCxCaption("Chart");
+  p.form->ReSetOfficeTab();
+  EXPECT_EQ(bar.tabText(1), QStringLiteral("Chart"));
+  p.form->SetOfficeTab({&bar, 5});  // no such tab: nothing to show it on
+  EXPECT_EQ(bar.tabText(1), QStringLiteral("Chart"));
 }
 
 TEST(FormHooks, ExternalGraphicObjectCopiedWhole) {

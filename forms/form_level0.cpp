@@ -435,7 +435,14 @@ void TF_form_level0::SetCaptionFromText(int32_t G, int32_t K, int32_t S) {
   std::string text;
   GetDBText(p_DB_text, G, K, S, 0, false, text);
   SetCxCaption(text);
-  BuildCxTabCaption(font());
+  if (FOfficeTab.IsSet()) ReSetOfficeTab();
+  else BuildCxTabCaption(font());
+}
+
+void TF_form_level0::SetOfficeTab(const TOfficeTab& Value) {
+  FOfficeTab = Value;
+  if (FOfficeTab.IsSet())
+    FOfficeTab.bar->setTabText(FOfficeTab.index, QString::fromStdString(BuildCxTabCaption(FOfficeTab.bar->font())));
 }
 
 void TF_form_level0::AdaptSysFonts() {

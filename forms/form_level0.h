@@ -6,6 +6,7 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,6 +106,13 @@ class TDoActionEvent : public TFormEvent {
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// The tab that stands for a form in a tab bar (borrowed): it shows the form's short tab caption.
+struct TOfficeTab {
+  QPointer<QTabBar> bar;
+  int index = -1;
+  bool IsSet() const { return bar != nullptr && index >= 0 && index < bar->count(); }
+};
+
 // Virtual-key codes the form reacts to.
 namespace vk {
 inline constexpr uint16_t Escape = 27, Prior = 33, Next = 34, Up = 38, Down = 40, F1 = 112, K = 75, L = 76;
@@ -144,6 +152,12 @@ class TF_form_level0 : public TF_form_level00 {
   void sprach_wechsel(QObject* Sender, int32_t NewKey) override;
   void AdaptSysFonts() override;
   int ScaleBigControls(int Value) const;
+  const TOfficeTab& OfficeTab() const { return FOfficeTab; }
+  void SetOfficeTab(const TOfficeTab& Value);
+  void ReSetOfficeTab() { SetOfficeTab(FOfficeTab); }
+  // An event handler still runs; a descendant closes the form once it has ended.
+  bool ArbeitetNochEinEventAb() const { return FArbeitetNochEinEventAb; }
+  void MussNachAbarbeitungSchliessen() { FNachAbarbeitenSchliessen = true; }
   // Adapts the form's widgets. Qt descendants build their widgets after this class's constructor
   // has walked the form, so they call it once their widgets exist.
   void AdaptControls();
@@ -320,6 +334,7 @@ class TF_form_level0 : public TF_form_level00 {
   int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
   // The project the form was opened in: its data source, its session and the session's identifier.
   os::Guid FGUID_DataSrc{}, FGUID_Session{}, FGUID_LM_Y{};
+  QWidget* ProcManForm = nullptr;  // a process-manager form attached by the host; not owned
   std::vector<QPointer<TF_form_level0>> child_list;  // forms that name this one their parent
   std::function<void(TF_form_level0*)> OnFormMove;    // the window moved (not while being built)
 
@@ -331,6 +346,10 @@ class TF_form_level0 : public TF_form_level00 {
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void FormShow() override;
+
+  TOfficeTab FOfficeTab;
+  bool FArbeitetNochEinEventAb = false;
+  bool FNachAbarbeitenSchliessen = false;
 
  private:
   void InitPlain();
