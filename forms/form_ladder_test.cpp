@@ -27,6 +27,7 @@
 #include "charts/graf_rec.h"
 #include "charts/emf_records.h"
 #include "charts/qt_canvas.h"
+#include "charts/svg_file.h"
 #include "core/owned.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
@@ -196,6 +197,30 @@ TEST(FormBasis, MenuItemsDrawTheirCheckImage) {
   QRect r;
   EXPECT_FALSE(form.GetCaptionRECT(r));  // the window manager draws captions
   EXPECT_EQ(form.GetCaptionWidth(), -1);
+}
+
+// Typed characters and released keys reach the base form's hooks; a zeroed key goes no further.
+TEST(FormBasis, TypedAndReleasedKeysReachTheirHooks) {
+  QtTestApp();
+  struct Parent : QWidget {
+    std::string got;
+    void keyPressEvent(QKeyEvent* e) override { got += e->text().toStdString(); }
+  } parent;
+  struct KeyForm : TF_Form_basis {
+    using TF_Form_basis::TF_Form_basis;
+    std::u16string typed;
+    std::vector<uint16_t> released;
+    void FormKeyPress(QObject*, char16_t& k) override {
+      typed += k;
+      if (k == u'x') k = 0;
+    }
+    void FormKeyUp(QObject*, uint16_t& k, TShiftState) override { released.push_back(k); }
+  };
+  auto* f = new KeyForm(&parent);
+  QTest::keyClicks(f, QStringLiteral("axb"));
+  EXPECT_EQ(f->typed, u"axb");
+  EXPECT_EQ(f->released, (std::vector<uint16_t>{'A', 'X', 'B'}));
+  EXPECT_EQ(parent.got, "ab");
 }
 
 // A level-0 form that records the moves it is asked for and the changes it gets.
@@ -1259,6 +1284,18 @@ TEST(FormOutput, ForeignCanvasDrawsOnlyThereForEveryKind) {
     }
   }
   p.form->throw_in_kern = false;
+
+  // Another form's SVG export takes this form's drawing into its own document.
+  p.form->draw_line = true;
+  TSVGfile doc(&p.sys_rec, p.form.get(), 0);
+  doc.Width = 40;
+  doc.Height = 30;
+  {
+    TSVGCanvas svgCanvas(&doc);
+    p.form->Paint_In_Foreign_Canvas_ges(p.form.get(), 26, &svgCanvas, TRect{0, 0, 40, 30});
+  }
+  EXPECT_NE(doc.DocumentText().find("M2,3 L31,17"), std::string::npos);
+  EXPECT_EQ(ctx.P_canvas, &beforeCanvas);
   SetGrHandleGesCanvas(ctx, nullptr);
 }
 
