@@ -264,6 +264,13 @@ class ProbeForm : public Tf_form_level1 {
   }
   TMGList_rec_t* TMGList() const override { return list; }
   void Paint_kern(QObject*, bool) override {
+    if (nest_foreign && !nesting) {  // a part of itself drawn into another canvas first
+      nesting = true;
+      QImage part(10, 10, QImage::Format_RGB32);
+      QtCanvas c(part);
+      Paint_In_Foreign_Canvas_ges(this, p_gr_handle_ges->out_art, &c, TRect{0, 0, 10, 10});
+      nesting = false;
+    }
     const gr_handle_ges_t& g = *p_gr_handle_ges;
     seen.push_back({g.out_art, g.gr_ini.Color_art, g.Pic_ge_left, g.Pic_ge_top, g.Pic_ge_width, g.Pic_ge_height});
     auto* c = dynamic_cast<TCanvas*>(p_gr_handle_ges->P_canvas);
@@ -279,6 +286,7 @@ class ProbeForm : public Tf_form_level1 {
     if (throw_in_kern) throw std::runtime_error("drawing failed");
   }
   bool draw_line = false;
+  bool nest_foreign = false, nesting = false;
 };
 
 struct Probe {
@@ -631,6 +639,24 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   EXPECT_EQ(p.form->p_Image->pixmap().size(), QSize(40, 30));
 
   SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, nullptr);
+}
+
+// A form that draws a part of itself into another canvas while its own file output is pending
+// still delivers that output whole.
+TEST(FormOutput, ForeignCanvasInsideAPendingOutput) {
+  Probe p;
+  p.form->p_Image = new QLabel(p.form.get());
+  p.form->resize(40, 30);
+  p.form->nest_foreign = true;
+  const std::string file = std::string(LORVIK_BINARY_DIR) + "/form_nested.bmp";
+  p.form->bmp_emf_jpg_file_name = file;
+  p.form->p_gr_handle_ges->out_art = 23;
+  p.form->Paint_ges(p.form.get());
+  EXPECT_EQ(p.form->seen.size(), 2u);
+  const QImage back(QString::fromStdString(file));
+  ASSERT_EQ(back.size(), QSize(40, 30));
+  EXPECT_EQ(back.pixelColor(20, 15), QColor(255, 0, 0));
+  EXPECT_EQ(p.form->p_gr_handle_ges->out_art, 0);
 }
 
 // The recorded kinds: an SVG file holding the drawn line, the enhanced metafile as a file and on
