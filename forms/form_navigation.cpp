@@ -38,6 +38,15 @@ TTMGNode* InFollowingParts(TMGList_rec_t* list, int32_t n, bool forward, Pick pi
     if (pick(found, p) == kNavFound && found != nullptr) return found;
   }
 }
+
+// n := the number of the last (forward) or first part passing status 1; false when there is none.
+bool EndPart(TMGList_rec_t* list, bool forward, int32_t& n) {
+  TTMGNode* part = nullptr;
+  const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
+  if (r != kNavFound || part == nullptr) return false;
+  n = TeilOf(part);
+  return true;
+}
 }  // namespace
 
 TTMGNode* TF_form_level0::StartNode() {
@@ -136,11 +145,7 @@ void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_mer
   if (list == nullptr) return;  // no tree loaded
   TTMGNode* target = nullptr;
   if (step == kStepToEnd) {
-    if (!TeilMMWechsel()) {
-      TTMGNode* last = nullptr;
-      if (TMGGetLastTeilStatus(list, last, kMask) != kNavFound || last == nullptr) return;
-      n = TeilOf(last);
-    }
+    if (!TeilMMWechsel() && !EndPart(list, true, n)) return;
     const bool useFilter = FilterNarrowing() || (fp_form_graf_rec != nullptr && fp_form_graf_rec->KeyInfo.grafik_key == 3610);
     if (TMGGetLastMerkmalStatus(list, target, n, kMask, useFilter ? &filter : nullptr, true) != kNavFound) target = nullptr;
   } else {
@@ -190,10 +195,7 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
   if (list == nullptr) return;  // no tree loaded
   TTMGNode* target = nullptr;
   if (step == kStepToStart) {
-    if (!TeilMMWechsel()) {
-      TTMGNode* first = nullptr;
-      if (TMGGetFirstTeilStatus(list, first, kMask) == kNavFound && first != nullptr) n = TeilOf(first);
-    }
+    if (!TeilMMWechsel()) EndPart(list, false, n);
     const bool useFilter = FilterNarrowing() || (fp_form_graf_rec != nullptr && fp_form_graf_rec->KeyInfo.grafik_key == 3610);
     if (TMGGetFirstMerkmalStatus(list, target, n, kMask, useFilter ? &filter : nullptr) != kNavFound) target = nullptr;
   } else {
@@ -245,19 +247,14 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
   };
   TTMGNode* target = nullptr;
   if (Step == (forward ? kStepToEnd : kStepToStart)) {
-    if (!TeilMMWechsel()) {
-      TTMGNode* part = nullptr;
-      const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
-      if (r == kNavFound && part != nullptr) {
-        n = TeilOf(part);
-        TTMGNode* grp = nullptr;
-        while (endGroup(grp, n) != kNavFound) {  // parts without a group are passed over
-          TTMGNode* other = nullptr;
-          if ((forward ? TMGGetPrevTeil(list, other, n) : TMGGetNextTeil(list, other, n)) != kNavFound ||
-              other == nullptr)
-            break;
-          n = TeilOf(other);
-        }
+    if (!TeilMMWechsel() && EndPart(list, forward, n)) {
+      TTMGNode* grp = nullptr;
+      while (endGroup(grp, n) != kNavFound) {  // parts without a group are passed over
+        TTMGNode* other = nullptr;
+        if ((forward ? TMGGetPrevTeil(list, other, n) : TMGGetNextTeil(list, other, n)) != kNavFound ||
+            other == nullptr)
+          break;
+        n = TeilOf(other);
       }
     }
     if (endGroup(target, n) != kNavFound) target = nullptr;
@@ -307,11 +304,7 @@ TTMGNode* TF_form_level0::StudyTarget(int32_t step, bool forward) {
   };
   TTMGNode* target = nullptr;
   if (step == (forward ? kStepToEnd : kStepToStart)) {
-    if (!TeilMMWechsel()) {
-      TTMGNode* part = nullptr;
-      const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
-      if (r == kNavFound && part != nullptr) n = TeilOf(part);
-    }
+    if (!TeilMMWechsel()) EndPart(list, forward, n);
     if (endStudy(target, n) != kNavFound) target = nullptr;
   } else {
     TTMGNode* current = start;
