@@ -34,6 +34,17 @@ class TIQSSettingsParam;
 struct qml_rec_t;
 struct moni_rec_t;
 struct tm_num_rec_t;
+class TKFeldProject;
+
+// The hosting program's CMM handler as the forms see it: whether an upload runs, and the two
+// notifications around modal forms.
+class TCMMHandlerIntf {
+ public:
+  virtual ~TCMMHandlerIntf() = default;
+  virtual bool UploadRunning() const = 0;
+  virtual void ModalFormShown(int32_t Param, bool Flag) = 0;
+  virtual void LastModalFormClosed(int32_t Param, bool Flag) = 0;
+};
 
 // Base of the hosting program's log-off timer; every operation of the base is abstract.
 class TLogOffTimerBasis {
@@ -266,12 +277,13 @@ struct system_rec_t {
        *p_GLM_config_rec = nullptr, *p_REG_config_rec = nullptr,
        *p_ProcManSett_rec = nullptr;
   global_rec_t* p_global_rec = nullptr;
-  void *Datahandler = nullptr, *AlarmHandler = nullptr, *CMMHandler = nullptr,
+  void *Datahandler = nullptr, *AlarmHandler = nullptr,
        *MerkmalParserList = nullptr, *DBSynchHandler = nullptr, *ImportDispatcher = nullptr,
        *NonVCLDataImporter = nullptr, *DownloadController = nullptr,
        *MoniDataController = nullptr, *p_sort_script_handler = nullptr,
-       *LORVIK_Project = nullptr, *SessionGroupHandler = nullptr,
-       *ConverterScriptRPoints_List = nullptr;
+       *SessionGroupHandler = nullptr, *ConverterScriptRPoints_List = nullptr;
+  TCMMHandlerIntf* CMMHandler = nullptr;  // not owned
+  TKFeldProject* LORVIK_Project = nullptr;  // not owned
   // Not owned here; the program that uses them sets them up.
   qml_rec_t* p_QML_config_rec = nullptr;
   moni_rec_t* p_monitoring_rec = nullptr;

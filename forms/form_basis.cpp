@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <array>
 
+#include "forms/hot_key_qt.h"
 #include "graphics/font_info.h"
 
 namespace lorvik {
@@ -50,6 +52,32 @@ TF_Form_basis::TF_Form_basis(QWidget* AOwner) : QWidget(AOwner) {
 }
 
 TF_Form_basis::~TF_Form_basis() = default;
+
+void TF_Form_basis::keyPressEvent(QKeyEvent* e) {
+  const QString text = e->text();
+  if (text.size() == 1 && text[0].isPrint()) {
+    char16_t key = text[0].unicode();
+    FormKeyPress(this, key);
+    if (key == 0) {
+      e->accept();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void TF_Form_basis::keyReleaseEvent(QKeyEvent* e) {
+  uint16_t key = 0;
+  TShiftState shift = 0;
+  if (!e->isAutoRepeat() && HotKeyOfKeyEvent(*e, key, shift)) {
+    FormKeyUp(this, key, shift);
+    if (key == 0) {
+      e->accept();
+      return;
+    }
+  }
+  QWidget::keyReleaseEvent(e);
+}
 
 std::string TF_Form_basis::GetCxCaption() const { return windowTitle().toStdString(); }
 

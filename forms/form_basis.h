@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charts/lorvik_form.h"
+#include "core/conversions.h"
 
 class QFont;
 class QIcon;
@@ -84,6 +85,10 @@ class TF_Form_basis : public QWidget, public TLorvikFormIntf {
   virtual int32_t GraphicKey() const { return 0; }
   virtual int32_t GraphicSubKey() const { return 0; }
 
+  // Typed characters and released keys reach these hooks; a hook that zeroes the key swallows it.
+  // Input-method texts reach their controls through Qt itself, so the key-up hook is empty here.
+  virtual void FormKeyPress(QObject*, char16_t& /*Key*/) {}
+  virtual void FormKeyUp(QObject*, uint16_t& /*Key*/, TShiftState /*Shift*/) {}
   virtual int GetCodePageFromLangKey(int32_t key);
   virtual int GetCharSetFromLangKey(int32_t key);
   // Receives every text key the form looks up; nothing here.
@@ -114,6 +119,8 @@ class TF_Form_basis : public QWidget, public TLorvikFormIntf {
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
   virtual void FormShow();
   virtual void FormResize() {}
 

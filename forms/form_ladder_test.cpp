@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <QProgressBar>
+#include <QTabBar>
+#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include "charts/graf_rec.h"
 #include "charts/emf_records.h"
 #include "charts/qt_canvas.h"
+#include "charts/svg_file.h"
 #include "core/owned.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
@@ -37,6 +41,11 @@
 #include "forms/lorvik_printer.h"
 #include "forms/pdf_test_tools.h"
 #include "kfields/hierarchy_info.h"
+#include "kfields/kfeld_operation.h"
+#include "kfields/node_access.h"
+#include "kfields/system_fields.h"
+#include "datamodel/kernel_records.h"
+#include "numerics/stat_records.h"
 #include "graphics/font_info.h"
 #include "forms/qt_test_app.h"
 #include "platform/dac/connection.h"
@@ -190,6 +199,30 @@ TEST(FormBasis, MenuItemsDrawTheirCheckImage) {
   EXPECT_EQ(form.GetCaptionWidth(), -1);
 }
 
+// Typed characters and released keys reach the base form's hooks; a zeroed key goes no further.
+TEST(FormBasis, TypedAndReleasedKeysReachTheirHooks) {
+  QtTestApp();
+  struct Parent : QWidget {
+    std::string got;
+    void keyPressEvent(QKeyEvent* e) override { got += e->text().toStdString(); }
+  } parent;
+  struct KeyForm : TF_Form_basis {
+    using TF_Form_basis::TF_Form_basis;
+    std::u16string typed;
+    std::vector<uint16_t> released;
+    void FormKeyPress(QObject*, char16_t& k) override {
+      typed += k;
+      if (k == u'x') k = 0;
+    }
+    void FormKeyUp(QObject*, uint16_t& k, TShiftState) override { released.push_back(k); }
+  };
+  auto* f = new KeyForm(&parent);
+  QTest::keyClicks(f, QStringLiteral("axb"));
+  EXPECT_EQ(f->typed, u"axb");
+  EXPECT_EQ(f->released, (std::vector<uint16_t>{'A', 'X', 'B'}));
+  EXPECT_EQ(parent.got, "ab");
+}
+
 // A level-0 form that records the moves it is asked for and the changes it gets.
 class ProbeForm : public Tf_form_level1 {
  public:
@@ -217,12 +250,29 @@ class ProbeForm : public Tf_form_level1 {
     Tf_form_level1::gruppe_wechsel_r(s, step);
   }
   bool Teil_merkmal_wechsel_erlaubt(QObject*, TTMGNode*, TTMGNode*, bool) override { return !refuse; }
+  void SetBedienleisteKonfig() override { ++bedienleiste; }
+  int bedienleiste = 0;
+  // What the drawing saw: output kind, colour kind and the frame.
+  struct Seen {
+    int32_t out_art, color_art, left, top, width, height;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
   void Teil_merkmal_wechsel(QObject*, TTMGNode* x, TTMGNode*, bool, void*) override {
     changes.push_back(Name(x));
     p_gr_handle->TMGNode_x = x;
   }
   TMGList_rec_t* TMGList() const override { return list; }
   void Paint_kern(QObject*, bool) override {
+    if (nest_foreign && !nesting) {  // a part of itself drawn into another canvas first
+      nesting = true;
+      QImage part(10, 10, QImage::Format_RGB32);
+      QtCanvas c(part);
+      Paint_In_Foreign_Canvas_ges(this, p_gr_handle_ges->out_art, &c, TRect{0, 0, 10, 10});
+      nesting = false;
+    }
+    const gr_handle_ges_t& g = *p_gr_handle_ges;
+    seen.push_back({g.out_art, g.gr_ini.Color_art, g.Pic_ge_left, g.Pic_ge_top, g.Pic_ge_width, g.Pic_ge_height});
     auto* c = dynamic_cast<TCanvas*>(p_gr_handle_ges->P_canvas);
     ASSERT_NE(c, nullptr);
     c->SetBrushColor(RGBColor(255, 0, 0));
@@ -236,6 +286,7 @@ class ProbeForm : public Tf_form_level1 {
     if (throw_in_kern) throw std::runtime_error("drawing failed");
   }
   bool draw_line = false;
+  bool nest_foreign = false, nesting = false;
 };
 
 struct Probe {
@@ -590,6 +641,24 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, nullptr);
 }
 
+// A form that draws a part of itself into another canvas while its own file output is pending
+// still delivers that output whole.
+TEST(FormOutput, ForeignCanvasInsideAPendingOutput) {
+  Probe p;
+  p.form->p_Image = new QLabel(p.form.get());
+  p.form->resize(40, 30);
+  p.form->nest_foreign = true;
+  const std::string file = std::string(LORVIK_BINARY_DIR) + "/form_nested.bmp";
+  p.form->bmp_emf_jpg_file_name = file;
+  p.form->p_gr_handle_ges->out_art = 23;
+  p.form->Paint_ges(p.form.get());
+  EXPECT_EQ(p.form->seen.size(), 2u);
+  const QImage back(QString::fromStdString(file));
+  ASSERT_EQ(back.size(), QSize(40, 30));
+  EXPECT_EQ(back.pixelColor(20, 15), QColor(255, 0, 0));
+  EXPECT_EQ(p.form->p_gr_handle_ges->out_art, 0);
+}
+
 // The recorded kinds: an SVG file holding the drawn line, the enhanced metafile as a file and on
 // the clipboard; a failed write or the Windows metafile leave the screen state and no file.
 TEST(FormOutput, SvgMetafileAndClipboard) {
@@ -806,6 +875,454 @@ TEST(FormScreens, MdiChildAndAdaptedDialog) {
   EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Ok")->text(), QStringLiteral("OK"));
   EXPECT_EQ(dialog.findChild<QPushButton*>("BB_Close")->text(), QStringLiteral("Close"));
   EXPECT_EQ(env.text.fCurrLang, 44);
+}
+
+
+// The hooks whose default is more than nothing, each asked once on a bare level-1 form.
+TEST(FormHooks, StatedDefaults) {
+  Probe p;
+  ProbeForm& f = *p.form;
+  MainTree tree;
+  alignas(8) static char slot;  // a non-nil pointer the hooks must clear; never read
+  struct Case {
+    const char* hook;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"GetScreenlist clears", [&] {
+         auto* s = reinterpret_cast<TPVScreenListBasis*>(&slot);
+         f.GetScreenlist(s);
+         return s == nullptr;
+       }},
+      {"GetProgressBars clears", [&] {
+         QProgressBar bar;
+         QLabel label;
+         QProgressBar *b1 = &bar, *b2 = &bar;
+         QLabel *l1 = &label, *l2 = &label;
+         f.GetProgressBars(b1, l1, b2, l2);
+         return b1 == nullptr && l1 == nullptr && b2 == nullptr && l2 == nullptr;
+       }},
+      {"GetPositionAndSize of the graphic object", [&] {
+         auto* o = reinterpret_cast<ref_gr_obj_t*>(&slot);
+         return f.GetPositionAndSize(o) == 0 && o == nullptr;
+       }},
+      {"CxMDI_ButtonLeiste", [&] { return f.CxMDI_ButtonLeiste() == nullptr; }},
+      {"KeyToButtonClick", [&] { return !f.KeyToButtonClick(vk::F1, 0, true); }},
+      {"IsSpecifiedButtonInButtonLeiste", [&] {
+         const int32_t sub = 1;
+         return !f.IsSpecifiedButtonInButtonLeiste(1, 1110, &sub);
+       }},
+      {"IsPVIn", [&] { return !f.IsPVIn(); }},
+      {"Show_Upload, Show_RS, Aktualisiere", [&] {
+         return f.Show_Upload("upload") == 0 && f.Show_RS() == 0 && f.Aktualisiere(1, 2) == 0;
+       }},
+      {"GetKeepOpenOnModuleOrDataChange", [&] { return !f.GetKeepOpenOnModuleOrDataChange(true); }},
+      {"Teil_merkmal_wechsel_erlaubt", [&] {
+         return f.TF_form_level0::Teil_merkmal_wechsel_erlaubt(&f, tree.C1, nullptr, false);
+       }},
+      {"RequiresGUIRecord outside a service", [&] {
+         const bool normal = f.RequiresGUIRecord();
+         p.sys.IsService = true;
+         const bool service = f.RequiresGUIRecord();
+         p.sys.IsService = false;
+         return normal && !service;
+       }},
+      {"NotifyMDIChildClose", [&] {
+         f.InAppClosing = false;
+         f.NotifyMDIChildClose(&f);
+         return f.InAppClosing;
+       }},
+      {"OptionsChanged", [&] {
+         f.OptionsChanged();
+         return f.bedienleiste == 1;
+       }},
+      {"GetRemainingClientSize", [&] {
+         f.resize(210, 120);
+         int32_t w = 0, h = 0;
+         f.GetRemainingClientSize(w, h);
+         return w == 210 && h == 120;
+       }},
+      {"Reset_TMGNodes", [&] {
+         gr_handle_t& g = *f.p_gr_handle;
+         g.TMGNode_grp = g.TMGNode_x = g.TMGNode_y = g.TMGNode_z = tree.C1;
+         f.Reset_TMGNodes();
+         return g.TMGNode_grp == nullptr && g.TMGNode_x == nullptr && g.TMGNode_y == nullptr &&
+                g.TMGNode_z == nullptr;
+       }},
+      {"GetCurrentNodeInfo without a node", [&] {
+         f.p_gr_handle->TMGNode_x = nullptr;
+         TTMGNode* n = tree.C1;
+         int32_t typ = 9, teil = 9, merkmal = 9, gruppe = 9;
+         return f.GetCurrentNodeInfo(n) == 1 && n == nullptr &&
+                f.GetCurrentNodeInfo(typ, teil, merkmal, gruppe) == 1 && typ == 0 && teil == 0 && merkmal == 0 &&
+                gruppe == 0;
+       }},
+      {"GetCurrentNodeInfo of the x node", [&] {
+         f.p_gr_handle->TMGNode_x = tree.D2;
+         TTMGNode* n = nullptr;
+         int32_t typ = 0, teil = 0, merkmal = 0, gruppe = 0, wert = 9, k = 9, sk = 9;
+         const bool ok = f.GetCurrentNodeInfo(n) == 0 && n == tree.D2 &&
+                         f.GetCurrentNodeInfo(typ, teil, merkmal, gruppe, wert, k, sk) == 0 && teil == 2 &&
+                         merkmal == 2 && gruppe == 0 && typ == tree.D2->GetTyp() && wert == 0 && k == 0 && sk == 0;
+         f.p_gr_handle->TMGNode_x = nullptr;
+         return ok;
+       }},
+      {"level 1: no xy plot, no output test", [&] { return !f.IsXyPlot() && !f.IsAusgabeTest_FtTest2Mm(); }},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.holds()) << c.hook;
+}
+
+// The start record: where the window is (or goes back to), the graphic's keys, no sub-forms.
+TEST(FormHooks, PositionAndSizeForTheNextStart) {
+  Probe p;
+  p.graf.KeyInfo.grafik_key = 4100;
+  p.graf.KeyInfo.grafik_sub_key = 3;
+  auto withSubForm = [] {
+    start_form_rec_t r;
+    r.SubFormsList = std::make_unique<TSubFormList>();
+    r.SubFormsList->push_back(std::make_unique<sub_form_rec_t>());
+    return r;
+  };
+  p.form->move(40, 50);
+  p.form->resize(300, 200);
+  start_form_rec_t r = withSubForm();
+  EXPECT_EQ(p.form->GetPositionAndSize(r, false, false), "");
+  EXPECT_EQ((std::vector<int32_t>{r.w_state, r.form_left, r.form_top, r.form_width, r.form_height, r.grafik_key,
+                                  r.grafik_sub_key}),
+            (std::vector<int32_t>{1, 40, 50, 300, 200, 4100, 3}));
+  EXPECT_EQ(r.SubFormsList, nullptr);
+
+  // Without a graphic nothing is recorded.
+  Tf_form_level1 plain(nullptr, &p.sys_rec, false, nullptr, nullptr, nullptr);
+  start_form_rec_t untouched = withSubForm();
+  EXPECT_EQ(plain.GetPositionAndSize(untouched, false, false), "");
+  EXPECT_EQ(untouched.w_state, 0);
+  EXPECT_NE(untouched.SubFormsList, nullptr);
+
+  // A maximised MDI child records the rectangle it is restored to.
+  form_rec_t frameRec;
+  frameRec.form_style = 3;
+  frameRec.form_width = 640;
+  frameRec.form_height = 480;
+  TF_form_level0 frame(nullptr, &p.sys_rec, frameRec, false, nullptr, nullptr, nullptr);
+  form_rec_t childRec;
+  childRec.form_style = 2;
+  childRec.form_left = 30;
+  childRec.form_top = 20;
+  childRec.form_width = 200;
+  childRec.form_height = 150;
+  auto* child = new TF_form_level0(&frame, &p.sys_rec, childRec, true, nullptr, nullptr, &p.graf);
+  frame.show();
+  QApplication::processEvents();
+  child->SubWindow()->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(child->SubWindow()->isMaximized());
+  start_form_rec_t m;
+  child->GetPositionAndSize(m, true, false);
+  EXPECT_EQ((std::vector<int32_t>{m.w_state, m.form_left, m.form_top, m.form_width, m.form_height}),
+            (std::vector<int32_t>{2, 30, 20, 200, 150}));
+}
+
+// The form's tab in a tab bar shows the caption cut to the tab's 250 pixels.
+TEST(FormHooks, OfficeTabShowsTheShortCaption) {
+  Probe p;
+  QTabBar bar;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  bar.setFont(font);
+  bar.addTab(QStringLiteral("other"));
+  bar.addTab(QString());
+  const std::string caption = "Measured values of the characteristic over the whole production of the year";
+  p.form->SetCxCaption(caption);
+  p.form->SetOfficeTab({&bar, 1});
+  EXPECT_EQ(bar.tabText(1).toStdString(), ShortTabCaption(caption, font));
+  EXPECT_EQ(p.form->CxTabCaption(), ShortTabCaption(caption, font));
+  EXPECT_TRUE(p.form->CxTabCaption().ends_with("..."));
+  EXPECT_EQ(bar.tabText(0), QStringLiteral("other"));
+  p.form->SetCxCaption("Chart");
+  p.form->ReSetOfficeTab();
+  EXPECT_EQ(bar.tabText(1), QStringLiteral("Chart"));
+  p.form->SetOfficeTab({&bar, 5});  // no such tab: nothing to show it on
+  EXPECT_EQ(bar.tabText(1), QStringLiteral("Chart"));
+}
+
+TEST(FormHooks, ExternalGraphicObjectCopiedWhole) {
+  ref_gr_obj_t source, dest;
+  source.p_graf_rec()->KeyInfo.grafik_key = 3610;
+  source.GrafRecAusReport = true;
+  source.DefStyleDiffStr = "diff";
+  TF_form_level0::ExternalGrec2InternalGrec(&dest, &source);
+  EXPECT_EQ(dest.p_graf_rec()->KeyInfo.grafik_key, 3610);
+  EXPECT_TRUE(dest.GrafRecAusReport);
+  EXPECT_EQ(dest.DefStyleDiffStr, "diff");
+  TF_form_level0::ExternalGrec2InternalGrec(nullptr, &source);  // nothing to copy into or from
+  TF_form_level0::ExternalGrec2InternalGrec(&dest, nullptr);
+  EXPECT_EQ(dest.DefStyleDiffStr, "diff");
+}
+
+// The project a form opens in, and the CMM handler around modal forms of module 70.
+struct ProjectObject : TKFeldProjectObject {
+  os::Guid guid{};
+  const TKFeldProjectObject* id = nullptr;
+  std::string FirstText() const override { return {}; }
+  std::string SecondText() const override { return {}; }
+  os::Guid GUID() const override { return guid; }
+  const TKFeldProjectObject* Identifier() const override { return id; }
+};
+struct Project : TKFeldProject {
+  ProjectObject session, identifier, source;
+  bool with_source = true;
+  std::string FirstText() const override { return {}; }
+  std::string SecondText() const override { return {}; }
+  TKFeldProjectObject* CurrentPhase() const override { return nullptr; }
+  TKFeldProjectObject* CurrentWorkSpace() const override { return nullptr; }
+  TKFeldProjectObject* CurrentSession() const override { return const_cast<ProjectObject*>(&session); }
+  TKFeldProjectObject* CurrentResponse() const override { return nullptr; }
+  TKFeldProjectObject* CurrentDataSource() const override {
+    return with_source ? const_cast<ProjectObject*>(&source) : nullptr;
+  }
+};
+struct CMMHandler : TCMMHandlerIntf {
+  bool uploading = false;
+  std::vector<std::string> calls;
+  bool UploadRunning() const override { return uploading; }
+  void ModalFormShown(int32_t a, bool b) override { calls.push_back("shown " + std::to_string(a) + (b ? " true" : "")); }
+  void LastModalFormClosed(int32_t a, bool b) override {
+    calls.push_back("closed " + std::to_string(a) + (b ? " true" : ""));
+  }
+};
+
+TEST(FormHooks, ProjectGuidsAndCmmHandler) {
+  QtTestApp();
+  Project project;
+  project.session.guid = os::NewGuid();
+  project.identifier.guid = os::NewGuid();
+  project.session.id = &project.identifier;
+  project.source.guid = os::NewGuid();
+  system_rec_t sys_rec;
+  sys_B_rec_t sys;
+  sys_rec.P_sys_rec = &sys;
+  {
+    TF_form_level0 bare(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
+    EXPECT_EQ(bare.FGUID_Session, os::Guid{});
+    EXPECT_EQ(bare.FGUID_DataSrc, os::Guid{});
+  }
+  sys_rec.LORVIK_Project = &project;
+  {
+    TF_form_level0 f(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
+    EXPECT_EQ(f.FGUID_Session, project.session.guid);
+    EXPECT_EQ(f.FGUID_LM_Y, project.identifier.guid);
+    EXPECT_EQ(f.FGUID_DataSrc, project.source.guid);
+  }
+  project.session.id = nullptr;
+  project.with_source = false;
+  {
+    TF_form_level0 f(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
+    EXPECT_EQ(f.FGUID_Session, project.session.guid);
+    EXPECT_EQ(f.FGUID_LM_Y, os::Guid{});
+    EXPECT_EQ(f.FGUID_DataSrc, os::Guid{});
+  }
+
+  CMMHandler cmm;
+  sys_rec.CMMHandler = &cmm;
+  struct Case {
+    int32_t modul;
+    bool uploading, can_start;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {70, true, true, {"shown 0 true", "closed 0 true"}},
+      {70, false, true, {"shown 0 true"}},  // no upload was interrupted
+      {70, true, false, {"shown 0 true"}},  // the form may not resume it
+      {10, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    sys_rec.modul_key = c.modul;
+    cmm.uploading = c.uploading;
+    cmm.calls.clear();
+    auto f = std::make_unique<TF_form_level0>(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
+    f->can_start_cmm = c.can_start;
+    f->setWindowModality(Qt::ApplicationModal);
+    f->show();
+    QApplication::processEvents();
+    f.reset();
+    EXPECT_EQ(cmm.calls, c.calls) << c.modul << " " << c.uploading << " " << c.can_start;
+  }
+}
+
+// Studies: P1 holds S1(A1 B1) S2(A2 B2), P2 holds S3(A3 B3); the A nodes carry K2646 7755, the
+// B nodes 7760, in the characteristic records of a kernel's record stores.
+struct StudyProbe : Probe {
+  tree_fixture::TreeFixture tree;
+  kernel_data_rec_t kernel;
+  cache_rec_t cache;
+  std::vector<int32_t> k2646;  // by record number - 1
+  TTMGNode* P1 = tree.Add(tree.root.get(), "P1", kElementTeil, 1);
+  TTMGNode* S1 = Study(P1, "S1", 1, 1);
+  TTMGNode* A1 = Char(S1, "A1", 1, 2, 7755);
+  TTMGNode* B1 = Char(S1, "B1", 1, 3, 7760);
+  TTMGNode* S2 = Study(P1, "S2", 1, 4);
+  TTMGNode* A2 = Char(S2, "A2", 1, 5, 7755);
+  TTMGNode* B2 = Char(S2, "B2", 1, 6, 7760);
+  TTMGNode* P2 = tree.Add(tree.root.get(), "P2", kElementTeil, 2);
+  TTMGNode* S3 = Study(P2, "S3", 2, 1);
+  TTMGNode* A3 = Char(S3, "A3", 2, 2, 7755);
+  TTMGNode* B3 = Char(S3, "B3", 2, 3, 7760);
+
+  StudyProbe() {
+    InstallKFieldServices();  // the characteristic fields
+    for (TTMGNode* part : {P1, P2}) part->PTMGData->TeilNrDataAbs = part->PTMGData->Teil_Nr;
+    kernel.P_TMGList = &tree.list;
+    kernel.p_cache_rec = &cache;
+    const int count = static_cast<int>(k2646.size());
+    Store(kernel.P_teil_rec_file, sizeof(teil_rec_t), 2);
+    Store(kernel.P_merkmal_rec_file, sizeof(merkmal_rec_t), count);
+    Store(kernel.P_mfa_rec_file, sizeof(mfa_rec_t), count);
+    Store(kernel.P_mfa_recnt_file, sizeof(mfa_rec_t), count);
+    Store(kernel.P_mfa_fix_rec_file, sizeof(mfa_fix_rec_t), count);
+    auto fix = std::make_unique<mfa_fix_rec_t>();
+    for (int i = 0; i < count; ++i) {
+      InitMfaFixRec(fix.get());
+      fix->Komponente_art_2646 = k2646[static_cast<size_t>(i)];
+      EXPECT_EQ(::pwrite(kernel.P_mfa_fix_rec_file->TmpFile, fix.get(), sizeof(mfa_fix_rec_t),
+                         static_cast<off_t>(i * sizeof(mfa_fix_rec_t))),
+                static_cast<ssize_t>(sizeof(mfa_fix_rec_t)));
+    }
+    sys_rec.p_kernel_data_rec = &kernel;
+    form->list = &tree.list;
+  }
+  TTMGNode* Char(TTMGNode* parent, const char* name, int32_t teil, int32_t merkmal, int32_t k,
+                 uint8_t typ = kElementMerkmal) {
+    TTMGNode* n = tree.Add(parent, name, typ, teil, merkmal);
+    k2646.push_back(k);
+    n->PTMGData->TeilNrDataAbs = teil;
+    n->PTMGData->MerkmalNrDataAbs = static_cast<int32_t>(k2646.size());
+    return n;
+  }
+  TTMGNode* Study(TTMGNode* parent, const char* name, int32_t teil, int32_t merkmal) {
+    TTMGNode* n = Char(parent, name, teil, merkmal, 0, kElementMerkmalGruppe);
+    n->PTMGData->Gruppen_typ = 14;
+    return n;
+  }
+  // An unnamed file of `count` zeroed records.
+  template <typename S>
+  static void Store(std::unique_ptr<S>& store, size_t size, int count) {
+    store = std::make_unique<S>();
+    store->memoryMode = kStoreTypedFile;
+    store->TmpFile = ::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(store->TmpFile, 0);
+    ASSERT_EQ(::ftruncate(store->TmpFile, static_cast<off_t>(size * static_cast<size_t>(count))), 0);
+  }
+  std::string Moved(void (TF_form_level0::*move)(QObject*, int32_t), TTMGNode* from, int32_t step) {
+    form->changes.clear();
+    form->p_gr_handle->TMGNode_x = from;
+    (form.get()->*move)(form.get(), step);
+    return form->changes.empty() ? "-" : form->changes.back();
+  }
+};
+
+TEST(FormMoves, StudiesKeepTheKindOfTheStartNode) {
+  StudyProbe p;
+  std::string text;
+  GetKFeldTextOfNode(&p.kernel, nullptr, nullptr, nullptr, p.sys_rec.modul_key, p.B2, 2646, 0, text);
+  ASSERT_EQ(text, "7760");
+  const auto v = &TF_form_level0::vd5study_wechsel_v;
+  const auto r = &TF_form_level0::vd5study_wechsel_r;
+  struct Case {
+    void (TF_form_level0::*move)(QObject*, int32_t);
+    TTMGNode* from;
+    int32_t step;
+    TTMGNode* to;  // nullptr: no move
+  };
+  const Case cases[] = {
+      {v, p.B1, 1, p.B2},                 // the next study's node of the same kind
+      {v, p.A2, 1, p.A3},                 // across parts
+      {v, p.S1, 1, p.S2},                 // a study without a kind: the study itself
+      {v, p.A1, kStepToEnd, p.A3},        // the last study of the last part
+      {v, p.B3, 1, nullptr},              // nothing after the last
+      {r, p.B3, 2, p.B1},                 // two back: the study two before
+      {r, p.A2, 1, p.A1},
+      {r, p.B3, kStepToStart, p.B1},      // the first study of the first part
+      {r, p.A1, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string got = p.Moved(c.move, c.from, c.step);
+    EXPECT_EQ(got, c.to != nullptr ? Name(c.to) : "-")
+        << (c.move == v ? "forward " : "backward ") << Name(c.from) << " step " << c.step;
+    if (c.to != nullptr) {
+      EXPECT_EQ(p.form->Richtung(), c.step);
+    }
+  }
+  // Forwards asks about the nodes it leaves; a refusal keeps the form where it is.
+  p.form->refuse = true;
+  EXPECT_EQ(p.Moved(v, p.B1, 1), "-");
+  EXPECT_EQ(p.Moved(r, p.B2, 1), "-");
+}
+
+// Drawn into a caller's canvas, every output kind only draws: no file, no clipboard, and the
+// form's canvas, kind, colours and frame are back afterwards, also when the drawing fails.
+TEST(FormOutput, ForeignCanvasDrawsOnlyThereForEveryKind) {
+  Probe p;
+  p.form->p_Image = new QLabel(p.form.get());
+  p.form->resize(40, 30);
+  p.sys.konf_printer_rec.Color_art = 1;
+  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  QImage before(4, 4, QImage::Format_RGB32);
+  QtCanvas beforeCanvas(before);
+  const std::string file = std::string(LORVIK_BINARY_DIR) + "/foreign_never.out";
+  p.form->bmp_emf_jpg_file_name = file;
+  for (int kind : {0, 12, 21, 22, 23, 24, 26, 31, 32, 33}) {
+    for (bool fails : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (fails ? " failing" : ""));
+      SetGrHandleGesCanvas(ctx, &beforeCanvas);
+      ctx.out_art = 7;
+      ctx.gr_ini.Color_art = 2;
+      ctx.Pic_ge_left = 1, ctx.Pic_ge_top = 2, ctx.Pic_ge_width = 40, ctx.Pic_ge_height = 30;
+      p.form->p_gr_handle->data.Pic_in_width = 40;
+      QGuiApplication::clipboard()->clear();
+      QImage foreign(40, 30, QImage::Format_RGB32);
+      foreign.fill(Qt::white);
+      {
+        QtCanvas canvas(foreign);
+        p.form->seen.clear();
+        p.form->throw_in_kern = fails;
+        if (fails) {
+          EXPECT_THROW(p.form->Paint_In_Foreign_Canvas_ges(p.form.get(), kind, &canvas, TRect{5, 6, 25, 21}),
+                       std::runtime_error);
+        } else {
+          p.form->Paint_In_Foreign_Canvas_ges(p.form.get(), kind, &canvas, TRect{5, 6, 25, 21});
+        }
+      }
+      ASSERT_EQ(p.form->seen.size(), 1u);
+      EXPECT_EQ(p.form->seen[0], (ProbeForm::Seen{kind, 1, 5, 6, 20, 15}));
+      EXPECT_EQ(foreign.pixelColor(10, 10), QColor(255, 0, 0));
+      EXPECT_EQ(foreign.pixelColor(30, 25), QColor(255, 255, 255));
+      EXPECT_EQ(ctx.P_canvas, &beforeCanvas);
+      EXPECT_EQ(ctx.out_art, 7);
+      EXPECT_EQ(ctx.gr_ini.Color_art, 2);
+      EXPECT_EQ((std::vector<int32_t>{ctx.Pic_ge_left, ctx.Pic_ge_top, ctx.Pic_ge_width, ctx.Pic_ge_height}),
+                (std::vector<int32_t>{1, 2, 40, 30}));
+      EXPECT_EQ(p.form->p_gr_handle->data.Pic_in_width, 40);
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+      EXPECT_TRUE(mime == nullptr || mime->formats().isEmpty());
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+  }
+  p.form->throw_in_kern = false;
+
+  // Another form's SVG export takes this form's drawing into its own document.
+  p.form->draw_line = true;
+  TSVGfile doc(&p.sys_rec, p.form.get(), 0);
+  doc.Width = 40;
+  doc.Height = 30;
+  {
+    TSVGCanvas svgCanvas(&doc);
+    p.form->Paint_In_Foreign_Canvas_ges(p.form.get(), 26, &svgCanvas, TRect{0, 0, 40, 30});
+  }
+  EXPECT_NE(doc.DocumentText().find("M2,3 L31,17"), std::string::npos);
+  EXPECT_EQ(ctx.P_canvas, &beforeCanvas);
+  SetGrHandleGesCanvas(ctx, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,6 +25,7 @@
 #include "forms/modal_fix.h"
 #include "forms/text_list_dialog.h"
 #include "kfields/hierarchy_info.h"
+#include "kfields/system_fields.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
 
@@ -78,6 +80,55 @@ int TF_form_level00::GetPositionAndSize(ref_gr_obj_t*& ref_gr_obj) {
   return 0;
 }
 
+std::string TF_form_level0::GetPositionAndSize(start_form_rec_t& r, bool, bool) {
+  if (fp_form_graf_rec == nullptr) return {};
+  // The window as placed: the sub-window inside an MDI frame, else the form itself; a
+  // maximised or minimised window records where it goes back to.
+  const QWidget* w = sub_window_ ? static_cast<const QWidget*>(sub_window_.data()) : this;
+  const Qt::WindowStates state = w->windowState();
+  r.w_state = state.testFlag(Qt::WindowMinimized) ? 3 : state.testFlag(Qt::WindowMaximized) ? 2 : 1;
+  const QRect normal = r.w_state == 1 ? QRect(w->pos(), w->size()) : NormalRect();
+  r.form_left = normal.x();
+  r.form_top = normal.y();
+  r.form_width = normal.width();
+  r.form_height = normal.height();
+  r.grafik_key = fp_form_graf_rec->KeyInfo.grafik_key;
+  r.grafik_sub_key = fp_form_graf_rec->KeyInfo.grafik_sub_key;
+  FreeSubFormList(r.SubFormsList);
+  return {};
+}
+
+int TF_form_level0::GetPositionAndSize(ref_gr_obj_t*& ref_gr_obj) {
+  ref_gr_obj = nullptr;
+  return 0;
+}
+
+QRect TF_form_level0::NormalRect() const {
+  // Sub-windows keep their restore rectangle to themselves: the last one seen in the normal state.
+  if (sub_window_) return normal_rect_.isNull() ? QRect(sub_window_->pos(), sub_window_->size()) : normal_rect_;
+  const QRect g = normalGeometry();
+  return g.isNull() ? QRect(pos(), size()) : g;
+}
+
+bool TF_form_level0::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+    // A sub-window being destroyed is no QMdiSubWindow any more: the cast answers nil then.
+    auto* sw = qobject_cast<QMdiSubWindow*>(watched);
+    if (sw != nullptr && sw->widget() == this && (sw->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) == 0)
+      normal_rect_ = QRect(sw->pos(), sw->size());
+  }
+  return TF_form_level00::eventFilter(watched, e);
+}
+
+void TF_form_level0::ExternalGrec2InternalGrec(ref_gr_obj_t* dest, const ref_gr_obj_t* source) {
+  if (dest != nullptr && source != nullptr && dest != source) dest->GetAllPropsFrom(*source);
+}
+
+void TF_form_level0::GetProgressBars(QProgressBar*& PRB1, QLabel*& LA1, QProgressBar*& PRB2, QLabel*& LA2) {
+  PRB1 = PRB2 = nullptr;
+  LA1 = LA2 = nullptr;
+}
+
 // ---- construction ----
 
 TF_form_level0::TF_form_level0(QWidget* AOwner) : TF_form_level00(nullptr), owner_(AOwner) {
@@ -124,6 +175,15 @@ void TF_form_level0::InitPlain() {
   CloseQueryHandled = false;
   AdaptClass = CreateAdaptClassDialog(this);
   ConfigureAdapter();
+  FGUID_DataSrc = FGUID_Session = FGUID_LM_Y = os::Guid{};
+  if (p_system_rec != nullptr && p_system_rec->LORVIK_Project != nullptr) {
+    const TKFeldProject& project = *p_system_rec->LORVIK_Project;
+    if (const TKFeldProjectObject* session = project.CurrentSession()) {
+      FGUID_Session = session->GUID();
+      if (const TKFeldProjectObject* id = session->Identifier()) FGUID_LM_Y = id->GUID();
+    }
+    if (const TKFeldProjectObject* source = project.CurrentDataSource()) FGUID_DataSrc = source->GUID();
+  }
   FMurendForm = -1;
   form_is_created = false;
   painting_b = false;
@@ -211,6 +271,7 @@ void TF_form_level0::ApplyPlacement() {
     // Inside the frame the sub-window draws the caption; only a border-less form goes without one.
     sub_window_ = ownerForm->MdiArea()->addSubWindow(this, border_style_ == bsNone ? Qt::FramelessWindowHint
                                                                                   : Qt::WindowFlags());
+    sub_window_->installEventFilter(this);
     if (t != nullptr) {
       if (t->width > 0 && t->height > 0) sub_window_->resize(t->width, t->height);
       sub_window_->move(t->has_left ? t->left : sub_window_->x(), t->has_top ? t->top : sub_window_->y());
@@ -262,10 +323,16 @@ TF_form_level0::~TF_form_level0() {
     FTextKeyList.reset();
     p_DB_text = nullptr;
     ReleaseDataRootNode();
+    bool modalOpen = false;
     if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec) {
       auto& open = p_system_GUI_rec->P_steuer_GUI_rec->OpenModalDialogList;
       open.erase(std::remove(open.begin(), open.end(), static_cast<QWidget*>(this)), open.end());
+      modalOpen = !open.empty();
     }
+    // The last modal form that found an upload running lets the handler go on.
+    if (p_system_rec != nullptr && p_system_rec->modul_key == 70 && !modalOpen && p_system_rec->CMMHandler != nullptr &&
+        UploadStarted && !InAppClosing && can_start_cmm)
+      p_system_rec->CMMHandler->LastModalFormClosed(0, true);
   } catch (...) {
     // Destruction always completes.
   }
@@ -368,7 +435,14 @@ void TF_form_level0::SetCaptionFromText(int32_t G, int32_t K, int32_t S) {
   std::string text;
   GetDBText(p_DB_text, G, K, S, 0, false, text);
   SetCxCaption(text);
-  BuildCxTabCaption(font());
+  if (FOfficeTab.IsSet()) ReSetOfficeTab();
+  else BuildCxTabCaption(font());
+}
+
+void TF_form_level0::SetOfficeTab(const TOfficeTab& Value) {
+  FOfficeTab = Value;
+  if (FOfficeTab.IsSet())
+    FOfficeTab.bar->setTabText(FOfficeTab.index, QString::fromStdString(BuildCxTabCaption(FOfficeTab.bar->font())));
 }
 
 void TF_form_level0::AdaptSysFonts() {
@@ -537,6 +611,11 @@ void TF_form_level0::FormShow() {
   if (isModal()) {
     if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec)
       p_system_GUI_rec->P_steuer_GUI_rec->OpenModalDialogList.push_back(this);
+    // The message box is no form of this ladder here, so every modal form tells the handler.
+    if (p_system_rec != nullptr && p_system_rec->modul_key == 70 && p_system_rec->CMMHandler != nullptr) {
+      UploadStarted = p_system_rec->CMMHandler->UploadRunning();
+      p_system_rec->CMMHandler->ModalFormShown(0, true);
+    }
     if (FAppEvents == nullptr) {
       // The idle check of a modal form: bring it back above any window that came over it.
       FAppEvents = new QTimer(this);
@@ -626,6 +705,16 @@ int TF_form_level0::GetCurrentNodeInfo(TTMGNode*& Node, int32_t& WertNr, int32_t
   WertNr = KFeld = KFeldSubKey = 0;
   Node = p_gr_handle != nullptr ? p_gr_handle->TMGNode_x : nullptr;
   return Node == nullptr ? 1 : 0;
+}
+
+int TF_form_level0::GetCurrentNodeInfo(TTMGNode*& Node) {
+  int32_t w = 0, k = 0, sk = 0;
+  return GetCurrentNodeInfo(Node, w, k, sk);
+}
+
+int TF_form_level0::GetCurrentNodeInfo(int32_t& NodeTyp, int32_t& Teilnr, int32_t& MerkmalNr, int32_t& GruppeNr) {
+  int32_t w = 0, k = 0, sk = 0;
+  return GetCurrentNodeInfo(NodeTyp, Teilnr, MerkmalNr, GruppeNr, w, k, sk);
 }
 
 int TF_form_level0::GetCurrentNodeInfo(int32_t& NodeTyp, int32_t& Teilnr, int32_t& MerkmalNr, int32_t& GruppeNr,

@@ -6,19 +6,23 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "charts/ref_gr_obj.h"
 #include "core/conversions.h"
 #include "forms/form_basis.h"
 #include "forms/print_prepare.h"
 #include "graphics/draw_helpers.h"
+#include "platform/os/guid.h"
 
 class QImage;
 class QLabel;
 class QMdiArea;
+class QProgressBar;
 class QScrollArea;
 class QTimer;
 
@@ -34,8 +38,8 @@ struct gr_handle_ges_t;
 struct gr_handle_t;
 struct list_search_rec_t;
 struct TMGList_rec_t;
-struct start_form_rec_t;
 class TTMGNode;
+class TPVScreenListBasis;
 class TAdaptClassDialog;
 class TCanvas;
 class TDrawTarget;
@@ -69,6 +73,14 @@ struct troja_t {
   int32_t tag = 0, grafik_key = 0, grafik_sub_key = 0;
 };
 
+// What GetPositionAndSize records of a window so that it opens there again.
+struct start_form_rec_t {
+  int32_t form_left = 0, form_top = 0, form_width = 0, form_height = 0;
+  uint8_t w_state = 0;  // 1 normal, 2 maximised, 3 minimised
+  int32_t grafik_key = 0, grafik_sub_key = 0;
+  std::unique_ptr<TSubFormList> SubFormsList;
+};
+
 // The settings a placement record gives a form whose owner holds `ownerMdiChildren` MDI children
 // (hasOwner false: no owner).
 troja_t PlaceForm(const form_rec_t& FormRec, bool hasOwner, int ownerMdiChildren);
@@ -93,6 +105,13 @@ class TDoActionEvent : public TFormEvent {
 };
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The tab that stands for a form in a tab bar (borrowed): it shows the form's short tab caption.
+struct TOfficeTab {
+  QPointer<QTabBar> bar;
+  int index = -1;
+  bool IsSet() const { return bar != nullptr && index >= 0 && index < bar->count(); }
+};
 
 // Virtual-key codes the form reacts to.
 namespace vk {
@@ -133,6 +152,12 @@ class TF_form_level0 : public TF_form_level00 {
   void sprach_wechsel(QObject* Sender, int32_t NewKey) override;
   void AdaptSysFonts() override;
   int ScaleBigControls(int Value) const;
+  const TOfficeTab& OfficeTab() const { return FOfficeTab; }
+  void SetOfficeTab(const TOfficeTab& Value);
+  void ReSetOfficeTab() { SetOfficeTab(FOfficeTab); }
+  // An event handler still runs; a descendant closes the form once it has ended.
+  bool ArbeitetNochEinEventAb() const { return FArbeitetNochEinEventAb; }
+  void MussNachAbarbeitungSchliessen() { FNachAbarbeitenSchliessen = true; }
   // Adapts the form's widgets. Qt descendants build their widgets after this class's constructor
   // has walked the form, so they call it once their widgets exist.
   void AdaptControls();
@@ -146,6 +171,61 @@ class TF_form_level0 : public TF_form_level00 {
   virtual void ShowTextListEditor();
   virtual void PassConfig() {}
 
+  // Window position and size for the next start: only forms that show a graphic record them.
+  std::string GetPositionAndSize(start_form_rec_t& start_form_rec, bool WithOutSubForms, bool SaveToDataFile) override;
+  int GetPositionAndSize(ref_gr_obj_t*& ref_gr_obj) override;
+  // Copies every property of the source graphic object into the destination (nil: nothing).
+  static void ExternalGrec2InternalGrec(ref_gr_obj_t* TM_Uebersicht_gr_obj_dest,
+                                        const ref_gr_obj_t* TM_Uebersicht_gr_obj_source);
+
+  // ---- hooks of the MDI frame: nothing at this level ----
+  virtual void FormCreate_MDI(QObject*) {}
+  virtual void Modulwechsel_MDI(QObject*) {}
+  virtual void MenuChange_MDI(QObject*) {}
+  virtual void HistFileListChange_MDI(QObject*) {}
+  virtual void Recreate_menu() {}
+  virtual void Drucker_Hint_Wechsel_MDI(QObject*) {}
+  virtual void Teil_merkmal_wechsel_mdi(QObject*, bool /*ANoPaintGes*/) {}
+  virtual void Report_Seiten_wechsel_mdi(QObject*) {}
+  virtual void Ebene_wechsel_mdi(QObject*) {}
+  virtual void Task_wechsel_mdi(QObject*) {}
+  virtual void DesktopRefresh_MDI(QObject*, bool /*reset*/) {}
+  virtual void RefreshAlarmtafel(QObject*) {}
+  virtual void LoadSaveSettings_MDI(QObject*, bool /*load_or_save*/) {}
+  virtual void CheckToolBarGroupForChanges() {}
+  virtual QObject* CxMDI_ButtonLeiste() const { return nullptr; }
+  virtual void ErzeugeMoniVerzeichnisUeberwachung() {}
+  virtual void ReLoadAssistent(const std::string& /*ChangedDefFile*/) {}
+  virtual void form_font_change(QObject*) {}
+  virtual void form_info_change(QObject*) {}
+  virtual void form_hintergrund_change(QObject*) {}
+  virtual void ProgressMDI(QObject*, int32_t /*state*/, int32_t /*action*/, int32_t /*progess_nr*/,
+                           int32_t /*Position*/, const std::string* /*p_text*/) {}
+  virtual void NotifyModalChildShown(QObject*) {}
+  virtual void NotifyMdiChildMaximized(QObject*) {}
+  virtual void CheckMdiFormResize(QWidget* /*MdiForm*/) {}
+  virtual void NotifySondermessungBeendet(int32_t /*FktNummer*/, int32_t /*FktSubNummer*/) {}
+  virtual void paint_info_new_value(int32_t /*wert_nr_x*/, int32_t /*n_k_offset_x*/, int32_t /*teil_nr_x*/,
+                                    int32_t /*merkmal_nr_x*/, int32_t /*wert_nr_y*/, int32_t /*n_k_offset_y*/,
+                                    int32_t /*teil_nr_y*/, int32_t /*merkmal_nr_y*/) {}
+  virtual void GetScreenlist(TPVScreenListBasis*& ScreenList_out) { ScreenList_out = nullptr; }
+  virtual void CopyToClipboard(bool /*ag_for_clipboard_all*/) {}
+  virtual void PasteFromClipboard() {}
+  virtual void GetProgressBars(QProgressBar*& PRB1, QLabel*& LA1, QProgressBar*& PRB2, QLabel*& LA2);
+  // No form of this system runs an auto-logoff timer.
+  virtual void StartAutoLogoffTimer() {}
+  virtual void StopAutoLogoffTimer() {}
+  virtual bool IsSpecifiedButtonInButtonLeiste(int32_t /*FktGrp*/, int32_t /*FktNr*/, const int32_t* /*pFktSubNr*/) {
+    return false;
+  }
+  virtual void MDI_DoOnResetLoadedSystem() {}
+  virtual void ReAssignALS(bool /*AResetLocalData*/) {}
+  virtual int32_t Show_Upload(const std::string& /*UploadName*/) { return 0; }
+  virtual int32_t Show_RS() { return 0; }
+  virtual void ToBeDoneOnMdiTimer() {}
+  virtual void SetIgnoreAlt() {}
+  virtual bool IsPVIn() { return false; }
+
   // ---- notifications ----
   virtual void NotifyMDIChildClose(QObject*) { InAppClosing = true; }
   virtual void NotifyParentMDIChildClose(TF_form_level0* Sender);
@@ -155,6 +235,18 @@ class TF_form_level0 : public TF_form_level00 {
   virtual void NotifyRefreshTree(QObject*) {}
   virtual void NotifyNewTree(QObject*) {}
   virtual void NotifyKatalogChange(QObject*) {}
+  virtual void NotifyNodesDelete(QObject*, const std::vector<TTMGNode*>& /*DeletedNodes*/) {}
+  virtual void NotifyBeforeResetALS(QObject*) {}
+  virtual void NotifyAfterResetALS(QObject*) {}
+  virtual void NotifyPurgeTreeView(QObject*) {}
+  virtual void NotifyNodeSelektionChange(QObject*, int32_t /*TeilNr*/, int32_t /*MerkmalNr*/, int32_t /*GrpNr*/,
+                                         int32_t /*mode*/) {}
+  virtual void NotifyKFeldChange(QObject*, TTMGNode* /*Node*/, int32_t /*KFeld*/, int32_t /*KFeldSubkey*/) {}
+  virtual void NotifyParentDlgClosed(QObject*) {}
+  virtual void NotifyStrategyChange() {}
+  virtual void NotifyButtonLeisteChange(const std::string* /*p_ButtonFilename*/, const os::Guid* /*p_VorgangGUID*/,
+                                        bool /*BackgrImageChange*/, bool /*ForceRepaint*/) {}
+  virtual void ClearMMTreeView(QObject*) {}
   virtual void NotifyGraphicSettingsChanged() {}
   virtual void OptionsChanged() { SetBedienleisteKonfig(); }
   virtual void SetBedienleisteKonfig() {}
@@ -165,9 +257,12 @@ class TF_form_level0 : public TF_form_level00 {
 
   // ---- nodes ----
   virtual TTMGNode* GetCurrentXNode();
-  virtual int GetCurrentNodeInfo(TTMGNode*& Node, int32_t& WertNr, int32_t& KFeld, int32_t& KFeldSubKey);
+  // The current node and its numbers: 0, or 1 when there is no current node.
+  virtual int GetCurrentNodeInfo(TTMGNode*& Node);
+  virtual int GetCurrentNodeInfo(int32_t& NodeTyp, int32_t& Teilnr, int32_t& MerkmalNr, int32_t& GruppeNr);
   virtual int GetCurrentNodeInfo(int32_t& NodeTyp, int32_t& Teilnr, int32_t& MerkmalNr, int32_t& GruppeNr,
                                  int32_t& WertNr, int32_t& KFeld, int32_t& KFeldSubKey);
+  virtual int GetCurrentNodeInfo(TTMGNode*& Node, int32_t& WertNr, int32_t& KFeld, int32_t& KFeldSubKey);
   void ReleaseDataRootNode();
 
   // ---- navigation ----
@@ -179,6 +274,8 @@ class TF_form_level0 : public TF_form_level00 {
   virtual void merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_merkmal_b, const list_search_rec_t* P_in);
   virtual void gruppe_wechsel_v(QObject* Sender, int32_t Step);
   virtual void gruppe_wechsel_r(QObject* Sender, int32_t Step);
+  virtual void vd5study_wechsel_v(QObject* Sender, int32_t step);
+  virtual void vd5study_wechsel_r(QObject* Sender, int32_t step);
   virtual void Teil_merkmal_wechsel(QObject*, TTMGNode*, TTMGNode*, bool, void*) {}
   virtual bool Teil_merkmal_wechsel_erlaubt(QObject*, TTMGNode*, TTMGNode*, bool) { return true; }
   void ChangeToNode(QObject* Sender, int32_t Step, TTMGNode* NodeX, TTMGNode* NodeY);
@@ -235,6 +332,9 @@ class TF_form_level0 : public TF_form_level00 {
   int32_t SetConfig_SubContext = -1;
   void* RefObject = nullptr;
   int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
+  // The project the form was opened in: its data source, its session and the session's identifier.
+  os::Guid FGUID_DataSrc{}, FGUID_Session{}, FGUID_LM_Y{};
+  QWidget* ProcManForm = nullptr;  // a process-manager form attached by the host; not owned
   std::vector<QPointer<TF_form_level0>> child_list;  // forms that name this one their parent
   std::function<void(TF_form_level0*)> OnFormMove;    // the window moved (not while being built)
 
@@ -244,7 +344,12 @@ class TF_form_level0 : public TF_form_level00 {
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void FormShow() override;
+
+  TOfficeTab FOfficeTab;
+  bool FArbeitetNochEinEventAb = false;
+  bool FNachAbarbeitenSchliessen = false;
 
  private:
   void InitPlain();
@@ -257,7 +362,10 @@ class TF_form_level0 : public TF_form_level00 {
   bool FilterNarrowing() const;
   void MirrorTeilWechsel(QObject* Sender, int32_t step, bool forward);
   void GruppeWechsel(QObject* Sender, int32_t Step, bool forward);
+  int32_t StudyKey(TTMGNode* node) const;
+  TTMGNode* StudyTarget(int32_t step, bool forward);
   void PostCloseToSelf();
+  QRect NormalRect() const;
   void DestroyOwned();
 
   bool UploadStarted = false;
@@ -273,6 +381,7 @@ class TF_form_level0 : public TF_form_level00 {
   QPointer<QWidget> owner_;
   QMdiArea* mdi_area_ = nullptr;
   QPointer<QMdiSubWindow> sub_window_;
+  QRect normal_rect_;  // the sub-window's last rectangle in the normal state
   TFormStyle form_style_ = fsNormal;
   TFormBorderStyle border_style_ = bsSizeable;
   // Output state between Paint_init and Paint_end.

@@ -1,12 +1,16 @@
-// Moves of a level-0 form through parts, characteristics and groups of the node tree.
+// Moves of a level-0 form through parts, characteristics, groups and studies of the node tree.
 #include <cstdlib>
 
 #include "charts/gr_records.h"
 #include "charts/graf_rec.h"
+#include "core/format.h"
 #include "core/sys_record.h"
+#include "datamodel/kernel_data.h"
 #include "datamodel/tmg_navigation.h"
+#include "datamodel/tmg_walk.h"
 #include "forms/form_level0.h"
 #include "forms/gui_records.h"
+#include "kfields/node_access.h"
 
 namespace lorvik {
 
@@ -19,6 +23,30 @@ int32_t GruppeOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != null
 uint8_t TypOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->ElementTyp : 0; }
 int32_t Times(int32_t step) { return step < 0 ? -step : step; }
 int Sign(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// What `pick` (node, part) finds in the first of the parts after (forward) or before part n
+// passing status 1 that has one; nil when no such part remains.
+template <typename Pick>
+TTMGNode* InFollowingParts(TMGList_rec_t* list, int32_t n, bool forward, Pick pick) {
+  int32_t p = n;
+  while (true) {
+    TTMGNode* part = nullptr;
+    const int r = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
+    if (r != kNavFound || part == nullptr) return nullptr;
+    p = TeilOf(part);
+    TTMGNode* found = nullptr;
+    if (pick(found, p) == kNavFound && found != nullptr) return found;
+  }
+}
+
+// n := the number of the last (forward) or first part passing status 1; false when there is none.
+bool EndPart(TMGList_rec_t* list, bool forward, int32_t& n) {
+  TTMGNode* part = nullptr;
+  const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
+  if (r != kNavFound || part == nullptr) return false;
+  n = TeilOf(part);
+  return true;
+}
 }  // namespace
 
 TTMGNode* TF_form_level0::StartNode() {
@@ -117,11 +145,7 @@ void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_mer
   if (list == nullptr) return;  // no tree loaded
   TTMGNode* target = nullptr;
   if (step == kStepToEnd) {
-    if (!TeilMMWechsel()) {
-      TTMGNode* last = nullptr;
-      if (TMGGetLastTeilStatus(list, last, kMask) != kNavFound || last == nullptr) return;
-      n = TeilOf(last);
-    }
+    if (!TeilMMWechsel() && !EndPart(list, true, n)) return;
     const bool useFilter = FilterNarrowing() || (fp_form_graf_rec != nullptr && fp_form_graf_rec->KeyInfo.grafik_key == 3610);
     if (TMGGetLastMerkmalStatus(list, target, n, kMask, useFilter ? &filter : nullptr, true) != kNavFound) target = nullptr;
   } else {
@@ -131,18 +155,9 @@ void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_mer
         target = next;
       } else {
         if (TeilMMWechsel()) break;
-        next = nullptr;
-        int32_t p = n;
-        while (true) {
-          TTMGNode* part = nullptr;
-          if (TMGGetNextTeilStatus(list, part, p, kMask) != kNavFound || part == nullptr) break;
-          p = TeilOf(part);
-          TTMGNode* first = nullptr;
-          if (TMGGetFirstMerkmalStatus(list, first, p, kMask, &filter) == kNavFound && first != nullptr) {
-            next = first;
-            break;
-          }
-        }
+        next = InFollowingParts(list, n, true, [&](TTMGNode*& first, int32_t p) {
+          return TMGGetFirstMerkmalStatus(list, first, p, kMask, &filter);
+        });
         if (next == nullptr) break;
         target = next;
       }
@@ -180,10 +195,7 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
   if (list == nullptr) return;  // no tree loaded
   TTMGNode* target = nullptr;
   if (step == kStepToStart) {
-    if (!TeilMMWechsel()) {
-      TTMGNode* first = nullptr;
-      if (TMGGetFirstTeilStatus(list, first, kMask) == kNavFound && first != nullptr) n = TeilOf(first);
-    }
+    if (!TeilMMWechsel()) EndPart(list, false, n);
     const bool useFilter = FilterNarrowing() || (fp_form_graf_rec != nullptr && fp_form_graf_rec->KeyInfo.grafik_key == 3610);
     if (TMGGetFirstMerkmalStatus(list, target, n, kMask, useFilter ? &filter : nullptr) != kNavFound) target = nullptr;
   } else {
@@ -193,18 +205,9 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
         target = prev;
       } else {
         if (TeilMMWechsel()) break;
-        prev = nullptr;
-        int32_t p = n;
-        while (true) {
-          TTMGNode* part = nullptr;
-          if (TMGGetPrevTeilStatus(list, part, p, kMask) != kNavFound || part == nullptr) break;
-          p = TeilOf(part);
-          TTMGNode* last = nullptr;
-          if (TMGGetLastMerkmalStatus(list, last, p, kMask, &filter, false) == kNavFound && last != nullptr) {
-            prev = last;
-            break;
-          }
-        }
+        prev = InFollowingParts(list, n, false, [&](TTMGNode*& last, int32_t p) {
+          return TMGGetLastMerkmalStatus(list, last, p, kMask, &filter, false);
+        });
         if (prev == nullptr) break;
         target = prev;
       }
@@ -244,19 +247,14 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
   };
   TTMGNode* target = nullptr;
   if (Step == (forward ? kStepToEnd : kStepToStart)) {
-    if (!TeilMMWechsel()) {
-      TTMGNode* part = nullptr;
-      const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
-      if (r == kNavFound && part != nullptr) {
-        n = TeilOf(part);
-        TTMGNode* grp = nullptr;
-        while (endGroup(grp, n) != kNavFound) {  // parts without a group are passed over
-          TTMGNode* other = nullptr;
-          if ((forward ? TMGGetPrevTeil(list, other, n) : TMGGetNextTeil(list, other, n)) != kNavFound ||
-              other == nullptr)
-            break;
-          n = TeilOf(other);
-        }
+    if (!TeilMMWechsel() && EndPart(list, forward, n)) {
+      TTMGNode* grp = nullptr;
+      while (endGroup(grp, n) != kNavFound) {  // parts without a group are passed over
+        TTMGNode* other = nullptr;
+        if ((forward ? TMGGetPrevTeil(list, other, n) : TMGGetNextTeil(list, other, n)) != kNavFound ||
+            other == nullptr)
+          break;
+        n = TeilOf(other);
       }
     }
     if (endGroup(target, n) != kNavFound) target = nullptr;
@@ -265,20 +263,8 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
       TTMGNode* next = nullptr;
       const int r = forward ? TMGGetNextGruppe(list, next, g, n) : TMGGetPrevGruppe(list, next, g, n);
       if (r != kNavFound || next == nullptr) {
-        next = nullptr;
         if (TeilMMWechsel()) break;
-        int32_t p = n;
-        while (true) {
-          TTMGNode* part = nullptr;
-          const int rp = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
-          if (rp != kNavFound || part == nullptr) break;
-          p = TeilOf(part);
-          TTMGNode* grp = nullptr;
-          if (startGroup(grp, p) == kNavFound && grp != nullptr) {
-            next = grp;
-            break;
-          }
-        }
+        next = InFollowingParts(list, n, forward, startGroup);
         if (next == nullptr) break;
       }
       target = next;
@@ -292,6 +278,83 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
 
 void TF_form_level0::gruppe_wechsel_v(QObject* Sender, int32_t Step) { GruppeWechsel(Sender, Step, true); }
 void TF_form_level0::gruppe_wechsel_r(QObject* Sender, int32_t Step) { GruppeWechsel(Sender, Step, false); }
+
+// The study a node belongs to is told by its K2646 value; 0 when it has none.
+int32_t TF_form_level0::StudyKey(TTMGNode* node) const {
+  if (node == nullptr || p_system_rec == nullptr) return 0;
+  std::string text;
+  GetKFeldTextOfNode(static_cast<kernel_data_rec_t*>(p_system_rec->p_kernel_data_rec), p_system_rec->P_sys_rec,
+                     p_system_rec->p_global_rec, p_DB_text, p_system_rec->modul_key, node, 2646, 0, text);
+  return StrToIntDef(text, 0);
+}
+
+// The study group |step| studies on (or the first or last), then, for a start node inside a
+// study, the node of that study's kind below it.
+TTMGNode* TF_form_level0::StudyTarget(int32_t step, bool forward) {
+  TTMGNode* start = StartNode();
+  TMGList_rec_t* list = TMGList();
+  if (list == nullptr) return nullptr;  // no tree loaded
+  int32_t n = TeilOf(start);
+  const int32_t k = StudyKey(start);
+  auto endStudy = [&](TTMGNode*& node, int32_t part) {
+    return forward ? TMGGetLastVD5Study(list, node, part) : TMGGetFirstVD5Study(list, node, part);
+  };
+  auto startStudy = [&](TTMGNode*& node, int32_t part) {
+    return forward ? TMGGetFirstVD5Study(list, node, part) : TMGGetLastVD5Study(list, node, part);
+  };
+  TTMGNode* target = nullptr;
+  if (step == (forward ? kStepToEnd : kStepToStart)) {
+    if (!TeilMMWechsel()) EndPart(list, forward, n);
+    if (endStudy(target, n) != kNavFound) target = nullptr;
+  } else {
+    TTMGNode* current = start;
+    for (int32_t i = 0; i < Times(step); ++i) {
+      TTMGNode* next = nullptr;
+      const int r = forward ? TMGGetNextVD5Study(list, next, current, n) : TMGGetPrevVD5Study(list, next, current, n);
+      if (r != kNavFound || next == nullptr) {
+        if (TeilMMWechsel()) break;
+        next = InFollowingParts(list, n, forward, startStudy);
+        if (next == nullptr) break;
+      }
+      target = current = next;
+      n = TeilOf(target);
+    }
+  }
+  if (target == nullptr || k <= 0) return target;
+  // The first node below the reached study whose K2646 value is the start node's.
+  TTMGNode* match = nullptr;
+  TMGWalkCallbacks cb;
+  auto matcher = [&](TTMGNode* node, bool& Stop) {
+    if (StudyKey(node) == k) {
+      match = node;
+      Stop = true;
+    }
+    return 0;
+  };
+  cb.MerkmalMethod = [&](TTMGNode* node, bool& Stop, void*) { return matcher(node, Stop); };
+  cb.GruppeMethod = [&](TTMGNode* node, bool& Stop, bool&, void*) { return matcher(node, Stop); };
+  TMGForEachNode(list, kWalkFrom, TeilOf(target), MerkmalOf(target), GruppeOf(target), nullptr, nullptr, cb, nullptr,
+                 nullptr, 0, false);
+  return match != nullptr ? match : target;
+}
+
+void TF_form_level0::vd5study_wechsel_v(QObject* Sender, int32_t step) {
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* Y = p_gr_handle->TMGNode_y;
+  TTMGNode* target = StudyTarget(step, true);
+  if (target == nullptr) return;
+  if (Teil_merkmal_wechsel_erlaubt(Sender, p_gr_handle->TMGNode_x, p_gr_handle->TMGNode_y, false)) {
+    FRichtung = step;
+    Teil_merkmal_wechsel(Sender, target, Y, false, nullptr);
+  }
+}
+
+void TF_form_level0::vd5study_wechsel_r(QObject* Sender, int32_t step) {
+  if (p_gr_handle == nullptr) return;
+  TTMGNode* Y = p_gr_handle->TMGNode_y;
+  TTMGNode* target = StudyTarget(step, false);
+  if (target != nullptr) ChangeToNode(Sender, step, target, Y);
+}
 
 void TF_form_level0::Teil_merkm_wechsel_liste(QObject* Sender, TTMGNode* PNode, bool NurRichtungBestimmen) {
   FRichtung = 1;

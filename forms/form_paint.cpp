@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <array>
 #include <fstream>
 #include <stdexcept>
 
@@ -51,7 +52,19 @@ struct SavedPaintState {
         left_(ctx.Pic_ge_left), top_(ctx.Pic_ge_top), width_(ctx.Pic_ge_width), height_(ctx.Pic_ge_height) {
     GetGrIni(ctx, ini_);
   }
+  // The node selection's copy of the frame goes back too.
+  void AlsoFrameOf(gr_handle_t* sel) {
+    if (sel == nullptr) return;
+    sel_ = sel;
+    in_ = {sel->data.Pic_in_left, sel->data.Pic_in_top, sel->data.Pic_in_width, sel->data.Pic_in_height};
+  }
   ~SavedPaintState() {
+    if (sel_ != nullptr) {
+      sel_->data.Pic_in_left = in_[0];
+      sel_->data.Pic_in_top = in_[1];
+      sel_->data.Pic_in_width = in_[2];
+      sel_->data.Pic_in_height = in_[3];
+    }
     SetGrIni(ctx_, ini_);
     FreeGrIniContent(ini_);
     SetGrHandleGesCanvas(ctx_, canvas_);
@@ -71,6 +84,8 @@ struct SavedPaintState {
   TDrawTarget* canvas_;
   int32_t out_art_, color_art_;
   int32_t left_, top_, width_, height_;
+  gr_handle_t* sel_ = nullptr;
+  std::array<int32_t, 4> in_{};
 };
 
 }  // namespace
@@ -99,8 +114,10 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
       h = height();
     }
   }
-  Bitmap.reset();
   const int32_t kind = ctx.out_art;
+  // Only an output of its own replaces the output bitmap: a foreign-canvas paint (kind 1) inside a
+  // pending output leaves that output whole.
+  if (kind == 0 || kind == 21 || kind == 23 || kind == 24 || IsVectorKind(kind) || IsPrintKind(kind)) Bitmap.reset();
   switch (kind) {
     case 0:
       if (p_Image != nullptr) {
@@ -345,7 +362,10 @@ void TF_form_level0::Paint_In_Foreign_Canvas_ges(QObject* Sender, int32_t Out_ar
   if (p_gr_handle_ges == nullptr) return;
   gr_handle_ges_t& ctx = *p_gr_handle_ges;
   WaitCursor cursor;
+  // Drawn into the caller's canvas: no output of the form's own is prepared or delivered (kind 1
+  // around the drawing), and the form's screen frame is back afterwards on every path.
   SavedPaintState saved(ctx);
+  saved.AlsoFrameOf(p_gr_handle);
   SetGrHandleGesCanvas(ctx, P_canvas);
   if (p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
     ctx.gr_ini.Color_art = p_system_rec->P_sys_rec->konf_printer_rec.Color_art;

@@ -7,18 +7,22 @@
 #include <string>
 
 #include "core/kfield_types.h"
+#include "platform/os/guid.h"
 
 namespace lorvik {
 
 class TCatalogInterface_Basis;
 class TErrorLogger;
 
-// One object of the current project (phase, work space, session, response): its two texts.
+// One object of the current project (phase, work space, session, response, data source): its
+// two texts, its GUID and, for a session, the object that identifies it (nil without one).
 class TKFeldProjectObject {
  public:
   virtual ~TKFeldProjectObject() = default;
   virtual std::string FirstText() const = 0;
   virtual std::string SecondText() const = 0;
+  virtual os::Guid GUID() const { return {}; }
+  virtual const TKFeldProjectObject* Identifier() const { return nullptr; }
 };
 
 // The current project as the system fields ask it; the objects it answers belong to it and
@@ -29,6 +33,7 @@ class TKFeldProject : public TKFeldProjectObject {
   virtual TKFeldProjectObject* CurrentWorkSpace() const = 0;
   virtual TKFeldProjectObject* CurrentSession() const = 0;
   virtual TKFeldProjectObject* CurrentResponse() const = 0;
+  virtual TKFeldProjectObject* CurrentDataSource() const { return nullptr; }
 };
 
 // What the system fields reach above this layer. Installed once at start-up (main thread).
