@@ -36,6 +36,7 @@
 #include "dbdef/db_xml.h"
 #include "datamodel/testing/tmg_fixture.h"
 #include "forms/adapt_class.h"
+#include "forms/cx_dialog_box.h"
 #include "forms/form_level1.h"
 #include "forms/gui_records.h"
 #include "forms/lorvik_printer.h"
@@ -1148,6 +1149,17 @@ TEST(FormHooks, ProjectGuidsAndCmmHandler) {
     f.reset();
     EXPECT_EQ(cmm.calls, c.calls) << c.modul << " " << c.uploading << " " << c.can_start;
   }
+  // The message box is a modal form of the ladder too, but never tells the handler.
+  sys_rec.modul_key = 70;
+  cmm.uploading = true;
+  cmm.calls.clear();
+  auto box = std::make_unique<TCxDialogBox>(nullptr, &sys_rec, DialogType::Information, dlg_buttons::OK, "x", nullptr,
+                                            nullptr, 0, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
+  QApplication::processEvents();
+  box.reset();
+  EXPECT_TRUE(cmm.calls.empty());
 }
 
 // Studies: P1 holds S1(A1 B1) S2(A2 B2), P2 holds S3(A3 B3); the A nodes carry K2646 7755, the

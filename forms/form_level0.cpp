@@ -20,6 +20,7 @@
 #include "datamodel/tmg_navigation.h"
 #include "fileio/monitoring_records.h"
 #include "forms/adapt_class.h"
+#include "forms/cx_dialog_box.h"
 #include "forms/gui_records.h"
 #include "forms/hot_key_qt.h"
 #include "forms/modal_fix.h"
@@ -611,8 +612,10 @@ void TF_form_level0::FormShow() {
   if (isModal()) {
     if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec)
       p_system_GUI_rec->P_steuer_GUI_rec->OpenModalDialogList.push_back(this);
-    // The message box is no form of this ladder here, so every modal form tells the handler.
-    if (p_system_rec != nullptr && p_system_rec->modul_key == 70 && p_system_rec->CMMHandler != nullptr) {
+    // The message box never tells the handler; its UploadStarted stays false, so its
+    // destruction does not either.
+    if (p_system_rec != nullptr && p_system_rec->modul_key == 70 && p_system_rec->CMMHandler != nullptr &&
+        dynamic_cast<const TCxDialogBox*>(this) == nullptr) {
       UploadStarted = p_system_rec->CMMHandler->UploadRunning();
       p_system_rec->CMMHandler->ModalFormShown(0, true);
     }
