@@ -105,7 +105,7 @@ double SimpleRoundTo(double value, int digits = -2);
 // h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p, ampm, / and : (the settings' separators),
 // quoted literals. An empty format is "c".
 std::string FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs);
-// The same text into `out`, whose buffer is reused.
+// The same text into `out`, whose buffer is reused (`format` must not view into `out`).
 void FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs, std::string& out);
 std::string DateToStr(TDateTime value, const FormatSettings& fs);      // short date
 std::string TimeToStr(TDateTime value, const FormatSettings& fs);      // long time
