@@ -22,6 +22,7 @@ using namespace lorvik;
 
 using bench::g_sink;
 using bench::kCalls;
+using bench::BestPerCall;
 using bench::NanosPerCall;
 
 }  // namespace
@@ -90,16 +91,16 @@ int main() {
   std::string out;
   struct Direct {
     const char* kind;
-    double op, direct;
+    std::pair<double, double> ns;  // get, direct
     const char* against;
   };
   const Direct direct[] = {
-      {"double K2071", NanosPerCall(get(2071)), NanosPerCall([&] {
+      {"double K2071", BestPerCall(get(2071), [&] {
          out = FloatToStr(1234.5678, fs);
          g_sink = g_sink + out.size();
        }),
        "core FloatToStr"},
-      {"date K2076", NanosPerCall(get(2076)), NanosPerCall([&] {
+      {"date K2076", BestPerCall(get(2076), [&] {
          out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
          g_sink = g_sink + out.size();
        }),
@@ -108,7 +109,8 @@ int main() {
   std::printf("\n%-24s %12s %16s %8s %6s  %s\n", "kind (1,000,000 gets)", "get ns", "direct ns", "ratio", "goal",
               "direct");
   for (const Direct& r : direct)
-    std::printf("%-24s %12.1f %16.1f %8.2f %6.1f  %s\n", r.kind, r.op, r.direct, r.op / r.direct, 1.5, r.against);
+    std::printf("%-24s %12.1f %16.1f %8.2f %6.1f  %s\n", r.kind, r.ns.first, r.ns.second, r.ns.first / r.ns.second, 1.5,
+                r.against);
   // the same texts on both sides, or the comparison means nothing
   a.KFeldNr = 2071;
   KFeldOperation(a);

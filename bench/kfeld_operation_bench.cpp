@@ -28,6 +28,7 @@ using namespace lorvik;
 
 using bench::g_sink;
 using bench::kCalls;
+using bench::BestPerCall;
 using bench::NanosPerCall;
 
 }  // namespace
@@ -81,49 +82,52 @@ int main() {
   };
   struct Row {
     const char* kind;
-    double op, direct;
+    std::pair<double, double> ns;  // operation, direct
     double goal;
     const char* against;
   };
   const Row rows[] = {
-      {"text K1001", NanosPerCall(get(1001)), NanosPerCall([&] {
+      {"text K1001", BestPerCall(get(1001), [&] {
          out = os::Utf16ToUtf8(units);
          g_sink = g_sink + out.size();
        }),
        0, "UTF-16 to UTF-8"},
-      {"integer K1023", NanosPerCall(get(1023)), NanosPerCall([&] {
+      {"integer K1023", BestPerCall(get(1023), [&] {
          out = std::to_string(teil->BeschrDaten.Hersteller_1023);
          g_sink = g_sink + out.size();
        }),
        0, "std::to_string"},
-      {"double K1413", NanosPerCall(get(1413)), NanosPerCall([&] {
+      {"double K1413", BestPerCall(get(1413), [&] {
          out = FloatToStr(amount, fs);
          g_sink = g_sink + out.size();
        }),
        1.5, "core FloatToStr"},
-      {"date K3057", NanosPerCall(get(3057)), NanosPerCall([&] {
+      {"date K3057", BestPerCall(get(3057), [&] {
          out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
          g_sink = g_sink + out.size();
        }),
        1.5, "core FormatDateTime"},
-      {"core FloatToStr", NanosPerCall([&] {
-         out = FloatToStr(amount, fs);
-         g_sink = g_sink + out.size();
-       }),
-       NanosPerCall([&] {
-         char buf[32];
-         out.assign(buf, std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::general, 15).ptr);
-         g_sink = g_sink + out.size();
-       }),
+      {"core FloatToStr", BestPerCall(
+                              [&] {
+                                out = FloatToStr(amount, fs);
+                                g_sink = g_sink + out.size();
+                              },
+                              [&] {
+                                char buf[32];
+                                out.assign(buf, std::to_chars(buf, buf + sizeof buf, amount,
+                                                              std::chars_format::general, 15).ptr);
+                                g_sink = g_sink + out.size();
+                              }),
        1.5, "std::to_chars, 15 digits"},
-      {"core FormatDateTime", NanosPerCall([&] {
-         out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
-         g_sink = g_sink + out.size();
-       }),
-       NanosPerCall([&] {
-         chrono_date(45000.5);
-         g_sink = g_sink + out.size();
-       }),
+      {"core FormatDateTime", BestPerCall(
+                                  [&] {
+                                    out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
+                                    g_sink = g_sink + out.size();
+                                  },
+                                  [&] {
+                                    chrono_date(45000.5);
+                                    g_sink = g_sink + out.size();
+                                  }),
        2.0, "std::chrono + strftime"},
   };
   std::printf("%-22s %14s %14s %8s %6s  %s\n", "kind (1,000,000 gets)", "operation ns", "direct ns", "ratio", "goal",
@@ -131,7 +135,8 @@ int main() {
   for (const Row& r : rows) {
     char goal[16] = "-";
     if (r.goal > 0) std::snprintf(goal, sizeof goal, "%.1f", r.goal);
-    std::printf("%-22s %14.1f %14.1f %8.2f %6s  %s\n", r.kind, r.op, r.direct, r.op / r.direct, goal, r.against);
+    std::printf("%-22s %14.1f %14.1f %8.2f %6s  %s\n", r.kind, r.ns.first, r.ns.second, r.ns.first / r.ns.second, goal,
+                r.against);
   }
   // the same texts on both sides, or the comparison means nothing
   KFeldDateTimeToText(0, 2, &global, 45000.5, nullptr, "", out);
