@@ -1,11 +1,14 @@
 // One million KFeldOperation gets of characteristic fields of each kind beside the part field of
-// the same kind in the same run; prints the time per call and the ratio per kind.
+// the same kind in the same run; prints the time per call and the ratio per kind. Then the plain
+// double and date of the characteristic beside the core helper writing the same text, with the
+// goal of each ratio.
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "bench/per_call_timer.h"
+#include "core/format.h"
 #include "core/kfield_types.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
@@ -19,6 +22,7 @@ using namespace lorvik;
 
 using bench::g_sink;
 using bench::kCalls;
+using bench::BestPerCall;
 using bench::NanosPerCall;
 
 }  // namespace
@@ -30,6 +34,7 @@ int main() {
   GetSetFixedText(text, teil->TeilnummerStr_1001, 1);
   teil->BeschrDaten.Hersteller_1023 = 123456;
   teil->teil_murend_rec.SingleTotalAmount = 1234.5678;
+  teil->empb_rec.K3057 = 45000.5;
 
   auto merkmal = std::make_unique<merkmal_rec_t>();
   auto fix = std::make_unique<mfa_fix_rec_t>();
@@ -44,6 +49,8 @@ int main() {
   nom->ugwb = 1;
   nom->nkstb = true;
   nom->nkst = 3;
+  merkmal->Konfig.Eingabekonfig_rec.WerteEingabe.BezugsWert = 1234.5678;  // K2071
+  merkmal->Gage.GageSetting.calib_Date = 45000.5;                         // K2076
 
   global_rec_t global;
   global.CS_formatLock = std::make_unique<std::recursive_mutex>();
@@ -72,9 +79,47 @@ int main() {
       {"text K1001 / K2001", NanosPerCall(get(1001)), NanosPerCall(get(2001))},
       {"number K1023 / K2005", NanosPerCall(get(1023)), NanosPerCall(get(2005))},
       {"double K1413 / K2110", NanosPerCall(get(1413)), NanosPerCall(get(2110))},
+      {"double K1413 / K2071", NanosPerCall(get(1413)), NanosPerCall(get(2071))},
+      {"date K3057 / K2076", NanosPerCall(get(3057)), NanosPerCall(get(2076))},
   };
   std::printf("%-24s %12s %16s %8s\n", "kind (1,000,000 gets)", "part ns", "characteristic ns", "ratio");
   for (const Row& r : rows)
     std::printf("%-24s %12.1f %16.1f %8.2f\n", r.kind, r.part, r.characteristic, r.characteristic / r.part);
+
+  // ---- the plain double and date beside the core helpers ----
+  const FormatSettings& fs = ProcessFormatSettings();
+  std::string out;
+  struct Direct {
+    const char* kind;
+    std::pair<double, double> ns;  // get, direct
+    const char* against;
+  };
+  const Direct direct[] = {
+      {"double K2071", BestPerCall(get(2071), [&] {
+         out = FloatToStr(1234.5678, fs);
+         g_sink = g_sink + out.size();
+       }),
+       "core FloatToStr"},
+      {"date K2076", BestPerCall(get(2076), [&] {
+         out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
+         g_sink = g_sink + out.size();
+       }),
+       "core FormatDateTime"},
+  };
+  std::printf("\n%-24s %12s %16s %8s %6s  %s\n", "kind (1,000,000 gets)", "get ns", "direct ns", "ratio", "goal",
+              "direct");
+  for (const Direct& r : direct)
+    std::printf("%-24s %12.1f %16.1f %8.2f %6.1f  %s\n", r.kind, r.ns.first, r.ns.second, r.ns.first / r.ns.second, 1.5,
+                r.against);
+  // the same texts on both sides, or the comparison means nothing
+  a.KFeldNr = 2071;
+  KFeldOperation(a);
+  const std::string dbl = info.FieldValue;
+  a.KFeldNr = 2076;
+  KFeldOperation(a);
+  if (dbl != FloatToStr(1234.5678, fs) || info.FieldValue != FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs)) {
+    std::fprintf(stderr, "texts differ: %s / %s\n", dbl.c_str(), info.FieldValue.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -1,10 +1,14 @@
 // One million KFeldOperation gets of part fields of each kind, beside the core helpers converting
-// the same values directly; prints the time per call and the ratio per kind. Then the chart and
-// report fields beside the part fields of their kind, and the chart-type text beside formatting
-// its items one by one. The part range has no date-typed field: the date row is the K-field date
-// conversion of the storage form beside the core date formatter.
+// the same values directly; prints the time per call, the ratio per kind and its goal. The core
+// number and date helpers stand beside the standard library's own conversions of the same value
+// (std::to_chars at 15 digits; the std::chrono split of the date written by strftime, as chrono's
+// own formatting is not in this compiler's library). Then the chart and report fields beside the
+// part fields of their kind, and the chart-type text beside formatting its items one by one.
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -24,6 +28,7 @@ using namespace lorvik;
 
 using bench::g_sink;
 using bench::kCalls;
+using bench::BestPerCall;
 using bench::NanosPerCall;
 
 }  // namespace
@@ -54,34 +59,93 @@ int main() {
   const std::u16string units(teil->TeilnummerStr_1001, text.size());
   const FormatSettings& fs = ProcessFormatSettings();
   std::string out;
+  teil->empb_rec.K3057 = 45000.5;  // a report date of the part record
+  const double amount = teil->teil_murend_rec.SingleTotalAmount;
+  // the same date split by std::chrono and written by strftime into a new string, as chrono's
+  // std::format gives one
+  auto chrono_date = [&](double value) {
+    using namespace std::chrono;
+    const auto ms = milliseconds(std::llround(value * 86400000.0)) - days(25569);
+    const sys_time<milliseconds> tp{ms};
+    const auto day = floor<days>(tp);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> hms{tp - day};
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    tm.tm_hour = static_cast<int>(hms.hours().count());
+    tm.tm_min = static_cast<int>(hms.minutes().count());
+    tm.tm_sec = static_cast<int>(hms.seconds().count());
+    char buf[32];
+    out = std::string(buf, std::strftime(buf, sizeof buf, "%d.%m.%Y/%H:%M:%S", &tm));
+  };
   struct Row {
     const char* kind;
-    double op, direct;
+    std::pair<double, double> ns;  // operation, direct
+    double goal;
+    const char* against;
   };
   const Row rows[] = {
-      {"text K1001", NanosPerCall(get(1001)), NanosPerCall([&] {
+      {"text K1001", BestPerCall(get(1001), [&] {
          out = os::Utf16ToUtf8(units);
          g_sink = g_sink + out.size();
-       })},
-      {"integer K1023", NanosPerCall(get(1023)), NanosPerCall([&] {
+       }),
+       0, "UTF-16 to UTF-8"},
+      {"integer K1023", BestPerCall(get(1023), [&] {
          out = std::to_string(teil->BeschrDaten.Hersteller_1023);
          g_sink = g_sink + out.size();
-       })},
-      {"double K1413", NanosPerCall(get(1413)), NanosPerCall([&] {
-         out = FloatToStr(teil->teil_murend_rec.SingleTotalAmount, fs);
-         g_sink = g_sink + out.size();
-       })},
-      {"date (storage form)", NanosPerCall([&] {
-         KFeldDateTimeToText(0, 2, &global, 45000.5, nullptr, "", out);
+       }),
+       0, "std::to_string"},
+      {"double K1413", BestPerCall(get(1413), [&] {
+         out = FloatToStr(amount, fs);
          g_sink = g_sink + out.size();
        }),
-       NanosPerCall([&] {
+       1.5, "core FloatToStr"},
+      {"date K3057", BestPerCall(get(3057), [&] {
          out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
          g_sink = g_sink + out.size();
-       })},
+       }),
+       1.5, "core FormatDateTime"},
+      {"core FloatToStr", BestPerCall(
+                              [&] {
+                                out = FloatToStr(amount, fs);
+                                g_sink = g_sink + out.size();
+                              },
+                              [&] {
+                                char buf[32];
+                                out.assign(buf, std::to_chars(buf, buf + sizeof buf, amount,
+                                                              std::chars_format::general, 15).ptr);
+                                g_sink = g_sink + out.size();
+                              }),
+       1.5, "std::to_chars, 15 digits"},
+      {"core FormatDateTime", BestPerCall(
+                                  [&] {
+                                    out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
+                                    g_sink = g_sink + out.size();
+                                  },
+                                  [&] {
+                                    chrono_date(45000.5);
+                                    g_sink = g_sink + out.size();
+                                  }),
+       2.0, "std::chrono + strftime"},
   };
-  std::printf("%-22s %14s %14s %8s\n", "kind (1,000,000 gets)", "operation ns", "direct ns", "ratio");
-  for (const Row& r : rows) std::printf("%-22s %14.1f %14.1f %8.2f\n", r.kind, r.op, r.direct, r.op / r.direct);
+  std::printf("%-22s %14s %14s %8s %6s  %s\n", "kind (1,000,000 gets)", "operation ns", "direct ns", "ratio", "goal",
+              "direct");
+  for (const Row& r : rows) {
+    char goal[16] = "-";
+    if (r.goal > 0) std::snprintf(goal, sizeof goal, "%.1f", r.goal);
+    std::printf("%-22s %14.1f %14.1f %8.2f %6s  %s\n", r.kind, r.ns.first, r.ns.second, r.ns.first / r.ns.second, goal,
+                r.against);
+  }
+  // the same texts on both sides, or the comparison means nothing
+  KFeldDateTimeToText(0, 2, &global, 45000.5, nullptr, "", out);
+  const std::string kfeld_date = out;
+  chrono_date(45000.5);
+  if (out != kfeld_date || out != FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs)) {
+    std::fprintf(stderr, "date texts differ: %s / %s\n", kfeld_date.c_str(), out.c_str());
+    return 1;
+  }
 
   // ---- report and chart fields beside the part fields of their kind ----
   auto merkmal = std::make_unique<merkmal_rec_t>();

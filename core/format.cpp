@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/errors.h"
@@ -67,117 +68,246 @@ void ValImpl(std::string_view s, Int& value, int& code) {
 
 // ---- floats ----
 
-// value = 0.d1d2d3... * 10^exponent; no digits for zero.
+// value = 0.d1d2d3... * 10^exponent; no digits (count 0) for zero. Room for 18 digits and the
+// one a carry adds.
 struct Decimal {
   bool negative = false;
   int exponent = 0;
-  std::string digits;
+  int count = 0;
+  char digits[24];
 };
 
 constexpr int kNoDecimalLimit = 9999;
 
-// Rounds |value| to `precision` significant digits and, unless kNoDecimalLimit, to `decimals`
-// places after the point, half away from zero on its 18-digit decimal form.
-Decimal ToDecimal(double value, int precision, int decimals) {
-  Decimal r;
-  r.negative = std::signbit(value);
-  if (value == 0) return r;
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
-  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
-  std::string all;
-  all += text[0];
-  size_t e = text.find('e');
-  all.append(text.substr(2, e - 2));
-  int exp10 = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
-  r.exponent = exp10 + 1;
-  const int keep = std::min(precision, decimals == kNoDecimalLimit ? precision : r.exponent + decimals);
+// Reads to_chars' scientific text "d[.ddd]e±xx" of a positive value.
+void ReadScientific(const char* p, const char* end, Decimal& r) {
+  int n = 0;
+  r.digits[n++] = *p++;
+  if (*p == '.')
+    for (++p; *p != 'e'; ++p) r.digits[n++] = *p;
+  ++p;  // 'e'
+  const bool negative_exponent = *p++ == '-';
+  int e = 0;
+  for (; p < end; ++p) e = e * 10 + (*p - '0');
+  r.count = n;
+  r.exponent = (negative_exponent ? -e : e) + 1;
+}
+
+// Keeps `keep` digits, rounding half away from zero on the digits there are; drops trailing zeros.
+void RoundDigits(Decimal& r, int keep) {
   if (keep < 0) {
+    r.count = 0;
     r.exponent = 0;
-    return r;
+    return;
   }
-  std::string digits = all.substr(0, static_cast<size_t>(keep));
-  if (static_cast<size_t>(keep) < all.size() && all[static_cast<size_t>(keep)] >= '5') {
-    int i = keep - 1;
-    while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
-    if (i >= 0) {
-      ++digits[static_cast<size_t>(i)];
-    } else {
-      digits.insert(digits.begin(), '1');
-      ++r.exponent;
+  if (keep < r.count) {
+    const bool up = r.digits[keep] >= '5';
+    r.count = keep;
+    if (up) {
+      int i = keep - 1;
+      while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+      if (i >= 0) {
+        ++r.digits[i];
+      } else {
+        std::memmove(r.digits + 1, r.digits, static_cast<size_t>(keep));
+        r.digits[0] = '1';
+        ++r.count;
+        ++r.exponent;
+      }
     }
   }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (digits.empty()) r.exponent = 0;
-  r.digits = std::move(digits);
-  return r;
+  while (r.count > 0 && r.digits[r.count - 1] == '0') --r.count;
+  if (r.count == 0) r.exponent = 0;
 }
 
-std::string PadNumber(int n, int width) {
-  std::string s = std::to_string(n);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
-  return s;
+int KeptDigits(const Decimal& r, int precision, int decimals) {
+  return std::min(precision, decimals == kNoDecimalLimit ? precision : r.exponent + decimals);
 }
 
-char DigitAt(const Decimal& d, int index) {
-  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(index)] : '0';
+// Rounds |value| to `precision` significant digits and, unless kNoDecimalLimit, to `decimals`
+// places after the point, half away from zero on its 18-digit decimal form.
+void ToDecimal(double value, int precision, int decimals, Decimal& r) {
+  r.negative = std::signbit(value);
+  r.count = 0;
+  r.exponent = 0;
+  if (value == 0) return;
+  const double a = std::fabs(value);
+  char buf[48];
+  // The shortest text that reads back lies within half a unit of the 16th digit of the value,
+  // so when it has at most 15 digits (and the value is normal: a subnormal's shortest text is
+  // far coarser) the 18-digit form rounds to the same digits. Rounding it further agrees too,
+  // except where its cut-off part is exactly one half: there the 18-digit form decides.
+  if (precision <= 15 && a >= std::numeric_limits<double>::min()) {
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    ReadScientific(buf, res.ptr, r);
+    if (r.count <= precision) {
+      const int keep = KeptDigits(r, precision, decimals);
+      if (keep != r.count - 1 || r.digits[keep] != '5') {
+        RoundDigits(r, keep);
+        return;
+      }
+    }
+  }
+  const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+  ReadScientific(buf, res.ptr, r);
+  RoundDigits(r, KeptDigits(r, precision, decimals));
 }
 
-std::string ExponentForm(const Decimal& d, int mantissa_digits, bool plus_sign, int exp_digits, char sep) {
-  std::string s = d.negative && !d.digits.empty() ? "-" : "";
-  s += DigitAt(d, 0);
+// A text built in place: every float text fits (at most 18 digits, their separators, sign and
+// a four-digit exponent).
+struct FloatText {
+  char buf[80];
+  int n = 0;
+  void Put(char c) { buf[n++] = c; }
+  void PutDigits(const char* p, int count) {
+    std::memcpy(buf + n, p, static_cast<size_t>(count));
+    n += count;
+  }
+  // `v` with at least `width` digits, zeros in front.
+  void PutNumber(int v, int width) {
+    char digits[16];
+    const int len = static_cast<int>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+    for (int i = len; i < width; ++i) Put('0');
+    PutDigits(digits, len);
+  }
+  std::string_view view() const { return {buf, static_cast<size_t>(n)}; }
+};
+
+char DigitAt(const Decimal& d, int index) { return index >= 0 && index < d.count ? d.digits[index] : '0'; }
+
+void ExponentForm(const Decimal& d, int mantissa_digits, bool plus_sign, int exp_digits, char sep, FloatText& t) {
+  if (d.negative && d.count > 0) t.Put('-');
+  t.Put(DigitAt(d, 0));
   if (mantissa_digits > 1) {
-    s += sep;
-    for (int i = 1; i < mantissa_digits; ++i) s += DigitAt(d, i);
+    t.Put(sep);
+    for (int i = 1; i < mantissa_digits; ++i) t.Put(DigitAt(d, i));
   }
-  const int e = d.digits.empty() ? 0 : d.exponent - 1;
-  s += 'E';
+  const int e = d.count == 0 ? 0 : d.exponent - 1;
+  t.Put('E');
   if (e < 0)
-    s += '-';
+    t.Put('-');
   else if (plus_sign)
-    s += '+';
-  s += PadNumber(std::abs(e), exp_digits);
-  return s;
+    t.Put('+');
+  t.PutNumber(std::abs(e), exp_digits);
 }
 
-std::string IntegerPart(const Decimal& d, char thousands) {
-  std::string s;
-  if (d.exponent <= 0) return "0";
+void IntegerPart(const Decimal& d, char thousands, FloatText& t) {
+  if (d.exponent <= 0) {
+    t.Put('0');
+    return;
+  }
   for (int i = 0; i < d.exponent; ++i) {
-    if (thousands && i > 0 && (d.exponent - i) % 3 == 0) s += thousands;
-    s += DigitAt(d, i);
+    if (thousands && i > 0 && (d.exponent - i) % 3 == 0) t.Put(thousands);
+    t.Put(DigitAt(d, i));
   }
-  return s;
 }
 
-std::string SpecialValue(double value) {
-  if (std::isnan(value)) return "NAN";
-  return value < 0 ? "-INF" : "INF";
+void SpecialValue(double value, FloatText& t) {
+  const std::string_view s = std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+  t.PutDigits(s.data(), static_cast<int>(s.size()));
 }
 
-std::string General(double value, int precision, int digits, const FormatSettings& fs) {
-  const Decimal d = ToDecimal(value, precision, kNoDecimalLimit);
-  if (d.digits.empty()) return "0";
-  if (d.exponent > precision || d.exponent < -3)
-    return ExponentForm(d, static_cast<int>(d.digits.size()), false, digits, fs.decimal_separator);
-  std::string s = d.negative ? "-" : "";
-  s += IntegerPart(d, 0);
-  if (static_cast<int>(d.digits.size()) > d.exponent) {
-    s += fs.decimal_separator;
-    for (int i = std::min(d.exponent, 0); i < 0; ++i) s += '0';
-    s += d.digits.substr(static_cast<size_t>(std::max(d.exponent, 0)));
+void General(double value, int precision, int digits, const FormatSettings& fs, FloatText& t) {
+  Decimal d;
+  ToDecimal(value, precision, kNoDecimalLimit, d);
+  if (d.count == 0) {
+    t.Put('0');
+    return;
   }
-  return s;
+  if (d.exponent > precision || d.exponent < -3) {
+    ExponentForm(d, d.count, false, digits, fs.decimal_separator, t);
+    return;
+  }
+  if (d.negative) t.Put('-');
+  IntegerPart(d, 0, t);
+  if (d.count > d.exponent) {
+    t.Put(fs.decimal_separator);
+    for (int i = std::min(d.exponent, 0); i < 0; ++i) t.Put('0');
+    const int from = std::max(d.exponent, 0);
+    t.PutDigits(d.digits + from, d.count - from);
+  }
+}
+
+void WriteFloat(double value, FloatFormat format, int precision, int digits, const FormatSettings& fs, FloatText& t) {
+  if (!std::isfinite(value)) return SpecialValue(value, t);
+  precision = std::clamp(precision, 1, 18);
+  switch (format) {
+    case FloatFormat::General:
+      return General(value, precision, std::clamp(digits, 0, 4), fs, t);
+    case FloatFormat::Exponent: {
+      Decimal d;
+      ToDecimal(value, precision, kNoDecimalLimit, d);
+      return ExponentForm(d, precision, true, std::clamp(digits, 0, 4), fs.decimal_separator, t);
+    }
+    case FloatFormat::Fixed:
+    case FloatFormat::Number: {
+      digits = std::clamp(digits, 0, 18);
+      Decimal d;
+      // below 10^(precision - 1) the rounded value keeps at most `precision` integer digits: no
+      // need to round it a first time to find out
+      static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+      if (std::fabs(value) >= kPow10[precision - 1]) {
+        ToDecimal(value, precision, kNoDecimalLimit, d);
+        if (d.exponent > precision) return General(value, precision, 0, fs, t);
+      }
+      ToDecimal(value, precision, digits, d);
+      if (d.negative && d.count > 0) t.Put('-');
+      IntegerPart(d, format == FloatFormat::Number ? fs.thousand_separator : 0, t);
+      if (digits > 0) {
+        t.Put(fs.decimal_separator);
+        for (int i = 0; i < digits; ++i) t.Put(DigitAt(d, d.exponent + i));
+      }
+      return;
+    }
+  }
 }
 
 // ---- date-times ----
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The text of a date, gathered in a small buffer and handed to the string in few pieces.
+struct DateText {
+  explicit DateText(std::string& text) : out(text) {}
+  std::string& out;
+  char buf[64];
+  size_t n = 0;
+
+  void Flush() {
+    out.append(buf, n);
+    n = 0;
+  }
+  void Put(char c) {
+    if (n == sizeof buf) Flush();
+    buf[n++] = c;
+  }
+  void Put(std::string_view s) {
+    if (s.size() > sizeof buf - n) {
+      Flush();
+      if (s.size() > sizeof buf) return void(out.append(s));
+    }
+    std::memcpy(buf + n, s.data(), s.size());
+    n += s.size();
+  }
+  // `v` (not negative) with at least `width` (up to 4) digits, zeros in front.
+  void PutNumber(int v, int width) {
+    char digits[16];
+    const size_t len = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+    if (sizeof buf - n < len + 4) Flush();
+    for (size_t i = len; i < static_cast<size_t>(width); ++i) buf[n++] = '0';
+    std::memcpy(buf + n, digits, len);
+    n += len;
+  }
+};
 
 struct DateTimeWriter {
   const FormatSettings& fs;
   TDateTime value;
   DateTimeParts p;
-  std::string out;
+  DateText& out;
+
+  size_t DayIndex() const { return static_cast<size_t>(DayOfWeek(value) - 1); }
 
   void Append(std::string_view format, int level) {
     char last_token = ' ';
@@ -185,7 +315,7 @@ struct DateTimeWriter {
     size_t i = 0;
     auto count_run = [&](char upper) {
       size_t start = i - 1;
-      while (i < format.size() && std::toupper(static_cast<unsigned char>(format[i])) == upper) ++i;
+      while (i < format.size() && AsciiUpper(format[i]) == upper) ++i;
       return static_cast<int>(i - start);
     };
     auto starts_with = [&](size_t at, std::string_view what) {
@@ -193,7 +323,7 @@ struct DateTimeWriter {
     };
     while (i < format.size()) {
       const char starter = format[i++];
-      char token = static_cast<char>(std::toupper(static_cast<unsigned char>(starter)));
+      char token = AsciiUpper(starter);
       if (token >= 'A' && token <= 'Z') {
         if (token == 'M' && last_token == 'H') token = 'N';
         last_token = token;
@@ -201,24 +331,24 @@ struct DateTimeWriter {
       switch (token) {
         case 'Y': {
           int n = count_run('Y');
-          out += n <= 2 ? PadNumber(p.year % 100, 2) : PadNumber(p.year, 4);
+          if (n <= 2)
+            out.PutNumber(p.year % 100, 2);
+          else
+            out.PutNumber(p.year, 4);
           break;
         }
         case 'M': {
           int n = count_run('M');
-          if (n == 1) out += std::to_string(p.month);
-          else if (n == 2) out += PadNumber(p.month, 2);
-          else if (n == 3) out += fs.short_month_names[static_cast<size_t>(p.month - 1)];
-          else out += fs.long_month_names[static_cast<size_t>(p.month - 1)];
+          if (n <= 2) out.PutNumber(p.month, n);
+          else if (n == 3) out.Put(fs.short_month_names[static_cast<size_t>(p.month - 1)]);
+          else out.Put(fs.long_month_names[static_cast<size_t>(p.month - 1)]);
           break;
         }
         case 'D': {
           int n = count_run('D');
-          const size_t dow = static_cast<size_t>(DayOfWeek(value) - 1);
-          if (n == 1) out += std::to_string(p.day);
-          else if (n == 2) out += PadNumber(p.day, 2);
-          else if (n == 3) out += fs.short_day_names[dow];
-          else if (n == 4) out += fs.long_day_names[dow];
+          if (n <= 2) out.PutNumber(p.day, n);
+          else if (n == 3) out.Put(fs.short_day_names[DayIndex()]);
+          else if (n == 4) out.Put(fs.long_day_names[DayIndex()]);
           else if (level < 2) Append(n == 5 ? fs.short_date_format : fs.long_date_format, level + 1);
           break;
         }
@@ -232,7 +362,8 @@ struct DateTimeWriter {
                 j = close;
                 continue;
               }
-              if (starts_with(j, "AM/PM") || starts_with(j, "A/P") || starts_with(j, "AMPM")) {
+              if (AsciiUpper(format[j]) == 'A' &&
+                  (starts_with(j, "AM/PM") || starts_with(j, "A/P") || starts_with(j, "AMPM"))) {
                 use_12_hour = true;
                 break;
               }
@@ -240,23 +371,23 @@ struct DateTimeWriter {
           }
           int h = p.hour;
           if (use_12_hour) h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-          out += n == 1 ? std::to_string(h) : PadNumber(h, 2);
+          out.PutNumber(h, n == 1 ? 1 : 2);
           break;
         }
         case 'N': {
           // Reached from "m" after "h" as well as from "n".
-          int n = count_run(static_cast<char>(std::toupper(static_cast<unsigned char>(starter))));
-          out += n == 1 ? std::to_string(p.minute) : PadNumber(p.minute, 2);
+          int n = count_run(AsciiUpper(starter));
+          out.PutNumber(p.minute, n == 1 ? 1 : 2);
           break;
         }
         case 'S': {
           int n = count_run('S');
-          out += n == 1 ? std::to_string(p.second) : PadNumber(p.second, 2);
+          out.PutNumber(p.second, n == 1 ? 1 : 2);
           break;
         }
         case 'Z': {
           int n = count_run('Z');
-          out += n <= 2 ? std::to_string(p.ms) : PadNumber(p.ms, 3);
+          out.PutNumber(p.ms, n <= 2 ? 1 : 3);
           break;
         }
         case 'T': {
@@ -269,7 +400,7 @@ struct DateTimeWriter {
           if (level < 2) {
             Append(fs.short_date_format, level + 1);
             if (p.hour || p.minute || p.second || p.ms) {
-              out += ' ';
+              out.Put(' ');
               Append(fs.long_time_format, level + 1);
             }
           }
@@ -279,44 +410,44 @@ struct DateTimeWriter {
           const size_t at = i - 1;
           const bool pm = p.hour >= 12;
           if (starts_with(at, "AM/PM")) {
-            out.append(format.substr(pm ? at + 3 : at, 2));
+            out.Put(format.substr(pm ? at + 3 : at, 2));
             i = at + 5;
             use_12_hour = true;
           } else if (starts_with(at, "A/P")) {
-            out += format[pm ? at + 2 : at];
+            out.Put(format[pm ? at + 2 : at]);
             i = at + 3;
             use_12_hour = true;
           } else if (starts_with(at, "AMPM")) {
-            out += pm ? fs.time_pm : fs.time_am;
+            out.Put(pm ? fs.time_pm : fs.time_am);
             i = at + 4;
             use_12_hour = true;
           } else if (starts_with(at, "AAAA")) {
-            out += fs.long_day_names[static_cast<size_t>(DayOfWeek(value) - 1)];
+            out.Put(fs.long_day_names[DayIndex()]);
             i = at + 4;
           } else if (starts_with(at, "AAA")) {
-            out += fs.short_day_names[static_cast<size_t>(DayOfWeek(value) - 1)];
+            out.Put(fs.short_day_names[DayIndex()]);
             i = at + 3;
           } else {
-            out += starter;
+            out.Put(starter);
           }
           break;
         }
         case '/':
-          out += fs.date_separator;
+          out.Put(fs.date_separator);
           break;
         case ':':
-          out += fs.time_separator;
+          out.Put(fs.time_separator);
           break;
         case '"':
         case '\'': {
           size_t close = format.find(starter, i);
           if (close == std::string_view::npos) close = format.size();
-          out.append(format.substr(i, close - i));
+          out.Put(format.substr(i, close - i));
           i = std::min(close + 1, format.size());
           break;
         }
         default:
-          out += starter;
+          out.Put(starter);
       }
     }
   }
@@ -414,37 +545,21 @@ std::string FloatToStr(double value, const FormatSettings& fs) {
   return FloatToStrF(value, FloatFormat::General, 15, 0, fs);
 }
 
+void FloatToStr(double value, const FormatSettings& fs, std::string& out) {
+  FloatToStrF(value, FloatFormat::General, 15, 0, fs, out);
+}
+
 std::string FloatToStrF(double value, FloatFormat format, int precision, int digits, const FormatSettings& fs) {
-  if (!std::isfinite(value)) return SpecialValue(value);
-  precision = std::clamp(precision, 1, 18);
-  switch (format) {
-    case FloatFormat::General:
-      return General(value, precision, std::clamp(digits, 0, 4), fs);
-    case FloatFormat::Exponent: {
-      const Decimal d = ToDecimal(value, precision, kNoDecimalLimit);
-      return ExponentForm(d, precision, true, std::clamp(digits, 0, 4), fs.decimal_separator);
-    }
-    case FloatFormat::Fixed:
-    case FloatFormat::Number: {
-      digits = std::clamp(digits, 0, 18);
-      // below 10^(precision - 1) the rounded value keeps at most `precision` integer digits: no
-      // need to round it a first time to find out
-      static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-      if (std::fabs(value) >= kPow10[precision - 1] &&
-          ToDecimal(value, precision, kNoDecimalLimit).exponent > precision)
-        return General(value, precision, 0, fs);
-      const Decimal d = ToDecimal(value, precision, digits);
-      std::string s = d.negative && !d.digits.empty() ? "-" : "";
-      s += IntegerPart(d, format == FloatFormat::Number ? fs.thousand_separator : 0);
-      if (digits > 0) {
-        s += fs.decimal_separator;
-        for (int i = 0; i < digits; ++i) s += DigitAt(d, d.exponent + i);
-      }
-      return s;
-    }
-  }
-  return {};
+  FloatText t;
+  WriteFloat(value, format, precision, digits, fs, t);
+  return std::string(t.view());
+}
+
+void FloatToStrF(double value, FloatFormat format, int precision, int digits, const FormatSettings& fs,
+                 std::string& out) {
+  FloatText t;
+  WriteFloat(value, format, precision, digits, fs, t);
+  out.assign(t.view());
 }
 
 // The largest double as FloatToStr writes it (15 significant digits).
@@ -525,10 +640,18 @@ double SimpleRoundTo(double value, int digits) {
   return rounded / factor;
 }
 
-std::string FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs) {
-  DateTimeWriter w{fs, value, DecodeDateTime(value), {}};
+void FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs, std::string& out) {
+  out.clear();
+  DateText text(out);
+  DateTimeWriter w{fs, value, DecodeDateTime(value), text};
   w.Append(format.empty() ? std::string_view("C") : format, 0);
-  return w.out;
+  text.Flush();
+}
+
+std::string FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs) {
+  std::string out;
+  FormatDateTime(format, value, fs, out);
+  return out;
 }
 
 std::string DateToStr(TDateTime value, const FormatSettings& fs) { return FormatDateTime("ddddd", value, fs); }

@@ -73,6 +73,8 @@ enum class FloatFormat { General, Exponent, Fixed, Number };
 
 // General format with 15 significant digits: "0.1", "1E20", "1.5E-5"; "NAN", "INF", "-INF".
 std::string FloatToStr(double value, const FormatSettings& fs);
+// The same text into `out`, whose buffer is reused.
+void FloatToStr(double value, const FormatSettings& fs, std::string& out);
 
 // General: shortest of fixed or exponent form with `precision` significant digits, exponent
 // of at least `digits` digits (0 to 4). Exponent: d.ddd with `precision` digits, "E", sign,
@@ -80,6 +82,8 @@ std::string FloatToStr(double value, const FormatSettings& fs);
 // separators); a value with more integer digits than `precision` falls back to General.
 // Rounding is half away from zero on the value's 18-digit decimal form.
 std::string FloatToStrF(double value, FloatFormat format, int precision, int digits, const FormatSettings& fs);
+void FloatToStrF(double value, FloatFormat format, int precision, int digits, const FormatSettings& fs,
+                 std::string& out);
 
 // Reads a float: blanks, sign, digits with the settings' decimal separator, exponent "E"/"e";
 // no thousand separators. False (value untouched) for anything else or out of range.
@@ -101,6 +105,8 @@ double SimpleRoundTo(double value, int digits = -2);
 // h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p, ampm, / and : (the settings' separators),
 // quoted literals. An empty format is "c".
 std::string FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs);
+// The same text into `out`, whose buffer is reused (`format` must not view into `out`).
+void FormatDateTime(std::string_view format, TDateTime value, const FormatSettings& fs, std::string& out);
 std::string DateToStr(TDateTime value, const FormatSettings& fs);      // short date
 std::string TimeToStr(TDateTime value, const FormatSettings& fs);      // long time
 std::string DateTimeToStr(TDateTime value, const FormatSettings& fs);  // "c"

@@ -232,9 +232,9 @@ int32_t KFeld2000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode, const TAc
   // a direct call is masked as the dispatcher masks it: no value without the records
   MaskKFeld2000Flags(flags, a.KFeldNr, a.KFeldSubkey, a.merkmal, a.mfa, a.mfa_fix);
   CharRecs recs{a.merkmal, a.mfa_fix, a.mfa, acquisition};
-  // a plain value get of an integer row needs no frame (the value flag stands only with its records)
+  // a plain value get of a number or date row needs no frame (the value flag stands only with its records)
   const FieldDef* row = FindCharRow(a.KFeldNr);
-  if (row != nullptr && row->field != nullptr && a.merkmal != nullptr && ServePlainIntegerGet(row, a, flags, &recs))
+  if (row != nullptr && row->field != nullptr && a.merkmal != nullptr && ServePlainGet(row, a, flags, mode, &recs))
     return kKFOk;
   std::unique_ptr<merkmal_rec_t> temp;
   if (recs.merkmal == nullptr && HasAllBits64(flags, kKFDefinition)) {

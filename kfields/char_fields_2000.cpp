@@ -444,12 +444,12 @@ constexpr auto kChar2000 = std::to_array<FieldDef>({
   CAT(2066, K61_SubkatalogNr_2066, "ME_2066", 4270).Table(kKFTableMerkmalZus),
   CAT(2067, K62_SubkatalogNr_2067, "ME_2067", 4280).Table(kKFTableMerkmalZus),
   CAT(2068, K63_SubkatalogNr_2068, "ME_2068", 4290).Table(kKFTableMerkmalZus),
-  CFN(2071, "METRANSFEINGB", kKFTypeDouble, 8, DoubleField<0>, ME_FIELD(Konfig.Eingabekonfig_rec.WerteEingabe.BezugsWert), KStore::F64, kHolderMerkmal),
-  CFN(2072, "METRANSFEINGA", kKFTypeDouble, 8, DoubleField<1>, ME_FIELD(Konfig.Eingabekonfig_rec.WerteEingabe.MultFactor), KStore::F64, kHolderMerkmal),
-  CFN(2073, "ME_2073", kKFTypeDouble, 8, DoubleField<2>, ME_FIELD(Gage.GageSetting.calib_Mass), KStore::F64, kHolderMerkmal),
-  CFN(2074, "MECALIBADD", kKFTypeDouble, 8, DoubleField<0>, ME_FIELD(Gage.GageSetting.calib_Add), KStore::F64, kHolderMerkmal),
-  CFN(2075, "MECALIBMULT", kKFTypeDouble, 8, DoubleField<1>, ME_FIELD(Gage.GageSetting.calib_Mult), KStore::F64, kHolderMerkmal),
-  CFN(2076, "MEPRUEFBEGINND", kKFTypeDateTime, 8, Date2076, ME_FIELD(Gage.GageSetting.calib_Date), KStore::F64, kHolderMerkmal),
+  CFN(2071, "METRANSFEINGB", kKFTypeDouble, 8, DoubleField<0>, ME_FIELD(Konfig.Eingabekonfig_rec.WerteEingabe.BezugsWert), KStore::F64, kHolderMerkmal).PlainDouble(),
+  CFN(2072, "METRANSFEINGA", kKFTypeDouble, 8, DoubleField<1>, ME_FIELD(Konfig.Eingabekonfig_rec.WerteEingabe.MultFactor), KStore::F64, kHolderMerkmal).PlainDouble(),
+  CFN(2073, "ME_2073", kKFTypeDouble, 8, DoubleField<2>, ME_FIELD(Gage.GageSetting.calib_Mass), KStore::F64, kHolderMerkmal).PlainDouble().PlainBlankAtOrBelow(kCharMissingValue),
+  CFN(2074, "MECALIBADD", kKFTypeDouble, 8, DoubleField<0>, ME_FIELD(Gage.GageSetting.calib_Add), KStore::F64, kHolderMerkmal).PlainDouble(),
+  CFN(2075, "MECALIBMULT", kKFTypeDouble, 8, DoubleField<1>, ME_FIELD(Gage.GageSetting.calib_Mult), KStore::F64, kHolderMerkmal).PlainDouble(),
+  CFN(2076, "MEPRUEFBEGINND", kKFTypeDateTime, 8, Date2076, ME_FIELD(Gage.GageSetting.calib_Date), KStore::F64, kHolderMerkmal).PlainDate(false),
   CFN(2080, "MEMASSN", kKFTypeWord, 2, Field2080, ME_FIELD(exclude_2080), KStore::U16, kHolderMerkmal)
       .Conv(kKFTypeInteger3).NegZero().EmptyIsZero().Reset(RESET_S),  // read signed: a negative stores 0
   CTXT(2090, MerkmalCode_2090, 40, "MEMERKCODE"),

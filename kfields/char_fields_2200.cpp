@@ -339,7 +339,8 @@ void Def2228(FieldCase& fc) {
 #define RESET_E_SD (kResetESet | kResetEDef)
 #define PMF_TXT(K, F, LEN, COL) CTXT(K, PmfDaten.F, LEN, COL).Def(DefThirty)
 #define PMF_DBL(K, F, COL) \
-  CFN(K, COL, kKFTypeDouble, 8, (MarkedDouble<kMissingMark, kEmptyMissing, false>), ME_FIELD(PmfDaten.F), KStore::F64, kHolderMerkmal).Def(DefThirty)
+  CFN(K, COL, kKFTypeDouble, 8, (MarkedDouble<kMissingMark, kEmptyMissing, false>), ME_FIELD(PmfDaten.F), KStore::F64, kHolderMerkmal).Def(DefThirty) \
+      .PlainDouble().PlainBlankAtOrBelow(-1e76)
 #define PMF_NR(K, F, COL) \
   CNUM(K, PmfDaten.F, kKFTypeInteger3, 4, KStore::I32, kKFTypeInteger3, COL).Empty(KEmpty::LE0).EmptyIsZero().Def(DefThirty)
 

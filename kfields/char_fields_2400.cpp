@@ -150,7 +150,7 @@ constexpr auto kChar2400 = std::to_array<FieldDef>({
   CFN(2432, "ME_2432", kKFTypeInteger3, 0, SubmissionCode, nullptr, KStore::None, kHolderMerkmal),
   CFN(2434, "ME_2434", kKFTypeInteger3, 0, SubmissionCode, nullptr, KStore::None, kHolderMerkmal),
   ETXT(2436, TestFreq_2436, 10, "ME_2436"),
-  CFN(2437, "MEPRUEFENDED", kKFTypeDateTime, 8, Date2437, nullptr, KStore::None, kHolderMerkmal),
+  CFN(2437, "MEPRUEFENDED", kKFTypeDateTime, 8, Date2437, ME_FIELD(EMPB_Zus_Daten_rec.TestDate_2437), KStore::None, kHolderMerkmal).PlainDate(true),
   ETXT(2438, QtyTested_2438, 10, "ME_2438"),
   ETXT(2440, ZSB_Komp_2440, 40, "ME_2440"),
   ETXT(2442, Masse_2442, 15, "ME_2442"),

@@ -352,7 +352,7 @@ constexpr auto kChar2600 = std::to_array<FieldDef>({
   B26(2632, L_delta_teil_normal_2632, "ME_2632").Def(DB9_55),
   B26(2633, L_normal_t20_2633, "ME_2633").Def(DB9_55),
   D26(2640, ErwMessunsicherheit_2640, "ME_2640").Reset(S).Def(D2640),
-  DBL(2641, k_Faktor_ErwMessunsicherheit_2641, (Double26<4, -1, kNoStorageBlank>), "ME_2641").Reset(S).Def(D2640),
+  DBL(2641, k_Faktor_ErwMessunsicherheit_2641, (Double26<4, -1, kNoStorageBlank>), "ME_2641").Reset(S).Def(D2640).PlainDouble().PlainBlankAtOrBelow(0),
   D26(2642, Messunsicherheit_u_2642, "ME_2642").Reset(S).Def(D2642),
   D26(2643, Fehlergrenzwert_a_2643, "ME_2643").Reset(S).Def(D2643),
   INT26(2644, Einflussgroessen_unabhaengig_2644, "ME_2644").Def(DEmpty30),

@@ -299,18 +299,18 @@ constexpr auto kChartRows = std::to_array<FieldDef>({
   RuleRow(8507, "MEANZMESSGC", kKFTypeInteger3, 4, M, IntegerWithBlank<0, -1>, MERK(SchrittweiteSkipLot_8507),
            KStore::I32),
   RuleRow(8519, "ME_8519", kKFTypeByte, 1, Z, FineToleranceControl),
-  DBL(8520, c_soll_f, "MEVORGCP", M, Capability),
-  DBL(8521, ck_soll_f, "MEVORGCPK", M, Capability),
-  DBL(8522, c_gefixt_8522, "MECPFIX", M, Capability),
-  DBL(8523, ck_gefixt_8523, "MECPKFIX", M, Capability),
-  DBL(8524, ci_soll_f, "ME_8524", Z, Capability),
-  DBL(8525, c_nk_soll_f, "ME_8525", Z, Capability),
-  DBL(8526, ft_eignungs_grenzwert_8526, "ME_8526", Z, MarkedLimit),
-  DBL(8527, ft_grenzwert_8527, "ME_8527", Z, MarkedLimit),
-  DBL(8528, ft_grenz_korr_koeff_8528, "ME_8528", Z, MarkedLimit),
+  DBL(8520, c_soll_f, "MEVORGCP", M, Capability).PlainDouble().PlainBlankAtOrBelow(0),
+  DBL(8521, ck_soll_f, "MEVORGCPK", M, Capability).PlainDouble().PlainBlankAtOrBelow(0),
+  DBL(8522, c_gefixt_8522, "MECPFIX", M, Capability).PlainDouble().PlainBlankAtOrBelow(0),
+  DBL(8523, ck_gefixt_8523, "MECPKFIX", M, Capability).PlainDouble().PlainBlankAtOrBelow(0),
+  DBL(8524, ci_soll_f, "ME_8524", Z, Capability).PlainDouble().PlainBlankAtOrBelow(0),
+  DBL(8525, c_nk_soll_f, "ME_8525", Z, Capability).PlainDouble().PlainBlankAtOrBelow(0),
+  DBL(8526, ft_eignungs_grenzwert_8526, "ME_8526", Z, MarkedLimit).PlainDouble().PlainBlankAtOrBelow(kNoValue),
+  DBL(8527, ft_grenzwert_8527, "ME_8527", Z, MarkedLimit).PlainDouble().PlainBlankAtOrBelow(kNoValue),
+  DBL(8528, ft_grenz_korr_koeff_8528, "ME_8528", Z, MarkedLimit).PlainDouble().PlainBlankAtOrBelow(kNoValue),
   RuleRow(8530, "ME_8530", kKFTypeByte, 2, M, Verdict, EMPB(Prozess_8530)),
-  RuleRow(8531, "ME_8531", kKFTypeDouble, 8, M, RecordedCapability, EMPB(Cp_EMPB_8531)),
-  RuleRow(8532, "ME_8532", kKFTypeDouble, 8, M, RecordedCapability, EMPB(Cpk_EMPB_8532)),
+  RuleRow(8531, "ME_8531", kKFTypeDouble, 8, M, RecordedCapability, EMPB(Cp_EMPB_8531)).PlainDouble(2),
+  RuleRow(8532, "ME_8532", kKFTypeDouble, 8, M, RecordedCapability, EMPB(Cpk_EMPB_8532)).PlainDouble(2),
   RuleRow(8540, "ME_8540", kKFTypeByte, 2, M, Verdict, EMPB(Bewertung_8540)),
   RuleRow(8600, "MEKORRSTRAT", kKFTypeByte, 1, M, NumberOrDisplayRule, MERK(Korr_strat_8600), KStore::U8)
       .Empty(KEmpty::EQ0).EmptyIsZero(),
@@ -409,6 +409,7 @@ void ChartNameVariant(const KFeldArgs& a, uint64_t flags, int32_t& variant, uint
 int32_t KFeld8000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
   ChartRecs recs{a.merkmal, a.mfa_fix, a.mfa};
   if (a.merkmal == nullptr || a.mfa_fix == nullptr || a.mfa == nullptr) flags &= ~kKFValueFlags;
+  if (a.merkmal != nullptr && ServePlainGet(kChartIndex.Find(a.KFeldNr), a, flags, mode, &recs, false)) return kKFOk;
   RangeFrame range;
   range.rec = a.merkmal != nullptr ? &recs : nullptr;
   range.loaded_bits = LoadedBits8000;

@@ -250,11 +250,7 @@ void VariantToKFeldText(const KFeldValue& Value, uint8_t FormatMode, global_rec_
         if (!std::isfinite(f) || (TryStrToFloat(out, back, fmt.settings()) && static_cast<float>(back) == f)) break;
       }
     }
-    void operator()(double d) const {
-      KFeldFormat fmt(mode, global, text, false);
-      out = decimals < 0 ? FloatToStr(d, fmt.settings())
-                         : FloatToStrF(d, FloatFormat::Fixed, 15, decimals, fmt.settings());
-    }
+    void operator()(double d) const { DoubleToKFeldText(d, mode, global, text, decimals, out); }
     void operator()(KFDateTime d) const {
       KFeldFormat fmt(0, global, nullptr, true);
       out = DateTimeToStr(d.value, fmt.settings());
@@ -270,6 +266,15 @@ void VariantToKFeldText(const KFeldValue& Value, uint8_t FormatMode, global_rec_
   std::visit(Visitor{FormatMode, global, DB_text, Decimals, NullText, Text}, Value);
 }
 
+void DoubleToKFeldText(double Value, uint8_t FormatMode, global_rec_t* global, DB_text_t* DB_text, int32_t Decimals,
+                       std::string& Text) {
+  KFeldFormat fmt(FormatMode, global, DB_text, false);
+  if (Decimals < 0)
+    FloatToStr(Value, fmt.settings(), Text);
+  else
+    FloatToStrF(Value, FloatFormat::Fixed, 15, Decimals, fmt.settings(), Text);
+}
+
 void KFeldDateTimeToText(int32_t DatePart, uint8_t FormatMode, global_rec_t* global, double Value,
                          DB_text_t* DB_text, const std::string& NullText, std::string& Text) {
   if (Value == 0) {
@@ -278,22 +283,33 @@ void KFeldDateTimeToText(int32_t DatePart, uint8_t FormatMode, global_rec_t* glo
   }
   Text = NullText;
   if (FormatMode == 2) {
+    // dd.mm.yyyy/hh:nn:ss: the decoded parts are in range (years 1 to 9999)
     const DateTimeParts p = DecodeDateTime(Value);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d/%02d:%02d:%02d", p.day, p.month, p.year, p.hour, p.minute,
-                  p.second);
-    Text = buf;
+    char buf[19];
+    auto put = [&buf](int at, int v, int width) {
+      for (int i = at + width - 1; i >= at; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+    };
+    put(0, p.day, 2);
+    buf[2] = '.';
+    put(3, p.month, 2);
+    buf[5] = '.';
+    put(6, p.year, 4);
+    buf[10] = '/';
+    put(11, p.hour, 2);
+    buf[13] = ':';
+    put(14, p.minute, 2);
+    buf[16] = ':';
+    put(17, p.second, 2);
+    Text.assign(buf, sizeof buf);
     return;
   }
   KFeldFormat fmt(FormatMode, global, DB_text, true);
   const FormatSettings& fs = fmt.settings();
   if (DatePart == 1) {
-    Text = TimeToStr(Value, fs);
-  } else if (DatePart == 2) {
-    Text = DateToStr(Value, fs);
+    FormatDateTime("tt", Value, fs, Text);
   } else {
-    Text = DateToStr(Value, fs);
-    if (Value != std::floor(Value)) {
+    FormatDateTime("ddddd", Value, fs, Text);
+    if (DatePart != 2 && Value != std::floor(Value)) {
       Text += ' ';
       Text += TimeToStr(Value, fs);
     }

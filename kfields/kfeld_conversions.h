@@ -62,6 +62,9 @@ class KFeldFormat {
 // else fixed with Decimals decimals, in the mode's decimal separator; other kinds leave Text.
 void VariantToKFeldText(const KFeldValue& Value, uint8_t FormatMode, global_rec_t* global, DB_text_t* DB_text,
                         int32_t Decimals, const std::string& NullText, std::string& Text);
+// The double branch of VariantToKFeldText, written into Text (its buffer reused).
+void DoubleToKFeldText(double Value, uint8_t FormatMode, global_rec_t* global, DB_text_t* DB_text, int32_t Decimals,
+                       std::string& Text);
 // Date-time text: 0 gives ""; DatePart 1 time, 2 date, else both (time left out at midnight);
 // mode 2 always "dd.mm.yyyy/hh:nn:ss".
 void KFeldDateTimeToText(int32_t DatePart, uint8_t FormatMode, global_rec_t* global, double Value,

@@ -113,10 +113,8 @@ void ServeNumberRow(FieldCase& fc) {
       c.value.clear();
       return;
     }
-    std::string text;
     // doubles keep their decimals: a fixed 0-decimal text would not read back as stored
-    VariantToKFeldText(KFeldValue(number), fc.mode, fc.a.global, fc.a.DB_text, -1, c.value, text);
-    c.value = std::move(text);
+    DoubleToKFeldText(number, fc.mode, fc.a.global, fc.a.DB_text, -1, c.value);
     return;
   }
   const std::string& work = c.value;
@@ -182,16 +180,55 @@ void RunFieldRow(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode
   if (fc.Has(kKFDefinition)) ServeDefinition(fc);
 }
 
-bool ServePlainIntegerGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, void* rec) {
+namespace {
+
+// The value text of a plain get of the row, or false when the row has none without the frame.
+bool PlainValueText(const FieldDef& row, const KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec,
+                    std::string& out) {
+  const bool storage_format = HasAllBits64(flags, kKFStorageFormat);
+  if (row.plain == KPlain::DateBoth || row.plain == KPlain::DateBySubkey) {
+    const double* p = row.field != nullptr ? static_cast<const double*>(row.field(rec)) : nullptr;
+    if (p == nullptr) return false;
+    KFeldDateTimeToText(row.plain == KPlain::DateBoth ? 0 : a.KFeldSubkey, mode, a.global, *p, a.DB_text,
+                        std::string(), out);
+    return true;
+  }
+  if (row.plain == KPlain::Double) {
+    const double* p = row.field != nullptr ? static_cast<const double*>(row.field(rec)) : nullptr;
+    if (p == nullptr) return false;
+    if (row.plain_blank && *p <= row.plain_blank_at)
+      out.clear();
+    else
+      DoubleToKFeldText(*p, mode, a.global, a.DB_text, row.plain_decimals, out);
+    return true;
+  }
+  if (row.store == KStore::None || (row.rule != KRule::Number && !row.plain_get)) return false;
+  void* p = row.field(rec);
+  if (row.store != KStore::F64) {
+    IntegerRowText(row, p, storage_format, out);
+    return true;
+  }
+  if (row.rule != KRule::Number) return false;
+  const double number = *static_cast<double*>(p);
+  if (storage_format && ShowsBlank(row, number))
+    out.clear();
+  else
+    DoubleToKFeldText(number, mode, a.global, a.DB_text, -1, out);
+  return true;
+}
+
+}  // namespace
+
+bool ServePlainGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec,
+                   bool writes_output_kind) {
   constexpr uint64_t kNeedsFrame = kKFDefinition | kKFLoadStatus | kKFLongName | kKFShortName | kKFFurtherName;
   if (row == nullptr || rec == nullptr || a.KeyInfo == nullptr || a.Direction != 0 || (flags & kNeedsFrame) != 0 ||
-      !HasAllBits64(flags, kKFValue) || (row->rule != KRule::Number && !row->plain_get) || row->store == KStore::F64 ||
-      row->store == KStore::None || (row->display != nullptr && HasAllBits64(flags, kKFDisplayText)))
+      !HasAllBits64(flags, kKFValue) || (row->display != nullptr && HasAllBits64(flags, kKFDisplayText)))
     return false;
   KeyInfo_t& info = *a.KeyInfo;
-  IntegerRowText(*row, row->field(rec), HasAllBits64(flags, kKFStorageFormat), info.FieldValue);
+  if (!PlainValueText(*row, a, flags, mode, rec, info.FieldValue)) return false;
   if (HasAllBits64(flags, kKFAvailable)) info.IsFieldAvailable = true;
-  info.AusgabeArt = kKFStartOutputKind | row->output_bits;
+  if (writes_output_kind) info.AusgabeArt = kKFStartOutputKind | row->output_bits;
   return true;
 }
 

@@ -42,9 +42,12 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
 // Runs a row of a table (value, display and definition branches), or marks an unknown number.
 void RunFieldRow(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec, KFeldCells& c);
 
-// Serves a plain value get of an integer row straight into the caller's KeyInfo_t, with the same
-// result the frame gives; false (nothing touched) when the call needs the frame.
-bool ServePlainIntegerGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, void* rec);
+// Serves a plain value get straight into the caller's KeyInfo_t, with the same result the frame
+// gives: integer and double rows of the number rule, and the double and date rows marked plain
+// (KPlain). False (nothing touched) when the call needs the frame. `writes_output_kind` as the
+// range's frame.
+bool ServePlainGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mode, void* rec,
+                   bool writes_output_kind = true);
 
 // The number a converted value holds (0 for a text or an empty value).
 double KFeldValueToDouble(const KFeldValue& v);

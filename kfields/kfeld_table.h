@@ -57,6 +57,11 @@ enum class KRule : uint8_t {
 // Width of a number field in the record.
 enum class KStore : uint8_t { None, I32, U8, U16, F64, Bool };
 
+// What a plain value get (the value alone, no definition, status or names) of a row serves
+// without the frame, beside the integer and double rows of the number rule: a double by its
+// own rule, or a date whose part (time, date or both) is fixed or the K sub-key.
+enum class KPlain : uint8_t { None, Double, DateBoth, DateBySubkey };
+
 // Under the storage format a number shows "" when: Never; LE0 at 0 or less; EQ0 at 0; Always.
 enum class KEmpty : uint8_t { Default, Never, LE0, EQ0, Always };
 
@@ -96,6 +101,10 @@ struct FieldDef {
   void* (*presence)(void* rec) = nullptr;  // presence byte of a double
   FieldFn def_extra = nullptr;  // further outputs of the definition
   bool plain_get = false;       // a Custom integer row whose plain value get is the number rule's
+  KPlain plain = KPlain::None;  // a Custom double or date row whose plain value get needs no frame
+  int8_t plain_decimals = -1;   // a plain double: fixed decimals (< 0: the shortest text)
+  bool plain_blank = false;     // a plain double shows "" at or below plain_blank_at in every format
+  double plain_blank_at = 0;
 
   // row modifiers, so that a row reads as the tables are written
   constexpr FieldDef Key(int32_t v) const { FieldDef d = *this; d.default_key = v; return d; }
@@ -118,6 +127,15 @@ struct FieldDef {
   constexpr FieldDef Presence(void* (*p)(void*)) const { FieldDef d = *this; d.presence = p; return d; }
   constexpr FieldDef Def(FieldFn f) const { FieldDef d = *this; d.def_extra = f; return d; }
   constexpr FieldDef PlainGet() const { FieldDef d = *this; d.plain_get = true; return d; }
+  constexpr FieldDef PlainDouble(int8_t decimals = -1) const {
+    FieldDef d = *this; d.plain = KPlain::Double; d.plain_decimals = decimals; return d;
+  }
+  constexpr FieldDef PlainBlankAtOrBelow(double v) const {
+    FieldDef d = *this; d.plain_blank = true; d.plain_blank_at = v; return d;
+  }
+  constexpr FieldDef PlainDate(bool part_by_subkey) const {
+    FieldDef d = *this; d.plain = part_by_subkey ? KPlain::DateBySubkey : KPlain::DateBoth; return d;
+  }
 };
 
 // ---- characteristic range ----

@@ -398,7 +398,7 @@ void KFeld1199To1999(KFeldArgs& a, uint64_t flags, uint8_t mode, void* teil, KFe
 
 int32_t KFeld1000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
   const int32_t k = a.KFeldNr;
-  if (ServePlainIntegerGet(k < 1199 ? kIndex1000.Find(k) : kIndex1199.Find(k), a, flags, a.teil)) return kKFOk;
+  if (ServePlainGet(k < 1199 ? kIndex1000.Find(k) : kIndex1199.Find(k), a, flags, mode, a.teil)) return kKFOk;
   RangeFrame range;
   range.rec = a.teil;
   range.rec_size = sizeof(teil_rec_t);

@@ -132,7 +132,7 @@ constexpr int64_t kBit25 = 0x2000000;  // drawing names
 #define NUMBER(N) RuleRow(N, "K" #N, kKFTypeInteger, 0, kMain, NumberRule, EMPB(N), KStore::I32).ReadOnly()
 #define YESNO(N) RuleRow(N, "K" #N, kKFTypeByte, 1, kMain, YesNoRule, EMPB(N))
 #define THREE(N) RuleRow(N, "K" #N, kKFTypeByte, 1, kMain, ThreeStateRule, EMPB(N))
-#define DATE(N, T) RuleRow(N, "K" #N, kKFTypeDateTime, 8, T, DateRule, EMPB(N))
+#define DATE(N, T) RuleRow(N, "K" #N, kKFTypeDateTime, 8, T, DateRule, EMPB(N)).PlainDate(true)
 #define WORD(N, T) \
   RuleRow(N, "K" #N, kKFTypeWord, 2, T, NumberOrDisplayRule, EMPB(N), KStore::U16).Empty(KEmpty::EQ0).EmptyIsZero()
 #define STATUS(N) RuleRow(N, "K" #N, kKFTypeInteger3, 2, kMain, StatusWordRule, EMPB(N))
@@ -240,6 +240,9 @@ void KFeld3800To3999(KFeldArgs& a, uint64_t flags, uint8_t mode, void* teil, KFe
 int32_t KFeld3000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
   if (a.KeyInfo == nullptr) return kKFMissing;
   const int32_t k = a.KFeldNr;
+  const FieldDef* row = k < 3300 ? kIndex3000.Find(k) : k < 3500 ? kIndex3300.Find(k) : k >= 3800 ? kIndex3800.Find(k)
+                                                                                           : kIndex3500.Find(k);
+  if (ServePlainGet(row, a, flags, mode, a.teil)) return kKFOk;
   RangeFrame range;
   range.rec = a.teil;
   range.loaded_bits = LoadedBits3000;
