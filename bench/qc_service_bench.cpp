@@ -144,19 +144,28 @@ int main() {
   const std::string action = service.SOAPAction("GetControlPlan");
   if (PlainPost(transport.URL, action, request) != answer) return 1;
 
+  // Each measurement starts with what the one before it made already released (a held plan of
+  // ten thousand objects changes what the next large allocation costs), and the two take turns
+  // at going first.
   std::vector<double> typed, plain, parse;
-  for (int round = 0; round < kRounds; ++round) {
-    auto t0 = Clock::now();
+  auto measure_typed = [&] {
+    const auto t0 = Clock::now();
     const auto plan = service.GetControlPlan(TXSString("CP-4711"));
     typed.push_back(Seconds(t0));
-    if (plan->Characteristics().size() != 300) return 1;
-    t0 = Clock::now();
+    return plan->Characteristics().size() == 300;
+  };
+  auto measure_plain = [&] {
+    const auto t0 = Clock::now();
     const std::string text = PlainPost(transport.URL, action, request);
     plain.push_back(Seconds(t0));
-    if (text.size() != answer.size()) return 1;
+    return text.size() == answer.size();
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    const bool ok = round % 2 == 0 ? measure_typed() && measure_plain() : measure_plain() && measure_typed();
+    if (!ok) return 1;
     // What pugixml alone takes for the same text (a floor of any DOM reading).
     std::string copy = answer;
-    t0 = Clock::now();
+    const auto t0 = Clock::now();
     pugi::xml_document doc;
     if (!doc.load_buffer_inplace(copy.data(), copy.size())) return 1;
     parse.push_back(Seconds(t0));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/base64.h"
 
@@ -280,10 +281,13 @@ void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
     size_t length = 0, start = 0;
     for (; full[length]; ++length)
       if (full[length] == ':') start = length + 1;
-    const std::string_view name(full + start, length - start);
-    for (size_t k = 0; k < n; ++k) {
-      const size_t i = (cursor + k) % n;
-      if (fields[i].Element == name) {
+    const char* name = full + start;
+    const size_t name_length = length - start;
+    size_t i = cursor;
+    for (size_t k = 0; k < n; ++k, ++i) {
+      if (i == n) i = 0;
+      const std::string& element = fields[i].Element;
+      if (element.size() == name_length && std::memcmp(element.data(), name, name_length) == 0) {
         fields[i].Read(object, fields[i], c, *this);
         cursor = i + 1;
         break;
@@ -406,24 +410,38 @@ bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumIn
 namespace {
 
 // Whether some node lies deeper than the limit (the document's children at depth 0). pugixml's
-// walk runs without recursion, inside the library, one call per node.
+// walk runs without recursion, inside the library, one call per node. Text kept in its element
+// (parse_embed_pcdata) counts as the node one deeper that it would otherwise be; such text points
+// into the parsed buffer, an absent value does not.
 class DepthWalker : public pugi::xml_tree_walker {
  public:
-  explicit DepthWalker(int limit) : limit_(limit) {}
-  bool for_each(pugi::xml_node&) override {
-    if (depth() < limit_) return true;
-    deep_ = true;
-    return false;
+  DepthWalker(int limit, const char* buffer, size_t size) : limit_(limit), begin_(buffer), end_(buffer + size) {}
+  bool for_each(pugi::xml_node& node) override {
+    const int d = depth();
+    if (d + 1 < limit_) return true;
+    if (d >= limit_ || HasEmbeddedText(node)) {
+      deep_ = true;
+      return false;
+    }
+    return true;
   }
   bool Deep() const { return deep_; }
 
  private:
+  bool HasEmbeddedText(pugi::xml_node node) const {
+    if (node.type() != pugi::node_element) return false;
+    const char* value = node.value();
+    const std::less<const char*> before;
+    return !before(value, begin_) && before(value, end_);
+  }
   int limit_;
+  const char* begin_;
+  const char* end_;
   bool deep_ = false;
 };
 
-bool TooDeep(pugi::xml_document& doc, int limit) {
-  DepthWalker walker(limit);
+bool TooDeep(pugi::xml_document& doc, int limit, const std::string& buffer) {
+  DepthWalker walker(limit, buffer.data(), buffer.size());
   doc.traverse(walker);
   return walker.Deep();
 }
@@ -432,7 +450,7 @@ bool TooDeep(pugi::xml_document& doc, int limit) {
 
 pugi::xml_node QCParseAnswer(std::string& text, pugi::xml_document& doc, int max_depth) {
   const pugi::xml_parse_result parsed =
-      doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_doctype,
+      doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_doctype | pugi::parse_embed_pcdata,
                               pugi::encoding_utf8);
   if (!parsed)
     throw EQCServiceError(std::string("The answer of the QC service is no XML: ") + parsed.description() +
@@ -440,7 +458,7 @@ pugi::xml_node QCParseAnswer(std::string& text, pugi::xml_document& doc, int max
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
     if (n.type() == pugi::node_doctype)
       throw EQCServiceError("The answer of the QC service carries a document type declaration, which is not read");
-  if (TooDeep(doc, max_depth))
+  if (TooDeep(doc, max_depth, text))
     throw EQCServiceError("The answer of the QC service is nested deeper than " + std::to_string(max_depth) +
                           " elements");
   const pugi::xml_node envelope = doc.document_element();
