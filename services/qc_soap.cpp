@@ -36,8 +36,14 @@ std::string RealText(F v) {
   return std::string(buffer, result.ptr);
 }
 
+// An element's text: kept in the element itself (parse_embed_pcdata), else in a text child.
+const char* TextOf(pugi::xml_node e) {
+  const char* value = e.value();
+  return *value ? value : e.text().get();
+}
+
 [[noreturn]] void BadValue(const TQCField& f, pugi::xml_node e, const char* type) {
-  throw EQCServiceError(std::string("The QC service answered \"") + e.text().get() + "\" for " +
+  throw EQCServiceError(std::string("The QC service answered \"") + TextOf(e) + "\" for " +
                         QCLocalName(e.name()) + ", which is no " + type + " (" + f.Name + ")");
 }
 
@@ -299,7 +305,7 @@ void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
 
 bool QCRead(TQCReader&, const TQCField&, pugi::xml_node e, TXSString& v) {
   if (TQCReader::IsNil(e)) v.reset();
-  else v = e.text().get();
+  else v = TextOf(e);
   return true;
 }
 
@@ -309,14 +315,14 @@ bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, TXSDateTime& v) {
     return true;
   }
   TXSDateTimeValue x;
-  if (!XSDateTimeFromText(Trimmed(e.text().get()), x)) BadValue(f, e, "xs:dateTime");
+  if (!XSDateTimeFromText(Trimmed(TextOf(e)), x)) BadValue(f, e, "xs:dateTime");
   v = x;
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, int32_t& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseInteger(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:int");
+  if (!ParseInteger(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:int");
   return true;
 }
 
@@ -333,7 +339,7 @@ bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, TXSInteger& v) {
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, bool& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseBool(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:boolean");
+  if (!ParseBool(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:boolean");
   return true;
 }
 
@@ -350,26 +356,26 @@ bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, TXSBoolean& v) {
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, double& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseReal(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:double");
+  if (!ParseReal(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:double");
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, float& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseReal(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:float");
+  if (!ParseReal(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:float");
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, int16_t& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseInteger(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:short");
+  if (!ParseInteger(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:short");
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, std::string& v) {
   v.clear();
   if (TQCReader::IsNil(e)) return true;
-  if (!Base64Decode(e.text().get(), v)) BadValue(f, e, "base64 text");
+  if (!Base64Decode(TextOf(e), v)) BadValue(f, e, "base64 text");
   return true;
 }
 
@@ -389,13 +395,13 @@ bool QCRead(TQCReader&, const TQCField&, pugi::xml_node e, ArrayOfstring& v) {
   v.clear();
   if (TQCReader::IsNil(e)) return true;
   for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element) v.emplace_back(c.text().get());
+    if (c.type() == pugi::node_element) v.emplace_back(TextOf(c));
   return true;
 }
 
 bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumInfo& info) {
   if (TQCReader::IsNil(e)) return false;
-  const std::string_view text = Trimmed(e.text().get());
+  const std::string_view text = Trimmed(TextOf(e));
   for (size_t i = 0; i < info.Values.size(); ++i) {
     if (text == info.Values[i]) {
       v = static_cast<int32_t>(i);
