@@ -134,7 +134,7 @@ int main() {
       [&](const LocalHttpServer::Request&) {
         return LocalHttpServer::Answer{200, "OK", answer, 0, "text/xml; charset=utf-8"};
       },
-      2 * kRounds + 2);
+      3 * kRounds + 2);
   THTTPRIO transport;
   transport.URL = QCServiceURL("127.0.0.1", server.Port(), "QCService");
   IQCService service(transport);
@@ -144,30 +144,47 @@ int main() {
   const std::string action = service.SOAPAction("GetControlPlan");
   if (PlainPost(transport.URL, action, request) != answer) return 1;
 
-  std::vector<double> typed, plain, parse;
-  for (int round = 0; round < kRounds; ++round) {
-    auto t0 = Clock::now();
+  // Each measurement starts with what the one before it made already released (a held plan of
+  // ten thousand objects changes what the next large allocation costs), and the two take turns
+  // at going first.
+  std::vector<double> typed, plain, parse, post;
+  auto measure_typed = [&] {
+    const auto t0 = Clock::now();
     const auto plan = service.GetControlPlan(TXSString("CP-4711"));
     typed.push_back(Seconds(t0));
-    if (plan->Characteristics().size() != 300) return 1;
-    t0 = Clock::now();
+    return plan->Characteristics().size() == 300;
+  };
+  auto measure_plain = [&] {
+    const auto t0 = Clock::now();
     const std::string text = PlainPost(transport.URL, action, request);
     plain.push_back(Seconds(t0));
-    if (text.size() != answer.size()) return 1;
+    return text.size() == answer.size();
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    const bool ok = round % 2 == 0 ? measure_typed() && measure_plain() : measure_plain() && measure_typed();
+    if (!ok) return 1;
     // What pugixml alone takes for the same text (a floor of any DOM reading).
     std::string copy = answer;
-    t0 = Clock::now();
+    const auto t0 = Clock::now();
     pugi::xml_document doc;
     if (!doc.load_buffer_inplace(copy.data(), copy.size())) return 1;
     parse.push_back(Seconds(t0));
+    // The transport's own POST of the call, without reading the answer.
+    const auto t1 = Clock::now();
+    TQCHttpAnswer raw = transport.Post(action, request);
+    post.push_back(Seconds(t1));
+    if (raw.body != answer) return 1;
+    transport.Recycle(std::move(raw.body));
   }
   std::sort(typed.begin(), typed.end());
   std::sort(plain.begin(), plain.end());
   std::sort(parse.begin(), parse.end());
+  std::sort(post.begin(), post.end());
   const double ours = typed[kRounds / 2], reference = plain[kRounds / 2];
   std::printf("answer: %.2f MB, 300 characteristics, %d rounds (medians)\n", answer.size() / 1048576.0, kRounds);
   std::printf("typed GetControlPlan: %.2f ms; plain libcurl POST into a string: %.2f ms; ratio %.2f (goal: within 2)\n",
               ours * 1000, reference * 1000, ours / reference);
-  std::printf("of the typed call: pugixml parsing the same text alone %.2f ms\n", parse[kRounds / 2] * 1000);
+  std::printf("of the typed call: the transport's POST alone %.2f ms, pugixml parsing the same text alone %.2f ms\n",
+              post[kRounds / 2] * 1000, parse[kRounds / 2] * 1000);
   return 0;
 }

@@ -44,7 +44,8 @@ namespace {
 pugi::xml_node AnswerBody(TQCHttpAnswer& answer, pugi::xml_document& doc, const std::string& expected) {
   if (answer.status != 200 && answer.body.empty())
     throw EQCServiceError("The QC service answered HTTP " + std::to_string(answer.status) + " " + answer.reason);
-  const std::string start = answer.body.substr(0, 300);  // parsing in place changes the text
+  // Parsing in place changes the text: the start of an error page is kept before.
+  const std::string start = answer.status != 200 ? answer.body.substr(0, 300) : std::string();
   pugi::xml_node body;
   try {
     body = QCParseAnswer(answer.body, doc);
@@ -77,6 +78,7 @@ void IQCHTTPService::Invoke(const TQCClassInfo& request_class, const TRemotable*
   if (request != nullptr) w.WriteFields(*request);
   w.EndEnvelope(request_class.XmlName);
   TQCHttpAnswer answer = FTransport->Post("", w.Text());
+  const TQCAnswerRecycler recycle(*FTransport, answer.body);
   pugi::xml_document doc;
   const pugi::xml_node body = AnswerBody(answer, doc, response.ClassInfo().XmlName);
   TQCReader r;

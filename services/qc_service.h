@@ -187,6 +187,7 @@ class IQCService {
     (QCWrite(w, op.Params[i++], args), ...);
     w.EndEnvelope(op.Name);
     TQCHttpAnswer answer = FTransport->Post(SOAPAction(op.Name), w.Text());
+    const TQCAnswerRecycler recycle(*FTransport, answer.body);
     pugi::xml_document doc;
     const pugi::xml_node result = ResultElement(op, answer, doc);
     if constexpr (!std::is_void_v<R>) {

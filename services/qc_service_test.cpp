@@ -203,6 +203,13 @@ TEST(QCService, AnswersAreReadIntoTheContractClasses) {
   EXPECT_EQ(lib->PartBusinessPartnerID()->Customer(), nullptr);
   EXPECT_EQ(lib->PartBusinessPartnerID()->Part()->PartID(), 4711);
   EXPECT_EQ(lib->PartBusinessPartnerID()->PartBusinessPartnerID(), 12);
+
+  // The transport receives each answer into the storage of the one before: a short answer after
+  // a long one is read alone.
+  answer = Answer("AuditHello", "<AuditHelloResult>" + std::string(5000, 'x') + "</AuditHelloResult>");
+  EXPECT_EQ(f.service.AuditHello(), std::string(5000, 'x'));
+  answer = Answer("AuditHello", "<AuditHelloResult>hi</AuditHelloResult>");
+  EXPECT_EQ(f.service.AuditHello(), "hi");
 }
 
 TEST(QCService, FailuresRaiseWithTheServersText) {

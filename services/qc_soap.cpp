@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/base64.h"
 
@@ -35,8 +36,14 @@ std::string RealText(F v) {
   return std::string(buffer, result.ptr);
 }
 
+// An element's text: kept in the element itself (parse_embed_pcdata), else in a text child.
+const char* TextOf(pugi::xml_node e) {
+  const char* value = e.value();
+  return *value ? value : e.text().get();
+}
+
 [[noreturn]] void BadValue(const TQCField& f, pugi::xml_node e, const char* type) {
-  throw EQCServiceError(std::string("The QC service answered \"") + e.text().get() + "\" for " +
+  throw EQCServiceError(std::string("The QC service answered \"") + TextOf(e) + "\" for " +
                         QCLocalName(e.name()) + ", which is no " + type + " (" + f.Name + ")");
 }
 
@@ -280,10 +287,13 @@ void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
     size_t length = 0, start = 0;
     for (; full[length]; ++length)
       if (full[length] == ':') start = length + 1;
-    const std::string_view name(full + start, length - start);
-    for (size_t k = 0; k < n; ++k) {
-      const size_t i = (cursor + k) % n;
-      if (fields[i].Element == name) {
+    const char* name = full + start;
+    const size_t name_length = length - start;
+    size_t i = cursor;
+    for (size_t k = 0; k < n; ++k, ++i) {
+      if (i == n) i = 0;
+      const std::string& element = fields[i].Element;
+      if (element.size() == name_length && std::memcmp(element.data(), name, name_length) == 0) {
         fields[i].Read(object, fields[i], c, *this);
         cursor = i + 1;
         break;
@@ -295,7 +305,7 @@ void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
 
 bool QCRead(TQCReader&, const TQCField&, pugi::xml_node e, TXSString& v) {
   if (TQCReader::IsNil(e)) v.reset();
-  else v = e.text().get();
+  else v = TextOf(e);
   return true;
 }
 
@@ -305,14 +315,14 @@ bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, TXSDateTime& v) {
     return true;
   }
   TXSDateTimeValue x;
-  if (!XSDateTimeFromText(Trimmed(e.text().get()), x)) BadValue(f, e, "xs:dateTime");
+  if (!XSDateTimeFromText(Trimmed(TextOf(e)), x)) BadValue(f, e, "xs:dateTime");
   v = x;
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, int32_t& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseInteger(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:int");
+  if (!ParseInteger(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:int");
   return true;
 }
 
@@ -329,7 +339,7 @@ bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, TXSInteger& v) {
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, bool& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseBool(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:boolean");
+  if (!ParseBool(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:boolean");
   return true;
 }
 
@@ -346,26 +356,26 @@ bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, TXSBoolean& v) {
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, double& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseReal(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:double");
+  if (!ParseReal(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:double");
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, float& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseReal(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:float");
+  if (!ParseReal(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:float");
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, int16_t& v) {
   if (TQCReader::IsNil(e)) return false;
-  if (!ParseInteger(Trimmed(e.text().get()), v)) BadValue(f, e, "xs:short");
+  if (!ParseInteger(Trimmed(TextOf(e)), v)) BadValue(f, e, "xs:short");
   return true;
 }
 
 bool QCRead(TQCReader&, const TQCField& f, pugi::xml_node e, std::string& v) {
   v.clear();
   if (TQCReader::IsNil(e)) return true;
-  if (!Base64Decode(e.text().get(), v)) BadValue(f, e, "base64 text");
+  if (!Base64Decode(TextOf(e), v)) BadValue(f, e, "base64 text");
   return true;
 }
 
@@ -385,13 +395,13 @@ bool QCRead(TQCReader&, const TQCField&, pugi::xml_node e, ArrayOfstring& v) {
   v.clear();
   if (TQCReader::IsNil(e)) return true;
   for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element) v.emplace_back(c.text().get());
+    if (c.type() == pugi::node_element) v.emplace_back(TextOf(c));
   return true;
 }
 
 bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumInfo& info) {
   if (TQCReader::IsNil(e)) return false;
-  const std::string_view text = Trimmed(e.text().get());
+  const std::string_view text = Trimmed(TextOf(e));
   for (size_t i = 0; i < info.Values.size(); ++i) {
     if (text == info.Values[i]) {
       v = static_cast<int32_t>(i);
@@ -406,24 +416,38 @@ bool QCReadEnum(const TQCField& f, pugi::xml_node e, int32_t& v, const TQCEnumIn
 namespace {
 
 // Whether some node lies deeper than the limit (the document's children at depth 0). pugixml's
-// walk runs without recursion, inside the library, one call per node.
+// walk runs without recursion, inside the library, one call per node. Text kept in its element
+// (parse_embed_pcdata) counts as the node one deeper that it would otherwise be; such text points
+// into the parsed buffer, an absent value does not.
 class DepthWalker : public pugi::xml_tree_walker {
  public:
-  explicit DepthWalker(int limit) : limit_(limit) {}
-  bool for_each(pugi::xml_node&) override {
-    if (depth() < limit_) return true;
-    deep_ = true;
-    return false;
+  DepthWalker(int limit, const char* buffer, size_t size) : limit_(limit), begin_(buffer), end_(buffer + size) {}
+  bool for_each(pugi::xml_node& node) override {
+    const int d = depth();
+    if (d + 1 < limit_) return true;
+    if (d >= limit_ || HasEmbeddedText(node)) {
+      deep_ = true;
+      return false;
+    }
+    return true;
   }
   bool Deep() const { return deep_; }
 
  private:
+  bool HasEmbeddedText(pugi::xml_node node) const {
+    if (node.type() != pugi::node_element) return false;
+    const char* value = node.value();
+    const std::less<const char*> before;
+    return !before(value, begin_) && before(value, end_);
+  }
   int limit_;
+  const char* begin_;
+  const char* end_;
   bool deep_ = false;
 };
 
-bool TooDeep(pugi::xml_document& doc, int limit) {
-  DepthWalker walker(limit);
+bool TooDeep(pugi::xml_document& doc, int limit, const std::string& buffer) {
+  DepthWalker walker(limit, buffer.data(), buffer.size());
   doc.traverse(walker);
   return walker.Deep();
 }
@@ -432,7 +456,7 @@ bool TooDeep(pugi::xml_document& doc, int limit) {
 
 pugi::xml_node QCParseAnswer(std::string& text, pugi::xml_document& doc, int max_depth) {
   const pugi::xml_parse_result parsed =
-      doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_doctype,
+      doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_doctype | pugi::parse_embed_pcdata,
                               pugi::encoding_utf8);
   if (!parsed)
     throw EQCServiceError(std::string("The answer of the QC service is no XML: ") + parsed.description() +
@@ -440,7 +464,7 @@ pugi::xml_node QCParseAnswer(std::string& text, pugi::xml_document& doc, int max
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
     if (n.type() == pugi::node_doctype)
       throw EQCServiceError("The answer of the QC service carries a document type declaration, which is not read");
-  if (TooDeep(doc, max_depth))
+  if (TooDeep(doc, max_depth, text))
     throw EQCServiceError("The answer of the QC service is nested deeper than " + std::to_string(max_depth) +
                           " elements");
   const pugi::xml_node envelope = doc.document_element();

@@ -158,9 +158,8 @@ template <class T>
 bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, std::vector<std::unique_ptr<T>>& v) {
   v.clear();
   if (TQCReader::IsNil(e)) return true;
-  size_t count = 0;
-  for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling())
-    count += item.type() == pugi::node_element;
+  size_t count = 0;  // room for every child; text between items is rare
+  for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling()) ++count;
   v.reserve(count);
   for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling()) {
     if (item.type() != pugi::node_element) continue;

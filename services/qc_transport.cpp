@@ -136,6 +136,8 @@ TQCHttpAnswer THTTPRIO::Post(const std::string& SOAPAction, const std::string& r
   headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_guard(headers, &curl_slist_free_all);
   TQCHttpAnswer answer;
+  answer.body = std::move(spare_);
+  answer.body.clear();
   Sink sink{&answer.body, MaxAnswerBytes};
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(h, CURLOPT_URL, URL.c_str());
@@ -144,6 +146,8 @@ TQCHttpAnswer THTTPRIO::Post(const std::string& SOAPAction, const std::string& r
   curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.data());
   curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // Large answers arrive in fewer, larger pieces.
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L << 10);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -186,6 +190,11 @@ TQCHttpAnswer THTTPRIO::Post(const std::string& SOAPAction, const std::string& r
     throw EQCServiceError("The QC service at " + URL + " cannot be reached: " + curl_easy_strerror(rc) +
                           (*error ? std::string(" (") + error + ")" : std::string()));
   return answer;
+}
+
+void THTTPRIO::Recycle(std::string&& body) {
+  std::lock_guard lock(mutex_);
+  if (body.capacity() <= kQCKeptAnswerBytes && body.capacity() > spare_.capacity()) spare_ = std::move(body);
 }
 
 }  // namespace lorvik

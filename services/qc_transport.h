@@ -35,6 +35,7 @@ class THTTPReqResp {
 };
 
 inline constexpr size_t kQCDefaultMaxAnswerBytes = size_t{256} << 20;
+inline constexpr size_t kQCKeptAnswerBytes = size_t{16} << 20;
 
 // "http://Host:Port/Dienst"; Host may bring its own scheme ("https://host"); an empty port or
 // service name is left out.
@@ -67,13 +68,35 @@ class THTTPRIO : public THTTPReqResp {
   // Posts a SOAP request. Throws EQCServiceError when the request fails (connection, time-out,
   // an answer beyond MaxAnswerBytes); any HTTP status is returned.
   TQCHttpAnswer Post(const std::string& SOAPAction, const std::string& request);
+  // Gives a read answer's text back: the next post receives into its storage, which saves
+  // mapping and faulting in a large answer's pages again (kept up to kQCKeptAnswerBytes).
+  void Recycle(std::string&& body);
 
  private:
   std::mutex mutex_;
   void* curl_ = nullptr;
+  std::string spare_;  // storage for the next answer
   // The idle limits of the request being sent (0: none).
   int32_t send_idle_ms_ = 0;
   int32_t receive_idle_ms_ = 0;
+};
+
+// Gives an answer's text back to its transport when reading it is over, on an error too.
+class TQCAnswerRecycler {
+ public:
+  TQCAnswerRecycler(THTTPRIO& transport, std::string& body) : transport_(transport), body_(body) {}
+  TQCAnswerRecycler(const TQCAnswerRecycler&) = delete;
+  TQCAnswerRecycler& operator=(const TQCAnswerRecycler&) = delete;
+  ~TQCAnswerRecycler() {
+    try {
+      transport_.Recycle(std::move(body_));
+    } catch (...) {  // only a cache: the storage is freed instead
+    }
+  }
+
+ private:
+  THTTPRIO& transport_;
+  std::string& body_;
 };
 
 }  // namespace lorvik

@@ -288,6 +288,24 @@ TEST(QCContract, SpecifiedFlagsNilAndOwnership) {
                  "<a:ControlPlan i:nil=\"true\"/></x>"));
 }
 
+// Text reads alike whichever way the answer carries it: plain, escaped, as CDATA, after a
+// comment or after a child element.
+TEST(QCContract, TextFormsReadAlike) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"mm", "mm"},          {"m&amp;m", "m&m"},           {"<![CDATA[<mm>]]>", "<mm>"},
+      {"<!-- c -->mm", "mm"}, {"<a:Unit/>mm", "mm"},         {"", ""},
+  };
+  for (const auto& [inner, expected] : cases) {
+    std::unique_ptr<TRemotable> read;
+    RoundTrip(qc::Characteristic::StaticClassInfo(),
+              Wrap(std::string("<x><a:CpkLimit><![CDATA[1.5]]></a:CpkLimit><a:Unit>") + inner + "</a:Unit></x>"),
+              &read);
+    const auto& ch = static_cast<const qc::Characteristic&>(*read);
+    EXPECT_EQ(ch.Unit_(), expected) << inner;
+    EXPECT_DOUBLE_EQ(ch.CpkLimit(), 1.5);
+  }
+}
+
 TEST(QCContract, PartIdentityAndCopy) {
   qc::Part a, b;
   a.SetPartID(4);

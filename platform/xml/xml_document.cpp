@@ -43,7 +43,7 @@ class DocumentMemory {
       if (current_ && current_->live == 0) {
         current_->used = kHeader;
       } else {
-        void* m = std::aligned_alloc(kBlockSize, kBlockSize);
+        void* m = spares_ > 0 ? spare_[--spares_] : std::aligned_alloc(kBlockSize, kBlockSize);
         if (!m) return nullptr;
         ::madvise(m, kBlockSize, MADV_HUGEPAGE);  // a hint only; plain pages work as well
         current_ = static_cast<Block*>(m);
@@ -70,6 +70,8 @@ class DocumentMemory {
     if (--block->live > 0) return;
     if (block == current_)
       block->used = kHeader;
+    else if (spares_ < kSpareBlocks)
+      spare_[spares_++] = block;
     else
       std::free(block);
   }
@@ -85,6 +87,11 @@ class DocumentMemory {
 
   static inline std::mutex mutex_;
   static inline Block* current_ = nullptr;
+  // Emptied blocks kept for the next document: a large one parsed again and again would
+  // otherwise have its blocks faulted in anew each time.
+  static constexpr std::size_t kSpareBlocks = 2;
+  static inline Block* spare_[kSpareBlocks] = {};
+  static inline std::size_t spares_ = 0;
 };
 
 // Installed before main, so no document holds memory from the default functions when they change.
