@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-scripts/build release --target vandrel >/dev/null
+scripts/build release vandrel >/dev/null
 command -v sqlite3 >/dev/null || { echo "sqlite3 not installed (scripts/setup)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
