@@ -247,8 +247,23 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   Connection.Params().Set("Database", temp_file_);
   OrigDestConnectionString = Connection.ConnectionString();
   const int32_t result = OpenDestination();
-  if (result != 0) DiscardAccessFile();
-  return result;
+  if (result != 0) {
+    DiscardAccessFile();
+    return result;
+  }
+  SkipSyncWhileBuilding();
+  return 0;
+}
+
+void TDB_Create::SkipSyncWhileBuilding() {
+  // The hidden file is thrown away unless it is finished, and publishing it syncs it before it
+  // gets its name: a sync per commit and a journal on disk would buy nothing. Only the embedded
+  // driver keeps these settings (per connection, never in the file).
+  if (temp_file_.empty() || !DestADOConnection || !DestADOConnection->Connected()) return;
+  const dac::ConnectionDefinition& params = DestADOConnection->Params();
+  if (!params.Get("ODBCDriver").empty() || !params.Get("DataSource").empty()) return;
+  DestADOConnection->ExecSQL("PRAGMA synchronous = OFF");
+  DestADOConnection->ExecSQL("PRAGMA journal_mode = MEMORY");
 }
 
 void TDB_Create::DiscardAccessFile() {
@@ -559,6 +574,7 @@ int32_t TDB_Create::CompressDataBase() {
     if (dac::IsStorageError(e)) result = -1;
   }
   DestADOConnection->Open();
+  SkipSyncWhileBuilding();
   return result;
 }
 

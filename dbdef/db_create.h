@@ -160,6 +160,8 @@ class TDB_Create {
   [[nodiscard]] int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
   void DiscardAccessFile();
   void ReleaseTempLock();
+  // Settings of the embedded connection while it builds the hidden file.
+  void SkipSyncWhileBuilding();
   // One transaction around the creation on an embedded file; nothing on the servers.
   void BeginFileTransaction();
   void CommitFileTransaction();
