@@ -139,7 +139,7 @@ TDB_Create::~TDB_Create() {
 void TDB_Create::Log(const std::string& line) const {
   if (LogFileName.empty()) return;
   try {
-    AppendToLogFile(LogFileName, line, false);
+    log_.AppendLine(LogFileName, line);
   } catch (...) {
     // A log that cannot be written must not stop the creation.
     NotifyHandledException();
