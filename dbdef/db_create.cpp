@@ -257,13 +257,17 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
 
 void TDB_Create::SkipSyncWhileBuilding() {
   // The hidden file is thrown away unless it is finished, and publishing it syncs it before it
-  // gets its name: a sync per commit and a journal on disk would buy nothing. Only the embedded
-  // driver keeps these settings (per connection, never in the file).
+  // gets its name: a sync per commit and a journal on disk would buy nothing. The settings are
+  // the embedded driver's, held by the connection and never stored in the file.
   if (temp_file_.empty() || !DestADOConnection || !DestADOConnection->Connected()) return;
   const dac::ConnectionDefinition& params = DestADOConnection->Params();
   if (!params.Get("ODBCDriver").empty() || !params.Get("DataSource").empty()) return;
-  DestADOConnection->ExecSQL("PRAGMA synchronous = OFF");
-  DestADOConnection->ExecSQL("PRAGMA journal_mode = MEMORY");
+  try {
+    DestADOConnection->ExecSQL("PRAGMA synchronous = OFF");
+    DestADOConnection->ExecSQL("PRAGMA journal_mode = MEMORY");
+  } catch (const std::exception&) {
+    NotifyHandledException();  // only slower: the file is built with the usual syncs
+  }
 }
 
 void TDB_Create::DiscardAccessFile() {
