@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +58,21 @@ TEST(VandrelHeadless, WindowProgramStandsBesideThisProgram) {
   const std::string w = VandrelWindowProgram();
   EXPECT_EQ(std::filesystem::path(w).filename(), "vandrel-window");
   EXPECT_EQ(std::filesystem::path(w).parent_path(), std::filesystem::read_symlink("/proc/self/exe").parent_path());
+}
+
+// Every library the unattended program needs is loaded at each start, before any work: the
+// window system and the HTTP stack (with its TLS and directory clients) would double that cost.
+TEST(VandrelHeadless, ProgramLoadsNoWindowNorHttpLibraries) {
+  std::string loaded;
+  // The loader lists what it would load and stops before the program runs.
+  FILE* p = ::popen(("LD_TRACE_LOADED_OBJECTS=1 '" + std::string(VANDREL_BINARY) + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) loaded.append(buf, n);
+  ASSERT_EQ(::pclose(p), 0) << loaded;
+  ASSERT_NE(loaded.find("libsqlite3"), std::string::npos) << loaded;
+  for (const char* lib : {"libQt6", "libX11", "libEGL", "libcurl", "libgnutls"})
+    EXPECT_EQ(loaded.find(lib), std::string::npos) << lib << " in\n" << loaded;
 }
 
 }  // namespace

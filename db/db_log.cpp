@@ -133,6 +133,28 @@ void AppendToLogFile(const std::string& file_name, std::string_view text, bool w
     throw std::runtime_error("Cannot write log file " + file_name + ": " + std::strerror(errno));
 }
 
+TLogFileAppender::~TLogFileAppender() { Close(); }
+
+void TLogFileAppender::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void TLogFileAppender::AppendLine(const std::string& file_name, std::string_view text) {
+  if (file_name.empty()) return;
+  if (file_name != file_name_) {
+    Close();
+    file_name_ = file_name;
+  }
+  if (fd_ < 0) fd_ = os::OpenAppendNoFollow(file_name_);
+  // The whole line in one write: the other writers of the file append between lines, never inside one.
+  if (fd_ < 0 || !os::WriteAllToFd(fd_, os::EscapeControlChars(std::string(text)) + "\n")) {
+    const int error = errno;
+    Close();
+    throw std::runtime_error("Cannot write log file " + file_name_ + ": " + std::strerror(error));
+  }
+}
+
 void TDBResultsQuerys::Add(std::string cond, std::string value_cond) {
   CondStrList.push_back(std::move(cond));
   ValCondStrList.push_back(std::move(value_cond));

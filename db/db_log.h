@@ -53,6 +53,26 @@ void WriteNamedLogFile(const sys_B_rec_t* sys_b, std::string_view category, std:
 // file cannot be written.
 void AppendToLogFile(const std::string& file_name, std::string_view text, bool with_time_stamp);
 
+// The lines of AppendToLogFile (without time stamps) for a run that writes one per step: the file
+// is opened as AppendToLogFile opens it at the first line and kept open until the object goes or
+// another name is given. Throws std::runtime_error when the file cannot be written. Not
+// thread-safe.
+class TLogFileAppender {
+ public:
+  TLogFileAppender() = default;
+  ~TLogFileAppender();
+  TLogFileAppender(const TLogFileAppender&) = delete;
+  TLogFileAppender& operator=(const TLogFileAppender&) = delete;
+
+  // Nothing for an empty file name.
+  void AppendLine(const std::string& file_name, std::string_view text);
+
+ private:
+  void Close();
+  std::string file_name_;
+  int fd_ = -1;
+};
+
 // Condition texts of the result queries of a session: condition and value condition in
 // parallel, and partition texts. Not thread-safe.
 class TDBResultsQuerys {

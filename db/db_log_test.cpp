@@ -151,6 +151,29 @@ TEST(DbLog, AppendToLogFile) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// The held file gets the same lines as AppendToLogFile, in order with the other writers' lines.
+TEST(DbLog, AppenderKeepsTheFileOpenBetweenLines) {
+  TempDir dir;
+  const std::string f = (dir.path() / "run.txt").string();
+  {
+    TLogFileAppender log;
+    log.AppendLine(f, "Creating Table : ABT");
+    AppendToLogFile(f, "between", false);
+    log.AppendLine(f, "name\nforged\x01");
+    log.AppendLine("", "nowhere");
+    const std::string g = (dir.path() / "other.txt").string();
+    log.AppendLine(g, "other");
+    EXPECT_EQ(ReadAll(g), "other\n");
+    EXPECT_THROW(log.AppendLine((dir.path() / "no" / "f.txt").string(), "x"), std::runtime_error);
+    const std::string target = (dir.path() / "target.txt").string();
+    std::filesystem::create_symlink(target, dir.path() / "link.txt");
+    EXPECT_THROW(log.AppendLine((dir.path() / "link.txt").string(), "x"), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    log.AppendLine(f, "again");
+  }
+  EXPECT_EQ(ReadAll(f), "Creating Table : ABT\nbetween\nname\\nforged\\x01\nagain\n");
+}
+
 TEST(DbLog, ResultQueryLists) {
   TDBResultsQuerys q;
   q.Add("TEIL = 1", "WVWERT > 0");

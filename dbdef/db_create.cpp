@@ -139,7 +139,7 @@ TDB_Create::~TDB_Create() {
 void TDB_Create::Log(const std::string& line) const {
   if (LogFileName.empty()) return;
   try {
-    AppendToLogFile(LogFileName, line, false);
+    log_.AppendLine(LogFileName, line);
   } catch (...) {
     // A log that cannot be written must not stop the creation.
     NotifyHandledException();
@@ -247,8 +247,27 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   Connection.Params().Set("Database", temp_file_);
   OrigDestConnectionString = Connection.ConnectionString();
   const int32_t result = OpenDestination();
-  if (result != 0) DiscardAccessFile();
-  return result;
+  if (result != 0) {
+    DiscardAccessFile();
+    return result;
+  }
+  SkipSyncWhileBuilding();
+  return 0;
+}
+
+void TDB_Create::SkipSyncWhileBuilding() {
+  // The hidden file is thrown away unless it is finished, and publishing it syncs it before it
+  // gets its name: a sync per commit and a journal on disk would buy nothing. The settings are
+  // the embedded driver's, held by the connection and never stored in the file.
+  if (temp_file_.empty() || !DestADOConnection || !DestADOConnection->Connected()) return;
+  const dac::ConnectionDefinition& params = DestADOConnection->Params();
+  if (!params.Get("ODBCDriver").empty() || !params.Get("DataSource").empty()) return;
+  try {
+    DestADOConnection->ExecSQL("PRAGMA synchronous = OFF");
+    DestADOConnection->ExecSQL("PRAGMA journal_mode = MEMORY");
+  } catch (const std::exception&) {
+    NotifyHandledException();  // only slower: the file is built with the usual syncs
+  }
 }
 
 void TDB_Create::DiscardAccessFile() {
@@ -559,6 +578,7 @@ int32_t TDB_Create::CompressDataBase() {
     if (dac::IsStorageError(e)) result = -1;
   }
   DestADOConnection->Open();
+  SkipSyncWhileBuilding();
   return result;
 }
 

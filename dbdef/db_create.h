@@ -11,6 +11,7 @@
 
 #include "core/progress.h"
 #include "db/db_caches.h"
+#include "db/db_log.h"
 #include "db/ddl_table.h"
 
 namespace lorvik {
@@ -160,6 +161,8 @@ class TDB_Create {
   [[nodiscard]] int32_t StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection);
   void DiscardAccessFile();
   void ReleaseTempLock();
+  // Settings of the embedded connection while it builds the hidden file.
+  void SkipSyncWhileBuilding();
   // One transaction around the creation on an embedded file; nothing on the servers.
   void BeginFileTransaction();
   void CommitFileTransaction();
@@ -177,6 +180,8 @@ class TDB_Create {
   // Holds the advisory lock of temp_file_ while it is built: it tells this live run from a killed one.
   int temp_lock_ = -1;
   std::string FTable_Suffix;
+  // The log stays open for the creation's lines (one per table and step).
+  mutable TLogFileAppender log_;
   // Copy mode: the source database.
   DADIREZOZAdavizerov* SourceADOConnection = nullptr;
   std::unique_ptr<DADIREZOZAdavizerov> own_source_;

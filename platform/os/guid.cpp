@@ -1,8 +1,9 @@
-// Random GUIDs from OpenSSL, written in the Windows text layout.
+// Random GUIDs from the kernel's random generator, written in the Windows text layout.
 #include "platform/os/guid.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace lorvik::os {
@@ -23,8 +24,13 @@ int HexValue(char c) {
 
 Guid NewGuid() {
   Guid g{};
-  if (RAND_bytes(g.data(), static_cast<int>(g.size())) != 1)
-    throw std::runtime_error("random generator failed");
+  // The generator OpenSSL seeds itself from, without the start of OpenSSL's own (its settings
+  // file and generator), which every program start paid for the session's GUID.
+  ssize_t n;
+  do {
+    n = ::getrandom(g.data(), g.size(), 0);
+  } while (n < 0 && errno == EINTR);
+  if (n != static_cast<ssize_t>(g.size())) throw std::runtime_error("random generator failed");
   g[7] = static_cast<uint8_t>((g[7] & 0x0F) | 0x40);  // version 4 (high nibble of Data3)
   g[8] = static_cast<uint8_t>((g[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return g;

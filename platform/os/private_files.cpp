@@ -306,20 +306,23 @@ int OpenAppendNoFollow(const std::string& path) {
   return fd;
 }
 
-bool AppendNoFollow(const std::string& path, std::string_view text) {
-  const int fd = OpenAppendNoFollow(path);
-  if (fd < 0) return false;
+bool WriteAllToFd(int fd, std::string_view text) {
   size_t done = 0;
-  bool ok = true;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      return false;
     }
     done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+bool AppendNoFollow(const std::string& path, std::string_view text) {
+  const int fd = OpenAppendNoFollow(path);
+  if (fd < 0) return false;
+  const bool ok = WriteAllToFd(fd, text);
   return ::close(fd) == 0 && ok;
 }
 

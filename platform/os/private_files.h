@@ -62,6 +62,10 @@ void FailNextSyncForTest(bool fail, int skip = 0);
 // regular file. The descriptor is owned by the caller.
 int OpenAppendNoFollow(const std::string& path);
 
+// Writes all of `text` to the descriptor (an append one keeps every call's text together at the
+// end). False on a write error.
+bool WriteAllToFd(int fd, std::string_view text);
+
 // Appends `text` to `path` in one write, opened as OpenAppendNoFollow opens it. False (nothing
 // written) when the file cannot be opened or written. Every log append goes through here.
 bool AppendNoFollow(const std::string& path, std::string_view text);
