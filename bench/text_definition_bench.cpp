@@ -3,6 +3,7 @@
 // the sqlite3 command-line tool importing the same rows from CSV files.
 //
 // Usage: bench_text_definition [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,10 +76,10 @@ std::string GenerateDefinition() {
 
 // Child process: unpack, parse and load the definition into a new database file.
 int LoadStep(const std::string& packed_file, const std::string& db_file) {
-  std::ifstream in(packed_file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string packed = s.str();
+  std::ifstream in(packed_file, std::ios::binary | std::ios::ate);
+  std::string packed(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(packed.data(), static_cast<std::streamsize>(packed.size()))) return 2;
   lorvik::dac::CreateAccessDatabase(db_file);
   lorvik::dac::Connection conn("DriverID=MSAcc;Database=" + db_file);
   conn.Open();
@@ -168,13 +168,15 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   double ours = std::chrono::duration<double>(Clock::now() - start).count();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::cerr << "load step failed (status " << status << ")\n";
     return 1;
   }
   std::cout << "  total:          " << ours << " s\n";
+  const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
 
   double cli = RunSqliteImport(dir);
   if (cli < 0) {
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
     std::cout << "sqlite3 CSV import of the same rows: " << cli << " s\n"
               << "ratio: " << ours / cli << " (goal: at most 1.2)\n";
   }
+  std::cout << "peak memory of the load: " << peak_mb << " MB (goal: under 120 MB)\n";
   if (argc <= 1) std::filesystem::remove_all(dir);
   return 0;
 }

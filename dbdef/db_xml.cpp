@@ -370,15 +370,50 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
       }
     } else if (kind == "ROWS") {
       if (ActLabel) ActLabel("ROWS");
-      if (loaddata && DoCreateIfNotExist && CreateTableNow(table, tab, result)) {
-        created_by_rows = true;
-        if (!InsertRows(table, section, tab, CreateUserGuid, Progress_in)) result = -1;
-      }
+      if (loaddata && DoCreateIfNotExist) created_by_rows = CreateWithRows(table, section, tab, CreateUserGuid,
+                                                                           Progress_in, result);
     }
   }
   if (DoCreateIfNotExist && !created_by_rows) (void)CreateTableNow(table, tab, result);  // a failure is in result
   AktTab_ = TableName;
   return result;
+}
+
+// On the embedded database a new table and its rows go in as one transaction, not one each
+// for the table, its key and its rows. When the rows fail, the table is still left created
+// and empty, as when each step commits on its own.
+bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
+                             const std::function<void(int, int)>& Progress_in, int& result) {
+  const bool joint = DatabaseSystem() == 1 && !FDConnection->InTransaction();
+  if (!joint) {
+    if (!CreateTableNow(table, MTab, result)) return false;
+    if (!InsertRows(table, rows, MTab, CreateUserGuid, Progress_in)) result = -1;
+    return true;
+  }
+  FDConnection->StartTransaction();
+  const bool created = CreateTableNow(table, MTab, result);
+  bool rows_in = false;
+  if (created) rows_in = InsertRows(table, rows, MTab, CreateUserGuid, Progress_in);
+  if (created && !rows_in) {
+    result = -1;
+    try {
+      FDConnection->Rollback();
+    } catch (const std::exception&) {
+    }
+    (void)CreateTableNow(table, MTab, result);
+    return true;
+  }
+  try {
+    FDConnection->Commit();  // also what a failed creation did make, as without the transaction
+  } catch (const std::exception& e) {
+    Log(std::string("Error at : ") + "ROWS : " + table.name() + kCrLf + e.what() + kCrLf + ExceptionClass(e));
+    result = -1;
+    try {
+      FDConnection->Rollback();
+    } catch (const std::exception&) {
+    }
+  }
+  return created;
 }
 
 bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {

@@ -199,6 +199,10 @@ class TDB_XML {
   void ResetSchemaTables();
   [[nodiscard]] bool TableExists(const std::string& TableName);
   [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
+  // Creates the table when missing and, when it was created, inserts its rows; false when it
+  // was not created here.
+  [[nodiscard]] bool CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
+                                    const std::function<void(int, int)>& Progress_in, int& result);
   [[nodiscard]] bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                                 const std::function<void(int, int)>& Progress_in);
   [[nodiscard]] bool ProcedureExists(const std::string& name);

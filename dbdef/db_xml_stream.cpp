@@ -1,10 +1,13 @@
 // Streamed reading of packed definitions: inflate in pieces, rows aside, the rest for the parser.
 #include "dbdef/db_xml_stream.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "dbdef/packed_definition.h"
 #include "platform/xml/xml_document.h"
@@ -12,7 +15,8 @@
 namespace lorvik {
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kBlockSize = 4 * kHugePage;
 constexpr std::size_t kInflateStep = std::size_t{1} << 20;
 
 [[nodiscard]] bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -64,27 +68,34 @@ bool RowColumnIndex(std::string_view name, std::size_t& index) {
   return true;
 }
 
-void StreamedRows::Append(std::string_view row) {
+void RowStore::Free::operator()(char* p) const { std::free(p); }
+
+void RowStore::Append(std::string_view row) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < row.size()) {
     Block b;
-    b.capacity = std::max(kBlockSize, row.size());
-    // Not zeroed: the pages of the unused tail of a block are never touched.
-    b.data.reset(new char[b.capacity]);
+    b.capacity = std::max(kBlockSize, (row.size() + kHugePage - 1) / kHugePage * kHugePage);
+    // Aligned to large pages and not zeroed: few page faults while filling, and the unused tail
+    // of the last block is never touched.
+    b.data.reset(static_cast<char*>(std::aligned_alloc(kHugePage, b.capacity)));
+    if (!b.data) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    (void)::madvise(b.data.get(), b.capacity, MADV_HUGEPAGE);
+#endif
     blocks_.push_back(std::move(b));
   }
   Block& b = blocks_.back();
   std::memcpy(b.data.get() + b.size, row.data(), row.size());
   b.size += row.size();
-  ++count_;
 }
 
 bool StreamedRows::Cursor::Next(std::vector<RowCell>& cells) {
-  while (block_ < rows_.blocks_.size() && offset_ >= rows_.blocks_[block_].size) {
+  if (left_ <= 0) return false;
+  while (offset_ >= store_->blocks_[block_].size) {
     ++block_;
     offset_ = 0;
   }
-  if (block_ >= rows_.blocks_.size()) return false;
-  const char* start = rows_.blocks_[block_].data.get();
+  --left_;
+  const char* start = store_->blocks_[block_].data.get();
   const char* p = start + offset_;
   std::fill(cells.begin(), cells.end(), RowCell{});
   for (std::size_t n = GetVarint(p); n > 0; --n) {
@@ -322,7 +333,12 @@ DefinitionStreamReader::Step DefinitionStreamReader::SkeletonToken() {
   Open(name, self_closing);
   if (rows) {
     in_rows_ = !self_closing;
-    out_.sections.emplace_back();
+    StreamedRows section;
+    section.store_ = out_.store.get();
+    const auto& blocks = out_.store->blocks_;
+    section.block_ = blocks.empty() ? 0 : blocks.size() - 1;
+    section.offset_ = blocks.empty() ? 0 : blocks.back().size;
+    out_.sections.push_back(section);
   }
   return take(end);
 }
@@ -406,7 +422,8 @@ bool DefinitionStreamReader::StoreRow() {
   row_.clear();
   PutVarint(row_, entries);
   row_ += body_;
-  out_.sections.back().Append(row_);
+  out_.store->Append(row_);
+  ++out_.sections.back().count_;
   return true;
 }
 

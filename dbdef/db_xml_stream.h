@@ -21,35 +21,55 @@ struct RowCell {
   std::string_view bytes;
 };
 
-// The rows of one ROWS section in compact blocks, in the order of the file.
-class StreamedRows {
+// The rows of all sections of a definition, one after the other, in large blocks.
+class RowStore {
  public:
-  [[nodiscard]] int count() const { return count_; }
-
-  // Walks the rows in order; for each row, cells holds the first value of every "c<n>"
-  // attribute with n below cells.size() and null cells for the others. The views stay valid
-  // as long as this object.
-  class Cursor {
-   public:
-    explicit Cursor(const StreamedRows& rows) : rows_(rows) {}
-    [[nodiscard]] bool Next(std::vector<RowCell>& cells);
-
-   private:
-    const StreamedRows& rows_;
-    std::size_t block_ = 0;
-    std::size_t offset_ = 0;
-  };
+  RowStore() = default;
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
 
  private:
+  friend class StreamedRows;
   friend class DefinitionStreamReader;
+  struct Free {
+    void operator()(char* p) const;
+  };
   struct Block {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char, Free> data;
     std::size_t size = 0;
     std::size_t capacity = 0;
   };
   void Append(std::string_view row);
 
   std::vector<Block> blocks_;
+};
+
+// The rows of one ROWS section, in the order of the file.
+class StreamedRows {
+ public:
+  [[nodiscard]] int count() const { return count_; }
+
+  // Walks the rows in order; for each row, cells holds the first value of every "c<n>"
+  // attribute with n below cells.size() and null cells for the others. The views stay valid
+  // as long as the store.
+  class Cursor {
+   public:
+    explicit Cursor(const StreamedRows& rows)
+        : store_(rows.store_), block_(rows.block_), offset_(rows.offset_), left_(rows.count_) {}
+    [[nodiscard]] bool Next(std::vector<RowCell>& cells);
+
+   private:
+    const RowStore* store_;
+    std::size_t block_;
+    std::size_t offset_;
+    int left_;
+  };
+
+ private:
+  friend class DefinitionStreamReader;
+  const RowStore* store_ = nullptr;
+  std::size_t block_ = 0;   // where the first row starts
+  std::size_t offset_ = 0;
   int count_ = 0;
 };
 
@@ -58,6 +78,7 @@ class StreamedRows {
 // (the ROWS children of the children of the root's first TABLES element).
 struct StreamedDefinition {
   std::string skeleton;
+  std::unique_ptr<RowStore> store = std::make_unique<RowStore>();
   std::vector<StreamedRows> sections;
 };
 

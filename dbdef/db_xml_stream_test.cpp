@@ -167,28 +167,44 @@ TEST(DbXmlStreamed, OnlyTableRowSectionsAreTakenFromTheDocument) {
 }
 
 TEST(DbXmlStreamed, SectionsKeepTheirRowsInOrder) {
-  // Rows past a block of the row store, and one row larger than a block.
+  // Two sections sharing the row store; a row larger than a block of it between ordinary ones.
   std::string xml = "<DB dbType=\"DATA\"><TABLES><T><ROWS>";
-  const int kRows = 40000;
-  for (int i = 0; i < kRows; ++i) xml += "<ROW" + RowAttr(0, std::to_string(i)) + RowAttr(1, "text " + std::to_string(i)) + "/>";
-  const std::string big(3 << 20, 'x');
-  xml += "<ROW" + RowAttr(1, big) + "/></ROWS></T></TABLES></DB>";
+  const int kRows = 20000;
+  auto add_rows = [&](int from) {
+    for (int i = from; i < from + kRows; ++i)
+      xml += "<ROW" + RowAttr(0, std::to_string(i)) + RowAttr(1, "text " + std::to_string(i)) + "/>";
+  };
+  add_rows(0);
+  const std::string big(9 << 20, 'x');
+  xml += "<ROW" + RowAttr(1, big) + "/>";
+  add_rows(kRows);
+  xml += "</ROWS></T><U><ROWS>";
+  add_rows(2 * kRows);
+  xml += "</ROWS></U></TABLES></DB>";
   StreamedDefinition def;
   ASSERT_TRUE(ReadDefinitionStreamed(PackDefinition(xml), def));
-  EXPECT_EQ(def.skeleton, "<DB dbType=\"DATA\"><TABLES><T><ROWS></ROWS></T></TABLES></DB>");
-  ASSERT_EQ(def.sections.size(), 1u);
-  ASSERT_EQ(def.sections[0].count(), kRows + 1);
-  StreamedRows::Cursor cursor(def.sections[0]);
+  EXPECT_EQ(def.skeleton, "<DB dbType=\"DATA\"><TABLES><T><ROWS></ROWS></T><U><ROWS></ROWS></U></TABLES></DB>");
+  ASSERT_EQ(def.sections.size(), 2u);
+  ASSERT_EQ(def.sections[0].count(), 2 * kRows + 1);
+  ASSERT_EQ(def.sections[1].count(), kRows);
   std::vector<RowCell> cells(2);
-  for (int i = 0; i < kRows; ++i) {
-    ASSERT_TRUE(cursor.Next(cells));
-    ASSERT_EQ(cells[0].bytes, std::to_string(i));
-    ASSERT_EQ(cells[1].bytes, "text " + std::to_string(i));
-  }
-  ASSERT_TRUE(cursor.Next(cells));
+  auto expect_rows = [&](StreamedRows::Cursor& cursor, int from) {
+    for (int i = from; i < from + kRows; ++i) {
+      ASSERT_TRUE(cursor.Next(cells));
+      ASSERT_EQ(cells[0].bytes, std::to_string(i));
+      ASSERT_EQ(cells[1].bytes, "text " + std::to_string(i));
+    }
+  };
+  StreamedRows::Cursor first(def.sections[0]);
+  expect_rows(first, 0);
+  ASSERT_TRUE(first.Next(cells));
   EXPECT_TRUE(cells[0].null);
-  EXPECT_EQ(cells[1].bytes.size(), big.size());
-  EXPECT_FALSE(cursor.Next(cells));
+  EXPECT_EQ(cells[1].bytes, big);
+  expect_rows(first, kRows);
+  EXPECT_FALSE(first.Next(cells));
+  StreamedRows::Cursor second(def.sections[1]);
+  expect_rows(second, 2 * kRows);
+  EXPECT_FALSE(second.Next(cells));
   // A broken or cut stream is left to the whole reading, which reports it.
   std::string packed = PackDefinition(xml);
   EXPECT_FALSE(ReadDefinitionStreamed(packed.substr(0, packed.size() / 2), def));
