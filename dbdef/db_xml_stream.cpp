@@ -34,12 +34,19 @@ constexpr std::size_t kInflateStep = std::size_t{1} << 20;
   return false;
 }
 
-void PutVarint(std::string& out, std::size_t v) {
+[[nodiscard]] char* PutVarint(char* out, std::size_t v) {
   while (v >= 0x80) {
-    out += static_cast<char>((v & 0x7F) | 0x80);
+    *out++ = static_cast<char>((v & 0x7F) | 0x80);
     v >>= 7;
   }
-  out += static_cast<char>(v);
+  *out++ = static_cast<char>(v);
+  return out;
+}
+
+[[nodiscard]] std::size_t VarintSize(std::size_t v) {
+  std::size_t n = 1;
+  for (; v >= 0x80; v >>= 7) ++n;
+  return n;
 }
 
 [[nodiscard]] std::size_t GetVarint(const char*& p) {
@@ -51,7 +58,8 @@ void PutVarint(std::string& out, std::size_t v) {
   }
 }
 
-// Cell tags in a stored row: 0 null, 1 invalid, n >= 2 a value of n - 2 bytes.
+// A stored row: per cell the column number + 1 and a tag (0 null, 1 invalid, n >= 2 a value of
+// n - 2 bytes that follow), all as varints; a 0 ends the row.
 constexpr std::size_t kTagNull = 0, kTagInvalid = 1, kTagBytes = 2;
 
 }  // namespace
@@ -70,10 +78,10 @@ bool RowColumnIndex(std::string_view name, std::size_t& index) {
 
 void RowStore::Free::operator()(char* p) const { std::free(p); }
 
-void RowStore::Append(std::string_view row) {
-  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < row.size()) {
+char* RowStore::Reserve(std::size_t room) {
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < room) {
     Block b;
-    b.capacity = std::max(kBlockSize, (row.size() + kHugePage - 1) / kHugePage * kHugePage);
+    b.capacity = std::max(kBlockSize, (room + kHugePage - 1) / kHugePage * kHugePage);
     // Aligned to large pages and not zeroed: few page faults while filling, and the unused tail
     // of the last block is never touched.
     b.data.reset(static_cast<char*>(std::aligned_alloc(kHugePage, b.capacity)));
@@ -83,10 +91,10 @@ void RowStore::Append(std::string_view row) {
 #endif
     blocks_.push_back(std::move(b));
   }
-  Block& b = blocks_.back();
-  std::memcpy(b.data.get() + b.size, row.data(), row.size());
-  b.size += row.size();
+  return blocks_.back().data.get() + blocks_.back().size;
 }
+
+void RowStore::Commit(std::size_t used) { blocks_.back().size += used; }
 
 bool StreamedRows::Cursor::Next(std::vector<RowCell>& cells) {
   if (left_ <= 0) return false;
@@ -98,8 +106,8 @@ bool StreamedRows::Cursor::Next(std::vector<RowCell>& cells) {
   const char* start = store_->blocks_[block_].data.get();
   const char* p = start + offset_;
   std::fill(cells.begin(), cells.end(), RowCell{});
-  for (std::size_t n = GetVarint(p); n > 0; --n) {
-    const std::size_t col = GetVarint(p);
+  for (std::size_t c = GetVarint(p); c != 0; c = GetVarint(p)) {
+    const std::size_t col = c - 1;
     const std::size_t tag = GetVarint(p);
     RowCell cell;
     if (tag == kTagInvalid) {
@@ -162,7 +170,7 @@ class DefinitionStreamReader {
   bool in_rows_ = false;
 
   std::vector<Attr> attrs_;
-  std::string row_, body_, decoded_, converted_;
+  std::string converted_;
   std::vector<std::size_t> seen_;
   std::size_t stamp_ = 0;
   pugi::xml_document value_doc_;
@@ -397,9 +405,12 @@ bool DefinitionStreamReader::ConvertedValue(const Attr& a, std::string_view& val
 }
 
 bool DefinitionStreamReader::StoreRow() {
+  // Room for the longest row these attributes can give: decoding and references only shorten.
+  std::size_t room = 1;
+  for (const Attr& a : attrs_) room += 20 + Base64DecodedBound(a.value.size());
+  char* const start = out_.store->Reserve(room);
+  char* w = start;
   ++stamp_;
-  body_.clear();
-  std::size_t entries = 0;
   for (const Attr& a : attrs_) {
     std::size_t col = 0;
     if (!RowColumnIndex(a.name, col)) continue;
@@ -408,21 +419,23 @@ bool DefinitionStreamReader::StoreRow() {
     seen_[col] = stamp_;
     std::string_view value = a.value;
     if (NeedsParser(value) && !ConvertedValue(a, value)) return false;
-    PutVarint(body_, col);
+    w = PutVarint(w, col + 1);
     if (value.empty()) {
-      PutVarint(body_, kTagNull);
-    } else if (!DecodeBase64(value, decoded_)) {
-      PutVarint(body_, kTagInvalid);
-    } else {
-      PutVarint(body_, decoded_.size() + kTagBytes);
-      body_ += decoded_;
+      w = PutVarint(w, kTagNull);
+      continue;
     }
-    ++entries;
+    // Decoded behind a one-byte tag, moved up for a longer one.
+    std::size_t size = 0;
+    if (!DecodeBase64(value, w + 1, size)) {
+      w = PutVarint(w, kTagInvalid);
+      continue;
+    }
+    const std::size_t tag = size + kTagBytes, tag_size = VarintSize(tag);
+    if (tag_size > 1) std::memmove(w + tag_size, w + 1, size);
+    w = PutVarint(w, tag) + size;
   }
-  row_.clear();
-  PutVarint(row_, entries);
-  row_ += body_;
-  out_.store->Append(row_);
+  *w++ = 0;
+  out_.store->Commit(static_cast<std::size_t>(w - start));
   ++out_.sections.back().count_;
   return true;
 }

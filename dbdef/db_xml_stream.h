@@ -39,7 +39,9 @@ class RowStore {
     std::size_t size = 0;
     std::size_t capacity = 0;
   };
-  void Append(std::string_view row);
+  // Room for a row of up to room bytes at the end of the store; Commit keeps what was used.
+  [[nodiscard]] char* Reserve(std::size_t room);
+  void Commit(std::size_t used);
 
   std::vector<Block> blocks_;
 };
