@@ -26,11 +26,10 @@ constexpr std::size_t kInflateStep = std::size_t{1} << 20;
 }
 [[nodiscard]] bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-// Attribute values with these need the parser's own conversion (references, line ends) or are
-// left to it altogether.
+// Attribute values with these need the parser's own conversion (references, line ends).
 [[nodiscard]] bool NeedsParser(std::string_view v) {
   for (char c : v)
-    if (c == '&' || c == '\r' || c == '<' || c == '\0') return true;
+    if (c == '&' || c == '\r') return true;
   return false;
 }
 
@@ -183,8 +182,8 @@ bool DefinitionStreamReader::Refill() {
     end_ -= pos_;
     pos_ = 0;
   }
-  // A token longer than the buffer (a long procedure text) makes it grow.
-  if (buf_.size() - end_ < kInflateStep) buf_.resize(std::max(buf_.size() * 2, end_ + kInflateStep));
+  // A token longer than most of the buffer (a long procedure text) makes it grow.
+  if (buf_.size() - end_ < buf_.size() / 4) buf_.resize(buf_.size() * 2);
   const std::size_t room = std::min<std::size_t>(buf_.size() - end_, std::size_t{1} << 30);
   zs_.next_out = reinterpret_cast<Bytef*>(buf_.data() + end_);
   zs_.avail_out = static_cast<uInt>(room);
@@ -208,7 +207,7 @@ bool DefinitionStreamReader::Run(std::string_view packed) {
   zs_.next_in = reinterpret_cast<Bytef*>(deflated_.data());
   zs_.avail_in = static_cast<uInt>(deflated_.size());
   if (deflated_.size() != zs_.avail_in) return false;
-  buf_.resize(2 * kInflateStep);
+  buf_.resize(std::min(2 * kInflateStep, deflated_.size() * 4 + (std::size_t{1} << 16)));
   while (true) {
     if (pos_ == end_) {
       if (!Refill()) break;
@@ -285,7 +284,12 @@ DefinitionStreamReader::Step DefinitionStreamReader::ParseTag(const char* p, con
     if (quote != '"' && quote != '\'') return Step::kBad;
     const auto* close = static_cast<const char*>(std::memchr(q + 1, quote, static_cast<std::size_t>(e - q - 1)));
     if (!close) return Step::kMore;
-    if (collect) attrs_.push_back({attr_name, std::string_view(q + 1, static_cast<std::size_t>(close - q - 1)), quote});
+    if (collect) {
+      const std::string_view value(q + 1, static_cast<std::size_t>(close - q - 1));
+      // The parser may stop at or refuse these in any attribute, used or not.
+      if (value.find_first_of(std::string_view("<\0", 2)) != std::string_view::npos) return Step::kBad;
+      attrs_.push_back({attr_name, value, quote});
+    }
     q = close + 1;
   }
 }
@@ -381,6 +385,7 @@ DefinitionStreamReader::Step DefinitionStreamReader::RowToken() {
     const char* q = end;
     while (q < e && IsSpace(*q)) ++q;
     if (e - q < 2) return Step::kMore;
+    if (q[0] != '<' || q[1] != '/') return Step::kBad;
     std::string_view close;
     const Step c = ParseEndTag(q, e, end, close);
     if (c != Step::kDone) return c;
@@ -392,7 +397,6 @@ DefinitionStreamReader::Step DefinitionStreamReader::RowToken() {
 }
 
 bool DefinitionStreamReader::ConvertedValue(const Attr& a, std::string_view& value) {
-  if (a.value.find('\0') != std::string_view::npos) return false;
   std::string text = "<a v=";
   text += a.quote;
   text += a.value;

@@ -154,6 +154,27 @@ TEST(DbXmlStreamed, WhatTheReaderDoesNotTakeIsReadWhole) {
   }
 }
 
+TEST(DbXmlStreamed, RowsTheParserRefusesFailTheLoadAsBefore) {
+  struct Case {
+    const char* label;
+    std::string from, to;
+  } cases[] = {
+      {"NUL in an attribute that is not used", " x=\"1\"", std::string(" x=\"1\0\"", 7)},
+      {"end tag of a row misspelt", "</ROW >", "<.ROW >"},
+      {"end tag of a row with another name", "</ROW >", "</RO >"},
+      {"rows section not closed", "</ROWS>\n</VALS>", "</VALS>"},
+  };
+  TempDb db;
+  auto conn = db.Open();
+  for (const auto& c : cases) {
+    std::string xml = kAwkward;
+    xml.replace(xml.find(c.from), c.from.size(), c.to);
+    TDB_XML x(conn.get(), {}, "DATA");
+    EXPECT_EQ(x.LoadPacked(PackDefinition(xml), true), -3) << c.label;
+    EXPECT_NE(x.LastError().find("errorcode : "), std::string::npos) << c.label;
+  }
+}
+
 TEST(DbXmlStreamed, OnlyTableRowSectionsAreTakenFromTheDocument) {
   TempDb db;
   auto conn = db.Open();
