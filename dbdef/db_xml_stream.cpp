@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,12 +20,24 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kBlockSize = 4 * kHugePage;
 constexpr std::size_t kInflateStep = std::size_t{1} << 20;
 
-[[nodiscard]] bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-[[nodiscard]] bool IsNameStart(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+// Character classes of the tokenizer, as the XML parser has them: blanks, name starts (letters,
+// "_", ":" and every byte of a multi-byte character) and further name characters.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4 };
+[[nodiscard]] constexpr std::array<uint8_t, 256> MakeCharClasses() {
+  std::array<uint8_t, 256> t{};
+  for (int c : {' ', '\t', '\r', '\n'}) t[static_cast<std::size_t>(c)] = kSpace;
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    if (start) t[static_cast<std::size_t>(c)] = kNameStart | kName;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[static_cast<std::size_t>(c)] = kName;
+  }
+  return t;
 }
-[[nodiscard]] bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+constexpr auto kCharClass = MakeCharClasses();
+
+[[nodiscard]] bool IsSpace(char c) { return kCharClass[static_cast<unsigned char>(c)] & kSpace; }
+[[nodiscard]] bool IsNameStart(char c) { return kCharClass[static_cast<unsigned char>(c)] & kNameStart; }
+[[nodiscard]] bool IsNameChar(char c) { return kCharClass[static_cast<unsigned char>(c)] & kName; }
 
 // Attribute values with these need the parser's own conversion (references, line ends).
 [[nodiscard]] bool NeedsParser(std::string_view v) {
