@@ -384,13 +384,19 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
 // and empty, as when each step commits on its own.
 bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                              const std::function<void(int, int)>& Progress_in, int& result) {
-  const bool joint = DatabaseSystem() == 1 && !FDConnection->InTransaction();
+  bool joint = DatabaseSystem() == 1 && !FDConnection->InTransaction();
+  if (joint) {
+    try {
+      FDConnection->StartTransaction();
+    } catch (const std::exception&) {
+      joint = false;  // each step then reports for itself, as without the transaction
+    }
+  }
   if (!joint) {
     if (!CreateTableNow(table, MTab, result)) return false;
     if (!InsertRows(table, rows, MTab, CreateUserGuid, Progress_in)) result = -1;
     return true;
   }
-  FDConnection->StartTransaction();
   const bool created = CreateTableNow(table, MTab, result);
   bool rows_in = false;
   if (created) rows_in = InsertRows(table, rows, MTab, CreateUserGuid, Progress_in);
