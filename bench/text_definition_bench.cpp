@@ -1,18 +1,20 @@
 // Creating a TEXT database from a full-size text definition (26 tables, 625,678 rows) on the
 // embedded driver: unpack, parse and load, timed and with the peak memory of that step, beside
-// the sqlite3 command-line tool importing the same rows from CSV files.
+// the sqlite3 command-line tool importing the same rows from CSV files. Three runs of each,
+// alternating; the best of each gives the ratio.
 //
 // Usage: bench_text_definition [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,10 +78,10 @@ std::string GenerateDefinition() {
 
 // Child process: unpack, parse and load the definition into a new database file.
 int LoadStep(const std::string& packed_file, const std::string& db_file) {
-  std::ifstream in(packed_file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string packed = s.str();
+  std::ifstream in(packed_file, std::ios::binary | std::ios::ate);
+  std::string packed(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(packed.data(), static_cast<std::streamsize>(packed.size()))) return 2;
   lorvik::dac::CreateAccessDatabase(db_file);
   lorvik::dac::Connection conn("DriverID=MSAcc;Database=" + db_file);
   conn.Open();
@@ -111,9 +113,9 @@ int LoadStep(const std::string& packed_file, const std::string& db_file) {
   return rc == 0 ? 0 : 4;
 }
 
-double RunSqliteImport(const std::filesystem::path& dir) {
-  std::filesystem::path script = dir / "import.sql", db = dir / "cli.db";
-  std::filesystem::remove(db);
+// Writes the CSV files and the import script of the reference; returns the script.
+std::filesystem::path WriteSqliteImport(const std::filesystem::path& dir) {
+  std::filesystem::path script = dir / "import.sql";
   std::ofstream sql(script);
   for (const auto& lang : kLanguages) {
     std::string t = lang.table;
@@ -128,12 +130,41 @@ double RunSqliteImport(const std::filesystem::path& dir) {
            "VARCHAR(255), TXTLEN SMALLINT, TXTATTR VARCHAR(50), PRIMARY KEY (TXTGROUP, TXTKEY, TXTSUBKEY));\n"
         << ".import --csv " << (dir / (t + ".csv")).string() << " " << t << "\n";
   }
-  sql.close();
+  return script;
+}
+
+// One import into a new database file; seconds, or -1 when sqlite3 fails.
+double RunSqliteImport(const std::filesystem::path& dir, const std::filesystem::path& script) {
+  std::filesystem::path db = dir / "cli.db";
+  std::filesystem::remove(db);
   std::string cmd = "sqlite3 " + db.string() + " < " + script.string();
   auto start = Clock::now();
   int rc = std::system(cmd.c_str());
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return rc == 0 ? seconds : -1;
+}
+
+// One load in a child process into a new database file; seconds, or -1 when it fails. peak_kb
+// gets the child's peak resident memory.
+double RunLoad(const char* self, const std::filesystem::path& packed_file, const std::filesystem::path& db_file,
+               long& peak_kb) {
+  std::filesystem::remove(db_file);
+  auto start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/proc/self/exe", self, "--load", packed_file.c_str(), db_file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  peak_kb = usage.ru_maxrss;  // kB on Linux
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << "load step failed (status " << status << ")\n";
+    return -1;
+  }
+  return seconds;
 }
 
 }  // namespace
@@ -152,7 +183,6 @@ int main(int argc, char** argv) {
   std::string xml = GenerateDefinition();
   std::cout << "text definition: 26 tables, 625678 rows, " << xml.size() / (1024.0 * 1024.0) << " MB of XML\n";
   std::filesystem::path packed_file = dir / "TEXT.def", db_file = dir / "text.mdb";
-  std::filesystem::remove(db_file);
   {
     std::ofstream out(packed_file, std::ios::binary);
     out << lorvik::PackDefinition(xml);
@@ -160,29 +190,35 @@ int main(int argc, char** argv) {
   xml.clear();
   xml.shrink_to_fit();
 
-  std::cout << "create TEXT database (embedded driver):\n" << std::flush;
-  auto start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl("/proc/self/exe", argv[0], "--load", packed_file.c_str(), db_file.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double ours = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << "load step failed (status " << status << ")\n";
-    return 1;
-  }
-  std::cout << "  total:          " << ours << " s\n";
+  const std::filesystem::path script = WriteSqliteImport(dir);
 
-  double cli = RunSqliteImport(dir);
+  // The machine's disk and neighbours make single runs noisy: the runs alternate with the
+  // reference, and the best of each is compared.
+  constexpr int kRuns = 3;
+  double ours = 0, ours_worst = 0, cli = 0, cli_worst = 0;
+  long peak_kb = 0;
+  for (int run = 1; run <= kRuns; ++run) {
+    std::cout << "create TEXT database (embedded driver), run " << run << ":\n" << std::flush;
+    long run_peak = 0;
+    double t = RunLoad(argv[0], packed_file, db_file, run_peak);
+    if (t < 0) return 1;
+    std::cout << "  total:          " << t << " s\n";
+    ours = run == 1 ? t : std::min(ours, t);
+    ours_worst = std::max(ours_worst, t);
+    peak_kb = std::max(peak_kb, run_peak);
+    double c = RunSqliteImport(dir, script);
+    if (c >= 0) std::cout << "sqlite3 CSV import of the same rows: " << c << " s\n";
+    cli = c < 0 || cli < 0 ? -1 : run == 1 ? c : std::min(cli, c);
+    cli_worst = std::max(cli_worst, c);
+  }
+  std::cout << "best of " << kRuns << ": load " << ours << " s (worst " << ours_worst << " s)";
   if (cli < 0) {
-    std::cout << "sqlite3 import: not available\n";
+    std::cout << "; sqlite3 import: not available\n";
   } else {
-    std::cout << "sqlite3 CSV import of the same rows: " << cli << " s\n"
+    std::cout << ", sqlite3 CSV import " << cli << " s (worst " << cli_worst << " s)\n"
               << "ratio: " << ours / cli << " (goal: at most 1.2)\n";
   }
+  std::cout << "peak memory of the load: " << static_cast<double>(peak_kb) / 1024.0 << " MB (goal: under 120 MB)\n";
   if (argc <= 1) std::filesystem::remove_all(dir);
   return 0;
 }

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "core/passwords.h"
 #include "db/table_create.h"
 #include "db/table_names.h"
 #include "dbdef/builtin_definitions.h"
+#include "dbdef/db_xml_stream.h"
 #include "dbdef/db_xml_values.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/command.h"
@@ -75,18 +77,6 @@ constexpr const char* kCrLf = "\r\n";
   return t;
 }
 
-// The column number of a row attribute named "c<n>" (plain decimal digits, no leading zero).
-[[nodiscard]] bool RowColumnIndex(const char* name, std::size_t& index) {
-  if (name[0] != 'c' || name[1] < '0' || name[1] > '9' || (name[1] == '0' && name[2] != '\0')) return false;
-  std::size_t n = 0;
-  for (const char* p = name + 1; *p; ++p) {
-    if (*p < '0' || *p > '9' || n > 100000) return false;
-    n = n * 10 + static_cast<std::size_t>(*p - '0');
-  }
-  index = n;
-  return true;
-}
-
 }  // namespace
 
 TDB_XML::TDB_XML(dac::Connection* AConn_in, const std::string& Conn, const std::string& _db_type)
@@ -136,6 +126,7 @@ int TDB_XML::LoadFromRes(bool DoCreateIfNotExist) {
   std::string_view packed = BuiltinDefinition(dbtype);
   if (packed.empty()) {
     XmlDoc.reset();
+    ClearStreamed();
     last_error_ = "no built-in definition named " + dbtype;
     return -1;
   }
@@ -145,6 +136,12 @@ int TDB_XML::LoadFromRes(bool DoCreateIfNotExist) {
 int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
   std::string why;
   XmlDoc.reset();
+  ClearStreamed();
+  xml_text_ = UnpackedText();
+  if (LoadStreamed(packed)) {
+    PrepareLoad(DoCreateIfNotExist);
+    return Root() ? 0 : -3;
+  }
   if (!UnpackDefinition(packed, xml_text_, &why)) {
     Log("Definition " + dbtype + " cannot be unpacked: " + why);
     return -2;
@@ -159,6 +156,39 @@ int TDB_XML::LoadPacked(std::string_view packed, bool DoCreateIfNotExist) {
     return -3;
   }
   return Root() ? 0 : -3;
+}
+
+bool TDB_XML::LoadStreamed(std::string_view packed) {
+  auto def = std::make_unique<StreamedDefinition>();
+  if (!ReadDefinitionStreamed(packed, *def)) return false;
+  if (!ParseXmlInPlace(XmlDoc, def->skeleton.data(), def->skeleton.size())) {
+    XmlDoc.reset();
+    return false;
+  }
+  // The reader and the parser must agree on the row sections, one for one.
+  std::vector<std::pair<const void*, std::size_t>> index;
+  for (pugi::xml_node t : Root().child("TABLES").children())
+    for (pugi::xml_node r : t.children("ROWS")) index.emplace_back(r.internal_object(), index.size());
+  if (index.size() != def->sections.size()) {
+    XmlDoc.reset();
+    return false;
+  }
+  std::sort(index.begin(), index.end());
+  streamed_ = std::move(def);
+  streamed_index_ = std::move(index);
+  return true;
+}
+
+void TDB_XML::ClearStreamed() {
+  streamed_index_.clear();
+  streamed_.reset();
+}
+
+const StreamedRows* TDB_XML::StreamedSection(pugi::xml_node rows) const {
+  const void* key = rows.internal_object();
+  auto it = std::lower_bound(streamed_index_.begin(), streamed_index_.end(), std::make_pair(key, std::size_t{0}));
+  if (it == streamed_index_.end() || it->first != key || !streamed_) return nullptr;
+  return &streamed_->sections[it->second];
 }
 
 void TDB_XML::PrepareLoad(bool DoCreateIfNotExist) {
@@ -214,6 +244,7 @@ void TDB_XML::LogParseError(std::string_view f) {
 
 pugi::xml_node TDB_XML::LoadXML(std::string_view f, bool DoCreateIfNotExist) {
   PrepareLoad(DoCreateIfNotExist);
+  ClearStreamed();
   xml_text_ = UnpackedText();
   if (!ParseXml(XmlDoc, f)) {
     LogParseError(f);
@@ -339,15 +370,56 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
       }
     } else if (kind == "ROWS") {
       if (ActLabel) ActLabel("ROWS");
-      if (loaddata && DoCreateIfNotExist && CreateTableNow(table, tab, result)) {
-        created_by_rows = true;
-        if (!InsertRows(table, section, tab, CreateUserGuid, Progress_in)) result = -1;
-      }
+      if (loaddata && DoCreateIfNotExist) created_by_rows = CreateWithRows(table, section, tab, CreateUserGuid,
+                                                                           Progress_in, result);
     }
   }
   if (DoCreateIfNotExist && !created_by_rows) (void)CreateTableNow(table, tab, result);  // a failure is in result
   AktTab_ = TableName;
   return result;
+}
+
+// On the embedded database a new table and its rows go in as one transaction, not one each
+// for the table, its key and its rows. When the rows fail, the table is still left created
+// and empty, as when each step commits on its own.
+bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
+                             const std::function<void(int, int)>& Progress_in, int& result) {
+  bool joint = DatabaseSystem() == 1 && !FDConnection->InTransaction();
+  if (joint) {
+    try {
+      FDConnection->StartTransaction();
+    } catch (const std::exception&) {
+      joint = false;  // each step then reports for itself, as without the transaction
+    }
+  }
+  if (!joint) {
+    if (!CreateTableNow(table, MTab, result)) return false;
+    if (!InsertRows(table, rows, MTab, CreateUserGuid, Progress_in)) result = -1;
+    return true;
+  }
+  const bool created = CreateTableNow(table, MTab, result);
+  bool rows_in = false;
+  if (created) rows_in = InsertRows(table, rows, MTab, CreateUserGuid, Progress_in);
+  if (created && !rows_in) {
+    result = -1;
+    try {
+      FDConnection->Rollback();
+    } catch (const std::exception&) {
+    }
+    (void)CreateTableNow(table, MTab, result);
+    return true;
+  }
+  try {
+    FDConnection->Commit();  // also what a failed creation did make, as without the transaction
+  } catch (const std::exception& e) {
+    Log(std::string("Error at : ") + "ROWS : " + table.name() + kCrLf + e.what() + kCrLf + ExceptionClass(e));
+    result = -1;
+    try {
+      FDConnection->Rollback();
+    } catch (const std::exception&) {
+    }
+  }
+  return created;
 }
 
 bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {
@@ -378,14 +450,19 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
 }
 
 // All rows of a table go in through one prepared INSERT inside one transaction: the same rows as
-// posting them one by one, without a round of statement preparation per row.
+// posting them one by one, without a round of statement preparation per row. The rows come from
+// the document, or decoded already when the definition was read streamed.
 bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                          const std::function<void(int, int)>& Progress_in) {
   const std::string name = table.name();
   const auto& fields = MTab.Definition.fields;
   if (fields.empty()) return true;
+  const StreamedRows* streamed = StreamedSection(rows);
   int count = 0;
-  for (pugi::xml_node r = rows.child("ROW"); r; r = r.next_sibling("ROW")) ++count;
+  if (streamed)
+    count = streamed->count();
+  else
+    for (pugi::xml_node r = rows.child("ROW"); r; r = r.next_sibling("ROW")) ++count;
   if (Progress_in) Progress_in(0, count);
   if (count == 0) return true;
 
@@ -403,6 +480,34 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
   const bool own_transaction = !FDConnection->InTransaction();
   std::string statement = "INSERT INTO " + QuoteName(name) + " (" + columns + ") VALUES (" + markers + ")";
   int row_no = 0;
+  // Each column's value of the current row; from the document, the decoded texts live in dom_bytes.
+  std::vector<RowCell> cells(fields.size());
+  std::vector<std::string> dom_bytes(streamed ? 0 : fields.size());
+  std::vector<const char*> texts(fields.size());
+  std::optional<StreamedRows::Cursor> cursor;
+  if (streamed) cursor.emplace(*streamed);
+  pugi::xml_node r = streamed ? pugi::xml_node() : rows.child("ROW");
+  auto next_row = [&]() -> bool {
+    if (cursor) return cursor->Next(cells);
+    if (!r) return false;
+    // One walk over a row's attributes finds every column's value ("c<n>", the first one counts),
+    // in place of a search by name per column.
+    std::fill(texts.begin(), texts.end(), nullptr);
+    for (pugi::xml_attribute a = r.first_attribute(); a; a = a.next_attribute()) {
+      std::size_t i = 0;
+      if (RowColumnIndex(a.name(), i) && i < fields.size() && !texts[i]) texts[i] = a.value();
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      RowCell& cell = cells[i];
+      cell = RowCell{};
+      if (!texts[i] || *texts[i] == '\0') continue;
+      cell.null = false;
+      cell.invalid = !DecodeBase64(texts[i], dom_bytes[i]);
+      cell.bytes = dom_bytes[i];
+    }
+    r = r.next_sibling("ROW");
+    return true;
+  };
   try {
     if (identity_insert) FDConnection->ExecSQL("SET IDENTITY_INSERT " + QuoteName(name) + " ON");
     if (own_transaction) FDConnection->StartTransaction();
@@ -412,34 +517,25 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     for (std::size_t i = 0; i < fields.size() && i < params.size(); ++i)
       params[i].data_type = FieldDefToColumn(fields[i], MTab.Definition.update, static_cast<int>(i + 1)).data_type;
     insert.Prepare();
-    // One walk over a row's attributes finds every column's value ("c<n>", the first one counts),
-    // in place of a search by name per column.
-    std::vector<const char*> texts(fields.size());
-    for (pugi::xml_node r = rows.child("ROW"); r; r = r.next_sibling("ROW")) {
+    while (next_row()) {
       ++row_no;
-      std::fill(texts.begin(), texts.end(), nullptr);
-      for (pugi::xml_attribute a = r.first_attribute(); a; a = a.next_attribute()) {
-        std::size_t i = 0;
-        if (RowColumnIndex(a.name(), i) && i < fields.size() && !texts[i]) texts[i] = a.value();
-      }
       for (std::size_t i = 0; i < fields.size(); ++i) {
-        const char* text = texts[i] ? texts[i] : "";
+        const RowCell& cell = cells[i];
         int col = static_cast<int>(i);
-        if (*text == '\0' && CreateUserGuid && col == guid_column) {
+        if (cell.null && CreateUserGuid && col == guid_column) {
           params[i].value = dac::Value(os::NewGuidString());
           continue;
         }
-        if (*text == '\0' && col == password_column && !DefaultUserPassword.empty()) {
+        if (cell.null && col == password_column && !DefaultUserPassword.empty()) {
           std::string hashed;
           HashPassword(DefaultUserPassword, hashed);
           params[i].value = dac::Value(hashed);
           continue;
         }
-        auto value = DecodeRowValue(text, fields[i].type);
-        if (!value)
+        if (cell.invalid)
           throw dac::DacError(dac::ErrorKind::kOther, "row " + std::to_string(row_no) + ", column " + fields[i].name +
                                                           ": value is not valid Base64");
-        params[i].value = std::move(*value);
+        params[i].value = cell.null ? dac::Value() : RowTextToValue(cell.bytes, fields[i].type);
       }
       insert.Execute();
       if (Progress_in) Progress_in(row_no, count);

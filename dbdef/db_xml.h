@@ -23,6 +23,8 @@
 namespace lorvik {
 
 class TTableName;
+class StreamedRows;
+struct StreamedDefinition;
 
 // One constraint of a table.
 struct TFKItem {
@@ -85,6 +87,8 @@ class TDB_XML {
   // equals the kind, or a null node; a parse error leaves an empty document and is reported in
   // LogMemo and LastError. An empty text gives a document with only its declaration.
   [[nodiscard]] pugi::xml_node LoadXML(std::string_view f, bool DoCreateIfNotExist);
+  // The parsed definition. After a packed load the ROWS sections of the tables are empty here:
+  // their rows are kept aside, decoded, for LoadTable.
   [[nodiscard]] const pugi::xml_document& Document() const { return XmlDoc; }
   [[nodiscard]] const std::string& LastError() const { return last_error_; }
 
@@ -183,12 +187,22 @@ class TDB_XML {
   [[nodiscard]] pugi::xml_node Root() const;
   void PrepareLoad(bool DoCreateIfNotExist);
   void LogParseError(std::string_view f);
+  // Reads a packed definition streamed (rows aside, the rest into XmlDoc); false when it must
+  // be read the whole way (nothing is kept then).
+  [[nodiscard]] bool LoadStreamed(std::string_view packed);
+  void ClearStreamed();
+  // The rows kept aside for a ROWS element of the document, or null.
+  [[nodiscard]] const StreamedRows* StreamedSection(pugi::xml_node rows) const;
   [[nodiscard]] pugi::xml_node FindTable(const std::string& TableName) const;
   void Log(const std::string& text);
   void MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& MTab, const std::string& where);
   void ResetSchemaTables();
   [[nodiscard]] bool TableExists(const std::string& TableName);
   [[nodiscard]] bool CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result);
+  // Creates the table when missing and, when it was created, inserts its rows; false when it
+  // was not created here.
+  [[nodiscard]] bool CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
+                                    const std::function<void(int, int)>& Progress_in, int& result);
   [[nodiscard]] bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                                 const std::function<void(int, int)>& Progress_in);
   [[nodiscard]] bool ProcedureExists(const std::string& name);
@@ -202,6 +216,8 @@ class TDB_XML {
   mutable std::unique_ptr<TFDPhysConnectionMetadata> meta_;  // name rules of the connection
   dac::Connection* FDConnection = nullptr;
   UnpackedText xml_text_;  // the text a packed definition was parsed in; outlives XmlDoc
+  std::unique_ptr<StreamedDefinition> streamed_;  // a streamed load: its text and rows; outlives XmlDoc
+  std::vector<std::pair<const void*, std::size_t>> streamed_index_;  // ROWS element -> section, sorted
   pugi::xml_document XmlDoc;
   // Procedure name -> its creation texts; a sequence has none (empty optional list).
   struct ProcEntry {

@@ -115,6 +115,10 @@ std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type) 
   if (attribute == nullptr || *attribute == '\0') return dac::Value();
   std::string text;
   if (!DecodeBase64(attribute, text)) return std::nullopt;
+  return RowTextToValue(text, field_type);
+}
+
+dac::Value RowTextToValue(std::string_view text, int field_type) {
   if (IsDateTimeFieldType(field_type)) return dac::Value(dac::DateTime{ParseDefinitionNumber(text)});
   if (IsNumberTextFieldType(field_type)) return dac::Value(ParseDefinitionNumber(text));
   if (IsIntegerFieldType(field_type)) {
@@ -125,15 +129,15 @@ std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type) 
     int64_t v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) return dac::Value(v);
-    return dac::Value(std::move(text));  // let the database judge it
+    return dac::Value(std::string(text));  // let the database judge it
   }
   if (field_type == 35) {
     std::string norm;
-    if (dac::NormalizeGuidText(text, norm)) return dac::Value(dac::Guid{std::move(norm)});
-    return dac::Value(std::move(text));
+    if (dac::NormalizeGuidText(std::string(text), norm)) return dac::Value(dac::Guid{std::move(norm)});
+    return dac::Value(std::string(text));
   }
   if (IsBinaryFieldType(field_type)) return dac::Value(Utf16TextToBytes(text));
-  return dac::Value(std::move(text));
+  return dac::Value(std::string(text));
 }
 
 std::string RowValueText(const dac::Value& value, int field_type) {

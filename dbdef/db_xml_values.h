@@ -25,6 +25,8 @@ namespace lorvik {
 // GUIDs as braced upper-case text, binaries from their UTF-16 text; any other type keeps the
 // text. Returns nullopt when the attribute is not valid Base64.
 [[nodiscard]] std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type);
+// The conversion step of DecodeRowValue: the value of a non-empty attribute from its decoded text.
+[[nodiscard]] dac::Value RowTextToValue(std::string_view text, int field_type);
 
 // The plain text of a value for a ROW attribute (before Base64): numbers and date-times with "."
 // and up to 15 significant digits, GUIDs braced, binaries as UTF-16 little-endian text, texts as

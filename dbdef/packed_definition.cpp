@@ -58,9 +58,9 @@ std::string EncodeBase64(std::string_view bytes) {
   return out;
 }
 
-bool DecodeBase64(std::string_view text, std::string& bytes) {
-  bytes.resize(text.size() / 4 * 3 + 3);
-  char* out = bytes.data();
+bool DecodeBase64(std::string_view text, char* out, std::size_t& size) {
+  char* const first = out;
+  size = 0;
   uint32_t acc = 0;
   int bits = 0;
   int padding = 0;
@@ -92,7 +92,7 @@ bool DecodeBase64(std::string_view text, std::string& bytes) {
     }
     int8_t d = kDecode[static_cast<uint8_t>(c)];
     if (d < 0 || padding > 0) {  // foreign character, or data after padding
-      bytes.clear();
+      size = static_cast<std::size_t>(-1);
       return false;
     }
     ++symbols;
@@ -103,8 +103,20 @@ bool DecodeBase64(std::string_view text, std::string& bytes) {
       *out++ = static_cast<char>((acc >> bits) & 0xFF);
     }
   }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  size = static_cast<std::size_t>(out - first);
   return symbols % 4 == 0 && padding <= 2;
+}
+
+bool DecodeBase64(std::string_view text, std::string& bytes) {
+  bytes.resize(Base64DecodedBound(text.size()));
+  std::size_t size = 0;
+  const bool ok = DecodeBase64(text, bytes.data(), size);
+  if (size == static_cast<std::size_t>(-1)) {
+    bytes.clear();  // a foreign character leaves nothing; bad padding leaves what was decoded
+    return false;
+  }
+  bytes.resize(size);
+  return ok;
 }
 
 std::string PackDefinition(std::string_view xml) {

@@ -51,5 +51,10 @@ class UnpackedText {
 // character outside the alphabet or on bad padding.
 [[nodiscard]] std::string EncodeBase64(std::string_view bytes);
 [[nodiscard]] bool DecodeBase64(std::string_view text, std::string& bytes);
+// Room DecodeBase64 needs for a text of text_size characters.
+[[nodiscard]] constexpr std::size_t Base64DecodedBound(std::size_t text_size) { return text_size / 4 * 3 + 3; }
+// As DecodeBase64, into out (room for Base64DecodedBound bytes); size is what was written, or
+// std::size_t(-1) when a character outside the alphabet (or after the padding) stopped it.
+[[nodiscard]] bool DecodeBase64(std::string_view text, char* out, std::size_t& size);
 
 }  // namespace lorvik
