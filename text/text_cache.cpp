@@ -1,6 +1,9 @@
 // The four-level text tree of one language: storing, finding, enumerating, reverse lookup.
 #include "text/text_cache.h"
 
+#include <charconv>
+#include <string_view>
+
 #include <unicode/unistr.h>
 
 #include "text/iso_stamp.h"
@@ -11,6 +14,13 @@ std::string LowerTextForCompare(const std::string& text) {
   std::string out;
   icu::UnicodeString::fromUTF8(text).toLower().toUTF8String(out);
   return out;
+}
+
+int CompareNumberTexts(int32_t a, int32_t b) {
+  char ta[12], tb[12];
+  const char* ea = std::to_chars(ta, ta + sizeof ta, a).ptr;
+  const char* eb = std::to_chars(tb, tb + sizeof tb, b).ptr;
+  return std::string_view(ta, static_cast<size_t>(ea - ta)).compare(std::string_view(tb, static_cast<size_t>(eb - tb)));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // subkey; each subkey holds a singular and a plural text.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,49 +18,149 @@ using Text_Procedure =
     std::function<void(int32_t TextGrp, int32_t TextKey, int32_t SubKey, const std::string& SingText,
                        const std::string& PluText, void* Data, bool& Abbruch)>;
 
-// Children of one level, kept ordered by the decimal text of their numbers ("10" before "2",
-// "-1" before "1") so that enumeration follows that order. Owns its children.
+// Orders two numbers as their decimal texts compare ("10" before "2", "-1" before "1").
+int CompareNumberTexts(int32_t a, int32_t b);
+
+// Children of one level, kept ordered by the decimal text of their numbers so that enumeration
+// follows that order. Beside them an index of the numbers in numeric order serves the lookups: a
+// search is a binary search over plain integers, without formatting or allocating. Owns its
+// children.
 template <class T>
 class TextNumberList {
  public:
+  TextNumberList() = default;
+  TextNumberList(const TextNumberList&) = delete;
+  TextNumberList& operator=(const TextNumberList&) = delete;
+
   // Entry of the number, or nullptr.
   T* Find(int32_t number) const {
-    auto [pos, found] = Locate(number);
-    return found ? entries_[pos].second.get() : nullptr;
+    const size_t i = IndexPos(number);
+    return i < index_.size() && index_.numbers()[i] == number ? index_.entries()[i] : nullptr;
   }
   // Entry of the number, created (with T(number)) when absent.
   T* FindOrAdd(int32_t number, bool& created) {
-    std::string text = std::to_string(number);
-    auto [pos, found] = LocateText(text);
-    created = !found;
-    if (!found) entries_.emplace(entries_.begin() + pos, std::move(text), std::make_unique<T>(number));
-    return entries_[pos].second.get();
+    const size_t i = IndexPos(number);
+    created = !(i < index_.size() && index_.numbers()[i] == number);
+    if (!created) return index_.entries()[i];
+    const size_t pos = TextPos(number);
+    auto owned = std::make_unique<T>(number);
+    T* entry = owned.get();
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(owned));
+    text_numbers_.insert(text_numbers_.begin() + static_cast<std::ptrdiff_t>(pos), number);
+    index_.insert(i, number, entry);
+    return entry;
   }
   bool Remove(int32_t number) {
-    auto [pos, found] = Locate(number);
-    if (found) entries_.erase(entries_.begin() + pos);
-    return found;
+    const size_t i = IndexPos(number);
+    if (!(i < index_.size() && index_.numbers()[i] == number)) return false;
+    const size_t pos = TextPos(number);
+    index_.erase(i);
+    text_numbers_.erase(text_numbers_.begin() + static_cast<std::ptrdiff_t>(pos));
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
+    return true;
   }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    index_.clear();
+    text_numbers_.clear();
+    entries_.clear();
+  }
   int Count() const { return static_cast<int>(entries_.size()); }
-  T* At(int i) const { return entries_[static_cast<size_t>(i)].second.get(); }
+  // Entry at a position of the text order.
+  T* At(int i) const { return entries_[static_cast<size_t>(i)].get(); }
 
  private:
-  std::pair<size_t, bool> Locate(int32_t number) const { return LocateText(std::to_string(number)); }
-  std::pair<size_t, bool> LocateText(const std::string& text) const {
-    size_t lo = 0, hi = entries_.size();
-    while (lo < hi) {
-      size_t mid = (lo + hi) / 2;
-      int c = entries_[mid].first.compare(text);
-      if (c == 0) return {mid, true};
-      if (c < 0) lo = mid + 1; else hi = mid;
+  // The index in numeric order: the numbers in one array (all a search reads) and the entries in
+  // another. Up to kInline of each live in the list itself, so that a key's few subkeys are found
+  // without loading a further allocation; the whole index then fills one cache line.
+  class Index {
+   public:
+    Index() = default;
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
+    ~Index() { ::operator delete(heap_); }
+
+    size_t size() const { return size_; }
+    const int32_t* numbers() const { return heap_ ? HeapNumbers(heap_, capacity_) : inline_numbers_; }
+    T* const* entries() const { return heap_ ? heap_ : inline_entries_; }
+    void insert(size_t at, int32_t number, T* entry) {
+      if (size_ == capacity_) Grow();
+      int32_t* nums = Numbers();
+      T** ents = Entries();
+      std::copy_backward(nums + at, nums + size_, nums + size_ + 1);
+      std::copy_backward(ents + at, ents + size_, ents + size_ + 1);
+      nums[at] = number;
+      ents[at] = entry;
+      ++size_;
     }
-    return {lo, false};
+    void erase(size_t at) {
+      int32_t* nums = Numbers();
+      T** ents = Entries();
+      std::copy(nums + at + 1, nums + size_, nums + at);
+      std::copy(ents + at + 1, ents + size_, ents + at);
+      --size_;
+    }
+    void clear() {
+      ::operator delete(heap_);
+      heap_ = nullptr;
+      capacity_ = kInline;
+      size_ = 0;
+    }
+
+   private:
+    static constexpr uint32_t kInline = 4;
+    // A grown index is one allocation: capacity entries, then capacity numbers.
+    static int32_t* HeapNumbers(T** heap, uint32_t capacity) { return reinterpret_cast<int32_t*>(heap + capacity); }
+    int32_t* Numbers() { return heap_ ? HeapNumbers(heap_, capacity_) : inline_numbers_; }
+    T** Entries() { return heap_ ? heap_ : inline_entries_; }
+    void Grow() {
+      const uint32_t grown = capacity_ * 2;
+      auto* bigger = static_cast<T**>(::operator new(grown * (sizeof(T*) + sizeof(int32_t))));
+      std::copy(entries(), entries() + size_, bigger);
+      std::copy(numbers(), numbers() + size_, HeapNumbers(bigger, grown));
+      ::operator delete(heap_);
+      heap_ = bigger;
+      capacity_ = grown;
+    }
+
+    T** heap_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
+    int32_t inline_numbers_[kInline] = {};
+    T* inline_entries_[kInline] = {};
+  };
+
+  // First index position whose number is not below the number. Without a branch on the
+  // comparison, so the random numbers of lookups cost no mispredictions.
+  size_t IndexPos(int32_t number) const {
+    size_t len = index_.size();
+    if (len == 0) return 0;
+    const int32_t* first = index_.numbers();
+    const int32_t* base = first;
+    while (len > 1) {
+      const size_t half = len / 2;
+      base = base[half] < number ? base + half : base;
+      len -= half;
+    }
+    return static_cast<size_t>(base - first) + (*base < number ? 1 : 0);
   }
-  std::vector<std::pair<std::string, std::unique_ptr<T>>> entries_;
+  // First text-order position whose text is not below the number's.
+  size_t TextPos(int32_t number) const {
+    size_t lo = 0, hi = text_numbers_.size();
+    // Ordered fills mostly append.
+    if (hi > 0 && CompareNumberTexts(text_numbers_[hi - 1], number) < 0) return hi;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (CompareNumberTexts(text_numbers_[mid], number) < 0) lo = mid + 1; else hi = mid;
+    }
+    return lo;
+  }
+
+  Index index_;  // first: the line a lookup reads
+  std::vector<std::unique_ptr<T>> entries_;  // text order
+  std::vector<int32_t> text_numbers_;        // the entries' numbers, text order
 };
 
-class TTextSubKeyObj {
+class alignas(64) TTextSubKeyObj {
  public:
   explicit TTextSubKeyObj(int32_t SubKey_in) : FSubKey(SubKey_in) {}
   // Plural 0 stores the singular, any other value the plural.
@@ -70,14 +172,15 @@ class TTextSubKeyObj {
   void ForEachText(int32_t GroupKey, int32_t TextKey, const Text_Procedure& TextProc, void* Data,
                    bool& Abbruch) const;
 
+  // The flags and the singular first: a lookup of a singular reads one cache line.
+  bool FSingularB = false;
+  bool FPluralB = false;
   int32_t FSubKey;
   std::string FSingular;
-  bool FSingularB = false;
   std::string FPlural;
-  bool FPluralB = false;
 };
 
-class TTextKeyObj {
+class alignas(64) TTextKeyObj {
  public:
   explicit TTextKeyObj(int32_t Key_in) : FKey(Key_in) {}
   void AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
@@ -92,8 +195,9 @@ class TTextKeyObj {
   int GetNextText(int32_t& SubKey, std::string& SiText, std::string& PlText);
   void ResetListing() { FListedTextSubKeyIdx = -1; }
 
-  int32_t FKey;
+  // The subkeys' index first and the object on a line of its own: a lookup reads one line.
   TextNumberList<TTextSubKeyObj> FSubKeyList;
+  int32_t FKey;
   int FListedTextSubKeyIdx = -1;
 };
 

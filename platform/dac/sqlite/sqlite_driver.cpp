@@ -99,11 +99,15 @@ Value ReadColumn(sqlite3_stmt* st, int i, TFDDataType declared) {
 class SqliteStatement : public DriverStatement {
  public:
   SqliteStatement(SqliteSession& session, StmtPtr st, std::string text)
-      : session_(session), owned_(std::move(st)), st_(owned_.get()), text_(std::move(text)) {}
+      : session_(session),
+        owned_(std::move(st)),
+        st_(owned_.get()),
+        text_(std::move(text)),
+        borrow_texts_(sqlite3_column_count(st_) == 0) {}
 
+  // Every marker is bound anew on each run, so the bindings of the run before need no clearing.
   bool Execute(std::vector<Param>& params) override {
     sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
     has_row_ = false;
     int count = sqlite3_bind_parameter_count(st_);
     if (static_cast<int>(params.size()) < count)
@@ -175,12 +179,12 @@ class SqliteStatement : public DriverStatement {
       case ValueType::kBlob: {
         const Bytes& b = *v.Get<Bytes>();
         rc = sqlite3_bind_blob64(st_, pos, b.empty() ? "" : static_cast<const void*>(b.data()),
-                                 b.size(), SQLITE_TRANSIENT);
+                                 b.size(), Lifetime());
         break;
       }
       case ValueType::kText: {
         const std::string& s = *v.Get<std::string>();
-        rc = sqlite3_bind_text64(st_, pos, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(st_, pos, s.data(), s.size(), Lifetime(), SQLITE_UTF8);
         break;
       }
       case ValueType::kDecimal:
@@ -193,6 +197,12 @@ class SqliteStatement : public DriverStatement {
     }
     if (rc != SQLITE_OK) throw SqliteError(session_.db(), rc, text_);
   }
+
+  // A statement without result columns has finished when Execute returns, and the caller's
+  // parameters outlive Execute: SQLite may then read their texts and blobs in place instead of
+  // copying each one. A statement with a result set reads its bindings on later steps too, so it
+  // gets copies.
+  sqlite3_destructor_type Lifetime() const { return borrow_texts_ ? SQLITE_STATIC : SQLITE_TRANSIENT; }
 
   void DescribeColumns() {
     if (!columns_.empty()) return;
@@ -226,6 +236,7 @@ class SqliteStatement : public DriverStatement {
   sqlite3_stmt* st_;
   std::string text_;
   std::vector<ColumnDesc> columns_;
+  const bool borrow_texts_;
   bool has_row_ = false;
   int64_t changes_ = -1;
 };
