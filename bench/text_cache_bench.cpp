@@ -42,9 +42,10 @@ using TextMap = std::unordered_map<TextId, std::string, TextIdHash>;
 
 // The cache and the map of the same texts, and the lookups of both.
 struct Lookups {
+  // The map is filled first, so that its nodes lie together however the cache allocates.
   Lookups() : rows(MakeRows(kTexts)), cache(49, "DEU") {
-    cache.FillAllTexts(rows);
     for (const auto& row : rows) map.emplace(TextId{row.group, row.key, row.subkey}, row.singular);
+    cache.FillAllTexts(rows);
   }
   bool FromCache(const lorvik::TextRow& row) { return cache.FindText(row.group, row.key, row.subkey, 0, text); }
   bool FromMap(const lorvik::TextRow& row) {

@@ -45,8 +45,7 @@ class TextNumberList {
     const size_t pos = TextPos(number);
     auto owned = std::make_unique<T>(number);
     T* entry = owned.get();
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(owned));
-    text_numbers_.insert(text_numbers_.begin() + static_cast<std::ptrdiff_t>(pos), number);
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), Child{number, std::move(owned)});
     index_.insert(i, number, entry);
     return entry;
   }
@@ -55,18 +54,16 @@ class TextNumberList {
     if (!(i < index_.size() && index_.numbers()[i] == number)) return false;
     const size_t pos = TextPos(number);
     index_.erase(i);
-    text_numbers_.erase(text_numbers_.begin() + static_cast<std::ptrdiff_t>(pos));
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
     return true;
   }
   void Clear() {
     index_.clear();
-    text_numbers_.clear();
     entries_.clear();
   }
   int Count() const { return static_cast<int>(entries_.size()); }
   // Entry at a position of the text order.
-  T* At(int i) const { return entries_[static_cast<size_t>(i)].get(); }
+  T* At(int i) const { return entries_[static_cast<size_t>(i)].entry.get(); }
 
  private:
   // The index in numeric order: the numbers in one array (all a search reads) and the entries in
@@ -145,22 +142,25 @@ class TextNumberList {
   }
   // First text-order position whose text is not below the number's.
   size_t TextPos(int32_t number) const {
-    size_t lo = 0, hi = text_numbers_.size();
+    size_t lo = 0, hi = entries_.size();
     // Ordered fills mostly append.
-    if (hi > 0 && CompareNumberTexts(text_numbers_[hi - 1], number) < 0) return hi;
+    if (hi > 0 && CompareNumberTexts(entries_[hi - 1].number, number) < 0) return hi;
     while (lo < hi) {
       const size_t mid = (lo + hi) / 2;
-      if (CompareNumberTexts(text_numbers_[mid], number) < 0) lo = mid + 1; else hi = mid;
+      if (CompareNumberTexts(entries_[mid].number, number) < 0) lo = mid + 1; else hi = mid;
     }
     return lo;
   }
 
   Index index_;  // first: the line a lookup reads
-  std::vector<std::unique_ptr<T>> entries_;  // text order
-  std::vector<int32_t> text_numbers_;        // the entries' numbers, text order
+  struct Child {
+    int32_t number;
+    std::unique_ptr<T> entry;
+  };
+  std::vector<Child> entries_;  // text order
 };
 
-class alignas(64) TTextSubKeyObj {
+class TTextSubKeyObj {
  public:
   explicit TTextSubKeyObj(int32_t SubKey_in) : FSubKey(SubKey_in) {}
   // Plural 0 stores the singular, any other value the plural.
@@ -172,11 +172,11 @@ class alignas(64) TTextSubKeyObj {
   void ForEachText(int32_t GroupKey, int32_t TextKey, const Text_Procedure& TextProc, void* Data,
                    bool& Abbruch) const;
 
-  // The flags and the singular first: a lookup of a singular reads one cache line.
+  // The singular and the flags first: a lookup of a singular mostly reads one cache line.
+  std::string FSingular;
   bool FSingularB = false;
   bool FPluralB = false;
   int32_t FSubKey;
-  std::string FSingular;
   std::string FPlural;
 };
 
