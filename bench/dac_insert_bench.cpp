@@ -192,7 +192,7 @@ void BM_Sqlite3CsvImport(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   // The layer and the C API take turns, so that both meet the same load of the machine.
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     benchmark::RegisterBenchmark("BM_PreparedInsert", BM_PreparedInsert)
         ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_CApiInsert", BM_CApiInsert)

@@ -107,7 +107,7 @@ class SqliteStatement : public DriverStatement {
 
   // Every marker is bound anew on each run, so the bindings of the run before need no clearing.
   bool Execute(std::vector<Param>& params) override {
-    sqlite3_reset(st_);
+    if (!reset_) Reset();
     has_row_ = false;
     int count = sqlite3_bind_parameter_count(st_);
     if (static_cast<int>(params.size()) < count)
@@ -117,6 +117,7 @@ class SqliteStatement : public DriverStatement {
     for (int i = 0; i < count; ++i) Bind(i + 1, params[static_cast<size_t>(i)]);
     session_.MakePendingTable();
     session_.BeforeStatement();
+    reset_ = false;
     int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) {
       has_row_ = true;
@@ -126,7 +127,7 @@ class SqliteStatement : public DriverStatement {
     }
     if (rc != SQLITE_DONE) {
       DacError e = SqliteError(session_.db(), rc, text_);
-      sqlite3_reset(st_);
+      Reset();
       throw e;
     }
     changes_ = sqlite3_stmt_readonly(st_) ? -1 : sqlite3_changes64(session_.db());
@@ -134,7 +135,7 @@ class SqliteStatement : public DriverStatement {
       DescribeColumns();
       return true;  // an empty result set
     }
-    sqlite3_reset(st_);
+    Reset();
     return false;
   }
 
@@ -154,7 +155,7 @@ class SqliteStatement : public DriverStatement {
     } else {
       has_row_ = false;
       DacError e = SqliteError(session_.db(), rc, text_);
-      sqlite3_reset(st_);
+      Reset();
       throw e;
     }
     return true;
@@ -164,7 +165,7 @@ class SqliteStatement : public DriverStatement {
 
   void CloseCursor() override {
     has_row_ = false;
-    sqlite3_reset(st_);
+    Reset();
   }
 
  private:
@@ -204,6 +205,13 @@ class SqliteStatement : public DriverStatement {
   // gets copies.
   sqlite3_destructor_type Lifetime() const { return borrow_texts_ ? SQLITE_STATIC : SQLITE_TRANSIENT; }
 
+  // A statement run to its end is reset at once (which ends its hold on the file); the next run
+  // then need not reset it again.
+  void Reset() {
+    sqlite3_reset(st_);
+    reset_ = true;
+  }
+
   void DescribeColumns() {
     if (!columns_.empty()) return;
     int n = sqlite3_column_count(st_);
@@ -237,6 +245,7 @@ class SqliteStatement : public DriverStatement {
   std::string text_;
   std::vector<ColumnDesc> columns_;
   const bool borrow_texts_;
+  bool reset_ = true;
   bool has_row_ = false;
   int64_t changes_ = -1;
 };
