@@ -67,17 +67,18 @@ void TTextSubKeyObj::ForEachText(int32_t GroupKey, int32_t TextKey, const Text_P
 
 // ---- key ----
 
-void TTextKeyObj::AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
+bool TTextKeyObj::AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                           TTextSubKeyObj*& PrevSubKeyO) {
   TTextSubKeyObj* sub;
+  bool created = false;
   if (NoFind && PrevSubKeyO && PrevSubKeyO->FSubKey == SubKey) {
     sub = PrevSubKeyO;
   } else {
-    bool created;
     sub = FSubKeyList.FindOrAdd(SubKey, created);
     PrevSubKeyO = sub;
   }
   sub->AddText(Plural, Text);
+  return created;
 }
 
 bool TTextKeyObj::FindText(int32_t SubKey, int32_t Plural, std::string& Text) const {
@@ -121,6 +122,22 @@ int TTextKeyObj::GetNextText(int32_t& SubKey, std::string& SiText, std::string& 
 
 // ---- thousand-block ----
 
+void TextSubKeyIndex::Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub) {
+  const int64_t id = Id(key, subkey);
+  // Ordered fills append.
+  const size_t i = ids_.empty() || ids_.back() < id ? ids_.size() : Pos(id);
+  ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(i), id);
+  subs_.insert(subs_.begin() + static_cast<std::ptrdiff_t>(i), sub);
+}
+
+void TextSubKeyIndex::Remove(int32_t key, int32_t subkey) {
+  const int64_t id = Id(key, subkey);
+  const size_t i = Pos(id);
+  if (i == ids_.size() || ids_[i] != id) return;
+  ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(i));
+  subs_.erase(subs_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
 void TTextKey1000Obj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                               TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO) {
   TTextKeyObj* key;
@@ -132,18 +149,20 @@ void TTextKey1000Obj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const
     if (key != PrevKeyO) PrevSubKeyO = nullptr;
     PrevKeyO = key;
   }
-  key->AddText(SubKey, Plural, Text, NoFind, PrevSubKeyO);
+  if (key->AddText(SubKey, Plural, Text, NoFind, PrevSubKeyO)) FSubKeyIndex.Add(Key, SubKey, PrevSubKeyO);
 }
 
 bool TTextKey1000Obj::FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const {
-  const TTextKeyObj* key = FKeyList.Find(Key);
-  return key && key->FindText(SubKey, Plural, Text);
+  const TTextSubKeyObj* sub = FSubKeyIndex.Find(Key, SubKey);
+  return sub && sub->FindText(Plural, Text);
 }
 
 int TTextKey1000Obj::DeleteText(int32_t Key, int32_t SubKey, int32_t Plural) {
   TTextKeyObj* key = FKeyList.Find(Key);
   ResetListing();
-  return key ? key->DeleteText(SubKey, Plural) : 1;
+  if (!key) return 1;
+  FSubKeyIndex.Remove(Key, SubKey);
+  return key->DeleteText(SubKey, Plural);
 }
 
 bool TTextKey1000Obj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,

@@ -67,8 +67,8 @@ class TextNumberList {
 
  private:
   // The index in numeric order: the numbers in one array (all a search reads) and the entries in
-  // another. Up to kInline of each live in the list itself, so that a key's few subkeys are found
-  // without loading a further allocation; the whole index then fills one cache line.
+  // another. Up to kInline of each live in the list itself: the many small lists (a key's few
+  // subkeys) need no allocation of their own, and such an index fills one cache line.
   class Index {
    public:
     Index() = default;
@@ -180,10 +180,11 @@ class TTextSubKeyObj {
   std::string FPlural;
 };
 
-class alignas(64) TTextKeyObj {
+class TTextKeyObj {
  public:
   explicit TTextKeyObj(int32_t Key_in) : FKey(Key_in) {}
-  void AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
+  // True when the subkey was new; PrevSubKeyO is then the subkey's object.
+  bool AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                TTextSubKeyObj*& PrevSubKeyO);
   bool FindText(int32_t SubKey, int32_t Plural, std::string& Text) const;
   // 0 deleted, 1 not found.
@@ -195,10 +196,43 @@ class alignas(64) TTextKeyObj {
   int GetNextText(int32_t& SubKey, std::string& SiText, std::string& PlText);
   void ResetListing() { FListedTextSubKeyIdx = -1; }
 
-  // The subkeys' index first and the object on a line of its own: a lookup reads one line.
-  TextNumberList<TTextSubKeyObj> FSubKeyList;
   int32_t FKey;
+  TextNumberList<TTextSubKeyObj> FSubKeyList;
   int FListedTextSubKeyIdx = -1;
+};
+
+// The subkeys of a thousand-block by key and subkey together, beside the key objects: a lookup
+// goes from the block to the subkey in one integer search instead of loading the key's object.
+class TextSubKeyIndex {
+ public:
+  TTextSubKeyObj* Find(int32_t key, int32_t subkey) const {
+    const int64_t id = Id(key, subkey);
+    const size_t i = Pos(id);
+    return i < ids_.size() && ids_[i] == id ? subs_[i] : nullptr;
+  }
+  void Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub);
+  void Remove(int32_t key, int32_t subkey);
+
+ private:
+  // Key and subkey as one number, in the order of key, then subkey.
+  static int64_t Id(int32_t key, int32_t subkey) {
+    return static_cast<int64_t>(key) * 4294967296LL + (static_cast<int64_t>(subkey) + 2147483648LL);
+  }
+  // First position whose id is not below id; without a branch on the comparison.
+  size_t Pos(int64_t id) const {
+    size_t len = ids_.size();
+    if (len == 0) return 0;
+    const int64_t* first = ids_.data();
+    const int64_t* base = first;
+    while (len > 1) {
+      const size_t half = len / 2;
+      base = base[half] < id ? base + half : base;
+      len -= half;
+    }
+    return static_cast<size_t>(base - first) + (*base < id ? 1 : 0);
+  }
+  std::vector<int64_t> ids_;
+  std::vector<TTextSubKeyObj*> subs_;
 };
 
 class TTextKey1000Obj {
@@ -217,6 +251,7 @@ class TTextKey1000Obj {
 
   int32_t FKey1000;
   TextNumberList<TTextKeyObj> FKeyList;
+  TextSubKeyIndex FSubKeyIndex;  // every subkey of FKeyList's keys
   TTextKeyObj* FListedTextKeyObj = nullptr;
   int FListedTextKeyIdx = -1;
 };
