@@ -21,6 +21,20 @@ using Text_Procedure =
 // Orders two numbers as their decimal texts compare ("10" before "2", "-1" before "1").
 int CompareNumberTexts(int32_t a, int32_t b);
 
+// First position of the sorted numbers whose number is not below the value. Without a branch on
+// the comparison, so the random numbers of lookups cost no mispredictions.
+template <class N>
+size_t LowerBoundPos(const N* first, size_t len, N value) {
+  if (len == 0) return 0;
+  const N* base = first;
+  while (len > 1) {
+    const size_t half = len / 2;
+    base = base[half] < value ? base + half : base;
+    len -= half;
+  }
+  return static_cast<size_t>(base - first) + (*base < value ? 1 : 0);
+}
+
 // Children of one level, kept ordered by the decimal text of their numbers so that enumeration
 // follows that order. Beside them an index of the numbers in numeric order serves the lookups: a
 // search is a binary search over plain integers, without formatting or allocating. Owns its
@@ -126,20 +140,8 @@ class TextNumberList {
     T* inline_entries_[kInline] = {};
   };
 
-  // First index position whose number is not below the number. Without a branch on the
-  // comparison, so the random numbers of lookups cost no mispredictions.
-  size_t IndexPos(int32_t number) const {
-    size_t len = index_.size();
-    if (len == 0) return 0;
-    const int32_t* first = index_.numbers();
-    const int32_t* base = first;
-    while (len > 1) {
-      const size_t half = len / 2;
-      base = base[half] < number ? base + half : base;
-      len -= half;
-    }
-    return static_cast<size_t>(base - first) + (*base < number ? 1 : 0);
-  }
+  // First index position whose number is not below the number.
+  size_t IndexPos(int32_t number) const { return LowerBoundPos(index_.numbers(), index_.size(), number); }
   // First text-order position whose text is not below the number's.
   size_t TextPos(int32_t number) const {
     size_t lo = 0, hi = entries_.size();
@@ -218,19 +220,7 @@ class TextSubKeyIndex {
   static int64_t Id(int32_t key, int32_t subkey) {
     return static_cast<int64_t>(key) * 4294967296LL + (static_cast<int64_t>(subkey) + 2147483648LL);
   }
-  // First position whose id is not below id; without a branch on the comparison.
-  size_t Pos(int64_t id) const {
-    size_t len = ids_.size();
-    if (len == 0) return 0;
-    const int64_t* first = ids_.data();
-    const int64_t* base = first;
-    while (len > 1) {
-      const size_t half = len / 2;
-      base = base[half] < id ? base + half : base;
-      len -= half;
-    }
-    return static_cast<size_t>(base - first) + (*base < id ? 1 : 0);
-  }
+  size_t Pos(int64_t id) const { return LowerBoundPos(ids_.data(), ids_.size(), id); }
   std::vector<int64_t> ids_;
   std::vector<TTextSubKeyObj*> subs_;
 };
