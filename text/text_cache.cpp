@@ -128,6 +128,12 @@ void TextSubKeyIndex::Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub) {
   const size_t i = ids_.empty() || ids_.back() < id ? ids_.size() : Pos(id);
   ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(i), id);
   subs_.insert(subs_.begin() + static_cast<std::ptrdiff_t>(i), sub);
+  RenewFirsts(i);
+}
+
+void TextSubKeyIndex::RenewFirsts(size_t i) {
+  firsts_.resize((ids_.size() + kChunk - 1) / kChunk);
+  for (size_t chunk = i / kChunk; chunk < firsts_.size(); ++chunk) firsts_[chunk] = ids_[chunk * kChunk];
 }
 
 void TextSubKeyIndex::Remove(int32_t key, int32_t subkey) {
@@ -136,6 +142,7 @@ void TextSubKeyIndex::Remove(int32_t key, int32_t subkey) {
   if (i == ids_.size() || ids_[i] != id) return;
   ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(i));
   subs_.erase(subs_.begin() + static_cast<std::ptrdiff_t>(i));
+  RenewFirsts(i);
 }
 
 void TTextKey1000Obj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,

@@ -220,9 +220,21 @@ class TextSubKeyIndex {
   static int64_t Id(int32_t key, int32_t subkey) {
     return static_cast<int64_t>(key) * 4294967296LL + (static_cast<int64_t>(subkey) + 2147483648LL);
   }
-  size_t Pos(int64_t id) const { return LowerBoundPos(ids_.data(), ids_.size(), id); }
+  // First position whose id is not below id: the search runs over the first ids of the chunks
+  // (small, so mostly in cache), then within one chunk.
+  size_t Pos(int64_t id) const {
+    const size_t chunk = LowerBoundPos(firsts_.data(), firsts_.size(), id);
+    if (chunk == 0) return 0;
+    const size_t begin = (chunk - 1) * kChunk;
+    return begin + LowerBoundPos(ids_.data() + begin, std::min(kChunk, ids_.size() - begin), id);
+  }
+  // Renews the chunks' first ids from the chunk of position i on.
+  void RenewFirsts(size_t i);
+
+  static constexpr size_t kChunk = 8;  // ids of one cache line
   std::vector<int64_t> ids_;
   std::vector<TTextSubKeyObj*> subs_;
+  std::vector<int64_t> firsts_;  // ids_[0], ids_[kChunk], ids_[2 * kChunk] ...
 };
 
 class TTextKey1000Obj {
