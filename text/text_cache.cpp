@@ -125,23 +125,21 @@ int TTextKeyObj::GetNextText(int32_t& SubKey, std::string& SiText, std::string& 
 void TextSubKeyIndex::Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub) {
   const int64_t id = Id(key, subkey);
   // Ordered fills append.
-  const size_t i = ids_.empty() || ids_.back() < id ? ids_.size() : Pos(id);
-  ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(i), id);
-  subs_.insert(subs_.begin() + static_cast<std::ptrdiff_t>(i), sub);
+  const size_t i = entries_.empty() || entries_.back().id < id ? entries_.size() : Pos(id);
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{id, sub});
   RenewFirsts(i);
 }
 
 void TextSubKeyIndex::RenewFirsts(size_t i) {
-  firsts_.resize((ids_.size() + kChunk - 1) / kChunk);
-  for (size_t chunk = i / kChunk; chunk < firsts_.size(); ++chunk) firsts_[chunk] = ids_[chunk * kChunk];
+  firsts_.resize((entries_.size() + kChunk - 1) / kChunk);
+  for (size_t chunk = i / kChunk; chunk < firsts_.size(); ++chunk) firsts_[chunk] = entries_[chunk * kChunk].id;
 }
 
 void TextSubKeyIndex::Remove(int32_t key, int32_t subkey) {
   const int64_t id = Id(key, subkey);
   const size_t i = Pos(id);
-  if (i == ids_.size() || ids_[i] != id) return;
-  ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(i));
-  subs_.erase(subs_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i == entries_.size() || entries_[i].id != id) return;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
   RenewFirsts(i);
 }
 

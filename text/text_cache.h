@@ -210,7 +210,7 @@ class TextSubKeyIndex {
   TTextSubKeyObj* Find(int32_t key, int32_t subkey) const {
     const int64_t id = Id(key, subkey);
     const size_t i = Pos(id);
-    return i < ids_.size() && ids_[i] == id ? subs_[i] : nullptr;
+    return i < entries_.size() && entries_[i].id == id ? entries_[i].sub : nullptr;
   }
   void Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub);
   void Remove(int32_t key, int32_t subkey);
@@ -221,20 +221,25 @@ class TextSubKeyIndex {
     return static_cast<int64_t>(key) * 4294967296LL + (static_cast<int64_t>(subkey) + 2147483648LL);
   }
   // First position whose id is not below id: the search runs over the first ids of the chunks
-  // (small, so mostly in cache), then within one chunk.
+  // (small, so mostly in cache), then along one chunk, whose line holds the subkeys as well.
   size_t Pos(int64_t id) const {
     const size_t chunk = LowerBoundPos(firsts_.data(), firsts_.size(), id);
     if (chunk == 0) return 0;
-    const size_t begin = (chunk - 1) * kChunk;
-    return begin + LowerBoundPos(ids_.data() + begin, std::min(kChunk, ids_.size() - begin), id);
+    size_t i = (chunk - 1) * kChunk;
+    const size_t end = std::min(i + kChunk, entries_.size());
+    while (i < end && entries_[i].id < id) ++i;
+    return i;
   }
   // Renews the chunks' first ids from the chunk of position i on.
   void RenewFirsts(size_t i);
 
-  static constexpr size_t kChunk = 8;  // ids of one cache line
-  std::vector<int64_t> ids_;
-  std::vector<TTextSubKeyObj*> subs_;
-  std::vector<int64_t> firsts_;  // ids_[0], ids_[kChunk], ids_[2 * kChunk] ...
+  struct Entry {
+    int64_t id;
+    TTextSubKeyObj* sub;
+  };
+  static constexpr size_t kChunk = 4;  // entries of one cache line
+  std::vector<Entry> entries_;
+  std::vector<int64_t> firsts_;  // ids of entries_[0], entries_[kChunk], entries_[2 * kChunk] ...
 };
 
 class TTextKey1000Obj {
