@@ -179,6 +179,30 @@ TEST(Connection, ParametersSetInPlaceBindEachRunsOwnValues) {
   EXPECT_TRUE(q.Fields(2).IsNull());
 }
 
+TEST(Connection, ParametersReorderedBetweenRunsStillBindByName) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (A INTEGER, B INTEGER)");
+  Command ins(conn.get());
+  ins.SetCommandText("INSERT INTO T (A, B) VALUES (:A, :B)");
+  ins.Params()[0].value.SetInt(1);
+  ins.Params()[1].value.SetInt(2);
+  ins.Execute();
+  auto& p = ins.Params();
+  std::swap(p[0], p[1]);  // now B, A
+  p[0].value.SetInt(20);
+  p[1].value.SetInt(10);
+  ins.Execute();
+  Query q(conn.get());
+  q.SetSQL("SELECT A, B FROM T ORDER BY A");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.Fields(1).AsInteger(), 2);
+  q.Next();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 10);
+  EXPECT_EQ(q.Fields(1).AsInteger(), 20);
+}
+
 TEST(Connection, OpenCursorKeepsTheParameterItWasOpenedWith) {
   TempDb db;
   auto conn = db.Open();

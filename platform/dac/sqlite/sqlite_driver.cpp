@@ -103,7 +103,7 @@ class SqliteStatement : public DriverStatement {
         owned_(std::move(st)),
         st_(owned_.get()),
         text_(std::move(text)),
-        borrow_texts_(sqlite3_column_count(st_) == 0) {}
+        no_columns_(sqlite3_column_count(st_) == 0) {}
 
   // Every marker is bound anew on each run, so the bindings of the run before need no clearing.
   bool Execute(std::vector<Param>& params) override {
@@ -131,7 +131,7 @@ class SqliteStatement : public DriverStatement {
       throw e;
     }
     changes_ = sqlite3_stmt_readonly(st_) ? -1 : sqlite3_changes64(session_.db());
-    if (sqlite3_column_count(st_) > 0) {
+    if (!no_columns_) {
       DescribeColumns();
       return true;  // an empty result set
     }
@@ -203,7 +203,7 @@ class SqliteStatement : public DriverStatement {
   // parameters outlive Execute: SQLite may then read their texts and blobs in place instead of
   // copying each one. A statement with a result set reads its bindings on later steps too, so it
   // gets copies.
-  sqlite3_destructor_type Lifetime() const { return borrow_texts_ ? SQLITE_STATIC : SQLITE_TRANSIENT; }
+  sqlite3_destructor_type Lifetime() const { return no_columns_ ? SQLITE_STATIC : SQLITE_TRANSIENT; }
 
   // A statement run to its end is reset at once (which ends its hold on the file); the next run
   // then need not reset it again.
@@ -244,7 +244,7 @@ class SqliteStatement : public DriverStatement {
   sqlite3_stmt* st_;
   std::string text_;
   std::vector<ColumnDesc> columns_;
-  const bool borrow_texts_;
+  const bool no_columns_;  // no result set: done when Execute returns
   bool reset_ = true;
   bool has_row_ = false;
   int64_t changes_ = -1;
