@@ -1,6 +1,9 @@
 // The four-level text tree of one language: storing, finding, enumerating, reverse lookup.
 #include "text/text_cache.h"
 
+#include <charconv>
+#include <string_view>
+
 #include <unicode/unistr.h>
 
 #include "text/iso_stamp.h"
@@ -11,6 +14,13 @@ std::string LowerTextForCompare(const std::string& text) {
   std::string out;
   icu::UnicodeString::fromUTF8(text).toLower().toUTF8String(out);
   return out;
+}
+
+int CompareNumberTexts(int32_t a, int32_t b) {
+  char ta[12], tb[12];
+  const char* ea = std::to_chars(ta, ta + sizeof ta, a).ptr;
+  const char* eb = std::to_chars(tb, tb + sizeof tb, b).ptr;
+  return std::string_view(ta, static_cast<size_t>(ea - ta)).compare(std::string_view(tb, static_cast<size_t>(eb - tb)));
 }
 
 namespace {
@@ -57,17 +67,18 @@ void TTextSubKeyObj::ForEachText(int32_t GroupKey, int32_t TextKey, const Text_P
 
 // ---- key ----
 
-void TTextKeyObj::AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
+bool TTextKeyObj::AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                           TTextSubKeyObj*& PrevSubKeyO) {
   TTextSubKeyObj* sub;
+  bool created = false;
   if (NoFind && PrevSubKeyO && PrevSubKeyO->FSubKey == SubKey) {
     sub = PrevSubKeyO;
   } else {
-    bool created;
     sub = FSubKeyList.FindOrAdd(SubKey, created);
     PrevSubKeyO = sub;
   }
   sub->AddText(Plural, Text);
+  return created;
 }
 
 bool TTextKeyObj::FindText(int32_t SubKey, int32_t Plural, std::string& Text) const {
@@ -111,6 +122,27 @@ int TTextKeyObj::GetNextText(int32_t& SubKey, std::string& SiText, std::string& 
 
 // ---- thousand-block ----
 
+void TextSubKeyIndex::Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub) {
+  const int64_t id = Id(key, subkey);
+  // Ordered fills append.
+  const size_t i = entries_.empty() || entries_.back().id < id ? entries_.size() : Pos(id);
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{id, sub});
+  RenewFirsts(i);
+}
+
+void TextSubKeyIndex::RenewFirsts(size_t i) {
+  firsts_.resize((entries_.size() + kChunk - 1) / kChunk);
+  for (size_t chunk = i / kChunk; chunk < firsts_.size(); ++chunk) firsts_[chunk] = entries_[chunk * kChunk].id;
+}
+
+void TextSubKeyIndex::Remove(int32_t key, int32_t subkey) {
+  const int64_t id = Id(key, subkey);
+  const size_t i = Pos(id);
+  if (i == entries_.size() || entries_[i].id != id) return;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  RenewFirsts(i);
+}
+
 void TTextKey1000Obj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                               TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO) {
   TTextKeyObj* key;
@@ -122,18 +154,20 @@ void TTextKey1000Obj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const
     if (key != PrevKeyO) PrevSubKeyO = nullptr;
     PrevKeyO = key;
   }
-  key->AddText(SubKey, Plural, Text, NoFind, PrevSubKeyO);
+  if (key->AddText(SubKey, Plural, Text, NoFind, PrevSubKeyO)) FSubKeyIndex.Add(Key, SubKey, PrevSubKeyO);
 }
 
 bool TTextKey1000Obj::FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const {
-  const TTextKeyObj* key = FKeyList.Find(Key);
-  return key && key->FindText(SubKey, Plural, Text);
+  const TTextSubKeyObj* sub = FSubKeyIndex.Find(Key, SubKey);
+  return sub && sub->FindText(Plural, Text);
 }
 
 int TTextKey1000Obj::DeleteText(int32_t Key, int32_t SubKey, int32_t Plural) {
   TTextKeyObj* key = FKeyList.Find(Key);
   ResetListing();
-  return key ? key->DeleteText(SubKey, Plural) : 1;
+  if (!key) return 1;
+  FSubKeyIndex.Remove(Key, SubKey);
+  return key->DeleteText(SubKey, Plural);
 }
 
 bool TTextKey1000Obj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,

@@ -2,6 +2,8 @@
 // subkey; each subkey holds a singular and a plural text.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,46 +18,148 @@ using Text_Procedure =
     std::function<void(int32_t TextGrp, int32_t TextKey, int32_t SubKey, const std::string& SingText,
                        const std::string& PluText, void* Data, bool& Abbruch)>;
 
-// Children of one level, kept ordered by the decimal text of their numbers ("10" before "2",
-// "-1" before "1") so that enumeration follows that order. Owns its children.
+// Orders two numbers as their decimal texts compare ("10" before "2", "-1" before "1").
+int CompareNumberTexts(int32_t a, int32_t b);
+
+// First position of the sorted numbers whose number is not below the value. Without a branch on
+// the comparison, so the random numbers of lookups cost no mispredictions.
+template <class N>
+size_t LowerBoundPos(const N* first, size_t len, N value) {
+  if (len == 0) return 0;
+  const N* base = first;
+  while (len > 1) {
+    const size_t half = len / 2;
+    base = base[half] < value ? base + half : base;
+    len -= half;
+  }
+  return static_cast<size_t>(base - first) + (*base < value ? 1 : 0);
+}
+
+// Children of one level, kept ordered by the decimal text of their numbers so that enumeration
+// follows that order. Beside them an index of the numbers in numeric order serves the lookups: a
+// search is a binary search over plain integers, without formatting or allocating. Owns its
+// children.
 template <class T>
 class TextNumberList {
  public:
+  TextNumberList() = default;
+  TextNumberList(const TextNumberList&) = delete;
+  TextNumberList& operator=(const TextNumberList&) = delete;
+
   // Entry of the number, or nullptr.
   T* Find(int32_t number) const {
-    auto [pos, found] = Locate(number);
-    return found ? entries_[pos].second.get() : nullptr;
+    const size_t i = IndexPos(number);
+    return i < index_.size() && index_.numbers()[i] == number ? index_.entries()[i] : nullptr;
   }
   // Entry of the number, created (with T(number)) when absent.
   T* FindOrAdd(int32_t number, bool& created) {
-    std::string text = std::to_string(number);
-    auto [pos, found] = LocateText(text);
-    created = !found;
-    if (!found) entries_.emplace(entries_.begin() + pos, std::move(text), std::make_unique<T>(number));
-    return entries_[pos].second.get();
+    const size_t i = IndexPos(number);
+    created = !(i < index_.size() && index_.numbers()[i] == number);
+    if (!created) return index_.entries()[i];
+    const size_t pos = TextPos(number);
+    auto owned = std::make_unique<T>(number);
+    T* entry = owned.get();
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), Child{number, std::move(owned)});
+    index_.insert(i, number, entry);
+    return entry;
   }
   bool Remove(int32_t number) {
-    auto [pos, found] = Locate(number);
-    if (found) entries_.erase(entries_.begin() + pos);
-    return found;
+    const size_t i = IndexPos(number);
+    if (!(i < index_.size() && index_.numbers()[i] == number)) return false;
+    const size_t pos = TextPos(number);
+    index_.erase(i);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
+    return true;
   }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    index_.clear();
+    entries_.clear();
+  }
   int Count() const { return static_cast<int>(entries_.size()); }
-  T* At(int i) const { return entries_[static_cast<size_t>(i)].second.get(); }
+  // Entry at a position of the text order.
+  T* At(int i) const { return entries_[static_cast<size_t>(i)].entry.get(); }
 
  private:
-  std::pair<size_t, bool> Locate(int32_t number) const { return LocateText(std::to_string(number)); }
-  std::pair<size_t, bool> LocateText(const std::string& text) const {
-    size_t lo = 0, hi = entries_.size();
-    while (lo < hi) {
-      size_t mid = (lo + hi) / 2;
-      int c = entries_[mid].first.compare(text);
-      if (c == 0) return {mid, true};
-      if (c < 0) lo = mid + 1; else hi = mid;
+  // The index in numeric order: the numbers in one array (all a search reads) and the entries in
+  // another. Up to kInline of each live in the list itself: the many small lists (a key's few
+  // subkeys) need no allocation of their own, and such an index fills one cache line.
+  class Index {
+   public:
+    Index() = default;
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
+    ~Index() { ::operator delete(heap_); }
+
+    size_t size() const { return size_; }
+    const int32_t* numbers() const { return heap_ ? HeapNumbers(heap_, capacity_) : inline_numbers_; }
+    T* const* entries() const { return heap_ ? heap_ : inline_entries_; }
+    void insert(size_t at, int32_t number, T* entry) {
+      if (size_ == capacity_) Grow();
+      int32_t* nums = Numbers();
+      T** ents = Entries();
+      std::copy_backward(nums + at, nums + size_, nums + size_ + 1);
+      std::copy_backward(ents + at, ents + size_, ents + size_ + 1);
+      nums[at] = number;
+      ents[at] = entry;
+      ++size_;
     }
-    return {lo, false};
+    void erase(size_t at) {
+      int32_t* nums = Numbers();
+      T** ents = Entries();
+      std::copy(nums + at + 1, nums + size_, nums + at);
+      std::copy(ents + at + 1, ents + size_, ents + at);
+      --size_;
+    }
+    void clear() {
+      ::operator delete(heap_);
+      heap_ = nullptr;
+      capacity_ = kInline;
+      size_ = 0;
+    }
+
+   private:
+    static constexpr uint32_t kInline = 4;
+    // A grown index is one allocation: capacity entries, then capacity numbers.
+    static int32_t* HeapNumbers(T** heap, uint32_t capacity) { return reinterpret_cast<int32_t*>(heap + capacity); }
+    int32_t* Numbers() { return heap_ ? HeapNumbers(heap_, capacity_) : inline_numbers_; }
+    T** Entries() { return heap_ ? heap_ : inline_entries_; }
+    void Grow() {
+      const uint32_t grown = capacity_ * 2;
+      auto* bigger = static_cast<T**>(::operator new(grown * (sizeof(T*) + sizeof(int32_t))));
+      std::copy(entries(), entries() + size_, bigger);
+      std::copy(numbers(), numbers() + size_, HeapNumbers(bigger, grown));
+      ::operator delete(heap_);
+      heap_ = bigger;
+      capacity_ = grown;
+    }
+
+    T** heap_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
+    int32_t inline_numbers_[kInline] = {};
+    T* inline_entries_[kInline] = {};
+  };
+
+  // First index position whose number is not below the number.
+  size_t IndexPos(int32_t number) const { return LowerBoundPos(index_.numbers(), index_.size(), number); }
+  // First text-order position whose text is not below the number's.
+  size_t TextPos(int32_t number) const {
+    size_t lo = 0, hi = entries_.size();
+    // Ordered fills mostly append.
+    if (hi > 0 && CompareNumberTexts(entries_[hi - 1].number, number) < 0) return hi;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (CompareNumberTexts(entries_[mid].number, number) < 0) lo = mid + 1; else hi = mid;
+    }
+    return lo;
   }
-  std::vector<std::pair<std::string, std::unique_ptr<T>>> entries_;
+
+  Index index_;  // first: the line a lookup reads
+  struct Child {
+    int32_t number;
+    std::unique_ptr<T> entry;
+  };
+  std::vector<Child> entries_;  // text order
 };
 
 class TTextSubKeyObj {
@@ -70,17 +174,19 @@ class TTextSubKeyObj {
   void ForEachText(int32_t GroupKey, int32_t TextKey, const Text_Procedure& TextProc, void* Data,
                    bool& Abbruch) const;
 
-  int32_t FSubKey;
+  // The singular and the flags first: a lookup of a singular mostly reads one cache line.
   std::string FSingular;
   bool FSingularB = false;
-  std::string FPlural;
   bool FPluralB = false;
+  int32_t FSubKey;
+  std::string FPlural;
 };
 
 class TTextKeyObj {
  public:
   explicit TTextKeyObj(int32_t Key_in) : FKey(Key_in) {}
-  void AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
+  // True when the subkey was new; PrevSubKeyO is then the subkey's object.
+  bool AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                TTextSubKeyObj*& PrevSubKeyO);
   bool FindText(int32_t SubKey, int32_t Plural, std::string& Text) const;
   // 0 deleted, 1 not found.
@@ -95,6 +201,45 @@ class TTextKeyObj {
   int32_t FKey;
   TextNumberList<TTextSubKeyObj> FSubKeyList;
   int FListedTextSubKeyIdx = -1;
+};
+
+// The subkeys of a thousand-block by key and subkey together, beside the key objects: a lookup
+// goes from the block to the subkey in one integer search instead of loading the key's object.
+class TextSubKeyIndex {
+ public:
+  TTextSubKeyObj* Find(int32_t key, int32_t subkey) const {
+    const int64_t id = Id(key, subkey);
+    const size_t i = Pos(id);
+    return i < entries_.size() && entries_[i].id == id ? entries_[i].sub : nullptr;
+  }
+  void Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub);
+  void Remove(int32_t key, int32_t subkey);
+
+ private:
+  // Key and subkey as one number, in the order of key, then subkey.
+  static int64_t Id(int32_t key, int32_t subkey) {
+    return static_cast<int64_t>(key) * 4294967296LL + (static_cast<int64_t>(subkey) + 2147483648LL);
+  }
+  // First position whose id is not below id: the search runs over the first ids of the chunks
+  // (small, so mostly in cache), then along one chunk, whose line holds the subkeys as well.
+  size_t Pos(int64_t id) const {
+    const size_t chunk = LowerBoundPos(firsts_.data(), firsts_.size(), id);
+    if (chunk == 0) return 0;
+    size_t i = (chunk - 1) * kChunk;
+    const size_t end = std::min(i + kChunk, entries_.size());
+    while (i < end && entries_[i].id < id) ++i;
+    return i;
+  }
+  // Renews the chunks' first ids from the chunk of position i on.
+  void RenewFirsts(size_t i);
+
+  struct Entry {
+    int64_t id;
+    TTextSubKeyObj* sub;
+  };
+  static constexpr size_t kChunk = 4;  // entries of one cache line
+  std::vector<Entry> entries_;
+  std::vector<int64_t> firsts_;  // ids of entries_[0], entries_[kChunk], entries_[2 * kChunk] ...
 };
 
 class TTextKey1000Obj {
@@ -113,6 +258,7 @@ class TTextKey1000Obj {
 
   int32_t FKey1000;
   TextNumberList<TTextKeyObj> FKeyList;
+  TextSubKeyIndex FSubKeyIndex;  // every subkey of FKeyList's keys
   TTextKeyObj* FListedTextKeyObj = nullptr;
   int FListedTextKeyIdx = -1;
 };

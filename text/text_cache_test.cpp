@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <tuple>
+
 #include "text/iso_stamp.h"
 
 namespace lorvik {
@@ -114,6 +119,60 @@ TEST(TextCache, UnorderedRowsUnderOrderedAppendStillLandInOneChild) {
   int n = 0;
   for (int r = c.GetFirstTextOfGroup(10, k, s, si, pl); r == 0; r = c.GetNextTextOfGroup(k, s, si, pl)) ++n;
   EXPECT_EQ(n, 3);
+}
+
+TEST(TextCache, AddsAndDeletesAgreeWithAPlainMapInLookupAndOrder) {
+  // Thousands of random adds and deletes, well past the few children a level keeps in place.
+  TDBTextCache c(49, "DEU");
+  std::map<std::tuple<int, int, int>, std::string> ref;
+  std::mt19937 rng(11);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto any_id = [&] {
+    int g = pick(-2, 5);
+    if (g == 2) g = 12;  // group 2 looks up substitutes
+    return std::make_tuple(g, pick(-40, 40) * 53, pick(-3, 14));
+  };
+  for (int op = 0; op < 6000; ++op) {
+    auto id = any_id();
+    if (pick(0, 9) < 7) {
+      const std::string text = "t" + std::to_string(op);
+      c.AddText(std::get<0>(id), std::get<1>(id), std::get<2>(id), 0, text);
+      ref[id] = text;
+      continue;
+    }
+    if (!ref.empty() && pick(0, 1)) id = std::next(ref.begin(), pick(0, static_cast<int>(ref.size()) - 1))->first;
+    EXPECT_EQ(c.DeleteText(std::get<0>(id), std::get<1>(id), std::get<2>(id), 0), ref.erase(id) ? 0 : 1);
+  }
+  for (const auto& [id, text] : ref) {
+    const auto [g, k, s] = id;
+    EXPECT_EQ(Lookup(c, g, k, s, 0).text, text) << g << "," << k << "," << s;
+  }
+  for (int probe = 0; probe < 2000; ++probe) {
+    const auto id = any_id();
+    if (!ref.count(id)) {
+      EXPECT_FALSE(Lookup(c, std::get<0>(id), std::get<1>(id), std::get<2>(id), 0).ok);
+    }
+  }
+  // Each group lists its texts ordered by the decimal texts of block, key and subkey.
+  auto text_order = [](const std::tuple<int, int, int>& a, const std::tuple<int, int, int>& b) {
+    auto texts = [](const std::tuple<int, int, int>& t) {
+      const int k = std::get<1>(t);
+      return std::make_tuple(std::to_string(k - k % 1000), std::to_string(k), std::to_string(std::get<2>(t)));
+    };
+    return texts(a) < texts(b);
+  };
+  for (int g = -2; g <= 12; ++g) {
+    std::vector<std::tuple<int, int, int>> expected;
+    for (const auto& [id, text] : ref)
+      if (std::get<0>(id) == g) expected.push_back(id);
+    std::sort(expected.begin(), expected.end(), text_order);
+    std::vector<std::tuple<int, int, int>> seen;
+    int32_t k = 0, s = 0;
+    std::string si, pl;
+    for (int r = c.GetFirstTextOfGroup(g, k, s, si, pl); r == 0; r = c.GetNextTextOfGroup(k, s, si, pl))
+      seen.emplace_back(g, k, s);
+    EXPECT_EQ(seen, expected) << "group " << g;
+  }
 }
 
 TEST(TextCache, ReverseLookup) {

@@ -27,6 +27,7 @@ void Command::SetConnection(Connection* connection) {
 
 void Command::SetCommandText(const std::string& sql) {
   Unprepare();
+  order_known_ = false;
   proc_name_.clear();
   sql_ = ParseSqlParams(sql);
   std::vector<Param> params;
@@ -45,11 +46,13 @@ void Command::SetCommandText(const std::string& sql) {
 
 void Command::SetStoredProcName(const std::string& name) {
   Unprepare();
+  order_known_ = false;
   sql_ = DriverSql();
   proc_name_ = name;
 }
 
 Param* Command::FindParam(const std::string& name) {
+  order_known_ = false;
   for (Param& p : params_)
     if (os::EqualsNoCase(p.name, name)) return &p;
   return nullptr;
@@ -62,6 +65,7 @@ Param& Command::ParamByName(const std::string& name) {
 
 Param& Command::AddParam(const std::string& name, TFDDataType type, ParamDirection dir) {
   Unprepare();
+  order_known_ = false;
   params_.push_back(Param{name, Value(), type, dir, 0});
   return params_.back();
 }
@@ -112,7 +116,12 @@ bool Command::RunStatement() {
   connection_->RunWithRecovery([&] {
     if (!connection_->Connected()) connection_->driver();  // throws "not open"
     Prepare();
-    if (proc_name_.empty() && !ParamsInMarkerOrder()) {
+    // A prepared insert run row after row checks the names once, not per row.
+    if (!order_known_) {
+      in_marker_order_ = ParamsInMarkerOrder();
+      order_known_ = true;
+    }
+    if (proc_name_.empty() && !in_marker_order_) {
       std::vector<Param> bound = BoundParams();
       has_result = stmt_->Execute(bound);
     } else {

@@ -32,7 +32,12 @@ class Command : public ConnectionClient {
   void SetStoredProcName(const std::string& name);
   const std::string& StoredProcName() const { return proc_name_; }
 
-  std::vector<Param>& Params() { return params_; }
+  // A caller may change the parameters through what these return until it asks again; their
+  // order is checked anew on the next run after every such call.
+  std::vector<Param>& Params() {
+    order_known_ = false;
+    return params_;
+  }
   // Parameter by name (without regard to case); throws DacError (kObjectMissing) when absent.
   Param& ParamByName(const std::string& name);
   Param* FindParam(const std::string& name);
@@ -66,6 +71,9 @@ class Command : public ConnectionClient {
   // True when the parameters are exactly the markers, in order: they are bound as they stand,
   // without a copy per run.
   bool ParamsInMarkerOrder() const;
+  // Whether the parameters stand in marker order, as last checked (while order_known_).
+  bool in_marker_order_ = false;
+  bool order_known_ = false;
 
   Connection* connection_ = nullptr;
   DriverSql sql_;

@@ -137,6 +137,89 @@ TEST(Connection, ParametersOfEveryTypeRoundTrip) {
   EXPECT_EQ(KindOf([&] { q.FieldByName("NOPE"); }), ErrorKind::kObjectMissing);
 }
 
+TEST(Connection, ParametersSetInPlaceBindEachRunsOwnValues) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (N INTEGER, S MEMO, B IMAGE, F FLOAT)");
+  Command ins(conn.get());
+  ins.SetCommandText("INSERT INTO T (N, S, B, F) VALUES (:N, :S, :B, :F)");
+  auto& p = ins.Params();
+  // Texts of growing length (the storage moves), each from a string gone before Execute.
+  for (int i = 0; i < 4; ++i) {
+    p[0].value.SetInt(i);
+    p[1].value.SetText(std::string(static_cast<size_t>(1) << (i * 4), static_cast<char>('a' + i)));
+    p[2].value = Value(Bytes(static_cast<size_t>(i + 1), static_cast<uint8_t>(i)));
+    p[3].value.SetFloat(i + 0.5);
+    ins.Execute();
+  }
+  // The values of the last run are changed and dropped: nothing may read them any more.
+  p[1].value.SetText("never stored");
+  p[1].value = Value();
+  p[2].value = Value();
+  // A value of another type is replaced whole.
+  p[0].value.SetText("4");
+  p[1].value.SetInt(5);
+  ins.Execute();
+  EXPECT_EQ(p[0].value, Value("4"));
+  EXPECT_EQ(p[1].value, Value(5));
+
+  Query q(conn.get());
+  q.SetSQL("SELECT N, S, B, F FROM T ORDER BY N");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 5);
+  for (int i = 0; i < 4; ++i, q.Next()) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(q.Fields(0).AsInteger(), i);
+    EXPECT_EQ(q.Fields(1).AsString(), std::string(static_cast<size_t>(1) << (i * 4), static_cast<char>('a' + i)));
+    EXPECT_EQ(q.Fields(2).value(), Value(Bytes(static_cast<size_t>(i + 1), static_cast<uint8_t>(i))));
+    EXPECT_DOUBLE_EQ(q.Fields(3).AsFloat(), i + 0.5);
+  }
+  EXPECT_EQ(q.Fields(0).AsInteger(), 4);
+  EXPECT_EQ(q.Fields(1).AsString(), "5");
+  EXPECT_TRUE(q.Fields(2).IsNull());
+}
+
+TEST(Connection, ParametersReorderedBetweenRunsStillBindByName) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (A INTEGER, B INTEGER)");
+  Command ins(conn.get());
+  ins.SetCommandText("INSERT INTO T (A, B) VALUES (:A, :B)");
+  ins.Params()[0].value.SetInt(1);
+  ins.Params()[1].value.SetInt(2);
+  ins.Execute();
+  auto& p = ins.Params();
+  std::swap(p[0], p[1]);  // now B, A
+  p[0].value.SetInt(20);
+  p[1].value.SetInt(10);
+  ins.Execute();
+  Query q(conn.get());
+  q.SetSQL("SELECT A, B FROM T ORDER BY A");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.Fields(1).AsInteger(), 2);
+  q.Next();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 10);
+  EXPECT_EQ(q.Fields(1).AsInteger(), 20);
+}
+
+TEST(Connection, OpenCursorKeepsTheParameterItWasOpenedWith) {
+  TempDb db;
+  auto conn = db.Open();
+  conn->ExecSQL("CREATE TABLE T (N INTEGER, S TEXT(20))");
+  for (int i = 0; i < 6; ++i) conn->ExecSQL("INSERT INTO T VALUES (:N, :S)", {Value(i), Value(i % 2 ? "odd" : "evn")});
+  Query q(conn.get());
+  q.SetSQL("SELECT N FROM T WHERE S = :S");  // no sorting: the rows are read step by step
+  q.SetFetchMode(FetchMode::kForwardOnly);
+  q.ParamByName("S").value.SetText("evn");
+  q.Open();
+  std::vector<int> seen{q.Fields(0).AsInteger()};
+  // Changed in place under the open cursor, the parameter only counts at the next Open.
+  q.ParamByName("S").value.SetText("odd");
+  for (q.Next(); !q.Eof(); q.Next()) seen.push_back(q.Fields(0).AsInteger());
+  EXPECT_EQ(seen, (std::vector<int>{0, 2, 4}));
+}
+
 TEST(Connection, DateLiteralsAndSqlSentAsWritten) {
   TempDb db;
   auto conn = db.Open();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,17 @@ class Value {
   Value(Bytes v) : v_(std::move(v)) {}
 
   static Value Null() { return Value(); }
+
+  // Replace the value in place. A text reuses the storage of the text held before, so that a
+  // parameter set row after row allocates nothing once its storage is large enough.
+  void SetInt(int64_t v) { v_ = v; }
+  void SetFloat(double v) { v_ = v; }
+  void SetText(std::string_view v) {
+    if (auto* s = std::get_if<std::string>(&v_))
+      s->assign(v.data(), v.size());
+    else
+      v_.emplace<std::string>(v);
+  }
 
   ValueType type() const { return static_cast<ValueType>(v_.index()); }
   bool IsNull() const { return v_.index() == 0; }

@@ -453,6 +453,7 @@ void SqliteSession::RunDdl(const AccessDdl& ddl) {
 }
 
 void SqliteSession::MakePendingTable() {
+  if (!pending_) return;  // the usual case, asked before every statement
   const std::shared_ptr<PendingTable> p = std::move(pending_);
   pending_.reset();
   // A transaction SQLite ended by itself took the table with it.

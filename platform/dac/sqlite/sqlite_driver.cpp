@@ -99,11 +99,15 @@ Value ReadColumn(sqlite3_stmt* st, int i, TFDDataType declared) {
 class SqliteStatement : public DriverStatement {
  public:
   SqliteStatement(SqliteSession& session, StmtPtr st, std::string text)
-      : session_(session), owned_(std::move(st)), st_(owned_.get()), text_(std::move(text)) {}
+      : session_(session),
+        owned_(std::move(st)),
+        st_(owned_.get()),
+        text_(std::move(text)),
+        no_columns_(sqlite3_column_count(st_) == 0) {}
 
+  // Every marker is bound anew on each run, so the bindings of the run before need no clearing.
   bool Execute(std::vector<Param>& params) override {
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
+    if (!reset_) Reset();
     has_row_ = false;
     int count = sqlite3_bind_parameter_count(st_);
     if (static_cast<int>(params.size()) < count)
@@ -113,6 +117,7 @@ class SqliteStatement : public DriverStatement {
     for (int i = 0; i < count; ++i) Bind(i + 1, params[static_cast<size_t>(i)]);
     session_.MakePendingTable();
     session_.BeforeStatement();
+    reset_ = false;
     int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) {
       has_row_ = true;
@@ -122,15 +127,15 @@ class SqliteStatement : public DriverStatement {
     }
     if (rc != SQLITE_DONE) {
       DacError e = SqliteError(session_.db(), rc, text_);
-      sqlite3_reset(st_);
+      Reset();
       throw e;
     }
     changes_ = sqlite3_stmt_readonly(st_) ? -1 : sqlite3_changes64(session_.db());
-    if (sqlite3_column_count(st_) > 0) {
+    if (!no_columns_) {
       DescribeColumns();
       return true;  // an empty result set
     }
-    sqlite3_reset(st_);
+    Reset();
     return false;
   }
 
@@ -150,7 +155,7 @@ class SqliteStatement : public DriverStatement {
     } else {
       has_row_ = false;
       DacError e = SqliteError(session_.db(), rc, text_);
-      sqlite3_reset(st_);
+      Reset();
       throw e;
     }
     return true;
@@ -160,7 +165,7 @@ class SqliteStatement : public DriverStatement {
 
   void CloseCursor() override {
     has_row_ = false;
-    sqlite3_reset(st_);
+    Reset();
   }
 
  private:
@@ -175,12 +180,12 @@ class SqliteStatement : public DriverStatement {
       case ValueType::kBlob: {
         const Bytes& b = *v.Get<Bytes>();
         rc = sqlite3_bind_blob64(st_, pos, b.empty() ? "" : static_cast<const void*>(b.data()),
-                                 b.size(), SQLITE_TRANSIENT);
+                                 b.size(), Lifetime());
         break;
       }
       case ValueType::kText: {
         const std::string& s = *v.Get<std::string>();
-        rc = sqlite3_bind_text64(st_, pos, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(st_, pos, s.data(), s.size(), Lifetime(), SQLITE_UTF8);
         break;
       }
       case ValueType::kDecimal:
@@ -192,6 +197,19 @@ class SqliteStatement : public DriverStatement {
       }
     }
     if (rc != SQLITE_OK) throw SqliteError(session_.db(), rc, text_);
+  }
+
+  // A statement without result columns has finished when Execute returns, and the caller's
+  // parameters outlive Execute: SQLite may then read their texts and blobs in place instead of
+  // copying each one. A statement with a result set reads its bindings on later steps too, so it
+  // gets copies.
+  sqlite3_destructor_type Lifetime() const { return no_columns_ ? SQLITE_STATIC : SQLITE_TRANSIENT; }
+
+  // A statement run to its end is reset at once (which ends its hold on the file); the next run
+  // then need not reset it again.
+  void Reset() {
+    sqlite3_reset(st_);
+    reset_ = true;
   }
 
   void DescribeColumns() {
@@ -226,6 +244,8 @@ class SqliteStatement : public DriverStatement {
   sqlite3_stmt* st_;
   std::string text_;
   std::vector<ColumnDesc> columns_;
+  const bool no_columns_;  // no result set: done when Execute returns
+  bool reset_ = true;
   bool has_row_ = false;
   int64_t changes_ = -1;
 };

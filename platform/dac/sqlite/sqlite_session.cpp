@@ -55,6 +55,11 @@ void InsertHook(void* arg, int op, const char* /*db*/, const char* table, sqlite
   if (op != SQLITE_INSERT || os::StartsWithNoCase(table, "lorvik_") || os::StartsWithNoCase(table, "sqlite_")) return;
   auto* s = static_cast<SqliteSession*>(arg);
   auto& rows = s->inserted;
+  // Rows inserted one after another into the same table only move its newest row.
+  if (!rows.empty() && rows.back().first == table) {
+    rows.back().second = rowid;
+    return;
+  }
   for (auto it = rows.begin(); it != rows.end(); ++it)
     if (it->first == table) {
       rows.erase(it);
