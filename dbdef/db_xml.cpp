@@ -535,7 +535,10 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
         if (cell.invalid)
           throw dac::DacError(dac::ErrorKind::kOther, "row " + std::to_string(row_no) + ", column " + fields[i].name +
                                                           ": value is not valid Base64");
-        params[i].value = cell.null ? dac::Value() : RowTextToValue(cell.bytes, fields[i].type);
+        if (cell.null)
+          params[i].value = dac::Value();
+        else
+          AssignRowTextValue(cell.bytes, fields[i].type, params[i].value);  // reuses the text storage
       }
       insert.Execute();
       if (Progress_in) Progress_in(row_no, count);

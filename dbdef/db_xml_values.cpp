@@ -118,26 +118,37 @@ std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type) 
   return RowTextToValue(text, field_type);
 }
 
-dac::Value RowTextToValue(std::string_view text, int field_type) {
-  if (IsDateTimeFieldType(field_type)) return dac::Value(dac::DateTime{ParseDefinitionNumber(text)});
-  if (IsNumberTextFieldType(field_type)) return dac::Value(ParseDefinitionNumber(text));
-  if (IsIntegerFieldType(field_type)) {
+void AssignRowTextValue(std::string_view text, int field_type, dac::Value& out) {
+  if (IsDateTimeFieldType(field_type)) {
+    out = dac::Value(dac::DateTime{ParseDefinitionNumber(text)});
+  } else if (IsNumberTextFieldType(field_type)) {
+    out.SetFloat(ParseDefinitionNumber(text));
+  } else if (IsIntegerFieldType(field_type)) {
     std::string_view t = os::Trim(text);
-    if (field_type == 5 && (t == "True" || t == "true" || t == "TRUE")) return dac::Value(int64_t{1});
-    if (field_type == 5 && (t == "False" || t == "false" || t == "FALSE")) return dac::Value(int64_t{0});
+    if (field_type == 5 && (t == "True" || t == "true" || t == "TRUE")) return out.SetInt(1);
+    if (field_type == 5 && (t == "False" || t == "false" || t == "FALSE")) return out.SetInt(0);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     int64_t v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) return dac::Value(v);
-    return dac::Value(std::string(text));  // let the database judge it
-  }
-  if (field_type == 35) {
+    if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) return out.SetInt(v);
+    out.SetText(text);  // let the database judge it
+  } else if (field_type == 35) {
     std::string norm;
-    if (dac::NormalizeGuidText(std::string(text), norm)) return dac::Value(dac::Guid{std::move(norm)});
-    return dac::Value(std::string(text));
+    if (dac::NormalizeGuidText(std::string(text), norm))
+      out = dac::Value(dac::Guid{std::move(norm)});
+    else
+      out.SetText(text);
+  } else if (IsBinaryFieldType(field_type)) {
+    out = dac::Value(Utf16TextToBytes(text));
+  } else {
+    out.SetText(text);
   }
-  if (IsBinaryFieldType(field_type)) return dac::Value(Utf16TextToBytes(text));
-  return dac::Value(std::string(text));
+}
+
+dac::Value RowTextToValue(std::string_view text, int field_type) {
+  dac::Value v;
+  AssignRowTextValue(text, field_type, v);
+  return v;
 }
 
 std::string RowValueText(const dac::Value& value, int field_type) {

@@ -27,6 +27,8 @@ namespace lorvik {
 [[nodiscard]] std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type);
 // The conversion step of DecodeRowValue: the value of a non-empty attribute from its decoded text.
 [[nodiscard]] dac::Value RowTextToValue(std::string_view text, int field_type);
+// The same conversion into a value kept row after row: a text reuses the storage it held.
+void AssignRowTextValue(std::string_view text, int field_type, dac::Value& out);
 
 // The plain text of a value for a ROW attribute (before Base64): numbers and date-times with "."
 // and up to 15 significant digits, GUIDs braced, binaries as UTF-16 little-endian text, texts as
