@@ -147,6 +147,8 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
     // The file is ours and empty: SQLite makes a new database of it.
     int rc = sqlite3_open_v2(made.path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) throw SqliteError(h.db, rc, made.path);
+    // Hidden until published, and publishing syncs it: no sync or journal file before.
+    Exec(h.db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY");
     EnsureSideCatalog(h.db);
   } catch (...) {
     RemoveAccessDatabase(made.path);
