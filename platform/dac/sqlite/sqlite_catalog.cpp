@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/dac/filter_expr.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 
 #include "platform/dac/sqlite/access_procedures.h"
@@ -132,13 +133,17 @@ bool HasSideCatalog(sqlite3* db) { return HasTable(db, "lorvik_columns"); }
 std::string RealTableName(sqlite3* db, const std::string& table, bool* is_view) {
   // The one name looked up in the schema SQLite holds in memory; the schema table itself is
   // no entry of the schema.
-  if (table.empty()) return {};  // an empty name would list every table
-  Stmt s(db, "SELECT name, type FROM pragma_table_list(?) WHERE schema = 'main' AND name COLLATE NOCASE NOT IN "
-             "('sqlite_schema', 'sqlite_master')");
-  s.Bind(1, table);
-  if (!s.Step()) return {};
-  if (is_view) *is_view = s.Text(1) == "view";
-  return s.Text(0);
+  // (An empty name would list every table.) The pragma answers while it is prepared: one
+  // statement, no table function.
+  if (table.empty() || table.find('\0') != std::string::npos) return {};
+  Stmt s(db, "PRAGMA main.table_list(" + SqlStringLiteral(table) + ")");
+  while (s.Step()) {
+    const std::string name = s.Text(1);
+    if (os::EqualsNoCase(name, "sqlite_schema") || os::EqualsNoCase(name, "sqlite_master")) continue;
+    if (is_view) *is_view = s.Text(2) == "view";
+    return name;
+  }
+  return {};
 }
 
 namespace {
