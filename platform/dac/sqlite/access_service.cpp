@@ -97,7 +97,9 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   if (rc != SQLITE_OK) throw SqliteError(h.db, rc, source);
   sqlite3_busy_timeout(h.db, 5000);
   if (dest.empty() || dest == source) {
-    if (unsynced) Exec(h.db, kUnsynced);
+    // VACUUM builds its copy as a temporary database: kept in memory rather than written to
+    // a file and read back.
+    if (unsynced) Exec(h.db, std::string(kUnsynced) + "; PRAGMA temp_store = MEMORY");
     Exec(h.db, "VACUUM");
     return;
   }
