@@ -97,9 +97,7 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   if (rc != SQLITE_OK) throw SqliteError(h.db, rc, source);
   sqlite3_busy_timeout(h.db, 5000);
   if (dest.empty() || dest == source) {
-    // VACUUM builds its copy as a temporary database: kept in memory rather than written to
-    // a file and read back.
-    if (unsynced) Exec(h.db, std::string(kUnsynced) + "; PRAGMA temp_store = MEMORY");
+    if (unsynced) Exec(h.db, kUnsynced);
     Exec(h.db, "VACUUM");
     return;
   }
