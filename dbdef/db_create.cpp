@@ -570,7 +570,8 @@ int32_t TDB_Create::CompressDataBase() {
   DestADOConnection->Close();
   int32_t result = 0;
   try {
-    dac::CompactAccessDatabase(file);
+    // The hidden file is synced when it is published.
+    dac::CompactAccessDatabase(file, {}, file == temp_file_);
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());

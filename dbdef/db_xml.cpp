@@ -295,8 +295,17 @@ void TDB_XML::MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& 
 }
 
 bool TDB_XML::TableExists(const std::string& TableName) {
-  for (const auto& n : FDConnection->GetTableNames(TableName, 1u << dac::tkTable))
-    if (os::EqualsNoCase(n, TableName)) return true;
+  // The one name: a driver that can look a single table up does; the others list the tables
+  // the name matches as a pattern.
+  dac::MetaInfoRequest req;
+  req.kind = dac::mkTables;
+  req.object = TableName;
+  req.wildcard = TableName;
+  req.table_kinds = 1u << dac::tkTable;
+  const auto tables = FDConnection->GetMetaInfo(req);
+  const int col = tables->FindFieldIndex("TABLE_NAME");
+  for (const auto& row : tables->AllRows())
+    if (os::EqualsNoCase(row[static_cast<size_t>(col)].AsString(), TableName)) return true;
   return false;
 }
 

@@ -85,7 +85,7 @@ struct MetaInfoRequest {
   std::string catalog;
   std::string schema;
   std::string base_object;  // table of columns/indexes/keys, package of procedures
-  std::string object;       // index, key, procedure name
+  std::string object;       // index, key, procedure name; of a table list, the one table (where known)
   std::string wildcard;
   TFDPhysObjectScopes scopes = kAllObjectScopes;
   TFDPhysTableKinds table_kinds = (1u << tkTable) | (1u << tkView);

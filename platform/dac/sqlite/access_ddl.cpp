@@ -433,6 +433,13 @@ void SqliteSession::RunDdl(const AccessDdl& ddl) {
   if (!keyed) MakePendingTable();
   pending_.reset();
   const bool inTransaction = !sqlite3_get_autocommit(db_);
+  // An index is one statement, which rolls back alone; a table that waits for its key writes
+  // nothing yet. Neither needs a savepoint.
+  if (!keyed && (ddl.kind == AccessDdlKind::kCreateIndex ||
+                 (inTransaction && ddl.kind == AccessDdlKind::kCreateTable && ddl.key_columns.empty()))) {
+    DdlRunner(*this, inTransaction).Run(ddl);
+    return;
+  }
   Exec("SAVEPOINT lorvik_ddl");
   try {
     if (keyed)

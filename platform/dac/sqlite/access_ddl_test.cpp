@@ -458,6 +458,58 @@ TEST(AccessDdl, TruncatedOrMisspelledKeyStatementsAreSyntaxErrors) {
   EXPECT_EQ(ddl.kind, AccessDdlKind::kAddPrimaryKey);
 }
 
+// A table list asked for one name answers that table (as stored) or nothing: no other table
+// the name would match as a pattern, no catalog table, no view unless views are asked for.
+TEST(AccessDdl, OneTableIsLookedUpByItsName) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE AXB (A INTEGER)");
+  c->ExecSQL("CREATE TABLE Mixed_Case (A INTEGER)");
+  c->ExecSQL("CREATE TABLE [it's] (A INTEGER)");
+  c->ExecSQL("CREATE VIEW V1 AS SELECT A FROM AXB");
+  const auto lookup = [&](const std::string& name, TFDPhysTableKinds kinds) {
+    MetaInfoRequest req;
+    req.kind = mkTables;
+    req.object = name;
+    req.table_kinds = kinds;
+    auto t = c->GetMetaInfo(req);
+    std::vector<std::string> out;
+    for (t->First(); !t->Eof(); t->Next())
+      out.push_back(t->FieldByName("TABLE_NAME").AsString() + " " + t->FieldByName("TABLE_TYPE").AsString());
+    return out;
+  };
+  const TFDPhysTableKinds tables = 1u << tkTable, both = tables | (1u << tkView);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(lookup("axb", tables), Names{"AXB 1"});
+  EXPECT_EQ(lookup("MIXED_CASE", tables), Names{"Mixed_Case 1"});
+  EXPECT_EQ(lookup("IT'S", tables), Names{"it's 1"});
+  EXPECT_EQ(lookup("v1", both), Names{"V1 2"});
+  for (const char* none : {"A_B", "A%", "V1", "lorvik_columns", "sqlite_master", "sqlite_schema", "NOPE"}) {
+    SCOPED_TRACE(none);
+    EXPECT_TRUE(lookup(none, tables).empty());
+  }
+  c->StartTransaction();
+  c->ExecSQL("CREATE TABLE WAITING (A INTEGER)");  // waits for a key in the transaction
+  EXPECT_EQ(lookup("waiting", tables), Names{"WAITING 1"});
+  c->Rollback();
+  EXPECT_TRUE(lookup("WAITING", tables).empty());
+}
+
+// Inside a transaction a failing index statement undoes only itself.
+TEST(AccessDdl, FailedIndexInATransactionKeepsTheWorkBefore) {
+  TempDb db;
+  auto c = db.Open();
+  c->StartTransaction();
+  c->ExecSQL("CREATE TABLE T (K INTEGER, S TEXT(10))");
+  c->ExecSQL("INSERT INTO T VALUES (1, 'a')");
+  c->ExecSQL("INSERT INTO T VALUES (2, 'a')");
+  EXPECT_THROW(c->ExecSQL("CREATE UNIQUE INDEX I_S ON T (S)"), DacError);
+  c->ExecSQL("CREATE INDEX I_K ON T (K)");
+  c->Commit();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 2);
+  EXPECT_EQ(c->GetIndexNames("T"), (std::vector<std::string>{"I_K"}));
+}
+
 TEST(AccessDdl, UserTablesSharingTheSideCatalogPrefixAreListed) {
   TempDb db;
   auto c = db.Open();

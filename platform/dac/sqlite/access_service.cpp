@@ -45,6 +45,9 @@ struct Handle {
   }
 };
 
+// The settings for a hidden file that is synced when it is published.
+constexpr const char* kUnsynced = "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY";
+
 void Exec(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
@@ -82,7 +85,7 @@ bool IsStorageError(const DacError& e) {
   return primary == SQLITE_IOERR || primary == SQLITE_FULL;
 }
 
-void CompactAccessDatabase(const std::string& source, const std::string& dest) {
+void CompactAccessDatabase(const std::string& source, const std::string& dest, bool unsynced) {
   if (fail_next_compaction) {
     fail_next_compaction = false;
     throw SqliteError(nullptr, SQLITE_FULL, "VACUUM " + source);
@@ -94,6 +97,7 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest) {
   if (rc != SQLITE_OK) throw SqliteError(h.db, rc, source);
   sqlite3_busy_timeout(h.db, 5000);
   if (dest.empty() || dest == source) {
+    if (unsynced) Exec(h.db, kUnsynced);
     Exec(h.db, "VACUUM");
     return;
   }
@@ -147,6 +151,8 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
     // The file is ours and empty: SQLite makes a new database of it.
     int rc = sqlite3_open_v2(made.path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) throw SqliteError(h.db, rc, made.path);
+    // Hidden until published, and publishing syncs it: no sync or journal file before.
+    Exec(h.db, kUnsynced);
     EnsureSideCatalog(h.db);
   } catch (...) {
     RemoveAccessDatabase(made.path);

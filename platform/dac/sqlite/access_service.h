@@ -15,8 +15,9 @@ void CreateAccessDatabase(const std::string& path);
 // Writes a compacted copy of source to dest (VACUUM INTO). dest must not exist; source is not
 // changed. With dest empty, source itself is compacted in place. Throws DacError (kObjectMissing
 // for a missing source, kObjectExists for an existing dest, kOther else); on failure a partly
-// written dest is removed.
-void CompactAccessDatabase(const std::string& source, const std::string& dest = {});
+// written dest is removed. `unsynced`: source is a hidden file that is synced when it is
+// published (or thrown away), so the in-place compaction needs no sync and no journal file.
+void CompactAccessDatabase(const std::string& source, const std::string& dest = {}, bool unsynced = false);
 
 // The hidden file of a database being built and the descriptor that holds its advisory lock
 // for as long as the build runs.

@@ -71,6 +71,16 @@ TEST(AccessService, CompactKeepsRowsAndDeclaredTypes) {
   CompactAccessDatabase(dest);  // in place
   c.Open();
   EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 11);
+
+  // A hidden file in the making: in place, unsynced.
+  c.ExecSQL("UPDATE T SET M = NULL WHERE ID > 1");
+  c.Close();
+  const auto size = std::filesystem::file_size(dest);
+  CompactAccessDatabase(dest, {}, true);
+  EXPECT_LT(std::filesystem::file_size(dest), size);
+  c.Open();
+  EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM T WHERE M IS NULL").AsInteger(), 10);
+  EXPECT_EQ(c.ExecSQLScalar("PRAGMA integrity_check").AsString(), "ok");
 }
 
 }  // namespace

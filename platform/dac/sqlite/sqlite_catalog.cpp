@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/dac/filter_expr.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 
 #include "platform/dac/sqlite/access_procedures.h"
@@ -83,7 +84,19 @@ std::string TypeBaseName(const std::string& type_name) {
 
 }  // namespace
 
+namespace {
+
+// A table of the main schema, asked of SQLite's schema in memory (names without regard to
+// ASCII case, as SQLite compares them): no read of the schema table. Views do not count.
+bool HasTable(sqlite3* db, const char* name) {
+  return sqlite3_table_column_metadata(db, "main", name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
+}
+
+}  // namespace
+
 void EnsureSideCatalog(sqlite3* db) {
+  if (HasTable(db, "lorvik_columns") && HasTable(db, "lorvik_keys") && HasTable(db, "lorvik_counters")) return;
   static const char* kDdl =
       "CREATE TABLE IF NOT EXISTS lorvik_columns (table_name TEXT NOT NULL COLLATE NOCASE, "
       "column_name TEXT NOT NULL COLLATE NOCASE, position INTEGER NOT NULL, type_name TEXT NOT "
@@ -94,10 +107,17 @@ void EnsureSideCatalog(sqlite3* db) {
       "CREATE TABLE IF NOT EXISTS lorvik_counters (table_name TEXT NOT NULL COLLATE NOCASE, "
       "column_name TEXT NOT NULL COLLATE NOCASE, seed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
       "(table_name, column_name));";
+  // Outside a transaction the three tables come in one commit, not one each.
+  const bool own = sqlite3_get_autocommit(db) != 0;
+  const std::string sql = own ? std::string("BEGIN;") + kDdl + "COMMIT;" : std::string(kDdl);
   char* err = nullptr;
-  int rc = sqlite3_exec(db, kDdl, nullptr, nullptr, &err);
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
-  if (rc != SQLITE_OK) throw SqliteError(db, rc, "side catalog");
+  if (rc != SQLITE_OK) {
+    const DacError e = SqliteError(db, rc, "side catalog");
+    if (own && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw e;
+  }
 }
 
 bool IsInternalTable(const std::string& name) {
@@ -108,16 +128,22 @@ bool IsInternalTable(const std::string& name) {
          os::StartsWithNoCase(name, "lorvik_rebuild_");
 }
 
-bool HasSideCatalog(sqlite3* db) {
-  Stmt s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'lorvik_columns'");
-  return s.Step();
-}
+bool HasSideCatalog(sqlite3* db) { return HasTable(db, "lorvik_columns"); }
 
-std::string RealTableName(sqlite3* db, const std::string& table) {
-  Stmt s(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? "
-             "COLLATE NOCASE");
-  s.Bind(1, table);
-  return s.Step() ? s.Text(0) : std::string();
+std::string RealTableName(sqlite3* db, const std::string& table, bool* is_view) {
+  // The one name looked up in the schema SQLite holds in memory; the schema table itself is
+  // no entry of the schema.
+  // (An empty name would list every table.) The pragma answers while it is prepared: one
+  // statement, no table function.
+  if (table.empty() || table.find('\0') != std::string::npos) return {};
+  Stmt s(db, "PRAGMA main.table_list(" + SqlStringLiteral(table) + ")");
+  while (s.Step()) {
+    const std::string name = s.Text(1);
+    if (os::EqualsNoCase(name, "sqlite_schema") || os::EqualsNoCase(name, "sqlite_master")) continue;
+    if (is_view) *is_view = s.Text(2) == "view";
+    return name;
+  }
+  return {};
 }
 
 namespace {
@@ -267,6 +293,16 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
 
   switch (req.kind) {
     case mkTables: {
+      if (!req.object.empty()) {
+        // The one table asked for, without listing the schema.
+        bool view = false;
+        const std::string name = RealTableName(db_, req.object, &view);
+        const int kind = view ? tkView : tkTable;
+        if (!name.empty() && !IsInternalTable(name) && Wild(name, req.wildcard) && (req.table_kinds & (1u << kind)) &&
+            (req.scopes & (1u << osMy)))
+          rows.push_back({null, null, null, Value(name), Value(kind), Value(static_cast<int>(osMy))});
+        break;
+      }
       Stmt s(db_, "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
                   "ORDER BY name");
       while (s.Step()) {

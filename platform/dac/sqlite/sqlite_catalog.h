@@ -35,7 +35,7 @@ bool HasSideCatalog(sqlite3* db);
 // True for SQLite's and the side catalog's own tables, hidden from catalog answers.
 bool IsInternalTable(const std::string& name);
 // The table's name as stored (names compare without regard to case); "" when absent.
-std::string RealTableName(sqlite3* db, const std::string& table);
+std::string RealTableName(sqlite3* db, const std::string& table, bool* is_view = nullptr);
 // The table's columns and primary key; throws DacError (kObjectMissing) when absent.
 TableModel LoadTableModel(sqlite3* db, const std::string& table);
 ColumnFacts FactsOf(const AccessColumn& column);
