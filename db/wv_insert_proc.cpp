@@ -1,7 +1,6 @@
 // The value-insert stored procedures of a data database.
 #include "db/wv_insert_proc.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/os/ascii.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 
@@ -175,14 +175,7 @@ void KeepFailedCreate(const std::string& TempFolder, const std::string& Statemen
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
   }
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const std::string line = Statement + "\n";
-    (void)!::write(fd, line.data(), line.size());
-  }
-  ::close(fd);
+  (void)os::AppendLineNoFollow(file, Statement);
 }
 
 }  // namespace
