@@ -314,19 +314,17 @@ void AfterOpenSettings(const TInitDbArgs& A, DataBase_Rec_t* rec) {
 void DeleteLoggedOutUserLocks(const TInitDbArgs& A, DataBase_Rec_t* rec) {
   if (!A.steuer_B || !A.steuer_B->LoggedOutUsers) return;
   if (!rec->pDBLORVIKConnection || !rec->pDBLORVIKConnection->Connected()) return;
-  {
-    for (int32_t user_no : *A.steuer_B->LoggedOutUsers) {
-      try {
-        std::string name;
-        GetUserNameViaNR(A.ConfigDB, user_no, name);
-        if (name.empty()) continue;  // an unknown user: no pattern that could match others
-        TLORVIKADOCommand del(rec->pDBLORVIKConnection.get());
-        del.SetCommandText("DELETE FROM USERLOCK WHERE LCUSER LIKE :LCUSER ESCAPE '!'");
-        del.ParamByName("LCUSER").value = dac::Value(LikePrefixPattern(name + " {"));
-        del.Execute();
-      } catch (const std::exception&) {
-        // A lock left behind is removed at the next start.
-      }
+  for (int32_t user_no : *A.steuer_B->LoggedOutUsers) {
+    try {
+      std::string name;
+      GetUserNameViaNR(A.ConfigDB, user_no, name);
+      if (name.empty()) continue;  // an unknown user: no pattern that could match others
+      TLORVIKADOCommand del(rec->pDBLORVIKConnection.get());
+      del.SetCommandText("DELETE FROM USERLOCK WHERE LCUSER LIKE :LCUSER ESCAPE '!'");
+      del.ParamByName("LCUSER").value = dac::Value(LikePrefixPattern(name + " {"));
+      del.Execute();
+    } catch (const std::exception&) {
+      // A lock left behind is removed at the next start.
     }
   }
   A.steuer_B->LoggedOutUsers.reset();
