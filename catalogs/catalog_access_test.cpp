@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -302,6 +303,8 @@ TEST(CatalogAccess, SapOrderClassesFollowTheEventsWithoutTheirOwnTables) {
   copy.Exec("DROP TABLE ORDKLASS");
   copy.Exec("INSERT INTO SAP_ALL_QAICA (KATALOG_ID, KATALOG_ENTRY, CODE, KURZTEXT, BEWERTUNG, FEHLKLASSE, CODEGRUPPE, "
             "AUSWMGWRK, AUSWMENGE) VALUES (3, 1, ' 12 ', 'Scratch', 'R', 'F1', 'G', 'W1', 'M1')");
+  copy.Exec("INSERT INTO SAP_ALL_QAICA (KATALOG_ID, KATALOG_ENTRY, CODE, KURZTEXT, BEWERTUNG, FEHLKLASSE, CODEGRUPPE, "
+            "AUSWMGWRK, AUSWMENGE) VALUES (3, 2, ' 13 ', 'Dent', 'R', 'F1', 'G', 'W2', 'M2')");
   World w(copy.ConnectionString());
   TCatalogInterface& c = w.Make();
   std::vector<int32_t> keys;
@@ -311,9 +314,13 @@ TEST(CatalogAccess, SapOrderClassesFollowTheEventsWithoutTheirOwnTables) {
   EXPECT_EQ(c.GetMaxSubCatalog(4230, socSAP), 3);
   int32_t sub = 0, def = 0;
   std::string name;
-  ASSERT_EQ(c.GetFirstSubCatalog(4230, sub, name, def, socSAP, 0), 0);
-  EXPECT_EQ(sub, 3);
-  EXPECT_EQ(name, "W1 / M1 / G");
+  // One sub-catalog per plant, quantity and group; the first and the next are named alike.
+  std::vector<std::pair<int32_t, std::string>> subs;
+  int32_t rc = c.GetFirstSubCatalog(4230, sub, name, def, socSAP, 0);
+  for (; rc == 0; rc = c.GetNextSubCatalog(4230, sub, name, def, socSAP, 0)) subs.emplace_back(sub, name);
+  EXPECT_EQ(rc, kCatEndOfList);
+  std::sort(subs.begin(), subs.end());
+  EXPECT_EQ(subs, (std::vector<std::pair<int32_t, std::string>>{{3, "W1 / M1 / G"}, {3, "W2 / M2 / G"}}));
   eg_file_rec_t e;
   ASSERT_EQ(c.GetFirstEntry(4230, 3, &e, socSAP, 0, nullptr), 0);
   EXPECT_EQ(e.OKBewert, 2);

@@ -39,6 +39,17 @@ std::string Joined(TLORVIKADOQuery& q, int from) {
   return s;
 }
 
+// Opens a sub-catalog list on its own query: 0 at its first row, kCatEndOfList when it is empty
+// (closed again), kCatalogEFail when it does not open.
+int32_t OpenSubKatList(TDBLORVIKKataloge& h, const TCatalogSql& sql) {
+  TLORVIKADOQuery* q = h.ADOQuery_SubKat.get();
+  h.CloseQuery(q);
+  if (h.OpenQuery(sql, q) != 0) return kCatalogEFail;
+  if (!q->Eof()) return 0;
+  h.CloseQuery(q);
+  return kCatEndOfList;
+}
+
 }  // namespace
 
 int32_t TCatalogInterface::DeliverCatalog(int32_t key, bool sap, int32_t& CatalogKey, std::vector<int32_t>* cols,
@@ -185,14 +196,9 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
                                                    TSAPorCAQ soc) {
   if (soc == socSAP && key == 4230) {
     if (!OrdKlassAvailSAP()) return kCatEndOfList;
-    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
-    TLORVIKADOQuery* q = h.ADOQuery_SubKat.get();
-    h.CloseQuery(q);
-    if (h.OpenQuery(kSqlSapSubKatList, q) != 0) return kCatalogEFail;
-    if (q->Eof()) {
-      h.CloseQuery(q);
-      return kCatEndOfList;
-    }
+    if (const int32_t rc = OpenSubKatList(*ADO_DB_Kataloge, TCatalogSql{kSqlSapSubKatList, std::nullopt}); rc != 0)
+      return rc;
+    TLORVIKADOQuery* q = ADO_DB_Kataloge->ADOQuery_SubKat.get();
     try {
       sub = q->Fields(0).AsInteger();
       name = Joined(*q, 1);
@@ -216,14 +222,8 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
     if (!SubKatAvailDB(key)) return kCatalogEInvalidArg;
     TCatalogSql sql;
     GetSQLSubKatList(SqlContext(), key, sql);
-    TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
-    TLORVIKADOQuery* q = h.ADOQuery_SubKat.get();
-    h.CloseQuery(q);
-    if (h.OpenQuery(sql, q) != 0) return kCatalogEFail;
-    if (q->Eof()) {
-      h.CloseQuery(q);
-      return kCatEndOfList;
-    }
+    if (const int32_t rc = OpenSubKatList(*ADO_DB_Kataloge, sql); rc != 0) return rc;
+    TLORVIKADOQuery* q = ADO_DB_Kataloge->ADOQuery_SubKat.get();
     try {
       sub = q->Fields(0).AsInteger();
       name = q->Fields(1).AsString();
@@ -254,11 +254,12 @@ int32_t TCatalogInterface::NextSubCatalogOfSource(int32_t key, int32_t& sub, std
         return kCatEndOfList;
       }
       sub = q->Fields(0).AsInteger();
-      name = q->Fields(1).AsString();
       if (sap)
-        name += " / " + q->Fields(2).AsString() + " / " + q->Fields(3).AsString();
-      else if (key == 4230 && q->FieldCount() > 2)
-        def = q->Fields(2).AsInteger();
+        name = Joined(*q, 1);
+      else {
+        name = q->Fields(1).AsString();
+        if (key == 4230 && q->FieldCount() > 2) def = q->Fields(2).AsInteger();
+      }
     } catch (const std::exception&) {
       sub = 0;
       return kCatalogEFail;
