@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <exception>
 #include <tuple>
+#include <vector>
 
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_store.h"
@@ -28,6 +29,16 @@ void WriteStores(const sys_B_rec_t* sys, const katalog_data_rec_t& data, TBuffer
     for (int rc = store->KatFileReadFirst(&rec); rc == 0; rc = store->KatFileReadNext(&rec))
       WriteEntryAsCatalogLines(sys, h, rec);
   }
+}
+
+// The entries of one (sub-)catalog, read whole before any is written: writing reuses the query
+// the walk reads from.
+std::vector<eg_file_rec_t> Entries(TCatalogInterface& c, int32_t key, int32_t sub, TSAPorCAQ soc, uint8_t which) {
+  std::vector<eg_file_rec_t> entries;
+  eg_file_rec_t e;
+  for (int32_t rc = c.GetFirstEntry(key, sub, &e, soc, which, nullptr); rc == 0; rc = c.GetNextEntry(&e, soc))
+    entries.push_back(e);
+  return entries;
 }
 
 // The bytes into a new file beside `path` (created exclusively, no link followed), renamed over
@@ -137,11 +148,7 @@ void TCatalogInterface::TransferSubKataloge(int32_t key, uint8_t src, uint8_t ds
     eg_file_rec_t head = ZeroEntry(key, s, 0);
     SubKatNameToEntry(key, head, n);
     WriteEntryToDest(src, dst, &head);
-    std::vector<eg_file_rec_t> members;
-    eg_file_rec_t e;
-    for (int32_t rc = GetFirstEntry(key, s, &e, socNone, which, nullptr); rc == 0; rc = GetNextEntry(&e, socNone))
-      members.push_back(e);
-    for (eg_file_rec_t& m : members) WriteEntryToDest(src, dst, &m);
+    for (eg_file_rec_t& m : Entries(*this, key, s, socNone, which)) WriteEntryToDest(src, dst, &m);
   }
 }
 
@@ -178,18 +185,11 @@ void TCatalogInterface::DoTransfer(uint8_t SourceKat_in, uint8_t DestKat_in, con
       const std::vector<uint8_t> parts = key == 4220 ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{0};
       for (uint8_t part : parts) {
         if (subs > 0 && (!db || SubKatAvailDB(key))) TransferSubKataloge(key, SourceKat_in, DestKat_in, part);
-        std::vector<eg_file_rec_t> entries;
-        eg_file_rec_t e;
-        for (int32_t rc = GetFirstEntry(key, 0, &e, soc, part, nullptr); rc == 0; rc = GetNextEntry(&e, soc))
-          entries.push_back(e);
+        std::vector<eg_file_rec_t> entries = Entries(*this, key, 0, soc, part);
         for (eg_file_rec_t& x : entries) WriteEntryToDest(SourceKat_in, DestKat_in, &x);
         if (key != 4240) continue;
         for (const eg_file_rec_t& param : entries) {
-          std::vector<eg_file_rec_t> values;
-          for (int32_t rc = GetFirstEntry(4241, param.Key2, &e, socNone, 0, nullptr); rc == 0;
-               rc = GetNextEntry(&e, socNone))
-            values.push_back(e);
-          for (eg_file_rec_t& v : values) {
+          for (eg_file_rec_t& v : Entries(*this, 4241, param.Key2, socNone, 0)) {
             if (DestKat_in != 2) {
               v.Subkey1 = 0;
               WriteEntryToDest(SourceKat_in, DestKat_in, &v);
@@ -223,11 +223,7 @@ void TCatalogInterface::MergeContent(uint8_t SourceKat_in, uint8_t DestKat_in,
     TKeyTransferList* list = nullptr;
     const std::vector<uint8_t> parts = key == 4220 ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{0};
     for (uint8_t part : parts) {
-      std::vector<eg_file_rec_t> entries;
-      eg_file_rec_t e;
-      for (int32_t rc = GetFirstEntry(key, 0, &e, soc, part, nullptr); rc == 0; rc = GetNextEntry(&e, soc))
-        entries.push_back(e);
-      for (eg_file_rec_t& x : entries) {
+      for (eg_file_rec_t& x : Entries(*this, key, 0, soc, part)) {
         if (!list) {
           KeyTransfLists.push_back(std::make_unique<TKeyTransferList>(key));
           list = KeyTransfLists.back().get();
