@@ -129,9 +129,8 @@ void TButtonAusrichtung::AlignButtonsAtBottom(QAbstractButton* BB_Ok, QAbstractB
     panel->setFrameShape(QFrame::NoFrame);
     if (panel->objectName().compare(QStringLiteral("PA_BottomWithLine"), Qt::CaseInsensitive) == 0) {
       const system_GUI_rec_t* gui = SystemGUIRecOf(p_system_rec);
-      const TAdvPanelStyler* styler =
-          gui && gui->P_steuer_GUI_rec ? gui->P_steuer_GUI_rec->AdvPanelStyler : nullptr;
-      const int tms = gui && gui->P_sys_GUI_rec ? gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle : 0;
+      const TAdvPanelStyler* styler = PanelStylerOf(gui);
+      const int tms = TmsStyleOf(gui);
       const bool line = !styler || tms == kTmsOffice2003Classic || tms == kTmsWindowsXP;
       AddBottomSeparator(panel, !line, line ? 0 : styler->Caption.Color, line ? 0 : styler->Caption.ColorTo);
     }

@@ -43,18 +43,26 @@ TFont BoxFont(int32_t size) {
   return f;
 }
 
-// Measures on the box's graphic handle (a scratch one without), with a scratch canvas.
-void MeasureMarkup(gr_handle_ges_t* box, const std::string& text, int32_t fontSize, int& w, int& h) {
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QtCanvas canvas(scratch);
+// Runs `use` on the box's graphic handle (a scratch one without) drawing on `image` in the
+// box's font; the canvas is detached again afterwards, as it ends with the call.
+template <typename Use>
+void WithMarkupHandle(gr_handle_ges_t* box, QImage& image, int32_t fontSize, Use use) {
+  QtCanvas canvas(image);
   canvas.SetFont(BoxFont(fontSize));
   std::unique_ptr<gr_handle_ges_t> own;
   gr_handle_ges_t* ctx = box;
   if (ctx == nullptr) ctx = (own = NewGrHandleGes()).get();
   SetGrHandleGesCanvas(*ctx, &canvas);
-  int32_t ww = 0, hh = 0;
-  GetMarkupTextExtent(nullptr, *ctx, text, ww, hh);
+  use(*ctx);
   SetGrHandleGesCanvas(*ctx, nullptr);
+}
+
+// Measures on a scratch canvas.
+void MeasureMarkup(gr_handle_ges_t* box, const std::string& text, int32_t fontSize, int& w, int& h) {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  int32_t ww = 0, hh = 0;
+  WithMarkupHandle(box, scratch, fontSize,
+                   [&](gr_handle_ges_t& ctx) { GetMarkupTextExtent(nullptr, ctx, text, ww, hh); });
   w = ww;
   h = hh;
 }
@@ -71,17 +79,10 @@ class MessagePaintBox : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(palette().color(QPalette::Window));
-    {
-      QtCanvas canvas(image);
-      canvas.SetFont(BoxFont(*fontSize_));
-      std::unique_ptr<gr_handle_ges_t> own;
-      gr_handle_ges_t* ctx = ctx_;
-      if (ctx == nullptr) ctx = (own = NewGrHandleGes()).get();
-      SetGrHandleGesCanvas(*ctx, &canvas);
+    WithMarkupHandle(ctx_, image, *fontSize_, [this](gr_handle_ges_t& ctx) {
       TRect bounds;
-      DrawMarkupText(nullptr, *ctx, *msg_, 0, 0, 5, 0, 0, nullptr, bounds, 1);
-      SetGrHandleGesCanvas(*ctx, nullptr);  // the canvas ends with this paint
-    }
+      DrawMarkupText(nullptr, ctx, *msg_, 0, 0, 5, 0, 0, nullptr, bounds, 1);
+    });
     QPainter(this).drawImage(0, 0, image);
   }
 

@@ -24,15 +24,6 @@
 namespace lorvik {
 
 namespace {
-// The panel styler of the GUI records, or none.
-TAdvPanelStyler* PanelStyler(const system_GUI_rec_t* gui) {
-  return gui && gui->P_steuer_GUI_rec ? gui->P_steuer_GUI_rec->AdvPanelStyler : nullptr;
-}
-
-int TmsStyle(const system_GUI_rec_t* gui) {
-  return gui && gui->P_sys_GUI_rec ? gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle : 0;
-}
-
 void SetBackground(QWidget* w, TColor color) {
   QPalette pal = w->palette();
   pal.setColor(w->backgroundRole(), ToQColor(color));
@@ -127,7 +118,7 @@ void TF_dialog_basis::InitDialogAdaptClass() {
 }
 
 void TF_dialog_basis::InitializeWinControls() {
-  if (const TAdvPanelStyler* styler = PanelStyler(p_system_GUI_rec)) SetBackground(this, styler->SettingsColor);
+  if (const TAdvPanelStyler* styler = PanelStylerOf(p_system_GUI_rec)) SetBackground(this, styler->SettingsColor);
   SetChangeControls(this, ChangeMode);
   if (AdaptClass == nullptr) return;
   for (QWidget* w : findChildren<QWidget*>()) {
@@ -183,14 +174,14 @@ void TF_dialog_basis::AdaptBreak(QLabel* La, int32_t Gruppe, int32_t Key, int32_
 
 void TF_dialog_basis::AdaptBreak_pre(QLabel* La, const QString& text, bool change_top) {
   if (La == nullptr) return;
-  const TAdvPanelStyler* styler = PanelStyler(p_system_GUI_rec);
-  const int style = TmsStyle(p_system_GUI_rec);
+  const TAdvPanelStyler* styler = PanelStylerOf(p_system_GUI_rec);
+  const int style = TmsStyleOf(p_system_GUI_rec);
   if (styler != nullptr && style != 3 && style != 6) AdaptBreakShaded(La, text, change_top, *styler);
   else AdaptBreakLine(La, text, change_top);
 }
 
 void TF_dialog_basis::AdaptShaderStyle(QWidget* AShader) {
-  lorvik::AdaptShaderStyle(AShader, PanelStyler(p_system_GUI_rec));
+  lorvik::AdaptShaderStyle(AShader, PanelStylerOf(p_system_GUI_rec));
 }
 
 void TF_dialog_basis::AlignButtonsAtBottom(QAbstractButton* BB_Ok, QAbstractButton* BB_Cancel,
@@ -260,9 +251,9 @@ void TF_dialog_basis::SetHelpContextFromTab(QObject* Sender) {
 
 void TF_dialog_basis::FormShow() {
   Tf_form_level1::FormShow();
-  const TAdvPanelStyler* styler = PanelStyler(p_system_GUI_rec);
+  const TAdvPanelStyler* styler = PanelStylerOf(p_system_GUI_rec);
   if (styler == nullptr) return;
-  const std::optional<uint32_t> fixed = FixedCellColorOfStyle(TmsStyle(p_system_GUI_rec), ColorToRGB(clBtnFace));
+  const std::optional<uint32_t> fixed = FixedCellColorOfStyle(TmsStyleOf(p_system_GUI_rec), ColorToRGB(clBtnFace));
   for (QWidget* w : findChildren<QWidget*>()) {
     // Heading lines and bars are frames too, but no panels.
     const bool heading = w->objectName().startsWith(QLatin1String("Sh_dyn")) ||

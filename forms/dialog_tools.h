@@ -1,5 +1,6 @@
-// What the dialogs share besides their forms: the numeric key filter, the placement rule and
-// the fixed-cell colours of the grid styles.
+// What the dialogs share besides their forms: the numeric key filter, the placement rule, the
+// fixed-cell colours of the grid styles, section headings, the change mode of the controls and
+// form printing.
 #pragma once
 
 #include <QObject>
@@ -10,7 +11,9 @@
 
 #include "core/system_info.h"
 
+class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace lorvik {
 
@@ -54,13 +57,6 @@ DialogPlacement PlaceDialog(const int* p_form_left, const int* p_form_top, int w
 // Fixed-cell colour of a grid for a TMS style number (TColor, blue in the high byte), or none
 // for styles that leave it; style 6 takes `buttonFace`.
 std::optional<uint32_t> FixedCellColorOfStyle(int tmsStyle, uint32_t buttonFace);
-
-}  // namespace lorvik
-
-class QLabel;
-class QWidget;
-
-namespace lorvik {
 
 struct system_rec_t;
 

@@ -31,6 +31,7 @@
 #include "core/owned.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
+#include "datamodel/store_test_folder.h"
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
@@ -134,7 +135,7 @@ TEST(FormPlacement, PlacementRecordTable) {
     r.form_width = 300;
     r.form_height = 200;
     const troja_t t = PlaceForm(r, c.owner, c.children);
-    SCOPED_TRACE(testing::Message() << "style " << c.style << " left " << c.left);
+    SCOPED_TRACE(::testing::Message() << "style " << c.style << " left " << c.left);
     EXPECT_EQ(t.form_style, c.want_style);
     EXPECT_EQ(t.border_style, c.want_border);
     EXPECT_EQ(t.width, 300);
@@ -319,7 +320,7 @@ TEST(FormKeys, NavigationKeysByModifier) {
   for (const Case& c : cases) {
     Probe p;
     QTest::keyClick(p.form.get(), static_cast<Qt::Key>(c.key), c.mods);
-    SCOPED_TRACE(testing::Message() << "key " << c.key << " mods " << c.mods.toInt());
+    SCOPED_TRACE(::testing::Message() << "key " << c.key << " mods " << c.mods.toInt());
     if (c.call != nullptr) EXPECT_EQ(p.form->calls, std::vector<std::string>{c.call});
     else EXPECT_TRUE(p.form->calls.empty());
     p.form->calls.clear();
@@ -723,8 +724,8 @@ TEST(FormOutput, SvgMetafileAndClipboard) {
 
 // The print kinds go through the print preparation to the settings printer, here its PDF file.
 TEST(FormOutput, PrintKindsReachThePrinter) {
-  std::string templ = (std::filesystem::temp_directory_path() / "lorvik_form_print_XXXXXX").string();
-  const std::filesystem::path dir = mkdtemp(templ.data());
+  const lorvik::testing::StoreTestFolder folder;
+  const std::filesystem::path dir = folder.path();
   for (int kind : {31, 32, 33}) {
     Probe p;
     p.form->p_Image = new QLabel(p.form.get());
@@ -776,8 +777,6 @@ TEST(FormOutput, PrintKindsReachThePrinter) {
     EXPECT_EQ(ctx.P_canvas, nullptr);
     EXPECT_FALSE(printer->Printing()) << kind;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(FormOutput, PrintPaintRestoresEverythingWhenDrawingFails) {
@@ -1285,7 +1284,7 @@ TEST(FormOutput, ForeignCanvasDrawsOnlyThereForEveryKind) {
   p.form->bmp_emf_jpg_file_name = file;
   for (int kind : {0, 12, 21, 22, 23, 24, 26, 31, 32, 33}) {
     for (bool fails : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "kind " << kind << (fails ? " failing" : ""));
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << (fails ? " failing" : ""));
       SetGrHandleGesCanvas(ctx, &beforeCanvas);
       ctx.out_art = 7;
       ctx.gr_ini.Color_art = 2;

@@ -19,6 +19,14 @@ system_GUI_rec_t* SystemGUIRecOf(const system_rec_t* p_system_rec) {
   return gui->zg3 == kGuiRecordCheckWord ? gui : nullptr;
 }
 
+TAdvPanelStyler* PanelStylerOf(const system_GUI_rec_t* gui) {
+  return gui && gui->P_steuer_GUI_rec ? gui->P_steuer_GUI_rec->AdvPanelStyler : nullptr;
+}
+
+int TmsStyleOf(const system_GUI_rec_t* gui) {
+  return gui && gui->P_sys_GUI_rec ? gui->P_sys_GUI_rec->konf_bottom_button_rec.TMSStyle : 0;
+}
+
 bool FindFunctionKey(const konf_bottom_button_rec_t* settings, uint16_t Key, TShiftState Shift,
                      int32_t& FktGruppe, int32_t& FktNummer, int32_t& FktSubNummer,
                      int32_t& FktZusNummer, std::string& Text) {

@@ -83,6 +83,10 @@ struct system_GUI_rec_t {
 std::unique_ptr<system_GUI_rec_t> NewSystemGUIRec();
 // The system record's GUI record when there is one with a valid check word, else nullptr.
 system_GUI_rec_t* SystemGUIRecOf(const system_rec_t* p_system_rec);
+// The panel styler of a GUI record, or nullptr (also without a record).
+TAdvPanelStyler* PanelStylerOf(const system_GUI_rec_t* gui);
+// The TMS style number of the bottom buttons; 0 without a record.
+int TmsStyleOf(const system_GUI_rec_t* gui);
 
 // Looks a pressed key up in the bottom-button keys: the first entry with this Key and exactly
 // this Shift (active or not). FktZusNummer is set to 0 and Text emptied first; the other outputs

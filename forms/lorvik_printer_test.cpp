@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/sys_record.h"
+#include "datamodel/store_test_folder.h"
 #include "forms/qt_test_app.h"
 #include "forms/pdf_test_tools.h"
 #include "lorvik_test_paths.h"
@@ -20,19 +21,15 @@ namespace lorvik {
 namespace {
 namespace fs = std::filesystem;
 
+// A fresh folder, optionally with a sub-folder of the given name to work in.
 struct TempDir {
-  fs::path root, path;
+  lorvik::testing::StoreTestFolder root;
+  fs::path path{root.path()};
   explicit TempDir(const std::string& inner = "") {
-    std::string templ = (fs::temp_directory_path() / "lorvik_printer_XXXXXX").string();
-    root = path = mkdtemp(templ.data());
     if (!inner.empty()) {
       path /= inner;
       fs::create_directories(path);
     }
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 

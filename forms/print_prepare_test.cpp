@@ -16,6 +16,7 @@
 
 #include "charts/gr_records.h"
 #include "core/sys_record.h"
+#include "datamodel/store_test_folder.h"
 #include "forms/lorvik_printer.h"
 #include "forms/pdf_test_tools.h"
 #include "forms/qt_test_app.h"
@@ -175,8 +176,8 @@ TEST(ApplyPrintSettings, UnknownKindBecomesThePrinterCanvas) {
 
 TEST(PrintPreparedOutput, BitmapAndPictureReachThePdf) {
   QtTestApp();
-  std::string templ = (fs::temp_directory_path() / "lorvik_prepare_XXXXXX").string();
-  const fs::path dir = mkdtemp(templ.data());
+  const lorvik::testing::StoreTestFolder folder;
+  const fs::path dir = folder.path();
   for (int kind : {31, 32}) {
     PrintSetup s(kind);
     s.settings.LogfileCategories = {"LogFile_PDF=" + (dir / "pdf.log").string()};
@@ -207,8 +208,6 @@ TEST(PrintPreparedOutput, BitmapAndPictureReachThePdf) {
   log << std::ifstream(dir / "pdf.log").rdbuf();
   EXPECT_NE(log.str().find("print_calculate: Start"), std::string::npos);
   EXPECT_NE(log.str().find("print_calculate: End"), std::string::npos);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 TEST(FindPrinterPortAndDriver, FallsBackToTheBuiltInPdfPrinter) {
