@@ -128,8 +128,7 @@ void BM_CApiInsert(benchmark::State& state) {
 
     auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v3(db, "INSERT INTO TEXTS (K1, K2, K3, T1, T2, T3, T4, T5, T6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_prepare_v3(db, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK &&
               sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (int i = 0; ok && i < kRows; ++i) {
       const RowTexts texts(i);

@@ -17,7 +17,6 @@ std::string Num(double v) {
 
 void Set(pugi::xml_node el, const char* name, const std::string& v) { el.append_attribute(name).set_value(v.c_str()); }
 void Set(pugi::xml_node el, const char* name, int64_t v) { Set(el, name, std::to_string(v)); }
-void Flag(pugi::xml_node el, const char* name, bool v) { Set(el, name, v ? 1 : 0); }
 
 // The attributes of a symbol kind; `def` is the "Def" prefix of the field's default symbol.
 void SymbolAttrs(pugi::xml_node el, bool def, TSymbolKind kind, TSelfPaintedSymbol sp, int32_t subkey,
@@ -116,21 +115,17 @@ bool TContentsSymbol_Basis::Match(system_rec_t* p_system_rec, TCompareKind Compa
     case ckFloatCompare: {
       if (NoValue) return anz_werte_aus == 0;
       if (anz_werte_aus <= 0) return false;
+      // One side of the range: whether the value lies on its right side, and the limit read.
+      auto within = [&](TLimitKind kind, bool upper_side, double& limit) {
+        if (kind == lkNone) return true;
+        if (kind != lkExclude && kind != lkInclude) return false;
+        limit = GetLimitValue(p_system_rec, TeilNr, MerkmalNr, GruppeNr, upper_side);
+        if (ContentsFloat == limit) return kind == lkInclude;
+        return upper_side ? ContentsFloat < limit : ContentsFloat > limit;
+      };
       double lower = 0, upper = 0;
-      bool ok;
-      switch (LowerLimitKind) {
-        case lkNone: ok = true; break;
-        case lkExclude: lower = GetLimitValue(p_system_rec, TeilNr, MerkmalNr, GruppeNr, false); ok = ContentsFloat > lower; break;
-        case lkInclude: lower = GetLimitValue(p_system_rec, TeilNr, MerkmalNr, GruppeNr, false); ok = ContentsFloat >= lower; break;
-        default: ok = false;
-      }
-      if (!ok) return false;
-      switch (UpperLimitKind) {
-        case lkNone: ok = true; break;
-        case lkExclude: upper = GetLimitValue(p_system_rec, TeilNr, MerkmalNr, GruppeNr, true); ok = ContentsFloat < upper; break;
-        case lkInclude: upper = GetLimitValue(p_system_rec, TeilNr, MerkmalNr, GruppeNr, true); ok = ContentsFloat <= upper; break;
-        default: ok = false;
-      }
+      if (!within(LowerLimitKind, false, lower)) return false;
+      const bool ok = within(UpperLimitKind, true, upper);
       if (ok && LowerLimitKind != lkNone && UpperLimitKind != lkNone && upper > lower)
         PosInGrenzen = (ContentsFloat - lower) / (upper - lower);
       return ok;
@@ -170,15 +165,15 @@ void T_KR_Field_Symbols_Basis::EncodeToXml(pugi::xml_node MainElement) const {
   Set(e, "KRKey", KR_Key);
   Set(e, "FieldKey", FieldKey);
   Set(e, "SubKey", SubKey);
-  Flag(e, "AllSubKeys", AllSubKeys);
+  XmlSetAttrBool(e, "AllSubKeys", AllSubKeys);
   Set(e, "CompareKind", CompareKind);
   if (DefGrayedSymbol) Set(e, "DefGray", 1);
   Set(e, "DefSymbolKind", DefaultSymbolKind);
   SymbolAttrs(e, true, DefaultSymbolKind, DefSelfPaintedSymbol, DefSpsSubkey, DefResourceName, DefCharText,
               DefCharFontName, DefCharColor, DefCharCharset, DefImageFileName, IsDefaultColor());
   if (DefaultSymbolKind == skColouredBackgr) {
-    Flag(e, "ColorGradient", UseColourGradient);
-    Flag(e, "FillCompleteFrame", FillCompleteFrame);
+    XmlSetAttrBool(e, "ColorGradient", UseColourGradient);
+    XmlSetAttrBool(e, "FillCompleteFrame", FillCompleteFrame);
   }
   for (const auto& rule : F_ContentsList) rule->EncodeToXml(e, CompareKind);
 }

@@ -93,8 +93,12 @@ TEST(CustomSymbols, MatchRules) {
       EXPECT_EQ(pos, 0.5);
     }
   }
-  range.NoValue = true;
+  // The other way round: the lower limit left out, the upper one taken in.
+  range.LowerLimitKind = lkExclude, range.UpperLimitKind = lkInclude;
   double pos = 0;
+  EXPECT_FALSE(range.Match(nullptr, ckFloatCompare, "", 1, 1, 0, 0, 0, pos));
+  EXPECT_TRUE(range.Match(nullptr, ckFloatCompare, "", 2, 1, 0, 0, 0, pos));
+  range.NoValue = true;
   EXPECT_TRUE(range.Match(nullptr, ckFloatCompare, "", 5, 0, 0, 0, 0, pos));
   EXPECT_FALSE(range.Match(nullptr, ckFloatCompare, "", 1.5, 1, 0, 0, 0, pos));
 

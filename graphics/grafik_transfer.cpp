@@ -1,6 +1,6 @@
 #include "graphics/grafik_transfer.h"
 
-#include <cstdio>
+#include "platform/os/guid.h"
 
 namespace lorvik {
 
@@ -17,49 +17,35 @@ const TTypeInfo* TGrafikTransferBasis::StaticClassInfo() {
       [] { return std::vector<TFieldInfo>{Field<&TGrafikTransferBasis::HintArray>("HintArray")}; });
 }
 
-std::string GuidRecToString(const TGuidRec& g) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.D1, g.D2, g.D3, g.D4[0],
-                g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
-  return buf;
-}
-
 namespace {
 
-bool Hex(const std::string& s, size_t at, size_t n, uint64_t& out) {
-  out = 0;
-  for (size_t i = at; i < at + n; ++i) {
-    const char c = s[i];
-    int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else return false;
-    out = out * 16 + static_cast<uint64_t>(v);
-  }
-  return true;
+// The record's fields as the 16 bytes of the GUID layout (D1..D3 little-endian).
+os::Guid ToBytes(const TGuidRec& g) {
+  os::Guid b{};
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(g.D1 >> (8 * i));
+  for (int i = 0; i < 2; ++i) b[4 + i] = static_cast<uint8_t>(g.D2 >> (8 * i));
+  for (int i = 0; i < 2; ++i) b[6 + i] = static_cast<uint8_t>(g.D3 >> (8 * i));
+  for (int i = 0; i < 8; ++i) b[8 + i] = g.D4[i];
+  return b;
+}
+
+TGuidRec FromBytes(const os::Guid& b) {
+  TGuidRec g;
+  for (int i = 3; i >= 0; --i) g.D1 = (g.D1 << 8) | b[i];
+  g.D2 = static_cast<uint16_t>(b[4] | (b[5] << 8));
+  g.D3 = static_cast<uint16_t>(b[6] | (b[7] << 8));
+  for (int i = 0; i < 8; ++i) g.D4[i] = b[8 + i];
+  return g;
 }
 
 }  // namespace
 
+std::string GuidRecToString(const TGuidRec& g) { return os::GuidToString(ToBytes(g)); }
+
 TGuidRec StringToGuidRec(const std::string& text) {
-  const std::string s = text.size() == 36 ? "{" + text + "}" : text;
-  if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' || s[19] != '-' || s[24] != '-')
-    return {};
-  TGuidRec g;
-  uint64_t v;
-  if (!Hex(s, 1, 8, v)) return {};
-  g.D1 = static_cast<uint32_t>(v);
-  if (!Hex(s, 10, 4, v)) return {};
-  g.D2 = static_cast<uint16_t>(v);
-  if (!Hex(s, 15, 4, v)) return {};
-  g.D3 = static_cast<uint16_t>(v);
-  const size_t pos[8] = {20, 22, 25, 27, 29, 31, 33, 35};
-  for (int i = 0; i < 8; ++i) {
-    if (!Hex(s, pos[i], 2, v)) return {};
-    g.D4[i] = static_cast<uint8_t>(v);
-  }
-  return g;
+  os::Guid b{};
+  if (!os::TryStringToGuid(text.size() == 36 ? "{" + text + "}" : text, b)) return {};
+  return FromBytes(b);
 }
 
 std::string TGrafikTransferBasis::JSONString() const {
