@@ -111,13 +111,6 @@ std::string FormatDefinitionNumber(double value) {
   return std::string(buf, end);
 }
 
-std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type) {
-  if (attribute == nullptr || *attribute == '\0') return dac::Value();
-  std::string text;
-  if (!DecodeBase64(attribute, text)) return std::nullopt;
-  return RowTextToValue(text, field_type);
-}
-
 void AssignRowTextValue(std::string_view text, int field_type, dac::Value& out) {
   if (IsDateTimeFieldType(field_type)) {
     out = dac::Value(dac::DateTime{ParseDefinitionNumber(text)});
@@ -143,12 +136,6 @@ void AssignRowTextValue(std::string_view text, int field_type, dac::Value& out) 
   } else {
     out.SetText(text);
   }
-}
-
-dac::Value RowTextToValue(std::string_view text, int field_type) {
-  dac::Value v;
-  AssignRowTextValue(text, field_type, v);
-  return v;
 }
 
 std::string RowValueText(const dac::Value& value, int field_type) {

@@ -2,7 +2,6 @@
 // and the typed value a column receives, by the column's field type number.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,15 +18,11 @@ namespace lorvik {
 // Field types of integer and Boolean columns.
 [[nodiscard]] bool IsIntegerFieldType(int field_type);
 
-// The value a column of field_type receives from a ROW attribute. An absent or empty attribute
-// gives NULL; otherwise the Base64 text is decoded to UTF-8 and converted: numbers and date-times
-// from their "." text (a text that is no number gives 0), integers from their decimal text,
-// GUIDs as braced upper-case text, binaries from their UTF-16 text; any other type keeps the
-// text. Returns nullopt when the attribute is not valid Base64.
-[[nodiscard]] std::optional<dac::Value> DecodeRowValue(const char* attribute, int field_type);
-// The conversion step of DecodeRowValue: the value of a non-empty attribute from its decoded text.
-[[nodiscard]] dac::Value RowTextToValue(std::string_view text, int field_type);
-// The same conversion into a value kept row after row: a text reuses the storage it held.
+// The value a column of field_type receives from the decoded (UTF-8) text of a non-empty ROW
+// attribute: numbers and date-times from their "." text (a text that is no number gives 0),
+// integers from their decimal text, GUIDs as braced upper-case text, binaries from their UTF-16
+// text; any other type keeps the text. Into a value kept row after row: a text reuses the
+// storage it held.
 void AssignRowTextValue(std::string_view text, int field_type, dac::Value& out);
 
 // The plain text of a value for a ROW attribute (before Base64): numbers and date-times with "."

@@ -255,8 +255,6 @@ const std::array<int8_t, 1000>& ReportIndex() {
   return index;
 }
 
-// A part or characteristic field from its handler's definition branch, with the map's own
-// length where it has one.
 // A definition without records makes the range handler zero a whole record of its range, and
 // the loaders ask for every number of a table: the answers are kept per number (K1000-K2999,
 // the numbers routed here) while the same handlers stand.
@@ -286,6 +284,8 @@ int32_t Answer(const DefinitionAnswer& a, KeyInfo_t& info) {
   return kKFOk;
 }
 
+// A part or characteristic field from its handler's definition branch, with the map's own
+// length where it has one.
 int32_t FromDefinition(int32_t k, KeyInfo_t& info) {
   DefinitionAnswers& kept = KeptAnswers();
   const uint64_t generation = KFeldRangeGeneration();

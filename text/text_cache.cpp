@@ -81,11 +81,6 @@ bool TTextKeyObj::AddText(int32_t SubKey, int32_t Plural, const std::string& Tex
   return created;
 }
 
-bool TTextKeyObj::FindText(int32_t SubKey, int32_t Plural, std::string& Text) const {
-  const TTextSubKeyObj* sub = FSubKeyList.Find(SubKey);
-  return sub && sub->FindText(Plural, Text);
-}
-
 int TTextKeyObj::DeleteText(int32_t SubKey, int32_t /*Plural*/) {
   ResetListing();
   return FSubKeyList.Remove(SubKey) ? 0 : 1;

@@ -188,7 +188,6 @@ class TTextKeyObj {
   // True when the subkey was new; PrevSubKeyO is then the subkey's object.
   bool AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                TTextSubKeyObj*& PrevSubKeyO);
-  bool FindText(int32_t SubKey, int32_t Plural, std::string& Text) const;
   // 0 deleted, 1 not found.
   int DeleteText(int32_t SubKey, int32_t Plural);
   bool FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,

@@ -36,4 +36,25 @@ std::string SqlNameText(std::string_view name, NameQuote style) {
   return IsPlainSqlName(name) ? std::string(name) : QuoteSqlName(name, style);
 }
 
+size_t SplitParenthesisedList(std::string_view text, size_t open, std::vector<std::string>& items) {
+  items.clear();
+  int depth = 0;
+  size_t start = open + 1;
+  for (size_t i = open; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '(') {
+      ++depth;
+    } else if (ch == ')') {
+      if (--depth == 0) {
+        items.emplace_back(text.substr(start, i - start));
+        return i;
+      }
+    } else if (ch == ',' && depth == 1) {
+      items.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace lorvik::dac

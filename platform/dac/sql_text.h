@@ -3,8 +3,10 @@
 // these forms are safe for all of them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvik::dac {
 
@@ -25,5 +27,10 @@ bool IsPlainSqlName(std::string_view name);
 
 // The name as it stands when it is plain, else quoted in the style.
 std::string SqlNameText(std::string_view name, NameQuote style);
+
+// The items of the parenthesised list that opens at text[open] ("(a, b(1, 2))" gives "a" and
+// " b(1, 2)": commas inside inner parentheses stay), untrimmed. Returns the position of the
+// closing parenthesis, or npos when the list does not close.
+size_t SplitParenthesisedList(std::string_view text, size_t open, std::vector<std::string>& items);
 
 }  // namespace lorvik::dac

@@ -44,5 +44,15 @@ TEST(SqlNames, QuotedInEitherStyleWithTheCloserDoubled) {
   }
 }
 
+TEST(SqlText, SplitsAParenthesisedListAtItsOwnCommasOnly) {
+  std::vector<std::string> items;
+  const std::string text = "P(@a INT, @b DECIMAL(10, 2),@c) AS x";
+  EXPECT_EQ(SplitParenthesisedList(text, 1, items), text.find(") AS"));
+  EXPECT_EQ(items, (std::vector<std::string>{"@a INT", " @b DECIMAL(10, 2)", "@c"}));
+  EXPECT_EQ(SplitParenthesisedList("()", 0, items), 1u);
+  EXPECT_EQ(items, std::vector<std::string>{""});
+  EXPECT_EQ(SplitParenthesisedList("(a, (b)", 0, items), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lorvik::dac

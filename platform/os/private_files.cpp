@@ -208,19 +208,6 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void FailNextSyncForTest(bool fail, int skip) {
@@ -247,7 +234,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
   // The hidden name stays short: a legal target name must never push it over the name limit.
   const int fd = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp);
   if (fd < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
-  bool ok = WriteAll(fd, text) && Sync(fd);
+  bool ok = WriteAllToFd(fd, text) && Sync(fd);
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/dac/error.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_session.h"
 #include "platform/os/ascii.h"
 
@@ -88,21 +89,9 @@ bool ParseCreateProcedure(const std::string& sql, AccessProcedure& out) {
   SkipSpace(sql, i);
   if (i < sql.size() && sql[i] == '(') {
     // Parameters up to the matching parenthesis; types may hold "(n, m)".
-    int depth = 0;
-    size_t start = i + 1, j = i;
     std::vector<std::string> parts;
-    for (; j < sql.size(); ++j) {
-      if (sql[j] == '(') {
-        ++depth;
-      } else if (sql[j] == ')') {
-        if (--depth == 0) break;
-      } else if (sql[j] == ',' && depth == 1) {
-        parts.push_back(sql.substr(start, j - start));
-        start = j + 1;
-      }
-    }
-    if (j >= sql.size()) Malformed(sql);
-    parts.push_back(sql.substr(start, j - start));
+    const size_t j = SplitParenthesisedList(sql, i, parts);
+    if (j == std::string::npos) Malformed(sql);
     for (const std::string& part : parts) {
       std::string t = Trim(part);
       if (t.empty() && parts.size() == 1) break;

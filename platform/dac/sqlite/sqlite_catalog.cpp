@@ -131,10 +131,9 @@ bool IsInternalTable(const std::string& name) {
 bool HasSideCatalog(sqlite3* db) { return HasTable(db, "lorvik_columns"); }
 
 std::string RealTableName(sqlite3* db, const std::string& table, bool* is_view) {
-  // The one name looked up in the schema SQLite holds in memory; the schema table itself is
-  // no entry of the schema.
-  // (An empty name would list every table.) The pragma answers while it is prepared: one
-  // statement, no table function.
+  // The one name looked up in the schema SQLite holds in memory (an empty name would list every
+  // table); the pragma answers while it is prepared: one statement, no table function. The
+  // schema table itself is no entry of the schema.
   if (table.empty() || table.find('\0') != std::string::npos) return {};
   Stmt s(db, "PRAGMA main.table_list(" + SqlStringLiteral(table) + ")");
   while (s.Step()) {

@@ -2,6 +2,7 @@
 // server's dictionary views and of the ODBC catalog functions.
 #include "platform/dac/oracle_types.h"
 #include "platform/dac/odbc/odbc_types.h"
+#include "platform/dac/sql_text.h"
 #include "platform/dac/testing/test_server_state.h"
 
 namespace lorvik::dac {
@@ -417,21 +418,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
         const size_t open = r.text.find('(');
         if (open == std::string::npos) continue;
         std::vector<std::string> items;
-        int depth = 0;
-        size_t start = open + 1, i = open;
-        for (; i < r.text.size(); ++i) {
-          const char ch = r.text[i];
-          if (ch == '(') {
-            ++depth;
-          } else if (ch == ')') {
-            if (--depth == 0) break;
-          } else if (ch == ',' && depth == 1) {
-            items.push_back(r.text.substr(start, i - start));
-            start = i + 1;
-          }
-        }
-        if (i >= r.text.size()) continue;
-        items.push_back(r.text.substr(start, i - start));
+        if (SplitParenthesisedList(r.text, open, items) == std::string::npos) continue;
         int64_t pos = 0;
         for (const std::string& item : items) {
           const std::string t(os::Trim(item));
