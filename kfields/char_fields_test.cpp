@@ -35,7 +35,6 @@ using namespace kfield_test_flags;
 
 class CharFieldsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InstallKFieldServices(); }
   void SetUp() override {
     text.pDBTextModule = MakeOwned<TDBTextModule>();
     global.CS_formatLock = std::make_unique<std::recursive_mutex>();
@@ -944,7 +943,6 @@ TEST(CharFieldRows, AgreeWithTheLiveDataColumns) {
     q.Open();
     for (const dac::ColumnDesc& d : q.FieldDefs()) tables[table][d.name] = d;
   }
-  InstallKFieldServices();
   // Where the definition holds a column as another type than the field's rows give it.
   const std::set<std::string> expected = {"K2045 type", "K2046 type", "K2060 type", "K2137 type", "K2661 type"};
   std::set<std::string> found;
