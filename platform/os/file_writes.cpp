@@ -165,6 +165,11 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
   folder_ = folder;
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   if (folder_.empty()) return fail("no folder name given");
+  // Missing parents first; only the folder itself may not be a link.
+  for (size_t slash = folder_.find('/', 1); slash != std::string::npos; slash = folder_.find('/', slash + 1)) {
+    const std::string parent = folder_.substr(0, slash);
+    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", parent, errno));
+  }
   if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", folder_, errno));
   const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {

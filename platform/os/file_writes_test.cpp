@@ -159,8 +159,8 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   EXPECT_TRUE(fs::is_empty(elsewhere));
 
   NewFileFolder made;
-  ASSERT_TRUE(made.Open((dir / "new_images").string(), &error)) << error;
-  EXPECT_TRUE(fs::is_directory(dir / "new_images"));
+  ASSERT_TRUE(made.Open((dir / "a" / "new_images").string(), &error)) << error;
+  EXPECT_TRUE(fs::is_directory(dir / "a" / "new_images"));
 }
 
 }  // namespace
