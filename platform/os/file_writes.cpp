@@ -80,6 +80,15 @@ int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode) {
   return fd;
 }
 
+int OpenExistingNoFollow(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
+    return -1;
+  }
+  return KeepRegular(fd);
+}
+
 int CreateNewFile(const std::string& path, mode_t mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }

@@ -24,6 +24,11 @@ mode_t SharedFileMode();
 // written. The descriptor is owned by the caller.
 int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode = 0666);
 
+// Opens the existing regular file `path` for reading and writing without following a link: -1
+// with errno ELOOP for a link, EINVAL for anything but a regular file, ENOENT when missing. The
+// descriptor is owned by the caller.
+int OpenExistingNoFollow(const std::string& path);
+
 // Creates `path` new (O_CREAT|O_EXCL|O_NOFOLLOW) with `mode` less the umask. The descriptor, owned by
 // the caller, or -1 with errno set: EEXIST when anything, a dangling link included, has the name.
 int CreateNewFile(const std::string& path, mode_t mode = 0666);

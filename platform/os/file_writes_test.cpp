@@ -105,6 +105,13 @@ TEST_F(FileWrites, OpenForWritingRefusesLinksAndNonRegularFiles) {
   EXPECT_EQ(OpenWriteNoFollow(dir.string(), true), -1);
   EXPECT_EQ(errno, EINVAL);
 
+  EXPECT_EQ(OpenExistingNoFollow(link.string()), -1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(OpenExistingNoFollow(fifo.string()), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(OpenExistingNoFollow((dir / "missing").string()), -1);
+  EXPECT_EQ(errno, ENOENT);
+
   const fs::path f = dir / "plain";
   for (const auto& [append, text, expected] : {std::tuple{false, "abc", "abc"}, std::tuple{true, "de", "abcde"},
                                                std::tuple{false, "x", "x"}}) {
@@ -115,6 +122,11 @@ TEST_F(FileWrites, OpenForWritingRefusesLinksAndNonRegularFiles) {
     EXPECT_EQ(Read(f), expected);
   }
   EXPECT_EQ(Mode(f), 0644u);
+  const int fd = OpenExistingNoFollow(f.string());
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(WriteAllToFd(fd, "y"));
+  ::close(fd);
+  EXPECT_EQ(Read(f), "y");
 }
 
 TEST_F(FileWrites, NewFileNeverTakesAnExistingName) {
