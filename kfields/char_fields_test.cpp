@@ -626,6 +626,7 @@ TEST_F(CharFieldsTest, OrderContextAndGage) {
   EXPECT_EQ(Get(2430), "0");
   merkmal->EMPB_Zus_Daten_rec.EinzelwertAusg_2432 = 0;
   EXPECT_EQ(Run(2432, V, 1, "2"), 4);
+  EXPECT_EQ(Run(2432, V, 1, "257"), 4);  // never cut to 1
   EXPECT_EQ(merkmal->EMPB_Zus_Daten_rec.EinzelwertAusg_2432, 0);
   EXPECT_EQ(Run(2432, V, 1, "1"), 0);
   EXPECT_EQ(merkmal->EMPB_Zus_Daten_rec.EinzelwertAusg_2432, 1);
@@ -736,6 +737,10 @@ TEST_F(CharFieldsTest, GuidsAndOddFieldsOfTheLastHundred) {
   EXPECT_EQ(Run(2992, V, 1, ""), 0);
   EXPECT_EQ(static_cast<int>(merkmal->FunctionalCharKind), 1);
   EXPECT_EQ(Run(2992, V, 1, "13"), 4);
+  EXPECT_EQ(Run(2992, V, 1, "257"), 4);  // never cut to kind 1
+  EXPECT_EQ(Run(2992, V, 1, "3"), 0);
+  EXPECT_EQ(Run(2992, V, 1, "259"), 4);
+  EXPECT_EQ(static_cast<int>(merkmal->FunctionalCharKind), 3);
   // the class text: missing in the text module, and always empty under the storage format
   fix->merkm_klasse = 2;
   EXPECT_EQ(Get(2902), "");
