@@ -99,7 +99,8 @@ void FieldGuid(FieldCase& fc) {
   }
 }
 
-// K2996: the MEGAGE25 text, or one item of it; the storage format fits it to the column.
+// K2996: the MEGAGE25 text, or one item of it; the storage format fits it to the column and
+// reports a cut text with the too-long flag.
 void Field2996(FieldCase& fc) {
   if (!Value(fc)) return;
   merkmal_rec_t* m = Recs(fc).merkmal;
@@ -107,7 +108,10 @@ void Field2996(FieldCase& fc) {
     ParseMeGage25(fc.c.value, m, fc.a.KFeldSubkey);
     return;
   }
-  BuildMeGage25(fc.c.value, m, fc.a.KFeldSubkey, fc.Has(kKFStorageFormat) ? kMeGage25ColumnChars : 0);
+  bool shortened = false;
+  BuildMeGage25(fc.c.value, m, fc.a.KFeldSubkey, fc.Has(kKFStorageFormat) ? kMeGage25ColumnChars : 0, &shortened);
+  // A writer must see that pending events were cut to fit the column, so that it can refuse to save.
+  fc.c.value_cut = shortened;
 }
 
 // K2998: the MEKONFIG text, or one item of it.

@@ -17,6 +17,7 @@
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
 #include "datamodel/megage25.h"
+#include "graphics/font_info.h"
 #include "dbdef/testing/created_db.h"
 #include "kfields/column_map.h"
 #include "kfields/kfeld_conversions.h"
@@ -754,6 +755,14 @@ TEST_F(CharFieldsTest, GuidsAndOddFieldsOfTheLastHundred) {
   EXPECT_EQ(Get(2996, V, 3), item3);
   BuildMeGage25(whole, merkmal.get(), 0, kMeGage25ColumnChars);
   EXPECT_EQ(Get(2996, V | S), whole);
+  EXPECT_EQ(Run(2996, V | S), 0);
+  // Pending events too long for the column: the text is cut to fit, and the result says so.
+  StrToCharArray(std::string(200, 'p'), merkmal->Merkmal_Status_rec.pending_events, 254);
+  EXPECT_EQ(Run(2996, V | S), kKFTooLong);
+  EXPECT_EQ(info.FieldValue.size(), size_t{kMeGage25ColumnChars});
+  EXPECT_EQ(Run(2996, V), 0);  // uncut without the storage format
+  EXPECT_NE(info.FieldValue.find(std::string(200, 'p')), std::string::npos);
+  StrToCharArray("", merkmal->Merkmal_Status_rec.pending_events, 254);
   merkmal->Konfig.qrktime = 1234;
   const std::string konfig = Get(2998, V | S);
   merkmal->Konfig.qrktime = 0;

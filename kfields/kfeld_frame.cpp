@@ -367,6 +367,8 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   if (c.result == kKFOk && set && HasAllBits64(flags, kKFStorageFormat) && c.type == kKFTypeText && c.length > 0 &&
       Utf16Length(c.input) > static_cast<size_t>(c.length))
     c.result = kKFTooLong;
+  // A get that had to shorten its text still hands it out, and says so.
+  if (c.result == kKFOk && !set && c.value_cut) c.result = kKFTooLong;
   return c.result;
 }
 
