@@ -187,7 +187,7 @@ void NumCellField(FieldCase& fc) {
 }
 
 void CharLongTextField(FieldCase& fc) {
-  if (!Value(fc) || fc.a.kernel == nullptr) return;
+  if (!Value(fc)) return;  // without a kernel record a set fails with 32
   auto* block = static_cast<int32_t*>(fc.row.field(fc.rec));
   const int32_t r = GetSetLongText(fc.a.kernel, *block, fc.c.value, fc.a.Teil_Nr, fc.a.Merkmal_Nr, fc.a.Direction);
   if (fc.Set()) fc.c.result = r;

@@ -15,7 +15,8 @@ namespace {
 
 // K2900: the remark, also under the display flag alone.
 void Field2900(FieldCase& fc) {
-  if (!(fc.Has(kKFValue) || fc.Has(kKFDisplayText)) || fc.rec == nullptr || fc.a.kernel == nullptr) return;
+  // Without a kernel record a set fails with 32, as without a block file.
+  if (!(fc.Has(kKFValue) || fc.Has(kKFDisplayText)) || fc.rec == nullptr) return;
   int32_t& block = Recs(fc).merkmal->BeschrDaten.Bemerkung_2900;
   const int32_t r = GetSetLongText(fc.a.kernel, block, fc.c.value, fc.a.Teil_Nr, fc.a.Merkmal_Nr, fc.a.Direction);
   if (fc.Set()) fc.c.result = r;

@@ -322,6 +322,21 @@ TEST_F(CharFieldsTest, CatalogueNamesThroughTheInterface) {
   kernel = nullptr;
 }
 
+// A long-text set without the kernel record fails as one without a block file does.
+TEST_F(CharFieldsTest, LongTextSetsFailWithoutTheirKernel) {
+  kernel = nullptr;
+  for (int32_t k : {2900, 2021}) {
+    EXPECT_EQ(Run(k, V, 1, "note"), kKFMissing) << k;
+    EXPECT_EQ(Run(k, V, 0, "caller"), 0) << k;
+    EXPECT_EQ(info.FieldValue, "caller") << k;
+  }
+  EXPECT_EQ(merkmal->BeschrDaten.Bemerkung_2900, 0);
+  kernel_data_rec_t no_file;
+  kernel = &no_file;
+  EXPECT_EQ(Run(2900, V, 1, "note"), kKFMissing);
+  kernel = nullptr;
+}
+
 TEST_F(CharFieldsTest, LongTextInARealBlockFile) {
   const auto folder = std::filesystem::temp_directory_path() / ("lorvik_charfields_" + std::to_string(::getpid()));
   std::string error;
@@ -772,8 +787,9 @@ TEST_F(CharFieldsTest, GuidsAndOddFieldsOfTheLastHundred) {
   fix->CryptTest = 5;
   EXPECT_EQ(Run(2999, V, 1, ""), 1);
   EXPECT_EQ(fix->CryptTest, 5);
-  // definitions given on a get only: no length test on a set
-  EXPECT_EQ(Run(2993, V | D | S, 1, std::string(50, 'x')), 0);
+  // definitions given on a get only: no length test on a set (without a kernel the set answers 32,
+  // never the too-long flag)
+  EXPECT_EQ(Run(2993, V | D | S, 1, std::string(50, 'x')), kKFMissing);
   // the map's answers from these rows
   KeyInfo_t mapped;
   ASSERT_EQ(GetFieldInfoK2000(2999, mapped), 0);
