@@ -867,10 +867,10 @@ bool TSVGfile::SaveToFile(const std::string& Filename) {
   }
   const bool images_ok = !image_failed_;
   const std::string images_error = FLastError;
-  // Written whole under a private temporary name and renamed onto the name: no link at the
-  // name is followed and no half-written file is left under it.
+  // Written whole under a hidden name and renamed onto the name: no link at the name is followed
+  // and no half-written file is left under it. An export is no secret: it keeps the usual mode.
   std::string error;
-  if (!os::ReplaceFileContents(Filename, text, &error)) {
+  if (!os::WriteWholeFile(Filename, text, os::FileAccess::Shared, &error)) {
     FLastError = "The SVG file could not be written: " + error;
     return false;
   }

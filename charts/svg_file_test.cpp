@@ -440,6 +440,9 @@ TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
   EXPECT_EQ(ReadFile(dir / "victim.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(dir / "chart_images" / "img_001.bmp"));
   EXPECT_EQ(ReadFile(dir / "chart_images" / "img_001.bmp").substr(0, 2), "BM");
+  // An export is an exchange file: the usual mode, not the private one.
+  EXPECT_EQ(fs::status(dir / "chart.svg").permissions() & fs::perms::all,
+            fs::perms(os::SharedFileMode()));
 
   // The images' folder itself a link to another folder: refused, nothing written there, reported.
   fs::create_directories(dir / "elsewhere");
