@@ -198,6 +198,13 @@ int32_t TCatalogInterface::EditCatalog(const std::string& CatalogEntryAsJson, in
       eg_file_rec_t e = ZeroEntry(ck, 0, 0);
       switch (r->EntryInfoType) {
         case ceitCatEntry: {
+          // A process-parameter value is stored under its parameter, which the request cannot
+          // name: the write would answer success and store nothing.
+          if (ck == 4241 || ck == 4247) {
+            invalid("The entries of catalog " + std::to_string(ck) +
+                    " (process-parameter values) belong to a parameter and cannot be edited through this request.");
+            break;
+          }
           if (r->EditCatalogAction == ecaAdd) {
             if (ek <= 0)
               e.Key2 = GetMaxEntryKey(ck) + 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogs/catalog_kfields.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
 
@@ -67,13 +68,9 @@ int katalog_file_t::OpenTemporary(const std::string& folder) {
 
 int katalog_file_t::OpenExisting(const std::string& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  // A link at the name gives ELOOP, anything but a regular file EINVAL.
+  const int fd = os::OpenExistingNoFollow(path);
   if (fd < 0) return errno;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return EINVAL;
-  }
   FileHandle = fd;
   count_ = -1;
   file_name_ = path;

@@ -348,6 +348,13 @@ TEST(CatalogEdit, RequestsAndTheirReplies) {
        R"(The parameter \"EntryInfoType\" must contain one of the values \"ceitCatEntry\", \"ceitSubCat\", \"ceitAssignToSubCat\".)"},
       {R"({"type":"TCatalogEntryInfo","id":1,"fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaAdd","CatalogKey":4260}})",
        1, 51, "An error occurred on writing a catalog entry: 1"},
+      // a process-parameter value would be written under no parameter: refused, never "Success"
+      {R"({"type":"TCatalogEntryInfo","id":1,"fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaEdit","CatalogKey":4241,"EntryKey":1}})",
+       kCatalogEInvalidArg, 0,
+       "The entries of catalog 4241 (process-parameter values) belong to a parameter and cannot be edited through this request."},
+      {R"({"type":"TCatalogEntryInfo","id":1,"fields":{"EntryInfoType":"ceitCatEntry","EditCatalogAction":"ecaAdd","CatalogKey":4241}})",
+       kCatalogEInvalidArg, 0,
+       "The entries of catalog 4241 (process-parameter values) belong to a parameter and cannot be edited through this request."},
   };
   for (const Case& t : cases) {
     int32_t key = -1;

@@ -1,5 +1,6 @@
 #include "charts/svg_file.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QRawFont>
 #include <algorithm>
@@ -626,25 +627,35 @@ void TSVGfile::SetSvgFontAttributesAndText(pugi::xml_node el, const std::string&
 std::optional<std::string> TSVGfile::WriteImage(const std::string& ext, const std::vector<uint8_t>* bytes,
                                                 const QImage* png) {
   const std::string name = GetImageFileName(ext);
-  std::error_code ec;
+  const std::filesystem::path path(name);
+  std::string error;
   bool ok = !name.empty();
   if (ok) {
-    const std::filesystem::path path(name);
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (bytes) {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-      ok = static_cast<bool>(out.flush());
-    } else {
-      ok = png->save(QString::fromStdString(name), "PNG");
+    // Every image of one export lands in the one folder opened here: created new, no link followed.
+    const std::string folder = path.parent_path().string();
+    if (!image_folder_ || image_folder_name_ != folder) {
+      image_folder_ = std::make_unique<os::NewFileFolder>();
+      image_folder_name_ = folder;
     }
+    ok = image_folder_->IsOpen() || image_folder_->Open(folder, &error);
   }
+  std::string data;
+  if (ok && bytes) {
+    data.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  } else if (ok) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    ok = buffer.open(QIODevice::WriteOnly) && png->save(&buffer, "PNG");
+    if (!ok) error = "the image cannot be encoded";
+    data = encoded.toStdString();
+  }
+  ok = ok && image_folder_->WriteNew(path.filename().string(), data, &error);
   if (!ok) {
     image_failed_ = true;
     FLastError = "The image file could not be written: " + (name.empty() ? std::string("(no file name)") : name);
+    if (!error.empty()) FLastError += " (" + error + ")";
     return std::nullopt;
   }
-  const std::filesystem::path path(name);
   return path.parent_path().filename().string() + "/" + path.filename().string();
 }
 
@@ -850,12 +861,17 @@ std::string TSVGfile::DocumentText() {
 bool TSVGfile::SaveToFile(const std::string& Filename) {
   FFileName = Filename;
   const std::string text = DocumentText();
+  // The images are on disk before the document that names them.
+  if (std::string error; !image_failed_ && image_folder_ && !image_folder_->SyncAll(&error)) {
+    image_failed_ = true;
+    FLastError = "The image files could not be written: " + error;
+  }
   const bool images_ok = !image_failed_;
   const std::string images_error = FLastError;
-  // Written whole under a private temporary name and renamed onto the name: no link at the
-  // name is followed and no half-written file is left under it.
+  // Written whole under a hidden name and renamed onto the name: no link at the name is followed
+  // and no half-written file is left under it. An export is no secret: it keeps the usual mode.
   std::string error;
-  if (!os::ReplaceFileContents(Filename, text, &error)) {
+  if (!os::WriteWholeFile(Filename, text, os::FileAccess::Shared, &error)) {
     FLastError = "The SVG file could not be written: " + error;
     return false;
   }

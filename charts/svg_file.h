@@ -17,6 +17,7 @@
 #include "charts/canvas.h"
 #include "charts/emf_records.h"
 #include "charts/lorvik_form.h"
+#include "platform/os/file_writes.h"
 
 namespace lorvik {
 
@@ -117,6 +118,8 @@ class TSVGfile : public TPreSVGfile {
   std::unique_ptr<pugi::xml_document> own_doc_;
   std::string FLastError;
   bool image_failed_ = false;
+  std::unique_ptr<os::NewFileFolder> image_folder_;  // the images' folder, opened by the first image
+  std::string image_folder_name_;
   size_t records_left_ = 0;  // bytes of the walk still to come
 };
 

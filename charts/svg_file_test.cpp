@@ -444,6 +444,45 @@ TEST(SvgExport, ImageThatCannotBeWrittenIsLeftOutAndReported) {
   fs::remove_all(dir);
 }
 
+// Draws one bitmap into `file` (a form export), so that saving writes img_001.bmp.
+void DrawOneImage(TSVGfile& file) {
+  TSVGCanvas canvas(&file);
+  QImage img(2, 2, QImage::Format_RGB32);
+  img.fill(0);
+  canvas.DrawImage(0, 0, img);
+}
+
+TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
+  GuiTestApp();
+  const fs::path dir = fs::temp_directory_path() / ("svg_link_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "chart_images");
+  std::ofstream(dir / "victim.txt") << "keep";
+  fs::create_symlink(dir / "victim.txt", dir / "chart_images" / "img_001.bmp");
+  TestForm form;
+  {
+    TSVGfile file(nullptr, &form, 1252);
+    DrawOneImage(file);
+    EXPECT_TRUE(file.SaveToFile((dir / "chart.svg").string())) << file.LastError();
+  }
+  EXPECT_EQ(ReadFile(dir / "victim.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir / "chart_images" / "img_001.bmp"));
+  EXPECT_EQ(ReadFile(dir / "chart_images" / "img_001.bmp").substr(0, 2), "BM");
+  // An export is an exchange file: the usual mode, not the private one.
+  EXPECT_EQ(fs::status(dir / "chart.svg").permissions() & fs::perms::all,
+            fs::perms(os::SharedFileMode()));
+
+  // The images' folder itself a link to another folder: refused, nothing written there, reported.
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "linked_images");
+  TSVGfile file(nullptr, &form, 1252);
+  DrawOneImage(file);
+  EXPECT_FALSE(file.SaveToFile((dir / "linked.svg").string()));
+  EXPECT_NE(file.LastError().find("not a folder of its own"), std::string::npos) << file.LastError();
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  fs::remove_all(dir);
+}
+
 TEST(SvgExport, HostileTextsStayWellFormed) {
   GuiTestApp();
   const fs::path dir = fs::temp_directory_path() / ("svg_text_" + std::to_string(::getpid()));

@@ -14,6 +14,7 @@
 #include "platform/dac/conn_def.h"
 #include "platform/os/ascii.h"
 #include "platform/os/codepage.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik {
@@ -177,24 +178,9 @@ bool IniDocument::Save(const std::string& path) const {
       break;
     }
   }
-  // Written beside the file and renamed over it, so a failed write leaves the old file whole.
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  // Written beside the file, synced and renamed over it: a failed write leaves the old file whole,
+  // and no link at the name or beside it is followed.
+  return os::WriteWholeFile(path, bytes);
 }
 
 bool IniDocument::FindSection(const std::string& section, size_t& header, size_t& end) const {

@@ -111,6 +111,20 @@ TEST_F(IniTest, WritesUpdateInPlaceAndReachTheFileAtOnce) {
   EXPECT_EQ(ReadFile(path_), "; keep me\n[A]\nX=5\n\n[C]\nflag=1\nf=2.25\n");
 }
 
+TEST_F(IniTest, WritesNeverFollowALinkBesideTheFileAndKeepItsMode) {
+  WriteFile("[A]\nx=1\n");
+  fs::permissions(path_, fs::perms(0640));
+  const std::string victim = (dir_ / "victim").string();
+  WriteFile("keep", victim);
+  // The name an earlier version wrote beside the file first.
+  fs::create_symlink(victim, path_ + ".tmp" + std::to_string(::getpid()));
+  TLorvikIni ini(path_, false, false);
+  ini.WriteInteger("A", "x", 2);
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_EQ(ReadFile(path_), "[A]\nx=2\n");
+  EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms(0640));
+}
+
 TEST_F(IniTest, ReadOnlyAndMissingFilesIgnoreWrites) {
   const std::string missing = (dir_ / "missing.ini").string();
   {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
 
@@ -172,7 +173,7 @@ std::string SwapFolder(const std::string& base) {
 int OpenSwapFile(std::string& FileName, bool OpenExisting) {
   if (FileName.empty()) return -1;
   if (OpenExisting) {
-    int fd = ::open(FileName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int fd = os::OpenExistingNoFollow(FileName);
     if (fd < 0) return -1;
     if (!os::IsOwnRegularFile(FileName) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);

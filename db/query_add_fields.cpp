@@ -44,6 +44,8 @@ TQueryAddFields::~TQueryAddFields() { CloseDB(); }
 
 int TQueryAddFields::OpenDB() {
   if (DBIsOpen) return 0;
+  if (LORVIK_ADOConnection == nullptr)
+    throw dac::DacError(dac::ErrorKind::kOther, "The batch queries cannot be opened: no connection was given");
   if (!LORVIK_ADOConnection->Connected()) {
     LORVIK_ADOConnection->Open();
     ConnectedHere_ = true;

@@ -26,7 +26,7 @@ class TQueryAddFields {
 
   // Connects when needed, binds the queries and selects the WERTEVAR batch query; opens the
   // PARTCONFIG query when the database has that table. 0, also when already open. Errors of
-  // connecting and opening reach the caller as dac::DacError.
+  // connecting and opening reach the caller as dac::DacError, and so does a connection still null.
   int OpenDB();
   // Closes the queries; disconnects only a connection that OpenDB connected. 0.
   int CloseDB();

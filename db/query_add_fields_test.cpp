@@ -56,6 +56,26 @@ TEST(QueryAddFields, TheSessionConnectionOutlivesTheObjectAndTheIdIsReadWithoutP
   EXPECT_NO_THROW(s.rec.pDBLORVIKConnection->ExecSQLScalar("SELECT COUNT(*) FROM ZYKLUS"));
 }
 
+TEST(QueryAddFields, WithoutAConnectionOpenFailsWithAReasonAndTheObjectStaysUsable) {
+  DataDbCopy db;
+  FileSession s(db.ConnectionString());
+  TQueryAddFields q(nullptr, nullptr, &s.rec);
+  try {
+    q.OpenDB();
+    ADD_FAILURE() << "no error";
+  } catch (const dac::DacError& e) {
+    EXPECT_STREQ(e.what(), "The batch queries cannot be opened: no connection was given");
+  }
+  EXPECT_FALSE(q.DBIsOpen);
+  std::string batch;
+  EXPECT_EQ(q.GetFirstCharge(batch), -1);
+  // The connection given later is taken.
+  q.LORVIK_ADOConnection = s.rec.pDBLORVIKConnection.get();
+  ASSERT_EQ(q.OpenDB(), 0);
+  q.CurrentPartDBKey = 7;
+  EXPECT_EQ(q.GetFirstCharge(batch), -2);
+}
+
 TEST(QueryAddFields, AClosedConnectionIsConnectedAndClosedAgain) {
   DataDbCopy db;
   FileSession s(db.ConnectionString());

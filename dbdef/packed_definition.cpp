@@ -14,6 +14,8 @@
 #include <utility>
 #include <cstdint>
 
+#include "platform/os/file_writes.h"
+
 namespace lorvik {
 namespace {
 
@@ -218,10 +220,7 @@ bool ReadDefinitionFile(const std::string& path, std::string& text) {
 }
 
 bool WriteDefinitionFile(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return os::WriteWholeFile(path, text);
 }
 
 bool UnpackDefinition(std::string_view packed, std::string& xml, std::string* error) {

@@ -42,7 +42,8 @@ class UnpackedText {
 [[nodiscard]] bool UnpackDefinition(std::string_view packed, UnpackedText& text, std::string* error = nullptr);
 
 // Whole-file reading and writing of definition files and sources (bytes as they are). Return
-// false when the file cannot be read or written completely.
+// false when the file cannot be read or written completely. A file is written whole beside its
+// name, synced and renamed onto it (a link at the name is replaced, never followed).
 [[nodiscard]] bool ReadDefinitionFile(const std::string& path, std::string& text);
 [[nodiscard]] bool WriteDefinitionFile(const std::string& path, std::string_view text);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace lorvik {
@@ -101,6 +105,24 @@ TEST(PackedDefinition, Base64OfAllTailLengths) {
       EXPECT_EQ(back, r.bytes) << r.text;
     }
   }
+}
+
+TEST(PackedDefinition, DefinitionFileIsReplacedNotWrittenThroughALink) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("lorvik_defw_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "victim") << "keep";
+  fs::create_symlink(dir / "victim", dir / "DATA.def");
+  ASSERT_TRUE(WriteDefinitionFile((dir / "DATA.def").string(), "packed"));
+  std::string text;
+  ASSERT_TRUE(ReadDefinitionFile((dir / "victim").string(), text));
+  EXPECT_EQ(text, "keep");
+  EXPECT_FALSE(fs::is_symlink(dir / "DATA.def"));
+  ASSERT_TRUE(ReadDefinitionFile((dir / "DATA.def").string(), text));
+  EXPECT_EQ(text, "packed");
+  EXPECT_FALSE(WriteDefinitionFile((dir / "missing" / "x.def").string(), "packed"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The buffered field writer.
 #include "fileio/buffered_file_handler.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <new>
 
 #include "fileio/sep_fields.h"
+#include "platform/os/file_writes.h"
 
 namespace lorvik {
 
@@ -48,14 +48,9 @@ int TBufferedFileHandler::AssignAndOpenFile(const std::string& aFilename, uint8_
   if (IsFileOpen_) closeFile();
   if (aFilename.empty()) return 2;
   Filename = aFilename;
-  int flags;
-  if (OpenMode == 0)
-    flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  else if (OpenMode == 1)
-    flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-  else
-    return LastError_ = 506;
-  FileHandle = ::open(aFilename.c_str(), flags, 0666);
+  if (OpenMode > 1) return LastError_ = 506;
+  // A link at the name is refused (ELOOP), as is anything but a regular file (EINVAL).
+  FileHandle = os::OpenWriteNoFollow(aFilename, OpenMode == 1);
   if (FileHandle < 0) return LastError_ = errno;
   FFileEncoding = FileEncoding_in.value_or(TFileEncoding::Ansi);
   if (OpenMode == 0) PutBOM();

@@ -1,6 +1,9 @@
 #include "fileio/buffered_file_handler.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -118,18 +121,44 @@ TEST_F(WriterTest, OpenModesAndErrors) {
 
 TEST_F(WriterTest, FailedFlushKeepsTheBuffer) {
   TBufferedFileHandler h(32);
-  ASSERT_EQ(h.AssignAndOpenFile("/dev/full", 0, TFileEncoding::Ansi), 0);
+  ASSERT_EQ(h.AssignAndOpenFile((dir / "full.txt").string(), 0, TFileEncoding::Ansi), 0);
   int32_t written = 0;
   h.WriteTobuffer("keep", 0, written);
+  // A file-size limit of 0 makes every write fail (EFBIG) as a full disk would.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  std::string what;
   try {
     h.FlushBuffer();
-    FAIL();
   } catch (const EFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "IO-Error: " + std::to_string(ENOSPC));
+    what = e.what();
     EXPECT_EQ(e.errorcode, 0);
   }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(what, "IO-Error: " + std::to_string(EFBIG));
   EXPECT_EQ(h.BuffUsed(), 4);
-  EXPECT_EQ(h.LastError(), ENOSPC);
+  EXPECT_EQ(h.LastError(), EFBIG);
+}
+
+TEST_F(WriterTest, NeverWritesThroughALinkOrIntoANonRegularFile) {
+  const fs::path victim = dir / "victim.txt", link = dir / "catalog.txt";
+  {
+    std::ofstream(victim) << "precious";
+  }
+  fs::create_symlink(victim, link);
+  TBufferedFileHandler h(32);
+  for (uint8_t mode : {0, 1}) {
+    EXPECT_EQ(h.AssignAndOpenFile(link.string(), mode, TFileEncoding::UTF8), ELOOP) << int(mode);
+    EXPECT_FALSE(h.IsFileOpen());
+  }
+  EXPECT_EQ(ReadAll(victim), "precious");
+  EXPECT_EQ(h.AssignAndOpenFile("/dev/null", 0, TFileEncoding::UTF8), EINVAL);
+  EXPECT_EQ(h.AssignAndOpenFile(dir.string(), 1, TFileEncoding::UTF8), EINVAL);
 }
 
 TEST(TextEncoding, DetectFileBOM) {

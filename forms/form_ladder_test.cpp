@@ -722,6 +722,33 @@ TEST(FormOutput, SvgMetafileAndClipboard) {
   SetGrHandleGesCanvas(ctx, nullptr);
 }
 
+// The file kinds replace a link at the name (or at the old side name "<name>.part") and never
+// write through it.
+TEST(FormOutput, FileKindsNeverWriteThroughALink) {
+  const lorvik::testing::StoreTestFolder folder;
+  const std::filesystem::path dir = folder.path();
+  Probe p;
+  p.form->p_Image = new QLabel(p.form.get());
+  p.form->resize(40, 30);
+  p.form->draw_line = true;
+  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  const std::filesystem::path victim = dir / "victim";
+  for (const auto& [kind, name, link] : {std::tuple{22, "out.emf", "out.emf.part"}, std::tuple{22, "b.emf", "b.emf"},
+                                         std::tuple{23, "out.bmp", "out.bmp"}, std::tuple{24, "out.jpg", "out.jpg"}}) {
+    std::ofstream(victim) << "keep";
+    std::filesystem::remove(dir / link);
+    std::filesystem::create_symlink(victim, dir / link);
+    p.form->bmp_emf_jpg_file_name = (dir / name).string();
+    ctx.out_art = kind;
+    p.form->Paint_ges(p.form.get());
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep") << kind << " " << link;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / name)) << name;
+    EXPECT_GT(std::filesystem::file_size(dir / name), 50u) << name;
+  }
+  SetGrHandleGesCanvas(ctx, nullptr);
+}
+
 // The print kinds go through the print preparation to the settings printer, here its PDF file.
 TEST(FormOutput, PrintKindsReachThePrinter) {
   const lorvik::testing::StoreTestFolder folder;

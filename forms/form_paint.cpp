@@ -1,6 +1,7 @@
 // The painting and output pipeline of a level-0 form: the target canvas is chosen by the output
 // kind of the drawing context, the descendant draws in Paint_kern, Paint_end delivers.
 #include <QApplication>
+#include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QImage>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <array>
-#include <fstream>
 #include <stdexcept>
 
 #include "charts/gr_records.h"
@@ -18,6 +18,7 @@
 #include "core/sys_record.h"
 #include "forms/form_level0.h"
 #include "forms/lorvik_printer.h"
+#include "platform/os/file_writes.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
 
@@ -243,8 +244,14 @@ void TF_form_level0::Paint_end(QObject*) {
   }
   if (!picture || picture->isNull() || (hadBitmap && empty))
     throw std::runtime_error("Nothing to save to " + bmp_emf_jpg_file_name + ": the picture is empty");
-  if (!picture->save(QString::fromStdString(bmp_emf_jpg_file_name), kind == 23 ? "BMP" : "JPG"))
-    throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture->save(&buffer, kind == 23 ? "BMP" : "JPG"))
+    throw std::runtime_error("Cannot encode the picture for " + bmp_emf_jpg_file_name);
+  std::string error;
+  if (!os::WriteWholeFile(bmp_emf_jpg_file_name, std::string_view(encoded.constData(), size_t(encoded.size())),
+                          os::FileAccess::Shared, &error))
+    throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name + ": " + error);
 }
 
 void TF_form_level0::DeliverVectorOutput(int32_t kind) {
@@ -268,21 +275,12 @@ void TF_form_level0::DeliverVectorOutput(int32_t kind) {
   const TEmfBytes& emf = svgfile->MetafileBytes();
   if (emf.empty()) throw std::runtime_error("Nothing was recorded for output kind " + std::to_string(kind));
   if (kind == 22) {
-    // Written beside and renamed, so a failed write leaves an existing file whole.
-    const std::string temp = bmp_emf_jpg_file_name + ".part";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(emf.data()), static_cast<std::streamsize>(emf.size()));
-      out.close();
-      if (!out) {
-        std::remove(temp.c_str());
-        throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name);
-      }
-    }
-    if (std::rename(temp.c_str(), bmp_emf_jpg_file_name.c_str()) != 0) {
-      std::remove(temp.c_str());
-      throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name);
-    }
+    // Written beside and renamed, so a failed write leaves an existing file whole and no link is followed.
+    std::string error;
+    if (!os::WriteWholeFile(bmp_emf_jpg_file_name,
+                            std::string_view(reinterpret_cast<const char*>(emf.data()), emf.size()),
+                            os::FileAccess::Shared, &error))
+      throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name + ": " + error);
     return;
   }
   QClipboard* clipboard = qApp != nullptr ? QGuiApplication::clipboard() : nullptr;

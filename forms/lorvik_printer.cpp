@@ -1,7 +1,6 @@
 // The printer object on Qt's print support.
 #include "forms/lorvik_printer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -24,6 +23,8 @@
 #include "core/cmd_line.h"
 #include "core/lorvik_ini.h"
 #include "core/sys_record.h"
+#include "platform/os/file_writes.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 namespace fs = std::filesystem;
@@ -94,7 +95,7 @@ std::string MakeUniqueTimeFileName(int32_t Number, const std::string& Folder, co
     const QTime now = QTime::currentTime();
     const int64_t T = int64_t(now.hour()) * 360000 + now.minute() * 6000 + now.second() * 100 + now.msec();
     const std::string name = (fs::path(Folder) / (UniqueTimeStem(Number, T) + Ext)).string();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = os::CreateNewFile(name, 0644);
     if (fd >= 0) {
       ::close(fd);
       return name;
@@ -201,10 +202,9 @@ void WritePrinterDebugLine(bool flag, const std::string& iniPath, const std::str
       log = ini.ReadString("DATABASE", "DB_LOG_FILE", "");
     }
     if (log.empty()) return;
-    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = os::OpenWriteNoFollow(log, true, 0644);
     if (fd < 0) return;
-    const std::string text = line + "\n";
-    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+    [[maybe_unused]] const bool written = os::WriteAllToFd(fd, line + "\n");
     ::close(fd);
   } catch (...) {
     // A debug line never stops the printing.

@@ -141,6 +141,13 @@ void PutDoubleText(FieldCase& fc, double value, uint8_t dec) {
 }
 
 int32_t ReadNumber(FieldCase& fc, uint8_t type, double& value) {
+  // A number the field's type cannot hold is refused (4), never cut to its width.
+  if (int64_t low = 0, high = 0; KFeldIntegerRange(type, low, high)) {
+    int64_t n = 0;
+    const int32_t r = KFeldTextToIntegerInRange(fc.c.value, low, high, n);
+    value = r == kKFOk ? static_cast<double>(n) : 0;
+    return r;
+  }
   KFeldValue v;
   const int32_t r = KFeldTextToVariant(fc.c.value, v, type, fc.mode);
   value = r == kKFOk ? KFeldValueToDouble(v) : 0;
@@ -180,7 +187,7 @@ void NumCellField(FieldCase& fc) {
 }
 
 void CharLongTextField(FieldCase& fc) {
-  if (!Value(fc) || fc.a.kernel == nullptr) return;
+  if (!Value(fc)) return;  // without a kernel record a set fails with 32
   auto* block = static_cast<int32_t*>(fc.row.field(fc.rec));
   const int32_t r = GetSetLongText(fc.a.kernel, *block, fc.c.value, fc.a.Teil_Nr, fc.a.Merkmal_Nr, fc.a.Direction);
   if (fc.Set()) fc.c.result = r;

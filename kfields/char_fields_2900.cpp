@@ -15,7 +15,8 @@ namespace {
 
 // K2900: the remark, also under the display flag alone.
 void Field2900(FieldCase& fc) {
-  if (!(fc.Has(kKFValue) || fc.Has(kKFDisplayText)) || fc.rec == nullptr || fc.a.kernel == nullptr) return;
+  // Without a kernel record a set fails with 32, as without a block file.
+  if (!(fc.Has(kKFValue) || fc.Has(kKFDisplayText)) || fc.rec == nullptr) return;
   int32_t& block = Recs(fc).merkmal->BeschrDaten.Bemerkung_2900;
   const int32_t r = GetSetLongText(fc.a.kernel, block, fc.c.value, fc.a.Teil_Nr, fc.a.Merkmal_Nr, fc.a.Direction);
   if (fc.Set()) fc.c.result = r;
@@ -99,7 +100,8 @@ void FieldGuid(FieldCase& fc) {
   }
 }
 
-// K2996: the MEGAGE25 text, or one item of it; the storage format fits it to the column.
+// K2996: the MEGAGE25 text, or one item of it; the storage format fits it to the column and
+// reports a cut text with the too-long flag.
 void Field2996(FieldCase& fc) {
   if (!Value(fc)) return;
   merkmal_rec_t* m = Recs(fc).merkmal;
@@ -107,7 +109,10 @@ void Field2996(FieldCase& fc) {
     ParseMeGage25(fc.c.value, m, fc.a.KFeldSubkey);
     return;
   }
-  BuildMeGage25(fc.c.value, m, fc.a.KFeldSubkey, fc.Has(kKFStorageFormat) ? kMeGage25ColumnChars : 0);
+  bool shortened = false;
+  BuildMeGage25(fc.c.value, m, fc.a.KFeldSubkey, fc.Has(kKFStorageFormat) ? kMeGage25ColumnChars : 0, &shortened);
+  // A writer must see that pending events were cut to fit the column, so that it can refuse to save.
+  fc.c.value_cut = shortened;
 }
 
 // K2998: the MEKONFIG text, or one item of it.

@@ -17,6 +17,7 @@
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
 #include "datamodel/megage25.h"
+#include "graphics/font_info.h"
 #include "dbdef/testing/created_db.h"
 #include "kfields/column_map.h"
 #include "kfields/kfeld_conversions.h"
@@ -320,6 +321,21 @@ TEST_F(CharFieldsTest, CatalogueNamesThroughTheInterface) {
   EXPECT_EQ(Get(2068, V | X), "4290:2:0");
   merkmal->K63_SubkatalogNr_2068 = 0;
   EXPECT_EQ(Get(2068, V | X | S), "");
+  kernel = nullptr;
+}
+
+// A long-text set without the kernel record fails as one without a block file does.
+TEST_F(CharFieldsTest, LongTextSetsFailWithoutTheirKernel) {
+  kernel = nullptr;
+  for (int32_t k : {2900, 2021}) {
+    EXPECT_EQ(Run(k, V, 1, "note"), kKFMissing) << k;
+    EXPECT_EQ(Run(k, V, 0, "caller"), 0) << k;
+    EXPECT_EQ(info.FieldValue, "caller") << k;
+  }
+  EXPECT_EQ(merkmal->BeschrDaten.Bemerkung_2900, 0);
+  kernel_data_rec_t no_file;
+  kernel = &no_file;
+  EXPECT_EQ(Run(2900, V, 1, "note"), kKFMissing);
   kernel = nullptr;
 }
 
@@ -628,6 +644,7 @@ TEST_F(CharFieldsTest, OrderContextAndGage) {
   EXPECT_EQ(Get(2430), "0");
   merkmal->EMPB_Zus_Daten_rec.EinzelwertAusg_2432 = 0;
   EXPECT_EQ(Run(2432, V, 1, "2"), 4);
+  EXPECT_EQ(Run(2432, V, 1, "257"), 4);  // never cut to 1
   EXPECT_EQ(merkmal->EMPB_Zus_Daten_rec.EinzelwertAusg_2432, 0);
   EXPECT_EQ(Run(2432, V, 1, "1"), 0);
   EXPECT_EQ(merkmal->EMPB_Zus_Daten_rec.EinzelwertAusg_2432, 1);
@@ -738,6 +755,10 @@ TEST_F(CharFieldsTest, GuidsAndOddFieldsOfTheLastHundred) {
   EXPECT_EQ(Run(2992, V, 1, ""), 0);
   EXPECT_EQ(static_cast<int>(merkmal->FunctionalCharKind), 1);
   EXPECT_EQ(Run(2992, V, 1, "13"), 4);
+  EXPECT_EQ(Run(2992, V, 1, "257"), 4);  // never cut to kind 1
+  EXPECT_EQ(Run(2992, V, 1, "3"), 0);
+  EXPECT_EQ(Run(2992, V, 1, "259"), 4);
+  EXPECT_EQ(static_cast<int>(merkmal->FunctionalCharKind), 3);
   // the class text: missing in the text module, and always empty under the storage format
   fix->merkm_klasse = 2;
   EXPECT_EQ(Get(2902), "");
@@ -751,6 +772,14 @@ TEST_F(CharFieldsTest, GuidsAndOddFieldsOfTheLastHundred) {
   EXPECT_EQ(Get(2996, V, 3), item3);
   BuildMeGage25(whole, merkmal.get(), 0, kMeGage25ColumnChars);
   EXPECT_EQ(Get(2996, V | S), whole);
+  EXPECT_EQ(Run(2996, V | S), 0);
+  // Pending events too long for the column: the text is cut to fit, and the result says so.
+  StrToCharArray(std::string(200, 'p'), merkmal->Merkmal_Status_rec.pending_events, 254);
+  EXPECT_EQ(Run(2996, V | S), kKFTooLong);
+  EXPECT_EQ(info.FieldValue.size(), size_t{kMeGage25ColumnChars});
+  EXPECT_EQ(Run(2996, V), 0);  // uncut without the storage format
+  EXPECT_NE(info.FieldValue.find(std::string(200, 'p')), std::string::npos);
+  StrToCharArray("", merkmal->Merkmal_Status_rec.pending_events, 254);
   merkmal->Konfig.qrktime = 1234;
   const std::string konfig = Get(2998, V | S);
   merkmal->Konfig.qrktime = 0;
@@ -760,8 +789,9 @@ TEST_F(CharFieldsTest, GuidsAndOddFieldsOfTheLastHundred) {
   fix->CryptTest = 5;
   EXPECT_EQ(Run(2999, V, 1, ""), 1);
   EXPECT_EQ(fix->CryptTest, 5);
-  // definitions given on a get only: no length test on a set
-  EXPECT_EQ(Run(2993, V | D | S, 1, std::string(50, 'x')), 0);
+  // definitions given on a get only: no length test on a set (without a kernel the set answers 32,
+  // never the too-long flag)
+  EXPECT_EQ(Run(2993, V | D | S, 1, std::string(50, 'x')), kKFMissing);
   // the map's answers from these rows
   KeyInfo_t mapped;
   ASSERT_EQ(GetFieldInfoK2000(2999, mapped), 0);

@@ -229,15 +229,9 @@ void Verdict(FieldCase& fc) {
       c.value = std::to_string(field);
     return;
   }
-  KFeldValue v;
-  c.result = KFeldTextToVariant(c.value, v, kKFTypeByte);
-  if (c.result != kKFOk) return;
-  const uint8_t code = std::get<uint8_t>(v);
-  if (code > 2) {
-    c.result = kKFOutOfRange;
-    return;
-  }
-  field = code;
+  int64_t code = 0;
+  c.result = KFeldTextToIntegerInRange(c.value, 0, 2, code);
+  if (c.result == kKFOk) field = static_cast<int16_t>(code);
 }
 
 // K8531, K8532: recorded capability with two decimals; an empty text sets 0.

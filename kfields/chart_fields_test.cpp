@@ -288,6 +288,38 @@ TEST_F(ChartFieldsTest, ValueRules) {
   }
 }
 
+// A number a byte field cannot hold is refused (4) and the field keeps its value; it is never cut
+// to 8 bits (266 would be 10).
+TEST_F(ChartFieldsTest, ByteFieldsRefuseNumbersTheyCannotHold) {
+  struct Case {
+    int32_t k;
+    const char* text;
+    int32_t result;
+    int32_t stored;  // what the field holds afterwards (it held 1 before)
+  };
+  auto field = [this](int32_t k) -> int32_t {
+    switch (k) {
+      case 8501: return f->stichpr_art_8501;
+      case 8503: return f->stichpr_art_attr_8503;
+      case 8530: return m->EMPB_Zus_Daten_rec.Prozess_8530;
+      case 8600: return m->Korr_strat_8600;
+      default: return m->Puffer_8612;
+    }
+  };
+  const Case cases[] = {
+      {8501, "266", 4, 1}, {8501, "10", 0, 10}, {8501, "-246", 4, 1}, {8503, "258", 4, 1}, {8503, "2", 0, 2},
+      {8530, "257", 4, 1}, {8530, "-255", 4, 1}, {8530, "2", 0, 2}, {8600, "300", 4, 1}, {8600, "255", 0, 255},
+      {8600, "-1", 4, 1},  {8612, "256", 4, 1},  {8612, "7", 0, 7},
+  };
+  for (const Case& c : cases) {
+    f->stichpr_art_8501 = f->stichpr_art_attr_8503 = 1;
+    m->EMPB_Zus_Daten_rec.Prozess_8530 = 1;
+    m->Korr_strat_8600 = m->Puffer_8612 = 1;
+    EXPECT_EQ(Run(c.k, V, 1, c.text), c.result) << c.k << " " << c.text;
+    EXPECT_EQ(field(c.k), c.stored) << c.k << " " << c.text;
+  }
+}
+
 TEST_F(ChartFieldsTest, DefinitionWithItsExtras) {
   struct Case {
     int32_t k;

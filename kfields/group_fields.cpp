@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <vector>
+#include <limits>
 
 #include "core/sys_record.h"
 #include "datamodel/config_text_codec.h"
@@ -269,7 +270,8 @@ void ViewProps(FieldCase& fc) {
   }
 }
 
-// K5080: the group's status word; a negative number stores 0, an empty text too.
+// K5080: the group's status word; a negative number stores 0, an empty text too, one above the
+// word is refused (4).
 void GroupStatus(FieldCase& fc) {
   if (!WantsValue(fc)) return;
   uint16_t& v = Group(fc).exclude_5080;
@@ -278,12 +280,10 @@ void GroupStatus(FieldCase& fc) {
   } else if (fc.c.value.empty()) {
     v = 0;
   } else {
-    KFeldValue read;
-    fc.c.result = KFeldTextToVariant(fc.c.value, read, kKFTypeInteger3);
-    if (fc.c.result == kKFOk) {
-      const int32_t n = std::get<int32_t>(read);
-      v = n < 0 ? 0 : static_cast<uint16_t>(n);
-    }
+    int64_t n = 0;
+    fc.c.result = KFeldTextToIntegerInRange(fc.c.value, std::numeric_limits<int64_t>::min(),
+                                            std::numeric_limits<uint16_t>::max(), n);
+    if (fc.c.result == kKFOk) v = n < 0 ? 0 : static_cast<uint16_t>(n);
   }
 }
 

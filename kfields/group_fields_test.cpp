@@ -84,6 +84,11 @@ TEST_F(GroupFieldsTest, ValuesOfTheIntegerAndCentreFields) {
   g->exclude_5080 = 9;
   EXPECT_EQ(Run(5080, V, 1, "-1"), 0);
   EXPECT_EQ(g->exclude_5080, 0);
+  g->exclude_5080 = 9;
+  EXPECT_EQ(Run(5080, V, 1, "70000"), 4);  // never cut to 4464
+  EXPECT_EQ(g->exclude_5080, 9);
+  EXPECT_EQ(Run(5080, V, 1, "65535"), 0);
+  EXPECT_EQ(g->exclude_5080, 65535);
 }
 
 TEST_F(GroupFieldsTest, GroupGuid) {

@@ -369,6 +369,30 @@ int32_t KFeldTextToVariant(const std::string& Text, KFeldValue& Value, uint8_t T
   }
 }
 
+bool KFeldIntegerRange(uint8_t TypeCode, int64_t& Low, int64_t& High) {
+  switch (TypeCode) {
+    case kKFTypeByte: Low = 0, High = std::numeric_limits<uint8_t>::max(); return true;
+    case kKFTypeWord: Low = 0, High = std::numeric_limits<uint16_t>::max(); return true;
+    case kKFTypeShortInt: Low = std::numeric_limits<int8_t>::min(), High = std::numeric_limits<int8_t>::max(); return true;
+    case kKFTypeInteger3:
+    case kKFTypeInteger:
+    case kKFTypeInteger8:
+      Low = std::numeric_limits<int32_t>::min(), High = std::numeric_limits<int32_t>::max();
+      return true;
+    default: return false;
+  }
+}
+
+int32_t KFeldTextToIntegerInRange(const std::string& Text, int64_t Low, int64_t High, int64_t& Value) {
+  KFeldValue read;
+  const int32_t code = KFeldTextToVariant(Text, read, kKFTypeInteger);
+  if (code != kKFOk) return code;
+  const int64_t n = std::get<int32_t>(read);
+  if (n < Low || n > High) return kKFOutOfRange;
+  Value = n;
+  return kKFOk;
+}
+
 int32_t KFeldTextToDateTime(const std::string& Text, double& Value, global_rec_t* global, DB_text_t* DB_text,
                             uint8_t FormatMode) {
   Value = 0;

@@ -73,6 +73,13 @@ void KFeldDateTimeToText(int32_t DatePart, uint8_t FormatMode, global_rec_t* glo
 // number, 8 for a type code without conversion (Value unchanged), else 0. Integers are cut to
 // the type's width without a range check.
 int32_t KFeldTextToVariant(const std::string& Text, KFeldValue& Value, uint8_t TypeCode, uint8_t reserved = 0);
+// The integers a field of an integer type code holds (byte 0..255, word 0..65535, short -128..127,
+// the others the 32-bit range); false for the other type codes.
+bool KFeldIntegerRange(uint8_t TypeCode, int64_t& Low, int64_t& High);
+// Reads an integer text for a field that holds Low..High, without cutting it: 0 with Value, 1 for
+// an empty text, 0x10000 for a text that is not a number, 4 for a number outside Low..High (the
+// range checks the conversion above leaves to each field). Value is set only on 0.
+int32_t KFeldTextToIntegerInRange(const std::string& Text, int64_t Low, int64_t High, int64_t& Value);
 // Reads a date-time text in a mode: 0 with Value 0 for a text without the separators the mode
 // needs, 0x10000 with Value 0 for one that does not read.
 int32_t KFeldTextToDateTime(const std::string& Text, double& Value, global_rec_t* global, DB_text_t* DB_text,

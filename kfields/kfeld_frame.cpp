@@ -1,6 +1,9 @@
 // The shared frame of the record ranges and the generic row branches.
 #include "kfields/kfeld_frame.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -99,6 +102,20 @@ void ServeTextRow(FieldCase& fc) {
     GetSetFixedText(fc.c.value, field, fc.row.chars, 0);  // the exchange of a get
 }
 
+namespace {
+
+// The integers a store holds; false for the stores that are no integer.
+bool StoreRange(KStore store, int64_t& low, int64_t& high) {
+  switch (store) {
+    case KStore::U8: low = 0, high = std::numeric_limits<uint8_t>::max(); return true;
+    case KStore::U16: low = 0, high = std::numeric_limits<uint16_t>::max(); return true;
+    case KStore::I32: low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max(); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void ServeNumberRow(FieldCase& fc) {
   const FieldDef& row = fc.row;
   void* p = row.field(fc.rec);
@@ -123,12 +140,23 @@ void ServeNumberRow(FieldCase& fc) {
     c.result = kKFOk;
     return;
   }
-  KFeldValue v;
-  const int32_t code = KFeldTextToVariant(work, v, row.conv_type != 0 ? row.conv_type : row.type, fc.mode);
-  c.result = code;
-  if (code != kKFOk) return;
-  double n = KFeldValueToDouble(v);
-  if (row.neg_to_zero && n < 0) n = 0;
+  const uint8_t conv = row.conv_type != 0 ? row.conv_type : row.type;
+  double n = 0;
+  int64_t store_low = 0, store_high = 0, type_low = 0, type_high = 0;
+  if (StoreRange(row.store, store_low, store_high) && KFeldIntegerRange(conv, type_low, type_high)) {
+    // A number the field cannot hold is refused, never cut to its width.
+    const int64_t low = row.neg_to_zero ? std::numeric_limits<int64_t>::min() : std::max(store_low, type_low);
+    int64_t wide = 0;
+    c.result = KFeldTextToIntegerInRange(work, low, std::min(store_high, type_high), wide);
+    if (c.result != kKFOk) return;
+    n = static_cast<double>(row.neg_to_zero && wide < 0 ? 0 : wide);
+  } else {
+    KFeldValue v;
+    c.result = KFeldTextToVariant(work, v, conv, fc.mode);
+    if (c.result != kKFOk) return;
+    n = KFeldValueToDouble(v);
+    if (row.neg_to_zero && n < 0) n = 0;
+  }
   if (row.accept != nullptr && !row.accept(static_cast<int64_t>(n))) {
     c.result = kKFOutOfRange;
     return;
@@ -339,6 +367,8 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   if (c.result == kKFOk && set && HasAllBits64(flags, kKFStorageFormat) && c.type == kKFTypeText && c.length > 0 &&
       Utf16Length(c.input) > static_cast<size_t>(c.length))
     c.result = kKFTooLong;
+  // A get that had to shorten its text still hands it out, and says so.
+  if (c.result == kKFOk && !set && c.value_cut) c.result = kKFTooLong;
   return c.result;
 }
 

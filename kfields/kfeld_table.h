@@ -23,6 +23,7 @@ struct KFeldCells {
   bool available = true;
   bool editable = true;
   int32_t result = kKFOk;
+  bool value_cut = false;    // a get's value text was shortened to fit: the result gets kKFTooLong
   const char* column = "";
   uint8_t type = 0;
   int32_t length = 0;

@@ -1,6 +1,8 @@
 // Part fields K1000-K1999: the two row tables and the fields with rules of their own.
 #include "kfields/part_fields.h"
 
+#include <limits>
+
 #include <utility>
 
 #include "core/bits.h"
@@ -141,9 +143,9 @@ void Field1250(FieldCase& fc) {
   uint16_t& key = Teil(fc.rec).teil_sprache_1250;
   KFeldCells& c = fc.c;
   if (fc.Set()) {
-    KFeldValue v;
-    c.result = KFeldTextToVariant(c.value, v, kKFTypeWord);
-    if (c.result == kKFOk) key = std::get<uint16_t>(v);
+    int64_t v = 0;
+    c.result = KFeldTextToIntegerInRange(c.value, 0, std::numeric_limits<uint16_t>::max(), v);
+    if (c.result == kKFOk) key = static_cast<uint16_t>(v);
   } else if (fc.Has(kKFStorageFormat) || fc.Has(kKFCodeForm)) {
     c.value = key == 0 ? std::string() : std::to_string(key);
   } else if (fc.Has(kKFDisplayText)) {

@@ -75,7 +75,7 @@ void DateRule(FieldCase& fc) {
   if (fc.c.result == kKFOk) v = read;
 }
 
-// K3650: the processing status; 0 shows empty in every format.
+// K3650: the processing status; 0 shows empty in every format, a number outside the word is refused (4).
 void StatusWordRule(FieldCase& fc) {
   if (!WantsValue(fc)) return;
   uint16_t& v = Field<uint16_t>(fc);
@@ -84,9 +84,9 @@ void StatusWordRule(FieldCase& fc) {
   } else if (fc.c.value.empty()) {
     v = 0;
   } else {
-    KFeldValue read;
-    fc.c.result = KFeldTextToVariant(fc.c.value, read, kKFTypeInteger3);
-    if (fc.c.result == kKFOk) v = static_cast<uint16_t>(std::get<int32_t>(read));
+    int64_t n = 0;
+    fc.c.result = KFeldTextToIntegerInRange(fc.c.value, 0, std::numeric_limits<uint16_t>::max(), n);
+    if (fc.c.result == kKFOk) v = static_cast<uint16_t>(n);
   }
 }
 

@@ -138,6 +138,11 @@ TEST_F(ReportFieldsTest, SetsPerRule) {
       {3686, V, "12", 0, [](const empb_rec_t& e) { EXPECT_EQ(e.K3686, 12); }},
       {3650, V, "", 0, [](const empb_rec_t& e) { EXPECT_EQ(e.K3650, 0); }},
       {3650, V, "3", 0, [](const empb_rec_t& e) { EXPECT_EQ(e.K3650, 3); }},
+      // a number the word cannot hold is refused, never cut (70000 would store 4464)
+      {3686, V, "70000", 4, [](const empb_rec_t& e) { EXPECT_EQ(e.K3686, 7); }},
+      {3686, V, "65535", 0, [](const empb_rec_t& e) { EXPECT_EQ(e.K3686, 65535); }},
+      {3650, V, "70000", 4, [](const empb_rec_t& e) { EXPECT_EQ(e.K3650, 7); }},
+      {3650, V, "-1", 4, [](const empb_rec_t& e) { EXPECT_EQ(e.K3650, 7); }},
       {3701, V, "abc", 0, [](const empb_rec_t& e) { EXPECT_EQ(e.K3701, 0); }},
       {3701, V, "-5", 0, [](const empb_rec_t& e) { EXPECT_EQ(e.K3701, -5); }},
       {3701, V, "40000", 4, [](const empb_rec_t& e) { EXPECT_EQ(e.K3701, 9); }},

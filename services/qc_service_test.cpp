@@ -50,6 +50,48 @@ LocalHttpServer::Answer Xml(std::string body, int status = 200, std::string reas
   return {status, std::move(reason), std::move(body), 0, "text/xml; charset=utf-8"};
 }
 
+// A text XML cannot carry is refused on the client with a reason naming the element; nothing is sent.
+TEST(QCService, TextsXmlCannotCarryAreNeverSent) {
+  int requests = 0;
+  Fixture f([&](const LocalHttpServer::Request&) {
+    ++requests;
+    return Xml(Answer("GetPartsByPCName", ""));
+  });
+  const std::pair<std::string, const char*> cases[] = {
+      {"PC\x01", "U+0001"}, {std::string("P\0C", 3), "U+0000"}, {"PC\x1F", "U+001F"}, {"PC\xEF\xBF\xBF", "U+FFFF"}};
+  for (const auto& [text, reason] : cases) {
+    std::string message;
+    try {
+      f.service.GetPartsByPCName(text);
+    } catch (const EQCServiceError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, std::string("The request to the QC service is not sent: the value of pcName holds the ") +
+                           (std::string(reason) == "U+FFFF" ? "non-character " : "control character ") + reason +
+                           ", which XML cannot carry");
+  }
+  EXPECT_EQ(requests, 0);
+  // TAB, LF and CR stay allowed.
+  f.service.GetPartsByPCName("a\tb\nc\rd");
+  EXPECT_EQ(requests, 1);
+}
+
+// An item the answer sends as nil is a null pointer in the array (the contract allows it).
+TEST(QCService, NilArrayItemsAreNullPointers) {
+  Fixture f([&](const LocalHttpServer::Request&) {
+    return Xml(Answer("InspectionOrderSpcDue",
+                      "<InspectionOrderSpcDueResult xmlns:a=\"http://schemas.datacontract.org/2004/07/Iqs.CAQ.Service\" "
+                      "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><a:InspectionOrder i:nil=\"true\"/>"
+                      "<a:InspectionOrder><a:InspectionOrderID>7</a:InspectionOrderID></a:InspectionOrder>"
+                      "</InspectionOrderSpcDueResult>"));
+  });
+  const qc::ArrayOfInspectionOrder orders = f.service.InspectionOrderSpcDue("PC-07");
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders[0], nullptr);
+  ASSERT_NE(orders[1], nullptr);
+  EXPECT_EQ(orders[1]->InspectionOrderID(), 7);
+}
+
 TEST(QCService, RequestsAndSOAPActionPerShape) {
   std::string answer;
   Fixture f([&](const LocalHttpServer::Request&) { return Xml(answer); });
@@ -146,19 +188,27 @@ TEST(QCService, AnswersAreReadIntoTheContractClasses) {
   ASSERT_TRUE(plan->ReleaseDate());
   EXPECT_EQ(XSDateTimeToText(*plan->ReleaseDate()), "2024-03-01T08:00:00");
   ASSERT_EQ(plan->Characteristics().size(), 1u);
+  ASSERT_NE(plan->Characteristics()[0], nullptr);
   const qc::Characteristic& ch = *plan->Characteristics()[0];
   EXPECT_EQ(ch.CharacteristicKind(), qc::CharacteristicKind::Product);
   EXPECT_EQ(ch.TrendId(), qc::Trend::Rising);
   EXPECT_DOUBLE_EQ(ch.CpkLimit(), 1.33);
   EXPECT_EQ(ch.Unit_(), "mm");
+  ASSERT_TRUE(!ch.Label_().empty() && ch.Label_()[0]);
   EXPECT_EQ(ch.Label_()[0]->Value(), "Diameter");
   ASSERT_EQ(ch.Failures().size(), 1u);
+  ASSERT_NE(ch.Failures()[0], nullptr);
   const qc::FMEAFailure& f1 = *ch.Failures()[0];
   EXPECT_EQ(f1.FailureID(), "F-1");
   ASSERT_EQ(f1.Label_().size(), 2u);
+  ASSERT_NE(f1.Label_()[1], nullptr);
   EXPECT_EQ(f1.Label_()[1]->Value(), "Grat");
+  ASSERT_TRUE(!f1.Causes().empty() && f1.Causes()[0]);
   const qc::FMEAFailure& f2 = *f1.Causes().at(0);
+  ASSERT_TRUE(!f2.ReactionActions().empty() && f2.ReactionActions()[0]);
+  ASSERT_TRUE(!f2.ReactionActions()[0]->Label_().empty() && f2.ReactionActions()[0]->Label_()[0]);
   EXPECT_EQ(f2.ReactionActions().at(0)->Label_().at(0)->Value(), "Nacharbeit");
+  ASSERT_TRUE(!f2.Causes().empty() && f2.Causes()[0]);
   const qc::FMEAFailure& f3 = *f2.Causes().at(0);
   EXPECT_EQ(f3.FailureID(), "F-3");
   EXPECT_TRUE(f3.Unchecked());
@@ -174,6 +224,7 @@ TEST(QCService, AnswersAreReadIntoTheContractClasses) {
                         S::Stop,    S::SetupCompleted, S::Unmount,  S::Unknown};
   ASSERT_EQ(orders.size(), std::size(expected));
   for (size_t i = 0; i < orders.size(); ++i) {
+    ASSERT_NE(orders[i], nullptr) << i;
     EXPECT_EQ(orders[i]->InspectionOrderStatus(), expected[i]) << i;
     EXPECT_EQ(orders[i]->InspectionOrderID(), static_cast<int32_t>(101 + i));
   }

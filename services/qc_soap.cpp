@@ -15,7 +15,27 @@ namespace {
 constexpr char kSoapEnvelopeNs[] = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr char kInstanceNs[] = "http://www.w3.org/2001/XMLSchema-instance";
 
-void AppendEscaped(std::string& out, std::string_view text) {
+// Why XML 1.0 cannot carry `text` (a control character other than TAB, LF and CR, a NUL, U+FFFE or
+// U+FFFF), or empty when it can.
+std::string XmlUnfitText(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+      return std::string("the control character U+00") + kHex[u >> 4] + kHex[u & 15];
+    if (u == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+      return static_cast<unsigned char>(text[i + 2]) == 0xBE ? "the non-character U+FFFE" : "the non-character U+FFFF";
+  }
+  return {};
+}
+
+// Escapes `text` into `out`. Throws EQCServiceError naming `what` for a text XML cannot carry:
+// a malformed request is never sent.
+void AppendEscaped(std::string& out, std::string_view text, std::string_view what) {
+  if (std::string unfit = XmlUnfitText(text); !unfit.empty())
+    throw EQCServiceError("The request to the QC service is not sent: the value of " + std::string(what) +
+                          " holds " + unfit + ", which XML cannot carry");
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -108,7 +128,7 @@ void TQCWriter::BeginEnvelope(const std::string& body_element) {
   out_ += "\"><s:Body><";
   out_ += body_element;
   out_ += " xmlns=\"";
-  AppendEscaped(out_, QCAreaNamespace(TQCArea::QC, host_));
+  AppendEscaped(out_, QCAreaNamespace(TQCArea::QC, host_), "the namespace host");
   out_ += "\">";
   context_ = TQCArea::QC;
   declared_ = 1;
@@ -134,7 +154,7 @@ void TQCWriter::Open(const std::string& element, TQCArea content_area) {
     out_ += " xmlns:";
     out_ += QCAreaPrefix(content_area);
     out_ += "=\"";
-    AppendEscaped(out_, QCAreaNamespace(content_area, host_));
+    AppendEscaped(out_, QCAreaNamespace(content_area, host_), "the namespace host");
     out_ += '"';
     declared_ |= bit;
   }
@@ -167,7 +187,7 @@ void TQCWriter::Simple(const std::string& element, const std::string& text) {
   if (*prefix) (out_ += prefix) += ':';
   out_ += element;
   out_ += '>';
-  AppendEscaped(out_, text);
+  AppendEscaped(out_, text, element);
   out_ += "</";
   if (*prefix) (out_ += prefix) += ':';
   out_ += element;

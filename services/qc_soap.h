@@ -15,6 +15,9 @@ namespace lorvik {
 
 inline constexpr int kQCMaxAnswerDepth = 256;
 
+// Writes a request envelope. Every writing call throws EQCServiceError for a text XML 1.0 cannot
+// carry (a control character other than TAB, LF and CR, a NUL, U+FFFE, U+FFFF), so that such a
+// request is never sent. Not thread-safe.
 class TQCWriter {
  public:
   explicit TQCWriter(std::string namespace_host = kQCDefaultNamespaceHost);

@@ -123,6 +123,9 @@ QC_DATA_CLASSES(QC_FORWARD)
 QC_MESSAGE_CLASSES(QC_FORWARD)
 #undef QC_FORWARD
 
+// The contract's arrays of objects. An item the answer sends as nil (i:nil="true", which the
+// contract allows) is a null pointer here: every reader checks an item before using it. A null
+// item is written as nil.
 #define QC_ARRAY_TYPE(Name, Elem, Area) using Name = std::vector<std::unique_ptr<Elem>>;
 QC_ARRAYS(QC_ARRAY_TYPE)
 #undef QC_ARRAY_TYPE

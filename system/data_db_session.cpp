@@ -327,7 +327,8 @@ void DeleteLoggedOutUserLocks(const TInitDbArgs& A, DataBase_Rec_t* rec) {
       if (name.empty()) continue;  // an unknown user: no pattern that could match others
       TLORVIKADOCommand del(rec->pDBLORVIKConnection.get());
       del.SetCommandText("DELETE FROM USERLOCK WHERE LCUSER LIKE :LCUSER ESCAPE '!'");
-      del.ParamByName("LCUSER").value = dac::Value(LikePrefixPattern(name + " {"));
+      del.ParamByName("LCUSER").value =
+          dac::Value(LikePrefixPattern(name + " {", dac::DatabaseSystemOf(rec->pDBLORVIKConnection->DriverID())));
       del.Execute();
     } catch (const std::exception&) {
       // A lock left behind is removed at the next start.

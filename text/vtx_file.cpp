@@ -13,6 +13,8 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "platform/os/file_writes.h"
+
 namespace lorvik {
 namespace {
 
@@ -108,21 +110,7 @@ bool WriteLocalTextFile(const std::string& path, const std::vector<TextRow>& row
     PutText(out, row.plural);
   }
   PutU32(out, Crc(out, out.size()));
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!f.flush()) {
-      f.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::remove(tmp.c_str());
-  return !ec;
+  return os::WriteWholeFile(path, out);
 }
 
 void SetMarkerRow(std::vector<TextRow>& rows, const std::string& iso_stamp) {

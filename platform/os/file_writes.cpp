@@ -1,0 +1,239 @@
+// Whole-file replacement, no-follow opens for writing and the new files of one export.
+#include "platform/os/file_writes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/os/private_files.h"
+
+namespace lorvik::os {
+
+namespace {
+
+std::string WriteErrnoText(const std::string& what, const std::string& path, int err) {
+  return what + " \"" + path + "\": " + std::strerror(err);
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A regular file that is open for writing: anything else is closed and refused with EINVAL.
+int KeepRegular(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool SyncFd(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+mode_t SharedFileMode() {
+  // Reading the umask through umask() would change it for a moment under every other thread.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    mode_t mask = 0;
+    for (char c : line.substr(6))
+      if (c >= '0' && c <= '7') mask = static_cast<mode_t>(mask * 8 + static_cast<mode_t>(c - '0'));
+    return 0666 & ~mask;
+  }
+  return 0644;
+}
+
+int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode) {
+  // No O_TRUNC here: a FIFO or device is refused below before anything is emptied. O_NONBLOCK keeps
+  // a FIFO without a reader from blocking the open.
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
+  const int fd = ::open(path.c_str(), flags, mode);
+  if (fd < 0) {
+    if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
+    return -1;
+  }
+  if (KeepRegular(fd) < 0) return -1;
+  if (!append && ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+int OpenExistingNoFollow(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
+    return -1;
+  }
+  return KeepRegular(fd);
+}
+
+int CreateNewFile(const std::string& path, mode_t mode) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// ---- FileReplacement ----
+
+FileReplacement::FileReplacement(std::string path, FileAccess access) : path_(std::move(path)), access_(access) {}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tmp_.empty()) ::unlink(tmp_.c_str());
+  tmp_.clear();
+}
+
+bool FileReplacement::Fail(std::string* error, const std::string& text) {
+  failed_ = true;
+  Discard();
+  if (error) *error = text;
+  return false;
+}
+
+bool FileReplacement::Open(std::string* error) {
+  if (failed_ || fd_ >= 0) return Fail(error, "\"" + path_ + "\" is already open or has failed");
+  if (std::string problem = ReplaceableFileProblem(path_); !problem.empty()) return Fail(error, problem);
+  const std::string folder = FolderOfPath(path_);
+  // The hidden file is private while it is written; it gets its final mode just before the rename.
+  fd_ = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp_);
+  if (fd_ < 0) return Fail(error, WriteErrnoText("cannot create a file in folder", folder, errno));
+  return true;
+}
+
+bool FileReplacement::Write(std::string_view bytes, std::string* error) {
+  if (fd_ < 0) return Fail(error, "\"" + path_ + "\" is not open");
+  if (!WriteAllToFd(fd_, bytes)) return Fail(error, WriteErrnoText("cannot write", path_, errno));
+  return true;
+}
+
+bool FileReplacement::Commit(std::string* error) {
+  if (fd_ < 0) return Fail(error, "\"" + path_ + "\" is not open");
+  mode_t mode = 0600;
+  if (access_ == FileAccess::Shared) {
+    struct stat st {};
+    mode = ::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : SharedFileMode();
+  }
+  if (::fchmod(fd_, mode) != 0) return Fail(error, WriteErrnoText("cannot set the mode of", path_, errno));
+  std::string sync_error;
+  if (!SyncFile(tmp_, &sync_error)) return Fail(error, WriteErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return Fail(error, WriteErrnoText("cannot write", path_, errno));
+  // rename replaces a link or file at the name itself; it never writes through a link.
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, WriteErrnoText("cannot replace", path_, errno));
+  tmp_.clear();
+  if (!SyncFolder(FolderOfPath(path_), error)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, FileAccess access, std::string* error) {
+  FileReplacement file(path, access);
+  return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+// ---- NewFileFolder ----
+
+NewFileFolder::~NewFileFolder() {
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+bool NewFileFolder::Open(const std::string& folder, std::string* error) {
+  const auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+  dir_fd_ = -1;
+  written_.clear();
+  folder_ = folder;
+  while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+  if (folder_.empty()) return fail("no folder name given");
+  // Missing parents first; only the folder itself may not be a link.
+  for (size_t slash = folder_.find('/', 1); slash != std::string::npos; slash = folder_.find('/', slash + 1)) {
+    const std::string parent = folder_.substr(0, slash);
+    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", parent, errno));
+  }
+  if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", folder_, errno));
+  const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) return fail("\"" + folder_ + "\" is not a folder of its own");
+    return fail(WriteErrnoText("cannot open folder", folder_, errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return fail("folder \"" + folder_ + "\" belongs to another user");
+  }
+  dir_fd_ = fd;
+  return true;
+}
+
+bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, std::string* error) {
+  const std::string shown = folder_ + "/" + name;
+  const auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (dir_fd_ < 0) return fail("the folder of \"" + shown + "\" is not open");
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    return fail("\"" + name + "\" is no file name");
+  // An older export's file, or a link planted at the name, goes; a folder there stays and is refused.
+  if (::unlinkat(dir_fd_, name.c_str(), 0) != 0 && errno != ENOENT) return fail(WriteErrnoText("cannot replace", shown, errno));
+  const int fd = ::openat(dir_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(WriteErrnoText("cannot create", shown, errno));
+  const bool ok = WriteAllToFd(fd, bytes);
+  const int err = errno;
+  if (::close(fd) != 0 || !ok) {
+    ::unlinkat(dir_fd_, name.c_str(), 0);
+    return fail(WriteErrnoText("cannot write", shown, ok ? errno : err));
+  }
+  written_.push_back(name);
+  return true;
+}
+
+bool NewFileFolder::SyncAll(std::string* error) {
+  if (dir_fd_ < 0) return true;
+  for (const std::string& name : written_) {
+    const int fd = ::openat(dir_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool ok = fd >= 0 && SyncFd(fd);
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      if (error) *error = WriteErrnoText("cannot sync", folder_ + "/" + name, err);
+      return false;
+    }
+  }
+  if (!SyncFd(dir_fd_)) {
+    if (error) *error = WriteErrnoText("cannot sync folder", folder_, errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lorvik::os

@@ -1,0 +1,94 @@
+// Writing ordinary files safely: whole files written beside their name and renamed onto it, files
+// opened for writing without following a link, and the new files of one export in one folder.
+// Every file the system writes goes through these or through private_files.h.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lorvik::os {
+
+// Who may read a file written here. Shared: the mode a replaced regular file had, else 0666 less
+// the umask (exchange files, settings, exports). Private: 0600 (files that hold secrets).
+enum class FileAccess { Shared, Private };
+
+// 0666 less the process's umask: the mode a new shared file gets.
+mode_t SharedFileMode();
+
+// Opens `path` for writing without following a symbolic link: appending (`append`) or emptied,
+// created with `mode` (less the umask) when missing. -1 with errno ELOOP for a link and EINVAL for
+// anything but a regular file (a FIFO, a device, a folder), which is then neither emptied nor
+// written. The descriptor is owned by the caller.
+int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode = 0666);
+
+// Opens the existing regular file `path` for reading and writing without following a link: -1
+// with errno ELOOP for a link, EINVAL for anything but a regular file, ENOENT when missing. The
+// descriptor is owned by the caller.
+int OpenExistingNoFollow(const std::string& path);
+
+// Creates `path` new (O_CREAT|O_EXCL|O_NOFOLLOW) with `mode` less the umask. The descriptor, owned by
+// the caller, or -1 with errno set: EEXIST when anything, a dangling link included, has the name.
+int CreateNewFile(const std::string& path, mode_t mode = 0666);
+
+// One file written whole: the bytes go into a hidden new file beside `path`, which Commit syncs
+// and renames onto `path` (a link there is replaced, never followed) before syncing the folder.
+// Destroyed without a successful Commit, it removes the hidden file and leaves `path` as it was.
+// Not thread-safe.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string path, FileAccess access = FileAccess::Shared);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Each returns false with the reason in `error` (when given) and makes the later calls fail.
+  bool Open(std::string* error = nullptr);
+  bool Write(std::string_view bytes, std::string* error = nullptr);
+  bool Commit(std::string* error = nullptr);
+
+ private:
+  bool Fail(std::string* error, const std::string& text);
+  void Discard();
+
+  std::string path_, tmp_;
+  FileAccess access_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Writes `bytes` to `path` as FileReplacement does. False with the reason in `error` (when given),
+// and `path` untouched, on failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, FileAccess access = FileAccess::Shared,
+                    std::string* error = nullptr);
+
+// The new files of one export in one folder. Open makes the folder (or takes it when it is a real
+// folder of the current user, not a link) and holds it open, so that every file lands in that very
+// folder whatever is renamed meanwhile. Not thread-safe.
+class NewFileFolder {
+ public:
+  NewFileFolder() = default;
+  ~NewFileFolder();
+  NewFileFolder(const NewFileFolder&) = delete;
+  NewFileFolder& operator=(const NewFileFolder&) = delete;
+
+  // False with the reason in `error` (when given): the folder cannot be made or opened, or it is a
+  // link, no folder or another user's.
+  bool Open(const std::string& folder, std::string* error = nullptr);
+  bool IsOpen() const { return dir_fd_ >= 0; }
+  // Writes `bytes` as the file `name` (no "/" in it) of the folder: what had the name before (an
+  // older export's file, a link) is removed, never followed, and the file created with
+  // O_EXCL|O_NOFOLLOW, mode 0666 less the umask. False with the reason on failure.
+  bool WriteNew(const std::string& name, std::string_view bytes, std::string* error = nullptr);
+  // Syncs every file written since Open and then the folder; false with the reason on failure.
+  bool SyncAll(std::string* error = nullptr);
+
+ private:
+  std::string folder_;
+  int dir_fd_ = -1;
+  std::vector<std::string> written_;
+};
+
+}  // namespace lorvik::os

@@ -1,0 +1,179 @@
+#include "platform/os/file_writes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/os/private_files.h"
+
+namespace lorvik::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileWrites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("lorvik_fw_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    old_umask = ::umask(022);
+  }
+  void TearDown() override {
+    ::umask(old_umask);
+    FailNextSyncForTest(false);
+    fs::remove_all(dir);
+  }
+  static mode_t Mode(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A victim file with a link to it planted at `name`.
+  fs::path PlantLink(const fs::path& name) {
+    const fs::path victim = dir / "victim";
+    EXPECT_TRUE(WriteWholeFile(victim.string(), "precious"));
+    fs::create_symlink(victim, name);
+    return victim;
+  }
+  size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+
+  fs::path dir;
+  mode_t old_umask = 0;
+};
+
+TEST_F(FileWrites, WholeFileReplacesALinkAndKeepsOrSetsTheMode) {
+  const fs::path f = dir / "out.txt";
+  const fs::path victim = PlantLink(f);
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(f.string(), "new", FileAccess::Shared, &error)) << error;
+  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(f));
+  EXPECT_EQ(Read(f), "new");
+  EXPECT_EQ(Mode(f), 0644u);  // new shared file: 0666 less the umask
+
+  fs::permissions(f, fs::perms(0640));
+  ASSERT_TRUE(WriteWholeFile(f.string(), "again", FileAccess::Shared, &error)) << error;
+  EXPECT_EQ(Mode(f), 0640u);  // a replaced file keeps its mode
+  ASSERT_TRUE(WriteWholeFile(f.string(), "secret", FileAccess::Private, &error)) << error;
+  EXPECT_EQ(Mode(f), 0600u);
+  EXPECT_EQ(Entries(), 2u);  // no hidden file left
+}
+
+TEST_F(FileWrites, WholeFileFailuresLeaveTheOldFile) {
+  const fs::path f = dir / "keep.txt";
+  ASSERT_TRUE(WriteWholeFile(f.string(), "old"));
+  std::string error;
+  FailNextSyncForTest(true);
+  EXPECT_FALSE(WriteWholeFile(f.string(), "new", FileAccess::Shared, &error));
+  EXPECT_NE(error.find("keep.txt"), std::string::npos) << error;
+  EXPECT_EQ(Read(f), "old");
+  EXPECT_FALSE(WriteWholeFile((dir / "missing" / "x").string(), "new", FileAccess::Shared, &error));
+  EXPECT_FALSE(WriteWholeFile(dir.string(), "new", FileAccess::Shared, &error));
+  {
+    FileReplacement dropped(f.string());
+    ASSERT_TRUE(dropped.Open() && dropped.Write("half"));
+  }  // never committed
+  EXPECT_EQ(Read(f), "old");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(FileWrites, OpenForWritingRefusesLinksAndNonRegularFiles) {
+  const fs::path link = dir / "link";
+  const fs::path victim = PlantLink(link);
+  errno = 0;
+  EXPECT_EQ(OpenWriteNoFollow(link.string(), false), -1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(OpenWriteNoFollow(link.string(), true), -1);
+  EXPECT_EQ(Read(victim), "precious");
+
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(OpenWriteNoFollow(fifo.string(), false), -1);  // does not block without a reader
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(OpenWriteNoFollow(dir.string(), true), -1);
+  EXPECT_EQ(errno, EINVAL);
+
+  EXPECT_EQ(OpenExistingNoFollow(link.string()), -1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(OpenExistingNoFollow(fifo.string()), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(OpenExistingNoFollow((dir / "missing").string()), -1);
+  EXPECT_EQ(errno, ENOENT);
+
+  const fs::path f = dir / "plain";
+  for (const auto& [append, text, expected] : {std::tuple{false, "abc", "abc"}, std::tuple{true, "de", "abcde"},
+                                               std::tuple{false, "x", "x"}}) {
+    const int fd = OpenWriteNoFollow(f.string(), append);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteAllToFd(fd, text));
+    ::close(fd);
+    EXPECT_EQ(Read(f), expected);
+  }
+  EXPECT_EQ(Mode(f), 0644u);
+  const int fd = OpenExistingNoFollow(f.string());
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(WriteAllToFd(fd, "y"));
+  ::close(fd);
+  EXPECT_EQ(Read(f), "y");
+}
+
+TEST_F(FileWrites, NewFileNeverTakesAnExistingName) {
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  errno = 0;
+  EXPECT_EQ(CreateNewFile((dir / "dangling").string()), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  const int fd = CreateNewFile((dir / "fresh").string());
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(CreateNewFile((dir / "fresh").string()), -1);
+}
+
+TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
+  const fs::path images = dir / "chart_images";
+  ASSERT_TRUE(fs::create_directory(images));
+  const fs::path victim = PlantLink(images / "img_001.bmp");
+  NewFileFolder folder;
+  std::string error;
+  ASSERT_TRUE(folder.Open(images.string(), &error)) << error;
+  ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM", &error)) << error;
+  ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM2", &error)) << "an older export's file is replaced: " << error;
+  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(images / "img_001.bmp"));
+  EXPECT_EQ(Read(images / "img_001.bmp"), "BM2");
+  EXPECT_EQ(Mode(images / "img_001.bmp"), 0644u);
+  fs::create_directory(images / "img_002.png");
+  EXPECT_FALSE(folder.WriteNew("img_002.png", "PNG", &error));
+  EXPECT_FALSE(folder.WriteNew("../escape", "x", &error));
+  EXPECT_FALSE(fs::exists(dir / "escape"));
+  EXPECT_TRUE(folder.SyncAll(&error)) << error;
+
+  // A folder name that is a link to another folder is refused, and nothing lands there.
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, dir / "linked_images");
+  NewFileFolder linked;
+  EXPECT_FALSE(linked.Open((dir / "linked_images").string(), &error));
+  EXPECT_NE(error.find("not a folder of its own"), std::string::npos) << error;
+  EXPECT_FALSE(linked.WriteNew("img_001.bmp", "BM", &error));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+
+  NewFileFolder made;
+  ASSERT_TRUE(made.Open((dir / "a" / "new_images").string(), &error)) << error;
+  EXPECT_TRUE(fs::is_directory(dir / "a" / "new_images"));
+}
+
+}  // namespace
+}  // namespace lorvik::os
