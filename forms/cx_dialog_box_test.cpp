@@ -177,7 +177,14 @@ TEST(CxDialogBox, EscapeAnswersAsCancelOrNo) {
   for (const auto& c : cases) {
     WhenShown([](QWidget* w) { w->close(); });
     EXPECT_EQ(ShowQtDialogBox(nullptr, Request(c.buttons, DialogType::Confirmation, &sys)), c.expected) << c.buttons;
-    WhenShown([](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape); });
+    // Esc answers only where a No or Cancel button takes it; an OK-only box stays until closed.
+    const bool esc_answers = (c.buttons & (dlg_buttons::No | dlg_buttons::Cancel)) != 0;
+    WhenShown([esc_answers](QWidget* w) {
+      QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(w->isVisible(), !esc_answers);
+      if (w->isVisible()) w->close();
+    });
     EXPECT_EQ(ShowQtDialogBox(nullptr, Request(c.buttons, DialogType::Confirmation, &sys)), c.expected) << c.buttons;
   }
 }

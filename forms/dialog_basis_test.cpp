@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -113,6 +120,92 @@ TEST(DialogBasis, ChangeModeSwitchesTheDataControls) {
     // Read-only edits take the adapter's colour for disabled fields.
     EXPECT_EQ(d.edit->palette().color(QPalette::Base), ToQColor(mode ? clWindow : clBtnFace)) << mode;
   }
+}
+
+// A dialog with a control of every kind, its groups as dialogs nest them.
+class AllControlsDialog : public TF_dialog_basis {
+ public:
+  AllControlsDialog(system_rec_t* sys, bool changeMode) : TF_dialog_basis(nullptr, sys, true, changeMode) {
+    group = new QGroupBox(QStringLiteral("Plain"), this);
+    button = new QPushButton(QStringLiteral("Go"), group);
+    grid = new QTableWidget(2, 2, group);
+    radios = new QGroupBox(QStringLiteral("Choice"), this);
+    MarkRadioGroup(radios);
+    radio = new QRadioButton(QStringLiteral("one"), radios);
+    masked = new QLineEdit(this);
+    masked->setInputMask(QStringLiteral("999"));
+    spin = new QDoubleSpinBox(this);
+    view = new QTableView(this);
+    view->setModel(new QStandardItemModel(2, 2, view));
+    list = new QListWidget(this);
+    list->addItem(QStringLiteral("a"));
+    checks = new QListWidget(this);
+    auto* item = new QListWidgetItem(QStringLiteral("b"), checks);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    bar = new QToolBar(this);
+    InitializeWinControls();
+  }
+  void SetChangeMaskEdit(QLineEdit* w) override {
+    seen.push_back("mask");
+    TF_dialog_basis::SetChangeMaskEdit(w);
+  }
+  void SetChangeJvSpinEdit(QDoubleSpinBox* w) override {
+    seen.push_back("float spin");
+    TF_dialog_basis::SetChangeJvSpinEdit(w);
+  }
+  void SetChangeCheckListBox(QListView* w) override {
+    seen.push_back("check list");
+    TF_dialog_basis::SetChangeCheckListBox(w);
+  }
+  void SetChangeStringGrid(QTableWidget* w) override {
+    seen.push_back("string grid");
+    TF_dialog_basis::SetChangeStringGrid(w);
+  }
+  void SetChangeAdvStringGrid(QTableView* w) override {
+    seen.push_back("grid");
+    TF_dialog_basis::SetChangeAdvStringGrid(w);
+  }
+  std::vector<std::string> seen;
+  QGroupBox *group, *radios;
+  QPushButton* button;
+  QTableWidget* grid;
+  QRadioButton* radio;
+  QLineEdit* masked;
+  QDoubleSpinBox* spin;
+  QTableView* view;
+  QListWidget *list, *checks;
+  QToolBar* bar;
+};
+
+TEST(DialogBasis, ReadOnlyDialogKeepsPlainGroupsAndTheirButtons) {
+  DialogEnv env;
+  AllControlsDialog d(&env.sys, false);
+  d.show();
+  QApplication::processEvents();
+  // The plain group and what is in it but data controls stay usable; the grid only reads.
+  EXPECT_TRUE(d.group->isEnabled());
+  EXPECT_TRUE(d.button->isEnabled());
+  EXPECT_TRUE(d.grid->isEnabled());
+  EXPECT_EQ(d.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(d.view->editTriggers(), QAbstractItemView::NoEditTriggers);
+  QTest::mouseClick(d.button, Qt::LeftButton);
+  // The radio group goes as a whole; the other data controls each.
+  EXPECT_FALSE(d.radios->isEnabled());
+  EXPECT_FALSE(d.radio->isEnabled());
+  for (QWidget* w : std::initializer_list<QWidget*>{d.masked, d.spin, d.list, d.checks})
+    EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+  // Each kind reached its own operation, once.
+  std::vector<std::string> seen = d.seen;
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"check list", "float spin", "grid", "mask", "string grid"}));
+  // The plain grid takes the adapter's colour for fields that cannot be changed.
+  EXPECT_EQ(d.grid->palette().color(QPalette::Base), ToQColor(clBtnFace));
+  EXPECT_NE(d.bar->styleSheet().indexOf(QStringLiteral("qlineargradient")), -1);
+
+  AllControlsDialog e(&env.sys, true);
+  EXPECT_TRUE(e.radios->isEnabled());
+  EXPECT_NE(e.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 TEST(DialogBasis, NumericEditFiltersTypedKeys) {
@@ -401,9 +494,11 @@ TEST(DialogBasis, ListItemHeightFollowsTheFont) {
   TF_dialog_basis::AdaptListboxItemHeight(&list);
   list.show();
   QCoreApplication::processEvents();
-  const int fontH = QFontMetrics(f).height();
-  EXPECT_EQ(list.visualItemRect(list.item(0)).height(), (fontH * 13 + 10) / 11);
-  EXPECT_GT(list.visualItemRect(list.item(0)).height(), fontH);
+  // The characters' 22 pixels, not the line height, times 13/11.
+  EXPECT_EQ(list.visualItemRect(list.item(0)).height(), 26);
+  // A size in points: 12 pt at 96 dpi are 16 pixels, 19 after rounding up.
+  f.setPointSize(12);
+  EXPECT_EQ(FontPixelHeight(f, nullptr), 16);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "forms/lorvik_printer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -36,6 +38,21 @@ bool SameText(const std::string& a, const std::string& b) {
 bool Exists(const std::string& p) {
   std::error_code ec;
   return !p.empty() && fs::exists(p, ec);
+}
+
+// What tells a rewritten file from the one that was there before.
+struct FileStamp {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  int64_t mtime_ns;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& p) {
+  struct stat st {};
+  if (p.empty() || ::stat(p.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::string WithPdfExtension(const std::string& p) { return fs::path(p).replace_extension(".PDF").string(); }
@@ -139,6 +156,8 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
       // Convert under the first name then.
     }
   }
+  // An old PDF under the converter's own output name is no proof of this run's work.
+  const std::optional<FileStamp> old_out = StampOf(out);
   st.command = BuildConverterCommand(templ, ps, out);
   QProcess process;
   process.setProgram(QString::fromStdString(st.command.program));
@@ -163,8 +182,10 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
     st.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     st.message = "PDF converter failed (exit code " + std::to_string(st.exitCode) + "): " + st.command.program;
   }
+  const std::optional<FileStamp> new_out = StampOf(out);
+  const bool wrote = new_out && (!old_out || *new_out != *old_out);
   std::error_code ec;
-  if (Exists(out) && fs::path(out).filename() != fs::path(target).filename()) {
+  if (wrote && fs::path(out).filename() != fs::path(target).filename()) {
     fs::remove(target, ec);
     MoveFile(out, target);
   }
@@ -173,7 +194,7 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
     MoveFile(ps, outputFile);
   }
   if (st.kind == PdfConversionStatus::NotRun) {
-    if (Exists(out) || Exists(target)) {
+    if (wrote) {
       st.kind = PdfConversionStatus::Ok;
     } else {
       st.kind = PdfConversionStatus::PdfMissing;

@@ -138,6 +138,21 @@ TEST(LorvikPrinter, ExistingPdfMakesTheConverterWorkOnAUniqueName) {
   EXPECT_EQ(files, 3);  // report.PS, report.PDF, argv.txt: nothing left under the unique name
 }
 
+TEST(LorvikPrinter, AnOldPdfIsNoProofOfAConversion) {
+  QtTestApp();
+  TempDir dir;
+  const std::string ps = (dir.path / "report.PS").string();
+  std::ofstream(ps) << "%!PS";
+  std::ofstream(dir.path / "report.PDF") << "old";
+  // Under a unique name (the PDF exists) and under the PDF's own name (no PostScript file yet).
+  for (bool with_ps : {true, false}) {
+    if (!with_ps) fs::remove(ps);
+    const PdfConversionStatus st = ConvertToPdfFile(ps, "/bin/true %1 %2", 5);
+    EXPECT_EQ(st.kind, PdfConversionStatus::PdfMissing) << with_ps;
+    EXPECT_EQ(ReadAll(dir.path / "report.PDF"), "old");  // kept, not handed out as new
+  }
+}
+
 TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
   QtTestApp();
   TempDir dir;
