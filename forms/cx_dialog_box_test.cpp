@@ -231,7 +231,7 @@ TEST(CxDialogBox, BigControlsScaleButtonsAndBottomPanel) {
     EXPECT_EQ(b->size(), QSize(120, 33));
     EXPECT_EQ(b->font().pointSize(), 12);
   }
-  EXPECT_EQ(box.BottomPanel()->height(), 53);  // 52.5 rounded
+  EXPECT_EQ(box.BottomPanel()->height(), 52);  // 52.5 rounded half to even, as the aligner rounds
   EXPECT_EQ(box.PBFontSize(), 12);
   EXPECT_EQ(box.width(), std::max(box.MessagePanel()->width() + 80, 2 * 130 + 10));
 }

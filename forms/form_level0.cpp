@@ -457,7 +457,8 @@ void TF_form_level0::AdaptSysFonts() {
 int TF_form_level0::ScaleBigControls(int Value) const {
   if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_sys_GUI_rec &&
       p_system_GUI_rec->P_sys_GUI_rec->konf_desktop_rec.BigControls)
-    return static_cast<int>(std::lround(Value * p_system_GUI_rec->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor));
+    // Halves to even, as the button aligner rounds the same factor.
+    return static_cast<int>(std::nearbyint(Value * p_system_GUI_rec->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor));
   return Value;
 }
 
