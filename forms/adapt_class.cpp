@@ -2,6 +2,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFontInfo>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -27,6 +29,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "charts/gr_records.h"
@@ -365,6 +368,7 @@ void TAdaptClass::AdaptButtonControl(QAbstractButton* rb) {
     }
   };
   connect(rb, &QAbstractButton::toggled, box, qOverload<>(&QWidget::update));
+  rb->installEventFilter(this);  // entering and leaving the button draw and remove the focus frame
   box->raise();
   box->show();
   rb->resize(W, rb->height());
@@ -386,6 +390,62 @@ void TAdaptClass::AdaptEdit(QLineEdit* e) {
           ? (tag <= kTagUnsignedInt ? Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly)
           : Qt::ImhNone;
   if (e->inputMethodHints() != hints) e->setInputMethodHints(hints);
+  // The input method the edit asks for; the desktop's module serves every edit alike.
+  if (e->property("ImeName").toString().toStdString() != CxDefaultIME)
+    e->setProperty("ImeName", QString::fromStdString(CxDefaultIME));
+}
+
+void TAdaptClass::DetermineDefaultIME() {
+  if (Sprache_key != 86 && Sprache_key != 886 && Sprache_key != 82 && Sprache_key != 81) return;
+  const auto env = [this](const char* name) -> std::string {
+    if (ReadEnvironment) return ReadEnvironment(name);
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+  };
+  std::string name = env("QT_IM_MODULE");
+  if (name.empty()) {
+    const std::string modifiers = env("XMODIFIERS");
+    const size_t at = modifiers.find("@im=");
+    if (at != std::string::npos) name = modifiers.substr(at + 4, modifiers.find('@', at + 4) - (at + 4));
+  }
+  if (!name.empty()) CxDefaultIME = name.substr(0, 256);
+}
+
+std::function<void(QObject*)> TAdaptClass::GetBB_HelpClick() {
+  return [self = QPointer<TAdaptClass>(this)](QObject* Sender) {
+    if (self) self->BB_HelpClick(Sender);
+  };
+}
+
+void TAdaptClass::PBFocusDraw(QObject* Sender) {
+  auto* control = qobject_cast<QAbstractButton*>(Sender);
+  QWidget* box = control != nullptr ? GetPaintbox(control) : nullptr;
+  // The box paints the frame while its button has the focus and leaves it out otherwise.
+  if (box != nullptr && control->isVisible()) box->update();
+}
+
+void TAdaptClass::SetLeftTopOfPaintbox(QAbstractButton* RBCB) {
+  QWidget* box = RBCB != nullptr ? GetPaintbox(RBCB) : nullptr;
+  if (box == nullptr) return;
+  box->setVisible(RBCB->isVisible());
+  box->move(RBCB->x() + QFontInfo(RBCB->font()).pixelSize() + 3, RBCB->y());
+}
+
+void TAdaptClass::SetHintPaintbox(QAbstractButton* RBCB) {
+  QWidget* box = RBCB != nullptr ? GetPaintbox(RBCB) : nullptr;
+  if (box != nullptr) box->setToolTip(RBCB->toolTip());
+}
+
+void TAdaptClass::RepaintPaintbox(QAbstractButton* RBCB) {
+  QWidget* box = RBCB != nullptr ? GetPaintbox(RBCB) : nullptr;
+  if (box == nullptr) return;
+  box->setVisible(RBCB->isVisible());
+  box->repaint();
+}
+
+bool TAdaptClass::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) PBFocusDraw(watched);
+  return TAdaptClassBase::eventFilter(watched, e);
 }
 
 void TAdaptClass::AdaptComboBox(QComboBox* c) {
@@ -461,6 +521,7 @@ void TAdaptClass::AdaptOne(QObject* o) {
 
 void TAdaptClass::DoSprachwechsel(QWidget* form) {
   if (form == nullptr) return;
+  DetermineDefaultIME();
   // Everything the form holds, caption boxes made during this walk excluded; widgets of other
   // windows (dialogs the form opened) belong to those.
   const QList<QWidget*> all = form->findChildren<QWidget*>();
