@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "forms/button_aligner.h"
 #include "charts/gr_records.h"
 #include "charts/markup.h"
 #include "charts/qt_canvas.h"
@@ -68,11 +69,21 @@ constexpr const char* kPainterName = "lorvik_item_painter";
 
 class TItemPainter : public QStyledItemDelegate {
  public:
-  TItemPainter(TAdaptClass* adapter, QObject* parent, bool isGrid)
-      : QStyledItemDelegate(parent), adapter_(adapter), isGrid_(isGrid) {
+  TItemPainter(TAdaptClass* adapter, QObject* parent, bool isGrid, int minHeight = 0)
+      : QStyledItemDelegate(parent), adapter_(adapter), isGrid_(isGrid), minHeight_(minHeight) {
     setObjectName(kPainterName);
   }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(std::max(s.height(), minHeight_));
+    return s;
+  }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // Check-list items keep their check boxes.
+    if (index.data(Qt::CheckStateRole).isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->save();
     painter->setBrush(option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
@@ -84,6 +95,7 @@ class TItemPainter : public QStyledItemDelegate {
  private:
   TAdaptClass* adapter_;
   bool isGrid_;
+  int minHeight_;
 };
 
 bool IsOwnPainter(const QAbstractItemDelegate* d) { return d != nullptr && d->objectName() == kPainterName; }
@@ -450,8 +462,22 @@ bool TAdaptClass::eventFilter(QObject* watched, QEvent* e) {
 
 void TAdaptClass::AdaptComboBox(QComboBox* c) {
   AdaptWidgetFont(c);
-  if (IsDefaultComboDelegate(c->itemDelegate())) c->setItemDelegate(new TItemPainter(this, c, false));
+  // Items at least as high as the characters and 5 pixels.
+  if (IsDefaultComboDelegate(c->itemDelegate()))
+    c->setItemDelegate(new TItemPainter(this, c, false, QFontInfo(c->font()).pixelSize() + 5));
   DoDialogCallBack(c, false);
+}
+
+void TAdaptClass::AdaptPanel(QFrame* panel) {
+  AdaptWidgetFont(panel);
+  DoDialogCallBack(panel, false);
+  QPalette pal = panel->palette();
+  pal.setColor(panel->backgroundRole(), ToQColor(clBtnFace));
+  panel->setPalette(pal);
+  panel->setAutoFillBackground(true);
+  if (dynamic_cast<TAdaptClassDialog*>(this) == nullptr) return;
+  panel->setFrameShape(QFrame::NoFrame);
+  ApplyPanelColour(panel);
 }
 
 void TAdaptClass::ApplyPanelColour(QWidget* w) {
@@ -509,8 +535,24 @@ void TAdaptClass::AdaptOne(QObject* o) {
     DoDialogCallBack(sa, false);
     if (dynamic_cast<TAdaptClassDialog*>(this) != nullptr) sa->setFrameShape(QFrame::NoFrame);
     ApplyPanelColour(sa);
-  } else if (qobject_cast<QTabWidget*>(w) != nullptr || qobject_cast<QStatusBar*>(w) != nullptr ||
-             qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QListView*>(w) != nullptr ||
+  } else if (auto* lv = qobject_cast<QListView*>(w); lv != nullptr && qobject_cast<QComboBox*>(lv->parentWidget()) == nullptr &&
+             lv->parentWidget() != nullptr && qobject_cast<QComboBox*>(lv->parentWidget()->parentWidget()) == nullptr) {
+    // List boxes and check lists are drawn by the adapter, as combo items are.
+    AdaptWidgetFont(lv);
+    if (IsDefaultViewDelegate(lv->itemDelegate())) lv->setItemDelegate(new TItemPainter(this, lv, false));
+    DoDialogCallBack(lv, false);
+  } else if (IsPanel(w) && static_cast<QFrame*>(w)->frameShape() != QFrame::HLine &&
+             static_cast<QFrame*>(w)->frameShape() != QFrame::VLine) {
+    AdaptPanel(static_cast<QFrame*>(w));
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    AdaptWidgetFont(tabs);
+    DoDialogCallBack(tabs, false);
+    // Tab sheets take the panel styler's colour. Tab, header and status-bar items are drawn by the
+    // style: Qt offers no per-item draw hook on an existing tab bar, header or status bar, so the
+    // owner-drawn captions (DrawTabCaption, DoDrawStatusBar) are left out.
+    for (int i = 0; i < tabs->count(); ++i) ApplyPanelColour(tabs->widget(i));
+  } else if (qobject_cast<QStatusBar*>(w) != nullptr ||
+             qobject_cast<QLabel*>(w) != nullptr ||
              qobject_cast<QTreeView*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
              qobject_cast<QTextEdit*>(w) != nullptr ||
              (qobject_cast<QTabBar*>(w) != nullptr && qobject_cast<QTabWidget*>(w->parentWidget()) == nullptr)) {

@@ -20,6 +20,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QPainter;
 class QPushButton;
@@ -78,6 +79,8 @@ class TAdaptClassBase : public QObject {
   DB_text_t* p_DB_text = nullptr;
   int32_t TMSStyle = 0;
   TAdvPanelStyler* AdvPanelStyler = nullptr;
+  // The tool-bar styler, the splitter appearance and the dialog adapter's tab-set styler are
+  // stylers of third-party components that have no counterpart here: left out.
   bool VirtuellesKeyboardBeiTabletsImmerAus = true;
   std::string path_hlp;
   bool help_active = false;
@@ -107,6 +110,9 @@ class TAdaptClass : public TAdaptClassBase {
   void AdaptButtonControl(QAbstractButton* control);
   void AdaptEdit(QLineEdit* edit);
   void AdaptComboBox(QComboBox* combo);
+  // A plain frame as a panel: system face colour, filled; the dialog look drops its frame and
+  // takes the panel styler's colour.
+  void AdaptPanel(QFrame* panel);
   // The caption paint box of a check box or radio button; nullptr without one.
   static QWidget* GetPaintbox(const QWidget* control);
   // Sets the caption of a check box or radio button: in its paint box when it has one.

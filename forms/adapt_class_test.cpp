@@ -4,6 +4,9 @@
 #include "forms/adapt_class.h"
 
 #include <gtest/gtest.h>
+#include <QFrame>
+#include <QTabWidget>
+#include <QListWidget>
 #include <QFontInfo>
 #include <map>
 #include <unistd.h>
@@ -354,6 +357,41 @@ TEST(Adapter, BoundHelpClickOutlivesNoAdapter) {
     EXPECT_EQ(opened, 1);
   }
   click(button);  // the adapter is gone: nothing happens
+}
+
+TEST(Adapter, ListsComboItemsPanelsAndTabSheets) {
+  QtTestApp();
+  QWidget form;
+  auto* combo = new QComboBox(&form);
+  QFont big = combo->font();
+  big.setPixelSize(22);
+  combo->setFont(big);
+  combo->addItems({"a", "b"});
+  auto* list = new QListWidget(&form);
+  list->addItem(QStringLiteral("one"));
+  auto* panel = new QFrame(&form);
+  panel->setFrameShape(QFrame::Panel);
+  auto* line = new QFrame(&form);
+  line->setFrameShape(QFrame::HLine);
+  auto* tabs = new QTabWidget(&form);
+  auto* sheet = new QWidget;
+  tabs->addTab(sheet, QStringLiteral("Sheet"));
+  TAdvPanelStyler styler;
+  styler.SettingsColor = 0x00336699;
+  TAdaptClassDialog a;
+  a.AdvPanelStyler = &styler;
+  a.DoSprachwechsel(&form);
+  // Combo items at least as high as the characters and 5; lists drawn by the adapter.
+  EXPECT_GE(combo->view()->itemDelegate()->sizeHint(QStyleOptionViewItem(), combo->model()->index(0, 0)).height(),
+            22 + 5);
+  EXPECT_NE(list->itemDelegate(), nullptr);
+  EXPECT_NE(dynamic_cast<QStyledItemDelegate*>(list->itemDelegate()), nullptr);
+  EXPECT_FALSE(list->itemDelegate()->objectName().isEmpty());
+  // A panel loses its frame and takes the styler's colour; a line stays a line.
+  EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(panel->palette().color(panel->backgroundRole()), ToQColor(styler.SettingsColor));
+  EXPECT_EQ(line->frameShape(), QFrame::HLine);
+  EXPECT_EQ(sheet->palette().color(sheet->backgroundRole()), ToQColor(styler.SettingsColor));
 }
 
 TEST(Adapter, GradientBands) {
