@@ -335,7 +335,8 @@ void TAdaptClass::AdaptButtonControl(QAbstractButton* rb) {
       pb->CaptionText = control->text().toStdString();
       control->setText(QString());
     }
-    p.fillRect(pb->rect(), control->palette().color(control->backgroundRole()));
+    // The control's colour is its window colour (a button's own background role is the button face).
+    p.fillRect(pb->rect(), control->palette().color(QPalette::Window));
     const QRect inner = pb->rect().adjusted(5, 1, -1, -1);
     QRect textRect = inner;
     const TColor textColor = GetVariableColor(control);

@@ -40,6 +40,7 @@
 #include "forms/lorvik_printer.h"
 #include "forms/pdf_test_tools.h"
 #include "forms/qt_test_app.h"
+#include "lorvik_test_paths.h"
 
 namespace lorvik {
 namespace {
@@ -206,6 +207,48 @@ TEST(DialogBasis, ReadOnlyDialogKeepsPlainGroupsAndTheirButtons) {
   AllControlsDialog e(&env.sys, true);
   EXPECT_TRUE(e.radios->isEnabled());
   EXPECT_NE(e.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// A dialog as dialogs are laid out, with the adapter and the panel styler applied; saved for the eye.
+TEST(DialogBasis, AdaptedDialogScreenshot) {
+  DialogEnv env;
+  env.styler.SettingsColor = 0x00F5E8DC;  // a light blue-grey (blue in the high byte)
+  env.styler.Caption.Color = 0x00C08040;
+  env.styler.Caption.ColorTo = 0x00F5E8DC;
+  env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
+  TF_dialog_basis d(nullptr, &env.sys, true, true);
+  d.resize(380, 200);
+  auto* limits = new QGroupBox(QStringLiteral("Limits"), &d);
+  limits->setGeometry(10, 10, 200, 110);
+  auto* check = new QCheckBox(QStringLiteral("Use the limits"), limits);
+  check->setGeometry(10, 25, 180, 20);
+  auto* edit = new QLineEdit(QStringLiteral("vf"), limits);
+  edit->setGeometry(10, 55, 100, 22);
+  auto* kind = new QGroupBox(QStringLiteral("Kind"), &d);
+  MarkRadioGroup(kind);
+  kind->setGeometry(220, 10, 150, 110);
+  auto* one = new QRadioButton(QStringLiteral("Upper"), kind);
+  one->setGeometry(10, 25, 130, 20);
+  one->setChecked(true);
+  auto* two = new QRadioButton(QStringLiteral("Lower"), kind);
+  two->setGeometry(10, 55, 130, 20);
+  auto* bottom = new QFrame(&d);
+  bottom->setObjectName(QStringLiteral("PA_BottomWithLine"));
+  bottom->setGeometry(0, 150, 380, 50);
+  auto* ok = new QPushButton(bottom);
+  ok->setObjectName(QStringLiteral("BB_Ok"));
+  auto* cancel = new QPushButton(bottom);
+  cancel->setObjectName(QStringLiteral("BB_Cancel"));
+  d.AdaptControls();
+  d.InitializeWinControls();
+  d.AlignButtonsAtBottom(ok, cancel, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0);
+  // Without a text module the adapter finds no captions; these stand for the module's.
+  ok->setText(QStringLiteral("OK"));
+  cancel->setText(QStringLiteral("Cancel"));
+  d.show();
+  QApplication::processEvents();
+  EXPECT_EQ(ok->x(), 380 - 6 - 80 - 86);
+  EXPECT_TRUE(d.grab().save(QStringLiteral(LORVIK_BINARY_DIR "/dialog_basis_adapted.png")));
 }
 
 TEST(DialogBasis, NumericEditFiltersTypedKeys) {
