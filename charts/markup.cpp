@@ -438,8 +438,23 @@ class Renderer {
     if (pos < s.size()) ++pos;  // "("
     const TTextMetric tm = Metrics();
     const int32_t N = MulDiv(tm.tmHeight, 100, 12);
+    // Unstretched, the tilde and the hat are characters; a wider one pushes the text right.
+    const char32_t first = accents.empty() ? 0 : accents[0];
+    const bool charAccent = !stretch && (first == U't' || first == U'h');
+    const std::u32string accentText = first == U't' ? U"#(c1126)" : U"#(u005e)";
+    int32_t accentW = 0;
+    if (charAccent) {
+      const Box a = Measure(accentText, 0, flags & ~(kMkStopParen | kMkStopComma | kMkStopBlank), depth);
+      accentW = a.r - a.l;
+    }
     size_t end = pos;
-    const Box r = Measure(s, pos, flags | kMkStopParen | kMkNoLeading, depth, &end);
+    Box r = Measure(s, pos, flags | kMkStopParen | kMkNoLeading, depth, &end);
+    if (charAccent && accentW > r.r - r.l) {
+      const int32_t shift = (accentW - (r.r - r.l)) / 2;
+      u += shift;
+      r.l += shift;
+      r.r += shift;
+    }
     int k = 1;
     if (accents == U"t") k = 3;
     else if (accents == U"bb") k = 3;
@@ -451,39 +466,48 @@ class Renderer {
     if (flags & kMkMeasure) bounds.Add(r.l, r.t - deco, r.r, r.b);
     if (flags & kMkDraw) {
       Render(s, pos, (flags & ~kMkMeasure) | kMkStopParen, depth + 1);
+      const int32_t endU = u, endV = v;
       int32_t top = r.t;
       const int32_t width = std::max(N / 100, 1);
-      for (size_t i = 0; i < accents.size() && i < 2; ++i) {
+      // "tb" is a bar with a tilde above it, "bt" a tilde with a bar above it: the last letter
+      // lies next to the text.
+      const size_t n = std::min<size_t>(accents.size(), 2);
+      for (size_t i = n; i-- > 0;) {
         const char32_t a = accents[i];
         if (a == U'b') {
           Line(r.l, top, r.r, top, width);
           top -= MulDiv(N, 20, 1000);
-        } else if (a == U't' || a == U'h') {
+        } else if ((a == U't' || a == U'h') && !stretch) {
           const int32_t lift = a == U't' ? std::max(4, MulDiv(N, 25, 1000)) : MulDiv(N, 5, 100);
-          const int32_t mid = (r.l + r.r) / 2;
+          const Box aw = Measure(a == U't' ? U"#(c1126)" : U"#(u005e)", 0,
+                                 flags & ~(kMkStopParen | kMkStopComma | kMkStopBlank), depth);
+          u = r.l + ((r.r - r.l) - (aw.r - aw.l)) / 2;
+          v = top + lift;
+          size_t at = 0;
+          Render(a == U't' ? U"#(c1126)" : U"#(u005e)", at, flags & ~(kMkMeasure | kMkStopParen), depth + 1);
+          top -= MulDiv(N, a == U't' && accents == U"bt" ? 35 : 25, 1000);
+        } else if (a == U'h') {
+          const int32_t peak = top - MulDiv(N, 25, 1000);
+          Line(r.l, top, (r.l + r.r) / 2, peak, width);
+          Line((r.l + r.r) / 2, peak, r.r, top, width);
+          top -= MulDiv(N, 25, 1000);
+        } else if (a == U't') {
+          // a wave of two arcs over the full width, within its height above the text
           const int32_t amp = std::max(1, MulDiv(N, 4, 100) / 2);
-          if (a == U'h') {
-            const int32_t peak = top - (stretch ? MulDiv(N, 25, 1000) : lift);
-            const int32_t half = stretch ? (r.r - r.l) / 2 : std::max(2, (r.r - r.l) / 4);
-            Line(mid - half, top, mid, peak, width);
-            Line(mid, peak, mid + half, top, width);
-          } else {
-            // a wave of two arcs within the width (stretched) or around the middle
-            const int32_t from = stretch ? r.l : mid - std::max(2, (r.r - r.l) / 4);
-            const int32_t to = stretch ? r.r : mid + std::max(2, (r.r - r.l) / 4);
-            const int32_t base = top - amp - (stretch ? 0 : lift / 4);
-            int32_t pu = from, pv = base;
-            for (int32_t x = from + 1; x <= to; ++x) {
-              const double t = static_cast<double>(x - from) / std::max(1, to - from);
-              const int32_t y = base - static_cast<int32_t>(std::lround(amp * std::sin(t * 2 * M_PI)));
-              Line(pu, pv, x, y, width);
-              pu = x;
-              pv = y;
-            }
+          const int32_t base = top - amp;
+          int32_t pu = r.l, pv = base;
+          for (int32_t x = r.l + 1; x <= r.r; ++x) {
+            const double t = static_cast<double>(x - r.l) / std::max(1, r.r - r.l);
+            const int32_t y = base - static_cast<int32_t>(std::lround(amp * std::sin(t * 2 * M_PI)));
+            Line(pu, pv, x, y, width);
+            pu = x;
+            pv = y;
           }
           top -= MulDiv(N, accents == U"bt" ? 35 : 25, 1000);
         }
       }
+      u = endU;
+      v = endV;
     } else {
       pos = end;
     }
@@ -630,14 +654,11 @@ TRect ToDevice(const Box& b, int32_t dir, TPoint origin) {
   return TRect{origin.x + b.t, origin.y - b.r, origin.x + b.b, origin.y - b.l};
 }
 
-// Draws (and measures) a text aligned at a point or in a box.
-void LayoutAndDraw(const FontList* fonts, gr_handle_ges_t& ctx, TCanvas& canvas, const std::u32string& text,
-                   uint32_t hAlign, uint32_t vAlign, int32_t x, int32_t y, int32_t dir, const TRect* box,
-                   bool clipping, bool draw, TRect& bounds) {
-  const TFont savedFont = canvas.Font();
-  TFont turned = savedFont;
-  turned.Escapement = dir == 1 ? 900 : 0;
-  canvas.SetFont(turned);
+// The start point of a text aligned at (x, y) or in a box, in the canvas's current font; bounds:
+// what the text covers from there.
+TPoint AlignStart(const FontList* fonts, gr_handle_ges_t& ctx, TCanvas& canvas, const std::u32string& text,
+                  uint32_t hAlign, uint32_t vAlign, int32_t x, int32_t y, int32_t dir, const TRect* box,
+                  bool clipping, TRect& bounds) {
   const TTextMetric tm = canvas.TextMetrics();
   const Box ext = MeasureText(fonts, ctx, canvas, text);
   const int32_t w = ext.Empty() ? 0 : ext.r - ext.l;
@@ -646,17 +667,17 @@ void LayoutAndDraw(const FontList* fonts, gr_handle_ges_t& ctx, TCanvas& canvas,
   // Start point in the text frame relative to the reference point.
   int32_t su = 0, sv = 0;
   TPoint origin{x, y};
+  // Horizontally a text without a box aligns in a box of width 0.
+  const int32_t d = (box == nullptr ? 0 : dir == 0 ? box->Width() : box->Height()) - w;
+  if (box == nullptr || d > 0 || !clipping) {
+    if (hAlign == 2) su = d;
+    else if (hAlign == 6) su = d / 2;
+    else if (hAlign == 64) su = std::min(d / 2, tm.tmHeight / 4);
+    else if (hAlign == 66) su = d - std::min(d / 2, tm.tmHeight / 4);
+  }
   if (box != nullptr) {
-    const int32_t boxW = dir == 0 ? box->Width() : box->Height();
     const int32_t boxH = dir == 0 ? box->Height() : box->Width();
     origin = dir == 0 ? TPoint{box->Left, box->Top} : TPoint{box->Left, box->Bottom};
-    const int32_t d = boxW - w;
-    if (d > 0 || !clipping) {
-      if (hAlign == 2) su = d;
-      else if (hAlign == 6) su = d / 2;
-      else if (hAlign == 64) su = std::min(d / 2, tm.tmHeight / 4);
-      else if (hAlign == 66) su = d - std::min(d / 2, tm.tmHeight / 4);
-    }
     sv = -top;
     if (vAlign == 24) {
       sv = std::max(-top, (boxH - tm.tmHeight) / 2 + tm.tmAscent);
@@ -668,28 +689,58 @@ void LayoutAndDraw(const FontList* fonts, gr_handle_ges_t& ctx, TCanvas& canvas,
       }
     }
   } else {
-    if (hAlign == 2) su = -w;
-    else if (hAlign == 6) su = -w / 2;
     if (vAlign == 24) sv = 0;
     else if (vAlign == 8) sv = -bottom;
     else if (vAlign == 56 || vAlign == 6) sv = -(top + bottom) / 2;
     else sv = -top;
   }
   const TPoint start = dir == 0 ? TPoint{origin.x + su, origin.y + sv} : TPoint{origin.x + sv, origin.y - su};
+  bounds = ToDevice(ext, dir, start);
+  return start;
+}
+
+// Aligns, tells `aligned`, and draws unless measuring only; bounds: what was covered.
+void LayoutIn(const FontList* fonts, gr_handle_ges_t& ctx, TCanvas& canvas, const std::u32string& text,
+              uint32_t hAlign, uint32_t vAlign, int32_t x, int32_t y, int32_t dir, const TRect* box, bool clipping,
+              bool measureOnly, TRect& bounds, const TMarkupAlignedEvent& aligned) {
+  TPoint start = AlignStart(fonts, ctx, canvas, text, hAlign, vAlign, x, y, dir, box, clipping, bounds);
+  if (aligned) aligned(ctx, dir, start, bounds);
+  if (measureOnly) return;
   Renderer r(fonts, ctx, canvas, dir, start);
   if (box != nullptr && clipping) {
     canvas.SetClipRect(box);
     r.clip = box;
   }
-  uint32_t flags = kMkMeasure | (draw ? kMkDraw : 0);
+  uint32_t flags = kMkMeasure | kMkDraw;
   if (hAlign == 0 || hAlign == 64) flags |= kMkAlignLeft;
   if (hAlign == 2 || hAlign == 66) flags |= kMkAlignRight;
   size_t pos = 0;
-  r.Render(text, pos, flags, 0);
+  try {
+    r.Render(text, pos, flags, 0);
+  } catch (...) {
+    if (box != nullptr && clipping) canvas.SetClipRect(nullptr);
+    throw;
+  }
   if (box != nullptr && clipping) canvas.SetClipRect(nullptr);
   bounds = ToDevice(r.bounds, dir, start);
-  canvas.SetFont(savedFont);
 }
+
+// The canvas font turned for the direction while it lives.
+class TurnedFont {
+ public:
+  TurnedFont(TCanvas& canvas, int32_t dir) : canvas_(canvas), saved_(canvas.Font()) {
+    TFont turned = saved_;
+    turned.Escapement = dir == 1 ? 900 : 0;
+    canvas_.SetFont(turned);
+  }
+  ~TurnedFont() { canvas_.SetFont(saved_); }
+  TurnedFont(const TurnedFont&) = delete;
+  TurnedFont& operator=(const TurnedFont&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  TFont saved_;
+};
 
 }  // namespace
 
@@ -745,16 +796,46 @@ void GetMarkupTextExtent(const FontList* fontList, gr_handle_ges_t& ctx, const s
   height = b.b - b.t;
 }
 
-void DrawMarkupText(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
-                    uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, TRect& bounds,
-                    uint32_t mode) {
+void MeasureAndAlignMarkup(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
+                           uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, bool clipping,
+                           TPoint& start, TRect& bounds, const TMarkupAlignedEvent& aligned) {
+  start = TPoint{x, y};
   bounds = TRect{x, y, x, y};
-  if (Blank(text)) return;
-  SetBrushStyle(ctx, bsClear);
+  TCanvas* c = CanvasOf(ctx);
+  if (c == nullptr) return;
+  start = AlignStart(fontList, ctx, *c, U32Of(text), hAlign, vAlign, x, y, direction, box, clipping, bounds);
+  if (aligned) aligned(ctx, direction, start, bounds);
+}
+
+void LayoutMarkup(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
+                  uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, bool clipping,
+                  bool measureOnly, TRect& bounds, const TMarkupAlignedEvent& aligned) {
+  bounds = TRect{x, y, x, y};
+  TCanvas* c = CanvasOf(ctx);
+  if (c == nullptr) return;
+  LayoutIn(fontList, ctx, *c, U32Of(text), hAlign, vAlign, x, y, direction, box, clipping, measureOnly, bounds,
+           aligned);
+}
+
+void DrawMarkupAtPoint(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
+                       uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, bool clipping,
+                       bool measureOnly, TRect& bounds) {
+  bounds = TRect{x, y, x, y};
+  TCanvas* c = CanvasOf(ctx);
+  if (c == nullptr) return;
+  const TurnedFont turned(*c, direction);
+  LayoutMarkup(fontList, ctx, text, hAlign, vAlign, x, y, direction, box, clipping, measureOnly, bounds, nullptr);
+}
+
+void OutputMarkup(const FontList* fontList, gr_handle_ges_t& ctx, int32_t x, int32_t y, bool measureOnly,
+                  int32_t direction, const std::string& text, TRect& bounds, const TRect* box, uint32_t vAlign,
+                  uint32_t hAlign, bool clipping) {
+  bounds = TRect{x, y, x, y};
+  if (text.empty()) return;
   if (THTML5CanvasWriter* w = WriterOf(ctx)) {
     int32_t tw = w->TextWidth(text), th = w->TextHeight(text);
     if (direction == 1) std::swap(tw, th);
-    if (box != nullptr && !(mode & 1)) {
+    if (box != nullptr) {
       bounds = TRect{box->Left, box->Top, box->Left + tw, box->Top + th};
       w->WriteTextInRect(*box, hAlign, text);
     } else {
@@ -763,15 +844,22 @@ void DrawMarkupText(const FontList* fontList, gr_handle_ges_t& ctx, const std::s
     }
     return;
   }
-  TCanvas* c = CanvasOf(ctx);
-  if (c == nullptr) return;
-  const bool draw = !ctx.nur_abstands_ermittlung;
+  DrawMarkupAtPoint(fontList, ctx, text, hAlign, vAlign, x, y, direction, box, clipping, measureOnly, bounds);
+}
+
+void DrawMarkupText(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
+                    uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, TRect& bounds,
+                    uint32_t mode) {
+  bounds = TRect{x, y, x, y};
+  if (Blank(text)) return;
+  SetBrushStyle(ctx, bsClear);
+  const bool measureOnly = ctx.nur_abstands_ermittlung;
   if (box == nullptr || (mode & 1)) {
-    LayoutAndDraw(fontList, ctx, *c, U32Of(text), hAlign, vAlign, x, y, direction, nullptr, false, draw, bounds);
-  } else if (mode & 2) {
-    WrapMarkupText(fontList, ctx, text, *box, !draw, direction, vAlign, hAlign, bounds);
+    OutputMarkup(fontList, ctx, x, y, measureOnly, direction, text, bounds, nullptr, vAlign, hAlign, false);
+  } else if ((mode & 2) && WriterOf(ctx) == nullptr) {
+    WrapMarkupText(fontList, ctx, text, *box, measureOnly, direction, vAlign, hAlign, bounds);
   } else {
-    LayoutAndDraw(fontList, ctx, *c, U32Of(text), hAlign, vAlign, x, y, direction, box, true, draw, bounds);
+    OutputMarkup(fontList, ctx, x, y, measureOnly, direction, text, bounds, box, vAlign, hAlign, true);
   }
 }
 
@@ -830,8 +918,8 @@ std::string WrapMarkupText(const FontList* fontList, gr_handle_ges_t& ctx, const
     lines += line;
   }
   const std::string wrapped = breaks > 0 ? "#(L(" + lines + "))" : lines;
-  LayoutAndDraw(fontList, ctx, *c, U32Of(wrapped), hAlign, vAlign, box.Left, box.Top, direction, &box, true,
-                !measureOnly, bounds);
+  DrawMarkupAtPoint(fontList, ctx, wrapped, hAlign, vAlign, box.Left, box.Top, direction, &box, true, measureOnly,
+                    bounds);
   return wrapped;
 }
 

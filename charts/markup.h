@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "charts/draw_ops.h"
@@ -44,6 +45,33 @@ void GetMarkupTextExtent(const FontList* fontList, gr_handle_ges_t& ctx, const s
 void DrawMarkupText(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
                     uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, TRect& bounds,
                     uint32_t mode);
+
+// What the aligning step hands on: the context, the direction, the aligned start point (on the
+// baseline) and what the text covers from there; either may be changed.
+using TMarkupAlignedEvent =
+    std::function<void(gr_handle_ges_t& ctx, int32_t direction, TPoint& start, TRect& bounds)>;
+
+// Measures a text in the canvas's current font and aligns it at (x, y) or in the box (hAlign and
+// vAlign as DrawMarkupText; without a box hAlign 64 and 66 shift as in a box of width 0): start
+// is the point to render from, bounds what the text covers there. `aligned`, when given, is told.
+void MeasureAndAlignMarkup(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
+                           uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, bool clipping,
+                           TPoint& start, TRect& bounds, const TMarkupAlignedEvent& aligned = nullptr);
+// Aligns the text (MeasureAndAlignMarkup) and, unless measureOnly, draws it there, clipped to the
+// box when `clipping`; the canvas font must already be turned for direction 1.
+void LayoutMarkup(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
+                  uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, bool clipping,
+                  bool measureOnly, TRect& bounds, const TMarkupAlignedEvent& aligned = nullptr);
+// LayoutMarkup with the canvas font turned for the direction; the font is restored afterwards, also
+// when drawing fails.
+void DrawMarkupAtPoint(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& text, uint32_t hAlign,
+                       uint32_t vAlign, int32_t x, int32_t y, int32_t direction, const TRect* box, bool clipping,
+                       bool measureOnly, TRect& bounds);
+// A text on the HTML5 writer (its raw text at the point or in the box) or DrawMarkupAtPoint.
+// An empty text: empty bounds at the point.
+void OutputMarkup(const FontList* fontList, gr_handle_ges_t& ctx, int32_t x, int32_t y, bool measureOnly,
+                  int32_t direction, const std::string& text, TRect& bounds, const TRect* box, uint32_t vAlign,
+                  uint32_t hAlign, bool clipping);
 
 // Breaks a text into lines of words that fit the box and renders it as a line group there;
 // returns the wrapped markup ("#(L(line)(line))", or the text when nothing was broken).

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "charts/chart_log.h"
 #include "charts/gui_test_app.h"
 #include "charts/qt_canvas.h"
@@ -193,6 +197,184 @@ TEST(MarkupLayout, TheWriterGetsThePlainText) {
   DrawMarkupText(nullptr, *ctx, "x\"y", 0, 24, 1, 2, 0, nullptr, bounds, 0);
   EXPECT_EQ(w.StatementList.back(), "ctx.fillText(\"x\\\"y\", 1, 2);");
   EXPECT_GT(bounds.Right, 1);
+}
+
+// A canvas that records its texts and lines (in device points) and draws them as well.
+class RecordingCanvas : public QtCanvas {
+ public:
+  using QtCanvas::QtCanvas;
+  struct Text {
+    int32_t x, y;
+    std::string text;
+  };
+  struct Segment {
+    TPoint a, b;
+  };
+  std::vector<Text> texts;
+  std::vector<Segment> lines;
+  void MoveTo(int32_t x, int32_t y) override {
+    at_ = {x, y};
+    QtCanvas::MoveTo(x, y);
+  }
+  void LineTo(int32_t x, int32_t y) override {
+    lines.push_back({at_, {x, y}});
+    at_ = {x, y};
+    QtCanvas::LineTo(x, y);
+  }
+  void TextOut(int32_t x, int32_t y, const std::string& text) override {
+    texts.push_back({x, y, text});
+    QtCanvas::TextOut(x, y, text);
+  }
+
+ private:
+  TPoint at_{0, 0};
+};
+
+// Records the drawing of a markup text at (x, y) (or in the box) in a 14-point face.
+struct Recording {
+  QImage image{300, 160, QImage::Format_RGB32};
+  std::unique_ptr<RecordingCanvas> canvas;
+  std::unique_ptr<gr_handle_ges_t> ctx;
+  TRect bounds;
+  Recording() {
+    GuiTestApp();
+    image.fill(Qt::white);
+    canvas = std::make_unique<RecordingCanvas>(image);
+    TFont f;
+    f.Name = "DejaVu Sans";
+    f.Size = 14;
+    canvas->SetFont(f);
+    ctx = NewGrHandleGes();
+    SetGrHandleGesCanvas(*ctx, canvas.get());
+  }
+  void Draw(const std::string& text, uint32_t hAlign = 0, uint32_t vAlign = 24, int32_t direction = 0,
+            const TRect* box = nullptr, uint32_t mode = 1) {
+    DrawMarkupText(nullptr, *ctx, text, hAlign, vAlign, 150, 80, direction, box, bounds, mode);
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& t : canvas->texts) out.push_back(t.text);
+    return out;
+  }
+};
+
+TEST(MarkupAccents, TildeAndHatAreCharactersAboveTheText) {
+  for (const char* accent : {"t", "h"}) {
+    Recording r;
+    r.Draw(std::string("#(o") + accent + "(x))");
+    // The text, then the accent character above it; no lines.
+    ASSERT_EQ(r.Texts(), (std::vector<std::string>{"x", accent[0] == 't' ? "~" : "^"})) << accent;
+    EXPECT_TRUE(r.canvas->lines.empty()) << accent;
+    EXPECT_LE(r.canvas->texts[1].y, r.canvas->texts[0].y) << accent;
+  }
+  // A narrow text under a wider accent moves right by half the difference; the accent stays.
+  Recording narrow;
+  narrow.Draw("#(oh(i))");
+  ASSERT_EQ(narrow.canvas->texts.size(), 2u);
+  EXPECT_GT(narrow.canvas->texts[0].x, 150);
+  EXPECT_EQ(narrow.canvas->texts[1].x, 150);
+}
+
+TEST(MarkupAccents, BarAndTildeLayerAsNamed) {
+  // "tb": the bar next to the text, the tilde above it; "bt": the other way round.
+  for (const char* accents : {"tb", "bt"}) {
+    Recording r;
+    r.Draw(std::string("#(o") + accents + "(X))");
+    ASSERT_EQ(r.canvas->lines.size(), 1u) << accents;
+    ASSERT_EQ(r.Texts(), (std::vector<std::string>{"X", "~"})) << accents;
+    const int32_t bar = r.canvas->lines[0].a.y;
+    // Ink above the bar's row: the tilde for "tb", nothing for "bt".
+    bool above = false;
+    for (int y = 0; y < bar - 1; ++y)
+      for (int x = 0; x < r.image.width(); ++x) above = above || r.image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(above, accents[0] == 't') << accents;
+  }
+  // The stretched forms are drawn: a wave, and a hat of two lines across the whole text.
+  Recording wave;
+  wave.Draw("#(owt(XXXX))");
+  EXPECT_GT(wave.canvas->lines.size(), 10u);
+  Recording hat;
+  hat.Draw("#(owh(XXXX))");
+  ASSERT_EQ(hat.canvas->lines.size(), 2u);
+  EXPECT_EQ(hat.canvas->lines[0].b, hat.canvas->lines[1].a);  // they meet at the peak
+  EXPECT_LT(hat.canvas->lines[0].b.y, hat.canvas->lines[0].a.y);
+}
+
+TEST(MarkupLayout, AlignmentWithoutABoxShiftsByTheTextWidth) {
+  Recording left;
+  left.Draw("Wide text");
+  const int32_t w = left.bounds.Right - left.bounds.Left;
+  ASSERT_GT(w, 40);
+  struct Case {
+    uint32_t hAlign;
+    int32_t shift;
+  };
+  // d = -w; 64: min(d div 2, H div 4); 66: d - that.
+  const Case cases[] = {{0, 0}, {2, -w}, {6, -w / 2}, {64, -w / 2}, {66, -w - (-w / 2)}};
+  for (const Case& c : cases) {
+    Recording r;
+    r.Draw("Wide text", c.hAlign);
+    ASSERT_FALSE(r.canvas->texts.empty());
+    EXPECT_EQ(r.canvas->texts[0].x, 150 + c.shift) << c.hAlign;
+  }
+}
+
+TEST(MarkupLayout, RootsLineGroupsAndVerticalText) {
+  Recording root;
+  root.Draw("#(w(x+1))");
+  EXPECT_EQ(root.Texts(), std::vector<std::string>{"x+1"});
+  ASSERT_EQ(root.canvas->lines.size(), 4u);  // the hook, the down stroke, the up stroke and the bar
+  EXPECT_EQ(root.canvas->lines[3].b.x, root.bounds.Right);  // the bar ends behind the text
+  EXPECT_LT(root.canvas->lines[3].a.y, root.bounds.Top + 4);
+
+  // Two lines of a group, one under the other, centred on the baseline and aligned left.
+  Recording group;
+  group.Draw("#(L(long line)(ab))");
+  ASSERT_EQ(group.Texts(), (std::vector<std::string>{"long line", "ab"}));
+  const auto& t = group.canvas->texts;
+  EXPECT_EQ(t[0].x, t[1].x);
+  EXPECT_GT(t[1].y, t[0].y);
+  EXPECT_LT(t[0].y, 80);
+  EXPECT_GT(t[1].y, 80 - 4);
+
+  // Turned text runs upwards from the point: its bounds are tall, not wide.
+  Recording turned;
+  turned.Draw("Vertical", 0, 24, 1);
+  EXPECT_GT(turned.bounds.Bottom - turned.bounds.Top, turned.bounds.Right - turned.bounds.Left);
+  ASSERT_EQ(turned.canvas->texts.size(), 1u);
+  EXPECT_EQ(turned.canvas->texts[0].x, 150);
+  EXPECT_EQ(turned.canvas->texts[0].y, 80);
+}
+
+TEST(MarkupLayout, BoxAlignmentAndTheAlignedEvent) {
+  const TRect box{100, 40, 260, 100};
+  Recording right;
+  right.Draw("ab", 2, 0, 0, &box, 0);
+  EXPECT_EQ(right.bounds.Right, box.Right);
+  Recording centred;
+  centred.Draw("ab", 6, 56, 0, &box, 0);
+  EXPECT_NEAR((centred.bounds.Left + centred.bounds.Right) / 2, (box.Left + box.Right) / 2, 1);
+  EXPECT_NEAR((centred.bounds.Top + centred.bounds.Bottom) / 2, (box.Top + box.Bottom) / 2, 1);
+  // The aligning step tells its result and measures without drawing.
+  Recording r;
+  TPoint start;
+  TRect bounds;
+  int told = 0;
+  MeasureAndAlignMarkup(nullptr, *r.ctx, "ab", 2, 0, 0, 0, 0, &box, true, start, bounds,
+                        [&](gr_handle_ges_t&, int32_t dir, TPoint& p, TRect& b) {
+                          ++told;
+                          EXPECT_EQ(dir, 0);
+                          EXPECT_EQ(p, start);
+                          EXPECT_EQ(b, bounds);
+                        });
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(bounds, right.bounds);
+  EXPECT_TRUE(r.canvas->texts.empty());
+  TRect laid;
+  LayoutMarkup(nullptr, *r.ctx, "ab", 2, 0, 0, 0, 0, &box, true, false, laid);
+  EXPECT_EQ(laid, right.bounds);
+  ASSERT_EQ(r.canvas->texts.size(), 1u);
+  EXPECT_EQ(r.canvas->texts[0].x, start.x);
 }
 
 }  // namespace

@@ -624,6 +624,12 @@ int TConfigSession::GetGlobalUserKey(int UserKey) {
 }
 
 int TConfigSession::GDatabaseType() const { return LORVIKADOConfigGLOBAL ? LORVIKADOConfigGLOBAL->DatabaseType : 0; }
+std::string TConfigSession::DriverID() const { return LORVIKADOConfig ? LORVIKADOConfig->DriverID() : ""; }
+std::string TConfigSession::GDriverID() const {
+  return LORVIKADOConfigGLOBAL ? LORVIKADOConfigGLOBAL->DriverID() : "";
+}
+int TConfigSession::DBIDENT() const { return LORVIKADOConfig ? LORVIKADOConfig->DBIDENT : 0; }
+int TConfigSession::GDBIDENT() const { return LORVIKADOConfigGLOBAL ? LORVIKADOConfigGLOBAL->DBIDENT : 0; }
 
 void TConfigSession::GSetDBOffline(int exceptionType, const std::exception* e) {
   if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(exceptionType, e);

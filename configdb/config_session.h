@@ -66,6 +66,12 @@ class TConfigSession {
   const std::string& GetGConnectionString() const { return FGConnectionString; }
   [[nodiscard]] int DatabaseType() const;
   [[nodiscard]] int GDatabaseType() const;
+  // The DriverID of a connection's parameters; "" without that connection.
+  [[nodiscard]] std::string DriverID() const;
+  [[nodiscard]] std::string GDriverID() const;
+  // The connection's database ident; 0 without that connection.
+  [[nodiscard]] int DBIDENT() const;
+  [[nodiscard]] int GDBIDENT() const;
   void SetDBOffline(int exceptionType, const std::exception* e);
   void GSetDBOffline(int exceptionType, const std::exception* e);
   // Runs a statement when online; errors reach the caller.

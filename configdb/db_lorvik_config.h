@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "configdb/config_db_access.h"
 #include "configdb/config_session.h"
 #include "configdb/config_stores.h"
 #include "configdb/kokosaver.h"
@@ -25,7 +26,7 @@
 namespace lorvik {
 
 // One object per program run, used from one thread. Create, OpenDB, the operations, CloseDB.
-class TDBLORVIKConfig : private TConfigSession {
+class TDBLORVIKConfig : private TConfigSession, public IConfigDBAccess {
  public:
   // Opens the local connection (role 2) from ConfigConnectionString, or from the ini file when
   // it is empty; only when that worked (rc 0) the global one (role 10) from the ini file.
@@ -43,15 +44,23 @@ class TDBLORVIKConfig : private TConfigSession {
   // 0, or 1 when disconnecting raised.
   using TConfigSession::CloseDB;
 
-  using TConfigSession::CheckON;
-  using TConfigSession::GCheckON;
-  using TConfigSession::CheckDBOffline;
-  using TConfigSession::GCheckDBOffline;
+  [[nodiscard]] bool CheckON() const override { return TConfigSession::CheckON(); }
+  [[nodiscard]] bool GCheckON() const override { return TConfigSession::GCheckON(); }
+  [[nodiscard]] bool CheckDBOffline() const override { return TConfigSession::CheckDBOffline(); }
+  [[nodiscard]] bool GCheckDBOffline() const override { return TConfigSession::GCheckDBOffline(); }
   using TConfigSession::CheckDatabaseAvail;
   using TConfigSession::GCheckDatabaseAvail;
-  using TConfigSession::GetConnectionString;
-  using TConfigSession::GetGConnectionString;
+  [[nodiscard]] const std::string& GetConnectionString() const override {
+    return TConfigSession::GetConnectionString();
+  }
+  [[nodiscard]] const std::string& GetGConnectionString() const override {
+    return TConfigSession::GetGConnectionString();
+  }
   using TConfigSession::DatabaseType;
+  using TConfigSession::DriverID;
+  using TConfigSession::GDriverID;
+  using TConfigSession::DBIDENT;
+  using TConfigSession::GDBIDENT;
   using TConfigSession::SetDBOffline;
   // Runs a statement when online; errors reach the caller.
   using TConfigSession::Execute;

@@ -67,6 +67,35 @@ TEST_F(ConfigDBTest, ConstructionFailsWithoutADatabase) {
   EXPECT_EQ(c.STDStratFieldName, "");
 }
 
+TEST_F(ConfigDBTest, ConnectionAccessorsReadTheirOwnConnection) {
+  const fs::path g = MakeGlobal();
+  ExecOn(g, "UPDATE LORVIK_SYSTEM SET Q_VALUE = '4711' WHERE Q_ENTRY = 'DBIDENT'");
+  ExecOn(g, "INSERT INTO LORVIK_SYSTEM (Q_USERKEY, Q_GROUPKEY, Q_MODUL, Q_KEY, Q_SUBKEY, Q_CONTEXT, Q_SUBCONTEXT, "
+            "Q_HISTORYKEY, Q_ENTRY, Q_VALUE) SELECT 0,0,0,0,0,0,0,0,'DBIDENT','4711' "
+            "WHERE NOT EXISTS (SELECT 1 FROM LORVIK_SYSTEM WHERE Q_ENTRY = 'DBIDENT')");
+  Open();
+  ASSERT_TRUE(cfg->GCheckON());
+  EXPECT_EQ(cfg->DriverID(), "MSAcc");
+  EXPECT_EQ(cfg->GDriverID(), "MSAcc");
+  EXPECT_NE(cfg->DBIDENT(), 0);
+  EXPECT_EQ(cfg->GDBIDENT(), 4711);
+  EXPECT_NE(cfg->DBIDENT(), cfg->GDBIDENT());
+  // The holder's view through the interface.
+  const IConfigDBAccess& access = *cfg;
+  EXPECT_TRUE(access.CheckON());
+  EXPECT_FALSE(access.CheckDBOffline());
+  EXPECT_EQ(access.GetConnectionString(), ConnStr());
+}
+
+TEST_F(ConfigDBTest, ConnectionAccessorsWithoutAConnection) {
+  int rc = 0;
+  TDBLORVIKConfig c(ini, "DriverID=MSAcc;Database=" + (dir / "missing" / "none.mdb").string(), 0, false, nullptr, rc);
+  ASSERT_NE(rc, 0);
+  EXPECT_EQ(c.GDriverID(), "");
+  EXPECT_EQ(c.GDBIDENT(), 0);
+  EXPECT_TRUE(c.GCheckDBOffline());
+}
+
 TEST_F(ConfigDBTest, ReadLevels) {
   Row("LORVIK_SYSTEM", 5, 0, 20, 60, 0, "X", "user5");
   Row("LORVIK_SYSTEM", 0, 0, 0, 60, 0, "X", "global");

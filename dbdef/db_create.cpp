@@ -492,6 +492,9 @@ void TDB_Create::CommitFileTransaction() {
     DestADOConnection->Commit();
 }
 
+int32_t TDB_Create::CreateOraTable(const std::string&) { return -1; }
+int32_t TDB_Create::CreateMSSQLTable(const std::string&) { return -1; }
+
 int32_t TDB_Create::CreateTable(const std::string& TableName) {
   if (!xml) return CreateCopyTable(TableName);
   if (!db_xml) {

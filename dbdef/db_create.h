@@ -83,7 +83,13 @@ class TDB_Create {
   // Creates every valid table of TableNames_in, then (definition mode) the constraints, the
   // missing procedures and sequences, and compacts an Access file. The OR of the step results.
   [[nodiscard]] int32_t CreateTables(const TTableName* TableNames_in);
+  // The copy-mode form with a field and index list for database kind 7 (a memory table batch-
+  // moved into the destination) is left out: CreateTables never reaches it, since kind 7 has no
+  // valid tables, and nothing else calls it.
   [[nodiscard]] int32_t CreateTable(const std::string& TableName);
+  // Server-specific creation was never built: both answer -1 and create nothing.
+  [[nodiscard]] static int32_t CreateOraTable(const std::string& TableName);
+  [[nodiscard]] static int32_t CreateMSSQLTable(const std::string& TableName);
   [[nodiscard]] bool IsValidTable(const std::string& TableName) const;
   // Compacts the destination Access file in place (nothing for other systems).
   // -1 when the compaction met an I/O error or a full disk: the file is not known to be sound.

@@ -2,6 +2,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFontInfo>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -27,8 +29,10 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
+#include "forms/button_aligner.h"
 #include "charts/gr_records.h"
 #include "charts/markup.h"
 #include "charts/qt_canvas.h"
@@ -65,11 +69,21 @@ constexpr const char* kPainterName = "lorvik_item_painter";
 
 class TItemPainter : public QStyledItemDelegate {
  public:
-  TItemPainter(TAdaptClass* adapter, QObject* parent, bool isGrid)
-      : QStyledItemDelegate(parent), adapter_(adapter), isGrid_(isGrid) {
+  TItemPainter(TAdaptClass* adapter, QObject* parent, bool isGrid, int minHeight = 0)
+      : QStyledItemDelegate(parent), adapter_(adapter), isGrid_(isGrid), minHeight_(minHeight) {
     setObjectName(kPainterName);
   }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(std::max(s.height(), minHeight_));
+    return s;
+  }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // Check-list items keep their check boxes.
+    if (index.data(Qt::CheckStateRole).isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->save();
     painter->setBrush(option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
@@ -81,6 +95,7 @@ class TItemPainter : public QStyledItemDelegate {
  private:
   TAdaptClass* adapter_;
   bool isGrid_;
+  int minHeight_;
 };
 
 bool IsOwnPainter(const QAbstractItemDelegate* d) { return d != nullptr && d->objectName() == kPainterName; }
@@ -320,7 +335,8 @@ void TAdaptClass::AdaptButtonControl(QAbstractButton* rb) {
       pb->CaptionText = control->text().toStdString();
       control->setText(QString());
     }
-    p.fillRect(pb->rect(), control->palette().color(control->backgroundRole()));
+    // The control's colour is its window colour (a button's own background role is the button face).
+    p.fillRect(pb->rect(), control->palette().color(QPalette::Window));
     const QRect inner = pb->rect().adjusted(5, 1, -1, -1);
     QRect textRect = inner;
     const TColor textColor = GetVariableColor(control);
@@ -365,6 +381,7 @@ void TAdaptClass::AdaptButtonControl(QAbstractButton* rb) {
     }
   };
   connect(rb, &QAbstractButton::toggled, box, qOverload<>(&QWidget::update));
+  rb->installEventFilter(this);  // entering and leaving the button draw and remove the focus frame
   box->raise();
   box->show();
   rb->resize(W, rb->height());
@@ -386,12 +403,82 @@ void TAdaptClass::AdaptEdit(QLineEdit* e) {
           ? (tag <= kTagUnsignedInt ? Qt::ImhFormattedNumbersOnly | Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly)
           : Qt::ImhNone;
   if (e->inputMethodHints() != hints) e->setInputMethodHints(hints);
+  // The input method the edit asks for; the desktop's module serves every edit alike.
+  if (e->property("ImeName").toString().toStdString() != CxDefaultIME)
+    e->setProperty("ImeName", QString::fromStdString(CxDefaultIME));
+}
+
+void TAdaptClass::DetermineDefaultIME() {
+  if (Sprache_key != 86 && Sprache_key != 886 && Sprache_key != 82 && Sprache_key != 81) return;
+  const auto env = [this](const char* name) -> std::string {
+    if (ReadEnvironment) return ReadEnvironment(name);
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+  };
+  std::string name = env("QT_IM_MODULE");
+  if (name.empty()) {
+    const std::string modifiers = env("XMODIFIERS");
+    const size_t at = modifiers.find("@im=");
+    if (at != std::string::npos) name = modifiers.substr(at + 4, modifiers.find('@', at + 4) - (at + 4));
+  }
+  if (!name.empty()) CxDefaultIME = name.substr(0, 256);
+}
+
+std::function<void(QObject*)> TAdaptClass::GetBB_HelpClick() {
+  return [self = QPointer<TAdaptClass>(this)](QObject* Sender) {
+    if (self) self->BB_HelpClick(Sender);
+  };
+}
+
+void TAdaptClass::PBFocusDraw(QObject* Sender) {
+  auto* control = qobject_cast<QAbstractButton*>(Sender);
+  QWidget* box = control != nullptr ? GetPaintbox(control) : nullptr;
+  // The box paints the frame while its button has the focus and leaves it out otherwise.
+  if (box != nullptr && control->isVisible()) box->update();
+}
+
+void TAdaptClass::SetLeftTopOfPaintbox(QAbstractButton* RBCB) {
+  QWidget* box = RBCB != nullptr ? GetPaintbox(RBCB) : nullptr;
+  if (box == nullptr) return;
+  box->setVisible(RBCB->isVisible());
+  box->move(RBCB->x() + QFontInfo(RBCB->font()).pixelSize() + 3, RBCB->y());
+}
+
+void TAdaptClass::SetHintPaintbox(QAbstractButton* RBCB) {
+  QWidget* box = RBCB != nullptr ? GetPaintbox(RBCB) : nullptr;
+  if (box != nullptr) box->setToolTip(RBCB->toolTip());
+}
+
+void TAdaptClass::RepaintPaintbox(QAbstractButton* RBCB) {
+  QWidget* box = RBCB != nullptr ? GetPaintbox(RBCB) : nullptr;
+  if (box == nullptr) return;
+  box->setVisible(RBCB->isVisible());
+  box->repaint();
+}
+
+bool TAdaptClass::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) PBFocusDraw(watched);
+  return TAdaptClassBase::eventFilter(watched, e);
 }
 
 void TAdaptClass::AdaptComboBox(QComboBox* c) {
   AdaptWidgetFont(c);
-  if (IsDefaultComboDelegate(c->itemDelegate())) c->setItemDelegate(new TItemPainter(this, c, false));
+  // Items at least as high as the characters and 5 pixels.
+  if (IsDefaultComboDelegate(c->itemDelegate()))
+    c->setItemDelegate(new TItemPainter(this, c, false, QFontInfo(c->font()).pixelSize() + 5));
   DoDialogCallBack(c, false);
+}
+
+void TAdaptClass::AdaptPanel(QFrame* panel) {
+  AdaptWidgetFont(panel);
+  DoDialogCallBack(panel, false);
+  QPalette pal = panel->palette();
+  pal.setColor(panel->backgroundRole(), ToQColor(clBtnFace));
+  panel->setPalette(pal);
+  panel->setAutoFillBackground(true);
+  if (dynamic_cast<TAdaptClassDialog*>(this) == nullptr) return;
+  panel->setFrameShape(QFrame::NoFrame);
+  ApplyPanelColour(panel);
 }
 
 void TAdaptClass::ApplyPanelColour(QWidget* w) {
@@ -449,8 +536,24 @@ void TAdaptClass::AdaptOne(QObject* o) {
     DoDialogCallBack(sa, false);
     if (dynamic_cast<TAdaptClassDialog*>(this) != nullptr) sa->setFrameShape(QFrame::NoFrame);
     ApplyPanelColour(sa);
-  } else if (qobject_cast<QTabWidget*>(w) != nullptr || qobject_cast<QStatusBar*>(w) != nullptr ||
-             qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QListView*>(w) != nullptr ||
+  } else if (auto* lv = qobject_cast<QListView*>(w); lv != nullptr && qobject_cast<QComboBox*>(lv->parentWidget()) == nullptr &&
+             lv->parentWidget() != nullptr && qobject_cast<QComboBox*>(lv->parentWidget()->parentWidget()) == nullptr) {
+    // List boxes and check lists are drawn by the adapter, as combo items are.
+    AdaptWidgetFont(lv);
+    if (IsDefaultViewDelegate(lv->itemDelegate())) lv->setItemDelegate(new TItemPainter(this, lv, false));
+    DoDialogCallBack(lv, false);
+  } else if (IsPanel(w) && static_cast<QFrame*>(w)->frameShape() != QFrame::HLine &&
+             static_cast<QFrame*>(w)->frameShape() != QFrame::VLine) {
+    AdaptPanel(static_cast<QFrame*>(w));
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    AdaptWidgetFont(tabs);
+    DoDialogCallBack(tabs, false);
+    // Tab sheets take the panel styler's colour. Tab, header and status-bar items are drawn by the
+    // style: Qt offers no per-item draw hook on an existing tab bar, header or status bar, so the
+    // owner-drawn captions (DrawTabCaption, DoDrawStatusBar) are left out.
+    for (int i = 0; i < tabs->count(); ++i) ApplyPanelColour(tabs->widget(i));
+  } else if (qobject_cast<QStatusBar*>(w) != nullptr ||
+             qobject_cast<QLabel*>(w) != nullptr ||
              qobject_cast<QTreeView*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
              qobject_cast<QTextEdit*>(w) != nullptr ||
              (qobject_cast<QTabBar*>(w) != nullptr && qobject_cast<QTabWidget*>(w->parentWidget()) == nullptr)) {
@@ -461,6 +564,7 @@ void TAdaptClass::AdaptOne(QObject* o) {
 
 void TAdaptClass::DoSprachwechsel(QWidget* form) {
   if (form == nullptr) return;
+  DetermineDefaultIME();
   // Everything the form holds, caption boxes made during this walk excluded; widgets of other
   // windows (dialogs the form opened) belong to those.
   const QList<QWidget*> all = form->findChildren<QWidget*>();

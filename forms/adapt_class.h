@@ -20,6 +20,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QPainter;
 class QPushButton;
@@ -78,6 +79,8 @@ class TAdaptClassBase : public QObject {
   DB_text_t* p_DB_text = nullptr;
   int32_t TMSStyle = 0;
   TAdvPanelStyler* AdvPanelStyler = nullptr;
+  // The tool-bar styler, the splitter appearance and the dialog adapter's tab-set styler are
+  // stylers of third-party components that have no counterpart here: left out.
   bool VirtuellesKeyboardBeiTabletsImmerAus = true;
   std::string path_hlp;
   bool help_active = false;
@@ -107,13 +110,33 @@ class TAdaptClass : public TAdaptClassBase {
   void AdaptButtonControl(QAbstractButton* control);
   void AdaptEdit(QLineEdit* edit);
   void AdaptComboBox(QComboBox* combo);
+  // A plain frame as a panel: system face colour, filled; the dialog look drops its frame and
+  // takes the panel styler's colour.
+  void AdaptPanel(QFrame* panel);
   // The caption paint box of a check box or radio button; nullptr without one.
   static QWidget* GetPaintbox(const QWidget* control);
   // Sets the caption of a check box or radio button: in its paint box when it has one.
   static void SetButtonCaption(QAbstractButton* control, const std::string& caption);
+  // Draws or removes the focus frame of a button's caption box as the button has the focus or not;
+  // the adapter calls it when the button gains or loses the focus.
+  void PBFocusDraw(QObject* Sender);
+  // The caption box follows its button: shown as it, at its top, beside its indicator.
+  static void SetLeftTopOfPaintbox(QAbstractButton* RBCB);
+  // The caption box takes its button's tool tip.
+  static void SetHintPaintbox(QAbstractButton* RBCB);
+  // The caption box shown as its button and painted again.
+  static void RepaintPaintbox(QAbstractButton* RBCB);
+  // CxDefaultIME for the Chinese, Korean and Japanese language keys (86, 886, 82, 81): the
+  // desktop's input-method module (QT_IM_MODULE, else the "@im=" of XMODIFIERS); kept when there
+  // is none and for every other key. The keyboard-layout list of the registry has no counterpart.
+  void DetermineDefaultIME();
+  // Where DetermineDefaultIME reads the environment; getenv unless a test replaces it.
+  std::function<std::string(const char* name)> ReadEnvironment;
 
   // Help of the form containing Sender, from the first help context up its parents.
   void BB_HelpClick(QObject* Sender);
+  // BB_HelpClick bound to this adapter, for forms that attach it to a button themselves.
+  std::function<void(QObject*)> GetBB_HelpClick();
   void BB_CloseClick(QObject* Sender);
   // Shows the help for a context: the web help when switched on, else the local help file.
   int CheckShowWebHelp(const std::string& HlpPath, const std::string& LangName_in, int32_t helpcontext_in,
@@ -139,6 +162,7 @@ class TAdaptClass : public TAdaptClassBase {
   void AdaptWidgetFont(QWidget* w);
   void ApplyPanelColour(QWidget* w);
   virtual void AdaptOne(QObject* component);
+  bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
 class TAdaptClassDialog : public TAdaptClass {

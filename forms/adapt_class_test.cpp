@@ -4,6 +4,11 @@
 #include "forms/adapt_class.h"
 
 #include <gtest/gtest.h>
+#include <QFrame>
+#include <QTabWidget>
+#include <QListWidget>
+#include <QFontInfo>
+#include <map>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -272,6 +277,121 @@ TEST(Adapter, CaptionBoxBesideCheckBoxOnce) {
   delete box;
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(CaptionBoxes(form), 0);
+}
+
+TEST(Adapter, CaptionBoxFocusFrameFollowsTheFocus) {
+  QtTestApp();
+  QWidget form;
+  form.resize(200, 80);
+  auto* box = new QCheckBox(QStringLiteral("Caption"), &form);
+  box->setGeometry(10, 10, 120, 20);
+  auto* other = new QLineEdit(&form);
+  other->setGeometry(10, 40, 100, 22);
+  TAdaptClassDialog a;
+  a.DoSprachwechsel(&form);
+  form.show();
+  other->setFocus();
+  QApplication::processEvents();
+  QWidget* pb = TAdaptClass::GetPaintbox(box);
+  ASSERT_NE(pb, nullptr);
+  const QImage without = pb->grab().toImage();
+  // Entering the button draws the frame at once; leaving it takes it away.
+  box->setFocus();
+  QApplication::processEvents();
+  const QImage with = pb->grab().toImage();
+  EXPECT_NE(with, without);
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(pb->grab().toImage(), without);
+
+  // The box follows its button's place, visibility and tool tip.
+  box->setToolTip(QStringLiteral("tip"));
+  TAdaptClass::SetHintPaintbox(box);
+  EXPECT_EQ(pb->toolTip(), QStringLiteral("tip"));
+  box->move(30, 50);
+  TAdaptClass::SetLeftTopOfPaintbox(box);
+  EXPECT_EQ(pb->pos(), QPoint(30 + QFontInfo(box->font()).pixelSize() + 3, 50));
+  box->hide();
+  TAdaptClass::RepaintPaintbox(box);
+  EXPECT_FALSE(pb->isVisible());
+}
+
+TEST(Adapter, InputMethodOfTheEastAsianLanguages) {
+  QtTestApp();
+  QWidget form;
+  auto* edit = new QLineEdit(&form);
+  TAdaptClassDialog a;
+  std::map<std::string, std::string> env{{"XMODIFIERS", "@im=ibus"}};
+  a.ReadEnvironment = [&env](const char* name) { return env.count(name) ? env[name] : std::string(); };
+  a.CxDefaultIME = "kept";
+  a.Sprache_key = 49;  // not an East Asian language: nothing changes
+  a.DoSprachwechsel(&form);
+  EXPECT_EQ(a.CxDefaultIME, "kept");
+  a.Sprache_key = 86;
+  a.DoSprachwechsel(&form);
+  EXPECT_EQ(a.CxDefaultIME, "ibus");
+  EXPECT_EQ(edit->property("ImeName").toString(), QStringLiteral("ibus"));
+  env["QT_IM_MODULE"] = "fcitx";  // the module Qt is told to use comes first
+  a.DetermineDefaultIME();
+  EXPECT_EQ(a.CxDefaultIME, "fcitx");
+  env.clear();  // no module at all: the name stays
+  a.DetermineDefaultIME();
+  EXPECT_EQ(a.CxDefaultIME, "fcitx");
+}
+
+TEST(Adapter, BoundHelpClickOutlivesNoAdapter) {
+  QtTestApp();
+  QWidget form;
+  form.setProperty("HelpContext", 12);
+  auto* button = new QPushButton(&form);
+  std::function<void(QObject*)> click;
+  {
+    TAdaptClassDialog a;
+    int opened = 0;
+    a.help_active = true;
+    a.path_hlp = "/nonexistent-help";
+    a.OpenHelp = [&opened](const std::string&, const std::string&) { return ++opened > 0; };
+    click = a.GetBB_HelpClick();
+    click(button);
+    EXPECT_EQ(a.HelpContext, 12);
+    EXPECT_EQ(opened, 1);
+  }
+  click(button);  // the adapter is gone: nothing happens
+}
+
+TEST(Adapter, ListsComboItemsPanelsAndTabSheets) {
+  QtTestApp();
+  QWidget form;
+  auto* combo = new QComboBox(&form);
+  QFont big = combo->font();
+  big.setPixelSize(22);
+  combo->setFont(big);
+  combo->addItems({"a", "b"});
+  auto* list = new QListWidget(&form);
+  list->addItem(QStringLiteral("one"));
+  auto* panel = new QFrame(&form);
+  panel->setFrameShape(QFrame::Panel);
+  auto* line = new QFrame(&form);
+  line->setFrameShape(QFrame::HLine);
+  auto* tabs = new QTabWidget(&form);
+  auto* sheet = new QWidget;
+  tabs->addTab(sheet, QStringLiteral("Sheet"));
+  TAdvPanelStyler styler;
+  styler.SettingsColor = 0x00336699;
+  TAdaptClassDialog a;
+  a.AdvPanelStyler = &styler;
+  a.DoSprachwechsel(&form);
+  // Combo items at least as high as the characters and 5; lists drawn by the adapter.
+  EXPECT_GE(combo->view()->itemDelegate()->sizeHint(QStyleOptionViewItem(), combo->model()->index(0, 0)).height(),
+            22 + 5);
+  EXPECT_NE(list->itemDelegate(), nullptr);
+  EXPECT_NE(dynamic_cast<QStyledItemDelegate*>(list->itemDelegate()), nullptr);
+  EXPECT_FALSE(list->itemDelegate()->objectName().isEmpty());
+  // A panel loses its frame and takes the styler's colour; a line stays a line.
+  EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(panel->palette().color(panel->backgroundRole()), ToQColor(styler.SettingsColor));
+  EXPECT_EQ(line->frameShape(), QFrame::HLine);
+  EXPECT_EQ(sheet->palette().color(sheet->backgroundRole()), ToQColor(styler.SettingsColor));
 }
 
 TEST(Adapter, GradientBands) {

@@ -147,8 +147,14 @@ void TButtonAusrichtung::AlignButtonsAtBottomLeftToRight(QAbstractButton* BB_1, 
   if (BB_1 && IsPanel(BB_1->parentWidget())) {
     auto* panel = static_cast<QFrame*>(BB_1->parentWidget());
     panel->setFrameShape(QFrame::NoFrame);
-    if (panel->objectName().compare(QStringLiteral("PA_BottomWithLine"), Qt::CaseInsensitive) == 0)
-      AddBottomSeparator(panel, false, 0, 0);
+    QWidget* owner = panel->window();
+    const auto has_bevel = [owner] {
+      for (const QFrame* f : owner->findChildren<QFrame*>())
+        if (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine) return true;
+      return false;
+    };
+    if (panel->objectName().compare(QStringLiteral("PA_BottomWithLine"), Qt::CaseInsensitive) == 0 && !has_bevel())
+      NewBevel(panel, owner)->setGeometry(5, 0, panel->width() - 10, 2);
   }
   Run run;
   for (QAbstractButton* b : {BB_1, BB_2, BB_3, BB_4, BB_5, BB_6, BB_7})

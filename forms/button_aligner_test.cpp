@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "core/sys_record.h"
@@ -107,6 +108,26 @@ TEST(ButtonAligner, SeparatorOnceAboveTheBottomLine) {
   b.AlignButtonsAtBottom(styled.ok, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0);
   ASSERT_NE(styled.form.findChild<QFrame*>("Sh_dyn_BottomWithLine"), nullptr);
   EXPECT_EQ(styled.form.findChild<QFrame*>("Sh_dyn_BottomWithLine")->height(), 4);
+}
+
+TEST(ButtonAligner, LeftToRightSeparatorOnlyWithoutABevel) {
+  AlignerDialog d("PA_BottomWithLine");
+  TButtonAusrichtung a(nullptr, false);
+  a.AlignButtonsAtBottomLeftToRight(d.ok, d.cancel, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+  // Named after the objects the form holds with the line.
+  const auto lines = d.form.findChildren<QFrame*>(QRegularExpression("^Be_dyn"));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(lines[0]->objectName(), "Be_dyn" + QString::number(d.form.findChildren<QObject*>().size()));
+  EXPECT_EQ(lines[0]->geometry(), QRect(5, 0, 390, 2));
+  EXPECT_EQ(lines[0]->frameShape(), QFrame::HLine);
+  a.AlignButtonsAtBottomLeftToRight(d.ok, d.cancel, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+  EXPECT_EQ(d.form.findChildren<QFrame*>(QRegularExpression("^Be_dyn")).size(), 1);
+  // A bevel of any name elsewhere on the form: no line.
+  AlignerDialog other("PA_BottomWithLine");
+  auto* bevel = new QFrame(&other.form);
+  bevel->setFrameShape(QFrame::HLine);
+  a.AlignButtonsAtBottomLeftToRight(other.ok, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+  EXPECT_TRUE(other.form.findChildren<QFrame*>(QRegularExpression("^Be_dyn")).empty());
 }
 
 TEST(ButtonAligner, LeftToRightPlacesVisibleButtonsAlsoOffAPanel) {

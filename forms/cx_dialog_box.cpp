@@ -333,7 +333,8 @@ void TCxDialogBox::FormClose(QObject* Sender, TCloseAction& Action) {
 void TCxDialogBox::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Escape:
-      reject();
+      // Only the No and Cancel kinds answer Esc; a box without them waits for its buttons.
+      if (escapeResult_ != 0) done(escapeResult_);
       e->accept();
       return;
     // A message box moves no data node.
@@ -345,6 +346,20 @@ void TCxDialogBox::keyPressEvent(QKeyEvent* e) {
       return;
     default:
       TF_dialog_basis::keyPressEvent(e);
+  }
+}
+
+bool TCxDialogBox::HandleKeyPress(QKeyEvent* e, bool preview) {
+  switch (e->key()) {
+    // The box answers these itself (keyPressEvent), also when a button has the focus.
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return false;
+    default:
+      return TF_dialog_basis::HandleKeyPress(e, preview);
   }
 }
 

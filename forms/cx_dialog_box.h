@@ -82,6 +82,7 @@ class TCxDialogBox : public TF_dialog_basis {
   void FormShow() override;
   void FormClose(QObject* Sender, TCloseAction& Action) override;
   void keyPressEvent(QKeyEvent* e) override;
+  bool HandleKeyPress(QKeyEvent* e, bool preview) override;
   void hideEvent(QHideEvent* e) override;
 
  private:

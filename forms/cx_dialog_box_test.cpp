@@ -177,7 +177,14 @@ TEST(CxDialogBox, EscapeAnswersAsCancelOrNo) {
   for (const auto& c : cases) {
     WhenShown([](QWidget* w) { w->close(); });
     EXPECT_EQ(ShowQtDialogBox(nullptr, Request(c.buttons, DialogType::Confirmation, &sys)), c.expected) << c.buttons;
-    WhenShown([](QWidget* w) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape); });
+    // Esc answers only where a No or Cancel button takes it; an OK-only box stays until closed.
+    const bool esc_answers = (c.buttons & (dlg_buttons::No | dlg_buttons::Cancel)) != 0;
+    WhenShown([esc_answers](QWidget* w) {
+      QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(w->isVisible(), !esc_answers);
+      if (w->isVisible()) w->close();
+    });
     EXPECT_EQ(ShowQtDialogBox(nullptr, Request(c.buttons, DialogType::Confirmation, &sys)), c.expected) << c.buttons;
   }
 }
@@ -224,7 +231,7 @@ TEST(CxDialogBox, BigControlsScaleButtonsAndBottomPanel) {
     EXPECT_EQ(b->size(), QSize(120, 33));
     EXPECT_EQ(b->font().pointSize(), 12);
   }
-  EXPECT_EQ(box.BottomPanel()->height(), 53);  // 52.5 rounded
+  EXPECT_EQ(box.BottomPanel()->height(), 52);  // 52.5 rounded half to even, as the aligner rounds
   EXPECT_EQ(box.PBFontSize(), 12);
   EXPECT_EQ(box.width(), std::max(box.MessagePanel()->width() + 80, 2 * 130 + 10));
 }

@@ -1,6 +1,13 @@
 #include "forms/dialog_basis.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolBar>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -119,14 +126,46 @@ void TF_dialog_basis::InitDialogAdaptClass() {
 
 void TF_dialog_basis::InitializeWinControls() {
   if (const TAdvPanelStyler* styler = PanelStylerOf(p_system_GUI_rec)) SetBackground(this, styler->SettingsColor);
-  SetChangeControls(this, ChangeMode);
-  if (AdaptClass == nullptr) return;
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w)) continue;
-    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;  // a spin box's own line edit
-    ApplyVariableColor(w);
+    // The line edit inside a combo or spin box follows its box.
+    if (qobject_cast<QLineEdit*>(w) &&
+        (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+      continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->inputMask().isEmpty() ? SetChangeEdit(e) : SetChangeMaskEdit(e);
+    else if (auto* sp = qobject_cast<QSpinBox*>(w)) SetChangeSpinEdit(sp);
+    else if (auto* dsp = qobject_cast<QDoubleSpinBox*>(w)) SetChangeJvSpinEdit(dsp);
+    else if (auto* cb = qobject_cast<QCheckBox*>(w)) SetChangeCheckBox(cb);
+    else if (auto* rb = qobject_cast<QRadioButton*>(w)) SetChangeRadioButton(rb);
+    else if (auto* gb = qobject_cast<QGroupBox*>(w); gb && IsRadioGroup(gb)) SetChangeRadioGroup(gb);
+    else if (auto* tw = qobject_cast<QTableWidget*>(w)) SetChangeStringGrid(tw);
+    else if (auto* tv = qobject_cast<QTableView*>(w)) SetChangeAdvStringGrid(tv);
+    else if (auto* co = qobject_cast<QComboBox*>(w)) SetChangeComboBox(co);
+    else if (auto* lv = qobject_cast<QListView*>(w)) IsCheckList(lv) ? SetChangeCheckListBox(lv) : SetChangeListBox(lv);
+    else if (auto* tb = qobject_cast<QToolBar*>(w)) SetChangeToolBar(tb);
   }
 }
+
+void TF_dialog_basis::SetChangeField(QWidget* w) {
+  w->setEnabled(ChangeMode);
+  ApplyVariableColor(w);
+}
+void TF_dialog_basis::SetChangeEdit(QLineEdit* w) { SetChangeField(w); }
+void TF_dialog_basis::SetChangeSpinEdit(QSpinBox* w) { SetChangeField(w); }
+void TF_dialog_basis::SetChangeJvSpinEdit(QDoubleSpinBox* w) { SetChangeField(w); }
+void TF_dialog_basis::SetChangeMaskEdit(QLineEdit* w) { SetChangeField(w); }
+void TF_dialog_basis::SetChangeCheckBox(QCheckBox* w) { w->setEnabled(ChangeMode); }
+void TF_dialog_basis::SetChangeRadioButton(QRadioButton* w) { w->setEnabled(ChangeMode); }
+void TF_dialog_basis::SetChangeRadioGroup(QGroupBox* w) { w->setEnabled(ChangeMode); }
+void TF_dialog_basis::SetChangeAdvStringGrid(QTableView* w) { SetGridEditing(w, ChangeMode); }
+void TF_dialog_basis::SetChangeStringGrid(QTableWidget* w) {
+  // The colour of an active style theme has no counterpart here: the adapter's colour decides.
+  ApplyVariableColor(w);
+  SetGridEditing(w, ChangeMode);
+}
+void TF_dialog_basis::SetChangeComboBox(QComboBox* w) { w->setEnabled(ChangeMode); }
+void TF_dialog_basis::SetChangeListBox(QListView* w) { w->setEnabled(ChangeMode); }
+void TF_dialog_basis::SetChangeCheckListBox(QListView* w) { w->setEnabled(ChangeMode); }
+void TF_dialog_basis::SetChangeToolBar(QToolBar* w) { SetGradientToolBar(w); }
 
 void TF_dialog_basis::ApplyVariableColor(QWidget* w) const {
   if (AdaptClass == nullptr || w == nullptr) return;
@@ -231,9 +270,15 @@ QWidget* TF_dialog_basis::AdaptSelectBoxWithImage(QAbstractButton* RBCB, QWidget
   return box;
 }
 
+int FontPixelHeight(const QFont& font, const QPaintDevice* device) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  const int dpi = device != nullptr ? device->logicalDpiY() : 96;
+  return static_cast<int>(std::lround(font.pointSizeF() * dpi / 72.0));
+}
+
 void TF_dialog_basis::AdaptListboxItemHeight(QListView* LB) {
   if (LB == nullptr) return;
-  const int h = (std::abs(QFontMetrics(LB->font()).height()) * 13 + 10) / 11;
+  const int h = (FontPixelHeight(LB->font(), LB) * 13 + 10) / 11;
   LB->setStyleSheet(QStringLiteral("QListView::item { height: %1px; }").arg(h));
 }
 

@@ -9,9 +9,20 @@
 #include "forms/button_aligner.h"
 #include "forms/form_level1.h"
 
+class QCheckBox;
+class QFont;
+class QPaintDevice;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+class QTableWidget;
+class QToolBar;
 
 namespace lorvik {
 
@@ -21,6 +32,9 @@ struct DialogPlacement;
 // centred on the owner's window when it is shown, else on the primary screen.
 DialogPlacement PlaceDialogOnScreens(const QWidget* owner, const int* p_form_left, const int* p_form_top, int width,
                                      int height);
+
+// The height of a font's characters in pixels on `device` (its size, not its line height).
+int FontPixelHeight(const QFont& font, const QPaintDevice* device);
 
 class TF_dialog_basis : public Tf_form_level1 {
  public:
@@ -38,9 +52,27 @@ class TF_dialog_basis : public Tf_form_level1 {
 
   // Sets up the control adapter from the system and GUI records (made first when missing).
   void InitDialogAdaptClass();
-  // Enables or disables the data controls after the change mode; edits take the adapter's
-  // colour. Dialogs call it again once their widgets exist or their change mode changed.
+  // Hands every control of the dialog to its change operation below (edits take the adapter's
+  // colour). Dialogs call it again once their widgets exist or their change mode changed.
   virtual void InitializeWinControls();
+  // The change operations, one per kind of control; a dialog overrides one to treat that kind
+  // its own way. A line edit with an input mask is a masked edit; a double spin box the float
+  // spin edit; a group box only a radio group when marked so (MarkRadioGroup), a plain one stays;
+  // a list whose items can be checked a check list; a table widget the plain string grid and
+  // any other table view the extended grid.
+  virtual void SetChangeEdit(QLineEdit* w);
+  virtual void SetChangeSpinEdit(QSpinBox* w);
+  virtual void SetChangeJvSpinEdit(QDoubleSpinBox* w);
+  virtual void SetChangeMaskEdit(QLineEdit* w);
+  virtual void SetChangeCheckBox(QCheckBox* w);
+  virtual void SetChangeRadioButton(QRadioButton* w);
+  virtual void SetChangeRadioGroup(QGroupBox* w);
+  virtual void SetChangeAdvStringGrid(QTableView* w);
+  virtual void SetChangeStringGrid(QTableWidget* w);
+  virtual void SetChangeComboBox(QComboBox* w);
+  virtual void SetChangeListBox(QListView* w);
+  virtual void SetChangeCheckListBox(QListView* w);
+  virtual void SetChangeToolBar(QToolBar* w);
   bool ChangeModeOn() const { return ChangeMode; }
   void SetChangeMode(bool value) { ChangeMode = value; }
 
@@ -99,6 +131,8 @@ class TF_dialog_basis : public Tf_form_level1 {
  private:
   // The adapter's colour for a variable field (none without an adapter).
   void ApplyVariableColor(QWidget* w) const;
+  // An edit field after the change mode: enabled or not, and coloured.
+  void SetChangeField(QWidget* w);
   void CommonInit(bool ChangeMode_in, bool place, const int* p_form_left, const int* p_form_top);
 
   std::unique_ptr<IButtonAusrichtung> ButtonAusrichtung;

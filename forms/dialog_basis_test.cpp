@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,6 +40,7 @@
 #include "forms/lorvik_printer.h"
 #include "forms/pdf_test_tools.h"
 #include "forms/qt_test_app.h"
+#include "lorvik_test_paths.h"
 
 namespace lorvik {
 namespace {
@@ -113,6 +121,134 @@ TEST(DialogBasis, ChangeModeSwitchesTheDataControls) {
     // Read-only edits take the adapter's colour for disabled fields.
     EXPECT_EQ(d.edit->palette().color(QPalette::Base), ToQColor(mode ? clWindow : clBtnFace)) << mode;
   }
+}
+
+// A dialog with a control of every kind, its groups as dialogs nest them.
+class AllControlsDialog : public TF_dialog_basis {
+ public:
+  AllControlsDialog(system_rec_t* sys, bool changeMode) : TF_dialog_basis(nullptr, sys, true, changeMode) {
+    group = new QGroupBox(QStringLiteral("Plain"), this);
+    button = new QPushButton(QStringLiteral("Go"), group);
+    grid = new QTableWidget(2, 2, group);
+    radios = new QGroupBox(QStringLiteral("Choice"), this);
+    MarkRadioGroup(radios);
+    radio = new QRadioButton(QStringLiteral("one"), radios);
+    masked = new QLineEdit(this);
+    masked->setInputMask(QStringLiteral("999"));
+    spin = new QDoubleSpinBox(this);
+    view = new QTableView(this);
+    view->setModel(new QStandardItemModel(2, 2, view));
+    list = new QListWidget(this);
+    list->addItem(QStringLiteral("a"));
+    checks = new QListWidget(this);
+    auto* item = new QListWidgetItem(QStringLiteral("b"), checks);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    bar = new QToolBar(this);
+    InitializeWinControls();
+  }
+  void SetChangeMaskEdit(QLineEdit* w) override {
+    seen.push_back("mask");
+    TF_dialog_basis::SetChangeMaskEdit(w);
+  }
+  void SetChangeJvSpinEdit(QDoubleSpinBox* w) override {
+    seen.push_back("float spin");
+    TF_dialog_basis::SetChangeJvSpinEdit(w);
+  }
+  void SetChangeCheckListBox(QListView* w) override {
+    seen.push_back("check list");
+    TF_dialog_basis::SetChangeCheckListBox(w);
+  }
+  void SetChangeStringGrid(QTableWidget* w) override {
+    seen.push_back("string grid");
+    TF_dialog_basis::SetChangeStringGrid(w);
+  }
+  void SetChangeAdvStringGrid(QTableView* w) override {
+    seen.push_back("grid");
+    TF_dialog_basis::SetChangeAdvStringGrid(w);
+  }
+  std::vector<std::string> seen;
+  QGroupBox *group, *radios;
+  QPushButton* button;
+  QTableWidget* grid;
+  QRadioButton* radio;
+  QLineEdit* masked;
+  QDoubleSpinBox* spin;
+  QTableView* view;
+  QListWidget *list, *checks;
+  QToolBar* bar;
+};
+
+TEST(DialogBasis, ReadOnlyDialogKeepsPlainGroupsAndTheirButtons) {
+  DialogEnv env;
+  AllControlsDialog d(&env.sys, false);
+  d.show();
+  QApplication::processEvents();
+  // The plain group and what is in it but data controls stay usable; the grid only reads.
+  EXPECT_TRUE(d.group->isEnabled());
+  EXPECT_TRUE(d.button->isEnabled());
+  EXPECT_TRUE(d.grid->isEnabled());
+  EXPECT_EQ(d.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(d.view->editTriggers(), QAbstractItemView::NoEditTriggers);
+  QTest::mouseClick(d.button, Qt::LeftButton);
+  // The radio group goes as a whole; the other data controls each.
+  EXPECT_FALSE(d.radios->isEnabled());
+  EXPECT_FALSE(d.radio->isEnabled());
+  for (QWidget* w : std::initializer_list<QWidget*>{d.masked, d.spin, d.list, d.checks})
+    EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+  // Each kind reached its own operation, once.
+  std::vector<std::string> seen = d.seen;
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"check list", "float spin", "grid", "mask", "string grid"}));
+  // The plain grid takes the adapter's colour for fields that cannot be changed.
+  EXPECT_EQ(d.grid->palette().color(QPalette::Base), ToQColor(clBtnFace));
+  EXPECT_NE(d.bar->styleSheet().indexOf(QStringLiteral("qlineargradient")), -1);
+
+  AllControlsDialog e(&env.sys, true);
+  EXPECT_TRUE(e.radios->isEnabled());
+  EXPECT_NE(e.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// A dialog as dialogs are laid out, with the adapter and the panel styler applied; saved for the eye.
+TEST(DialogBasis, AdaptedDialogScreenshot) {
+  DialogEnv env;
+  env.styler.SettingsColor = 0x00F5E8DC;  // a light blue-grey (blue in the high byte)
+  env.styler.Caption.Color = 0x00C08040;
+  env.styler.Caption.ColorTo = 0x00F5E8DC;
+  env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
+  TF_dialog_basis d(nullptr, &env.sys, true, true);
+  d.resize(380, 200);
+  auto* limits = new QGroupBox(QStringLiteral("Limits"), &d);
+  limits->setGeometry(10, 10, 200, 110);
+  auto* check = new QCheckBox(QStringLiteral("Use the limits"), limits);
+  check->setGeometry(10, 25, 180, 20);
+  auto* edit = new QLineEdit(QStringLiteral("vf"), limits);
+  edit->setGeometry(10, 55, 100, 22);
+  auto* kind = new QGroupBox(QStringLiteral("Kind"), &d);
+  MarkRadioGroup(kind);
+  kind->setGeometry(220, 10, 150, 110);
+  auto* one = new QRadioButton(QStringLiteral("Upper"), kind);
+  one->setGeometry(10, 25, 130, 20);
+  one->setChecked(true);
+  auto* two = new QRadioButton(QStringLiteral("Lower"), kind);
+  two->setGeometry(10, 55, 130, 20);
+  auto* bottom = new QFrame(&d);
+  bottom->setObjectName(QStringLiteral("PA_BottomWithLine"));
+  bottom->setGeometry(0, 150, 380, 50);
+  auto* ok = new QPushButton(bottom);
+  ok->setObjectName(QStringLiteral("BB_Ok"));
+  auto* cancel = new QPushButton(bottom);
+  cancel->setObjectName(QStringLiteral("BB_Cancel"));
+  d.AdaptControls();
+  d.InitializeWinControls();
+  d.AlignButtonsAtBottom(ok, cancel, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0);
+  // Without a text module the adapter finds no captions; these stand for the module's.
+  ok->setText(QStringLiteral("OK"));
+  cancel->setText(QStringLiteral("Cancel"));
+  d.show();
+  QApplication::processEvents();
+  EXPECT_EQ(ok->x(), 380 - 6 - 80 - 86);
+  EXPECT_TRUE(d.grab().save(QStringLiteral(LORVIK_BINARY_DIR "/dialog_basis_adapted.png")));
 }
 
 TEST(DialogBasis, NumericEditFiltersTypedKeys) {
@@ -401,9 +537,11 @@ TEST(DialogBasis, ListItemHeightFollowsTheFont) {
   TF_dialog_basis::AdaptListboxItemHeight(&list);
   list.show();
   QCoreApplication::processEvents();
-  const int fontH = QFontMetrics(f).height();
-  EXPECT_EQ(list.visualItemRect(list.item(0)).height(), (fontH * 13 + 10) / 11);
-  EXPECT_GT(list.visualItemRect(list.item(0)).height(), fontH);
+  // The characters' 22 pixels, not the line height, times 13/11.
+  EXPECT_EQ(list.visualItemRect(list.item(0)).height(), 26);
+  // A size in points: 12 pt at 96 dpi are 16 pixels, 19 after rounding up.
+  f.setPointSize(12);
+  EXPECT_EQ(FontPixelHeight(f, nullptr), 16);
 }
 
 }  // namespace

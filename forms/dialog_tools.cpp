@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QToolBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,24 +111,31 @@ std::optional<uint32_t> FixedCellColorOfStyle(int tmsStyle, uint32_t buttonFace)
   }
 }
 
-void SetChangeControls(QWidget* form, bool ChangeMode) {
-  for (QWidget* w : form->findChildren<QWidget*>()) {
-    if (auto* table = qobject_cast<QTableView*>(w)) {
-      table->setEditTriggers(ChangeMode ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                              QAbstractItemView::AnyKeyPressed
-                                        : QAbstractItemView::NoEditTriggers);
-    } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w) ||
-               qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w) ||
-               qobject_cast<QListView*>(w)) {
-      // A combo box's own line edit follows its box.
-      if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;
-      if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
-      w->setEnabled(ChangeMode);
-    }
-  }
+void MarkRadioGroup(QGroupBox* box) {
+  if (box != nullptr) box->setProperty("lorvik_radio_group", true);
 }
 
-namespace {
+bool IsRadioGroup(const QGroupBox* box) { return box != nullptr && box->property("lorvik_radio_group").toBool(); }
+
+bool IsCheckList(const QListView* list) {
+  const QAbstractItemModel* m = list != nullptr ? list->model() : nullptr;
+  if (m == nullptr || m->rowCount() == 0) return false;
+  // List items can be checked by default; a check list's items carry a check state.
+  const QModelIndex first = m->index(0, list->modelColumn());
+  return (m->flags(first) & Qt::ItemIsUserCheckable) && m->data(first, Qt::CheckStateRole).isValid();
+}
+
+void SetGridEditing(QTableView* table, bool on) {
+  table->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+void SetGradientToolBar(QToolBar* bar) {
+  bar->setStyleSheet(QStringLiteral(
+      "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(light), stop:1 palette(button)); }"));
+}
+
 QFrame* NewBevel(QWidget* parent, QWidget* owner) {
   auto* bevel = new QFrame(parent);
   bevel->setFrameShape(QFrame::HLine);
@@ -136,7 +144,6 @@ QFrame* NewBevel(QWidget* parent, QWidget* owner) {
   bevel->show();
   return bevel;
 }
-}  // namespace
 
 void AdaptBreakLine(QLabel* La, const QString& text, bool change_top) {
   QWidget* parent = La->parentWidget();

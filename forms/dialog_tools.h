@@ -11,8 +11,13 @@
 
 #include "core/system_info.h"
 
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
+class QTableView;
+class QToolBar;
 class QWidget;
 
 namespace lorvik {
@@ -63,9 +68,19 @@ struct system_rec_t;
 // A TColor (red in the low byte) as a style-sheet colour.
 QString CssRgb(uint32_t color);
 
-// Enables or disables every data-entry control owned by `form` (edits, spin boxes, check and
-// radio buttons, their groups, combo and list boxes) and switches the editing of its tables.
-void SetChangeControls(QWidget* form, bool ChangeMode);
+// A sunken line on `parent` named "Be_dyn" followed by the number of objects `owner` holds with it.
+QFrame* NewBevel(QWidget* parent, QWidget* owner);
+
+// A group box stands for a plain group and for a radio group: only a marked one is a radio group,
+// which a read-only dialog disables as a whole.
+void MarkRadioGroup(QGroupBox* box);
+[[nodiscard]] bool IsRadioGroup(const QGroupBox* box);
+// True for a list whose first item shows a check box (a check list).
+[[nodiscard]] bool IsCheckList(const QListView* list);
+// Switches the editing of a table's cells on or off.
+void SetGridEditing(QTableView* table, bool on);
+// The tool bar's background drawn as a gradient.
+void SetGradientToolBar(QToolBar* bar);
 
 // Makes a label a section heading of the line form: a short sunken line, the text, and a line
 // to 5 pixels from the parent's right edge; without a text one line spans the parent. The

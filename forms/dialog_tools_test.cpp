@@ -110,26 +110,6 @@ TEST(FixedCellColor, ByStyle) {
 namespace lorvik {
 namespace {
 
-TEST(DialogControls, ReadOnlyDialogDisablesItsDataControls) {
-  QtTestApp();
-  QWidget form;
-  auto* edit = new QLineEdit(&form);
-  auto* spin = new QSpinBox(&form);
-  auto* check = new QCheckBox(&form);
-  auto* combo = new QComboBox(&form);
-  auto* table = new QTableWidget(2, 2, &form);
-  auto* label = new QLabel("kept", &form);
-  SetChangeControls(&form, false);
-  for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(check),
-                     static_cast<QWidget*>(combo)})
-    EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
-  EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_TRUE(label->isEnabled());
-  SetChangeControls(&form, true);
-  EXPECT_TRUE(edit->isEnabled());
-  EXPECT_NE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
-}
-
 // A 300 x 100 panel with a label at (40, 30), for the headings.
 struct HeadingPanel {
   QWidget form;

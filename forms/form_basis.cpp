@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 #include <array>
 
@@ -45,6 +46,71 @@ std::string ShortTabCaption(const std::string& caption, const QFont& font) {
   return tab;
 }
 
+// Hands the keys of a control to its form first (key preview). One filter on the application
+// for every form; it looks only at the first receiver of a key, the control with the focus.
+class KeyPreviewFilter : public QObject {
+ public:
+  using QObject::QObject;
+  static void Install() {
+    static QPointer<KeyPreviewFilter> filter;
+    if (filter || QCoreApplication::instance() == nullptr) return;
+    filter = new KeyPreviewFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+  }
+  // The key travelling from a previewed control to its form, and that form.
+  inline static const QKeyEvent* travelling = nullptr;
+  inline static const TF_Form_basis* travelling_form = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (ke == travelling || control == nullptr) return false;
+    TF_Form_basis* form = FormOf(control);
+    if (form == nullptr || !form->KeyPreview()) return false;
+    bool swallowed = true;
+    try {
+      swallowed = e->type() == QEvent::KeyPress ? form->HandleKeyPress(ke, true) : form->HandleKeyRelease(ke);
+    } catch (...) {
+      // A handler's failure must not leave the event loop; the key goes with it.
+    }
+    if (!swallowed) {
+      // The control gets the key now, and its parents after it as usual; the form's own
+      // handlers do not run a second time on the way.
+      const QKeyEvent* outer = travelling;
+      const TF_Form_basis* outer_form = travelling_form;
+      travelling = ke;
+      travelling_form = form;
+      QCoreApplication::sendEvent(control, ke);
+      travelling = outer;
+      travelling_form = outer_form;
+    }
+    ke->accept();  // delivered: the application does not hand it up a second time
+    return true;
+  }
+
+ private:
+  // The form a control belongs to within its window; nullptr for a form itself or a window of its own.
+  static TF_Form_basis* FormOf(QWidget* control) {
+    if (control->isWindow()) return nullptr;
+    for (QWidget* w = control->parentWidget(); w != nullptr; w = w->parentWidget()) {
+      if (auto* form = dynamic_cast<TF_Form_basis*>(w)) return form;
+      if (w->isWindow()) break;
+    }
+    return nullptr;
+  }
+};
+
+void TF_Form_basis::SetKeyPreview(bool on) {
+  key_preview_ = on;
+  if (on) KeyPreviewFilter::Install();
+}
+
+bool TF_Form_basis::KeyAlreadyPreviewed(const QKeyEvent* e) const {
+  return e == KeyPreviewFilter::travelling && this == KeyPreviewFilter::travelling_form;
+}
+
 TF_Form_basis::TF_Form_basis(QWidget* AOwner) : QWidget(AOwner) {
   // Qt object names need not be unique, so construction needs no name hook switched off.
   SetSprache_key(0);
@@ -53,28 +119,34 @@ TF_Form_basis::TF_Form_basis(QWidget* AOwner) : QWidget(AOwner) {
 
 TF_Form_basis::~TF_Form_basis() = default;
 
-void TF_Form_basis::keyPressEvent(QKeyEvent* e) {
+bool TF_Form_basis::HandleKeyPress(QKeyEvent* e, bool) {
   const QString text = e->text();
-  if (text.size() == 1 && text[0].isPrint()) {
-    char16_t key = text[0].unicode();
-    FormKeyPress(this, key);
-    if (key == 0) {
-      e->accept();
-      return;
-    }
+  if (text.size() != 1 || !text[0].isPrint()) return false;
+  char16_t key = text[0].unicode();
+  FormKeyPress(this, key);
+  return key == 0;
+}
+
+bool TF_Form_basis::HandleKeyRelease(QKeyEvent* e) {
+  uint16_t key = 0;
+  TShiftState shift = 0;
+  if (e->isAutoRepeat() || !HotKeyOfKeyEvent(*e, key, shift)) return false;
+  FormKeyUp(this, key, shift);
+  return key == 0;
+}
+
+void TF_Form_basis::keyPressEvent(QKeyEvent* e) {
+  if (!KeyAlreadyPreviewed(e) && HandleKeyPress(e, false)) {
+    e->accept();
+    return;
   }
   QWidget::keyPressEvent(e);
 }
 
 void TF_Form_basis::keyReleaseEvent(QKeyEvent* e) {
-  uint16_t key = 0;
-  TShiftState shift = 0;
-  if (!e->isAutoRepeat() && HotKeyOfKeyEvent(*e, key, shift)) {
-    FormKeyUp(this, key, shift);
-    if (key == 0) {
-      e->accept();
-      return;
-    }
+  if (!KeyAlreadyPreviewed(e) && HandleKeyRelease(e)) {
+    e->accept();
+    return;
   }
   QWidget::keyReleaseEvent(e);
 }
@@ -96,7 +168,8 @@ int TF_Form_basis::GetCharSetFromLangKey(int32_t key) { return LangKeyToCharSet(
 void TF_Form_basis::CollectTextKeys(int32_t, int32_t, int32_t, int32_t) {}
 
 void TF_Form_basis::form_sprach_wechsel(QObject*) {
-  // Qt delivers key events to the focus widget and then its parents: no key preview to switch.
+  // Input methods keep their composition to themselves under Qt: no context to release here.
+  if (!form_is_created) SetKeyPreview(true);
 }
 
 void TF_Form_basis::sprach_wechsel(QObject* Sender, int32_t sprache_key_neu) {

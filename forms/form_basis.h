@@ -111,6 +111,11 @@ class TF_Form_basis : public QWidget, public TLorvikFormIntf {
   bool GetCaptionRECT(QRect& r) const;
   int GetCaptionWidth() const { return -1; }
 
+  // Key preview: when on, the form's key handlers see the keys of its controls before the
+  // controls do; a handler that zeroes the key keeps it from the control.
+  bool KeyPreview() const { return key_preview_; }
+  void SetKeyPreview(bool on);
+
   bool form_is_created = false;
   std::vector<QIcon>* ImageListMenueItem = nullptr;  // not owned
 
@@ -123,12 +128,20 @@ class TF_Form_basis : public QWidget, public TLorvikFormIntf {
   void keyReleaseEvent(QKeyEvent* e) override;
   virtual void FormShow();
   virtual void FormResize() {}
+  // The form's handlers of a pressed key; `preview`: the key is meant for one of its controls.
+  // True when they swallowed it, so that neither the control nor a parent gets it.
+  virtual bool HandleKeyPress(QKeyEvent* e, bool preview);
+  bool HandleKeyRelease(QKeyEvent* e);
+  // True while a key this form has previewed travels from its control up to the form.
+  bool KeyAlreadyPreviewed(const QKeyEvent* e) const;
 
   std::unique_ptr<std::set<std::string>> FTextKeyList;  // created by level 0
   TSizingState is_sizing = TSizingState::sizingOff;
 
  private:
+  friend class KeyPreviewFilter;
   int32_t fSprache_key = 0;
+  bool key_preview_ = false;
   FontInfoRec_t* fp_FontInfoRec = nullptr;
   std::string FcxTabCaption;
 };

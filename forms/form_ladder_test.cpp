@@ -9,6 +9,8 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -330,6 +332,57 @@ TEST(FormKeys, NavigationKeysByModifier) {
   }
 }
 
+TEST(FormKeys, TheFormSeesTheKeysOfItsControlsFirst) {
+  Probe p;
+  EXPECT_TRUE(p.form->KeyPreview());
+  auto* spin = new QSpinBox(p.form.get());
+  spin->setRange(0, 10);
+  spin->setValue(5);
+  auto* combo = new QComboBox(p.form.get());
+  combo->addItems({"a", "b", "c"});
+  auto* edit = new QLineEdit(p.form.get());
+  p.form->show();
+  QApplication::processEvents();
+
+  // Controls that take the key still let the form move first; the key is not swallowed.
+  spin->setFocus();
+  QTest::keyClick(spin, Qt::Key_Down);
+  EXPECT_EQ(p.form->calls, std::vector<std::string>{"merkmal_v"});
+  EXPECT_EQ(spin->value(), 4);
+  p.form->calls.clear();
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_PageDown);
+  QTest::keyClick(combo, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(p.form->calls, (std::vector<std::string>{"merkmal_v", "gruppe_r"}));
+  // A key the control leaves travels up to the form, which does not act on it a second time.
+  p.form->calls.clear();
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Up);
+  EXPECT_EQ(p.form->calls, std::vector<std::string>{"merkmal_r"});
+  p.form->hide();
+}
+
+TEST(FormKeys, ASwallowedKeyNeverReachesTheControl) {
+  QtTestApp();
+  struct KeyForm : TF_Form_basis {
+    using TF_Form_basis::TF_Form_basis;
+    std::u16string typed;
+    void FormKeyPress(QObject*, char16_t& k) override {
+      typed += k;
+      if (k == u'x') k = 0;
+    }
+  } form;
+  auto* edit = new QLineEdit(&form);
+  QTest::keyClicks(edit, QStringLiteral("axb"));
+  EXPECT_EQ(edit->text(), "axb");  // no key preview: the form does not see them
+  EXPECT_EQ(form.typed, u"");
+  edit->clear();
+  form.SetKeyPreview(true);
+  QTest::keyClicks(edit, QStringLiteral("axb"));
+  EXPECT_EQ(form.typed, u"axb");
+  EXPECT_EQ(edit->text(), "ab");
+}
+
 TEST(FormKeys, EscapeClosesF1IsConsumedWheelPagesOutsideModule26) {
   Probe p;
   p.form->show();
@@ -400,6 +453,12 @@ TEST(FormKeys, FunctionKeysReachTheMainForm) {
     gui->P_steuer_GUI_rec->p_mdi_form = gone.get();
     QTest::keyClick(p.form.get(), Qt::Key_F2);
   }
+  QApplication::processEvents();
+  EXPECT_EQ(main.actions.size(), 2u);
+  // A GUI record without its settings part has no function keys.
+  gui->P_steuer_GUI_rec->p_mdi_form = &main;
+  gui->P_sys_GUI_rec.reset();
+  QTest::keyClick(p.form.get(), Qt::Key_F2);
   QApplication::processEvents();
   EXPECT_EQ(main.actions.size(), 2u);
   p.sys_rec.p_system_GUI_rec = nullptr;
@@ -538,6 +597,15 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
     EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.D1);
   }
   {
+    TreeProbe p;  // without an x node a pick is not handed over; it only becomes the x node
+    p.form->p_gr_handle->TMGNode_x = nullptr;
+    p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, true);
+    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, nullptr);
+    p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, false);
+    EXPECT_TRUE(p.form->changes.empty());
+    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.D1);
+  }
+  {
     TreeProbe p;  // the deleted characteristic gives way to the one before it
     p.form->NotifyNodeDelete(p.form.get(), 1, 5, 0);
     EXPECT_EQ(p.form->changes, std::vector<std::string>{"C4"});
@@ -639,6 +707,14 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   p.form->Paint_ges(p.form.get());
   EXPECT_EQ(p.form->ScreenImage().pixelColor(5, 5), QColor(255, 0, 0));
   EXPECT_EQ(p.form->p_Image->pixmap().size(), QSize(40, 30));
+
+  // That one form keeps its picture's own width, whatever the frame or the last bitmap.
+  p.form->setObjectName(QStringLiteral("F_cx_mdi"));
+  p.form->p_Image->resize(25, 30);
+  p.form->resize(60, 30);
+  p.form->Paint_ges(p.form.get());
+  EXPECT_EQ(p.form->ScreenImage().size(), QSize(25, 30));
+  EXPECT_EQ(p.form->p_Image->width(), 25);
 
   SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, nullptr);
 }

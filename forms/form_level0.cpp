@@ -457,7 +457,8 @@ void TF_form_level0::AdaptSysFonts() {
 int TF_form_level0::ScaleBigControls(int Value) const {
   if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_sys_GUI_rec &&
       p_system_GUI_rec->P_sys_GUI_rec->konf_desktop_rec.BigControls)
-    return static_cast<int>(std::lround(Value * p_system_GUI_rec->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor));
+    // Halves to even, as the button aligner rounds the same factor.
+    return static_cast<int>(std::nearbyint(Value * p_system_GUI_rec->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor));
   return Value;
 }
 
@@ -500,7 +501,8 @@ void TF_form_level0::FormKeyDown(QObject*, uint16_t& Key, TShiftState Shift) {
   if (!isModal() && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr &&
       p_system_rec->P_steuer_rec != nullptr && sg != nullptr && sg->p_mdi_form != nullptr && Key != 0) {
     auto params = std::make_unique<DoActionParams_rec_t>();
-    if (FindFunctionKey(&p_system_GUI_rec->P_sys_GUI_rec->konf_bottom_button_rec, Key, Shift, params->Fkt_group,
+    const sys_G_rec_t* sys_gui = p_system_GUI_rec->P_sys_GUI_rec.get();
+    if (FindFunctionKey(sys_gui != nullptr ? &sys_gui->konf_bottom_button_rec : nullptr, Key, Shift, params->Fkt_group,
                         params->Fkt_nummer, params->Fkt_sub_nummer, params->Fkt_zus_nummer, params->Fkt_Str_Param)) {
       params->Sender = parentWidget();
       params->ToDoParam = params->Fkt_group == 1 ? 0xC100 : 0;
@@ -548,19 +550,19 @@ void TF_form_level0::FormKeyDown(QObject*, uint16_t& Key, TShiftState Shift) {
   }
 }
 
-void TF_form_level0::keyPressEvent(QKeyEvent* e) {
+bool TF_form_level0::HandleKeyPress(QKeyEvent* e, bool preview) {
   uint16_t key = 0;
   TShiftState shift = 0;
   if (HotKeyOfKeyEvent(*e, key, shift)) {
     const uint16_t before = key;
     FormKeyDown(this, key, shift);
-    if (key == 0 || before == vk::Escape || before == vk::Up || before == vk::Down || before == vk::Prior ||
-        before == vk::Next) {
-      e->accept();
-      return;
-    }
+    if (key == 0) return true;
+    // The form's own navigation keys stop here; a control the form saw them for still gets them.
+    if (!preview && (before == vk::Escape || before == vk::Up || before == vk::Down || before == vk::Prior ||
+                     before == vk::Next))
+      return true;
   }
-  TF_form_level00::keyPressEvent(e);
+  return TF_form_level00::HandleKeyPress(e, preview);
 }
 
 void TF_form_level0::wheelEvent(QWheelEvent* e) {

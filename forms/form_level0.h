@@ -339,7 +339,7 @@ class TF_form_level0 : public TF_form_level00 {
   std::function<void(TF_form_level0*)> OnFormMove;    // the window moved (not while being built)
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
+  bool HandleKeyPress(QKeyEvent* e, bool preview) override;
   void wheelEvent(QWheelEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;

@@ -27,6 +27,10 @@ class Tf_form_level1 : public TF_form_level0 {
   void SetOfficeHint(QRadioButton*& C, const std::string& HintTitle, const std::string& HintText);
   void SetOfficeHint(QLineEdit*& C, const std::string& HintTitle, const std::string& HintText);
   void SetOfficeHint(QSpinBox*& C, const std::string& HintTitle, const std::string& HintText);
+  // The overloads for the office radio button and check box, and their replacement helpers
+  // (ReplaceAdvOfficeRadioButton, ReplaceAdvOfficeCheckBox, with the caption's image suffix), are
+  // left out: those are third-party controls with HTML captions and image lists that have no Qt
+  // counterpart, and a plain QCheckBox would show the image tag as literal text.
 
  protected:
   bool event(QEvent* e) override;

@@ -362,11 +362,8 @@ void TF_form_level0::Teil_merkm_wechsel_liste(QObject* Sender, TTMGNode* PNode, 
   if (p_gr_handle == nullptr) return;
   TTMGNode* x = p_gr_handle->TMGNode_x;
   if (x == nullptr) {
-    // Nothing to compare with: the first node a list picks needs only the permission.
-    if (!NurRichtungBestimmen && Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false)) {
-      Teil_merkmal_wechsel(Sender, PNode, nullptr, false, nullptr);
-      p_gr_handle->TMGNode_x = PNode;
-    }
+    // Nothing shown yet to change from: the pick only becomes the current node.
+    if (!NurRichtungBestimmen) p_gr_handle->TMGNode_x = PNode;
     return;
   }
   bool allowed = false;

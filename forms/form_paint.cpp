@@ -122,7 +122,8 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
   switch (kind) {
     case 0:
       if (p_Image != nullptr) {
-        const int32_t bw = objectName() == QStringLiteral("F_cx_mdi") && screen_image_ ? screen_image_->width() : std::max(w, 0);
+        // That form's picture keeps its own width; every other one takes the frame's.
+        const int32_t bw = std::max(objectName() == QStringLiteral("F_cx_mdi") ? p_Image->width() : w, 0);
         screen_canvas_.reset();
         screen_image_ = std::make_unique<QImage>(std::max(bw, 1), std::max(h, 1), QImage::Format_RGB32);
         screen_image_->fill(Qt::white);

@@ -1,6 +1,7 @@
 // The printer object on Qt's print support.
 #include "forms/lorvik_printer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -37,6 +39,21 @@ bool SameText(const std::string& a, const std::string& b) {
 bool Exists(const std::string& p) {
   std::error_code ec;
   return !p.empty() && fs::exists(p, ec);
+}
+
+// What tells a rewritten file from the one that was there before.
+struct FileStamp {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  int64_t mtime_ns;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& p) {
+  struct stat st {};
+  if (p.empty() || ::stat(p.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::string WithPdfExtension(const std::string& p) { return fs::path(p).replace_extension(".PDF").string(); }
@@ -118,12 +135,13 @@ ConverterCommand BuildConverterCommand(const std::string& templ, const std::stri
   return c;
 }
 
-PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds) {
+PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds,
+                                     bool distiller) {
   PdfConversionStatus st;
   std::string ps = outputFile;
   const std::string target = WithPdfExtension(outputFile);
   std::string out = target;
-  if (Exists(ps) && Exists(out)) {
+  if (!distiller && Exists(ps) && Exists(out)) {
     // The converter must not meet the old PDF: it works on a unique name, moved back afterwards.
     std::string folder = fs::path(outputFile).parent_path().string();
     if (folder.empty()) folder = ".";
@@ -140,6 +158,8 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
       // Convert under the first name then.
     }
   }
+  // An old PDF under the converter's own output name is no proof of this run's work.
+  const std::optional<FileStamp> old_out = StampOf(out);
   st.command = BuildConverterCommand(templ, ps, out);
   QProcess process;
   process.setProgram(QString::fromStdString(st.command.program));
@@ -164,8 +184,10 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
     st.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     st.message = "PDF converter failed (exit code " + std::to_string(st.exitCode) + "): " + st.command.program;
   }
+  const std::optional<FileStamp> new_out = StampOf(out);
+  const bool wrote = new_out && (!old_out || *new_out != *old_out);
   std::error_code ec;
-  if (Exists(out) && fs::path(out).filename() != fs::path(target).filename()) {
+  if (wrote && fs::path(out).filename() != fs::path(target).filename()) {
     fs::remove(target, ec);
     MoveFile(out, target);
   }
@@ -174,7 +196,7 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
     MoveFile(ps, outputFile);
   }
   if (st.kind == PdfConversionStatus::NotRun) {
-    if (Exists(out) || Exists(target)) {
+    if (wrote) {
       st.kind = PdfConversionStatus::Ok;
     } else {
       st.kind = PdfConversionStatus::PdfMissing;
@@ -182,6 +204,15 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
     }
   }
   return st;
+}
+
+bool IsDistillerConverter(const sys_B_rec_t*) { return false; }
+
+void UpdatePrinterFontResolution(QPainter& canvas) {
+  if (canvas.device() == nullptr) return;
+  const QFont& f = canvas.font();
+  if (f.pointSizeF() <= 0) return;  // a pixel size stays as it is
+  canvas.setFont(QFont(f, canvas.device()));
 }
 
 std::string GetPdfConverterCommand(const sys_B_rec_t* settings) {
@@ -257,9 +288,76 @@ void TLORVIKPrinter::Select(int32_t index) {
     return;
   }
   FLORVIKFonts.reset();
-  device_.reset();
+  SetPrinterState(TLORVIKPrinterState::psNoHandle);
   selected_ = index;
   FLORVIKPrinterIndex = index;
+}
+
+void TLORVIKPrinter::SetPrinterState(TLORVIKPrinterState Value) {
+  switch (Value) {
+    case TLORVIKPrinterState::psNoHandle:
+      CheckPrinting(false);
+      // The device of a running job stays until the job ends: its painter still uses it.
+      if (FLORVIKPrinting) return;
+      painter_.reset();
+      device_.reset();
+      break;
+    case TLORVIKPrinterState::psHandleIC:
+      if (LORVIKState == TLORVIKPrinterState::psHandleDC) return;
+      MakeDevice();
+      break;
+    case TLORVIKPrinterState::psHandleDC:
+      MakeDevice();
+      break;
+  }
+  LORVIKState = Value;
+}
+
+QPrinter* TLORVIKPrinter::Handle() {
+  if (LORVIKState == TLORVIKPrinterState::psNoHandle) SetPrinterState(TLORVIKPrinterState::psHandleIC);
+  return device_.get();
+}
+
+TLORVIKPrinterCapabilities TLORVIKPrinter::Capabilities() {
+  QPrinter* d = Device();
+  return pcOrientation | (d->supportsMultipleCopies() ? pcCopies | pcCollation : 0);
+}
+
+void TLORVIKPrinter::GetLORVIKPrinter(std::string& ALORVIKDevice, std::string& ALORVIKDriver,
+                                      std::string& ALORVIKPort, QPrinter*& ALORVIKDeviceMode) {
+  const int32_t index = LORVIKPrinterIndex();
+  const auto& list = LORVIKPrinters();
+  ALORVIKDeviceMode = nullptr;
+  if (index < 0 || index >= static_cast<int32_t>(list.size())) return;
+  ALORVIKDevice = list[index].Device;
+  ALORVIKDriver = list[index].Driver;
+  ALORVIKPort = list[index].Port;
+  ALORVIKDeviceMode = Device();
+}
+
+void TLORVIKPrinter::SetLORVIKPrinter(const std::string& ALORVIKDevice, const std::string& ALORVIKDriver,
+                                      const std::string& ALORVIKPort, const QPrinter* ALORVIKDeviceMode) {
+  CheckPrinting(false);
+  if (FLORVIKPrinting) return;  // the job keeps its printer
+  LORVIKPrinters();
+  auto& list = *FLORVIKPrinters;
+  int32_t index = -1;
+  for (size_t i = 0; i < list.size() && index < 0; ++i)
+    if (list[i].IsEqual(ALORVIKDriver, ALORVIKDevice, ALORVIKPort)) {
+      list[i].Port = ALORVIKPort;
+      index = static_cast<int32_t>(i);
+    }
+  if (index < 0) {
+    list.push_back({ALORVIKDriver, ALORVIKDevice, ALORVIKPort});
+    index = static_cast<int32_t>(list.size()) - 1;
+  }
+  selected_ = -1;  // a new device, also for the same entry
+  Select(index);
+  if (ALORVIKDeviceMode == nullptr) return;
+  QPrinter* d = Device();
+  d->setCopyCount(ALORVIKDeviceMode->copyCount());
+  d->setCollateCopies(ALORVIKDeviceMode->collateCopies());
+  d->setPageLayout(ALORVIKDeviceMode->pageLayout());
 }
 
 void TLORVIKPrinter::SetToDefaultPrinter() {
@@ -281,6 +379,7 @@ int32_t TLORVIKPrinter::LORVIKPrinterIndex() {
 
 void TLORVIKPrinter::SetLORVIKPrinterIndex(int32_t value) {
   CheckPrinting(false);
+  if (FLORVIKPrinting) return;  // the running job keeps its printer
   if (value == -1 || FLORVIKPrinterIndex == -1) SetToDefaultPrinter();
   if (value != -1 && (value < 0 || value >= static_cast<int32_t>(LORVIKPrinters().size()))) {
     // A later use must not index past the list: the previous choice stays.
@@ -310,6 +409,7 @@ void TLORVIKPrinter::MakeDevice() {
 }
 
 QPrinter* TLORVIKPrinter::Device() {
+  if (!device_) SetPrinterState(TLORVIKPrinterState::psHandleIC);
   MakeDevice();
   return device_.get();
 }
@@ -360,6 +460,7 @@ int32_t TLORVIKPrinter::BeginDoc() {
   DebugLine("TLORVIKPrinter.BeginDoc");
   CheckPrinting(false);
   if (FLORVIKPrinting) return 0;
+  SetPrinterState(TLORVIKPrinterState::psHandleDC);
   QPrinter* d = Device();
   FLORVIKPrinting = true;
   FLORVIKAborted = false;
@@ -371,8 +472,9 @@ int32_t TLORVIKPrinter::BeginDoc() {
     LogPrinterError("Printer selected is not valid: no output file for the PDF printer");
   } else {
     if (d->outputFormat() == QPrinter::PdfFormat || !file.empty()) d->setOutputFileName(QString::fromStdString(file));
-    painter_ = std::make_unique<QPainter>();
+    painter_ = std::make_unique<TLORVIKPrinterCanvas>(this);
     if (painter_->begin(d)) {
+      UpdatePrinterFontResolution(*painter_);
       if (ErrorHintTimer) {
         ErrorHintTimerTick();
         if (ErrorHintTimer) ErrorHintTimer->start();
@@ -394,6 +496,7 @@ void TLORVIKPrinter::NewPage() {
   if (!FLORVIKPrinting || !device_) return;
   device_->newPage();
   ++FLORVIKPageNumber;
+  if (painter_) UpdatePrinterFontResolution(*painter_);
 }
 
 void TLORVIKPrinter::Abort() {
@@ -409,20 +512,21 @@ void TLORVIKPrinter::EndDoc() {
   CheckPrinting(true);
   if (painter_ && painter_->isActive()) painter_->end();
   painter_.reset();
+  if (LORVIKState == TLORVIKPrinterState::psHandleDC) LORVIKState = TLORVIKPrinterState::psHandleIC;
   FLORVIKPrinting = false;
   FLORVIKAborted = false;
   FLORVIKPageNumber = 0;
   ErrorHintTimer.reset();
   if (ConvertToPdf && !OutputFile.empty() && !MakePDF.empty()) {
     const int timeout = p_sys_rec ? p_sys_rec->konf_printer_rec.PdfConverterTimeout : 120;
-    lastConversion_ = ConvertToPdfFile(OutputFile, MakePDF, timeout > 0 ? timeout : 120);
+    lastConversion_ = ConvertToPdfFile(OutputFile, MakePDF, timeout > 0 ? timeout : 120, IsDistillerConverter(p_sys_rec));
     if (lastConversion_.kind != PdfConversionStatus::Ok) LogPrinterError(lastConversion_.message);
   }
   ConvertToPdf = false;
   OutputFile.clear();
 }
 
-QPainter* TLORVIKPrinter::Canvas() {
+TLORVIKPrinterCanvas* TLORVIKPrinter::Canvas() {
   if (!NoCheck) CheckPrinting(true);
   return painter_.get();
 }

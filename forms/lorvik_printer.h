@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-class QPainter;
+#include <QPainter>
+
 class QPrinter;
 class QTimer;
 
@@ -19,6 +20,23 @@ namespace lorvik {
 struct sys_B_rec_t;
 
 enum class TLORVIKPrinterOrientation { poPortrait, poLandscape };
+// What the printer holds: nothing, its device for metrics only (information context), or a job
+// painting on it (device context).
+enum class TLORVIKPrinterState { psNoHandle, psHandleIC, psHandleDC };
+enum TLORVIKPrinterCapability : uint8_t { pcCopies = 1, pcOrientation = 2, pcCollation = 4 };
+using TLORVIKPrinterCapabilities = uint8_t;  // a set of TLORVIKPrinterCapability bits
+
+class TLORVIKPrinter;
+
+// The painter of a job; knows its printer.
+class TLORVIKPrinterCanvas : public QPainter {
+ public:
+  explicit TLORVIKPrinterCanvas(TLORVIKPrinter* printer) : Printer(printer) {}
+  TLORVIKPrinter* Printer;
+};
+
+// The painter's font made for the resolution of the device it paints on, at the same point size.
+void UpdatePrinterFontResolution(QPainter& canvas);
 
 // One printer of the list. Device is the queue name; the built-in PDF printer has the driver
 // "PDF" and writes the job's output file.
@@ -75,10 +93,15 @@ struct PdfConversionStatus {
 // first makes the PostScript file move to a unique name, whose PDF is moved back to the target
 // afterwards; the PostScript file keeps its first name. The converter runs without a shell in
 // its own folder and is killed after `timeoutSeconds`.
-PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds);
+// `distiller`: the converter is the registered distiller, which is given the names as they are.
+PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds,
+                                     bool distiller = false);
 
 // The configured converter template, or empty when its program is not an existing file.
 std::string GetPdfConverterCommand(const sys_B_rec_t* settings);
+// True when the converter is the registered distiller program. This system has no registry of
+// document converters (the distiller is found through the Windows registry), so: false.
+bool IsDistillerConverter(const sys_B_rec_t* settings);
 
 // Appends a line to the log file named by [DATABASE] DB_LOG_FILE of the ini file when `flag` is
 // set; never follows a link at the log's name, and ignores every file error.
@@ -127,9 +150,23 @@ class TLORVIKPrinter {
   bool Aborted() const { return FLORVIKAborted; }
   int32_t PageNumber() const { return FLORVIKPageNumber; }
   // The job's painter; outside a job an error line (unless NoCheck) and null.
-  QPainter* Canvas();
+  TLORVIKPrinterCanvas* Canvas();
   // The device of the selected printer (its metrics count before a job starts too).
   QPrinter* Device();
+  // The device as a handle: for metrics outside a job, for painting in one.
+  QPrinter* Handle();
+  TLORVIKPrinterState State() const { return LORVIKState; }
+  // What the selected printer can do: orientation always, copies and collation where it prints
+  // several copies itself.
+  TLORVIKPrinterCapabilities Capabilities();
+
+  // Device, driver and port of the selected printer, and its device (its settings) or null.
+  void GetLORVIKPrinter(std::string& ALORVIKDevice, std::string& ALORVIKDriver, std::string& ALORVIKPort,
+                        QPrinter*& ALORVIKDeviceMode);
+  // Selects the entry with that device (and port, when the entry has one), adding one when none
+  // matches; a given device mode lends the new device its copies, orientation and page size.
+  void SetLORVIKPrinter(const std::string& ALORVIKDevice, const std::string& ALORVIKDriver,
+                        const std::string& ALORVIKPort, const QPrinter* ALORVIKDeviceMode);
 
   // Status of the selected printer; true when it shows a problem.
   bool GetPrinterProbs(uint32_t& Status);
@@ -144,13 +181,15 @@ class TLORVIKPrinter {
  private:
   void SetToDefaultPrinter();
   void Select(int32_t index);
+  void SetPrinterState(TLORVIKPrinterState Value);
   void MakeDevice();
   void CheckPrinting(bool expected) const;
   void ErrorHintTimerTick();
 
   sys_B_rec_t* p_sys_rec = nullptr;
   std::unique_ptr<QPrinter> device_;
-  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<TLORVIKPrinterCanvas> painter_;
+  TLORVIKPrinterState LORVIKState = TLORVIKPrinterState::psNoHandle;
   std::unique_ptr<std::vector<std::string>> FLORVIKFonts;
   std::unique_ptr<std::vector<TLORVIKPrinterDevice>> FLORVIKPrinters;
   int32_t FLORVIKPrinterIndex = -1;

@@ -138,6 +138,21 @@ TEST(LorvikPrinter, ExistingPdfMakesTheConverterWorkOnAUniqueName) {
   EXPECT_EQ(files, 3);  // report.PS, report.PDF, argv.txt: nothing left under the unique name
 }
 
+TEST(LorvikPrinter, AnOldPdfIsNoProofOfAConversion) {
+  QtTestApp();
+  TempDir dir;
+  const std::string ps = (dir.path / "report.PS").string();
+  std::ofstream(ps) << "%!PS";
+  std::ofstream(dir.path / "report.PDF") << "old";
+  // Under a unique name (the PDF exists) and under the PDF's own name (no PostScript file yet).
+  for (bool with_ps : {true, false}) {
+    if (!with_ps) fs::remove(ps);
+    const PdfConversionStatus st = ConvertToPdfFile(ps, "/bin/true %1 %2", 5);
+    EXPECT_EQ(st.kind, PdfConversionStatus::PdfMissing) << with_ps;
+    EXPECT_EQ(ReadAll(dir.path / "report.PDF"), "old");  // kept, not handed out as new
+  }
+}
+
 TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
   QtTestApp();
   TempDir dir;
@@ -167,6 +182,58 @@ TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
   // A converter that succeeds without writing the PDF is no success either.
   const PdfConversionStatus st = ConvertToPdfFile((dir.path / "report.PS").string(), "/bin/true %1 %2", 5);
   EXPECT_EQ(st.kind, PdfConversionStatus::PdfMissing);
+}
+
+TEST(LorvikPrinter, SelectionStatesAndCapabilities) {
+  QtTestApp();
+  TempDir dir;
+  DebugSettings settings(dir.path);
+  TLORVIKPrinter p(&settings.rec);
+  EXPECT_EQ(p.State(), TLORVIKPrinterState::psNoHandle);
+  ASSERT_NE(p.Handle(), nullptr);
+  EXPECT_EQ(p.State(), TLORVIKPrinterState::psHandleIC);
+  // The built-in PDF printer: a device mode lends the new device its settings.
+  QPrinter mode(QPrinter::HighResolution);
+  mode.setCopyCount(3);
+  mode.setPageOrientation(QPageLayout::Landscape);
+  p.SetLORVIKPrinter(TLORVIKPrinter::kPdfPrinterName, "PDF", "", &mode);
+  EXPECT_EQ(p.State(), TLORVIKPrinterState::psHandleIC);
+  std::string device, driver, port;
+  QPrinter* held = nullptr;
+  p.GetLORVIKPrinter(device, driver, port, held);
+  EXPECT_EQ(device, TLORVIKPrinter::kPdfPrinterName);
+  EXPECT_EQ(driver, "PDF");
+  EXPECT_EQ(held, p.Device());
+  EXPECT_EQ(p.Orientation(), TLORVIKPrinterOrientation::poLandscape);
+  EXPECT_TRUE(p.Capabilities() & pcOrientation);
+  EXPECT_EQ(static_cast<bool>(p.Capabilities() & pcCopies), p.Device()->supportsMultipleCopies());
+  // An unknown device joins the list under its names and is selected.
+  const size_t before = p.LORVIKPrinters().size();
+  p.SetLORVIKPrinter("Nowhere", "drv", "lpt9", nullptr);
+  ASSERT_EQ(p.LORVIKPrinters().size(), before + 1);
+  EXPECT_EQ(p.LORVIKPrinterIndex(), static_cast<int32_t>(before));
+  EXPECT_EQ(p.LORVIKPrinters().back().Port, "lpt9");
+
+  // A job paints with fonts made for the printer's resolution, at their point size.
+  p.SetLORVIKPrinterIndex(static_cast<int32_t>(before) - 1);
+  p.OutputFile = (dir.path / "fonts.pdf").string();
+  ASSERT_EQ(p.BeginDoc(), 1);
+  EXPECT_EQ(p.State(), TLORVIKPrinterState::psHandleDC);
+  TLORVIKPrinterCanvas* c = p.Canvas();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Printer, &p);
+  c->setFont(QFont("DejaVu Sans", 10));
+  p.NewPage();
+  EXPECT_EQ(c->font().pointSize(), 10);
+  EXPECT_GT(QFontMetrics(c->font()).height(), 60);  // 10 pt at 600 dpi, not at the screen's
+  // The job keeps its printer while another one is asked for.
+  const int32_t printing_on = p.LORVIKPrinterIndex();
+  p.SetLORVIKPrinterIndex(0);
+  EXPECT_EQ(p.State(), TLORVIKPrinterState::psHandleDC);
+  EXPECT_EQ(p.LORVIKPrinterIndex(), printing_on);
+  p.EndDoc();
+  EXPECT_EQ(p.State(), TLORVIKPrinterState::psHandleIC);
+  EXPECT_FALSE(IsDistillerConverter(&settings.rec));
 }
 
 TEST(LorvikPrinter, CommandTemplateSplitOnce) {

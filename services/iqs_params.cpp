@@ -238,7 +238,80 @@ void TPASucheCMM::String2List(std::string& text) {
 }
 
 TIQSSettingsParam::TIQSSettingsParam()
-    : PASucheCMM(std::make_unique<TPASucheCMM>()), WertFilter(std::make_unique<T2LongKeys>()) {}
+    : TBoundObject(nullptr), PASucheCMM(std::make_unique<TPASucheCMM>()), WertFilter(std::make_unique<T2LongKeys>()) {}
+
+namespace {
+
+// One field of a K-field/value pair as a property of its own.
+template <class T>
+TPropInfo PairProp(const char* name, KFeldWert_rec_t TIQSSettingsParam::*pair, T KFeldWert_rec_t::*field) {
+  return {name, PropKindOf<T>(), true,
+          [pair, field](TBoundObject& o) { return ToBindValue(static_cast<TIQSSettingsParam&>(o).*pair.*field); },
+          [pair, field](TBoundObject& o, const TBindValue& v) {
+            T x{};
+            if (FromBindValue(v, x)) static_cast<TIQSSettingsParam&>(o).*pair.*field = x;
+          }};
+}
+
+}  // namespace
+
+const TPropTable& TIQSSettingsParam::Properties() const {
+  using C = TIQSSettingsParam;
+  using R = KFeldWert_rec_t;
+  static const TPropTable table = ExtendTable(
+      TBoundObject::Properties(),
+      {FieldProp("NurNeuePruefplaene", &C::NurNeuePruefplaene),
+       FieldProp("UebernahmeAktiv", &C::UebernahmeAktiv),
+       FieldProp("IQSKennungAktiv", &C::IQSKennungAktiv),
+       FieldProp("IQSKennungFeld", &C::IQSKennungFeld),
+       FieldProp("IQSDownloadAbgleichFeldAktiv", &C::IQSDownloadAbgleichFeldAktiv),
+       FieldProp("IQSDownloadAbgleichFeld", &C::IQSDownloadAbgleichFeld),
+       FieldProp("IQSHashFeld", &C::IQSHashFeld),
+       FieldProp("BeiAenderungenImmerNeuesTeilErzeugen", &C::BeiAenderungenImmerNeuesTeilErzeugen),
+       FieldProp("LORVIKKatalogeVerwenden", &C::LORVIKKatalogeVerwenden),
+       FieldProp("ErweiterteMoeglichkeitenInPAListeAnzeigen", &C::ErweiterteMoeglichkeitenInPAListeAnzeigen),
+       FieldProp("IQSKennung", &C::IQSKennung),
+       FieldProp("GruppierenBeiPruefmitteln", &C::GruppierenBeiPruefmitteln),
+       FieldProp("IQSReklamationErzeugen", &C::IQSReklamationErzeugen),
+       FieldProp("IQSReklamationZusKFeld", &C::IQSReklamationZusKFeld),
+       FieldProp("IQSSonderfreigabeErzeugen", &C::IQSSonderfreigabeErzeugen),
+       FieldProp("IQSSonderfreigabeZusKFeld", &C::IQSSonderfreigabeZusKFeld),
+       FieldProp("OnlineAlarmeEinrichten", &C::OnlineAlarmeEinrichten),
+       FieldProp("OnlineAlarmeSPC", &C::OnlineAlarmeSPC),
+       FieldProp("RueckfallebeneSprache", &C::RueckfallebeneSprache),
+       FieldProp("Zykluszeit", &C::Zykluszeit),
+       FieldProp("PopupAnzeigen", &C::PopupAnzeigen),
+       FieldProp("ColorSPC", &C::ColorSPC, true, TPropKind::Color),
+       FieldProp("ColorEinrichten", &C::ColorEinrichten, true, TPropKind::Color),
+       FieldProp("ColorNeu", &C::ColorNeu, true, TPropKind::Color),
+       FieldProp("ColorUnterbrochen", &C::ColorUnterbrochen, true, TPropKind::Color),
+       FieldProp("ColorGestoppt", &C::ColorGestoppt, true, TPropKind::Color),
+       FieldProp("ColorAbruesten", &C::ColorAbruesten, true, TPropKind::Color),
+       FieldProp("ColorLaufend", &C::ColorLaufend, true, TPropKind::Color),
+       FieldProp("ColorLetztteil", &C::ColorLetztteil, true, TPropKind::Color),
+       FieldProp("ColorEingerichtet", &C::ColorEingerichtet, true, TPropKind::Color),
+       FieldProp("ColorFehler", &C::ColorFehler, true, TPropKind::Color),
+       OpaqueProp("PASucheCMM", TPropKind::Pointer),
+       PairProp("FreigabeKFeld", &C::fFreigabe, &R::KFeld),
+       PairProp("FreigabeWert", &C::fFreigabe, &R::Wert),
+       PairProp("VorlaeufigeFreigabeKFeld", &C::fVorlaeufigeFreigabe, &R::KFeld),
+       PairProp("VorlaeufigeFreigabeWert", &C::fVorlaeufigeFreigabe, &R::Wert),
+       PairProp("ZwischenmessungKFeld", &C::fZwischenmessung, &R::KFeld),
+       PairProp("ZwischenmessungWert", &C::fZwischenmessung, &R::Wert),
+       PairProp("PrueferwechselKFeld", &C::fPrueferwechsel, &R::KFeld),
+       PairProp("PrueferwechselWert", &C::fPrueferwechsel, &R::Wert),
+       PairProp("PruefortKFeld", &C::fPruefort, &R::KFeld),
+       FieldProp("KeinAlarmBeiZwischenmessung", &C::KeinAlarmBeiZwischenmessung),
+       FieldProp("GleichEinsStichprobenart", &C::GleichEinsStichprobenart),
+       FieldProp("GleichEinsNST", &C::GleichEinsNST),
+       FieldProp("GroesserEinsStichprobenart", &C::GroesserEinsStichprobenart),
+       FieldProp("GroesserEinsNST", &C::GroesserEinsNST),
+       FieldProp("UeEiFuerHistorischeDaten", &C::UeEiFuerHistorischeDaten),
+       OpaqueProp("WertFilter", TPropKind::Pointer),
+       {"AsString", TPropKind::String, true,
+        [](TBoundObject& o) { return TBindValue::Str(static_cast<C&>(o).AsString()); }, nullptr}});
+  return table;
+}
 
 void TIQSSettingsParam::Assign(const TIQSSettingsParam* Source) {
   if (Source == nullptr || Source == this) return;

@@ -121,10 +121,14 @@ class TPASucheCMM {
   void String2List(std::string& text);
 };
 
-class TIQSSettingsParam {
+class TIQSSettingsParam : public TBoundObject {
  public:
   TIQSSettingsParam();
-  virtual ~TIQSSettingsParam() = default;
+  ~TIQSSettingsParam() override = default;
+
+  // The properties the binding of controls reaches, in declaration order; colours are passed
+  // over by the comparison, the owned list and value filter are not bound.
+  const TPropTable& Properties() const override;
 
   int32_t NurNeuePruefplaene = 0, UebernahmeAktiv = 1, IQSKennungAktiv = 1,
           IQSKennungFeld = 1112, IQSDownloadAbgleichFeldAktiv = 1, IQSDownloadAbgleichFeld = 1004,
@@ -158,6 +162,8 @@ class TIQSSettingsParam {
   void SetWertFilter(const T2LongKeys* v) {
     if (v != nullptr && WertFilter) *WertFilter = *v;
   }
+  // Takes over the list as it is (null too); the object frees whichever list it holds.
+  void SetPASucheCMM(std::unique_ptr<TPASucheCMM> v) { PASucheCMM = std::move(v); }
   std::string AsString() const;  // the settings text
 };
 

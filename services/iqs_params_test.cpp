@@ -215,6 +215,35 @@ TEST(IQSSettingsParam, KFeldByValueAndAssign) {
   EXPECT_EQ(FreeIQSSettingsParam(p), 0);
 }
 
+TEST(IQSSettingsParam, PropertiesReachTheValuesByName) {
+  TIQSSettingsParam s;
+  std::vector<std::string> names;
+  for (const TPropInfo& p : s.Properties()) names.emplace_back(p.name);
+  const std::vector<std::string> tail{"FreigabeKFeld", "FreigabeWert", "VorlaeufigeFreigabeKFeld",
+                                      "VorlaeufigeFreigabeWert", "ZwischenmessungKFeld", "ZwischenmessungWert",
+                                      "PrueferwechselKFeld", "PrueferwechselWert", "PruefortKFeld",
+                                      "KeinAlarmBeiZwischenmessung", "GleichEinsStichprobenart", "GleichEinsNST",
+                                      "GroesserEinsStichprobenart", "GroesserEinsNST", "UeEiFuerHistorischeDaten",
+                                      "WertFilter", "AsString"};
+  ASSERT_GE(names.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<std::ptrdiff_t>(tail.size()), names.end()), tail);
+
+  s.SetPropertyValue("VorlaeufigeFreigabeWert", TBindValue::Str("prov"));
+  s.SetPropertyValue("ZwischenmessungKFeld", TBindValue::Int(1102));
+  s.SetPropertyValue("PruefortKFeld", TBindValue::Int(1230));
+  EXPECT_EQ(s.fVorlaeufigeFreigabe.Wert, "prov");
+  EXPECT_EQ(s.fZwischenmessung.KFeld, 1102);
+  EXPECT_EQ(s.fPruefort.KFeld, 1230);
+  EXPECT_EQ(s.GetPropertyValue("freigabekfeld").ToText(), "0");
+  EXPECT_EQ(s.GetPropertyValue("AsString").ToText(), s.AsString());
+
+  // The comparison reaches the pairs through the table.
+  TIQSSettingsParam fresh, other;
+  EXPECT_TRUE(BoundObjectsEqual(&fresh, &other));
+  other.fPruefort.KFeld = 1230;
+  EXPECT_FALSE(BoundObjectsEqual(&fresh, &other));
+}
+
 TEST(PASucheCMM, ReadsItsPartOfTheSettingsText) {
   TPASucheCMM l;
   const std::string written = l.List2String();
