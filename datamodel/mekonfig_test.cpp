@@ -31,6 +31,21 @@ std::string Compat(const merkmal_rec_t& m) {
   return t;
 }
 
+// Boolean items written as their value keep a stored byte such as 5; items read "=1" and written
+// "1/0" (16, 41) stay 0 or 1.
+TEST(MeKonfig, BooleanBytesRoundTripAsTheirValue) {
+  const struct {
+    int item;
+    const char* back;
+  } cases[] = {{44, "5"}, {51, "5"}, {52, "5"}, {53, "5"}, {54, "5"}, {81, "5"},
+               {84, "5"}, {112, "5"}, {150, "5"}, {155, "5"}, {16, "0"}, {41, "0"}};
+  for (const auto& c : cases) {
+    auto m = Fresh();
+    ASSERT_EQ(ParseMeKonfig("5", m.get(), c.item), 0);
+    EXPECT_EQ(Item(*m, c.item), c.back) << c.item;
+  }
+}
+
 TEST(MeKonfig, EmptyTextResetsItemsAndKeepsTheUnchangedOnes) {
   auto m = std::make_unique<merkmal_rec_t>();
   std::memset(static_cast<void*>(m.get()), 0, sizeof(merkmal_rec_t));
