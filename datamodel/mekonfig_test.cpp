@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "datamodel/eingabe_konfig.h"
 #include "graphics/font_info.h"
 
 namespace lorvik {
@@ -43,6 +44,20 @@ TEST(MeKonfig, BooleanBytesRoundTripAsTheirValue) {
     auto m = Fresh();
     ASSERT_EQ(ParseMeKonfig("5", m.get(), c.item), 0);
     EXPECT_EQ(Item(*m, c.item), c.back) << c.item;
+  }
+}
+
+// The flow-control items keep a stored 5 from text through the input configuration's classes
+// back to text.
+TEST(MeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
+  for (int item : {44, 51, 52, 53, 54}) {
+    auto m = Fresh();
+    ASSERT_EQ(ParseMeKonfig("5", m.get(), item), 0) << item;
+    TEingabeKonfig k;
+    k.RecordToClass(&m->Konfig.Eingabekonfig_rec);
+    auto back = Fresh();
+    k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
+    EXPECT_EQ(Item(*back, item), "5") << item;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/sys_record.h"
+#include "datamodel/eingabe_konfig.h"
 #include "graphics/font_info.h"
 #include "text/text_module.h"
 
@@ -306,6 +307,20 @@ TEST(TeKonfig, BooleanBytesRoundTripAsTheirValue) {
   ASSERT_EQ(StringToTeKonfig("5", t.get(), 28), 0);
   EXPECT_TRUE(IsTrue(t->Konfig.Eingabekonfig_rec.GlobalAblaufStrg.UseStichprobenhaeufigkeiten));
   EXPECT_EQ(t->Konfig.Eingabekonfig_rec.GlobalAblaufStrg.UseStichprobenhaeufigkeiten, 5);
+}
+
+// The flow-control items keep a stored 5 from text through the input configuration's classes
+// back to text.
+TEST(TeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
+  for (int item : {19, 21, 24, 27, 28, 29}) {
+    auto t = Fresh();
+    ASSERT_EQ(StringToTeKonfig("5", t.get(), item), 0) << item;
+    TEingabeKonfig k;
+    k.RecordToClass(&t->Konfig.Eingabekonfig_rec);
+    auto back = Fresh();
+    k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
+    EXPECT_EQ(Build(*back, item), "5") << item;
+  }
 }
 
 TEST(TeKonfig, ItemBeyondTheTableAnswers256WithEmptyNames) {
