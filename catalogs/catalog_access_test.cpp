@@ -179,6 +179,23 @@ TEST(CatalogAccess, ACustomerTableWithoutStateReadsAndWritesTheRest) {
   EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM KUNDE WHERE KUNAME2 = 'Ltd.' AND KUMEMO = 'note'"), 1);
 }
 
+TEST(CatalogAccess, EmptyTextsAreWrittenAsNull) {
+  DbCopy copy;
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  eg_file_rec_t e = ZeroEntry(4000, 0, 5);
+  SetEntryText(e.NrText, std::string("C5"));
+  SetEntryText(e.FName1, std::string("Five"));
+  ASSERT_EQ(c.WriteEntry(&e), 0);
+  EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM KUNDE WHERE KULFDNR = 5 AND KUNAME1 = 'Five' AND KUNAME2 IS NULL"
+                        " AND KUMEMO IS NULL"),
+            1);
+  // a text emptied later is cleared to NULL as well
+  SetEntryText(e.FName1, std::string());
+  ASSERT_EQ(c.WriteEntry(&e), 0);
+  EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM KUNDE WHERE KULFDNR = 5 AND KUNAME1 IS NULL"), 1);
+}
+
 TEST(CatalogAccess, WithoutTheCatalogTablesThereIsNoQueryHolder) {
   DbCopy copy;
   copy.Exec("DROP TABLE NEST");
@@ -216,6 +233,14 @@ TEST(CatalogAccess, AnUnknownSourceAnswersItsCode) {
   EXPECT_EQ(c.GetFirstSubCatalog(4000, sub, name, def, socNone, 0), kCatNoSource);
   EXPECT_EQ(c.GetMaxSubCatalog(4000, socNone), kCatalogEFail);
   EXPECT_EQ(c.GetKatalog(ctGeneral), nullptr);
+  // the built-in reasons for test answer in every source
+  ASSERT_EQ(c.GetFirstEntry(4260, 0, &e, socNone, 0, nullptr), 0);
+  EXPECT_EQ(e.Key2, 0);
+  EXPECT_EQ(EntryText(e.Text), GetTestReasonText(nullptr, 0));
+  EXPECT_EQ(Keys(c, 4260, 0, 0), (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
+  ASSERT_EQ(c.GetEntryByNo(4260, 0, 30, "", &e, socNone), 0);
+  EXPECT_EQ(EntryText(e.Text), GetTestReasonText(nullptr, 30));
+  EXPECT_EQ(c.GetEntryByNo(4260, 0, 35, "", &e, socNone), -1);
 }
 
 TEST(CatalogAccess, ReasonsForTestAreBuiltIn) {
@@ -356,6 +381,40 @@ TEST(CatalogAccess, SortedListsFollowTheirSortItem) {
   EXPECT_EQ(Keys(c, 4020, 0, 0), (std::vector<int32_t>{1, 2, 3}));
   c.WriteSorted(false);
   EXPECT_EQ(Keys(c, 4000, 0, 0), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(CatalogAccess, CaseIsIgnoredOverAllOfUnicode) {
+  FileWorld w;
+  const std::vector<std::pair<int32_t, std::string>> names = {{1, "Zander"}, {2, "MÜLLER"}, {3, "öhler"},
+                                                               {4, "Mueller"}, {5, "ärger"}};
+  for (auto [k, name] : names) w.Put(4000, 0, k, "C" + std::to_string(k), name);
+  TCatalogInterface& c = w.Make();
+  const struct {
+    const char* value;
+    int32_t key;
+  } finds[] = {{"müller", 2}, {"ÖHLER", 3}, {"ÄRGER", 5}, {"zander", 1}, {"muller", 0}};
+  for (const auto& f : finds) {
+    int32_t key = -7;
+    EXPECT_EQ(c.FindEntry(4000, 0, socNone, 4003, false, f.value, key), f.key != 0) << f.value;
+    EXPECT_EQ(key, f.key) << f.value;
+  }
+  eg_file_rec_t probe = ZeroEntry(4000, 0, 0);
+  SetEntryText(probe.NrText, "c2");
+  SetEntryText(probe.FName1, "Müller");
+  int32_t key = 0;
+  EXPECT_TRUE(c.FindEntryExt(4000, socNone, &probe, key));
+  EXPECT_EQ(key, 2);
+  // sorted by the user's locale without regard to case: umlauts beside their base letters
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  c.SetSortBy("K4003");
+  c.WriteSorted(true);
+  EXPECT_EQ(Keys(c, 4000, 0, 0), (std::vector<int32_t>{5, 4, 2, 3, 1}));
+  if (old != nullptr)
+    ::setenv("LC_ALL", saved.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 TEST(CatalogAccess, FileSubCatalogsAndLookUps) {

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
-#include <strings.h>
 
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_kfields.h"
@@ -11,6 +10,7 @@
 #include "configdb/config_db_rec.h"
 #include "configdb/db_lorvik_config.h"
 #include "db/config_db_objects.h"
+#include "platform/os/unicode_case.h"
 #include "text/db_text.h"
 
 namespace lorvik {
@@ -25,7 +25,7 @@ std::string ColumnText(int32_t col, const eg_file_rec_t* e) {
   return s;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameIgnoringCase(const std::string& a, const std::string& b) { return os::EqualsFoldCase(a, b); }
 
 }  // namespace
 
@@ -115,6 +115,8 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
     rc = store ? store->FindFirst(e, key, sub) : 1;
     while (rc == 0 && e.Key2 < start && e.Key1 == key && e.Subkey1 == sub) rc = store->KatFileReadNext(&e);
     if (rc == 0 && (e.Key1 != key || e.Subkey1 != sub)) rc = 1;
+  } else if (key == 4260) {
+    rc = kCatNoSource;  // the built-in catalog answers below in every source
   } else {
     return kCatNoSource;
   }
@@ -209,10 +211,11 @@ int32_t TCatalogInterface::GetFirstEntry(int32_t CatalogKey, int32_t SubCatalog,
       rc = GetNextEntryOfSource(&e, SAPorCAQ);
       ApplyEventEnd(Norm(CatalogKey), &e, rc, start);
     }
-    if (SortKey % 10 > 0 && SortKey != 4241)
-      std::stable_sort(SortList.begin(), SortList.end(), [](const auto& a, const auto& b) {
-        return strcasecmp(a.first.c_str(), b.first.c_str()) < 0;
-      });
+    if (SortKey % 10 > 0 && SortKey != 4241) {
+      const os::LocaleNoCaseOrder order;
+      std::stable_sort(SortList.begin(), SortList.end(),
+                       [&order](const auto& a, const auto& b) { return order.Compare(a.first, b.first) < 0; });
+    }
   }
   if (SortList.empty()) {
     SortListPos = -1;
@@ -385,6 +388,8 @@ int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, 
     katalog_file_t* store = GetKatalog(CatalogTypeOfKey(key));
     rc = KatFileRead(store, key, SubCatalog, EntryKey, p_Entry.get());
     if (rc == 0 && (p_Entry->Key1 != key || p_Entry->Subkey1 != SubCatalog)) rc = 1;
+  } else if (CatalogKey == 4260) {
+    rc = kCatNoSource;  // the built-in catalog answers below in every source
   } else {
     return kCatNoSource;
   }

@@ -7,6 +7,7 @@
 
 #include "core/date_time.h"
 #include "db/config_db_objects.h"
+#include "text/number_text.h"
 
 namespace lorvik {
 
@@ -244,10 +245,12 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
   }
 }
 
+void SetTextColumn(dac::Field Field, const std::string& Text) { SetFieldAsString(&Field, Text); }
+
 void WriteEntryToRow(dac::DataSet& Row, const eg_file_rec_t& e) {
   const int n = Row.FieldCount();
   auto I = [&](int i, int64_t v) { Row.Fields(i).SetValue(dac::Value(v)); };
-  auto T = [&](int i, const auto& field) { Row.Fields(i).SetValue(dac::Value(EntryText(field))); };
+  auto T = [&](int i, const auto& field) { SetTextColumn(Row.Fields(i), EntryText(field)); };
   auto named = [&](const char* name) { return Row.FindFieldIndex(name); };
   switch (e.Key1) {
     case 4000: case 4010: case 4020:

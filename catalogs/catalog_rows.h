@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "catalogs/catalog_entry.h"
 #include "platform/dac/dataset.h"
@@ -15,6 +16,9 @@ struct calvex_user_rec_t;
 // set). Sap: the row comes from the SAP order classes. A value that does not convert, or a state
 // or byte column out of range, throws.
 void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog, bool Sap, eg_file_rec_t& Entry);
+
+// A text into a column of a row being edited: an empty text sets NULL.
+void SetTextColumn(dac::Field Field, const std::string& Text);
 
 // Entry into the current row of Row, which is in append or edit state, by the entry's Key1.
 // Gauges, process parameter values and cavities are written by their own routines.

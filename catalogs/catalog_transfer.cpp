@@ -216,8 +216,6 @@ void TCatalogInterface::MergeContent(uint8_t SourceKat_in, uint8_t DestKat_in,
   const bool db = SourceKat_in == 2 || DestKat_in == 2;
   WalkTransferCatalogs(*this, [&](int32_t key, int32_t, TSAPorCAQ soc) {
     if (TransferCatKey != 0 && key != TransferCatKey) return;
-    // The reasons for test are built in, the same in every source: nothing to merge.
-    if (key == 4260) return;
     setCurrentKatalogSource(SourceKat_in);
     if (db && !CatalogAvailDB(key)) return;
     TKeyTransferList* list = nullptr;

@@ -286,12 +286,17 @@ TEST(CatalogWrite, MergeMatchesByNumberAndName) {
     ASSERT_EQ(w.vrk_data.P_Katalog->KatFileWriteEntry(&e), 0);
   };
   std::vector<std::unique_ptr<TKeyTransferList>> lists;
+  // the built-in reasons for test are merged as every catalog is: each finds itself
   c.MergeContent(3, 1, lists, 0);
-  EXPECT_TRUE(lists.empty());
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0]->CatalogKey, 4260);
+  EXPECT_EQ(lists[0]->TransferKeys.size(), 6u);
+  EXPECT_EQ(lists[0]->FindNewEntryNo(30), 30);
   put3(1, "C-1", "Miller");
   put3(2, "C-2", "Smith");
   c.MergeContent(3, 1, lists, 0);
-  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_EQ(lists.size(), 2u);
+  ASSERT_EQ(lists[0]->CatalogKey, 4000);
   EXPECT_EQ(lists[0]->FindNewEntryNo(1), 12);
   EXPECT_EQ(lists[0]->FindNewEntryNo(2), 13);
   c.setCurrentKatalogSource(1);

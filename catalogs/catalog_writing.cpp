@@ -98,8 +98,8 @@ int32_t TCatalogInterface::WriteDbEntry(eg_file_rec_t* e) {
       q.Fields(0).SetValue(dac::Value(int64_t{e->Key2}));
       q.Fields(1).SetValue(dac::Value(int64_t{e->Subkey1}));
       if (key == 4241) {
-        q.Fields(2).SetValue(dac::Value(EntryText(e->NrText)));
-        q.Fields(3).SetValue(dac::Value(EntryText(e->PPLangText)));
+        SetTextColumn(q.Fields(2), EntryText(e->NrText));
+        SetTextColumn(q.Fields(3), EntryText(e->PPLangText));
       }
       q.Post();
     }
@@ -236,7 +236,7 @@ int32_t TCatalogInterface::WriteGaugeEntry(const eg_file_rec_t& e) {
     } else {
       q.Edit();
     }
-    auto text = [&](const char* col, const std::string& v) { q.FieldByName(col).SetValue(dac::Value(v)); };
+    auto text = [&](const char* col, const std::string& v) { SetTextColumn(q.FieldByName(col), v); };
     auto date = [&](const char* col, int32_t v) {
       if (v <= 0)
         q.FieldByName(col).Clear();
@@ -274,14 +274,14 @@ int32_t TCatalogInterface::WriteCavityEntry(const eg_file_rec_t& e) {
     n.Eof() ? n.Append() : n.Edit();
     n.Fields(0).SetValue(dac::Value(int64_t{e.Key2}));
     n.Fields(1).SetValue(dac::Value(int64_t{e.Key2}));
-    n.Fields(2).SetValue(dac::Value(EntryText(e.NrText)));
+    SetTextColumn(n.Fields(2), EntryText(e.NrText));
     if (n.FieldCount() > 3) n.Fields(3).SetValue(dac::Value(int64_t{e.State}));
-    if (n.FieldCount() > 4) n.Fields(4).SetValue(dac::Value(EntryText(e.Comment)));
+    if (n.FieldCount() > 4) SetTextColumn(n.Fields(4), EntryText(e.Comment));
     n.Post();
     TLORVIKADOQuery& w = OpenForEdit({"SELECT WEWERKZ, WENR FROM WERKZEUG WHERE WEWERKZ = " + k, {}}, "WEWERKZ");
     w.Eof() ? w.Append() : w.Edit();
     w.Fields(0).SetValue(dac::Value(int64_t{e.Key2}));
-    w.Fields(1).SetValue(dac::Value(EntryText(e.Text)));
+    SetTextColumn(w.Fields(1), EntryText(e.Text));
     w.Post();
     w.Close();
     return 0;

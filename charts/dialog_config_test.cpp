@@ -75,6 +75,24 @@ TEST(FontText, ReadsLenientlyAndRounds) {
   EXPECT_EQ(g.size, 8);
 }
 
+TEST(FontText, PlainItemsAreDecimalNumbersOnly) {
+  // An item that is no decimal number leaves its field as it was (42); a colour part reads 0.
+  struct Case { const char* item; int32_t size; };
+  for (auto c : std::initializer_list<Case>{{"16", 16},       {" 16", 16},     {"+16", 16},
+                                            {"1.6e1", 16},    {"16.", 16},     {"-0.5", 0},
+                                            {"0x10", 42},     {"0X10", 42},    {"$10", 42},
+                                            {"x10", 42},      {"0x1p4", 42},   {"inf", 42},
+                                            {"nan", 42},      {"16abc", 42},   {"", 42},
+                                            {"1 6", 42}}) {
+    font_ohne_cs_rec_t f;
+    f.size = 42;
+    std::string text = std::string("(1,(") + c.item + ",7,0),0," + c.item + ",(ARIAL),(),0,0,0,0)";
+    TextToFont(text, f);
+    EXPECT_EQ(f.size, c.size) << '"' << c.item << '"';
+    EXPECT_EQ(f.Color, (c.size == 42 ? 0 : c.size) + 256 * 7) << '"' << c.item << '"';
+  }
+}
+
 TEST(DialogTexts, FactoryTexts) {
   Result_Cfg_rec_t res;
   res.Construct();

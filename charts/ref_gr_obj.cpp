@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "charts/draw_ops.h"
 #include "charts/svg_text.h"
@@ -390,40 +392,77 @@ std::string UpperAscii(std::string s) {
 
 }  // namespace
 
+// Line groups nest without a limit: the conversion walks a stack of pending ranges of the one
+// text instead of recursing on copies, and finds the separators of a group through tables of
+// their next positions, so that deep nesting costs linear time and memory.
 void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t CodePage, int32_t& line_count,
                    int32_t& span_count) {
-  std::string S = text;
-  auto piece = [&](const std::string& p) {
-    SetAttr(element, "hintText_" + std::to_string(span_count), SvgTextRefs(p));
+  (void)CodePage;
+  auto piece = [&](std::string_view p) {
+    SetAttr(element, "hintText_" + std::to_string(span_count), SvgTextRefs(std::string(p)));
     ++span_count;
   };
-  size_t p;
-  while ((p = S.find("#(")) != std::string::npos) {
-    if (p > 0) piece(S.substr(0, p));
-    S.erase(0, p);
-    const std::string head = UpperAscii(S.substr(0, 4));
-    if (head == "#(L(") {
-      S.erase(0, 4);
-      size_t q;
-      while ((q = S.find(")(")) != std::string::npos) {
-        HintTextToSVG(element, S.substr(0, q), CodePage, line_count, span_count);
-        S.erase(0, q + 2);
-        ++span_count;
-        SetAttr(element, "textSpan_" + std::to_string(span_count), "CRLF");
-        ++line_count;
-      }
-      const size_t end = S.find("))");
-      HintTextToSVG(element, end == std::string::npos ? S : S.substr(0, end), CodePage, line_count, span_count);
-      S.clear();
-    } else if (head == "#(T)" || head == "#(H)" || head == "#(N)") {
-      SetAttr(element, "textSpan_" + std::to_string(span_count), std::string(1, head[2]));
-      S.erase(0, 4);
-    } else {
-      piece("#(");
-      S.erase(0, 2);
+  const size_t n = text.size();
+  const std::string_view all(text);
+  // next_sep[i] / next_close[i]: the first ")(" / "))" at i or after, n when there is none
+  std::vector<size_t> next_sep, next_close;
+  if (all.find("#(") != std::string_view::npos) {
+    next_sep.assign(n + 1, n);
+    next_close.assign(n + 1, n);
+    for (size_t i = n; i-- > 0;) {
+      const bool pair = i + 1 < n && text[i] == ')';
+      next_sep[i] = pair && text[i + 1] == '(' ? i : next_sep[i + 1];
+      next_close[i] = pair && text[i + 1] == ')' ? i : next_close[i + 1];
     }
   }
-  if (!S.empty()) piece(S);
+  // kText converts text[b, e); kLines is the rest of a line group after "#(L(": its next line,
+  // then (kBreakThenLines) a line break and the lines after it.
+  enum Kind : uint8_t { kText, kLines, kBreakThenLines };
+  struct Task {
+    Kind kind;
+    size_t b, e;
+  };
+  std::vector<Task> tasks{{kText, 0, n}};
+  while (!tasks.empty()) {
+    Task t = tasks.back();
+    tasks.pop_back();
+    if (t.kind == kBreakThenLines) {
+      ++span_count;
+      SetAttr(element, "textSpan_" + std::to_string(span_count), "CRLF");
+      ++line_count;
+      t.kind = kLines;
+    }
+    if (t.kind == kLines) {
+      const size_t q = next_sep[t.b];
+      if (q + 2 <= t.e) {
+        tasks.push_back({kBreakThenLines, q + 2, t.e});
+        tasks.push_back({kText, t.b, q});
+      } else {
+        const size_t end = next_close[t.b];  // text behind the closing "))" is dropped
+        tasks.push_back({kText, t.b, end + 2 <= t.e ? end : t.e});
+      }
+      continue;
+    }
+    std::string_view S = all.substr(t.b, t.e - t.b);
+    size_t p;
+    while ((p = S.find("#(")) != std::string_view::npos) {
+      if (p > 0) piece(S.substr(0, p));
+      S.remove_prefix(p);
+      const std::string head = UpperAscii(std::string(S.substr(0, 4)));
+      if (head == "#(L(") {
+        const size_t at = static_cast<size_t>(S.data() - all.data()) + 4;
+        tasks.push_back({kLines, at, at + S.size() - 4});
+        S = {};
+      } else if (head == "#(T)" || head == "#(H)" || head == "#(N)") {
+        SetAttr(element, "textSpan_" + std::to_string(span_count), std::string(1, head[2]));
+        S.remove_prefix(4);
+      } else {
+        piece("#(");
+        S.remove_prefix(2);
+      }
+    }
+    if (!S.empty()) piece(S);
+  }
 }
 
 void ref_gr_obj_t::HintsToSVG(pugi::xml_node SVGElement, int32_t CountryCode) const {

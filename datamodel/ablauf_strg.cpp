@@ -14,9 +14,9 @@ int32_t TAblaufStrg::GetIsMessungAsInt() const {
 }
 
 void TAblaufStrg::SetIsMessungAsInt(int32_t v) {
-  IsTeilemessung = v == 1;
-  IsGruppenmessung = v == 2;
-  IsStichprobenmessung = v == 3;
+  IsTeilemessung = v == 1 ? 1 : 0;
+  IsGruppenmessung = v == 2 ? 1 : 0;
+  IsStichprobenmessung = v == 3 ? 1 : 0;
 }
 
 const TPropTable& TAblaufStrg::Properties() const {
@@ -31,16 +31,16 @@ const TPropTable& TAblaufStrg::Properties() const {
                     &C::SetGrpChangeMerkmalAsInt),
        FieldProp("GrpAnzChange", &C::GrpAnzChange),
        FieldProp("GrpAnzChangeStpr", &C::GrpAnzChangeStpr),
-       FieldProp("IsTeilemessung", &C::IsTeilemessung),
-       FieldProp("IsGruppenmessung", &C::IsGruppenmessung),
-       FieldProp("IsStichprobenmessung", &C::IsStichprobenmessung),
-       FieldProp("WechselInnerhalbMerkmalsgruppen", &C::WechselInnerhalbMerkmalsgruppen),
-       FieldProp("UseInheritedSettings", &C::UseInheritedSettings),
-       FieldProp("MessungAbschlussBestaetigen", &C::MessungAbschlussBestaetigen),
-       FieldProp("ZusatzdatenUeberspringen", &C::ZusatzdatenUeberspringen),
-       FieldProp("AutoMMZuKanalSuchen", &C::AutoMMZuKanalSuchen),
-       FieldProp("UebKanalBeiWdhMessung", &C::UebKanalBeiWdhMessung),
-       FieldProp("FSKSpaeteEingabe", &C::FSKSpaeteEingabe),
+       BoolByteProp("IsTeilemessung", &C::IsTeilemessung),
+       BoolByteProp("IsGruppenmessung", &C::IsGruppenmessung),
+       BoolByteProp("IsStichprobenmessung", &C::IsStichprobenmessung),
+       BoolByteProp("WechselInnerhalbMerkmalsgruppen", &C::WechselInnerhalbMerkmalsgruppen),
+       BoolByteProp("UseInheritedSettings", &C::UseInheritedSettings),
+       BoolByteProp("MessungAbschlussBestaetigen", &C::MessungAbschlussBestaetigen),
+       BoolByteProp("ZusatzdatenUeberspringen", &C::ZusatzdatenUeberspringen),
+       BoolByteProp("AutoMMZuKanalSuchen", &C::AutoMMZuKanalSuchen),
+       BoolByteProp("UebKanalBeiWdhMessung", &C::UebKanalBeiWdhMessung),
+       BoolByteProp("FSKSpaeteEingabe", &C::FSKSpaeteEingabe),
        AccessorProp("IsMessungAsInt", &C::GetIsMessungAsInt, &C::SetIsMessungAsInt),
        FieldProp("Modified", &C::Modified, false)});
   return table;
@@ -63,13 +63,13 @@ void TAblaufStrg::Assign(TBoundObject* Source, TConfigurationMode Mode) {
 void TAblaufStrg::RecordToClass(const AblaufStrg_rec_t* P) {
   if (P == nullptr) return;
   LORVIK_ABLAUF_FIELDS(LORVIK_COPY_FROM_RECORD)
-  Modified = P->Modified;
+  Modified = IsTrue(P->Modified);
 }
 
 void TAblaufStrg::ClassToRecord(AblaufStrg_rec_t* P) const {
   if (P == nullptr) return;
   LORVIK_ABLAUF_FIELDS(LORVIK_COPY_TO_RECORD)
-  P->Modified = Modified;
+  P->Modified = Modified ? 1 : 0;
 }
 
 // ---- TGlobalAblaufStrg ----
@@ -85,9 +85,26 @@ TGlobalAblaufStrg::TGlobalAblaufStrg(TGlobalAblaufStrg* Default) : TBoundObject(
 
 const TPropTable& TGlobalAblaufStrg::Properties() const {
   using C = TGlobalAblaufStrg;
-  static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_GLOBAL_ABLAUF_FIELDS(LORVIK_FIELD_ROW)
-      FieldProp("Modified", &C::Modified, false)});
+  static const TPropTable table = ExtendTable(
+      TBoundObject::Properties(),
+      {BoolByteProp("MessablaufImmerEinhalten", &C::MessablaufImmerEinhalten),
+       BoolByteProp("UseStichprobenhaeufigkeiten", &C::UseStichprobenhaeufigkeiten),
+       BoolByteProp("UseStichprobenhaeufigkeitenSaved", &C::UseStichprobenhaeufigkeitenSaved),
+       BoolByteProp("AlwaysUseMO", &C::AlwaysUseMO),
+       BoolByteProp("UseInheritedSettings", &C::UseInheritedSettings),
+       BoolByteProp("ResetALSPosition", &C::ResetALSPosition),
+       BoolByteProp("VollstaendigAmZyklusende", &C::VollstaendigAmZyklusende),
+       BoolByteProp("RundlaufBeimAblauf", &C::RundlaufBeimAblauf),
+       BoolByteProp("ManuellerWechelInAktuellerPruefung", &C::ManuellerWechelInAktuellerPruefung),
+       BoolByteProp("KeinManuellerWechsel", &C::KeinManuellerWechsel),
+       BoolByteProp("MessungVollstaendig", &C::MessungVollstaendig),
+       BoolByteProp("PruefungVollstaendig", &C::PruefungVollstaendig),
+       BoolByteProp("KFeldGleicherFeldinhalt", &C::KFeldGleicherFeldinhalt),
+       FieldProp("KFeld2Select", &C::KFeld2Select),
+       BoolByteProp("NichtErfassteMerkmaleAuffuellen", &C::NichtErfassteMerkmaleAuffuellen),
+       FieldProp("DefaultEreignis", &C::DefaultEreignis),
+       BoolByteProp("ZuletztGeladeneDateiOeffnen", &C::ZuletztGeladeneDateiOeffnen),
+       FieldProp("Modified", &C::Modified, false)});
   return table;
 }
 
@@ -101,13 +118,13 @@ void TGlobalAblaufStrg::Assign(TBoundObject* Source, TConfigurationMode Mode) {
 void TGlobalAblaufStrg::RecordToClass(const GlobalAblaufStrg_rec_t* P) {
   if (P == nullptr) return;
   LORVIK_GLOBAL_ABLAUF_FIELDS(LORVIK_COPY_FROM_RECORD)
-  Modified = P->Modified;
+  Modified = IsTrue(P->Modified);
 }
 
 void TGlobalAblaufStrg::ClassToRecord(GlobalAblaufStrg_rec_t* P) const {
   if (P == nullptr) return;
   LORVIK_GLOBAL_ABLAUF_FIELDS(LORVIK_COPY_TO_RECORD)
-  P->Modified = Modified;
+  P->Modified = Modified ? 1 : 0;
 }
 
 }  // namespace lorvik

@@ -23,10 +23,11 @@ class TAblaufStrg : public TBoundObject {
   int32_t GetGrpChangeMerkmalAsInt() const { return EingabeRichtungToCode(GrpChangeMerkmal); }
   void SetGrpChangeMerkmalAsInt(int32_t code) { GrpChangeMerkmal = CodeToEingabeRichtung(code); }
   int32_t GrpAnzChange = 1, GrpAnzChangeStpr = 1;
-  bool IsTeilemessung = false, IsGruppenmessung = false, IsStichprobenmessung = false,
-       WechselInnerhalbMerkmalsgruppen = false, UseInheritedSettings = false,
-       MessungAbschlussBestaetigen = false, ZusatzdatenUeberspringen = false,
-       AutoMMZuKanalSuchen = false, UebKanalBeiWdhMessung = false, FSKSpaeteEingabe = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte IsTeilemessung = 0, IsGruppenmessung = 0, IsStichprobenmessung = 0,
+            WechselInnerhalbMerkmalsgruppen = 0, UseInheritedSettings = 0,
+            MessungAbschlussBestaetigen = 0, ZusatzdatenUeberspringen = 0, AutoMMZuKanalSuchen = 0,
+            UebKanalBeiWdhMessung = 0, FSKSpaeteEingabe = 0;
   // 1 part, 2 group, 3 sample measurement, else 0; writing sets only that flag.
   int32_t GetIsMessungAsInt() const;
   void SetIsMessungAsInt(int32_t v);
@@ -41,15 +42,16 @@ class TGlobalAblaufStrg : public TBoundObject {
   void ClassToRecord(GlobalAblaufStrg_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool MessablaufImmerEinhalten = false, UseStichprobenhaeufigkeiten = false,
-       UseStichprobenhaeufigkeitenSaved = false, AlwaysUseMO = true, UseInheritedSettings = false,
-       ResetALSPosition = false, VollstaendigAmZyklusende = false, RundlaufBeimAblauf = false,
-       ManuellerWechelInAktuellerPruefung = false, KeinManuellerWechsel = false,
-       MessungVollstaendig = false, PruefungVollstaendig = false, KFeldGleicherFeldinhalt = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte MessablaufImmerEinhalten = 0, UseStichprobenhaeufigkeiten = 0,
+            UseStichprobenhaeufigkeitenSaved = 0, AlwaysUseMO = 1, UseInheritedSettings = 0,
+            ResetALSPosition = 0, VollstaendigAmZyklusende = 0, RundlaufBeimAblauf = 0,
+            ManuellerWechelInAktuellerPruefung = 0, KeinManuellerWechsel = 0,
+            MessungVollstaendig = 0, PruefungVollstaendig = 0, KFeldGleicherFeldinhalt = 0;
   int32_t KFeld2Select = 0;
-  bool NichtErfassteMerkmaleAuffuellen = false;
+  TBoolByte NichtErfassteMerkmaleAuffuellen = 0;
   int32_t DefaultEreignis = 0;
-  bool ZuletztGeladeneDateiOeffnen = false;
+  TBoolByte ZuletztGeladeneDateiOeffnen = 0;
   bool Modified = false;
 };
 

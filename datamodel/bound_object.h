@@ -197,6 +197,21 @@ TPropInfo FieldProp(const char* name, T C::*member, bool published = true,
           }};
 }
 
+// A Boolean property over a byte that may hold any value (a stored setting): it reads true for
+// a byte other than 0; writing the truth the byte already has keeps the byte, else stores 1 or
+// 0, so that a binding does not turn a stored 5 into 1.
+template <class C>
+TPropInfo BoolByteProp(const char* name, uint8_t C::*member, bool published = true) {
+  return {name, TPropKind::Boolean, published,
+          [member](TBoundObject& o) { return TBindValue::Bool(static_cast<C&>(o).*member != 0); },
+          [member](TBoundObject& o, const TBindValue& v) {
+            bool x = false;
+            if (!v.ToBool(x)) return;
+            uint8_t& field = static_cast<C&>(o).*member;
+            if ((field != 0) != x) field = x ? 1 : 0;
+          }};
+}
+
 // A property with a getter (const or not) and a setter member function.
 template <class C, class Getter, class S,
           class G = std::decay_t<std::invoke_result_t<Getter, C&>>>

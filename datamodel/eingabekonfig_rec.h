@@ -16,6 +16,11 @@
 
 namespace lorvik {
 
+// A Boolean setting as stored: one byte, 0 false and any other value true. Stored texts of other
+// programs carry bytes other than 1, which are kept and written back as they are.
+using TBoolByte = uint8_t;
+constexpr bool IsTrue(TBoolByte b) { return b != 0; }
+
 // A text field of a sub-record: at most 255 UTF-16 units, no terminator when full.
 using TFixedText = char16_t[255];
 
@@ -36,7 +41,7 @@ inline constexpr int kMaxPfadeFuerCMM = 16;
 struct TemplateAuswahl_rec_t {
   int32_t TemplateUeEi;
   TGUID TemplateEingabeReihenfolge;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct AblaufStrg_rec_t {
@@ -44,7 +49,7 @@ struct AblaufStrg_rec_t {
   int32_t AnzChange, AnzChangeStpr;
   TEingabeRichtung GrpChangeMerkmal;
   int32_t GrpAnzChange, GrpAnzChangeStpr;
-  bool IsTeilemessung, IsGruppenmessung, IsStichprobenmessung, WechselInnerhalbMerkmalsgruppen,
+  TBoolByte IsTeilemessung, IsGruppenmessung, IsStichprobenmessung, WechselInnerhalbMerkmalsgruppen,
       UseInheritedSettings, MessungAbschlussBestaetigen, ZusatzdatenUeberspringen,
       AutoMMZuKanalSuchen, UebKanalBeiWdhMessung, FSKSpaeteEingabe, Modified;
 };
@@ -53,7 +58,7 @@ struct Calib_rec_t {
   int32_t HaveToShowCalib, HaveToShowCalibBeimStart, AnzMessungen, CalibTime, CalibTimeArt,
       CalibTimeValue;
   TAnfangEndeStatus CalibMessung;
-  bool CalibAlarme, CalibStartMitXBeiAlarm, Modified;
+  TBoolByte CalibAlarme, CalibStartMitXBeiAlarm, Modified;
 };
 
 struct ZusatzdatenEinstellung_rec_t {
@@ -75,15 +80,15 @@ struct ZusatzdatenEinzeln_rec_t {
   LORVIK_ZUSATZDATEN_ITEMS(LORVIK_ITEM_FIELD)
 #undef LORVIK_ITEM_FIELD
   TFixedText ColWidthCompatStr;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct optionen_rec_t {
   int32_t UseInheritedSettings;
   uint8_t ZusatzMode, IsTeileMessung, IsGruppenmessung;
-  bool GemeinsameZusatzdaten, Modified, ShowKatalogAsCOB, ZDBeiManuellWechsel, UseCharSettings;
+  TBoolByte GemeinsameZusatzdaten, Modified, ShowKatalogAsCOB, ZDBeiManuellWechsel, UseCharSettings;
   int32_t ZD_ColorEingPflicht, ZD_ColorAendPflicht;
-  bool FillToAktuellemWert, VorgabeWertNeu;
+  TBoolByte FillToAktuellemWert, VorgabeWertNeu;
 };
 
 struct Zusatzdaten_rec_t {
@@ -93,40 +98,40 @@ struct Zusatzdaten_rec_t {
 };
 
 struct GlobalAblaufStrg_rec_t {
-  bool MessablaufImmerEinhalten, UseStichprobenhaeufigkeiten, UseStichprobenhaeufigkeitenSaved,
+  TBoolByte MessablaufImmerEinhalten, UseStichprobenhaeufigkeiten, UseStichprobenhaeufigkeitenSaved,
       AlwaysUseMO, UseInheritedSettings, ResetALSPosition, VollstaendigAmZyklusende,
       RundlaufBeimAblauf, ManuellerWechelInAktuellerPruefung, KeinManuellerWechsel,
       MessungVollstaendig, PruefungVollstaendig, KFeldGleicherFeldinhalt;
   int32_t KFeld2Select;
-  bool NichtErfassteMerkmaleAuffuellen;
+  TBoolByte NichtErfassteMerkmaleAuffuellen;
   int32_t DefaultEreignis;
-  bool ZuletztGeladeneDateiOeffnen, Modified;
+  TBoolByte ZuletztGeladeneDateiOeffnen, Modified;
 };
 
 struct Nachbehandlung_rec_t {
   uint8_t AktionNachbehandlung;
   TFixedText Berichtsdatei, Mailadresse, Signaturdatei;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct QRKAnzeige_rec_t {
   int32_t QRK_Anzeige;
-  bool Teilemessung, Gruppenmessung, Stichprobenmessung;
+  TBoolByte Teilemessung, Gruppenmessung, Stichprobenmessung;
   Nachbehandlung_rec_t Nachbehandlung;
-  bool UseInheritedSettings, EingabePflichtEreignis;
+  TBoolByte UseInheritedSettings, EingabePflichtEreignis;
   uint8_t EingabePflichtMassnahme, EingabePflichtUrsache;
-  bool AlarmeLoeschen;
+  TBoolByte AlarmeLoeschen;
   int32_t DefaultEreignis;
-  bool EreignisFortschreiben;
+  TBoolByte EreignisFortschreiben;
   TFixedText GoodValueSound, BadValueSound;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct PruefPlan_rec_t {
   int32_t DummyHaveToShowCalib, DummyAnzMessungen, DummyCalibTime, Prueffrequenz;
   uint8_t PrueffrequenzArt;
   int32_t PrueffreqStart, PrueffreqEnd;
-  bool PrueffrequenzBezugStichprobe, UseInheritedSettings, Modified;
+  TBoolByte PrueffrequenzBezugStichprobe, UseInheritedSettings, Modified;
   int32_t PrueffrequenzBezugLetzteMessung, PrueffreqArtBezugLetzteMessung,
       PrueffrequenzFesteIntervalle, PrueffreqArtFesteIntervalle, AnzProSchicht, Vorwarnfrequenz,
       VorwarnfrequenzSE, PrueffreqArtVorwarnfrequenz;
@@ -137,55 +142,55 @@ struct HinweiseKonfig_rec_t {
   int32_t AnzWerte, AnzStichproben;
   uint8_t ToDoAction;
   int32_t KFeld2Show;
-  bool ExportFeldinhalt;
+  TBoolByte ExportFeldinhalt;
   int32_t KFeld2Export;
-  bool MessungUeberspringen, Modified;
+  TBoolByte MessungUeberspringen, Modified;
 };
 
 struct WerteEingabe_rec_t {
-  bool Anz_Bar;
+  TBoolByte Anz_Bar;
   double Bar_Scale;
   int32_t Bar_Art;
   double BezugsWert, MultFactor;
   int32_t BreiteK0001;
-  bool Betragsbildung;
+  TBoolByte Betragsbildung;
   int32_t Eingabeschema;
-  bool DataCrossLink, Modified;
+  TBoolByte DataCrossLink, Modified;
 };
 
 struct SpeicherOption_rec_t {
-  bool UseInheritedSettings, WertSpeichern, StichprobeSpeichern, PruefungSpeichern, LosSpeichern,
+  TBoolByte UseInheritedSettings, WertSpeichern, StichprobeSpeichern, PruefungSpeichern, LosSpeichern,
       Teilemessung, Gruppenmessung, SaveAtClose;
   int32_t SaveAfterNRuns;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 // The reference to the gauge-interface store stays in the object: a record that is written to
 // swap files holds no pointer.
 struct RS232_rec_t {
-  bool TastaturSperre;
+  TBoolByte TastaturSperre;
   uint8_t RepaintMode;
   int32_t RpMAnzWerte, RpMAnzStichp, RpMAnzMessungen;
-  bool OnlineParser, DontShowOnlineValues, DontTakeoverValues;
+  TBoolByte OnlineParser, DontShowOnlineValues, DontTakeoverValues;
   int32_t OnlineValueTransferRate;
-  bool DynamicValuesOnly, PauseAtStartup, SchnittstellenNichtInitialisierenBeimStart, Modified;
+  TBoolByte DynamicValuesOnly, PauseAtStartup, SchnittstellenNichtInitialisierenBeimStart, Modified;
 };
 
 struct Grenzwert_rec_t {
   uint8_t CheckToleranzgr, CheckSchrottGr, CheckPlausigr, CheckNatGr, CheckNIO, CheckVerwerfen,
       WarntonMode;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct MessSystem_rec_t {
-  bool AnzOperator, AnzLastValue;
+  TBoolByte AnzOperator, AnzLastValue;
   int32_t AnzModeGCGONOGO;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct AttributiveVollstaendig_rec_t {
   int32_t Merkmalsklasse;
-  bool AcceptUnvollstaendigAttr;
+  TBoolByte AcceptUnvollstaendigAttr;
   int32_t ArtEintragUnvollstaendigAttr, Attribut;
 };
 
@@ -195,10 +200,10 @@ struct AttrKlassen_rec_t {
 };
 
 struct MessungsAbschluss_rec_t {
-  bool UseInheritedSettings, RueckfrageBeiAbschluss, RueckfrageBeiUnvollstaendigerMessung,
+  TBoolByte UseInheritedSettings, RueckfrageBeiAbschluss, RueckfrageBeiUnvollstaendigerMessung,
       AcceptUnvollstaendigVari;
   int32_t K0002UnvollstaendigVari;
-  bool AcceptUnvollstaendigAttr;
+  TBoolByte AcceptUnvollstaendigAttr;
   uint8_t ArtEintragUnvollstaendigAttr;
   int32_t K0002UnvollstaendigAttr;
   TFixedText AttrString;
@@ -210,42 +215,42 @@ struct MessungsAbschluss_rec_t {
   TFixedText ScriptNachMessungIOFile;
   uint8_t ScriptNachMessungNIO;
   TFixedText ScriptNachMessungNIOFile;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct PruefplanSchliessen_rec_t {
-  bool UseInheritedSettings, AutoFillIncompleteSubgroups, StichprobeVollstaendigEingeben,
+  TBoolByte UseInheritedSettings, AutoFillIncompleteSubgroups, StichprobeVollstaendigEingeben,
       AskAutoFillIncompleteSubgroups;
   int32_t AutomBeendenNach, AutomBeendenNachNWerten;
-  bool StartDialogKeyBool;
+  TBoolByte StartDialogKeyBool;
   int32_t StartDialogKey, StartDialogSubKey;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct Wiederholmessung_rec_t {
   uint32_t AlarmStructEW, AlarmStructQRKL, AlarmStructQRKS, AlarmStructCP, AlarmStructNone;
   TFixedText AlarmStructAsString;
   int32_t WdhWertStpr;
-  bool WiederholungsmessungAnhaengen, WdhMessungAttribut;
+  TBoolByte WiederholungsmessungAnhaengen, WdhMessungAttribut;
   int32_t WdhMessungAttributValue;
-  bool KeineZDBeiWiederholungsmessung, ZaehleWiederholungsmessung;
+  TBoolByte KeineZDBeiWiederholungsmessung, ZaehleWiederholungsmessung;
   int32_t AnzahlWiederholungen;
   Nachbehandlung_rec_t Nachbehandlung;
-  bool UseStateDiagram, Modified;
+  TBoolByte UseStateDiagram, Modified;
 };
 
 struct Spezial_rec_t {
-  bool BerichtsnummerAusSignaturLesenAktiv;
+  TBoolByte BerichtsnummerAusSignaturLesenAktiv;
   int32_t KFeld4VorgabeAusSignatur;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct UebersichtEingabe_rec_t {
   int32_t UeEiAuswahl;
-  bool UpdateBars, SynchMitALS, EingabeLoeschenNachFehler, EingabeLoeschenBeiWiederholungsmessung,
+  TBoolByte UpdateBars, SynchMitALS, EingabeLoeschenNachFehler, EingabeLoeschenBeiWiederholungsmessung,
       BedienleisteZurMMArtSpeichern, DatensatzSchliessenMitUE;
   int32_t DLLStartDelay;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct DynSampling_rec_t {
@@ -260,20 +265,20 @@ extern const TDynSamplingArray DynSamplingDefaults;
 
 struct Pruefintervalldyn_rec_t {
   int32_t PruefintervalleDynamisieren;
-  bool PruefintervalleDynamisierenAsBool;
+  TBoolByte PruefintervalleDynamisierenAsBool;
   int32_t FaktorAufweitung, SchrittweiteSkiplot_8507, AnzStichprobenGQ, AnzStichprobenOP;
   uint8_t AnzSkipLot;
   int32_t PruefintervallAutoVeraendern;
   TDynamicSamplingVerfahren DynamicSamplingVerfahren;
   TDynSamplingArray DynSamplingArray;
   int32_t WertefeldStatusDerDynamisierung, WertefeldStatusDerMessung;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct Pruefintervall_rec_t {
-  bool TakeoverStichprobenhaeufigkeitZeiteinheit;
+  TBoolByte TakeoverStichprobenhaeufigkeitZeiteinheit;
   int32_t UmrechnungStichprobenhaeufigkeitZeiteinheit;
-  bool AlwaysUseGlobaleVorwarnzeit;
+  TBoolByte AlwaysUseGlobaleVorwarnzeit;
   int32_t GlobaleVorwarnzeit;
   uint8_t BezugFuerZeitEinheit;
   Pruefintervalldyn_rec_t Pruefintervalldyn;
@@ -281,7 +286,7 @@ struct Pruefintervall_rec_t {
       TeilefelderUebernahme, MerkmalsfelderUebernahme;
   double WertSelectInterval;
   int32_t WertSelectIntervalValueCOB, WertSelectIntervalValueSE;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct SondermessungElement_rec_t {
@@ -293,7 +298,7 @@ struct SondermessungElement_rec_t {
   int32_t MitAltemZyklusWeiter;
   TFixedText FilterListe;
   int32_t MessablaufImmerEinhalten;
-  bool MussBeendetWerden, AutomatischAusfuehren;
+  TBoolByte MussBeendetWerden, AutomatischAusfuehren;
   uint8_t ScriptVorMessung;
   TFixedText ScriptVorMessungFile;
   int32_t ScriptAmPruefungsendeStarten;
@@ -301,52 +306,52 @@ struct SondermessungElement_rec_t {
   TFixedText ScriptNachMessungIOFile;
   uint8_t ScriptNachMessungNIO;
   TFixedText ScriptNachMessungNIOFile;
-  bool MerkmaleAblaufsteuerung, MerkmaleFilter;
+  TBoolByte MerkmaleAblaufsteuerung, MerkmaleFilter;
   int32_t Zusatzdatenfeld;
-  bool SondermessungAlsStichprobe, Modified;
+  TBoolByte SondermessungAlsStichprobe, Modified;
 };
 
 struct Sondermessungen_rec_t {
   int32_t Count;  // elements in use, 0..kMaxSondermessungen
   SondermessungElement_rec_t SondermessungElementArray[kMaxSondermessungen];
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct TLosgroesseErreichtRec {
   int32_t Position;
   TLosgroesseErreicht LosgroesseErreicht;
-  bool Checked;
+  TBoolByte Checked;
 };
 using TLosgroesseErreichtArray = std::array<TLosgroesseErreichtRec, 3>;
 
 struct PrueflosMessung_rec_t {
   TLosgroesseErreichtArray LosgroesseErreichtArray;
-  bool UseInheritedSettings, KeineSondermessungAmAnfang, KeineSondermessungAmEnde;
+  TBoolByte UseInheritedSettings, KeineSondermessungAmAnfang, KeineSondermessungAmEnde;
   int32_t KFeld4Prueflos, AttributFuerMastermessung;
-  bool MeldungAusgebenMastermessung, MeldungAusgebenLosende;
+  TBoolByte MeldungAusgebenMastermessung, MeldungAusgebenLosende;
   TLosgroesseErreichtRec MerkmalLosgroesseErreicht, GruppeLosgroesseErreicht,
       TeilLosgroesseErreicht;
   TFixedText SperrenAsString;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct PfadFuerCMM_rec_t {
   TFixedText Pfad;
-  bool UnterverzeichnisseUeberwachen;
+  TBoolByte UnterverzeichnisseUeberwachen;
 };
 
 struct PVUndCMM_rec_t {
-  bool VerzeichnisUeberwachen;
+  TBoolByte VerzeichnisUeberwachen;
   int32_t PfadeCount;  // entries in use, 0..kMaxPfadeFuerCMM
   PfadFuerCMM_rec_t Pfade[kMaxPfadeFuerCMM];
   int32_t Farbe;
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct CalibPMAuswahlFilter_rec_t {
   int32_t GageId, GroupId, ClassId, ManufacId, DivisionId;
   char16_t HomeLocation[40];
-  bool Modified;
+  TBoolByte Modified;
 };
 
 struct Eingabekonfig_rec_t {
@@ -373,8 +378,8 @@ struct Eingabekonfig_rec_t {
   PrueflosMessung_rec_t PrueflosMessung;
   PVUndCMM_rec_t PVUndCMM;
   CalibPMAuswahlFilter_rec_t CalibPMAuswahlFilter;
-  bool UseSafedEreignisKatalog;
-  bool Modified;
+  TBoolByte UseSafedEreignisKatalog;
+  TBoolByte Modified;
 };
 
 static_assert(std::is_trivially_copyable_v<Eingabekonfig_rec_t>);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "datamodel/eingabe_konfig.h"
 #include "graphics/font_info.h"
 
 namespace lorvik {
@@ -29,6 +30,35 @@ std::string Compat(const merkmal_rec_t& m) {
   std::string t;
   CharArrayToStr(m.Konfig.CompatStr_K2998, 254, t);
   return t;
+}
+
+// Boolean items written as their value keep a stored byte such as 5; items read "=1" and written
+// "1/0" (16, 41) stay 0 or 1.
+TEST(MeKonfig, BooleanBytesRoundTripAsTheirValue) {
+  const struct {
+    int item;
+    const char* back;
+  } cases[] = {{44, "5"}, {51, "5"}, {52, "5"}, {53, "5"}, {54, "5"}, {81, "5"},
+               {84, "5"}, {112, "5"}, {150, "5"}, {155, "5"}, {16, "0"}, {41, "0"}};
+  for (const auto& c : cases) {
+    auto m = Fresh();
+    ASSERT_EQ(ParseMeKonfig("5", m.get(), c.item), 0);
+    EXPECT_EQ(Item(*m, c.item), c.back) << c.item;
+  }
+}
+
+// The flow-control items keep a stored 5 from text through the input configuration's classes
+// back to text.
+TEST(MeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
+  for (int item : {44, 51, 52, 53, 54}) {
+    auto m = Fresh();
+    ASSERT_EQ(ParseMeKonfig("5", m.get(), item), 0) << item;
+    TEingabeKonfig k;
+    k.RecordToClass(&m->Konfig.Eingabekonfig_rec);
+    auto back = Fresh();
+    k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
+    EXPECT_EQ(Item(*back, item), "5") << item;
+  }
 }
 
 TEST(MeKonfig, EmptyTextResetsItemsAndKeepsTheUnchangedOnes) {

@@ -1,6 +1,9 @@
 // The conversions and views of the single sections, with the examples their rules give.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/errors.h"
 #include "datamodel/eingabe_konfig.h"
 
@@ -76,6 +79,78 @@ TEST(AblaufStrg, CodesAndMeasurementKind) {
   a.SetIsMessungAsInt(3);
   EXPECT_FALSE(a.IsTeilemessung);
   EXPECT_TRUE(a.IsStichprobenmessung);
+}
+
+// A stored byte other than 1 survives record -> class -> record in every switch; the Boolean
+// property reads it as true, keeps it when written true and stores 0 or 1 on a change of truth.
+template <class Rec, class Cls>
+void ExpectSwitchesKeepTheirByte(const std::vector<std::pair<TBoolByte Rec::*, const char*>>& switches) {
+  for (const auto& [field, name] : switches) {
+    Rec in{};
+    in.*field = 5;
+    Cls c;
+    c.RecordToClass(&in);
+    Rec out{};
+    c.ClassToRecord(&out);
+    EXPECT_EQ(out.*field, 5) << name;
+    EXPECT_EQ(c.GetPropertyValue(name).kind, TBindKind::Boolean) << name;
+    EXPECT_EQ(c.GetPropertyValue(name).i, 1) << name;
+    c.SetPropertyValue(name, TBindValue::Bool(true));
+    c.ClassToRecord(&out);
+    EXPECT_EQ(out.*field, 5) << name;
+    c.SetPropertyValue(name, TBindValue::Bool(false));
+    c.ClassToRecord(&out);
+    EXPECT_EQ(out.*field, 0) << name;
+    c.SetPropertyValue(name, TBindValue::Bool(true));
+    c.ClassToRecord(&out);
+    EXPECT_EQ(out.*field, 1) << name;
+  }
+}
+
+TEST(AblaufStrg, SwitchesKeepTheStoredByte) {
+  using R = AblaufStrg_rec_t;
+  ExpectSwitchesKeepTheirByte<R, TAblaufStrg>(
+      {{&R::IsTeilemessung, "IsTeilemessung"},
+       {&R::IsGruppenmessung, "IsGruppenmessung"},
+       {&R::IsStichprobenmessung, "IsStichprobenmessung"},
+       {&R::WechselInnerhalbMerkmalsgruppen, "WechselInnerhalbMerkmalsgruppen"},
+       {&R::UseInheritedSettings, "UseInheritedSettings"},
+       {&R::MessungAbschlussBestaetigen, "MessungAbschlussBestaetigen"},
+       {&R::ZusatzdatenUeberspringen, "ZusatzdatenUeberspringen"},
+       {&R::AutoMMZuKanalSuchen, "AutoMMZuKanalSuchen"},
+       {&R::UebKanalBeiWdhMessung, "UebKanalBeiWdhMessung"},
+       {&R::FSKSpaeteEingabe, "FSKSpaeteEingabe"}});
+  // a byte other than 1 counts as set in the measurement kind, and a copy keeps it
+  AblaufStrg_rec_t r{};
+  r.IsGruppenmessung = 5;
+  TAblaufStrg a, b;
+  a.RecordToClass(&r);
+  EXPECT_EQ(a.GetIsMessungAsInt(), 2);
+  b.Assign(&a, cmNo);
+  EXPECT_EQ(b.IsGruppenmessung, 5);
+}
+
+TEST(GlobalAblaufStrg, SwitchesKeepTheStoredByte) {
+  using R = GlobalAblaufStrg_rec_t;
+  ExpectSwitchesKeepTheirByte<R, TGlobalAblaufStrg>(
+      {{&R::MessablaufImmerEinhalten, "MessablaufImmerEinhalten"},
+       {&R::UseStichprobenhaeufigkeiten, "UseStichprobenhaeufigkeiten"},
+       {&R::UseStichprobenhaeufigkeitenSaved, "UseStichprobenhaeufigkeitenSaved"},
+       {&R::AlwaysUseMO, "AlwaysUseMO"},
+       {&R::UseInheritedSettings, "UseInheritedSettings"},
+       {&R::ResetALSPosition, "ResetALSPosition"},
+       {&R::VollstaendigAmZyklusende, "VollstaendigAmZyklusende"},
+       {&R::RundlaufBeimAblauf, "RundlaufBeimAblauf"},
+       {&R::ManuellerWechelInAktuellerPruefung, "ManuellerWechelInAktuellerPruefung"},
+       {&R::KeinManuellerWechsel, "KeinManuellerWechsel"},
+       {&R::MessungVollstaendig, "MessungVollstaendig"},
+       {&R::PruefungVollstaendig, "PruefungVollstaendig"},
+       {&R::KFeldGleicherFeldinhalt, "KFeldGleicherFeldinhalt"},
+       {&R::NichtErfassteMerkmaleAuffuellen, "NichtErfassteMerkmaleAuffuellen"},
+       {&R::ZuletztGeladeneDateiOeffnen, "ZuletztGeladeneDateiOeffnen"}});
+  TGlobalAblaufStrg fresh;
+  EXPECT_EQ(fresh.AlwaysUseMO, 1);
+  EXPECT_EQ(fresh.GetPropertyValue("AlwaysUseMO").i, 1);
 }
 
 TEST(MessungsAbschluss, ClassListTexts) {

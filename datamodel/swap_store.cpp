@@ -364,19 +364,21 @@ int ReadSwapRec(swap_rec_t* Swap, int32_t NMerk, int32_t MerkNr, int32_t WertNr,
   auto* out = static_cast<uint8_t*>(Buffer);
   const size_t n = static_cast<size_t>(RecSize);
   if (Swap->swap_InMemory == kSwapModeFile) {
+    int32_t ring = 0;
     if (Swap->swap_fifo_size >= 1) {
-      int32_t ring = 0;
       WertNr = FifoMapRead(Swap->p_fifo, MerkNr, WertNr, ring);
-      // A value the ring no longer (or not yet) holds must not read as the one in its slot.
-      if (ring != 0) {
-        std::memset(out, 0, n);
-        return ring < 0 ? kSwapIoError : kSwapOk;
-      }
       if (WertNr < 1) return kSwapBadAddress;
     }
     const int64_t w = SwapRecordNumber(NMerk, MerkNr, WertNr, Swap->swap_breite);
     if (!RecordInRange(Swap, w)) return kSwapBadAddress;
+    // The window moves to the slot's record whatever the slot holds, so that later accesses find
+    // the window every read leaves.
     if (const int r = MoveWindow(Swap, w, NMerk, false); r != kSwapOk) return r;
+    // A value the ring no longer (or not yet) holds must not read as the one in its slot.
+    if (ring != 0) {
+      std::memset(out, 0, n);
+      return ring < 0 ? kSwapIoError : kSwapOk;
+    }
     std::memcpy(out, WindowRecord(Swap, w), n);
     return kSwapOk;
   }
@@ -416,17 +418,20 @@ int WriteSwapRec(swap_rec_t* Swap, int32_t NMerk, int32_t MerkNr, int32_t WertNr
   if (Swap->swap_InMemory == kSwapModeFile) {
     const int32_t value = WertNr;
     const bool ringed = Swap->swap_fifo_size >= 1;
+    bool old = false;
     if (ringed) {
       int32_t ring = 0;
       // Only mapped here: the ring moves once the record is in the window.
       WertNr = FifoMapRead(Swap->p_fifo, MerkNr, value, ring);
-      // Its slot holds a newer value now, which an old one must not overwrite.
-      if (ring == -1) return kSwapIoError;
       if (WertNr < 1) return kSwapBadAddress;
+      old = ring == -1;
     }
     const int64_t w = SwapRecordNumber(NMerk, MerkNr, WertNr, Swap->swap_breite);
     if (!RecordInRange(Swap, w)) return kSwapBadAddress;
     if (const int r = MoveWindow(Swap, w, NMerk, true); r != kSwapOk) return r;
+    // The window has moved as for any write; but the slot holds a newer value now, which an old
+    // one must not overwrite.
+    if (old) return kSwapIoError;
     std::memcpy(WindowRecord(Swap, w), in, n);
     if (ringed) {
       int32_t ring = 0;

@@ -288,8 +288,11 @@ TEST(SwapStore, FailedWriteLeavesTheRingAsItWas) {
   EXPECT_EQ(e.Start.AbsPos, 1);
   EXPECT_EQ(e.End.AbsPos, 5);
   int rc = 99;
-  EXPECT_EQ(st.Read(1, 6, &rc), Rec{});  // never written, answered without the disk
-  EXPECT_EQ(rc, kSwapOk);
+  Rec untouched;
+  untouched.fill(0xEE);
+  // never written, but the window moves to its slot as for any read: the changed window's write fails
+  EXPECT_EQ(st.Read(1, 6, &rc), untouched);
+  EXPECT_EQ(rc, kSwapIoError);
   disk.Free();
   for (int32_t w = 1; w <= 5; ++w) EXPECT_EQ(st.Read(1, w), Mark(1, w)) << w;
   ASSERT_EQ(st.Write(1, 6), kSwapOk);
@@ -350,6 +353,65 @@ TEST(SwapStore, RingAgreesWithItsModelThroughFullDisks) {
   }
   EXPECT_GT(failed, 100);
   EXPECT_GT(checked, 1000);
+}
+
+// Random writes and reads of values a ringed file store holds or may take next, with the
+// store's window compared after each operation with the window the window-move rules give.
+TEST(SwapStore, RingedWindowMovesFollowTheRules) {
+  struct Config {
+    int32_t ring, nmerk, breite, window, overlap;
+  };
+  for (const Config cfg : {Config{50, 3, 1, 40, 0}, Config{7, 2, 5, 3, 0}, Config{50, 3, 1, 40, 2},
+                           Config{12, 4, 3, 10, 1}}) {
+    testing::StoreTestFolder dir;
+    std::string file = dir.path() + "/ring.swp";
+    swap_rec_t* swap = nullptr;
+    ASSERT_EQ(CreateSwap(nullptr, swap, "ring", cfg.breite, cfg.window * 10, &file, 10, false, cfg.ring, false,
+                         kSwapModeFile, cfg.overlap, -1, -1, true),
+              kSwapOk);
+    ASSERT_EQ(CreateFifoTable(swap->p_fifo, cfg.nmerk), 0);
+    // the rules: the window holds basis + 1 to last
+    const int64_t max = cfg.window;
+    int64_t basis = 0, last = max;
+    auto rules = [&](bool write, int32_t merk, int32_t value) {
+      const int32_t slot = value % cfg.ring == 0 ? cfg.ring : value % cfg.ring;
+      const int64_t w = SwapRecordNumber(cfg.nmerk, merk, slot, cfg.breite);
+      if (w <= last && w > basis) return;
+      const int64_t v = int64_t{cfg.overlap} * cfg.nmerk < max ? int64_t{cfg.overlap} * cfg.nmerk : 0;
+      if (write)
+        basis = w > last ? w - 1 : w - max / 2;
+      else
+        basis = w > last ? w - 1 - v : w - max + v;
+      if (basis < 0) basis = 0;
+      last = basis + max;
+    };
+    std::vector<int32_t> newest(static_cast<size_t>(cfg.nmerk) + 1, 0);
+    std::mt19937 rng(static_cast<uint32_t>(cfg.ring * 100 + cfg.window));
+    int moves = 0;
+    int64_t before = swap->basis_nr;
+    for (int step = 0; step < 100000; ++step) {
+      const int32_t m = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(cfg.nmerk));
+      int32_t& end = newest[static_cast<size_t>(m)];
+      const int32_t oldest = std::max(1, end - cfg.ring + 1);
+      const bool write = rng() % 2 == 0;
+      // writes skip ahead now and then, which leaves slots inside the ring unwritten
+      const int32_t span = end - oldest + 1 + (write ? 4 : 0);
+      const int32_t value = oldest + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, span)));
+      Rec r = Mark(m, value);
+      const int rc = write ? WriteSwapRec(swap, cfg.nmerk, m, value, 10, r.data())
+                           : ReadSwapRec(swap, cfg.nmerk, m, value, 10, r.data());
+      ASSERT_EQ(rc, kSwapOk) << step;
+      if (write) end = std::max(end, value);
+      rules(write, m, value);
+      ASSERT_EQ(swap->basis_nr, basis) << "ring " << cfg.ring << " step " << step << (write ? " write " : " read ")
+                                       << m << "/" << value;
+      ASSERT_EQ(swap->last_nr, last) << step;
+      if (swap->basis_nr != before) ++moves;
+      before = swap->basis_nr;
+    }
+    EXPECT_GT(moves, 1000);
+    CloseSwap(swap);
+  }
 }
 
 TEST(SwapStore, WorkingFileIsLockedForTheStoresLife) {

@@ -100,14 +100,14 @@ const std::vector<TeKonfigRow>& Table() {
       NUM(18, K::Int, 0, Konfig.AktiveGruppe, STAR(2, 32003, 5421, 0), "Konfig.AktiveGruppe"),
       NUM(19, K::LowByte, 0, E.AblaufStrg.AutoMMZuKanalSuchen, TXT(2, 19162, 10, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.AutoMMZuKanalSuchen"),
       CUSTOM(20, { m.E.AblaufStrg.UebKanalBeiWdhMessung = false; }, "0", DASH, ""),
-      CUSTOM(21, { if (!b || m.E.AblaufStrg.IsTeilemessung) { m.E.AblaufStrg.WechselInnerhalbMerkmalsgruppen = false; m.E.AblaufStrg.IsGruppenmessung = false; } else { m.E.AblaufStrg.WechselInnerhalbMerkmalsgruppen = *b != 0; } }, Num(m.E.AblaufStrg.WechselInnerhalbMerkmalsgruppen), TXT(2, 32003, 5331, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.WechselInnerhalbMerkmalsgruppen"),
+      CUSTOM(21, { if (!b || m.E.AblaufStrg.IsTeilemessung) { m.E.AblaufStrg.WechselInnerhalbMerkmalsgruppen = false; m.E.AblaufStrg.IsGruppenmessung = false; } else { m.E.AblaufStrg.WechselInnerhalbMerkmalsgruppen = static_cast<TBoolByte>(*b); } }, Num(m.E.AblaufStrg.WechselInnerhalbMerkmalsgruppen), TXT(2, 32003, 5331, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.WechselInnerhalbMerkmalsgruppen"),
       NUM(22, K::Int, 0, DT_LetztePruefung, TXT(2, 32003, 5501, 0), "DT_LetztePruefung"),
       NUM(23, K::Int, 0, E.PruefPlan.Prueffrequenz, TXT(2, 32003, 5511, 0), "PruefPlan.Prueffrequenz"),
-      CUSTOM(24, { m.E.AblaufStrg.IsGruppenmessung = !m.E.AblaufStrg.IsTeilemessung && b && *b != 0; }, Num(m.E.AblaufStrg.IsGruppenmessung), TXT(2, 19166, 12, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.IsGruppenmessung"),
+      CUSTOM(24, { m.E.AblaufStrg.IsGruppenmessung = !m.E.AblaufStrg.IsTeilemessung && b ? static_cast<TBoolByte>(*b) : 0; }, Num(m.E.AblaufStrg.IsGruppenmessung), TXT(2, 19166, 12, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.IsGruppenmessung"),
       NUM(25, K::BoolEq1, 0, E.AblaufStrg.MessungAbschlussBestaetigen, TXT(2, 19350, 1, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.MessungAbschlussBestaetigen"),
       NUM(26, K::LowByte, 0, E.PruefPlan.UseInheritedSettings, DASH, "PruefPlan.UseInheritedSettings"),
       NUM(27, K::LowByte, 1, E.GlobalAblaufStrg.UseInheritedSettings, TXT(2, 32003, 5601, 0), "Konfig.GlobalAblaufStrg.UseInheritedSettings"),
-      CUSTOM(28, { const bool on = b.value_or(1) != 0; m.E.GlobalAblaufStrg.UseStichprobenhaeufigkeitenSaved = on; m.E.GlobalAblaufStrg.UseStichprobenhaeufigkeiten = on; }, Num(m.E.GlobalAblaufStrg.UseStichprobenhaeufigkeitenSaved), TXT(2, 32003, 5611, 0), "Konfig.GlobalAblaufStrg.UseStichprobenhaeufigkeitenSaved"),
+      CUSTOM(28, { const auto on = static_cast<TBoolByte>(b.value_or(1)); m.E.GlobalAblaufStrg.UseStichprobenhaeufigkeitenSaved = on; m.E.GlobalAblaufStrg.UseStichprobenhaeufigkeiten = on; }, Num(m.E.GlobalAblaufStrg.UseStichprobenhaeufigkeitenSaved), TXT(2, 32003, 5611, 0), "Konfig.GlobalAblaufStrg.UseStichprobenhaeufigkeitenSaved"),
       NUM(29, K::LowByte, 1, E.GlobalAblaufStrg.MessablaufImmerEinhalten, TXT(2, 32003, 5621, 0), "Konfig.GlobalAblaufStrg.MessablaufImmerEinhalten"),
       NUM(30, K::Int, 0, E.PruefPlan.Vorwarnfrequenz, TXT(2, 32003, 5521, 0), "PruefPlan.Vorwarnfrequenz"),
       NUM(31, K::LowByte, 0, E.QRKAnzeige.UseInheritedSettings, DASH, "QRK_Anzeige_rec.UseInheritedSettings"),
@@ -304,10 +304,10 @@ const std::vector<TeKonfigRow>& Table() {
       SKIP(222, "0", NONAME, nullptr),
       SKIP(223, "0", NONAME, nullptr),
       SKIP(224, "0", NONAME, nullptr),
-      CUSTOM(225, { m.E.QRKAnzeige.Teilemessung = b ? *b != 0 : m.E.AblaufStrg.IsTeilemessung; }, Num(m.E.QRKAnzeige.Teilemessung), TXT(2, 24161, 701, 0), "EingabeKonfig_rec.QRKAnzeige.Teilemessung"),
-      CUSTOM(226, { m.E.QRKAnzeige.Gruppenmessung = b ? *b != 0 : m.E.AblaufStrg.IsGruppenmessung; }, Num(m.E.QRKAnzeige.Gruppenmessung), TXT(2, 24161, 721, 0), "EingabeKonfig_rec.QRKAnzeige.Gruppenmessung"),
-      CUSTOM(227, { m.E.QRKAnzeige.Stichprobenmessung = b ? *b != 0 : m.E.AblaufStrg.IsStichprobenmessung; }, Num(m.E.QRKAnzeige.Stichprobenmessung), TXT(2, 24161, 741, 0), "EingabeKonfig_rec.QRKAnzeige.Stichprobenmessung"),
-      CUSTOM(228, { m.E.PruefplanSchliessen.UseInheritedSettings = b ? *b != 0 : m.E.MessungsAbschluss.UseInheritedSettings; }, Num(m.E.PruefplanSchliessen.UseInheritedSettings), TXT(2, 32320, 231, 1), "EingabeKonfig_rec.PruefplanSchliessen.UseInheritedSettings"),
+      CUSTOM(225, { m.E.QRKAnzeige.Teilemessung = b ? static_cast<TBoolByte>(*b) : m.E.AblaufStrg.IsTeilemessung; }, Num(m.E.QRKAnzeige.Teilemessung), TXT(2, 24161, 701, 0), "EingabeKonfig_rec.QRKAnzeige.Teilemessung"),
+      CUSTOM(226, { m.E.QRKAnzeige.Gruppenmessung = b ? static_cast<TBoolByte>(*b) : m.E.AblaufStrg.IsGruppenmessung; }, Num(m.E.QRKAnzeige.Gruppenmessung), TXT(2, 24161, 721, 0), "EingabeKonfig_rec.QRKAnzeige.Gruppenmessung"),
+      CUSTOM(227, { m.E.QRKAnzeige.Stichprobenmessung = b ? static_cast<TBoolByte>(*b) : m.E.AblaufStrg.IsStichprobenmessung; }, Num(m.E.QRKAnzeige.Stichprobenmessung), TXT(2, 24161, 741, 0), "EingabeKonfig_rec.QRKAnzeige.Stichprobenmessung"),
+      CUSTOM(228, { m.E.PruefplanSchliessen.UseInheritedSettings = b ? static_cast<TBoolByte>(*b) : m.E.MessungsAbschluss.UseInheritedSettings; }, Num(m.E.PruefplanSchliessen.UseInheritedSettings), TXT(2, 32320, 231, 1), "EingabeKonfig_rec.PruefplanSchliessen.UseInheritedSettings"),
       NUM(229, K::LowByte, 0, E.Calib.CalibMessung, TXT(3, 428, 1, 0), "Calib.CalibMessung"),
       NUM(230, K::Int, 0, DT_NaechstePruefung, TXT(2, 32003, 5551, 0), "DT_NaechstePruefung"),
       NUM(231, K::LowByte, 1, E.SpeicherOption.UseInheritedSettings, TXT(2, 32320, 231, 1), "EingabeKonfig_rec.SpeicherOption.UseInheritedSettings"),
@@ -408,7 +408,8 @@ int TeKonfigToString(std::string& Text, teil_rec_t* Teil, int Item, uint64_t Fla
   Text.clear();
   if (((Flags & 1) != 0 || (Flags & 2) != 0) && !DBText) return 32;
   if (Item > kTeKonfigItems) {
-    Text = "0";
+    // the "0" token is replaced by the name or path buffer, which no item filled
+    if ((Flags & 1) == 0 && (Flags & 256) == 0) Text = "0";
     return 256;
   }
   if (Item <= 0 || Item == 11)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/sys_record.h"
+#include "datamodel/eingabe_konfig.h"
 #include "graphics/font_info.h"
 #include "text/text_module.h"
 
@@ -281,6 +282,60 @@ TEST(TeKonfig, BuildingSingleItemsAndMissingRecords) {
   EXPECT_EQ(TeKonfigToString(s, t.get(), 1, 2, nullptr), 32);
   EXPECT_EQ(StringToTeKonfig("1", nullptr, 0), 32);
   EXPECT_EQ(StringToTeKonfig("1", t.get(), 279), 0);
+}
+
+// Boolean items written as their value keep a stored byte other than 1; items read "=1" do not.
+TEST(TeKonfig, BooleanBytesRoundTripAsTheirValue) {
+  const struct {
+    int item;
+    const char* back;
+  } cases[] = {{19, "5"},  {21, "5"},  {24, "5"},  {26, "5"},  {27, "5"},  {28, "5"},  {29, "5"},
+               {33, "5"},  {34, "5"},  {150, "5"}, {196, "5"}, {215, "5"}, {225, "5"}, {226, "5"},
+               {228, "5"}, {231, "5"}, {242, "5"}, {252, "5"}, {25, "0"}};
+  for (const auto& c : cases) {
+    auto t = Fresh();
+    std::vector<std::string> tokens = Split(Build(*t));
+    tokens[static_cast<size_t>(c.item - 1)] = "5";
+    std::string text;
+    for (size_t i = 0; i < tokens.size(); ++i) text += (i == 0 ? "" : "/") + tokens[i];
+    ASSERT_EQ(StringToTeKonfig(text, t.get(), 0), 0);
+    EXPECT_EQ(Build(*t, c.item), c.back) << c.item;
+    EXPECT_EQ(Split(Build(*t))[static_cast<size_t>(c.item - 1)], c.back) << c.item;
+  }
+  // the byte still reads as true, and the sister item of 28 takes the same byte
+  auto t = Fresh();
+  ASSERT_EQ(StringToTeKonfig("5", t.get(), 28), 0);
+  EXPECT_TRUE(IsTrue(t->Konfig.Eingabekonfig_rec.GlobalAblaufStrg.UseStichprobenhaeufigkeiten));
+  EXPECT_EQ(t->Konfig.Eingabekonfig_rec.GlobalAblaufStrg.UseStichprobenhaeufigkeiten, 5);
+}
+
+// The flow-control items keep a stored 5 from text through the input configuration's classes
+// back to text.
+TEST(TeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
+  for (int item : {19, 21, 24, 27, 28, 29}) {
+    auto t = Fresh();
+    ASSERT_EQ(StringToTeKonfig("5", t.get(), item), 0) << item;
+    TEingabeKonfig k;
+    k.RecordToClass(&t->Konfig.Eingabekonfig_rec);
+    auto back = Fresh();
+    k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
+    EXPECT_EQ(Build(*back, item), "5") << item;
+  }
+}
+
+TEST(TeKonfig, ItemBeyondTheTableAnswers256WithEmptyNames) {
+  auto t = Fresh();
+  DB_text_t text;
+  text.pDBTextModule = MakeOwned<TDBTextModule>();
+  const struct {
+    uint64_t flags;
+    const char* out;
+  } cases[] = {{0, "0"}, {1, ""}, {256, ""}, {257, ""}, {4, "0"}};
+  for (const auto& c : cases) {
+    std::string s = "old";
+    EXPECT_EQ(TeKonfigToString(s, t.get(), 279, c.flags, &text), 256) << c.flags;
+    EXPECT_EQ(s, c.out) << c.flags;
+  }
 }
 
 TEST(TeKonfig, ItemTextsKeepSlashesAndPercentSigns) {

@@ -459,8 +459,9 @@ int TTMGNode::AddNode(TQNode* PNewNode) {
     PTMGData->ElementTyp = kElementMerkmalGruppe;
   // Configurations are created on first use: a value equal to the default that a created one
   // would start from is handed down without creating either (about 72 KB each).
-  const bool fallback = DefaultConfig().GlobalAblaufStrg.AlwaysUseMO;
-  const bool inherited = OwnConfigCreated() ? pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO : fallback;
+  // The byte is handed down as stored (a 5 stays 5), and so is compared as a byte.
+  const TBoolByte fallback = DefaultConfig().GlobalAblaufStrg.AlwaysUseMO;
+  const TBoolByte inherited = OwnConfigCreated() ? pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO : fallback;
   if (!added->OwnConfigCreated() && inherited == fallback) return r;
   added->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO = inherited;
   return r;

@@ -104,10 +104,11 @@ TEST(NodeTree, SetIdOnlyOnceAndAboveZero) {
 TEST(NodeTree, CharacteristicBelowCharacteristicMakesAGroup) {
   Tree t;
   EXPECT_EQ(t.teil->GetTyp(), kElementTeil);
-  t.m1->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO = true;
+  // a stored byte other than 1 is handed down as it is
+  t.m1->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO = 5;
   TTMGNode* sub = Build(*t.m1, Rec(kElementMerkmal, 1, 5), 6);
   EXPECT_EQ(t.m1->GetTyp(), kElementMerkmalGruppe);
-  EXPECT_TRUE(sub->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO);
+  EXPECT_EQ(sub->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO, 5);
   EXPECT_EQ(t.m1->GetNummer(), 1);
   EXPECT_EQ(sub->GetTopMostMerkmal(), t.m1);
   EXPECT_EQ(t.m1->GetTopMostMerkmal(), t.m1);

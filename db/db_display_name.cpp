@@ -39,6 +39,8 @@ std::string GetDBDisplayName(const DADIREZOZAdavizerov* Connection) {
     return FileNamePart(!source.empty() ? source : c.Params().Database());
   }
   std::string name = c.Params().Get("Name");
+  // Without a Name the strict answer would be "", which names nothing on the screens that show
+  // it; the database's file name tells the user which database is open.
   return !name.empty() ? name : FileNamePart(c.Params().Database());
 }
 

@@ -17,7 +17,10 @@ TEST(DBDisplayName, NameAndSourceOfAConnection) {
     const char* source;
   } cases[] = {
       {"DriverID=MSSQL;Server=s;Database=QDATA;Password=pw;Name=Quality", false, "", "", "Quality", "QDATA"},
+      // without a Name the display name is the database's file name, not an empty text a user
+      // could not tell apart from a missing connection
       {"DriverID=MSAcc;Database=/srv/q/data.mdb;Password=pw", false, "", "", "data.mdb", "/srv/q/data.mdb"},
+      {"DriverID=MSSQL;Server=s;Database=QDATA;Name=", false, "", "", "QDATA", "QDATA"},
       {"DriverID=MSAcc;Database=/srv/q/data.mdb", true, "/srv/q/conn/q.udl", "Data Source=/x/y.mdb", "q.udl",
        "/srv/q/conn/q.udl"},
       // a data source ending the string is read to its end; a password holding the words is no source

@@ -230,8 +230,8 @@ int LoadDBEmpbStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings)
         if (memo) AddMemoEntry(cache, k, info);
         continue;
       }
-      const bool in_zus = info.Table == 8;
-      if (in_zus && !has_zus) continue;
+      // without EMPB_3000_ZUS its fields are looked for in the main table
+      const bool in_zus = info.Table == 8 && has_zus;
       TColumnInfoList& from = in_zus ? zus : cols;
       const int at = from.IndexOf(info.NameOfField);
       if (at < 0) continue;
@@ -297,11 +297,12 @@ int LoadDBMerkmalStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settin
     KeyInfo_t info;
     auto claim = [&](int32_t k) {
       if (CallGetFieldInfoOfKFeld(k, info) != 0) return;
-      const uint8_t code = GetKeyInfoTable(&info, Rec);
+      uint8_t code = GetKeyInfoTable(&info, Rec);
       if (code == 2) {
         if (memo) AddMemoEntry(cache, k, info);
         return;
       }
+      if (code == 6 && !zus_read) code = 1;  // MERKMAL_ZUS not read: its fields are looked for in MERKMAL
       TColumnInfoList& from = code == 5 ? eg : code == 6 ? zus : cols;
       const int at = from.IndexOf(info.NameOfField);
       if (at < 0) return;

@@ -251,6 +251,33 @@ TEST_F(StructureCaches, Me2601InMerkmalKeepsTheExtensionUnreadAndTheGroupSwitche
   EXPECT_EQ(s.rec.NennmassNormiert, 1 + 2 + 4);
 }
 
+TEST_F(StructureCaches, ExtensionFieldsAreFoundInTheMainTableWhenTheExtensionIsMissing) {
+  DataDbCopy copy;
+  copy.Exec("DROP TABLE MERKMAL_ZUS");
+  copy.Exec("ALTER TABLE MERKMAL ADD COLUMN ME_8524 DOUBLE");
+  copy.Exec("DROP TABLE EMPB_3000_ZUS");
+  copy.Exec("ALTER TABLE EMPB_3000 ADD COLUMN K3060 TEXT(20)");
+  FileSession s(copy.ConnectionString());
+  ASSERT_NE(s.rec.Merkmal_ZusAvail, TMerkmalZusAvail::mzaFieldsInMerkmalZus);
+  ASSERT_EQ(LoadDBMerkmalStruct_IntoCache(&s.rec, nullptr, RecordingDialog), 0);
+  ASSERT_EQ(LoadDBEmpbStruct_IntoCache(&s.rec, nullptr), 0);
+  const struct {
+    int32_t k;
+    const TDBFieldCache* cache;
+    const char* column;
+    uint8_t table;
+  } cases[] = {{8524, s.rec.pDbMerkmalCache.get(), "ME_8524", 1}, {3060, s.rec.pDbEmpbCache.get(), "K3060", 0}};
+  for (const auto& c : cases) {
+    std::string column;
+    ASSERT_TRUE(GetKFeldColumnFromCache(&s.rec, c.k, 1, column)) << c.k;
+    EXPECT_EQ(column, c.column);
+    const DBFieldCache_Rec_t& e = *c.cache->Objects(c.cache->IndexOf(column));
+    EXPECT_EQ(e.KField_No, c.k);
+    EXPECT_EQ(e.Table, c.table) << c.k;  // the table the column was found in
+    EXPECT_GE(e.DBField_No, 0) << c.k;
+  }
+}
+
 TEST_F(StructureCaches, ReportColumnsOfTheMainAndTheExtensionTable) {
   FileSession s(SharedDataDb().ConnectionString());
   ASSERT_EQ(LoadDBEmpbStruct_IntoCache(&s.rec, nullptr), 0);

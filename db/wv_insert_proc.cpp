@@ -405,7 +405,10 @@ bool FindExistingProc(const DataBase_Rec_t* Rec, const std::string& NameColumn, 
           has = src.Fields(0).AsString().find(needle) != std::string::npos;
         if (has != TakesPart(Rec, n, true, Transmit)) fits = false;
       }
-      if (fits && status_of() == "INVALID") fits = false;
+      if (fits && status_of() == "INVALID") {
+        NextNumber = number;  // the new procedure replaces the invalid one under its number
+        fits = false;
+      }
       if (fits) {
         Name = found;
         return true;

@@ -162,6 +162,33 @@ TEST(ValueInsertProcedure, OracleCreatesOnlyWithThePrivilegeAndRefusesAnInvalidO
   }
 }
 
+TEST(ValueInsertProcedure, OracleReplacesAFittingInvalidProcedureUnderItsOwnNumber) {
+  for (const char* status : {"INVALID", "VALID"}) {
+    ServerSession s("Ora", 3, "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
+    s.server.Answer("SELECT OBJECT_NAME, STATUS FROM USER_OBJECTS WHERE OBJECT_NAME LIKE 'WVINSERT%'",
+                    {"OBJECT_NAME", "STATUS"},
+                    {{dac::Value("WVINSERTME8_0001"), dac::Value("VALID")},
+                     {dac::Value("WVINSERTME8_0003"), dac::Value(status)}});
+    s.server.Answer("SELECT TEXT FROM USER_SOURCE WHERE NAME = 'WVINSERTME8_0001'", {"TEXT"},
+                    {{dac::Value("PARA1 IN NUMBER")}});
+    s.server.Answer("SELECT TEXT FROM USER_SOURCE WHERE NAME = 'WVINSERTME8_0003'", {"TEXT"},
+                    {{dac::Value("PARA1 IN NUMBER, PARA_WV0005 IN VARCHAR2")}});
+    s.server.Answer("SELECT PRIVILEGE FROM USER_SYS_PRIVS", {"PRIVILEGE"}, {{dac::Value("CREATE PROCEDURE")}});
+    s.rec.SupportWV0005 = 14;
+    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 3, false, false, false, "/tmp", true, true,
+                         nullptr, false);
+    const std::vector<std::string> created = CreateStatements(s.server);
+    if (std::string(status) == "VALID") {
+      EXPECT_TRUE(created.empty());
+      EXPECT_EQ(s.rec.WVInsertName, "WVINSERTME8_0003");
+      continue;
+    }
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0], BuildCreateProcedureSQL(&s.rec, 3, "WVINSERTME8_0003", false, true));
+    EXPECT_EQ(created[0].rfind(" CREATE OR REPLACE PROCEDURE WVINSERTME8_0003(", 0), 0u);
+  }
+}
+
 TEST(ValueInsertProcedure, AFailingCreateIsKeptInTheTemporaryFolderWithoutFollowingALink) {
   DataDbCopy dir;  // only for its folder
   ServerSession s("MSSQL", 2, "CREATE TABLE WERTEVAR (WVTEIL INT NOT NULL)\n");

@@ -255,6 +255,8 @@ int32_t KFeld2000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode, const TAc
   range.output_level = 3;
   range.start_table = a.KFeldNr >= 2800 && a.KFeldNr <= 2899 ? kKFTableNoColumn : kKFTableMain;
   range.clear_reset_when_unavailable = false;
+  range.reset_needs_available = true;
+  range.display_flag_copies_value = true;  // the remark (K2900) is served under the display flag alone
   range.char_outputs = true;
   range.name_mark = NameSubkey(a, flags, range.name_subkey);
   range.run_case = RunCharCase;

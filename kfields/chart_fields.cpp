@@ -410,6 +410,10 @@ int32_t KFeld8000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
   range.output_level = 3;
   range.start_table = a.KFeldNr < 8500 ? kKFTableEgAend : kKFTableMain;
   range.writes_output_kind = false;
+  // an unknown number keeps the caller's reset flags; the definition leaves availability to flag 8
+  range.clear_reset_when_unavailable = false;
+  range.reset_needs_available = true;
+  range.definition_sets_available = false;
   range.names_take_subkey = false;
   range.name_variant = ChartNameVariant;
   range.run_case = RunChartCase;

@@ -107,6 +107,9 @@ constexpr MapRow kMapChartRows[] = {
     {8115, 13, 8, "EGSTROWG", 5},      // upper warning limit (variation)
     {8500, 4, 4, "MEUMFPROZ", 1},      // subgroup size
     {8501, 9, 1, "MEGLEITSTUMF", 1},   // subgroup type
+    // K8502's width (80) and the fine-tolerance columns K8519, K8526-K8528 follow the stored
+    // MERKMAL and MERKMAL_ZUS columns and the control-chart handler: without them those stored
+    // columns would stay unbound
     {8502, 16, 80, "MESTIFREQT", 1},   // subgroup frequency
     {8503, 9, 1, "METRANSART", 1},     // subgroup type (attribute)
     {8504, 3, 4, "MESTIFREQ", 1},      // subgroup incidence
@@ -134,6 +137,9 @@ constexpr MapRow kMapChartRows[] = {
 };
 
 // K3000-K3999: every column is "K" and the number; one row per type, length and table.
+// K3035, K3036, K3038 (50) and K3356 (30) take the lengths of the stored columns and of the
+// report handlers, not the shorter ones of the map's own listing: the map serves binding to the
+// stored columns, and a shorter length would cut texts the column holds.
 struct ReportGroup {
   uint8_t type;
   int32_t len;

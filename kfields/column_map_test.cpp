@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 
 #include "core/sys_record.h"
+#include "dbdef/builtin_definitions.h"
+#include "dbdef/packed_definition.h"
 #include "dbdef/testing/created_db.h"
 #include "kfields/kfeld_operation.h"
 #include "platform/dac/connection.h"
@@ -298,6 +301,33 @@ TEST(ColumnMap, EveryColumnAgainstACreatedDataDatabase) {
     if (info.FieldType == kKFTypeText && sized && info.FieldLength > it->second.length) found.insert(K + " short");
   }
   EXPECT_EQ(found, expected);
+}
+
+// Where the map's own listing and the stored columns (and the field handlers) part, the stored
+// columns win: these rows give the sizes of the built-in DATA definition, and the fine-tolerance
+// columns of MERKMAL_ZUS are known.
+TEST(ColumnMap, RowsFollowTheStoredColumnsWhereTheListingsPart) {
+  const Expect cases[] = {
+      {3035, 0, "K3035", 16, 50, 1},   {3036, 0, "K3036", 16, 50, 1},   {3038, 0, "K3038", 16, 50, 1},
+      {3356, 0, "K3356", 16, 30, 1},   {8502, 0, "MESTIFREQT", 16, 80, 1}, {8519, 0, "ME_8519", 9, 1, 6},
+      {8526, 0, "ME_8526", 13, 8, 6},  {8527, 0, "ME_8527", 13, 8, 6},  {8528, 0, "ME_8528", 13, 8, 6},
+  };
+  std::string xml;
+  ASSERT_TRUE(UnpackDefinition(BuiltinDefinition("DATA"), xml));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+  for (const Expect& e : cases) {
+    KeyInfo_t info = Used();
+    ASSERT_EQ(GetFieldInfoOfKFeld(e.k, info), 0) << e.k;
+    CheckKnown(e, info);
+    const char* table = e.k < 4000 ? "EMPB_3000" : e.table == 6 ? "MERKMAL_ZUS" : "MERKMAL";
+    const pugi::xml_node col =
+        doc.select_node(("//" + std::string(table) + "/FIELDS/" + e.column).c_str()).node();
+    ASSERT_TRUE(col) << e.k;
+    if (e.type == kKFTypeText) {
+      EXPECT_EQ(col.attribute("size").as_int(), e.len) << e.k;
+    }
+  }
 }
 
 }  // namespace

@@ -307,7 +307,8 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
   range.run_case(a, flags, mode, rec, c);
   temp.reset();  // 5.
   // 6. reset cells
-  if (range.writes_reset && ((c.result == kKFOk && set) || HasAllBits64(flags, kKFDefinition))) {
+  if (range.writes_reset && (c.available || !range.reset_needs_available) &&
+      ((c.result == kKFOk && set) || HasAllBits64(flags, kKFDefinition))) {
     info->ResetAuswertung = c.reset_auswertung;
     info->ResetAblaufsteuerung = c.reset_ablaufsteuerung;
   }
@@ -324,7 +325,7 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
     if (range.writes_sets && (HasAllBits64(flags, kKFLoadStatus) || HasAllBits64(flags, kKFDefinition)))
       info->FieldLoadStatus = load_status ? 1 : 0;
     if (HasAllBits64(flags, kKFDefinition)) {
-      info->IsFieldAvailable = c.available;
+      if (range.definition_sets_available) info->IsFieldAvailable = c.available;
       info->NameOfField = c.column;
       info->FieldValue = c.value;
       info->FieldType = c.type;
@@ -350,7 +351,8 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
       }
     }
     if (range.writes_output_kind) info->AusgabeArt = c.output_kind;
-    if (HasAllBits64(flags, kKFValue)) info->FieldValue = std::move(c.value);
+    if (HasAllBits64(flags, kKFValue) || (range.display_flag_copies_value && HasAllBits64(flags, kKFDisplayText)))
+      info->FieldValue = std::move(c.value);
     if ((flags & (kKFLongName | kKFShortName | kKFFurtherName)) != 0) {
       if (a.DB_text == nullptr)
         c.result = kKFMissing;

@@ -18,6 +18,9 @@ struct RangeFrame {
   int32_t output_level = 1;
   uint8_t start_table = kKFTableMain;
   bool clear_reset_when_unavailable = true;
+  bool reset_needs_available = false;      // the reset cells are written only for a field still available
+  bool definition_sets_available = true;   // flag 256 writes IsFieldAvailable
+  bool display_flag_copies_value = false;  // flag 512 alone hands the value text back as flag 4 does
   // ---- characteristic range ----
   bool char_outputs = false;  // K2175Types, K2176 and max_sub_punkt go to the definition
   bool name_mark = false;     // the names come from name_subkey (+1 long, +2 short)

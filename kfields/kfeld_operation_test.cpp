@@ -22,12 +22,14 @@
 #include "dbdef/builtin_definitions.h"
 #include "dbdef/packed_definition.h"
 #include "datamodel/template_auswahl.h"
+#include "kfields/code_texts.h"
 #include "kfields/group_fields.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/long_text_file.h"
 #include "text/field_translator.h"
 #include "kfields/part_fields.h"
+#include "numerics/stat_records.h"
 #include "text/text_module.h"
 #include "kfields/test_flags.h"
 
@@ -508,6 +510,82 @@ TEST(PartFieldRows, AgreeWithTheDataDefinition) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// What the frame writes into the caller's key info differs by range: availability under flag 256,
+// the reset flags of an unknown number, and the value text under the display flag alone.
+TEST(KFeldFrameByRange, KeyInfoOutputsPerRange) {
+  InstallKFieldServices();
+  DB_text_t text;
+  text.pDBTextModule = MakeOwned<TDBTextModule>();
+  global_rec_t global;
+  global.CS_formatLock = std::make_unique<std::recursive_mutex>();
+  sys_B_rec_t sys;
+  auto teil = std::make_unique<teil_rec_t>();
+  auto merkmal = std::make_unique<merkmal_rec_t>();
+  auto fix = std::make_unique<mfa_fix_rec_t>();
+  auto mfa = std::make_unique<mfa_rec_t>();
+  auto gruppe = std::make_unique<gruppen_rec_t>();
+  InitMerkmalRec(merkmal.get());
+  InitMfaFixRec(fix.get());
+  InitMfaRec(mfa.get());
+  std::string k2992_text;
+  GetK2992Text(&text, static_cast<uint8_t>(merkmal->FunctionalCharKind), k2992_text);
+  ASSERT_NE(k2992_text, "caller");
+  struct Case {
+    int32_t k;
+    uint64_t flags;
+    int32_t result;
+    bool available;    // IsFieldAvailable after the call; the caller's record starts false
+    bool reset_eval;   // the caller's reset flags start true
+    bool reset_ctrl;
+    std::string value;  // the caller's value text starts "caller"
+  };
+  using namespace kfield_test_flags;
+  const Case cases[] = {
+      // report fields: only the last hundreds' handler answers availability with the definition
+      {3001, D, 0, false, true, true, "caller"},
+      {3505, D, 0, false, true, true, "caller"},
+      {3901, D, 0, true, true, true, "caller"},
+      // control-chart fields: the definition leaves availability alone; an unknown number keeps
+      // the reset flags, a known one writes them
+      {8106, D, 16, false, true, true, "caller"},
+      {8999, V | D, 16, false, true, true, "caller"},
+      {8500, D, 0, false, true, true, "caller"},
+      {8006, D, 0, false, true, false, "caller"},
+      // group and characteristic fields answer availability with the definition
+      {5001, D, 0, true, true, true, "caller"},
+      {2002, D, 0, true, false, false, "caller"},
+      // an unknown characteristic field keeps the reset flags; the part range writes and clears them
+      {2099, D, 16, false, true, true, "caller"},
+      {1999, D, 16, false, false, false, "caller"},
+      // the display flag alone hands back the characteristic's display text
+      {2992, X, 0, false, true, true, k2992_text},
+      {8010, X, 0, false, true, true, "caller"},
+  };
+  for (const Case& c : cases) {
+    KeyInfo_t info;
+    info.IsFieldAvailable = false;
+    info.ResetAuswertung = info.ResetAblaufsteuerung = true;
+    info.FieldValue = "caller";
+    KFeldArgs a;
+    a.teil = teil.get();
+    a.merkmal = merkmal.get();
+    a.mfa_fix = fix.get();
+    a.mfa = mfa.get();
+    a.gruppen = gruppe.get();
+    a.global = &global;
+    a.DB_text = &text;
+    a.sys_B = &sys;
+    a.KFeldNr = c.k;
+    a.Flags = c.flags;
+    a.KeyInfo = &info;
+    EXPECT_EQ(KFeldOperation(a), c.result) << "K" << c.k;
+    EXPECT_EQ(info.IsFieldAvailable, c.available) << "K" << c.k;
+    EXPECT_EQ(info.ResetAuswertung, c.reset_eval) << "K" << c.k;
+    EXPECT_EQ(info.ResetAblaufsteuerung, c.reset_ctrl) << "K" << c.k;
+    EXPECT_EQ(info.FieldValue, c.value) << "K" << c.k;
+  }
 }
 
 }  // namespace

@@ -251,6 +251,7 @@ int32_t KFeld3000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
   range.start_modules = a.sys_B != nullptr && a.sys_B->K3XXXInAllModules ? nullptr : &ReportModules();
   range.mark_unknown = false;
   range.writes_reset = false;
+  range.definition_sets_available = k >= 3800;  // only this hundred's handler answers availability with flag 256
   range.run_case = k < 3300 ? KFeld3000To3299 : k < 3500 ? KFeld3300To3499 : k >= 3800 ? KFeld3800To3999
                                                                                        : KFeld3500To3799;
   return RunRangeFrame(range, a, flags, mode);

@@ -186,7 +186,7 @@ TEST_F(ReportFieldsTest, DefinitionsOutputKindAndUnknownNumbers) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Run(c.k, D), 0) << c.k;
-    EXPECT_TRUE(info.IsFieldAvailable) << c.k;
+    EXPECT_EQ(info.IsFieldAvailable, c.k >= 3800) << c.k;  // only the last hundreds answer it
     EXPECT_EQ(info.NameOfField, c.column) << c.k;
     EXPECT_EQ(info.FieldType, c.type) << c.k;
     EXPECT_EQ(info.FieldLength, c.len) << c.k;

@@ -32,11 +32,13 @@ void HeapSortPart(At& at, const Cmp& Compare, int32_t L, int32_t R) {
 }
 
 // Hoare quicksort of A[L..R] with the middle element as pivot. The smaller part is sorted by a
-// recursive call and the larger one by the loop, so the stack stays within log2 n frames; the
-// partitions, and so the result, are those of always recursing into the left part. Err is thrown
-// for a position outside A (a bad L or R, or a comparer that is not a consistent order).
+// recursive call and the larger one by the loop, so the stack stays within log2 n frames. Err is
+// thrown for a position outside A (a bad L or R, or a comparer that is not a consistent order).
 // Past 2 log2 n partitions deep a part is heap sorted, so that inputs the middle pivot splits
-// badly (rising then falling) stay within n log n comparisons.
+// badly (rising then falling) stay within n log n comparisons. Up to that depth the partitions,
+// and so the result, are those of always recursing into the left part; a part that is heap sorted
+// holds the same keys in the same sorted order, but elements whose keys compare equal may come
+// in another order than the plain quicksort leaves them.
 template <class Err, class V, class Cmp>
 void HoareQuickSort(V& A, const Cmp& Compare, int32_t L, int32_t R, int depth = -1) {
   if (A.empty() || int64_t{R} - L <= 0) return;

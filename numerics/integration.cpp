@@ -100,8 +100,7 @@ TDC::TPoly TDC::GetLegendrePoly(int32_t n) {
 }
 
 TDC::TPoly TDC::NormalizePoly(const TPoly& A) {
-  if (A.empty()) return {};
-  const double lead = ArrayAt(A[0], 1);
+  const double lead = ArrayAt(ArrayAt(A, 0), 1);  // an empty A has no first term: range error
   TPoly R(A.size(), Vec{0, 0});
   if (lead == 0) return R;
   for (size_t i = 0; i < A.size(); ++i) R[i] = {ArrayAt(A[i], 0), ArrayAt(A[i], 1) / lead};

@@ -43,6 +43,8 @@ TEST(Integration, Polynomials) {
   EXPECT_EQ(TDC::NormalizePoly({{3, 0}, {1, 2}}), (TDC::TPoly{{0, 0}, {0, 0}}));
   EXPECT_EQ(TDC::GetPolyFunction({{-1, 2}, {2, 1}})(2), 5);
   EXPECT_THROW(TDC::GetPolyFunction({{1}}), ERangeError);
+  EXPECT_THROW(TDC::NormalizePoly({}), ERangeError);
+  EXPECT_THROW(TDC::NormalizePoly({{2}}), ERangeError);
   for (int n = 0; n <= 10; ++n) {
     const F P = TDC::GetPolyFunction(TDC::GetLegendrePoly(n));
     for (double x = -1; x <= 1; x += 0.25) EXPECT_NEAR(P(x), boost::math::legendre_p(n, x), 1e-13) << n << " " << x;

@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 
-#include "core/format.h"
+#include "core/number_text.h"
 #include "kfields/kfeld_list.h"
 #include "platform/os/version.h"
 
@@ -26,9 +27,10 @@ bool ReadVersion(const std::string& text, std::array<int32_t, 4>& v) {
   for (size_t part = 0;; ++part) {
     if (part >= v.size()) throw std::out_of_range("version text with more than four numbers");
     size_t dot = text.find('.', start);
-    v[part] = StrToIntDef(text.substr(start, dot == std::string::npos ? std::string::npos
-                                                                       : dot - start),
-                          0);
+    // Decimal only: a part such as "0x2" is not a number and reads as 0.
+    const std::string_view item = std::string_view(text).substr(
+        start, dot == std::string::npos ? std::string_view::npos : dot - start);
+    v[part] = ReadInt32(item).value_or(0);
     if (dot == std::string::npos) break;
     start = dot + 1;
   }

@@ -36,7 +36,17 @@ TEST(IQSConnectionParam, DefaultsTimeoutsAndCompatibility) {
                                               {"12.0.1.0", 6, 5, 10000},
                                               {"12.0", 6, 5, 10000},
                                               {"0.0.0.0", 6, 9, 10001},
-                                              {"", 6, 9, 10001}}) {
+                                              {"", 6, 9, 10001},
+                                              // Each number is decimal or 0: no hexadecimal,
+                                              // no blanks; a sign and leading zeros are decimal.
+                                              {"13.0.0x2", 6, 9, 10000},
+                                              {"13.0.$2", 6, 9, 10000},
+                                              {"13.0.x2", 6, 9, 10000},
+                                              {"13.0.2 ", 6, 9, 10000},
+                                              {"13.0.+2", 6, 9, 0},
+                                              {"013.00.002", 6, 9, 0},
+                                              {"0x1.0.0", 6, 9, 10001},
+                                              {"$D.0.2", 6, 9, 10000}}) {
     p->MajorVersion = c.major;
     p->MinorVersion = c.minor;
     EXPECT_EQ(p->PruefeKompatibilitaetLORVIKiqs(c.own), c.result) << c.own;
