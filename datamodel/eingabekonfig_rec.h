@@ -2,7 +2,8 @@
 // records embed it and the record stores copy it byte for byte, so every type here is
 // trivially copyable: texts are fixed UTF-16 arrays, and the two lists of any length (special
 // measurements, watched CMM folders) hold a count and a bounded array; a longer list is refused
-// when it is written (EInputConfigBoundError), never cut.
+// when it is written (EInputConfigBoundError), never cut. Each type compares field by field: the
+// bytes between fields are undefined after a copy.
 #pragma once
 
 #include <array>
@@ -37,6 +38,7 @@ struct TemplateAuswahl_rec_t {
   int32_t TemplateUeEi;
   TGUID TemplateEingabeReihenfolge;
   bool Modified;
+  bool operator==(const TemplateAuswahl_rec_t&) const = default;
 };
 
 struct AblaufStrg_rec_t {
@@ -47,6 +49,7 @@ struct AblaufStrg_rec_t {
   bool IsTeilemessung, IsGruppenmessung, IsStichprobenmessung, WechselInnerhalbMerkmalsgruppen,
       UseInheritedSettings, MessungAbschlussBestaetigen, ZusatzdatenUeberspringen,
       AutoMMZuKanalSuchen, UebKanalBeiWdhMessung, FSKSpaeteEingabe, Modified;
+  bool operator==(const AblaufStrg_rec_t&) const = default;
 };
 
 struct Calib_rec_t {
@@ -54,6 +57,7 @@ struct Calib_rec_t {
       CalibTimeValue;
   TAnfangEndeStatus CalibMessung;
   bool CalibAlarme, CalibStartMitXBeiAlarm, Modified;
+  bool operator==(const Calib_rec_t&) const = default;
 };
 
 struct ZusatzdatenEinstellung_rec_t {
@@ -61,6 +65,7 @@ struct ZusatzdatenEinstellung_rec_t {
   int32_t Width;
   TFixedText EingabeMaske;
   bool Ruecksetzen, Uebernahme, Modified;
+  bool operator==(const ZusatzdatenEinstellung_rec_t&) const = default;
 };
 
 // The thirty additional-data items, in property order.
@@ -76,6 +81,7 @@ struct ZusatzdatenEinzeln_rec_t {
 #undef LORVIK_ITEM_FIELD
   TFixedText ColWidthCompatStr;
   bool Modified;
+  bool operator==(const ZusatzdatenEinzeln_rec_t&) const = default;
 };
 
 struct optionen_rec_t {
@@ -84,12 +90,14 @@ struct optionen_rec_t {
   bool GemeinsameZusatzdaten, Modified, ShowKatalogAsCOB, ZDBeiManuellWechsel, UseCharSettings;
   int32_t ZD_ColorEingPflicht, ZD_ColorAendPflicht;
   bool FillToAktuellemWert, VorgabeWertNeu;
+  bool operator==(const optionen_rec_t&) const = default;
 };
 
 struct Zusatzdaten_rec_t {
   ZusatzdatenEinzeln_rec_t ZusatzdatenEinzeln;
   optionen_rec_t EingabeOptionen, ResetOptionen, UebernahmeOptionen;
   bool fModified;
+  bool operator==(const Zusatzdaten_rec_t&) const = default;
 };
 
 struct GlobalAblaufStrg_rec_t {
@@ -101,12 +109,14 @@ struct GlobalAblaufStrg_rec_t {
   bool NichtErfassteMerkmaleAuffuellen;
   int32_t DefaultEreignis;
   bool ZuletztGeladeneDateiOeffnen, Modified;
+  bool operator==(const GlobalAblaufStrg_rec_t&) const = default;
 };
 
 struct Nachbehandlung_rec_t {
   uint8_t AktionNachbehandlung;
   TFixedText Berichtsdatei, Mailadresse, Signaturdatei;
   bool Modified;
+  bool operator==(const Nachbehandlung_rec_t&) const = default;
 };
 
 struct QRKAnzeige_rec_t {
@@ -120,6 +130,7 @@ struct QRKAnzeige_rec_t {
   bool EreignisFortschreiben;
   TFixedText GoodValueSound, BadValueSound;
   bool Modified;
+  bool operator==(const QRKAnzeige_rec_t&) const = default;
 };
 
 struct PruefPlan_rec_t {
@@ -130,6 +141,7 @@ struct PruefPlan_rec_t {
   int32_t PrueffrequenzBezugLetzteMessung, PrueffreqArtBezugLetzteMessung,
       PrueffrequenzFesteIntervalle, PrueffreqArtFesteIntervalle, AnzProSchicht, Vorwarnfrequenz,
       VorwarnfrequenzSE, PrueffreqArtVorwarnfrequenz;
+  bool operator==(const PruefPlan_rec_t&) const = default;
 };
 
 struct HinweiseKonfig_rec_t {
@@ -140,6 +152,7 @@ struct HinweiseKonfig_rec_t {
   bool ExportFeldinhalt;
   int32_t KFeld2Export;
   bool MessungUeberspringen, Modified;
+  bool operator==(const HinweiseKonfig_rec_t&) const = default;
 };
 
 struct WerteEingabe_rec_t {
@@ -151,6 +164,7 @@ struct WerteEingabe_rec_t {
   bool Betragsbildung;
   int32_t Eingabeschema;
   bool DataCrossLink, Modified;
+  bool operator==(const WerteEingabe_rec_t&) const = default;
 };
 
 struct SpeicherOption_rec_t {
@@ -158,6 +172,7 @@ struct SpeicherOption_rec_t {
       Teilemessung, Gruppenmessung, SaveAtClose;
   int32_t SaveAfterNRuns;
   bool Modified;
+  bool operator==(const SpeicherOption_rec_t&) const = default;
 };
 
 // The reference to the gauge-interface store stays in the object: a record that is written to
@@ -169,29 +184,34 @@ struct RS232_rec_t {
   bool OnlineParser, DontShowOnlineValues, DontTakeoverValues;
   int32_t OnlineValueTransferRate;
   bool DynamicValuesOnly, PauseAtStartup, SchnittstellenNichtInitialisierenBeimStart, Modified;
+  bool operator==(const RS232_rec_t&) const = default;
 };
 
 struct Grenzwert_rec_t {
   uint8_t CheckToleranzgr, CheckSchrottGr, CheckPlausigr, CheckNatGr, CheckNIO, CheckVerwerfen,
       WarntonMode;
   bool Modified;
+  bool operator==(const Grenzwert_rec_t&) const = default;
 };
 
 struct MessSystem_rec_t {
   bool AnzOperator, AnzLastValue;
   int32_t AnzModeGCGONOGO;
   bool Modified;
+  bool operator==(const MessSystem_rec_t&) const = default;
 };
 
 struct AttributiveVollstaendig_rec_t {
   int32_t Merkmalsklasse;
   bool AcceptUnvollstaendigAttr;
   int32_t ArtEintragUnvollstaendigAttr, Attribut;
+  bool operator==(const AttributiveVollstaendig_rec_t&) const = default;
 };
 
 struct AttrKlassen_rec_t {
   AttributiveVollstaendig_rec_t A2005Unwichtig, A2005WenigWichtig, A2005Wichtig,
       A2005Signifikant, A2005Kritisch;
+  bool operator==(const AttrKlassen_rec_t&) const = default;
 };
 
 struct MessungsAbschluss_rec_t {
@@ -211,6 +231,7 @@ struct MessungsAbschluss_rec_t {
   uint8_t ScriptNachMessungNIO;
   TFixedText ScriptNachMessungNIOFile;
   bool Modified;
+  bool operator==(const MessungsAbschluss_rec_t&) const = default;
 };
 
 struct PruefplanSchliessen_rec_t {
@@ -220,6 +241,7 @@ struct PruefplanSchliessen_rec_t {
   bool StartDialogKeyBool;
   int32_t StartDialogKey, StartDialogSubKey;
   bool Modified;
+  bool operator==(const PruefplanSchliessen_rec_t&) const = default;
 };
 
 struct Wiederholmessung_rec_t {
@@ -232,12 +254,14 @@ struct Wiederholmessung_rec_t {
   int32_t AnzahlWiederholungen;
   Nachbehandlung_rec_t Nachbehandlung;
   bool UseStateDiagram, Modified;
+  bool operator==(const Wiederholmessung_rec_t&) const = default;
 };
 
 struct Spezial_rec_t {
   bool BerichtsnummerAusSignaturLesenAktiv;
   int32_t KFeld4VorgabeAusSignatur;
   bool Modified;
+  bool operator==(const Spezial_rec_t&) const = default;
 };
 
 struct UebersichtEingabe_rec_t {
@@ -246,10 +270,12 @@ struct UebersichtEingabe_rec_t {
       BedienleisteZurMMArtSpeichern, DatensatzSchliessenMitUE;
   int32_t DLLStartDelay;
   bool Modified;
+  bool operator==(const UebersichtEingabe_rec_t&) const = default;
 };
 
 struct DynSampling_rec_t {
   int32_t Initial, Standard, FaktorAufweitung, SchrittweiteSkiplot;
+  bool operator==(const DynSampling_rec_t&) const = default;
 };
 // Indexes 0..3: PreControl, ControlChart, Benutzerdefiniert, Sequential.
 using TDynSamplingArray = std::array<DynSampling_rec_t, 4>;
@@ -268,6 +294,7 @@ struct Pruefintervalldyn_rec_t {
   TDynSamplingArray DynSamplingArray;
   int32_t WertefeldStatusDerDynamisierung, WertefeldStatusDerMessung;
   bool Modified;
+  bool operator==(const Pruefintervalldyn_rec_t&) const = default;
 };
 
 struct Pruefintervall_rec_t {
@@ -282,6 +309,7 @@ struct Pruefintervall_rec_t {
   double WertSelectInterval;
   int32_t WertSelectIntervalValueCOB, WertSelectIntervalValueSE;
   bool Modified;
+  bool operator==(const Pruefintervall_rec_t&) const = default;
 };
 
 struct SondermessungElement_rec_t {
@@ -304,18 +332,21 @@ struct SondermessungElement_rec_t {
   bool MerkmaleAblaufsteuerung, MerkmaleFilter;
   int32_t Zusatzdatenfeld;
   bool SondermessungAlsStichprobe, Modified;
+  bool operator==(const SondermessungElement_rec_t&) const = default;
 };
 
 struct Sondermessungen_rec_t {
   int32_t Count;  // elements in use, 0..kMaxSondermessungen
   SondermessungElement_rec_t SondermessungElementArray[kMaxSondermessungen];
   bool Modified;
+  bool operator==(const Sondermessungen_rec_t&) const = default;
 };
 
 struct TLosgroesseErreichtRec {
   int32_t Position;
   TLosgroesseErreicht LosgroesseErreicht;
   bool Checked;
+  bool operator==(const TLosgroesseErreichtRec&) const = default;
 };
 using TLosgroesseErreichtArray = std::array<TLosgroesseErreichtRec, 3>;
 
@@ -328,11 +359,13 @@ struct PrueflosMessung_rec_t {
       TeilLosgroesseErreicht;
   TFixedText SperrenAsString;
   bool Modified;
+  bool operator==(const PrueflosMessung_rec_t&) const = default;
 };
 
 struct PfadFuerCMM_rec_t {
   TFixedText Pfad;
   bool UnterverzeichnisseUeberwachen;
+  bool operator==(const PfadFuerCMM_rec_t&) const = default;
 };
 
 struct PVUndCMM_rec_t {
@@ -341,12 +374,14 @@ struct PVUndCMM_rec_t {
   PfadFuerCMM_rec_t Pfade[kMaxPfadeFuerCMM];
   int32_t Farbe;
   bool Modified;
+  bool operator==(const PVUndCMM_rec_t&) const = default;
 };
 
 struct CalibPMAuswahlFilter_rec_t {
   int32_t GageId, GroupId, ClassId, ManufacId, DivisionId;
   char16_t HomeLocation[40];
   bool Modified;
+  bool operator==(const CalibPMAuswahlFilter_rec_t&) const = default;
 };
 
 struct Eingabekonfig_rec_t {
@@ -375,6 +410,7 @@ struct Eingabekonfig_rec_t {
   CalibPMAuswahlFilter_rec_t CalibPMAuswahlFilter;
   bool UseSafedEreignisKatalog;
   bool Modified;
+  bool operator==(const Eingabekonfig_rec_t&) const = default;
 };
 
 static_assert(std::is_trivially_copyable_v<Eingabekonfig_rec_t>);
