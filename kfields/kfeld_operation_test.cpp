@@ -79,6 +79,8 @@ class KFeldOperationTest : public ::testing::Test {
   std::string long_name, short_name, further;
 };
 
+// The short names are known in this file's namespace only.
+namespace kfeld_operation_test {
 using namespace kfield_test_flags;
 
 int g_handler_calls = 0;
@@ -505,5 +507,6 @@ TEST(PartFieldRows, AgreeWithTheDataDefinition) {
   EXPECT_GT(checked, 0);
 }
 
+}  // namespace kfeld_operation_test
 }  // namespace
 }  // namespace lorvik
