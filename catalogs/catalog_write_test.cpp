@@ -186,6 +186,7 @@ TEST(CatalogWrite, TheCatalogFileIsReplacedOnlyWithData) {
   w.sys.KatalogRec.From_DB = 1;
   EXPECT_EQ(c.ReloadCatalogFile(), 0);
   EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{2}));
+  std::filesystem::remove(path);
   EXPECT_EQ(c.ReloadCatalogFile(), 708);
   EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{2}));
 
