@@ -18,6 +18,7 @@
 
 #include "alarms/smp99_parser.h"
 #include "core/dialog_box.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -362,9 +363,8 @@ TEST_F(ControllerFixture, BusySendThreadAnswers3103) {
 
 TEST_F(ControllerFixture, TraceFileLines) {
   Gateway g([](const std::string& t, int) { return Ack(t, 'T', 'O'); });
-  fs::path dir = fs::temp_directory_path() / ("lorvik_trace_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder dir_folder("lorvik_trace");
+  fs::path dir = dir_folder.path();
   std::vector<std::string> events;
   auto old = SetEventLogSink([&](int32_t type, int32_t cat, int32_t num, const std::string& src,
                                  const std::string& msg) {
@@ -424,8 +424,8 @@ TEST(ProtokollLogger, AddToLogAndEventLog) {
   log.WriteToEventLogClass(ecCritical, 1, 1, 1, "critical");
   EXPECT_EQ(events.back(), "critical");
 
-  fs::path file = fs::temp_directory_path() / ("lorvik_log_" + std::to_string(::getpid()) + ".trc");
-  fs::remove(file);
+  const lorvik::testing::TestFolder file_folder("lorvik_log");
+  fs::path file = file_folder / "lorvik_log.trc";
   log.SetFileName(file.string());
   log.SetSeparator(';');
   std::unique_ptr<TLogObject> rec = std::make_unique<TLogObject>("id", "plain");
@@ -443,7 +443,6 @@ TEST(ProtokollLogger, AddToLogAndEventLog) {
   std::ifstream in(file, std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "plain\r\n3;s;02/29/2024 13:05:09;r;101;Gr\xFC\xDF" "e;\r\n");
-  fs::remove(file);
   SetEventLogSink(old);
 }
 

@@ -12,6 +12,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -19,15 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-  Folder() {
-    char tmpl[] = "/tmp/lorvik_transfer_XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string path;
+  lorvik::testing::TestFolder folder{"lorvik_transfer"};
+  std::string path{folder.path()};
 };
 
 void CreateFromDefinition(const std::string& kind, const std::string& file) {

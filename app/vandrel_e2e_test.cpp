@@ -21,6 +21,7 @@
 #include "db/table_names_of_db.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -33,15 +34,6 @@ struct RunResult {
 
 class VandrelE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vandrel_e2e_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   static std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -86,7 +78,8 @@ class VandrelE2E : public ::testing::Test {
     return lines;
   }
 
-  fs::path dir;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir{folder_.path()};
   std::string extraEnv;  // NAME=value pairs for the next runs
   std::string binary = VANDREL_BINARY;
 };

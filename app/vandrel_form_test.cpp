@@ -14,6 +14,7 @@
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/os/private_files.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -94,10 +95,6 @@ std::string ReadAll(const std::string& path) {
 class VandrelFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("vandrel_form_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     hadTmp = getenv("TMPDIR") != nullptr;
     oldTmp = hadTmp ? getenv("TMPDIR") : "";
     setenv("TMPDIR", dir.c_str(), 1);
@@ -109,7 +106,6 @@ class VandrelFormTest : public ::testing::Test {
     else
       unsetenv("TMPDIR");
     unsetenv("TEMP");
-    fs::remove_all(dir);
   }
   std::unique_ptr<TF_Vandrel> Make(std::vector<std::string> args) {
     args.insert(args.begin(), "vandrel");
@@ -123,7 +119,8 @@ class VandrelFormTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir{folder_.path()};
   std::string oldTmp;
   bool hadTmp = false;
   FakeView view;

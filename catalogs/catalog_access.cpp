@@ -189,7 +189,7 @@ std::string TCatalogInterface::ColumnKeyListToString(int32_t CatalogKey) {
   std::vector<int32_t> l;
   std::string text;
   if (GetColumnKeyList(l, CatalogKey) == 0)
-    for (int32_t k : l) text += "(" + std::to_string(k) + ",0)";
+    for (int32_t k : l) text += '(' + std::to_string(k) + ",0)";
   return text;
 }
 

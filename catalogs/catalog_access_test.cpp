@@ -34,6 +34,8 @@ const std::string& catalog_testing::DataDbPath() {
 
 namespace {
 
+// The short names are known in this file's namespace only.
+namespace catalog_access_test {
 using namespace catalog_testing;
 
 std::vector<std::pair<int32_t, int32_t>> Walk(TCatalogInterface& c) {
@@ -476,5 +478,6 @@ TEST(CatalogAccess, NumberTextsReachTheServerBound) {
   }
 }
 
+}  // namespace catalog_access_test
 }  // namespace
 }  // namespace lorvik

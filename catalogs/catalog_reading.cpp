@@ -17,6 +17,13 @@ namespace lorvik {
 
 namespace {
 
+// A catalog key as the sort text names it: "K" and the key's first three digits.
+std::string SortByItem(int32_t key) {
+  std::string item(1, 'K');
+  item += std::to_string(key).substr(0, 3);
+  return item;
+}
+
 int32_t Norm(int32_t key) { return key == 4247 ? 4241 : key; }
 
 std::string ColumnText(int32_t col, const eg_file_rec_t* e) {
@@ -174,7 +181,7 @@ int32_t TCatalogInterface::GetNextEntryOfSource(eg_file_rec_t* out, TSAPorCAQ so
 
 bool TCatalogInterface::PrepareSortList(int32_t key, int32_t sub, TSAPorCAQ soc, int32_t start) {
   int32_t col = key;
-  const std::string item = "K" + std::to_string(key).substr(0, 3);
+  const std::string item = SortByItem(key);
   if (const size_t p = FSortBy.find(item); p != std::string::npos && p + 5 <= FSortBy.size()) {
     int32_t v = 0;
     const char* b = FSortBy.data() + p + 1;
@@ -263,7 +270,7 @@ void TCatalogInterface::WriteSorted(bool Value) {
 }
 
 bool TCatalogInterface::IsSortedBy(int32_t KatKey) {
-  return FSorted && FSortBy.find("K" + std::to_string(KatKey).substr(0, 3)) != std::string::npos;
+  return FSorted && FSortBy.find(SortByItem(KatKey)) != std::string::npos;
 }
 
 int32_t TCatalogInterface::GetAllEntries(std::vector<std::unique_ptr<eg_file_rec_t>>& EntryList, int32_t CatalogKey,
@@ -547,9 +554,9 @@ int32_t TCatalogInterface::GetEntryForAxis(int32_t KatalogKey, int32_t SubKatalo
   if (rc == 0)
     AText = text;
   else if (KatalogKey == 4240)
-    AText = "[" + std::to_string(KatEntry1) + "/" + std::to_string(KatEntry2) + "]";
+    AText = '[' + std::to_string(KatEntry1) + "/" + std::to_string(KatEntry2) + "]";
   else
-    AText = "[" + std::to_string(KatEntry1) + "]";
+    AText = '[' + std::to_string(KatEntry1) + "]";
   return 0;
 }
 

@@ -10,12 +10,12 @@
 #include <iterator>
 
 #include "catalogs/catalog_kfields.h"
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
 
-using TempFolder = lorvik::testing::StoreTestFolder;
+using TempFolder = lorvik::testing::TestFolder;
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -15,6 +15,7 @@
 #include "db/database_rec.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::catalog_testing {
 
@@ -35,16 +36,7 @@ inline int64_t Scalar(const std::string& connection_string, const std::string& s
 // A copy of the DATA database that a test may change.
 class DbCopy {
  public:
-  DbCopy() {
-    char tmpl[] = "/tmp/lorvik_catalogs_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    path_ = dir_ + "/db.mdb";
-    std::filesystem::copy_file(DataDbPath(), path_);
-  }
-  ~DbCopy() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  DbCopy() { std::filesystem::copy_file(DataDbPath(), path_); }
   std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
   int64_t Scalar(const std::string& sql) const { return catalog_testing::Scalar(ConnectionString(), sql); }
   void Exec(const std::string& sql) const {
@@ -54,7 +46,9 @@ class DbCopy {
   }
 
  private:
-  std::string dir_, path_;
+  lorvik::testing::TestFolder folder_{"lorvik_catalogs"};
+  std::string dir_{folder_.path()};
+  std::string path_{dir_ + "/db.mdb"};
 };
 
 // A catalog object over a session on an embedded database, with two file sources.

@@ -11,7 +11,7 @@
 #include "catalogs/catalog_store.h"
 #include "core/option_records.h"
 #include "core/sys_record.h"
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 #include "fileio/buffered_file_handler.h"
 #include "lorvik_test_paths.h"
 #include "platform/os/codepage.h"
@@ -75,7 +75,7 @@ class CatalogTextFile : public ::testing::Test {
     return all;
   }
 
-  lorvik::testing::StoreTestFolder folder;
+  lorvik::testing::TestFolder folder;
   const std::string dir = folder.path();
   FIOLoadOption_t options;
   TFileEncoding encoding = TFileEncoding::Ansi;

@@ -9,10 +9,13 @@
 #include "catalogs/catalog_test_fixture.h"
 #include "fileio/buffered_file_handler.h"
 #include "platform/os/private_files.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
 
+// The short names are known in this file's namespace only.
+namespace catalog_write_test {
 using namespace catalog_testing;
 
 std::vector<int32_t> Listed(TCatalogInterface& c, int32_t key, int32_t sub = 0) {
@@ -159,7 +162,8 @@ TEST(CatalogWrite, FileSourceDeletesMembershipsWithTheEntry) {
 
 TEST(CatalogWrite, TheCatalogFileIsReplacedOnlyWithData) {
   FileWorld w;
-  const std::string path = std::filesystem::temp_directory_path() / ("lorvik_cat_" + std::to_string(::getpid()));
+  const lorvik::testing::TestFolder path_folder("lorvik_cat");
+  const std::string path = (path_folder / "lorvik_cat").string();
   { std::ofstream(path, std::ios::binary) << "K4002/1 old\r\n"; }
   w.sys.KatalogRec.DefKatalogname = path;
   TCatalogInterface& c = w.Make();
@@ -188,7 +192,7 @@ TEST(CatalogWrite, TheCatalogFileIsReplacedOnlyWithData) {
   EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{2}));
 
   // A plain file name lies in the catalog folder, for the commit as for the reload.
-  w.sys.path_kataloge = std::filesystem::temp_directory_path().string();
+  w.sys.path_kataloge = path_folder.path();
   w.sys.KatalogRec.DefKatalogname = std::filesystem::path(path).filename().string();
   EXPECT_EQ(c.CommitCatalog(), 0);
   EXPECT_EQ(ReadFile(path), written);
@@ -217,7 +221,8 @@ TEST(CatalogWrite, TheCatalogObjectMakesTheStoresOfTheNamedFile) {
 
 TEST(CatalogWrite, ALanguageOfAnotherCodePageReadsTheAnsiFileAgain) {
   FileWorld w;
-  const std::string path = std::filesystem::temp_directory_path() / ("lorvik_lang_" + std::to_string(::getpid()));
+  const lorvik::testing::TestFolder path_folder("lorvik_lang");
+  const std::string path = (path_folder / "lorvik_lang").string();
   { std::ofstream(path, std::ios::binary) << "K4002/5 \xC4\r\n"; }  // one byte, read by its code page
   w.sys.KatalogRec.DefKatalogname = path;
   w.sys.KatalogRec.From_DB = 1;
@@ -416,5 +421,6 @@ TEST(CatalogEdit, AnEditKeepsWhatTheRequestDoesNotCarry) {
   EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM ORDKLASS WHERE OKNR = '9'"), 0);
 }
 
+}  // namespace catalog_write_test
 }  // namespace
 }  // namespace lorvik

@@ -9,18 +9,14 @@
 #include "charts/ref_gr_obj.h"
 #include "json/json_value.h"
 #include "lorvik_test_paths.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lorvik::testing::ReadFileBytes;
 
 // The fixture is indented for reading; the JSON text has no white space outside its strings.
 std::string Compact(const std::string& json) {
@@ -83,7 +79,7 @@ TEST(GrObjJson, WholeTextOfASmallGraphic) {
   ref_gr_obj_t g;
   MakeSmallGraphic(g);
   const std::string text = GrObjSettingsToJson(g);
-  EXPECT_EQ(text, Compact(ReadFile(fs::path(LORVIK_TESTDATA_DIR) / "gr_obj_settings.json")));
+  EXPECT_EQ(text, Compact(ReadFileBytes(fs::path(LORVIK_TESTDATA_DIR) / "gr_obj_settings.json")));
 
   // The forms that the fixture must show, each checked on its own.
   EXPECT_EQ(text.rfind(R"({"type":"ref_gr_obj_t","id":1,"fields":{"gr_ini":{"type":"gr_ini_t","fields":{"form_width":640,"form_height":300,)", 0), 0u);

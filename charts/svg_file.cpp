@@ -441,7 +441,7 @@ void TSVGfile::Convert(const EmfRecord& rec) {
       }
       // " L" + x + "," + y, without temporaries: a long curve is one path of many segments.
       char buf[32] = {' ', 'L'};
-      char* e = std::to_chars(buf + 2, buf + sizeof buf, p.x).ptr;
+      char* e = std::to_chars(buf + 2, buf + sizeof buf - 1, p.x).ptr;  // one byte kept for the comma
       *e++ = ',';
       e = std::to_chars(e, buf + sizeof buf, p.y).ptr;
       CurrentLinePathD.append(buf, e);

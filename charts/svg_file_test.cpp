@@ -18,6 +18,7 @@
 #include "graphics/font_info.h"
 #include "lorvik_test_paths.h"
 #include "platform/os/numeric_locale_for_tests.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -266,9 +267,8 @@ TEST(SvgCanvas, WritesTheRecordLayouts) {
 
 TEST(SvgCanvas, BitmapRecordsAndFiles) {
   GuiTestApp();
-  const fs::path dir = fs::temp_directory_path() / ("svg_bmp_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder dir_folder("svg_bmp");
+  const fs::path dir = dir_folder.path();
   pugi::xml_document doc;
   auto svg = doc.append_child("svg");
   TSVGfile file(nullptr, &doc, svg, 1252);
@@ -307,8 +307,8 @@ TEST(SvgCanvas, BitmapRecordsAndFiles) {
 
 TEST(SvgConvert, MaskBltTakesAlphaFromTheMask) {
   GuiTestApp();
-  const fs::path dir = fs::temp_directory_path() / ("svg_mask_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const lorvik::testing::TestFolder dir_folder("svg_mask");
+  const fs::path dir = dir_folder.path();
   // Source 2x1 at 32 bits, mask 2x1 at 1 bit: bit 1 (transparent) for the second pixel.
   Rec r;
   const uint32_t offBmi = 128, cbBmi = 40, offBits = 168, cbBits = 8, offBmiM = 176, cbBmiM = 48, offBitsM = 224,
@@ -339,10 +339,7 @@ class TestForm : public TLorvikFormIntf {
   ref_gr_obj_t* Get_Ref_Gr_Obj() override { return graphic; }
 };
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using lorvik::testing::ReadFileBytes;
 
 void DrawScene(TCanvas& c) {
   c.SetPenColor(RGBColor(0, 0, 255));
@@ -375,9 +372,8 @@ void DrawScene(TCanvas& c) {
 
 TEST(SvgExport, WholeFileMatchesTheFixture) {
   GuiTestApp();
-  const fs::path dir = fs::temp_directory_path() / ("svg_export_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder dir_folder("svg_export");
+  const fs::path dir = dir_folder.path();
   ref_gr_obj_t graphic;
   graphic.SetHintArraySize(200, 150);
   graphic.SetRectHint(10, 50, 60, 80, "Part 1 & #(L(a)(b))", 1);
@@ -409,8 +405,8 @@ TEST(SvgExport, WholeFileMatchesTheFixture) {
     DrawScene(canvas);
   }
   ASSERT_TRUE(file.SaveToFile((dir / "chart.svg").string())) << file.LastError();
-  const std::string text = ReadFile(dir / "chart.svg");
-  const std::string fixture = ReadFile(fs::path(LORVIK_TESTDATA_DIR) / "svg_export.svg");
+  const std::string text = ReadFileBytes(dir / "chart.svg");
+  const std::string fixture = ReadFileBytes(fs::path(LORVIK_TESTDATA_DIR) / "svg_export.svg");
   EXPECT_EQ(text, fixture);
   EXPECT_TRUE(fs::exists(dir / "chart_images" / "img_001.bmp"));
   EXPECT_TRUE(fs::exists(dir / "chart_images" / "img_002.png"));
@@ -421,9 +417,8 @@ TEST(SvgExport, WholeFileMatchesTheFixture) {
 
 TEST(SvgExport, ImageThatCannotBeWrittenIsLeftOutAndReported) {
   GuiTestApp();
-  const fs::path dir = fs::temp_directory_path() / ("svg_fail_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder dir_folder("svg_fail");
+  const fs::path dir = dir_folder.path();
   std::ofstream(dir / "chart_images") << "a file where the folder should be";
   TestForm form;
   TSVGfile file(nullptr, &form, 1252);
@@ -435,7 +430,7 @@ TEST(SvgExport, ImageThatCannotBeWrittenIsLeftOutAndReported) {
   }
   EXPECT_FALSE(file.SaveToFile((dir / "chart.svg").string()));
   EXPECT_NE(file.LastError().find("img_001.bmp"), std::string::npos);
-  const std::string text = ReadFile(dir / "chart.svg");
+  const std::string text = ReadFileBytes(dir / "chart.svg");
   EXPECT_EQ(text.find("<image"), std::string::npos);
   EXPECT_NE(text.find("</svg>"), std::string::npos);
   // A form without a graphic object: the hint display group, no hint areas.
@@ -485,9 +480,8 @@ TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
 
 TEST(SvgExport, HostileTextsStayWellFormed) {
   GuiTestApp();
-  const fs::path dir = fs::temp_directory_path() / ("svg_text_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder dir_folder("svg_text");
+  const fs::path dir = dir_folder.path();
   const std::string texts[] = {"&#q", "<b>bold</b>", "say \"hi\" 'x'", std::string("bell\x07end"),
                                "中文 テキスト", "&#x41;", "]]> --> &amp;", "line\nbreak"};
   for (const std::string& t : texts) {
@@ -521,9 +515,8 @@ TEST(SvgExport, HostileTextsStayWellFormed) {
 
 TEST(SvgExport, LargeDocumentsStayUnindentedAndLinksAreReplaced) {
   GuiTestApp();
-  const fs::path dir = fs::temp_directory_path() / ("svg_large_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder dir_folder("svg_large");
+  const fs::path dir = dir_folder.path();
   std::ofstream(dir / "victim.txt") << "keep";
   fs::create_symlink(dir / "victim.txt", dir / "big.svg");
   TestForm form;
@@ -534,9 +527,9 @@ TEST(SvgExport, LargeDocumentsStayUnindentedAndLinksAreReplaced) {
     for (int i = 0; i < 160000; ++i) canvas.LineTo(1000 + i % 1000, 1000 + i % 7);  // about 1.6 MB of path
   }
   ASSERT_TRUE(file.SaveToFile((dir / "big.svg").string()));
-  EXPECT_EQ(ReadFile(dir / "victim.txt"), "keep");
+  EXPECT_EQ(ReadFileBytes(dir / "victim.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(dir / "big.svg"));
-  const std::string text = ReadFile(dir / "big.svg");
+  const std::string text = ReadFileBytes(dir / "big.svg");
   EXPECT_GT(text.size(), 1500000u);
   EXPECT_EQ(text.find("\r\n\t"), std::string::npos);
   EXPECT_EQ(text.find("<path d=\"M0,0 L1000,1000 L1001,1001"), text.find("<path"));
@@ -624,9 +617,8 @@ int Unmatched(const QImage& a, const QImage& b) {
 TEST(SvgExport, RenderedSvgMatchesThePaintedPicture) {
   GuiTestApp();
   if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is missing";
-  const fs::path dir = fs::temp_directory_path() / ("svg_pixels_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  lorvik::testing::TestFolder dir_folder("svg_pixels");
+  const fs::path dir = dir_folder.path();
   QImage painted(200, 150, QImage::Format_RGB32);
   painted.fill(qRgb(255, 255, 255));
   {
@@ -652,8 +644,7 @@ TEST(SvgExport, RenderedSvgMatchesThePaintedPicture) {
   if (HasFailure()) {
     argb.save(QString::fromStdString((dir / "painted.png").string()));
     std::cerr << "pictures kept in " << dir << "\n";
-  } else {
-    fs::remove_all(dir);
+    dir_folder.Keep();
   }
 }
 

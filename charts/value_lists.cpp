@@ -207,7 +207,7 @@ std::string T_gr_list_mm::ListeToString() const {
   for (const auto& e : items_) {
     const TMG_rec_t* r = e ? RecOf(e->P_TMGNode) : nullptr;
     if (r == nullptr || r->Teil_Nr <= 0 || r->Merkmal_Nr <= 0) continue;
-    out += "(" + std::to_string(r->Teil_Nr) + "," + std::to_string(r->Merkmal_Nr) + "),";
+    out += '(' + std::to_string(r->Teil_Nr) + "," + std::to_string(r->Merkmal_Nr) + "),";
   }
   return out;
 }

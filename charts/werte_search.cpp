@@ -25,7 +25,7 @@ int32_t WindowStateCode(TWindowState state) {
 void MiniFormRecToStr(const Mini_Form_rec_t* rec, std::string& text) {
   text.clear();
   if (rec == nullptr) return;
-  text = "(";
+  text += '(';
   for (int32_t v : {rec->Dlg_Left, rec->Dlg_Top, rec->Dlg_Width, rec->Dlg_Heigth, rec->SplitterPos})
     text += std::to_string(v) + ",";
   std::string splitters;

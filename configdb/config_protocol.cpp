@@ -27,7 +27,10 @@ std::string DateLiteral(double t) {
   int year, month, day, hour, minute, second, ms;
   DecodeDate(t, year, month, day);
   DecodeTime(t, hour, minute, second, ms);
-  return "#" + EncodeSQLDateTimeStr(year, month, day, hour, minute, second) + "#";
+  std::string literal = "#";
+  literal += EncodeSQLDateTimeStr(year, month, day, hour, minute, second);
+  literal += '#';
+  return literal;
 }
 
 }  // namespace

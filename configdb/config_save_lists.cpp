@@ -109,8 +109,8 @@ bool TConfigSaveLists::Write(Saver& saver, bool error_newlist) {
 
 namespace {
 
-// The save files of a prefix in the folder that are regular files of the current user.
-int ToIntOr(const std::string& s, int fallback) {
+// The whole text as a decimal integer (blanks and a sign before it allowed), else `fallback`.
+int WholeNumberOr(const std::string& s, int fallback) {
   try {
     size_t used = 0;
     int v = std::stoi(s, &used);
@@ -125,9 +125,9 @@ void OwnerOfFile(const std::string& path, int& user, int& group) {
   std::string name = std::filesystem::path(path).filename().string();
   name = name.substr(name.find('_') + 1);
   size_t us = name.find('_');
-  user = ToIntOr(name.substr(0, us), -1);
+  user = WholeNumberOr(name.substr(0, us), -1);
   std::string rest = us == std::string::npos ? std::string() : name.substr(us + 1);
-  group = ToIntOr(rest.substr(0, rest.find('.')), -1);
+  group = WholeNumberOr(rest.substr(0, rest.find('.')), -1);
 }
 
 void AddSavedLine(TKoKoGraphicSaver& saver, const std::string& id, const std::string& value) {

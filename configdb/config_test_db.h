@@ -3,12 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/dac/connection.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::testing {
 
@@ -21,16 +21,8 @@ const std::string& ConfigMaster();
 // A copy of the master in a folder of its own, removed with the object.
 class ConfigCopy {
  public:
-  explicit ConfigCopy(const std::string& name) {
-    dir_ = std::filesystem::temp_directory_path() / ("lorvik_cfgb_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    file_ = dir_ / "config.mdb";
+  explicit ConfigCopy(const std::string& name) : folder_("lorvik_cfgb_" + name) {
     std::filesystem::copy_file(ConfigMaster(), file_);
-  }
-  ~ConfigCopy() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   const std::filesystem::path& dir() const { return dir_; }
   std::string ConnStr() const { return "DriverID=MSAcc;Database=" + file_.string(); }
@@ -46,7 +38,9 @@ class ConfigCopy {
   }
 
  private:
-  std::filesystem::path dir_, file_;
+  TestFolder folder_;
+  std::filesystem::path dir_{folder_.path()};
+  std::filesystem::path file_{dir_ / "config.mdb"};
 };
 
 }  // namespace lorvik::testing

@@ -11,10 +11,9 @@ namespace lorvik::testing {
 // The master file, made once per test program and removed at its end.
 const std::string& ConfigMaster() {
   struct Master {
-    std::string path;
+    TestFolder folder{"lorvik_cfgb"};
+    std::string path{(folder / "config.mdb").string()};
     Master() {
-      path = (std::filesystem::temp_directory_path() / ("lorvik_cfgb_" + std::to_string(::getpid()) + ".mdb")).string();
-      std::filesystem::remove(path);
       const char* before = std::getenv("LORVIK_DEFAULT_USER_PASSWORD");
       const std::string saved = before ? before : "";
       ::setenv("LORVIK_DEFAULT_USER_PASSWORD", kStartPassword, 1);
@@ -33,7 +32,6 @@ const std::string& ConfigMaster() {
       else
         ::unsetenv("LORVIK_DEFAULT_USER_PASSWORD");
     }
-    ~Master() { std::filesystem::remove(path); }
   };
   static Master master;
   return master.path;

@@ -21,13 +21,6 @@ const char kFirstRightsSQL[] =
     "SELECT LORVIK_USERRIGHTS.*, LORVIK_USERGROUP.GROUPNAME FROM LORVIK_USERGROUP INNER JOIN LORVIK_USERRIGHTS ON "
     "LORVIK_USERGROUP.GROUPNO = LORVIK_USERRIGHTS.ZRUSERGROUP";
 
-std::unique_ptr<dac::Query> MakeQuery(const char* sql) {
-  auto q = std::make_unique<dac::Query>(nullptr);
-  q->SetSQL(sql);
-  q->SetFetchMode(dac::FetchMode::kAll);
-  return q;
-}
-
 std::string TextOf(dac::Query& q, const char* column) { return q.ValueOf(column).AsString(); }
 
 int IntOf(dac::Query& q, const char* column, int none) {
@@ -40,9 +33,9 @@ int IntOf(dac::Query& q, const char* column, int none) {
 TDBLORVIKUser::TDBLORVIKUser(const std::string& LORVIKConnect, const TTableName* TableNames_in,
                              const std::string& _ini_file_path)
     : ini_file_path(_ini_file_path) {
-  ADOUser = MakeQuery(kFirstUserSQL);
-  ADOUserRights = MakeQuery(kFirstRightsSQL);
-  ADOGroup = MakeQuery("SELECT * FROM LORVIK_USERGROUP ORDER BY GROUPNAME");
+  ADOUser = MakeFetchAllQuery(kFirstUserSQL);
+  ADOUserRights = MakeFetchAllQuery(kFirstRightsSQL);
+  ADOGroup = MakeFetchAllQuery("SELECT * FROM LORVIK_USERGROUP ORDER BY GROUPNAME");
   // Edits through the user query (also when it joins the rights) go to LORVIK_USER only.
   ADOUser->SetUpdateTable("LORVIK_USER");
   if (TableNames_in) {

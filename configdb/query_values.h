@@ -1,6 +1,8 @@
-// Column values of the current row of a query with NULL read as a given value.
+// Column values of the current row of a query with NULL read as a given value, and the
+// configuration's queries.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/dac/query.h"
@@ -28,6 +30,13 @@ inline void PostOrCancel(dac::Query& q) {
     q.Cancel();
     throw;
   }
+}
+// A query of `sql`, bound to no connection yet, that fetches all its rows at once.
+[[nodiscard]] inline std::unique_ptr<dac::Query> MakeFetchAllQuery(const std::string& sql) {
+  auto q = std::make_unique<dac::Query>(nullptr);
+  q->SetSQL(sql);
+  q->SetFetchMode(dac::FetchMode::kAll);
+  return q;
 }
 // A text as a column value: NULL when empty.
 [[nodiscard]] inline dac::Value TextOrNull(const std::string& text) {

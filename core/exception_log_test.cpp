@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/os/testing/test_folder.h"
+
 namespace lorvik {
 namespace {
 
@@ -37,18 +39,14 @@ void RaiseAndReport(E e) {
 class ExceptionLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lorvik_exlog_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     previous_box_ = SetExceptionBoxHook([this](const ExceptionInfo& e) { boxes_.push_back(e.class_name); });
   }
   void TearDown() override {
     SetExceptionBoxHook(previous_box_);
-    fs::remove_all(dir_);
   }
 
-  fs::path dir_;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir_{folder_.path()};
   std::vector<std::string> boxes_;
   ExceptionBoxHook previous_box_;
 };

@@ -8,6 +8,7 @@
 
 #include "core/format.h"
 #include "platform/os/codepage.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -17,15 +18,8 @@ namespace fs = std::filesystem;
 class IniTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lorvik_ini_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     path_ = (dir_ / "prog.ini").string();
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void WriteFile(const std::string& bytes, const std::string& path = "") {
     std::ofstream(path.empty() ? path_ : path, std::ios::binary) << bytes;
   }
@@ -36,7 +30,8 @@ class IniTest : public ::testing::Test {
     return ss.str();
   }
 
-  fs::path dir_;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir_{folder_.path()};
   std::string path_;
 };
 

@@ -146,10 +146,14 @@ void RemoveFormatPart(std::string_view format, char letter, std::string& result)
 }
 
 void BracketIdentifier(std::string_view name, bool bracket, std::string& result) {
-  if (bracket && !name.empty() && name.front() != '[' && name.back() != ']')
-    result = "[" + std::string(name) + "]";
-  else
-    result = std::string(name);
+  // Built aside: `name` may view `result`.
+  std::string out;
+  const bool wrap = bracket && !name.empty() && name.front() != '[' && name.back() != ']';
+  out.reserve(name.size() + 2);
+  if (wrap) out += '[';
+  out += name;
+  if (wrap) out += ']';
+  result = std::move(out);
 }
 
 }  // namespace lorvik

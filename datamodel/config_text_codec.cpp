@@ -78,7 +78,7 @@ size_t AsciiLength(const char16_t* chars, int high) {
   return n;
 }
 
-void ZeroFill(char16_t* chars, size_t from, int high) {
+void ZeroFillFrom(char16_t* chars, size_t from, int high) {
   for (size_t i = from; i <= static_cast<size_t>(high); ++i) chars[i] = u'\0';
 }
 
@@ -105,7 +105,7 @@ void ReadConfigFixedText(std::string_view token, char16_t* chars, int high) {
     }
     chars[n++] = static_cast<char16_t>(c);
   }
-  ZeroFill(chars, n, high);
+  ZeroFillFrom(chars, n, high);
 }
 
 void AppendConfigFixedText(std::string& out, const char16_t* chars, int high) {
@@ -134,7 +134,7 @@ void SetConfigTail(std::string_view tail, char16_t* chars, int high) {
   }
   const size_t n = std::min(tail.size(), static_cast<size_t>(high) + 1);
   for (size_t i = 0; i < n; ++i) chars[i] = static_cast<char16_t>(tail[i]);
-  ZeroFill(chars, n, high);
+  ZeroFillFrom(chars, n, high);
 }
 
 void AppendConfigTail(std::string& out, const char16_t* chars, int high) {

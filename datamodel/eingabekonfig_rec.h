@@ -2,7 +2,8 @@
 // records embed it and the record stores copy it byte for byte, so every type here is
 // trivially copyable: texts are fixed UTF-16 arrays, and the two lists of any length (special
 // measurements, watched CMM folders) hold a count and a bounded array; a longer list is refused
-// when it is written (EInputConfigBoundError), never cut.
+// when it is written (EInputConfigBoundError), never cut. Each type compares field by field: the
+// bytes between fields are undefined after a copy.
 #pragma once
 
 #include <array>
@@ -42,6 +43,7 @@ struct TemplateAuswahl_rec_t {
   int32_t TemplateUeEi;
   TGUID TemplateEingabeReihenfolge;
   TBoolByte Modified;
+  bool operator==(const TemplateAuswahl_rec_t&) const = default;
 };
 
 struct AblaufStrg_rec_t {
@@ -52,6 +54,7 @@ struct AblaufStrg_rec_t {
   TBoolByte IsTeilemessung, IsGruppenmessung, IsStichprobenmessung, WechselInnerhalbMerkmalsgruppen,
       UseInheritedSettings, MessungAbschlussBestaetigen, ZusatzdatenUeberspringen,
       AutoMMZuKanalSuchen, UebKanalBeiWdhMessung, FSKSpaeteEingabe, Modified;
+  bool operator==(const AblaufStrg_rec_t&) const = default;
 };
 
 struct Calib_rec_t {
@@ -59,6 +62,7 @@ struct Calib_rec_t {
       CalibTimeValue;
   TAnfangEndeStatus CalibMessung;
   TBoolByte CalibAlarme, CalibStartMitXBeiAlarm, Modified;
+  bool operator==(const Calib_rec_t&) const = default;
 };
 
 struct ZusatzdatenEinstellung_rec_t {
@@ -66,6 +70,7 @@ struct ZusatzdatenEinstellung_rec_t {
   int32_t Width;
   TFixedText EingabeMaske;
   bool Ruecksetzen, Uebernahme, Modified;
+  bool operator==(const ZusatzdatenEinstellung_rec_t&) const = default;
 };
 
 // The thirty additional-data items, in property order.
@@ -81,6 +86,7 @@ struct ZusatzdatenEinzeln_rec_t {
 #undef LORVIK_ITEM_FIELD
   TFixedText ColWidthCompatStr;
   TBoolByte Modified;
+  bool operator==(const ZusatzdatenEinzeln_rec_t&) const = default;
 };
 
 struct optionen_rec_t {
@@ -89,12 +95,14 @@ struct optionen_rec_t {
   TBoolByte GemeinsameZusatzdaten, Modified, ShowKatalogAsCOB, ZDBeiManuellWechsel, UseCharSettings;
   int32_t ZD_ColorEingPflicht, ZD_ColorAendPflicht;
   TBoolByte FillToAktuellemWert, VorgabeWertNeu;
+  bool operator==(const optionen_rec_t&) const = default;
 };
 
 struct Zusatzdaten_rec_t {
   ZusatzdatenEinzeln_rec_t ZusatzdatenEinzeln;
   optionen_rec_t EingabeOptionen, ResetOptionen, UebernahmeOptionen;
   bool fModified;
+  bool operator==(const Zusatzdaten_rec_t&) const = default;
 };
 
 struct GlobalAblaufStrg_rec_t {
@@ -106,12 +114,14 @@ struct GlobalAblaufStrg_rec_t {
   TBoolByte NichtErfassteMerkmaleAuffuellen;
   int32_t DefaultEreignis;
   TBoolByte ZuletztGeladeneDateiOeffnen, Modified;
+  bool operator==(const GlobalAblaufStrg_rec_t&) const = default;
 };
 
 struct Nachbehandlung_rec_t {
   uint8_t AktionNachbehandlung;
   TFixedText Berichtsdatei, Mailadresse, Signaturdatei;
   TBoolByte Modified;
+  bool operator==(const Nachbehandlung_rec_t&) const = default;
 };
 
 struct QRKAnzeige_rec_t {
@@ -125,6 +135,7 @@ struct QRKAnzeige_rec_t {
   TBoolByte EreignisFortschreiben;
   TFixedText GoodValueSound, BadValueSound;
   TBoolByte Modified;
+  bool operator==(const QRKAnzeige_rec_t&) const = default;
 };
 
 struct PruefPlan_rec_t {
@@ -135,6 +146,7 @@ struct PruefPlan_rec_t {
   int32_t PrueffrequenzBezugLetzteMessung, PrueffreqArtBezugLetzteMessung,
       PrueffrequenzFesteIntervalle, PrueffreqArtFesteIntervalle, AnzProSchicht, Vorwarnfrequenz,
       VorwarnfrequenzSE, PrueffreqArtVorwarnfrequenz;
+  bool operator==(const PruefPlan_rec_t&) const = default;
 };
 
 struct HinweiseKonfig_rec_t {
@@ -145,6 +157,7 @@ struct HinweiseKonfig_rec_t {
   TBoolByte ExportFeldinhalt;
   int32_t KFeld2Export;
   TBoolByte MessungUeberspringen, Modified;
+  bool operator==(const HinweiseKonfig_rec_t&) const = default;
 };
 
 struct WerteEingabe_rec_t {
@@ -156,6 +169,7 @@ struct WerteEingabe_rec_t {
   TBoolByte Betragsbildung;
   int32_t Eingabeschema;
   TBoolByte DataCrossLink, Modified;
+  bool operator==(const WerteEingabe_rec_t&) const = default;
 };
 
 struct SpeicherOption_rec_t {
@@ -163,6 +177,7 @@ struct SpeicherOption_rec_t {
       Teilemessung, Gruppenmessung, SaveAtClose;
   int32_t SaveAfterNRuns;
   TBoolByte Modified;
+  bool operator==(const SpeicherOption_rec_t&) const = default;
 };
 
 // The reference to the gauge-interface store stays in the object: a record that is written to
@@ -174,29 +189,34 @@ struct RS232_rec_t {
   TBoolByte OnlineParser, DontShowOnlineValues, DontTakeoverValues;
   int32_t OnlineValueTransferRate;
   TBoolByte DynamicValuesOnly, PauseAtStartup, SchnittstellenNichtInitialisierenBeimStart, Modified;
+  bool operator==(const RS232_rec_t&) const = default;
 };
 
 struct Grenzwert_rec_t {
   uint8_t CheckToleranzgr, CheckSchrottGr, CheckPlausigr, CheckNatGr, CheckNIO, CheckVerwerfen,
       WarntonMode;
   TBoolByte Modified;
+  bool operator==(const Grenzwert_rec_t&) const = default;
 };
 
 struct MessSystem_rec_t {
   TBoolByte AnzOperator, AnzLastValue;
   int32_t AnzModeGCGONOGO;
   TBoolByte Modified;
+  bool operator==(const MessSystem_rec_t&) const = default;
 };
 
 struct AttributiveVollstaendig_rec_t {
   int32_t Merkmalsklasse;
   TBoolByte AcceptUnvollstaendigAttr;
   int32_t ArtEintragUnvollstaendigAttr, Attribut;
+  bool operator==(const AttributiveVollstaendig_rec_t&) const = default;
 };
 
 struct AttrKlassen_rec_t {
   AttributiveVollstaendig_rec_t A2005Unwichtig, A2005WenigWichtig, A2005Wichtig,
       A2005Signifikant, A2005Kritisch;
+  bool operator==(const AttrKlassen_rec_t&) const = default;
 };
 
 struct MessungsAbschluss_rec_t {
@@ -216,6 +236,7 @@ struct MessungsAbschluss_rec_t {
   uint8_t ScriptNachMessungNIO;
   TFixedText ScriptNachMessungNIOFile;
   TBoolByte Modified;
+  bool operator==(const MessungsAbschluss_rec_t&) const = default;
 };
 
 struct PruefplanSchliessen_rec_t {
@@ -225,6 +246,7 @@ struct PruefplanSchliessen_rec_t {
   TBoolByte StartDialogKeyBool;
   int32_t StartDialogKey, StartDialogSubKey;
   TBoolByte Modified;
+  bool operator==(const PruefplanSchliessen_rec_t&) const = default;
 };
 
 struct Wiederholmessung_rec_t {
@@ -237,12 +259,14 @@ struct Wiederholmessung_rec_t {
   int32_t AnzahlWiederholungen;
   Nachbehandlung_rec_t Nachbehandlung;
   TBoolByte UseStateDiagram, Modified;
+  bool operator==(const Wiederholmessung_rec_t&) const = default;
 };
 
 struct Spezial_rec_t {
   TBoolByte BerichtsnummerAusSignaturLesenAktiv;
   int32_t KFeld4VorgabeAusSignatur;
   TBoolByte Modified;
+  bool operator==(const Spezial_rec_t&) const = default;
 };
 
 struct UebersichtEingabe_rec_t {
@@ -251,10 +275,12 @@ struct UebersichtEingabe_rec_t {
       BedienleisteZurMMArtSpeichern, DatensatzSchliessenMitUE;
   int32_t DLLStartDelay;
   TBoolByte Modified;
+  bool operator==(const UebersichtEingabe_rec_t&) const = default;
 };
 
 struct DynSampling_rec_t {
   int32_t Initial, Standard, FaktorAufweitung, SchrittweiteSkiplot;
+  bool operator==(const DynSampling_rec_t&) const = default;
 };
 // Indexes 0..3: PreControl, ControlChart, Benutzerdefiniert, Sequential.
 using TDynSamplingArray = std::array<DynSampling_rec_t, 4>;
@@ -273,6 +299,7 @@ struct Pruefintervalldyn_rec_t {
   TDynSamplingArray DynSamplingArray;
   int32_t WertefeldStatusDerDynamisierung, WertefeldStatusDerMessung;
   TBoolByte Modified;
+  bool operator==(const Pruefintervalldyn_rec_t&) const = default;
 };
 
 struct Pruefintervall_rec_t {
@@ -287,6 +314,7 @@ struct Pruefintervall_rec_t {
   double WertSelectInterval;
   int32_t WertSelectIntervalValueCOB, WertSelectIntervalValueSE;
   TBoolByte Modified;
+  bool operator==(const Pruefintervall_rec_t&) const = default;
 };
 
 struct SondermessungElement_rec_t {
@@ -309,18 +337,21 @@ struct SondermessungElement_rec_t {
   TBoolByte MerkmaleAblaufsteuerung, MerkmaleFilter;
   int32_t Zusatzdatenfeld;
   TBoolByte SondermessungAlsStichprobe, Modified;
+  bool operator==(const SondermessungElement_rec_t&) const = default;
 };
 
 struct Sondermessungen_rec_t {
   int32_t Count;  // elements in use, 0..kMaxSondermessungen
   SondermessungElement_rec_t SondermessungElementArray[kMaxSondermessungen];
   TBoolByte Modified;
+  bool operator==(const Sondermessungen_rec_t&) const = default;
 };
 
 struct TLosgroesseErreichtRec {
   int32_t Position;
   TLosgroesseErreicht LosgroesseErreicht;
   TBoolByte Checked;
+  bool operator==(const TLosgroesseErreichtRec&) const = default;
 };
 using TLosgroesseErreichtArray = std::array<TLosgroesseErreichtRec, 3>;
 
@@ -333,11 +364,13 @@ struct PrueflosMessung_rec_t {
       TeilLosgroesseErreicht;
   TFixedText SperrenAsString;
   TBoolByte Modified;
+  bool operator==(const PrueflosMessung_rec_t&) const = default;
 };
 
 struct PfadFuerCMM_rec_t {
   TFixedText Pfad;
   TBoolByte UnterverzeichnisseUeberwachen;
+  bool operator==(const PfadFuerCMM_rec_t&) const = default;
 };
 
 struct PVUndCMM_rec_t {
@@ -346,12 +379,14 @@ struct PVUndCMM_rec_t {
   PfadFuerCMM_rec_t Pfade[kMaxPfadeFuerCMM];
   int32_t Farbe;
   TBoolByte Modified;
+  bool operator==(const PVUndCMM_rec_t&) const = default;
 };
 
 struct CalibPMAuswahlFilter_rec_t {
   int32_t GageId, GroupId, ClassId, ManufacId, DivisionId;
   char16_t HomeLocation[40];
   TBoolByte Modified;
+  bool operator==(const CalibPMAuswahlFilter_rec_t&) const = default;
 };
 
 struct Eingabekonfig_rec_t {
@@ -380,6 +415,7 @@ struct Eingabekonfig_rec_t {
   CalibPMAuswahlFilter_rec_t CalibPMAuswahlFilter;
   TBoolByte UseSafedEreignisKatalog;
   TBoolByte Modified;
+  bool operator==(const Eingabekonfig_rec_t&) const = default;
 };
 
 static_assert(std::is_trivially_copyable_v<Eingabekonfig_rec_t>);

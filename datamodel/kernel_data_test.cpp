@@ -10,9 +10,10 @@
 #include <memory>
 #include <thread>
 
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 #include "datamodel/tmg_list.h"
 #include "datamodel/tq_nodes.h"
+#include "datamodel/testing/tmg_fixture.h"
 
 namespace lorvik {
 namespace {
@@ -112,7 +113,7 @@ void FillSwapStore(Tmp_File_Rec_t& store, const std::string& folder, int32_t cou
 }
 
 TEST(KernelStores, SwapStoreAndTypedFileModes) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   kennw_rec_file_t swapStore;
   FillSwapStore<kennw_rec_t>(swapStore, dir.path(), 9, 4);
   kennw_rec_t k;
@@ -141,7 +142,7 @@ TEST(KernelStores, SwapStoreAndTypedFileModes) {
 TEST(KernelStores, ThreadsReadingOneStoreAreSerialised) {
   // A window of two records: every read moves it, so unserialised readers would see each
   // other's windows.
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   mfa_rec_file_t store;
   constexpr int32_t kCount = 60;
   FillSwapStore<mfa_rec_t>(store, dir.path(), kCount, 2);
@@ -185,11 +186,7 @@ TMG_rec_t Node(uint8_t typ, int32_t teil, int32_t merkmal, int32_t teilAbs, int3
   return r;
 }
 
-TTMGNode* Add(TTMGNode& parent, const TMG_rec_t& rec, int32_t id) {
-  TTMGNode* node = parent.CreateNode(&rec, id, nullptr);
-  EXPECT_EQ(parent.AddNode(node), 0);
-  return node;
-}
+using tree_fixture::AddBuilt;
 
 // Stores tagged by kind: part 1, group 2, characteristic 3, mfa_fix 4, mfa 5, mfa nt 6, kennw 7,
 // kennw nt 8, control chart 9, find_ver 10.
@@ -197,10 +194,10 @@ struct NodeFixture {
   kernel_data_rec_t k;
   TMG_rec_t rootRec = Node(kElementRoot, 0, 0, 0, 0, 0);
   std::unique_ptr<TTMGNode> root{new TTMGNode(&rootRec, 1, nullptr)};
-  TTMGNode* partA = Add(*root, Node(kElementTeil, 1, 0, 4, 0, 0), 2);
-  TTMGNode* charA = Add(*partA, Node(kElementMerkmal, 1, 1, 4, 1, 3), 3);
-  TTMGNode* partB = Add(*root, Node(kElementTeil, 2, 0, 5, 0, 2), 4);
-  TTMGNode* charB = Add(*partB, Node(kElementMerkmal, 2, 1, 0, 2, 0), 5);
+  TTMGNode* partA = AddBuilt(*root, Node(kElementTeil, 1, 0, 4, 0, 0), 2);
+  TTMGNode* charA = AddBuilt(*partA, Node(kElementMerkmal, 1, 1, 4, 1, 3), 3);
+  TTMGNode* partB = AddBuilt(*root, Node(kElementTeil, 2, 0, 5, 0, 2), 4);
+  TTMGNode* charB = AddBuilt(*partB, Node(kElementMerkmal, 2, 1, 0, 2, 0), 5);
   TMGList_rec_t list;
 
   std::unique_ptr<teil_rec_t> teil = std::make_unique<teil_rec_t>();

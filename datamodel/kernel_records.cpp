@@ -9,7 +9,7 @@ namespace lorvik {
 namespace {
 
 template <typename T>
-void ZeroFill(T* rec) {
+void ZeroRecord(T* rec) {
   std::memset(static_cast<void*>(rec), 0, sizeof(T));
 }
 
@@ -26,7 +26,7 @@ constexpr double kNoTemperature = -1e307;  // no temperature given
 
 int InitTeilRec(teil_rec_t* teil) {
   if (teil == nullptr) return kInitNilRecord;
-  ZeroFill(teil);
+  ZeroRecord(teil);
   teil->TeilGUID_1997 = EmptyGuid();
   teil->ver_gen_data = false;
   // The parts' own results do not change the whole record's result.
@@ -38,14 +38,14 @@ int InitTeilRec(teil_rec_t* teil) {
 
 int InitTeilKonfigRec(teil_config_rec_t* config) {
   if (config == nullptr) return kInitNilRecord;
-  ZeroFill(config);
+  ZeroRecord(config);
   InitEingabeKonfigRec(&config->Eingabekonfig_rec);
   return 0;
 }
 
 int InitEmpbRec(empb_rec_t* empb) {
   if (empb == nullptr) return kInitNilEmpbRecord;
-  ZeroFill(empb);
+  ZeroRecord(empb);
   return 0;
 }
 
@@ -59,7 +59,7 @@ void InitWerteStatusRec(werte_status_rec_t* status) {
 
 int InitMerkmKonfigRec(merkm_config_rec_t* config) {
   if (config == nullptr) return kInitNilRecord;
-  ZeroFill(config);
+  ZeroRecord(config);
   config->LastWertNr = 1;
   InitEingabeKonfigRec(&config->Eingabekonfig_rec);
   return 0;
@@ -67,7 +67,7 @@ int InitMerkmKonfigRec(merkm_config_rec_t* config) {
 
 int InitMerkmalStatusRec(Merkmal_Status_rec_t* status) {
   if (status == nullptr) return kInitNilRecord;
-  ZeroFill(status);
+  ZeroRecord(status);
   status->PrueffrequenzDyn = -1;
   status->PrueflosStartwert = 1;
   return 0;
@@ -81,7 +81,7 @@ int InitCADPositionProperties(CADPositionProperties_t* props) {
 
 int InitMerkmalRec(merkmal_rec_t* merkmal) {
   if (merkmal == nullptr) return kInitNilRecord;
-  ZeroFill(merkmal);
+  ZeroRecord(merkmal);
   merkmal->MerkmalGUID_2997 = EmptyGuid();
   merkmal->DataCrossLink = false;
   merkmal->Gage.GageSetting.calib_Mult = 1.0;
@@ -114,7 +114,7 @@ int InitMerkmalRecs(merkmal_rec_t* merkmal, mfa_fix_rec_t* mfa_fix, mfa_rec_t* m
 
 int InitGruppenRec(gruppen_rec_t* gruppe) {
   if (gruppe == nullptr) return kInitNilRecord;
-  ZeroFill(gruppe);
+  ZeroRecord(gruppe);
   gruppe->FeatureDS_ID = -1;
   InitEingabeKonfigRec(&gruppe->EingabeKonfig_rec);
   return 0;

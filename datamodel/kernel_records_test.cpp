@@ -60,7 +60,7 @@ TEST(KernelRecords, PartRecordDefaults) {
   auto teil = Garbage<teil_rec_t>();
   ASSERT_EQ(InitTeilRec(teil.get()), 0);
   EXPECT_EQ(teil->Werte_status_rec.min_date, 2147483647);
-  EXPECT_TRUE(SameBytes(teil->Konfig.Eingabekonfig_rec, DefaultEingabeKonfig()));
+  EXPECT_TRUE(teil->Konfig.Eingabekonfig_rec == DefaultEingabeKonfig());
   // Everything else is zero: clear the two non-zero parts and compare with a zero record.
   teil->Werte_status_rec.min_date = 0;
   std::memset(static_cast<void*>(&teil->Konfig.Eingabekonfig_rec), 0, sizeof(Eingabekonfig_rec_t));
@@ -116,7 +116,7 @@ TEST(KernelRecords, CharacteristicRecordDefaults) {
   EXPECT_FALSE(m->DataCrossLink);
   EXPECT_FALSE(m->CADViewPropsLoaded);
   EXPECT_EQ(m->Konfig.CompatStr_K2996[0], u'\0');
-  EXPECT_TRUE(SameBytes(m->Konfig.Eingabekonfig_rec, DefaultEingabeKonfig()));
+  EXPECT_TRUE(m->Konfig.Eingabekonfig_rec == DefaultEingabeKonfig());
 }
 
 TEST(KernelRecords, CadViewInitTouchesOnlyTheStatus) {
@@ -131,7 +131,7 @@ TEST(KernelRecords, GroupRecordDefaults) {
   auto g = Garbage<gruppen_rec_t>();
   ASSERT_EQ(InitGruppenRec(g.get()), 0);
   EXPECT_EQ(g->FeatureDS_ID, -1);
-  EXPECT_TRUE(SameBytes(g->EingabeKonfig_rec, DefaultEingabeKonfig()));
+  EXPECT_TRUE(g->EingabeKonfig_rec == DefaultEingabeKonfig());
   g->FeatureDS_ID = 0;
   std::memset(static_cast<void*>(&g->EingabeKonfig_rec), 0, sizeof(Eingabekonfig_rec_t));
   EXPECT_TRUE(AllZero(*g));

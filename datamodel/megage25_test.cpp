@@ -10,7 +10,7 @@
 namespace lorvik {
 namespace {
 
-std::unique_ptr<merkmal_rec_t> Fresh() {
+std::unique_ptr<merkmal_rec_t> ZeroMerkmal() {
   auto m = std::make_unique<merkmal_rec_t>();
   std::memset(static_cast<void*>(m.get()), 0, sizeof(merkmal_rec_t));
   return m;
@@ -27,7 +27,7 @@ std::string Events(const merkmal_rec_t& m) {
 constexpr const char* kDefaultText = "0/0/0/0/0/0//0/0/0/0/0/1/0/0/0/1/0/";
 
 TEST(MeGage25, EmptyTextGivesDefaultsAndBuildsTheDefaultText) {
-  auto m = Fresh();
+  auto m = ZeroMerkmal();
   std::memset(static_cast<void*>(m.get()), 0x5A, sizeof(merkmal_rec_t));
   EXPECT_EQ(ParseMeGage25("", m.get(), 0), 0);
   std::string text;
@@ -39,7 +39,7 @@ TEST(MeGage25, EmptyTextGivesDefaultsAndBuildsTheDefaultText) {
 }
 
 TEST(MeGage25, EveryItemRoundTrips) {
-  auto a = Fresh();
+  auto a = ZeroMerkmal();
   DefaultStatus(*a);
   auto& s = a->Merkmal_Status_rec;
   s.Stichprobenstatus_rec.Stichprobe_Status = 200;
@@ -64,7 +64,7 @@ TEST(MeGage25, EveryItemRoundTrips) {
   std::string text;
   BuildMeGage25(text, a.get(), 0);
   EXPECT_EQ(text, "200/-5/77/3/2147483649/4294967295/E1%2FE2 50%25/123456/-3/4/5/6/7/8/9/10/0/1/19/20");
-  auto b = Fresh();
+  auto b = ZeroMerkmal();
   std::memset(static_cast<void*>(b.get()), 0x33, sizeof(merkmal_rec_t));
   ParseMeGage25(text, b.get(), 0);
   std::string again;
@@ -76,7 +76,7 @@ TEST(MeGage25, EveryItemRoundTrips) {
   for (int item = 1; item <= 18; ++item) {
     std::string token;
     BuildMeGage25(token, a.get(), item);
-    auto c = Fresh();
+    auto c = ZeroMerkmal();
     DefaultStatus(*c);
     ParseMeGage25(token, c.get(), item);
     std::string back;
@@ -86,7 +86,7 @@ TEST(MeGage25, EveryItemRoundTrips) {
 }
 
 TEST(MeGage25, ItemCases) {
-  auto m = Fresh();
+  auto m = ZeroMerkmal();
   DefaultStatus(*m);
   std::string t;
   ParseMeGage25("5", m.get(), 18);
@@ -101,9 +101,9 @@ TEST(MeGage25, ItemCases) {
   ParseMeGage25("x", m.get(), 5);  // a bad token reads the default
   EXPECT_EQ(m->Merkmal_Status_rec.open_alarm_typ, 0u);
 
-  auto before = Fresh();
+  auto before = ZeroMerkmal();
   DefaultStatus(*before);
-  auto after = Fresh();
+  auto after = ZeroMerkmal();
   DefaultStatus(*after);
   ParseMeGage25("-3", after.get(), 9);
   EXPECT_EQ(after->DT_LetztePruefungStpr, -3);
@@ -119,7 +119,7 @@ TEST(MeGage25, ItemCases) {
 }
 
 TEST(MeGage25, OutOfRangeAndLongTokensNeverStopTheParse) {
-  auto m = Fresh();
+  auto m = ZeroMerkmal();
   DefaultStatus(*m);
   const std::string longEvents(400, 'e');
   ParseMeGage25("300/1/2/999/-4/5/" + longEvents + "/8", m.get(), 0);
@@ -132,7 +132,7 @@ TEST(MeGage25, OutOfRangeAndLongTokensNeverStopTheParse) {
 }
 
 TEST(MeGage25, FitsTheColumnKeepingItemsEightToEighteen) {
-  auto m = Fresh();
+  auto m = ZeroMerkmal();
   DefaultStatus(*m);
   StrToCharArray(std::string(60, 'p'), m->Merkmal_Status_rec.pending_events, 254);
   std::string t;
@@ -147,7 +147,7 @@ TEST(MeGage25, FitsTheColumnKeepingItemsEightToEighteen) {
   BuildMeGage25(t, m.get(), 0, kMeGage25ColumnChars, &shortened);
   EXPECT_TRUE(shortened);
   EXPECT_EQ(t.size(), kMeGage25ColumnChars);
-  auto back = Fresh();
+  auto back = ZeroMerkmal();
   ParseMeGage25(t, back.get(), 0);
   EXPECT_EQ(back->Merkmal_Status_rec.Messen, 0);  // item 17 survived
   EXPECT_EQ(back->Merkmal_Status_rec.PrueflosStartwert, 1);

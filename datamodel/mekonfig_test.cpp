@@ -13,7 +13,7 @@
 namespace lorvik {
 namespace {
 
-std::unique_ptr<merkmal_rec_t> Fresh(int fill = 0) {
+std::unique_ptr<merkmal_rec_t> FreshMerkmal(int fill = 0) {
   auto m = std::make_unique<merkmal_rec_t>();
   std::memset(static_cast<void*>(m.get()), fill, sizeof(merkmal_rec_t));
   ParseMeKonfig("", m.get(), 0);
@@ -81,18 +81,18 @@ const std::set<int> kNoValueItems = {55, 139, 140, 141, 142, 143, 159};
 
 TEST(MeKonfig, EveryItemRoundTripsANonDefaultValue) {
   const char* candidates[] = {"1", "4", "-25", "773", "775", "2", "7", "0", "Lager%2F3 50%25"};
-  auto rich = Fresh();
+  auto rich = FreshMerkmal();
   for (int item = 1; item <= kMeKonfigItems; ++item) {
     SCOPED_TRACE(::testing::Message() << "item " << item);
-    auto fresh = Fresh();
+    auto fresh = FreshMerkmal();
     const std::string def = Item(*fresh, item);
     bool found = false;
     for (const char* token : candidates) {
-      auto m = Fresh();
+      auto m = FreshMerkmal();
       ParseMeKonfig(token, m.get(), item);
       const std::string built = Item(*m, item);
       if (built == def) continue;
-      auto back = Fresh();
+      auto back = FreshMerkmal();
       ParseMeKonfig(built, back.get(), item);
       EXPECT_EQ(Item(*back, item), built);
       ParseMeKonfig(built, rich.get(), item);
@@ -104,7 +104,7 @@ TEST(MeKonfig, EveryItemRoundTripsANonDefaultValue) {
   // All of them in one text, with a tail from a newer peer.
   StrToCharArray("163/164", rich->Konfig.CompatStr_K2998, 254);
   const std::string text = Item(*rich, 0);
-  auto other = Fresh(0x5A);
+  auto other = FreshMerkmal(0x5A);
   ParseMeKonfig(text, other.get(), 0);
   EXPECT_EQ(Item(*other, 0), text);
   EXPECT_EQ(Compat(*other), "163/164");
@@ -128,11 +128,11 @@ TEST(MeKonfig, ItemRules) {
       {16, "2", "0"},     {162, "x", "-1"},
   };
   for (const Case& c : cases) {
-    auto m = Fresh();
+    auto m = FreshMerkmal();
     ParseMeKonfig(c.in, m.get(), c.item);
     EXPECT_EQ(Item(*m, c.item), c.out) << "item " << c.item << " from " << c.in;
   }
-  auto m = Fresh();
+  auto m = FreshMerkmal();
   m->Konfig.aufruf_berech = 7;
   ParseMeKonfig("300", m.get(), 1);  // outside 0..255: the field keeps its value
   EXPECT_EQ(m->Konfig.aufruf_berech, 7);
@@ -147,8 +147,8 @@ TEST(MeKonfig, ItemRules) {
   EXPECT_TRUE(m->Konfig.Eingabekonfig_rec.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert);
 
   // Item 16 "1" then item 35 "0" in one parse: the later item wins.
-  std::string text = Item(*Fresh(), 0);
-  auto full = Fresh();
+  std::string text = Item(*FreshMerkmal(), 0);
+  auto full = FreshMerkmal();
   std::string edited;
   int item = 1;
   for (size_t i = 0, start = 0; i <= text.size(); ++i) {
@@ -165,7 +165,7 @@ TEST(MeKonfig, ItemRules) {
 }
 
 TEST(MeKonfig, BuildingFlagsAndEdges) {
-  auto m = Fresh();
+  auto m = FreshMerkmal();
   m->TheoDimId_DataSrvr = 42;
   EXPECT_EQ(Item(*m, 158), "42");
   EXPECT_EQ(Item(*m, 158, kMeKonfigStorageFormat | 4), "0");

@@ -126,7 +126,7 @@ std::string TAttrKlassen::AsText() const {
   std::string text;
   for (int k = 4; k >= 0; --k) {
     const TAttributiveVollstaendig* a = ByIndex(k);
-    text += "(" + std::to_string(a->Merkmalsklasse) + "," + BoolTo01(a->AcceptUnvollstaendigAttr) +
+    text += '(' + std::to_string(a->Merkmalsklasse) + "," + BoolTo01(a->AcceptUnvollstaendigAttr) +
             "," + std::to_string(a->ArtEintragUnvollstaendigAttr) + "," +
             std::to_string(a->Attribut) + ",)";
   }

@@ -7,7 +7,7 @@
 namespace lorvik {
 namespace {
 
-TTMGNode* Add(TTMGNode& parent, uint8_t typ, int32_t nr, int32_t gruppen_typ = 0) {
+TTMGNode* AddTyped(TTMGNode& parent, uint8_t typ, int32_t nr, int32_t gruppen_typ = 0) {
   TMG_rec_t r;
   r.ElementTyp = typ;
   r.Teil_Nr = 1;
@@ -20,18 +20,18 @@ TTMGNode* Add(TTMGNode& parent, uint8_t typ, int32_t nr, int32_t gruppen_typ = 0
   return n;
 }
 
-struct Tree {
+struct StatusTree {
   std::unique_ptr<TTMGNode> root{new TTMGNode(nullptr, false, "")};
-  TTMGNode* teil = Add(*root, kElementTeil, 1);
-  TTMGNode* plain = Add(*teil, kElementMerkmal, 2);
-  TTMGNode* group = Add(*teil, kElementMerkmalGruppe, 3, 2);
-  TTMGNode* sub1 = Add(*group, kElementMerkmal, 4);
-  TTMGNode* sub2 = Add(*group, kElementMerkmal, 5);
-  TTMGNode* sub3 = Add(*group, kElementMerkmal, 6);
+  TTMGNode* teil = AddTyped(*root, kElementTeil, 1);
+  TTMGNode* plain = AddTyped(*teil, kElementMerkmal, 2);
+  TTMGNode* group = AddTyped(*teil, kElementMerkmalGruppe, 3, 2);
+  TTMGNode* sub1 = AddTyped(*group, kElementMerkmal, 4);
+  TTMGNode* sub2 = AddTyped(*group, kElementMerkmal, 5);
+  TTMGNode* sub3 = AddTyped(*group, kElementMerkmal, 6);
 };
 
 TEST(NodeStatus, GroupingTable) {
-  Tree t;
+  StatusTree t;
   list_search_rec_t s;
   s.use_grouping = true;
   s.Groupings_set.set(0);
@@ -66,7 +66,7 @@ TEST(NodeStatus, GroupingTable) {
 }
 
 TEST(NodeStatus, FilterSteps) {
-  Tree t;
+  StatusTree t;
   EXPECT_TRUE(t.plain->CheckStatus(0, nullptr));
   list_search_rec_t s;
   s.ShowHilfsknoten = true;
@@ -74,7 +74,7 @@ TEST(NodeStatus, FilterSteps) {
   EXPECT_FALSE(t.plain->CheckStatus(1, &s));
   EXPECT_TRUE(t.plain->CheckStatus(0, &s));
 
-  TTMGNode* g = Add(*t.teil, kElementGruppe, 7);
+  TTMGNode* g = AddTyped(*t.teil, kElementGruppe, 7);
   EXPECT_FALSE(g->CheckStatus(0, &s));  // true groups only when allowed
   s.AllowTrueGroups = true;
   EXPECT_TRUE(g->CheckStatus(0, &s));
@@ -106,7 +106,7 @@ TEST(NodeStatus, FilterSteps) {
 }
 
 TEST(NodeStatus, ToggleAndDeleteCodes) {
-  Tree t;
+  StatusTree t;
   EXPECT_EQ(t.plain->ToggleNode(3), -999);
   EXPECT_EQ(t.plain->ToggleNodeInputDeact(0), -999);
   EXPECT_EQ(t.plain->ToggleNode(0), 0);
@@ -149,7 +149,7 @@ TEST(NodeStatus, ValueChangeRange) {
   } const cases[] = {{10, 3, 5, 12}, {10, 3, 20, 23}, {10, -2, 11, 9}, {10, -2, 15, 13},
                      {10, 0, 5, 10}, {10, 0, 20, 20}};
   for (const auto& c : cases) {
-    Tree t;
+    StatusTree t;
     t.sub1->PTMGData->n_max_change = c.before;
     t.sub1->PTMGData->n_min_change = 100;
     t.sub1->NotifyWertChange(c.wertnr, false, c.insert);
@@ -160,7 +160,7 @@ TEST(NodeStatus, ValueChangeRange) {
 }
 
 TEST(NodeStatus, LocksAndEditability) {
-  Tree t;
+  StatusTree t;
   EXPECT_TRUE(t.plain->IsMerkmalEditierbar());
   t.plain->PTMGData->Gruppen_typ = 19;
   EXPECT_FALSE(t.plain->IsMerkmalEditierbar());

@@ -15,9 +15,10 @@ TPrueflosMessung::TPrueflosMessung(TPrueflosMessung* Default) : TBoundObject(Def
 
 std::string TPrueflosMessung::GetSperrenAsString() const {
   std::string text;
-  for (const TLosgroesseErreichtRec& r : LosgroesseErreichtArray)
-    text += "(" + std::to_string(r.Position) + "," + std::to_string(r.LosgroesseErreicht) + "," +
-            BoolTo01(r.Checked) + ",),";
+  for (const TLosgroesseErreichtRec& r : LosgroesseErreichtArray) {
+    text += '(';
+    text += std::to_string(r.Position) + "," + std::to_string(r.LosgroesseErreicht) + "," + BoolTo01(r.Checked) + ",),";
+  }
   return text;
 }
 

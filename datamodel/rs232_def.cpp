@@ -211,7 +211,7 @@ void GetRS232DefName(DB_text_t* DBText, TLorvikIni* Ini, int32_t Id, std::string
   if (ReadRS232Def(Ini, Id, def.get()) == 0)
     Text = os::CodePageToUtf8(def->SectionName.Get(), kDefCodePage);
   else
-    Text = "[" + std::to_string(Id) + "]";
+    Text = '[' + std::to_string(Id) + ']';
 }
 
 }  // namespace lorvik

@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 #include "datamodel/value_text_swap.h"
 
 namespace lorvik {
 namespace {
 
 TEST(ValueTextSwap, KeysAndTextsInBothModes) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   for (bool inMemory : {true, false}) {
     SCOPED_TRACE(inMemory ? "memory" : "file");
     TK0009Swap texts(7, nullptr, dir.path(), true, inMemory);
@@ -53,7 +53,7 @@ TEST(ValueTextSwap, KeysAndTextsInBothModes) {
 }
 
 TEST(ValueTextSwap, FileLivesInThePrivateSwapFolder) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   TK0009Swap texts(3, nullptr, dir.path(), true, false);
   int32_t key = 0;
   ASSERT_EQ(texts.WriteText(key, "x"), 0);
@@ -78,7 +78,7 @@ TEST(ValueTextSwap, TextsNotKept) {
 }
 
 TEST(SwapRefRec, FreeClosesEveryStoreAndList) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   swap_ref_rec_t unused;
   unused.anz_swap_rec = 4;
   EXPECT_EQ(FreeSwapRefRec(&unused), kSwapMissing);
@@ -121,7 +121,7 @@ TEST(SwapRefRec, StoreNamesInFieldOrder) {
 }
 
 TEST(SwapRefList, IdentifiersAndRemoval) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   TSwapRefList list;
   int32_t id1 = 0, id2 = 0, id3 = 0;
   auto* withStore = new swap_ref_rec_t;

@@ -13,16 +13,16 @@
 #include <map>
 #include <random>
 
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
 
-using Rec = std::array<uint8_t, 10>;
+using RawRec = std::array<uint8_t, 10>;
 
 // A record whose bytes name its characteristic and value number.
-Rec Mark(int32_t merk, int32_t wert) {
-  Rec r{};
+RawRec Mark(int32_t merk, int32_t wert) {
+  RawRec r{};
   std::memcpy(r.data(), &merk, 4);
   std::memcpy(r.data() + 4, &wert, 4);
   r[8] = 0xA5;
@@ -42,12 +42,12 @@ struct Store {
   }
   ~Store() { CloseSwap(swap); }
   int Write(int32_t m, int32_t w, int32_t nmerk = 1) {
-    Rec r = Mark(m, w);
+    RawRec r = Mark(m, w);
     return WriteSwapRec(swap, nmerk, m, w, 10, r.data());
   }
   // The record read back, or an all-0xEE record when the read failed before copying.
-  Rec Read(int32_t m, int32_t w, int* rc = nullptr, int32_t nmerk = 1) {
-    Rec r;
+  RawRec Read(int32_t m, int32_t w, int* rc = nullptr, int32_t nmerk = 1) {
+    RawRec r;
     r.fill(0xEE);
     const int c = ReadSwapRec(swap, nmerk, m, w, 10, r.data());
     if (rc != nullptr) *rc = c;
@@ -70,7 +70,7 @@ TEST(SwapStore, RecordAddressesInBlocks) {
 }
 
 TEST(SwapStore, CreationArgumentsAreChecked) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   std::string name = dir.path() + "/x.swp";
   swap_rec_t* s = nullptr;
   const struct {
@@ -101,7 +101,7 @@ TEST(SwapStore, CreationArgumentsAreChecked) {
   swap_rec_t* kept = s;
   EXPECT_EQ(CreateSwap(nullptr, s, "y", 1, 1000, &name, 10, false, 0, false, 1, 0, -1, -1, false), kSwapMissing);
   EXPECT_EQ(s, kept);
-  Rec r{};
+  RawRec r{};
   EXPECT_EQ(ReadSwapRec(s, 1, 1, 1, 10, r.data()), kSwapBadArgument);
   EXPECT_EQ(ResetSwap(s), kSwapBadArgument);
   EXPECT_EQ(CloseSwap(s), kSwapOk);
@@ -109,7 +109,7 @@ TEST(SwapStore, CreationArgumentsAreChecked) {
 }
 
 TEST(SwapStore, RamSizeZeroTakesTheLargestWindow) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 0, 1000, 1, 0, false, -1, -1, false);
   ASSERT_EQ(st.code, kSwapOk);
   EXPECT_EQ(st.swap->max_rec_ram, kSwapMaxRamSize / 1000);
@@ -117,11 +117,11 @@ TEST(SwapStore, RamSizeZeroTakesTheLargestWindow) {
 }
 
 TEST(SwapStore, AccessChecks) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   for (int32_t mode : {kSwapModeFile, kSwapModeDictionary, kSwapModeArray}) {
     Store st(dir.path(), mode, 1000);
     ASSERT_EQ(st.code, kSwapOk);
-    Rec r{};
+    RawRec r{};
     const struct {
       int32_t nmerk, merk, wert, recSize;
       void* buffer;
@@ -140,7 +140,7 @@ TEST(SwapStore, AccessChecks) {
 }
 
 TEST(SwapStore, ReadsMoveTheWindowInTheDirectionOfTravel) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 1000);
   ASSERT_EQ(st.code, kSwapOk);
   ASSERT_EQ(st.swap->max_rec_ram, 100);
@@ -157,7 +157,7 @@ TEST(SwapStore, ReadsMoveTheWindowInTheDirectionOfTravel) {
 }
 
 TEST(SwapStore, WritesMoveTheWindowAndFlushItFirst) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 1000);
   ASSERT_EQ(st.code, kSwapOk);
   ASSERT_EQ(st.Write(1, 250), kSwapOk);
@@ -170,30 +170,30 @@ TEST(SwapStore, WritesMoveTheWindowAndFlushItFirst) {
   EXPECT_EQ(st.swap->last_nr, 250);
   std::string bytes = FileBytes(st.file);
   ASSERT_EQ(bytes.size(), 349u * 10);  // the window of records 250-349 at offset 249 * 10
-  const Rec rec250 = Mark(1, 250);
+  const RawRec rec250 = Mark(1, 250);
   EXPECT_EQ(bytes.substr(2490, 10), std::string(rec250.begin(), rec250.end()));
 
   ASSERT_EQ(st.Write(1, 20), kSwapOk);  // base 20 - 50 = -30, loaded as records 1-100
   EXPECT_EQ(st.swap->basis_nr, 0);
   EXPECT_EQ(st.swap->last_nr, 100);
   bytes = FileBytes(st.file);
-  const Rec rec200 = Mark(1, 200);
+  const RawRec rec200 = Mark(1, 200);
   EXPECT_EQ(bytes.substr(1990, 10), std::string(rec200.begin(), rec200.end()));
   for (int32_t w : {20, 200, 250}) EXPECT_EQ(st.Read(1, w), Mark(1, w)) << w;
 }
 
 TEST(SwapStore, WindowLoadedPastTheEndHoldsNoStaleBytes) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 1000);
   for (int32_t w = 1; w <= 100; ++w) ASSERT_EQ(st.Write(1, w), kSwapOk);
   int rc = 1;
-  EXPECT_EQ(st.Read(1, 150, &rc), Rec{});
+  EXPECT_EQ(st.Read(1, 150, &rc), RawRec{});
   EXPECT_EQ(rc, kSwapOk);
   EXPECT_EQ(st.Read(1, 100), Mark(1, 100));
 }
 
 TEST(SwapStore, FileRoundTripWithBlocksAndManyCharacteristics) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 370, 10, 4);  // 37 records: windows never align with blocks
   ASSERT_EQ(st.code, kSwapOk);
   for (int32_t w = 1; w <= 60; ++w)
@@ -207,7 +207,7 @@ TEST(SwapStore, FileRoundTripWithBlocksAndManyCharacteristics) {
 }
 
 TEST(SwapStore, RecordNumbersBeyond32BitsNeverWrap) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 100);
   ASSERT_EQ(st.code, kSwapOk);
   ASSERT_EQ(st.Write(1, 1, 2), kSwapOk);
@@ -221,20 +221,20 @@ TEST(SwapStore, RecordNumbersBeyond32BitsNeverWrap) {
 }
 
 TEST(SwapStore, RingKeepsOnlyTheNewestValues) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 1000, 10, 1, 5);
   ASSERT_EQ(st.code, kSwapOk);
-  Rec r{};
+  RawRec r{};
   EXPECT_EQ(WriteSwapRec(st.swap, 1, 1, 1, 10, r.data()), kSwapBadAddress);  // no ring table yet
   ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, 2), 0);
   for (int32_t w = 1; w <= 12; ++w) ASSERT_EQ(st.Write(1, w, 2), kSwapOk);
   EXPECT_EQ(st.swap->peak_rec_nr, 5);  // value numbers after ring mapping
 
   int rc = 0;
-  EXPECT_EQ(st.Read(1, 13, &rc, 2), Rec{});  // not written yet: no eviction, no stale value
+  EXPECT_EQ(st.Read(1, 13, &rc, 2), RawRec{});  // not written yet: no eviction, no stale value
   EXPECT_EQ(rc, kSwapOk);
   for (int32_t w = 8; w <= 12; ++w) EXPECT_EQ(st.Read(1, w, &rc, 2), Mark(1, w)) << w;
-  EXPECT_EQ(st.Read(1, 7, &rc, 2), Rec{});  // evicted: never the newer value 12 in its slot
+  EXPECT_EQ(st.Read(1, 7, &rc, 2), RawRec{});  // evicted: never the newer value 12 in its slot
   EXPECT_EQ(rc, kSwapIoError);
   EXPECT_EQ(st.Write(1, 7, 2), kSwapIoError);  // too old: stores nothing
   EXPECT_EQ(st.Read(1, 12, nullptr, 2), Mark(1, 12));
@@ -245,14 +245,14 @@ TEST(SwapStore, RingKeepsOnlyTheNewestValues) {
 }
 
 TEST(SwapStore, RingNumberSkippedInsideTheRingReadsAsNotWritten) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 1000, 10, 1, 5);
   ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, 1), 0);
   for (int32_t w : {1, 2, 8}) ASSERT_EQ(st.Write(1, w), kSwapOk);
   // The ring holds 4 to 8; 4 to 7 were never written, and slot 1 still has value 1's bytes.
   for (int32_t w : {4, 5, 6, 7}) {
     int rc = 99;
-    EXPECT_EQ(st.Read(1, w, &rc), Rec{}) << w;
+    EXPECT_EQ(st.Read(1, w, &rc), RawRec{}) << w;
     EXPECT_EQ(rc, kSwapOk) << w;
   }
   EXPECT_EQ(st.Read(1, 8), Mark(1, 8));
@@ -276,7 +276,7 @@ struct FullDisk {
 };
 
 TEST(SwapStore, FailedWriteLeavesTheRingAsItWas) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 30, 10, 1, 5);  // a window of 3 records
   ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, 1), 0);
   for (int32_t w = 1; w <= 5; ++w) ASSERT_EQ(st.Write(1, w), kSwapOk);
@@ -288,7 +288,7 @@ TEST(SwapStore, FailedWriteLeavesTheRingAsItWas) {
   EXPECT_EQ(e.Start.AbsPos, 1);
   EXPECT_EQ(e.End.AbsPos, 5);
   int rc = 99;
-  Rec untouched;
+  RawRec untouched;
   untouched.fill(0xEE);
   // never written, but the window moves to its slot as for any read: the changed window's write fails
   EXPECT_EQ(st.Read(1, 6, &rc), untouched);
@@ -297,14 +297,14 @@ TEST(SwapStore, FailedWriteLeavesTheRingAsItWas) {
   for (int32_t w = 1; w <= 5; ++w) EXPECT_EQ(st.Read(1, w), Mark(1, w)) << w;
   ASSERT_EQ(st.Write(1, 6), kSwapOk);
   EXPECT_EQ(st.Read(1, 6), Mark(1, 6));
-  EXPECT_EQ(st.Read(1, 1, &rc), Rec{});
+  EXPECT_EQ(st.Read(1, 1, &rc), RawRec{});
   EXPECT_EQ(rc, kSwapIoError);
 }
 
 // Random writes and reads of a ringed store against a model of the ring, with spells of a full
 // disk: a write either succeeds and counts or fails and changes nothing.
 TEST(SwapStore, RingAgreesWithItsModelThroughFullDisks) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   constexpr int32_t kRing = 7, kMerk = 3;
   Store st(dir.path(), kSwapModeFile, 40, 10, 2, kRing);  // 4 records: the window moves a lot
   ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, kMerk), 0);
@@ -312,7 +312,7 @@ TEST(SwapStore, RingAgreesWithItsModelThroughFullDisks) {
   ASSERT_GE(disk.full, 0);
   struct Model {
     int32_t end = 0;
-    std::map<int32_t, Rec> held;
+    std::map<int32_t, RawRec> held;
   };
   std::array<Model, kMerk + 1> model;
   std::mt19937 rng(53);
@@ -327,7 +327,7 @@ TEST(SwapStore, RingAgreesWithItsModelThroughFullDisks) {
       full ? disk.Fill() : disk.Free();
     }
     if (full || rng() % 2 == 0) {
-      Rec r = Mark(m, w);
+      RawRec r = Mark(m, w);
       r[8] = static_cast<uint8_t>(step);
       const int rc = WriteSwapRec(st.swap, kMerk, m, w, 10, r.data());
       const bool old = w <= mm.end - kRing;
@@ -345,9 +345,9 @@ TEST(SwapStore, RingAgreesWithItsModelThroughFullDisks) {
       continue;
     }
     int rc = 99;
-    const Rec got = st.Read(m, w, &rc, kMerk);
+    const RawRec got = st.Read(m, w, &rc, kMerk);
     const auto it = mm.held.find(w);
-    ASSERT_EQ(got, it == mm.held.end() ? Rec{} : it->second) << step << " " << m << " " << w;
+    ASSERT_EQ(got, it == mm.held.end() ? RawRec{} : it->second) << step << " " << m << " " << w;
     ASSERT_EQ(rc, w <= mm.end - kRing ? kSwapIoError : kSwapOk) << step;
     ++checked;
   }
@@ -415,7 +415,7 @@ TEST(SwapStore, RingedWindowMovesFollowTheRules) {
 }
 
 TEST(SwapStore, WorkingFileIsLockedForTheStoresLife) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeFile, 100);
   ASSERT_EQ(st.code, kSwapOk);
   ASSERT_EQ(st.Write(1, 1), kSwapOk);
@@ -437,22 +437,22 @@ TEST(SwapStore, WorkingFileIsLockedForTheStoresLife) {
 }
 
 TEST(SwapStore, DictionaryMode) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store bytes(dir.path(), kSwapModeDictionary, 0);
   ASSERT_EQ(bytes.code, kSwapOk);
   int rc = 1;
-  EXPECT_EQ(bytes.Read(1, 5, &rc), Rec{});
+  EXPECT_EQ(bytes.Read(1, 5, &rc), RawRec{});
   EXPECT_EQ(rc, kSwapOk);
   ASSERT_EQ(bytes.Write(4464, 5), kSwapOk);
   EXPECT_EQ(bytes.Write(70000, 5), kSwapBadAddress);  // would share the 16-bit key of 4464
-  EXPECT_EQ(bytes.Read(70000, 5, &rc), (Rec{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+  EXPECT_EQ(bytes.Read(70000, 5, &rc), (RawRec{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
   EXPECT_EQ(rc, kSwapBadAddress);
   EXPECT_EQ(bytes.Read(4464, 5), Mark(4464, 5));
   std::array<uint8_t, 4> part{};
   ASSERT_EQ(ReadSwapRec(bytes.swap, 1, 4464, 5, 4, part.data()), kSwapOk);  // a shorter read
   EXPECT_EQ(part[0], 4464 & 0xFF);
   ASSERT_EQ(ResetSwap(bytes.swap), kSwapOk);
-  EXPECT_EQ(bytes.Read(4464, 5), Rec{});
+  EXPECT_EQ(bytes.Read(4464, 5), RawRec{});
   EXPECT_TRUE(dir.Files().empty());  // memory modes never touch the disk
 
   Store text(dir.path(), kSwapModeDictionary, 0, 10, 1, 0, true);
@@ -469,20 +469,20 @@ TEST(SwapStore, DictionaryMode) {
 }
 
 TEST(SwapStore, ArrayMode) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   Store st(dir.path(), kSwapModeArray, 0);  // no expected counts: still 1000 zero records
   ASSERT_EQ(st.code, kSwapOk);
   EXPECT_EQ(st.swap->data_array_size, 1000);
   int rc = 1;
-  EXPECT_EQ(st.Read(1, 1000, &rc), Rec{});
+  EXPECT_EQ(st.Read(1, 1000, &rc), RawRec{});
   EXPECT_EQ(rc, kSwapOk);
-  EXPECT_EQ(st.Read(1, 1001, &rc), Rec{});
+  EXPECT_EQ(st.Read(1, 1001, &rc), RawRec{});
   EXPECT_EQ(rc, kSwapBadAddress);
   ASSERT_EQ(st.Write(1, 1000), kSwapOk);
   ASSERT_EQ(st.Write(1, 1500), kSwapOk);
   EXPECT_EQ(st.swap->data_array_size, 2499);
   EXPECT_EQ(st.Read(1, 1500), Mark(1, 1500));
-  EXPECT_EQ(st.Read(1, 3000, &rc), Rec{});
+  EXPECT_EQ(st.Read(1, 3000, &rc), RawRec{});
   EXPECT_EQ(rc, kSwapBadAddress);
 
   std::array<uint8_t, 6> small{};  // a read shorter than the record fills only its own bytes
@@ -493,7 +493,7 @@ TEST(SwapStore, ArrayMode) {
   ASSERT_EQ(ResetSwap(st.swap), kSwapOk);  // back to 1000 records, kept ones keep their bytes
   EXPECT_EQ(st.swap->data_array_size, 1000);
   EXPECT_EQ(st.Read(1, 1000), Mark(1, 1000));
-  EXPECT_EQ(st.Read(1, 1500, &rc), Rec{});
+  EXPECT_EQ(st.Read(1, 1500, &rc), RawRec{});
   EXPECT_EQ(rc, kSwapBadAddress);
 
   Store sized(dir.path(), kSwapModeArray, 0, 10, 1, 0, false, 30, 2);
@@ -501,7 +501,7 @@ TEST(SwapStore, ArrayMode) {
 }
 
 TEST(SwapStore, FilesArePrivateUnpredictableAndRemovedOnClose) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   std::string path1, path2;
   {
     Store a(dir.path(), kSwapModeFile, 1000);
@@ -539,12 +539,12 @@ TEST(SwapStore, FilesArePrivateUnpredictableAndRemovedOnClose) {
 }
 
 TEST(SwapStore, OpenExistingReadsTheFileAndRefusesLinks) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   const std::string path = dir.path() + "/old.swp";
   {
     std::ofstream out(path, std::ios::binary);
     for (int32_t w = 1; w <= 30; ++w) {
-      const Rec r = Mark(1, w);
+      const RawRec r = Mark(1, w);
       out.write(reinterpret_cast<const char*>(r.data()), r.size());
     }
   }
@@ -553,7 +553,7 @@ TEST(SwapStore, OpenExistingReadsTheFileAndRefusesLinks) {
   ASSERT_EQ(CreateSwap(nullptr, s, "old", 1, 100, &name, 10, true, 0, false, 0, 0, -1, -1, false), kSwapOk);
   EXPECT_EQ(name, path);
   EXPECT_EQ(s->basis_nr, -1);
-  Rec r{};
+  RawRec r{};
   ASSERT_EQ(ReadSwapRec(s, 1, 1, 25, 10, r.data()), kSwapOk);
   EXPECT_EQ(r, Mark(1, 25));
   CloseSwap(s);
@@ -568,7 +568,7 @@ TEST(SwapStore, OpenExistingReadsTheFileAndRefusesLinks) {
 }
 
 TEST(SwapList, RemoveRenumbersAndClearClosesEveryStore) {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   swap_list_t list;
   InitSwapList(&list);
   for (int i = 0; i < 3; ++i) {

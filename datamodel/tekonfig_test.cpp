@@ -23,7 +23,7 @@ std::unique_ptr<teil_rec_t> Fresh(int fill = 0) {
   return t;
 }
 
-std::string Build(teil_rec_t& t, int item = 0, uint64_t flags = 0, DB_text_t* text = nullptr) {
+std::string BuildText(teil_rec_t& t, int item = 0, uint64_t flags = 0, DB_text_t* text = nullptr) {
   std::string s;
   TeKonfigToString(s, &t, item, flags, text);
   return s;
@@ -46,7 +46,7 @@ std::string Join(const std::vector<std::string>& tokens, size_t count) {
   return out;
 }
 
-std::string Compat(const teil_rec_t& t) {
+std::string TeilCompat(const teil_rec_t& t) {
   std::string s;
   CharArrayToStr(t.Konfig.CompatStr_K1998, 254, s);
   return s;
@@ -58,7 +58,7 @@ const auto& Dyn(const teil_rec_t& t) { return t.Konfig.Eingabekonfig_rec.Pruefin
 auto& Dyn(teil_rec_t& t) { return t.Konfig.Eingabekonfig_rec.Pruefintervall.Pruefintervalldyn; }
 
 // Items that hold no value of their own: always written the same whatever was read.
-const std::set<int> kNoValueItems = {20,  36,  60,  65,  70,  74,  87,  89,  97,  137, 138, 139, 140, 141, 142,
+const std::set<int> kTeilNoValueItems = {20,  36,  60,  65,  70,  74,  87,  89,  97,  137, 138, 139, 140, 141, 142,
                                      143, 144, 145, 146, 147, 148, 149, 161, 162, 163, 164, 167, 168, 169, 170,
                                      171, 174, 184, 185, 186, 187, 188, 222, 223, 224, 235, 236, 237, 261, 266,
                                      271, 276};
@@ -70,30 +70,30 @@ TEST(TeKonfig, EveryItemRoundTripsANonDefaultValue) {
   auto rich = Fresh();
   for (int item = 1; item <= kTeKonfigItems; ++item) {
     SCOPED_TRACE(::testing::Message() << "item " << item);
-    const std::string def = Build(*Fresh(), item);
+    const std::string def = BuildText(*Fresh(), item);
     bool found = false;
     for (const char* token : candidates) {
       auto t = Fresh();
       StringToTeKonfig(token, t.get(), item);
-      const std::string built = Build(*t, item);
+      const std::string built = BuildText(*t, item);
       if (built == def) continue;
       auto back = Fresh();
       StringToTeKonfig(built, back.get(), item);
-      EXPECT_EQ(Build(*back, item), built);
+      EXPECT_EQ(BuildText(*back, item), built);
       StringToTeKonfig(built, rich.get(), item);
       found = true;
       break;
     }
-    EXPECT_EQ(found, !kNoValueItems.contains(item) && !kWrittenNotRead.contains(item));
+    EXPECT_EQ(found, !kTeilNoValueItems.contains(item) && !kWrittenNotRead.contains(item));
   }
   // All of them in one text, with a newer peer's tail. Item 11 would make the part a part
   // measurement, under which items 13, 21 and 24 read as off: keep it a plain one here.
   Ablauf(*rich).IsTeilemessung = false;
   StrToCharArray("279/280", rich->Konfig.CompatStr_K1998, 254);
-  const std::string text = Build(*rich);
+  const std::string text = BuildText(*rich);
   auto other = Fresh(0x5A);
   StringToTeKonfig(text, other.get(), 0);
-  const std::vector<std::string> want = Split(text), got = Split(Build(*other));
+  const std::vector<std::string> want = Split(text), got = Split(BuildText(*other));
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     if (kWrittenNotRead.contains(static_cast<int>(i + 1))) continue;
@@ -101,7 +101,7 @@ TEST(TeKonfig, EveryItemRoundTripsANonDefaultValue) {
   }
   // Item 194 is written from its field but never read: the field keeps what it held.
   EXPECT_EQ(got[194 - 1], "90");
-  EXPECT_EQ(Compat(*other), "279/280");
+  EXPECT_EQ(TeilCompat(*other), "279/280");
 }
 
 // The differences a build and parse of all items leaves, each as a field set before building
@@ -141,14 +141,14 @@ TEST(TeKonfig, ListedAsymmetries) {
   for (const Case& c : cases) {
     auto t = Fresh();
     c.set(*t);
-    const std::string text = Build(*t);
+    const std::string text = BuildText(*t);
     auto back = Fresh();
     StringToTeKonfig(text, back.get(), 0);
     EXPECT_TRUE(c.back(*back)) << c.what;
   }
   // Items 35 and 36 repeat 19 and 20; items 52 and 106 repeat 48 and 102: the later one wins.
   auto t = Fresh();
-  std::vector<std::string> tokens = Split(Build(*t));
+  std::vector<std::string> tokens = Split(BuildText(*t));
   tokens[19 - 1] = "1";
   tokens[35 - 1] = "0";
   tokens[48 - 1] = "5";
@@ -156,7 +156,7 @@ TEST(TeKonfig, ListedAsymmetries) {
   tokens[102 - 1] = "8";
   tokens[106 - 1] = "0";
   StringToTeKonfig(Join(tokens, tokens.size()), t.get(), 0);
-  std::vector<std::string> back = Split(Build(*t));
+  std::vector<std::string> back = Split(BuildText(*t));
   EXPECT_EQ(back[19 - 1], "1");
   EXPECT_EQ(back[35 - 1], "1");
   EXPECT_EQ(back[48 - 1], "9");
@@ -167,7 +167,7 @@ TEST(TeKonfig, ListedAsymmetries) {
 
 TEST(TeKonfig, TextLengths) {
   auto base = Fresh();
-  const std::vector<std::string> tokens = Split(Build(*base));
+  const std::vector<std::string> tokens = Split(BuildText(*base));
   ASSERT_EQ(tokens.size(), 279u);
   EXPECT_EQ(tokens.back(), "");
 
@@ -180,12 +180,12 @@ TEST(TeKonfig, TextLengths) {
 
   // Exactly 278 items: an empty tail.
   EXPECT_EQ(StringToTeKonfig(Join(tokens, 278), t.get(), 0), 0);
-  EXPECT_EQ(Compat(*t), "");
+  EXPECT_EQ(TeilCompat(*t), "");
 
   // 150 items: the rest at their defaults.
   auto partial = Fresh(0x33);
   StringToTeKonfig(Join(tokens, 150), partial.get(), 0);
-  const std::vector<std::string> back = Split(Build(*partial));
+  const std::vector<std::string> back = Split(BuildText(*partial));
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (kWrittenNotRead.contains(static_cast<int>(i + 1))) continue;
     EXPECT_EQ(back[i], tokens[i]) << "item " << i + 1;
@@ -201,8 +201,8 @@ TEST(TeKonfig, TextLengths) {
   for (int i = 279; i <= 300; ++i) longer += "/" + std::to_string(i);
   auto more = Fresh();
   StringToTeKonfig(longer, more.get(), 0);
-  EXPECT_EQ(Compat(*more), longer.substr(Join(tokens, 278).size() + 1));
-  EXPECT_EQ(Build(*more), longer);
+  EXPECT_EQ(TeilCompat(*more), longer.substr(Join(tokens, 278).size() + 1));
+  EXPECT_EQ(BuildText(*more), longer);
 }
 
 TEST(TeKonfig, ItemRules) {
@@ -226,13 +226,13 @@ TEST(TeKonfig, ItemRules) {
   for (const Case& c : cases) {
     auto t = Fresh();
     StringToTeKonfig(c.in, t.get(), c.item);
-    EXPECT_EQ(Build(*t, c.item), c.out) << "item " << c.item << " from " << c.in;
+    EXPECT_EQ(BuildText(*t, c.item), c.out) << "item " << c.item << " from " << c.in;
   }
   // Checked bytes keep their value when the number does not fit.
   auto t = Fresh();
   t->Konfig.Eingabekonfig_rec.Zusatzdaten.EingabeOptionen.ZusatzMode = 7;
   StringToTeKonfig("300", t.get(), 56);
-  EXPECT_EQ(Build(*t, 56), "7");
+  EXPECT_EQ(BuildText(*t, 56), "7");
   StringToTeKonfig("-1", t.get(), 253);
   EXPECT_EQ(t->ISO2768TolData.TolKlasseMass, 0);
 
@@ -256,21 +256,21 @@ TEST(TeKonfig, ItemRules) {
   EXPECT_TRUE(p->Konfig.Eingabekonfig_rec.QRKAnzeige.Teilemessung);
   // Building item 11 brings the stored number in line with the flag, in the record too.
   p->Konfig.NoZusatzDaten = 3;
-  EXPECT_EQ(Build(*p, 11), "10");
+  EXPECT_EQ(BuildText(*p, 11), "10");
   EXPECT_EQ(p->Konfig.NoZusatzDaten, 10);
   Ablauf(*p).IsTeilemessung = false;
-  Build(*p);
+  BuildText(*p);
   EXPECT_EQ(p->Konfig.NoZusatzDaten, 0);
 }
 
 TEST(TeKonfig, BuildingSingleItemsAndMissingRecords) {
   auto t = Fresh();
   t->Konfig.info_an = true;
-  EXPECT_EQ(Build(*t, 2), "1");
+  EXPECT_EQ(BuildText(*t, 2), "1");
   t->Konfig.info_an = false;
-  EXPECT_EQ(Build(*t, 2), "0");
-  EXPECT_EQ(Build(*t, 205), "-1");
-  for (int i : {162, 163, 164}) EXPECT_EQ(Build(*t, i), "");
+  EXPECT_EQ(BuildText(*t, 2), "0");
+  EXPECT_EQ(BuildText(*t, 205), "-1");
+  for (int i : {162, 163, 164}) EXPECT_EQ(BuildText(*t, i), "");
   std::string s = "old";
   EXPECT_EQ(TeKonfigToString(s, t.get(), 279, 0, nullptr), 256);
   EXPECT_EQ(s, "0");
@@ -345,7 +345,7 @@ TEST(TeKonfig, ItemTextsKeepSlashesAndPercentSigns) {
   ma.ScriptNachMessungNIO = 9;
   SetFixedText(ma.ScriptNachMessungNIOFile, "nio 100%.sh");
   ma.UnvollstaendigeMessungenZulassen = 4;
-  const std::string text = Build(*t);
+  const std::string text = BuildText(*t);
   const std::vector<std::string> tokens = Split(text);
   ASSERT_EQ(tokens.size(), 279u);
   EXPECT_EQ(tokens[211 - 1], "%2Fopt%2Fx.sh");
@@ -354,13 +354,13 @@ TEST(TeKonfig, ItemTextsKeepSlashesAndPercentSigns) {
   StringToTeKonfig(text, back.get(), 0);
   EXPECT_EQ(GetFixedText(back->Konfig.Eingabekonfig_rec.MessungsAbschluss.ScriptNachMessungIOFile), "/opt/x.sh");
   EXPECT_EQ(back->Konfig.Eingabekonfig_rec.MessungsAbschluss.ScriptNachMessungNIO, 9);
-  EXPECT_EQ(Build(*back), text);
+  EXPECT_EQ(BuildText(*back), text);
 
   // The longest item text reads back, and the items behind it too.
   const std::string longest = std::string(250, 'a') + "äöüßé";
   SetFixedText(ma.AttrString, longest);
   auto again = Fresh();
-  StringToTeKonfig(Build(*t), again.get(), 0);
+  StringToTeKonfig(BuildText(*t), again.get(), 0);
   EXPECT_EQ(GetFixedText(again->Konfig.Eingabekonfig_rec.MessungsAbschluss.AttrString), longest);
   EXPECT_EQ(again->Konfig.Eingabekonfig_rec.MessungsAbschluss.ScriptNachMessungNIO, 9);
 
@@ -374,7 +374,7 @@ TEST(TeKonfig, ItemTextsKeepSlashesAndPercentSigns) {
   const std::string storedText = Join(stored, stored.size());
   auto s = Fresh();
   StringToTeKonfig(storedText, s.get(), 0);
-  EXPECT_EQ(Build(*s), storedText);
+  EXPECT_EQ(BuildText(*s), storedText);
 }
 
 TEST(TeKonfig, NamesAndPaths) {
@@ -400,10 +400,10 @@ TEST(TeKonfig, NamesAndPaths) {
       {190, 256, "Konfig.PruefPlan.PruefintervallDyn.FaktorAufweitung"},
       {268, 256, "Konfig.EingabeKonfig_rec.Pruefintervall.Pruefintervalldyn.DynSamplingArray[1].SchrittweiteSkiplot"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Build(*t, c.item, c.flags, &text), c.out) << c.item << "/" << c.flags;
+  for (const Case& c : cases) EXPECT_EQ(BuildText(*t, c.item, c.flags, &text), c.out) << c.item << "/" << c.flags;
   // Over all items: the last item's name, then the tail.
   StrToCharArray("279", t->Konfig.CompatStr_K1998, 254);
-  EXPECT_EQ(Build(*t, 0, 256, &text),
+  EXPECT_EQ(BuildText(*t, 0, 256, &text),
             "Konfig.EingabeKonfig_rec.Pruefintervall.Pruefintervalldyn.DynSamplingArray[3].SchrittweiteSkiplot/279");
 }
 

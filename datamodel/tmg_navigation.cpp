@@ -3,17 +3,12 @@
 #include <climits>
 #include <vector>
 
+#include "datamodel/tmg_node_fields.h"
+
 namespace lorvik {
 
 namespace {
 
-const TMG_rec_t* Data(const TTMGNode* n) { return n != nullptr ? n->PTMGData : nullptr; }
-int32_t TeilNrOf(const TTMGNode* n) { return Data(n) != nullptr ? Data(n)->Teil_Nr : 0; }
-int32_t MerkmalNrOf(const TTMGNode* n) { return Data(n) != nullptr ? Data(n)->Merkmal_Nr : 0; }
-int TypOf(const TTMGNode* n) { return Data(n) != nullptr ? Data(n)->ElementTyp : 0; }
-bool IsMerkmalTyp(const TTMGNode* n) {
-  return TypOf(n) == kElementMerkmal || TypOf(n) == kElementMerkmalGruppe;
-}
 bool IsAux(const TTMGNode* n, bool SkipAuxNodes) { return SkipAuxNodes && n->IsHilfsknoten; }
 
 // The number after (before) `nr`; false where it leaves the 32-bit range.
@@ -49,7 +44,7 @@ int CountSearch(TMGList_rec_t* List, int32_t& Count, TTMGNode*& Node, TTMGNode* 
     } else {
       TQNode* c = f.node != nullptr ? f.node->NodeList.Items(f.index) : root;
       ++f.index;
-      const TMG_rec_t* d = Data(dynamic_cast<TTMGNode*>(c));
+      const TMG_rec_t* d = TMGDataOf(dynamic_cast<TTMGNode*>(c));
       bool descend = true;
       if (d != nullptr) {
         if (kind == CountKind::Teil) {
@@ -117,7 +112,7 @@ int32_t WholeTreePosition(const TMGList_rec_t* List, const TTMGNode* target) {
 }  // namespace
 
 bool TMGNodePasses(const TTMGNode* Node, int32_t Status, const list_search_rec_t* Search) {
-  return Data(Node) != nullptr && Node->CheckStatus(static_cast<uint32_t>(Status), Search);
+  return TMGDataOf(Node) != nullptr && Node->CheckStatus(static_cast<uint32_t>(Status), Search);
 }
 
 bool TMGNodeMatchesSearch(const TTMGNode* Node, const list_search_rec_t* Search) {

@@ -4,24 +4,11 @@
 #include <utility>
 
 #include "core/exception_log.h"
+#include "datamodel/tmg_node_fields.h"
 
 namespace lorvik {
 
 namespace {
-
-int TypOf(const TTMGNode* n) {
-  return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->ElementTyp : 0;
-}
-bool IsTeilTyp(const TTMGNode* n) { return TypOf(n) == kElementTeil || TypOf(n) == kElementTeilGruppe; }
-bool IsMerkmalTyp(const TTMGNode* n) {
-  return TypOf(n) == kElementMerkmal || TypOf(n) == kElementMerkmalGruppe;
-}
-int32_t TeilNrOf(const TTMGNode* n) {
-  return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Teil_Nr : 0;
-}
-int32_t MerkmalNrOf(const TTMGNode* n) {
-  return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Merkmal_Nr : 0;
-}
 
 // One callback call: an exception is logged and clears the callback's flags; it counts as 0.
 template <class Call>

@@ -11,6 +11,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/testing/tmg_fixture.h"
+#include "platform/os/testing/test_folder.h"
+
 namespace lorvik {
 namespace {
 
@@ -25,24 +28,20 @@ TMG_rec_t Rec(uint8_t typ, int32_t teil, int32_t merkmal = 0, int32_t gruppe = 0
   return r;
 }
 
-// As the builders do it: a node per record through the virtual constructor, then AddNode.
-TTMGNode* Build(TTMGNode& parent, const TMG_rec_t& rec, int32_t id) {
-  TTMGNode* node = parent.CreateNode(&rec, id, nullptr);
-  EXPECT_EQ(parent.AddNode(node), 0);
-  return node;
-}
+using tree_fixture::AddBuilt;
 
 struct Tree {
   TMG_rec_t root_rec = Rec(kElementRoot, 0);
   std::unique_ptr<TTMGNode> root{new TTMGNode(&root_rec, 1, nullptr)};
-  TTMGNode* teil = Build(*root, Rec(kElementTeil, 1), 2);
-  TTMGNode* m1 = Build(*teil, Rec(kElementMerkmal, 1, 1), 3);
-  TTMGNode* m2 = Build(*teil, Rec(kElementMerkmal, 1, 2), 4);
+  TTMGNode* teil = AddBuilt(*root, Rec(kElementTeil, 1), 2);
+  TTMGNode* m1 = AddBuilt(*teil, Rec(kElementMerkmal, 1, 1), 3);
+  TTMGNode* m2 = AddBuilt(*teil, Rec(kElementMerkmal, 1, 2), 4);
 };
 
 TEST(NodeTree, SaveToFileWritesTheWholeTree) {
   Tree t;
-  auto path = std::filesystem::temp_directory_path() / "node_tree_save.txt";
+  const testing::TestFolder folder("node_tree");
+  const auto path = folder / "node_tree_save.txt";
   {
     std::ofstream f(path);
     EXPECT_EQ(t.root->SaveToFile(f), 0);
@@ -55,7 +54,6 @@ TEST(NodeTree, SaveToFileWritesTheWholeTree) {
             "\tPart,ID: 2\n"
             "\t\tCharacteristic,ID: 3\n"
             "\t\tCharacteristic,ID: 4\n");
-  std::filesystem::remove(path);
 
   std::ofstream bad;  // not open: a write error is raised, never swallowed
   EXPECT_THROW(t.root->SaveToFile(bad), std::runtime_error);
@@ -106,7 +104,7 @@ TEST(NodeTree, CharacteristicBelowCharacteristicMakesAGroup) {
   EXPECT_EQ(t.teil->GetTyp(), kElementTeil);
   // a stored byte other than 1 is handed down as it is
   t.m1->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO = 5;
-  TTMGNode* sub = Build(*t.m1, Rec(kElementMerkmal, 1, 5), 6);
+  TTMGNode* sub = AddBuilt(*t.m1, Rec(kElementMerkmal, 1, 5), 6);
   EXPECT_EQ(t.m1->GetTyp(), kElementMerkmalGruppe);
   EXPECT_EQ(sub->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO, 5);
   EXPECT_EQ(t.m1->GetNummer(), 1);
@@ -128,14 +126,14 @@ size_t HeapInUse() {
 TEST(NodeTree, AddingCharacteristicsCreatesNoInputConfigurations) {
   Tree t;
   const size_t before = HeapInUse();
-  for (int32_t i = 0; i < 1000; ++i) Build(*t.teil, Rec(kElementMerkmal, 1, 10 + i), 10 + i);
+  for (int32_t i = 0; i < 1000; ++i) AddBuilt(*t.teil, Rec(kElementMerkmal, 1, 10 + i), 10 + i);
   const size_t grown = HeapInUse() - before;
   // A configuration is about 72 KB; a node without one is a few hundred bytes.
   EXPECT_LT(grown / 1000, sizeof(Eingabekonfig_rec_t) / 8) << grown;
   // Still handed down when the parent's differs from the default.
   t.teil->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO =
       !t.m2->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO;
-  TTMGNode* late = Build(*t.teil, Rec(kElementMerkmal, 1, 5000), 5000);
+  TTMGNode* late = AddBuilt(*t.teil, Rec(kElementMerkmal, 1, 5000), 5000);
   EXPECT_EQ(late->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO,
             t.teil->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO);
 }
@@ -195,7 +193,7 @@ TEST(NodeTree, ChildNavigation) {
   EXPECT_EQ(t.teil->GetPrevChild(c, nullptr), 0);
   EXPECT_EQ(c, t.m2);
 
-  TTMGNode* a1 = Build(*t.m1, Rec(kElementMerkmal, 1, 9), 9);
+  TTMGNode* a1 = AddBuilt(*t.m1, Rec(kElementMerkmal, 1, 9), 9);
   std::vector<TQNode*> all{t.root.get()};
   t.teil->GetChildren(all, true);
   EXPECT_EQ(all, (std::vector<TQNode*>{t.root.get(), t.m1, a1, t.m2}));
@@ -273,7 +271,7 @@ TEST(NodeTree, FailedCloneGivesNilOrThePartBuilt) {
 
 TEST(NodeTree, DynamicSamplingReachesDirectChildrenOnly) {
   Tree t;
-  TTMGNode* sub = Build(*t.m1, Rec(kElementMerkmal, 1, 5), 6);
+  TTMGNode* sub = AddBuilt(*t.m1, Rec(kElementMerkmal, 1, 5), 6);
   EXPECT_TRUE(sub->Dynamisiert());
   t.teil->SetDynamisiert(false);
   EXPECT_FALSE(t.teil->Dynamisiert());
@@ -330,8 +328,8 @@ TEST(NodeTree, OriginalKeysSaveFilterAndSaving) {
 
 TEST(NodeTree, SortNodesRecursively) {
   Tree t;
-  TTMGNode* a = Build(*t.m2, Rec(kElementMerkmal, 1, 8), 8);
-  TTMGNode* b = Build(*t.m2, Rec(kElementMerkmal, 1, 7), 7);
+  TTMGNode* a = AddBuilt(*t.m2, Rec(kElementMerkmal, 1, 8), 8);
+  TTMGNode* b = AddBuilt(*t.m2, Rec(kElementMerkmal, 1, 7), 7);
   auto by_id_desc = [](TQNode* x, TQNode* y) { return y->ID() - x->ID(); };
   t.root->SortNodes(by_id_desc, true);
   std::vector<TQNode*> all;

@@ -18,6 +18,7 @@
 #include "db/query_wrappers.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -30,13 +31,8 @@ const std::string kConnectionsIni = std::string(LORVIK_TESTDATA_DIR) + "/connect
 // A folder named by LORVIK_CONN_TEST, which the ini fixtures expand.
 class ConnDir {
  public:
-  ConnDir() {
-    std::string tmpl = (fs::temp_directory_path() / "dbconnXXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    setenv("LORVIK_CONN_TEST", dir_.c_str(), 1);
-  }
-  ~ConnDir() { fs::remove_all(dir_); }
-  std::string operator/(const std::string& name) const { return dir_ + "/" + name; }
+  ConnDir() { setenv("LORVIK_CONN_TEST", folder_.path().c_str(), 1); }
+  std::string operator/(const std::string& name) const { return (folder_ / name).string(); }
 
   // An Access file, optionally with the configuration system table.
   std::string NewDb(const std::string& name, bool system_table = false,
@@ -71,7 +67,7 @@ class ConnDir {
   }
 
  private:
-  std::string dir_;
+  lorvik::testing::TestFolder folder_;
 };
 
 TEST(DbConnection, OpensByRoleFromIni) {
@@ -505,7 +501,8 @@ TEST(DbConnectionServer, AnUnreadableEncryptedColumnListFailsOnlyWhereItIsUsed) 
   dac::TestServer server("MSSQL", "CREATE TABLE T (A INT, B NVARCHAR(10))");
   server.FailOn(list_query, dac::ErrorKind::kObjectMissing, "Invalid object name 'sys.column_encryption_keys'");
   server.Install();
-  const fs::path log = fs::temp_directory_path() / ("enc_list_" + std::to_string(::getpid()) + ".log");
+  const lorvik::testing::TestFolder log_folder("enc_list");
+  const fs::path log = log_folder / "enc_list.log";
   std::vector<std::string> logged;
   {
     TJvDebugHandler handler;

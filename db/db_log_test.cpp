@@ -1,6 +1,7 @@
 #include "db/db_log.h"
 
 #include "core/sys_record.h"
+#include "platform/os/testing/test_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -34,18 +35,7 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "dblogXXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempDir = lorvik::testing::TestFolder;
 
 TEST(DbLog, DatedFileNames) {
   const std::tm t = At(2021, 3, 4, 14, 5, 0);
@@ -75,15 +65,15 @@ TEST(DbLog, WritesCategoryLinesAndFallsBack) {
   TempDir dir;
   std::mutex lock;
   NamedLogSettings s;
-  s.categories = {{"Logfile_Initialization", (dir.path() / "init.log").string()},
-                  {"Blocked", (dir.path() / "sub" / "blocked.log").string()}};
+  s.categories = {{"Logfile_Initialization", (dir / "init.log").string()},
+                  {"Blocked", (dir / "sub" / "blocked.log").string()}};
   s.split_mode = 0;
   s.instance_id = 7;
   s.lock = &lock;
 
   WriteNamedLogFile(&s, "logfile_initialization", "first");
   WriteNamedLogFile(&s, "Logfile_Initialization", "second");
-  std::string text = ReadAll(dir.path() / "init.log");
+  std::string text = ReadAll(dir / "init.log");
   std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\t\d+_\d+\tIID 7\t(first|second)\n)");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(text, m, line)) << text;
@@ -94,19 +84,19 @@ TEST(DbLog, WritesCategoryLinesAndFallsBack) {
   // cannot either, and nothing is raised
   WriteNamedLogFile(&s, "Blocked", "lost");
   // a directory where the file should be: the line goes to the name with "1"
-  fs::create_directory(dir.path() / "locked.log");
-  s.categories.push_back({"Locked", (dir.path() / "locked.log").string()});
+  fs::create_directory(dir / "locked.log");
+  s.categories.push_back({"Locked", (dir / "locked.log").string()});
   WriteNamedLogFile(&s, "Locked", "moved");
-  EXPECT_NE(ReadAll(dir.path() / "locked.log1").find("\tmoved\n"), std::string::npos);
+  EXPECT_NE(ReadAll(dir / "locked.log1").find("\tmoved\n"), std::string::npos);
 
   // a link in the file's place is not followed: its target stays as it was, the line goes to
   // the name with "1"
-  { std::ofstream(dir.path() / "victim.txt") << "mine\n"; }
-  fs::create_symlink(dir.path() / "victim.txt", dir.path() / "linked.log");
-  s.categories.push_back({"Linked", (dir.path() / "linked.log").string()});
+  { std::ofstream(dir / "victim.txt") << "mine\n"; }
+  fs::create_symlink(dir / "victim.txt", dir / "linked.log");
+  s.categories.push_back({"Linked", (dir / "linked.log").string()});
   WriteNamedLogFile(&s, "Linked", "redirected");
-  EXPECT_EQ(ReadAll(dir.path() / "victim.txt"), "mine\n");
-  EXPECT_NE(ReadAll(dir.path() / "linked.log1").find("\tredirected\n"), std::string::npos);
+  EXPECT_EQ(ReadAll(dir / "victim.txt"), "mine\n");
+  EXPECT_NE(ReadAll(dir / "linked.log1").find("\tredirected\n"), std::string::npos);
 
   WriteNamedLogFile(&s, "Unknown", "nothing");
   WriteNamedLogFile(static_cast<const NamedLogSettings*>(nullptr), "Locked", "nothing");
@@ -116,7 +106,7 @@ TEST(DbLog, WritesCategoryLinesAndFallsBack) {
 TEST(DbLog, CategoriesOfTheSettingsRecord) {
   TempDir dir;
   sys_B_rec_t rec;
-  rec.LogfileCategories = {"LogFile_PDF=" + (dir.path() / "pdf.log").string()};
+  rec.LogfileCategories = {"LogFile_PDF=" + (dir / "pdf.log").string()};
   rec.cs_LogfileWriter = std::make_unique<std::mutex>();
   rec.InstanceId = 3;
   rec.SplitCategLogfiles = 3;
@@ -131,43 +121,43 @@ TEST(DbLog, CategoriesOfTheSettingsRecord) {
 
 TEST(DbLog, AppendToLogFile) {
   TempDir dir;
-  const std::string f = (dir.path() / "plain.txt").string();
+  const std::string f = (dir / "plain.txt").string();
   AppendToLogFile(f, "a", false);
   AppendToLogFile(f, "b", true);
   std::string text = ReadAll(f);
   EXPECT_TRUE(std::regex_match(text, std::regex(R"(a\n\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)?\nb\n)")))
       << text;
   AppendToLogFile("", "x", true);
-  EXPECT_THROW(AppendToLogFile((dir.path() / "no" / "f.txt").string(), "x", false),
+  EXPECT_THROW(AppendToLogFile((dir / "no" / "f.txt").string(), "x", false),
                std::runtime_error);
 
   // A value cannot start a line of its own, and a link in the log's place is not followed.
-  const std::string g = (dir.path() / "escaped.txt").string();
+  const std::string g = (dir / "escaped.txt").string();
   AppendToLogFile(g, "name\nsuccessfully\r\t\x01\\", false);
   EXPECT_EQ(ReadAll(g), "name\\nsuccessfully\\r\\t\\x01\\\n");
-  const std::string target = (dir.path() / "target.txt").string();
-  std::filesystem::create_symlink(target, dir.path() / "link.txt");
-  EXPECT_THROW(AppendToLogFile((dir.path() / "link.txt").string(), "x", false), std::runtime_error);
+  const std::string target = (dir / "target.txt").string();
+  std::filesystem::create_symlink(target, dir / "link.txt");
+  EXPECT_THROW(AppendToLogFile((dir / "link.txt").string(), "x", false), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 // The held file gets the same lines as AppendToLogFile, in order with the other writers' lines.
 TEST(DbLog, AppenderKeepsTheFileOpenBetweenLines) {
   TempDir dir;
-  const std::string f = (dir.path() / "run.txt").string();
+  const std::string f = (dir / "run.txt").string();
   {
     TLogFileAppender log;
     log.AppendLine(f, "Creating Table : ABT");
     AppendToLogFile(f, "between", false);
     log.AppendLine(f, "name\nforged\x01");
     log.AppendLine("", "nowhere");
-    const std::string g = (dir.path() / "other.txt").string();
+    const std::string g = (dir / "other.txt").string();
     log.AppendLine(g, "other");
     EXPECT_EQ(ReadAll(g), "other\n");
-    EXPECT_THROW(log.AppendLine((dir.path() / "no" / "f.txt").string(), "x"), std::runtime_error);
-    const std::string target = (dir.path() / "target.txt").string();
-    std::filesystem::create_symlink(target, dir.path() / "link.txt");
-    EXPECT_THROW(log.AppendLine((dir.path() / "link.txt").string(), "x"), std::runtime_error);
+    EXPECT_THROW(log.AppendLine((dir / "no" / "f.txt").string(), "x"), std::runtime_error);
+    const std::string target = (dir / "target.txt").string();
+    std::filesystem::create_symlink(target, dir / "link.txt");
+    EXPECT_THROW(log.AppendLine((dir / "link.txt").string(), "x"), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(target));
     log.AppendLine(f, "again");
   }

@@ -5,7 +5,6 @@
 
 namespace lorvik {
 
-using namespace dac;
 
 TFDPhysMSAccMetadata::TFDPhysMSAccMetadata(uint64_t server_version, uint64_t client_version,
                                            const std::string& csv_keywords,
@@ -40,46 +39,46 @@ std::string TFDPhysMSAccCommandGenerator::IdentityValueText(bool) { return "@@ID
 namespace {
 
 struct AccessType {
-  TFDDataType type;
+  dac::TFDDataType type;
   const char* text;
 };
 constexpr AccessType kAccessTypes[] = {
-    {dtBoolean, "BIT"},
-    {dtSByte, "SMALLINT"}, {dtInt16, "SMALLINT"},
-    {dtInt32, "INTEGER"}, {dtUInt16, "INTEGER"},
-    {dtInt64, "DECIMAL"}, {dtUInt32, "DECIMAL"}, {dtUInt64, "DECIMAL"},
-    {dtByte, "TINYINT"},
-    {dtSingle, "REAL"},
-    {dtDouble, "FLOAT"}, {dtExtended, "FLOAT"},
-    {dtCurrency, "MONEY"},
-    {dtDateTime, "DATETIME"}, {dtTime, "DATETIME"}, {dtDate, "DATETIME"},
-    {dtDateTimeStamp, "DATETIME"},
-    {dtBlob, "IMAGE"}, {dtHBlob, "IMAGE"}, {dtHBFile, "IMAGE"},
-    {dtMemo, "TEXT"}, {dtWideMemo, "TEXT"}, {dtXML, "TEXT"}, {dtHMemo, "TEXT"},
-    {dtWideHMemo, "TEXT"},
-    {dtGUID, "UNIQUEIDENTIFIER"},
+    {dac::dtBoolean, "BIT"},
+    {dac::dtSByte, "SMALLINT"}, {dac::dtInt16, "SMALLINT"},
+    {dac::dtInt32, "INTEGER"}, {dac::dtUInt16, "INTEGER"},
+    {dac::dtInt64, "DECIMAL"}, {dac::dtUInt32, "DECIMAL"}, {dac::dtUInt64, "DECIMAL"},
+    {dac::dtByte, "TINYINT"},
+    {dac::dtSingle, "REAL"},
+    {dac::dtDouble, "FLOAT"}, {dac::dtExtended, "FLOAT"},
+    {dac::dtCurrency, "MONEY"},
+    {dac::dtDateTime, "DATETIME"}, {dac::dtTime, "DATETIME"}, {dac::dtDate, "DATETIME"},
+    {dac::dtDateTimeStamp, "DATETIME"},
+    {dac::dtBlob, "IMAGE"}, {dac::dtHBlob, "IMAGE"}, {dac::dtHBFile, "IMAGE"},
+    {dac::dtMemo, "TEXT"}, {dac::dtWideMemo, "TEXT"}, {dac::dtXML, "TEXT"}, {dac::dtHMemo, "TEXT"},
+    {dac::dtWideHMemo, "TEXT"},
+    {dac::dtGUID, "UNIQUEIDENTIFIER"},
 };
 
 }  // namespace
 
 std::string TFDPhysMSAccCommandGenerator::ColumnTypeText(DdlColumn& column) {
-  if (column.Has(caAutoInc)) return "COUNTER";
+  if (column.Has(dac::caAutoInc)) return "COUNTER";
   for (const AccessType& t : kAccessTypes) {
     if (t.type == column.data_type) return t.text;
   }
   switch (column.data_type) {
-    case dtBCD:
-    case dtFmtBCD:
+    case dac::dtBCD:
+    case dac::dtFmtBCD:
       return "DECIMAL" + SizeClause(0, std::min(column.precision, 28),
                                     std::min(column.scale, 28), format_.max_bcd_precision,
                                     format_.max_bcd_scale);
-    case dtAnsiString:
-    case dtWideString:
-      if (column.Has(caFixedLen) && column.size <= 255) {
+    case dac::dtAnsiString:
+    case dac::dtWideString:
+      if (column.Has(dac::caFixedLen) && column.size <= 255) {
         return "CHAR" + SizeClause(column.size, 0, 0, 0, 0);
       }
       return "TEXT";
-    case dtByteString:
+    case dac::dtByteString:
       return "BINARY" + SizeClause(column.size, 0, 0, 0, 0);
     default:
       return {};

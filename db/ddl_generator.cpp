@@ -10,7 +10,6 @@
 
 namespace lorvik {
 
-using namespace dac;
 
 namespace {
 
@@ -47,7 +46,7 @@ class DoneList {
   return out;
 }
 
-const char* DataTypeName(TFDDataType t) {
+const char* DataTypeName(dac::TFDDataType t) {
   static const char* const kNames[] = {
       "dtUnknown",     "dtBoolean",    "dtSByte",        "dtInt16",        "dtInt32",
       "dtInt64",       "dtByte",       "dtUInt16",       "dtUInt32",       "dtUInt64",
@@ -64,25 +63,25 @@ const char* DataTypeName(TFDDataType t) {
 
 // Type texts of the generic dialect that need no size.
 struct TypeText {
-  TFDDataType type;
+  dac::TFDDataType type;
   const char* text;
 };
 constexpr TypeText kBaseTypes[] = {
-    {dtBoolean, "BOOLEAN"},
-    {dtSByte, "SMALLINT"}, {dtInt16, "SMALLINT"}, {dtByte, "SMALLINT"}, {dtUInt16, "SMALLINT"},
-    {dtInt32, "INTEGER"}, {dtUInt32, "INTEGER"},
-    {dtInt64, "BIGINT"}, {dtUInt64, "BIGINT"},
-    {dtSingle, "REAL"},
-    {dtDouble, "FLOAT"}, {dtExtended, "FLOAT"},
-    {dtDateTime, "TIMESTAMP"}, {dtDateTimeStamp, "TIMESTAMP"},
-    {dtTime, "TIME"},
-    {dtDate, "DATE"},
-    {dtTimeIntervalFull, "INTERVAL DAY TO SECOND"}, {dtTimeIntervalDS, "INTERVAL DAY TO SECOND"},
-    {dtTimeIntervalYM, "INTERVAL YEAR TO MONTH"},
-    {dtBlob, "BLOB"}, {dtHBlob, "BLOB"}, {dtHBFile, "BLOB"},
-    {dtMemo, "CLOB"}, {dtHMemo, "CLOB"},
-    {dtWideMemo, "NCLOB"}, {dtXML, "NCLOB"}, {dtWideHMemo, "NCLOB"},
-    {dtGUID, "CHAR(38)"},
+    {dac::dtBoolean, "BOOLEAN"},
+    {dac::dtSByte, "SMALLINT"}, {dac::dtInt16, "SMALLINT"}, {dac::dtByte, "SMALLINT"}, {dac::dtUInt16, "SMALLINT"},
+    {dac::dtInt32, "INTEGER"}, {dac::dtUInt32, "INTEGER"},
+    {dac::dtInt64, "BIGINT"}, {dac::dtUInt64, "BIGINT"},
+    {dac::dtSingle, "REAL"},
+    {dac::dtDouble, "FLOAT"}, {dac::dtExtended, "FLOAT"},
+    {dac::dtDateTime, "TIMESTAMP"}, {dac::dtDateTimeStamp, "TIMESTAMP"},
+    {dac::dtTime, "TIME"},
+    {dac::dtDate, "DATE"},
+    {dac::dtTimeIntervalFull, "INTERVAL DAY TO SECOND"}, {dac::dtTimeIntervalDS, "INTERVAL DAY TO SECOND"},
+    {dac::dtTimeIntervalYM, "INTERVAL YEAR TO MONTH"},
+    {dac::dtBlob, "BLOB"}, {dac::dtHBlob, "BLOB"}, {dac::dtHBFile, "BLOB"},
+    {dac::dtMemo, "CLOB"}, {dac::dtHMemo, "CLOB"},
+    {dac::dtWideMemo, "NCLOB"}, {dac::dtXML, "NCLOB"}, {dac::dtWideHMemo, "NCLOB"},
+    {dac::dtGUID, "CHAR(38)"},
 };
 
 }  // namespace
@@ -91,7 +90,7 @@ TFDPhysCommandGenerator::TFDPhysCommandGenerator(const TFDPhysConnectionMetadata
     : meta_(metadata) {}
 
 DdlTable& TFDPhysCommandGenerator::Table() {
-  if (!table_) throw DacError(ErrorKind::kOther, "No table is set for the command generator");
+  if (!table_) throw dac::DacError(dac::ErrorKind::kOther, "No table is set for the command generator");
   return *table_;
 }
 
@@ -150,13 +149,13 @@ std::string TFDPhysCommandGenerator::TableNameText() {
   const std::string text = EncodeName(Table().source_name, false,
                                       (gen_options_ & goForceQuoteTab) != 0,
                                       (gen_options_ & goForceNoQuoteTab) != 0);
-  if (text.empty()) throw DacError(ErrorKind::kOther, "The update table is not defined");
+  if (text.empty()) throw dac::DacError(dac::ErrorKind::kOther, "The update table is not defined");
   return text;
 }
 
 std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
   // The row-id pseudo column is a reserved word that must stay bare.
-  const bool row_id = column.Has(caInternal) && column.Has(caROWID);
+  const bool row_id = column.Has(dac::caInternal) && column.Has(dac::caROWID);
   return EncodeName(column.name, true, (gen_options_ & goForceQuoteCol) != 0,
                     (gen_options_ & goForceNoQuoteCol) != 0 || row_id, !row_id);
 }
@@ -171,18 +170,18 @@ std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size
 }
 
 bool TFDPhysCommandGenerator::IsStoredColumn(const DdlColumn& column) const {
-  if (column.Has(caUnnamed) || column.name.empty()) return false;
-  if (column.Has(caCalculated) && column.source_field_no <= 0) return false;
-  if (column.Has(caInternal) && !column.Has(caROWID)) return false;
-  return column.Has(caBase);
+  if (column.Has(dac::caUnnamed) || column.name.empty()) return false;
+  if (column.Has(dac::caCalculated) && column.source_field_no <= 0) return false;
+  if (column.Has(dac::caInternal) && !column.Has(dac::caROWID)) return false;
+  return column.Has(dac::caBase);
 }
 
 bool TFDPhysCommandGenerator::IsInsertedColumn(const DdlColumn& column) const {
   if (!IsStoredColumn(column) || !(column.options & coInUpdate)) return false;
-  if (column.Has(caInternal) || column.Has(caCalculated)) return false;
-  if (column.Has(caReadOnly)) {
+  if (column.Has(dac::caInternal) || column.Has(dac::caCalculated)) return false;
+  if (column.Has(dac::caReadOnly)) {
     // Read-only identity columns are written only where explicit identity values are allowed.
-    if (!column.Has(caAutoInc)) return !update_.check_read_only;
+    if (!column.Has(dac::caAutoInc)) return !update_.check_read_only;
     return meta_.IdentityInsertSupported() || !meta_.IdentitySupported();
   }
   return true;
@@ -213,19 +212,19 @@ std::string TFDPhysCommandGenerator::ColumnTypeText(DdlColumn& column) {
   for (const TypeText& t : kBaseTypes) {
     if (t.type == column.data_type) return t.text;
   }
-  const bool fixed = column.Has(caFixedLen);
+  const bool fixed = column.Has(dac::caFixedLen);
   switch (column.data_type) {
-    case dtCurrency:
+    case dac::dtCurrency:
       return "DECIMAL" + SizeClause(0, column.precision, column.scale, 18, 4);
-    case dtBCD:
-    case dtFmtBCD:
+    case dac::dtBCD:
+    case dac::dtFmtBCD:
       return "DECIMAL" + SizeClause(0, column.precision, column.scale, format_.max_bcd_precision,
                                     format_.max_bcd_scale);
-    case dtAnsiString:
+    case dac::dtAnsiString:
       return (fixed ? "CHAR" : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
-    case dtWideString:
+    case dac::dtWideString:
       return (fixed ? "NCHAR" : "NVARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
-    case dtByteString:
+    case dac::dtByteString:
       return (fixed ? "BINARY" : "VARBINARY") + SizeClause(column.size, 0, 0, 0, 0);
     default:
       return {};
@@ -236,17 +235,17 @@ std::string TFDPhysCommandGenerator::ColumnDefinitionText(DdlColumn& column) {
   const std::string type = ColumnTypeText(column);
   if (type.empty()) {
     if (gen_options_ & goSkipUnsupTypes) return {};
-    throw DacError(ErrorKind::kOther, "Column [" + column.name + "] has data type [" +
+    throw dac::DacError(dac::ErrorKind::kOther, "Column [" + column.name + "] has data type [" +
                                           DataTypeName(column.data_type) +
                                           "] that cannot be stored in this database");
   }
   std::string result = ColumnNameText(column) + " " + type;
   std::string default_part;
-  if (!column.default_expression.empty() && !column.Has(caExpr)) {
+  if (!column.default_expression.empty() && !column.Has(dac::caExpr)) {
     default_part = " DEFAULT " + column.default_expression;
   }
   const std::string not_null =
-      (!column.Has(caAllowNull) || (column.options & coInKey)) ? " NOT NULL" : "";
+      (!column.Has(dac::caAllowNull) || (column.options & coInKey)) ? " NOT NULL" : "";
   if (meta_.DefaultBeforeNotNull()) {
     result += default_part + not_null;
   } else {
@@ -321,7 +320,7 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildCreateStatements(
     if (meta_.System() == dac::DatabaseSystem::kOracle && meta_.ServerVersion() >= VersionNumber(12)) {
       // Oracle 12: the sequence becomes the column default, whatever the parts.
       for (DdlColumn& col : table.columns) {
-        if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;
+        if (!IsStoredColumn(col) || !col.Has(dac::caAutoInc)) continue;
         const std::string sequence = ColumnGeneratorName(col);
         col.generator_name = sequence;
         const std::string column_text = ColumnNameText(col);
@@ -335,7 +334,7 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildCreateStatements(
     } else if ((parts & tpGenerators) &&
                (!(parts & tpTable) || (flags_ & gfCreateIdentityGenerator))) {
       for (DdlColumn& col : table.columns) {
-        if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;
+        if (!IsStoredColumn(col) || !col.Has(dac::caAutoInc)) continue;
         const std::string sequence = SequenceNameFor(col);
         if (!sequence.empty() && done.Add(sequence)) {
           result.push_back(CreateSequenceText(sequence));
@@ -376,7 +375,7 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildDropStatements(
   if (meta_.GeneratorsSupported() && (parts & tpGenerators)) {
     DoneList done;
     for (const DdlColumn& col : Table().columns) {
-      if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;
+      if (!IsStoredColumn(col) || !col.Has(dac::caAutoInc)) continue;
       const std::string sequence = SequenceNameFor(col);
       if (!sequence.empty() && done.Add(sequence)) {
         const std::string text = DropSequenceText(sequence);
@@ -465,8 +464,8 @@ class ParamLists {
 
 std::string TFDPhysCommandGenerator::ReturningClause(std::vector<InsertParam>& params) {
   const DdlTable& table = Table();
-  const TFDDataAttributes refreshed =
-      caAutoInc | caROWID | caDefault | caRowVersion | caCalculated | caVolatile;
+  const dac::TFDDataAttributes refreshed =
+      dac::caAutoInc | dac::caROWID | dac::caDefault | dac::caRowVersion | dac::caCalculated | dac::caVolatile;
   const std::string prefix = (gen_options_ & goNoVersion) ? "" : "NEW_";
   ParamLists lists((gen_options_ & goBeautify) != 0, LineBreak());
   for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -502,9 +501,9 @@ InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<
     const DdlColumn& col = table.columns[i];
     if (!IsInsertedColumn(col)) continue;
     if (assigned && (i >= assigned->size() || !(*assigned)[i])) continue;
-    if (col.Has(caAutoInc) && ColumnGeneratorName(col).empty()) flags_ |= gfIdentityInsert;
-    const bool character_lob = col.data_type == dtHMemo || col.data_type == dtWideHMemo;
-    if (character_lob || col.data_type == dtHBlob || col.data_type == dtHBFile) {
+    if (col.Has(dac::caAutoInc) && ColumnGeneratorName(col).empty()) flags_ |= gfIdentityInsert;
+    const bool character_lob = col.data_type == dac::dtHMemo || col.data_type == dac::dtWideHMemo;
+    if (character_lob || col.data_type == dac::dtHBlob || col.data_type == dac::dtHBFile) {
       flags_ |= gfHasHBlob;
       if (empty_lobs) {
         // The row gets an empty large object; RETURNING hands its locator to the parameter.
@@ -525,7 +524,7 @@ InsertStatement TFDPhysCommandGenerator::BuildInsertStatement(const std::vector<
   } else {
     std::string first_nullable;
     for (const DdlColumn& col : table.columns) {
-      if (IsStoredColumn(col) && col.Has(caAllowNull)) {
+      if (IsStoredColumn(col) && col.Has(dac::caAllowNull)) {
         first_nullable = ColumnNameText(col);
         break;
       }

@@ -10,7 +10,6 @@
 namespace lorvik {
 namespace {
 
-using namespace dac;
 using Statements = std::vector<std::string>;
 
 const uint64_t kOra11 = VersionNumber(11, 2, 0, 4);
@@ -49,7 +48,7 @@ TableDefinition CacheRawData() {
 }
 
 // TEIL with a required identity column, a name column and a secondary index.
-TableDefinition Teil(const std::string& generator = "TEIL_TETEIL_SEQ") {
+TableDefinition TeilDef(const std::string& generator = "TEIL_TETEIL_SEQ") {
   TableDefinition def;
   def.name = "TEIL";
   def.fields = {{.name = "TETEIL", .type = ftAutoInc, .required = true},
@@ -115,8 +114,8 @@ TEST(DdlGeneratorTest, AccessReservedAndOddNamesAreBracketed) {
 }
 
 struct TypeCase {
-  TFDDataType type;
-  TFDDataAttributes extra;
+  dac::TFDDataType type;
+  dac::TFDDataAttributes extra;
   int size, precision, scale;
   uint64_t version;
   const char* expected;
@@ -144,51 +143,51 @@ void CheckTypes(const char* driver, const TypeCase* begin, const TypeCase* end,
 
 TEST(DdlGeneratorTest, AccessColumnTypes) {
   const TypeCase cases[] = {
-      {dtInt64, caAutoInc, 0, 0, 0, 0, "COUNTER"},
-      {dtInt64, 0, 0, 0, 0, 0, "DECIMAL"},
-      {dtByte, 0, 0, 0, 0, 0, "TINYINT"},
-      {dtUInt16, 0, 0, 0, 0, 0, "INTEGER"},
-      {dtWideString, caFixedLen, 100, 0, 0, 0, "CHAR(100)"},
-      {dtAnsiString, caFixedLen, 256, 0, 0, 0, "TEXT"},
-      {dtWideString, 0, 50, 0, 0, 0, "TEXT"},
-      {dtFmtBCD, 0, 0, 38, 15, 0, "DECIMAL(28, 15)"},
-      {dtBCD, 0, 0, 38, 30, 0, "DECIMAL(28, 28)"},
-      {dtBCD, 0, 0, 10, 0, 0, "DECIMAL(10)"},
-      {dtByteString, 0, 16, 0, 0, 0, "BINARY(16)"},
-      {dtWideMemo, 0, 0, 0, 0, 0, "TEXT"},
-      {dtGUID, 0, 0, 0, 0, 0, "UNIQUEIDENTIFIER"},
-      {dtTimeIntervalDS, 0, 0, 0, 0, 0, ""},
+      {dac::dtInt64, dac::caAutoInc, 0, 0, 0, 0, "COUNTER"},
+      {dac::dtInt64, 0, 0, 0, 0, 0, "DECIMAL"},
+      {dac::dtByte, 0, 0, 0, 0, 0, "TINYINT"},
+      {dac::dtUInt16, 0, 0, 0, 0, 0, "INTEGER"},
+      {dac::dtWideString, dac::caFixedLen, 100, 0, 0, 0, "CHAR(100)"},
+      {dac::dtAnsiString, dac::caFixedLen, 256, 0, 0, 0, "TEXT"},
+      {dac::dtWideString, 0, 50, 0, 0, 0, "TEXT"},
+      {dac::dtFmtBCD, 0, 0, 38, 15, 0, "DECIMAL(28, 15)"},
+      {dac::dtBCD, 0, 0, 38, 30, 0, "DECIMAL(28, 28)"},
+      {dac::dtBCD, 0, 0, 10, 0, 0, "DECIMAL(10)"},
+      {dac::dtByteString, 0, 16, 0, 0, 0, "BINARY(16)"},
+      {dac::dtWideMemo, 0, 0, 0, 0, 0, "TEXT"},
+      {dac::dtGUID, 0, 0, 0, 0, 0, "UNIQUEIDENTIFIER"},
+      {dac::dtTimeIntervalDS, 0, 0, 0, 0, 0, ""},
   };
   CheckTypes("MSAcc", std::begin(cases), std::end(cases));
   // The default scale is what separates DECIMAL(10) from DECIMAL(10, 4).
-  const TypeCase scale4[] = {{dtBCD, 0, 0, 10, 0, 0, "DECIMAL(10, 4)"}};
+  const TypeCase scale4[] = {{dac::dtBCD, 0, 0, 10, 0, 0, "DECIMAL(10, 4)"}};
   CheckTypes("MSAcc", std::begin(scale4), std::end(scale4), 4);
 }
 
 TEST(DdlGeneratorTest, SQLServerColumnTypesByVersion) {
   const uint64_t v8 = VersionNumber(8);
   const TypeCase cases[] = {
-      {dtInt32, caAutoInc, 0, 0, 0, kSql2005, "INT IDENTITY(1,1)"},
-      {dtInt32, caExpr | caAutoInc, 0, 0, 0, kSql2005, " AS A+B"},
-      {dtAnsiString, caFixedLen, 10, 0, 0, kSql2005, "CHAR(10)"},
-      {dtAnsiString, 0, 10, 0, 0, kSql2005, "VARCHAR(10)"},
-      {dtWideString, caFixedLen, 10, 0, 0, kSql2005, "NCHAR(10)"},
-      {dtWideString, 0, 10, 0, 0, kSql2005, "NVARCHAR(10)"},
-      {dtMemo, 0, 0, 0, 0, v8, "TEXT"},
-      {dtMemo, 0, 0, 0, 0, kSql2005, "VARCHAR(MAX)"},
-      {dtWideMemo, 0, 0, 0, 0, v8, "NTEXT"},
-      {dtWideMemo, 0, 0, 0, 0, kSql2005, "NVARCHAR(MAX)"},
-      {dtBlob, 0, 0, 0, 0, v8, "IMAGE"},
-      {dtBlob, 0, 0, 0, 0, kSql2005, "VARBINARY(MAX)"},
-      {dtHBFile, 0, 0, 0, 0, kSql2005, "VARBINARY(MAX) FILESTREAM"},
-      {dtDate, 0, 0, 0, 0, kSql2005, "DATETIME"},
-      {dtDate, 0, 0, 0, 0, kSql2008, "DATE"},
-      {dtTime, 0, 0, 0, 0, kSql2005, "DATETIME"},
-      {dtTime, 0, 0, 0, 0, kSql2008, "TIME"},
-      {dtXML, 0, 0, 0, 0, v8, "NTEXT"},
-      {dtFmtBCD, 0, 0, 18, 4, kSql2005, "DECIMAL(18, 4)"},
-      {dtUInt32, 0, 0, 0, 0, kSql2005, "BIGINT"},
-      {dtTimeIntervalYM, 0, 0, 0, 0, kSql2005, ""},
+      {dac::dtInt32, dac::caAutoInc, 0, 0, 0, kSql2005, "INT IDENTITY(1,1)"},
+      {dac::dtInt32, dac::caExpr | dac::caAutoInc, 0, 0, 0, kSql2005, " AS A+B"},
+      {dac::dtAnsiString, dac::caFixedLen, 10, 0, 0, kSql2005, "CHAR(10)"},
+      {dac::dtAnsiString, 0, 10, 0, 0, kSql2005, "VARCHAR(10)"},
+      {dac::dtWideString, dac::caFixedLen, 10, 0, 0, kSql2005, "NCHAR(10)"},
+      {dac::dtWideString, 0, 10, 0, 0, kSql2005, "NVARCHAR(10)"},
+      {dac::dtMemo, 0, 0, 0, 0, v8, "TEXT"},
+      {dac::dtMemo, 0, 0, 0, 0, kSql2005, "VARCHAR(MAX)"},
+      {dac::dtWideMemo, 0, 0, 0, 0, v8, "NTEXT"},
+      {dac::dtWideMemo, 0, 0, 0, 0, kSql2005, "NVARCHAR(MAX)"},
+      {dac::dtBlob, 0, 0, 0, 0, v8, "IMAGE"},
+      {dac::dtBlob, 0, 0, 0, 0, kSql2005, "VARBINARY(MAX)"},
+      {dac::dtHBFile, 0, 0, 0, 0, kSql2005, "VARBINARY(MAX) FILESTREAM"},
+      {dac::dtDate, 0, 0, 0, 0, kSql2005, "DATETIME"},
+      {dac::dtDate, 0, 0, 0, 0, kSql2008, "DATE"},
+      {dac::dtTime, 0, 0, 0, 0, kSql2005, "DATETIME"},
+      {dac::dtTime, 0, 0, 0, 0, kSql2008, "TIME"},
+      {dac::dtXML, 0, 0, 0, 0, v8, "NTEXT"},
+      {dac::dtFmtBCD, 0, 0, 18, 4, kSql2005, "DECIMAL(18, 4)"},
+      {dac::dtUInt32, 0, 0, 0, 0, kSql2005, "BIGINT"},
+      {dac::dtTimeIntervalYM, 0, 0, 0, 0, kSql2005, ""},
   };
   CheckTypes("MSSQL", std::begin(cases), std::end(cases));
 }
@@ -196,30 +195,30 @@ TEST(DdlGeneratorTest, SQLServerColumnTypesByVersion) {
 TEST(DdlGeneratorTest, OracleColumnTypesByVersion) {
   const uint64_t v9 = VersionNumber(9, 2);
   const TypeCase cases[] = {
-      {dtAnsiString, caFixedLen, 2000, 0, 0, kOra11, "CHAR(2000)"},
-      {dtAnsiString, caFixedLen, 2001, 0, 0, kOra11, "VARCHAR(2001)"},
-      {dtWideString, caFixedLen, 2001, 0, 0, kOra11, "NVARCHAR2(2001)"},
-      {dtWideString, caFixedLen, 10, 0, 0, kOra11, "NCHAR(10)"},
-      {dtSingle, 0, 0, 0, 0, kOra11, "BINARY_FLOAT"},
-      {dtSingle, 0, 0, 0, 0, v9, "NUMBER(*, 8)"},
-      {dtDouble, 0, 0, 0, 0, v9, "NUMBER(*, 16)"},
-      {dtInt32, caROWID, 0, 0, 0, kOra11, "ROWID"},
-      {dtCurrency, 0, 0, 0, 0, kOra11, "NUMBER(18, 4)"},
-      {dtBCD, 0, 0, 10, 0, kOra11, "NUMBER(10)"},
-      {dtGUID, 0, 0, 0, 0, kOra11, "RAW(16)"},
-      {dtMemo, 0, 0, 0, 0, kOra11, "LONG"},
-      {dtHMemo, 0, 0, 0, 0, kOra11, "CLOB"},
-      {dtInt32, caExpr, 0, 0, 0, kOra11, "NUMBER(10, 0) GENERATED ALWAYS AS (A+B) VIRTUAL"},
-      {dtInt32, caExpr, 0, 0, 0, VersionNumber(10, 2), "NUMBER(10, 0)"},
-      {dtInt32, caAutoInc, 0, 0, 0, kOracle12, "NUMBER(10, 0) GENERATED BY DEFAULT AS IDENTITY"},
-      {dtObject, 0, 0, 0, 0, kOra11, ""},
+      {dac::dtAnsiString, dac::caFixedLen, 2000, 0, 0, kOra11, "CHAR(2000)"},
+      {dac::dtAnsiString, dac::caFixedLen, 2001, 0, 0, kOra11, "VARCHAR(2001)"},
+      {dac::dtWideString, dac::caFixedLen, 2001, 0, 0, kOra11, "NVARCHAR2(2001)"},
+      {dac::dtWideString, dac::caFixedLen, 10, 0, 0, kOra11, "NCHAR(10)"},
+      {dac::dtSingle, 0, 0, 0, 0, kOra11, "BINARY_FLOAT"},
+      {dac::dtSingle, 0, 0, 0, 0, v9, "NUMBER(*, 8)"},
+      {dac::dtDouble, 0, 0, 0, 0, v9, "NUMBER(*, 16)"},
+      {dac::dtInt32, dac::caROWID, 0, 0, 0, kOra11, "ROWID"},
+      {dac::dtCurrency, 0, 0, 0, 0, kOra11, "NUMBER(18, 4)"},
+      {dac::dtBCD, 0, 0, 10, 0, kOra11, "NUMBER(10)"},
+      {dac::dtGUID, 0, 0, 0, 0, kOra11, "RAW(16)"},
+      {dac::dtMemo, 0, 0, 0, 0, kOra11, "LONG"},
+      {dac::dtHMemo, 0, 0, 0, 0, kOra11, "CLOB"},
+      {dac::dtInt32, dac::caExpr, 0, 0, 0, kOra11, "NUMBER(10, 0) GENERATED ALWAYS AS (A+B) VIRTUAL"},
+      {dac::dtInt32, dac::caExpr, 0, 0, 0, VersionNumber(10, 2), "NUMBER(10, 0)"},
+      {dac::dtInt32, dac::caAutoInc, 0, 0, 0, kOracle12, "NUMBER(10, 0) GENERATED BY DEFAULT AS IDENTITY"},
+      {dac::dtObject, 0, 0, 0, 0, kOra11, ""},
   };
   CheckTypes("Ora", std::begin(cases), std::end(cases));
 }
 
 TEST(DdlGeneratorTest, OracleIdentityFlagsByVersion) {
-  Dialect d11("Ora", kOra11, Teil());
-  Dialect d12("Ora", kOracle12, Teil());
+  Dialect d11("Ora", kOra11, TeilDef());
+  Dialect d12("Ora", kOracle12, TeilDef());
   DdlColumn& c11 = d11.table.columns[0];
   DdlColumn& c12 = d12.table.columns[0];
   EXPECT_EQ(d11.gen->ColumnTypeText(c11), "NUMBER(10, 0)");
@@ -238,7 +237,7 @@ const char* const kTeilTrigger =
     "END;\r\n";
 
 TEST(DdlGeneratorTest, Oracle11SequenceAndTrigger) {
-  Dialect d("Ora", kOra11, Teil());
+  Dialect d("Ora", kOra11, TeilDef());
   EXPECT_EQ(d.gen->BuildCreateStatements(kAllCreateTableParts),
             (Statements{"CREATE TABLE TEIL (\r\n"
                         "  TETEIL NUMBER(10, 0),\r\n"
@@ -251,12 +250,12 @@ TEST(DdlGeneratorTest, Oracle11SequenceAndTrigger) {
   EXPECT_EQ(d.gen->BuildDropStatements(kAllCreateTableParts),
             (Statements{"DROP TABLE TEIL", "DROP SEQUENCE \"TEIL_TETEIL_SEQ\""}));
   // Without the generator and trigger parts the table stands alone.
-  Dialect other("Ora", kOra11, Teil());
+  Dialect other("Ora", kOra11, TeilDef());
   EXPECT_EQ(other.gen->BuildCreateStatements(tpTable | tpPrimaryKey | tpIndexes).size(), 3u);
 }
 
 TEST(DdlGeneratorTest, OracleTablespacesFollowTableKeyAndIndex) {
-  Dialect d("Ora", kOra11, Teil());
+  Dialect d("Ora", kOra11, TeilDef());
   d.Ora().SetTablespaces("USERS", "idx");
   const Statements s = d.gen->BuildCreateStatements(kAllCreateTableParts);
   ASSERT_EQ(s.size(), 5u);
@@ -271,17 +270,17 @@ TEST(DdlGeneratorTest, OracleTablespacesFollowTableKeyAndIndex) {
 }
 
 TEST(DdlGeneratorTest, TablespaceNamesMustBeIdentifiers) {
-  Dialect d("Ora", kOra11, Teil());
+  Dialect d("Ora", kOra11, TeilDef());
   for (const char* bad : {"USERS; DROP TABLE X", "A B", "\"A\"B\"", "1ST", "\""}) {
-    EXPECT_THROW(d.Ora().SetTablespaces(bad, ""), DacError) << bad;
-    EXPECT_THROW(d.Ora().SetTablespaces("", bad), DacError) << bad;
+    EXPECT_THROW(d.Ora().SetTablespaces(bad, ""), dac::DacError) << bad;
+    EXPECT_THROW(d.Ora().SetTablespaces("", bad), dac::DacError) << bad;
   }
   EXPECT_NO_THROW(d.Ora().SetTablespaces("\"My Space\"", "IDX$1"));
   EXPECT_EQ(d.Ora().TableTablespace(), "\"My Space\"");
 }
 
 TEST(DdlGeneratorTest, Oracle12MakesTheSequenceTheColumnDefault) {
-  Dialect d("Ora", kOracle12, Teil());
+  Dialect d("Ora", kOracle12, TeilDef());
   EXPECT_EQ(d.gen->BuildCreateStatements(tpTable | tpPrimaryKey | tpIndexes),
             (Statements{"CREATE TABLE TEIL (\r\n"
                         "  TETEIL NUMBER(10, 0),\r\n"
@@ -292,7 +291,7 @@ TEST(DdlGeneratorTest, Oracle12MakesTheSequenceTheColumnDefault) {
                         "ALTER TABLE TEIL ADD CONSTRAINT \"PK_TEIL\" PRIMARY KEY (TETEIL)",
                         "CREATE INDEX TEIL_NAME ON TEIL (TENAME)"}));
 
-  Dialect no_generator("Ora", kOracle12, Teil(""));
+  Dialect no_generator("Ora", kOracle12, TeilDef(""));
   const Statements s = no_generator.gen->BuildCreateStatements(kAllCreateTableParts);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0],
@@ -314,7 +313,7 @@ TEST(DdlGeneratorTest, OracleNameCutsFor30Characters) {
        "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
   };
   for (const Case& c : cases) {
-    TableDefinition def = Teil("");
+    TableDefinition def = TeilDef("");
     def.name = c.table;
     def.indexes.clear();
     Dialect d("Ora", kOra11, def);
@@ -335,7 +334,7 @@ TEST(DdlGeneratorTest, OracleTriggerHasOneBlockPerSequencedIdentity) {
   def.indexes = {{.name = "", .fields = "level", .options = ixPrimary},
                  {.name = "ix", .fields = "LEVEL;A"}};
   Dialect d("Ora", kOra11, def);
-  for (int i : {0, 1, 3}) d.table.columns[i].attributes |= caAutoInc;
+  for (int i : {0, 1, 3}) d.table.columns[i].attributes |= dac::caAutoInc;
   d.table.columns[0].generator_name = "S1";
   d.table.columns[1].generator_name = "S2";
   d.table.columns[3].generator_name = "";
@@ -359,7 +358,7 @@ TEST(DdlGeneratorTest, OracleTriggerHasOneBlockPerSequencedIdentity) {
 }
 
 TEST(DdlGeneratorTest, SQLServerNeverMakesSequencesOrTriggers) {
-  TableDefinition def = Teil();
+  TableDefinition def = TeilDef();
   def.fields.push_back({.name = "KEY", .type = ftWideString, .size = 10, .required = true});
   def.fields.push_back({.name = "USER", .type = ftFixedChar, .size = 10});
   Dialect d("MSSQL", kSql2008, def);
@@ -418,13 +417,13 @@ TEST(DdlGeneratorTest, UnsupportedColumns) {
   try {
     (void)d.gen->BuildCreateStatements(kAllCreateTableParts);  // throws
     ADD_FAILURE() << "no error";
-  } catch (const DacError& e) {
+  } catch (const dac::DacError& e) {
     EXPECT_NE(std::string(e.what()).find("[X]"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("dtCursorRef"), std::string::npos) << e.what();
   }
   def.name = "";
   Dialect unnamed("MSAcc", 0, def);
-  EXPECT_THROW(unnamed.gen->BuildCreateStatements(kAllCreateTableParts), DacError);
+  EXPECT_THROW(unnamed.gen->BuildCreateStatements(kAllCreateTableParts), dac::DacError);
 }
 
 TableDefinition Users() {
@@ -515,7 +514,7 @@ TEST(DdlGeneratorTest, ForcedNoQuoteStillBeautifies) {
   def.fields = {{.name = "ID", .type = ftInteger}};
   MetaConnectionContext context;
   context.default_schema = "S";
-  auto meta = CreateConnectionMetadata(DatabaseSystem::kOracle, kOra11, kOra11, context);
+  auto meta = CreateConnectionMetadata(dac::DatabaseSystem::kOracle, kOra11, kOra11, context);
   auto gen = CreateCommandGenerator(*meta);
   DdlTable table = BuildTableDescription(def);
   table.source_name = def.name;
@@ -527,7 +526,7 @@ TEST(DdlGeneratorTest, ForcedNoQuoteStillBeautifies) {
   // The row-id pseudo column stays bare although it is a reserved word.
   DdlColumn row_id;
   row_id.name = "ROWID";
-  row_id.attributes = caInternal | caROWID | caBase;
+  row_id.attributes = dac::caInternal | dac::caROWID | dac::caBase;
   gen->SetGenOptions(goBeautify);
   EXPECT_EQ(gen->ColumnNameText(row_id), "ROWID");
 }
@@ -553,7 +552,7 @@ TEST(DdlGeneratorTest, OracleEightClientInsertsEmptyLargeObjects) {
                 {.name = "TITLE", .type = ftWideString, .size = 20}};
   def.update.generator_name = "DOCS_ID_SEQ";
   auto build = [&](uint64_t client, RefreshMode mode) {
-    auto meta = CreateConnectionMetadata(DatabaseSystem::kOracle, kOra11, client);
+    auto meta = CreateConnectionMetadata(dac::DatabaseSystem::kOracle, kOra11, client);
     auto gen = CreateCommandGenerator(*meta);
     DdlTable table = BuildTableDescription(def);
     table.source_name = def.name;
@@ -574,7 +573,7 @@ TEST(DdlGeneratorTest, OracleEightClientInsertsEmptyLargeObjects) {
   EXPECT_EQ(ins.params[3].name, "NEW_DOC");
   EXPECT_EQ(ins.params[3].direction, InsertParam::Direction::kInput);
   EXPECT_EQ(ins.params[3].column, 1);
-  EXPECT_EQ(ins.params[4].data_type, dtHMemo);
+  EXPECT_EQ(ins.params[4].data_type, dac::dtHMemo);
   // Without refreshing the contents still need their locators.
   EXPECT_EQ(build(kClient8, RefreshMode::kManual).sql,
             "INSERT INTO DOCS\r\n(ID, DOC, NOTE, TITLE)\r\nVALUES (:NEW_ID, EMPTY_BLOB(), EMPTY_CLOB(), :NEW_TITLE)"

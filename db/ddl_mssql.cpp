@@ -5,7 +5,6 @@
 
 namespace lorvik {
 
-using namespace dac;
 
 // "WITHIN GROUP" is one entry of the server's list; blanks separate words, so WITHIN is its own.
 const char* const kMSSQLReservedWords =
@@ -90,7 +89,7 @@ namespace {
 
 // Type texts by data type: before version 9 (or 10 for dates) and from then on.
 struct MSSQLType {
-  TFDDataType type;
+  dac::TFDDataType type;
   const char* text;
   const char* newer_text;  // null: same text on every version
   uint64_t newer_from;
@@ -98,52 +97,52 @@ struct MSSQLType {
 constexpr uint64_t k2005 = 900000000;   // version 9 or later
 constexpr uint64_t k2008 = 1000000000;  // version 10 or later
 constexpr MSSQLType kMSSQLTypes[] = {
-    {dtBoolean, "BIT", nullptr, 0},
-    {dtSByte, "SMALLINT", nullptr, 0}, {dtInt16, "SMALLINT", nullptr, 0},
-    {dtInt32, "INT", nullptr, 0}, {dtUInt16, "INT", nullptr, 0},
-    {dtInt64, "BIGINT", nullptr, 0}, {dtUInt32, "BIGINT", nullptr, 0},
-    {dtUInt64, "BIGINT", nullptr, 0},
-    {dtByte, "TINYINT", nullptr, 0},
-    {dtSingle, "REAL", nullptr, 0},
-    {dtDouble, "FLOAT", nullptr, 0}, {dtExtended, "FLOAT", nullptr, 0},
-    {dtCurrency, "MONEY", nullptr, 0},
-    {dtDateTime, "DATETIME", nullptr, 0}, {dtDateTimeStamp, "DATETIME", nullptr, 0},
-    {dtTime, "DATETIME", "TIME", k2008},
-    {dtDate, "DATETIME", "DATE", k2008},
-    {dtBlob, "IMAGE", "VARBINARY(MAX)", k2005}, {dtHBlob, "IMAGE", "VARBINARY(MAX)", k2005},
-    {dtMemo, "TEXT", "VARCHAR(MAX)", k2005}, {dtHMemo, "TEXT", "VARCHAR(MAX)", k2005},
-    {dtWideMemo, "NTEXT", "NVARCHAR(MAX)", k2005}, {dtWideHMemo, "NTEXT", "NVARCHAR(MAX)", k2005},
-    {dtHBFile, "IMAGE", "VARBINARY(MAX) FILESTREAM", k2005},
-    {dtGUID, "UNIQUEIDENTIFIER", nullptr, 0},
+    {dac::dtBoolean, "BIT", nullptr, 0},
+    {dac::dtSByte, "SMALLINT", nullptr, 0}, {dac::dtInt16, "SMALLINT", nullptr, 0},
+    {dac::dtInt32, "INT", nullptr, 0}, {dac::dtUInt16, "INT", nullptr, 0},
+    {dac::dtInt64, "BIGINT", nullptr, 0}, {dac::dtUInt32, "BIGINT", nullptr, 0},
+    {dac::dtUInt64, "BIGINT", nullptr, 0},
+    {dac::dtByte, "TINYINT", nullptr, 0},
+    {dac::dtSingle, "REAL", nullptr, 0},
+    {dac::dtDouble, "FLOAT", nullptr, 0}, {dac::dtExtended, "FLOAT", nullptr, 0},
+    {dac::dtCurrency, "MONEY", nullptr, 0},
+    {dac::dtDateTime, "DATETIME", nullptr, 0}, {dac::dtDateTimeStamp, "DATETIME", nullptr, 0},
+    {dac::dtTime, "DATETIME", "TIME", k2008},
+    {dac::dtDate, "DATETIME", "DATE", k2008},
+    {dac::dtBlob, "IMAGE", "VARBINARY(MAX)", k2005}, {dac::dtHBlob, "IMAGE", "VARBINARY(MAX)", k2005},
+    {dac::dtMemo, "TEXT", "VARCHAR(MAX)", k2005}, {dac::dtHMemo, "TEXT", "VARCHAR(MAX)", k2005},
+    {dac::dtWideMemo, "NTEXT", "NVARCHAR(MAX)", k2005}, {dac::dtWideHMemo, "NTEXT", "NVARCHAR(MAX)", k2005},
+    {dac::dtHBFile, "IMAGE", "VARBINARY(MAX) FILESTREAM", k2005},
+    {dac::dtGUID, "UNIQUEIDENTIFIER", nullptr, 0},
 };
 
 }  // namespace
 
 std::string TFDPhysMSSQLCommandGenerator::ColumnTypeText(DdlColumn& column) {
-  if (column.Has(caExpr)) return " AS " + column.default_expression;
+  if (column.Has(dac::caExpr)) return " AS " + column.default_expression;
   const uint64_t v = meta_.ServerVersion();
-  const bool fixed = column.Has(caFixedLen);
+  const bool fixed = column.Has(dac::caFixedLen);
   std::string type;
   for (const MSSQLType& t : kMSSQLTypes) {
     if (t.type == column.data_type) type = (t.newer_text && v >= t.newer_from) ? t.newer_text : t.text;
   }
   if (type.empty()) {
     switch (column.data_type) {
-      case dtBCD:
-      case dtFmtBCD:
+      case dac::dtBCD:
+      case dac::dtFmtBCD:
         type = "DECIMAL" + SizeClause(0, column.precision, column.scale,
                                       format_.max_bcd_precision, format_.max_bcd_scale);
         break;
-      case dtAnsiString:
+      case dac::dtAnsiString:
         type = (fixed ? "CHAR" : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
         break;
-      case dtWideString:
+      case dac::dtWideString:
         type = (fixed ? "NCHAR" : "NVARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
         break;
-      case dtByteString:
+      case dac::dtByteString:
         type = (fixed ? "BINARY" : "VARBINARY") + SizeClause(column.size, 0, 0, 0, 0);
         break;
-      case dtXML:
+      case dac::dtXML:
         if (v >= k2005) {
           type = "XML";
           if (!column.source_type_name.empty()) type += "(" + column.source_type_name + ")";
@@ -155,7 +154,7 @@ std::string TFDPhysMSSQLCommandGenerator::ColumnTypeText(DdlColumn& column) {
         return {};
     }
   }
-  if (column.Has(caAutoInc)) type += " IDENTITY(1,1)";
+  if (column.Has(dac::caAutoInc)) type += " IDENTITY(1,1)";
   return type;
 }
 

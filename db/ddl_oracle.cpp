@@ -5,7 +5,6 @@
 
 namespace lorvik {
 
-using namespace dac;
 
 bool& OraNativeTimeout = dac::g_oracle_native_timeout;
 bool OraNativeTimeoutSaved = true;
@@ -91,7 +90,7 @@ void TFDPhysOraCommandGenerator::SetTablespaces(const std::string& table_tablesp
                                                 const std::string& index_tablespace) {
   for (const std::string* ts : {&table_tablespace, &index_tablespace}) {
     if (!ValidTablespace(meta_, *ts)) {
-      throw DacError(ErrorKind::kOther, "Invalid tablespace name [" + *ts + "]");
+      throw dac::DacError(dac::ErrorKind::kOther, "Invalid tablespace name [" + *ts + "]");
     }
   }
   table_tablespace_ = table_tablespace;
@@ -110,40 +109,40 @@ std::string TFDPhysOraCommandGenerator::InlineRefreshText(const std::string& sta
 namespace {
 
 struct OraType {
-  TFDDataType type;
+  dac::TFDDataType type;
   const char* text;
   const char* older_text;  // before server 10; null: same text
 };
 constexpr OraType kOraTypes[] = {
-    {dtBoolean, "NUMBER(1, 0)", nullptr},
-    {dtSByte, "NUMBER(3, 0)", nullptr}, {dtByte, "NUMBER(3, 0)", nullptr},
-    {dtInt16, "NUMBER(5, 0)", nullptr}, {dtUInt16, "NUMBER(5, 0)", nullptr},
-    {dtInt32, "NUMBER(10, 0)", nullptr}, {dtUInt32, "NUMBER(10, 0)", nullptr},
-    {dtInt64, "NUMBER(19, 0)", nullptr},
-    {dtUInt64, "NUMBER(20, 0)", nullptr},
-    {dtSingle, "BINARY_FLOAT", "NUMBER(*, 8)"},
-    {dtDouble, "FLOAT", "NUMBER(*, 16)"}, {dtExtended, "FLOAT", "NUMBER(*, 16)"},
-    {dtDateTime, "DATE", nullptr}, {dtTime, "DATE", nullptr}, {dtDate, "DATE", nullptr},
-    {dtDateTimeStamp, "DATE", nullptr},
-    {dtTimeIntervalFull, "INTERVAL DAY TO SECOND", nullptr},
-    {dtTimeIntervalDS, "INTERVAL DAY TO SECOND", nullptr},
-    {dtTimeIntervalYM, "INTERVAL YEAR TO MONTH", nullptr},
-    {dtBlob, "LONG RAW", nullptr},
-    {dtMemo, "LONG", nullptr},
-    {dtWideMemo, "NCLOB", nullptr}, {dtWideHMemo, "NCLOB", nullptr},
-    {dtXML, "NCLOB", nullptr},  // kept as text: the dictionary decode knows no XML type
-    {dtHMemo, "CLOB", nullptr},
-    {dtHBlob, "BLOB", nullptr}, {dtHBFile, "BLOB", nullptr},
-    {dtGUID, "RAW(16)", nullptr},
+    {dac::dtBoolean, "NUMBER(1, 0)", nullptr},
+    {dac::dtSByte, "NUMBER(3, 0)", nullptr}, {dac::dtByte, "NUMBER(3, 0)", nullptr},
+    {dac::dtInt16, "NUMBER(5, 0)", nullptr}, {dac::dtUInt16, "NUMBER(5, 0)", nullptr},
+    {dac::dtInt32, "NUMBER(10, 0)", nullptr}, {dac::dtUInt32, "NUMBER(10, 0)", nullptr},
+    {dac::dtInt64, "NUMBER(19, 0)", nullptr},
+    {dac::dtUInt64, "NUMBER(20, 0)", nullptr},
+    {dac::dtSingle, "BINARY_FLOAT", "NUMBER(*, 8)"},
+    {dac::dtDouble, "FLOAT", "NUMBER(*, 16)"}, {dac::dtExtended, "FLOAT", "NUMBER(*, 16)"},
+    {dac::dtDateTime, "DATE", nullptr}, {dac::dtTime, "DATE", nullptr}, {dac::dtDate, "DATE", nullptr},
+    {dac::dtDateTimeStamp, "DATE", nullptr},
+    {dac::dtTimeIntervalFull, "INTERVAL DAY TO SECOND", nullptr},
+    {dac::dtTimeIntervalDS, "INTERVAL DAY TO SECOND", nullptr},
+    {dac::dtTimeIntervalYM, "INTERVAL YEAR TO MONTH", nullptr},
+    {dac::dtBlob, "LONG RAW", nullptr},
+    {dac::dtMemo, "LONG", nullptr},
+    {dac::dtWideMemo, "NCLOB", nullptr}, {dac::dtWideHMemo, "NCLOB", nullptr},
+    {dac::dtXML, "NCLOB", nullptr},  // kept as text: the dictionary decode knows no XML type
+    {dac::dtHMemo, "CLOB", nullptr},
+    {dac::dtHBlob, "BLOB", nullptr}, {dac::dtHBFile, "BLOB", nullptr},
+    {dac::dtGUID, "RAW(16)", nullptr},
 };
 
 }  // namespace
 
 std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
   const uint64_t v = meta_.ServerVersion();
-  const bool short_fixed = column.Has(caFixedLen) && column.size <= 2000;
+  const bool short_fixed = column.Has(dac::caFixedLen) && column.size <= 2000;
   std::string type;
-  if (column.Has(caROWID)) {
+  if (column.Has(dac::caROWID)) {
     type = "ROWID";
   } else {
     for (const OraType& t : kOraTypes) {
@@ -151,21 +150,21 @@ std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
     }
     if (type.empty()) {
       switch (column.data_type) {
-        case dtCurrency:
+        case dac::dtCurrency:
           type = "NUMBER" + SizeClause(0, column.precision, column.scale, 18, 4);
           break;
-        case dtBCD:
-        case dtFmtBCD:
+        case dac::dtBCD:
+        case dac::dtFmtBCD:
           type = "NUMBER" + SizeClause(0, column.precision, column.scale,
                                        format_.max_bcd_precision, format_.max_bcd_scale);
           break;
-        case dtAnsiString:
+        case dac::dtAnsiString:
           type = (short_fixed ? "CHAR" : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
           break;
-        case dtWideString:
+        case dac::dtWideString:
           type = (short_fixed ? "NCHAR" : "NVARCHAR2") + SizeClause(column.size, 0, 0, 0, 0);
           break;
-        case dtByteString:
+        case dac::dtByteString:
           type = "RAW" + SizeClause(column.size, 0, 0, 0, 0);
           break;
         default:
@@ -173,7 +172,7 @@ std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
       }
     }
   }
-  if (column.Has(caAutoInc)) {
+  if (column.Has(dac::caAutoInc)) {
     if (v >= kOra12) {
       if (!(meta_.GeneratorsSupported() && !ColumnGeneratorName(column).empty())) {
         type += " GENERATED BY DEFAULT AS IDENTITY";
@@ -181,7 +180,7 @@ std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
     } else {
       flags_ |= gfCreateIdentityGenerator | gfCreateIdentityTrigger;
     }
-  } else if (column.Has(caExpr) && v >= kOra11) {
+  } else if (column.Has(dac::caExpr) && v >= kOra11) {
     type += " GENERATED ALWAYS AS (" + column.default_expression + ") VIRTUAL";
   }
   return type;
@@ -220,7 +219,7 @@ std::string TFDPhysOraCommandGenerator::DropSequenceText(const std::string& sequ
 std::string TFDPhysOraCommandGenerator::IdentityTriggerText() {
   std::string body;
   for (const DdlColumn& col : Table().columns) {
-    if (!IsStoredColumn(col) || !col.Has(caAutoInc)) continue;
+    if (!IsStoredColumn(col) || !col.Has(dac::caAutoInc)) continue;
     const std::string sequence = ColumnGeneratorName(col);
     if (sequence.empty()) continue;
     const std::string column = ColumnNameText(col);

@@ -10,7 +10,6 @@ namespace lorvik {
 
 namespace {
 
-using namespace dac;
 
 [[nodiscard]] bool InList(std::string_view list, std::string_view name) {
   for (const std::string& n : SplitFieldList(list)) {
@@ -24,56 +23,56 @@ enum class SizeRule { kNone, kSize, kPrecision, kCurrency, kDecimal };
 
 struct FieldTypeRow {
   TFieldType field_type;
-  TFDDataType data_type;
+  dac::TFDDataType data_type;
   SizeRule sizes;
-  TFDDataAttributes attributes;
+  dac::TFDDataAttributes attributes;
 };
 
 constexpr FieldTypeRow kFieldTypes[] = {
-    {ftString, dtAnsiString, SizeRule::kSize, 0},
-    {ftFixedChar, dtAnsiString, SizeRule::kSize, caFixedLen},
-    {ftWideString, dtWideString, SizeRule::kSize, 0},
-    {ftFixedWideChar, dtWideString, SizeRule::kSize, caFixedLen},
-    {ftShortint, dtSByte, SizeRule::kNone, 0},
-    {ftByte, dtByte, SizeRule::kNone, 0},
-    {ftSmallint, dtInt16, SizeRule::kNone, 0},
-    {ftWord, dtUInt16, SizeRule::kNone, 0},
-    {ftInteger, dtInt32, SizeRule::kNone, 0},
-    {ftLongWord, dtUInt32, SizeRule::kNone, 0},
-    {ftLargeint, dtInt64, SizeRule::kNone, 0},
-    {ftAutoInc, dtInt32, SizeRule::kNone, caAutoInc},
-    {ftBoolean, dtBoolean, SizeRule::kNone, 0},
-    {ftSingle, dtSingle, SizeRule::kPrecision, 0},
-    {ftFloat, dtDouble, SizeRule::kPrecision, 0},
-    {ftExtended, dtExtended, SizeRule::kPrecision, 0},
-    {ftCurrency, dtCurrency, SizeRule::kCurrency, 0},
-    {ftBCD, dtBCD, SizeRule::kDecimal, 0},
-    {ftFMTBcd, dtFmtBCD, SizeRule::kDecimal, 0},
-    {ftDate, dtDate, SizeRule::kNone, 0},
-    {ftTime, dtTime, SizeRule::kNone, 0},
-    {ftDateTime, dtDateTime, SizeRule::kNone, 0},
-    {ftTimeStamp, dtDateTimeStamp, SizeRule::kNone, 0},
-    {ftParadoxOle, dtTimeIntervalDS, SizeRule::kNone, 0},
-    {ftOraInterval, dtTimeIntervalDS, SizeRule::kNone, 0},
-    {ftBytes, dtByteString, SizeRule::kSize, caFixedLen},
-    {ftVarBytes, dtByteString, SizeRule::kSize, 0},
-    {ftBlob, dtBlob, SizeRule::kNone, caBlobData},
-    {ftGraphic, dtBlob, SizeRule::kNone, caBlobData},
-    {ftTypedBinary, dtBlob, SizeRule::kNone, caBlobData},
-    {ftMemo, dtMemo, SizeRule::kNone, caBlobData},
-    {ftFmtMemo, dtWideMemo, SizeRule::kNone, caBlobData},
-    {ftWideMemo, dtWideMemo, SizeRule::kNone, caBlobData},
-    {ftDBaseOle, dtXML, SizeRule::kNone, caBlobData},
-    {ftOraBlob, dtHBlob, SizeRule::kNone, caBlobData},
-    {ftOraClob, dtHMemo, SizeRule::kNone, caBlobData},
-    {ftStream, dtHBlob, SizeRule::kNone, 0},
-    {ftGuid, dtGUID, SizeRule::kNone, 0},
-    {ftCursor, dtCursorRef, SizeRule::kNone, 0},
-    {ftDataSet, dtRowSetRef, SizeRule::kNone, 0},
-    {ftADT, dtRowRef, SizeRule::kNone, 0},
-    {ftArray, dtArrayRef, SizeRule::kNone, 0},
-    {ftInterface, dtObject, SizeRule::kNone, 0},
-    {ftIDispatch, dtObject, SizeRule::kNone, 0},
+    {ftString, dac::dtAnsiString, SizeRule::kSize, 0},
+    {ftFixedChar, dac::dtAnsiString, SizeRule::kSize, dac::caFixedLen},
+    {ftWideString, dac::dtWideString, SizeRule::kSize, 0},
+    {ftFixedWideChar, dac::dtWideString, SizeRule::kSize, dac::caFixedLen},
+    {ftShortint, dac::dtSByte, SizeRule::kNone, 0},
+    {ftByte, dac::dtByte, SizeRule::kNone, 0},
+    {ftSmallint, dac::dtInt16, SizeRule::kNone, 0},
+    {ftWord, dac::dtUInt16, SizeRule::kNone, 0},
+    {ftInteger, dac::dtInt32, SizeRule::kNone, 0},
+    {ftLongWord, dac::dtUInt32, SizeRule::kNone, 0},
+    {ftLargeint, dac::dtInt64, SizeRule::kNone, 0},
+    {ftAutoInc, dac::dtInt32, SizeRule::kNone, dac::caAutoInc},
+    {ftBoolean, dac::dtBoolean, SizeRule::kNone, 0},
+    {ftSingle, dac::dtSingle, SizeRule::kPrecision, 0},
+    {ftFloat, dac::dtDouble, SizeRule::kPrecision, 0},
+    {ftExtended, dac::dtExtended, SizeRule::kPrecision, 0},
+    {ftCurrency, dac::dtCurrency, SizeRule::kCurrency, 0},
+    {ftBCD, dac::dtBCD, SizeRule::kDecimal, 0},
+    {ftFMTBcd, dac::dtFmtBCD, SizeRule::kDecimal, 0},
+    {ftDate, dac::dtDate, SizeRule::kNone, 0},
+    {ftTime, dac::dtTime, SizeRule::kNone, 0},
+    {ftDateTime, dac::dtDateTime, SizeRule::kNone, 0},
+    {ftTimeStamp, dac::dtDateTimeStamp, SizeRule::kNone, 0},
+    {ftParadoxOle, dac::dtTimeIntervalDS, SizeRule::kNone, 0},
+    {ftOraInterval, dac::dtTimeIntervalDS, SizeRule::kNone, 0},
+    {ftBytes, dac::dtByteString, SizeRule::kSize, dac::caFixedLen},
+    {ftVarBytes, dac::dtByteString, SizeRule::kSize, 0},
+    {ftBlob, dac::dtBlob, SizeRule::kNone, dac::caBlobData},
+    {ftGraphic, dac::dtBlob, SizeRule::kNone, dac::caBlobData},
+    {ftTypedBinary, dac::dtBlob, SizeRule::kNone, dac::caBlobData},
+    {ftMemo, dac::dtMemo, SizeRule::kNone, dac::caBlobData},
+    {ftFmtMemo, dac::dtWideMemo, SizeRule::kNone, dac::caBlobData},
+    {ftWideMemo, dac::dtWideMemo, SizeRule::kNone, dac::caBlobData},
+    {ftDBaseOle, dac::dtXML, SizeRule::kNone, dac::caBlobData},
+    {ftOraBlob, dac::dtHBlob, SizeRule::kNone, dac::caBlobData},
+    {ftOraClob, dac::dtHMemo, SizeRule::kNone, dac::caBlobData},
+    {ftStream, dac::dtHBlob, SizeRule::kNone, 0},
+    {ftGuid, dac::dtGUID, SizeRule::kNone, 0},
+    {ftCursor, dac::dtCursorRef, SizeRule::kNone, 0},
+    {ftDataSet, dac::dtRowSetRef, SizeRule::kNone, 0},
+    {ftADT, dac::dtRowRef, SizeRule::kNone, 0},
+    {ftArray, dac::dtArrayRef, SizeRule::kNone, 0},
+    {ftInterface, dac::dtObject, SizeRule::kNone, 0},
+    {ftIDispatch, dac::dtObject, SizeRule::kNone, 0},
 };  // every other field type becomes dtUnknown
 
 }  // namespace
@@ -146,17 +145,17 @@ DdlColumn FieldDefToColumn(const TableFieldDef& field, const TableUpdateOptions&
         break;
     }
   }
-  if (!field.required) col.attributes |= caAllowNull;
-  if (field.read_only) col.attributes |= caReadOnly;
-  if (field.hidden) col.attributes |= caInternal;
-  if (field.unnamed) col.attributes |= caUnnamed;
-  col.attributes |= field.internal_calc ? caCalculated : caBase;
-  const bool reference = col.data_type == dtCursorRef || col.data_type == dtRowSetRef ||
-                         col.data_type == dtRowRef || col.data_type == dtArrayRef;
-  if (!reference) col.attributes |= caSearchable;
+  if (!field.required) col.attributes |= dac::caAllowNull;
+  if (field.read_only) col.attributes |= dac::caReadOnly;
+  if (field.hidden) col.attributes |= dac::caInternal;
+  if (field.unnamed) col.attributes |= dac::caUnnamed;
+  col.attributes |= field.internal_calc ? dac::caCalculated : dac::caBase;
+  const bool reference = col.data_type == dac::dtCursorRef || col.data_type == dac::dtRowSetRef ||
+                         col.data_type == dac::dtRowRef || col.data_type == dac::dtArrayRef;
+  if (!reference) col.attributes |= dac::caSearchable;
   // An auto-increment column is filled by the database, so its required flag gives no NOT NULL.
   if (field.type == ftAutoInc || InList(update.auto_inc_fields, field.name)) {
-    col.attributes |= caAutoInc | caAllowNull;
+    col.attributes |= dac::caAutoInc | dac::caAllowNull;
   }
   col.options = coInUpdate;
   if (InList(update.key_fields, field.name)) col.options |= coInKey;

@@ -104,11 +104,16 @@ const std::vector<std::string>& TFilterFieldList::Strings(int32_t Range) const {
 }
 
 std::string TFilterFieldList::ContentStr() const {
-  std::string text = "(" + MaskSpecialChars(FName) + ",),(";
+  std::string text = "(";
+  text += MaskSpecialChars(FName) + ",),(";
   for (int32_t range : kRanges) {
     const RangeLists lists = ListsOf(range);
-    text += "(" + std::to_string(range) + ",(";
-    for (const TPoint& p : *lists.points) text += "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ",),";
+    text += '(';
+    text += std::to_string(range) + ",(";
+    for (const TPoint& p : *lists.points) {
+      text += '(';
+      text += std::to_string(p.X) + "," + std::to_string(p.Y) + ",),";
+    }
     text += "),(";
     for (const std::string& s : *lists.strings) text += s + ",";
     text += "),),";

@@ -8,7 +8,6 @@
 
 namespace lorvik {
 
-using namespace dac;
 
 namespace {
 
@@ -28,16 +27,16 @@ class Conditions {
   bool started_ = false;
 };
 
-constexpr int kBaseBit = kOracleBaseAttributes;  // caBase: set for table columns only
+constexpr int kBaseBit = dac::kOracleBaseAttributes;  // caBase: set for table columns only
 
 // T(X): the data type number of an Oracle type name.
 [[nodiscard]] std::string TypeDecode(const std::string& column) {
   std::string s = "DECODE(" + column;
-  for (const OracleTypeRow& r : OracleTypesBeforeTimestamps()) {
+  for (const dac::OracleTypeRow& r : dac::OracleTypesBeforeTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + std::to_string(r.data_type);
   }
   for (int n = 1; n <= 9; ++n) s += ", 'TIMESTAMP(" + std::to_string(n) + ")', 19";
-  for (const OracleTypeRow& r : OracleTypesAfterTimestamps()) {
+  for (const dac::OracleTypeRow& r : dac::OracleTypesAfterTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + std::to_string(r.data_type);
   }
   return s + ", 0)";
@@ -47,10 +46,10 @@ constexpr int kBaseBit = kOracleBaseAttributes;  // caBase: set for table column
 [[nodiscard]] std::string AttributeDecode(bool for_columns, uint64_t version) {
   auto value = [&](int bits) { return std::to_string(for_columns ? bits : bits & ~kBaseBit); };
   std::string s = "DECODE(DATA_TYPE";
-  for (const OracleTypeRow& r : OracleTypesBeforeTimestamps()) {
+  for (const dac::OracleTypeRow& r : dac::OracleTypesBeforeTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + value(r.attributes);
   }
-  for (const OracleTypeRow& r : OracleTypesAfterTimestamps()) {
+  for (const dac::OracleTypeRow& r : dac::OracleTypesAfterTimestamps()) {
     s += ", '" + std::string(r.name) + "', " + value(r.attributes);
   }
   s += ", " + value(kBaseBit) + ") + ";
@@ -84,13 +83,13 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
   auto scope_filter = [&](const std::string& x) -> std::string {
     // The schema is escaped like every other literal, so a quote in it cannot end the string.
     if (!request.schema.empty()) return x + " = " + dac::SqlStringLiteral(request.schema);
-    const TFDPhysObjectScopes s = request.scopes & kAllObjectScopes;
-    if (s == kAllObjectScopes || s == 0) return {};
+    const dac::TFDPhysObjectScopes s = request.scopes & dac::kAllObjectScopes;
+    if (s == dac::kAllObjectScopes || s == 0) return {};
     std::string parts;
     auto add = [&](const std::string& p) { parts += (parts.empty() ? "" : " OR ") + p; };
-    if (s & (1u << osMy)) add(x + " = " + C);
-    if (s & (1u << osSystem)) add(x + " IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA')");
-    if (s & (1u << osOther)) add(x + " NOT IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA', " + C + ")");
+    if (s & (1u << dac::osMy)) add(x + " = " + C);
+    if (s & (1u << dac::osSystem)) add(x + " IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA')");
+    if (s & (1u << dac::osOther)) add(x + " NOT IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA', " + C + ")");
     return "(" + parts + ")";
   };
   std::string sql;
@@ -99,7 +98,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
     MetaInfoParam p;
     p.name = name;
     if (p.name == "OVE") {
-      p.data_type = dtInt32;
+      p.data_type = dac::dtInt32;
       p.size = 0;
     }
     params.push_back(p);
@@ -121,31 +120,31 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
   const std::string cast_open = after9011 ? "TO_CHAR(" : "(";
 
   switch (request.kind) {
-    case mkSchemas:
+    case dac::mkSchemas:
       sql = head + "USERNAME AS SCHEMA_NAME FROM " + P + "_USERS";
       wild("USERNAME");
       sql += " ORDER BY 3";
       break;
 
-    case mkTables: {
+    case dac::mkTables: {
       sql = head + "OWNER AS SCHEMA_NAME, OBJECT_NAME AS TABLE_NAME, DECODE(TEMPORARY, 'Y', 3, "
                    "DECODE(OBJECT_TYPE, 'TABLE', 1, 'SYNONYM', 0, 2)) AS TABLE_TYPE, " +
             scope("OWNER") + " AS TABLE_SCOPE FROM " + P + "_OBJECTS";
-      const TFDPhysTableKinds k = request.table_kinds;
-      const bool tables = k & (1u << tkTable);
-      const bool temp = k & (1u << tkTempTable);
+      const dac::TFDPhysTableKinds k = request.table_kinds;
+      const bool tables = k & (1u << dac::tkTable);
+      const bool temp = k & (1u << dac::tkTempTable);
       std::string types;
       auto add_type = [&](const char* t) { types += (types.empty() ? "" : ", ") + std::string(t); };
       if (tables || temp) add_type("'TABLE'");
-      if (k & (1u << tkView)) add_type("'VIEW', 'MATERIALIZED VIEW'");
-      if (k & (1u << tkSynonym)) add_type("'SYNONYM'");
+      if (k & (1u << dac::tkView)) add_type("'VIEW', 'MATERIALIZED VIEW'");
+      if (k & (1u << dac::tkSynonym)) add_type("'SYNONYM'");
       where.Add(types.empty() ? "0 = 1" : "OBJECT_TYPE IN (" + types + ")");
       wild("OBJECT_NAME");
       where.Add(scope_filter("OWNER"));
       if (v815) {
         if (!temp) {
           where.Add("TEMPORARY = 'N'");
-        } else if ((k & ~(1u << tkTempTable)) == 0) {
+        } else if ((k & ~(1u << dac::tkTempTable)) == 0) {
           where.Add("TEMPORARY = 'Y'");
         }
       }
@@ -154,7 +153,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       break;
     }
 
-    case mkTableFields:
+    case dac::mkTableFields:
       sql = head + "OWNER AS SCHEMA_NAME, TABLE_NAME, COLUMN_NAME, COLUMN_ID AS COLUMN_POSITION, " +
             TypeDecode("DATA_TYPE") +
             " AS COLUMN_DATATYPE, DECODE(DATA_TYPE_OWNER, NULL, DATA_TYPE, '\"' || "
@@ -169,7 +168,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 6";
       break;
 
-    case mkIndexes:
+    case dac::mkIndexes:
       sql = head + "I.OWNER AS SCHEMA_NAME, I.TABLE_NAME, I.INDEX_NAME, ";
       if (v81) {
         sql += cast_open + "(SELECT C.CONSTRAINT_NAME FROM " + P + "_CONSTRAINTS C WHERE " +
@@ -196,7 +195,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 7 DESC, 5 ASC";
       break;
 
-    case mkIndexFields:
+    case dac::mkIndexFields:
       sql = head +
             "C.INDEX_OWNER AS SCHEMA_NAME, C.TABLE_NAME, C.INDEX_NAME, SUBSTR(C.COLUMN_NAME, 1, "
             "30) AS COLUMN_NAME, C.COLUMN_POSITION, " +
@@ -219,7 +218,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 7";
       break;
 
-    case mkPrimaryKey:
+    case dac::mkPrimaryKey:
       sql = head + owner_of("C") + " AS SCHEMA_NAME, C.TABLE_NAME, " + index_of("C") +
             ", C.CONSTRAINT_NAME, 2 AS INDEX_TYPE FROM " + P + "_CONSTRAINTS C";
       where.Add("C.CONSTRAINT_TYPE = 'P'");
@@ -229,7 +228,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 5";
       break;
 
-    case mkPrimaryKeyFields:
+    case dac::mkPrimaryKeyFields:
       sql = head +
             "INDEX_OWNER AS SCHEMA_NAME, TABLE_NAME, INDEX_NAME, SUBSTR(COLUMN_NAME, 1, 30) AS "
             "COLUMN_NAME, COLUMN_POSITION, " +
@@ -246,7 +245,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 7";
       break;
 
-    case mkForeignKeys:
+    case dac::mkForeignKeys:
       sql = head + owner_of("C") +
             " AS SCHEMA_NAME, C.TABLE_NAME, C.CONSTRAINT_NAME AS FKEY_NAME, TO_CHAR(NULL) AS "
             "PKEY_CATALOG_NAME, " +
@@ -263,7 +262,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 5";
       break;
 
-    case mkForeignKeyFields:
+    case dac::mkForeignKeyFields:
       sql = head + owner_of("C") +
             " AS SCHEMA_NAME, C.TABLE_NAME, C.CONSTRAINT_NAME AS FKEY_NAME, L.COLUMN_NAME, "
             "L2.COLUMN_NAME AS PKEY_COLUMN_NAME, NVL(L.POSITION, 1) AS COLUMN_POSITION FROM " +
@@ -284,7 +283,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 8";
       break;
 
-    case mkPackages:
+    case dac::mkPackages:
       sql = head + "OWNER AS SCHEMA_NAME, OBJECT_NAME AS PACKAGE_NAME, " + scope("OWNER") +
             " AS PACKAGE_SCOPE FROM " + P + "_OBJECTS";
       where.Add("OBJECT_TYPE = 'PACKAGE'");
@@ -293,7 +292,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 3, 4";
       break;
 
-    case mkProcs:
+    case dac::mkProcs:
       if (!request.base_object.empty()) {
         sql = head +
               "A.* FROM ( SELECT OWNER AS SCHEMA_NAME, PACKAGE_NAME AS PACK_NAME, OBJECT_NAME AS "
@@ -323,7 +322,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       }
       break;
 
-    case mkProcArgs:
+    case dac::mkProcArgs:
       sql = head +
             "OWNER AS SCHEMA_NAME, PACKAGE_NAME AS PACK_NAME, OBJECT_NAME AS PROC_NAME, OVERLOAD, "
             "NVL(ARGUMENT_NAME, 'Result') AS PARAM_NAME, POSITION AS PARAM_POSITION, "
@@ -356,7 +355,7 @@ std::string TFDPhysOraCommandGenerator::BuildMetaInfoSelect(
       sql += " ORDER BY 8";
       break;
 
-    case mkGenerators:
+    case dac::mkGenerators:
       sql = head + "SEQUENCE_OWNER AS SCHEMA_NAME, SEQUENCE_NAME AS GENERATOR_NAME, " +
             scope("SEQUENCE_OWNER") + " AS GENERATOR_SCOPE FROM " + P + "_SEQUENCES";
       wild("SEQUENCE_NAME");
@@ -383,8 +382,8 @@ OracleMetaInfoQuery BuildOracleMetaInfoQuery(const dac::MetaInfoRequest& request
   };
   // The layer names the table of columns, indexes and keys as the base object; the queries of
   // those kinds bind it as :OBJ.
-  const bool table_is_object = request.kind == mkTableFields || request.kind == mkIndexes ||
-                               request.kind == mkPrimaryKey || request.kind == mkForeignKeys;
+  const bool table_is_object = request.kind == dac::mkTableFields || request.kind == dac::mkIndexes ||
+                               request.kind == dac::mkPrimaryKey || request.kind == dac::mkForeignKeys;
   OraMetaInfoRequest r;
   r.kind = request.kind;
   r.schema = stored(request.schema, npSchema);

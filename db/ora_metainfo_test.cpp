@@ -5,7 +5,6 @@
 namespace lorvik {
 namespace {
 
-using namespace dac;
 
 struct OraMeta {
   explicit OraMeta(uint64_t version, bool dba = false)
@@ -24,13 +23,13 @@ struct OraMeta {
   std::vector<MetaInfoParam> params;
 };
 
-const uint64_t kOra11 = VersionNumber(11, 2, 0, 4);
-const TFDPhysTableKinds kTableNameKinds = (1u << tkSynonym) | (1u << tkTable) | (1u << tkView);
+const uint64_t kOracle11 = VersionNumber(11, 2, 0, 4);
+const dac::TFDPhysTableKinds kTableNameKinds = (1u << dac::tkSynonym) | (1u << dac::tkTable) | (1u << dac::tkView);
 
 TEST(OraMetaInfoTest, TableListAsTheTableNameListAsksForIt) {
-  OraMeta o(kOra11);
+  OraMeta o(kOracle11);
   OraMetaInfoRequest r;
-  r.kind = mkTables;
+  r.kind = dac::mkTables;
   r.table_kinds = kTableNameKinds;
   EXPECT_EQ(o.Select(r),
             "SELECT TO_NUMBER(NULL) AS RECNO, TO_CHAR(NULL) AS CATALOG_NAME, OWNER AS SCHEMA_NAME, "
@@ -46,26 +45,26 @@ TEST(OraMetaInfoTest, TableListAsTheTableNameListAsksForIt) {
 TEST(OraMetaInfoTest, TableListConditionsByKindVersionAndScope) {
   struct Case {
     uint64_t version;
-    TFDPhysTableKinds kinds;
-    TFDPhysObjectScopes scopes;
+    dac::TFDPhysTableKinds kinds;
+    dac::TFDPhysObjectScopes scopes;
     std::string wildcard;
     const char* where;
   } cases[] = {
-      {kOra11, 1u << tkTempTable, kAllObjectScopes, "",
+      {kOracle11, 1u << dac::tkTempTable, dac::kAllObjectScopes, "",
        " WHERE OBJECT_TYPE IN ('TABLE') AND TEMPORARY = 'Y' AND OBJECT_NAME NOT LIKE 'BIN$%'"},
-      {kOra11, (1u << tkTempTable) | (1u << tkTable), kAllObjectScopes, "",
+      {kOracle11, (1u << dac::tkTempTable) | (1u << dac::tkTable), dac::kAllObjectScopes, "",
        " WHERE OBJECT_TYPE IN ('TABLE') AND OBJECT_NAME NOT LIKE 'BIN$%'"},
-      {VersionNumber(9, 2), 1u << tkView, 1u << osMy, "T%",
+      {VersionNumber(9, 2), 1u << dac::tkView, 1u << dac::osMy, "T%",
        " WHERE OBJECT_TYPE IN ('VIEW', 'MATERIALIZED VIEW') AND OBJECT_NAME LIKE :WIL AND (OWNER "
        "= SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')) AND TEMPORARY = 'N'"},
-      {VersionNumber(8, 0, 5), 0, (1u << osSystem) | (1u << osOther), "",
+      {VersionNumber(8, 0, 5), 0, (1u << dac::osSystem) | (1u << dac::osOther), "",
        " WHERE 0 = 1 AND (OWNER IN ('SYS', 'SYSTEM', 'INFORMATION_SCHEMA') OR OWNER NOT IN "
        "('SYS', 'SYSTEM', 'INFORMATION_SCHEMA', USER))"},
   };
   for (const Case& c : cases) {
     OraMeta o(c.version);
     OraMetaInfoRequest r;
-    r.kind = mkTables;
+    r.kind = dac::mkTables;
     r.table_kinds = c.kinds;
     r.scopes = c.scopes;
     r.wildcard = c.wildcard;
@@ -78,9 +77,9 @@ TEST(OraMetaInfoTest, TableListConditionsByKindVersionAndScope) {
 }
 
 TEST(OraMetaInfoTest, SchemaIsAlwaysAnEscapedLiteral) {
-  OraMeta o(kOra11, true);
+  OraMeta o(kOracle11, true);
   OraMetaInfoRequest r;
-  r.kind = mkGenerators;
+  r.kind = dac::mkGenerators;
   r.schema = "O'BRIEN";
   EXPECT_EQ(o.Select(r),
             "SELECT TO_NUMBER(NULL) AS RECNO, TO_CHAR(NULL) AS CATALOG_NAME, SEQUENCE_OWNER AS "
@@ -88,7 +87,7 @@ TEST(OraMetaInfoTest, SchemaIsAlwaysAnEscapedLiteral) {
             "SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA'), 0, 'SYS', 2, 'SYSTEM', 2, "
             "'INFORMATION_SCHEMA', 2, 1) AS GENERATOR_SCOPE FROM SYS.DBA_SEQUENCES WHERE "
             "SEQUENCE_OWNER = 'O''BRIEN' ORDER BY 3, 4");
-  r.kind = mkTableFields;
+  r.kind = dac::mkTableFields;
   r.object = "TEIL";
   const std::string sql = o.Select(r);
   EXPECT_NE(sql.find(" FROM SYS.DBA_TAB_COLUMNS WHERE OWNER = 'O''BRIEN' AND TABLE_NAME = :OBJ"),
@@ -97,9 +96,9 @@ TEST(OraMetaInfoTest, SchemaIsAlwaysAnEscapedLiteral) {
 }
 
 TEST(OraMetaInfoTest, PrimaryKeyFieldsWithItsInnerSelect) {
-  OraMeta o(kOra11);
+  OraMeta o(kOracle11);
   OraMetaInfoRequest r;
-  r.kind = mkPrimaryKeyFields;
+  r.kind = dac::mkPrimaryKeyFields;
   r.base_object = "TEIL";
   r.wildcard = "TE%";
   EXPECT_EQ(o.Select(r),
@@ -115,10 +114,10 @@ TEST(OraMetaInfoTest, PrimaryKeyFieldsWithItsInnerSelect) {
 }
 
 TEST(OraMetaInfoTest, IndexesSkipLobIndexesAndJoinConstraintsOnOldServers) {
-  OraMeta new_server(kOra11);
+  OraMeta new_server(kOracle11);
   OraMeta old_server(VersionNumber(8, 0, 5));
   OraMetaInfoRequest r;
-  r.kind = mkIndexes;
+  r.kind = dac::mkIndexes;
   r.object = "TEIL";
   const std::string now = new_server.Select(r);
   EXPECT_NE(now.find("TO_CHAR((SELECT C.CONSTRAINT_NAME FROM SYS.ALL_CONSTRAINTS C WHERE "
@@ -136,9 +135,9 @@ TEST(OraMetaInfoTest, IndexesSkipLobIndexesAndJoinConstraintsOnOldServers) {
 }
 
 TEST(OraMetaInfoTest, ArgumentsReadAllArgumentsAndBindTheOverload) {
-  OraMeta o(kOra11, true);
+  OraMeta o(kOracle11, true);
   OraMetaInfoRequest r;
-  r.kind = mkProcArgs;
+  r.kind = dac::mkProcArgs;
   r.object = "P";
   r.overload = 2;
   const std::string sql = o.Select(r);
@@ -150,13 +149,13 @@ TEST(OraMetaInfoTest, ArgumentsReadAllArgumentsAndBindTheOverload) {
   EXPECT_NE(sql.find("DECODE(DATA_TYPE, 'CHAR', 5, 'VARCHAR', 1,"), std::string::npos);
   EXPECT_NE(sql.find("'BINARY_DOUBLE', 1, 0) + 2 AS PARAM_ATTRIBUTES"), std::string::npos);
   ASSERT_EQ(o.ParamNames(), (std::vector<std::string>{"OBJ", "OVE"}));
-  EXPECT_EQ(o.params[1].data_type, dtInt32);
+  EXPECT_EQ(o.params[1].data_type, dac::dtInt32);
   EXPECT_EQ(o.params[0].size, 50);
 }
 
 TEST(OraMetaInfoTest, ColumnAttributesAndTypesPerVersion) {
   OraMetaInfoRequest r;
-  r.kind = mkTableFields;
+  r.kind = dac::mkTableFields;
   r.object = "T";
   OraMeta v12(VersionNumber(12, 1));
   OraMeta v9(VersionNumber(9, 0, 1, 1));
@@ -174,8 +173,8 @@ TEST(OraMetaInfoTest, ColumnAttributesAndTypesPerVersion) {
 }
 
 TEST(OraMetaInfoTest, KindsWithoutQuery) {
-  OraMeta o(kOra11);
-  for (int kind : {mkCatalogs, mkResultSetFields, mkTableTypeFields}) {
+  OraMeta o(kOracle11);
+  for (int kind : {dac::mkCatalogs, dac::mkResultSetFields, dac::mkTableTypeFields}) {
     OraMetaInfoRequest r;
     r.kind = kind;
     EXPECT_EQ(o.Select(r), "") << kind;
@@ -190,9 +189,9 @@ namespace {
 
 TEST(OraMetaInfoTest, LayerRequestsBindStoredNames) {
   dac::ServerInfo server;
-  server.server_version = kOra11;
+  server.server_version = kOracle11;
   dac::MetaInfoRequest req;
-  req.kind = mkIndexFields;
+  req.kind = dac::mkIndexFields;
   req.schema = "scott";
   req.base_object = "teil";
   req.object = "\"Ix\"";
@@ -206,14 +205,14 @@ TEST(OraMetaInfoTest, LayerRequestsBindStoredNames) {
   EXPECT_EQ(q.params[1].value.AsString(), "Ix");
   EXPECT_EQ(q.params[2].value.AsString(), "TE%");
 
-  req.kind = mkTableFields;  // the table travels as the base object
+  req.kind = dac::mkTableFields;  // the table travels as the base object
   req.object.clear();
   q = BuildOracleMetaInfoQuery(req, server);
   ASSERT_EQ(q.params.size(), 2u);
   EXPECT_EQ(q.params[0].name, "OBJ");
   EXPECT_EQ(q.params[0].value.AsString(), "TEIL");
 
-  req.kind = mkCatalogs;
+  req.kind = dac::mkCatalogs;
   EXPECT_EQ(BuildOracleMetaInfoQuery(req, server).text, "");
 }
 

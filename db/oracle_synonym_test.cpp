@@ -7,6 +7,7 @@
 
 #include "db/db_connection.h"
 #include "platform/dac/sqlite/access_service.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -17,10 +18,9 @@ namespace fs = std::filesystem;
 class Dictionary {
  public:
   Dictionary() {
-    std::string tmpl = (fs::temp_directory_path() / "orasynXXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    dac::CreateAccessDatabase(dir_ + "/d.mdb");
-    conn.SetConnectionString("DriverID=MSAcc;Database=" + dir_ + "/d.mdb");
+    const std::string file = (folder_ / "d.mdb").string();
+    dac::CreateAccessDatabase(file);
+    conn.SetConnectionString("DriverID=MSAcc;Database=" + file);
     conn.Open();
     for (const char* sql :
          {"CREATE TABLE USER_TABLES (TABLE_NAME VARCHAR(30))",
@@ -37,14 +37,11 @@ class Dictionary {
           "INSERT INTO ALL_SYNONYMS VALUES ('MERKMAL', 'PUB', 'NOT_THIS')"})
       conn.ExecSQL(sql, false);
   }
-  ~Dictionary() {
-    conn.Close();
-    fs::remove_all(dir_);
-  }
+  ~Dictionary() { conn.Close(); }
   DADIREZOZAdavizerov conn;
 
  private:
-  std::string dir_;
+  lorvik::testing::TestFolder folder_;
 };
 
 TEST(OracleSynonym, ResolvesThroughTheDictionary) {

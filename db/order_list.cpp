@@ -3,6 +3,7 @@
 #include "platform/os/ascii.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lorvik {
 
@@ -102,14 +103,23 @@ std::string FilterOrderByEncrypted(const std::string& sql, const TOrderList& ord
 }
 
 std::string OrderByToIndexFieldNames(std::string_view order_by) {
-  std::string s(order_by);
-  auto replace_all = [&](std::string_view from, std::string_view to) {
-    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
-      s.replace(p, from.size(), to);
-  };
-  replace_all(" ASC", ":A");
-  replace_all(" DESC", ":D");
-  replace_all(",", ";");
+  // One pass: the three patterns cannot overlap, so this is the same as replacing each in turn.
+  static constexpr std::pair<std::string_view, std::string_view> kReplace[] = {
+      {" ASC", ":A"}, {" DESC", ":D"}, {",", ";"}};
+  std::string s;
+  s.reserve(order_by.size());
+  for (size_t i = 0; i < order_by.size();) {
+    bool replaced = false;
+    for (const auto& [from, to] : kReplace) {
+      if (order_by.substr(i).starts_with(from)) {
+        s += to;
+        i += from.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) s += order_by[i++];
+  }
   return s;
 }
 

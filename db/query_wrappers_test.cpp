@@ -7,6 +7,7 @@
 
 #include "db/offline_state.h"
 #include "platform/dac/sqlite/access_service.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -16,23 +17,19 @@ namespace fs = std::filesystem;
 class Db {
  public:
   Db() {
-    std::string tmpl = (fs::temp_directory_path() / "dbwrapXXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    path_ = dir_ + "/w.mdb";
+    path_ = (folder_ / "w.mdb").string();
     dac::CreateAccessDatabase(path_);
     conn.SetConnectionString("DriverID=MSAcc;Database=" + path_);
     conn.Open();
     conn.ExecSQL("CREATE TABLE T (ID INTEGER PRIMARY KEY, A VARCHAR(20))");
   }
-  ~Db() {
-    conn.Close();
-    fs::remove_all(dir_);
-  }
+  ~Db() { conn.Close(); }
   DADIREZOZAdavizerov conn;
   const std::string& path() const { return path_; }
 
  private:
-  std::string dir_, path_;
+  lorvik::testing::TestFolder folder_;
+  std::string path_;
 };
 
 TEST(QueryWrappers, TimeoutsFollowTheConnection) {

@@ -9,6 +9,7 @@
 
 #include "dbdef/testing/session_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -179,9 +180,8 @@ TEST(SchemaMaintenance, OracleVersionsAndDottedNumbers) {
 }
 
 TEST(SchemaMaintenance, AppendingLinesNeverFollowsALink) {
-  char tmpl[] = "/tmp/lorvik_lines_XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const lorvik::testing::TestFolder folder("lorvik_lines");
+  const std::string dir = folder.path();
   AppendTextLine("first", dir + "/log.txt");
   AppendTextLine("second", dir + "/log.txt");
   AppendTextLine("ignored", "");
@@ -194,7 +194,6 @@ TEST(SchemaMaintenance, AppendingLinesNeverFollowsALink) {
   std::stringstream target;
   target << std::ifstream(dir + "/target.txt").rdbuf();
   EXPECT_EQ(target.str(), "kept\n");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

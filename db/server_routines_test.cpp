@@ -9,6 +9,7 @@
 #include "core/config_defaults.h"
 #include "dbdef/testing/session_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -154,9 +155,8 @@ TEST(ServerRoutines, OracleAndMissingSessionsHaveSpace) {
 }
 
 TEST(ServerRoutines, AccessFilesAtTheLimitAndBeyondFourGigabytes) {
-  char tmpl[] = "/tmp/lorvik_size_XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const lorvik::testing::TestFolder folder("lorvik_size");
+  const std::string dir = folder.path();
   const std::string file = dir + "/big.mdb";
   struct Case {
     uint64_t bytes;
@@ -174,7 +174,6 @@ TEST(ServerRoutines, AccessFilesAtTheLimitAndBeyondFourGigabytes) {
     EXPECT_EQ(CheckAccessFileSize(file, true), c.warning) << c.bytes;
   }
   EXPECT_FALSE(CheckAccessFileSize(dir + "/missing.mdb", false));
-  std::filesystem::remove_all(dir);
   // The record form reads the file of the session's connection.
   FileSession s(SharedDataDb().ConnectionString());
   EXPECT_TRUE(CheckAccessFileSize(&s.rec, true));

@@ -9,7 +9,7 @@ namespace {
 
 using enum dac::TFDDataType;
 
-struct TypeCase {
+struct DialectTypeCase {
   int sys, dt, size, prec, scale;
   bool unicode, long_mode, identity;
   int long_len;
@@ -18,7 +18,7 @@ struct TypeCase {
 };
 
 TEST(SqlDialect, FieldTypeNamesPerSystem) {
-  const TypeCase cases[] = {
+  const DialectTypeCase cases[] = {
       // SQL Server strings
       {2, dtWideString, 50, 0, 0, true, false, false, 0, true, "NVARCHAR(50)"},
       {2, dtWideString, 50, 0, 0, true, true, false, 50, true, "NVARCHAR(4000)"},

@@ -11,6 +11,7 @@
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/command.h"
 #include "platform/dac/mem_table.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -23,18 +24,12 @@ using dac::DacError;
 class EmbeddedDb : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lorvik_table_create_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const std::string path = (dir_ / "test.mdb").string();
+    const std::string path = (folder_ / "test.mdb").string();
     dac::CreateAccessDatabase(path);
     conn_ = std::make_unique<Connection>("DriverID=MSAcc;Database=" + path);
   }
   void TearDown() override {
     conn_.reset();
-    fs::remove_all(dir_);
   }
 
   // Rows of a catalog answer as "NAME|value|value" texts of the given columns.
@@ -58,7 +53,7 @@ class EmbeddedDb : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  lorvik::testing::TestFolder folder_;
   std::unique_ptr<Connection> conn_;
 };
 

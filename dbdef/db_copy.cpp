@@ -39,8 +39,6 @@ using meta_fields::TextOf;
 
 [[nodiscard]] bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-[[nodiscard]] bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
-
 }  // namespace
 
 bool IsDefinitionKindName(const std::string& Name) {
@@ -506,7 +504,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       rec->SourceScale = static_cast<int32_t>(NumberOf(s, "COLUMN_SCALE"));
       rec->SourceNotNull = (sattrs & dac::caAllowNull) == 0;
       rec->SourceAutoInc = (sattrs & dac::caAutoInc) != 0;
-      if (!rec->SourceAutoInc && IsNumericType(rec->SourceType) && !XML)
+      if (!rec->SourceAutoInc && meta_fields::IsNumeric(rec->SourceType) && !XML)
         rec->SourceAutoInc = ColumnAutoInc(SourceConnection, Source_DB_Type, srcTable, name);
       if (Source_MsProvForOra && rec->SourceType == dac::dtWideString) rec->SourceLen /= 2;
       if (dc) {
@@ -516,7 +514,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
         rec->DestScale = dc->scale;
         rec->DestNotNull = (dc->attrs & dac::caAllowNull) == 0;
         rec->DestAutoIncA = rec->DestAutoInc = (dc->attrs & dac::caAutoInc) != 0;
-        if (!rec->DestAutoInc && rec->SourceAutoInc && IsNumericType(rec->DestType))
+        if (!rec->DestAutoInc && rec->SourceAutoInc && meta_fields::IsNumeric(rec->DestType))
           rec->DestAutoInc = ColumnAutoInc(DestConnection, Dest_DB_Type,
                                            DestTableName.empty() ? TableName : DestTableName, dc->name);
         if (Dest_MsProvForOra && rec->DestType == dac::dtWideString) rec->DestLen /= 2;

@@ -18,6 +18,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -29,9 +30,6 @@ class KindDb {
  public:
   // From the definition of a kind, or (with source) with the structure of source's tables.
   explicit KindDb(const std::string& kind, const KindDb* source = nullptr) {
-    char tmpl[] = "/tmp/lorvik_copy_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    path_ = dir_ + "/db.mdb";
     TDB_Create create(nullptr, source ? source->ConnectionString() : std::string(), DBUsageOfKindName(kind),
                       TOperationType::otCopy, nullptr, nullptr, false, {}, false, source ? std::string() : kind,
                       nullptr);
@@ -44,10 +42,6 @@ class KindDb {
     EXPECT_EQ(create.CreateTables(&tables), 0);
     EXPECT_EQ(create.FinishAccessDatabase(true), 0);
   }
-  ~KindDb() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   const std::string& path() const { return path_; }
   std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
   std::unique_ptr<dac::Connection> Open() const {
@@ -57,7 +51,9 @@ class KindDb {
   }
 
  private:
-  std::string dir_, path_;
+  lorvik::testing::TestFolder folder_{"lorvik_copy"};
+  std::string dir_{folder_.path()};
+  std::string path_{dir_ + "/db.mdb"};
 };
 
 // The output of the sqlite3 tool for a statement on a file.

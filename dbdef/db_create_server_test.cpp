@@ -38,7 +38,7 @@ std::vector<std::string> CreateCache(const char* driver, const char* fixture, co
   return server.Statements();
 }
 
-std::string Joined(const std::vector<std::string>& v) {
+std::string JoinedScripts(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& x : v) s += x + "\n----\n";
   return s;
@@ -53,7 +53,7 @@ TEST(DBCreateServer, CacheOnSqlServer) {
                     "  CA_VALUE VARBINARY(MAX)\r\n"
                     ")",
                     "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT [PK_CACHE_RAWDATA] PRIMARY KEY (CA_KEY)"}))
-      << Joined(st);
+      << JoinedScripts(st);
 }
 
 TEST(DBCreateServer, CacheOnOracle) {
@@ -73,7 +73,7 @@ TEST(DBCreateServer, CacheOnOracle) {
                     "  CA_VALUE LONG RAW\r\n"
                     ")",
                     "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT \"PK_CACHE_RAWDATA\" PRIMARY KEY (CA_KEY)"}))
-      << Joined(st);
+      << JoinedScripts(st);
 }
 
 TEST(DBCreateServer, OracleTablespacesChosenGoIntoTheStatements) {
@@ -92,7 +92,7 @@ TEST(DBCreateServer, OracleTablespacesChosenGoIntoTheStatements) {
                     ")\r\n TABLESPACE QS_DATA",
                     "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT \"PK_CACHE_RAWDATA\" PRIMARY KEY (CA_KEY)\r\n"
                     " TABLESPACE USERS"}))
-      << Joined(st);
+      << JoinedScripts(st);
 }
 
 // A name the server did not offer never reaches a statement (it would go in unquoted).

@@ -26,11 +26,12 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
 
-const char kMSSQL[] = "DriverID=MSSQL;Server=test;Database=qs;User_Name=QS;Password=x";
+const char kSplitMSSQL[] = "DriverID=MSSQL;Server=test;Database=qs;User_Name=QS;Password=x";
 
 // A creation in copy mode from `source` onto a fresh SQL Server test database.
 struct SplitRun {
@@ -38,22 +39,13 @@ struct SplitRun {
       : server("MSSQL", "user QS\n"),
         create(sys, source, 3, TOperationType::otCopy, nullptr, nullptr, false, log.path, true, {}, nullptr) {
     server.Install();
-    EXPECT_EQ(create.ConnectToServerDB(kMSSQL, true), 0);
+    EXPECT_EQ(create.ConnectToServerDB(kSplitMSSQL, true), 0);
     server.ClearRecord();
   }
   struct Log {
-    std::string path;
-    Log() {
-      char tmpl[] = "/tmp/lorvik_split_XXXXXX";
-      const char* d = ::mkdtemp(tmpl);
-      dir = d ? d : "/tmp";
-      path = dir + "/create.log";
-    }
-    ~Log() {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }
-    std::string dir;
+    lorvik::testing::TestFolder folder{"lorvik_split"};
+    std::string dir{folder.path()};
+    std::string path{dir + "/create.log"};
   } log;
   dac::TestServer server;
   TDB_Create create;

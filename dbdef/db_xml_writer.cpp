@@ -2,6 +2,7 @@
 // it back, dumping it as plain XML and logging field differences.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -357,16 +358,15 @@ void TDB_XML::SaveToFile() {
       q.SetSQL("SELECT * FROM " + QuoteName(name));
       q.Open();
       const auto& defs = tab->Definition.fields;
-      std::string attr;
       for (; !q.Eof(); q.Next()) {
         pugi::xml_node r = rows.append_child("ROW");
         const dac::Row& values = q.CurrentRow();
         for (std::size_t i = 0; i < values.size(); ++i) {
           if (values[i].IsNull()) continue;
           int type = i < defs.size() ? defs[i].type : ftWideString;
-          attr = "c";
-          attr += std::to_string(i);
-          r.append_attribute(attr.c_str()) = EncodeRowValue(values[i], type).c_str();
+          char attr[24] = {'c'};  // "c" and the column's position
+          *std::to_chars(attr + 1, attr + sizeof attr - 1, i).ptr = '\0';
+          r.append_attribute(attr) = EncodeRowValue(values[i], type).c_str();
         }
       }
     }

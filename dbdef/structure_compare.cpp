@@ -54,7 +54,6 @@ const char* const kDataTypeNames[] = {
     "WideString", "ByteString", "Blob", "Memo", "WideMemo", "XML", "HBlob", "HMemo", "WideHMemo", "HBFile",
     "RowSetRef", "CursorRef", "RowRef", "ArrayRef", "ParentRowRef", "GUID", "Object"};
 
-[[nodiscard]] bool IsNumericType(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 [[nodiscard]] bool IsUnicodeType(int t) { return t == dac::dtWideString || t == dac::dtWideMemo || t == dac::dtWideHMemo; }
 [[nodiscard]] bool IsStringType(int t) { return t == dac::dtAnsiString || t == dac::dtWideString; }
 [[nodiscard]] bool IsMemoType(int t) {
@@ -475,7 +474,7 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
     else wideEnough = R.DestLen == 0 || R.DestLen >= R.SourceLen;
     typeDiff = !wideEnough;
   }
-  const bool counts = !(IsNumericType(R.SourceType) && IsNumericType(R.DestType) &&
+  const bool counts = !(meta_fields::IsNumeric(R.SourceType) && meta_fields::IsNumeric(R.DestType) &&
                         DataTypeSize(R.DestType) >= DataTypeSize(R.SourceType));
   const bool ansiForWide = R.DestType == dac::dtAnsiString && R.SourceType == dac::dtWideString;
   if ((typeDiff && counts && !ansiForWide) || (R.SourceAutoInc && !R.DestAutoInc)) {
@@ -502,7 +501,7 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
     report("Different field types : " + F + " AUTOINC");
   } else if (R.DestLen < R.SourceLen) {
     report("Field too small : " + F + " Length : " + std::to_string(R.DestLen) + " < " + std::to_string(R.SourceLen));
-  } else if (IsNumericType(R.SourceType) && R.DestScale < R.SourceScale) {
+  } else if (meta_fields::IsNumeric(R.SourceType) && R.DestScale < R.SourceScale) {
     // Scale means something for numbers only (a text column's scale is its size).
     report("Field too small : " + F + " Scale : " + std::to_string(R.DestScale) + " < " + std::to_string(R.SourceScale));
   } else if (R.DestPrec < R.SourcePrec) {

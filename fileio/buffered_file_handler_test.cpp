@@ -12,6 +12,7 @@
 
 #include "fileio/sep_fields.h"
 #include "fileio/text_encoding.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -24,9 +25,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 struct WriterTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("lorvik_bfh_" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+  lorvik::testing::TestFolder folder{"lorvik_bfh"};
+  const fs::path dir{folder.path()};
 };
 
 TEST_F(WriterTest, BytesPerEncodingWithBOM) {

@@ -75,7 +75,9 @@ void TErrorLogger::SaveToStringList(std::unique_ptr<std::vector<std::string>>& S
 std::string TErrorLogger::GetAsAGPString() const {
   std::string body;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    body += "(" + EntryLine(*entries_[i]) + ")";
+    body += '(';
+    body += EntryLine(*entries_[i]);
+    body += ')';
     if (i == 101) break;
   }
   return body.empty() ? "" : "#(L" + body + ")";

@@ -90,6 +90,16 @@ struct TFolderMonitorWorker {
   }
   bool OpenFolder();
 
+  // A failure of the watch; `folder_gone` when the folder itself went. Built field by field:
+  // GCC 12 at -O3 takes an aggregate's nested braces for an uninitialised string.
+  void QueueError(std::string message, bool folder_gone = false) {
+    Report r;
+    r.error = true;
+    r.folder_gone = folder_gone;
+    r.message = std::move(message);
+    Queue(std::move(r));
+  }
+
   void Queue(Report r) {
     {
       std::lock_guard<std::mutex> l(lock);
@@ -177,7 +187,7 @@ void TFolderMonitorWorker::Run() {
   bool reported_open_error = false;
   while (fd < 0 && !LetGo() && !OpenFolder()) {
     if (!reported_open_error) {
-      Queue({true, false, {}, "Cannot watch folder " + folder + ": " + std::strerror(errno)});
+      QueueError("Cannot watch folder " + folder + ": " + std::strerror(errno));
       reported_open_error = true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -192,7 +202,11 @@ void TFolderMonitorWorker::Run() {
   std::optional<PendingMove> pending;
 
   auto report = [&](const std::string& name, TFolderAction action) {
-    if (IsTransferFileExt(name) || IsDFXFileExt(name)) Queue({false, false, {name, action}, ""});
+    if (!IsTransferFileExt(name) && !IsDFXFileExt(name)) return;
+    Report r;
+    r.item.Name = name;
+    r.item.Action = action;
+    Queue(std::move(r));
   };
   auto flush_pending = [&] {
     if (pending && pending->wanted) report(pending->name, faRemoved);
@@ -224,12 +238,12 @@ void TFolderMonitorWorker::Run() {
       q += sizeof(inotify_event) + ev->len;
       if (ev->mask & IN_Q_OVERFLOW) {
         flush_pending();
-        Queue({true, false, {}, "Changes in " + folder + " were lost: too many at once"});
+        QueueError("Changes in " + folder + " were lost: too many at once");
         continue;
       }
       if (ev->wd == root_wd && (ev->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))) {
         flush_pending();
-        Queue({true, true, {}, "The monitored folder is gone: " + folder});
+        QueueError("The monitored folder is gone: " + folder, true);
         gone = true;
         break;
       }

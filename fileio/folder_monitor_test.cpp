@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "fileio/monitoring_records.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -15,13 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct MonitorTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("lorvik_mon_" + std::to_string(::getpid()));
+  lorvik::testing::TestFolder folder{"lorvik_mon"};
+  const fs::path dir{folder.path()};
   std::vector<std::string> seen;
   TFolderMonitor m;
 
   void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     m.OnFolderChange = [this](TFolderMonitor* sender, const TFolderItemInfo& item, int32_t start) {
       EXPECT_EQ(sender, &m);
       EXPECT_EQ(start, 1);
@@ -30,7 +30,6 @@ struct MonitorTest : ::testing::Test {
   }
   void TearDown() override {
     m.Deactivate();
-    fs::remove_all(dir);
   }
   // Runs reports until `n` have been seen or two seconds passed, then a little longer for extras.
   void Collect(size_t n) {
@@ -163,8 +162,8 @@ TEST_F(MonitorTest, ReportsAFolderThatIsGone) {
 }
 
 TEST(MonitoringRecord, CopyListOrderAndProductionMonitor) {
-  fs::path dir = fs::temp_directory_path() / ("lorvik_moni_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder folder("lorvik_moni");
+  const fs::path dir = folder.path();
   moni_rec_t rec;
   auto& s = rec.mon_global_rec.CopyAndMoveSettingRec;
   s.DestinationFolderUpload = "/up";
@@ -185,7 +184,6 @@ TEST(MonitoringRecord, CopyListOrderAndProductionMonitor) {
   EXPECT_TRUE(rec.FolderMonitor->MonitorSubFolders());
   EXPECT_EQ(rec.FolderMonitor->MonitoredChanges(), ChangeBit(ctFileName) | ChangeBit(ctCreationTime));
   rec.FolderMonitor.reset();
-  fs::remove_all(dir);
   tm_num_rec_t nodes;
   auto* node = reinterpret_cast<TMGNode*>(&nodes);
   nodes.SetTMGNode_x(node);

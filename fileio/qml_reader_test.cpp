@@ -9,6 +9,7 @@
 
 #include "core/sys_record.h"
 #include "fileio/error_logger.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -23,7 +24,8 @@ const char* kSchema = R"(<?xml version="1.0"?>
 </xs:schema>)";
 
 struct QmlReaderTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("lorvik_qml_" + std::to_string(::getpid()));
+  lorvik::testing::TestFolder folder{"lorvik_qml"};
+  const fs::path dir{folder.path()};
   system_rec_t sys;
   sys_B_rec_t settings;
   qml_rec_t q;
@@ -31,7 +33,6 @@ struct QmlReaderTest : ::testing::Test {
   std::vector<std::string> errors;
 
   void SetUp() override {
-    fs::create_directories(dir);
     sys_xsd = (dir / "system.xsd").string();
     doc_xsd = (dir / "document.xsd").string();
     std::ofstream(doc_xsd) << kSchema;
@@ -42,7 +43,6 @@ struct QmlReaderTest : ::testing::Test {
     q.xsd_path_sys = sys_xsd;
     q.xsd_path_qml = doc_xsd;
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Parses a document whose value is not an int: false only when it is validated.
   bool ParseInvalid(TSAX2MSReader& r) {

@@ -30,6 +30,7 @@
 #include "forms/gui_records.h"
 #include "forms/office_hint.h"
 #include "forms/qt_test_app.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -101,8 +102,8 @@ TEST(Adapter, CloseAndHelpButtonsGetTheirActions) {
   auto* own = new QPushButton(&form);
   own->setObjectName(QStringLiteral("bb_close"));
   own->setProperty("OnClickAssigned", true);
-  const fs::path dir = fs::temp_directory_path() / ("lorvik_help_btn_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder dir_folder("lorvik_help_btn");
+  const fs::path dir = dir_folder.path();
   TAdaptClassDialog a;
   a.path_hlp = dir.string();
   a.help_active = true;
@@ -125,7 +126,8 @@ TEST(Adapter, CloseAndHelpButtonsGetTheirActions) {
 }
 
 TEST(Adapter, WebHelpPaths) {
-  const fs::path dir = fs::temp_directory_path() / ("lorvik_webhelp_" + std::to_string(::getpid()));
+  const lorvik::testing::TestFolder dir_folder("lorvik_webhelp");
+  const fs::path dir = dir_folder.path();
   fs::create_directories(dir / "ENG" / "NetHelp");
   const std::string base = dir.string();
   EXPECT_EQ(WebHelpTarget(base, "GER", 1234).path, base + "/ENG/NetHelp/default.htm");

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "charts/gr_records.h"
 #include "charts/markup.h"
@@ -34,6 +35,12 @@ constexpr std::array<TMsgDlgBtn, 11> kCreationOrder{
     TMsgDlgBtn::mbOK,    TMsgDlgBtn::mbCancel,   TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry,
     TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,     TMsgDlgBtn::mbHelp};
 constexpr size_t kMaxButtons = 6;
+
+// The installed auto-close clock; empty: each box's own timer.
+TAutoCloseClock& AutoCloseClock() {
+  static TAutoCloseClock clock;
+  return clock;
+}
 
 // The message box's font, as the canvas of its paint box takes it.
 TFont BoxFont(int32_t size) {
@@ -167,11 +174,9 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   CB_DontShowAgain = new QCheckBox(PA_Message);
   CB_DontShowAgain->setObjectName(QStringLiteral("CB_DontShowAgain"));
   TI_AutoClose = new QTimer(this);
+  TI_AutoClose->setObjectName(QStringLiteral("TI_AutoClose"));
   TI_AutoClose->setSingleShot(true);
-  connect(TI_AutoClose, &QTimer::timeout, this, [this] {
-    TI_AutoClose->stop();
-    if (FAutoCloseModalResult != modal_result::None) done(FAutoCloseModalResult);
-  });
+  connect(TI_AutoClose, &QTimer::timeout, this, &TCxDialogBox::AutoCloseElapsed);
 
   // The owner's language, once the box's own controls exist.
   if (auto* ownerForm = dynamic_cast<TF_form_level0*>(owner)) sprach_wechsel(this, ownerForm->Sprache_key());
@@ -316,8 +321,17 @@ void TCxDialogBox::reject() { done(escapeResult_ != 0 ? escapeResult_ : modal_re
 
 void TCxDialogBox::FormShow() {
   TF_dialog_basis::FormShow();
-  if (FAutoCloseAfterSeconds > 0) TI_AutoClose->start(FAutoCloseAfterSeconds * 1000);
+  if (FAutoCloseAfterSeconds <= 0) return;
+  if (AutoCloseClock()) AutoCloseClock()(*this, FAutoCloseAfterSeconds);
+  else TI_AutoClose->start(FAutoCloseAfterSeconds * 1000);
 }
+
+void TCxDialogBox::AutoCloseElapsed() {
+  TI_AutoClose->stop();
+  if (FAutoCloseModalResult != modal_result::None) done(FAutoCloseModalResult);
+}
+
+void SetAutoCloseClock(TAutoCloseClock clock) { AutoCloseClock() = std::move(clock); }
 
 void TCxDialogBox::FormClose(QObject* Sender, TCloseAction& Action) {
   TF_dialog_basis::FormClose(Sender, Action);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/dialog_box.h"
@@ -67,6 +68,8 @@ class TCxDialogBox : public TF_dialog_basis {
   int32_t result() const { return result_; }
 
   bool RequiresGUIRecord() override { return false; }
+  // The auto-close time is up: closes the box with the auto-close result, unless that is none.
+  void AutoCloseElapsed();
 
   // The buttons in creation order.
   const std::vector<QPushButton*>& Buttons() const { return BB; }
@@ -107,6 +110,13 @@ class TCxDialogBox : public TF_dialog_basis {
   QTimer* TI_AutoClose = nullptr;
   CxLayout layout_;
 };
+
+// Starts the auto-close countdown of a box being shown. The default runs the box's own timer,
+// which calls AutoCloseElapsed() after `seconds`; a test installs one that records the request
+// and calls AutoCloseElapsed() when it chooses. An empty function restores the default. For the
+// GUI thread only.
+using TAutoCloseClock = std::function<void(TCxDialogBox& box, int32_t seconds)>;
+void SetAutoCloseClock(TAutoCloseClock clock);
 
 // The dialog function with a screen position: FormLeft or FormTop below 0 centre the box.
 int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* secondText, DialogType type,

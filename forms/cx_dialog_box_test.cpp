@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "core/sys_record.h"
 #include "forms/gui_records.h"
@@ -25,13 +26,24 @@ namespace {
 using B = TMsgDlgBtn;
 
 // Runs `act` on the modal box once it is up.
-void WhenShown(std::function<void(QWidget*)> act, int delayMs = 0) {
-  QTimer::singleShot(delayMs, [act] {
+void WhenShown(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
     QWidget* w = QApplication::activeModalWidget();
     ASSERT_NE(w, nullptr);
     act(w);
   });
 }
+
+// An auto-close clock that only records what the boxes ask for: the test says when time is up.
+struct ManualClock {
+  std::vector<int32_t> started;  // the seconds of each countdown started
+  ManualClock() {
+    SetAutoCloseClock([this](TCxDialogBox&, int32_t seconds) { started.push_back(seconds); });
+  }
+  ~ManualClock() { SetAutoCloseClock(nullptr); }
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
+};
 
 DialogBoxRequest Request(uint32_t buttons, DialogType type, system_rec_t* sys) {
   DialogBoxRequest r;
@@ -141,6 +153,7 @@ TEST(CxDialogBox, CaptionsSymbolsAndScreenshots) {
 
 TEST(CxDialogBox, CheckBoxIsWrittenAfterAutoClose) {
   QtTestApp();
+  ManualClock clock;
   system_rec_t sys;
   bool dontShow = false;
   DialogBoxRequest r = Request(dlg_buttons::Yes | dlg_buttons::No, DialogType::Confirmation, &sys);
@@ -148,9 +161,10 @@ TEST(CxDialogBox, CheckBoxIsWrittenAfterAutoClose) {
   r.autoCloseSeconds = 1;
   r.autoCloseResult = modal_result::Yes;
   r.activeButton = B::mbNo;
-  WhenShown([](QWidget* w) {
+  WhenShown([&clock](QWidget* w) {
     auto* box = dynamic_cast<TCxDialogBox*>(w);
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(clock.started, std::vector<int32_t>{1});
     EXPECT_EQ(box->focusWidget(), box->Buttons()[1]);  // the requested button has the focus
     QCheckBox* cb = box->DontShowAgainBox();
     EXPECT_FALSE(cb->isHidden());
@@ -159,6 +173,7 @@ TEST(CxDialogBox, CheckBoxIsWrittenAfterAutoClose) {
     EXPECT_EQ(cb->text().toStdString(), GetDBText(nullptr, 1, 100, 0));
     EXPECT_EQ(cb->y(), box->Layout().paintBox.height() + 20);
     cb->setChecked(true);
+    box->AutoCloseElapsed();
   });
   EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::Yes);
   EXPECT_TRUE(dontShow);
@@ -262,19 +277,39 @@ TEST(CxDialogBox, OwnerFormLendsItsSystemRecord) {
 
 TEST(CxDialogBox, AutoCloseWithoutResultStaysOpen) {
   QtTestApp();
+  ManualClock clock;
   system_rec_t sys;
   DialogBoxRequest r = Request(dlg_buttons::OK, DialogType::Information, &sys);
   r.autoCloseSeconds = 1;
   r.autoCloseResult = modal_result::None;
   bool openAfterTimer = false;
-  WhenShown(
-      [&openAfterTimer](QWidget* w) {
-        openAfterTimer = w->isVisible();
-        dynamic_cast<TCxDialogBox*>(w)->Buttons()[0]->click();
-      },
-      1500);
+  WhenShown([&](QWidget* w) {
+    auto* box = dynamic_cast<TCxDialogBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(clock.started, std::vector<int32_t>{1});
+    box->AutoCloseElapsed();
+    openAfterTimer = box->isVisible();
+    box->Buttons()[0]->click();
+  });
   EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::OK);
   EXPECT_TRUE(openAfterTimer);
+}
+
+TEST(CxDialogBox, WithoutClockTheBoxTimerCounts) {
+  QtTestApp();
+  system_rec_t sys;
+  DialogBoxRequest r = Request(dlg_buttons::OK, DialogType::Information, &sys);
+  r.autoCloseSeconds = 3;
+  r.autoCloseResult = modal_result::OK;
+  int interval = -1;
+  WhenShown([&interval](QWidget* w) {
+    auto* timer = w->findChild<QTimer*>(QStringLiteral("TI_AutoClose"));
+    ASSERT_NE(timer, nullptr);
+    if (timer->isActive()) interval = timer->interval();
+    dynamic_cast<TCxDialogBox*>(w)->reject();
+  });
+  EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::Cancel);
+  EXPECT_EQ(interval, 3000);
 }
 
 TEST(CxDialogBox, WithoutSystemRecordTheStandardBox) {

@@ -21,6 +21,7 @@
 #include "core/exception_log.h"
 #include "db/db_connection.h"
 #include "db/oracle_services.h"
+#include "forms/wait_cursor.h"
 
 namespace lorvik {
 
@@ -38,11 +39,6 @@ class DropDownCombo : public QComboBox {
     if (before_popup) before_popup();
     QComboBox::showPopup();
   }
-};
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -198,7 +194,7 @@ void TF_DBConn::showEvent(QShowEvent* event) {
 
 void TF_DBConn::FormShow() {
   if (conn.empty()) return;
-  WaitCursor wait;
+  TWaitCursor wait;
   DBConnDialogFields f;
   if (!ParseDBConnString(conn, f)) return;
   _name = f.name;
@@ -276,7 +272,7 @@ void TF_DBConn::SpeedButton1Click() {
 
 void TF_DBConn::sb_sql_refreshClick() {
   // No network enumeration of SQL Server instances here: the list keeps typed names only.
-  WaitCursor wait;
+  TWaitCursor wait;
   const QString typed = cob_SQLServer->currentText();
   cob_SQLServer->clear();
   cob_SQLServer->setCurrentText(typed);
@@ -297,7 +293,7 @@ void TF_DBConn::cob_sqldbDropDown() {
   f.multi_subnet_failover = CB_MultiSubnetFailover->isChecked();
   f.column_encryption = cb_col_encr->isChecked();
   try {
-    WaitCursor wait;
+    TWaitCursor wait;
     auto names = list_databases ? list_databases(ComposeDBListConnString(f))
                                 : std::vector<std::string>{};
     for (const auto& n : names) cob_sqldb->addItem(Q(n));
@@ -347,7 +343,7 @@ void TF_DBConn::b_testClick() {
   Button1Click(this);
   if (forb_s || conn.empty()) return;
   try {
-    WaitCursor wait;
+    TWaitCursor wait;
     try_connect(conn);
     test = 1;
     show_message(c_succ);

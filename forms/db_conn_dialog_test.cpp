@@ -1,5 +1,6 @@
 #include "forms/db_conn_dialog.h"
 #include "forms/qt_test_app.h"
+#include "platform/os/testing/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ TEST(DBConnDialog, ConnectionTestGuardsOk) {
 TEST(DBConnDialog, NewFileModeRefusesExistingFile) {
   QtTestApp();
   Dialog d;
-  const auto existing = std::filesystem::temp_directory_path() / "db_conn_dialog_exists.mdb";
+  const lorvik::testing::TestFolder folder("db_conn_dialog");
+  const auto existing = folder / "db_conn_dialog_exists.mdb";
   std::ofstream(existing) << "x";
   d.dlg.SD_ = true;
   d.dlg.cob_DBType->setCurrentIndex(kDialogAccess);
@@ -145,7 +147,6 @@ TEST(DBConnDialog, NewFileModeRefusesExistingFile) {
   d.dlg.choose_file = [&](bool) { return (existing.parent_path() / "fresh.mdb").string(); };
   d.dlg.SpeedButton1Click();
   EXPECT_EQ(d.dlg.ed_MDB->text().toStdString(), (existing.parent_path() / "fresh.mdb").string());
-  std::filesystem::remove(existing);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "charts/qt_canvas.h"
 #include "core/sys_record.h"
 #include "forms/adapt_class.h"
 #include "forms/dialog_tools.h"
@@ -41,6 +42,7 @@
 #include "forms/pdf_test_tools.h"
 #include "forms/qt_test_app.h"
 #include "lorvik_test_paths.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -422,7 +424,8 @@ TEST(DialogBasis, PrintsItselfOnOnePage) {
   SmallDialog d(&env.sys, true);
   TLORVIKPrinter* printer = GetSettingsPrinter(&env.settings);
   printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
-  const auto pdf = std::filesystem::temp_directory_path() / ("lorvik_dialogprint_" + std::to_string(getpid()) + ".pdf");
+  lorvik::testing::TestFolder pdf_folder("lorvik_dialogprint");
+  const auto pdf = pdf_folder / "lorvik_dialogprint.pdf";
   printer->OutputFile = pdf.string();
   d.show();
   const QSize size = d.size();
@@ -443,7 +446,7 @@ TEST(DialogBasis, PrintsItselfOnOnePage) {
   EXPECT_GT(top, 20);
   EXPECT_EQ(bottom, 0);
   std::filesystem::remove(png);
-  if (getenv("KEEP_PDF") == nullptr) std::filesystem::remove(pdf);
+  if (getenv("KEEP_PDF") != nullptr) pdf_folder.Keep();
   FreeSettingsPrinter(&env.settings);
 }
 
@@ -462,7 +465,8 @@ TEST(DialogBasis, PrintingShowsAllOfAScrolledDialog) {
   DialogEnv env;
   TLORVIKPrinter* printer = GetSettingsPrinter(&env.settings);
   printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
-  const auto pdf = std::filesystem::temp_directory_path() / ("lorvik_scrollprint_" + std::to_string(getpid()) + ".pdf");
+  const lorvik::testing::TestFolder pdf_folder("lorvik_scrollprint");
+  const auto pdf = pdf_folder / "lorvik_scrollprint.pdf";
   // Printed, and with the built-in printer lacking its file (the job fails: the dialog is restored
   // all the same); the area in a layout, and outside one (where it does not follow the dialog).
   struct Case {
@@ -502,7 +506,6 @@ TEST(DialogBasis, PrintingShowsAllOfAScrolledDialog) {
     EXPECT_EQ(area->horizontalScrollBar()->value(), 50);
     EXPECT_EQ(area->verticalScrollBar()->value(), 30);
   }
-  std::filesystem::remove(pdf);
   FreeSettingsPrinter(&env.settings);
 }
 

@@ -159,6 +159,7 @@ TEST(DialogControls, LineHeading) {
 #include "core/sys_record.h"
 #include "forms/gui_records.h"
 #include "forms/lorvik_printer.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -204,7 +205,8 @@ TEST(DialogControls, FormPrintPutsTheFormOnOnePage) {
   sys.p_system_GUI_rec = gui.get();
   TLORVIKPrinter* printer = GetSettingsPrinter(&settings);
   printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
-  const auto pdf = std::filesystem::temp_directory_path() / ("lorvik_formprint_" + std::to_string(getpid()) + ".pdf");
+  lorvik::testing::TestFolder pdf_folder("lorvik_formprint");
+  const auto pdf = pdf_folder / "lorvik_formprint.pdf";
   printer->OutputFile = pdf.string();
   EXPECT_TRUE(FormPrint(&form, &sys));
   EXPECT_FALSE(gui->P_steuer_GUI_rec->IsFormPrint);
@@ -222,7 +224,7 @@ TEST(DialogControls, FormPrintPutsTheFormOnOnePage) {
   EXPECT_GT(top, 20);
   EXPECT_EQ(bottom, 0);
   std::filesystem::remove(png);
-  if (getenv("KEEP_PDF") == nullptr) std::filesystem::remove(pdf);
+  if (getenv("KEEP_PDF") != nullptr) pdf_folder.Keep();
   FreeSettingsPrinter(&settings);
 }
 

@@ -33,7 +33,8 @@
 #include "core/owned.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
-#include "datamodel/store_test_folder.h"
+#include "dbdef/testing/created_db.h"
+#include "platform/os/testing/test_folder.h"
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
@@ -63,9 +64,10 @@ using tree_fixture::MainTree;
 using tree_fixture::Name;
 
 // A system record for the form tests: a text module over a TEXT database made by TDB_Create in a
-// temporary file, a global record and a GUI record.
+// folder of its own, a global record and a GUI record.
 struct FormTestEnv {
-  std::filesystem::path file;
+  testing::CreatedDb db{"TEXT"};
+  std::filesystem::path file{db.path()};
   DB_text_t text;
   global_rec_t global;
   sys_B_rec_t sys;
@@ -74,18 +76,8 @@ struct FormTestEnv {
   system_rec_t rec;
 
   // `rows`: INSERT statements run on the new database before the module opens it.
-  explicit FormTestEnv(const std::string& tag, const std::vector<std::string>& rows) {
+  explicit FormTestEnv(const std::vector<std::string>& rows) {
     QtTestApp();
-    file = std::filesystem::temp_directory_path() / ("lorvik_" + tag + "_" + std::to_string(::getpid()) + ".mdb");
-    std::filesystem::remove(file);
-    {
-      TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);
-      EXPECT_EQ(create.CreateAccessDatabase(file.string()), 0);
-      TTableName tables;
-      create.Definition()->TableNames(&tables);
-      EXPECT_EQ(create.CreateTables(&tables), 0);
-      EXPECT_EQ(create.FinishAccessDatabase(true), 0);
-    }
     {
       dac::Connection c("DriverID=MSAcc;Database=" + file.string());
       c.Open();
@@ -105,7 +97,6 @@ struct FormTestEnv {
   }
   ~FormTestEnv() {
     text.pDBTextModule->CloseDB();
-    std::filesystem::remove(file);
   }
 };
 
@@ -504,7 +495,7 @@ TEST(FormLifecycle, ModalListCloseActionAndForwardedMessages) {
 }
 
 TEST(FormLevel1, CodePagesFromTheTextModule) {
-  FormTestEnv env("form_codepage", {});
+  FormTestEnv env({});
   Tf_form_level1 form(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
   const int tm = env.text.pDBTextModule->TM_Codepage_from_key(49, false);
   ASSERT_NE(tm, 0);
@@ -516,7 +507,7 @@ TEST(FormLevel1, CodePagesFromTheTextModule) {
 }
 
 TEST(FormTextKeys, CollectedOnceInTheirFormat) {
-  FormTestEnv env("form_keys", {});
+  FormTestEnv env({});
   TF_form_level0 form(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
   form.CollectTextKeys(2, 23581, 1, 0);
   form.CollectTextKeys(5, 13001, 1, 1);
@@ -827,7 +818,7 @@ TEST(FormOutput, FileKindsNeverWriteThroughALink) {
 
 // The print kinds go through the print preparation to the settings printer, here its PDF file.
 TEST(FormOutput, PrintKindsReachThePrinter) {
-  const lorvik::testing::StoreTestFolder folder;
+  const lorvik::testing::TestFolder folder;
   const std::filesystem::path dir = folder.path();
   for (int kind : {31, 32, 33}) {
     Probe p;
@@ -908,7 +899,7 @@ TEST(FormOutput, PrintPaintRestoresEverythingWhenDrawingFails) {
 // Real forms over a TEXT database: a level-0 MDI child in its frame and an adapted level-1
 // dialog whose standard buttons take their captions from the database, saved as screenshots.
 TEST(FormScreens, MdiChildAndAdaptedDialog) {
-  FormTestEnv env("form_screens",
+  FormTestEnv env(
                   {"INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (2, 4100, 0, 'Regelkarte')",
                    "INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (3, 280, 1, 'Übernehmen')",
                    "INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (3, 290, 1, 'Abbrechen')",

@@ -15,6 +15,7 @@
 
 #include "charts/gr_records.h"
 #include "charts/graf_rec.h"
+#include "charts/svg_file.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/tmg_navigation.h"

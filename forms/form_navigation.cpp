@@ -7,6 +7,7 @@
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/tmg_navigation.h"
+#include "datamodel/tmg_node_fields.h"
 #include "datamodel/tmg_walk.h"
 #include "forms/form_level0.h"
 #include "forms/gui_records.h"
@@ -17,10 +18,6 @@ namespace lorvik {
 namespace {
 constexpr int32_t kMask = 1;
 
-int32_t TeilOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Teil_Nr : 0; }
-int32_t MerkmalOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Merkmal_Nr : 0; }
-int32_t GruppeOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->Gruppe_Nr : 0; }
-uint8_t TypOf(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr ? n->PTMGData->ElementTyp : 0; }
 int32_t Times(int32_t step) { return step < 0 ? -step : step; }
 int Sign(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -33,7 +30,7 @@ TTMGNode* InFollowingParts(TMGList_rec_t* list, int32_t n, bool forward, Pick pi
     TTMGNode* part = nullptr;
     const int r = forward ? TMGGetNextTeilStatus(list, part, p, kMask) : TMGGetPrevTeilStatus(list, part, p, kMask);
     if (r != kNavFound || part == nullptr) return nullptr;
-    p = TeilOf(part);
+    p = TeilNrOf(part);
     TTMGNode* found = nullptr;
     if (pick(found, p) == kNavFound && found != nullptr) return found;
   }
@@ -44,7 +41,7 @@ bool EndPart(TMGList_rec_t* list, bool forward, int32_t& n) {
   TTMGNode* part = nullptr;
   const int r = forward ? TMGGetLastTeilStatus(list, part, kMask) : TMGGetFirstTeilStatus(list, part, kMask);
   if (r != kNavFound || part == nullptr) return false;
-  n = TeilOf(part);
+  n = TeilNrOf(part);
   return true;
 }
 }  // namespace
@@ -72,7 +69,7 @@ void TF_form_level0::ChangeToNode(QObject* Sender, int32_t Step, TTMGNode* NodeX
 }
 
 TTMGNode* TF_form_level0::FirstChildOfGroup(TTMGNode* Node) {
-  if (Node != nullptr && MerkmalOf(Node) == 0 && GruppeOf(Node) != 0 && Node->HasChildren()) {
+  if (Node != nullptr && MerkmalNrOf(Node) == 0 && GruppeNrOf(Node) != 0 && Node->HasChildren()) {
     TTMGNode* child = nullptr;
     if (Node->GetFirstChild(child) == 0 && child != nullptr) return child;
   }
@@ -84,7 +81,7 @@ void TF_form_level0::MirrorTeilWechsel(QObject* Sender, int32_t step, bool forwa
   if (start == nullptr) return;
   TMGList_rec_t* list = TMGList();
   if (list == nullptr) return;  // no tree loaded
-  int32_t n = TeilOf(start);
+  int32_t n = TeilNrOf(start);
   TTMGNode* part = nullptr;
   if (forward && step == kStepToEnd) {
     if (TMGGetLastTeil(list, part) != kNavFound) part = nullptr;
@@ -96,13 +93,13 @@ void TF_form_level0::MirrorTeilWechsel(QObject* Sender, int32_t step, bool forwa
       const int r = forward ? TMGGetNextTeilStatus(list, p, n, kMask) : TMGGetPrevTeilStatus(list, p, n, kMask);
       if (r != kNavFound || p == nullptr) break;  // further steps would fail the same way
       part = p;
-      n = TeilOf(p);
+      n = TeilNrOf(p);
     }
   }
   if (part == nullptr) return;
   const list_search_rec_t* filter = fp_form_graf_rec != nullptr ? &fp_form_graf_rec->list_search_rec : nullptr;
   TTMGNode* target = nullptr;
-  if (TMGGetFirstMerkmalStatus(list, target, TeilOf(part), kMask, filter) != kNavFound || target == nullptr)
+  if (TMGGetFirstMerkmalStatus(list, target, TeilNrOf(part), kMask, filter) != kNavFound || target == nullptr)
     target = part;
   if (Teil_merkmal_wechsel_erlaubt(Sender, start, nullptr, false)) {
     FRichtung = step;
@@ -136,7 +133,7 @@ void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_mer
   TTMGNode* X = p_gr_handle->TMGNode_x;
   TTMGNode* Y = p_gr_handle->TMGNode_y;
   TTMGNode* from = y_merkmal_b ? Y : StartNode();
-  int32_t n = TeilOf(from), m = MerkmalOf(from);
+  int32_t n = TeilNrOf(from), m = MerkmalNrOf(from);
   list_search_rec_t filter;
   if (P_in != nullptr) filter = *P_in;
   else if (fp_form_graf_rec != nullptr) filter = fp_form_graf_rec->list_search_rec;
@@ -161,8 +158,8 @@ void TF_form_level0::merkmal_wechsel_v(QObject* Sender, int32_t step, bool y_mer
         if (next == nullptr) break;
         target = next;
       }
-      n = TeilOf(target);
-      m = MerkmalOf(target);
+      n = TeilNrOf(target);
+      m = MerkmalNrOf(target);
     }
   }
   if (target == nullptr) return;
@@ -186,7 +183,7 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
   } else {
     from = StartNode();
   }
-  int32_t n = TeilOf(from), m = MerkmalOf(from);
+  int32_t n = TeilNrOf(from), m = MerkmalNrOf(from);
   list_search_rec_t filter;
   if (P_in != nullptr) filter = *P_in;
   else if (fp_form_graf_rec != nullptr) filter = fp_form_graf_rec->list_search_rec;
@@ -211,8 +208,8 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
         if (prev == nullptr) break;
         target = prev;
       }
-      n = TeilOf(target);
-      m = MerkmalOf(target);
+      n = TeilNrOf(target);
+      m = MerkmalNrOf(target);
     }
   }
   if (target == nullptr) return;
@@ -222,10 +219,10 @@ void TF_form_level0::merkmal_wechsel_r(QObject* Sender, int32_t step, bool y_mer
 
 namespace {
 int32_t GroupOfStart(TTMGNode* start) {
-  int32_t g = GruppeOf(start);
+  int32_t g = GruppeNrOf(start);
   if (g == 0 && start != nullptr) {
     TTMGNode* top = start->GetTopMostGruppe();
-    if (top != nullptr && (TypOf(top) == kElementGruppe || TypOf(top) == kElementMerkmalGruppe)) g = GruppeOf(top);
+    if (top != nullptr && (TypOf(top) == kElementGruppe || TypOf(top) == kElementMerkmalGruppe)) g = GruppeNrOf(top);
   }
   return g;
 }
@@ -236,7 +233,7 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
   if (p_gr_handle == nullptr) return;
   TTMGNode* Y = p_gr_handle->TMGNode_y;
   TTMGNode* start = StartNode();
-  int32_t n = TeilOf(start), g = GroupOfStart(start);
+  int32_t n = TeilNrOf(start), g = GroupOfStart(start);
   TMGList_rec_t* list = TMGList();
   if (list == nullptr) return;  // no tree loaded
   auto endGroup = [&](TTMGNode*& node, int32_t part) {
@@ -254,7 +251,7 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
         if ((forward ? TMGGetPrevTeil(list, other, n) : TMGGetNextTeil(list, other, n)) != kNavFound ||
             other == nullptr)
           break;
-        n = TeilOf(other);
+        n = TeilNrOf(other);
       }
     }
     if (endGroup(target, n) != kNavFound) target = nullptr;
@@ -268,8 +265,8 @@ void TF_form_level0::GruppeWechsel(QObject* Sender, int32_t Step, bool forward) 
         if (next == nullptr) break;
       }
       target = next;
-      n = TeilOf(target);
-      g = GruppeOf(target);
+      n = TeilNrOf(target);
+      g = GruppeNrOf(target);
     }
   }
   if (target == nullptr) return;
@@ -294,7 +291,7 @@ TTMGNode* TF_form_level0::StudyTarget(int32_t step, bool forward) {
   TTMGNode* start = StartNode();
   TMGList_rec_t* list = TMGList();
   if (list == nullptr) return nullptr;  // no tree loaded
-  int32_t n = TeilOf(start);
+  int32_t n = TeilNrOf(start);
   const int32_t k = StudyKey(start);
   auto endStudy = [&](TTMGNode*& node, int32_t part) {
     return forward ? TMGGetLastVD5Study(list, node, part) : TMGGetFirstVD5Study(list, node, part);
@@ -317,7 +314,7 @@ TTMGNode* TF_form_level0::StudyTarget(int32_t step, bool forward) {
         if (next == nullptr) break;
       }
       target = current = next;
-      n = TeilOf(target);
+      n = TeilNrOf(target);
     }
   }
   if (target == nullptr || k <= 0) return target;
@@ -333,7 +330,7 @@ TTMGNode* TF_form_level0::StudyTarget(int32_t step, bool forward) {
   };
   cb.MerkmalMethod = [&](TTMGNode* node, bool& Stop, void*) { return matcher(node, Stop); };
   cb.GruppeMethod = [&](TTMGNode* node, bool& Stop, bool&, void*) { return matcher(node, Stop); };
-  TMGForEachNode(list, kWalkFrom, TeilOf(target), MerkmalOf(target), GruppeOf(target), nullptr, nullptr, cb, nullptr,
+  TMGForEachNode(list, kWalkFrom, TeilNrOf(target), MerkmalNrOf(target), GruppeNrOf(target), nullptr, nullptr, cb, nullptr,
                  nullptr, 0, false);
   return match != nullptr ? match : target;
 }
@@ -369,16 +366,16 @@ void TF_form_level0::Teil_merkm_wechsel_liste(QObject* Sender, TTMGNode* PNode, 
   bool allowed = false;
   if (TypOf(PNode) == kElementGruppe) {
     allowed = Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false);
-    if (allowed && Sign(GruppeOf(PNode), GruppeOf(x)) != 0) FRichtung = Sign(GruppeOf(PNode), GruppeOf(x));
-  } else if (TeilOf(PNode) > 0 && MerkmalOf(PNode) > 0) {
+    if (allowed && Sign(GruppeNrOf(PNode), GruppeNrOf(x)) != 0) FRichtung = Sign(GruppeNrOf(PNode), GruppeNrOf(x));
+  } else if (TeilNrOf(PNode) > 0 && MerkmalNrOf(PNode) > 0) {
     allowed = Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false);
     if (allowed) {
-      if (Sign(TeilOf(PNode), TeilOf(x)) != 0) FRichtung = Sign(TeilOf(PNode), TeilOf(x));
-      if (MerkmalOf(PNode) != MerkmalOf(x)) FRichtung = Sign(MerkmalOf(PNode), MerkmalOf(x));
+      if (Sign(TeilNrOf(PNode), TeilNrOf(x)) != 0) FRichtung = Sign(TeilNrOf(PNode), TeilNrOf(x));
+      if (MerkmalNrOf(PNode) != MerkmalNrOf(x)) FRichtung = Sign(MerkmalNrOf(PNode), MerkmalNrOf(x));
     }
-  } else if (TeilOf(PNode) > 0 && MerkmalOf(PNode) == 0) {
+  } else if (TeilNrOf(PNode) > 0 && MerkmalNrOf(PNode) == 0) {
     allowed = Teil_merkmal_wechsel_erlaubt(Sender, PNode, nullptr, false);
-    if (allowed && Sign(TeilOf(PNode), TeilOf(x)) != 0) FRichtung = Sign(TeilOf(PNode), TeilOf(x));
+    if (allowed && Sign(TeilNrOf(PNode), TeilNrOf(x)) != 0) FRichtung = Sign(TeilNrOf(PNode), TeilNrOf(x));
   }
   if (NurRichtungBestimmen || !allowed) return;
   // Only an allowed change moves the form's current node: a refused one leaves form and display together.

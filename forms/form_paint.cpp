@@ -18,6 +18,7 @@
 #include "core/sys_record.h"
 #include "forms/form_level0.h"
 #include "forms/lorvik_printer.h"
+#include "forms/wait_cursor.h"
 #include "platform/os/file_writes.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
@@ -33,18 +34,6 @@ bool IsPrintKind(int32_t k) { return k == 31 || k == 32 || k == 33; }
 bool PrinterDrawsAtFrame(const system_rec_t* sys) {
   return sys != nullptr && sys->P_sys_rec != nullptr && sys->P_sys_rec->konf_printer_rec.Out_art == 33;
 }
-
-// Puts the wait cursor up and takes it down again on every path.
-struct WaitCursor {
-  bool shown = false;
-  void Show() {
-    if (!shown && qApp != nullptr) QApplication::setOverrideCursor(Qt::WaitCursor);
-    shown = true;
-  }
-  ~WaitCursor() {
-    if (shown && qApp != nullptr) QApplication::restoreOverrideCursor();
-  }
-};
 
 // The state Print_Paint_ges and Paint_In_Foreign_Canvas_ges put back, also after a failure.
 struct SavedPaintState {
@@ -341,7 +330,7 @@ void TF_form_level0::Paint_ges(QObject* Sender) {
 void TF_form_level0::Print_Paint_ges(QObject* Sender, int32_t Out_art) {
   if (p_gr_handle_ges == nullptr) return;
   gr_handle_ges_t& ctx = *p_gr_handle_ges;
-  WaitCursor cursor;
+  TWaitCursor cursor(TWaitCursor::Start::Later);
   SavedPaintState saved(ctx);
   SetGrHandleGesCanvas(ctx, nullptr);
   ctx.out_art = Out_art;
@@ -360,7 +349,7 @@ void TF_form_level0::Paint_In_Foreign_Canvas_ges(QObject* Sender, int32_t Out_ar
                                                   const TRect& r) {
   if (p_gr_handle_ges == nullptr) return;
   gr_handle_ges_t& ctx = *p_gr_handle_ges;
-  WaitCursor cursor;
+  TWaitCursor cursor(TWaitCursor::Start::Later);
   // Drawn into the caller's canvas: no output of the form's own is prepared or delivered (kind 1
   // around the drawing), and the form's screen frame is back afterwards on every path.
   SavedPaintState saved(ctx);

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "core/sys_record.h"
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 #include "forms/qt_test_app.h"
 #include "forms/pdf_test_tools.h"
 #include "lorvik_test_paths.h"
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder, optionally with a sub-folder of the given name to work in.
 struct TempDir {
-  lorvik::testing::StoreTestFolder root;
+  lorvik::testing::TestFolder root;
   fs::path path{root.path()};
   explicit TempDir(const std::string& inner = "") {
     if (!inner.empty()) {

@@ -16,7 +16,7 @@
 
 #include "charts/gr_records.h"
 #include "core/sys_record.h"
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 #include "forms/lorvik_printer.h"
 #include "forms/pdf_test_tools.h"
 #include "forms/qt_test_app.h"
@@ -176,7 +176,7 @@ TEST(ApplyPrintSettings, UnknownKindBecomesThePrinterCanvas) {
 
 TEST(PrintPreparedOutput, BitmapAndPictureReachThePdf) {
   QtTestApp();
-  const lorvik::testing::StoreTestFolder folder;
+  const lorvik::testing::TestFolder folder;
   const fs::path dir = folder.path();
   for (int kind : {31, 32}) {
     PrintSetup s(kind);

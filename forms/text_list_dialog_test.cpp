@@ -20,6 +20,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/testing/created_db.h"
 #include "platform/dac/connection.h"
 #include "text/text_module.h"
 
@@ -30,16 +31,8 @@ namespace fs = std::filesystem;
 
 TEST(TextListDialog, ShowsEditsAndWritesBack) {
   QtTestApp();
-  const fs::path file = fs::temp_directory_path() / ("lorvik_textlist_dialog_" + std::to_string(::getpid()) + ".mdb");
-  fs::remove(file);
-  {
-    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);
-    ASSERT_EQ(create.CreateAccessDatabase(file.string()), 0);
-    TTableName tables;
-    create.Definition()->TableNames(&tables);
-    ASSERT_EQ(create.CreateTables(&tables), 0);
-    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
-  }
+  const testing::CreatedDb db("TEXT");
+  const fs::path file = db.path();
   const std::string conn_str = "DriverID=MSAcc;Database=" + file.string();
   {
     dac::Connection c(conn_str);
@@ -109,7 +102,6 @@ TEST(TextListDialog, ShowsEditsAndWritesBack) {
                   .AsString(),
               "Component");
   }
-  fs::remove(file);
 }
 
 }  // namespace

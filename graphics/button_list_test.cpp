@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 namespace lorvik {
@@ -39,15 +38,17 @@ TastaturStrg_rec_t Element(int32_t spalte, int32_t zeile, int32_t nr) {
   return e;
 }
 
-// Counts every element reported through OnDeleteItem; a second report of one is a fault.
+// Counts every element reported through OnDeleteItem; a second report of one is a fault. A
+// reported element is marked in its user slot, not remembered by address: a freed element's
+// address comes back for the next one.
 struct DeleteLog {
-  std::map<const TastaturStrg_rec_t*, int> seen;
   int total = 0;
   bool twice = false;
   TDeleteEvent Handler() {
     return [this](TZeilenList*, TastaturStrg_rec_t_p p) {
       ++total;
-      if (++seen[p] > 1) twice = true;
+      if (p->GetPVScreen() == this) twice = true;
+      p->SetPVScreen(this);
     };
   }
 };

@@ -51,7 +51,7 @@ void Display2006(FieldCase& fc, int64_t code) {
 void CatalogName(FieldCase& fc, int32_t catalog, int64_t entry, int32_t source) {
   TCatalogInterface_Basis* cat = fc.a.kernel != nullptr ? fc.a.kernel->p_Katalog_IF_Modul : nullptr;
   if (cat == nullptr) {
-    fc.c.value = "[" + std::to_string(entry) + "]";
+    fc.c.value = '[' + std::to_string(entry) + "]";
     return;
   }
   cat->GetCatalogName(catalog, static_cast<int32_t>(entry), fc.c.value, source);
@@ -149,7 +149,7 @@ bool DistributionFits(int32_t code, int32_t kind) {
   return attribute_code != variable_kind;
 }
 
-bool KnownDistribution(FieldCase& fc, int32_t code) {
+bool HasDistributionText(FieldCase& fc, int32_t code) {
   std::string text;
   return GetK2011Text(fc.a.DB_text, code, &text, nullptr) == kKFOk;
 }
@@ -182,7 +182,7 @@ void Field2011(FieldCase& fc) {
   }
   if (c.result != kKFOk) return;
   const int32_t code = static_cast<int32_t>(v);
-  if (!KnownDistribution(fc, code)) {
+  if (!HasDistributionText(fc, code)) {
     c.result = kKFOutOfRange;
     return;
   }
@@ -213,7 +213,7 @@ void Field2028(FieldCase& fc) {
   if (c.result != kKFOk) return;
   const int32_t code = static_cast<int32_t>(v);
   if (!fc.Has(kKFStorageFormat) && !fc.Has(kKFCodeForm) && !DistributionFits(code, fix.merkm_art_2004)) return;
-  if (!KnownDistribution(fc, code)) {
+  if (!HasDistributionText(fc, code)) {
     c.result = kKFOutOfRange;
     return;
   }
@@ -315,7 +315,7 @@ void Field2041(FieldCase& fc) {
     if (ctx != nullptr)
       GetRS232DefName(fc.a.DB_text, ctx->RS232DefIni, kind, fc.c.value);
     else
-      fc.c.value = "[" + std::to_string(kind) + "]";
+      fc.c.value = '[' + std::to_string(kind) + "]";
     return;
   }
   double v = 0;
@@ -348,7 +348,7 @@ void Field2080(FieldCase& fc) {
   if (!Value(fc)) return;
   const uint16_t mask = Recs(fc).merkmal->exclude_2080;
   if (!fc.Set() && fc.a.KFeldSubkey >= 1) {
-    fc.c.value = IsBitSet(mask, fc.a.KFeldSubkey - 1) ? "1" : "0";
+    fc.c.value.assign(1, IsBitSet(mask, fc.a.KFeldSubkey - 1) ? '1' : '0');
     return;
   }
   ServeNumberRow(fc);

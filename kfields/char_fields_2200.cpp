@@ -456,7 +456,7 @@ int32_t BuildK2247Text(std::string& Text, const merkmal_rec_t* merkmal, int32_t)
   Text.clear();
   if (merkmal == nullptr) return 0;
   const Skizze_Rec_t& s = merkmal->BeschrDaten.SkizzeRec;
-  Text = "(" + std::to_string(s.RefPkt_x1) + "," + std::to_string(s.RefPkt_y1) + "," + std::to_string(s.RefPkt_z1) +
+  Text = '(' + std::to_string(s.RefPkt_x1) + "," + std::to_string(s.RefPkt_y1) + "," + std::to_string(s.RefPkt_z1) +
          "),(" + std::to_string(s.RefPkt_x2) + "," + std::to_string(s.RefPkt_y2) + "," +
          std::to_string(s.RefPkt_z2) + "),";
   return 0;

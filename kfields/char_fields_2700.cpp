@@ -14,13 +14,13 @@ constexpr double kNoBound = 1.1e307;
 
 int32_t Nkst(const FieldCase& fc) { return Recs(fc).nom != nullptr ? Recs(fc).nom->nkst : 0; }
 
-void Text(FieldCase& fc, double v, int32_t decimals) {
+void SetValueText(FieldCase& fc, double v, int32_t decimals) {
   std::string text;
   VariantToKFeldText(KFeldValue(v), fc.mode, fc.a.global, fc.a.DB_text, decimals, std::string(), text);
   fc.c.value = std::move(text);
 }
 
-bool KnownDistribution(int64_t code) {
+bool IsAcceptedDistribution(int64_t code) {
   for (int64_t c : {0, 1, 2, 21, 22, 30, 41, 42, 55})
     if (c == code) return true;
   return false;
@@ -34,7 +34,7 @@ void FieldParameter(FieldCase& fc) {
     if (!fc.Has(kKFAltValue) || (fc.Has(kKFStorageFormat) && p.wert == 0))
       fc.c.value.clear();
     else
-      Text(fc, p.wert, -1);
+      SetValueText(fc, p.wert, -1);
     return;
   }
   double v = 0;
@@ -59,7 +59,7 @@ void FieldBound(FieldCase& fc) {
       fc.c.value.clear();
       return;
     }
-    Text(fc, bound, storage ? GetSignificantDecimals(Nkst(fc) + 2, 5, bound) : Nkst(fc));
+    SetValueText(fc, bound, storage ? GetSignificantDecimals(Nkst(fc) + 2, 5, bound) : Nkst(fc));
     return;
   }
   SetDouble(fc, bound, kNoBound);
@@ -74,7 +74,7 @@ void FieldTarget(FieldCase& fc) {
     if (fc.Has(kKFStorageFormat) && std::fabs(field - Blank) <= 1e-306)
       fc.c.value.clear();
     else
-      Text(fc, field, Nkst(fc));
+      SetValueText(fc, field, Nkst(fc));
     return;
   }
   SetDouble(fc, field, Blank);
@@ -114,7 +114,7 @@ void ModulesFifty(FieldCase& fc) {
 
 // clang-format off
 constexpr auto kChar2700 = std::to_array<FieldDef>({
-  FNUM(2700, gen_ver_rec.verteilung, kKFTypeByte, 0, KStore::I32, kKFTypeByte, "ME_2700").Accept(KnownDistribution)
+  FNUM(2700, gen_ver_rec.verteilung, kKFTypeByte, 0, KStore::I32, kKFTypeByte, "ME_2700").Accept(IsAcceptedDistribution)
       .EmptyIsZero().Empty(KEmpty::LE0).Table(kKFTableMerkmalZus),
   PARAM(2711, "ME_2711"),
   PARAM(2712, "ME_2712"),

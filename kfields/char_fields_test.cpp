@@ -27,12 +27,15 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/os/numeric_locale_for_tests.h"
+#include "platform/os/testing/test_folder.h"
 #include "text/text_module.h"
 #include "kfields/test_flags.h"
 
 namespace lorvik {
 namespace {
 
+// The short names are known in this file's namespace only.
+namespace char_fields_test {
 using namespace kfield_test_flags;
 
 class CharFieldsTest : public ::testing::Test {
@@ -245,7 +248,8 @@ TEST_F(CharFieldsTest, DisplayTextsWithoutTheirServices) {
 
 // K2041 with an acquisition context names the kind by the gauge interface definitions.
 TEST_F(CharFieldsTest, AcquisitionKindThroughTheGaugeDefinitions) {
-  const auto ini_path = std::filesystem::temp_directory_path() / ("lorvik_gauges_" + std::to_string(::getpid()) + ".ini");
+  const lorvik::testing::TestFolder ini_path_folder("lorvik_gauges");
+  const auto ini_path = ini_path_folder / "lorvik_gauges.ini";
   {
     std::ofstream out(ini_path);
     out << "[Bore gauge]\nid=7\n";
@@ -340,7 +344,8 @@ TEST_F(CharFieldsTest, LongTextSetsFailWithoutTheirKernel) {
 }
 
 TEST_F(CharFieldsTest, LongTextInARealBlockFile) {
-  const auto folder = std::filesystem::temp_directory_path() / ("lorvik_charfields_" + std::to_string(::getpid()));
+  const lorvik::testing::TestFolder tmp_folder("lorvik_charfields");
+  const std::filesystem::path folder = tmp_folder.path();
   std::string error;
   auto file = TLongTextFile::Create(folder.string(), 256, 100, error);
   ASSERT_TRUE(file) << error;
@@ -707,7 +712,8 @@ TEST_F(CharFieldsTest, FreeFieldsAndTheSignOfK2832) {
   EXPECT_EQ(Run(2802, D), 0);
   EXPECT_EQ(info.FieldLength, 0);
   with_sys = true;
-  const auto folder = std::filesystem::temp_directory_path() / ("lorvik_charfree_" + std::to_string(::getpid()));
+  const lorvik::testing::TestFolder tmp_folder("lorvik_charfree");
+  const std::filesystem::path folder = tmp_folder.path();
   std::string error;
   auto file = TLongTextFile::Create(folder.string(), 256, 100, error);
   ASSERT_TRUE(file) << error;
@@ -1028,5 +1034,6 @@ TEST(CharFieldRows, AgreeWithTheLiveDataColumns) {
   EXPECT_EQ(k2633.Table, kKFTableMerkmalZus);
 }
 
+}  // namespace char_fields_test
 }  // namespace
 }  // namespace lorvik

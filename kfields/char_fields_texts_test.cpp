@@ -9,6 +9,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/testing/created_db.h"
 #include "kfields/kfeld_operation.h"
 #include "text/text_module.h"
 
@@ -18,16 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CharFieldTexts, NamesFromACreatedTextDatabase) {
-  const fs::path file = fs::temp_directory_path() / ("lorvik_char_text_" + std::to_string(::getpid()) + ".mdb");
-  fs::remove(file);
-  {
-    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);
-    ASSERT_EQ(create.CreateAccessDatabase(file.string()), 0);
-    TTableName tables;
-    create.Definition()->TableNames(&tables);
-    ASSERT_EQ(create.CreateTables(&tables), 0);
-    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
-  }
+  const testing::CreatedDb db("TEXT");
+  const fs::path file = db.path();
   struct Case {
     int32_t language;
     int32_t k;
@@ -52,7 +45,6 @@ TEST(CharFieldTexts, NamesFromACreatedTextDatabase) {
     EXPECT_EQ(KFeldOperation(a), 0) << c.k;
     EXPECT_EQ(long_name, c.name) << c.k;
   }
-  fs::remove(file);
 }
 
 }  // namespace

@@ -263,6 +263,8 @@ void Display8503(FieldCase& fc, int64_t code) { GetK8503Text(fc.a.DB_text, stati
 #define LIMIT(K, COL, TBL) RuleRow(K, COL, kKFTypeDouble, 8, TBL, LimitField)
 #define DBL(K, F, COL, TBL, FN) RuleRow(K, COL, kKFTypeDouble, 8, TBL, FN, FIX(F), KStore::F64)
 
+// The rows name their tables by letter; the letters are known inside this namespace only.
+namespace chart_rows {
 using namespace kf_table_letters;
 
 // clang-format off
@@ -314,8 +316,9 @@ constexpr auto kChartRows = std::to_array<FieldDef>({
   LIMIT(8613, "MEKORRZIEL", M),
 });
 // clang-format on
+}  // namespace chart_rows
 
-constexpr FieldIndex<1000> kChartIndex = MakeFieldIndex<1000>(8000, kChartRows);
+constexpr FieldIndex<1000> kChartIndex = MakeFieldIndex<1000>(8000, chart_rows::kChartRows);
 
 // ---- what a definition adds: module, characteristic-type and study-type sets, format type and
 // the reset flags ----
@@ -420,7 +423,7 @@ int32_t KFeld8000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
   return RunRangeFrame(range, a, flags, mode);
 }
 
-std::vector<const FieldDef*> ChartFieldRows() { return RowPointers(kChartRows); }
+std::vector<const FieldDef*> ChartFieldRows() { return RowPointers(chart_rows::kChartRows); }
 
 }  // namespace lorvik
 

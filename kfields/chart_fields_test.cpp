@@ -19,6 +19,8 @@
 namespace lorvik {
 namespace {
 
+// The short names are known in this file's namespace only.
+namespace chart_fields_test {
 using namespace kfield_test_flags;
 
 class ChartFieldsTest : public ::testing::Test {
@@ -434,5 +436,6 @@ TEST_F(ChartFieldsTest, NamesAndTheCapabilityContext) {
   EXPECT_EQ(long_name, "F,5,18520,1,0");
 }
 
+}  // namespace chart_fields_test
 }  // namespace
 }  // namespace lorvik

@@ -306,6 +306,8 @@ void GroupGuid(FieldCase& fc) {
 #define GTXT(K, F, LEN, COL, TBL) TextRow(K, COL, CheckedLen<LEN, GRP_CHARS(F)>(), GRP_CHARS(F), GRP(F), TBL)
 #define CENTRE(K, F, COL) RuleRow(K, COL, kKFTypeDouble, 8, Z, FeatureCentre, GRP(F))
 
+// The rows name their tables by letter; the letters are known inside this namespace only.
+namespace group_rows {
 using namespace kf_table_letters;
 
 // clang-format off
@@ -336,8 +338,9 @@ constexpr auto kGroupRows = std::to_array<FieldDef>({
   RuleRow(5098, "MEKONFIG", kKFTypeText, 0, M, PackedText<ParseGroupKonfig, BuildGroupKonfig>),
 });
 // clang-format on
+}  // namespace group_rows
 
-constexpr FieldIndex<100> kGroupIndex = MakeFieldIndex<100>(5000, kGroupRows);
+constexpr FieldIndex<100> kGroupIndex = MakeFieldIndex<100>(5000, group_rows::kGroupRows);
 
 // The fields whose definition is answered in a set too (the others only in a get).
 constexpr int32_t kDefinedInBothDirections[] = {5021, 5022, 5023, 5025, 5097, 5098};
@@ -421,7 +424,7 @@ int32_t KFeld5000Operation(KFeldArgs& a, uint64_t flags, uint8_t mode) {
   return RunRangeFrame(range, a, flags, mode);
 }
 
-std::vector<const FieldDef*> GroupFieldRows() { return RowPointers(kGroupRows); }
+std::vector<const FieldDef*> GroupFieldRows() { return RowPointers(group_rows::kGroupRows); }
 
 }  // namespace lorvik
 

@@ -17,6 +17,8 @@
 namespace lorvik {
 namespace {
 
+// The short names are known in this file's namespace only.
+namespace group_fields_test {
 using namespace kfield_test_flags;
 
 class GroupFieldsTest : public ::testing::Test {
@@ -254,5 +256,6 @@ TEST_F(GroupFieldsTest, InputConfigurationText) {
   EXPECT_EQ(info.FieldValue, "");
 }
 
+}  // namespace group_fields_test
 }  // namespace
 }  // namespace lorvik

@@ -131,7 +131,7 @@ int TKFeldList::ExchangeFields(int32_t KFeldNr1, int32_t KFeldSubKey1, int32_t K
 std::string TKFeldList::FelderListeToString() const {
   std::string s;
   for (const auto& e : items_)
-    s += "(" + std::to_string(e->KFeld) + "," + std::to_string(e->KFeldSubkey) + ")";
+    s += '(' + std::to_string(e->KFeld) + "," + std::to_string(e->KFeldSubkey) + ")";
   return s;
 }
 
@@ -159,7 +159,7 @@ int TKFeldList::StringToFelderliste(const std::string& configStr) {
 std::string TKFeldList::FelderListeToStringExt() const {
   std::string s;
   for (const auto& e : items_)
-    s += "(" + std::to_string(e->KFeld) + "," + std::to_string(e->KFeldSubkey) + "," +
+    s += '(' + std::to_string(e->KFeld) + "," + std::to_string(e->KFeldSubkey) + "," +
          (e->Available ? "1" : "0") + "," + std::to_string(e->SuchArt) + ",\"" +
          MaskSpecialChars(e->SuchStr) + "\"," + std::to_string(e->SubKatKey) + "," +
          e->CompatStr + ")";

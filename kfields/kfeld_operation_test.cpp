@@ -86,6 +86,8 @@ class KFeldOperationTest : public ::testing::Test {
   std::string long_name, short_name, further;
 };
 
+// The short names are known in this file's namespace only.
+namespace kfeld_operation_test {
 using namespace kfield_test_flags;
 
 int g_handler_calls = 0;
@@ -515,7 +517,6 @@ TEST(PartFieldRows, AgreeWithTheDataDefinition) {
 // What the frame writes into the caller's key info differs by range: availability under flag 256,
 // the reset flags of an unknown number, and the value text under the display flag alone.
 TEST(KFeldFrameByRange, KeyInfoOutputsPerRange) {
-  InstallKFieldServices();
   DB_text_t text;
   text.pDBTextModule = MakeOwned<TDBTextModule>();
   global_rec_t global;
@@ -588,5 +589,6 @@ TEST(KFeldFrameByRange, KeyInfoOutputsPerRange) {
   }
 }
 
+}  // namespace kfeld_operation_test
 }  // namespace
 }  // namespace lorvik

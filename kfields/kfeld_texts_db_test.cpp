@@ -13,6 +13,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/testing/created_db.h"
 #include "kfields/chart_fields.h"
 #include "kfields/code_texts.h"
 #include "kfields/group_fields.h"
@@ -30,23 +31,16 @@ namespace fs = std::filesystem;
 class KFeldTextsDbTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    file_ = new fs::path(fs::temp_directory_path() / ("lorvik_kfeld_text_" + std::to_string(::getpid()) + ".mdb"));
-    fs::remove(*file_);
-    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);
-    ASSERT_EQ(create.CreateAccessDatabase(file_->string()), 0);
-    TTableName tables;
-    create.Definition()->TableNames(&tables);
-    ASSERT_EQ(create.CreateTables(&tables), 0);
-    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
+    db_ = new testing::CreatedDb("TEXT");
   }
   static void TearDownTestSuite() {
-    fs::remove(*file_);
-    delete file_;
+    delete db_;
+    db_ = nullptr;
   }
   void Open(int32_t language) {
     text.pDBTextModule = MakeOwned<TDBTextModule>();
     std::string err;
-    ASSERT_EQ(text.pDBTextModule->OpenDB(language, file_->string(), "", "", &err, false, 0), 0) << err;
+    ASSERT_EQ(text.pDBTextModule->OpenDB(language, db_->path(), "", "", &err, false, 0), 0) << err;
     text.fCurrLang = language;
   }
   int32_t Names(int32_t k, uint64_t flags, std::string& long_name) {
@@ -59,10 +53,9 @@ class KFeldTextsDbTest : public ::testing::Test {
     a.KeyInfo = &info;
     return KFeldOperation(a);
   }
-  static fs::path* file_;
+  inline static testing::CreatedDb* db_ = nullptr;
   DB_text_t text;
 };
-fs::path* KFeldTextsDbTest::file_ = nullptr;
 
 TEST_F(KFeldTextsDbTest, GermanCodeTextsAndNames) {
   Open(49);

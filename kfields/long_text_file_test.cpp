@@ -1,5 +1,6 @@
 // The long-text block file on a real private file, and the list texts.
 #include "kfields/long_text_file.h"
+#include "platform/os/testing/test_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,20 +19,17 @@ namespace fs = std::filesystem;
 class LongTextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("lorvik_memo_" + std::to_string(::getpid()));
     std::string error;
     file = TLongTextFile::Create(folder.string(), 64, 20, error);
     ASSERT_TRUE(file) << error;
   }
-  void TearDown() override {
-    file.reset();
-    fs::remove_all(folder);
-  }
+  void TearDown() override { file.reset(); }
   std::vector<uint8_t> Bytes() const {
     std::ifstream in(file->Path(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  fs::path folder;
+  lorvik::testing::TestFolder root_;
+  const fs::path folder{root_ / "memo"};
   std::unique_ptr<TLongTextFile> file;
 };
 

@@ -10,7 +10,7 @@
 
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
-#include "datamodel/store_test_folder.h"
+#include "platform/os/testing/test_folder.h"
 #include "datamodel/testing/tmg_fixture.h"
 #include "kfields/kfeld_operation.h"
 
@@ -39,7 +39,7 @@ std::unique_ptr<teil_rec_t> Part(const std::string& number, const std::string& n
 
 // MainTree over file-backed part and characteristic stores: part record n holds "P<n>".
 struct NodeTree : MainTree {
-  testing::StoreTestFolder dir;
+  testing::TestFolder dir;
   kernel_data_rec_t kernel;
   cache_rec_t cache;
 

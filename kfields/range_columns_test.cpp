@@ -21,7 +21,7 @@
 namespace lorvik {
 namespace {
 
-std::string TableOf(int32_t k, uint8_t code) {
+std::string RangeTableOf(int32_t k, uint8_t code) {
   switch (code) {
     case kKFTableMain: return k < 4000 ? "EMPB_3000" : "MERKMAL";
     case kKFTableEgAend: return "EG_AEND";
@@ -114,7 +114,7 @@ TEST(RangeColumns, EveryRowAgreesWithTheDataDefinitionAndTheColumnMap) {
     }
 
     if (def.table == kKFTableNoColumn) continue;
-    const std::string table = TableOf(row->k, def.table);
+    const std::string table = RangeTableOf(row->k, def.table);
     ASSERT_FALSE(table.empty()) << int(def.table);
     pugi::xml_node col = doc.select_node(("//" + table + "/FIELDS").c_str()).node().child(def.column.c_str());
     ASSERT_TRUE(col) << table << "." << def.column;

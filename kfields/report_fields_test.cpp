@@ -19,6 +19,8 @@
 namespace lorvik {
 namespace {
 
+// The short names are known in this file's namespace only.
+namespace report_fields_test {
 using namespace kfield_test_flags;
 
 std::string Text(const char16_t* field, int n) {
@@ -254,5 +256,6 @@ TEST_F(ReportFieldsTest, LongTextsInARealBlockFile) {
   EXPECT_EQ(info.FieldValue, "");
 }
 
+}  // namespace report_fields_test
 }  // namespace
 }  // namespace lorvik

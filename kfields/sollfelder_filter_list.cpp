@@ -21,7 +21,8 @@ std::string TSollFelderFilterList::FilterListeToString() const {
   std::string s;
   for (const auto& e : list_) {
     if (e.ExcludeGC.none() && e.ExcludeMA.none()) continue;
-    s += "(" + std::to_string(e.KFeld) + ",(";
+    s += '(';
+    s += std::to_string(e.KFeld) + ",(";
     for (size_t i = 0; i <= 110; ++i)
       if (e.ExcludeGC[i]) s += std::to_string(i) + ",";
     s += ")(";

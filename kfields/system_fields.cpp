@@ -35,7 +35,7 @@ struct TextAddr3 {
   int32_t g, k, s;
 };
 
-std::string Text(DB_text_t* t, const TextAddr3& a) { return GetDBText(t, a.g, a.k, a.s, 0); }
+std::string DBTextAt(DB_text_t* t, const TextAddr3& a) { return GetDBText(t, a.g, a.k, a.s, 0); }
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t");
@@ -99,8 +99,8 @@ void PutName(SysCase& c, uint64_t bit, std::string* out, Fn text) {
 
 // Serves the long and short names from fixed texts.
 void FixedNames(SysCase& c, const TextAddr3& long_name, const TextAddr3& short_name) {
-  PutName(c, kKFLongName, c.a.LongName, [&] { return Text(c.a.DB_text, long_name); });
-  PutName(c, kKFShortName, c.a.ShortName, [&] { return Text(c.a.DB_text, short_name); });
+  PutName(c, kKFLongName, c.a.LongName, [&] { return DBTextAt(c.a.DB_text, long_name); });
+  PutName(c, kKFShortName, c.a.ShortName, [&] { return DBTextAt(c.a.DB_text, short_name); });
   c.names_done = true;
 }
 
@@ -150,9 +150,9 @@ void SpecialNames(SysCase& c) {
       return;
     case 9996:
       PutName(c, kKFLongName, c.a.LongName,
-              [&] { return Text(c.a.DB_text, {5, 19996, 1}) + " / " + Text(c.a.DB_text, {2, 23451, 20}); });
+              [&] { return DBTextAt(c.a.DB_text, {5, 19996, 1}) + " / " + DBTextAt(c.a.DB_text, {2, 23451, 20}); });
       PutName(c, kKFShortName, c.a.ShortName,
-              [&] { return Text(c.a.DB_text, {5, 19996, 2}) + " / " + Text(c.a.DB_text, {2, 25260, 1}); });
+              [&] { return DBTextAt(c.a.DB_text, {5, 19996, 2}) + " / " + DBTextAt(c.a.DB_text, {2, 25260, 1}); });
       c.names_done = true;
       return;
     case 9997:
@@ -191,7 +191,7 @@ void CatalogDefault(SysCase& c, bool valid, int32_t number, int32_t catalog) {
     if (cat == nullptr) return c.Missing();
     std::string text;
     if (cat->GetEntryByNo(catalog, 0, number, catalog + 1 + c.S(), text, socNone) != 0)
-      text = "[" + std::to_string(number) + "]";
+      text = '[' + std::to_string(number) + "]";
     return c.Give(text);
   }
   c.result = kKFUnknownSubkey;
@@ -711,7 +711,7 @@ void CatalogListToText(const std::string& List, int32_t FieldKey, TCatalogInterf
     if (!Text.empty()) Text += ",";
     std::string entry;
     if (Catalog == nullptr || Catalog->GetEntryByNo(4220, 0, n, FieldKey, entry, socNone) != 0)
-      entry = "[" + std::to_string(n) + "]";
+      entry = '[' + std::to_string(n) + ']';
     Text += entry;
   }
 }
@@ -724,7 +724,7 @@ void ProcessParamListToText(const std::string& List, int32_t ParamFieldKey, int3
   auto entry = [&](int32_t catalog, int32_t n, int32_t key) {
     std::string t;
     if (Catalog == nullptr || Catalog->GetEntryByNo(catalog, 0, n, key, t, socNone) != 0)
-      t = "[" + std::to_string(n) + "]";
+      t = '[' + std::to_string(n) + "]";
     return t;
   };
   size_t pos = 0;

@@ -3,19 +3,13 @@
 #include <limits>
 
 #include "numerics/base_help.h"
+#include "numerics/int_power.h"
 
 namespace lorvik {
 
 namespace {
 
 constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
-
-double IntPower(double x, int32_t e) {
-  double r = 1;
-  for (int32_t k = 0; k < e; ++k) r *= x;
-  for (int32_t k = 0; k > e; --k) r /= x;
-  return r;
-}
 
 }  // namespace
 

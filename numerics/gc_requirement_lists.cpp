@@ -72,9 +72,11 @@ int32_t Tgc_smal_tol_List::FindIndex(const std::string& key) const {
 
 std::string Tgc_smal_tol_List::FelderListeToString() const {
   std::string s;
-  for (const auto& r : items_)
-    s += "(" + std::to_string(r->SI_gruppe) + "," + r->rel_Einheit + "," + Point(r->Grenzwert) + "," +
-         r->cap_info + "," + Point(r->gm_korr_faktor) + ")";
+  for (const auto& r : items_) {
+    s += '(';
+    s += std::to_string(r->SI_gruppe) + "," + r->rel_Einheit + "," + Point(r->Grenzwert) + "," + r->cap_info + "," +
+         Point(r->gm_korr_faktor) + ")";
+  }
   return s;
 }
 
@@ -127,10 +129,12 @@ int32_t Tgc_pass_fail_List::FindIndex(int32_t key) const {
 
 std::string Tgc_pass_fail_List::FelderListeToString() const {
   std::string s;
-  for (const auto& r : items_)
-    s += "(" + std::to_string(r->mm_klasse) + "," + std::to_string(r->n1) + "," + std::to_string(r->a1) +
-         "," + std::to_string(r->r1) + "," + std::to_string(r->n2) + "," + std::to_string(r->a2) + "," +
+  for (const auto& r : items_) {
+    s += '(';
+    s += std::to_string(r->mm_klasse) + "," + std::to_string(r->n1) + "," + std::to_string(r->a1) + "," +
+         std::to_string(r->r1) + "," + std::to_string(r->n2) + "," + std::to_string(r->a2) + "," +
          std::to_string(r->r2) + ")";
+  }
   return s;
 }
 

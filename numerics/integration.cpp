@@ -4,20 +4,12 @@
 #include <limits>
 
 #include "numerics/base_help.h"
+#include "numerics/int_power.h"
 #include "numerics/generic_maps.h"
 
 namespace lorvik {
 
 namespace {
-
-using Vec = std::vector<double>;
-
-double IntPower(double x, int64_t e) {
-  double r = 1;
-  for (int64_t k = 0; k < e; ++k) r *= x;
-  for (int64_t k = 0; k > e; --k) r /= x;
-  return r;
-}
 
 int32_t CheckedAdd(int64_t a, int64_t b) {
   const int64_t r = a + b;
@@ -26,8 +18,8 @@ int32_t CheckedAdd(int64_t a, int64_t b) {
 }
 
 // The non-negative roots of P_1 .. P_16 to double precision.
-const std::vector<Vec>& RootRows() {
-  static const std::vector<Vec> rows{
+const std::vector<TVector>& RootRows() {
+  static const std::vector<TVector> rows{
       {0},
       {0.57735026918962573},
       {0, 0.7745966692414834},
@@ -101,17 +93,17 @@ TDC::TPoly TDC::GetLegendrePoly(int32_t n) {
 
 TDC::TPoly TDC::NormalizePoly(const TPoly& A) {
   const double lead = ArrayAt(ArrayAt(A, 0), 1);  // an empty A has no first term: range error
-  TPoly R(A.size(), Vec{0, 0});
+  TPoly R(A.size(), TVector{0, 0});
   if (lead == 0) return R;
   for (size_t i = 0; i < A.size(); ++i) R[i] = {ArrayAt(A[i], 0), ArrayAt(A[i], 1) / lead};
   return R;
 }
 
 TFunc<double, double> TDC::GetPolyFunction(const TPoly& A) {
-  for (const Vec& term : A) ArrayAt(term, 1);
+  for (const TVector& term : A) ArrayAt(term, 1);
   return [A](const double& x) {
     double s = 0;
-    for (const Vec& term : A) {
+    for (const TVector& term : A) {
       if (term[1] == 0) continue;
       s += term[1] * IntPower(x, static_cast<int64_t>(std::nearbyint(term[0])));
     }
@@ -121,7 +113,7 @@ TFunc<double, double> TDC::GetPolyFunction(const TPoly& A) {
 
 TDC::TPoly TDC::GetPolyDerivative(const TPoly& A) {
   TPoly R;
-  for (const Vec& term : A) {
+  for (const TVector& term : A) {
     const double e = ArrayAt(term, 0), c = ArrayAt(term, 1);
     R.push_back({e - 1 < 0 ? 0.0 : e - 1, e * c});
   }
@@ -148,35 +140,35 @@ double TDC::GetWeightFromLegendre(int32_t n, double lambda_i) {
   return static_cast<double>(-(1 / (dpn * pn1)) * (static_cast<Ext>(n2) / n1) * (2.0L / n2));
 }
 
-Vec TDC::LegendreRootsFromHalf(const Vec& A, bool Zero) {
-  Vec rest = A;
+TVector TDC::LegendreRootsFromHalf(const TVector& A, bool Zero) {
+  TVector rest = A;
   if (Zero) {
     ArrayAt(A, 0);
     rest.erase(rest.begin());
   }
-  Vec neg = MapA<double, double>([](const double& v) { return -v; }, nullptr, false)(rest);
-  Vec R(neg.rbegin(), neg.rend());
+  TVector neg = MapA<double, double>([](const double& v) { return -v; }, nullptr, false)(rest);
+  TVector R(neg.rbegin(), neg.rend());
   if (Zero) R.push_back(0);
   R.insert(R.end(), rest.begin(), rest.end());
   return R;
 }
 
-Vec TDC::WeightsFromHalfRoots(const Vec& A, bool Zero) {
-  const Vec roots = LegendreRootsFromHalf(A, Zero);
+TVector TDC::WeightsFromHalfRoots(const TVector& A, bool Zero) {
+  const TVector roots = LegendreRootsFromHalf(A, Zero);
   const int32_t n = Count32(roots);
   return MapA<double, double>([n](const double& r) { return GetWeightFromLegendre(n, r); }, nullptr, false)(roots);
 }
 
-Vec TDC::HalfRootsTransformed(const Vec& A, bool Zero) {
+TVector TDC::HalfRootsTransformed(const TVector& A, bool Zero) {
   return MapA<double, double>([](const double& r) { return (r + 1) / 2; }, nullptr, false)(LegendreRootsFromHalf(A, Zero));
 }
 
-Vec TDC::LegendreRootTable(int32_t n) {
+TVector TDC::LegendreRootTable(int32_t n) {
   if (n < 1 || n > 16) return {};
   return RootRows()[static_cast<size_t>(n - 1)];
 }
 
-TDC::TPhi TDC::GetPhiGaussLegendrenthD(const Vec& Roots, bool Zero) {
+TDC::TPhi TDC::GetPhiGaussLegendrenthD(const TVector& Roots, bool Zero) {
   return [G = HalfRootsTransformed(Roots, Zero), W = WeightsFromHalfRoots(Roots, Zero)](
              const double& x, const double& y, const TFunc<double, double>& f) {
     const double h = y - x;

@@ -8,13 +8,11 @@ namespace lorvik {
 
 namespace {
 
-using Vec = std::vector<double>;
-
 // Bisection halves a double bracket at most about 2100 times before the midpoint meets an end.
 constexpr int64_t kBisectionCap = 100000;
 
 struct Vertex {
-  Vec v;
+  TVector v;
   double value = 0;
 };
 
@@ -46,19 +44,19 @@ int32_t TBaseHelp::RootBisection(const TFunc<double, double>& f, double Ia, doub
   }
 }
 
-std::vector<Vec> TBaseHelp::GetInitSimplex(int32_t dim, const Vec& Start, double dist) {
+std::vector<TVector> TBaseHelp::GetInitSimplex(int32_t dim, const TVector& Start, double dist) {
   if (dim < 0) throw ERangeError();
   if (!Start.empty() && Start.size() != static_cast<size_t>(dim)) throw ERangeError();
-  const Vec base = Start.empty() ? Vec(static_cast<size_t>(dim), 0.0) : Start;
-  std::vector<Vec> simplex(static_cast<size_t>(dim) + 1, base);
+  const TVector base = Start.empty() ? TVector(static_cast<size_t>(dim), 0.0) : Start;
+  std::vector<TVector> simplex(static_cast<size_t>(dim) + 1, base);
   for (size_t k = 0; k < static_cast<size_t>(dim); ++k) simplex[k][k] += dist;
   return simplex;
 }
 
-Vec TBaseHelp::DownHillSimplex(const TFunc<Vec, double>& f, int32_t dim, bool& bad_conv, const Vec& Start,
+TVector TBaseHelp::DownHillSimplex(const TFunc<TVector, double>& f, int32_t dim, bool& bad_conv, const TVector& Start,
                                double dist, double alpha, double gamma, double beta, double sigma,
                                int32_t* iterations) {
-  const std::vector<Vec> init = GetInitSimplex(dim, Start, dist);
+  const std::vector<TVector> init = GetInitSimplex(dim, Start, dist);
   bad_conv = false;
   if (iterations) *iterations = 0;
   // Each vertex keeps its value: f is deterministic, so the sort and the steps compare exactly
@@ -71,12 +69,12 @@ Vec TBaseHelp::DownHillSimplex(const TFunc<Vec, double>& f, int32_t dim, bool& b
   double absval = 0;
   double spreadMin = 1e300, spreadMax = -1e300, reflMin = 1e300, reflMax = -1e300;
   int32_t i = 0, j = 0;
-  Vec Ave, p, e, c;
+  TVector Ave, p, e, c;
   for (;;) {
     if (iterations) ++*iterations;
     double sum = 0;
     for (const Vertex& x : S) {
-      Vec diff;
+      TVector diff;
       Mixture(x.v, S[0].v, 1, -1, diff);
       sum = std::max(sum, VectorNorm(diff));
       absval += DotProduct(x.v, x.v);
@@ -138,7 +136,7 @@ Vec TBaseHelp::DownHillSimplex(const TFunc<Vec, double>& f, int32_t dim, bool& b
       S[n] = {p, fr};
     } else {
       const double fw = S[n].value;
-      const Vec z = fr >= fw ? S[n].v : p;
+      const TVector z = fr >= fw ? S[n].v : p;
       Mixture(Ave, z, beta, 1 - beta, c);
       const double fc = f(c);
       if (fc >= fw) {
@@ -154,15 +152,15 @@ Vec TBaseHelp::DownHillSimplex(const TFunc<Vec, double>& f, int32_t dim, bool& b
   return S[0].v;
 }
 
-Vec TBaseHelp::OptimizeParametricFunction(const TIntVec& Numbers, Vec phiMin, double d,
-                                          const std::vector<Vec>& Intervals, const TFunc<Vec, Vec>& fParametric,
-                                          const TFunc<Vec, double>& fValue, bool& bad_conv) {
-  const TFunc<Vec, double> fPhi = TDC::Composite<Vec, Vec, double>(fParametric, fValue);
+TVector TBaseHelp::OptimizeParametricFunction(const TIntVec& Numbers, TVector phiMin, double d,
+                                          const std::vector<TVector>& Intervals, const TFunc<TVector, TVector>& fParametric,
+                                          const TFunc<TVector, double>& fValue, bool& bad_conv) {
+  const TFunc<TVector, double> fPhi = TDC::Composite<TVector, TVector, double>(fParametric, fValue);
   if (!Numbers.empty()) {
     double rMin = 1e305;
-    Vec best;
+    TVector best;
     LoopOverMultiIndex(Numbers, [&](const TIntVec& I, const TIntVec&, const TIntVec&, const int32_t&) {
-      Vec phi(I.size());
+      TVector phi(I.size());
       for (size_t k = 0; k < I.size(); ++k) {
         const std::vector<double>& range = ArrayAt(Intervals, static_cast<int64_t>(k));
         phi[k] = Fit(I[k], 0, Numbers[k] - 1, ArrayAt(range, 0), ArrayAt(range, 1));
@@ -175,7 +173,7 @@ Vec TBaseHelp::OptimizeParametricFunction(const TIntVec& Numbers, Vec phiMin, do
     });
     phiMin = best;
     double width = 1e300;
-    for (const Vec& range : Intervals) width = std::min(width, ArrayAt(range, 1) - ArrayAt(range, 0));
+    for (const TVector& range : Intervals) width = std::min(width, ArrayAt(range, 1) - ArrayAt(range, 0));
     int32_t most = -1;
     for (const int32_t k : Numbers) most = std::max(most, k);
     d = width / most;
@@ -183,30 +181,30 @@ Vec TBaseHelp::OptimizeParametricFunction(const TIntVec& Numbers, Vec phiMin, do
   return DownHillSimplex(fPhi, Count32(phiMin), bad_conv, phiMin, d, 1, 2, 0.5, 0.5);
 }
 
-TFunc<Vec, TFunc<Vec, Vec>> TBaseHelp::fDelta() {
-  return [](const Vec& Delta) -> TFunc<Vec, Vec> {
+TFunc<TVector, TFunc<TVector, TVector>> TBaseHelp::fDelta() {
+  return [](const TVector& Delta) -> TFunc<TVector, TVector> {
     if (Delta.empty()) return TDC::MapA<double, double>(TDC::GetDummyCopy<double>(), nullptr, false);
     const auto zip = TDC::ZipA<double, double, double>([](const double& x, const double& y) { return x - y; }, false,
                                                        nullptr, false, true);
-    return [zip, Delta](const Vec& X) { return zip(X, Delta); };
+    return [zip, Delta](const TVector& X) { return zip(X, Delta); };
   };
 }
 
-TFunc<std::vector<Vec>, TFunc<Vec, Vec>> TBaseHelp::ftMat() {
-  return [](const std::vector<Vec>& tMat) -> TFunc<Vec, Vec> {
+TFunc<std::vector<TVector>, TFunc<TVector, TVector>> TBaseHelp::ftMat() {
+  return [](const std::vector<TVector>& tMat) -> TFunc<TVector, TVector> {
     if (tMat.empty()) return TDC::MapA<double, double>(TDC::GetDummyCopy<double>(), nullptr, false);
-    const auto zip = TDC::ZipA<Vec, Vec, double>([](const Vec& row, const Vec& x) { return DotProduct(row, x); },
+    const auto zip = TDC::ZipA<TVector, TVector, double>([](const TVector& row, const TVector& x) { return DotProduct(row, x); },
                                                  false, nullptr, false, true);
-    return [zip, tMat](const Vec& X) { return zip(tMat, std::vector<Vec>{X}); };
+    return [zip, tMat](const TVector& X) { return zip(tMat, std::vector<TVector>{X}); };
   };
 }
 
-TFunc<Vec, TFunc<Vec, Vec>> TBaseHelp::fVecInv() {
-  return [](const Vec& V) -> TFunc<Vec, Vec> {
+TFunc<TVector, TFunc<TVector, TVector>> TBaseHelp::fVecInv() {
+  return [](const TVector& V) -> TFunc<TVector, TVector> {
     if (V.empty()) return TDC::MapA<double, double>(TDC::GetDummyCopy<double>(), nullptr, false);
     const auto zip = TDC::ZipA<double, double, double>(
         [](const double& x, const double& y) { return y == 0 ? 0.0 : x / y; }, false, nullptr, false, true);
-    return [zip, V](const Vec& X) { return zip(X, V); };
+    return [zip, V](const TVector& X) { return zip(X, V); };
   };
 }
 

@@ -206,9 +206,10 @@ TPASucheCMM::TPASucheCMM()
 
 std::string TPASucheCMM::List2String() const {
   std::string s = "(";
-  for (const auto& e : Items)
-    s += "(" + B(e.Pflichtfeld) + "," + e.IQSClass + "," + e.IQSFeld + "," + N(e.LORVIKKFeld) +
-         ",)";
+  for (const auto& e : Items) {
+    s += '(';
+    s += B(e.Pflichtfeld) + "," + e.IQSClass + "," + e.IQSFeld + "," + N(e.LORVIKKFeld) + ",)";
+  }
   return s + ")";
 }
 

@@ -16,8 +16,8 @@ int InitSapConnectionRec(sap_connection_rec_t* rec) {
   if (rec == nullptr) return 1;
   *rec = sap_connection_rec_t{};
   rec->mode = 3;
-  rec->client = "00";
-  rec->language = "D";
+  rec->client.assign(2, '0');  // "00"; a literal here makes GCC 12 at -O3 report a false overlap
+  rec->language.assign(1, 'D');
   rec->trace = 1;
   rec->OfflineActive = 1;
   rec->ShowOfflineDirectorySelect = true;

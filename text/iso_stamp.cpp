@@ -29,7 +29,7 @@ bool Digits(const std::string& s, size_t& pos, size_t count, int& out) {
 
 bool TryIso8601ToUtc(const std::string& s, double& out) {
   size_t p = 0;
-  int y, mo, d, h = 0, mi = 0, se = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
   double frac = 0;
   if (!Digits(s, p, 4, y) || p >= s.size() || s[p++] != '-' || !Digits(s, p, 2, mo) || p >= s.size() ||
       s[p++] != '-' || !Digits(s, p, 2, d) || !os::IsValidDate(y, mo, d))
@@ -59,7 +59,7 @@ bool TryIso8601ToUtc(const std::string& s, double& out) {
     if (s[p] == 'Z' || s[p] == 'z') {
       ++p;
     } else if (s[p] == '+' || s[p] == '-') {
-      int sign = s[p++] == '-' ? -1 : 1, oh, om = 0;
+      int sign = s[p++] == '-' ? -1 : 1, oh = 0, om = 0;
       if (!Digits(s, p, 2, oh)) return false;
       if (p < s.size() && s[p] == ':') ++p;
       if (p < s.size() && !Digits(s, p, 2, om)) return false;

@@ -14,6 +14,7 @@
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/testing/created_db.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "text/text_module.h"
@@ -103,25 +104,15 @@ class TextListFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // One TEXT database for the suite, copied for each test.
-    master_ = new std::string((fs::temp_directory_path() / ("lorvik_textlist_" + std::to_string(::getpid()) +
-                                                            ".mdb")).string());
-    fs::remove(*master_);
-    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);
-    ASSERT_EQ(create.CreateAccessDatabase(*master_), 0);
-    TTableName tables;
-    create.Definition()->TableNames(&tables);
-    ASSERT_EQ(create.CreateTables(&tables), 0);
-    ASSERT_EQ(create.FinishAccessDatabase(true), 0);
+    master_ = new lorvik::testing::CreatedDb("TEXT");
   }
   static void TearDownTestSuite() {
-    fs::remove(*master_);
     delete master_;
+    master_ = nullptr;
   }
 
   void SetUp() override {
-    file = fs::temp_directory_path() / ("lorvik_textlist_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
-    fs::copy_file(*master_, file, fs::copy_options::overwrite_existing);
+    fs::copy_file(master_->path(), file);
     struct T { const char* table; int g, k, s; const char* si; const char* pl; const char* attr; };
     const T texts[] = {
         {"GER", 1, 5, 0, "Teil", "Teile", "A1"},    {"ENG", 1, 5, 0, "Part", "Parts", nullptr},
@@ -140,7 +131,6 @@ class TextListFormTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     if (text.pDBTextModule) text.pDBTextModule->CloseDB();
-    fs::remove(file);
   }
 
   std::string ConnStr() const { return "DriverID=MSAcc;Database=" + file.string(); }
@@ -180,8 +170,9 @@ class TextListFormTest : public ::testing::Test {
     return rows;
   }
 
-  static inline std::string* master_ = nullptr;
-  fs::path file;
+  static inline lorvik::testing::CreatedDb* master_ = nullptr;
+  lorvik::testing::TestFolder folder_{"lorvik_textlist"};
+  const fs::path file{folder_ / "text.mdb"};
   DB_text_t text;
   system_rec_t sys;
   std::vector<std::string> key_list;

@@ -12,6 +12,7 @@
 #include "text/fake_text_store.h"
 #include "text/iso_stamp.h"
 #include "text/vtx_file.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -331,20 +332,13 @@ TEST_F(TextModuleTest, ReloadAndChangeStamp) {
 
 class LocalFileTest : public TextModuleTest {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("lorvik_vtx_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void OpenLocal(TDBTextModule& m) {
     m.UseLocalFile = true;
     m.LocalFileFolder = dir.string();
     Open(m);
   }
-  std::filesystem::path dir;
+  lorvik::testing::TestFolder folder_;
+  const std::filesystem::path dir{folder_.path()};
 };
 
 TEST_F(LocalFileTest, WrittenOnFirstLoadAndTrustedWhileCurrent) {

@@ -11,6 +11,7 @@
 #include "text/iso_stamp.h"
 #include "text/text_module.h"
 #include "text/vtx_file.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 class TextDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("lorvik_textdb_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     file = (dir / "Texte.mdb").string();
     dac::CreateAccessDatabase(file);
     dac::Connection c(ConnStr());
@@ -62,8 +58,6 @@ class TextDbTest : public ::testing::Test {
                 {t.g, t.k, t.s, t.si, t.pl ? dac::Value(t.pl) : dac::Value()});
     c.Close();
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string ConnStr() const { return "DriverID=MSAcc;Database=" + file; }
   int Open(TDBTextModule& m, bool read_write = false) {
     std::string err;
@@ -72,7 +66,8 @@ class TextDbTest : public ::testing::Test {
     return r;
   }
 
-  fs::path dir;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir{folder_.path()};
   std::string file;
 };
 

@@ -1,5 +1,7 @@
 #include "datamodel/testing/tmg_fixture.h"
 
+#include <stdexcept>
+
 namespace lorvik::tree_fixture {
 
 TreeFixture::TreeFixture() {
@@ -25,5 +27,12 @@ TTMGNode* TreeFixture::Add(TTMGNode* parent, const std::string& name, uint8_t ty
 }
 
 std::string Name(const TTMGNode* n) { return n != nullptr ? n->DummyName() : "nil"; }
+
+TTMGNode* AddBuilt(TTMGNode& parent, const TMG_rec_t& rec, int32_t id) {
+  TTMGNode* node = parent.CreateNode(&rec, id, nullptr);
+  const int code = parent.AddNode(node);
+  if (code != 0) throw std::runtime_error("AddNode refused a node: " + std::to_string(code));
+  return node;
+}
 
 }  // namespace lorvik::tree_fixture

@@ -21,6 +21,10 @@ struct TreeFixture {
 
 std::string Name(const TTMGNode* n);
 
+// A child of `parent` made as the builders make it: the virtual constructor, then AddNode.
+// Throws std::runtime_error when AddNode refuses it.
+TTMGNode* AddBuilt(TTMGNode& parent, const TMG_rec_t& rec, int32_t id);
+
 // R
 //   P1                 part 1
 //     C1  CG(C3 C4)  C5  characteristics 1..5 of part 1 (CG a characteristic group)

@@ -22,22 +22,18 @@ void CreateConfigDatabase(const std::string& path) {
 }
 
 void ConfigDBTest::SetUpTestSuite() {
-  master_ = new std::string((fs::temp_directory_path() / ("lorvik_cfg_" + std::to_string(::getpid()) + ".mdb")).string());
-  fs::remove(*master_);
+  master_folder_ = std::make_unique<lorvik::testing::TestFolder>("lorvik_cfg");
+  master_ = new std::string((*master_folder_ / "config.mdb").string());
   CreateConfigDatabase(*master_);
 }
 
 void ConfigDBTest::TearDownTestSuite() {
-  fs::remove(*master_);
   delete master_;
   master_ = nullptr;
+  master_folder_.reset();
 }
 
 void ConfigDBTest::SetUp() {
-  dir = fs::temp_directory_path() / ("lorvik_cfgt_" + std::to_string(::getpid()) + "_" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
   file = dir / "config.mdb";
   fs::copy_file(*master_, file);
   ini = (dir / "lorvik.ini").string();
@@ -46,7 +42,6 @@ void ConfigDBTest::SetUp() {
 
 void ConfigDBTest::TearDown() {
   cfg.reset();
-  fs::remove_all(dir);
 }
 
 void ConfigDBTest::Open(int user, int group, int modul) {

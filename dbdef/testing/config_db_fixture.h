@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "configdb/db_lorvik_config.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::testing_config {
 
@@ -38,8 +39,11 @@ class ConfigDBTest : public ::testing::Test {
   void Row(const char* table, int user, int group, int modul, int key, int sub, const std::string& entry,
            const std::string& value, int ctx = 0);
 
+  inline static std::unique_ptr<lorvik::testing::TestFolder> master_folder_;
   inline static std::string* master_ = nullptr;
-  fs::path dir, file;
+  lorvik::testing::TestFolder folder_{"lorvik_cfgt"};
+  const fs::path dir{folder_.path()};
+  fs::path file;
   std::string ini;
   std::unique_ptr<TDBLORVIKConfig> cfg;
 };

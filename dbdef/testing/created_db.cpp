@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <stdexcept>
 
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
@@ -14,12 +10,7 @@
 
 namespace lorvik::testing {
 
-CreatedDb::CreatedDb(const std::string& kind) {
-  char tmpl[] = "/tmp/lorvik_cmp_XXXXXX";
-  const char* made = ::mkdtemp(tmpl);
-  if (made == nullptr) throw std::runtime_error("cannot make a folder for the test database");
-  dir_ = made;
-  path_ = dir_ + "/db.mdb";
+CreatedDb::CreatedDb(const std::string& kind) : path_((folder_ / "db.mdb").string()) {
   TDB_Create create(nullptr, {}, DBUsageOfKindName(kind), TOperationType::otCopy, nullptr, nullptr, false, {}, false,
                     kind, nullptr);
   EXPECT_EQ(create.CreateAccessDatabase(path_), 0) << kind;
@@ -29,10 +20,7 @@ CreatedDb::CreatedDb(const std::string& kind) {
   EXPECT_EQ(create.FinishAccessDatabase(true), 0) << kind;
 }
 
-CreatedDb::~CreatedDb() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
+CreatedDb::~CreatedDb() = default;
 
 void CreatedDb::Exec(const std::string& sql) const {
   dac::Connection c(ConnectionString());

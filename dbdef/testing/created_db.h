@@ -1,8 +1,10 @@
 // For tests: an embedded database of a kind, made in a folder of its own as the tool makes it,
-// removed with its folder at the end.
+// removed with its folder at the end (also when an assertion ends the test early).
 #pragma once
 
 #include <string>
+
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::testing {
 
@@ -15,11 +17,12 @@ class CreatedDb {
 
   [[nodiscard]] std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
   void Exec(const std::string& sql) const;
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return folder_.path(); }
   const std::string& path() const { return path_; }
 
  private:
-  std::string dir_, path_;
+  TestFolder folder_{"lorvik_cmp"};
+  std::string path_;
 };
 
 // What the sqlite3 tool prints for a statement on an embedded database file (its errors too).

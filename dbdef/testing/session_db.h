@@ -15,6 +15,7 @@
 #include "dbdef/testing/created_db.h"
 #include "core/testing/start_environment.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/testing/test_folder.h"
 #include "system/system_start.h"
 
 namespace lorvik::testing {
@@ -31,18 +32,7 @@ inline const CreatedDb& SharedDataDb() {
 // A copy of the shared DATA database in a folder of its own, removed at the end.
 class DataDbCopy {
  public:
-  DataDbCopy() {
-    char tmpl[] = "/tmp/lorvik_session_XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    if (!made) throw std::runtime_error("cannot make a folder for the test database");
-    dir_ = made;
-    path_ = dir_ + "/db.mdb";
-    std::filesystem::copy_file(SharedDataDb().path(), path_);
-  }
-  ~DataDbCopy() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  DataDbCopy() { std::filesystem::copy_file(SharedDataDb().path(), path_); }
   [[nodiscard]] std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
   void Exec(const std::string& sql) const {
     dac::Connection c(ConnectionString());
@@ -53,7 +43,9 @@ class DataDbCopy {
   const std::string& dir() const { return dir_; }
 
  private:
-  std::string dir_, path_;
+  lorvik::testing::TestFolder folder_{"lorvik_session"};
+  std::string dir_{folder_.path()};
+  std::string path_{dir_ + "/db.mdb"};
 };
 
 // A session record open on an embedded database file, with its table list and the names the

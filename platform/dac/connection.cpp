@@ -230,7 +230,7 @@ std::unique_ptr<MemTable> Connection::GetMetaInfo(const MetaInfoRequest& req) {
 
 namespace {
 
-std::vector<std::string> Column(MemTable& t, const char* name) {
+std::vector<std::string> ColumnTexts(MemTable& t, const char* name) {
   std::vector<std::string> out;
   int idx = t.FindFieldIndex(name);
   for (const Row& r : t.AllRows()) out.push_back(r[static_cast<size_t>(idx)].AsString());
@@ -351,7 +351,7 @@ std::vector<std::string> Connection::GetTableNames(const std::string& pattern,
   req.wildcard = pattern;
   req.table_kinds = kinds;
   auto t = GetMetaInfo(req);
-  return Column(*t, "TABLE_NAME");
+  return ColumnTexts(*t, "TABLE_NAME");
 }
 
 std::vector<std::string> Connection::GetFieldNames(const std::string& table,
@@ -361,7 +361,7 @@ std::vector<std::string> Connection::GetFieldNames(const std::string& table,
   req.base_object = table;
   req.wildcard = pattern;
   auto t = GetCachedMetaInfo(req);
-  return Column(*t, "COLUMN_NAME");
+  return ColumnTexts(*t, "COLUMN_NAME");
 }
 
 std::vector<std::string> Connection::GetKeyFieldNames(const std::string& table) {
@@ -369,7 +369,7 @@ std::vector<std::string> Connection::GetKeyFieldNames(const std::string& table) 
   req.kind = mkPrimaryKeyFields;
   req.base_object = table;
   auto t = GetCachedMetaInfo(req);
-  return Column(*t, "COLUMN_NAME");
+  return ColumnTexts(*t, "COLUMN_NAME");
 }
 
 std::vector<std::string> Connection::GetIndexNames(const std::string& table) {
@@ -377,7 +377,7 @@ std::vector<std::string> Connection::GetIndexNames(const std::string& table) {
   req.kind = mkIndexes;
   req.base_object = table;
   auto t = GetCachedMetaInfo(req);
-  return Column(*t, "INDEX_NAME");
+  return ColumnTexts(*t, "INDEX_NAME");
 }
 
 }  // namespace lorvik::dac

@@ -36,7 +36,7 @@ const std::vector<LayoutRow>& Layouts() {
   return rows;
 }
 
-FieldDef Column(const char* name, char type) {
+FieldDef MetaColumn(const char* name, char type) {
   FieldDef f;
   f.name = name;
   f.attributes = caAllowNull | caReadOnly | caSearchable;
@@ -56,8 +56,8 @@ const std::vector<FieldDef>& MetaInfoColumns(TFDPhysMetaInfoKind kind) {
     std::map<int, std::vector<FieldDef>> m;
     m[mkNone] = {};
     for (const LayoutRow& row : Layouts()) {
-      std::vector<FieldDef> cols{Column("RECNO", 'i')};
-      for (const auto& [name, type] : row.columns) cols.push_back(Column(name, type));
+      std::vector<FieldDef> cols{MetaColumn("RECNO", 'i')};
+      for (const auto& [name, type] : row.columns) cols.push_back(MetaColumn(name, type));
       m[row.kind] = std::move(cols);
     }
     return m;

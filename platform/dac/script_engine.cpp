@@ -20,7 +20,8 @@ std::string FirstWords(const std::string& line, int count) {
     while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
       ++i;
     if (b == i) break;
-    out += (out.empty() ? "" : " ") + os::AsciiUpper(line.substr(b, i - b));
+    if (!out.empty()) out += ' ';
+    out += os::AsciiUpper(line.substr(b, i - b));
   }
   return out;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/os/testing/test_folder.h"
+
 namespace lorvik::os {
 namespace {
 
@@ -16,8 +18,6 @@ namespace fs = std::filesystem;
 class LogonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lorvik_pam_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     fs::path script = dir_ / "check.sh";
     std::ofstream(script) << "#!/bin/sh\nread -r pw\n[ \"$pw\" = \"s3cret\" ]\n";
     fs::permissions(script, fs::perms::owner_all);
@@ -25,10 +25,10 @@ class LogonTest : public ::testing::Test {
                                          << "\naccount required pam_permit.so\n";
     std::ofstream(dir_ / "lorvik-deny") << "auth required pam_deny.so\naccount required pam_deny.so\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
   PamSettings Service(const char* name) { return PamSettings{name, dir_.string()}; }
 
-  fs::path dir_;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir_{folder_.path()};
 };
 
 TEST_F(LogonTest, PasswordReachesPam) {

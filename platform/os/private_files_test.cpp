@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/testing/test_folder.h"
+
 namespace lorvik::os {
 namespace {
 
@@ -20,15 +22,6 @@ namespace fs = std::filesystem;
 
 class PrivateFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("lorvik_private_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   static mode_t Mode(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
@@ -42,7 +35,8 @@ class PrivateFiles : public ::testing::Test {
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
-  fs::path dir;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir{folder_.path()};
 };
 
 TEST_F(PrivateFiles, FolderIsMadeWithItsParentsAsOwnerOnly) {

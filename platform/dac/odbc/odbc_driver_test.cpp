@@ -14,6 +14,7 @@
 #include "platform/dac/odbc/odbc_statement.h"
 #include "platform/dac/odbc/odbc_types.h"
 #include "platform/dac/sql_params.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::dac {
 namespace {
@@ -28,18 +29,12 @@ class OdbcSqlite : public ::testing::Test {
     if (!odbc::FirstInstalledDriver(installed, {"SQLite3"})) {
       GTEST_SKIP() << "the SQLite3 ODBC driver is not installed (package libsqliteodbc)";
     }
-    dir_ = fs::temp_directory_path() /
-           ("lorvik_odbc_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     def_ = ConnectionDefinition::Parse("DriverID=MSSQL;ODBCDriver=SQLite3;Database=" +
                                        (dir_ / "q.db").string());
     conn_ = OpenOdbcConnection(def_);
   }
   void TearDown() override {
     conn_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   // Runs sql with params; returns all rows.
@@ -61,7 +56,8 @@ class OdbcSqlite : public ::testing::Test {
     return p;
   }
 
-  fs::path dir_;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir_{folder_.path()};
   ConnectionDefinition def_;
   std::unique_ptr<DriverConnection> conn_;
 };

@@ -11,7 +11,7 @@ namespace {
 
 using testing::TempDb;
 
-ErrorKind KindOf(const std::function<void()>& fn) {
+ErrorKind KindOfFailure(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const DacError& e) {
@@ -24,9 +24,9 @@ ErrorKind KindOf(const std::function<void()>& fn) {
 TEST(AccessService, CreateRefusesExistingFilesAndMissingFolders) {
   TempDb db;
   auto size_before = std::filesystem::file_size(db.path());
-  EXPECT_EQ(KindOf([&] { CreateAccessDatabase(db.path()); }), ErrorKind::kObjectExists);
+  EXPECT_EQ(KindOfFailure([&] { CreateAccessDatabase(db.path()); }), ErrorKind::kObjectExists);
   EXPECT_EQ(std::filesystem::file_size(db.path()), size_before);
-  EXPECT_EQ(KindOf([&] { CreateAccessDatabase(db.dir() + "/no/such/x.mdb"); }),
+  EXPECT_EQ(KindOfFailure([&] { CreateAccessDatabase(db.dir() + "/no/such/x.mdb"); }),
             ErrorKind::kObjectMissing);
   CreateAccessDatabase(db.dir() + "/second.MDB");  // the name stays as given
   Connection c("DriverID=MSAcc;Database=" + db.dir() + "/second.MDB");
@@ -63,8 +63,8 @@ TEST(AccessService, CompactKeepsRowsAndDeclaredTypes) {
   c.ExecSQL("INSERT INTO T (S) VALUES ('x')");
   EXPECT_EQ(c.ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 201);
 
-  EXPECT_EQ(KindOf([&] { CompactAccessDatabase(db.path(), dest); }), ErrorKind::kObjectExists);
-  EXPECT_EQ(KindOf([&] { CompactAccessDatabase(db.dir() + "/none.mdb", db.dir() + "/o.mdb"); }),
+  EXPECT_EQ(KindOfFailure([&] { CompactAccessDatabase(db.path(), dest); }), ErrorKind::kObjectExists);
+  EXPECT_EQ(KindOfFailure([&] { CompactAccessDatabase(db.dir() + "/none.mdb", db.dir() + "/o.mdb"); }),
             ErrorKind::kObjectMissing);
   EXPECT_FALSE(std::filesystem::exists(db.dir() + "/o.mdb"));
   c.Close();

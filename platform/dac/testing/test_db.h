@@ -7,21 +7,13 @@
 
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/connection.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::dac::testing {
 
 class TempDb {
  public:
-  TempDb() {
-    char tmpl[] = "/tmp/lorvik_dac_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    path_ = dir_ + "/test.mdb";
-    CreateAccessDatabase(path_);
-  }
-  ~TempDb() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  TempDb() { CreateAccessDatabase(path_); }
   const std::string& dir() const { return dir_; }
   const std::string& path() const { return path_; }
   std::string ConnectionString() const { return "DriverID=MSAcc;Database=" + path_; }
@@ -32,8 +24,9 @@ class TempDb {
   }
 
  private:
-  std::string dir_;
-  std::string path_;
+  lorvik::testing::TestFolder folder_{"lorvik_dac"};
+  std::string dir_{folder_.path()};
+  std::string path_{dir_ + "/test.mdb"};
 };
 
 }  // namespace lorvik::dac::testing
