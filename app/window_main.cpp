@@ -7,6 +7,7 @@
 #include "app/vandrel_window.h"
 #include "core/progress.h"
 #include "forms/dialog_box_qt.h"
+#include "platform/os/stop_cleanup.h"
 
 int main(int argc, char** argv) {
   // Started by hand without a display, the window is drawn offscreen and the run is unattended.
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   lorvik::SetEventPump([] { QCoreApplication::processEvents(); });
   window.show();
   const int code = app.exec();
+  // The result is logged: the process ends with it, whatever signal comes now.
+  lorvik::os::HoldStopSignalsForGood();
   // The process status carries the low 8 bits: -6 arrives as 250.
   return code;
 }
