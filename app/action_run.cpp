@@ -30,14 +30,8 @@ namespace {
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
-// The progress lines of the creation; a log that cannot be written loses the line.
-void LogLine(const std::string& file, const std::string& text) {
-  try {
-    AppendToLogFile(file, text, false);
-  } catch (...) {
-    NotifyHandledException();
-  }
-}
+// The progress lines of the creation; a log that cannot be written sends the line to stderr.
+void LogLine(const std::string& file, const std::string& text) { AppendToLogFileOrStderr(file, text); }
 
 // Where the option WORD starts: at the start of the text or of a comma-separated item (blanks
 // before it allowed), followed by the end, "=", "," or a blank. A word inside another option's
@@ -147,6 +141,8 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
     if (access) {
       auto create = makeCreate(false);
       create->LogList = &messages;
+      // A creation from a definition ends with the publication; a transfer copies rows after it.
+      create->PublicationEndsRun = !KindName.empty();
       result = DestConnection ? create->CreateAccessDatabase(*DestConnection) : create->CreateAccessDatabase(DestUDL);
       if (result == 0) {
         LogLine(LogFile, "Access DB erfolgreich angelegt.");

@@ -43,7 +43,10 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
   VandrelCommandLine cl;
   for (const auto& arg : args) {
     std::string key, value;
-    if (!SplitArgument(arg, key, value)) continue;
+    if (!SplitArgument(arg, key, value)) {
+      cl.UNREAD.push_back(arg);
+      continue;
+    }
     if (key == "BUTTON") {
       cl.BUTTON_P = value;
     } else if (key == "TYPE") {
@@ -51,11 +54,16 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
     } else if (key == "SCRIPTFILENAME") {
       cl.SCRIPTFILENAME_P = value;
     } else if (key == "EXEC") {
-      if (!ParseInt(value, cl.EXEC_P)) cl.EXEC_P = -1;
+      cl.EXEC_IS_NUMBER = ParseInt(value, cl.EXEC_P);
+      if (!cl.EXEC_IS_NUMBER) cl.EXEC_P = -1;
+      cl.EXEC_TEXT = value;
+      cl.EXEC_GIVEN = true;
     } else if (key == "DH") {
       if (!ParseInt(value, cl.DH)) cl.DH = 1;
     } else if (key == "CONN") {
       cl.CONN_P = value;
+    } else {
+      cl.UNREAD.push_back(arg);
     }
   }
   if (!cl.CONN_P.empty()) {

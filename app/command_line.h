@@ -19,6 +19,10 @@ struct VandrelCommandLine {
   std::string CONN_ERROR;        // why CONN_P cannot be read; empty when it can
   int32_t DH = -1;               // exception log switch; -1: none
   int32_t EXEC_P = -1;           // run the written script: 1 yes, -1 ask, else no
+  std::string EXEC_TEXT;         // the EXEC value as given; empty when not given
+  bool EXEC_GIVEN = false;
+  bool EXEC_IS_NUMBER = false;   // EXEC_TEXT read as a whole number
+  std::vector<std::string> UNREAD;  // arguments that are no -KEY=VALUE of a known key
 };
 
 // Reads the arguments after the program name (as the operating system split them). Keys are

@@ -9,18 +9,34 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/vandrel_form.h"
 #include "app/vandrel_headless.h"
+#include "platform/os/private_files.h"
 #include "system/system_start.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
-  if (lorvik::VandrelRunsHeadless(args)) {
+  bool headless = lorvik::VandrelRunsHeadless(args);
+  if (!headless) {
+    // A display that cannot be opened would end the window program in an abort: the run goes
+    // on without a window, as without a display.
+    if (const std::string why = lorvik::UnreachableDisplay(args); !why.empty()) {
+      std::fprintf(stderr, "vandrel: %s: running without a window\n", why.c_str());
+      headless = true;
+    }
+  }
+  if (headless) {
     const lorvik::TLorvikSystemScope system;
     // The process status carries the low 8 bits: -6 arrives as 250.
     return lorvik::RunVandrelHeadless(args);
   }
   const std::string window = lorvik::VandrelWindowProgram();
   execv(window.c_str(), argv);
-  std::fprintf(stderr, "vandrel: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
-  return 1;
+  const std::string line = "failed : cannot start the window program " + window + ": " + std::strerror(errno);
+  std::fprintf(stderr, "vandrel: %s\n", lorvik::os::EscapeControlChars(line).c_str());
+  const std::string log = lorvik::VandrelLogFileName();
+  lorvik::WriteVandrelLogLine(log, line);
+  lorvik::WriteVandrelLogLine(log, lorvik::CommandLineForLog(args));
+  return lorvik::kVandrelWindowMissing;
 }

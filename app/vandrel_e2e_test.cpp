@@ -5,10 +5,16 @@
 #include <sys/file.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -48,11 +54,19 @@ class VandrelE2E : public ::testing::Test {
     RunResult r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (!fs::is_regular_file(dir / "VANDREL.TXT")) return r;  // a FIFO there would block the reader
     std::ifstream in(dir / "VANDREL.TXT", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     r.log = s.str();
     return r;
+  }
+
+  // What the last run wrote to stdout and stderr.
+  std::string Output() const {
+    std::stringstream s;
+    s << std::ifstream(dir / "stdout.txt", std::ios::binary).rdbuf();
+    return s.str();
   }
 
   // The test's environment for a spawned run: no display, the log in `tmpdir`.
@@ -230,14 +244,17 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
       {(dir / "dangling.mdb").string(), "The destination exists already: "},
       {(dir / ".").string(), "The destination exists already: "},
       {(dir / "..").string(), "The destination exists already: "},
-      {dir.string() + "/", "The destination exists already: "},
+      {dir.string() + "/", "The destination names a folder, not a file (it ends in \"/\"): "},
+      {(dir / "newdir").string() + "/", "The destination names a folder, not a file (it ends in \"/\"): "},
+      {"", "No database file given: the connection's Database is empty or missing"},
       {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
       {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir / "VANDREL.TXT");
-    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + c.name});
+    const std::string conn = c.name.empty() ? "-CONN=DriverID=MSAcc" : "-CONN=DriverID=MSAcc;Database=" + c.name;
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", conn});
     EXPECT_EQ(r.status, 250) << r.log;  // -6
     const auto lines = Lines(r.log);
     ASSERT_EQ(lines.size(), 4u) << r.log;
@@ -255,6 +272,7 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
   EXPECT_TRUE(fs::is_symlink(dir / "link.mdb"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "nowhere.mdb")));
   EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_FALSE(fs::exists(dir / "newdir"));
   // Nothing else was left in the folder: no temporary file, no side file.
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string n = e.path().filename().string();
@@ -418,59 +436,120 @@ TEST_F(VandrelE2E, LongNamesUpToTheJournalLimitAreCreated) {
     EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
 }
 
-// A stop signal while CREATE DB builds its hidden file removes that file and its journal and
-// ends with -6; nothing is left in the folder under any name.
+// A stop signal during CREATE DB ends the run with one of two outcomes, and the log says which:
+// before the database took its name, the hidden file and its journal go, the run ends with -6 and
+// "failed : stopped by <signal>"; after it, the complete database stays and the run ends as a
+// success ("successfully", 0). Either way the command line follows and nothing else is left in the
+// folder. The signals come at several points, the publication step among them (a signal while the
+// program starts, before its action, ends it with nothing begun).
 TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
-  const fs::path db = dir / "stopped.mdb";
+  const fs::path db = dir / "stopped.mdb", log = dir / "log" / "VANDREL.TXT";
   std::vector<std::string> env = SpawnEnvironment(dir / "log");
   fs::create_directories(dir / "log");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string button = "-BUTTON=B_CREATE_DB", type = "-TYPE=DATA", conn = "-CONN=DriverID=MSAcc;Database=" + db.string(),
-              program = VANDREL_BINARY;
-  char* argv[] = {program.data(), button.data(), type.data(), conn.data(), nullptr};
   const auto hidden = [&] {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
       if (e.path().filename().string().rfind(".stopped.", 0) == 0) return true;
     return false;
   };
-  int stopped_while_building = 0;
+  const auto spawn = [&](const std::string& kind) {
+    std::string button = "-BUTTON=B_CREATE_DB", type = "-TYPE=" + kind, conn = "-CONN=DriverID=MSAcc;Database=" + db.string(),
+                program = VANDREL_BINARY;
+    char* argv[] = {program.data(), button.data(), type.data(), conn.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  };
+  const auto clean = [&] {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "log") fs::remove(e.path());
+    fs::remove(log);
+  };
+  // How long a whole CACHE run takes here: the signals of the second round fall around its end.
+  clean();
+  const auto started = std::chrono::steady_clock::now();
+  int status = 0;
+  const pid_t first = spawn("CACHE");
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const auto whole = std::chrono::steady_clock::now() - started;
+
+  int stopped_while_building = 0, finished = 0;
+  const auto check = [&](int sig, int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+      // Stopped while the program started, before its action: nothing was begun or written.
+      EXPECT_EQ(WTERMSIG(wait_status), sig);
+      EXPECT_FALSE(fs::exists(log));
+      EXPECT_FALSE(fs::exists(db));
+      EXPECT_FALSE(hidden());
+      fs::remove(db);
+      return;
+    }
+    const auto lines = Lines([&] {
+      std::stringstream s;
+      s << std::ifstream(log, std::ios::binary).rdbuf();
+      return s.str();
+    }());
+    ASSERT_TRUE(WIFEXITED(wait_status)) << wait_status;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back().rfind(std::string(VANDREL_BINARY) + " -BUTTON=B_CREATE_DB", 0), 0u) << lines.back();
+    if (fs::exists(db)) {
+      ++finished;
+      EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+      EXPECT_EQ(lines[lines.size() - 2], "successfully");
+      EXPECT_EQ(RawScalar(db.string(), "PRAGMA integrity_check"), "ok");
+    } else {
+      ++stopped_while_building;
+      EXPECT_EQ(WEXITSTATUS(wait_status), 250);
+      const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP";
+      EXPECT_EQ(lines[lines.size() - 2], std::string("failed : stopped by ") + name);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "successfully"), 0);
+    }
+    EXPECT_FALSE(hidden());
+    std::error_code ec;
+    fs::remove(db, ec);
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string n = e.path().filename().string();
+      EXPECT_TRUE(n == "log") << "left behind: " << n;
+    }
+  };
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     for (const int wait_ms : {0, 300}) {  // just created, and some tables later
       SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(wait_ms) + " ms");
-      for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename() != "log") fs::remove(e.path());
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_adddup2(&actions, 1, 2);
-      pid_t pid = 0;
-      ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-      posix_spawn_file_actions_destroy(&actions);
-      int status = 0;
+      clean();
+      const pid_t pid = spawn("DATA");
       while (!hidden() && ::waitpid(pid, &status, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
-      const bool building = hidden() && !fs::exists(db);
       ::kill(pid, sig);
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      if (building && !fs::exists(db)) {
-        ++stopped_while_building;
-        EXPECT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 250);
-        EXPECT_FALSE(hidden());
-      }
-      std::error_code ec;
-      fs::remove(db, ec);
-      for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string n = e.path().filename().string();
-        EXPECT_TRUE(n == "log") << "left behind: " << n;
-      }
+      check(sig, status);
     }
   }
+  // Around the end of a short run: the signal meets the publication or the steps after it (or
+  // the run has ended, a success as well).
+  for (int tenth = 6; tenth <= 14; ++tenth) {
+    const int sig = tenth % 2 ? SIGINT : SIGTERM;
+    SCOPED_TRACE(std::to_string(tenth) + " tenths of a whole run");
+    clean();
+    const auto at = std::chrono::steady_clock::now() + whole * tenth / 10;
+    const pid_t pid = spawn("CACHE");
+    std::this_thread::sleep_until(at);
+    ::kill(pid, sig);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    check(sig, status);
+  }
   EXPECT_GT(stopped_while_building, 0) << "no run was stopped while it built";
+  RecordProperty("stopped_while_building", stopped_while_building);
+  RecordProperty("finished", finished);
 }
 
 TEST_F(VandrelE2E, CommandLineCases) {
@@ -497,6 +576,72 @@ TEST_F(VandrelE2E, CommandLineCases) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], c.first);
   }
+}
+
+// A person at a terminal who asks for help, a version or nothing gets the run's result on stderr
+// too, with what was read and what was not; the exit code and the log stay as for any run.
+TEST_F(VandrelE2E, TerminalRunsSayWhatWasReadOnStderr) {
+  const std::string kinds = "one of TEXT, CONFIG, DATA, MONITORING, CACHE";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, "vandrel: Select DB-Type (no TYPE given; " + kinds + ") (exit code -4)\n"},
+      {{"--help"}, "vandrel: Select DB-Type (no TYPE given; " + kinds + "; not read: --help) (exit code -4)\n"},
+      {{"-h"}, "vandrel: Select DB-Type (no TYPE given; " + kinds + "; not read: -h) (exit code -4)\n"},
+      {{"--version"}, "vandrel: Select DB-Type (no TYPE given; " + kinds + "; not read: --version) (exit code -4)\n"},
+      {{"-TYPE=FOO", "-X=1"},
+       "vandrel: Select DB-Type (TYPE \"FOO\" is none of TEXT, CONFIG, DATA, MONITORING, CACHE; not read: -X=1) (exit code "
+       "-4)\n"},
+      {{"-TYPE=DATA", "--conn=DriverID=MSSQL;Pwd=geheim"},
+       "vandrel: Choose Connection (no CONN given; not read: --conn=DriverID=MSSQL;Pwd=XXXXXX) (exit code -5)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    fs::remove(dir / "VANDREL.TXT");
+    const RunResult r = Vandrel(c.args);
+    EXPECT_EQ(r.status, c.err.find("-5)") != std::string::npos ? 251 : 252);
+    EXPECT_EQ(Output(), c.err);
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 2u) << r.log;
+    EXPECT_EQ(lines[0], c.err.find("-5)") != std::string::npos ? "Choose Connection" : "Select DB-Type");
+  }
+}
+
+// A display that cannot be opened (a stale DISPLAY) leads to the run without a window, as if there
+// were none; a display with no window program beside vandrel ends with -12 and the reason.
+TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X99")) << "a display :99 runs here";
+  extraEnv = "DISPLAY=:99";
+  RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string()});
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(Output(), "vandrel: no display can be opened at DISPLAY=:99: running without a window\n");
+  EXPECT_EQ(RawScalar((dir / "c.mdb").string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
+
+  // A Wayland socket that accepts, and vandrel alone in its folder.
+  const fs::path socket_path = dir / "wayland-test", alone = dir / "bin" / "vandrel";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.string().size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.string().size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(VANDREL_BINARY, alone);
+  binary = alone.string();
+  extraEnv = "WAYLAND_DISPLAY=" + socket_path.string();
+  fs::remove(dir / "VANDREL.TXT");
+  r = Vandrel({"-TYPE=CACHE"});
+  ::close(listener);
+  EXPECT_EQ(r.status, 244) << r.log;  // -12
+  const std::string line =
+      "failed : cannot start the window program " + (alone.parent_path() / "vandrel-window").string() +
+      ": No such file or directory";
+  EXPECT_EQ(Output(), "vandrel: " + line + "\n");
+  EXPECT_EQ(Lines(r.log), (std::vector<std::string>{line, alone.string() + " -TYPE=CACHE"}));
+  extraEnv.clear();
 }
 
 // Without a display vandrel runs the form itself; the window program, drawn offscreen, must
@@ -615,6 +760,11 @@ TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
   for (const auto& l : lines) EXPECT_NE(l, "successfully");
   EXPECT_NE(lines[3].find("no\\nsuccessfully/x.mdb"), std::string::npos) << lines[3];
 
+  // A literal backslash is doubled: "a\nb" in a name cannot read as an escaped line break.
+  fs::remove(dir / "VANDREL.TXT");
+  r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "a\\nb").string() + "/x.mdb"});
+  EXPECT_EQ(Lines(r.log).at(0), "The destination folder does not exist: " + (dir / "a\\\\nb").string());
+
   // A link where the log should be is not followed; the exit code still tells the result.
   fs::remove(dir / "VANDREL.TXT");
   const fs::path target = dir / "elsewhere.txt";
@@ -629,6 +779,71 @@ TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
   const std::string err((std::istreambuf_iterator<char>(out)), {});
   EXPECT_NE(err.find("cannot write the log " + (dir / "VANDREL.TXT").string()), std::string::npos) << err;
   EXPECT_NE(err.find("): successfully\n"), std::string::npos) << err;
+
+  // Every line of a run reaches stderr then, those of the creation too.
+  r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string()});
+  EXPECT_EQ(r.status, 250);
+  const std::string prefix = "vandrel: cannot write the log " + (dir / "VANDREL.TXT").string() + " (is a symbolic link): ";
+  const auto unlogged = Lines(Output());
+  ASSERT_EQ(unlogged.size(), 4u) << Output();
+  EXPECT_EQ(unlogged[0], prefix + "The destination exists already: " + (dir / "c.mdb").string());
+  EXPECT_EQ(unlogged[1], prefix + "Access DB konnte nicht angelegt werden.");
+  EXPECT_EQ(unlogged[2], prefix + "failed : -33");
+  EXPECT_EQ(unlogged[3].rfind(prefix + VANDREL_BINARY + " -BUTTON=B_CREATE_DB", 0), 0u) << unlogged[3];
+}
+
+// The result log and the exception log are written only into a regular file of the running
+// user that nobody else may write: another user's file, one open to others and a FIFO are left as
+// they are (a FIFO does not hang the run), and the lines go to stderr with the reason.
+TEST_F(VandrelE2E, LogsAreWrittenOnlyIntoFilesOfTheRunningUser) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    std::string name;
+    const char* reason;
+  };
+  std::vector<Case> cases = {{"open", "is writable by other users"}, {"fifo", "is not a regular file"}};
+  if (root) cases.push_back({"foreign", "belongs to another user"});
+  for (const Case& c : cases) {
+    for (const char* log : {"VANDREL.TXT", "VANDREL.LOG"}) {
+      SCOPED_TRACE(c.name + " " + log);
+      fs::remove(dir / "VANDREL.TXT");
+      fs::remove(dir / "VANDREL.LOG");
+      const fs::path path = dir / log;
+      if (c.name == "fifo") {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+      } else {
+        std::ofstream(path) << "planted\n";
+        ASSERT_EQ(::chmod(path.c_str(), c.name == "open" ? 0666 : 0600), 0);
+        if (c.name == "foreign") {
+          ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+      }
+      // An unreadable connection string is a handled exception: with -DH=1 it is logged.
+      extraEnv = "timeout 120";
+      const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database={x", "-DH=1"});
+      EXPECT_EQ(r.status, 247);
+      const std::string out = Output();
+      if (std::string(log) == "VANDREL.TXT") {
+        EXPECT_NE(out.find("cannot write the log " + path.string() + " (" + c.reason +
+                           "): parameter error: Connection string value of 'Database' has an unclosed brace\n"),
+                  std::string::npos)
+            << out;
+      } else {
+        EXPECT_NE(out.find("exception log: writing an entry failed: cannot read " + path.string() + ": " + c.reason),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(Lines(r.log).at(0), "parameter error: Connection string value of 'Database' has an unclosed brace");
+      }
+      if (c.name == "fifo") {
+        EXPECT_TRUE(fs::is_fifo(path));
+      } else {
+        std::stringstream kept;
+        kept << std::ifstream(path).rdbuf();
+        EXPECT_EQ(kept.str(), "planted\n");
+      }
+    }
+  }
+  extraEnv.clear();
 }
 
 // A script name that can take no file ends with the button's code and the reason; nothing is
@@ -641,7 +856,7 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
     int status;
     std::string line;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"B_CREATE_UPDATE_SCRIPT", (dir / "folder.sql").string(), 248,
        "failed : \"" + (dir / "folder.sql").string() + "\" is a folder, no script written"},
       {"B_CREATE_UPDATE_SCRIPT", (dir / "missing" / "u.sql").string(), 248,
@@ -653,11 +868,27 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
        "failed : cannot use folder \"" + (dir / "missing").string() +
            "\": No such file or directory, no script written"},
   };
+  // A FIFO and a device node are never replaced by a script (as root, "/dev/null" would be the
+  // machine's); without root a FIFO stands in for the device.
+  const fs::path fifo = dir / "fifo.sql", null = dir / "null";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const bool device = ::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (!device) {
+    ASSERT_EQ(::mkfifo(null.c_str(), 0600), 0);
+  }
+  const std::string null_reason = device ? "\" is a device, not a regular file" : "\" is a FIFO, not a regular file";
+  for (const char* button : {"B_CREATE_UPDATE_SCRIPT", "B_CREATE_UNICODE_SCRIPT"}) {
+    const int status = std::string(button) == "B_CREATE_UPDATE_SCRIPT" ? 248 : 245;
+    cases.push_back({button, fifo.string(), status,
+                     "failed : \"" + fifo.string() + "\" is a FIFO, not a regular file, no script written"});
+    cases.push_back({button, null.string(), status, "failed : \"" + null.string() + null_reason + ", no script written"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     fs::remove(dir / "VANDREL.TXT");
     const RunResult r = Vandrel({std::string("-BUTTON=") + c.button, "-TYPE=DATA",
-                                 "-CONN=DriverID=MSSQL;Server=127.0.0.1,1;Password=pw", "-SCRIPTFILENAME=" + c.file});
+                                 "-CONN=DriverID=MSSQL;Server=127.0.0.1,1;Password=pw", "-SCRIPTFILENAME=" + c.file,
+                                 "-EXEC=1"});
     EXPECT_EQ(r.status, c.status) << r.log;
     const auto lines = Lines(r.log);
     ASSERT_EQ(lines.size(), 2u) << r.log;
@@ -665,6 +896,8 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
   }
   EXPECT_TRUE(fs::is_empty(dir / "folder.sql"));
   EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(device ? fs::is_character_file(null) : fs::is_fifo(null));
 }
 
 // A script button that cannot reach its database ends with its code and the reason in the log;
@@ -755,6 +988,95 @@ TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(shared)) names.insert(e.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"VANDREL.TXT", "u.sql"}));
+}
+
+// A written script runs only with EXEC=1; every other EXEC value leaves it unexecuted and the log
+// names the value read. The server is a SQLite file reached through ODBC.
+TEST_F(VandrelE2E, ExecValueIsNamedWhenTheScriptIsNotExecuted) {
+  const fs::path db = dir / "server.sqlite", script = dir / "u.sql";
+  struct Case {
+    std::string exec;  // empty: not given
+    std::string line;
+  };
+  const Case cases[] = {
+      {"", "EXEC not given: the script was not executed"},
+      {"yes", "EXEC=yes is no number: the script was not executed"},
+      {"true", "EXEC=true is no number: the script was not executed"},
+      {"2", "EXEC=2 is not 1: the script was not executed"},
+      {"0", "EXEC=0 is not 1: the script was not executed"},
+      {"-1", "EXEC=-1 asks, and nobody can answer: the script was not executed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec);
+    fs::remove(dir / "VANDREL.TXT");
+    fs::remove(db);
+    std::ofstream(db, std::ios::binary).flush();
+    std::vector<std::string> args = {"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=CACHE",
+                                     "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                     "-SCRIPTFILENAME=" + script.string()};
+    if (!c.exec.empty()) args.push_back("-EXEC=" + c.exec);
+    const RunResult r = Vandrel(args);
+    EXPECT_EQ(r.status, 0) << r.log;
+    const auto lines = Lines(r.log);
+    ASSERT_EQ(lines.size(), 3u) << r.log;
+    EXPECT_EQ(lines[0], "successfully");
+    EXPECT_EQ(lines[1], c.line);
+    EXPECT_EQ(RawScalar(db.string(), "SELECT COUNT(*) FROM sqlite_master"), "0");  // nothing ran
+  }
+}
+
+// A stop signal while the update script is made or written leaves no hidden file in the script's
+// folder; the run ends with -8 and says so, or has finished (or had not begun its action).
+TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
+  const fs::path db = dir / "server.sqlite", out = dir / "out", script = out / "u.sql";
+  fs::create_directories(out);
+  std::ofstream(db, std::ios::binary).flush();
+  std::vector<std::string> env = SpawnEnvironment(dir);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = VANDREL_BINARY, button = "-BUTTON=B_CREATE_UPDATE_SCRIPT", type = "-TYPE=DATA",
+              conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+              file = "-SCRIPTFILENAME=" + script.string();
+  char* argv[] = {program.data(), button.data(), type.data(), conn.data(), file.data(), nullptr};
+  int stopped = 0;
+  for (int delay_ms = 0; delay_ms <= 1200; delay_ms += 150) {
+    SCOPED_TRACE(delay_ms);
+    fs::remove(dir / "VANDREL.TXT");
+    fs::remove(script);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFSIGNALED(status)) {
+      // Stopped while the program started, before its action: nothing was begun or written.
+      EXPECT_EQ(WTERMSIG(status), SIGTERM);
+      EXPECT_FALSE(fs::exists(dir / "VANDREL.TXT"));
+      EXPECT_TRUE(fs::is_empty(out));
+      continue;
+    }
+    std::stringstream log;
+    log << std::ifstream(dir / "VANDREL.TXT", std::ios::binary).rdbuf();
+    const auto logged = Lines(log.str());
+    ASSERT_GE(logged.size(), 2u) << log.str();
+    if (WEXITSTATUS(status) == 248) {
+      ++stopped;
+      EXPECT_EQ(logged[logged.size() - 2], "failed : stopped by SIGTERM");
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(logged[0], "successfully");
+    }
+    for (const auto& e : fs::directory_iterator(out))
+      EXPECT_EQ(e.path(), script) << "left behind";
+  }
+  EXPECT_GT(stopped, 0);
 }
 
 // The log folder is $TMPDIR given as a full path, else /tmp; TEMP and TMP play no part.

@@ -37,6 +37,24 @@ std::string TempPath(const std::string& fileName) {
 
 }  // namespace
 
+namespace {
+
+// The code of a failed action of the button.
+int32_t FailureCodeOf(const std::string& sender) {
+  return sender == vandrel_components::B_CREATE_DB ? -6 : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;
+}
+
+}  // namespace
+
+std::string VandrelLogFileName() { return TempPath("VANDREL.TXT"); }
+
+void WriteVandrelLogLine(const std::string& log, const std::string& text) {
+  // A log that cannot be written (a link, another user's file, a FIFO) sends the line to stderr
+  // with the reason; the exit code still tells the result.
+  std::string reason;
+  if (!os::AppendLineNoFollow(log, os::EscapeControlChars(text), &reason)) os::UnloggedLineToStderr(log, reason, text);
+}
+
 const std::vector<std::string>& VandrelKindNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
@@ -84,7 +102,7 @@ void TF_Vandrel::FormCreate() {
     }
   }
   view_.StepLabel()->SetCaption("");
-  LogFileName_ = TempPath("VANDREL.TXT");
+  LogFileName_ = VandrelLogFileName();
   view_.SetKindList(VandrelKindNames());
   Connection.reset();
   std::string fileVersion, product;
@@ -116,20 +134,33 @@ void TF_Vandrel::FormShow() {
     return;
   }
   if (!view_.Headless()) return;  // a person can take over
-  // Nobody can press a button: end with the reason instead of waiting for ever.
+  // Nobody can press a button: end with the reason instead of waiting for ever. A person at a
+  // terminal reads it on stderr too, with the value that was read.
   int32_t exitCode = 0;
   auto_ = true;
+  std::string line, detail;
+  int32_t code = -9;
   if (view_.SelectedKind() < 0) {
-    Report(exitCode, true, "Select DB-Type", -4);
+    line = "Select DB-Type", code = -4;
+    std::string kinds;
+    for (const std::string& k : VandrelKindNames()) kinds += (kinds.empty() ? "" : ", ") + k;
+    detail = cl_.DB_TYPE_P.empty() ? "no TYPE given; one of " + kinds
+                                   : "TYPE \"" + cl_.DB_TYPE_P + "\" is none of " + kinds;
   } else if (cl_.CONN_P.empty()) {
-    Report(exitCode, true, "Choose Connection", -5);
+    line = "Choose Connection", code = -5;
+    detail = "no CONN given";
   } else if (!exists) {
-    Report(exitCode, true, "parameter error: BUTTON \"" + cl_.BUTTON_P + "\" names no button", -9);
+    line = "parameter error: BUTTON \"" + cl_.BUTTON_P + "\" names no button";
   } else {
-    Report(exitCode, true,
-           "parameter error: " + button + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()],
-           -9);
+    line = "parameter error: " + button + " is not available for TYPE " + VandrelKindNames()[view_.SelectedKind()];
   }
+  std::string unread;
+  for (const std::string& arg : cl_.UNREAD) unread += " " + dac::MaskedFreeText(arg);
+  if (!unread.empty()) detail += (detail.empty() ? "" : "; ") + std::string("not read:") + unread;
+  const std::string shown =
+      (detail.empty() ? line : line + " (" + detail + ")") + " (exit code " + std::to_string(code) + ")";
+  std::fprintf(stderr, "vandrel: %s\n", os::EscapeControlChars(shown).c_str());
+  Report(exitCode, true, line, code);
 }
 
 void TF_Vandrel::FormClose() { DebugHandler.reset(); }
@@ -145,21 +176,14 @@ void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& t
 }
 
 void TF_Vandrel::EndRun(int32_t exitCode) {
+  // The result is in the log: a stop from here on adds nothing but the command line.
+  os::StopFindsRunReported(exitCode);
   WriteToLog(CommandLineForLog(argv_));
   finished_ = exitCode;
   view_.Quit(exitCode);
 }
 
-void TF_Vandrel::WriteToLog(const std::string& text) const {
-  // A log that cannot be written (or is a link) sends the line to stderr with the reason; the
-  // exit code still tells the result.
-  const std::string line = os::EscapeControlChars(text);
-  if (!os::AppendLineNoFollow(LogFileName_, line)) {
-    const int err = errno;
-    std::fprintf(stderr, "vandrel: cannot write the log %s (%s): %s\n", os::EscapeControlChars(LogFileName_).c_str(), std::strerror(err),
-                 line.c_str());
-  }
-}
+void TF_Vandrel::WriteToLog(const std::string& text) const { WriteVandrelLogLine(LogFileName_, text); }
 
 void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {
   if (isError) WriteToLog(message);
@@ -186,6 +210,10 @@ void TF_Vandrel::SetControlsEnabled(bool enable, int32_t exitCode) {
 }
 
 void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
+  // A stop signal during the action removes the unfinished files (the hidden database or script)
+  // and ends the run with the button's failure code and a result line; one that comes after the
+  // new database took its name ends the run as done.
+  const os::StopCleanup stop(FailureCodeOf(sender), StopReportOfRun());
   int32_t exitCode = 0;
   if (view_.SelectedKind() < 0) {
     Report(exitCode, true, "Select DB-Type", -4);
@@ -240,9 +268,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
   } catch (const std::exception& e) {
     NotifyHandledException();
     // An action that raises still ends with its button's failure text and code.
-    const int32_t code = sender == vandrel_components::B_CREATE_DB ? -6
-                         : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;
-    Report(exitCode, false, std::string("failed : ") + e.what(), code);
+    Report(exitCode, false, std::string("failed : ") + e.what(), FailureCodeOf(sender));
   }
   if (auto_) SetDialogBoxHook(std::move(interactiveHook));
   SetControlsEnabled(true, exitCode);
@@ -258,8 +284,6 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
                                         std::string& index_space) {
       view_.ChooseTablespaces(names, table_space, index_space);
     };
-  // A stop signal while the database is built removes its unfinished file and ends as a failure.
-  const os::StopCleanup stop(-6);
   const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), "", db, "",
                                              VandrelKindNames()[view_.SelectedKind()], progress);
   if (r == 0)
@@ -345,11 +369,30 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
   }
 }
 
+os::StopReport TF_Vandrel::StopReportOfRun() const {
+  os::StopReport report;
+  // A run with a person at the window shows its results instead of logging them.
+  if (!auto_) return report;
+  report.log = LogFileName_;
+  report.stopped = "failed : stopped by";
+  report.done = "successfully";
+  report.done_code = 0;
+  report.trailer = os::EscapeControlChars(CommandLineForLog(argv_));
+  return report;
+}
+
 bool TF_Vandrel::ConfirmExecuteScript() {
   if (cl_.EXEC_P == 1) return true;
-  if (cl_.EXEC_P != -1) return false;
+  // Every script left unexecuted says why, naming the value read.
+  const std::string given = "EXEC=" + cl_.EXEC_TEXT;
+  if (cl_.EXEC_P != -1) {
+    if (auto_ || view_.Headless()) WriteToLog(given + " is not 1: the script was not executed");
+    return false;
+  }
   if (view_.Headless()) {
-    WriteToLog("EXEC not given: the script was not executed");
+    WriteToLog(!cl_.EXEC_GIVEN      ? std::string("EXEC not given: the script was not executed")
+               : cl_.EXEC_IS_NUMBER ? given + " asks, and nobody can answer: the script was not executed"
+                                    : given + " is no number: the script was not executed");
     return false;
   }
   return view_.AskYesNo("Do you want to execute the script now?");

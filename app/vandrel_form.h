@@ -10,10 +10,17 @@
 
 #include "app/command_line.h"
 #include "core/progress.h"
+#include "platform/os/stop_cleanup.h"
 
 namespace lorvik {
 
 class DADIREZOZAdavizerov;
+
+// The tool's result log: VANDREL.TXT in $TMPDIR when that is a full path, else in /tmp.
+std::string VandrelLogFileName();
+// Appends one line (control characters escaped) to `log`; when it cannot be written the line goes
+// to stderr with the reason.
+void WriteVandrelLogLine(const std::string& log, const std::string& text);
 
 // The five database kinds in the order of the kind list.
 const std::vector<std::string>& VandrelKindNames();
@@ -89,6 +96,8 @@ class TF_Vandrel {
  private:
   void SetControlsEnabled(bool enable, int32_t exitCode);
   void EndRun(int32_t exitCode);
+  // What a stop signal writes to the log for this run.
+  os::StopReport StopReportOfRun() const;
   bool ConfirmExecuteScript();
   void ExecuteScriptFile(const std::string& scriptFile, int32_t& exitCode);
   std::string PresetScriptFileName(bool unicode = false) const;

@@ -1,13 +1,23 @@
 // The form over a view without widgets.
 #include "app/vandrel_headless.h"
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 
 #include "app/vandrel_form.h"
 #include "core/dialog_box.h"
+#include "core/format.h"
+#include "platform/os/stop_cleanup.h"
 
 namespace lorvik {
 namespace {
@@ -86,6 +96,83 @@ bool VandrelRunsHeadless(const std::vector<std::string>& argv) {
   return name == "offscreen" || name == "minimal";
 }
 
+namespace {
+
+// True when a stream socket of `family` at `address` accepts a connection within two seconds.
+bool Accepts(int family, const sockaddr* address, socklen_t size) {
+  const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool ok = ::connect(fd, address, size) == 0;
+  if (!ok && errno == EINPROGRESS) {
+    pollfd p{fd, POLLOUT, 0};
+    int err = 0;
+    socklen_t len = sizeof err;
+    ok = ::poll(&p, 1, 2000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// A local socket by path; `abstract` puts it in the abstract name space as X servers also do.
+bool LocalAccepts(const std::string& path, bool abstract) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const size_t offset = abstract ? 1 : 0;
+  if (path.size() + offset >= sizeof a.sun_path) return false;
+  std::memcpy(a.sun_path + offset, path.data(), path.size());
+  const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+  return Accepts(AF_UNIX, reinterpret_cast<const sockaddr*>(&a), size);
+}
+
+bool TcpAccepts(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  bool ok = false;
+  for (const addrinfo* a = found; a && !ok; a = a->ai_next) ok = Accepts(a->ai_family, a->ai_addr, a->ai_addrlen);
+  ::freeaddrinfo(found);
+  return ok;
+}
+
+// An X display "[host]:N[.screen]" ("unix:N" and ":N" are local).
+bool XDisplayAccepts(const std::string& display) {
+  if (!display.empty() && display[0] == '/') return LocalAccepts(display, false);
+  const size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return false;
+  const std::string host = display.substr(0, colon);
+  const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+  if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int n = StrToIntDef(number, 0);
+  if (host.empty() || host == "unix") {
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    return LocalAccepts(path, true) || LocalAccepts(path, false);
+  }
+  return TcpAccepts(host, 6000 + n);
+}
+
+bool WaylandAccepts(const std::string& display) {
+  if (!display.empty() && display[0] == '/') return LocalAccepts(display, false);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime && LocalAccepts(std::string(runtime) + "/" + display, false);
+}
+
+}  // namespace
+
+std::string UnreachableDisplay(const std::vector<std::string>& argv) {
+  for (const std::string& a : argv)
+    if (a == "-platform" || a == "--platform") return {};
+  if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform) return {};
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland && WaylandAccepts(wayland)) return {};
+  if (x && *x && XDisplayAccepts(x)) return {};
+  std::string named;
+  if (x && *x) named = "DISPLAY=" + std::string(x);
+  if (wayland && *wayland) named += (named.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + std::string(wayland));
+  return named.empty() ? std::string() : "no display can be opened at " + named;
+}
+
 std::string VandrelWindowProgram() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -100,6 +187,8 @@ int RunVandrelHeadless(std::vector<std::string> argv) {
   form.FormCreate();
   form.FormShow();
   SetDialogBoxHook(previous);
+  // The result is logged: the process ends with it, whatever signal comes now.
+  os::HoldStopSignalsForGood();
   // The form ends every headless run through Quit; a run that did not is no success.
   return view.ExitCode().value_or(-1);
 }

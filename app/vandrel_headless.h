@@ -12,6 +12,16 @@ namespace lorvik {
 // `argv` naming a platform of its own ("-platform") leaves the choice to the window system.
 bool VandrelRunsHeadless(const std::vector<std::string>& argv);
 
+// Why no window can be shown although the environment names a display: empty when the X display
+// of DISPLAY or the Wayland socket of WAYLAND_DISPLAY accepts a connection (or a platform is
+// chosen, by QT_QPA_PLATFORM or "-platform", which the window system then settles), else the
+// reason, naming the display. A stale DISPLAY so leads to the run without a window rather than
+// to a window system that aborts.
+std::string UnreachableDisplay(const std::vector<std::string>& argv);
+
+// The code of a run whose window program cannot be started.
+inline constexpr int kVandrelWindowMissing = -12;
+
 // The window program beside this program ("vandrel-window"), which runs the form in a window.
 std::string VandrelWindowProgram();
 

@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "forms/dialog_box_qt.h"
 #include "forms/qt_start.h"
+#include "platform/os/stop_cleanup.h"
 #include "system/system_start.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   lorvik::SetEventPump([] { QCoreApplication::processEvents(); });
   window.show();
   const int code = app.exec();
+  // The result is logged: the process ends with it, whatever signal comes now.
+  lorvik::os::HoldStopSignalsForGood();
   // The process status carries the low 8 bits: -6 arrives as 250.
   return code;
 }

@@ -82,7 +82,8 @@ TEST(ConnString, EveryReaderReadsTheSameEntries) {
       dac::ConnectionDefinition shown = dac::ConnectionDefinition::Parse(masked);
       for (const auto& [key, value] : c.pairs)
         EXPECT_EQ(shown.Get(key), dac::IsSecretConnectionKey(key)   ? std::string("XXXXXX")
-                                  : dac::IsNestedConnectionKey(key) ? dac::ConnectionDefinition::MaskedText(value)
+                                  : dac::IsNestedConnectionKey(key) || dac::HoldsSecretConnectionKey(value)
+                                      ? dac::ConnectionDefinition::MaskedText(value)
                                                                     : value)
             << key;
     }

@@ -21,6 +21,7 @@
 #include <typeinfo>
 
 #include "core/format.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 
@@ -160,14 +161,24 @@ std::string NowText() {
   return FormatDateTime("ddddd tt", Now(), ProcessFormatSettings());
 }
 
-// Reads a file without following a symbolic link. False when it does not exist; throws for
-// any other failure (a link included).
-bool ReadNoFollow(const std::string& path, std::string& content) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// Opens the log as a log is opened: a regular file of this user that no one else may write,
+// never through a link, never blocking on a FIFO. Throws with the reason when refused.
+int OpenLog(const std::string& path, int flags, const char* what) {
+  const char* reason = nullptr;
+  const int fd = os::OpenOwnLogFile(path.c_str(), flags, &reason);
   if (fd < 0) {
-    if (errno == ENOENT) return false;
-    throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+    const int err = errno;
+    throw std::runtime_error(std::string("cannot ") + what + " " + path + ": " + os::OwnLogFileProblem(reason, err));
   }
+  return fd;
+}
+
+// Reads the log. False when it does not exist; throws for any other failure (a link, another
+// user's file, a FIFO included).
+bool ReadNoFollow(const std::string& path, std::string& content) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return false;
+  const int fd = OpenLog(path, O_RDONLY, "read");
   std::string out;
   char buf[8192];
   for (;;) {
@@ -182,17 +193,12 @@ bool ReadNoFollow(const std::string& path, std::string& content) {
 }
 
 void WriteNoFollow(const std::string& path, const std::string& content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
-    done += static_cast<size_t>(n);
+  // Emptied only once it is known to be the run's own log.
+  const int fd = OpenLog(path, O_WRONLY | O_CREAT, "write");
+  if (::ftruncate(fd, 0) != 0 || !os::WriteAllToFd(fd, content)) {
+    const int err = errno;
+    ::close(fd);
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
   }
   if (::close(fd) != 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
@@ -336,11 +342,10 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     struct stat st {};
     const bool existed = ::lstat(log_file_name.c_str(), &st) == 0;
-    int fd = ::open(log_file_name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot create the exception log");
-    ::close(fd);
+    ::close(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
     if (!existed) ::unlink(log_file_name.c_str());
   } catch (...) {
+    ReportLogFailure("opening the exception log");
     handler_.reset();
   }
 }

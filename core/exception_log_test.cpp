@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,6 +164,43 @@ TEST_F(ExceptionLogTest, SymbolicLinksAreNeverFollowed) {
   handler.OnException = [](TJvDebugHandler&, const ExceptionInfo&) {};
   RaiseAndReport(std::runtime_error("x"));  // the write fails quietly
   EXPECT_EQ(ReadLines(target), std::vector<std::string>{"keep"});
+}
+
+// The exception log is written only into a regular file of this user that nobody else may write:
+// a FIFO does not hang the run, another user's file and one open to others keep what they hold,
+// and the refusal is reported on stderr.
+TEST_F(ExceptionLogTest, LogsOnlyIntoAFileOfItsOwn) {
+  const fs::path fifo = dir_ / "fifo.log", open_file = dir_ / "open.log", foreign = dir_ / "foreign.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(open_file) << "keep\n";
+  fs::permissions(open_file, fs::perms::all);
+  std::ofstream(foreign) << "keep\n";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {{fifo, "is not a regular file"}, {open_file, "is writable by other users"}};
+  if (root) cases.push_back({foreign, "belongs to another user"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    ::testing::internal::CaptureStderr();
+    TDebugHandlerContainer container(c.path.string(), false, true, "1", false);
+    EXPECT_EQ(container.DebugHandler(), nullptr);
+    TJvDebugHandler handler;
+    handler.LogFileName = c.path.string();
+    handler.OnException = [](TJvDebugHandler&, const ExceptionInfo&) {};
+    RaiseAndReport(std::runtime_error("x"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.path.string() + ": " + c.reason), std::string::npos) << err;
+    EXPECT_NE(err.find("exception log: writing an entry failed"), std::string::npos) << err;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(ReadLines(open_file), std::vector<std::string>{"keep"});
+  EXPECT_EQ(ReadLines(foreign), std::vector<std::string>{"keep"});
 }
 
 TEST_F(ExceptionLogTest, NoHandlerNoCost) {

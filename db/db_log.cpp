@@ -129,8 +129,19 @@ void AppendToLogFile(const std::string& file_name, std::string_view text, bool w
   // One line per call, whatever the text holds; a link in the log's place is never followed.
   std::string line = os::EscapeControlChars(std::string(text));
   if (with_time_stamp) line = DateTimeToStr(Now(), ProcessFormatSettings()) + "\n" + line;
-  if (!os::AppendLineNoFollow(file_name, line))
-    throw std::runtime_error("Cannot write log file " + file_name + ": " + std::strerror(errno));
+  std::string error;
+  if (!os::AppendLineNoFollow(file_name, line, &error)) throw LogWriteError(file_name, error);
+}
+
+void AppendToLogFileOrStderr(const std::string& file_name, std::string_view text) {
+  try {
+    AppendToLogFile(file_name, text, false);
+  } catch (const LogWriteError& e) {
+    NotifyHandledException();
+    os::UnloggedLineToStderr(file_name, e.reason(), std::string(text));
+  } catch (...) {
+    os::UnloggedLineToStderr(file_name, "out of memory", std::string(text));
+  }
 }
 
 TLogFileAppender::~TLogFileAppender() { Close(); }
@@ -146,12 +157,14 @@ void TLogFileAppender::AppendLine(const std::string& file_name, std::string_view
     Close();
     file_name_ = file_name;
   }
-  if (fd_ < 0) fd_ = os::OpenAppendNoFollow(file_name_);
+  std::string error;
+  if (fd_ < 0) fd_ = os::OpenAppendNoFollow(file_name_, &error);
+  if (fd_ < 0) throw LogWriteError(file_name_, error);
   // The whole line in one write: the other writers of the file append between lines, never inside one.
-  if (fd_ < 0 || !os::WriteAllToFd(fd_, os::EscapeControlChars(std::string(text)) + "\n")) {
-    const int error = errno;
+  if (!os::WriteAllToFd(fd_, os::EscapeControlChars(std::string(text)) + "\n")) {
+    error = std::strerror(errno);
     Close();
-    throw std::runtime_error("Cannot write log file " + file_name_ + ": " + std::strerror(error));
+    throw LogWriteError(file_name_, error);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,23 @@ void WriteNamedLogFile(const sys_B_rec_t* sys_b, std::string_view category, std:
 // place is not written. Does nothing for an empty file name. Throws std::runtime_error when the
 // file cannot be written.
 void AppendToLogFile(const std::string& file_name, std::string_view text, bool with_time_stamp);
+
+// What AppendToLogFile and TLogFileAppender throw: what() names the file and the reason, reason()
+// is the reason alone ("belongs to another user", "Permission denied").
+class LogWriteError : public std::runtime_error {
+ public:
+  LogWriteError(const std::string& file_name, const std::string& reason)
+      : std::runtime_error("Cannot write log file " + file_name + ": " + reason), reason_(reason) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// Appends one line as AppendToLogFile does (no time stamp); a line that cannot be written goes to
+// stderr with the reason instead (os::UnloggedLineToStderr), so no line is lost, and the failure
+// goes to the exception log. Never throws.
+void AppendToLogFileOrStderr(const std::string& file_name, std::string_view text);
 
 // The lines of AppendToLogFile (without time stamps) for a run that writes one per step: the file
 // is opened as AppendToLogFile opens it at the first line and kept open until the object goes or

@@ -134,7 +134,7 @@ TEST(DbLog, AppendToLogFile) {
   // A value cannot start a line of its own, and a link in the log's place is not followed.
   const std::string g = (dir / "escaped.txt").string();
   AppendToLogFile(g, "name\nsuccessfully\r\t\x01\\", false);
-  EXPECT_EQ(ReadAll(g), "name\\nsuccessfully\\r\\t\\x01\\\n");
+  EXPECT_EQ(ReadAll(g), "name\\nsuccessfully\\r\\t\\x01\\\\\n");  // the backslash doubled
   const std::string target = (dir / "target.txt").string();
   std::filesystem::create_symlink(target, dir / "link.txt");
   EXPECT_THROW(AppendToLogFile((dir / "link.txt").string(), "x", false), std::runtime_error);

@@ -27,6 +27,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/private_files.h"
 #include "platform/os/stop_cleanup.h"
 
 namespace lorvik {
@@ -140,8 +141,11 @@ void TDB_Create::Log(const std::string& line) const {
   if (LogFileName.empty()) return;
   try {
     log_.AppendLine(LogFileName, line);
+  } catch (const LogWriteError& e) {
+    // A log that cannot be written must not stop the creation, nor lose the line.
+    NotifyHandledException();
+    os::UnloggedLineToStderr(LogFileName, e.reason(), line);
   } catch (...) {
-    // A log that cannot be written must not stop the creation.
     NotifyHandledException();
   }
 }
@@ -199,7 +203,15 @@ int32_t TDB_Create::OpenDestination() {
 int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdavizerov& Connection) {
   // "dir/." and "dir/.." name a folder that exists; an extension must not turn them into a file.
   const std::string last = fs::path(FileName).filename().string();
-  if (last.empty() || last == "." || last == "..") {
+  if (FileName.empty()) {
+    Log("No database file given: the connection's Database is empty or missing");
+    return kCreateUnusable;
+  }
+  if (last.empty()) {
+    Log("The destination names a folder, not a file (it ends in \"/\"): " + FileName);
+    return kCreateUnusable;
+  }
+  if (last == "." || last == "..") {
     Log("The destination exists already: " + FileName);
     return kCreateUnusable;
   }
@@ -324,8 +336,14 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
   }
   try {
     if (DestADOConnection->Connected()) DestADOConnection->Close();
-    dac::PublishAccessDatabase(temp_file_, final_file_);
-    os::KeepOnStop(temp_file_);
+    {
+      // The name and the stop decision change together: a stop signal after the rename finds a
+      // finished run, one before it a hidden file to remove.
+      const os::StopSignalsHeld held;
+      dac::PublishAccessDatabase(temp_file_, final_file_);
+      os::KeepOnStop(temp_file_);
+      if (PublicationEndsRun) os::StopFindsWorkDone();
+    }
     temp_file_.clear();
     ReleaseTempLock();
     DestADOConnection->Params().Set("Database", final_file_);

@@ -130,6 +130,9 @@ class TDB_Create {
 
   // Receives the definition's failure texts when set (not owned).
   std::vector<std::string>* LogList = nullptr;
+  // The Access file's publication is the run's last step (no rows follow): from it on, a stop
+  // signal of an installed os::StopCleanup finds the run done.
+  bool PublicationEndsRun = false;
 
   std::string OrigDestConnectionString;
   int32_t WV0005Length = 30;

@@ -14,6 +14,7 @@ using lorvik::dac::ConnectionDefinition;
 
 namespace {
 
+using lorvik::dac::HoldsSecretConnectionKey;
 using lorvik::dac::IsNestedConnectionKey;
 using lorvik::dac::IsSecretConnectionKey;
 
@@ -51,9 +52,9 @@ void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& ba
     Check(back.pairs()[i].first == key);
     if (IsSecretConnectionKey(key)) {
       Check(masked == "XXXXXX");
-    } else if (IsNestedConnectionKey(key)) {
-      // The attributes are masked as a connection string, two levels deep; names only when
-      // unreadable and below.
+    } else if (IsNestedConnectionKey(key) || HoldsSecretConnectionKey(value)) {
+      // The attributes (and any value that holds a password key at some depth) are masked as a
+      // connection string, two levels deep; names only when unreadable and below.
       ConnectionDefinition inner;
       try {
         if (depth >= 2) throw lorvik::dac::DacError(lorvik::dac::ErrorKind::kOther, "too deep");

@@ -30,8 +30,13 @@ std::string Brace(const std::string& v) {
   return out + "}";
 }
 
-constexpr std::string_view kSecretKeys[] = {"Password", "Pwd", "QEncrPwd", "QEncrypted Password",
-                                            "QEncrypted Password Base64"};
+constexpr std::string_view kSecretKeys[] = {"Password",
+                                            "Pwd",
+                                            "QEncrPwd",
+                                            "QEncrypted Password",
+                                            "QEncrypted Password Base64",
+                                            "Jet OLEDB:Database Password",
+                                            "Jet OLEDB:New Database Password"};
 // Keys whose value is a connection string of its own, which may carry a password.
 constexpr std::string_view kNestedKeys[] = {"ODBCAdvanced", "Extended Properties", "ConnectionString"};
 
@@ -67,7 +72,7 @@ std::string MaskedAt(const std::string& text, int depth);
 // What a masked text shows for the value of `key`; nullopt when the value stays.
 std::optional<std::string> MaskedValue(std::string_view key, const std::string& value, int depth) {
   if (IsSecretConnectionKey(key)) return std::string(kMask);
-  if (IsNestedConnectionKey(key))
+  if (IsNestedConnectionKey(key) || HoldsSecretConnectionKey(value))
     return depth < kMaskedNesting ? MaskedAt(value, depth + 1) : KeysOnly(value);
   return std::nullopt;
 }
@@ -130,15 +135,38 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
 
 std::string ConnectionDefinition::MaskedText(const std::string& text) { return MaskedAt(text, 0); }
 
-bool IsSecretConnectionKey(std::string_view key) {
-  for (std::string_view secret : kSecretKeys)
-    if (os::EqualsNoCase(key, secret)) return true;
+namespace {
+
+// The key without the braces, quotes and blanks around it: a nesting written with doubled braces
+// ("{{Extended Properties=...}}") reads its key as "{Extended Properties", still the same key.
+std::string_view BareKey(std::string_view key) {
+  constexpr std::string_view kAround = " \t\r\n{}\"'";
+  const size_t first = key.find_first_not_of(kAround);
+  if (first == std::string_view::npos) return {};
+  return key.substr(first, key.find_last_not_of(kAround) - first + 1);
+}
+
+template <size_t N>
+bool IsKeyOf(std::string_view key, const std::string_view (&keys)[N]) {
+  const std::string bare(BareKey(key));
+  for (std::string_view k : keys)
+    if (os::EqualsNoCase(bare, k)) return true;
   return false;
 }
 
-bool IsNestedConnectionKey(std::string_view key) {
-  for (std::string_view nested : kNestedKeys)
-    if (os::EqualsNoCase(key, nested)) return true;
+}  // namespace
+
+bool IsSecretConnectionKey(std::string_view key) { return IsKeyOf(key, kSecretKeys); }
+
+bool IsNestedConnectionKey(std::string_view key) { return IsKeyOf(key, kNestedKeys); }
+
+bool HoldsSecretConnectionKey(std::string_view value) {
+  if (value.find('=') == std::string_view::npos) return false;
+  for (const ConnectionItem& item : ReadConnectionItems(value, ConnReading::kTolerant)) {
+    if (IsSecretConnectionKey(item.key)) return true;
+    // Each level is shorter than the one around it.
+    if (item.value.size() < value.size() && HoldsSecretConnectionKey(item.value)) return true;
+  }
   return false;
 }
 

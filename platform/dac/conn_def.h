@@ -41,10 +41,15 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text,
 
 // Password masking for logs and messages, the one place that knows which keys hold a secret:
 // "Password", "Pwd", the stored scrambled forms ("QEncrPwd", "QEncrypted Password",
-// "QEncrypted Password Base64"), and the keys whose value is a connection string of its own
+// "QEncrypted Password Base64"), the Access OLE DB passwords ("Jet OLEDB:Database Password",
+// "Jet OLEDB:New Database Password"), and the keys whose value is a connection string of its own
 // ("ODBCAdvanced", "Extended Properties", "ConnectionString"), masked inside.
+// Keys compare without regard to case and without the braces, quotes and blanks around them.
 bool IsSecretConnectionKey(std::string_view key);
 bool IsNestedConnectionKey(std::string_view key);
+// True when `value`, read as a connection string, holds a secret key at any depth: the value of
+// any key that does is masked as a nested connection string.
+bool HoldsSecretConnectionKey(std::string_view value);
 // A text that is not known to be a connection string (a command-line argument): from the first
 // password key followed by "=" on, the rest is "XXXXXX".
 std::string MaskedFreeText(std::string_view text);

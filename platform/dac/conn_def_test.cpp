@@ -119,8 +119,23 @@ TEST(ConnectionDefinition, MaskedTextLeavesNoPartOfAPassword) {
        "Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties={QEncrypted Password=XXXXXX;X=1}"},
       {"Extended Properties=\"Excel 8.0;HDR=Yes\"", "Extended Properties=HDR=XXXXXX"},
       {"ConnectionString={DriverID=MSSQL;Password={p}}}}w}}};A=1", "ConnectionString={DriverID=MSSQL;Password=XXXXXX};A=1"},
+      // The Access OLE DB passwords, plain and inside the extended properties.
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=geheim",
+       "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=XXXXXX"},
+      {"Jet OLEDB:New Database Password='ge;heim';X=1", "Jet OLEDB:New Database Password=XXXXXX;X=1"},
+      {"Provider=MSDASQL;Extended Properties=\"DSN=x;Jet OLEDB:Database Password=geheim\"",
+       "Provider=MSDASQL;Extended Properties={DSN=x;Jet OLEDB:Database Password=XXXXXX}"},
+      // By key name at every depth: a nesting written with doubled braces reads its key with a
+      // brace before it, and any key whose value holds a password key is masked inside.
+      {"DriverID=MSSQL;ODBCAdvanced={ConnectionString={{Extended Properties={{{{Pwd=geheim}}}}}}}",
+       "DriverID=MSSQL;ODBCAdvanced={ConnectionString={{{Extended Properties={{{{{{{{Pwd=XXXXXX}}}}}}}}}}}"},
+      {"DriverID=MSSQL;Other={Pwd=geheim;A=1}", "DriverID=MSSQL;Other={Pwd=XXXXXX;A=1}"},
+      {"DriverID=MSSQL;{Password}=geheim", "DriverID=MSSQL;{Password}=XXXXXX"},
   };
-  for (const auto& [text, masked] : cases) EXPECT_EQ(ConnectionDefinition::MaskedText(text), masked) << text;
+  for (const auto& [text, masked] : cases) {
+    EXPECT_EQ(ConnectionDefinition::MaskedText(text), masked) << text;
+    EXPECT_EQ(std::string(masked).find("geheim"), std::string::npos) << masked;
+  }
 }
 
 }  // namespace

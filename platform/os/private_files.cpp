@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/os/stop_cleanup.h"
 
 namespace lorvik::os {
 
@@ -219,7 +222,13 @@ std::string ReplaceableFileProblem(const std::string& path) {
   const std::string name = LastPart(path);
   if (name.empty() || name == "." || name == "..") return "\"" + path + "\" names no file";
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "\"" + path + "\" is a folder";
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "\"" + path + "\" is a folder";
+    // A device or FIFO under the name may be one the system needs (/dev/null): it stays.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "\"" + path + "\" is a device, not a regular file";
+    if (S_ISFIFO(st.st_mode)) return "\"" + path + "\" is a FIFO, not a regular file";
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return "\"" + path + "\" is not a regular file";
+  }
   const std::string folder = FolderOf(path);
   if (::stat(folder.c_str(), &st) != 0) return ErrnoText("cannot use folder", folder, errno);
   if (!S_ISDIR(st.st_mode)) return "\"" + folder + "\" is not a folder";
@@ -231,9 +240,19 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
   if (std::string problem = ReplaceableFileProblem(path); !problem.empty()) return Fail(error, problem);
   const std::string folder = FolderOf(path);
   std::string tmp;
-  // The hidden name stays short: a legal target name must never push it over the name limit.
-  const int fd = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp);
-  if (fd < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
+  int fd;
+  {
+    // Created and registered as one step: a stop signal never leaves the hidden file behind.
+    const StopSignalsHeld held;
+    // The hidden name stays short: a legal target name must never push it over the name limit.
+    fd = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp);
+    if (fd < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
+    RemoveOnStop(tmp);
+  }
+  const auto drop = [&tmp] {
+    ::unlink(tmp.c_str());
+    KeepOnStop(tmp);
+  };
   bool ok = WriteAllToFd(fd, text) && Sync(fd);
   int err = errno;
   if (::close(fd) != 0 && ok) {
@@ -241,16 +260,27 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
     err = errno;
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    drop();
     return Fail(error, ErrnoText("cannot write", path, err));
   }
-  // rename replaces a link or file at the name itself; it never writes through a link.
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  bool renamed;
+  {
+    const StopSignalsHeld held;
+    // rename replaces a link or file at the name itself; it never writes through a link.
+    renamed = ::rename(tmp.c_str(), path.c_str()) == 0;
     err = errno;
-    ::unlink(tmp.c_str());
+    if (renamed) KeepOnStop(tmp);
+  }
+  if (!renamed) {
+    drop();
     return Fail(error, ErrnoText("cannot replace", path, err));
   }
-  return SyncFolder(folder, error);
+  if (!SyncFolder(folder, error)) {
+    // Not known to be on disk under its name: a caller reporting the failure finds no file.
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
 }
 
 namespace {
@@ -274,22 +304,46 @@ bool SyncFolder(const std::string& folder, std::string* error) {
   return SyncOpened(folder, O_DIRECTORY, "cannot sync folder", error);
 }
 
-int OpenAppendNoFollow(const std::string& path) {
-  // O_NONBLOCK keeps a FIFO without a reader from blocking the open; it is refused below anyway.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+int OpenOwnLogFile(const char* path, int flags, const char** reason) {
+  if (reason) *reason = nullptr;
+  // O_NONBLOCK keeps a FIFO without a peer from blocking the open; it is refused below anyway.
+  const int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) {
-    // A FIFO without a reader (ENXIO) and a folder (EISDIR) are no regular files either.
-    if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
+    const int err = errno;
+    const char* why = err == ELOOP ? "is a symbolic link"
+                      : err == ENXIO || err == EISDIR || err == ENODEV ? "is not a regular file"
+                                                                       : nullptr;
+    if (reason) *reason = why;
+    errno = why && err != ELOOP ? EINVAL : err;
     return -1;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const char* why = nullptr;
+  int err = EPERM;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "is not a regular file", err = EINVAL;
+  else if (st.st_uid != ::geteuid()) why = "belongs to another user";
+  else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) why = "is writable by other users";
+  if (why) {
     ::close(fd);
-    errno = EINVAL;
+    if (reason) *reason = why;
+    errno = err;
     return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string OwnLogFileProblem(const char* reason, int err) { return reason ? reason : std::strerror(err); }
+
+int OpenAppendNoFollow(const std::string& path, std::string* error) {
+  const char* reason = nullptr;
+  const int fd = OpenOwnLogFile(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, &reason);
+  if (fd < 0 && error) {
+    const int err = errno;
+    *error = OwnLogFileProblem(reason, err);
+    errno = err;
+  }
   return fd;
 }
 
@@ -306,18 +360,29 @@ bool WriteAllToFd(int fd, std::string_view text) {
   return true;
 }
 
-bool AppendNoFollow(const std::string& path, std::string_view text) {
-  const int fd = OpenAppendNoFollow(path);
+bool AppendNoFollow(const std::string& path, std::string_view text, std::string* error) {
+  const int fd = OpenAppendNoFollow(path, error);
   if (fd < 0) return false;
-  const bool ok = WriteAllToFd(fd, text);
-  return ::close(fd) == 0 && ok;
+  bool ok = WriteAllToFd(fd, text);
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok && error) *error = OwnLogFileProblem(nullptr, err);
+  return ok;
 }
 
-bool AppendLineNoFollow(const std::string& path, std::string_view text) {
+bool AppendLineNoFollow(const std::string& path, std::string_view text, std::string* error) {
   std::string line;
   line.reserve(text.size() + 1);
   line.append(text).push_back('\n');
-  return AppendNoFollow(path, line);
+  return AppendNoFollow(path, line, error);
+}
+
+void UnloggedLineToStderr(const std::string& log, const std::string& reason, const std::string& line) {
+  std::fprintf(stderr, "%s: cannot write the log %s (%s): %s\n", program_invocation_short_name,
+               EscapeControlChars(log).c_str(), EscapeControlChars(reason).c_str(), EscapeControlChars(line).c_str());
 }
 
 namespace {
@@ -355,7 +420,9 @@ std::string EscapeControlChars(const std::string& text) {
         continue;
       }
     }
-    if (u >= 0x20 && u < 0x7F) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (u >= 0x20 && u < 0x7F) {
       out += c;
     } else if (c == '\n') {
       out += "\\n";

@@ -39,13 +39,17 @@ int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, c
                          std::initializer_list<const char*> sides = {});
 
 // Why `path` cannot take a file written by ReplaceFileContents: its last part is empty, "." or
-// "..", it is a folder, or its folder is missing, no folder or not writable. Empty when it can.
+// "..", it is a folder, a device, a FIFO or a socket (anything but a regular file or a symbolic
+// link, which is replaced and never followed), or its folder is missing, no folder or not
+// writable. Empty when it can.
 std::string ReplaceableFileProblem(const std::string& path);
 
 // Writes `text` to `path` whole or not at all: into a new private file (see
 // CreateUniquePrivateFile) in the folder of `path`, synced, then renamed onto `path` and the
 // folder synced. A symbolic link at `path` is replaced, never followed; a file there is replaced
-// whole. False with the reason in `error` (when given) and nothing left behind on failure.
+// whole. False with the reason in `error` (when given) and nothing left behind on failure: after
+// a failed folder sync the new file goes too. While a StopCleanup is installed, a stop signal
+// removes the hidden file as well.
 bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error = nullptr);
 
 // Writes what the file at `path` holds (SyncFile) or the names in `folder` (SyncFolder) to the
@@ -57,25 +61,43 @@ bool SyncFolder(const std::string& folder, std::string* error = nullptr);
 // the next one, or the one after `skip` more have succeeded.
 void FailNextSyncForTest(bool fail, int skip = 0);
 
-// Opens `path` for appending without following a symbolic link (O_APPEND|O_NOFOLLOW), creating it
-// with mode 0600 when missing. Refuses (-1, errno ELOOP or EINVAL) a symbolic link or anything but a
-// regular file. The descriptor is owned by the caller.
-int OpenAppendNoFollow(const std::string& path);
+// Opens the log file `path` with `flags` (O_RDONLY, or O_WRONLY with O_APPEND and/or O_CREAT;
+// a created file gets mode 0600) without following a symbolic link and without blocking on a FIFO
+// or device. Returns the descriptor (owned by the caller, blocking again) only for a regular file
+// of the current user that neither its group nor others may write; otherwise -1 with errno set
+// and `reason` (when given) pointing at a fixed text: "is a symbolic link", "is not a regular
+// file", "belongs to another user", "is writable by other users", or null after a failed open
+// (errno tells). A log another user can take over, forge or block is never written.
+// Async-signal-safe.
+int OpenOwnLogFile(const char* path, int flags, const char** reason = nullptr);
+
+// Why OpenOwnLogFile failed: its `reason`, or the text of `err` when it gave none.
+std::string OwnLogFileProblem(const char* reason, int err);
+
+// Opens `path` for appending as OpenOwnLogFile does (O_WRONLY|O_APPEND|O_CREAT). -1 with errno
+// set and the reason (as OwnLogFileProblem gives it) in `error` (when given) when refused.
+int OpenAppendNoFollow(const std::string& path, std::string* error = nullptr);
 
 // Writes all of `text` to the descriptor (an append one keeps every call's text together at the
 // end). False on a write error.
 bool WriteAllToFd(int fd, std::string_view text);
 
 // Appends `text` to `path` in one write, opened as OpenAppendNoFollow opens it. False (nothing
-// written) when the file cannot be opened or written. Every log append goes through here.
-bool AppendNoFollow(const std::string& path, std::string_view text);
+// written, the reason in `error` when given) when the file cannot be opened or written. Every log
+// append goes through here.
+bool AppendNoFollow(const std::string& path, std::string_view text, std::string* error = nullptr);
 
 // The same with a line break ("\n") after the text.
-bool AppendLineNoFollow(const std::string& path, std::string_view text);
+bool AppendLineNoFollow(const std::string& path, std::string_view text, std::string* error = nullptr);
+
+// A log line that could not be written goes to stderr, the one place left: "<program>: cannot
+// write the log <log> (<reason>): <line>", the name and line escaped as EscapeControlChars does.
+void UnloggedLineToStderr(const std::string& log, const std::string& reason, const std::string& line);
 
 // The text with every control character (codes 0-31 and 127) written as an escape: "\n", "\r",
-// "\t" or "\xHH", and so is every byte that is not part of well-formed UTF-8. A logged value so
-// escaped stays on its line, cannot forge another and keeps the log valid UTF-8.
+// "\t" or "\xHH", and so is every byte that is not part of well-formed UTF-8; a backslash is
+// doubled, so that a literal "\n" in a name never reads as an escaped line break. A logged value
+// so escaped stays on its line, cannot forge another and keeps the log valid UTF-8.
 std::string EscapeControlChars(const std::string& text);
 
 // True when `path` is a regular file (not a link) owned by the current user.

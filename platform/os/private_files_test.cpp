@@ -1,8 +1,11 @@
 #include "platform/os/private_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/stop_cleanup.h"
 #include "platform/os/testing/test_folder.h"
 
 namespace lorvik::os {
@@ -200,11 +204,77 @@ TEST_F(PrivateFiles, AppendRefusesLinksAndOtherKinds) {
   }
   EXPECT_EQ(Read(dir / "victim"), "keep");
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
   EXPECT_FALSE(IsOwnRegularFile((dir / "to_file").string()));
   EXPECT_FALSE(IsOwnRegularFile((dir / "folder").string()));
   EXPECT_FALSE(IsOwnRegularFile((dir / "fifo").string()));
   EXPECT_FALSE(IsOwnRegularFile((dir / "missing").string()));
   EXPECT_TRUE(IsOwnRegularFile((dir / "victim").string()));
+}
+
+// A log is written only into a regular file of the running user that nobody else may write: a
+// file planted by another user, or one open to others, could be read, forged above or swapped.
+// The open never blocks on a FIFO, and the refused file keeps what it holds.
+TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
+  struct Case {
+    const char* name;
+    mode_t mode;       // a regular file with this mode; 0: made below
+    const char* reason;
+  };
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir / "own", dir / "link");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+  const Case cases[] = {
+      {"own", 0600, nullptr},
+      {"readable", 0644, nullptr},
+      {"everyone", 0666, "is writable by other users"},
+      {"group", 0620, "is writable by other users"},
+      {"others", 0602, "is writable by other users"},
+      {"fifo", 0, "is not a regular file"},
+      {"link", 0, "is a symbolic link"},
+      {"null", 0, root ? "is not a regular file" : nullptr},
+      {"foreign", 0600, root ? "belongs to another user" : nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = dir / c.name;
+    if (c.mode != 0) {
+      std::ofstream(p) << "before\n";
+      ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+    }
+    if (std::string(c.name) == "foreign" && root) {
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    if (std::string(c.name) == "null" && !root) continue;
+    const char* reason = "unset";
+    const int fd = OpenOwnLogFile(p.c_str(), O_WRONLY | O_APPEND | O_CREAT, &reason);
+    if (fd >= 0) ::close(fd);
+    std::string error;
+    const bool appended = AppendLineNoFollow(p.string(), "line", &error);
+    if (!c.reason) {
+      EXPECT_GE(fd, 0) << (reason ? reason : std::strerror(errno));
+      EXPECT_TRUE(appended) << error;
+      if (c.mode != 0) {
+        EXPECT_EQ(Read(p), "before\nline\n");
+      }
+      continue;
+    }
+    EXPECT_EQ(fd, -1);
+    EXPECT_STREQ(reason, c.reason);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(error, c.reason);
+    if (c.mode != 0) {
+      EXPECT_EQ(Read(p), "before\n");
+    }
+    // Read as the exception log reads it, too.
+    EXPECT_EQ(OpenOwnLogFile(p.c_str(), O_RDONLY, &reason), -1);
+    EXPECT_STREQ(reason, c.reason);
+  }
+  EXPECT_FALSE(fs::exists(dir / "own") && fs::is_symlink(dir / "own"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 }
 
 TEST(LogEscape, ControlCharsAndBytesOutsideUtf8AreEscaped) {
@@ -217,6 +287,9 @@ TEST(LogEscape, ControlCharsAndBytesOutsideUtf8AreEscaped) {
       {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
       {"too high \xF4\x90\x80\x80", "too high \\xF4\\x90\\x80\\x80"},
       {"cut \xE2\x82", "cut \\xE2\\x82"},
+      // A literal backslash cannot pass for an escape.
+      {"a\\nb", "a\\\\nb"},
+      {"C:\\dir\\x.mdb", "C:\\\\dir\\\\x.mdb"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(EscapeControlChars(in), out) << in;
 }
@@ -257,14 +330,26 @@ TEST_F(ReplaceFile, RefusesNamesThatTakeNoFileWithReason) {
                         {(dir / "missing" / "x.sql").string(), "No such file or directory"},
                         {(dir / ".").string(), "names no file"},
                         {(dir / "..").string(), "names no file"},
-                        {dir.string() + "/", "names no file"}};
+                        {dir.string() + "/", "names no file"},
+                        {(dir / "fifo").string(), "is a FIFO, not a regular file"},
+                        {(dir / "null").string(), "is a device, not a regular file"}};
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  // A device node needs root; without it the name is a FIFO's case once more.
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    ASSERT_EQ(::mkfifo((dir / "null").c_str(), 0600), 0);
+  }
+  const bool device = fs::is_character_file(dir / "null");
   for (const Case& c : cases) {
+    if (!device && c.path == (dir / "null").string()) continue;
     std::string error;
     EXPECT_FALSE(ReplaceFileContents(c.path, "text", &error)) << c.path;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
     EXPECT_EQ(ReplaceableFileProblem(c.path), error) << c.path;
   }
-  EXPECT_EQ(EntryCount(), 1u);
+  // Nothing was replaced: the FIFO and the device are still what they were.
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_EQ(fs::is_character_file(dir / "null"), device);
+  EXPECT_EQ(EntryCount(), 3u);
   if (::geteuid() != 0) {
     fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
@@ -283,6 +368,95 @@ TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
   EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
   EXPECT_EQ(Read(file), "old");
   EXPECT_EQ(EntryCount(), 1u);
+}
+
+// After the rename, a folder that cannot be synced leaves no file under the name: the caller
+// reports a failure, and a file left there would look like a result.
+TEST_F(ReplaceFile, FailedFolderSyncLeavesNoFileUnderTheName) {
+  const fs::path file = dir / "script.sql";
+  FailNextSyncForTest(true, 1);  // the file's sync succeeds, the folder's fails
+  std::string error;
+  EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error));
+  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": Input/output error");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(EntryCount(), 0u);
+}
+
+// A stop signal while the hidden file is written removes it; the process ends with the stop's
+// code and leaves either the complete file under its name or nothing.
+TEST_F(ReplaceFile, StopSignalWhileWritingLeavesNoHiddenFile) {
+  const std::string big(16 << 20, 'x');
+  const fs::path file = dir / "script.sql";
+  int hidden_seen = 0;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    fs::remove(file);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const StopCleanup stop(-8);
+      for (;;) ReplaceFileContents(file.string(), big);
+    }
+    // Waits for the hidden file, then stops the run, a little later each attempt.
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".lvk", 0) == 0) seen = true;
+      if (!seen) ::usleep(100);
+    }
+    ::usleep(attempt * 2000);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 248);
+    hidden_seen += seen;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      EXPECT_EQ(e.path(), file) << "left behind";
+      EXPECT_EQ(fs::file_size(e.path()), big.size());
+    }
+  }
+  EXPECT_GT(hidden_seen, 0);
+}
+
+// A stop signal writes the run's result line and the trailer to the log in one append: "stopped"
+// with the signal's name while the work is unfinished, "done" (and the done code) after it.
+TEST_F(PrivateFiles, StopSignalWritesTheResultLine) {
+  const fs::path log = dir / "VANDREL.TXT";
+  struct Case {
+    bool done;
+    int sig;
+    int status;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {false, SIGTERM, 250, "failed : stopped by SIGTERM\nvandrel -X\n"},
+      {false, SIGINT, 250, "failed : stopped by SIGINT\nvandrel -X\n"},
+      {true, SIGHUP, 0, "successfully\nvandrel -X\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    fs::remove(log);
+    const fs::path unfinished = dir / "unfinished";
+    std::ofstream(unfinished) << "x";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const StopCleanup stop(-6, StopReport{log.string(), "failed : stopped by", "successfully", 0, "vandrel -X"});
+      RemoveOnStop(unfinished.string());
+      if (c.done) {
+        KeepOnStop(unfinished.string());
+        StopFindsWorkDone();
+      }
+      ::raise(c.sig);
+      ::_exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(Read(log), c.lines);
+    EXPECT_EQ(fs::exists(unfinished), c.done);
+  }
 }
 
 // A run's hidden file is locked while the run lives; what a killed run left (its lock free)

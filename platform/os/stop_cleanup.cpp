@@ -1,10 +1,15 @@
 #include "platform/os/stop_cleanup.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+
+#include "platform/os/private_files.h"
 
 namespace lorvik::os {
 namespace {
@@ -18,9 +23,61 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 char paths[kSlots][kRoom];
 std::atomic<bool> used[kSlots];
 volatile sig_atomic_t exit_code_on_stop = 1;
+// 0 unfinished, 1 done (the done line is written), 2 reported (only the trailer is).
+volatile sig_atomic_t work_done = 0;
 struct sigaction previous[3];
+// Set before the handlers are installed and cleared after they are gone: the handler only reads.
+StopReport report;
+std::string stderr_prefix;  // "<program>: cannot write the log <log> ("
 
-void OnStop(int) {
+const char* SignalName(int sig) {
+  switch (sig) {
+    case SIGTERM: return " SIGTERM\n";
+    case SIGINT: return " SIGINT\n";
+    case SIGHUP: return " SIGHUP\n";
+    default: return " signal\n";
+  }
+}
+
+iovec Piece(const char* text, size_t size) { return iovec{const_cast<char*>(text), size}; }
+iovec Piece(const std::string& text) { return Piece(text.data(), text.size()); }
+
+// Async-signal-safe: only open, fstat, writev and close on texts made before.
+void WriteStopReport(int sig) {
+  if (report.log.empty() || (work_done == 2 && report.trailer.empty())) return;
+  iovec line[5];
+  int n = 0;
+  if (work_done == 1) {
+    line[n++] = Piece(report.done);
+    line[n++] = Piece("\n", 1);
+  } else if (work_done == 0) {
+    line[n++] = Piece(report.stopped);
+    const char* name = SignalName(sig);
+    line[n++] = Piece(name, std::strlen(name));
+  }
+  if (!report.trailer.empty()) {
+    line[n++] = Piece(report.trailer);
+    line[n++] = Piece("\n", 1);
+  }
+  const char* reason = nullptr;
+  const int fd = OpenOwnLogFile(report.log.c_str(), O_WRONLY | O_APPEND | O_CREAT, &reason);
+  if (fd >= 0) {
+    const bool written = ::writev(fd, line, n) >= 0;
+    ::close(fd);
+    if (written) return;
+    reason = "cannot be written";
+  }
+  if (!reason) reason = "cannot be opened";
+  iovec err[8];
+  int m = 0;
+  err[m++] = Piece(stderr_prefix);
+  err[m++] = Piece(reason, std::strlen(reason));
+  err[m++] = Piece("): ", 3);
+  for (int i = 0; i < n; ++i) err[m++] = line[i];
+  (void)::writev(STDERR_FILENO, err, m);
+}
+
+void OnStop(int sig) {
   char side[kRoom + 16];
   for (int i = 0; i < kSlots; ++i) {
     if (!used[i].load()) continue;
@@ -31,13 +88,34 @@ void OnStop(int) {
       ::unlink(side);
     }
   }
-  ::_exit(exit_code_on_stop & 0xFF);
+  // The files are gone before the result line says so.
+  WriteStopReport(sig);
+  ::_exit((work_done ? report.done_code : exit_code_on_stop) & 0xFF);
 }
 
 }  // namespace
 
-StopCleanup::StopCleanup(int exit_code) {
+namespace {
+
+int depth = 0;  // guards alive
+
+// Sets what the handler reads; the caller holds the stop signals back meanwhile.
+void SetReport(StopReport&& next) {
+  report = std::move(next);
+  stderr_prefix = std::string(program_invocation_short_name) + ": cannot write the log " +
+                  EscapeControlChars(report.log) + " (";
+}
+
+}  // namespace
+
+StopCleanup::StopCleanup(int exit_code, StopReport stop_report)
+    : outer_code_(exit_code_on_stop), outer_report_(report), outer_done_(work_done) {
+  // The handler of an outer guard must never see a half-set report.
+  const StopSignalsHeld held;
   exit_code_on_stop = exit_code;
+  work_done = 0;
+  SetReport(std::move(stop_report));
+  if (depth++ > 0) return;
   struct sigaction sa {};
   sa.sa_handler = OnStop;
   sigemptyset(&sa.sa_mask);
@@ -46,7 +124,12 @@ StopCleanup::StopCleanup(int exit_code) {
 }
 
 StopCleanup::~StopCleanup() {
-  for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+  const StopSignalsHeld held;
+  if (--depth == 0)
+    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+  exit_code_on_stop = outer_code_;
+  work_done = outer_done_;
+  SetReport(std::move(outer_report_));
 }
 
 StopSignalsHeld::StopSignalsHeld() {
@@ -72,6 +155,21 @@ bool RemoveOnStop(const std::string& path) {
 void KeepOnStop(const std::string& path) {
   for (int i = 0; i < kSlots; ++i)
     if (used[i].load() && path == paths[i]) used[i].store(false);
+}
+
+void StopFindsWorkDone() { work_done = 1; }
+
+void HoldStopSignalsForGood() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kSignals) sigaddset(&set, s);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void StopFindsRunReported(int code) {
+  const StopSignalsHeld held;
+  report.done_code = code;
+  work_done = 2;
 }
 
 }  // namespace lorvik::os

@@ -9,13 +9,36 @@
 
 namespace lorvik::os {
 
-// Installs the handlers until the returned guard goes; the previous handlers come back then.
+// What a stop signal writes before the process ends, so that a stopped run says how it ended.
+// The lines go in one append to `log` (opened as OpenOwnLogFile opens it; when it cannot be, to
+// stderr with the reason); an empty `log` writes nothing. While the run's work is unfinished the
+// first line is `stopped` followed by a blank and the signal's name, once StopFindsWorkDone was
+// called it is `done`; `trailer` (when not empty) is the second line. The texts are written as
+// given: escape them before.
+struct StopReport {
+  std::string log;
+  std::string stopped;
+  std::string done;
+  int done_code = 0;
+  std::string trailer;
+};
+
+// Installs the handlers until the returned guard goes; the previous handlers come back then. A
+// stop signal removes the registered files and ends the process with `exit_code`, or, after
+// StopFindsWorkDone, with report.done_code.
+// Guards nest: an inner one takes over the code and the report until it goes, then the outer
+// one's come back. One thread installs them.
 class StopCleanup {
  public:
-  explicit StopCleanup(int exit_code);
+  explicit StopCleanup(int exit_code, StopReport report = {});
   ~StopCleanup();
   StopCleanup(const StopCleanup&) = delete;
   StopCleanup& operator=(const StopCleanup&) = delete;
+
+ private:
+  int outer_code_;
+  StopReport outer_report_;
+  int outer_done_;
 };
 
 // Holds the stop signals back while it lives, so that a file is created and registered as one
@@ -36,5 +59,18 @@ class StopSignalsHeld {
 bool RemoveOnStop(const std::string& path);
 // The file is kept after all (it took its final name, or was removed already).
 void KeepOnStop(const std::string& path);
+
+// The run's result is in place (its file took its final name): from now on a stop signal ends
+// the run as done. Call with the stop signals held (StopSignalsHeld) together with the step that
+// put the result in place, so that no signal falls between the two.
+void StopFindsWorkDone();
+
+// Blocks the stop signals for the rest of the process, for a program whose run has written its
+// result: a signal during its exit can no longer turn that result into a kill.
+void HoldStopSignalsForGood();
+
+// The run has written its result line: a stop signal from now on writes only the trailer and ends
+// the process with `code`, the result's own.
+void StopFindsRunReported(int code);
 
 }  // namespace lorvik::os
