@@ -514,7 +514,6 @@ TEST(PartFieldRows, AgreeWithTheDataDefinition) {
 // What the frame writes into the caller's key info differs by range: availability under flag 256,
 // the reset flags of an unknown number, and the value text under the display flag alone.
 TEST(KFeldFrameByRange, KeyInfoOutputsPerRange) {
-  InstallKFieldServices();
   DB_text_t text;
   text.pDBTextModule = MakeOwned<TDBTextModule>();
   global_rec_t global;
