@@ -41,7 +41,7 @@ TEST(MeKonfig, BooleanBytesRoundTripAsTheirValue) {
   } cases[] = {{44, "5"}, {51, "5"}, {52, "5"}, {53, "5"}, {54, "5"}, {81, "5"},
                {84, "5"}, {112, "5"}, {150, "5"}, {155, "5"}, {16, "0"}, {41, "0"}};
   for (const auto& c : cases) {
-    auto m = Fresh();
+    auto m = FreshMerkmal();
     ASSERT_EQ(ParseMeKonfig("5", m.get(), c.item), 0);
     EXPECT_EQ(Item(*m, c.item), c.back) << c.item;
   }
@@ -51,11 +51,11 @@ TEST(MeKonfig, BooleanBytesRoundTripAsTheirValue) {
 // back to text.
 TEST(MeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
   for (int item : {44, 51, 52, 53, 54}) {
-    auto m = Fresh();
+    auto m = FreshMerkmal();
     ASSERT_EQ(ParseMeKonfig("5", m.get(), item), 0) << item;
     TEingabeKonfig k;
     k.RecordToClass(&m->Konfig.Eingabekonfig_rec);
-    auto back = Fresh();
+    auto back = FreshMerkmal();
     k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
     EXPECT_EQ(Item(*back, item), "5") << item;
   }

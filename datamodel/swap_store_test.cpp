@@ -363,7 +363,7 @@ TEST(SwapStore, RingedWindowMovesFollowTheRules) {
   };
   for (const Config cfg : {Config{50, 3, 1, 40, 0}, Config{7, 2, 5, 3, 0}, Config{50, 3, 1, 40, 2},
                            Config{12, 4, 3, 10, 1}}) {
-    testing::StoreTestFolder dir;
+    testing::TestFolder dir;
     std::string file = dir.path() + "/ring.swp";
     swap_rec_t* swap = nullptr;
     ASSERT_EQ(CreateSwap(nullptr, swap, "ring", cfg.breite, cfg.window * 10, &file, 10, false, cfg.ring, false,

@@ -294,13 +294,13 @@ TEST(TeKonfig, BooleanBytesRoundTripAsTheirValue) {
                {228, "5"}, {231, "5"}, {242, "5"}, {252, "5"}, {25, "0"}};
   for (const auto& c : cases) {
     auto t = Fresh();
-    std::vector<std::string> tokens = Split(Build(*t));
+    std::vector<std::string> tokens = Split(BuildText(*t));
     tokens[static_cast<size_t>(c.item - 1)] = "5";
     std::string text;
     for (size_t i = 0; i < tokens.size(); ++i) text += (i == 0 ? "" : "/") + tokens[i];
     ASSERT_EQ(StringToTeKonfig(text, t.get(), 0), 0);
-    EXPECT_EQ(Build(*t, c.item), c.back) << c.item;
-    EXPECT_EQ(Split(Build(*t))[static_cast<size_t>(c.item - 1)], c.back) << c.item;
+    EXPECT_EQ(BuildText(*t, c.item), c.back) << c.item;
+    EXPECT_EQ(Split(BuildText(*t))[static_cast<size_t>(c.item - 1)], c.back) << c.item;
   }
   // the byte still reads as true, and the sister item of 28 takes the same byte
   auto t = Fresh();
@@ -319,7 +319,7 @@ TEST(TeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
     k.RecordToClass(&t->Konfig.Eingabekonfig_rec);
     auto back = Fresh();
     k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
-    EXPECT_EQ(Build(*back, item), "5") << item;
+    EXPECT_EQ(BuildText(*back, item), "5") << item;
   }
 }
 
