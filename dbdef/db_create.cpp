@@ -586,6 +586,14 @@ int32_t TDB_Create::CompressDataBase() {
   if (!DestADOConnection || Dest_DB_Type != 1) return 0;
   const std::string file = DestADOConnection->Params().Get("Database");
   if (file.empty()) return 0;
+  // A file built in one transaction often has nothing a compaction would change.
+  try {
+    if (!dac::AccessCompactionChangesFile(file)) return 0;
+  } catch (const dac::DacError& e) {
+    NotifyHandledException();
+    Log("Compacting " + file + " failed: " + e.what());
+    if (dac::IsStorageError(e)) return -1;
+  }
   // Compacted in place: SQLite does it atomically, so no side file is made and no file of the
   // user's (a "<name>.CDB" or "<name>.BDM" among them) is renamed, replaced or removed.
   DestADOConnection->Close();

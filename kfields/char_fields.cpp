@@ -135,9 +135,8 @@ void PutDoubleText(FieldCase& fc, double value, uint8_t dec) {
       break;
     default: break;
   }
-  std::string text;
-  VariantToKFeldText(KFeldValue(value), fc.mode, fc.a.global, fc.a.DB_text, decimals, std::string(), text);
-  fc.c.value = std::move(text);
+  // The double branch of the variant text, written into the cell's own buffer.
+  DoubleToKFeldText(value, fc.mode, fc.a.global, fc.a.DB_text, decimals, fc.c.value);
 }
 
 int32_t ReadNumber(FieldCase& fc, uint8_t type, double& value) {

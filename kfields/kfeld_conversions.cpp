@@ -208,10 +208,32 @@ KFeldFormat::KFeldFormat(uint8_t FormatMode, global_rec_t* global, DB_text_t* DB
     settings_ = &ProcessFormatSettings();
     return;
   }
-  own_.emplace(ProcessFormatSettings());
-  FormatSettings& own = *own_;
   const TDBTextModule* module = DB_text->pDBTextModule.get();
-  if (const lang_format_rec_t* rec = module != nullptr ? module->p_Lang_Format_Rec() : nullptr) {
+  const lang_format_rec_t* rec = module != nullptr ? module->p_Lang_Format_Rec() : nullptr;
+  const FormatSettings& process = ProcessFormatSettings();
+  if (!dates) {
+    // Numbers read only the separators: the process's settings serve when the language keeps
+    // its decimal separator, else a per-thread copy, so that no get copies every name and format.
+    const char decimal = rec != nullptr ? FirstAscii(rec->decimalseparator, process.decimal_separator)
+                                        : process.decimal_separator;
+    if (decimal == process.decimal_separator) {
+      settings_ = &process;
+      return;
+    }
+    thread_local FormatSettings numbers;
+    thread_local bool numbers_busy = false;
+    if (!numbers_busy) {
+      numbers_busy = true;
+      busy_ = &numbers_busy;
+      numbers.decimal_separator = decimal;
+      numbers.thousand_separator = process.thousand_separator;
+      settings_ = &numbers;
+      return;
+    }
+  }
+  own_.emplace(process);
+  FormatSettings& own = *own_;
+  if (rec != nullptr) {
     own.decimal_separator = FirstAscii(rec->decimalseparator, own.decimal_separator);
     if (dates) {
       own.date_separator = FirstAscii(rec->dateseparator, own.date_separator);

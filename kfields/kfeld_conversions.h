@@ -45,7 +45,13 @@ bool ReplaceCrLfByTab(std::string& Text);
 // read under the global record's format lock. Holds that lock while alive.
 class KFeldFormat {
  public:
+  // Without `dates`, only the number separators of settings() are the mode's.
   KFeldFormat(uint8_t FormatMode, global_rec_t* global, DB_text_t* DB_text, bool dates);
+  ~KFeldFormat() {
+    if (busy_ != nullptr) *busy_ = false;
+  }
+  KFeldFormat(const KFeldFormat&) = delete;
+  KFeldFormat& operator=(const KFeldFormat&) = delete;
   const FormatSettings& settings() const { return *settings_; }
   uint8_t mode() const { return mode_; }
 
@@ -53,6 +59,7 @@ class KFeldFormat {
   std::unique_lock<std::recursive_mutex> lock_;
   std::optional<FormatSettings> own_;  // mode 1 only: building settings costs
   const FormatSettings* settings_ = nullptr;
+  bool* busy_ = nullptr;  // the per-thread number settings this object holds
   uint8_t mode_ = 0;
 };
 

@@ -200,6 +200,36 @@ TEST(KFeldConversions, UserLanguageFormats) {
   ProcessFormatSettings() = saved;
 }
 
+// Number settings of mode 1 held at the same time keep each their language's separators, with
+// the process's thousands separator, and the process's settings stay as they were.
+TEST(KFeldConversions, UserLanguageNumberFormatsHeldTogether) {
+  Globals g;
+  const FormatSettings saved = ProcessFormatSettings();
+  DB_text_t german, invariant;
+  german.pDBTextModule = MakeOwned<TDBTextModule>();
+  invariant.pDBTextModule = MakeOwned<TDBTextModule>();
+  ProcessFormatSettings() = FormatSettings::German();
+  german.pDBTextModule->FillLanguageFormatRec(true, 49);
+  ProcessFormatSettings() = FormatSettings::Invariant();
+  invariant.pDBTextModule->FillLanguageFormatRec(true, 49);
+  ProcessFormatSettings().thousand_separator = '\'';
+  {
+    KFeldFormat outer(1, &g.global, &german, false);
+    KFeldFormat inner(1, &g.global, &german, false);
+    KFeldFormat same(1, &g.global, &invariant, false);
+    EXPECT_EQ(FloatToStrF(1234.5, FloatFormat::Number, 15, 1, outer.settings()), "1'234,5");
+    EXPECT_EQ(FloatToStrF(1234.5, FloatFormat::Number, 15, 1, inner.settings()), "1'234,5");
+    EXPECT_EQ(FloatToStrF(1234.5, FloatFormat::Number, 15, 1, same.settings()), "1'234.5");
+  }
+  std::string t;
+  VariantToKFeldText(2.5, 1, &g.global, &german, 2, "", t);
+  EXPECT_EQ(t, "2,50");
+  VariantToKFeldText(2.5, 1, &g.global, &invariant, 2, "", t);
+  EXPECT_EQ(t, "2.50");
+  EXPECT_EQ(ProcessFormatSettings().decimal_separator, '.');
+  ProcessFormatSettings() = saved;
+}
+
 TEST(KFeldConversions, FixedTextNeverSpillsIntoTheNextField) {
   struct Pair {
     char16_t field[20];

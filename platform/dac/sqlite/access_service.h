@@ -19,6 +19,11 @@ void CreateAccessDatabase(const std::string& path);
 // published (or thrown away), so the in-place compaction needs no sync and no journal file.
 void CompactAccessDatabase(const std::string& source, const std::string& dest = {}, bool unsynced = false);
 
+// True when compacting the database file would change it: it has free pages, or its schema
+// entries are not in the order a compaction writes them (tables, then indexes, then triggers and
+// views), which its dump shows. Throws DacError (kObjectMissing for a missing file, kOther else).
+bool AccessCompactionChangesFile(const std::string& path);
+
 // The hidden file of a database being built and the descriptor that holds its advisory lock
 // for as long as the build runs.
 struct TemporaryAccessDatabase {
@@ -45,7 +50,8 @@ void PublishAccessDatabase(const std::string& from, const std::string& to);
 // not pass over.
 bool IsStorageError(const DacError& e);
 
-// Test seam: while set, the next CompactAccessDatabase fails as on a full disk.
+// Test seam: while set, the next CompactAccessDatabase or AccessCompactionChangesFile fails as on a
+// full disk.
 void FailNextCompactionForTest(bool fail);
 
 // Removes a database file this process made and the journal files SQLite keeps beside it.

@@ -83,5 +83,49 @@ TEST(AccessService, CompactKeepsRowsAndDeclaredTypes) {
   EXPECT_EQ(c.ExecSQLScalar("PRAGMA integrity_check").AsString(), "ok");
 }
 
+// A compaction is needed when it would change the file: free pages (after a delete), or schema
+// entries out of the order it writes them (an index after a trigger), never after it ran.
+TEST(AccessService, CompactionChangesFileOnlyWithFreePagesOrSchemaOutOfOrder) {
+  TempDb db;
+  {
+    auto c = db.Open();
+    c->StartTransaction();
+    c->ExecSQL("CREATE TABLE T (ID COUNTER, M MEMO)");
+    c->ExecSQL("ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (ID)");
+    for (int i = 0; i < 100; ++i) c->ExecSQL("INSERT INTO T (M) VALUES (:M)", {Value(std::string(2000, 'm'))});
+    c->Commit();
+  }
+  EXPECT_FALSE(AccessCompactionChangesFile(db.path()));
+  {
+    auto c = db.Open();
+    c->ExecSQL("DELETE FROM T WHERE ID > 5");
+  }
+  EXPECT_TRUE(AccessCompactionChangesFile(db.path()));
+  CompactAccessDatabase(db.path());
+  EXPECT_FALSE(AccessCompactionChangesFile(db.path()));
+
+  TempDb other;
+  {
+    auto c = other.Open();
+    c->ExecSQL("CREATE TABLE U (A INTEGER, B INTEGER)");
+    c->ExecSQL("CREATE TRIGGER TU AFTER INSERT ON U BEGIN SELECT 1; END");
+  }
+  EXPECT_FALSE(AccessCompactionChangesFile(other.path()));
+  other.Open()->ExecSQL("CREATE INDEX IU ON U (B)");
+  EXPECT_TRUE(AccessCompactionChangesFile(other.path()));
+  CompactAccessDatabase(other.path());
+  EXPECT_FALSE(AccessCompactionChangesFile(other.path()));
+
+  EXPECT_EQ(KindOf([&] { AccessCompactionChangesFile(db.dir() + "/none.mdb"); }), ErrorKind::kObjectMissing);
+  FailNextCompactionForTest(true);
+  try {
+    AccessCompactionChangesFile(db.path());
+    ADD_FAILURE() << "the injected failure did not arrive";
+  } catch (const DacError& e) {
+    EXPECT_TRUE(IsStorageError(e));
+  }
+  EXPECT_FALSE(AccessCompactionChangesFile(db.path()));  // the seam fails once
+}
+
 }  // namespace
 }  // namespace lorvik::dac
