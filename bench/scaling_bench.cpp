@@ -6,6 +6,9 @@
 #include <string>
 
 #include "bench/scaling.h"
+#include "datamodel/tmg_list.h"
+#include "datamodel/tmg_navigation.h"
+#include "datamodel/tq_nodes.h"
 #include "db/db_caches.h"
 #include "platform/dac/mem_table.h"
 #include "text/text_cache.h"
@@ -57,6 +60,54 @@ void FillSortedList(int n) {
   for (int i = 0; i < n; i += 97) (void)list.IndexOf("col_" + std::to_string(i));
 }
 
+// A tree of `parts` parts with `chars` characteristics each, built as the kernel builds it (the
+// building is timed with the walk: it is what a walk by number once outgrew by far).
+struct Tree {
+  std::unique_ptr<lorvik::TTMGNode> root;
+  lorvik::TMGList_rec_t list;
+
+  Tree(int parts, int chars) {
+    lorvik::TMG_rec_t r;
+    r.ElementTyp = lorvik::kElementRoot;
+    root = std::make_unique<lorvik::TTMGNode>(&r, 0, nullptr);
+    list.RootNode = root.get();
+    for (int p = 1; p <= parts; ++p) {
+      lorvik::TTMGNode* part = Add(root.get(), lorvik::kElementTeil, p, 0);
+      for (int m = 1; m <= chars; ++m) Add(part, lorvik::kElementMerkmal, p, m);
+    }
+  }
+  static lorvik::TTMGNode* Add(lorvik::TTMGNode* parent, uint8_t typ, int32_t teil, int32_t merkmal) {
+    lorvik::TMG_rec_t r;
+    r.ElementTyp = typ;
+    r.Teil_Nr = teil;
+    r.Merkmal_Nr = merkmal;
+    lorvik::TTMGNode* n = parent->CreateNode(&r, 0, nullptr);
+    parent->AddNode(n);
+    return n;
+  }
+};
+
+// The parts walked by First/NextTeil, then the last part asked for.
+void WalkParts(int n) {
+  Tree t(n, 2);
+  lorvik::TTMGNode* node = nullptr;
+  int count = 0;
+  for (int r = lorvik::TMGGetFirstTeil(&t.list, node); r == lorvik::kNavFound;
+       r = lorvik::TMGGetNextTeil(&t.list, node, node->PTMGData->Teil_Nr))
+    ++count;
+  if (lorvik::TMGGetLastTeil(&t.list, node) != lorvik::kNavFound || count != n)
+    std::printf("parts: %d of %d walked\n", count, n);
+}
+
+// The characteristics of the whole tree walked by NextMerkmal, ten per part.
+void WalkCharacteristics(int n) {
+  Tree t(n / 10, 10);
+  lorvik::TTMGNode* node = nullptr;
+  int32_t nr = 0;
+  while (lorvik::TMGGetNextMerkmal(&t.list, node, 0, nr, false) == lorvik::kNavFound) ++nr;
+  if (nr != n / 10 * 10) std::printf("characteristics: %d of %d walked\n", nr, n);
+}
+
 }  // namespace
 
 int main() {
@@ -66,5 +117,7 @@ int main() {
   ok &= ReportScaling("data set: delete row by row", {1000, 10000, 100000}, DeleteRows, 1.0);
   ok &= ReportScaling("text cache: one key, n subkeys", {4000, 40000, 400000}, FillSubKeys, 1.1);
   ok &= ReportScaling("sorted name list: fill and find", {1000, 10000, 100000}, FillSortedList, 1.1);
+  ok &= ReportScaling("tree: parts by number, then the last", {500, 5000, 50000}, WalkParts, 1.0);
+  ok &= ReportScaling("tree: characteristics by number", {1000, 10000, 100000}, WalkCharacteristics, 1.0);
   return ok ? 0 : 1;
 }
