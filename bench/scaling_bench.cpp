@@ -6,9 +6,14 @@
 #include <string>
 
 #include "bench/scaling.h"
+#include "catalogs/catalog_access.h"
+#include "catalogs/catalog_entry.h"
+#include "catalogs/catalog_store.h"
+#include "core/sys_record.h"
 #include "datamodel/tmg_list.h"
 #include "datamodel/tmg_navigation.h"
 #include "datamodel/tq_nodes.h"
+#include "datamodel/kernel_data.h"
 #include "db/db_caches.h"
 #include "platform/dac/mem_table.h"
 #include "text/text_cache.h"
@@ -108,6 +113,37 @@ void WalkCharacteristics(int n) {
   if (nr != n / 10 * 10) std::printf("characteristics: %d of %d walked\n", nr, n);
 }
 
+// The sub-catalogs of a file-source general catalog listed: n entries, ten per sub-catalog.
+void ListSubCatalogs(int n) {
+  lorvik::sys_B_rec_t sys;
+  sys.KatalogRec.From_DB = 1;
+  lorvik::katalog_data_rec_t data, vrk;
+  lorvik::kernel_data_rec_t kernel;
+  if (lorvik::OpenKatalogData(data) != 0 || lorvik::OpenKatalogData(vrk) != 0) {
+    std::printf("sub-catalogs: no catalog store\n");
+    return;
+  }
+  kernel.p_katalog_data_std = &data;
+  kernel.p_katalog_data_vrk = &vrk;
+  const int kSubs = n / 10;
+  lorvik::katalog_file_t* store = data.Store(lorvik::CatalogTypeOfKey(4000));
+  for (int s = 1; s <= kSubs; ++s)
+    for (int k = 0; k < 10; ++k) {
+      lorvik::eg_file_rec_t e = lorvik::ZeroEntry(4000, s, k);  // key 0: the sub-catalog's header
+      store->KatFileWriteEntry(&e);
+    }
+  lorvik::TCatalogInterfaceArgs a;
+  a.p_sys_rec = &sys;
+  a.p_kernel_data_rec = &kernel;
+  lorvik::TCatalogInterface c(a);
+  int32_t sub = 0, def = 0, count = 0;
+  std::string name;
+  for (int32_t rc = c.GetFirstSubCatalog(4000, sub, name, def, lorvik::socNone, 0); rc == 0;
+       rc = c.GetNextSubCatalog(4000, sub, name, def, lorvik::socNone, 0))
+    ++count;
+  if (count != kSubs) std::printf("sub-catalogs: %d of %d listed\n", count, kSubs);
+}
+
 }  // namespace
 
 int main() {
@@ -119,5 +155,6 @@ int main() {
   ok &= ReportScaling("sorted name list: fill and find", {1000, 10000, 100000}, FillSortedList, 1.1);
   ok &= ReportScaling("tree: parts by number, then the last", {500, 5000, 50000}, WalkParts, 1.0);
   ok &= ReportScaling("tree: characteristics by number", {1000, 10000, 100000}, WalkCharacteristics, 1.0);
+  ok &= ReportScaling("file catalog: sub-catalogs of n entries", {1000, 10000, 100000}, ListSubCatalogs, 1.0);
   return ok ? 0 : 1;
 }
