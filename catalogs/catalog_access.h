@@ -235,6 +235,15 @@ class TCatalogInterface : public TCatalogInterface_Basis {
   bool ActualCatalogSAP = false;
   int32_t ActualSubCatalog = 0;
   int32_t LastSubKat = -1;
+  // Where the file walk over a general catalog's headers found LastSubKat: the next step goes on
+  // from there while the store is unchanged (restarting at the first record gives the same header).
+  struct HeaderWalkPoint {
+    const katalog_file_t* store = nullptr;
+    uint64_t changes = 0;
+    int32_t key = 0;
+    int32_t sub = -1;
+    int32_t pos = -1;
+  } header_walk_;
   // Whether the running entry list reads the database, and in which source it was started.
   bool ListFromDB = false;
   uint8_t ListSource = 0;

@@ -453,6 +453,28 @@ TEST(CatalogAccess, FileSubCatalogsAndLookUps) {
   EXPECT_EQ(c.GetNrOfEntries(4000, 0, socNone, false), 3);
 }
 
+// The next header is read on from the last one; a write between the steps must be seen.
+TEST(CatalogAccess, FileSubCatalogStepsSeeWritesBetweenThem) {
+  FileWorld w;
+  for (int32_t s : {1, 2, 4}) w.Put(4000, s, 0, "", "Line " + std::to_string(s));
+  w.Put(4000, 1, 7, "C7", "Firm 7");
+  TCatalogInterface& c = w.Make();
+  int32_t sub = 0, def = 0;
+  std::string name;
+  ASSERT_EQ(c.GetFirstSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  ASSERT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  EXPECT_EQ(sub, 2);
+  // An entry before the walk's place removed: every header moves one record back.
+  eg_file_rec_t gone = ZeroEntry(4000, 1, 7);
+  ASSERT_EQ(w.std_data.Store(CatalogTypeOfKey(4000))->KatFileDeleteEntry(&gone), 0);
+  w.Put(4000, 3, 0, "", "Line 3");
+  ASSERT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  EXPECT_EQ(std::make_pair(sub, name), std::make_pair(3, std::string("Line 3")));
+  ASSERT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), 0);
+  EXPECT_EQ(sub, 4);
+  EXPECT_EQ(c.GetNextSubCatalog(4000, sub, name, def, socNone, 0), kCatEndOfList);
+}
+
 TEST(CatalogAccess, NumberTextsReachTheServerBound) {
   for (const char* driver : {"MSSQL", "Ora"}) {
     dac::TestServer server(driver,

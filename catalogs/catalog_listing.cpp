@@ -180,15 +180,29 @@ std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t SubCat
 int32_t TCatalogInterface::WalkFileHeaders(katalog_file_t* store, int32_t key, int32_t from_sub, bool first,
                                            int32_t& sub, std::string& name, int32_t& def) {
   eg_file_rec_t rec;
-  for (int rc = store->FindFirst(rec, key, from_sub); rc == 0 && rec.Key1 == key; rc = store->KatFileReadNext(&rec)) {
+  const HeaderWalkPoint& at = header_walk_;
+  // No header between the walk's start and the last one found lies above it: going on after it
+  // finds what a new walk from the start would.
+  const bool resume = !first && from_sub == 0 && at.store == store && at.changes == store->Changes() &&
+                      at.key == key && at.sub == LastSubKat && at.pos >= 0;
+  int rc = 0;
+  if (resume) {
+    store->Cursor = at.pos;
+    rc = store->KatFileReadNext(&rec);
+  } else {
+    rc = store->FindFirst(rec, key, from_sub);
+  }
+  for (; rc == 0 && rec.Key1 == key; rc = store->KatFileReadNext(&rec)) {
     const bool header = rec.Key2 == 0 && rec.Subkey1 > 0;
     if (header && (first ? rec.Subkey1 != LastSubKat : rec.Subkey1 > LastSubKat)) {
       LastSubKat = sub = rec.Subkey1;
       name = SubKatNameFromEntry(&rec);
       if (key == 4230) def = rec.Default;
+      if (from_sub == 0) header_walk_ = {store, store->Changes(), key, LastSubKat, store->Cursor};
       return 0;
     }
   }
+  header_walk_ = {};
   return kCatEndOfList;
 }
 

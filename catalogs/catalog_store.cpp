@@ -55,6 +55,7 @@ int katalog_file_t::OpenTemporary(const std::string& folder) {
   const int fd = os::CreateUniquePrivateFile(dir, "kat_", ".dat", path);
   if (fd < 0) return errno != 0 ? errno : EIO;
   FileHandle = fd;
+  ++changes_;
   count_ = -1;
   file_name_ = path;
   remove_on_close_ = true;
@@ -72,6 +73,7 @@ int katalog_file_t::OpenExisting(const std::string& path) {
   const int fd = os::OpenExistingNoFollow(path);
   if (fd < 0) return errno;
   FileHandle = fd;
+  ++changes_;
   count_ = -1;
   file_name_ = path;
   remove_on_close_ = false;
@@ -94,6 +96,7 @@ int katalog_file_t::OpenExisting(const std::string& path) {
 }
 
 void katalog_file_t::Close() {
+  ++changes_;
   count_ = -1;
   if (FileHandle >= 0) ::close(FileHandle);
   if (remove_on_close_ && !file_name_.empty()) ::unlink(file_name_.c_str());
@@ -155,6 +158,7 @@ int katalog_file_t::ReadRecord(int32_t Pos, eg_file_rec_t& Rec) {
 
 int katalog_file_t::WriteRecord(int32_t Pos, const eg_file_rec_t& Rec) {
   if (!IsOpen || Pos < 0) return kKatIoError;
+  ++changes_;
   if (WriteBytes(&Rec, static_cast<size_t>(RecSize), static_cast<off_t>(Pos) * RecSize) != RecSize) {
     count_ = -1;  // a partial write may have changed the size
     return kKatIoError;
@@ -187,6 +191,7 @@ int64_t katalog_file_t::KatFileRecordCount() {
 
 int katalog_file_t::KatFileTruncate(int64_t Count) {
   if (!IsOpen) return kKatIoError;
+  ++changes_;
   // Record numbers and absent keys the index remembers may no longer hold.
   if (LastPos >= Count) Invalidate();
   Index.clear();

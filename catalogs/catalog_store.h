@@ -108,6 +108,10 @@ class katalog_file_t {
   int32_t MaxKey2 = 0;
   std::unordered_map<katalog_Record_ID_t, katalog_hashed_rec_t, katalog_Record_ID_hash> Index;
 
+  // Changes with every write, cut, open and close: a reader that remembers where it stood may
+  // go on from there only while this stays the same.
+  uint64_t Changes() const { return changes_; }
+
  protected:
   // The file accesses, a seam for tests that make them fail.
   virtual ssize_t ReadBytes(void* buffer, size_t size, off_t offset);
@@ -122,6 +126,7 @@ class katalog_file_t {
   std::string file_name_;
   bool remove_on_close_ = false;
   int64_t count_ = -1;  // records in the file; -1: ask the file
+  uint64_t changes_ = 0;
 };
 
 // ---- routines on a store that may be missing (nil) ----

@@ -1,6 +1,10 @@
 #include "datamodel/tmg_navigation.h"
 
 #include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "datamodel/tmg_node_fields.h"
@@ -22,61 +26,156 @@ enum class CountKind { Teil, Merkmal, Gruppe };
 
 // The three counting searches: depth first below StartNode (the root alone for nil), each child
 // tested and then searched; a search that finds ends everything with 0, any other code becomes
-// the level's result. An explicit stack keeps deep trees off the call stack.
-int CountSearch(TMGList_rec_t* List, int32_t& Count, TTMGNode*& Node, TTMGNode* StartNode, int32_t N,
-                CountKind kind, bool SkipParts) {
-  TQNode* root = List != nullptr ? List->RootNode : nullptr;
+// the level's result. An explicit stack keeps deep trees off the call stack. The walk stops only
+// where it is asked to, so it can be resumed: the matches it has met stay in order.
+class CountWalk {
+ public:
+  CountWalk(TMGList_rec_t* List, TTMGNode* StartNode, CountKind kind, bool SkipParts)
+      : root_(List != nullptr ? List->RootNode : nullptr), kind_(kind), skip_parts_(SkipParts) {
+    stack_.push_back({StartNode, 0, kNavNotFound});
+  }
+
+  // Walks on until `want` matches are known or the walk has ended.
+  void ExtendTo(size_t want) {
+    while (matches_.size() < want && !stack_.empty()) Step();
+  }
+  const std::vector<TTMGNode*>& Matches() const { return matches_; }
+  bool Done() const { return stack_.empty(); }
+  int EndCode() const { return end_code_; }
+
+  // The position (1-based) of `target` among the matches; 0 when it is none of them.
+  int64_t PositionOf(const TTMGNode* target) {
+    while (true) {
+      for (; indexed_ < matches_.size(); ++indexed_) position_.emplace(matches_[indexed_], indexed_ + 1);
+      auto it = position_.find(target);
+      if (it != position_.end()) return static_cast<int64_t>(it->second);
+      if (Done()) return 0;
+      ExtendTo(matches_.size() + 1);
+    }
+  }
+
+ private:
   struct Frame {
     TQNode* node;  // nil: the level whose only child is the root
     int index;
     int result;
   };
-  auto child_count = [&](const Frame& f) {
-    return f.node != nullptr ? f.node->NodeList.Count() : (root != nullptr ? 1 : 0);
-  };
-  std::vector<Frame> stack;
-  stack.push_back({StartNode, 0, kNavNotFound});
-  while (true) {
-    Frame& f = stack.back();
+
+  int ChildCount(const Frame& f) const {
+    return f.node != nullptr ? f.node->NodeList.Count() : (root_ != nullptr ? 1 : 0);
+  }
+
+  // One child tested, or one level ended.
+  void Step() {
+    Frame& f = stack_.back();
     int end_code = 0;
-    if (f.index >= child_count(f)) {
+    if (f.index >= ChildCount(f)) {
       end_code = f.result;
     } else {
-      TQNode* c = f.node != nullptr ? f.node->NodeList.Items(f.index) : root;
+      TQNode* c = f.node != nullptr ? f.node->NodeList.Items(f.index) : root_;
       ++f.index;
-      const TMG_rec_t* d = TMGDataOf(dynamic_cast<TTMGNode*>(c));
+      auto* tmg = dynamic_cast<TTMGNode*>(c);
+      const TMG_rec_t* d = TMGDataOf(tmg);
       bool descend = true;
       if (d != nullptr) {
-        if (kind == CountKind::Teil) {
+        if (kind_ == CountKind::Teil) {
           if (d->Merkmal_Nr != 0) {
             end_code = kNavCharLevel;  // no parts lie at or below characteristic level
-          } else if (d->ElementTyp == kElementTeil && ++Count == N) {
-            Node = static_cast<TTMGNode*>(c);
-            return kNavFound;
+          } else if (d->ElementTyp == kElementTeil) {
+            matches_.push_back(tmg);
           }
-        } else if (kind == CountKind::Merkmal) {
-          if (d->Merkmal_Nr > 0 && ++Count == N) {
-            Node = static_cast<TTMGNode*>(c);
-            TMGSetCurrent(List, d->Teil_Nr, d->Merkmal_Nr, Node);
-            return kNavFound;
-          }
+        } else if (kind_ == CountKind::Merkmal) {
+          if (d->Merkmal_Nr > 0) matches_.push_back(tmg);
         } else {
-          if (d->Gruppe_Nr > 0 && ++Count == N) {
-            Node = static_cast<TTMGNode*>(c);
-            return kNavFound;
-          }
-          descend = !(SkipParts && d->Teil_Nr > 0);
+          if (d->Gruppe_Nr > 0) matches_.push_back(tmg);
+          descend = !(skip_parts_ && d->Teil_Nr > 0);
         }
       }
       if (end_code == 0) {
-        if (descend) stack.push_back({c, 0, kNavNotFound});
-        continue;
+        if (descend) stack_.push_back({c, 0, kNavNotFound});
+        return;
       }
     }
-    stack.pop_back();
-    if (stack.empty()) return end_code;
-    stack.back().result = end_code;
+    stack_.pop_back();
+    if (stack_.empty()) {
+      end_code_ = end_code;
+      return;
+    }
+    stack_.back().result = end_code;
   }
+
+  TQNode* root_;
+  CountKind kind_;
+  bool skip_parts_;
+  std::vector<Frame> stack_;
+  std::vector<TTMGNode*> matches_;
+  int end_code_ = kNavNotFound;
+  size_t indexed_ = 0;
+  std::unordered_map<const TTMGNode*, size_t> position_;
+};
+
+// The walks met so far, per list, start node and kind, while no tree has changed: walking the
+// parts or characteristics by number costs one walk of the tree, not one per step. Per thread,
+// as each thread navigates its own trees.
+class CountWalkCache {
+ public:
+  CountWalk& For(TMGList_rec_t* List, TTMGNode* StartNode, CountKind kind, bool SkipParts) {
+    const uint64_t generation = TreeGeneration();
+    if (generation != generation_) {
+      walks_.clear();
+      generation_ = generation;
+    }
+    const Key key{List, List != nullptr ? List->RootNode : nullptr, StartNode, kind, SkipParts};
+    auto it = walks_.find(key);
+    if (it == walks_.end())
+      it = walks_.emplace(key, std::make_unique<CountWalk>(List, StartNode, kind, SkipParts)).first;
+    return *it->second;
+  }
+
+ private:
+  struct Key {
+    const TMGList_rec_t* list;
+    const TTMGNode* root;
+    const TTMGNode* start;
+    CountKind kind;
+    bool skip_parts;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      size_t h = std::hash<const void*>()(k.list);
+      for (const void* p : {static_cast<const void*>(k.root), static_cast<const void*>(k.start)})
+        h = h * 1000003u ^ std::hash<const void*>()(p);
+      return h * 31u + static_cast<size_t>(k.kind) * 2u + (k.skip_parts ? 1u : 0u);
+    }
+  };
+  uint64_t generation_ = 0;
+  std::unordered_map<Key, std::unique_ptr<CountWalk>, KeyHash> walks_;
+};
+
+CountWalk& WalkFor(TMGList_rec_t* List, TTMGNode* StartNode, CountKind kind, bool SkipParts) {
+  thread_local CountWalkCache cache;
+  return cache.For(List, StartNode, kind, SkipParts);
+}
+
+// The match with number N when the count starts at Count; the walk's end code (Count then
+// holds every match) where there is none.
+int CountSearch(TMGList_rec_t* List, int32_t& Count, TTMGNode*& Node, TTMGNode* StartNode, int32_t N,
+                CountKind kind, bool SkipParts) {
+  CountWalk& walk = WalkFor(List, StartNode, kind, SkipParts);
+  const int64_t k = static_cast<int64_t>(N) - Count;
+  if (k >= 1) {
+    walk.ExtendTo(static_cast<size_t>(k));
+    if (static_cast<size_t>(k) <= walk.Matches().size()) {
+      Count = N;
+      Node = walk.Matches()[static_cast<size_t>(k - 1)];
+      if (kind == CountKind::Merkmal) TMGSetCurrent(List, Node->PTMGData->Teil_Nr, Node->PTMGData->Merkmal_Nr, Node);
+      return kNavFound;
+    }
+  }
+  walk.ExtendTo(SIZE_MAX);
+  Count = static_cast<int32_t>(Count + static_cast<int64_t>(walk.Matches().size()));
+  return walk.EndCode();
 }
 
 // The area of the group operations: below part TeilNr, the whole tree, or outside the parts.
@@ -87,26 +186,9 @@ int GruppeInArea(TMGList_rec_t* List, TTMGNode*& Node, int32_t TeilNr, int32_t G
 
 // The position of `target` among the characteristics of the whole tree, counted like
 // TMGFindMerkmal; 0 when it is not one of them.
-int32_t WholeTreePosition(const TMGList_rec_t* List, const TTMGNode* target) {
+int32_t WholeTreePosition(TMGList_rec_t* List, const TTMGNode* target) {
   if (List == nullptr || List->RootNode == nullptr || target == nullptr) return 0;
-  int32_t pos = 0;
-  std::vector<std::pair<const TQNode*, int>> stack{{nullptr, 0}};
-  while (!stack.empty()) {
-    auto& [node, index] = stack.back();
-    const int count = node != nullptr ? node->NodeList.Count() : 1;
-    if (index >= count) {
-      stack.pop_back();
-      continue;
-    }
-    const TQNode* c = node != nullptr ? node->NodeList.Items(index) : List->RootNode;
-    ++index;
-    if (MerkmalNrOf(dynamic_cast<const TTMGNode*>(c)) > 0) {
-      ++pos;
-      if (c == target) return pos;
-    }
-    stack.push_back({c, 0});
-  }
-  return 0;
+  return static_cast<int32_t>(WalkFor(List, nullptr, CountKind::Merkmal, false).PositionOf(target));
 }
 
 }  // namespace

@@ -150,6 +150,64 @@ TEST(TMGNavigation, CurrentNodeFollowsOnlySuccessfulCounts) {
   EXPECT_FALSE(TMGFindCachedMerkmal(&t.list, 2, 2, n));
 }
 
+// Steps by number remember the walk; every change to the tree must be seen by the next step.
+TEST(TMGNavigation, StepsSeeEveryChangeOfTheTree) {
+  // The parts in order, then the characteristics of the whole tree in order.
+  auto order = [](MainTree& t) {
+    std::string out;
+    TTMGNode* n = nullptr;
+    for (int32_t nr = 1; TMGGetTeil(&t.list, n, nr) == 0; ++nr) out += Name(n) + " ";
+    out += "|";
+    for (int32_t nr = 1; TMGGetNextMerkmal(&t.list, n, 0, nr - 1, false) == 0; ++nr) out += " " + Name(n);
+    if (TMGGetLastTeil(&t.list, n) == 0) out += " last " + Name(n);
+    return out;
+  };
+  struct Change {
+    const char* what;
+    std::function<void(MainTree&)> change;
+    const char* after;
+  };
+  const std::vector<Change> changes = {
+      {"add a part", [](MainTree& t) { t.Add(t.root.get(), "P4", kElementTeil, 4); },
+       "P1 P2 P3 P4 | C1 CG C3 C4 C5 D1 D2 last P4"},
+      {"remove a part", [](MainTree& t) { delete t.P2; }, "P1 P3 | C1 CG C3 C4 C5 last P3"},
+      {"insert before", [](MainTree& t) {
+         TMG_rec_t r;
+         r.ElementTyp = kElementMerkmal;
+         r.Teil_Nr = 1;
+         r.Merkmal_Nr = 9;
+         TTMGNode* x = t.P1->CreateNode(&r, 0, nullptr);
+         x->SetDummyName("X");
+         t.P1->InsertNode(x, t.C1, false);
+       },
+       "P1 P2 P3 | X C1 CG C3 C4 C5 D1 D2 last P3"},
+      {"sort", [](MainTree& t) {
+         t.root->SortNodes([](TQNode* a, TQNode* b) {
+           return Name(dynamic_cast<TTMGNode*>(b)).compare(Name(dynamic_cast<TTMGNode*>(a)));
+         }, false);
+       },
+       "P3 P2 P1 | D1 D2 C1 CG C3 C4 C5 last P1"},
+      {"list taken", [](MainTree& t) { std::swap(t.P1->NodeList.Items()[0], t.P1->NodeList.Items()[2]); },
+       "P1 P2 P3 | C5 CG C3 C4 C1 D1 D2 last P3"},
+      {"number set", [](MainTree& t) { t.P3->SetMerkmalNummer(7); }, "P1 P2 | C1 CG C3 C4 C5 D1 D2 P3 last P2"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    MainTree t;
+    ASSERT_EQ(order(t), "P1 P2 P3 | C1 CG C3 C4 C5 D1 D2 last P3");
+    c.change(t);
+    EXPECT_EQ(order(t), c.after);
+  }
+  // A step read from the remembered walk sets the current node as a count does.
+  MainTree t;
+  TTMGNode* n = nullptr;
+  ASSERT_EQ(TMGGetNextMerkmal(&t.list, n, 0, 5, false), 0);
+  ASSERT_EQ(TMGGetPrevMerkmal(&t.list, n, 0, 5, false), 0);
+  EXPECT_EQ(t.list.CurrentNode, t.C4);
+  EXPECT_EQ(t.list.CurrentTeilNr, 1);
+  EXPECT_EQ(t.list.CurrentMerkmalNr, 4);
+}
+
 TEST(TMGNavigation, EdgesOfOtherTrees) {
   TTMGNode* n = nullptr;
   {  // empty tree

@@ -1,6 +1,7 @@
 #include "datamodel/tq_nodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -8,6 +9,13 @@
 #include "core/exception_log.h"
 
 namespace lorvik {
+
+namespace {
+std::atomic<uint64_t> g_tree_generation{1};
+}  // namespace
+
+uint64_t TreeGeneration() { return g_tree_generation.load(std::memory_order_acquire); }
+void BumpTreeGeneration() { g_tree_generation.fetch_add(1, std::memory_order_acq_rel); }
 
 // ---- TQList ----------------------------------------------------------------------------------
 
@@ -65,6 +73,7 @@ int TQList::GetPrevNode(TQNode*& Node, TQNode* CurrentNode) {
 
 int TQList::AddNode(TQNode* Node) {
   if (Node == nullptr) return kNodeNone;
+  BumpTreeGeneration();
   items_.push_back(Node);
   return kNodeOk;
 }
@@ -73,6 +82,7 @@ int TQList::RemoveNode(TQNode* Node) {
   if (Node == nullptr) return kNodeNone;
   int i = IndexOf(Node);
   if (i < 0) return kNodeNotInList;
+  BumpTreeGeneration();
   items_.erase(items_.begin() + i);
   return kNodeOk;
 }
@@ -82,6 +92,7 @@ int TQList::InsertNode(TQNode* Node, TQNode* InsertBefore, bool InsertAfter) {
   if (InsertBefore == nullptr) return AddNode(Node);
   int i = IndexOf(InsertBefore);
   if (i < 0) return kNodeNone;
+  BumpTreeGeneration();
   items_.insert(items_.begin() + i + (InsertAfter ? 1 : 0), Node);
   return kNodeOk;
 }
@@ -125,6 +136,7 @@ Eingabekonfig_rec_t* TQNode::pEingabeKonfigTemplate_rec() const {
 }
 
 TQNode::~TQNode() {
+  BumpTreeGeneration();
   if (UpperNode != nullptr) UpperNode->NodeList.RemoveNode(this);
   auto& children = NodeList.Items();
   while (!children.empty()) {
@@ -234,6 +246,7 @@ void TQNode::SortNodes(const TCompare& Compare, bool recurse) {
                    [&](TQNode* a, TQNode* b) { return Compare(a, b) < 0; });
   if (recurse)
     for (TQNode* child : items) child->SortNodes(Compare, true);
+  BumpTreeGeneration();  // a comparison that navigated saw the order before the sort
 }
 
 // ---- value cache -----------------------------------------------------------------------------
@@ -396,18 +409,21 @@ int TTMGNode::GetNummer() const {
 
 int TTMGNode::SetTeilNummer(int32_t value) {
   if (value < 1) return kNodeBadNumber;
+  BumpTreeGeneration();
   PTMGData->Teil_Nr = value;
   return kNodeOk;
 }
 
 int TTMGNode::SetMerkmalNummer(int32_t value) {
   if (value < 1) return kNodeBadNumber;
+  BumpTreeGeneration();
   PTMGData->Merkmal_Nr = value;
   return kNodeOk;
 }
 
 int TTMGNode::SetGruppeNummer(int32_t value) {
   if (value < 1) return kNodeBadNumber;
+  BumpTreeGeneration();
   PTMGData->Gruppe_Nr = value;
   return kNodeOk;
 }

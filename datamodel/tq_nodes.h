@@ -22,6 +22,11 @@ namespace lorvik {
 
 class TQNode;
 
+// Changes with every change to any tree (a child list, a node's number or type, a freed node):
+// what a cache learnt of a tree's order holds only while this stays the same.
+uint64_t TreeGeneration();
+void BumpTreeGeneration();
+
 // Result codes of the tree operations.
 inline constexpr int kNodeOk = 0;
 inline constexpr int kNodeNone = 4001;        // no list, nil argument, empty list, end reached
@@ -47,7 +52,11 @@ class TQList {
   int IndexOf(const TQNode* Node) const;
   int Count() const { return static_cast<int>(items_.size()); }
   TQNode* Items(int index) const { return items_[static_cast<size_t>(index)]; }
-  std::vector<TQNode*>& Items() { return items_; }
+  // Whoever takes the list may change it: caches of the tree's order are dropped.
+  std::vector<TQNode*>& Items() {
+    BumpTreeGeneration();
+    return items_;
+  }
 
   int32_t LastUsedNode = 0;
 

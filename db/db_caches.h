@@ -3,6 +3,7 @@
 // Plain records in owned name lists; the loaders live in structure_caches.h and result_caches.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,49 +15,53 @@ namespace lorvik {
 
 // A list of names, each with an owned object. Unsorted lists keep the order of Add and allow
 // repeats; sorted lists keep the names in case-insensitive order and ignore a repeated name.
-// IndexOf compares without regard to ASCII case. Not thread-safe.
+// IndexOf compares without regard to ASCII case. A sorted list sorts once when it is next read
+// after adds, so filling it costs n log n. Not thread-safe (reads of a sorted list may sort).
 template <class T>
 class TOwnedStringList {
  public:
   explicit TOwnedStringList(bool sorted = false) : sorted_(sorted) {}
 
   [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
-  [[nodiscard]] const std::string& Strings(int i) const { return items_.at(static_cast<size_t>(i)).name; }
-  [[nodiscard]] T* Objects(int i) const { return items_.at(static_cast<size_t>(i)).object.get(); }
+  [[nodiscard]] const std::string& Strings(int i) const { return At(i).name; }
+  [[nodiscard]] T* Objects(int i) const { return At(i).object.get(); }
   [[nodiscard]] bool Sorted() const { return sorted_; }
 
-  // Takes ownership; returns the position of the entry (of the kept one for a repeated name in
-  // a sorted list, whose new object is dropped).
-  int AddObject(std::string name, std::unique_ptr<T> object) {
+  // Takes ownership. A repeated name in a sorted list keeps the entry there and drops the new
+  // object.
+  void AddObject(std::string name, std::unique_ptr<T> object) {
     std::string key = Key(name);
     if (!sorted_) {
       index_.try_emplace(key, Count());
-      items_.push_back({std::move(name), std::move(object)});
-      return Count() - 1;
+    } else {
+      if (!index_.try_emplace(key, 0).second) return;
+      if (!items_.empty() && !(items_.back().key < key)) unsorted_ = true;
     }
-    auto found = index_.find(key);
-    if (found != index_.end()) return Position(key);
-    size_t pos = 0;
-    while (pos < items_.size() && Key(items_[pos].name) < key) ++pos;
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), {std::move(name), std::move(object)});
-    index_.emplace(std::move(key), 0);
-    return static_cast<int>(pos);
+    items_.push_back({std::move(name), std::move(key), std::move(object)});
   }
   // Position of the first entry of that name, or -1.
   [[nodiscard]] int IndexOf(std::string_view name) const {
     const std::string key = Key(name);
-    if (sorted_) return index_.count(key) ? Position(key) : -1;
-    auto found = index_.find(key);
-    return found == index_.end() ? -1 : found->second;
+    if (!sorted_) {
+      auto found = index_.find(key);
+      return found == index_.end() ? -1 : found->second;
+    }
+    if (!index_.count(key)) return -1;
+    SortNow();
+    auto at = std::lower_bound(items_.begin(), items_.end(), key,
+                               [](const Item& item, const std::string& k) { return item.key < k; });
+    return static_cast<int>(at - items_.begin());
   }
   void Clear() {
     items_.clear();
     index_.clear();
+    unsorted_ = false;
   }
 
  private:
   struct Item {
     std::string name;
+    std::string key;  // the name in upper case
     std::unique_ptr<T> object;
   };
   static std::string Key(std::string_view name) {
@@ -65,14 +70,20 @@ class TOwnedStringList {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return k;
   }
-  int Position(const std::string& key) const {
-    for (size_t i = 0; i < items_.size(); ++i)
-      if (Key(items_[i].name) == key) return static_cast<int>(i);
-    return -1;
+  void SortNow() const {
+    if (!unsorted_) return;
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    unsorted_ = false;
+  }
+  const Item& At(int i) const {
+    SortNow();
+    return items_.at(static_cast<size_t>(i));
   }
 
   bool sorted_;
-  std::vector<Item> items_;
+  // Sorting moves the entries, never the owned objects.
+  mutable std::vector<Item> items_;
+  mutable bool unsorted_ = false;
   // Unsorted: name -> first position; sorted: the names present.
   std::unordered_map<std::string, int> index_;
 };

@@ -56,16 +56,19 @@ class TextNumberList {
     const size_t i = IndexPos(number);
     created = !(i < index_.size() && index_.numbers()[i] == number);
     if (!created) return index_.entries()[i];
-    const size_t pos = TextPos(number);
     auto owned = std::make_unique<T>(number);
     T* entry = owned.get();
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), Child{number, std::move(owned)});
+    // A fill in numeric order is not in text order ("2" after "19"): append, and sort once when
+    // the text order is next read.
+    if (!entries_.empty() && CompareNumberTexts(entries_.back().number, number) > 0) text_sorted_ = false;
+    entries_.push_back(Child{number, std::move(owned)});
     index_.insert(i, number, entry);
     return entry;
   }
   bool Remove(int32_t number) {
     const size_t i = IndexPos(number);
     if (!(i < index_.size() && index_.numbers()[i] == number)) return false;
+    SortTextOrder();
     const size_t pos = TextPos(number);
     index_.erase(i);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
@@ -74,10 +77,14 @@ class TextNumberList {
   void Clear() {
     index_.clear();
     entries_.clear();
+    text_sorted_ = true;
   }
   int Count() const { return static_cast<int>(entries_.size()); }
   // Entry at a position of the text order.
-  T* At(int i) const { return entries_[static_cast<size_t>(i)].entry.get(); }
+  T* At(int i) const {
+    SortTextOrder();
+    return entries_[static_cast<size_t>(i)].entry.get();
+  }
 
  private:
   // The index in numeric order: the numbers in one array (all a search reads) and the entries in
@@ -142,11 +149,15 @@ class TextNumberList {
 
   // First index position whose number is not below the number.
   size_t IndexPos(int32_t number) const { return LowerBoundPos(index_.numbers(), index_.size(), number); }
-  // First text-order position whose text is not below the number's.
+  void SortTextOrder() const {
+    if (text_sorted_) return;
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Child& a, const Child& b) { return CompareNumberTexts(a.number, b.number) < 0; });
+    text_sorted_ = true;
+  }
+  // First text-order position whose text is not below the number's (the text order sorted).
   size_t TextPos(int32_t number) const {
     size_t lo = 0, hi = entries_.size();
-    // Ordered fills mostly append.
-    if (hi > 0 && CompareNumberTexts(entries_[hi - 1].number, number) < 0) return hi;
     while (lo < hi) {
       const size_t mid = (lo + hi) / 2;
       if (CompareNumberTexts(entries_[mid].number, number) < 0) lo = mid + 1; else hi = mid;
@@ -159,7 +170,9 @@ class TextNumberList {
     int32_t number;
     std::unique_ptr<T> entry;
   };
-  std::vector<Child> entries_;  // text order
+  // Text order once sorted; sorting moves the owning pointers only, so entries keep their address.
+  mutable std::vector<Child> entries_;
+  mutable bool text_sorted_ = true;
 };
 
 class TTextSubKeyObj {

@@ -74,6 +74,8 @@ void DataSet::Close() {
   state_ = DataSetState::kInactive;
   rows_.clear();
   view_.clear();
+  dead_.clear();
+  dead_count_ = 0;
   edit_buffer_.clear();
   pos_ = 0;
   eof_ = bof_ = true;
@@ -85,7 +87,11 @@ int DataSet::RecordCount() const {
 }
 
 void DataSet::SetStructure(std::vector<FieldDef> fields) { fields_ = std::move(fields); }
-void DataSet::SetRows(std::vector<Row> rows) { rows_ = std::move(rows); }
+void DataSet::SetRows(std::vector<Row> rows) {
+  rows_ = std::move(rows);
+  dead_.clear();
+  dead_count_ = 0;
+}
 
 void DataSet::Activate(bool unidirectional) {
   unidirectional_ = unidirectional;
@@ -94,6 +100,8 @@ void DataSet::Activate(bool unidirectional) {
   if (unidirectional_) {
     rows_.assign(1, Row());
     view_.clear();
+    dead_.clear();
+    dead_count_ = 0;
     fetched_ = 0;
     if (FetchNext(rows_[0])) {
       view_.push_back(0);
@@ -113,21 +121,46 @@ bool DataSet::MatchesFilter(const Row& row) const {
   return !filtered_ || !filter_ || filter_->Matches(row, filter_ci_);
 }
 
+bool DataSet::ViewLess(size_t a, size_t b) const {
+  for (const SortKey& k : sort_keys_) {
+    int c = CompareValues(rows_[a][static_cast<size_t>(k.field)], rows_[b][static_cast<size_t>(k.field)],
+                          k.case_insensitive);
+    if (c != 0) return k.descending ? c > 0 : c < 0;
+  }
+  return a < b;
+}
+
 void DataSet::RebuildView() {
   view_.clear();
+  Compact();
   for (size_t i = 0; i < rows_.size(); ++i)
     if (MatchesFilter(rows_[i])) view_.push_back(i);
-  if (!sort_keys_.empty()) {
-    std::stable_sort(view_.begin(), view_.end(), [this](size_t a, size_t b) {
-      for (const SortKey& k : sort_keys_) {
-        int c = CompareValues(rows_[a][static_cast<size_t>(k.field)],
-                              rows_[b][static_cast<size_t>(k.field)], k.case_insensitive);
-        if (c != 0) return k.descending ? c > 0 : c < 0;
-      }
-      return false;
-    });
-  }
+  if (!sort_keys_.empty())
+    std::sort(view_.begin(), view_.end(), [this](size_t a, size_t b) { return ViewLess(a, b); });
   if (pos_ >= static_cast<int>(view_.size())) pos_ = view_.empty() ? 0 : static_cast<int>(view_.size()) - 1;
+}
+
+int DataSet::PlaceInView(size_t index) {
+  if (!MatchesFilter(rows_[index])) return -1;
+  auto at = std::lower_bound(view_.begin(), view_.end(), index,
+                             [this](size_t a, size_t b) { return ViewLess(a, b); });
+  return static_cast<int>(view_.insert(at, index) - view_.begin());
+}
+
+void DataSet::Compact() {
+  if (dead_count_ == 0) return;
+  std::vector<size_t> renumber(rows_.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    renumber[i] = kept;
+    if (i < dead_.size() && dead_[i]) continue;
+    if (kept != i) rows_[kept] = std::move(rows_[i]);
+    ++kept;
+  }
+  rows_.resize(kept);
+  for (size_t& v : view_) v = renumber[v];
+  dead_.clear();
+  dead_count_ = 0;
 }
 
 void DataSet::CheckBrowse(const char* what) const {
@@ -349,19 +382,18 @@ void DataSet::Post() {
     WriteInsert(row);
     rows_.push_back(std::move(row));
     state_ = DataSetState::kBrowse;
-    size_t new_index = rows_.size() - 1;
-    RebuildView();
-    auto it = std::find(view_.begin(), view_.end(), new_index);
-    if (it != view_.end()) pos_ = static_cast<int>(it - view_.begin());
+    int at = PlaceInView(rows_.size() - 1);
+    if (at >= 0) pos_ = at;
   } else if (state_ == DataSetState::kEdit) {
     size_t index = CurrentIndex();
     Row row = edit_buffer_;
     WriteUpdate(rows_[index], row);
     rows_[index] = std::move(row);
     state_ = DataSetState::kBrowse;
-    RebuildView();
-    auto it = std::find(view_.begin(), view_.end(), index);
-    if (it != view_.end()) pos_ = static_cast<int>(it - view_.begin());
+    view_.erase(view_.begin() + pos_);
+    int at = PlaceInView(index);
+    if (at >= 0) pos_ = at;
+    else if (pos_ >= static_cast<int>(view_.size())) pos_ = view_.empty() ? 0 : static_cast<int>(view_.size()) - 1;
   } else {
     return;
   }
@@ -383,10 +415,13 @@ void DataSet::Delete() {
   if (view_.empty()) throw DacError(ErrorKind::kOther, "Cannot delete: the data set is empty");
   size_t index = CurrentIndex();
   WriteDelete(rows_[index]);
-  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
-  int keep = pos_;
-  RebuildView();
-  pos_ = std::min(keep, view_.empty() ? 0 : static_cast<int>(view_.size()) - 1);
+  if (dead_.size() < rows_.size()) dead_.resize(rows_.size(), false);
+  dead_[index] = true;
+  ++dead_count_;
+  rows_[index] = Row();
+  view_.erase(view_.begin() + pos_);
+  if (dead_count_ > 64 && dead_count_ * 2 > rows_.size()) Compact();
+  pos_ = std::min(pos_, view_.empty() ? 0 : static_cast<int>(view_.size()) - 1);
   eof_ = view_.empty();
   bof_ = view_.empty();
 }

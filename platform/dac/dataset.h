@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,8 +145,11 @@ class DataSet {
   const Row& CurrentRow() const;
   // The visible rows (filter and sort applied), in view order.
   std::vector<Row> VisibleRows() const;
-  // Every row held, fetch order, unfiltered.
-  const std::vector<Row>& AllRows() const { return rows_; }
+  // Every row held, fetch order, unfiltered (deleted rows are dropped first).
+  const std::vector<Row>& AllRows() {
+    Compact();
+    return rows_;
+  }
 
  protected:
   // Hooks of subclasses that store rows elsewhere; the base keeps them in memory only.
@@ -171,9 +175,20 @@ class DataSet {
   void ParseIndexSpec();
   bool MatchesFilter(const Row& row) const;
   size_t CurrentIndex() const { return view_[static_cast<size_t>(pos_)]; }
+  // View order: the sort keys, then fetch order (what a stable sort of the rows gives).
+  bool ViewLess(size_t a, size_t b) const;
+  // Puts row index into the view at its place if it passes the filter; its position or -1.
+  int PlaceInView(size_t index);
+  // Drops the rows Delete marked, renumbering the view.
+  void Compact();
 
   DataSetState state_ = DataSetState::kInactive;
-  std::vector<size_t> view_;
+  // Row indexes in view order; a deque so that deleting the first or last row costs nothing.
+  std::deque<size_t> view_;
+  // Rows deleted but still held (rows_ is compacted once they are half of it), so that deleting
+  // row after row costs no more than the rows themselves.
+  std::vector<bool> dead_;
+  size_t dead_count_ = 0;
   int pos_ = 0;
   bool eof_ = true;
   bool bof_ = true;

@@ -119,6 +119,55 @@ TEST_F(TextTable, EditsAndLocates) {
   EXPECT_TRUE(copy.IsEmpty());
 }
 
+// Appends, edits and deletes keep the view as a rebuild from scratch would give it (filter,
+// sort keys, fetch order among equals), also across the compaction of deleted rows.
+TEST(DataSetEditing, ViewAfterEachChangeEqualsARebuiltView) {
+  MemTable t;
+  t.AddField("ID", dtInt32);
+  t.AddField("GRP", dtInt32);
+  t.CreateDataSet();
+  t.SetFilter("GRP <> 3");
+  t.SetFiltered(true);
+  t.SetIndexFieldNames("GRP:D");
+  auto rebuilt = [&t] {
+    t.SetIndexFieldNames(t.IndexFieldNames());  // forces a rebuild
+    return Column(t, "ID");
+  };
+  unsigned seed = 7;
+  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    unsigned op = next(4);
+    if (op <= 1 || t.IsEmpty()) {
+      t.AppendRecord({Value(step), Value(static_cast<int>(next(5)))});
+    } else if (op == 2) {
+      t.MoveTo(static_cast<int>(next(static_cast<unsigned>(t.RecordCount()))) + 1);
+      t.Edit();
+      t.FieldByName("GRP").SetValue(Value(static_cast<int>(next(5))));
+      t.Post();
+    } else {
+      t.MoveTo(static_cast<int>(next(static_cast<unsigned>(t.RecordCount()))) + 1);
+      t.Delete();
+    }
+    std::string kept = Column(t, "ID");
+    ASSERT_EQ(kept, rebuilt());
+  }
+  t.SetFiltered(false);
+  t.SetIndexFieldNames("");
+  for (int i = 0; i < 100; ++i) t.AppendRecord({Value(1000 + i), Value(0)});
+  int before = t.RecordCount();
+  t.Last();
+  const std::string last_id = t.FieldByName("ID").AsString();
+  t.First();
+  for (int i = 0; i < before - 1; ++i) t.Delete();  // row by row from the front
+  DataSet::Bookmark last = t.GetBookmark();
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_TRUE(t.GotoBookmark(last));
+  EXPECT_EQ(t.AllRows().size(), 1u);
+  EXPECT_EQ(Column(t, "ID"), last_id);
+  EXPECT_EQ(last_id, "1099");
+}
+
 // A NULL and a missing optional column read alike: "" and 0, without a lookup of the caller's own.
 TEST_F(TextTable, NullAndMissingFieldsReadAsEmpty) {
   ASSERT_TRUE(t.Locate("INTKEY", {Value(2)}));

@@ -1,0 +1,160 @@
+// How the cost of the operations that once grew with the square of their work grows now: each
+// is run at sizes at least 100x apart and its fitted exponent printed beside its goal. Exits 1
+// when an exponent is over its goal.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/scaling.h"
+#include "catalogs/catalog_access.h"
+#include "catalogs/catalog_entry.h"
+#include "catalogs/catalog_store.h"
+#include "core/sys_record.h"
+#include "datamodel/tmg_list.h"
+#include "datamodel/tmg_navigation.h"
+#include "datamodel/tq_nodes.h"
+#include "datamodel/kernel_data.h"
+#include "db/db_caches.h"
+#include "platform/dac/mem_table.h"
+#include "text/text_cache.h"
+
+namespace {
+
+using lorvik::bench::ReportScaling;
+namespace dac = lorvik::dac;
+
+// Rows appended one by one to a data set that is filtered (every second row passes) or not.
+void AppendRows(int n, bool filtered) {
+  dac::MemTable t;
+  t.AddField("ID", dac::dtInt32);
+  t.AddField("GRP", dac::dtInt32);
+  t.CreateDataSet();
+  if (filtered) {
+    t.SetFilter("GRP = 1");
+    t.SetFiltered(true);
+  }
+  for (int i = 0; i < n; ++i) t.AppendRecord({dac::Value(i), dac::Value(i % 2)});
+}
+
+// A data set emptied row by row from the front, as catalog writes delete.
+void DeleteRows(int n) {
+  dac::MemTable t;
+  t.AddField("ID", dac::dtInt32);
+  t.CreateDataSet();
+  for (int i = 0; i < n; ++i) t.AppendRecord({dac::Value(i)});
+  t.First();
+  while (!t.Eof()) t.Delete();
+}
+
+// One key with n subkeys filled in numeric order, then enumerated in the text order.
+void FillSubKeys(int n) {
+  lorvik::TDBTextCache c(49, "DEU");
+  for (int i = 1; i <= n; ++i) c.AddText(1, 7, i, 0, "t");
+  int32_t key = 0, sub = 0;
+  std::string si, pl;
+  int count = 0;
+  for (int r = c.GetFirstTextOfGroup(1, key, sub, si, pl); r == 0; r = c.GetNextTextOfGroup(key, sub, si, pl))
+    ++count;
+  if (count != n) std::printf("text cache: %d of %d subkeys listed\n", count, n);
+}
+
+// A sorted owned-name list (a result table's column cache) filled with names out of order.
+void FillSortedList(int n) {
+  lorvik::TOwnedStringList<int> list(true);
+  for (int i = 0; i < n; ++i) list.AddObject("COL_" + std::to_string((i * 7919) % n), std::make_unique<int>(i));
+  for (int i = 0; i < n; i += 97) (void)list.IndexOf("col_" + std::to_string(i));
+}
+
+// A tree of `parts` parts with `chars` characteristics each, built as the kernel builds it (the
+// building is timed with the walk: it is what a walk by number once outgrew by far).
+struct Tree {
+  std::unique_ptr<lorvik::TTMGNode> root;
+  lorvik::TMGList_rec_t list;
+
+  Tree(int parts, int chars) {
+    lorvik::TMG_rec_t r;
+    r.ElementTyp = lorvik::kElementRoot;
+    root = std::make_unique<lorvik::TTMGNode>(&r, 0, nullptr);
+    list.RootNode = root.get();
+    for (int p = 1; p <= parts; ++p) {
+      lorvik::TTMGNode* part = Add(root.get(), lorvik::kElementTeil, p, 0);
+      for (int m = 1; m <= chars; ++m) Add(part, lorvik::kElementMerkmal, p, m);
+    }
+  }
+  static lorvik::TTMGNode* Add(lorvik::TTMGNode* parent, uint8_t typ, int32_t teil, int32_t merkmal) {
+    lorvik::TMG_rec_t r;
+    r.ElementTyp = typ;
+    r.Teil_Nr = teil;
+    r.Merkmal_Nr = merkmal;
+    lorvik::TTMGNode* n = parent->CreateNode(&r, 0, nullptr);
+    parent->AddNode(n);
+    return n;
+  }
+};
+
+// The parts walked by First/NextTeil, then the last part asked for.
+void WalkParts(int n) {
+  Tree t(n, 2);
+  lorvik::TTMGNode* node = nullptr;
+  int count = 0;
+  for (int r = lorvik::TMGGetFirstTeil(&t.list, node); r == lorvik::kNavFound;
+       r = lorvik::TMGGetNextTeil(&t.list, node, node->PTMGData->Teil_Nr))
+    ++count;
+  if (lorvik::TMGGetLastTeil(&t.list, node) != lorvik::kNavFound || count != n)
+    std::printf("parts: %d of %d walked\n", count, n);
+}
+
+// The characteristics of the whole tree walked by NextMerkmal, ten per part.
+void WalkCharacteristics(int n) {
+  Tree t(n / 10, 10);
+  lorvik::TTMGNode* node = nullptr;
+  int32_t nr = 0;
+  while (lorvik::TMGGetNextMerkmal(&t.list, node, 0, nr, false) == lorvik::kNavFound) ++nr;
+  if (nr != n / 10 * 10) std::printf("characteristics: %d of %d walked\n", nr, n);
+}
+
+// The sub-catalogs of a file-source general catalog listed: n entries, ten per sub-catalog.
+void ListSubCatalogs(int n) {
+  lorvik::sys_B_rec_t sys;
+  sys.KatalogRec.From_DB = 1;
+  lorvik::katalog_data_rec_t data, vrk;
+  lorvik::kernel_data_rec_t kernel;
+  if (lorvik::OpenKatalogData(data) != 0 || lorvik::OpenKatalogData(vrk) != 0) {
+    std::printf("sub-catalogs: no catalog store\n");
+    return;
+  }
+  kernel.p_katalog_data_std = &data;
+  kernel.p_katalog_data_vrk = &vrk;
+  const int kSubs = n / 10;
+  lorvik::katalog_file_t* store = data.Store(lorvik::CatalogTypeOfKey(4000));
+  for (int s = 1; s <= kSubs; ++s)
+    for (int k = 0; k < 10; ++k) {
+      lorvik::eg_file_rec_t e = lorvik::ZeroEntry(4000, s, k);  // key 0: the sub-catalog's header
+      store->KatFileWriteEntry(&e);
+    }
+  lorvik::TCatalogInterfaceArgs a;
+  a.p_sys_rec = &sys;
+  a.p_kernel_data_rec = &kernel;
+  lorvik::TCatalogInterface c(a);
+  int32_t sub = 0, def = 0, count = 0;
+  std::string name;
+  for (int32_t rc = c.GetFirstSubCatalog(4000, sub, name, def, lorvik::socNone, 0); rc == 0;
+       rc = c.GetNextSubCatalog(4000, sub, name, def, lorvik::socNone, 0))
+    ++count;
+  if (count != kSubs) std::printf("sub-catalogs: %d of %d listed\n", count, kSubs);
+}
+
+}  // namespace
+
+int main() {
+  bool ok = true;
+  ok &= ReportScaling("data set: append, unfiltered", {1000, 10000, 100000}, [](int n) { AppendRows(n, false); }, 1.0);
+  ok &= ReportScaling("data set: append, filtered", {1000, 10000, 100000}, [](int n) { AppendRows(n, true); }, 1.0);
+  ok &= ReportScaling("data set: delete row by row", {1000, 10000, 100000}, DeleteRows, 1.0);
+  ok &= ReportScaling("text cache: one key, n subkeys", {4000, 40000, 400000}, FillSubKeys, 1.1);
+  ok &= ReportScaling("sorted name list: fill and find", {1000, 10000, 100000}, FillSortedList, 1.1);
+  ok &= ReportScaling("tree: parts by number, then the last", {500, 5000, 50000}, WalkParts, 1.0);
+  ok &= ReportScaling("tree: characteristics by number", {1000, 10000, 100000}, WalkCharacteristics, 1.0);
+  ok &= ReportScaling("file catalog: sub-catalogs of n entries", {1000, 10000, 100000}, ListSubCatalogs, 1.0);
+  return ok ? 0 : 1;
+}
