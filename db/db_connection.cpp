@@ -285,7 +285,7 @@ void SetDBDebugMessageHandler(std::function<void(const std::string&)> handler) {
 
 namespace {
 
-// Step 7 of the resolution: the named connection's string and its display name.
+// The named connection of the data-access ini: its string and its display name.
 void ReadNamedFDConnection(const std::string& FD_Ini_File, const std::string& FDDBConn,
                            DBConnectionFromIni& out) {
   out.FDDBConnName.clear();
