@@ -155,6 +155,7 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     // The list stays as far as it was filled.
   }
 }
@@ -224,6 +225,7 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
       ConstraintFields = std::move(cols);
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     // What was found before the error stands.
   }
   return result;
@@ -272,6 +274,7 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -304,6 +307,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -338,6 +342,7 @@ bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connecti
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -368,6 +373,7 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -409,6 +415,7 @@ bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::
       return true;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // no sequence found
   }
   return false;
 }
@@ -434,6 +441,7 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
         }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the script goes without the trigger
   }
 }
 
