@@ -253,10 +253,10 @@ std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& Conne
 
 int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole) {
   if (RequestedRole == 6) return 6;
-  if (ModeCode == 70) return 5;
+  if (ModeCode == kModeCodeF) return 5;
   if (UseReportingDB) {
-    if (ProductNumber == 64658) return 4;
-    if (ProductNumber == 69517) return 5;
+    if (ProductNumber == kProductOpeningRole4) return 4;
+    if (ProductNumber == kProductOpeningRole5) return 5;
   }
   return 3;
 }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "core/exception_log.h"
 #include "platform/os/ascii.h"
 #include "platform/os/private_files.h"
 #include "platform/dac/sql_text.h"
@@ -141,6 +143,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
       if (f.type == ftAutoInc) MTab.IdentityColumn = f.name;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the fields read so far
   }
   auto add_indexes = [&](dac::TFDPhysMetaInfoKind kind, dac::TFDPhysMetaInfoKind fields_kind) {
     try {
@@ -171,6 +174,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
         list.push_back(def);
       }
     } catch (const std::exception&) {
+      NotifyHandledException();  // the indexes read so far
     }
   };
   add_indexes(dac::mkIndexes, dac::mkIndexFields);
@@ -200,6 +204,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
       MTab.FKList.emplace_back(name, std::move(item));
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the foreign keys read so far
   }
   ReadLiveConstraints(Tab, MTab);
 }
@@ -213,7 +218,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
     return q.VisibleRows();
   };
   try {
-    if (system == 2) {
+    if (system == kDBSysMSSQL) {
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
                                 "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab))) {
         std::string name = r[0].AsString(), type = r[1].AsString();
@@ -234,7 +239,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         }
         MTab.FKList.emplace_back(name, std::move(item));
       }
-    } else if (system == 3) {
+    } else if (system == kDBSysOracle) {
       std::vector<std::pair<std::string, std::string>> checks;
       for (const auto& c : rows("select SEARCH_CONDITION, CONSTRAINT_NAME from USER_CONSTRAINTS where "
                                 "GENERATED='USER NAME' and CONSTRAINT_TYPE = 'C' and TABLE_NAME = " + dac::SqlStringLiteral(Tab)))
@@ -270,6 +275,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the constraints read so far
   }
 }
 
@@ -405,9 +411,9 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       std::string name = Text(*list, row, "PROC_NAME");
       TPFItem item;
       item.PROC_TYPE = Number(*list, row, "PROC_TYPE") == 1 ? "FUNCTION" : "PROCEDURE";
-      if (system == 3) {
+      if (system == kDBSysOracle) {
         item.ORATEXT = text_of("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE' ORDER BY LINE");
-      } else if (system == 2) {
+      } else if (system == kDBSysMSSQL) {
         std::string t = text_of("EXEC sp_helptext N'" + name + "'");
         std::string cleaned;
         for (std::size_t i = 0; i < t.size();) {
@@ -432,7 +438,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       }
       it->items.push_back(item);
     }
-    if (system == 3)
+    if (system == kDBSysOracle)
       for (const auto& r : [&] {
              dac::Query q(FDConnection);
              q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
@@ -441,6 +447,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
            }())
         sequences.push_back(r[0].AsString());
   } catch (const std::exception&) {
+    NotifyHandledException();  // the sequences read so far
   }
   if (ActLabel) ActLabel("FUNCPROCS");
   pugi::xml_node funcs = ChildOrNew(db, "FUNCPROCS");
