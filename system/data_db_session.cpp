@@ -143,9 +143,9 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
         &rec->SupportTransWVLocked, &rec->SupportTransAENDDAT, &rec->SupportTransAENDUSER})
     *f = 0;
   rec->pAMQueries = std::make_unique<TAMQueries>();
-  rec->pLORVIKQueries = nullptr;
-  rec->pLORVIKDB_DataModul = nullptr;
-  rec->pLORVIKFilters = nullptr;
+  rec->pLORVIKQueries.reset();
+  rec->pLORVIKDB_DataModul.reset();
+  rec->pLORVIKFilters.reset();
   rec->pDbTeileCache.reset();
   rec->pDbEmpbCache.reset();
   rec->pDbMerkmalCache.reset();
@@ -441,8 +441,13 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     FreeNodeResultsCache(rec);
     FreeColumnCache(rec);
     FreeResultsQuerys(rec);
-    rec->pDBResultModul = nullptr;
+    rec->pDBResultModul = nullptr;  // not the session's
+    rec->pDBChargeQuery.reset();
+    rec->pLORVIKQueries.reset();
+    rec->pLORVIKDB_DataModul.reset();
+    rec->pLORVIKFilters.reset();
     rec->pAMQueries.reset();
+    rec->pDBPufferModul.reset();
     FreeObjectList(&rec->ResultDataSetList);
     rec->RefreshTimer.reset();
     rec->TableNames.Clear();
@@ -450,10 +455,10 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     rec->pDBLORVIKConnection.reset();
     if (rec->pDBAdditionalConnection) (void)rec->pDBAdditionalConnection->CloseDB();
     rec->pDBAdditionalConnection.reset();
-    delete rec->WVInsertProc;
-    rec->WVInsertProc = nullptr;
-    delete rec->LORVIKWERTEQuerys;
-    rec->LORVIKWERTEQuerys = nullptr;
+    rec->pDBACCWVIConnection.reset();
+    rec->WVInsertProc.reset();
+    rec->LORVIKWERTEQuerys.reset();
+    rec->LoadQueryHelper.reset();
   } catch (const std::exception&) {
     result = -1;
   }
