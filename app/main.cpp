@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "app/vandrel_headless.h"
+#include "system/system_start.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   if (lorvik::VandrelRunsHeadless(args)) {
+    const lorvik::TLorvikSystemScope system;
     // The process status carries the low 8 bits: -6 arrives as 250.
     return lorvik::RunVandrelHeadless(args);
   }

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/testing/start_environment.h"
+#include "system/system_start.h"
+
 namespace lorvik {
+
+// The tool's start-up sequence, for every test of this program.
+LORVIK_START_TESTS_WITH(StartLorvikSystem, ShutdownLorvikSystem);
 namespace {
 
 // Sets or (nullptr) removes one variable for the scope and puts the old value back.

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "forms/qt_start.h"
+
 namespace lorvik {
 namespace {
 
@@ -20,6 +22,8 @@ QApplication& App() {
   static char name[] = "vandrel_window_test";
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
+  static const bool started = (StartLorvikQtServices(), true);  // as the window program does
+  (void)started;
   return app;
 }
 

@@ -7,12 +7,17 @@
 #include "app/vandrel_window.h"
 #include "core/progress.h"
 #include "forms/dialog_box_qt.h"
+#include "forms/qt_start.h"
+#include "system/system_start.h"
 
 int main(int argc, char** argv) {
   // Started by hand without a display, the window is drawn offscreen and the run is unattended.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // Both start-up steps, once the application exists; shut down in reverse before it goes.
+  const lorvik::TLorvikSystemScope system;
+  const lorvik::TLorvikQtScope qt;
   std::vector<std::string> args(argv, argv + argc);
   lorvik::VandrelWindow window(args);
   lorvik::InstallQtDialogBox(&window, window.Headless(),

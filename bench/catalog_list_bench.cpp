@@ -15,6 +15,7 @@
 #include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "system/system_start.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 
 int main() {
   using namespace lorvik;
+  const TLorvikSystemScope system;
   const fs::path dir = fs::temp_directory_path() / ("lorvik_catalog_bench_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);

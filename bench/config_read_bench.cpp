@@ -15,6 +15,7 @@
 #include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "system/system_start.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ std::string Entry(int i) { return "ENTRY_" + std::to_string(i); }
 
 int main() {
   using namespace lorvik;
+  const TLorvikSystemScope system;
   const fs::path dir = fs::temp_directory_path() / ("lorvik_config_bench_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);

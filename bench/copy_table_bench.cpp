@@ -17,6 +17,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "bench/wertevar_rows.h"
+#include "system/system_start.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ long long Count(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const lorvik::TLorvikSystemScope system;
   namespace fs = std::filesystem;
   const std::string dir = lorvik::bench::WorkDir(argc, argv, "lorvik_copy_bench");
   const std::string src = dir + "/source.mdb", ours = dir + "/copy.mdb", ref = dir + "/reference.mdb";

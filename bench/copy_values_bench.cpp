@@ -17,6 +17,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "kfields/kfeld_operation.h"
+#include "system/system_start.h"
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
@@ -83,7 +84,7 @@ long long Count(const std::string& file) {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const std::string dir = lorvik::bench::WorkDir(argc, argv, "lorvik_values_bench");
-  lorvik::InstallKFieldServices();
+  lorvik::StartLorvikSystem();
   const std::string src = dir + "/source.mdb", ours = dir + "/values.mdb", ref = dir + "/reference.mdb";
   for (const auto& f : {src, ours, ref}) fs::remove(f);
   try {

@@ -28,6 +28,8 @@
 #include "platform/dac/connection.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
+#include "system/system_start.h"
+#include "forms/qt_start.h"
 
 namespace {
 
@@ -107,6 +109,8 @@ class BenchDialog : public lorvik::Tf_form_level1 {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const lorvik::TLorvikSystemScope system;
+  const lorvik::TLorvikQtScope qt;
   namespace fs = std::filesystem;
   const fs::path file = fs::temp_directory_path() / ("lorvik_form_bench_" + std::to_string(::getpid()) + ".mdb");
   fs::remove(file);

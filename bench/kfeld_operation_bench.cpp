@@ -34,6 +34,7 @@ using bench::NanosPerCall;
 }  // namespace
 
 int main() {
+  StartKFieldServices();
   auto teil = std::make_unique<teil_rec_t>();
   std::string text = "4711-0815-A";
   GetSetFixedText(text, teil->TeilnummerStr_1001, 1);

@@ -52,7 +52,7 @@ double Seconds(Fn fn) {
 }  // namespace
 
 int main() {
-  InstallKFieldServices();
+  StartKFieldServices();
   // 20 part fields with values of their own: the first text and number rows of the range
   std::vector<int32_t> fields;
   for (const FieldDef* row : PartFieldRows())

@@ -21,6 +21,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "kfields/kfeld_operation.h"
+#include "system/system_start.h"
 #include "platform/dac/mem_table.h"
 
 namespace {
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  lorvik::InstallKFieldServices();
+  lorvik::StartLorvikSystem();
   lorvik::DataBase_Rec_t rec;
   rec.DatabaseType = 1;
   rec.pDBLORVIKConnection = std::make_unique<lorvik::DADIREZOZAdavizerov>();

@@ -17,6 +17,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "system/system_start.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 }  // namespace
 
 int main(int argc, char** argv) {
+  const lorvik::TLorvikSystemScope system;
   namespace fs = std::filesystem;
   std::string dir;
   if (argc > 1) {

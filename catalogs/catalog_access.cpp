@@ -76,9 +76,27 @@ TCatalogInterface::TCatalogInterface(const TCatalogInterfaceArgs& a)
       FOrdKlassAvailSAP = FOrdKlassAvailDB = false;
     }
   }
+  CreateFileCatalogStores();
 }
 
-TCatalogInterface::~TCatalogInterface() = default;
+// Whoever reads the catalog file owns its stores: no other part of the system makes them, so the
+// catalog object does, for a kernel that has none while the settings name a catalog file, and
+// reads the file into them (source 1). A store that cannot be opened stays nil, as allowed.
+void TCatalogInterface::CreateFileCatalogStores() {
+  if (!p_kernel_data_rec || p_kernel_data_rec->p_katalog_data_std || !p_sys_rec ||
+      p_sys_rec->KatalogRec.DefKatalogname.empty())
+    return;
+  auto data = std::make_unique<katalog_data_rec_t>();
+  if (OpenKatalogData(*data, p_sys_rec->path_tmp) != 0) return;
+  FOwnStdData = std::move(data);
+  p_kernel_data_rec->p_katalog_data_std = FOwnStdData.get();
+  (void)ReloadCatalogFile();  // a missing or bad file leaves the stores empty, as a reload does
+}
+
+TCatalogInterface::~TCatalogInterface() {
+  if (FOwnStdData && p_kernel_data_rec && p_kernel_data_rec->p_katalog_data_std == FOwnStdData.get())
+    p_kernel_data_rec->p_katalog_data_std = nullptr;
+}
 
 void TCatalogInterface::setCurrentKatalogSource(uint8_t value) {
   if (value != fCurrentKatalogSource) fCurrentKatalogSource = value;

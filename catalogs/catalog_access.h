@@ -252,7 +252,11 @@ class TCatalogInterface : public TCatalogInterface_Basis {
   std::map<std::string, std::unique_ptr<TKatalogPufferObj>> KatalogPuffer;
   int32_t FLastUsedCodePage = 0;
   TFileEncoding FLastUsedEncoding = TFileEncoding::Ansi;
+  void CreateFileCatalogStores();
   std::unique_ptr<TDBLORVIKKataloge> ADO_DB_Kataloge;
+  // The stores of catalog source 1 when this object made them for the kernel (see the
+  // constructor); the kernel's pointer is cleared again when the object goes.
+  std::unique_ptr<katalog_data_rec_t> FOwnStdData;
 };
 
 // The reason-for-test text of key 0, 10 ... 50; "---" for any other key.

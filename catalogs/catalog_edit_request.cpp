@@ -8,6 +8,7 @@
 #include "catalogs/catalog_keys.h"
 #include "core/base64.h"
 #include "datainterface/data_interface_result.h"
+#include "fileio/error_logger.h"
 #include "json/json_unmarshal.h"
 #include "json/json_value.h"
 #include "json/marshal_base.h"
@@ -51,6 +52,13 @@ const TTypeInfo* TCatalogEntryInfo::StaticClassInfo() {
     };
   });
 }
+
+void StartCatalogServices() {
+  StartFileIOServices();
+  (void)TCatalogEntryInfo::StaticClassInfo();
+}
+
+void ShutdownCatalogServices() { ShutdownFileIOServices(); }
 
 namespace {
 

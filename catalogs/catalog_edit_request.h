@@ -29,4 +29,11 @@ class TCatalogEntryInfo : public TObject {
   LORVIK_CLASS_INFO()
 };
 
+// The catalog unit's part of the start-up sequence: starts the file layer's services and
+// registers the editing request's class and its two enumerations, so that a request is read by
+// its type name from the first call on. Counted like StartKFieldServices; main thread.
+void StartCatalogServices();
+// Its shutdown, in reverse (registered types stay for the process).
+void ShutdownCatalogServices();
+
 }  // namespace lorvik

@@ -6,8 +6,13 @@
 
 #include "core/config_defaults.h"
 #include "core/sys_record.h"
+#include "core/testing/start_environment.h"
+#include "system/system_start.h"
 
 namespace lorvik {
+
+// The program's start-up sequence, for every test of this program.
+LORVIK_START_TESTS_WITH(StartLorvikSystem, ShutdownLorvikSystem);
 namespace {
 
 TEST(CatalogKeys, TheMissingMarkIsAQuietNaNWithItsBits) {

@@ -8,6 +8,7 @@
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_test_fixture.h"
 #include "fileio/buffered_file_handler.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 namespace {
@@ -193,6 +194,24 @@ TEST(CatalogWrite, TheCatalogFileIsReplacedOnlyWithData) {
   EXPECT_EQ(ReadFile(path), written);
   EXPECT_EQ(c.ReloadCatalogFile(), 0);
   EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{2}));
+  std::filesystem::remove(path);
+}
+
+// A kernel without stores gets those of catalog source 1 from the catalog object when the
+// settings name a catalog file; they go with the object.
+TEST(CatalogWrite, TheCatalogObjectMakesTheStoresOfTheNamedFile) {
+  FileWorld w;
+  w.kernel.p_katalog_data_std = nullptr;
+  w.Make();
+  EXPECT_EQ(w.kernel.p_katalog_data_std, nullptr);  // no file named: nil, as allowed
+  const std::string path = std::filesystem::temp_directory_path() / ("lorvik_own_" + std::to_string(::getpid()));
+  ASSERT_TRUE(os::ReplaceFileContents(path, "K4002/5 Five\r\nK4002/9 Nine\r\n"));
+  w.sys.KatalogRec.DefKatalogname = path;
+  TCatalogInterface& c = w.Make();
+  ASSERT_NE(w.kernel.p_katalog_data_std, nullptr);
+  EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{5, 9}));
+  w.obj.reset();
+  EXPECT_EQ(w.kernel.p_katalog_data_std, nullptr);
   std::filesystem::remove(path);
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/brace_items.h"
+#include "core/number_text.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/font_info.h"
 #include "platform/os/codepage.h"
@@ -376,10 +377,12 @@ std::string TakeBracketed(std::string& s) {
 
 // A decimal number rounded to the nearest integer, halves to even; false when it is none.
 bool ReadNumber(const std::string& item, int32_t& out) {
-  if (item.empty()) return false;
-  char* end = nullptr;
-  const double d = std::strtod(item.c_str(), &end);
-  if (end != item.c_str() + item.size() || !std::isfinite(d)) return false;
+  // Leading blanks were always let through; the rest must be the number.
+  const size_t first = item.find_first_not_of(" \t\n\v\f\r");
+  if (first == std::string::npos) return false;
+  double d = 0;
+  const NumberRead status = ReadDouble(std::string_view(item).substr(first), d);
+  if (status != NumberRead::Ok && status != NumberRead::Underflow) return false;
   const int saved = std::fegetround();
   std::fesetround(FE_TONEAREST);
   const double r = std::nearbyint(d);

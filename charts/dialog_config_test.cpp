@@ -4,6 +4,7 @@
 
 #include "graphics/draw_helpers.h"
 #include "graphics/font_info.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -47,17 +48,19 @@ TEST(FontText, WritesAndReadsBack) {
 }
 
 TEST(FontText, ReadsLenientlyAndRounds) {
+  // Under a decimal comma where installed: the items are read with points all the same.
+  os::ScopedNumericLocale de;
   font_ohne_cs_rec_t f;
   f.size = 42;
   f.Height_l = 7;
-  std::string text = "(1,(256,x),2.5,abc,(ARIAL),(fsBold,fsNothing,),258,3.5,-2.5,1)/";
+  std::string text = "(1,(256,x),2.5,abc,(ARIAL),(fsBold,fsNothing,),258, 35e-1,-2.5,1)/";
   TextToFont(text, f);
   EXPECT_EQ(f.Color, 0);     // 256 mod 256, bad and missing parts 0
   EXPECT_EQ(f.Height_l, 2);  // halves to even
   EXPECT_EQ(f.size, 42);     // not a number: kept
   EXPECT_EQ(f.style, 1);
   EXPECT_EQ(f.Pitch, 2);     // lowest byte
-  EXPECT_EQ(f.orientation, 4);
+  EXPECT_EQ(f.orientation, 4);  // a leading blank and an exponent
   EXPECT_EQ(f.Alignment, -2);
   std::string factory = "(1,(0,0,0),0,8,(ARIAL),(),0,0,0,0,)/";
   font_ohne_cs_rec_t g;

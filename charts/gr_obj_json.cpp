@@ -465,6 +465,12 @@ const TTypeInfo* ref_gr_obj_t::StaticClassInfo() {
   });
 }
 
+// Registered at program start, not at first use: reading graphic settings finds the class by the
+// name in the text, also in a process that has written none.
+namespace {
+[[maybe_unused]] const TTypeInfo* const kGrObjRegistered = ref_gr_obj_t::StaticClassInfo();
+}  // namespace
+
 // ---- the wide sets ----
 
 namespace {

@@ -1,4 +1,4 @@
-// The one QGuiApplication of the charts tests (offscreen), with the Qt font source installed and
+// The one QGuiApplication of the charts tests (offscreen), with the charts' Qt start-up run and
 // the test face "Lorvik Ascii Sans" (printable ASCII only) registered.
 #pragma once
 
@@ -19,7 +19,7 @@ inline QGuiApplication& GuiTestApp() {
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   static const bool ready = [] {
     QFontDatabase::addApplicationFont(QStringLiteral(LORVIK_TESTDATA_DIR "/ascii_sans.ttf"));
-    InstallQtFontSource();
+    StartChartsQtServices();
     return true;
   }();
   (void)ready;

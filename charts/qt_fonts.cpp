@@ -84,7 +84,7 @@ std::vector<std::string> QtFamiliesOfCharSet(int32_t charSet) {
   return out;
 }
 
-void InstallQtFontSource() {
+void StartChartsQtServices() {
   for (const auto& s : kStandIns) {
     QStringList subs;
     for (const char* f : s.families)
@@ -146,5 +146,7 @@ bool FontHasGlyph(const TCanvas* canvas, char32_t character) {
     return false;
   }
 }
+
+void ShutdownChartsQtServices() { SetFontSource(FontSource{}); }
 
 }  // namespace lorvik

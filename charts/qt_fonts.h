@@ -15,8 +15,11 @@ namespace lorvik {
 // of a character set, with a Windows face counted as installed when its stand-in is; scalable
 // faces pass every size probe; a face's character sets come from its writing systems. Also
 // registers the stand-ins as Qt font substitutions, so that drawing with "Arial" uses its
-// stand-in. Needs a QGuiApplication.
-void InstallQtFontSource();
+// stand-in. The charts' part of the Qt start-up step: run it once the QGuiApplication exists
+// (main thread); a second call installs the same source again.
+void StartChartsQtServices();
+// Its shutdown: the font table gets no installed fonts any more (the empty source).
+void ShutdownChartsQtServices();
 
 // The installed family that stands in for a Windows face ("Arial" -> "Liberation Sans"); the
 // face itself when it is installed; empty when neither is.

@@ -14,6 +14,7 @@
 #include "charts/qt_canvas.h"
 #include "charts/ref_gr_obj.h"
 #include "charts/svg_text.h"
+#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "core/text_utils.h"
 #include "graphics/font_info.h"
@@ -524,9 +525,9 @@ void TSVGfile::Convert(const EmfRecord& rec) {
       double u = std::atan2(ey, ex) - std::atan2(sy, sx);
       if (u >= 0) u -= 2 * std::numbers::pi;
       const char* flags = std::fabs(u) <= std::numbers::pi ? "0,0" : "1,0";
-      char d[256];
-      std::snprintf(d, sizeof d, "M%.1f,%.1f A%.1f,%.1f 0 %s %.1f,%.1f", cx + sx, cy + sy, rx, ry, flags, cx + ex,
-                    cy + ey);
+      auto f = [](double v) { return WriteFixed(v, 1); };
+      const std::string d = "M" + f(cx + sx) + "," + f(cy + sy) + " A" + f(rx) + "," + f(ry) + " 0 " + flags + " " +
+                            f(cx + ex) + "," + f(cy + ey);
       auto el = NewElement("path");
       Attr(el, "d", d);
       Attr(el, "fill", "none");

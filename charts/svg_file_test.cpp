@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "charts/gui_test_app.h"
 #include "charts/qt_canvas.h"
 #include "charts/ref_gr_obj.h"
+#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "graphics/font_info.h"
 #include "lorvik_test_paths.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -195,6 +198,31 @@ TEST(SvgConvert, RecordsGiveTheirElements) {
 }
 
 // The records the canvas writes, compared with the bytes of the field lists.
+// Path data is written with points whatever the user's locale, so SVG readers can read it.
+TEST(SvgConvert, ArcPathDataUnderACommaLocale) {
+  os::ScopedNumericLocale de;
+  if (!de.Active()) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  Rec arc;
+  arc.u32(45).u32(40).u32(0).u32(23).u32(100).u32(63).u32(uint32_t(-26)).u32(18).u32(126).u32(18);
+  const std::string text = Convert(arc.b);
+  EXPECT_EQ(text, std::string(R"~(<path d="M12.0,30.5 A49.5,19.5 0 1,0 88.0,30.5" fill="none" )~") + kPen + "/>");
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(text.c_str()));
+  const std::string d = doc.child("path").attribute("d").value();
+  // Read as an SVG reader does: numbers split at commas and blanks, after the commands.
+  std::vector<double> numbers;
+  std::string token;
+  for (char c : d + " ") {
+    if (c == ',' || c == ' ' || c == 'M' || c == 'A') {
+      if (!token.empty()) numbers.push_back(ParseDouble(token).value_or(-1));
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  EXPECT_EQ(numbers, (std::vector<double>{12, 30.5, 49.5, 19.5, 0, 1, 0, 88, 30.5}));
+}
+
 TEST(SvgCanvas, WritesTheRecordLayouts) {
   GuiTestApp();
   pugi::xml_document doc;

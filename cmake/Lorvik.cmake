@@ -15,8 +15,8 @@ endfunction()
 # One precompiled header of the test framework for every test program (they reuse it): a header
 # per program would be written and read again for each one, hundreds of megabytes apiece.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/lorvik_test_pch.cpp CONTENT "// Carries the tests' precompiled header.\n")
-add_executable(lorvik_test_pch ${PROJECT_BINARY_DIR}/lorvik_test_pch.cpp)
-target_link_libraries(lorvik_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+add_executable(lorvik_test_pch ${PROJECT_BINARY_DIR}/lorvik_test_pch.cpp ${PROJECT_SOURCE_DIR}/cmake/lorvik_test_main.cpp)
+target_link_libraries(lorvik_test_pch PRIVATE GTest::gtest GTest::gmock)
 # Without exports: their per-target definition (<target>_EXPORTS) would be baked into the header.
 set_target_properties(lorvik_test_pch PROPERTIES ENABLE_EXPORTS OFF)
 lorvik_test_flags(lorvik_test_pch)
@@ -55,8 +55,9 @@ function(lorvik_module name)
   endif()
 
   if(test_sources)
-    add_executable(${target}_tests ${test_sources})
-    target_link_libraries(${target}_tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # The project's test main (the user's locale, as the programs run) in place of gtest_main.
+    add_executable(${target}_tests ${test_sources} ${PROJECT_SOURCE_DIR}/cmake/lorvik_test_main.cpp)
+    target_link_libraries(${target}_tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gmock)
     lorvik_test_flags(${target}_tests)
     target_precompile_headers(${target}_tests REUSE_FROM lorvik_test_pch)
     # The folder's paths come from a generated header, not from compile definitions, so that the

@@ -269,9 +269,11 @@ void ShowExceptionBox(const ExceptionInfo& info) {
     hook(info);
     return;
   }
-  std::cerr << "Exception " << info.class_name;
-  if (info.has_message) std::cerr << ": " << info.message;
-  std::cerr << std::endl;
+  std::cerr << ExceptionBoxText(info) << std::endl;
+}
+
+std::string ExceptionBoxText(const ExceptionInfo& info) {
+  return "Exception " + info.class_name + (info.has_message ? ": " + info.message : std::string());
 }
 
 TJvDebugHandler::TJvDebugHandler() {

@@ -40,6 +40,8 @@ void NotifyUnhandledException(const std::source_location& where = std::source_lo
 using ExceptionBoxHook = std::function<void(const ExceptionInfo&)>;
 ExceptionBoxHook SetExceptionBoxHook(ExceptionBoxHook hook);
 void ShowExceptionBox(const ExceptionInfo& info);
+// The box's text: "Exception " + class name, and ": " + message when there is one.
+std::string ExceptionBoxText(const ExceptionInfo& info);
 
 // Writes log entries for the exceptions reported while it exists. Registration is process-wide
 // and guarded; the handler's own settings are not synchronised (set them before exceptions can

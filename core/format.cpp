@@ -599,8 +599,10 @@ bool TryStrToFloat(std::string_view text, double& value, const FormatSettings& f
   auto res = std::from_chars(canon.data(), canon.data() + canon.size(), v);
   if (res.ec == std::errc::result_out_of_range && res.ptr == canon.data() + canon.size()) {
     // The largest double written with 15 digits rounds up past it; such a text still reads back.
-    const long double wide = std::strtold(canon.c_str(), nullptr);
-    if (std::isfinite(wide) && std::fabs(wide) > 1 && std::fabs(wide) <= kMaxDoubleText) {
+    long double wide = 0;
+    const auto wide_res = std::from_chars(canon.data(), canon.data() + canon.size(), wide);
+    if (wide_res.ec == std::errc() && std::isfinite(wide) && std::fabs(wide) > 1 &&
+        std::fabs(wide) <= kMaxDoubleText) {
       value = std::copysign(std::numeric_limits<double>::max(), static_cast<double>(wide));
       return true;
     }

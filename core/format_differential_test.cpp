@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "core/number_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik::format_differential {
@@ -336,9 +337,9 @@ int Count(const char* name, int def) {
 std::string Describe(double v) {
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%.17g (bits 0x%016llx)", v, static_cast<unsigned long long>(bits));
-  return buf;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, " (bits 0x%016llx)", static_cast<unsigned long long>(bits));
+  return WriteGeneral(v, 17) + buf;
 }
 
 double FromBits(uint64_t bits) {

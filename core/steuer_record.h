@@ -44,7 +44,8 @@ struct steuer_B_rec_t {
   meldungs_rec_t meldungs_rec;
   std::string Bericht_FileName, Bericht_Frmfile, Bericht_Bezeich, Bericht_Bezeich_Spr,
       PDF_FileName, Bericht_ID;
-  // Asked for the PDF file name of a report (P_system_rec_ptr, report description).
+  // Asked for the PDF file name of a report (P_system_rec_ptr, report description). Set by the
+  // program that prints reports; without it K9991 names no file.
   std::function<std::string(void*, const std::string&)> DO_PrePrintToPDF;
   void* P_system_rec_ptr = nullptr;
   std::string ReportingJobName;
@@ -99,7 +100,9 @@ struct steuer_B_rec_t {
   bool DoParallelEvaluation = false;
   int32_t NrOfEvaluationThreads = 0;
   std::unique_ptr<std::vector<int32_t>> LoggedOutUsers;
-  Owned<TTemplateEingabereihenfolgeList> TemplatesEingabereihenfolge;  // input-order templates
+  // Input-order templates; set by the program (no loader in this system): without them K1995 shows
+  // the template's GUID.
+  Owned<TTemplateEingabereihenfolgeList> TemplatesEingabereihenfolge;
   bool SystemResetNachSkript = false, GcUnrestrictedDbOpt = false;
   std::function<void()> OnResetLoadedSystemEvent;
   std::string VELMOR_fore_t_rel, VELMOR_fore_t_abs;

@@ -69,6 +69,8 @@ struct DB_text_t {
   std::string DBSchema;
   std::vector<void*> TextListForms;  // not owned
   std::vector<std::string> TextKeyList;
+  // Set by the program: the collector of the text keys a form shows (the text-list editor's key
+  // list); nil collects nothing.
   TCollectTextKeysProc CollectTextKeysProc = nullptr;
 };
 
@@ -141,11 +143,13 @@ struct sys_B_rec_t {
   std::string path_hlp, path_dta_masks, path_dta_ini, path_dta_dll, path_tmp, path_rs232,
       path_rs232_ini, path_ibrddk_ini, path_MSE1000_Setup, path_MSE1000_Cfg, path_LocalPorts_ini,
       path_databases, path_kataloge, path_katalogExport, path_MakePDF, path_webserver,
-      path_DebugHandler, path_mle;
+      path_DebugHandler, path_mle;  // path_tmp set by the program: the folder of temporary files
   konf_path_B_rec_t konf_path_B_rec;
   konf_graf_B_rec_t konf_graf_B_rec;
   bool DH_UnhandledOnly = false, DH_HideOnScreen = false, DH_ExceptionLoggingActive = false;
   std::string path_CMMWrapper, path_websupport;
+  // Set by the program: the named log files ("category=file"); without them WriteNamedLogFile
+  // writes nothing.
   std::vector<std::string> LogfileCategories;
   std::unique_ptr<std::mutex> cs_LogfileWriter;
   uint8_t SplitCategLogfiles = 0;
@@ -214,6 +218,7 @@ struct sys_B_rec_t {
   Owned<save_xml_control_rec_t> PHierarchieExport_rec, PResultExport_rec;
   format_struc_inst_t format_struc_inst;
   bool UseNewDesigner = false, Alarm_Plus_AlarmZusText = false;
+  // Set by the program: the file readers' error log (nil: their errors are not collected).
   Owned<TErrorLogger> FileErrorLog;
   bool DataCrossLink = false;
   db_save_option_rec_t db_save_option_rec;
@@ -225,6 +230,8 @@ struct sys_B_rec_t {
   std::string EreignisZuordnugLetzteMessung;
   bool RESET_STRAT_TODEF_AT_LOAD = false, MERKMALTRANSACT = false;
   uint8_t WorkDays = 0;  // bit n set: day n is a work day (1..7)
+  // Made empty with the record; its entries are set by the program (the fields whose values are
+  // translated into the part's language).
   Owned<TKFeldList> TranslateableFieldList;
   Owned<TFieldTranslator> FieldTranslator;
   int32_t CADAvailable = 0;
@@ -256,6 +263,10 @@ struct DoActionArgs_t {
 using DoActionFunc_t = std::function<int(const DoActionArgs_t& args)>;
 using DataSourceCloseProc_t = std::function<void()>;
 
+// The host pointers of this record (the GUI record, the session, configuration and kernel
+// records, DoAction, CMMHandler, LORVIK_Project, ConnTXTModul, p_QML_config_rec and the other
+// untyped ones) are set by the program that hosts the library; nil is valid for each (the tool
+// runs with nil GUI record and no DoAction).
 struct system_rec_t {
   void* p_system_GUI_rec = nullptr;
   TLogOffTimerBasis* LogOffTimer = nullptr;  // owned by the hosting program

@@ -12,6 +12,11 @@ const TTypeInfo* TDataInterfaceResult::StaticClassInfo() {
   });
 }
 
+// Registered at program start, so that a reader finds it by name before any was written.
+namespace {
+[[maybe_unused]] const TTypeInfo* const kDataInterfaceResultRegistered = TDataInterfaceResult::StaticClassInfo();
+}  // namespace
+
 std::string TDataInterfaceResult::AsString(int32_t errorCode, const std::string& errorMsg) {
   TDataInterfaceResult result;
   result.errorCode = errorCode;

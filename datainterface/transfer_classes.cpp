@@ -23,6 +23,12 @@ const TTypeInfo* TOutputField::StaticClassInfo() {
   });
 }
 
+// Registered at program start, so that a reader finds them by name before any was written.
+namespace {
+[[maybe_unused]] const bool kTransferClassesRegistered =
+    (TMemoryStream::StaticClassInfo(), TStringList::StaticClassInfo(), TOutputField::StaticClassInfo(), true);
+}  // namespace
+
 const TTypeInfo* TypeOfImpl<rect_rec_t>::Get() {
   return MakeRecordType<rect_rec_t>(kGraphicsUnit, "rect_rec_t", [] {
     return std::vector<TFieldInfo>{Field<&rect_rec_t::Left>("Left"), Field<&rect_rec_t::Top>("Top"),

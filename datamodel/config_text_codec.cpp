@@ -4,18 +4,15 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/number_text.h"
 #include "graphics/font_info.h"
 #include "text/db_text.h"
 
 namespace lorvik {
 
 std::optional<int64_t> ParseLongConfigInt(std::string_view token) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  if (token.empty() || token.size() > 20) return std::nullopt;
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-  if (ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
-  return v;
+  if (const std::optional<int32_t> v = ReadIntToken(token)) return *v;
+  return ReadInt64(token);
 }
 
 std::optional<int32_t> ParseConfigInt32(std::string_view token) {

@@ -48,20 +48,21 @@ class TConfigTokenReader {
   std::string_view rest_;
 };
 
-// A whole decimal integer ("-" allowed, optional "+"), or none.
+// The token as the setting-text cutters read an integer (leading blanks, a sign, hexadecimal
+// after "$", "x" or "0x"; "$FFFFFFFF" is -1), or a decimal one beyond 32 bits, which the items of
+// an unsigned range take; none otherwise.
 std::optional<int64_t> ParseLongConfigInt(std::string_view token);
 inline std::optional<int64_t> ParseConfigInt(std::string_view token) {
   const char* p = token.data();
   const char* end = p + token.size();
-  if (p != end && *p == '+') ++p;
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
-  // Up to 18 digits cannot overflow; longer or empty ones take the checked way.
+  // Nearly every token is a few plain digits: read here; up to 18 cannot overflow.
   if (p == end || end - p > 18) return ParseLongConfigInt(token);
   int64_t v = 0;
   for (; p != end; ++p) {
     const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (d > 9) return std::nullopt;
+    if (d > 9) return ParseLongConfigInt(token);
     v = v * 10 + d;
   }
   return negative ? -v : v;

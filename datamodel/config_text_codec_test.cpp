@@ -27,9 +27,15 @@ TEST(ConfigTextCodec, Integers) {
   EXPECT_EQ(ParseConfigInt("4294967295"), 4294967295LL);
   EXPECT_EQ(ParseConfigInt("999999999999999999"), 999999999999999999LL);
   EXPECT_EQ(ParseConfigInt("-9223372036854775808"), INT64_MIN);
-  EXPECT_EQ(ParseConfigInt("+-5"), -5);
-  for (const char* bad : {"", "x", "1x", " 1", "-", "+", "--5", "-+5", "5-", "1/2", "9223372036854775808",
-                          "99999999999999999999999"})
+  // The cutters' integer rules: leading blanks and hexadecimal; 32-bit hexadecimal fills the sign.
+  EXPECT_EQ(ParseConfigInt(" 5"), 5);
+  EXPECT_EQ(ParseConfigInt("$10"), 16);
+  EXPECT_EQ(ParseConfigInt("0x10"), 16);
+  EXPECT_EQ(ParseConfigInt("x1F"), 31);
+  EXPECT_EQ(ParseConfigInt("-$10"), -16);
+  EXPECT_EQ(ParseConfigInt("$FFFFFFFF"), -1);
+  for (const char* bad : {"", "x", "1x", "5 ", "-", "+", "--5", "-+5", "+-5", "5-", "1/2", "9223372036854775808",
+                          "99999999999999999999999", "$", "0x", "$1G", "1.5", "1e3"})
     EXPECT_EQ(ParseConfigInt(bad), std::nullopt) << bad;
   EXPECT_EQ(ParseConfigInt32("2147483648"), std::nullopt);
   EXPECT_EQ(ParseConfigInt32("-2147483648"), INT32_MIN);

@@ -97,6 +97,9 @@ struct kernel_data_rec_t {
   int32_t grp_anz_data = 0;
   os::Guid resourceId{};
   int32_t IncrementalFileID = 0;
+  // The node tree, the record stores below and the node record cache are set by the program that
+  // makes the kernel record (no part of this system loads them); without the cache the K-field
+  // texts of a node stay as the caller had them.
   TMGList_rec_t* P_TMGList = nullptr;
   cache_rec_t* p_cache_rec = nullptr;  // node record cache of the K-fields; not owned
   // Counts the loads of the stores and the tree: whoever refills the stores or rebuilds the tree
@@ -114,7 +117,10 @@ struct kernel_data_rec_t {
   std::unique_ptr<find_ver_file_t> P_find_ver_file;
   swap_ref_rec_t* p_swap_ref_rec = nullptr;
   TK0009Swap* P_WertText = nullptr;
+  // Catalog source 1: made by the catalog access object when the settings name a catalog file
+  // and the program set none (not owned here).
   katalog_data_rec_t* p_katalog_data_std = nullptr;
+  // Catalog source 3; set by the program: no part of this system makes it (nil is allowed).
   katalog_data_rec_t* p_katalog_data_vrk = nullptr;
   long_text_file_t* p_TM_Memo = nullptr;
   std::unique_ptr<TLongMemoList> LongMemoList;

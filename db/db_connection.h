@@ -103,6 +103,7 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   void SetDBOfflineonly() { fDBOffline = true; }
   void SetDBOnline() { fDBOffline = false; }
   void FireConnectionLostEvent(int exceptionType, const std::exception* e, bool Restored);
+  // Set by the program that watches its connections (nil: the loss is only marked offline).
   TDatabaseExceptionEvent OnDatabaseConnectionLostEvent;
 
   // Connect hooks (installed by the constructor).

@@ -103,6 +103,9 @@ int32_t TDB_Create::Create_Merkmal_MerkmalZus(const std::string& TableName) {
       throw dac::DacError(dac::ErrorKind::kObjectMissing, "Table '" + TableName + "' has no columns in the source");
     std::stable_sort(columns.begin(), columns.end(),
                      [](const SplitColumn& a, const SplitColumn& b) { return a.position < b.position; });
+    // Only MERKMAL gets a supplement table; another table (MERKMAL_MASTER) keeps every column in
+    // its main table, or the claimed columns and their values would be lost in the copy.
+    const bool split = os::AsciiUpper(TableName) == "MERKMAL";
     std::string main, zus;
     auto add = [](std::string& list, const std::string& column) { list += (list.empty() ? "" : ", ") + column; };
     for (const SplitColumn& c : columns) {
@@ -110,14 +113,14 @@ int32_t TDB_Create::Create_Merkmal_MerkmalZus(const std::string& TableName) {
       if (up == "METEIL" || up == "MEMERKMAL") {
         add(main, c.definition);
         add(zus, c.definition);
-      } else if (UsedByMerkmalZus(c.name)) {
+      } else if (split && UsedByMerkmalZus(c.name)) {
         add(zus, c.definition);
       } else {
         add(main, c.definition);
       }
     }
     DestADOConnection->ExecSQL("CREATE TABLE " + dest + "(" + main + ")");
-    if (os::AsciiUpper(TableName) == "MERKMAL") {
+    if (split) {
       DestADOConnection->ExecSQL("CREATE TABLE " + destZus + "(" + zus + ")");
       split_made_zus_ = true;
     }

@@ -75,7 +75,6 @@ void MakeSmallWideSource(const dac::testing::TempDb& src) {
 }
 
 TEST(WideCharacteristicSplit, StatementsOfBothTablesFromTheSourceCache) {
-  testing::SharedDataDb();  // the K-field services
   dac::testing::TempDb src;
   MakeSmallWideSource(src);
   SplitRun run(src.ConnectionString());
@@ -95,9 +94,35 @@ TEST(WideCharacteristicSplit, StatementsOfBothTablesFromTheSourceCache) {
             (std::vector<std::string>{
                 "CREATE TABLE MERKMAL(METEIL INT, MEMERKMAL SMALLINT, MEMERKBEZ VARCHAR(80), MEFREI VARCHAR(10))",
                 "CREATE TABLE MERKMAL_ZUS(METEIL INT, MEMERKMAL SMALLINT, ME_2601 TINYINT, ME_8524 FLOAT)",
-                "CREATE TABLE MERKMAL_MASTER(MEMASTERGUID VARCHAR(38), MEMERKBEZ VARCHAR(80))"}));
+                "CREATE TABLE MERKMAL_MASTER(MEMASTERGUID VARCHAR(38), MEMERKBEZ VARCHAR(80), ME_8524 FLOAT)"}));
   EXPECT_FALSE(run.server.HasTable("MERKMAL_ZUS_OLD"));
   EXPECT_FALSE(run.server.HasTable("MERKMAL_MASTER_ZUS"));
+}
+
+// MERKMAL_MASTER gets no supplement table of its own: its claimed columns stay in it, and a copy
+// from the wide source carries their values.
+TEST(WideCharacteristicSplit, TheMasterTableKeepsItsSupplementColumnsInTheCopy) {
+  dac::testing::TempDb src;
+  MakeSmallWideSource(src);
+  src.Open()->ExecSQL("INSERT INTO MERKMAL_MASTER (MEMASTERGUID, MEMERKBEZ, ME_8524) VALUES ('{M1}', 'Bore', 1.5)");
+  SplitRun run(src.ConnectionString());
+  ASSERT_EQ(run.create.CreateTable("MERKMAL_MASTER"), 0);
+  EXPECT_EQ(run.server.ColumnNames("MERKMAL_MASTER"),
+            (std::vector<std::string>{"MEMASTERGUID", "MEMERKBEZ", "ME_8524"}));
+  std::vector<std::string> log;
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kMSSQL, true, TOperationType::otCopy, false, false,
+                textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, true);
+  run.server.ClearRecord();
+  (void)copy.CopyAllTablesWithoutValues(false, false);
+  const std::vector<dac::RecordedStatement> calls = run.server.Calls();
+  const auto insert = std::find_if(calls.begin(), calls.end(), [](const dac::RecordedStatement& c) {
+    return c.sql.rfind("INSERT INTO MERKMAL_MASTER", 0) == 0;
+  });
+  ASSERT_NE(insert, calls.end());
+  EXPECT_EQ(insert->sql, "INSERT INTO MERKMAL_MASTER (MEMASTERGUID, MEMERKBEZ, ME_8524) VALUES (:P0, :P1, :P2)");
+  ASSERT_EQ(insert->params.size(), 3u);
+  EXPECT_EQ(insert->params[2].value, dac::Value(1.5));
 }
 
 TEST(WideCharacteristicSplit, SessionCacheDecidesWhenTheSystemHasOne) {

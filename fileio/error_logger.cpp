@@ -4,12 +4,30 @@
 #include <cstdio>
 
 #include "core/format.h"
+#include "core/start_count.h"
+#include "kfields/kfeld_operation.h"
 #include "kfields/system_fields.h"
 
 namespace lorvik {
 
-void InstallErrorLogKFieldText() {
-  GetSystemFieldHooks().ErrorLogText = [](const TErrorLogger& log) { return log.GetAsAGPString(); };
+namespace {
+
+TStartCount& FileIOStarts() {
+  static TStartCount starts;
+  return starts;
+}
+
+}  // namespace
+
+void StartFileIOServices() {
+  StartKFieldServices();
+  if (FileIOStarts().Enter())
+    GetSystemFieldHooks().ErrorLogText = [](const TErrorLogger& log) { return log.GetAsAGPString(); };
+}
+
+void ShutdownFileIOServices() {
+  if (FileIOStarts().Leave()) GetSystemFieldHooks().ErrorLogText = nullptr;
+  ShutdownKFieldServices();
 }
 
 namespace {

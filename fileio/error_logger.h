@@ -45,9 +45,12 @@ class TErrorLogger {
   std::vector<std::unique_ptr<LogEntryRec_t>> entries_;
 };
 
-// Lets the system field of the read-error protocol show a logger's line-group text. Main thread,
-// at start-up.
-void InstallErrorLogKFieldText();
+// The file layer's part of the start-up sequence: starts the K-field services and lets the
+// system field of the read-error protocol (K9992) show a logger's line-group text. Counted like
+// StartKFieldServices; main thread.
+void StartFileIOServices();
+// Its shutdown, in reverse: the last one removes the text hook, then shuts the K-field services.
+void ShutdownFileIOServices();
 
 // Adds the error to the logger when one is given. Folder and file name are not used here.
 void LogParseError(const std::string& folder, const std::string& file_name, TErrorLogger* logger,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kfield_types.h"
+#include "core/testing/start_environment.h"
 #include "core/owned.h"
 #include "core/sys_record.h"
 #include "fileio/file_options.h"
@@ -10,6 +11,9 @@
 #include "kfields/system_fields.h"
 
 namespace lorvik {
+
+// The file layer is the highest start-up this program links.
+LORVIK_START_TESTS_WITH(StartFileIOServices, ShutdownFileIOServices);
 namespace {
 
 TEST(ErrorLogger, LineFormsAndLimits) {
@@ -114,8 +118,6 @@ TEST(FileOptions, DefaultsAndResultCodes) {
 
 // The system field of the read-error protocol shows the logger's text once the hook is in.
 TEST(ErrorLogger, ShownByTheReadErrorSystemField) {
-  RegisterSystemFields();
-  InstallErrorLogKFieldText();
   sys_B_rec_t sys;
   sys.FileErrorLog = MakeOwned<TErrorLogger>();
   sys.FileErrorLog->AddToLog(3, 2, 17, "bad number", 7, "1,2,3");
@@ -128,7 +130,13 @@ TEST(ErrorLogger, ShownByTheReadErrorSystemField) {
   EXPECT_EQ(KFeldOperation(a), 0);
   EXPECT_EQ(info.FieldValue, sys.FileErrorLog->GetAsAGPString());
   EXPECT_EQ(info.FieldValue.substr(0, 5), "#(L(L");
-  GetSystemFieldHooks().ErrorLogText = nullptr;
+  // The shutdown takes the hook and the ranges away; the next start brings them back.
+  ShutdownFileIOServices();
+  EXPECT_EQ(KFeldOperation(a), 16);
+  StartFileIOServices();
+  info.FieldValue.clear();
+  EXPECT_EQ(KFeldOperation(a), 0);
+  EXPECT_EQ(info.FieldValue, sys.FileErrorLog->GetAsAGPString());
 }
 
 }  // namespace

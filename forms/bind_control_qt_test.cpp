@@ -18,6 +18,7 @@
 #include "datamodel/binding_methods.h"
 #include "datamodel/binding_registry.h"
 #include "datamodel/werte_eingabe.h"
+#include "forms/qt_start.h"
 #include "forms/qt_test_app.h"
 
 namespace lorvik {
@@ -74,8 +75,10 @@ TEST(QtBindControl, CheckBoxSpinBoxAndAVanishedWidget) {
 
 TEST(QtBindControl, TagPaintsTheFrameColourOfTheRegisteredClasses) {
   App();
-  RegisterQtBindingCallbacks();
-  RegisterQtBindingCallbacks();  // once only
+  // Registered by the program's start; a nested start and its shutdown register nothing twice.
+  StartLorvikQtServices();
+  ShutdownLorvikQtServices();
+  EXPECT_EQ(BindingRegistry().PropertyCallbackCount(), 1u);
   struct Case {
     const char* what;
     std::unique_ptr<QWidget> widget;

@@ -1217,7 +1217,6 @@ struct StudyProbe : Probe {
   TTMGNode* B3 = Char(S3, "B3", 2, 3, 7760);
 
   StudyProbe() {
-    InstallKFieldServices();  // the characteristic fields
     for (TTMGNode* part : {P1, P2}) part->PTMGData->TeilNrDataAbs = part->PTMGData->Teil_Nr;
     kernel.P_TMGList = &tree.list;
     kernel.p_cache_rec = &cache;

@@ -49,12 +49,9 @@ TEST(QtHotKeys, ToolkitTextsMatchTheBuiltInNamesAndKeysMapBothWays) {
 }
 
 TEST(QtHotKeys, TheTableUsesTheInstalledToolkitText) {
-  QtTestApp();
-  InstallQtHotKeyText();
-  TTastaturStrgList l(true);
+  TTastaturStrgList l(true);  // the program's Qt start installed the toolkit's texts
   EXPECT_EQ(l.GetHotKeyText(14211, 0), " (F10)");
   EXPECT_EQ(l.GetHotKeyText(12500, 0), " (Ctrl+S)");
-  SetHotKeyTextFormatter(nullptr);
 }
 
 }  // namespace

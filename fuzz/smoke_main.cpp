@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +59,15 @@ void SaveCurrentInput(const char* kind) {
     (void)!::write(2, path, std::strlen(path));
     (void)!::write(2, "\n", 1);
   }
+}
+
+// A number of seconds as libFuzzer reads its options, whatever the user's locale; `def` when
+// the text is none.
+double Seconds(const char* text, double def) {
+  double v = def;
+  const char* end = text + std::strlen(text);
+  const auto r = std::from_chars(text, end, v);
+  return r.ec == std::errc() && r.ptr == end ? v : def;
 }
 
 void OnSanitizerDeath() { SaveCurrentInput("crash"); }
@@ -164,8 +174,8 @@ int main(int argc, char** argv) {
       const size_t n = std::strlen(name);
       return a.compare(0, n, name) == 0 ? a.c_str() + n : nullptr;
     };
-    if (const char* v = value("-seconds=")) seconds = std::atof(v);
-    else if (const char* v = value("-max_total_time=")) seconds = std::atof(v);
+    if (const char* v = value("-seconds=")) seconds = Seconds(v, seconds);
+    else if (const char* v = value("-max_total_time=")) seconds = Seconds(v, seconds);
     else if (const char* v = value("-seed=")) seed = std::strtoull(v, nullptr, 10);
     else if (const char* v = value("-timeout=")) timeout = static_cast<unsigned>(std::atoi(v));
     else if (const char* v = value("-max_len=")) max_len = static_cast<size_t>(std::atoll(v));

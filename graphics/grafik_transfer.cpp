@@ -17,6 +17,11 @@ const TTypeInfo* TGrafikTransferBasis::StaticClassInfo() {
       [] { return std::vector<TFieldInfo>{Field<&TGrafikTransferBasis::HintArray>("HintArray")}; });
 }
 
+// Registered at program start, so that a reader finds it by name before any was written.
+namespace {
+[[maybe_unused]] const TTypeInfo* const kGrafikTransferRegistered = TGrafikTransferBasis::StaticClassInfo();
+}  // namespace
+
 namespace {
 
 // The record's fields as the 16 bytes of the GUID layout (D1..D3 little-endian).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/bits.h"
+#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "kfields/char_fields_rows.h"
 #include "kfields/code_texts.h"
@@ -153,9 +154,10 @@ void FieldLimit(FieldCase& fc) {
 
 // The sum of nominal and allowance as its default text reads back: no floating-point residue.
 double Settle(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  return std::strtod(buf, nullptr);
+  double settled = value;
+  // Beyond the largest double 15 digits round up: the value stays then.
+  if (ReadDouble(WriteGeneral(value, 15), settled) != NumberRead::Ok) return value;
+  return settled;
 }
 
 // K2112/K2113: allowances against the nominal value.

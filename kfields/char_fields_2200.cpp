@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "kfields/char_fields_rows.h"
 #include "kfields/code_texts.h"
@@ -444,9 +445,8 @@ int32_t GroupNumber(std::string& content) {
   const std::string token = content.substr(0, comma);
   content = comma == std::string::npos ? std::string() : content.substr(comma + 1);
   if (token.empty() || token.find_first_not_of("0123456789+-.eE") != std::string::npos) return 0;
-  char* end = nullptr;
-  const double v = std::strtod(token.c_str(), &end);
-  if (end != token.c_str() + token.size() || !std::isfinite(v) || std::fabs(v) >= 2147483647.0) return 0;
+  double v = 0;
+  if (ReadDouble(token, v) != NumberRead::Ok || std::fabs(v) >= 2147483647.0) return 0;
   return static_cast<int32_t>(std::nearbyint(v));
 }
 

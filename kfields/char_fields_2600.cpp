@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/number_text.h"
 #include "kfields/char_fields_rows.h"
 #include "kfields/code_texts.h"
 #include "kfields/kfeld_conversions.h"
@@ -398,9 +399,8 @@ void StringToK2605(const std::string& Text, int32_t* Entries) {
     const std::string item = Text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     start = slash == std::string::npos ? Text.size() + 1 : slash + 1;
     if (item.empty() || item.find_first_not_of("0123456789+-.eE") != std::string::npos) continue;
-    char* end = nullptr;
-    const double v = std::strtod(item.c_str(), &end);
-    if (end != item.c_str() + item.size() || !(v > 0) || v >= 2147483647.0) continue;
+    double v = 0;
+    if (ReadDouble(item, v) != NumberRead::Ok || !(v > 0) || v >= 2147483647.0) continue;
     Entries[next++] = static_cast<int32_t>(std::nearbyint(v));
   }
 }

@@ -25,6 +25,7 @@
 #include "numerics/stat_records.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "platform/os/numeric_locale_for_tests.h"
 #include "text/text_module.h"
 #include "kfields/test_flags.h"
 
@@ -35,7 +36,8 @@ using namespace kfield_test_flags;
 
 class CharFieldsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InstallKFieldServices(); }
+  // Every characteristic field reads and writes its texts under a decimal comma as under C.
+  os::ScopedNumericLocale comma_locale;
   void SetUp() override {
     text.pDBTextModule = MakeOwned<TDBTextModule>();
     global.CS_formatLock = std::make_unique<std::recursive_mutex>();
@@ -522,7 +524,7 @@ TEST_F(CharFieldsTest, K2247TextBuildsAndParses) {
       {"(1,2,3),(4,5,6)", {1, 2, 3, 4, 5, 6}},     {"(1.5,2.5,-0.5)", {2, 2, 0, 0, 0, 0}},
       {"(1,x,3),(7,8,9),", {1, 0, 3, 7, 8, 9}},    {"(1,2,3", {1, 2, 0, 0, 0, 0}},
       {"(1,(2),3)", {1, 0, 3, 0, 0, 0}},           {"1,2,3", {0, 0, 0, 0, 0, 0}},
-      {"(1,2,3,4),(1e1)", {1, 2, 3, 10, 0, 0}},
+      {"(1,2,3,4),(1e1)", {1, 2, 3, 10, 0, 0}},    {"(+2.5,1e400,-3.5)", {2, 0, -4, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     p.RefPkt_x1 = p.RefPkt_y1 = p.RefPkt_z1 = p.RefPkt_x2 = p.RefPkt_y2 = p.RefPkt_z2 = 99;
@@ -944,7 +946,6 @@ TEST(CharFieldRows, AgreeWithTheLiveDataColumns) {
     q.Open();
     for (const dac::ColumnDesc& d : q.FieldDefs()) tables[table][d.name] = d;
   }
-  InstallKFieldServices();
   // Where the definition holds a column as another type than the field's rows give it.
   const std::set<std::string> expected = {"K2045 type", "K2046 type", "K2060 type", "K2137 type", "K2661 type"};
   std::set<std::string> found;

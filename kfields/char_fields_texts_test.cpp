@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CharFieldTexts, NamesFromACreatedTextDatabase) {
-  InstallKFieldServices();
   const fs::path file = fs::temp_directory_path() / ("lorvik_char_text_" + std::to_string(::getpid()) + ".mdb");
   fs::remove(file);
   {

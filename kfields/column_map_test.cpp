@@ -185,11 +185,12 @@ TEST(ColumnMap, CharacteristicRangeAsksTheRegisteredHandler) {
 }
 
 TEST(ColumnMap, ThroughTheCoreSeam) {
-  GetKFieldServices().GetFieldInfoOfKFeld = nullptr;
+  // The program's start installed the map; its shutdown removes it, a start installs it again.
+  ShutdownKFieldServices();
   KeyInfo_t info = Used();
   EXPECT_EQ(CallGetFieldInfoOfKFeld(1, info), kKFMissing);
   EXPECT_EQ(info.NameOfField, "OLD");
-  InstallKFieldServices();
+  StartKFieldServices();
   EXPECT_EQ(CallGetFieldInfoOfKFeld(1, info), 0);
   EXPECT_EQ(info.NameOfField, "WVWERT");
   EXPECT_EQ(CallGetFieldInfoOfKFeld(4000, info), 256);

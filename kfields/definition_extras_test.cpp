@@ -58,7 +58,6 @@ std::map<int32_t, Extras> ReadExtras(const std::string& name) {
 
 class DefinitionExtras : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InstallKFieldServices(); }
   void SetUp() override {
     text.pDBTextModule = MakeOwned<TDBTextModule>();
     global.CS_formatLock = std::make_unique<std::recursive_mutex>();

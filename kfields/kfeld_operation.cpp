@@ -7,6 +7,7 @@
 
 #include "core/bits.h"
 #include "core/exception_log.h"
+#include "core/start_count.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
 #include "kfields/char_fields.h"
@@ -26,6 +27,11 @@ namespace {
 std::array<KFeldRangeHandler, 7> g_handlers{KFeld1000Operation, nullptr, KFeld3000Operation, KFeld5000Operation,
                                                     KFeld8000Operation};
 std::atomic<uint64_t> g_generation{0};
+
+TStartCount& KFieldStarts() {
+  static TStartCount starts;
+  return starts;
+}
 
 int32_t CallRange(KFeldRange range, KFeldArgs& a, uint64_t flags, uint8_t mode) {
   const KFeldRangeHandler h = g_handlers[static_cast<size_t>(range)];
@@ -107,11 +113,18 @@ int32_t KFeldOperation(KFeldArgs& a) {
   return result;
 }
 
-void InstallKFieldServices() {
+void StartKFieldServices() {
+  if (!KFieldStarts().Enter()) return;
   GetKFieldServices().KFeldOperation = &KFeldOperation;
   InstallColumnMap();
   RegisterSystemFields();
   RegisterCharFields();
+}
+
+void ShutdownKFieldServices() {
+  if (!KFieldStarts().Leave()) return;
+  for (KFeldRange r : {KFeldRange::K10000, KFeldRange::K9000, KFeldRange::K2000}) RegisterKFeldRange(r, nullptr);
+  GetKFieldServices() = KFieldServices{};
 }
 
 }  // namespace lorvik

@@ -33,8 +33,11 @@ int32_t KFeldOperation(KFeldArgs& args);
 void MaskKFeld2000Flags(uint64_t& Flags, int32_t KFeldNr, int32_t KFeldSubkey, const merkmal_rec_t* merkmal,
                         const mfa_rec_t* mfa, const mfa_fix_rec_t* mfa_fix);
 
-// Installs KFeldOperation and the column map into the K-field services of the lower layers and
-// registers the system-field ranges.
-void InstallKFieldServices();
+// The K-field layer's part of the start-up sequence: installs KFeldOperation and the column map
+// into the K-field services of the lower layers and registers the characteristic and system
+// field ranges. Counted: nested starts install once. Main thread.
+void StartKFieldServices();
+// Its shutdown: the last one removes the ranges and services again (they answer 16 and 32).
+void ShutdownKFieldServices();
 
 }  // namespace lorvik

@@ -13,6 +13,8 @@
 #include <pugixml.hpp>
 
 #include "core/steuer_record.h"
+#include "core/testing/start_environment.h"
+#include "system/system_start.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
@@ -30,6 +32,9 @@
 #include "kfields/test_flags.h"
 
 namespace lorvik {
+
+// The program's start-up sequence, as every program of the family runs it (for every test here).
+LORVIK_START_TESTS_WITH(StartLorvikSystem, ShutdownLorvikSystem);
 namespace {
 
 std::string Get(const char16_t* field, int n) {
@@ -106,8 +111,7 @@ TEST_F(KFeldOperationTest, RoutesByRange) {
   EXPECT_EQ(KFeldFormatMode(0x600000), 2);
   EXPECT_EQ(KFeldFormatMode(0x400000), 1);
   EXPECT_EQ(KFeldFormatMode(V), 0);
-  // through the seam of the lower layers
-  InstallKFieldServices();
+  // through the seam of the lower layers, installed by the program's start
   KFeldArgs a;
   a.KFeldNr = 1001;
   a.Flags = D;

@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 class KFeldTextsDbTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    InstallKFieldServices();  // the system-field ranges
     file_ = new fs::path(fs::temp_directory_path() / ("lorvik_kfeld_text_" + std::to_string(::getpid()) + ".mdb"));
     fs::remove(*file_);
     TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, "TEXT", nullptr);

@@ -1,8 +1,8 @@
 // TBaseHelp's scalar operations, control-flow builders and the small vector routines.
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "core/number_text.h"
 #include "numerics/base_help.h"
 
 namespace lorvik {
@@ -31,17 +31,9 @@ double TBaseHelp::StringToDouble(const std::string& s) {
   for (char& c : t) {
     if (c == ',') c = '.';
   }
-  const char* first = t.data();
-  const char* last = t.data() + t.size();
-  // from_chars is locale-independent but takes no leading '+'.
-  if (first != last && *first == '+' && first + 1 != last && first[1] != '-') ++first;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    // Overflow and underflow: the nearest representable magnitude, as a decimal reader gives.
-    return std::strtod(first, nullptr);
-  }
-  if (ec != std::errc() || end != last || first == last) return std::numeric_limits<double>::quiet_NaN();
+  double value = std::numeric_limits<double>::quiet_NaN();
+  // Overflow and underflow give the nearest magnitude (infinity, zero), as a decimal reader does.
+  if (ReadDouble(t, value) == NumberRead::Invalid) return std::numeric_limits<double>::quiet_NaN();
   return value;
 }
 

@@ -67,7 +67,13 @@ TEST(ScalarHelpers, StringToDoubleIgnoresTheLocale) {
   for (const Case& c : {Case{"3,25", 3.25}, Case{"1.5E2", 150}, Case{"-0.5", -0.5}, Case{"+2", 2}, Case{"1e-3", 1e-3}}) {
     EXPECT_EQ(TB::StringToDouble(c.text), c.value) << c.text;
   }
-  for (const char* bad : {"", "abc", "1,2,3", "3.25x", "+-1", " 1"}) EXPECT_TRUE(std::isnan(TB::StringToDouble(bad))) << bad;
+  for (const char* bad : {"", "abc", "1,2,3", "3.25x", "+-1", " 1", "inf", "nan"})
+    EXPECT_TRUE(std::isnan(TB::StringToDouble(bad))) << bad;
+  // Beyond the range: the nearest magnitude, as in the C locale.
+  EXPECT_EQ(TB::StringToDouble("1.5e400"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(TB::StringToDouble("-1,5e400"), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(TB::StringToDouble("2.5e-400"), 0.0);
+  EXPECT_EQ(TB::StringToDouble("4,9e-324"), 4.9e-324);
   std::setlocale(LC_NUMERIC, savedC.c_str());
   std::locale::global(saved);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/lorvik_ini.h"
+#include "kfields/system_fields.h"
 #include "platform/os/ascii.h"
 #include "services/curl_support.h"
 #include "services/trace_files.h"
@@ -298,5 +299,20 @@ std::string TVELMOR_Cmp_Base::ErrorBoardToString() const {
   for (const auto& item : FErrorBoard) out += item->FMsg;
   return out;
 }
+
+namespace {
+
+// K9982 in every program that holds the forecast client (this object is linked only where the
+// client is used, so the headless tool loads no HTTP stack): a component made with the settings
+// record, asked once and freed. Without the client the field answers "X.X.X.X".
+[[maybe_unused]] const bool kForecastVersionInstalled = [] {
+  GetSystemFieldHooks().ForecastVersion = [](sys_B_rec_t* sys_B) {
+    TVELMOR_Cmp_Base component(sys_B);
+    return component.GetVersion();
+  };
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace lorvik

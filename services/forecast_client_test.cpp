@@ -3,7 +3,14 @@
 #include "services/testing/local_http_server.h"
 #include "services/trace_files.h"
 
+#include "core/kfield_types.h"
+#include "core/testing/start_environment.h"
+#include "kfields/kfeld_operation.h"
+#include "platform/os/private_files.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <chrono>
@@ -11,6 +18,9 @@
 #include <fstream>
 
 namespace lorvik {
+
+// The K-field layer is the highest start-up this program links.
+LORVIK_START_TESTS_WITH(StartKFieldServices, ShutdownKFieldServices);
 namespace {
 
 using testing_support::LocalHttpServer;
@@ -64,6 +74,27 @@ TEST(ForecastClient, VersionQueryFallsBackOnEveryFailure) {
   }
   TVELMOR_HttpClient no_port("http://127.0.0.1", "");
   EXPECT_EQ(no_port.GetVersionQuellix(), "X.X.X.X");
+}
+
+// A program that holds the forecast client reports the configured service's version as K9982.
+TEST(ForecastClient, VersionIsTheSystemFieldOfTheForecastComponent) {
+  LocalHttpServer server([](const LocalHttpServer::Request&) { return LocalHttpServer::Answer{200, "OK", kForecastAnswer}; });
+  const std::string ini = std::filesystem::temp_directory_path() / ("lorvik_k9982_" + std::to_string(::getpid()) + ".ini");
+  ASSERT_TRUE(os::ReplaceFileContents(ini, "[config]\nVELMOR_WS_url=http://127.0.0.1\nVELMOR_WS_port=" + server.Port() + "\n"));
+  sys_B_rec_t sys;
+  sys.ini_file_path = ini;
+  KFeldArgs a;
+  a.KFeldNr = 9982;
+  a.Flags = kKFValue;
+  a.sys_B = &sys;
+  KeyInfo_t info;
+  a.KeyInfo = &info;
+  EXPECT_EQ(KFeldOperation(a), 0);
+  EXPECT_EQ(info.FieldValue, "1.4.2");
+  sys.ini_file_path = ini + ".missing";  // no service configured
+  EXPECT_EQ(KFeldOperation(a), 0);
+  EXPECT_EQ(info.FieldValue, "X.X.X.X");
+  std::filesystem::remove(ini);
 }
 
 TEST(ForecastClient, PostReadsTheForecastAndReportsFailures) {

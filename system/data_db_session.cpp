@@ -2,6 +2,7 @@
 #include "system/data_db_session.h"
 
 #include <exception>
+#include <iostream>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/date_time.h"
 #include "core/exception_log.h"
 #include "core/format.h"
+#include "core/kfield_types.h"
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "datamodel/catalog_interface.h"
@@ -186,19 +188,23 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
     if (!A.UseReportingDB) PlainMessage("Invalid database!! Table TEIL or MERKMAL not found");
     result = -1;
   }
-  // Structure caches.
-  (void)LoadDBTeileStruct_IntoCache(rec, sys, A.DialogBox);
-  (void)LoadDBEmpbStruct_IntoCache(rec, sys);
+  // Structure caches; a loader's failure is logged and the start goes on.
+  const auto loaded = [sys](int rc, const char* loader) {
+    if (rc != 0) Log(sys, std::string("Database initialization: ") + loader + " failed");
+  };
+  loaded(LoadDBTeileStruct_IntoCache(rec, sys, A.DialogBox), "LoadDBTeileStruct_IntoCache");
+  loaded(LoadDBEmpbStruct_IntoCache(rec, sys), "LoadDBEmpbStruct_IntoCache");
   rec->Merkmal_ZusAvail = TMerkmalZusAvail::mzaNotAvailable;
   rec->Use_Merkmal_Zus = false;
   std::string type;
   if (TableTypeInList(&rec->TableNames, "MERKMAL_ZUS", type) && type == "TABLE")
     rec->Merkmal_ZusAvail = TMerkmalZusAvail::mzaFieldsInMerkmalZus;
-  (void)LoadDBMerkmalStruct_IntoCache(rec, sys, A.DialogBox);
+  loaded(LoadDBMerkmalStruct_IntoCache(rec, sys, A.DialogBox), "LoadDBMerkmalStruct_IntoCache");
   rec->Zusatz_DBFelder_Size = rec->Zusatz_DBFelder_Start = 0;
   rec->WVIsUnicode = false;
-  (void)LoadDBWerteVarStruct_IntoCache(rec, rec->pDbWertevarCache, "WERTEVAR", sys);
-  (void)LoadDBWerteVarStruct_IntoCache(rec, rec->pDbWerteVarTransmitCache, "TRANSMIT_WERTEVAR", sys);
+  loaded(LoadDBWerteVarStruct_IntoCache(rec, rec->pDbWertevarCache, "WERTEVAR", sys), "LoadDBWerteVarStruct_IntoCache");
+  loaded(LoadDBWerteVarStruct_IntoCache(rec, rec->pDbWerteVarTransmitCache, "TRANSMIT_WERTEVAR", sys),
+         "LoadDBWerteVarStruct_IntoCache");
   Log(sys, "Database initialization after LoadDBXXXXStruct_IntoCache");
   // K0097 is created new only where WERTEVAR has its column.
   if (sys) {
@@ -217,8 +223,8 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   WidenKonfigColumn(rec, rec->K2998Size, 2998, rec->pDbMerkmalCache.get(), "MERKMAL", "MEKONFIG");
   Log(sys, "Database initialization after ModifyTextFieldInTable");
   // Column caches of the result, signature, alarm and serial-number tables.
-  (void)LoadDBResultsStruct_IntoCache(rec);
-  (void)LoadDBNodeResultsStruct_IntoCache(rec);
+  loaded(LoadDBResultsStruct_IntoCache(rec), "LoadDBResultsStruct_IntoCache");
+  loaded(LoadDBNodeResultsStruct_IntoCache(rec), "LoadDBNodeResultsStruct_IntoCache");
   LoadDBSignaturStruct_IntoCache(rec);
   LoadDBAlarmsStruct_IntoCache(rec);
   LoadDBSerialStruct_IntoCache(rec);
@@ -351,10 +357,22 @@ int init_db(const TInitDbArgs& A) {
   if (!A.DataBase) return -5000;
   DataBase_Rec_t*& rec = *A.DataBase;
   sys_B_rec_t* sys = A.sys_B;
+  // Without the K-field services every structure cache would stay empty and pass for a database
+  // without K-field columns: refused, the record untouched.
+  if (!GetKFieldServices().KFeldOperation || !GetKFieldServices().GetFieldInfoOfKFeld) {
+    const std::string text = "Database initialization refused: the K-field services are not started";
+    Log(sys, text);
+    std::cerr << text << "\n";
+    return -5000;
+  }
   int result = 0;
   const int role = ChooseDataDBRole(A.UseReportingDB, A.ProductNumber, A.ModeCode, A.RequestedRole);
-  // A record of another role, or one that lost its connection, is rebuilt.
-  if (rec && (!rec->pDBLORVIKConnection || rec->pDBLORVIKConnection->GetDB_Type() != role))
+  // A record of another role, or one that lost its connection, is rebuilt; so is one whose
+  // open failed before, so that a retry opens again instead of answering 0 on nothing.
+  const auto failed_open = [](const DataBase_Rec_t* r) {
+    return r->DatabaseType != -2 && !r->pDBLORVIKConnection->Connected();
+  };
+  if (rec && (!rec->pDBLORVIKConnection || rec->pDBLORVIKConnection->GetDB_Type() != role || failed_open(rec)))
     close_db(A.DataBase, A.SynchObject, A.Window);
   const bool open_record = rec && rec->DatabaseType != -2;
   if (!open_record) {

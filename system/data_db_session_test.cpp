@@ -19,6 +19,7 @@
 #include "dbdef/testing/config_db_fixture.h"
 #include "dbdef/testing/created_db.h"
 #include "dbdef/testing/session_db.h"
+#include "system/system_start.h"
 
 namespace lorvik {
 namespace {
@@ -175,6 +176,29 @@ TEST_F(DataDbSession, AFailingOpenLeavesAnOfflineRecord) {
   ASSERT_NE(rec_->pDBLORVIKConnection, nullptr);
   EXPECT_TRUE(rec_->pDBLORVIKConnection->CheckDBOffline());
   EXPECT_EQ(LogTexts(log_), (std::vector<std::string>{kOpenLog[0], kOpenLog[1], kOpenLog[2]}));
+  // A retry opens again: still missing, still -5000 (not 0 on nothing); once the file is there,
+  // the rebuilt record opens it.
+  EXPECT_EQ(init_db(args_), -5000);
+  ASSERT_NE(rec_, nullptr);
+  EXPECT_EQ(rec_->DatabaseType, -1);
+  args_.FDConnectionString = db_.ConnectionString();
+  EXPECT_EQ(init_db(args_), 0);
+  ASSERT_NE(rec_, nullptr);
+  EXPECT_EQ(rec_->DatabaseType, 1);
+  EXPECT_TRUE(rec_->pDBLORVIKConnection->Connected());
+  EXPECT_NE(rec_->pDbTeileCache, nullptr);
+}
+
+// Without the K-field services every cache would stay empty and pass for a database without
+// K-field columns: the start is refused, logged, and the record left alone.
+TEST_F(DataDbSession, WithoutTheKFieldServicesTheStartIsRefused) {
+  ShutdownLorvikSystem();
+  EXPECT_EQ(init_db(args_), -5000);
+  StartLorvikSystem();
+  EXPECT_EQ(rec_, nullptr);
+  EXPECT_EQ(LogTexts(log_),
+            (std::vector<std::string>{"Database initialization refused: the K-field services are not started"}));
+  EXPECT_EQ(init_db(args_), 0);
 }
 
 TEST_F(DataDbSession, CloseTellsTheWindowAndFreesTheSynchObject) {

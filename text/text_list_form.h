@@ -79,7 +79,7 @@ class TFO_TextList {
   void FillLanguageCombo(DB_text_t* p_DB_text, TextListCombo combo, int32_t Key);
   void SelectComboLanguage(TextListCombo combo, int32_t Key);
 
-  // Who stamps the changes; set by the caller.
+  // Who stamps the changes; set by the program that opens the editor (its logged-in user).
   TLoggedInUserNameFunc LoggedInUserName;
 
   int32_t LangKey(int index) const { return LangKey_[index]; }

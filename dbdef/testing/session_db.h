@@ -13,15 +13,17 @@
 #include "db/database_rec.h"
 #include "db/sql_dialect.h"
 #include "dbdef/testing/created_db.h"
-#include "kfields/kfeld_operation.h"
+#include "core/testing/start_environment.h"
 #include "platform/dac/testing/test_driver.h"
+#include "system/system_start.h"
 
 namespace lorvik::testing {
 
+// A program that includes this starts as the tool does, before its first test.
+LORVIK_START_TESTS_WITH(StartLorvikSystem, ShutdownLorvikSystem);
+
 // The DATA database of the program, made once.
 inline const CreatedDb& SharedDataDb() {
-  static const bool installed = (InstallKFieldServices(), true);
-  (void)installed;
   static const CreatedDb db("DATA");
   return db;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 #include <string_view>
@@ -13,6 +14,16 @@
 
 namespace lorvik::dac {
 namespace {
+
+// Moves `i` past the digits, points and exponent of a number text.
+void SkipNumber(const std::string& s, size_t& i) {
+  while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+  }
+}
 
 enum class Tok { kEnd, kIdent, kQuotedIdent, kString, kNumber, kOp, kLParen, kRParen, kComma };
 
@@ -57,12 +68,7 @@ std::vector<Token> Lex(const std::string& s) {
     } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       size_t b = i;
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
-      if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-      }
+      SkipNumber(s, i);
       out.push_back({Tok::kNumber, s.substr(b, i - b)});
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
                static_cast<unsigned char>(c) >= 0x80) {
@@ -90,7 +96,7 @@ std::vector<Token> Lex(const std::string& s) {
     } else if (c == '-' || c == '+') {
       // Sign of a number.
       size_t b = i++;
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      SkipNumber(s, i);
       if (i == b + 1) fail(std::string("unexpected '") + c + "'");
       out.push_back({Tok::kNumber, s.substr(b, i - b)});
     } else {
@@ -354,6 +360,23 @@ class Parser {
     }
     return a;
   }
+  // A whole number text read in the C library's syntax whatever the user's locale: an integer
+  // when it has neither point nor exponent and fits 64 bits, else a real; anything else fails.
+  Value NumberValue(const std::string& text) {
+    std::string_view t = text;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (t.find_first_of(".eE") == std::string_view::npos) {
+      int64_t i = 0;
+      const auto [end, ec] = std::from_chars(first, last, i);
+      if (ec == std::errc() && end == last) return Value(i);
+    }
+    double d = 0;
+    const auto [end, ec] = std::from_chars(first, last, d);
+    if (ec != std::errc() || end != last) Fail("bad number '" + text + "'");
+    return Value(d);
+  }
   NodePtr Operand() {
     const Token t = Peek();
     switch (t.kind) {
@@ -362,9 +385,7 @@ class Parser {
         return std::make_unique<Const>(Value(t.text));
       case Tok::kNumber: {
         ++pos_;
-        if (t.text.find_first_of(".eE") == std::string::npos)
-          return std::make_unique<Const>(Value(static_cast<int64_t>(std::strtoll(t.text.c_str(), nullptr, 10))));
-        return std::make_unique<Const>(Value(std::strtod(t.text.c_str(), nullptr)));
+        return std::make_unique<Const>(NumberValue(t.text));
       }
       case Tok::kLParen: {
         ++pos_;

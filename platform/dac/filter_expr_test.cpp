@@ -5,6 +5,7 @@
 
 #include "platform/dac/error.h"
 #include "platform/dac/filter_expr.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik::dac {
 namespace {
@@ -32,6 +33,38 @@ TEST(FilterExpr, DeepNestingIsRefusedWithAClearError) {
   auto f = FilterExpr::Parse(flat, ResolveA);
   EXPECT_FALSE(f->Matches({Value(int64_t{1})}, false));  // 0 OR (1 AND 2) OR (3 AND 4) ...
   EXPECT_TRUE(f->Matches({Value(int64_t{0})}, false));
+}
+
+// Number literals read the same under a decimal-comma locale; a malformed one is an error, not
+// the number that stands before its fault.
+TEST(FilterExpr, NumbersReadTheSameUnderACommaLocale) {
+  os::ScopedNumericLocale de;
+  if (!de.Active()) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  struct Case {
+    const char* filter;
+    Value value;
+    bool match;
+  };
+  const Case cases[] = {
+      {"A > 1.5", Value(1.2), false},          {"A > 1.5", Value(1.6), true},
+      {"A = +2.5e1", Value(25.0), true},       {"A < -.5", Value(-0.6), true},
+      {"A = 99999999999999999999", Value(1e20), true},  // beyond 64 bits: a real
+      {"A = 9223372036854775807", Value(int64_t{INT64_MAX}), true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FilterExpr::Parse(c.filter, ResolveA)->Matches({c.value}, false), c.match) << c.filter;
+  for (const char* bad : {"A = 1.2.3", "A = 1e", "A = 1e+", "A = 1e999"})
+    EXPECT_THROW(FilterExpr::Parse(bad, ResolveA), DacError) << bad;
+}
+
+// A real's text is the shortest that reads back, with a point under any locale.
+TEST(ValueText, RealsUnderACommaLocale) {
+  os::ScopedNumericLocale de;
+  if (!de.Active()) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  EXPECT_EQ(Value(1.5).AsString(), "1.5");
+  EXPECT_EQ(Value(0.1 + 0.2).AsString(), "0.30000000000000004");
+  EXPECT_EQ(Value(-2.5e-300).AsString(), "-2.5e-300");
+  EXPECT_EQ(Value("1.5").AsFloat(), 1.5);
 }
 
 // Case folding touches ASCII letters only, whatever the process locale: UTF-8 bytes of other

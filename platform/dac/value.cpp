@@ -37,7 +37,8 @@ std::string FormatDouble(double d) {
   char buf[40];
   // Shortest text that reads back to the same double.
   for (int prec = 15; prec <= 17; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+    // to_chars is printf's "%.*g" in the C locale, whatever the user's locale.
+    *std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::general, prec).ptr = '\0';
     double back = 0;
     if (ParseDouble(buf, back) && back == d) break;
   }
