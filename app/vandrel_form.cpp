@@ -18,6 +18,7 @@
 #include "core/db_kind.h"
 #include "core/dialog_box.h"
 #include "db/db_connection.h"
+#include "db/sql_dialect.h"
 #include "dbdef/unicode_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
@@ -334,14 +335,14 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
     owner = Connection->Params().Get("User_Name");
   }
   if (dbSystem != dac::DatabaseSystem::kPostgres) system = static_cast<int32_t>(dbSystem);
-  if (system == 0 || kindCode_ == 0) {
+  if (system == kDBSysUnknown || kindCode_ == 0) {
     Report(exitCode, false,
-           system == 0 ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
-                       : "parameter error: no TYPE selected",
+           system == kDBSysUnknown ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
+                                   : "parameter error: no TYPE selected",
            -9);
     return;
   }
-  if (system == 1) {
+  if (system == kDBSysAccess) {
     Report(exitCode, false, "not available for access", -10);
     return;
   }

@@ -220,7 +220,8 @@ class TCatalogInterface : public TCatalogInterface_Basis {
   int32_t DeleteDbEntry(const eg_file_rec_t& e);
   int32_t NextUser(eg_file_rec_t* e);
 
- public:
+  // The records it reads are borrowed from the caller; the cursors of its enumerations and its
+  // buffers are its own.
   sys_B_rec_t* p_sys_rec;
   steuer_B_rec_t* p_steuer_rec;
   kernel_data_rec_t* p_kernel_data_rec;

@@ -3,6 +3,7 @@
 
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_store.h"
+#include "core/exception_log.h"
 #include "text/db_text.h"
 
 namespace lorvik {
@@ -173,6 +174,7 @@ std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t SubCat
       if (CatalogKey == 4230 && SubCatalogKey == 0 && name.empty()) name = GetDBText(p_DB_text, 5, 12019, 1);
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the entry is listed without its name
   }
   return name;
 }

@@ -9,6 +9,7 @@
 #include "catalogs/catalog_store.h"
 #include "configdb/config_db_rec.h"
 #include "configdb/db_lorvik_config.h"
+#include "core/exception_log.h"
 #include "db/config_db_objects.h"
 #include "platform/os/unicode_case.h"
 #include "text/db_text.h"
@@ -291,6 +292,7 @@ int32_t TCatalogInterface::GetNrOfEntries(int32_t CatalogKey, int32_t SubCatalog
          rc = GetNextEntry(&e, SAPNode))
       if (!(ActiveOnly && IsEntryObsolete(&e))) ++n;
   } catch (const std::exception&) {
+    NotifyHandledException();  // the entries counted so far
   }
   return n;
 }

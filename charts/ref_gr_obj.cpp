@@ -11,6 +11,7 @@
 #include "charts/draw_ops.h"
 #include "charts/svg_text.h"
 #include "core/bits.h"
+#include "core/exception_log.h"
 
 namespace lorvik {
 
@@ -171,6 +172,7 @@ void ref_gr_obj_t::ClearAllHints() {
     std::fill_n(pHintBuffer.get(), HintArraySize, 0u);
     PutHintLists();
   } catch (...) {
+    NotifyHandledException();  // the hints stay as they were
   }
 }
 

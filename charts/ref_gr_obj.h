@@ -193,7 +193,8 @@ class ref_gr_obj_t : public TObject {
 
  private:
   void PutHintLists();
-  // Steps 1-3 of every marking: the cell value, or 0 when nothing is to be marked.
+  // Start of every marking: adds the hint text (unless it repeats the last) and its hint object;
+  // returns the cell value (hint index * 4 + Value), or 0 when nothing is to be marked.
   uint32_t BeginArea(int32_t kind, const TPoint* points, int count, const std::string& Hint, uint8_t Value);
   void SetCell(int32_t x, int32_t y, uint32_t value);
   void InvertIndex(int32_t index);

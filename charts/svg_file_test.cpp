@@ -460,9 +460,9 @@ TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
     DrawOneImage(file);
     EXPECT_TRUE(file.SaveToFile((dir / "chart.svg").string())) << file.LastError();
   }
-  EXPECT_EQ(ReadFile(dir / "victim.txt"), "keep");
+  EXPECT_EQ(ReadFileBytes(dir / "victim.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(dir / "chart_images" / "img_001.bmp"));
-  EXPECT_EQ(ReadFile(dir / "chart_images" / "img_001.bmp").substr(0, 2), "BM");
+  EXPECT_EQ(ReadFileBytes(dir / "chart_images" / "img_001.bmp").substr(0, 2), "BM");
   // An export is an exchange file: the usual mode, not the private one.
   EXPECT_EQ(fs::status(dir / "chart.svg").permissions() & fs::perms::all,
             fs::perms(os::SharedFileMode()));

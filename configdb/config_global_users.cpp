@@ -1,6 +1,7 @@
 // Global users: every local user linked to a user of the global database by its GUID.
 #include "configdb/config_stores.h"
 
+#include "core/exception_log.h"
 #include "db/sql_dialect.h"
 
 #include <cxxabi.h>
@@ -135,6 +136,7 @@ void TConfigGlobalUsers::MakeLocalCryptCopy() {
     s_.Execute("DELETE FROM LORVIK_SYSTEM WHERE Q_USERKEY = 0 AND Q_GROUPKEY = 0 AND Q_KEY = " + std::to_string(29) +
             " AND Q_CONTEXT=" + std::to_string(5));
   } catch (const std::exception&) {
+    NotifyHandledException();  // the copy below is made all the same
   }
   if (!s_.GCheckON() || !s_.FGTableNames || !IsInTableNames(s_.FGTableNames.get(), "LORVIK_SYSTEM")) return;
   const std::string where =

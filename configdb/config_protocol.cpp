@@ -5,6 +5,7 @@
 #include "configdb/db_lorvik_config.h"
 #include "configdb/query_values.h"
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "core/system_info.h"
 #include "db/query_wrappers.h"
@@ -68,6 +69,7 @@ void TDBLORVIKConfig::DoProtocol(bool FDA_PWD_Change_At_First, int FDA_Zyklus_Sa
     add(NewValue, now);
     if (Q_FDA_Type == 1) PrunePasswordHistory(FDA_PWD_Change_At_First, FDA_Zyklus_Same_PWD, USER_GROUP_NO);
   } catch (const std::exception&) {
+    NotifyHandledException();  // the change itself stands; only its record is missing
   }
 }
 
@@ -88,6 +90,7 @@ void TDBLORVIKConfig::PrunePasswordHistory(bool ChangeAtFirst, int Count, int Us
     TranslateSQLFunctions(sql, DatabaseType(), false);
     LORVIKADOConfig->ExecSQL(sql, false);
   } catch (const std::exception&) {
+    NotifyHandledException();  // older entries stay in the history
   }
 }
 
@@ -118,6 +121,7 @@ int TDBLORVIKConfig::PasswordExpired(int UserKey, int MaxAgeInDays) {
     const double now = Now();
     result = now <= end ? static_cast<int>(RoundHalfEven(end - now)) : 0;
   } catch (const std::exception&) {
+    NotifyHandledException();  // no age known: nothing left
   }
   return result;
 }
@@ -180,6 +184,7 @@ bool WithUserAccess(TDBLORVIKConfig& cfg, Body body) {
   try {
     if (conn) conn->Close();
   } catch (const std::exception&) {
+    NotifyHandledException();  // the connection is dropped with the session; the result above stands
   }
   return ok;
 }

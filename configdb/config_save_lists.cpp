@@ -7,6 +7,7 @@
 #include <sstream>
 #include <algorithm>
 
+#include "core/exception_log.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik {
@@ -27,6 +28,7 @@ struct KeyGuard {
       if (c_.SaveUserKey() != saveuser_) c_.SetSaveUserKey(saveuser_);
       if (c_.SaveGroupKey() != savegroup_) c_.SetSaveGroupKey(savegroup_);
     } catch (...) {
+      NotifyHandledException();  // a destructor restores what it can
     }
   }
   TConfigSession& c_;

@@ -9,6 +9,7 @@
 #include "configdb/query_values.h"
 #include "core/date_time.h"
 #include "core/dialog_box.h"
+#include "core/exception_log.h"
 #include "core/lorvik_ini.h"
 #include "db/query_wrappers.h"
 #include "db/sql_dialect.h"
@@ -163,10 +164,12 @@ TConfigSession::~TConfigSession() {
   try {
     if (LORVIKADOConfig) (void)LORVIKADOConfig->CloseDB();
   } catch (...) {
+    NotifyHandledException();  // the connection goes with the session all the same
   }
   try {
     if (LORVIKADOConfigGLOBAL) (void)LORVIKADOConfigGLOBAL->CloseDB();
   } catch (...) {
+    NotifyHandledException();  // the connection goes with the session all the same
   }
 }
 
@@ -309,6 +312,7 @@ int TConfigSession::ReadEntryColumnSize(dac::Query& q) {
     int i = q.FindFieldIndex("Q_ENTRY");
     if (i >= 0 && q.FieldDefs()[static_cast<size_t>(i)].size > 0) size = q.FieldDefs()[static_cast<size_t>(i)].size;
   } catch (const std::exception&) {
+    NotifyHandledException();  // the default width
   }
   q.Close();
   return size;
@@ -332,6 +336,7 @@ void TConfigSession::StampChange(dac::Query& q) {
     q.FieldByName("CHANGEUSER").SetValue(dac::Value(std::to_string(FUserKey)));
     q.FieldByName("CHANGEDATE").SetValue(dac::Value(dac::DateTime{Now()}));
   } catch (const std::exception&) {
+    NotifyHandledException();  // the row is saved without its stamp
   }
 }
 

@@ -2,6 +2,7 @@
 // the default strategy of a module, and finding, storing, deleting and listing strategies.
 #include "configdb/db_lorvik_config.h"
 #include "configdb/query_values.h"
+#include "core/exception_log.h"
 #include "core/text_utils.h"
 #include "db/like_pattern.h"
 #include "db/query_wrappers.h"
@@ -376,6 +377,7 @@ int TDBLORVIKConfig::SetStrategy(const DB_Strategy_rec_t* rec) {
   try {
     if (q.Active() && !q.IsEmpty()) q.GotoBookmark(mark);
   } catch (const std::exception&) {
+    NotifyHandledException();  // the cursor stays where it is
   }
   GiveBack();
   return result;

@@ -2,6 +2,7 @@
 #include "configdb/lorvik_user.h"
 
 #include "configdb/query_values.h"
+#include "core/exception_log.h"
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
 #include "core/system_info.h"
@@ -172,6 +173,7 @@ void TDBLORVIKUser::RestoreUserFilter() {
     ADOUser->SetFilter(Tmp_Last_Filter);
     ADOUser->SetFiltered(true);
   } catch (const std::exception&) {
+    NotifyHandledException();  // the user list stays unfiltered
   }
 }
 
@@ -365,6 +367,7 @@ void TDBLORVIKUser::Fill_User_Rec_light(int UserId) {
   try {
     if (FindUserRow(UserId)) FillBasics();
   } catch (const std::exception&) {
+    NotifyHandledException();  // the record keeps its defaults
   }
   RestoreUserFilter();
 }

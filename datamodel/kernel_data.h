@@ -126,10 +126,12 @@ struct kernel_data_rec_t {
   std::unique_ptr<TLongMemoList> LongMemoList;
   TSwapRefList* P_Swap_Rec_List = nullptr;
   int32_t anz_tmp_files = 0;
-  TCatalogInterface_Basis* p_Katalog_IF_Modul = nullptr;  // not owned
+  // Made by the data-database session's start when null and deleted by its end (whatever is here
+  // then); a caller that sets its own clears it before the session ends.
+  TCatalogInterface_Basis* p_Katalog_IF_Modul = nullptr;
   std::string CatalogSortBy;
   bool CatalogSorted = false;
-  TDB_Query_Cmd_Allg* p_DB_Allg_IF_Modul = nullptr;
+  TDB_Query_Cmd_Allg* p_DB_Allg_IF_Modul = nullptr;  // made and deleted like p_Katalog_IF_Modul
   TTeileStatusList* p_teile_status_list = nullptr;
   Werte_status_rec_t* p_Werte_status_rec = nullptr;
   bool DataModified_x = false;

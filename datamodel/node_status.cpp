@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "datamodel/tq_nodes.h"
 #include "numerics/stat_records.h"
 
@@ -299,6 +300,7 @@ void TTMGNode::NotiyfyChildChangeToAll(bool KonfigChanged, bool WerteChanged, bo
     for (TTMGNode* p = TopUpper(); p != nullptr; p = p->TopUpper())
       p->NotiyfyChildChange(KonfigChanged, WerteChanged, deleted);
   } catch (...) {
+    NotifyHandledException();  // the upper nodes not reached keep their state
   }
 }
 

@@ -397,7 +397,7 @@ TEST(SwapStore, RingedWindowMovesFollowTheRules) {
       // writes skip ahead now and then, which leaves slots inside the ring unwritten
       const int32_t span = end - oldest + 1 + (write ? 4 : 0);
       const int32_t value = oldest + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, span)));
-      Rec r = Mark(m, value);
+      RawRec r = Mark(m, value);
       const int rc = write ? WriteSwapRec(swap, cfg.nmerk, m, value, 10, r.data())
                            : ReadSwapRec(swap, cfg.nmerk, m, value, 10, r.data());
       ASSERT_EQ(rc, kSwapOk) << step;

@@ -1,6 +1,7 @@
 #include "db/database_rec.h"
 
 #include "db/query_wrappers.h"
+#include "db/sql_dialect.h"
 
 namespace lorvik {
 
@@ -15,7 +16,7 @@ bool IsSessionUsable(const DataBase_Rec_t* Session) {
 }
 
 void SetMSSQLSessionDefaults(DataBase_Rec_t* Session) {
-  if (!Session || Session->DatabaseType != 2 || !Session->pDBLORVIKConnection) return;
+  if (!Session || Session->DatabaseType != kDBSysMSSQL || !Session->pDBLORVIKConnection) return;
   for (const char* sql : {"SET DATEFORMAT ymd", "SET DATEFIRST 7"}) {
     try {
       TLORVIKADOCommand cmd(Session->pDBLORVIKConnection.get());

@@ -12,6 +12,7 @@
 #include "db/db_caches.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
+#include "db/query_wrappers.h"
 #include "db/refresh_timer.h"
 #include "db/table_names.h"
 #include "platform/os/guid.h"
@@ -22,17 +23,17 @@ enum class TIsServerDb { isdUnknown, isdNoServer, isdIsServer };
 enum class TMerkmalZusAvail { mzaNotAvailable, mzaFieldsInMerkmalZus, mzaFieldsInMerkmal };
 enum class TUtf16Check { u16_Unchecked, u16_Utf16CheckTrue, u16_Utf16CheckFalse };
 
-// Objects of subsystems not built yet; the session start and end manage them.
-class TDBACCWVIConnection;
-class TLORVIKQueries;
-class TLORVIKDB_DataModul;
-class TLORVIKFilters;
-class TDBChargeQuery;
+// Modules of other subsystems the session may hold; nothing here creates them.
 class TDbSupportedMerkmalKeys;
 class TDBResultModul;
-class TDBPufferModul;
-struct TLORVIKStoredProc;
-struct TLORVIKWERTEQuerys;
+
+// An object of another subsystem (a query, data module, filter or buffer module) that a program
+// hands to the session; the session owns it and close_db frees it.
+class TDBSessionObject {
+ public:
+  virtual ~TDBSessionObject() = default;
+};
+using TDBSessionObjects = std::vector<std::unique_ptr<TDBSessionObject>>;
 
 // An object a program keeps under a name in the session (pAMQueries).
 class TAMQueryObject {
@@ -46,17 +47,17 @@ struct DataBase_Rec_t {
   std::unique_ptr<DADIREZOZAdavizerov> pDBLORVIKConnection;  // the session's connection
   TIsServerDb IsServerDb = TIsServerDb::isdUnknown;
   std::unique_ptr<DADIREZOZAdavizerov> pDBAdditionalConnection;
-  TDBACCWVIConnection* pDBACCWVIConnection = nullptr;
-  TLORVIKQueries* pLORVIKQueries = nullptr;
+  std::unique_ptr<DADIREZOZAdavizerov> pDBACCWVIConnection;  // set by the program, if at all
+  std::unique_ptr<TDBSessionObjects> pLORVIKQueries;
   std::unique_ptr<TAMQueries> pAMQueries;
-  TLORVIKDB_DataModul* pLORVIKDB_DataModul = nullptr;
-  TLORVIKFilters* pLORVIKFilters = nullptr;
-  TDBChargeQuery* pDBChargeQuery = nullptr;
+  std::unique_ptr<TDBSessionObjects> pLORVIKDB_DataModul;
+  std::unique_ptr<TDBSessionObjects> pLORVIKFilters;
+  std::unique_ptr<TLORVIKADOQuery> pDBChargeQuery;  // the batch query
   std::unique_ptr<TDBFieldCache> pDbTeileCache;
   std::unique_ptr<TDBFieldCache> pDbEmpbCache;
   std::unique_ptr<TDBFieldCache> pDbMerkmalCache;
   bool ReduceDbFields = false;
-  TDbSupportedMerkmalKeys* pDbSupportedMerkmalKeys = nullptr;
+  TDbSupportedMerkmalKeys* pDbSupportedMerkmalKeys = nullptr;  // not owned; nil after init_db
   std::unique_ptr<TDBFieldCache> pDbWertevarCache;
   std::unique_ptr<TDBFieldCache> pDbWerteVarTransmitCache;
   std::unique_ptr<ResultsCache_rec_t> pDBResultsCache;
@@ -72,8 +73,8 @@ struct DataBase_Rec_t {
   std::unique_ptr<TDBColumnCache> pDBSerEquipCache;
   std::unique_ptr<TDBColumnCache> pDBEquipmentCache;
   std::unique_ptr<TDBResultsQuerys> pDbResultsQuerys;
-  TDBResultModul* pDBResultModul = nullptr;
-  TDBPufferModul* pDBPufferModul = nullptr;
+  TDBResultModul* pDBResultModul = nullptr;  // not owned
+  std::unique_ptr<TDBSessionObject> pDBPufferModul;
   // 1 Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; -1 not open; -2 a record that keeps its
   // connection.
   int32_t DatabaseType = 0;
@@ -102,8 +103,8 @@ struct DataBase_Rec_t {
   bool WVInsertValid = false;
   std::string WVInsertName, WVCommandText;
   bool WVInsertNewFieldsMe8 = false, WVInsertNewFieldsTRMe8 = false;
-  TLORVIKStoredProc* WVInsertProc = nullptr;
-  TLORVIKWERTEQuerys* LORVIKWERTEQuerys = nullptr;
+  std::unique_ptr<TLORVIKStoredProc> WVInsertProc;
+  std::unique_ptr<TLORVIKWERTEQuerys> LORVIKWERTEQuerys;
   int32_t SupportTransWV0005 = 0, SupportTransWV0009 = 0, SupportTransWV0011 = 0, SupportTransWV0014 = 0,
           SupportTransWV0015 = 0, SupportTransWV0016 = 0, SupportTransWV0017 = 0, SupportTransWV0031 = 0,
           SupportTransWV0034 = 0, SupportTransWV0054 = 0, SupportTransWV0055 = 0, SupportTransWV0056 = 0,
@@ -134,7 +135,7 @@ struct DataBase_Rec_t {
   bool DokumentTableAvailable = false;
   bool DbIsCaseSensitive = false;
   int32_t UserLockADDINFOLength = 0;
-  void* LoadQueryHelper = nullptr;
+  std::unique_ptr<TLoadQueryHelperBase> LoadQueryHelper;
 };
 
 // The support value (a column position, 0 when absent) of optional value column Number of

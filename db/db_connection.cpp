@@ -253,10 +253,10 @@ std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& Conne
 
 int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole) {
   if (RequestedRole == 6) return 6;
-  if (ModeCode == 70) return 5;
+  if (ModeCode == kModeCodeF) return 5;
   if (UseReportingDB) {
-    if (ProductNumber == 64658) return 4;
-    if (ProductNumber == 69517) return 5;
+    if (ProductNumber == kProductOpeningRole4) return 4;
+    if (ProductNumber == kProductOpeningRole5) return 5;
   }
   return 3;
 }
@@ -285,7 +285,7 @@ void SetDBDebugMessageHandler(std::function<void(const std::string&)> handler) {
 
 namespace {
 
-// Step 7 of the resolution: the named connection's string and its display name.
+// The named connection of the data-access ini: its string and its display name.
 void ReadNamedFDConnection(const std::string& FD_Ini_File, const std::string& FDDBConn,
                            DBConnectionFromIni& out) {
   out.FDDBConnName.clear();

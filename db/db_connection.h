@@ -204,6 +204,10 @@ void ResolveConnectionPassword(dac::ConnectionDefinition& Definition);
                                                                       const std::string& NameBase,
                                                                       const std::string& UDLString, int LoginTimeout,
                                                                       bool DoNotConnect);
+// Product numbers and the mode code (the letter "F") that choose the data-database role.
+constexpr int kProductOpeningRole4 = 64658;
+constexpr int kProductOpeningRole5 = 69517;  // also opens the central reporting database
+constexpr int kModeCodeF = 70;
 // The role with which the data-database session opens.
 [[nodiscard]] int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole);
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/exception_log.h"
 #include "db/oracle_synonym.h"
 #include "db/schema_triggers.h"
 #include "db/sql_dialect.h"
@@ -323,6 +324,7 @@ uint8_t OracleKeys(DataBase_Rec_t* Rec, const std::string& KeyTable) {
       state = 1;
     if (HasRow(Rec, "SELECT * FROM USER_SEQUENCES WHERE SEQUENCE_NAME = '" + KeyTable + "'")) state = 2;
   } catch (const std::exception&) {
+    NotifyHandledException();  // the state found so far
   }
   return state;
 }
@@ -354,6 +356,7 @@ int CheckLastUploadKeys(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings) {
       if (KeysServe(Rec, "LAST_UPLOAD_KEYS", m)) Rec->Last_Upload_Keys_Exists = 1;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the upload keys are taken as missing
   }
   try {
     if (IsInTableNames(&Rec->TableNames, "SIGNATURE_KEYS")) {
@@ -362,6 +365,7 @@ int CheckLastUploadKeys(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings) {
       if (KeysServe(Rec, "SIGNATURE_KEYS", m)) Rec->Signature_Keys_Exists = 1;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the signature keys are taken as missing
   }
   return 0;
 }
@@ -379,6 +383,7 @@ void ReadUserLockLengths(DataBase_Rec_t* Rec) {
       if (name == "LCADDINFO") Rec->UserLockADDINFOLength = len;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the lengths found so far
   }
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/exception_log.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
@@ -38,6 +39,7 @@ int ModifyTextFieldInTable(dac::Connection* Connection, int32_t DatabaseType, co
       // Later column questions must see the new width.
       Connection->RefreshMetaInfoCache(Table);
     } catch (const dac::DacError&) {
+      NotifyHandledException();  // the column keeps its width; later writes meet it
     }
     return 0;
   } catch (const std::exception&) {
@@ -164,6 +166,7 @@ void DropOraPackage(DataBase_Rec_t* Rec) {
     q.Close();
     Rec->pDBLORVIKConnection->ExecSQL("DROP PACKAGE LORVIK");
   } catch (const std::exception&) {
+    NotifyHandledException();  // the old package stays; its replacement below says whether it matters
   }
 }
 
@@ -189,6 +192,7 @@ void CheckQToNumberFunction(DataBase_Rec_t* Rec) {
     q.SetFiltered(true);
     Rec->Func_Q_TO_NUMBER_Exists = !q.IsEmpty();
   } catch (const std::exception&) {
+    NotifyHandledException();  // the function is taken as missing
   }
 }
 

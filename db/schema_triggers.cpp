@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/exception_log.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
@@ -36,6 +37,7 @@ bool GetOraTableTriggers(dac::Connection& Conn, const std::string& Table, std::v
       List.push_back(std::move(t));
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     // An unreadable dictionary ends the list; what was read stays.
   }
   return found;
@@ -64,6 +66,7 @@ bool GetMSSQLTableTriggers(dac::Connection& Conn, const std::string& Table, std:
       List.push_back(std::move(t));
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     // As above: the listing ends.
   }
   return found;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/config_defaults.h"
+#include "core/exception_log.h"
 #include "core/progress.h"
 #include "core/steuer_record.h"
 #include "platform/dac/connection.h"
@@ -20,13 +21,13 @@ void GetServerVersion(dac::Connection* Connection, int32_t DatabaseType, std::st
   Text.clear();
   if (!Connection) return;
   try {
-    if (DatabaseType == 2) {
+    if (DatabaseType == kDBSysMSSQL) {
       dac::Query q(Connection);
       q.SetSQL("select serverproperty('productversion'), serverproperty('productlevel'), serverproperty('edition')");
       q.Open();
       if (!q.Eof())
         Text = q.Fields(0).AsString() + " " + q.Fields(1).AsString() + " " + q.Fields(2).AsString() + " ";
-    } else if (DatabaseType == 3) {
+    } else if (DatabaseType == kDBSysOracle) {
       dac::Query q(Connection);
       q.SetSQL("SELECT BANNER FROM V$VERSION WHERE BANNER LIKE 'Oracle%'");
       q.Open();
@@ -78,6 +79,7 @@ bool ReadDBVersionValue(DataBase_Rec_t* Rec, const std::string& Key, std::string
       return true;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the key is taken as missing
   }
   return false;
 }
@@ -89,7 +91,7 @@ void ReadServerVersion(DataBase_Rec_t* Rec) {
 bool IsExpressEdition(DataBase_Rec_t* Rec) {
   if (!Rec) return false;
   ReadServerVersion(Rec);
-  return (Rec->DatabaseType == 2 || Rec->DatabaseType == 3) &&
+  return (Rec->DatabaseType == kDBSysMSSQL || Rec->DatabaseType == kDBSysOracle) &&
          Rec->DatabaseVersion.find("Express Edition") != std::string::npos;
 }
 
@@ -128,8 +130,8 @@ bool CheckMSSQLFreeSpace(DataBase_Rec_t* Rec, bool Warning) {
 bool CheckDatabaseSpace(DataBase_Rec_t* Rec, bool Warning) {
   if (!Rec) return true;
   if (!Conn(Rec) || !Conn(Rec)->Connected()) return true;
-  if (Rec->DatabaseType == 1) return CheckAccessFileSize(Rec, Warning);
-  if (Rec->DatabaseType == 2 && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
+  if (Rec->DatabaseType == kDBSysAccess) return CheckAccessFileSize(Rec, Warning);
+  if (Rec->DatabaseType == kDBSysMSSQL && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
   return true;
 }
 
@@ -172,6 +174,7 @@ void RegisterStation(DataBase_Rec_t* Rec, Workstation_rec_t* Station) {
       q.FieldByName("STATION_PATH").SetValue(dac::Value(Station->STATION_PATH));
     q.Post();
   } catch (const std::exception&) {
+    NotifyHandledException();  // the station is registered at the next start
   }
 }
 

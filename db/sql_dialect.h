@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dac/conn_def.h"
 #include "platform/dac/data_types.h"
 #include "platform/os/guid.h"
 
@@ -14,13 +15,14 @@ namespace lorvik {
 
 class TTableName;
 
-// Database system codes, from a connection's DriverID. 6 is accepted where noted and read as Access.
-inline constexpr int kDBSysUnknown = 0;
-inline constexpr int kDBSysAccess = 1;
-inline constexpr int kDBSysMSSQL = 2;
-inline constexpr int kDBSysOracle = 3;
+// Database system codes as the records keep them (an int): the values of dac::DatabaseSystem.
+// 6 is accepted where noted and read as Access.
+inline constexpr int kDBSysUnknown = static_cast<int>(dac::DatabaseSystem::kUnknown);
+inline constexpr int kDBSysAccess = static_cast<int>(dac::DatabaseSystem::kAccess);
+inline constexpr int kDBSysMSSQL = static_cast<int>(dac::DatabaseSystem::kMSSQL);
+inline constexpr int kDBSysOracle = static_cast<int>(dac::DatabaseSystem::kOracle);
 inline constexpr int kDBSysAccessAlt = 6;
-inline constexpr int kDBSysPostgres = 9;
+inline constexpr int kDBSysPostgres = static_cast<int>(dac::DatabaseSystem::kPostgres);
 
 
 // The system code of a DriverID ("MSAcc" 1, "MSSQL" 2, "Ora" 3, "PG" 9, any case; else 0).

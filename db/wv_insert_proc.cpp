@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "db/database_rec.h"
 #include "db/query_wrappers.h"
 #include "db/schema_maintenance.h"
+#include "db/sql_dialect.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/os/ascii.h"
@@ -105,8 +107,8 @@ std::string TextType(const DataBase_Rec_t* R, int32_t db) {
   if (!c) return "VARCHAR";
   const int i = c->IndexOf("WVAUFTRAG");
   if (i < 0 || !c->Objects(i)) return "VARCHAR";
-  if (R->WVIsUnicode) return db == 3 ? "NVARCHAR2" : db == 9 ? "varchar" : "NVARCHAR";
-  return db == 3 ? "VARCHAR2" : db == 9 ? "varchar" : "VARCHAR";
+  if (R->WVIsUnicode) return db == kDBSysOracle ? "NVARCHAR2" : db == kDBSysPostgres ? "varchar" : "NVARCHAR";
+  return db == kDBSysOracle ? "VARCHAR2" : db == kDBSysPostgres ? "varchar" : "VARCHAR";
 }
 
 // Whether the column takes part for this procedure.
@@ -128,13 +130,13 @@ std::unique_ptr<dac::MemTable> Meta(dac::Connection* C, dac::TFDPhysMetaInfoKind
 // Access, SQL Server and PostgreSQL: the catalog of procedures and their arguments.
 bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, int32_t db, bool transmit, bool new_fields,
                    std::string& name, int32_t& next) {
-  const std::string schema = db == 2 ? R->DBSchema : std::string();
+  const std::string schema = db == kDBSysMSSQL ? R->DBSchema : std::string();
   auto procs = Meta(C, dac::mkProcs, schema);
-  const std::string name_field = db == 9 ? "proc_name" : "PROC_NAME";
+  const std::string name_field = db == kDBSysPostgres ? "proc_name" : "PROC_NAME";
   int pn = procs->FindFieldIndex(name_field);
   if (pn < 0) pn = procs->FindFieldIndex("PROC_NAME");
   if (pn < 0) return false;
-  const std::string arg_prefix = db == 2 ? "@PARA_WV" : db == 9 ? "@para_wv" : "PARA_WV";
+  const std::string arg_prefix = db == kDBSysMSSQL ? "@PARA_WV" : db == kDBSysPostgres ? "@para_wv" : "PARA_WV";
   for (procs->First(); !procs->Eof(); procs->Next()) {
     std::string found = procs->Fields(pn).AsString();
     // SQL Server reports numbered procedures as "name;1".
@@ -151,7 +153,7 @@ bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, int32_t db, bool trans
     const int an = args->FindFieldIndex("PARAM_NAME");
     bool fits = an >= 0;
     for (int32_t n = 5; fits && n <= 97; ++n) {
-      const std::string param = arg_prefix + (db == 9 ? Lower(Four(n)) : Four(n));
+      const std::string param = arg_prefix + (db == kDBSysPostgres ? Lower(Four(n)) : Four(n));
       bool has = false;
       for (args->First(); !args->Eof() && !has; args->Next())
         has = os::EqualsNoCase(args->Fields(an).AsString(), param);
@@ -208,32 +210,36 @@ void AddProcParam(const DataBase_Rec_t* Rec, int32_t Number, bool NewFields, std
   TWVColumnKind kind = TWVColumnKind::wvkNone;
   if (GetWVColumnInfo(Rec, Number, NewFields, nullptr, width, kind, Transmit) <= 0) return;
   const int32_t db = Rec->DatabaseType;
-  const std::string c = db == 9 ? Lower(ColumnName(Number)) : ColumnName(Number);
+  const std::string c = db == kDBSysPostgres ? Lower(ColumnName(Number)) : ColumnName(Number);
   const std::string t = TextType;
   switch (kind) {
     case TWVColumnKind::wvkText:
-      Decl += db == 3 ? ",PARA_" + c + " IN " + t
-              : db == 9 ? ",para_" + c + " " + t + "(" + std::to_string(width) + ")"
+      Decl += db == kDBSysOracle ? ",PARA_" + c + " IN " + t
+              : db == kDBSysPostgres ? ",para_" + c + " " + t + "(" + std::to_string(width) + ")"
                         : ",@PARA_" + c + " " + t + "(" + std::to_string(width) + ")";
       break;
     case TWVColumnKind::wvkInteger:
-      Decl += db == 3 ? ",PARA_" + c + " IN NUMBER" : db == 9 ? ",para_" + c + " integer" : ",@PARA_" + c + " int";
+      Decl += db == kDBSysOracle     ? ",PARA_" + c + " IN NUMBER"
+              : db == kDBSysPostgres ? ",para_" + c + " integer"
+                                     : ",@PARA_" + c + " int";
       break;
     case TWVColumnKind::wvkGuid:
-      Decl += db == 3 ? ",PARA_" + c + " IN " + t : db == 9 ? ",para_" + c + " " + t + "(38)" : ",@PARA_" + c + " " + t + "(38)";
+      Decl += db == kDBSysOracle     ? ",PARA_" + c + " IN " + t
+              : db == kDBSysPostgres ? ",para_" + c + " " + t + "(38)"
+                                     : ",@PARA_" + c + " " + t + "(38)";
       break;
     case TWVColumnKind::wvkNone:
       return;
   }
   Cols += "," + c;
-  if (kind == TWVColumnKind::wvkGuid && db == 3) {
+  if (kind == TWVColumnKind::wvkGuid && db == kDBSysOracle) {
     Vals += ",HEXTORAW(GUID" + c + ")";
     OraDecl += "GUID" + c + " " + t + "(38);";
     OraAssign += "GUID" + c + " :=REPLACE(REPLACE(REPLACE(PARA_" + c + ",'{'),'}'),'-');";
-  } else if (kind == TWVColumnKind::wvkGuid && db == 9) {
+  } else if (kind == TWVColumnKind::wvkGuid && db == kDBSysPostgres) {
     Vals += ",uuid(substring(para_" + c + ", 2, 36))";
   } else {
-    Vals += db == 3 ? ",PARA_" + c : db == 9 ? ",para_" + c : ",@PARA_" + c;
+    Vals += db == kDBSysOracle ? ",PARA_" + c : db == kDBSysPostgres ? ",para_" + c : ",@PARA_" + c;
   }
 }
 
@@ -256,19 +262,21 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
   if (Transmit) {
     const std::string wu = std::to_string(CacheWidth(R->pDbWerteVarTransmitCache.get(), "WVAENDUSER", 50));
     if (R->SupportTransAENDDAT > 0) {
-      decl += db == 3 ? ",PARA_WVAENDDAT IN DATE" : db == 9 ? ",para_wvaenddat timestamp" : ",@PARA_WVAENDDAT DATEtime";
-      cols += db == 9 ? ",wvaenddat" : ",WVAENDDAT";
-      vals += db == 3 ? ",PARA_WVAENDDAT" : db == 9 ? ",para_wvaenddat" : ",@PARA_WVAENDDAT";
+      decl += db == kDBSysOracle     ? ",PARA_WVAENDDAT IN DATE"
+              : db == kDBSysPostgres ? ",para_wvaenddat timestamp"
+                                     : ",@PARA_WVAENDDAT DATEtime";
+      cols += db == kDBSysPostgres ? ",wvaenddat" : ",WVAENDDAT";
+      vals += db == kDBSysOracle ? ",PARA_WVAENDDAT" : db == kDBSysPostgres ? ",para_wvaenddat" : ",@PARA_WVAENDDAT";
     }
     if (R->SupportTransAENDUSER > 0) {
-      decl += db == 3 ? ",PARA_WVAENDUSER IN " + t
-              : db == 9 ? ",para_wvaenduser " + t + "(" + wu + ")"
+      decl += db == kDBSysOracle ? ",PARA_WVAENDUSER IN " + t
+              : db == kDBSysPostgres ? ",para_wvaenduser " + t + "(" + wu + ")"
                         : ",@PARA_WVAENDUSER " + t + "(" + wu + ")";
-      cols += db == 9 ? ",wvaenduser" : ",WVAENDUSER";
-      vals += db == 3 ? ",PARA_WVAENDUSER" : db == 9 ? ",para_wvaenduser" : ",@PARA_WVAENDUSER";
+      cols += db == kDBSysPostgres ? ",wvaenduser" : ",WVAENDUSER";
+      vals += db == kDBSysOracle ? ",PARA_WVAENDUSER" : db == kDBSysPostgres ? ",para_wvaenduser" : ",@PARA_WVAENDUSER";
     }
   }
-  if (db == 3) {
+  if (db == kDBSysOracle) {
     std::string s = " CREATE OR REPLACE PROCEDURE " + Name + "(";
     s += Transmit ? " PARA1 IN " + t + "," + " PARA2 IN " + t + "," : std::string(" PARA1 IN NUMBER, PARA2 IN NUMBER,");
     s += " PARA3 IN NUMBER, PARA4 IN NUMBER, PARA5 IN FLOAT, PARA6 IN NUMBER, PARA7 IN NUMBER, PARA8 IN NUMBER,"
@@ -297,7 +305,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
            vals + ");END;";
     return s;
   }
-  if (db == 9) {
+  if (db == kDBSysPostgres) {
     std::string s = " CREATE PROCEDURE " + Lower(Name) + "(";
     s += Transmit ? " para1 " + t + "(38)," + " para2 " + t + "(38)," : std::string(" para1 integer, para2 smallint,");
     s += " para3 smallint, para4 integer, para5 double precision, para6 smallint, para7 integer, para8 integer,"
@@ -322,7 +330,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
     return s;
   }
   // Access and SQL Server.
-  std::string schema = db == 2 ? std::string(os::Trim(R->DBSchema)) : std::string();
+  std::string schema = db == kDBSysMSSQL ? std::string(os::Trim(R->DBSchema)) : std::string();
   std::string s = " CREATE PROCEDURE " + (schema.empty() ? std::string() : schema + ".") + Name + "(";
   s += Transmit ? " @PARA1 " + t + "(38)," + " @PARA2 " + t + "(38)," : std::string(" @PARA1 int, @PARA2 smallint,");
   s += " @PARA3 smallint, @PARA4 int, @PARA5 FLOAT, @PARA6 smallint, @PARA7 int, @PARA8 int, @PARA9 int,"
@@ -330,7 +338,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
   s += " @PARA13 " + t + "(" + w13 + ")," + " @PARA14 " + t + "(" + w14 + ")";
   if (Transmit) s += ", @PARA15 int";
   s += decl + ") AS ";
-  if (db == 2) s += "BEGIN ";
+  if (db == kDBSysMSSQL) s += "BEGIN ";
   if (Transmit)
     s += "INSERT INTO TRANSMIT_WERTEVAR ( WVTEILGUID, WVMERKMALGUID, WVUNTERS, WVWERTNR, WVWERT,"
          "WVATTRIBUT,WVPRUEFER,WVPRUEFMIT,WVMASCHINE,WVNEST,WVDATZEIT,WVSTIANF,WVCHARGE,WVAUFTRAG,WVSTATUS " +
@@ -345,7 +353,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
          "VALUES (@PARA1, @PARA2, @PARA3, @PARA4, @PARA5, @PARA6, @PARA7, @PARA8, @PARA9, @PARA10,"
          "@PARA11, @PARA12, @PARA13, @PARA14" +
          vals + ");";
-  if (db == 2) s += "END";
+  if (db == kDBSysMSSQL) s += "END";
   return s;
 }
 
@@ -415,6 +423,7 @@ bool FindExistingProc(const DataBase_Rec_t* Rec, const std::string& NameColumn, 
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // no usable procedure
   }
   return false;
 }
@@ -429,6 +438,7 @@ bool HasCreateProcedurePrivilege(dac::Connection* Connection) {
       for (q.First(); !q.Eof(); q.Next())
         if (q.Fields(0).AsString() == "CREATE PROCEDURE") return true;
     } catch (const std::exception&) {
+      NotifyHandledException();  // the right is taken as missing
     }
   }
   return false;
@@ -441,27 +451,28 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int3
   bool& valid = Transmit ? Rec->WVInsertTransmitValid : Rec->WVInsertValid;
   std::string& stored_name = Transmit ? Rec->WVInsertTransmitName : Rec->WVInsertName;
   valid = false;
-  const int32_t db = DatabaseType == 6 ? 1 : DatabaseType;
+  const int32_t db = DatabaseType == kDBSysAccessAlt ? 1 : DatabaseType;
   const std::string prefix = Transmit ? "WVINSERTME8TR_" : "WVINSERTME8_";
   bool new_fields = NewFields;
   std::string name = new_fields ? prefix : stored_name;
-  if (db == 3 && !new_fields && name.size() > 30) {
+  if (db == kDBSysOracle && !new_fields && name.size() > 30) {
     new_fields = true;
     name = prefix;
   }
-  if (db == 9) name = Lower(name);
+  if (db == kDBSysPostgres) name = Lower(name);
   std::string create;
   try {
     if (Drop1 || Drop2) {
       try {
         Connection->ExecSQL("DROP PROCEDURE " + name);
       } catch (const std::exception&) {
+        // expected where the procedure does not exist yet; the creation below reports real trouble
       }
     }
     int32_t next = 1;
     bool found = false;
     bool may_create = true;
-    if (db == 3) {
+    if (db == kDBSysOracle) {
       const bool old_enough = OraVersionAtLeast(Rec, "9.0.1");
       found = FindExistingProc(Rec, "OBJECT_NAME", "USER_OBJECTS", "USER_SOURCE", new_fields, Connection, name,
                                next, Transmit, true) ||
@@ -490,13 +501,14 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int3
     }
     (Transmit ? Rec->WVTransmitCommandText : Rec->WVCommandText) = BuildPlainInsertSQL(Rec, Transmit);
   } catch (const std::exception&) {
-    if (!create.empty() && (db == 2 || db == 9)) {
+    if (!create.empty() && (db == kDBSysMSSQL || db == kDBSysPostgres)) {
       try {
         KeepFailedCreate(TempFolder, create, !Transmit);
         if (Transmit && !ServerMode && Dialog)
           Dialog(nullptr, "Creation of stored procedure failed => See " + TempFolder + "/WVINSERT.SQL", nullptr,
                  DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
       } catch (const std::exception&) {
+        NotifyHandledException();  // the creation's failure is already the result; keeping its text is extra
       }
     }
   }

@@ -298,7 +298,7 @@ int TDB_Copy::AppendValuesToArchive(TFieldMap& Map, TDateTime BeginDate, TDateTi
     TLORVIKADOQuery newest(ValueDest());
     ValueDest()->StartTransaction();
     started = true;
-    chars.Open(Source_DB_Type != 1);
+    chars.Open(Source_DB_Type != kDBSysAccess);
     StartValueProgress();
     int failed = 0;
     bool first = true;
@@ -398,7 +398,7 @@ int TDB_Copy::DeleteValues(TDateTime BeginDate, TDateTime EndDate) {
     TLORVIKADOQuery groups(SourceConnection);
     groups.SetSQL("SELECT WVTEIL,WVMERKMAL,WVUNTERS,MAX(WVWERTNR) FROM WERTEVAR WHERE " + R +
                   " GROUP BY WVTEIL,WVMERKMAL,WVUNTERS");
-    groups.Open(Source_DB_Type != 1 && Source_DB_Type != 2);
+    groups.Open(Source_DB_Type != kDBSysAccess && Source_DB_Type != kDBSysMSSQL);
     std::vector<std::array<int32_t, 4>> rows;
     for (groups.First(); !groups.Eof(); groups.Next())
       rows.push_back({groups.Fields(0).AsInteger(), groups.Fields(1).AsInteger(), groups.Fields(2).AsInteger(),

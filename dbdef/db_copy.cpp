@@ -307,6 +307,7 @@ bool TDB_Copy::HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::st
     for (cols.ds->First(); !cols.ds->Eof(); cols.ds->Next())
       if (os::EqualsNoCase(TextOf(*cols.ds, "COLUMN_NAME"), "WV0005")) return true;
   } catch (const std::exception&) {
+    NotifyHandledException();  // the column is taken as missing
   }
   return false;
 }
@@ -433,6 +434,7 @@ bool TDB_Copy::ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::stri
       return FindOraIdentityTrigger(*Conn, TableName, text, name, Column) || OraColumnHasDefault(*Conn, TableName, Column);
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the column is taken as no identity column
   }
   return false;
 }

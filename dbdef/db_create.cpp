@@ -71,7 +71,7 @@ template <size_t N>
 
 // Access and SQL Server take any name in square brackets; Oracle names stay plain.
 [[nodiscard]] std::string SQLName(const std::string& name, int32_t dbType) {
-  return dbType == 3 ? name : dac::QuoteSqlName(name, dac::NameQuote::kBrackets);
+  return dbType == kDBSysOracle ? name : dac::QuoteSqlName(name, dac::NameQuote::kBrackets);
 }
 
 [[nodiscard]] std::string WithExtension(const std::string& name, const char* ext) {
@@ -429,7 +429,7 @@ bool TDB_Create::IsValidTable(const std::string& TableName) const {
     case 3:
     case 6:
       if (In(kCopyOnly, n) && OperationType != TOperationType::otCopy) return false;
-      return !(Dest_DB_Type == 1 && In(kNotOnAccess, n));
+      return !(Dest_DB_Type == kDBSysAccess && In(kNotOnAccess, n));
     case 8:
     case 21:
       return true;
@@ -462,14 +462,14 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     // The embedded file takes the whole creation in one transaction (a commit per statement is
     // what costs); the compaction steps close it and open the next.
     BeginFileTransaction();
-    if (xml && db_xml && Dest_DB_Type == 3) db_xml->AskTablespaces();
+    if (xml && db_xml && Dest_DB_Type == kDBSysOracle) db_xml->AskTablespaces();
     for (const auto& e : tables) {
       const std::string& name = e->Entry();
       ShowTable(name);
       Log("Creating Table : " + name);
       const std::string up = UpperName(name);
       // Oracle keeps these as sequences, made with the procedures below.
-      if (e->TableType() == "TABLE" && !(Dest_DB_Type == 3 && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS")))
+      if (e->TableType() == "TABLE" && !(Dest_DB_Type == kDBSysOracle && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS")))
         result |= CreateTable(name);
       if (Progress) Progress->StepIt();
     }
@@ -501,12 +501,12 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
 }
 
 void TDB_Create::BeginFileTransaction() {
-  if (Dest_DB_Type == 1 && DestADOConnection && DestADOConnection->Connected() && !DestADOConnection->InTransaction())
+  if (Dest_DB_Type == kDBSysAccess && DestADOConnection && DestADOConnection->Connected() && !DestADOConnection->InTransaction())
     DestADOConnection->StartTransaction();
 }
 
 void TDB_Create::CommitFileTransaction() {
-  if (Dest_DB_Type == 1 && DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction())
+  if (Dest_DB_Type == kDBSysAccess && DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction())
     DestADOConnection->Commit();
 }
 
@@ -529,7 +529,7 @@ int32_t TDB_Create::CreateTable(const std::string& TableName) {
         ProcessPendingEvents();
       };
     int32_t r = db_xml->LoadTable(TableName, mtab, true, true, true, rows);
-    if (Dest_DB_Type == 1 && mtab) r |= AccessColumnStep(TableName);
+    if (Dest_DB_Type == kDBSysAccess && mtab) r |= AccessColumnStep(TableName);
     return r;
   } catch (const std::exception& e) {
     NotifyHandledException();
@@ -583,7 +583,7 @@ int32_t TDB_Create::AlterAccessTextColumns(const std::string& TableName, const s
 }
 
 int32_t TDB_Create::CompressDataBase() {
-  if (!DestADOConnection || Dest_DB_Type != 1) return 0;
+  if (!DestADOConnection || Dest_DB_Type != kDBSysAccess) return 0;
   const std::string file = DestADOConnection->Params().Get("Database");
   if (file.empty()) return 0;
   // A file built in one transaction often has nothing a compaction would change.

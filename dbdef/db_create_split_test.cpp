@@ -103,7 +103,7 @@ TEST(WideCharacteristicSplit, TheMasterTableKeepsItsSupplementColumnsInTheCopy) 
             (std::vector<std::string>{"MEMASTERGUID", "MEMERKBEZ", "ME_8524"}));
   std::vector<std::string> log;
   bool textOrConfig = false;
-  TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kMSSQL, true, TOperationType::otCopy, false, false,
+  TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kSplitMSSQL, true, TOperationType::otCopy, false, false,
                 textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, true);
   run.server.ClearRecord();
   (void)copy.CopyAllTablesWithoutValues(false, false);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/passwords.h"
+#include "db/sql_dialect.h"
 #include "db/table_create.h"
 #include "db/table_names.h"
 #include "dbdef/builtin_definitions.h"
@@ -197,13 +198,13 @@ void TDB_XML::PrepareLoad(bool DoCreateIfNotExist) {
   ITabS.clear();
   AktTab_.clear();
   MTab_.reset();
-  if (DoCreateIfNotExist && DatabaseSystem() == 3) AskTablespaces();
+  if (DoCreateIfNotExist && DatabaseSystem() == kDBSysOracle) AskTablespaces();
 }
 
 void TDB_XML::AskTablespaces() {
   TTabS.clear();
   ITabS.clear();
-  if (DatabaseSystem() != 3) return;
+  if (DatabaseSystem() != kDBSysOracle) return;
   dac::Query q(FDConnection);
   q.SetSQL(
       "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
@@ -393,7 +394,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
 // and empty, as when each step commits on its own.
 bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                              const std::function<void(int, int)>& Progress_in, int& result) {
-  bool joint = DatabaseSystem() == 1 && !FDConnection->InTransaction();
+  bool joint = DatabaseSystem() == kDBSysAccess && !FDConnection->InTransaction();
   if (joint) {
     try {
       FDConnection->StartTransaction();
@@ -414,6 +415,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     try {
       FDConnection->Rollback();
     } catch (const std::exception&) {
+      // the failed rows are the error reported; the table is made again below either way
     }
     (void)CreateTableNow(table, MTab, result);
     return true;
@@ -426,6 +428,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     try {
       FDConnection->Rollback();
     } catch (const std::exception&) {
+      // the failure above is the one logged and returned
     }
   }
   return created;
@@ -437,7 +440,7 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
   try {
     if (TableExists(name)) return false;
     int system = DatabaseSystem();
-    if (system == 3 && !MTab.IdentityColumn.empty()) {
+    if (system == kDBSysOracle && !MTab.IdentityColumn.empty()) {
       std::string suffix = "_" + MTab.IdentityColumn + "_SEQ";
       std::size_t keep = suffix.size() < 30 ? 30 - suffix.size() : 0;
       MTab.Definition.update.generator_name = name.substr(0, keep) + suffix;
@@ -485,7 +488,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     if (user_table && fields[i].name == "PASSWORD") password_column = static_cast<int>(i);
   }
   const int system = DatabaseSystem();
-  const bool identity_insert = system == 2 && !MTab.IdentityColumn.empty();
+  const bool identity_insert = system == kDBSysMSSQL && !MTab.IdentityColumn.empty();
   const bool own_transaction = !FDConnection->InTransaction();
   std::string statement = "INSERT INTO " + QuoteName(name) + " (" + columns + ") VALUES (" + markers + ")";
   int row_no = 0;
@@ -561,6 +564,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
       try {
         FDConnection->Rollback();
       } catch (const std::exception&) {
+        // the failure below is the one logged and returned
       }
     }
     Log(std::string("Error at : ") + "ROWS : " + name + " (row " + std::to_string(row_no) + ")" + kCrLf + e.what() +
@@ -579,7 +583,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
   MakeTabAdapter(TableName, false, tab, {});
   AktTab_.clear();  // the fields of this table are not loaded
   const int system = DatabaseSystem();
-  if (system == 1) return 0;  // Access gets no constraints
+  if (system == kDBSysAccess) return 0;  // Access gets no constraints
   pugi::xml_node cons = table.child("CONSTRAINTS");
   if (ActLabel) ActLabel("CONSTRAINTS");
   for (pugi::xml_node c : cons.children()) {
@@ -607,7 +611,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     int name_col = fks->FindFieldIndex("FKEY_NAME");
     for (const auto& row : fks->AllRows())
       if (name_col >= 0) existing.push_back(row[static_cast<std::size_t>(name_col)].AsString());
-    const bool ora12 = system == 3 && FDConnection->ServerVersion() >= 1200000000ull;
+    const bool ora12 = system == kDBSysOracle && FDConnection->ServerVersion() >= 1200000000ull;
     std::string identity;
     for (pugi::xml_node f : table.child("FIELDS").children())
       if (IntAttr(f, "dataType", 0) == ftAutoInc) identity = f.name();
@@ -615,7 +619,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       current = &item;
       first.clear();
       second.clear();
-      if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && system == 3) {
+      if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && system == kDBSysOracle) {
         first = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " ";
         auto at = item.CHECK.find(":new.");
         auto dual = item.CHECK.find("FROM DUAL");
@@ -674,7 +678,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
     std::string statement;
     try {
       if (entry.is_sequence) {
-        if (system != 3) continue;
+        if (system != kDBSysOracle) continue;
         dac::Query q(FDConnection);
         q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES where SEQUENCE_NAME='" + entry.name + "'");
         q.Open();
@@ -685,7 +689,10 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
         continue;
       }
       for (const TPFItem& item : entry.items) {
-        statement = system == 3 ? item.ORATEXT : system == 2 ? item.SQLTEXT : system == 1 ? item.ACCTEXT : "";
+        statement = system == kDBSysOracle   ? item.ORATEXT
+                    : system == kDBSysMSSQL  ? item.SQLTEXT
+                    : system == kDBSysAccess ? item.ACCTEXT
+                                             : "";
         // Without a text for this system nothing is created, so existence need not be asked.
         if (statement.empty() || ProcedureExists(entry.name)) continue;
         List.push_back(statement);
@@ -699,13 +706,13 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
 
 bool TDB_XML::ProcedureExists(const std::string& name) {
   const int system = DatabaseSystem();
-  if (system == 3) {
+  if (system == kDBSysOracle) {
     dac::Query q(FDConnection);
     q.SetSQL("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE'");
     q.Open();
     return !q.IsEmpty();
   }
-  if (system == 2) {
+  if (system == kDBSysMSSQL) {
     try {
       dac::Query q(FDConnection);
       q.SetSQL("EXEC sp_helptext N'" + name + "'");
@@ -731,7 +738,7 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
   // Reading only (nothing is created): neither fails.
   (void)LoadTable(TableName, tab, false, false, false);
   (void)DoFKList(TableName, false, nullptr);
-  if (DatabaseSystem() != 3 || !MTab_) return;
+  if (DatabaseSystem() != kDBSysOracle || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
     if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
     std::string head = item.CHECK.substr(0, item.CHECK.find(" ON " + TableName));

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "core/exception_log.h"
 #include "platform/os/ascii.h"
 #include "platform/os/private_files.h"
 #include "platform/dac/sql_text.h"
@@ -142,6 +144,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
       if (f.type == ftAutoInc) MTab.IdentityColumn = f.name;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the fields read so far
   }
   auto add_indexes = [&](dac::TFDPhysMetaInfoKind kind, dac::TFDPhysMetaInfoKind fields_kind) {
     try {
@@ -172,6 +175,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
         list.push_back(def);
       }
     } catch (const std::exception&) {
+      NotifyHandledException();  // the indexes read so far
     }
   };
   add_indexes(dac::mkIndexes, dac::mkIndexFields);
@@ -201,6 +205,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
       MTab.FKList.emplace_back(name, std::move(item));
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the foreign keys read so far
   }
   ReadLiveConstraints(Tab, MTab);
 }
@@ -214,7 +219,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
     return q.VisibleRows();
   };
   try {
-    if (system == 2) {
+    if (system == kDBSysMSSQL) {
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
                                 "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab))) {
         std::string name = r[0].AsString(), type = r[1].AsString();
@@ -235,7 +240,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         }
         MTab.FKList.emplace_back(name, std::move(item));
       }
-    } else if (system == 3) {
+    } else if (system == kDBSysOracle) {
       std::vector<std::pair<std::string, std::string>> checks;
       for (const auto& c : rows("select SEARCH_CONDITION, CONSTRAINT_NAME from USER_CONSTRAINTS where "
                                 "GENERATED='USER NAME' and CONSTRAINT_TYPE = 'C' and TABLE_NAME = " + dac::SqlStringLiteral(Tab)))
@@ -271,6 +276,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the constraints read so far
   }
 }
 
@@ -405,9 +411,9 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       std::string name = Text(*list, row, "PROC_NAME");
       TPFItem item;
       item.PROC_TYPE = Number(*list, row, "PROC_TYPE") == 1 ? "FUNCTION" : "PROCEDURE";
-      if (system == 3) {
+      if (system == kDBSysOracle) {
         item.ORATEXT = text_of("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE' ORDER BY LINE");
-      } else if (system == 2) {
+      } else if (system == kDBSysMSSQL) {
         std::string t = text_of("EXEC sp_helptext N'" + name + "'");
         std::string cleaned;
         for (std::size_t i = 0; i < t.size();) {
@@ -432,7 +438,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       }
       it->items.push_back(item);
     }
-    if (system == 3)
+    if (system == kDBSysOracle)
       for (const auto& r : [&] {
              dac::Query q(FDConnection);
              q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
@@ -441,6 +447,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
            }())
         sequences.push_back(r[0].AsString());
   } catch (const std::exception&) {
+    NotifyHandledException();  // the sequences read so far
   }
   if (ActLabel) ActLabel("FUNCPROCS");
   pugi::xml_node funcs = ChildOrNew(db, "FUNCPROCS");

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/format.h"
+#include "db/sql_dialect.h"
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/error.h"
@@ -69,7 +70,7 @@ class OwnTransaction {
 
 // The embedded file's engine joins texts with "||" as Oracle does; "+" would add them as numbers.
 [[nodiscard]] bool ConcatenatesWithPipes(const dac::Connection& c, int DBType) {
-  if (DBType == 3) return true;
+  if (DBType == kDBSysOracle) return true;
   const dac::ConnectionDefinition& p = c.Params();
   return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty();
 }

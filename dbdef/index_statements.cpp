@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/dialog_box.h"
+#include "core/exception_log.h"
 #include "core/text_utils.h"
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
@@ -482,6 +483,7 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
       return true;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // no constraint found
   }
   return false;
 }
@@ -568,6 +570,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     }
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
   } catch (const std::exception&) {
+    NotifyHandledException();  // the script goes without the clean-up statement
   }
 }
 

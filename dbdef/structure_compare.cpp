@@ -154,6 +154,7 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     // The list stays as far as it was filled.
   }
 }
@@ -223,6 +224,7 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
       ConstraintFields = std::move(cols);
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     // What was found before the error stands.
   }
   return result;
@@ -271,6 +273,7 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -303,6 +306,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -337,6 +341,7 @@ bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connecti
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -367,6 +372,7 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // what was added so far
   }
   return added;
 }
@@ -408,6 +414,7 @@ bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::
       return true;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // no sequence found
   }
   return false;
 }
@@ -433,6 +440,7 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
         }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the script goes without the trigger
   }
 }
 

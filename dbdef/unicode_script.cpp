@@ -5,6 +5,7 @@
 
 #include "core/exception_log.h"
 #include "core/text_utils.h"
+#include "db/sql_dialect.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
@@ -158,8 +159,8 @@ int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::
       for (; !q->Eof(); q->Next()) tables.push_back(TextOf(*q, "TABLE_NAME"));
     }
     for (const auto& T : tables) {
-      if (DBSystem == 2) WriteMSSQLUnicodeTable(list, T, conn, Schema);
-      else if (DBSystem == 3) WriteOraUnicodeTable(list, T, conn, Schema);
+      if (DBSystem == kDBSysMSSQL) WriteMSSQLUnicodeTable(list, T, conn, Schema);
+      else if (DBSystem == kDBSysOracle) WriteOraUnicodeTable(list, T, conn, Schema);
     }
     SaveScriptLines(list, FileName);
     return list.empty() ? 1 : 0;

@@ -184,10 +184,6 @@ TEST(MonitoringRecord, CopyListOrderAndProductionMonitor) {
   EXPECT_TRUE(rec.FolderMonitor->MonitorSubFolders());
   EXPECT_EQ(rec.FolderMonitor->MonitoredChanges(), ChangeBit(ctFileName) | ChangeBit(ctCreationTime));
   rec.FolderMonitor.reset();
-  tm_num_rec_t nodes;
-  auto* node = reinterpret_cast<TMGNode*>(&nodes);
-  nodes.SetTMGNode_x(node);
-  EXPECT_EQ(nodes.FTMGNode_x, node);
 }
 
 }  // namespace

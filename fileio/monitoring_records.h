@@ -13,7 +13,7 @@
 
 namespace lorvik {
 
-class TMGNode;
+class TTMGNode;  // a node of the part tree (datamodel); held here by address only
 
 enum TFileMode : uint8_t { fmNone, fmMove, fmCopy, fmDelete };
 
@@ -66,16 +66,16 @@ struct moni_rec_t {
 
 // The system's current nodes in the part tree (not owned).
 struct tm_num_rec_t {
-  TMGNode* TMGNode_x_drag = nullptr;
-  TMGNode* TMGNode_y_drag = nullptr;
+  TTMGNode* TMGNode_x_drag = nullptr;
+  TTMGNode* TMGNode_y_drag = nullptr;
   int32_t wert_st_nr_drag = 0;
   bool is_StPr_drag = false;
   int32_t wert_st_nr_aktuell = 0;
-  TMGNode* FTMGNode_x = nullptr;
-  TMGNode* TMGNode_y = nullptr;
+  TTMGNode* FTMGNode_x = nullptr;
+  TTMGNode* TMGNode_y = nullptr;
   int32_t zg3 = 0;
 
-  void SetTMGNode_x(TMGNode* node) { FTMGNode_x = node; }
+  void SetTMGNode_x(TTMGNode* node) { FTMGNode_x = node; }
 };
 
 }  // namespace lorvik

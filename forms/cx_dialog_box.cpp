@@ -387,7 +387,7 @@ int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r) {
   if (auto* w = qobject_cast<QWidget*>(owner)) parent = w;
   system_rec_t* sys = r.systemRec;
   if (sys == nullptr)
-    if (auto* form = dynamic_cast<TF_form_level0*>(owner)) sys = form->p_system_rec;
+    if (auto* form = dynamic_cast<TF_form_level0*>(owner)) sys = form->SystemRecord();
   if (sys) {
     const bool positioned = r.formLeft >= 0 && r.formTop >= 0;
     TCxDialogBox box(parent, sys, r.type, r.buttons, r.message, positioned ? &r.formLeft : nullptr,

@@ -74,6 +74,8 @@ void Type(QLineEdit& edit, const QString& keys) {
 // A small dialog: a numeric edit, a check box and a heading label, built as dialogs build theirs.
 class SmallDialog : public TF_dialog_basis {
  public:
+  using TF_dialog_basis::AdaptClass;
+  using TF_dialog_basis::p_gr_handle_ges;
   SmallDialog(system_rec_t* sys, bool changeMode) : TF_dialog_basis(nullptr, sys, true, changeMode) {
     edit = new QLineEdit(this);
     check = new QCheckBox(this);

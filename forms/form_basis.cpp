@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <array>
 
+#include "core/exception_log.h"
 #include "forms/hot_key_qt.h"
 #include "graphics/font_info.h"
 
@@ -230,7 +231,8 @@ bool TF_Form_basis::event(QEvent* e) {
   try {
     return QWidget::event(e);
   } catch (...) {
-    // A handler's failure must not leave the event loop.
+    // A handler's failure must not leave the event loop: it is reported and the event ends.
+    NotifyHandledException();
     return true;
   }
 }

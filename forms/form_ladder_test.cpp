@@ -30,6 +30,7 @@
 #include "charts/emf_records.h"
 #include "charts/qt_canvas.h"
 #include "charts/svg_file.h"
+#include "core/exception_log.h"
 #include "core/owned.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
@@ -39,6 +40,7 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "datamodel/testing/tmg_fixture.h"
+#include "fileio/monitoring_records.h"
 #include "forms/adapt_class.h"
 #include "forms/cx_dialog_box.h"
 #include "forms/form_level1.h"
@@ -218,10 +220,41 @@ TEST(FormBasis, TypedAndReleasedKeysReachTheirHooks) {
   EXPECT_EQ(parent.got, "ab");
 }
 
+// A handler that throws neither leaves the event loop nor is lost: it reaches the exception log,
+// and the next event is served.
+TEST(FormBasis, FailingEventHandlerIsReported) {
+  QtTestApp();
+  TJvDebugHandler log;
+  log.LogToFile = false;
+  log.SetStackTrackingEnable(false);
+  std::vector<std::string> reported;
+  log.OnException = [&](TJvDebugHandler&, const ExceptionInfo& e) { reported.push_back(e.message); };
+  struct FailingForm : TF_Form_basis {
+    using TF_Form_basis::TF_Form_basis;
+    std::u16string typed;
+    void FormKeyPress(QObject*, char16_t& k) override {
+      if (k == u'x') throw std::runtime_error("key handler failed");
+      typed += k;
+    }
+  } form(nullptr);
+  QTest::keyClicks(&form, QStringLiteral("axb"));
+  EXPECT_EQ(reported, (std::vector<std::string>{"key handler failed"}));
+  EXPECT_EQ(form.typed, u"ab");
+}
+
 // A level-0 form that records the moves it is asked for and the changes it gets.
 class ProbeForm : public Tf_form_level1 {
  public:
   using Tf_form_level1::Tf_form_level1;
+  // The ladder's state the tests drive and look at.
+  using Tf_form_level1::AdaptClass;
+  using Tf_form_level1::bmp_emf_jpg_file_name;
+  using Tf_form_level1::InAppClosing;
+  using Tf_form_level1::p_gr_handle;
+  using Tf_form_level1::p_gr_handle_ges;
+  using Tf_form_level1::p_Image;
+  using Tf_form_level1::p_system_GUI_rec;
+  using Tf_form_level1::painting_b;
   std::vector<std::string> calls;
   std::vector<std::string> changes;
   bool refuse = false;
@@ -597,9 +630,12 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
     EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.D1);
   }
   {
-    TreeProbe p;  // the deleted characteristic gives way to the one before it
+    TreeProbe p;  // the deleted characteristic gives way to the one before it, also as the system's node
+    tm_num_rec_t nodes;
+    p.sys_rec.p_tm_num_rec = &nodes;
     p.form->NotifyNodeDelete(p.form.get(), 1, 5, 0);
     EXPECT_EQ(p.form->changes, std::vector<std::string>{"C4"});
+    EXPECT_EQ(nodes.FTMGNode_x, p.tree.C4);
   }
 }
 
@@ -632,18 +668,18 @@ TEST(FormDestruction, ReleasingADataRootFreesTheFormsOfItsPart) {
   auto* loader = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
   QPointer<TF_form_level0> samePart = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
   QPointer<TF_form_level0> otherPart = new TF_form_level0(&frame, &sys_rec, childRec, true, nullptr, nullptr, nullptr);
-  samePart->p_gr_handle->TMGNode_x = tree.D1;
-  otherPart->p_gr_handle->TMGNode_x = tree.C1;
-  loader->DataRootNode = tree.P2;
+  samePart->GrHandle()->TMGNode_x = tree.D1;
+  otherPart->GrHandle()->TMGNode_x = tree.C1;
+  loader->SetDataRoot(tree.P2);
   loader->ReleaseDataRootNode();  // the host keeps the data: the entry and the root stay
   EXPECT_EQ(key, (std::vector<int32_t>{2, 0, 0}));
-  EXPECT_EQ(loader->DataRootNode, tree.P2);
+  EXPECT_EQ(loader->DataRoot(), tree.P2);
   EXPECT_EQ(tree.list.HierarchyList.size(), 1u);
   EXPECT_TRUE(samePart.isNull());  // the forms showing the part go in any case
   EXPECT_FALSE(otherPart.isNull());
   answer = 0;
   loader->ReleaseDataRootNode();
-  EXPECT_EQ(loader->DataRootNode, nullptr);
+  EXPECT_EQ(loader->DataRoot(), nullptr);
   EXPECT_TRUE(tree.list.HierarchyList.empty());
 }
 
@@ -667,7 +703,7 @@ TEST(FormDestruction, ChildFormsGoBeforeTheirMdiParent) {
     QObject::connect(f, &QObject::destroyed, [&order, name] { order.push_back(name); });
   }
   QObject::connect(child, &QObject::destroyed, [&order] { order.push_back("child"); });
-  EXPECT_EQ(child->child_list.size(), 2u);
+  EXPECT_EQ(child->ChildList().size(), 2u);
   delete child->SubWindow();
   EXPECT_EQ(order, (std::vector<std::string>{"B", "A", "child"}));
   EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 0);
@@ -792,7 +828,7 @@ TEST(FormOutput, SvgMetafileAndClipboard) {
 // The file kinds replace a link at the name (or at the old side name "<name>.part") and never
 // write through it.
 TEST(FormOutput, FileKindsNeverWriteThroughALink) {
-  const lorvik::testing::StoreTestFolder folder;
+  const lorvik::testing::TestFolder folder;
   const std::filesystem::path dir = folder.path();
   Probe p;
   p.form->p_Image = new QLabel(p.form.get());
@@ -1198,23 +1234,23 @@ TEST(FormHooks, ProjectGuidsAndCmmHandler) {
   sys_rec.P_sys_rec = &sys;
   {
     TF_form_level0 bare(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
-    EXPECT_EQ(bare.FGUID_Session, os::Guid{});
-    EXPECT_EQ(bare.FGUID_DataSrc, os::Guid{});
+    EXPECT_EQ(bare.GUID_Session(), os::Guid{});
+    EXPECT_EQ(bare.GUID_DataSrc(), os::Guid{});
   }
   sys_rec.LORVIK_Project = &project;
   {
     TF_form_level0 f(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
-    EXPECT_EQ(f.FGUID_Session, project.session.guid);
-    EXPECT_EQ(f.FGUID_LM_Y, project.identifier.guid);
-    EXPECT_EQ(f.FGUID_DataSrc, project.source.guid);
+    EXPECT_EQ(f.GUID_Session(), project.session.guid);
+    EXPECT_EQ(f.GUID_LM_Y(), project.identifier.guid);
+    EXPECT_EQ(f.GUID_DataSrc(), project.source.guid);
   }
   project.session.id = nullptr;
   project.with_source = false;
   {
     TF_form_level0 f(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
-    EXPECT_EQ(f.FGUID_Session, project.session.guid);
-    EXPECT_EQ(f.FGUID_LM_Y, os::Guid{});
-    EXPECT_EQ(f.FGUID_DataSrc, os::Guid{});
+    EXPECT_EQ(f.GUID_Session(), project.session.guid);
+    EXPECT_EQ(f.GUID_LM_Y(), os::Guid{});
+    EXPECT_EQ(f.GUID_DataSrc(), os::Guid{});
   }
 
   CMMHandler cmm;
@@ -1235,7 +1271,7 @@ TEST(FormHooks, ProjectGuidsAndCmmHandler) {
     cmm.uploading = c.uploading;
     cmm.calls.clear();
     auto f = std::make_unique<TF_form_level0>(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
-    f->can_start_cmm = c.can_start;
+    f->SetCanStartCmm(c.can_start);
     f->setWindowModality(Qt::ApplicationModal);
     f->show();
     QApplication::processEvents();

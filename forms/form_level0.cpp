@@ -16,6 +16,7 @@
 #include "charts/gr_records.h"
 #include "charts/graf_rec.h"
 #include "charts/svg_file.h"
+#include "core/exception_log.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/tmg_navigation.h"
@@ -32,6 +33,15 @@
 #include "text/text_module.h"
 
 namespace lorvik {
+
+namespace {
+
+// The module whose modal forms tell the CMM handler when they open and when the last one closes.
+constexpr int32_t kModulCMM = 70;
+// Graphic keys whose forms are Murend forms.
+constexpr int32_t kMurendGraphicKeys[] = {10230, 10260, 10270, 10280, 10290};
+
+}  // namespace
 
 troja_t PlaceForm(const form_rec_t& r, bool hasOwner, int ownerMdiChildren) {
   troja_t t;
@@ -221,18 +231,16 @@ void TF_form_level0::ConfigureAdapter() {
 
 void TF_form_level0::InitWithSystem(system_rec_t* SystemRec, bool NewGraphicRecs, void* XyzGrec, gr_ini_t* GrIni,
                                     graf_rec_t* GrafRec) {
-  New_p_gr_handle_ges = false;
-  New_p_gr_handle = false;
   SetSystemRec(SystemRec);
   RegisterTextListForm();
   if (NewGraphicRecs) {
     if (p_gr_handle_ges == nullptr) {
-      p_gr_handle_ges = new gr_handle_ges_t();
-      New_p_gr_handle_ges = true;
+      own_gr_handle_ges_ = std::make_unique<gr_handle_ges_t>();
+      p_gr_handle_ges = own_gr_handle_ges_.get();
     }
     if (p_gr_handle == nullptr) {
-      p_gr_handle = new gr_handle_t();
-      New_p_gr_handle = true;
+      own_gr_handle_ = std::make_unique<gr_handle_t>();
+      p_gr_handle = own_gr_handle_.get();
     }
     InitGrHandleGes(*p_gr_handle_ges);
     InitGrHandle(*p_gr_handle);
@@ -241,7 +249,7 @@ void TF_form_level0::InitWithSystem(system_rec_t* SystemRec, bool NewGraphicRecs
     Setp_form_xyz_grec(XyzGrec);
     if (GrafRec != nullptr) {
       const int32_t k = GrafRec->KeyInfo.grafik_key;
-      FMurendForm = (k == 10230 || k == 10260 || k == 10270 || k == 10280 || k == 10290) ? 1 : -1;
+      FMurendForm = std::ranges::find(kMurendGraphicKeys, k) != std::end(kMurendGraphicKeys) ? 1 : -1;
     }
     if (fp_form_gr_ini != nullptr) SetGrIni(*p_gr_handle_ges, *fp_form_gr_ini);
     bmp_emf_jpg_file_name.clear();
@@ -332,26 +340,21 @@ TF_form_level0::~TF_form_level0() {
       modalOpen = !open.empty();
     }
     // The last modal form that found an upload running lets the handler go on.
-    if (p_system_rec != nullptr && p_system_rec->modul_key == 70 && !modalOpen && p_system_rec->CMMHandler != nullptr &&
-        UploadStarted && !InAppClosing && can_start_cmm)
+    if (p_system_rec != nullptr && p_system_rec->modul_key == kModulCMM && !modalOpen &&
+        p_system_rec->CMMHandler != nullptr && UploadStarted && !InAppClosing && can_start_cmm)
       p_system_rec->CMMHandler->LastModalFormClosed(0, true);
   } catch (...) {
+    NotifyHandledException();
     // Destruction always completes.
   }
 }
 
 void TF_form_level0::DestroyOwned() {
   p_troja.reset();
-  if (New_p_gr_handle_ges) {
-    std::unique_ptr<gr_handle_ges_t> g(p_gr_handle_ges);
-    DisposeGrHandleGes(g);
-  }
-  if (New_p_gr_handle) {
-    std::unique_ptr<gr_handle_t> h(p_gr_handle);
-    DisposeGrHandle(h);
-  }
   p_gr_handle_ges = nullptr;
   p_gr_handle = nullptr;
+  if (own_gr_handle_ges_) DisposeGrHandleGes(own_gr_handle_ges_);
+  if (own_gr_handle_) DisposeGrHandle(own_gr_handle_);
 }
 
 // ---- system record and language ----
@@ -567,7 +570,7 @@ bool TF_form_level0::HandleKeyPress(QKeyEvent* e, bool preview) {
 }
 
 void TF_form_level0::wheelEvent(QWheelEvent* e) {
-  if (p_system_rec != nullptr && p_system_rec->modul_key != 26 && p_system_rec->modul_key != 70) {
+  if (p_system_rec != nullptr && p_system_rec->modul_key != 26 && p_system_rec->modul_key != kModulCMM) {
     // One notch, one page move.
     uint16_t key = e->angleDelta().y() > 0 ? vk::Next : vk::Prior;
     FormKeyDown(this, key, QtModifiersToShiftState(e->modifiers()));
@@ -617,7 +620,7 @@ void TF_form_level0::FormShow() {
       p_system_GUI_rec->P_steuer_GUI_rec->OpenModalDialogList.push_back(this);
     // The message box never tells the handler; its UploadStarted stays false, so its
     // destruction does not either.
-    if (p_system_rec != nullptr && p_system_rec->modul_key == 70 && p_system_rec->CMMHandler != nullptr &&
+    if (p_system_rec != nullptr && p_system_rec->modul_key == kModulCMM && p_system_rec->CMMHandler != nullptr &&
         dynamic_cast<const TCxDialogBox*>(this) == nullptr) {
       UploadStarted = p_system_rec->CMMHandler->UploadRunning();
       p_system_rec->CMMHandler->ModalFormShown(0, true);
@@ -630,6 +633,7 @@ void TF_form_level0::FormShow() {
         try {
           if (isModal() && isVisible()) TModalFix::FixModalWindow(this, false);
         } catch (...) {
+          NotifyHandledException();  // the next tick tries again
         }
       });
       FAppEvents->start();
@@ -649,6 +653,7 @@ void TF_form_level0::FormClose(QObject*, TCloseAction& Action) {
       a.Action = 5;
       p_system_rec->DoAction(a);
     } catch (...) {
+      NotifyHandledException();  // the form closes all the same
     }
   }
   if ((SetConfigProc && RefObject != nullptr) || SaveConfigOnClose) {
@@ -751,7 +756,7 @@ void TF_form_level0::NotifyNodeDelete(QObject*, int32_t TeilNr, int32_t MerkmalN
   }
   if (found == nullptr) return;
   if (p_system_rec != nullptr && p_system_rec->p_tm_num_rec != nullptr)
-    p_system_rec->p_tm_num_rec->SetTMGNode_x(reinterpret_cast<TMGNode*>(found));
+    p_system_rec->p_tm_num_rec->SetTMGNode_x(found);
   Teil_merkmal_wechsel(this, found, nullptr, false, nullptr);
 }
 

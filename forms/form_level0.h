@@ -310,33 +310,46 @@ class TF_form_level0 : public TF_form_level00 {
   virtual void Setp_form_xyz_grec(void* v) { fp_form_xyz_grec = v; }
   virtual TMGList_rec_t* TMGList() const;
 
+  // ---- state seen from outside ----
+  system_rec_t* SystemRecord() const { return p_system_rec; }
+  // The graphic handle of the form's nodes and drawing (null for a form without graphic records).
+  gr_handle_t* GrHandle() const { return p_gr_handle; }
+  // The node whose data a loader form loaded; its forms go when this form goes.
+  TTMGNode* DataRoot() const { return DataRootNode; }
+  void SetDataRoot(TTMGNode* Node) { DataRootNode = Node; }
+  // Forms that name this one their parent.
+  const std::vector<QPointer<TF_form_level0>>& ChildList() const { return child_list; }
+  // The project the form was opened in: its data source, its session and the session's identifier.
+  const os::Guid& GUID_DataSrc() const { return FGUID_DataSrc; }
+  const os::Guid& GUID_Session() const { return FGUID_Session; }
+  const os::Guid& GUID_LM_Y() const { return FGUID_LM_Y; }
+  // Whether this modal form, closing last, lets the CMM handler resume an upload.
+  void SetCanStartCmm(bool Value) { can_start_cmm = Value; }
+
+ protected:
+  // State of the form ladder: the levels above and descendant forms use it.
   bool InAppClosing = false;
   TAdaptClassDialog* AdaptClass = nullptr;  // owned
   system_rec_t* p_system_rec = nullptr;
   system_GUI_rec_t* p_system_GUI_rec = nullptr;
   DB_text_t* p_DB_text = nullptr;
-  gr_handle_ges_t* p_gr_handle_ges = nullptr;  // owned when the form made it
-  gr_handle_t* p_gr_handle = nullptr;          // owned when the form made it
+  gr_handle_ges_t* p_gr_handle_ges = nullptr;  // the form's own (own_gr_handle_ges_) or borrowed
+  gr_handle_t* p_gr_handle = nullptr;          // the form's own (own_gr_handle_) or borrowed
   QLabel* p_Image = nullptr;                   // shows the screen picture
   QScrollArea* Image_Scrollbox = nullptr;
   bool can_start_cmm = true;
   std::string bmp_emf_jpg_file_name;
   bool painting_b = false;
   bool is_child_b = false;
-  QPointer<TF_form_level0> calvex_parent;
   bool SelfClosing_b = false;
   bool CloseQueryHandled = false;
-  TTMGNode* DataRootNode = nullptr;
   bool SaveConfigOnClose = false;
   std::function<void(const std::string&)> SetConfigProc;
   int32_t SetConfig_SubContext = -1;
   void* RefObject = nullptr;
   int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
-  // The project the form was opened in: its data source, its session and the session's identifier.
-  os::Guid FGUID_DataSrc{}, FGUID_Session{}, FGUID_LM_Y{};
   QWidget* ProcManForm = nullptr;  // a process-manager form attached by the host; not owned
-  std::vector<QPointer<TF_form_level0>> child_list;  // forms that name this one their parent
-  std::function<void(TF_form_level0*)> OnFormMove;    // the window moved (not while being built)
+  std::function<void(TF_form_level0*)> OnFormMove;  // the window moved (not while being built)
 
  protected:
   bool HandleKeyPress(QKeyEvent* e, bool preview) override;
@@ -368,13 +381,18 @@ class TF_form_level0 : public TF_form_level00 {
   QRect NormalRect() const;
   void DestroyOwned();
 
+  QPointer<TF_form_level0> calvex_parent;
+  std::vector<QPointer<TF_form_level0>> child_list;  // forms that name this one their parent
+  TTMGNode* DataRootNode = nullptr;
+  os::Guid FGUID_DataSrc{}, FGUID_Session{}, FGUID_LM_Y{};
   bool UploadStarted = false;
   QTimer* FAppEvents = nullptr;
   gr_ini_t* fp_form_gr_ini = nullptr;
   graf_rec_t* fp_form_graf_rec = nullptr;
   void* fp_form_xyz_grec = nullptr;
-  bool New_p_gr_handle_ges = false;
-  bool New_p_gr_handle = false;
+  // The graphic handles the form made itself (p_gr_handle_ges and p_gr_handle then point here).
+  std::unique_ptr<gr_handle_ges_t> own_gr_handle_ges_;
+  std::unique_ptr<gr_handle_t> own_gr_handle_;
   std::unique_ptr<troja_t> p_troja;
   int32_t FRichtung = 0;
   int32_t FMurendForm = -1;

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)f->Matches(row, false);
     (void)f->Matches(row, true);
   } catch (const DacError&) {
+    // rejected input is an expected outcome here; crashes are what the fuzzer looks for
   }
   const size_t cut = text.find('\n');
   if (cut != std::string::npos) {

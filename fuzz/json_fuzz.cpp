@@ -79,8 +79,11 @@ std::shared_ptr<TObject> Read(const std::string& text) {
   try {
     return u.Unmarshal(v.get());
   } catch (const EConversionError&) {
+    // rejected input is an expected outcome here
   } catch (const ConvertError&) {
+    // rejected input is an expected outcome here
   } catch (const EInvalidCast&) {
+    // rejected input is an expected outcome here
   }
   return nullptr;
 }

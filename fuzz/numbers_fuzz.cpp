@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)FormatDateTime(text.substr(sizeof d), d, fs);
       (void)RoundHalfEven(d);
     } catch (const std::exception&) {
+      // rejected input is an expected outcome here
     }
   }
   return 0;

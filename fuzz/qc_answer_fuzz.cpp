@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writer.WriteFields(*object);
     writer.EndEnvelope("Probe");
   } catch (const EQCServiceError&) {
+    // rejected input is an expected outcome here
   }
   return 0;
 }

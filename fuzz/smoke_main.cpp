@@ -87,6 +87,7 @@ void OnTerminate() {
     } catch (const std::exception& x) {
       std::cerr << ": " << x.what();
     } catch (...) {
+      // no message to add: the type line above is all there is
     }
   }
   std::cerr << "\n";

@@ -28,10 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AccessDdl ddl;
     (void)ParseAccessDdl(text, ddl);
   } catch (const DacError&) {
+    // rejected input is an expected outcome here
   }
   try {
     (void)TranslateAccessSql(text);
   } catch (const DacError&) {
+    // rejected input is an expected outcome here
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // Release of output elements and their lists.
 #include "graphics/ausgabe_rec.h"
+#include "core/exception_log.h"
 
 namespace lorvik {
 
@@ -20,6 +21,7 @@ void DisposeAusgabeRec(std::unique_ptr<ausgabe_rec_t>& rec) {
     FreeAusgabeSubRecs(*rec);
     rec.reset();
   } catch (...) {
+    NotifyHandledException();
     // the next element is released all the same
   }
 }

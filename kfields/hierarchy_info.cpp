@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/tmg_list.h"
 
@@ -33,6 +34,7 @@ int32_t RemoveHierarchieInfo(kernel_data_rec_t* kernel, THierarchieInfo* Entry) 
         try {
           Entry->Object.reset();
         } catch (const std::exception&) {
+          NotifyHandledException();
           // a failure of the owned object does not keep the entry
         }
         Entry->Rec = FreeHierarchieInfoRec(std::move(Entry->Rec));

@@ -261,7 +261,7 @@ bool ServePlainGet(const FieldDef* row, KFeldArgs& a, uint64_t flags, uint8_t mo
 }
 
 int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uint8_t mode) {
-  // 1. a temporary key info when the caller gives none
+  // a temporary key info when the caller gives none
   std::unique_ptr<KeyInfo_t> own_info;
   KeyInfo_t* info = a.KeyInfo;
   if (info == nullptr) {
@@ -272,7 +272,7 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
     info->IsFieldAvailable = true;
     info->TMG_grafik_typ = 1;
   }
-  // 2. working cells
+  // the working cells the range's case reads and fills
   KFeldCells c;
   if (!info->FieldValue.empty()) c.value = info->FieldValue;
   const bool set = a.Direction != 0;
@@ -285,7 +285,7 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
     c.sub_types = StartSubTypes();
     if (range.char_outputs) c.k2175_types = K2175_set_t(0x1F);  // {0..4}
   }
-  // 3. loaded bit, or a zero record standing in for the definition
+  // loaded bit, or a zero record standing in for the definition
   void* rec = range.rec;
   bool load_status = false;
   std::unique_ptr<unsigned char[]> temp;
@@ -303,23 +303,23 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
     temp.reset(new unsigned char[range.rec_size]());
     rec = temp.get();
   }
-  // 4. the case
+  // the range's own case
   range.run_case(a, flags, mode, rec, c);
-  temp.reset();  // 5.
-  // 6. reset cells
+  temp.reset();  // the stand-in record is not needed past its case
+  // the reset flags a successful set (or a definition) hands back
   if (range.writes_reset && (c.available || !range.reset_needs_available) &&
       ((c.result == kKFOk && set) || HasAllBits64(flags, kKFDefinition))) {
     info->ResetAuswertung = c.reset_auswertung;
     info->ResetAblaufsteuerung = c.reset_ablaufsteuerung;
   }
-  // 7. not available
+  // an unknown or unavailable field is marked neither available nor editable
   if (range.mark_unknown && (c.result == kKFNotAvailable || c.result == kKFUnknown)) {
     info->IsFieldAvailable = false;
     info->Editierbar = false;
     info->FieldLength = 0;
     if (range.clear_reset_when_unavailable) info->ResetAblaufsteuerung = false;
   }
-  // 8. filling the key info
+  // filling the key info
   if (c.result == kKFOk && !set && c.available) {
     if (HasAllBits64(flags, kKFAvailable)) info->IsFieldAvailable = true;
     if (range.writes_sets && (HasAllBits64(flags, kKFLoadStatus) || HasAllBits64(flags, kKFDefinition)))
@@ -365,7 +365,7 @@ int32_t RunRangeFrame(const RangeFrame& range, KFeldArgs& a, uint64_t flags, uin
       }
     }
   }
-  // 9. length test of a set in storage format
+  // length test of a set in storage format
   if (c.result == kKFOk && set && HasAllBits64(flags, kKFStorageFormat) && c.type == kKFTypeText && c.length > 0 &&
       Utf16Length(c.input) > static_cast<size_t>(c.length))
     c.result = kKFTooLong;

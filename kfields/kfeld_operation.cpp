@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/bits.h"
+#include "core/exception_log.h"
 #include "core/start_count.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_records.h"
@@ -105,6 +106,7 @@ int32_t KFeldOperation(KFeldArgs& a) {
                           a.KFeldNr, a.KFeldSubkey, flags, &a.KeyInfo->FieldValue,
                           [](const TKFeldList& list, int32_t k, int32_t s) { return list.IsInList(k, s); });
     } catch (const std::exception&) {
+      NotifyHandledException();
       // the translation never fails the operation
     }
   }

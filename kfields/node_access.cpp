@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
 #include "datamodel/tmg_navigation.h"
@@ -204,6 +205,7 @@ void GetKFeldTextOfNode(kernel_data_rec_t* kernel, sys_B_rec_t* sys_B, global_re
     KFeldOperation(a);
     Text = std::move(info.FieldValue);
   } catch (const std::exception&) {
+    NotifyHandledException();
     // the forms show what they had
   }
 }

@@ -303,31 +303,31 @@ using MU_Komponentenbeschreibung_t = ShortString<80>;
 // ---- mfa_fix_rec_t: per-characteristic evaluation settings and results ----------------------------
 
 struct mfa_fix_rec_t {
-  // 1. kind and tolerance
+  // kind and tolerance
   int32_t merkm_art_2004, merkm_subart_2009, gruppen_typ_2008;
   ToleranzKl_t ToleranzKl_2103;
   int32_t ToleranzWert_2104, NachkommaRel_2146;
-  // 2. gauge-study kind and confidence levels
+  // gauge-study kind and confidence levels
   uint8_t gc_typ, gc_typ_b, gc_typ_UpperNode;
   double vb_alpha, vb_alpha_c_anpassung;
-  // 3. evaluation status
+  // evaluation status
   uint32_t ausw;
   int32_t auswerte_fehler_nr;
   auswerte_warnung_t auswerte_warnung;
   uint32_t ausw_eval_modified;
   ZweigWerte ablauf_zweig;
-  // 4. position tolerance and scaling
+  // position tolerance and scaling
   bool is_pos_tol, formDerPosTol, isPolarKoord;
   uint8_t karosserie_modus_2203;
   double add_faktor_relativ, mult_faktor_relativ;
-  // 5. class and process presets
+  // class and process presets
   uint8_t merkm_klasse, merkm_klasse_f, fehlerklasse;
   int32_t FindverComputed;
   double mue_prozess, sigma_prozess, istwertnormal;
   bool istwertnormal_b, extrapolation_b;
   double extrapolation, zensorisierung;
   bool zensorisierung_b;
-  // 6. reliability
+  // reliability
   int32_t k_suddenDeath, n_suddenDeath, n_suddenDeath_n_ausg;
   bool suddenDeath_b;
   uint8_t RB_Option, RB_Eckel_Laufstr_Def;
@@ -336,12 +336,12 @@ struct mfa_fix_rec_t {
   int32_t RB_Eckel_Teile_in_Feld;
   double RB_Eckel_Zeitspanne;
   uint8_t haeufigkeitsummen_naeherung;
-  // 7. gauge-study design
+  // gauge-study design
   int32_t parts_n, parts_n_eff, trials_r, operators_k, reference_l, ausprägung_n, gage_n, stab_n,
       gc_param_6, gc_param_7, gc_param_8, gc_ref_n, gc_ref_trial_r, anz_referenzen_eff;
   bool gc_abweichung_T1_b;
   double gc_abweichung_T1, cg_T1, cgk_T1;
-  // 8. distribution model and transformation
+  // distribution model and transformation
   double klassenweite_erf, Aufloesung;
   uint8_t Verteilungsberechnung_bedingt_erfolgreich, verteilung, berechnete_verteilung;
   double alpha, beta, gamma, delta;
@@ -364,7 +364,7 @@ struct mfa_fix_rec_t {
   int32_t verteilung_f_write;
   uint8_t abnutzungsart_2015, messung_100p_2016, transart_f_2023;
   double transa_f_2024, transb_f_2025, transc_f_2026, transd_f_2027;
-  // 9. measurement-uncertainty study and temperature
+  // measurement-uncertainty study and temperature
   int32_t uebernahme_gc_typ_2647;
   MU_Komponentenbeschreibung_t MU_Komponentenbeschreibung_2648;
   int32_t Einflussgroessen_unabhaengig_2644;
@@ -378,7 +378,7 @@ struct mfa_fix_rec_t {
       T_u_T_normal_2624, T_maxd_workpc_gage_2625, T_maxd_workpc_ref_2626, T_maxd_vw_em_2627,
       T_alpha_vw_em_2628, L_delta_teil_normal_2632, L_normal_t20_2633;
   int32_t Komponente_methode_2645, Komponente_art_2646, Info_2645_MS_MP;
-  // 10. quantiles and target distribution
+  // quantiles and target distribution
   uint8_t bezugsart_k2661;
   double quantil_x00135_K2662;
   bool quantil_x00135_K2662_b;
@@ -389,26 +389,26 @@ struct mfa_fix_rec_t {
   int32_t find_ver_soll_array[20];
   double gutanteil_2670;
   bool gutanteil_2670_b;
-  // 11. classification
+  // classification
   double klass_grenze_un_2135, klass_grenze_ob_2136;
   int32_t klass_anz_2137, klass_art_2138, klass_modell_2139;
-  // 12. sampling and chart restart
+  // sampling and chart restart
   uint8_t stichpr_art_8501, stichpr_art_8501_f;
   int32_t nst, nst_8500_f;
   uint8_t stichpr_art_attr_8503;
   int32_t qrk_neu_wert_nr_start, qrk_neu_st_nr_start, qrk_neu_status;
-  // 13. counts beyond limits, with and without outlier removal
+  // counts beyond limits, with and without outlier removal
   int32_t ogw_anz, ugw_anz, og_akg_anz, ug_akg_anz, oewg_anz, uewg_anz, og_s_anz, ug_s_anz,
       max_anz_hampel_zus, ges_anz_hampel, ogw_anz_hampel, ugw_anz_hampel, og_akg_anz_hampel,
       ug_akg_anz_hampel, oewg_anz_hampel, uewg_anz_hampel, og_s_anz_hampel, ug_s_anz_hampel;
-  // 14. regression, stability and strategy optimisation
+  // regression, stability and strategy optimisation
   double netzregr_r_bereich_ck, netzregr_r;
   uint8_t process_stabil;
   double adpvalue_optim_strat;
   int32_t adpvalue_optim_dist_strat;
   double chi_s_optim_strat;
   int32_t chi_s_optim_dist_strat;
-  // 15. capability values, targets and position-tolerance statistics
+  // capability values, targets and position-tolerance statistics
   cwert_rec_t cwert_rec, cwert_rec_inner;
   double c_gefixt_8522, ck_gefixt_8523, c_soll_f, ck_soll_f, ci_soll_f, c_nk_soll_f, c_soll_a,
       ck_soll_a, ci_soll_a, c_nk_soll_a, c_inner_soll_a, c_kl_inner_soll_a, c_quotient_inner_soll_a,
@@ -428,24 +428,24 @@ struct mfa_fix_rec_t {
       xmax, ymin, ymax, mw_length_tol, mw_angle_tol, cov_val, ev_angle, post_ck_soll_a,
       post_c_soll_a, post_ck_soll_non_adapt, post_c_soll_non_adapt, ausfallrate_usg_soll;
   int32_t c_wert_art, c_wert_art_inner, c_werte_qualitaet;
-  // 16. tests of the tolerance of non-conformance
+  // tests of the tolerance of non-conformance
   double tnc_reactive, tnc_objective, tnc_estimate, tnc_alpha;
   bool tag_accepted;
   test_rec_t test_tnc_mw;
   test_rec_t tests_tnc_var[41];
   int32_t tag_test_diagnostic;
-  // 17. attributive statistics
+  // attributive statistics
   double pquer, cquer, nquer, nmin, nmax;
   bool nkonstant;
   double p_min, p_max, pFehler, nsumme, csumme, defsumme, FGesSumme, p_max_2102, p_limit;
-  // 18. gauge-study results
+  // gauge-study results
   double gc_r_mw, gc_mw_diff, gc_R_p, gc_ev_va, gc_av_va, gc_rr_va, gc_pv_va, gc_ia_va, gc_tv_va,
       gc_u_calc, gc_U_erw_calc, gc_st_va, gc_st_r, gc_st, gc_bias_max, gc_bias_max_un,
       gc_bias_max_ob, gc_bias_postol, gc_li_SurfaceCalib, gc_ev, gc_ev_un, gc_ev_ob, gc_av,
       gc_av_un, gc_av_ob, gc_rr, gc_rr_un, gc_rr_ob, gc_pv, gc_pv_un, gc_pv_ob, gc_ia, gc_ia_un,
       gc_ia_ob, gc_tv, gc_tv_un, gc_tv_ob, gc_u_p_32881_ges, gc_u_p_32881_ohne_ref,
       gc_u_temperatur, gc_y_korr_temperatur;
-  // 19. gauge-study sub-records and attributive agreement
+  // gauge-study sub-records and attributive agreement
   gc_VDA5Type_t gc_VDA5Type, gc_VDA5Type_org;
   gc_VDA51_t gc_VDA51;
   gc_kendall_t gc_kendall;
@@ -479,7 +479,7 @@ struct mfa_fix_rec_t {
   bool gc_ugw_V1_eins_b, gc_ogw_V1_eins_b;
   double gc_ugw_V1_eins, gc_ogw_V1_eins;
   bool gc_V2_Resolution_inaktiv;
-  // 20. control-chart presets
+  // control-chart presets
   uint8_t lagekarte_art_f, mittelwertschaetzung_f, streuungsschaetzung_f, erw_grenzen_art_f,
       pearson_art_f, min_max_f;
   double ueg_f, mwline_f, oeg_f, uwg_f, owg_f, mue_un_f, mue_ob_f, sa_qrk_gs_f, lage_min_f,
@@ -498,7 +498,7 @@ struct mfa_fix_rec_t {
   uint8_t oagb_f, uagb_f;
   double p_f, ew_f, gs_f, pquer_fsk_f, nquer_fsk_f;
   int32_t CryptTest, qrk_gelesen_f;
-  // 21. limits for mean and standard deviation, type-1 study results
+  // limits for mean and standard deviation, type-1 study results
   int8_t ugw_mw_b;
   double ugw_mw;
   int8_t ogw_mw_b;
@@ -510,7 +510,7 @@ struct mfa_fix_rec_t {
   bool sg_aus_typ1_b;
   double istwertnormal_aus_typ1;
   bool istwertnormal_aus_typ1_b;
-  // 22. calibration and measurement uncertainty
+  // calibration and measurement uncertainty
   double U_cal_2630;
   bool U_cal_2630_b;
   double k_cal_2631;
@@ -527,7 +527,7 @@ struct mfa_fix_rec_t {
   bool ErwMessunsicherheit_Cal_b;
   double k_Faktor_ErwMessunsicherheit_Cal;
   bool k_Faktor_ErwMessunsicherheit_Cal_b;
-  // 23. alarms and generating distribution
+  // alarms and generating distribution
   alarm_struc_t alarm_struc;
   double Messunsicherheit_u_MS, Messunsicherheit_u_MP;
   int32_t MS_MP_state;
@@ -535,7 +535,7 @@ struct mfa_fix_rec_t {
   gen_ver_rec_t gen_ver_rec;
   int32_t AlarmCalculationType_2017, Limit_Exemption_2018;
   bool mm_is_trend_and_treffer, mm_is_100p_messung_and_treffer;
-  // 24. capability decision
+  // capability decision
   int64_t CapableFromSubElements, UseForCapable;
   bool UseForCapableTurnOff;
   int64_t CapableResult, CapableFail, CapableMessage, UseForBedFaehig;
@@ -543,20 +543,20 @@ struct mfa_fix_rec_t {
   int32_t BedF_Ausreisser_grenze_folge;
   int64_t BedFaehigResult;
   bool no_req;
-  // 25. statistical tests (entry i is [i - 1])
+  // statistical tests (entry i is [i - 1])
   test_rec_t tests[41], tests_all_nt[41];
-  // 26. loading state
+  // loading state
   bool Urwerte_Nicht_Geladen;
   int32_t DB_Result_Index, DB_Result_Auftlg_Index;
   dac::DataSet* DB_Result_DataSet;  // not owned; a copy never frees it
   uint32_t ValueFieldsLoaded;
-  // 27. regression model
+  // regression model
   MM_REG_rec_t MM_REG_rec;
-  // 28. FMEA
+  // FMEA
   int32_t FMEA_RPZ_K2190;
   ausw_teil_fmea_rec_t array_fmea_class[10];
   int32_t anz_fmea_io, anz_fmea_undef, MerkmalSoBed_2020;
-  // 29. chart rule presets
+  // chart rule presets
   int32_t l_run_anz_soll_f, l_trend_anz_soll_f, l_mt_anz_soll_f;
   double l_mt_zul_un_f, l_mt_zul_ob_f;
   bool l_eg_verletzung_b_f, l_toleranz_ueberschreitung_1_b_f;
@@ -566,7 +566,7 @@ struct mfa_fix_rec_t {
   int32_t l_WER_1_f, l_WER_2_f, l_WER_3_f, l_WER_4_f, l_WER_5_f, l_WER_Z1_f, l_WER_Z2_f;
   bool s_WER_act_b_f;
   int32_t s_WER_1_f, s_WER_2_f, s_WER_3_f, s_WER_4_f, s_WER_5_f, s_WER_Z1_f, s_WER_Z2_f;
-  // 30. timing and forecast
+  // timing and forecast
   int64_t tcIOStart, tcIOEnd, tcAuswertungStart, tcAuswertungEnd;
   bool prepare_aw_reset_st_NotAlreadyReseted;
   int32_t VELMOR_npred, VELMOR_npi, VELMOR_nchangepoints, VELMOR_status;
@@ -585,11 +585,11 @@ struct klass_rec_t {
 };
 
 struct mfa_rec_t {
-  // 1. range and decimals
+  // range and decimals
   int32_t dt_anf, dt_end;
   bool nkstb;
   uint8_t nkst;
-  // 2. nominal and target values
+  // nominal and target values
   uint8_t nennmass_b;
   double nennmass;
   uint8_t nennmass_alpha_b;
@@ -599,7 +599,7 @@ struct mfa_rec_t {
   uint8_t sollwert_2100_b;
   double sollwert_2109;
   uint8_t sollwert_2109_b;
-  // 3. limits
+  // limits
   int8_t ugwb;
   double ugw;
   int8_t ogwb;
@@ -624,7 +624,7 @@ struct mfa_rec_t {
   double uwg_spc_ew_alarm;
   uint8_t owg_spc_ew_alarm_b;
   double owg_spc_ew_alarm;
-  // 4. percent limits
+  // percent limits
   uint8_t og_ew_percentLimit_b, ug_ew_percentLimit_b;
   double og_ew_percentLimit, ug_ew_percentLimit;
   uint8_t out_ew_percentLimit, og_mw_percentLimit_b, ug_mw_percentLimit_b;
@@ -634,16 +634,16 @@ struct mfa_rec_t {
   uint32_t n_og_smw_percentLimit, n_ug_smw_percentLimit;
   uint8_t out_smw_percentLimit;
   double anf_Smw_nat_Tol_n, anf_Smw_zweis_Tol_n;
-  // 5. limits widened by the measurement uncertainty
+  // limits widened by the measurement uncertainty
   uint8_t ugw_U_b;
   double ugw_plus_U, ugw_minus_U;
   uint8_t ogw_U_b;
   double ogw_plus_U, ogw_minus_U;
-  // 6. counts
+  // counts
   int32_t n_anf, n_anf_dt, n_end, n_end_dt, m_anf, m_anf_dt, m_end, m_end_dt, m_eff, n, nges,
       n_eff_po, xFirstEff, xLastEff, n_attr_kleiner_255, n_attr_ext, n_attr_0_1, n_nicht_ausgef,
       n_rest;
-  // 7. statistics
+  // statistics
   double wert_abstand_min;
   int32_t anz_werte_stufen;
   double mw_betrag, mw, mw_min, mw_max, tm_4_cpm, tau_tm, tau_ts, tol_ausn, tol_ausn_min,
@@ -651,15 +651,15 @@ struct mfa_rec_t {
       xmax_rb, va, va_korr, sd, sd_korr, r, g1, g1_erw, b2, b2_erw, m2, m3, m4, sigma_sub_zero,
       as_si;
   int32_t as_m_eff, group_nst;
-  // 8. work copies and outlier bounds
+  // work copies and outlier bounds
   int32_t n_eff_tmp;
   double mw_tmp, med_tmp, xmin_tmp, xmax_tmp, va_tmp, sd_tmp, r_tmp, g1_tmp, b2_tmp,
       xmax_vor_hampel, xmin_vor_hampel;
-  // 9. reference values and shares beyond limits
+  // reference values and shares beyond limits
   double wert_50, wert_ob, wert_un;
   bool wert_ob_b, wert_un_b;
   double anteil_ugw, anteil_ugw_un, anteil_ugw_ob, anteil_ogw, anteil_ogw_un, anteil_ogw_ob;
-  // 10. classes
+  // classes
   klass_rec_t klass_rec;
   os::Guid histClassGUID;
 };
@@ -768,7 +768,7 @@ struct qrk_rec_t {
   qrk_rec_ini_lage_t qrk_rec_ini_lage;
   qrk_rec_ini_streuung_t qrk_rec_ini_streuung;
   qrk_rec_ini_common_t qrk_rec_ini_common;
-  // 4. chart state
+  // chart state
   int32_t karten_art_aktuell;
   uint8_t nkst;
   int8_t ugwb, ogwb;
@@ -792,7 +792,7 @@ struct qrk_rec_t {
   int32_t cusum_st_nr;
   double cusum_s_up, cusum_s_down, cusum_s_vm;
   bool cu_tab_fir;
-  // 5. location chart limits
+  // location chart limits
   uint8_t uwgb, owgb;
   double uwg, owg;
   uint8_t uegb, oegb;
@@ -803,7 +803,7 @@ struct qrk_rec_t {
   double uGMg, oGMg, mwline;
   bool mwline_b;
   ShortString<25> ueg_txt, oeg_txt, mwline_txt, uwg_txt, owg_txt;
-  // 6. spread chart limits
+  // spread chart limits
   double mwline_s;
   bool mwline_b_s;
   double sigma_s, sigma_soll_s;
@@ -815,7 +815,7 @@ struct qrk_rec_t {
   uint8_t uegb_s, oegb_s;
   double ueg_s, oeg_s;
   ShortString<25> ueg_s_txt, oeg_s_txt, mwline_s_txt, uwg_s_txt, owg_s_txt;
-  // 7. corrections and analysis
+  // corrections and analysis
   double korrektur_wert, mue_spielraum_99_73, mue_spielraum_99;
   noSPC_rec_t noSPC_rec;
   int32_t QRK_PV_uebernahme_berechnungs_art;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "core/exception_log.h"
+#include "core/format.h"
 #include "core/number_text.h"
 #include "kfields/kfeld_list.h"
 #include "platform/os/version.h"
@@ -62,7 +64,11 @@ TScanThread::TScanThread(std::function<void(std::stop_token)> work)
         try {
           work(stop);
         } catch (...) {
-          // The thread's own failure ends it; the stopping side must still see it end.
+          // The failure ends the thread; the stopping side still sees it end and logs why.
+          NotifyHandledException();
+          const ExceptionInfo info = DescribeCurrentException(std::source_location::current(), false);
+          std::lock_guard lock(mutex_);
+          failure_ = info.class_name + (info.has_message ? ": " + info.message : std::string());
         }
         std::lock_guard lock(mutex_);
         done_ = true;
@@ -131,6 +137,11 @@ void TIQSConnectionParam::StopThread() {
     else std::fprintf(stderr, "%s\n", text.c_str());
   }
   PAThreadAuftragScan->Join();
+  if (!PAThreadAuftragScan->Failure().empty()) {
+    const std::string text = "The inspection-order scan thread failed: " + PAThreadAuftragScan->Failure();
+    if (OnLog) OnLog(text);
+    else std::fprintf(stderr, "%s\n", text.c_str());
+  }
   PAThreadAuftragScan.reset();
 }
 

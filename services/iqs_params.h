@@ -30,11 +30,14 @@ class TScanThread {
   // True when the work has returned within the time.
   bool WaitFor(std::chrono::milliseconds time);
   void Join();
+  // The text of the exception that ended the work, empty when it returned; read after Join.
+  const std::string& Failure() const { return failure_; }
 
  private:
   std::mutex mutex_;
   std::condition_variable done_cv_;
   bool done_ = false;
+  std::string failure_;
   std::jthread thread_;
 };
 

@@ -6,6 +6,8 @@
 #include <thread>
 #include <tuple>
 
+#include "core/exception_log.h"
+
 namespace lorvik {
 namespace {
 
@@ -169,6 +171,25 @@ TEST(IQSConnectionParam, StopThreadAsksWaitsAndNeverKills) {
     });
   }
   EXPECT_EQ(log.size(), 1u);
+}
+
+// A scan thread that fails is not lost: its exception reaches the exception log, and stopping it
+// logs why it ended.
+TEST(IQSConnectionParam, FailedScanThreadIsReportedWhenStopped) {
+  TJvDebugHandler handler;
+  handler.LogToFile = false;
+  handler.SetStackTrackingEnable(false);
+  std::vector<std::string> reported, log;
+  handler.OnException = [&](TJvDebugHandler&, const ExceptionInfo& e) { reported.push_back(e.message); };
+  TIQSConnectionParam p;
+  p.OnLog = [&](const std::string& text) { log.push_back(text); };
+  p.PAThreadAuftragScan = std::make_unique<TScanThread>([](std::stop_token) {
+    throw std::runtime_error("no answer from the service");
+  });
+  p.StopThread();
+  EXPECT_EQ(reported, (std::vector<std::string>{"no answer from the service"}));
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "The inspection-order scan thread failed: std::runtime_error: no answer from the service"}));
 }
 
 TEST(IQSSettingsParam, SettingsText) {

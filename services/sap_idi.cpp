@@ -2,6 +2,7 @@
 #include "services/sap_idi.h"
 
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "platform/os/ascii.h"
 #include "platform/dac/sql_text.h"
@@ -253,6 +254,7 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
       try {
         TransferField(sap_table.FieldText(i), Query.Fields(i));
       } catch (const std::exception&) {
+        NotifyHandledException();
         // one field's failure does not stop the others
       }
     }
@@ -263,6 +265,7 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
         try {
           if (Query.FindFieldIndex("MODIFIED") >= 0) Query.FieldByName("MODIFIED").SetValue(dac::Value(1));
         } catch (const std::exception&) {
+          NotifyHandledException();  // the row is stored without its mark
         }
       }
       Query.Post();

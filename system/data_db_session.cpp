@@ -12,6 +12,7 @@
 #include "configdb/db_lorvik_config.h"
 #include "configdb/db_utilities.h"
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "core/kfield_types.h"
 #include "core/steuer_record.h"
@@ -75,7 +76,7 @@ int32_t DBVersionInt(DataBase_Rec_t* Rec, const char* key) {
   return StrToIntDef(value, 0);
 }
 
-// Step o: a text column narrower than its K-field is widened, keeping its own Unicode kind.
+// A text column narrower than its K-field is widened, keeping its own Unicode kind.
 void WidenKonfigColumn(DataBase_Rec_t* Rec, int32_t Size, int32_t KField, const TDBFieldCache* Cache,
                        const char* Table, const char* Column) {
   if (Size <= 0 || Size >= kKonfigFieldLength || !IsKFeldInDBCache(Rec, KField, 1)) return;
@@ -88,7 +89,8 @@ void WidenKonfigColumn(DataBase_Rec_t* Rec, int32_t Size, int32_t KField, const 
                                kKonfigFieldLength, unicode);
 }
 
-// Steps 8d to 8z on an opened connection. Returns the result so far (0 or -1).
+// The session set-up on an opened connection: caches, switches, procedures. Returns the result so
+// far (0 or -1).
 int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int result) {
   sys_B_rec_t* sys = A.sys_B;
   DADIREZOZAdavizerov* conn = rec->pDBLORVIKConnection.get();
@@ -98,15 +100,15 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   rec->DBUser = user;
   // The version decides the Oracle settings and procedure searches below.
   ReadServerVersion(rec);
-  // a. Oracle sessions are kept alive by the program's timer.
-  if (rec->DatabaseType == 3 && !rec->RefreshTimer) {
+  // Oracle sessions are kept alive by the program's timer.
+  if (rec->DatabaseType == kDBSysOracle && !rec->RefreshTimer) {
     rec->RefreshTimer = std::make_unique<TRefreshTimer>();
     rec->RefreshTimer->IntervalMs = 600000;
     rec->RefreshTimer->OnTimer = [conn] { conn->Proc_RefreshORA(); };
     rec->RefreshTimer->Enabled = true;
   }
-  // b. The central reporting database.
-  if (A.UseReportingDB && A.ProductNumber == 69517) {
+  // The central reporting database.
+  if (A.UseReportingDB && A.ProductNumber == kProductOpeningRole5) {
     role = 4;
     try {
       auto extra = std::make_unique<DADIREZOZAdavizerov>();
@@ -119,7 +121,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
       result = -5000;
     }
   }
-  // c. Space left.
+  // Space left.
   if (!A.UseReportingDB) {
     if (!CheckDatabaseSpace(rec, false))
       ShowInfoModeMessage("Init error [init_db]\rMaximum database size reached", "", true);
@@ -127,7 +129,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
       ShowInfoModeMessage("Init error [init_db]\r Less than 100 MB free database space", "Warning", true);
   }
   Log(sys, "Database initialization after GetDatabaseType");
-  // e. Reset.
+  // Every switch and cache of an earlier session is reset.
   for (int32_t* f :
        {&rec->SupportWV0005, &rec->SupportWV0009, &rec->SupportWV0011, &rec->SupportWV0014, &rec->SupportWV0015,
         &rec->SupportWV0016, &rec->SupportWV0017, &rec->SupportWV0031, &rec->SupportWV0034, &rec->SupportWV0054,
@@ -143,9 +145,9 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
         &rec->SupportTransWVLocked, &rec->SupportTransAENDDAT, &rec->SupportTransAENDUSER})
     *f = 0;
   rec->pAMQueries = std::make_unique<TAMQueries>();
-  rec->pLORVIKQueries = nullptr;
-  rec->pLORVIKDB_DataModul = nullptr;
-  rec->pLORVIKFilters = nullptr;
+  rec->pLORVIKQueries.reset();
+  rec->pLORVIKDB_DataModul.reset();
+  rec->pLORVIKFilters.reset();
   rec->pDbTeileCache.reset();
   rec->pDbEmpbCache.reset();
   rec->pDbMerkmalCache.reset();
@@ -165,7 +167,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   rec->pDbResultsQuerys = std::make_unique<TDBResultsQuerys>();
   rec->K1998Size = rec->K2998Size = 255;
   rec->PartCharOperLinkInUse = true;
-  // f. The test query finds a dropped session early; its errors do not matter.
+  // The test query finds a dropped session early; its errors do not matter.
   if (A.TestQuery) {
     try {
       TTestADOQuery q(conn);
@@ -174,18 +176,19 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
       q.Open();
       q.Close();
     } catch (const std::exception&) {
+      // a dropped session is what the query finds; the steps below meet it the same way
     }
   }
-  // g. Tables.
+  // Tables.
   rec->TableNames.Clear();
   GetLORVIKTableNames(conn->ConnectionString(), rec->DatabaseType, rec->TableNames, false, rec->DBSchema, 0);
   Log(sys, "Database initialization after GetLORVIKTableNames");
-  // h.
+  // Without TEIL and MERKMAL this is no data database.
   if (!IsInTableNames(&rec->TableNames, "TEIL") || !IsInTableNames(&rec->TableNames, "MERKMAL")) {
     if (!A.UseReportingDB) PlainMessage("Invalid database!! Table TEIL or MERKMAL not found");
     result = -1;
   }
-  // i.-k. Structure caches; a loader's failure is logged and the start goes on.
+  // Structure caches; a loader's failure is logged and the start goes on.
   const auto loaded = [sys](int rc, const char* loader) {
     if (rc != 0) Log(sys, std::string("Database initialization: ") + loader + " failed");
   };
@@ -203,40 +206,40 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   loaded(LoadDBWerteVarStruct_IntoCache(rec, rec->pDbWerteVarTransmitCache, "TRANSMIT_WERTEVAR", sys),
          "LoadDBWerteVarStruct_IntoCache");
   Log(sys, "Database initialization after LoadDBXXXXStruct_IntoCache");
-  // l.
+  // K0097 is created new only where WERTEVAR has its column.
   if (sys) {
     if (rec->SupportWV0097 >= 1)
       sys->CreateNewK0097 = static_cast<uint8_t>(sys->CreateNewK0097 | 2u);
     else
       sys->CreateNewK0097 = static_cast<uint8_t>(sys->CreateNewK0097 & ~2u);
   }
-  // m.
+  // K80 and K81 are supported only where every table that keeps them has both.
   rec->SupportAllK80K81 = rec->SupportWV0080 > 0 && rec->SupportWV0081 > 0 && TableHasK80K81(rec, "LAST_UPLOAD") &&
                           TableHasK80K81(rec, "ALARMS") && TableHasK80K81(rec, "ALARM_VALUES");
-  // n.
+  // The key generators of uploads and signatures.
   (void)CheckLastUploadKeys(rec, sys);
-  // o.
+  // Configuration columns narrower than their K-field are widened.
   WidenKonfigColumn(rec, rec->K1998Size, 1998, rec->pDbTeileCache.get(), "TEIL", "TEKONFIG");
   WidenKonfigColumn(rec, rec->K2998Size, 2998, rec->pDbMerkmalCache.get(), "MERKMAL", "MEKONFIG");
   Log(sys, "Database initialization after ModifyTextFieldInTable");
-  // p.
+  // Column caches of the result, signature, alarm and serial-number tables.
   loaded(LoadDBResultsStruct_IntoCache(rec), "LoadDBResultsStruct_IntoCache");
   loaded(LoadDBNodeResultsStruct_IntoCache(rec), "LoadDBNodeResultsStruct_IntoCache");
   LoadDBSignaturStruct_IntoCache(rec);
   LoadDBAlarmsStruct_IntoCache(rec);
   LoadDBSerialStruct_IntoCache(rec);
   Log(sys, "Database initialization after LoadDBYYYYStruct_IntoCache");
-  // q., r.
+  // User-lock widths, SQL Server session defaults and the database ID.
   ReadUserLockLengths(rec);
   SetMSSQLSessionDefaults(rec);
   GetOrSetDatabaseID(rec);
   Log(sys, "Database initialization after DoDatabaseInitialization");
-  // s.
+  // Reduced loading off, result sets closed, the old Oracle package dropped.
   rec->ReduceDbFields = false;
   rec->pDbSupportedMerkmalKeys = nullptr;
   rec->ResultDataSetList.clear();
   DropOraPackage(rec);
-  // t. The value-insert procedures.
+  // The value-insert procedures.
   if (IsInTableNames(&rec->TableNames, "WERTEVAR") && IsInTableNames(&rec->TableNames, "TRANSMIT_WERTEVAR")) {
     const std::string tmp = sys ? sys->path_tmp : std::string();
     const bool server = ServerModeOf(sys);
@@ -245,30 +248,31 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
                            A.DialogBox, A.DropProcedures2);
     };
     check(false, false);
-    if (!(rec->DatabaseType == 3 && rec->WVInsertNewFieldsTRMe8 && rec->WVInsertTransmitName.size() > 30))
+    if (!(rec->DatabaseType == kDBSysOracle && rec->WVInsertNewFieldsTRMe8 && rec->WVInsertTransmitName.size() > 30))
       check(true, false);
     if (rec->WVInsertNewFieldsMe8) check(false, true);
     if (rec->WVInsertNewFieldsTRMe8) check(true, true);
   }
-  // u.
+  // The Q_TO_NUMBER function, and the station registered by a data session.
   CheckQToNumberFunction(rec);
-  if (sys && (role == 3 || (role == 4 && A.ModeCode == 70))) RegisterStation(rec, &sys->Workstation_rec);
+  if (sys && (role == 3 || (role == 4 && A.ModeCode == kModeCodeF))) RegisterStation(rec, &sys->Workstation_rec);
   Log(sys, "Database initialization after CheckStoredProcedure");
-  // v.
+  // Switches read from DB_VERSION.
   rec->PruefplanServerDB = CheckIsServerDb(rec);
   rec->LogChanges_Mode = DBVersionInt(rec, "LOGMODE");
   rec->ArchivDB = DBVersionInt(rec, "ARCMODE") > 0;
   rec->SaveImagesInDB = DBVersionInt(rec, "SV_IMGS") > 0;
-  // w.
-  if (A.ProductNumber == 64658 || A.ModeCode == 70 || A.Product) {
+  // The characteristics left out of reports.
+  if (A.ProductNumber == kProductOpeningRole4 || A.ModeCode == kModeCodeF || A.Product) {
     try {
       (void)FillMerkmalReportNoSelect(rec, A.ConfigDB);
     } catch (const std::exception&) {
+      NotifyHandledException();
     }
   }
-  // x.
+  // A data session clears the emergency-save marks.
   if (role == 3 && A.Kernel) ResetNotfallSpeichern(A.Kernel);
-  // y., z.
+  // The Oracle NVL switch; the session is online.
   rec->OracleNvlMode = DBVersionInt(rec, "NVLMODE") > 0;
   Log(sys, "Database initialization finished");
   rec->DokumentTableAvailable = IsInTableNames(&rec->TableNames, "MEASUREMENT_DOKUMENTS");
@@ -276,46 +280,51 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   return result;
 }
 
-// Step 10: per-system settings of an open session; errors are ignored.
+// Per-system settings of an open session; a setting that fails is reported and the others go on.
 void AfterOpenSettings(const TInitDbArgs& A, DataBase_Rec_t* rec) {
   if (!rec->pDBLORVIKConnection) return;
   rec->DbIsCaseSensitive = false;
   try {
-    if (rec->DatabaseType == 2) {
+    if (rec->DatabaseType == kDBSysMSSQL) {
       try {
         const std::string collation =
             FirstValue(rec, "SELECT DATABASEPROPERTYEX('" + rec->pDBLORVIKConnection->CurrentCatalog() +
                                 "', 'COLLATION')");
         if (collation.find("_CS_") != std::string::npos) rec->DbIsCaseSensitive = true;
       } catch (const std::exception&) {
+        NotifyHandledException();
       }
       Execute(rec, "SET DATEFORMAT ymd");
       Log(A.sys_B, "Database initialization - additional settings done for MS SQL Server");
-    } else if (rec->DatabaseType == 3) {
+    } else if (rec->DatabaseType == kDBSysOracle) {
       rec->DbIsCaseSensitive = true;
       try {
         const std::string comp =
             FirstValue(rec, "SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_COMP'");
         if (!comp.empty() && comp != "BINARY") rec->DbIsCaseSensitive = false;
       } catch (const std::exception&) {
+        NotifyHandledException();
       }
       try {
         if (OraVersionAtLeast(rec, "9.2")) Execute(rec, "ALTER SESSION SET OPTIMIZER_DYNAMIC_SAMPLING=0");
       } catch (const std::exception&) {
+        NotifyHandledException();
       }
       try {
         const std::string cs =
             FirstValue(rec, "SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_CHARACTERSET'");
         if (cs.find("UTF8") != std::string::npos) rec->OracleUtf8Charset = true;
       } catch (const std::exception&) {
+        NotifyHandledException();
       }
       Log(A.sys_B, "Database initialization - additional settings done for Oracle DB");
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
   }
 }
 
-// Step 12: the locks of users who logged out. The name is bound, its wildcards escaped, so that
+// The locks of users who logged out. The name is bound, its wildcards escaped, so that
 // it deletes that user's locks only.
 void DeleteLoggedOutUserLocks(const TInitDbArgs& A, DataBase_Rec_t* rec) {
   if (!A.steuer_B || !A.steuer_B->LoggedOutUsers) return;
@@ -359,7 +368,7 @@ int init_db(const TInitDbArgs& A) {
   }
   int result = 0;
   const int role = ChooseDataDBRole(A.UseReportingDB, A.ProductNumber, A.ModeCode, A.RequestedRole);
-  // 2. A record of another role, or one that lost its connection, is rebuilt; so is one whose
+  // A record of another role, or one that lost its connection, is rebuilt; so is one whose
   // open failed before, so that a retry opens again instead of answering 0 on nothing.
   const auto failed_open = [](const DataBase_Rec_t* r) {
     return r->DatabaseType != -2 && !r->pDBLORVIKConnection->Connected();
@@ -374,7 +383,7 @@ int init_db(const TInitDbArgs& A) {
       rec->DatabaseType = -1;
       rec->Utf16_Check = TUtf16Check::u16_Unchecked;
       if (rec->pDBLORVIKConnection) {
-        // 5. Re-entry with a connection the record keeps.
+        // Re-entry with a connection the record keeps.
         if (rec->pDBLORVIKConnection->Connected()) {
           std::string user;
           GetDBTypeFromConnectionString(rec->pDBLORVIKConnection->ConnectionString(), rec->DatabaseType,
@@ -385,7 +394,7 @@ int init_db(const TInitDbArgs& A) {
         }
         Log(sys, "Database initialization 2a");
       } else {
-        // 6.
+        // A new connection, opened for the role.
         rec->pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
         DADIREZOZAdavizerov* conn = rec->pDBLORVIKConnection.get();
         conn->ConnTXTModul = A.ConnTXTModul;
@@ -407,7 +416,7 @@ int init_db(const TInitDbArgs& A) {
         }
       }
     } catch (const std::exception& e) {
-      // 9. The partly built record goes with its error.
+      // The partly built record goes with its error.
       if (A.Debug) PlainMessage(std::string(e.what()) + "\n\r" + typeid(e).name());
       Log(sys, std::string("Database initialization error: ") + e.what());
       close_db(A.DataBase, nullptr, nullptr);
@@ -415,17 +424,16 @@ int init_db(const TInitDbArgs& A) {
       result = -5000;
     }
   }
-  // 10.
   if (result == 0 && rec) AfterOpenSettings(A, rec);
-  // 11.
+  // The kernel's catalog objects are made again for this session.
   (void)FreeCatalogInterface(A.Kernel);
   (void)CreateCatalogInterface(A, rec);
-  // 12.
+  // Plant product levels and the locks of users who logged out.
   if (result == 0 && rec) {
     (void)CheckPlantProductLevels(rec);
     DeleteLoggedOutUserLocks(A, rec);
   }
-  // 13.
+  // Whether CAD data can be shown.
   if (sys) UpdateCADAvailable(rec, result, sys->CADAvailable);
   return result;
 }
@@ -436,6 +444,7 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     try {
       SynchStoppedHook()(Window, "WM_DB_SYNCH_STOPPED");
     } catch (const std::exception&) {
+      NotifyHandledException();
     }
   }
   if (!DataBase || !*DataBase) return -1;
@@ -451,8 +460,13 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     FreeNodeResultsCache(rec);
     FreeColumnCache(rec);
     FreeResultsQuerys(rec);
-    rec->pDBResultModul = nullptr;
+    rec->pDBResultModul = nullptr;  // not the session's
+    rec->pDBChargeQuery.reset();
+    rec->pLORVIKQueries.reset();
+    rec->pLORVIKDB_DataModul.reset();
+    rec->pLORVIKFilters.reset();
     rec->pAMQueries.reset();
+    rec->pDBPufferModul.reset();
     FreeObjectList(&rec->ResultDataSetList);
     rec->RefreshTimer.reset();
     rec->TableNames.Clear();
@@ -460,10 +474,10 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     rec->pDBLORVIKConnection.reset();
     if (rec->pDBAdditionalConnection) (void)rec->pDBAdditionalConnection->CloseDB();
     rec->pDBAdditionalConnection.reset();
-    delete rec->WVInsertProc;
-    rec->WVInsertProc = nullptr;
-    delete rec->LORVIKWERTEQuerys;
-    rec->LORVIKWERTEQuerys = nullptr;
+    rec->pDBACCWVIConnection.reset();
+    rec->WVInsertProc.reset();
+    rec->LORVIKWERTEQuerys.reset();
+    rec->LoadQueryHelper.reset();
   } catch (const std::exception&) {
     result = -1;
   }

@@ -27,9 +27,6 @@ class TDBSynchObject {
   virtual ~TDBSynchObject() = default;
 };
 
-// The program's action callback, handed on to the catalog interface.
-using TDoActionEvent = DoActionFunc_t;
-
 // The arguments of init_db, in the order the session start has always taken them.
 struct TInitDbArgs {
   void* Application = nullptr;                         // 1 owner of the connections (unused here)
@@ -43,7 +40,7 @@ struct TInitDbArgs {
   ConfigDB_rec_t* ConfigDB = nullptr;                  // 9
   kernel_data_rec_t* Kernel = nullptr;                 // 10
   DB_text_t* DB_text = nullptr;                        // 11
-  TDoActionEvent DoAction;                             // 12
+  DoActionFunc_t DoAction;                             // 12 handed on to the catalog interface
   TDialogBoxFunction DialogBox = nullptr;              // 13 warnings of the loaders
   tm_num_rec_t* NumRec = nullptr;                      // 14
   const std::string* IniFilePath = nullptr;            // 15

@@ -228,6 +228,33 @@ TEST_F(DataDbSession, CloseTellsTheWindowAndFreesTheSynchObject) {
   SetSynchStoppedHook(previous);
 }
 
+// Everything the record owns goes with it: the objects a program handed to it as well.
+TEST(DataDbSessionEnd, FreesWhatTheRecordOwns) {
+  static int freed = 0;
+  freed = 0;
+  struct Counted : TDBSessionObject {
+    ~Counted() override { ++freed; }
+  };
+  struct Helper : TLoadQueryHelperBase {
+    ~Helper() override { ++freed; }
+  };
+  auto* rec = new DataBase_Rec_t();
+  rec->pLORVIKQueries = std::make_unique<TDBSessionObjects>();
+  rec->pLORVIKQueries->push_back(std::make_unique<Counted>());
+  rec->pLORVIKQueries->push_back(std::make_unique<Counted>());
+  rec->pLORVIKDB_DataModul = std::make_unique<TDBSessionObjects>();
+  rec->pLORVIKDB_DataModul->push_back(std::make_unique<Counted>());
+  rec->pLORVIKFilters = std::make_unique<TDBSessionObjects>();
+  rec->pLORVIKFilters->push_back(std::make_unique<Counted>());
+  rec->pDBPufferModul = std::make_unique<Counted>();
+  rec->LoadQueryHelper = std::make_unique<Helper>();
+  rec->WVInsertProc = std::make_unique<TLORVIKStoredProc>();
+  rec->LORVIKWERTEQuerys = std::make_unique<TLORVIKWERTEQuerys>();
+  EXPECT_EQ(close_db(&rec, nullptr, nullptr), 0);
+  EXPECT_EQ(rec, nullptr);
+  EXPECT_EQ(freed, 6);
+}
+
 TEST(UpdateCADAvailable, FollowsTheSession) {
   DataBase_Rec_t with;
   with.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();

@@ -88,7 +88,7 @@ std::string Today() {
   return buf;
 }
 
-// One stored text as the Part's SELECT reads it; nullopt for NULL.
+// One stored text as the form's query reads it back; nullopt for NULL.
 struct Stored {
   std::optional<std::string> singular, plural, attr, modification;
   bool operator==(const Stored&) const = default;

@@ -584,6 +584,7 @@ void TDBTextModule::DeleteText(int32_t Language, int32_t Group, int32_t Key, int
   try {
     store_->DeleteText(table, Group, Key, SubKey);
   } catch (const std::exception&) {
+    NotifyHandledException();
     // the cache is what the program shows; a failed delete only keeps the row for the next start
   }
 }

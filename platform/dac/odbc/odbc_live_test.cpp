@@ -52,6 +52,7 @@ class OdbcLive : public ::testing::TestWithParam<Server> {
       try {
         Exec("DROP TABLE " + table_);
       } catch (const DacError&) {
+        // a set-up that failed before creating the table leaves nothing to drop
       }
     }
   }

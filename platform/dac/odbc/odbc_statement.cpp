@@ -604,6 +604,7 @@ Value OdbcStatement::ReadColumn(SQLUSMALLINT index) {
         try {
           return Value(static_cast<int64_t>(std::stoll(s)));
         } catch (const std::exception&) {
+          // beyond 64 bits: kept as the decimal below
         }
       }
       return Value(Decimal{s});
