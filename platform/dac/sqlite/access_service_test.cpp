@@ -116,7 +116,7 @@ TEST(AccessService, CompactionChangesFileOnlyWithFreePagesOrSchemaOutOfOrder) {
   CompactAccessDatabase(other.path());
   EXPECT_FALSE(AccessCompactionChangesFile(other.path()));
 
-  EXPECT_EQ(KindOf([&] { AccessCompactionChangesFile(db.dir() + "/none.mdb"); }), ErrorKind::kObjectMissing);
+  EXPECT_EQ(KindOfFailure([&] { AccessCompactionChangesFile(db.dir() + "/none.mdb"); }), ErrorKind::kObjectMissing);
   FailNextCompactionForTest(true);
   try {
     AccessCompactionChangesFile(db.path());
