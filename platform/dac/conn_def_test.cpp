@@ -128,7 +128,7 @@ TEST(ConnectionDefinition, MaskedTextLeavesNoPartOfAPassword) {
       // By key name at every depth: a nesting written with doubled braces reads its key with a
       // brace before it, and any key whose value holds a password key is masked inside.
       {"DriverID=MSSQL;ODBCAdvanced={ConnectionString={{Extended Properties={{{{Pwd=geheim}}}}}}}",
-       "DriverID=MSSQL;ODBCAdvanced={ConnectionString={{{Extended Properties={{{{{{{{Pwd=XXXXXX}}}}}}}}}}}"},
+       "DriverID=MSSQL;ODBCAdvanced={ConnectionString={{Extended Properties={{{{Pwd=XXXXXX}}}}}}}"},
       {"DriverID=MSSQL;Other={Pwd=geheim;A=1}", "DriverID=MSSQL;Other={Pwd=XXXXXX;A=1}"},
       {"DriverID=MSSQL;{Password}=geheim", "DriverID=MSSQL;{Password}=XXXXXX"},
   };
