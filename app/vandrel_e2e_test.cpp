@@ -1040,7 +1040,9 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
               file = "-SCRIPTFILENAME=" + script.string();
   char* argv[] = {program.data(), button.data(), type.data(), conn.data(), file.data(), nullptr};
   int stopped = 0;
-  for (int delay_ms = 0; delay_ms <= 1200; delay_ms += 150) {
+  // On a loaded machine the program may not reach its action within the first delays: go on
+  // until one run was stopped inside it.
+  for (int delay_ms = 0; delay_ms <= 1200 || (stopped == 0 && delay_ms <= 8000); delay_ms += 150) {
     SCOPED_TRACE(delay_ms);
     fs::remove(dir / "VANDREL.TXT");
     fs::remove(script);

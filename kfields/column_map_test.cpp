@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/sys_record.h"
+#include "kfields/char_fields.h"
 #include "dbdef/builtin_definitions.h"
 #include "dbdef/packed_definition.h"
 #include "dbdef/testing/created_db.h"
@@ -184,7 +185,7 @@ TEST(ColumnMap, CharacteristicRangeAsksTheRegisteredHandler) {
       EXPECT_FALSE(info.IsFieldAvailable) << e.k;
     }
   }
-  RegisterKFeldRange(KFeldRange::K2000, nullptr);
+  RegisterKFeldRange(KFeldRange::K2000, KFeld2000Operation);  // the range as the start installed it
 }
 
 TEST(ColumnMap, ThroughTheCoreSeam) {
