@@ -1,7 +1,9 @@
 // The node record cache and the K-field texts of tree nodes.
 #include "kfields/node_access.h"
 
+#include <cstring>
 #include <exception>
+#include <type_traits>
 
 #include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
@@ -53,22 +55,30 @@ enum : uint32_t {
   kKennw = 1u << 6, kKennwNt = 1u << 7, kQrk = 1u << 8, kAllRecords = (1u << 9) - 1,
 };
 
+// Copies a record byte for byte, padding included: the records are written to files as bytes, so a
+// reset record must not keep bytes of the record read before.
+template <class R>
+void ResetTo(R* record, const R& initial) {
+  static_assert(std::is_trivially_copyable_v<R>);
+  std::memcpy(static_cast<void*>(record), &initial, sizeof(R));
+}
+
 // Resets every record a read may have touched to its initial state; the others still hold it.
 void InitRecords(cache_rec_t& c) {
   const InitialRecords& i = Initial();
   const uint32_t f = c.Filled;
-  if (f & kTeil) *c.P_teil_rec = i.teil;
-  if (f & kGruppe) *c.P_Gruppen_rec = i.gruppe;
-  if (f & kMerkmal) *c.P_Merkmal_rec = i.merkmal;
-  if (f & kMfaFix) *c.P_mfa_fix_rec = i.mfa_fix;
-  if (f & kMfa) *c.P_mfa_rec = i.mfa;
-  if (f & kMfaNt) *c.P_mfa_recnt = i.mfa;
-  if (f & kKennw) *c.P_kennw_rec = i.kennw;
-  if (f & kKennwNt) *c.P_kennw_recnt = i.kennw;
+  if (f & kTeil) ResetTo(c.P_teil_rec.get(), i.teil);
+  if (f & kGruppe) ResetTo(c.P_Gruppen_rec.get(), i.gruppe);
+  if (f & kMerkmal) ResetTo(c.P_Merkmal_rec.get(), i.merkmal);
+  if (f & kMfaFix) ResetTo(c.P_mfa_fix_rec.get(), i.mfa_fix);
+  if (f & kMfa) ResetTo(c.P_mfa_rec.get(), i.mfa);
+  if (f & kMfaNt) ResetTo(c.P_mfa_recnt.get(), i.mfa);
+  if (f & kKennw) ResetTo(c.P_kennw_rec.get(), i.kennw);
+  if (f & kKennwNt) ResetTo(c.P_kennw_recnt.get(), i.kennw);
   if (f & kQrk)
     for (qrk_rec_t* q : {c.P_qrk_rec1.get(), c.P_qrk_rec2.get(), c.P_qrk_rec3.get(), c.P_qrk_rec4.get(),
                          c.P_qrk_rec5.get()})
-      *q = i.qrk;
+      ResetTo(q, i.qrk);
   c.Filled = 0;
   c.Swap_Handle = swap_handle_t{};
 }
