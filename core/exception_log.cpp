@@ -193,7 +193,8 @@ bool ReadNoFollow(const std::string& path, std::string& content) {
 }
 
 void WriteNoFollow(const std::string& path, const std::string& content) {
-  // Emptied only once it is known to be the run's own log.
+  // Emptied only once it is known to be the run's own log. OpenLog goes through the platform's
+  // own-log open (no link followed, no device, only the user's own file), not a bare open().
   const int fd = OpenLog(path, O_WRONLY | O_CREAT, "write");
   if (::ftruncate(fd, 0) != 0 || !os::WriteAllToFd(fd, content)) {
     const int err = errno;
@@ -342,6 +343,7 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     struct stat st {};
     const bool existed = ::lstat(log_file_name.c_str(), &st) == 0;
+    // The platform's own-log open, as for every write of this log.
     ::close(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
     if (!existed) ::unlink(log_file_name.c_str());
   } catch (...) {
