@@ -267,6 +267,10 @@ bool BoundObjectsEqual(TBoundObject* lhs, TBoundObject* rhs) {
       continue;
     if (einstellung && std::string_view(p.name) == "Width") continue;
     if (!p.get) continue;
+    if (p.stored) {
+      if (p.stored(*lhs) != p.stored(*rhs)) return false;
+      continue;
+    }
     switch (p.kind) {
       case TPropKind::Object: {
         TBoundObject* a = p.get(*lhs).obj;

@@ -14,6 +14,7 @@
 
 #include "datamodel/bind_control.h"
 #include "datamodel/bind_value.h"
+#include "datamodel/bool_byte.h"
 
 namespace lorvik {
 
@@ -47,6 +48,9 @@ struct TPropInfo {
   bool published;
   std::function<TBindValue(TBoundObject&)> get;
   std::function<void(TBoundObject&, const TBindValue&)> set;
+  // The stored value the comparison reads in place of `get`, when the two differ (a switch
+  // kept as a byte: 5 and 1 both read true, yet are different settings).
+  std::function<int64_t(TBoundObject&)> stored = nullptr;
 };
 using TPropTable = std::vector<TPropInfo>;
 
@@ -138,7 +142,8 @@ class TBoundObject {
 
 // Deep comparison over the property tables: True for the same object or two nils; False for
 // one nil or different classes; nil sub-objects count as equal; Modified, colours, sets,
-// arrays, records and pointers are passed over, and so is Width of TZusatzdatenEinstellung.
+// arrays, records and pointers are passed over, and so is Width of TZusatzdatenEinstellung. A
+// property with a stored value compares that value (a switch stored as 5 differs from one of 1).
 bool BoundObjectsEqual(TBoundObject* lhs, TBoundObject* rhs);
 
 // ---- helpers to write property tables ----
@@ -199,17 +204,16 @@ TPropInfo FieldProp(const char* name, T C::*member, bool published = true,
 
 // A Boolean property over a byte that may hold any value (a stored setting): it reads true for
 // a byte other than 0; writing the truth the byte already has keeps the byte, else stores 1 or
-// 0, so that a binding does not turn a stored 5 into 1.
+// 0, so that a binding does not turn a stored 5 into 1. The comparison reads the byte.
 template <class C>
-TPropInfo BoolByteProp(const char* name, uint8_t C::*member, bool published = true) {
+TPropInfo BoolByteProp(const char* name, TBoolByte C::*member, bool published = true) {
   return {name, TPropKind::Boolean, published,
           [member](TBoundObject& o) { return TBindValue::Bool(static_cast<C&>(o).*member != 0); },
           [member](TBoundObject& o, const TBindValue& v) {
             bool x = false;
-            if (!v.ToBool(x)) return;
-            uint8_t& field = static_cast<C&>(o).*member;
-            if ((field != 0) != x) field = x ? 1 : 0;
-          }};
+            if (v.ToBool(x)) SetTruth(static_cast<C&>(o).*member, x);
+          },
+          [member](TBoundObject& o) { return int64_t{static_cast<C&>(o).*member}; }};
 }
 
 // A property with a getter (const or not) and a setter member function.

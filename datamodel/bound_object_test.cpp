@@ -192,5 +192,28 @@ TEST(BoundObjectsEqual, ComparisonRules) {
   EXPECT_FALSE(BoundObjectsEqual(&w1, &w2));
 }
 
+// A switch kept as a byte compares its byte: a stored 5 and a 1 both read true, yet differ, so a
+// copy of one over the other marks the target modified.
+TEST(BoundObjectsEqual, ByteSwitchesCompareTheStoredByte) {
+  const struct {
+    uint8_t lhs, rhs;
+    bool equal;
+  } cases[] = {{5, 1, false}, {5, 5, true}, {0, 5, false}, {1, 1, true}};
+  for (const auto& c : cases) {
+    TZusatzdatenEinstellung a, b;
+    a.Manuell = c.lhs;
+    b.Manuell = c.rhs;
+    EXPECT_EQ(BoundObjectsEqual(&a, &b), c.equal) << int(c.lhs) << " " << int(c.rhs);
+    // through an owned sub-object as well
+    TZusatzdatenEinzeln x, y;
+    x.K0081()->Manuell = c.lhs;
+    y.K0081()->Manuell = c.rhs;
+    EXPECT_EQ(BoundObjectsEqual(&x, &y), c.equal) << int(c.lhs) << " " << int(c.rhs);
+    a.Assign(&b, cmYes);
+    EXPECT_EQ(a.Modified, !c.equal);
+    EXPECT_EQ(a.Manuell, c.rhs);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik

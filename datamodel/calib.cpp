@@ -48,8 +48,8 @@ const TPropTable& TCalib::Properties() const {
        AccessorProp("CalibTime", &C::GetCalibTime, &C::SetCalibTime),
        AccessorProp("CalibTimeArt", &C::GetCalibTimeArt, &C::SetCalibTimeArt),
        AccessorProp("CalibTimeValue", &C::GetCalibTimeValue, &C::SetCalibTimeValue),
-       FieldProp("CalibMessung", &C::CalibMessung), FieldProp("CalibAlarme", &C::CalibAlarme),
-       FieldProp("CalibStartMitXBeiAlarm", &C::CalibStartMitXBeiAlarm),
+       FieldProp("CalibMessung", &C::CalibMessung), BoolByteProp("CalibAlarme", &C::CalibAlarme),
+       BoolByteProp("CalibStartMitXBeiAlarm", &C::CalibStartMitXBeiAlarm),
        FieldProp("Modified", &C::Modified, false)});
   return table;
 }

@@ -29,7 +29,8 @@ class TCalib : public TBoundObject {
   int32_t GetCalibTimeValue() const;
   void SetCalibTimeValue(int32_t n);
   TAnfangEndeStatus CalibMessung = sfImmer;
-  bool CalibAlarme = false, CalibStartMitXBeiAlarm = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte CalibAlarme = 0, CalibStartMitXBeiAlarm = 0;
   bool Modified = false;
 
  private:

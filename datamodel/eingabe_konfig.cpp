@@ -47,7 +47,7 @@ const TPropTable& TEingabeKonfig::Properties() const {
 #define LORVIK_SECTION_ROW(type, name) ObjectProp(#name, &C::name),
       LORVIK_EINGABE_SECTIONS(LORVIK_SECTION_ROW)
 #undef LORVIK_SECTION_ROW
-      FieldProp("UseSafedEreignisKatalog", &C::UseSafedEreignisKatalog),
+      BoolByteProp("UseSafedEreignisKatalog", &C::UseSafedEreignisKatalog),
       FieldProp("SeitenIndex", &C::SeitenIndex, false),
       FieldProp("GridConfChange", &C::GridConfChange, false),
       AccessorProp("Modified", &C::GetModified, &C::SetModified, false)});

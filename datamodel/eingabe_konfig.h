@@ -67,7 +67,7 @@ class TEingabeKonfig : public TBoundObject {
 
   int32_t SeitenIndex = 0;
   bool GridConfChange = false;
-  bool UseSafedEreignisKatalog = false;
+  TBoolByte UseSafedEreignisKatalog = 0;  // the stored byte (see TBoolByte)
   bool GetModified() const { return fModified; }
   // ORs the value in: writing False never clears a set flag.
   void SetModified(bool v) { fModified = fModified || v; }

@@ -13,14 +13,11 @@
 #include <type_traits>
 
 #include "core/config_defaults.h"
+#include "datamodel/bool_byte.h"
 #include "datamodel/eingabe_codes.h"
 
 namespace lorvik {
 
-// A Boolean setting as stored: one byte, 0 false and any other value true. Stored texts of other
-// programs carry bytes other than 1, which are kept and written back as they are.
-using TBoolByte = uint8_t;
-constexpr bool IsTrue(TBoolByte b) { return b != 0; }
 
 // A text field of a sub-record: at most 255 UTF-16 units, no terminator when full.
 using TFixedText = char16_t[255];
@@ -66,10 +63,10 @@ struct Calib_rec_t {
 };
 
 struct ZusatzdatenEinstellung_rec_t {
-  bool Show, Eingabepflicht, Aenderungspflicht, Manuell;
+  TBoolByte Show, Eingabepflicht, Aenderungspflicht, Manuell;
   int32_t Width;
   TFixedText EingabeMaske;
-  bool Ruecksetzen, Uebernahme, Modified;
+  TBoolByte Ruecksetzen, Uebernahme, Modified;
   bool operator==(const ZusatzdatenEinstellung_rec_t&) const = default;
 };
 
@@ -101,7 +98,7 @@ struct optionen_rec_t {
 struct Zusatzdaten_rec_t {
   ZusatzdatenEinzeln_rec_t ZusatzdatenEinzeln;
   optionen_rec_t EingabeOptionen, ResetOptionen, UebernahmeOptionen;
-  bool fModified;
+  TBoolByte fModified;
   bool operator==(const Zusatzdaten_rec_t&) const = default;
 };
 

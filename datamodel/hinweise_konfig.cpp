@@ -49,11 +49,12 @@ const TPropTable& THinweiseKonfig::Properties() const {
        AccessorProp("ToDoAction", &C::GetToDoAction, &C::SetToDoAction),
        AccessorProp("ToDoAction_1", &C::GetToDoAction_1, &C::SetToDoAction_1),
        AccessorProp("ToDoAction_2", &C::GetToDoAction_2, &C::SetToDoAction_2),
-       FieldProp("KFeld2Show", &C::KFeld2Show), FieldProp("ExportFeldinhalt", &C::ExportFeldinhalt),
+       FieldProp("KFeld2Show", &C::KFeld2Show),
+       BoolByteProp("ExportFeldinhalt", &C::ExportFeldinhalt),
        FieldProp("KFeld2Export", &C::KFeld2Export),
        AccessorProp("KFeld2Export_String", &C::GetKFeld2Export_String,
                     &C::SetKFeld2Export_String),
-       FieldProp("MessungUeberspringen", &C::MessungUeberspringen),
+       BoolByteProp("MessungUeberspringen", &C::MessungUeberspringen),
        FieldProp("Modified", &C::Modified, false)});
   return table;
 }

@@ -28,11 +28,11 @@ class THinweiseKonfig : public TBoundObject {
   bool GetToDoAction_2() const { return fToDoAction_2; }
   void SetToDoAction_2(bool v);
   int32_t KFeld2Show = 0;
-  bool ExportFeldinhalt = false;
+  TBoolByte ExportFeldinhalt = 0;  // the stored byte, as MessungUeberspringen
   int32_t KFeld2Export = 0;
   std::string GetKFeld2Export_String() const { return std::to_string(KFeld2Export); }
   void SetKFeld2Export_String(const std::string& text);  // 0 when no integer
-  bool MessungUeberspringen = false;
+  TBoolByte MessungUeberspringen = 0;
   bool Modified = false;
 
  private:

@@ -47,18 +47,23 @@ TEST(MeKonfig, BooleanBytesRoundTripAsTheirValue) {
   }
 }
 
-// The flow-control items keep a stored 5 from text through the input configuration's classes
-// back to text.
-TEST(MeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
-  for (int item : {44, 51, 52, 53, 54}) {
+// Every item that keeps a stored 5 in the record keeps it from text through the input
+// configuration's classes back to text, but the hint action (no action of 0..2, which the class
+// keeps as two flags) and the gauge filter (not carried by the classes).
+TEST(MeKonfig, StoredBytesSurviveTheConfigurationClasses) {
+  const auto fresh = FreshMerkmal();
+  std::set<int> lost;
+  for (int item = 1; item <= kMeKonfigItems; ++item) {
     auto m = FreshMerkmal();
-    ASSERT_EQ(ParseMeKonfig("5", m.get(), item), 0) << item;
+    if (ParseMeKonfig("5", m.get(), item) != 0 || Item(*m, item) != "5") continue;
     TEingabeKonfig k;
     k.RecordToClass(&m->Konfig.Eingabekonfig_rec);
-    auto back = FreshMerkmal();
+    auto back = std::make_unique<merkmal_rec_t>(*m);
+    back->Konfig.Eingabekonfig_rec = fresh->Konfig.Eingabekonfig_rec;
     k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
-    EXPECT_EQ(Item(*back, item), "5") << item;
+    if (Item(*back, item) != "5") lost.insert(item);
   }
+  EXPECT_EQ(lost, (std::set<int>{61, 145, 146, 147, 148, 149}));
 }
 
 TEST(MeKonfig, EmptyTextResetsItemsAndKeepsTheUnchangedOnes) {

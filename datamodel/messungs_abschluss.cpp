@@ -31,7 +31,7 @@ const TPropTable& TAttributiveVollstaendig::Properties() const {
   static const TPropTable table = ExtendTable(
       TBoundObject::Properties(),
       {FieldProp("Merkmalsklasse", &C::Merkmalsklasse),
-       FieldProp("AcceptUnvollstaendigAttr", &C::AcceptUnvollstaendigAttr),
+       BoolByteProp("AcceptUnvollstaendigAttr", &C::AcceptUnvollstaendigAttr),
        FieldProp("ArtEintragUnvollstaendigAttr", &C::ArtEintragUnvollstaendigAttr),
        FieldProp("Attribut", &C::Attribut)});
   return table;
@@ -170,7 +170,7 @@ void TAttrKlassen::FromText(std::string text) {
     TAttributiveVollstaendig* a = ByIndex(index);
     if (a == nullptr) continue;
     a->Merkmalsklasse = index;
-    a->AcceptUnvollstaendigAttr = ItemField(fields[1], 1) != 0;
+    a->AcceptUnvollstaendigAttr = ItemField(fields[1], 1) != 0 ? 1 : 0;
     a->ArtEintragUnvollstaendigAttr = ItemField(fields[2], 0);
     a->Attribut = ItemField(fields[3], 255);
   }
@@ -193,7 +193,11 @@ TMessungsAbschluss::TMessungsAbschluss(TMessungsAbschluss* Default) : TBoundObje
 const TPropTable& TMessungsAbschluss::Properties() const {
   using C = TMessungsAbschluss;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_ABSCHLUSS_HEAD(LORVIK_FIELD_ROW)
+      LORVIK_BOOL_BYTE_ROW(UseInheritedSettings) LORVIK_BOOL_BYTE_ROW(RueckfrageBeiAbschluss)
+      LORVIK_BOOL_BYTE_ROW(RueckfrageBeiUnvollstaendigerMessung)
+      LORVIK_BOOL_BYTE_ROW(AcceptUnvollstaendigVari) LORVIK_FIELD_ROW(K0002UnvollstaendigVari)
+      LORVIK_BOOL_BYTE_ROW(AcceptUnvollstaendigAttr) LORVIK_FIELD_ROW(ArtEintragUnvollstaendigAttr)
+      LORVIK_FIELD_ROW(K0002UnvollstaendigAttr)
       AccessorProp("AttrString", &C::GetAttrString, &C::SetAttrString),
       ObjectProp("AttrKlassen", &C::AttrKlassen),
       AccessorProp("OrdNomString", &C::GetOrdNomString, &C::SetOrdNomString),

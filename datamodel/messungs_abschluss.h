@@ -20,7 +20,7 @@ class TAttributiveVollstaendig : public TBoundObject {
   const TPropTable& Properties() const override;
 
   int32_t Merkmalsklasse = 0;
-  bool AcceptUnvollstaendigAttr = false;
+  TBoolByte AcceptUnvollstaendigAttr = 0;  // the stored byte (see TBoolByte)
   int32_t ArtEintragUnvollstaendigAttr = 0, Attribut = 0;
 };
 
@@ -84,10 +84,11 @@ class TMessungsAbschluss : public TBoundObject {
   void ClassToRecord(MessungsAbschluss_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool UseInheritedSettings = true, RueckfrageBeiAbschluss = true,
-       RueckfrageBeiUnvollstaendigerMessung = true, AcceptUnvollstaendigVari = true;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte UseInheritedSettings = 1, RueckfrageBeiAbschluss = 1,
+            RueckfrageBeiUnvollstaendigerMessung = 1, AcceptUnvollstaendigVari = 1;
   int32_t K0002UnvollstaendigVari = 255;
-  bool AcceptUnvollstaendigAttr = true;
+  TBoolByte AcceptUnvollstaendigAttr = 1;
   uint8_t ArtEintragUnvollstaendigAttr = 0;
   int32_t K0002UnvollstaendigAttr = 255;
   std::string GetAttrString() const { return fAttrKlassen->AsText(); }

@@ -99,8 +99,8 @@ const TPropTable& TPruefPlan::Properties() const {
        FieldProp("AnzProSchicht", &C::AnzProSchicht),
        FieldProp("PrueffreqStart", &C::PrueffreqStart),
        FieldProp("PrueffreqEnd", &C::PrueffreqEnd),
-       FieldProp("PrueffrequenzBezugStichprobe", &C::PrueffrequenzBezugStichprobe),
-       FieldProp("UseInheritedSettings", &C::UseInheritedSettings),
+       BoolByteProp("PrueffrequenzBezugStichprobe", &C::PrueffrequenzBezugStichprobe),
+       BoolByteProp("UseInheritedSettings", &C::UseInheritedSettings),
        FieldProp("Modified", &C::Modified, false)});
   return table;
 }

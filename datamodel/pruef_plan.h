@@ -41,7 +41,8 @@ class TPruefPlan : public TBoundObject {
   uint8_t GetPrueffrequenzArt() const { return fPrueffrequenzArt; }
   void SetPrueffrequenzArt(uint8_t a);
   int32_t AnzProSchicht = -1, PrueffreqStart = 0, PrueffreqEnd = 0;
-  bool PrueffrequenzBezugStichprobe = false, UseInheritedSettings = true;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte PrueffrequenzBezugStichprobe = 0, UseInheritedSettings = 1;
   bool Modified = false;
 
  private:

@@ -202,7 +202,10 @@ void TPruefintervall::SetWertSelectIntervalValueSE(int32_t n) {
 const TPropTable& TPruefintervall::Properties() const {
   using C = TPruefintervall;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_INTERVALL_HEAD(LORVIK_FIELD_ROW)
+      LORVIK_BOOL_BYTE_ROW(TakeoverStichprobenhaeufigkeitZeiteinheit)
+      LORVIK_FIELD_ROW(UmrechnungStichprobenhaeufigkeitZeiteinheit)
+      LORVIK_BOOL_BYTE_ROW(AlwaysUseGlobaleVorwarnzeit) LORVIK_FIELD_ROW(GlobaleVorwarnzeit)
+      LORVIK_FIELD_ROW(BezugFuerZeitEinheit)
       ObjectProp("Pruefintervalldyn", &C::Pruefintervalldyn),
       LORVIK_INTERVALL_TEXTS(LORVIK_FIELD_ROW)
       AccessorProp("WertSelectInterval", &C::GetWertSelectInterval, &C::SetWertSelectInterval),

@@ -92,9 +92,10 @@ class TPruefintervall : public TBoundObject {
   void ClassToRecord(Pruefintervall_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool TakeoverStichprobenhaeufigkeitZeiteinheit = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte TakeoverStichprobenhaeufigkeitZeiteinheit = 0;
   int32_t UmrechnungStichprobenhaeufigkeitZeiteinheit = 0;
-  bool AlwaysUseGlobaleVorwarnzeit = false;
+  TBoolByte AlwaysUseGlobaleVorwarnzeit = 0;
   int32_t GlobaleVorwarnzeit = 0;
   uint8_t BezugFuerZeitEinheit = 0;
   TPruefintervalldyn* Pruefintervalldyn() const { return fPruefintervalldyn.get(); }

@@ -17,7 +17,8 @@ std::string TPrueflosMessung::GetSperrenAsString() const {
   std::string text;
   for (const TLosgroesseErreichtRec& r : LosgroesseErreichtArray) {
     text += '(';
-    text += std::to_string(r.Position) + "," + std::to_string(r.LosgroesseErreicht) + "," + BoolTo01(r.Checked) + ",),";
+    text += std::to_string(r.Position) + "," + std::to_string(r.LosgroesseErreicht) + "," +
+            BoolTo01(IsTrue(r.Checked)) + ",),";
   }
   return text;
 }
@@ -26,13 +27,13 @@ const TPropTable& TPrueflosMessung::Properties() const {
   using C = TPrueflosMessung;
   static const TPropTable table = ExtendTable(
       TBoundObject::Properties(),
-      {FieldProp("UseInheritedSettings", &C::UseInheritedSettings),
-       FieldProp("KeineSondermessungAmAnfang", &C::KeineSondermessungAmAnfang),
-       FieldProp("KeineSondermessungAmEnde", &C::KeineSondermessungAmEnde),
+      {BoolByteProp("UseInheritedSettings", &C::UseInheritedSettings),
+       BoolByteProp("KeineSondermessungAmAnfang", &C::KeineSondermessungAmAnfang),
+       BoolByteProp("KeineSondermessungAmEnde", &C::KeineSondermessungAmEnde),
        FieldProp("KFeld4Prueflos", &C::KFeld4Prueflos),
        FieldProp("AttributFuerMastermessung", &C::AttributFuerMastermessung),
-       FieldProp("MeldungAusgebenMastermessung", &C::MeldungAusgebenMastermessung),
-       FieldProp("MeldungAusgebenLosende", &C::MeldungAusgebenLosende),
+       BoolByteProp("MeldungAusgebenMastermessung", &C::MeldungAusgebenMastermessung),
+       BoolByteProp("MeldungAusgebenLosende", &C::MeldungAusgebenLosende),
        AccessorProp("IsMerkmalSperren", &C::GetIsMerkmalSperren, &C::SetIsMerkmalSperren),
        AccessorProp("IsGruppeSperren", &C::GetIsGruppeSperren, &C::SetIsGruppeSperren),
        AccessorProp("IsTeilSperren", &C::GetIsTeilSperren, &C::SetIsTeilSperren),

@@ -18,23 +18,23 @@ class TPrueflosMessung : public TBoundObject {
   void ClassToRecord(PrueflosMessung_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool UseInheritedSettings = true, KeineSondermessungAmAnfang = true,
-       KeineSondermessungAmEnde = true;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte UseInheritedSettings = 1, KeineSondermessungAmAnfang = 1, KeineSondermessungAmEnde = 1;
   int32_t KFeld4Prueflos = 0, AttributFuerMastermessung = 0;
-  bool MeldungAusgebenMastermessung = false, MeldungAusgebenLosende = false;
+  TBoolByte MeldungAusgebenMastermessung = 0, MeldungAusgebenLosende = 0;
   // Checked of rules 0, 1, 2 by index.
-  bool GetIsMerkmalSperren() const { return LosgroesseErreichtArray[0].Checked; }
-  void SetIsMerkmalSperren(bool v) { LosgroesseErreichtArray[0].Checked = v; }
-  bool GetIsGruppeSperren() const { return LosgroesseErreichtArray[1].Checked; }
-  void SetIsGruppeSperren(bool v) { LosgroesseErreichtArray[1].Checked = v; }
-  bool GetIsTeilSperren() const { return LosgroesseErreichtArray[2].Checked; }
-  void SetIsTeilSperren(bool v) { LosgroesseErreichtArray[2].Checked = v; }
+  bool GetIsMerkmalSperren() const { return IsTrue(LosgroesseErreichtArray[0].Checked); }
+  void SetIsMerkmalSperren(bool v) { SetTruth(LosgroesseErreichtArray[0].Checked, v); }
+  bool GetIsGruppeSperren() const { return IsTrue(LosgroesseErreichtArray[1].Checked); }
+  void SetIsGruppeSperren(bool v) { SetTruth(LosgroesseErreichtArray[1].Checked, v); }
+  bool GetIsTeilSperren() const { return IsTrue(LosgroesseErreichtArray[2].Checked); }
+  void SetIsTeilSperren(bool v) { SetTruth(LosgroesseErreichtArray[2].Checked, v); }
   // "(Position,ordinal,Checked 1/0,)," for each rule; a write is ignored.
   std::string GetSperrenAsString() const;
   void SetSperrenAsString(const std::string&) {}
   bool Modified = false;
   TLosgroesseErreichtArray LosgroesseErreichtArray{
-      {{0, leMerkmalSperren, false}, {0, leGruppeSperren, false}, {0, leTeilSperren, false}}};
+      {{0, leMerkmalSperren, 0}, {0, leGruppeSperren, 0}, {0, leTeilSperren, 0}}};
 };
 
 }  // namespace lorvik

@@ -16,10 +16,10 @@ const TPropTable& TPruefplanSchliessen::Properties() const {
   using C = TPruefplanSchliessen;
   static const TPropTable table = ExtendTable(
       TBoundObject::Properties(),
-      {FieldProp("UseInheritedSettings", &C::UseInheritedSettings),
-       FieldProp("AutoFillIncompleteSubgroups", &C::AutoFillIncompleteSubgroups),
-       FieldProp("AskAutoFillIncompleteSubgroups", &C::AskAutoFillIncompleteSubgroups),
-       FieldProp("StichprobeVollstaendigEingeben", &C::StichprobeVollstaendigEingeben),
+      {BoolByteProp("UseInheritedSettings", &C::UseInheritedSettings),
+       BoolByteProp("AutoFillIncompleteSubgroups", &C::AutoFillIncompleteSubgroups),
+       BoolByteProp("AskAutoFillIncompleteSubgroups", &C::AskAutoFillIncompleteSubgroups),
+       BoolByteProp("StichprobeVollstaendigEingeben", &C::StichprobeVollstaendigEingeben),
        FieldProp("AutomBeendenNach", &C::AutomBeendenNach),
        FieldProp("AutomBeendenNachNWerten", &C::AutomBeendenNachNWerten),
        FieldProp("StartDialogKey", &C::StartDialogKey),

@@ -15,8 +15,9 @@ class TPruefplanSchliessen : public TBoundObject {
   void ClassToRecord(PruefplanSchliessen_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool UseInheritedSettings = true, AutoFillIncompleteSubgroups = false,
-       AskAutoFillIncompleteSubgroups = false, StichprobeVollstaendigEingeben = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte UseInheritedSettings = 1, AutoFillIncompleteSubgroups = 0,
+            AskAutoFillIncompleteSubgroups = 0, StichprobeVollstaendigEingeben = 0;
   int32_t AutomBeendenNach = -1, AutomBeendenNachNWerten = 0, StartDialogKey = 0;
   // StartDialogKey > 0; a write has no effect.
   bool GetStartDialogKeyBool() const { return StartDialogKey > 0; }

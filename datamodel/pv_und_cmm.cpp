@@ -9,7 +9,7 @@ const TPropTable& TPVUndCMM::Properties() const {
   using C = TPVUndCMM;
   static const TPropTable table = ExtendTable(
       TBoundObject::Properties(),
-      {FieldProp("VerzeichnisUeberwachen", &C::VerzeichnisUeberwachen),
+      {BoolByteProp("VerzeichnisUeberwachen", &C::VerzeichnisUeberwachen),
        OpaqueProp("Pfade", TPropKind::Array),
        FieldProp("Farbe", &C::Farbe, true, TPropKind::Color),
        FieldProp("Modified", &C::Modified, false)});

@@ -22,7 +22,7 @@ class TPVUndCMM : public TBoundObject {
   void CheckFitsRecord() const;
   const TPropTable& Properties() const override;
 
-  bool VerzeichnisUeberwachen = false;
+  TBoolByte VerzeichnisUeberwachen = 0;  // the stored byte (see TBoolByte)
   TPfadeFuerCMM Pfade;
   int32_t Farbe = 16711935;  // magenta
   bool Modified = false;

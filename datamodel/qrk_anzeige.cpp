@@ -85,28 +85,28 @@ int32_t TQRKAnzeige::GetIsMessungAsInt() const {
 }
 
 void TQRKAnzeige::SetIsMessungAsInt(int32_t v) {
-  Teilemessung = v == 1;
-  Gruppenmessung = v == 2;
-  Stichprobenmessung = v == 3;
+  Teilemessung = v == 1 ? 1 : 0;
+  Gruppenmessung = v == 2 ? 1 : 0;
+  Stichprobenmessung = v == 3 ? 1 : 0;
 }
 
 const TPropTable& TQRKAnzeige::Properties() const {
   using C = TQRKAnzeige;
   static const TPropTable table = ExtendTable(
       TBoundObject::Properties(),
-      {FieldProp("QRK_Anzeige", &C::QRK_Anzeige), FieldProp("Teilemessung", &C::Teilemessung),
-       FieldProp("Gruppenmessung", &C::Gruppenmessung),
-       FieldProp("Stichprobenmessung", &C::Stichprobenmessung),
+      {FieldProp("QRK_Anzeige", &C::QRK_Anzeige), BoolByteProp("Teilemessung", &C::Teilemessung),
+       BoolByteProp("Gruppenmessung", &C::Gruppenmessung),
+       BoolByteProp("Stichprobenmessung", &C::Stichprobenmessung),
        ObjectProp("Nachbehandlung", &C::Nachbehandlung),
-       FieldProp("EingabePflichtEreignis", &C::EingabePflichtEreignis),
+       BoolByteProp("EingabePflichtEreignis", &C::EingabePflichtEreignis),
        FieldProp("EingabePflichtMassnahme", &C::EingabePflichtMassnahme),
        FieldProp("EingabePflichtUrsache", &C::EingabePflichtUrsache),
-       FieldProp("AlarmeLoeschen", &C::AlarmeLoeschen),
+       BoolByteProp("AlarmeLoeschen", &C::AlarmeLoeschen),
        FieldProp("DefaultEreignis", &C::DefaultEreignis),
-       FieldProp("EreignisFortschreiben", &C::EreignisFortschreiben),
+       BoolByteProp("EreignisFortschreiben", &C::EreignisFortschreiben),
        FieldProp("GoodValueSound", &C::GoodValueSound),
        FieldProp("BadValueSound", &C::BadValueSound),
-       FieldProp("UseInheritedSettings", &C::UseInheritedSettings),
+       BoolByteProp("UseInheritedSettings", &C::UseInheritedSettings),
        AccessorProp("IsMessungAsInt", &C::GetIsMessungAsInt, &C::SetIsMessungAsInt),
        FieldProp("Modified", &C::Modified, false)});
   return table;

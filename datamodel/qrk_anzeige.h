@@ -60,15 +60,16 @@ class TQRKAnzeige : public TBoundObject {
   const TPropTable& Properties() const override;
 
   int32_t QRK_Anzeige = 0;
-  bool Teilemessung = false, Gruppenmessung = false, Stichprobenmessung = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte Teilemessung = 0, Gruppenmessung = 0, Stichprobenmessung = 0;
   TNachbehandlung* Nachbehandlung() const { return fNachbehandlung.get(); }
-  bool EingabePflichtEreignis = false;
+  TBoolByte EingabePflichtEreignis = 0;
   uint8_t EingabePflichtMassnahme = 0, EingabePflichtUrsache = 0;
-  bool AlarmeLoeschen = false;
+  TBoolByte AlarmeLoeschen = 0;
   int32_t DefaultEreignis = 0;
-  bool EreignisFortschreiben = false;
+  TBoolByte EreignisFortschreiben = 0;
   std::string GoodValueSound, BadValueSound;
-  bool UseInheritedSettings = true;
+  TBoolByte UseInheritedSettings = 1;
   int32_t GetIsMessungAsInt() const;
   void SetIsMessungAsInt(int32_t v);
   bool Modified = false;

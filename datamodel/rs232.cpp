@@ -15,7 +15,12 @@ TRS232::TRS232(TRS232* Default) : TBoundObject(Default) {}
 const TPropTable& TRS232::Properties() const {
   using C = TRS232;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_RS232_FIELDS(LORVIK_FIELD_ROW)
+      LORVIK_BOOL_BYTE_ROW(TastaturSperre) LORVIK_FIELD_ROW(RepaintMode)
+      LORVIK_FIELD_ROW(RpMAnzWerte) LORVIK_FIELD_ROW(RpMAnzStichp) LORVIK_FIELD_ROW(RpMAnzMessungen)
+      LORVIK_BOOL_BYTE_ROW(OnlineParser) LORVIK_BOOL_BYTE_ROW(DontShowOnlineValues)
+      LORVIK_BOOL_BYTE_ROW(DontTakeoverValues) LORVIK_FIELD_ROW(OnlineValueTransferRate)
+      LORVIK_BOOL_BYTE_ROW(DynamicValuesOnly) LORVIK_BOOL_BYTE_ROW(PauseAtStartup)
+      LORVIK_BOOL_BYTE_ROW(SchnittstellenNichtInitialisierenBeimStart)
       OpaqueProp("RS232DefIni", TPropKind::Pointer, false),
       FieldProp("Modified", &C::Modified, false)});
   return table;

@@ -15,13 +15,14 @@ class TRS232 : public TBoundObject {
   void ClassToRecord(RS232_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool TastaturSperre = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte TastaturSperre = 0;
   uint8_t RepaintMode = 0;
   int32_t RpMAnzWerte = 0, RpMAnzStichp = 0, RpMAnzMessungen = 0;
-  bool OnlineParser = false, DontShowOnlineValues = false, DontTakeoverValues = false;
+  TBoolByte OnlineParser = 0, DontShowOnlineValues = 0, DontTakeoverValues = 0;
   int32_t OnlineValueTransferRate = 0;
-  bool DynamicValuesOnly = false, PauseAtStartup = false,
-       SchnittstellenNichtInitialisierenBeimStart = false;
+  TBoolByte DynamicValuesOnly = 0, PauseAtStartup = 0,
+            SchnittstellenNichtInitialisierenBeimStart = 0;
   // The gauge-interface definition store; shared, never owned or read here.
   void* RS232DefIni = nullptr;
   bool Modified = false;

@@ -1,6 +1,7 @@
 // The conversions and views of the single sections, with the examples their rules give.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -81,8 +82,9 @@ TEST(AblaufStrg, CodesAndMeasurementKind) {
   EXPECT_TRUE(a.IsStichprobenmessung);
 }
 
-// A stored byte other than 1 survives record -> class -> record in every switch; the Boolean
-// property reads it as true, keeps it when written true and stores 0 or 1 on a change of truth.
+// A stored byte other than 1 survives record -> class -> record and a copy by Assign in every
+// switch; the Boolean property reads it as true, keeps it when written true and stores 0 or 1 on
+// a change of truth.
 template <class Rec, class Cls>
 void ExpectSwitchesKeepTheirByte(const std::vector<std::pair<TBoolByte Rec::*, const char*>>& switches) {
   for (const auto& [field, name] : switches) {
@@ -93,6 +95,11 @@ void ExpectSwitchesKeepTheirByte(const std::vector<std::pair<TBoolByte Rec::*, c
     Rec out{};
     c.ClassToRecord(&out);
     EXPECT_EQ(out.*field, 5) << name;
+    Cls copy;
+    copy.Assign(&c, cmNo);
+    Rec copied{};
+    copy.ClassToRecord(&copied);
+    EXPECT_EQ(copied.*field, 5) << name;
     EXPECT_EQ(c.GetPropertyValue(name).kind, TBindKind::Boolean) << name;
     EXPECT_EQ(c.GetPropertyValue(name).i, 1) << name;
     c.SetPropertyValue(name, TBindValue::Bool(true));
@@ -152,6 +159,128 @@ TEST(GlobalAblaufStrg, SwitchesKeepTheStoredByte) {
   EXPECT_EQ(fresh.AlwaysUseMO, 1);
   EXPECT_EQ(fresh.GetPropertyValue("AlwaysUseMO").i, 1);
 }
+
+#define LORVIK_SWITCH(R, f) {&R::f, #f}
+
+// Every section switch that the record stores as a byte.
+TEST(SectionSwitches, KeepTheStoredByte) {
+  ExpectSwitchesKeepTheirByte<Calib_rec_t, TCalib>(
+      {LORVIK_SWITCH(Calib_rec_t, CalibAlarme),
+       LORVIK_SWITCH(Calib_rec_t, CalibStartMitXBeiAlarm)});
+  ExpectSwitchesKeepTheirByte<HinweiseKonfig_rec_t, THinweiseKonfig>(
+      {LORVIK_SWITCH(HinweiseKonfig_rec_t, ExportFeldinhalt),
+       LORVIK_SWITCH(HinweiseKonfig_rec_t, MessungUeberspringen)});
+  ExpectSwitchesKeepTheirByte<AttributiveVollstaendig_rec_t, TAttributiveVollstaendig>(
+      {LORVIK_SWITCH(AttributiveVollstaendig_rec_t, AcceptUnvollstaendigAttr)});
+  using MA = MessungsAbschluss_rec_t;
+  ExpectSwitchesKeepTheirByte<MA, TMessungsAbschluss>(
+      {LORVIK_SWITCH(MA, UseInheritedSettings), LORVIK_SWITCH(MA, RueckfrageBeiAbschluss),
+       LORVIK_SWITCH(MA, RueckfrageBeiUnvollstaendigerMessung),
+       LORVIK_SWITCH(MA, AcceptUnvollstaendigVari), LORVIK_SWITCH(MA, AcceptUnvollstaendigAttr)});
+  ExpectSwitchesKeepTheirByte<PruefPlan_rec_t, TPruefPlan>(
+      {LORVIK_SWITCH(PruefPlan_rec_t, PrueffrequenzBezugStichprobe),
+       LORVIK_SWITCH(PruefPlan_rec_t, UseInheritedSettings)});
+  ExpectSwitchesKeepTheirByte<Pruefintervall_rec_t, TPruefintervall>(
+      {LORVIK_SWITCH(Pruefintervall_rec_t, TakeoverStichprobenhaeufigkeitZeiteinheit),
+       LORVIK_SWITCH(Pruefintervall_rec_t, AlwaysUseGlobaleVorwarnzeit)});
+  using PL = PrueflosMessung_rec_t;
+  ExpectSwitchesKeepTheirByte<PL, TPrueflosMessung>(
+      {LORVIK_SWITCH(PL, UseInheritedSettings), LORVIK_SWITCH(PL, KeineSondermessungAmAnfang),
+       LORVIK_SWITCH(PL, KeineSondermessungAmEnde), LORVIK_SWITCH(PL, MeldungAusgebenMastermessung),
+       LORVIK_SWITCH(PL, MeldungAusgebenLosende)});
+  using PS = PruefplanSchliessen_rec_t;
+  ExpectSwitchesKeepTheirByte<PS, TPruefplanSchliessen>(
+      {LORVIK_SWITCH(PS, UseInheritedSettings), LORVIK_SWITCH(PS, AutoFillIncompleteSubgroups),
+       LORVIK_SWITCH(PS, StichprobeVollstaendigEingeben),
+       LORVIK_SWITCH(PS, AskAutoFillIncompleteSubgroups)});
+  ExpectSwitchesKeepTheirByte<PVUndCMM_rec_t, TPVUndCMM>(
+      {LORVIK_SWITCH(PVUndCMM_rec_t, VerzeichnisUeberwachen)});
+  using Q = QRKAnzeige_rec_t;
+  ExpectSwitchesKeepTheirByte<Q, TQRKAnzeige>(
+      {LORVIK_SWITCH(Q, Teilemessung), LORVIK_SWITCH(Q, Gruppenmessung),
+       LORVIK_SWITCH(Q, Stichprobenmessung), LORVIK_SWITCH(Q, UseInheritedSettings),
+       LORVIK_SWITCH(Q, EingabePflichtEreignis), LORVIK_SWITCH(Q, AlarmeLoeschen),
+       LORVIK_SWITCH(Q, EreignisFortschreiben)});
+  ExpectSwitchesKeepTheirByte<RS232_rec_t, TRS232>(
+      {LORVIK_SWITCH(RS232_rec_t, TastaturSperre), LORVIK_SWITCH(RS232_rec_t, OnlineParser),
+       LORVIK_SWITCH(RS232_rec_t, DontShowOnlineValues),
+       LORVIK_SWITCH(RS232_rec_t, DontTakeoverValues),
+       LORVIK_SWITCH(RS232_rec_t, DynamicValuesOnly),
+       LORVIK_SWITCH(RS232_rec_t, PauseAtStartup),
+       LORVIK_SWITCH(RS232_rec_t, SchnittstellenNichtInitialisierenBeimStart)});
+  using SE = SondermessungElement_rec_t;
+  ExpectSwitchesKeepTheirByte<SE, TSondermessungListElement>(
+      {LORVIK_SWITCH(SE, MussBeendetWerden), LORVIK_SWITCH(SE, AutomatischAusfuehren),
+       LORVIK_SWITCH(SE, MerkmaleAblaufsteuerung), LORVIK_SWITCH(SE, MerkmaleFilter),
+       LORVIK_SWITCH(SE, SondermessungAlsStichprobe)});
+  using SO = SpeicherOption_rec_t;
+  ExpectSwitchesKeepTheirByte<SO, TSpeicherOption>(
+      {LORVIK_SWITCH(SO, UseInheritedSettings), LORVIK_SWITCH(SO, WertSpeichern),
+       LORVIK_SWITCH(SO, StichprobeSpeichern), LORVIK_SWITCH(SO, PruefungSpeichern),
+       LORVIK_SWITCH(SO, LosSpeichern), LORVIK_SWITCH(SO, Teilemessung),
+       LORVIK_SWITCH(SO, Gruppenmessung), LORVIK_SWITCH(SO, SaveAtClose)});
+  ExpectSwitchesKeepTheirByte<MessSystem_rec_t, TMessSystem>(
+      {LORVIK_SWITCH(MessSystem_rec_t, AnzOperator),
+       LORVIK_SWITCH(MessSystem_rec_t, AnzLastValue)});
+  ExpectSwitchesKeepTheirByte<Spezial_rec_t, TSpezial>(
+      {LORVIK_SWITCH(Spezial_rec_t, BerichtsnummerAusSignaturLesenAktiv)});
+  using UE = UebersichtEingabe_rec_t;
+  ExpectSwitchesKeepTheirByte<UE, TUebersichtEingabe>(
+      {LORVIK_SWITCH(UE, UpdateBars), LORVIK_SWITCH(UE, SynchMitALS),
+       LORVIK_SWITCH(UE, EingabeLoeschenNachFehler),
+       LORVIK_SWITCH(UE, EingabeLoeschenBeiWiederholungsmessung),
+       LORVIK_SWITCH(UE, BedienleisteZurMMArtSpeichern),
+       LORVIK_SWITCH(UE, DatensatzSchliessenMitUE)});
+  ExpectSwitchesKeepTheirByte<WerteEingabe_rec_t, TWerteEingabe>(
+      {LORVIK_SWITCH(WerteEingabe_rec_t, Betragsbildung),
+       LORVIK_SWITCH(WerteEingabe_rec_t, DataCrossLink)});
+  using W = Wiederholmessung_rec_t;
+  ExpectSwitchesKeepTheirByte<W, TWiederholmessung>(
+      {LORVIK_SWITCH(W, WiederholungsmessungAnhaengen), LORVIK_SWITCH(W, WdhMessungAttribut),
+       LORVIK_SWITCH(W, KeineZDBeiWiederholungsmessung),
+       LORVIK_SWITCH(W, ZaehleWiederholungsmessung), LORVIK_SWITCH(W, UseStateDiagram)});
+  using O = optionen_rec_t;
+  ExpectSwitchesKeepTheirByte<O, TOptionen>(
+      {LORVIK_SWITCH(O, GemeinsameZusatzdaten), LORVIK_SWITCH(O, ShowKatalogAsCOB),
+       LORVIK_SWITCH(O, ZDBeiManuellWechsel), LORVIK_SWITCH(O, UseCharSettings),
+       LORVIK_SWITCH(O, FillToAktuellemWert), LORVIK_SWITCH(O, VorgabeWertNeu)});
+  using ZE = ZusatzdatenEinstellung_rec_t;
+  ExpectSwitchesKeepTheirByte<ZE, TZusatzdatenEinstellung>(
+      {LORVIK_SWITCH(ZE, Show), LORVIK_SWITCH(ZE, Eingabepflicht),
+       LORVIK_SWITCH(ZE, Aenderungspflicht), LORVIK_SWITCH(ZE, Manuell),
+       LORVIK_SWITCH(ZE, Ruecksetzen), LORVIK_SWITCH(ZE, Uebernahme)});
+}
+
+// The lot rules' Checked bytes and the event-catalog switch of the whole configuration: the
+// Boolean views keep a stored 5 when written true.
+TEST(SectionSwitches, ViewsAndTheWholeConfigurationKeepTheStoredByte) {
+  PrueflosMessung_rec_t r{};
+  r.LosgroesseErreichtArray[1].Checked = 5;
+  TPrueflosMessung p;
+  p.RecordToClass(&r);
+  EXPECT_TRUE(p.GetIsGruppeSperren());
+  p.SetPropertyValue("IsGruppeSperren", TBindValue::Bool(true));
+  PrueflosMessung_rec_t out{};
+  p.ClassToRecord(&out);
+  EXPECT_EQ(out.LosgroesseErreichtArray[1].Checked, 5);
+  EXPECT_EQ(p.GetSperrenAsString(), "(0,0,0,),(0,0,1,),(0,0,0,),");
+
+  auto rec = std::make_unique<Eingabekonfig_rec_t>();
+  InitEingabeKonfigRec(rec.get());
+  rec->UseSafedEreignisKatalog = 5;
+  TEingabeKonfig k, copy;
+  k.RecordToClass(rec.get());
+  bool modified = false;
+  copy.Assign(&k, cmNo, modified);
+  auto back = std::make_unique<Eingabekonfig_rec_t>();
+  InitEingabeKonfigRec(back.get());
+  copy.ClassToRecord(back.get());
+  EXPECT_EQ(back->UseSafedEreignisKatalog, 5);
+  EXPECT_EQ(copy.GetPropertyValue("UseSafedEreignisKatalog").kind, TBindKind::Boolean);
+  EXPECT_EQ(copy.GetPropertyValue("UseSafedEreignisKatalog").i, 1);
+}
+
+#undef LORVIK_SWITCH
 
 TEST(MessungsAbschluss, ClassListTexts) {
   TMessungsAbschluss m;

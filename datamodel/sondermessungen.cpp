@@ -35,12 +35,12 @@ const TPropTable& TSondermessungListElement::Properties() const {
        LORVIK_FIELD_ROW(Katalogeintrag) LORVIK_FIELD_ROW(DurchfuehrenAm)
        LORVIK_FIELD_ROW(PruefungsAbschluss) LORVIK_FIELD_ROW(MitAltemZyklusWeiter)
        LORVIK_FIELD_ROW(FilterListe) LORVIK_FIELD_ROW(MessablaufImmerEinhalten)
-       LORVIK_FIELD_ROW(MussBeendetWerden) LORVIK_FIELD_ROW(ScriptVorMessung)
+       LORVIK_BOOL_BYTE_ROW(MussBeendetWerden) LORVIK_FIELD_ROW(ScriptVorMessung)
        LORVIK_FIELD_ROW(ScriptVorMessungFile) LORVIK_FIELD_ROW(ScriptAmPruefungsendeStarten)
        LORVIK_FIELD_ROW(ScriptNachMessungIO) LORVIK_FIELD_ROW(ScriptNachMessungIOFile)
        LORVIK_FIELD_ROW(ScriptNachMessungNIO) LORVIK_FIELD_ROW(ScriptNachMessungNIOFile)
-       LORVIK_FIELD_ROW(AutomatischAusfuehren) LORVIK_FIELD_ROW(MerkmaleAblaufsteuerung)
-       LORVIK_FIELD_ROW(MerkmaleFilter) LORVIK_FIELD_ROW(SondermessungAlsStichprobe)
+       LORVIK_BOOL_BYTE_ROW(AutomatischAusfuehren) LORVIK_BOOL_BYTE_ROW(MerkmaleAblaufsteuerung)
+       LORVIK_BOOL_BYTE_ROW(MerkmaleFilter) LORVIK_BOOL_BYTE_ROW(SondermessungAlsStichprobe)
        FieldProp("Modified", &C::Modified, false)});
   return table;
 }

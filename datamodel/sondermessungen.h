@@ -35,7 +35,8 @@ class TSondermessungListElement : public TBoundObject {
   int32_t MitAltemZyklusWeiter = 0;
   std::string FilterListe;
   int32_t MessablaufImmerEinhalten = 0;
-  bool MussBeendetWerden = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte MussBeendetWerden = 0;
   uint8_t ScriptVorMessung = 0;
   std::string ScriptVorMessungFile;
   int32_t ScriptAmPruefungsendeStarten = 0;
@@ -43,8 +44,8 @@ class TSondermessungListElement : public TBoundObject {
   std::string ScriptNachMessungIOFile;
   uint8_t ScriptNachMessungNIO = 0;
   std::string ScriptNachMessungNIOFile;
-  bool AutomatischAusfuehren = false, MerkmaleAblaufsteuerung = false, MerkmaleFilter = true,
-       SondermessungAlsStichprobe = false;
+  TBoolByte AutomatischAusfuehren = 0, MerkmaleAblaufsteuerung = 0, MerkmaleFilter = 1,
+            SondermessungAlsStichprobe = 0;
   bool Modified = false;
 };
 

@@ -14,7 +14,11 @@ TSpeicherOption::TSpeicherOption(TSpeicherOption* Default) : TBoundObject(Defaul
 const TPropTable& TSpeicherOption::Properties() const {
   using C = TSpeicherOption;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_SPEICHER_FIELDS(LORVIK_FIELD_ROW)
+      LORVIK_BOOL_BYTE_ROW(UseInheritedSettings) LORVIK_BOOL_BYTE_ROW(WertSpeichern)
+      LORVIK_BOOL_BYTE_ROW(StichprobeSpeichern) LORVIK_BOOL_BYTE_ROW(PruefungSpeichern)
+      LORVIK_BOOL_BYTE_ROW(LosSpeichern) LORVIK_BOOL_BYTE_ROW(Teilemessung)
+      LORVIK_BOOL_BYTE_ROW(Gruppenmessung) LORVIK_BOOL_BYTE_ROW(SaveAtClose)
+      LORVIK_FIELD_ROW(SaveAfterNRuns)
       FieldProp("Modified", &C::Modified, false),
       FieldProp("CompatStr", &C::CompatStr, false)});
   return table;
@@ -47,7 +51,8 @@ TMessSystem::TMessSystem(TMessSystem* Default) : TBoundObject(Default) {}
 const TPropTable& TMessSystem::Properties() const {
   using C = TMessSystem;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_MESS_SYSTEM_FIELDS(LORVIK_FIELD_ROW)
+      LORVIK_BOOL_BYTE_ROW(AnzOperator) LORVIK_BOOL_BYTE_ROW(AnzLastValue)
+      LORVIK_FIELD_ROW(AnzModeGCGONOGO)
       FieldProp("Modified", &C::Modified, false)});
   return table;
 }

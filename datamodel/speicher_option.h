@@ -18,9 +18,10 @@ class TSpeicherOption : public TBoundObject {
   void ClassToRecord(SpeicherOption_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool UseInheritedSettings = true, WertSpeichern = false, StichprobeSpeichern = false,
-       PruefungSpeichern = false, LosSpeichern = false, Teilemessung = false,
-       Gruppenmessung = false, SaveAtClose = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte UseInheritedSettings = 1, WertSpeichern = 0, StichprobeSpeichern = 0,
+            PruefungSpeichern = 0, LosSpeichern = 0, Teilemessung = 0, Gruppenmessung = 0,
+            SaveAtClose = 0;
   int32_t SaveAfterNRuns = 0;
   bool Modified = false;
   std::string CompatStr;
@@ -34,7 +35,8 @@ class TMessSystem : public TBoundObject {
   void ClassToRecord(MessSystem_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool AnzOperator = false, AnzLastValue = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte AnzOperator = 0, AnzLastValue = 0;
   int32_t AnzModeGCGONOGO = 0;
   bool Modified = false;
 };

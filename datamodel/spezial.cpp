@@ -12,7 +12,8 @@ TSpezial::TSpezial(TSpezial* Default) : TBoundObject(Default) {}
 const TPropTable& TSpezial::Properties() const {
   using C = TSpezial;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_SPEZIAL_FIELDS(LORVIK_FIELD_ROW)
+      LORVIK_BOOL_BYTE_ROW(BerichtsnummerAusSignaturLesenAktiv)
+      LORVIK_FIELD_ROW(KFeld4VorgabeAusSignatur)
       FieldProp("Modified", &C::Modified, false)});
   return table;
 }
@@ -45,7 +46,11 @@ TUebersichtEingabe::TUebersichtEingabe(TUebersichtEingabe* Default) : TBoundObje
 const TPropTable& TUebersichtEingabe::Properties() const {
   using C = TUebersichtEingabe;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
-      LORVIK_UEBERSICHT_FIELDS(LORVIK_FIELD_ROW)
+      LORVIK_BOOL_BYTE_ROW(UpdateBars) LORVIK_BOOL_BYTE_ROW(SynchMitALS)
+      LORVIK_BOOL_BYTE_ROW(EingabeLoeschenNachFehler)
+      LORVIK_BOOL_BYTE_ROW(EingabeLoeschenBeiWiederholungsmessung)
+      LORVIK_BOOL_BYTE_ROW(BedienleisteZurMMArtSpeichern)
+      LORVIK_BOOL_BYTE_ROW(DatensatzSchliessenMitUE) LORVIK_FIELD_ROW(DLLStartDelay)
       FieldProp("Modified", &C::Modified, false),
       FieldProp("CompatStr", &C::CompatStr, false)});
   return table;

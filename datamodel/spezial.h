@@ -17,7 +17,7 @@ class TSpezial : public TBoundObject {
   void ClassToRecord(Spezial_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool BerichtsnummerAusSignaturLesenAktiv = false;
+  TBoolByte BerichtsnummerAusSignaturLesenAktiv = 0;  // the stored byte (see TBoolByte)
   int32_t KFeld4VorgabeAusSignatur = 0;
   bool Modified = false;
 };
@@ -31,9 +31,10 @@ class TUebersichtEingabe : public TBoundObject {
   void ClassToRecord(UebersichtEingabe_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool UpdateBars = false, SynchMitALS = false, EingabeLoeschenNachFehler = false,
-       EingabeLoeschenBeiWiederholungsmessung = false, BedienleisteZurMMArtSpeichern = true,
-       DatensatzSchliessenMitUE = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte UpdateBars = 0, SynchMitALS = 0, EingabeLoeschenNachFehler = 0,
+            EingabeLoeschenBeiWiederholungsmessung = 0, BedienleisteZurMMArtSpeichern = 1,
+            DatensatzSchliessenMitUE = 0;
   int32_t DLLStartDelay = 100;
   bool Modified = false;
   std::string CompatStr;

@@ -309,18 +309,23 @@ TEST(TeKonfig, BooleanBytesRoundTripAsTheirValue) {
   EXPECT_EQ(t->Konfig.Eingabekonfig_rec.GlobalAblaufStrg.UseStichprobenhaeufigkeiten, 5);
 }
 
-// The flow-control items keep a stored 5 from text through the input configuration's classes
-// back to text.
-TEST(TeKonfig, FlowControlBytesSurviveTheConfigurationClasses) {
-  for (int item : {19, 21, 24, 27, 28, 29}) {
+// Every item that keeps a stored 5 in the record keeps it from text through the input
+// configuration's classes back to text, but the two class lists, which the classes rebuild from
+// their texts.
+TEST(TeKonfig, StoredBytesSurviveTheConfigurationClasses) {
+  const auto fresh = Fresh();
+  std::set<int> lost;
+  for (int item = 1; item <= kTeKonfigItems; ++item) {
     auto t = Fresh();
-    ASSERT_EQ(StringToTeKonfig("5", t.get(), item), 0) << item;
+    if (StringToTeKonfig("5", t.get(), item) != 0 || BuildText(*t, item) != "5") continue;
     TEingabeKonfig k;
     k.RecordToClass(&t->Konfig.Eingabekonfig_rec);
-    auto back = Fresh();
+    auto back = std::make_unique<teil_rec_t>(*t);
+    back->Konfig.Eingabekonfig_rec = fresh->Konfig.Eingabekonfig_rec;
     k.ClassToRecord(&back->Konfig.Eingabekonfig_rec);
-    EXPECT_EQ(BuildText(*back, item), "5") << item;
+    if (BuildText(*back, item) != "5") lost.insert(item);
   }
+  EXPECT_EQ(lost, (std::set<int>{204, 257}));
 }
 
 TEST(TeKonfig, ItemBeyondTheTableAnswers256WithEmptyNames) {

@@ -74,9 +74,10 @@ const TPropTable& TWerteEingabe::Properties() const {
        AccessorProp("Bar_Art", &C::GetBar_Art, &C::SetBar_Art),
        AccessorProp("LinTransf", &C::GetLinTransf, &C::SetLinTransf),
        FieldProp("BezugsWert", &C::BezugsWert), FieldProp("MultFactor", &C::MultFactor),
-       FieldProp("BreiteK0001", &C::BreiteK0001), FieldProp("Betragsbildung", &C::Betragsbildung),
+       FieldProp("BreiteK0001", &C::BreiteK0001),
+       BoolByteProp("Betragsbildung", &C::Betragsbildung),
        FieldProp("Eingabeschema", &C::Eingabeschema),
-       FieldProp("DataCrossLink", &C::DataCrossLink),
+       BoolByteProp("DataCrossLink", &C::DataCrossLink),
        AccessorProp("BezugsWert_String", &C::GetBezugsWert_String, &C::SetBezugsWert_String),
        AccessorProp("MultFactor_String", &C::GetMultFactor_String, &C::SetMultFactor_String),
        FieldProp("Modified", &C::Modified, false)});

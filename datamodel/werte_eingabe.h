@@ -27,9 +27,9 @@ class TWerteEingabe : public TBoundObject {
   void SetLinTransf(bool v);
   double BezugsWert = 0.0, MultFactor = 1.0;
   int32_t BreiteK0001 = 1;
-  bool Betragsbildung = false;
+  TBoolByte Betragsbildung = 0;  // the stored byte, as DataCrossLink (see TBoolByte)
   int32_t Eingabeschema = 0;
-  bool DataCrossLink = false;
+  TBoolByte DataCrossLink = 0;
   // The whole reference value in the general number format, else "---"; writing "---"
   // changes nothing, another text sets the number (0 when it is none).
   std::string GetBezugsWert_String() const;

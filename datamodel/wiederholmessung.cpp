@@ -26,14 +26,14 @@ const TPropTable& TWiederholmessung::Properties() const {
   using C = TWiederholmessung;
   static const TPropTable table = ExtendTable(TBoundObject::Properties(), {
       FieldProp("WdhWertStpr", &C::WdhWertStpr),
-      FieldProp("WiederholungsmessungAnhaengen", &C::WiederholungsmessungAnhaengen),
-      FieldProp("WdhMessungAttribut", &C::WdhMessungAttribut),
+      BoolByteProp("WiederholungsmessungAnhaengen", &C::WiederholungsmessungAnhaengen),
+      BoolByteProp("WdhMessungAttribut", &C::WdhMessungAttribut),
       FieldProp("WdhMessungAttributValue", &C::WdhMessungAttributValue),
-      FieldProp("KeineZDBeiWiederholungsmessung", &C::KeineZDBeiWiederholungsmessung),
-      FieldProp("ZaehleWiederholungsmessung", &C::ZaehleWiederholungsmessung),
+      BoolByteProp("KeineZDBeiWiederholungsmessung", &C::KeineZDBeiWiederholungsmessung),
+      BoolByteProp("ZaehleWiederholungsmessung", &C::ZaehleWiederholungsmessung),
       FieldProp("AnzahlWiederholungen", &C::AnzahlWiederholungen),
       ObjectProp("Nachbehandlung", &C::Nachbehandlung),
-      FieldProp("UseStateDiagram", &C::UseStateDiagram),
+      BoolByteProp("UseStateDiagram", &C::UseStateDiagram),
       LORVIK_WDH_ALARMS(LORVIK_FIELD_ROW)
 #define LORVIK_ALARM_ROW(name, set, mask) AccessorProp(#name, &C::Get##name, &C::Set##name),
       LORVIK_ALARM_VIEWS(LORVIK_ALARM_ROW)

@@ -22,12 +22,13 @@ class TWiederholmessung : public TBoundObject {
   const TPropTable& Properties() const override;
 
   int32_t WdhWertStpr = 0;
-  bool WiederholungsmessungAnhaengen = false, WdhMessungAttribut = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte WiederholungsmessungAnhaengen = 0, WdhMessungAttribut = 0;
   int32_t WdhMessungAttributValue = 0;
-  bool KeineZDBeiWiederholungsmessung = false, ZaehleWiederholungsmessung = false;
+  TBoolByte KeineZDBeiWiederholungsmessung = 0, ZaehleWiederholungsmessung = 0;
   int32_t AnzahlWiederholungen = 0;
   TNachbehandlung* Nachbehandlung() const { return fNachbehandlung.get(); }
-  bool UseStateDiagram = false;
+  TBoolByte UseStateDiagram = 0;
   uint32_t AlarmStructEW = 0, AlarmStructQRKL = 0, AlarmStructQRKS = 0, AlarmStructCP = 0,
            AlarmStructNone = 0;
   // The views of the alarm groups: True when every bit of the mask is set.

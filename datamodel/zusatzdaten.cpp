@@ -12,11 +12,12 @@ const TPropTable& TZusatzdatenEinstellung::Properties() const {
   using C = TZusatzdatenEinstellung;
   static const TPropTable table = ExtendTable(
       TBoundObject::Properties(),
-      {FieldProp("Show", &C::Show), FieldProp("Width", &C::Width),
-       FieldProp("Eingabepflicht", &C::Eingabepflicht),
-       FieldProp("Aenderungspflicht", &C::Aenderungspflicht), FieldProp("Manuell", &C::Manuell),
-       FieldProp("EingabeMaske", &C::EingabeMaske), FieldProp("Ruecksetzen", &C::Ruecksetzen),
-       FieldProp("Uebernahme", &C::Uebernahme), FieldProp("Modified", &C::Modified, false)});
+      {BoolByteProp("Show", &C::Show), FieldProp("Width", &C::Width),
+       BoolByteProp("Eingabepflicht", &C::Eingabepflicht),
+       BoolByteProp("Aenderungspflicht", &C::Aenderungspflicht),
+       BoolByteProp("Manuell", &C::Manuell),
+       FieldProp("EingabeMaske", &C::EingabeMaske), BoolByteProp("Ruecksetzen", &C::Ruecksetzen),
+       BoolByteProp("Uebernahme", &C::Uebernahme), FieldProp("Modified", &C::Modified, false)});
   return table;
 }
 
@@ -153,14 +154,14 @@ const TPropTable& TOptionen::Properties() const {
                     &C::SetIsTeileMessungAsBool),
        AccessorProp("IsGruppenmessungAsBool", &C::GetIsGruppenmessungAsBool,
                     &C::SetIsGruppenmessungAsBool),
-       FieldProp("GemeinsameZusatzdaten", &C::GemeinsameZusatzdaten),
-       FieldProp("ShowKatalogAsCOB", &C::ShowKatalogAsCOB),
-       FieldProp("ZDBeiManuellWechsel", &C::ZDBeiManuellWechsel),
-       FieldProp("UseCharSettings", &C::UseCharSettings),
+       BoolByteProp("GemeinsameZusatzdaten", &C::GemeinsameZusatzdaten),
+       BoolByteProp("ShowKatalogAsCOB", &C::ShowKatalogAsCOB),
+       BoolByteProp("ZDBeiManuellWechsel", &C::ZDBeiManuellWechsel),
+       BoolByteProp("UseCharSettings", &C::UseCharSettings),
        FieldProp("ZD_ColorEingPflicht", &C::ZD_ColorEingPflicht, true, TPropKind::Color),
        FieldProp("ZD_ColorAendPflicht", &C::ZD_ColorAendPflicht, true, TPropKind::Color),
-       FieldProp("FillToAktuellemWert", &C::FillToAktuellemWert),
-       FieldProp("VorgabeWertNeu", &C::VorgabeWertNeu),
+       BoolByteProp("FillToAktuellemWert", &C::FillToAktuellemWert),
+       BoolByteProp("VorgabeWertNeu", &C::VorgabeWertNeu),
        ObjectProp("ZusatzdatenEinzeln", &C::GetZusatzdatenEinzeln),
        FieldProp("Modified", &C::Modified)});
   return table;

@@ -19,11 +19,12 @@ class TZusatzdatenEinstellung : public TBoundObject {
   void ClassToRecord(ZusatzdatenEinstellung_rec_t* P) const;
   const TPropTable& Properties() const override;
 
-  bool Show = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte Show = 0;
   int32_t Width = 0;
-  bool Eingabepflicht = false, Aenderungspflicht = false, Manuell = false;
+  TBoolByte Eingabepflicht = 0, Aenderungspflicht = 0, Manuell = 0;
   std::string EingabeMaske;
-  bool Ruecksetzen = false, Uebernahme = false;
+  TBoolByte Ruecksetzen = 0, Uebernahme = 0;
   bool Modified = false;
 };
 
@@ -74,10 +75,11 @@ class TOptionen : public TBoundObject {
   void SetIsTeileMessungAsBool(bool v) { IsTeileMessung = v ? 1 : 0; }
   bool GetIsGruppenmessungAsBool() const { return IsGruppenmessung == 1; }
   void SetIsGruppenmessungAsBool(bool v) { IsGruppenmessung = v ? 1 : 0; }
-  bool GemeinsameZusatzdaten = false, ShowKatalogAsCOB = false, ZDBeiManuellWechsel = false,
-       UseCharSettings = false;
+  // The switches keep the stored byte (see TBoolByte); their properties read and write Booleans.
+  TBoolByte GemeinsameZusatzdaten = 0, ShowKatalogAsCOB = 0, ZDBeiManuellWechsel = 0,
+            UseCharSettings = 0;
   int32_t ZD_ColorEingPflicht = 0, ZD_ColorAendPflicht = 0;
-  bool FillToAktuellemWert = false, VorgabeWertNeu = false;
+  TBoolByte FillToAktuellemWert = 0, VorgabeWertNeu = 0;
   TZusatzdatenEinzeln* ZusatzdatenEinzeln = nullptr;  // link, not owned
   TZusatzdatenEinzeln* GetZusatzdatenEinzeln() const { return ZusatzdatenEinzeln; }
   bool Modified = false;

@@ -29,11 +29,11 @@ ZusatzdatenEinstellung_rec_t RecOf(const Flags5& f) {
   return r;
 }
 
-Flags5 Of(const ZusatzdatenEinstellung_rec_t& r) {
-  return {r.Show, r.Eingabepflicht, r.Aenderungspflicht, r.Manuell, r.Width, r.Ruecksetzen, r.Uebernahme};
-}
-Flags5 Of(const TZusatzdatenEinstellung& r) {
-  return {r.Show, r.Eingabepflicht, r.Aenderungspflicht, r.Manuell, r.Width, r.Ruecksetzen, r.Uebernahme};
+// Record and object alike.
+template <class S>
+Flags5 Of(const S& r) {
+  return {IsTrue(r.Show),    IsTrue(r.Eingabepflicht), IsTrue(r.Aenderungspflicht), IsTrue(r.Manuell),
+          r.Width,           IsTrue(r.Ruecksetzen),    IsTrue(r.Uebernahme)};
 }
 
 bool operator==(const Flags5& a, const Flags5& b) {
@@ -84,6 +84,26 @@ TEST(ZusatzdatenFlags, PackTableForRecordAndObject) {
   flags = 7;
   ZusatzdatenRecToFlags(nullptr, 1, flags);
   EXPECT_EQ(flags, 7);  // a missing record leaves the output
+}
+
+// Stored bytes other than 1 pack as set, and a kind that does not touch a switch leaves its byte.
+TEST(ZusatzdatenFlags, StoredBytesPackAsSetAndSurviveOtherKinds) {
+  ZusatzdatenEinstellung_rec_t rec{};
+  rec.Show = rec.Eingabepflicht = rec.Aenderungspflicht = rec.Manuell = 5;
+  rec.Ruecksetzen = rec.Uebernahme = 5;
+  TZusatzdatenEinstellung obj;
+  obj.RecordToClass(&rec);
+  int32_t flags = 0;
+  ZusatzdatenRecToFlags(&rec, 4, flags);
+  EXPECT_EQ(flags, 775);
+  ZusatzdatenEinstellungToFlags(&obj, 4, flags);
+  EXPECT_EQ(flags, 775);
+  FlagsToZusatzdatenRec(0, 1, &rec);
+  FlagsToZusatzdatenEinstellung(0, 1, &obj);
+  EXPECT_EQ(rec.Ruecksetzen, 5);
+  EXPECT_EQ(obj.Ruecksetzen, 5);
+  EXPECT_EQ(rec.Manuell, 0);
+  EXPECT_EQ(obj.Manuell, 0);
 }
 
 TEST(ZusatzdatenFlags, UnpackTableForRecordAndObject) {
