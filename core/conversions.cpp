@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 
 #include "core/date_time.h"
@@ -112,10 +113,35 @@ void GetFileVersionInfoValue(std::string_view file_name, std::string_view value_
   value = own ? os::ProgramVersionValue(value_name) : std::string();
 }
 
+namespace {
+
+// trunc(log10(a)) of a positive finite value. Between the powers 1e-22..1e22 a comparison finds
+// it; only near a power, where log10's rounding decides, is log10 asked.
+int64_t TruncatedLog10(double a) {
+  static constexpr double kPowers[] = {1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12,
+                                       1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,
+                                       1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,
+                                       1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,
+                                       1e22};
+  constexpr int64_t kFirst = -22;
+  constexpr double kNear = 1e-9;  // far wider than log10's error of a few units in the last place
+  if (a >= kPowers[0] && a < kPowers[std::size(kPowers) - 1]) {
+    const auto above = std::upper_bound(std::begin(kPowers), std::end(kPowers), a);
+    const double low = above[-1], high = *above;
+    if (a > low * (1 + kNear) && a < high * (1 - kNear)) {
+      const int64_t power = kFirst + (above - std::begin(kPowers)) - 1;
+      return power >= 0 ? power : power + 1;  // log10 lies strictly between power and power + 1
+    }
+  }
+  return static_cast<int64_t>(std::trunc(std::log10(a)));
+}
+
+}  // namespace
+
 int GetSignificantDecimals(int minimum, int digits, double value) {
   int64_t r = minimum;
   if (value != 0 && std::isfinite(value))
-    r = std::max<int64_t>(minimum, digits - static_cast<int64_t>(std::trunc(std::log10(std::fabs(value)))));
+    r = std::max<int64_t>(minimum, digits - TruncatedLog10(std::fabs(value)));
   return static_cast<int>(std::clamp<int64_t>(r, 0, 255));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/bits.h"
@@ -62,7 +63,14 @@ TEST(Conversions, SignificantDecimals) {
     int minimum, digits;
     double value;
     int result;
-  } cases[] = {{2, 4, 123.4, 2}, {2, 4, 0.05, 5}, {3, 4, 0, 3}, {0, 4, -0.5, 4}, {0, 300, 1, 255}, {-5, 0, 1e9, 0}};
+  } cases[] = {{2, 4, 123.4, 2}, {2, 4, 0.05, 5}, {3, 4, 0, 3}, {0, 4, -0.5, 4}, {0, 300, 1, 255}, {-5, 0, 1e9, 0},
+               // at and beside powers of ten, where log10 rounds onto the power
+               {0, 5, 1000, 2}, {0, 5, std::nextafter(1000.0, 0.0), 2}, {0, 5, 0.1, 6},
+               {0, 5, std::nextafter(0.1, 0.0), 6}, {0, 5, std::nextafter(0.1, 1.0), 5}, {0, 5, 1e-5, 10},
+               {0, 5, 0.00099999999999999, 8}, {0, 5, 99999.99999999999, 0}, {0, 5, std::nextafter(1.0, 0.0), 5},
+               {0, 5, 0.05, 6}, {0, 5, -12.4875, 4}, {0, 5, 0.5, 5},
+               // beyond the compared powers
+               {0, 5, 1e22, 0}, {0, 5, 1e23, 0}, {0, 5, 1e-23, 28}, {0, 5, 5e-324, 255}, {0, 5, 1e300, 0}};
   for (const auto& c : cases) EXPECT_EQ(GetSignificantDecimals(c.minimum, c.digits, c.value), c.result) << c.value;
 }
 

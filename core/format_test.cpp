@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "core/errors.h"
 
@@ -72,6 +73,87 @@ TEST(Format, FloatToStrFFormats) {
   for (const auto& c : cases)
     EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, kInv), c.text) << c.text;
   EXPECT_EQ(FloatToStrF(1234567.891, FloatFormat::Number, 15, 2, kDe), "1.234.567,89");
+}
+
+// Fixed places round half away from zero on the value's decimal form: ties of that form (0.125),
+// values just beside a tie (9.995 is 9.99499...), negative zero, tiny and huge values, and the
+// limits where the text turns to an exponent form.
+TEST(Format, FloatToStrFFixedPlaces) {
+  struct Case {
+    double value;
+    int digits;
+    const char* text;
+  } cases[] = {
+      {0.1, 0, "0"},
+      {0.1, 1, "0.1"},
+      {0.1, 17, "0.10000000000000000"},
+      {1e-7, 5, "0.00000"},
+      {1e-7, 7, "0.0000001"},
+      {1e-7, 8, "0.00000010"},
+      {123456789.125, 2, "123456789.13"},
+      {123456789.125, 0, "123456789"},
+      {-0.0, 2, "0.00"},
+      {0.5, 0, "1"},
+      {1.5, 0, "2"},
+      {-2.5, 0, "-3"},
+      {0.375, 2, "0.38"},
+      {9.995, 2, "9.99"},
+      {1.005, 2, "1.00"},
+      {2.675, 2, "2.67"},
+      {8.345, 2, "8.35"},
+      {1.45, 1, "1.4"},
+      {0.045, 2, "0.04"},
+      {0.05, 1, "0.1"},
+      {0.015, 2, "0.01"},
+      {12.4875, 5, "12.48750"},
+      {-12.4875, 3, "-12.488"},
+      {0.0049, 2, "0.00"},
+      {-0.004, 2, "0.00"},
+      {-0.005, 2, "-0.01"},
+      {10000000000000.5, 0, "10000000000001"},
+      {99999999999999.5, 0, "100000000000000"},
+      {99999999999999.5, 1, "99999999999999.5"},
+      {9999999999999.95, 1, "9999999999999.9"},
+      {1e15, 2, "1E15"},
+      {1e-300, 5, "0.00000"},
+      {5e-324, 3, "0.000"},
+      {4503599627370495.5, 1, "4.5035996273705E15"},
+      {0.3, 18, "0.300000000000000000"},
+      {1e-5, 18, "0.000010000000000000"},
+      {123.456, 18, "123.456000000000000000"},
+      {-1234567.891, 2, "-1234567.89"},
+      {7, 3, "7.000"},
+      {-7, 0, "-7"},
+      {1e22, 0, "1E22"},
+      {0.9999999999999999, 15, "1.000000000000000"},
+      {999999.9999999, 6, "1000000.000000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToStrF(c.value, FloatFormat::Fixed, 15, c.digits, kInv), c.text) << c.value << " " << c.digits;
+  EXPECT_EQ(FloatToStrF(-1234567.891, FloatFormat::Number, 15, 2, kInv), "-1,234,567.89");
+}
+
+// Below 10^14 after scaling, 15 and 16 digits of precision round the same places alike; at 16
+// the writer always rounds the 17-digit form, so random values (many of them on or beside a tie
+// of the last place) check the 15-digit road against it.
+TEST(Format, FloatToStrFFixedAgreesWithSeventeenDigitRounding) {
+  std::mt19937_64 random(7);
+  int compared = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = static_cast<int>(random() % 9);
+    const double scale = std::pow(10.0, static_cast<int>(random() % 20) - 8);
+    double v = std::ldexp(static_cast<double>(random() >> 11), -53) * scale;
+    if (random() & 1) {
+      const double place = std::pow(10.0, digits + 1);
+      v = std::round(v * place) / place + ((random() & 1) ? 0.5 / std::pow(10.0, digits) : 0);
+    }
+    if (random() & 1) v = -v;
+    if (std::fabs(v) * std::pow(10.0, digits) >= 1e14) continue;
+    ++compared;
+    ASSERT_EQ(FloatToStrF(v, FloatFormat::Fixed, 15, digits, kInv), FloatToStrF(v, FloatFormat::Fixed, 16, digits, kInv))
+        << v << " " << digits;
+  }
+  EXPECT_GT(compared, 150000);
 }
 
 TEST(Format, RoundHalfEven) {

@@ -116,15 +116,24 @@ void AppendConfigFixedText(std::string& out, const char16_t* chars, int high) {
     out += MaskConfigText(text);
     return;
   }
+  // gathered in a buffer: a string append per character costs more than the masking
+  char buf[128];
+  size_t k = 0;
   for (size_t i = 0; i < n; ++i) {
+    if (k + 3 > sizeof buf) {
+      out.append(buf, k);
+      k = 0;
+    }
     const char c = static_cast<char>(chars[i]);
-    if (c == '%')
-      out += "%25";
-    else if (c == '/')
-      out += "%2F";
-    else
-      out += c;
+    if (c == '%' || c == '/') {
+      buf[k++] = '%';
+      buf[k++] = '2';
+      buf[k++] = c == '%' ? '5' : 'F';
+    } else {
+      buf[k++] = c;
+    }
   }
+  out.append(buf, k);
 }
 
 void SetConfigTail(std::string_view tail, char16_t* chars, int high) {
@@ -145,7 +154,9 @@ void AppendConfigTail(std::string& out, const char16_t* chars, int high) {
     out += text;
     return;
   }
-  for (size_t i = 0; i < n; ++i) out += static_cast<char>(chars[i]);
+  const size_t start = out.size();
+  out.resize(start + n);
+  for (size_t i = 0; i < n; ++i) out[start + i] = static_cast<char>(chars[i]);
 }
 
 namespace {

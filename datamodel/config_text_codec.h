@@ -331,6 +331,7 @@ void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, const std::optional<s
 // nullptr for the rows that take AppendConfigItem.
 template <typename Rec>
 char* PutConfigNumber(char* p, const TConfigItem<Rec>& row, const Rec& rec) {
+  int64_t v = 0;
   switch (row.Kind) {
     case TConfigItemKind::Text:
     case TConfigItemKind::Fixed:
@@ -339,14 +340,22 @@ char* PutConfigNumber(char* p, const TConfigItem<Rec>& row, const Rec& rec) {
     case TConfigItemKind::Empty:
       return p;
     case TConfigItemKind::Const:
-      return std::to_chars(p, p + 24, row.Default).ptr;
+      v = row.Default;
+      break;
     case TConfigItemKind::Bool:
     case TConfigItemKind::BoolEq1:
       *p = GetConfigField(row, rec) != 0 ? '1' : '0';
       return p + 1;
     default:
-      return std::to_chars(p, p + 24, GetConfigField(row, rec)).ptr;
+      v = GetConfigField(row, rec);
+      break;
   }
+  // most settings are a single digit: no need for the general conversion
+  if (static_cast<uint64_t>(v) < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  return std::to_chars(p, p + 24, v).ptr;
 }
 
 // Appends the row's token to `out`.

@@ -30,9 +30,56 @@ std::optional<int32_t> WholeNumber(const std::optional<std::string_view>& t) {
 struct BarScale {
   double Value;
 };
+// The 15 significant digits of |v| (1e-7 <= |v| < 1e15) rounded as to_chars rounds them, and the
+// decimal exponent: the value scaled to 15 integer digits by one exact power of ten, rounded.
+// False where the scaled value lies too near a rounding midpoint for the product's error (within
+// 2^-53 of it, relatively) to leave the answer sure; to_chars decides those.
+bool FifteenDigits(double v, uint64_t& digits, int& exponent) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+  const double a = std::fabs(v);
+  if (!(a >= 1e-7 && a < 1e15)) return false;
+  // the exponent of a, or of a times 1e7 below 1 (the scaled value's range check catches a
+  // guess that the rounding of that product put off by one)
+  const double probe = a >= 1 ? a : a * 1e7;
+  int e = 0;
+  while (e < 14 && probe >= kPow10[e + 1]) ++e;
+  if (a < 1) e -= 7;
+  const double x = a * kPow10[14 - e];
+  // A product on the wrong side of a decade by its error still rounds to the power of ten there,
+  // which is what the value rounds to.
+  if (!(x >= 1e14 && x < 1e15)) return false;
+  const double whole = std::floor(x);
+  const double fraction = x - whole;
+  if (std::fabs(fraction - 0.5) <= x * 4e-16) return false;
+  digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  exponent = e;
+  if (digits == 1000000000000000) {
+    digits = 100000000000000;
+    ++exponent;
+  }
+  return true;
+}
+
 std::string& operator+=(std::string& out, BarScale b) {
   const double v = std::isfinite(b.Value) ? b.Value : 1.0;
   char buf[40];
+  uint64_t digits = 0;
+  int exponent = 0;
+  if (FifteenDigits(v, digits, exponent)) {
+    char* p = buf;
+    *p++ = v < 0 ? '-' : ' ';
+    // the 15 digits, the point after the first
+    p[1] = '.';
+    for (int i = 15; i >= 2; --i, digits /= 10) p[i] = static_cast<char>('0' + digits % 10);
+    p[0] = static_cast<char>('0' + digits);
+    p += 16;
+    *p++ = 'E';
+    *p++ = exponent < 0 ? '-' : '+';
+    const int e = exponent < 0 ? -exponent : exponent;
+    for (int unit = 1000; unit > 0; unit /= 10) *p++ = static_cast<char>('0' + e / unit % 10);
+    return out.append(buf, p);
+  }
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
   const std::string_view s(buf, ec == std::errc() ? static_cast<size_t>(end - buf) : 0);
   const size_t e = s.find('e');  // 1.50000000000000e+00

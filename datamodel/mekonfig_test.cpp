@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "datamodel/eingabe_konfig.h"
 #include "graphics/font_info.h"
@@ -113,6 +118,41 @@ TEST(MeKonfig, EveryItemRoundTripsANonDefaultValue) {
   ParseMeKonfig(text, other.get(), 0);
   EXPECT_EQ(Item(*other, 0), text);
   EXPECT_EQ(Compat(*other), "163/164");
+}
+
+// The bar scale (item 36) is written as to_chars writes 15 significant digits, rounded half to
+// even on the exact binary value: values that scale to a whole number, ties and near-ties of the
+// 15th digit, powers of ten and their neighbours, both ends of the range and beyond it.
+TEST(MeKonfig, BarScaleHasTheDigitsOfToChars) {
+  auto expected = [](double v) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    std::string s(buf, r.ptr);
+    const size_t e = s.find('e');
+    std::string exp = s.substr(e + 2);
+    exp.insert(0, 4 - exp.size(), '0');
+    return (s[0] == '-' ? "" : " ") + s.substr(0, e) + "E" + s[e + 1] + exp;
+  };
+  std::vector<double> values = {1.0, -1.0, 0.1, 0.3, 2.5, 1.5, 123456.789, 9.999999999999995, 9.9999999999999953,
+                                99999999999999.95, 100000000000000.5, 100000000000001.5, 999999999999999.5,
+                                1e15, 1e-7, 1.0000000000000002e-7, 9.9999999999999995e-8, 1e-300, 5e-324, 1e300,
+                                -0.0, 0.0, 1.00000000000000050, 1.0000000000000004, 0.12345678901234549,
+                                std::nextafter(10.0, 0.0), std::nextafter(1e14, 0.0), 4503599627370495.5};
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::ldexp(static_cast<double>(random() >> 11), -53) *
+                     std::pow(10.0, static_cast<int>(random() % 26) - 10);
+    values.push_back((random() & 1) ? -v : v);
+    // a tie of the 15th digit: a 16-digit value ending in 5, as near as a double comes
+    values.push_back(std::round(v * 1e15) / 1e15 + 5e-16);
+  }
+  auto m = FreshMerkmal();
+  for (double v : values) {
+    m->Konfig.Eingabekonfig_rec.WerteEingabe.Bar_Scale = v;
+    ASSERT_EQ(Item(*m, 36), expected(v)) << v;
+  }
+  EXPECT_EQ(expected(100000000000000.5), " 1.00000000000000E+0014");
+  EXPECT_EQ(expected(-2.5e-7), "-2.50000000000000E-0007");
 }
 
 TEST(MeKonfig, ItemRules) {

@@ -79,6 +79,9 @@ class TQNode {
   virtual std::string GetNodeText() const;
   virtual int AddNode(TQNode* PNewNode);
   virtual TQNode* GetUpperNode() const { return UpperNode; }
+  // The node as a node of the part/characteristic/group tree, else nil: a dynamic_cast that
+  // costs one call, for the walks up the tree that every node text takes.
+  virtual TTMGNode* AsTMGNode() { return nullptr; }
   virtual int RemoveNode(TQNode* PNode, bool resetUppdernode);
   virtual int InsertNode(TQNode* PNewNode, TQNode* PInsertNode, bool InsertAfter);
   virtual void DoBeforeEvaluation() {}
@@ -186,6 +189,7 @@ class TTMGNode : public TQNode {
   bool HasChildren() const { return NodeList.Count() > 0; }
 
   int AddNode(TQNode* PNewNode) override;
+  TTMGNode* AsTMGNode() override { return this; }
   void DoBeforeEvaluation() override;
 
   bool Dynamisiert() const { return PTMGData != nullptr && PTMGData->Dynamisiert; }

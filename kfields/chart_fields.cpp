@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "core/bits.h"
 #include "datamodel/kernel_records.h"
@@ -32,21 +31,15 @@ ChartRecs& ChartRecsOf(const FieldCase& fc) { return ChartRecsOf(fc.rec); }
 constexpr double kNoValue = -1e307;  // the marker of a capability limit without value
 
 // ---- limits: value and validity byte, checked against a partner ----
+// The row names both (its field and presence); a validity byte of a bool field holds 0 or 1 too.
 struct Limit {
   double* value;
-  void* valid;
-  bool valid_is_bool;
-  bool Valid() const {
-    return valid_is_bool ? *static_cast<bool*>(valid) : *static_cast<uint8_t*>(valid) != 0;
-  }
-  void SetValid(bool v) const {
-    if (valid_is_bool)
-      *static_cast<bool*>(valid) = v;
-    else
-      *static_cast<uint8_t*>(valid) = v ? 1 : 0;
-  }
+  uint8_t* valid;
 };
-using LimitAt = Limit (*)(ChartRecs&);
+Limit LimitOf(const FieldDef& row, void* rec) {
+  return {static_cast<double*>(row.field(rec)), static_cast<uint8_t*>(row.presence(rec))};
+}
+const FieldDef* ChartRow(int32_t k);
 
 enum class Order : uint8_t { None, Below, Above };  // the new value lies below/above the partner
 enum class Check : uint8_t { Always, UnlessChartType, UnlessStorageOrBit39 };
@@ -54,35 +47,29 @@ enum class Decimals : uint8_t { Auto, CharacteristicDecimals, Three };
 
 struct LimitRule {
   int32_t k;
-  LimitAt self;
-  LimitAt partner;
+  int32_t partner;  // 0: none
   Order order;
   Check check;
   Decimals decimals;
 };
 
-#define FLIM(V, B) [](ChartRecs& r) { return Limit{&r.f->V, &r.f->B, std::is_same_v<decltype(r.f->B), bool>}; }
-#define MLIM(V, B) [](ChartRecs& r) { return Limit{&r.m->V, &r.m->B, false}; }
-
 // clang-format off
 constexpr LimitRule kLimits[] = {
-  {8006, FLIM(uag_f, uagb_f), nullptr, Order::None, Check::Always, Decimals::Auto},
-  {8007, FLIM(oag_f, oagb_f), nullptr, Order::None, Check::Always, Decimals::Auto},
-  {8011, FLIM(mwline_f, mwlineb_f), nullptr, Order::None, Check::Always, Decimals::Auto},
-  {8012, FLIM(ueg_f, uegb_f), FLIM(oeg_f, oegb_f), Order::Below, Check::UnlessChartType, Decimals::Auto},
-  {8013, FLIM(oeg_f, oegb_f), FLIM(ueg_f, uegb_f), Order::Above, Check::UnlessChartType, Decimals::Auto},
-  {8014, FLIM(uwg_f, uwgb_f), FLIM(owg_f, owgb_f), Order::Below, Check::Always, Decimals::Auto},
-  {8015, FLIM(owg_f, owgb_f), FLIM(uwg_f, uwgb_f), Order::Above, Check::Always, Decimals::Auto},
-  {8111, FLIM(mwline_s_f, mwlineb_s_f), nullptr, Order::None, Check::Always, Decimals::Auto},
-  {8112, FLIM(ueg_s_f, uegb_s_f), FLIM(oeg_s_f, oegb_s_f), Order::Below, Check::Always, Decimals::Auto},
-  {8113, FLIM(oeg_s_f, oegb_s_f), FLIM(ueg_s_f, uegb_s_f), Order::Above, Check::Always, Decimals::Auto},
-  {8114, FLIM(uwg_s_f, uwgb_s_f), FLIM(owg_s_f, owgb_s_f), Order::Below, Check::Always, Decimals::Auto},
-  {8115, FLIM(owg_s_f, owgb_s_f), FLIM(uwg_s_f, uwgb_s_f), Order::Above, Check::Always, Decimals::Auto},
-  {8610, MLIM(UKG_8610, UKGB), MLIM(OKG_8611, OKGB), Order::Below, Check::UnlessStorageOrBit39,
-   Decimals::CharacteristicDecimals},
-  {8611, MLIM(OKG_8611, OKGB), MLIM(UKG_8610, UKGB), Order::Above, Check::UnlessStorageOrBit39,
-   Decimals::CharacteristicDecimals},
-  {8613, MLIM(Korr_zielwert_8613, Korr_zielwertB), nullptr, Order::None, Check::Always, Decimals::Three},
+  {8006, 0, Order::None, Check::Always, Decimals::Auto},
+  {8007, 0, Order::None, Check::Always, Decimals::Auto},
+  {8011, 0, Order::None, Check::Always, Decimals::Auto},
+  {8012, 8013, Order::Below, Check::UnlessChartType, Decimals::Auto},
+  {8013, 8012, Order::Above, Check::UnlessChartType, Decimals::Auto},
+  {8014, 8015, Order::Below, Check::Always, Decimals::Auto},
+  {8015, 8014, Order::Above, Check::Always, Decimals::Auto},
+  {8111, 0, Order::None, Check::Always, Decimals::Auto},
+  {8112, 8113, Order::Below, Check::Always, Decimals::Auto},
+  {8113, 8112, Order::Above, Check::Always, Decimals::Auto},
+  {8114, 8115, Order::Below, Check::Always, Decimals::Auto},
+  {8115, 8114, Order::Above, Check::Always, Decimals::Auto},
+  {8610, 8611, Order::Below, Check::UnlessStorageOrBit39, Decimals::CharacteristicDecimals},
+  {8611, 8610, Order::Above, Check::UnlessStorageOrBit39, Decimals::CharacteristicDecimals},
+  {8613, 0, Order::None, Check::Always, Decimals::Three},
 };
 // clang-format on
 
@@ -98,10 +85,10 @@ void LimitField(FieldCase& fc) {
   if (!WantsValue(fc)) return;
   const LimitRule& rule = *FindLimit(fc.row.k);
   ChartRecs& r = ChartRecsOf(fc);
-  const Limit self = rule.self(r);
+  const Limit self = LimitOf(fc.row, fc.rec);
   KFeldCells& c = fc.c;
   if (!fc.Set()) {
-    if (!self.Valid()) {
+    if (*self.valid == 0) {
       c.value.clear();
       return;
     }
@@ -116,7 +103,7 @@ void LimitField(FieldCase& fc) {
   }
   if (c.value.empty()) {
     *self.value = 0;
-    self.SetValid(false);
+    *self.valid = 0;
     // the variation chart's central line reports the cleared text as empty input
     c.result = fc.row.k == 8111 ? kKFEmptyInput : kKFOk;
     return;
@@ -124,7 +111,7 @@ void LimitField(FieldCase& fc) {
   double v = 0;
   c.result = ReadDouble(c.value, v);
   if (c.result != kKFOk) return;
-  bool check = rule.partner != nullptr;
+  bool check = rule.partner != 0;
   if (rule.check == Check::UnlessChartType) {
     const uint8_t art = r.f->lagekarte_art_f;
     check = check && art != 10 && art != 20 && art != 30;
@@ -132,15 +119,15 @@ void LimitField(FieldCase& fc) {
     check = check && !fc.Has(kKFStorageFormat) && !fc.Has(kKFCodeForm);
   }
   if (check) {
-    const Limit partner = rule.partner(r);
-    if (partner.Valid() && ((rule.order == Order::Below && v >= *partner.value) ||
-                            (rule.order == Order::Above && v <= *partner.value))) {
+    const Limit partner = LimitOf(*ChartRow(rule.partner), fc.rec);
+    if (*partner.valid != 0 && ((rule.order == Order::Below && v >= *partner.value) ||
+                                (rule.order == Order::Above && v <= *partner.value))) {
       c.result = kKFLimitOrder;
       return;
     }
   }
   *self.value = v;
-  self.SetValid(true);
+  *self.valid = 1;
 }
 
 // K8010, K8110: the chart-type texts; an empty text changes nothing.
@@ -260,7 +247,9 @@ void Display8503(FieldCase& fc, int64_t code) { GetK8503Text(fc.a.DB_text, stati
 #define FIX(F) [](void* r) -> void* { return &ChartRecsOf(r).f->F; }
 #define MERK(F) [](void* r) -> void* { return &ChartRecsOf(r).m->F; }
 #define EMPB(F) [](void* r) -> void* { return &ChartRecsOf(r).m->EMPB_Zus_Daten_rec.F; }
-#define LIMIT(K, COL, TBL) RuleRow(K, COL, kKFTypeDouble, 8, TBL, LimitField)
+// A limit's value and validity byte; a plain get of a limit whose decimals need no other field
+// skips the frame.
+#define LIMIT(K, COL, TBL, REC, V, B) RuleRow(K, COL, kKFTypeDouble, 8, TBL, LimitField, REC(V)).Presence(REC(B))
 #define DBL(K, F, COL, TBL, FN) RuleRow(K, COL, kKFTypeDouble, 8, TBL, FN, FIX(F), KStore::F64)
 
 // The rows name their tables by letter; the letters are known inside this namespace only.
@@ -269,20 +258,20 @@ using namespace kf_table_letters;
 
 // clang-format off
 constexpr auto kChartRows = std::to_array<FieldDef>({
-  LIMIT(8006, "EGLAGUIG", E),
-  LIMIT(8007, "EGLAGOIG", E),
+  LIMIT(8006, "EGLAGUIG", E, FIX, uag_f, uagb_f).PlainDouble(),
+  LIMIT(8007, "EGLAGOIG", E, FIX, oag_f, oagb_f).PlainDouble(),
   RuleRow(8010, "EGLAGART", kKFTypeByte, 1, E, ChartTypeField),
-  LIMIT(8011, "EGLAGMITTE", E),
-  LIMIT(8012, "EGLAGUEG", E),
-  LIMIT(8013, "EGLAGOEG", E),
-  LIMIT(8014, "EGLAGUWG", E),
-  LIMIT(8015, "EGLAGOWG", E),
+  LIMIT(8011, "EGLAGMITTE", E, FIX, mwline_f, mwlineb_f).PlainDouble(),
+  LIMIT(8012, "EGLAGUEG", E, FIX, ueg_f, uegb_f).PlainDouble(),
+  LIMIT(8013, "EGLAGOEG", E, FIX, oeg_f, oegb_f).PlainDouble(),
+  LIMIT(8014, "EGLAGUWG", E, FIX, uwg_f, uwgb_f).PlainDouble(),
+  LIMIT(8015, "EGLAGOWG", E, FIX, owg_f, owgb_f).PlainDouble(),
   RuleRow(8110, "EGSTRART", kKFTypeByte, 1, E, ChartTypeField),
-  LIMIT(8111, "EGSTRMITTE", E),
-  LIMIT(8112, "EGSTRUEG", E),
-  LIMIT(8113, "EGSTROEG", E),
-  LIMIT(8114, "EGSTRUWG", E),
-  LIMIT(8115, "EGSTROWG", E),
+  LIMIT(8111, "EGSTRMITTE", E, FIX, mwline_s_f, mwlineb_s_f).PlainDouble(),
+  LIMIT(8112, "EGSTRUEG", E, FIX, ueg_s_f, uegb_s_f).PlainDouble(),
+  LIMIT(8113, "EGSTROEG", E, FIX, oeg_s_f, oegb_s_f).PlainDouble(),
+  LIMIT(8114, "EGSTRUWG", E, FIX, uwg_s_f, uwgb_s_f).PlainDouble(),
+  LIMIT(8115, "EGSTROWG", E, FIX, owg_s_f, owgb_s_f).PlainDouble(),
   RuleRow(8500, "MEUMFPROZ", kKFTypeInteger, 4, M, SubgroupSize, FIX(nst), KStore::I32).Accept(AcceptAbove0),
   RuleRow(8501, "MEGLEITSTUMF", kKFTypeByte, 1, M, SubgroupType, FIX(stichpr_art_8501), KStore::U8)
       .Accept(Accept8501).Display(Display8501),
@@ -310,15 +299,17 @@ constexpr auto kChartRows = std::to_array<FieldDef>({
   RuleRow(8540, "ME_8540", kKFTypeByte, 2, M, Verdict, EMPB(Bewertung_8540)),
   RuleRow(8600, "MEKORRSTRAT", kKFTypeByte, 1, M, NumberOrDisplayRule, MERK(Korr_strat_8600), KStore::U8)
       .Empty(KEmpty::EQ0).EmptyIsZero(),
-  LIMIT(8610, "MEUKG", M),
-  LIMIT(8611, "MEOKG", M),
+  LIMIT(8610, "MEUKG", M, MERK, UKG_8610, UKGB),
+  LIMIT(8611, "MEOKG", M, MERK, OKG_8611, OKGB),
   RuleRow(8612, "MEPUFFERSIZE", kKFTypeByte, 1, M, BufferSize, MERK(Puffer_8612), KStore::U8).EmptyIsZero(),
-  LIMIT(8613, "MEKORRZIEL", M),
+  LIMIT(8613, "MEKORRZIEL", M, MERK, Korr_zielwert_8613, Korr_zielwertB).PlainDouble(3),
 });
 // clang-format on
 }  // namespace chart_rows
 
 constexpr FieldIndex<1000> kChartIndex = MakeFieldIndex<1000>(8000, chart_rows::kChartRows);
+
+const FieldDef* ChartRow(int32_t k) { return kChartIndex.Find(k); }
 
 // ---- what a definition adds: module, characteristic-type and study-type sets, format type and
 // the reset flags ----
@@ -430,7 +421,5 @@ std::vector<const FieldDef*> ChartFieldRows() { return RowPointers(chart_rows::k
 #undef DBL
 #undef EMPB
 #undef FIX
-#undef FLIM
 #undef LIMIT
 #undef MERK
-#undef MLIM

@@ -224,7 +224,8 @@ bool PlainValueText(const FieldDef& row, const KFeldArgs& a, uint64_t flags, uin
   if (row.plain == KPlain::Double) {
     const double* p = row.field != nullptr ? static_cast<const double*>(row.field(rec)) : nullptr;
     if (p == nullptr) return false;
-    if (row.plain_blank && *p <= row.plain_blank_at)
+    if ((row.plain_blank && *p <= row.plain_blank_at) ||
+        (row.presence != nullptr && *static_cast<const uint8_t*>(row.presence(rec)) == 0))
       out.clear();
     else
       DoubleToKFeldText(*p, mode, a.global, a.DB_text, row.plain_decimals, out);

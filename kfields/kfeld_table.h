@@ -99,7 +99,7 @@ struct FieldDef {
   uint8_t reset = 0;            // KReset bits
   bool neg_to_zero = false;     // a negative number stores 0 (result 0)
   uint8_t dec = 0;              // KDec: decimals of a double
-  void* (*presence)(void* rec) = nullptr;  // presence byte of a double
+  void* (*presence)(void* rec) = nullptr;  // presence byte of a double (a plain double shows "" at 0)
   FieldFn def_extra = nullptr;  // further outputs of the definition
   bool plain_get = false;       // a Custom integer row whose plain value get is the number rule's
   KPlain plain = KPlain::None;  // a Custom double or date row whose plain value get needs no frame

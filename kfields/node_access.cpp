@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <type_traits>
 
 #include "core/exception_log.h"
@@ -68,7 +69,10 @@ void InitRecords(cache_rec_t& c) {
   const InitialRecords& i = Initial();
   const uint32_t f = c.Filled;
   if (f & kTeil) ResetTo(c.P_teil_rec.get(), i.teil);
-  if (f & kGruppe) ResetTo(c.P_Gruppen_rec.get(), i.gruppe);
+  if (f & kGruppe) {
+    ResetTo(c.P_Gruppen_rec.get(), i.gruppe);
+    c.GruppeZero = false;
+  }
   if (f & kMerkmal) ResetTo(c.P_Merkmal_rec.get(), i.merkmal);
   if (f & kMfaFix) ResetTo(c.P_mfa_fix_rec.get(), i.mfa_fix);
   if (f & kMfa) ResetTo(c.P_mfa_rec.get(), i.mfa);
@@ -111,14 +115,13 @@ void cache_rec_t::ClearKey() {
   KeyGeneration = 0;
 }
 
-int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTMGNode* node, uint8_t Kind,
-                               cache_rec_t* Cache) {
-  if (kernel == nullptr || Cache == nullptr || node == nullptr || node->PTMGData == nullptr) return kStoreMissing;
-  cache_rec_t& c = *Cache;
+namespace {
+
+// The read of a node that the cache does not hold; kept out of line, so that the hit test, which
+// runs for every text of a node, stays a few comparisons.
+[[gnu::noinline]] int32_t LoadRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTMGNode* node, uint8_t Kind,
+                          cache_rec_t& c) {
   const TMG_rec_t& d = *node->PTMGData;
-  if (c.Teil_Nr == d.Teil_Nr && c.Merkmal_nr == d.Merkmal_Nr && c.Gruppe_nr == d.Gruppe_Nr && c.k_r_key == Kind &&
-      c.KeyNode == node && c.KeyGeneration == kernel->LoadGeneration)
-    return 0;
   // A part or group record that the reader is about to copy whole from a file or swap store needs
   // no reset first (a zipped record may be shorter and keeps the rest of the buffer).
   const bool reads = d.Teil_Nr > 0 || d.Merkmal_Nr > 0;
@@ -136,7 +139,9 @@ int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTM
   if (reads) {
     TNodeDataBuffers b;
     b.Teil = c.P_teil_rec.get();
-    b.Gruppe = c.P_Gruppen_rec.get();
+    // a node without a group has its group record cleared by the reader, unless it still is
+    const bool no_group = d.GruppeNrDataAbs <= 0;
+    b.Gruppe = no_group && c.GruppeZero ? nullptr : c.P_Gruppen_rec.get();
     b.Merkmal = c.P_Merkmal_rec.get();
     b.MfaFix = c.P_mfa_fix_rec.get();
     b.Mfa = c.P_mfa_rec.get();
@@ -154,6 +159,7 @@ int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTM
     c.Filled = kTeil | kGruppe;
     if (d.MerkmalNrDataAbs >= 1) c.Filled |= ReadsAllRecords(modul_key) ? kAllRecords : kAllRecords & ~(kKennw | kKennwNt | kQrk);
     result = ReadNodeDataRecords("LoadKFeldRecordsOfNode", kernel, node, b);
+    c.GruppeZero = no_group;
   }
   if (result == 0) {
     c.Teil_Nr = d.Teil_Nr;
@@ -168,6 +174,19 @@ int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTM
   return result;
 }
 
+}  // namespace
+
+int32_t LoadKFeldRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTMGNode* node, uint8_t Kind,
+                               cache_rec_t* Cache) {
+  if (kernel == nullptr || Cache == nullptr || node == nullptr || node->PTMGData == nullptr) return kStoreMissing;
+  const cache_rec_t& c = *Cache;
+  const TMG_rec_t& d = *node->PTMGData;
+  if (c.Teil_Nr == d.Teil_Nr && c.Merkmal_nr == d.Merkmal_Nr && c.Gruppe_nr == d.Gruppe_Nr && c.k_r_key == Kind &&
+      c.KeyNode == node && c.KeyGeneration == kernel->LoadGeneration)
+    return 0;
+  return LoadRecordsOfNode(kernel, modul_key, node, Kind, *Cache);
+}
+
 TTMGNode* FindTeilNode(TTMGNode* node) {
   TTMGNode* n = node;
   while (n != nullptr && n->PTMGData != nullptr) {
@@ -175,7 +194,11 @@ TTMGNode* FindTeilNode(TTMGNode* node) {
       case kElementTeil: return n;
       case kElementMerkmal:
       case kElementGruppe:
-      case kElementMerkmalGruppe: n = dynamic_cast<TTMGNode*>(n->GetUpperNode()); break;
+      case kElementMerkmalGruppe: {
+        TQNode* upper = n->GetUpperNode();
+        n = upper != nullptr ? upper->AsTMGNode() : nullptr;
+        break;
+      }
       default: return node;
     }
   }
@@ -188,9 +211,30 @@ void GetKFeldTextOfNode(kernel_data_rec_t* kernel, sys_B_rec_t* sys_B, global_re
     Text.clear();
     return;
   }
+  // One key info per thread serves every text: building and freeing one per call costs more than
+  // the get of a short text. The operation reads only its value and default text, both emptied
+  // here; a text asked for while one is being got (from inside the operation) takes its own.
+  thread_local KeyInfo_t shared_info;
+  thread_local bool shared_busy = false;
+  std::unique_ptr<KeyInfo_t> own_info;
+  KeyInfo_t* info_ptr = &shared_info;
+  if (shared_busy) {
+    own_info = std::make_unique<KeyInfo_t>();
+    info_ptr = own_info.get();
+  } else {
+    shared_busy = true;
+  }
+  struct Release {
+    bool shared;
+    ~Release() {
+      if (shared) shared_busy = false;
+    }
+  } release{info_ptr == &shared_info};
+  KeyInfo_t& info = *info_ptr;
+  info.FieldValue.clear();
+  info.DefaultValue.clear();
   try {
     if ((KFeldNr >= 1000 && KFeldNr <= 1999) || (KFeldNr >= 3000 && KFeldNr <= 3999)) node = FindTeilNode(node);
-    KeyInfo_t info;
     cache_rec_t* cache = kernel != nullptr ? kernel->p_cache_rec : nullptr;
     if (LoadKFeldRecordsOfNode(kernel, modul_key, node, 1, cache) != 0) return;
     const TMG_rec_t& d = *node->PTMGData;
@@ -213,7 +257,7 @@ void GetKFeldTextOfNode(kernel_data_rec_t* kernel, sys_B_rec_t* sys_B, global_re
     a.KeyInfo = &info;
     a.kernel = kernel;
     KFeldOperation(a);
-    Text = std::move(info.FieldValue);
+    Text = info.FieldValue;  // a copy keeps the buffers of both for the next text
   } catch (const std::exception&) {
     NotifyHandledException();
     // the forms show what they had

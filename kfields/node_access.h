@@ -47,6 +47,9 @@ struct cache_rec_t {
   // The records a read may have filled since their last reset (a bit per record, in the order
   // above); a reset copies only those. Users of the cache read its records and never write them.
   uint32_t Filled = 0;
+  // The group record holds the zeros a read of a node without a group left there: the next such
+  // read need not clear it again.
+  bool GruppeZero = false;
 };
 
 // Makes the kernel's cache hold the node's records for load kind Kind: 0 when it does (read now

@@ -166,5 +166,28 @@ TEST(NodeAccess, RecordsNotReadAreResetToTheirInitialState) {
   EXPECT_EQ(t.Text(t.P1, 1001), "P1");
 }
 
+// A node without a group shows a cleared group record, also after a node whose group was read.
+TEST(NodeAccess, ANodeWithoutAGroupHasAClearedGroupRecord) {
+  NodeTree t;
+  t.FileStore<gruppen_rec_t>(t.kernel.P_Gruppen_rec_file, "gruppe", InitGruppenRec);
+  auto stamped = std::make_unique<gruppen_rec_t>();
+  std::memset(static_cast<void*>(stamped.get()), 0x5A, sizeof(gruppen_rec_t));
+  ASSERT_EQ(::pwrite(t.kernel.P_Gruppen_rec_file->TmpFile, stamped.get(), sizeof(gruppen_rec_t), 0),
+            ssize_t{sizeof(gruppen_rec_t)});
+  t.P2->PTMGData->GruppeNrDataAbs = 1;
+  auto cleared = std::make_unique<gruppen_rec_t>();
+  std::memset(static_cast<void*>(cleared.get()), 0, sizeof(gruppen_rec_t));
+  const struct {
+    TTMGNode* node;
+    const gruppen_rec_t* group;
+  } steps[] = {{t.P1, cleared.get()}, {t.P3, cleared.get()}, {t.P2, stamped.get()},
+               {t.P3, cleared.get()}, {t.P1, cleared.get()}};
+  for (const auto& s : steps) {
+    ASSERT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 1, s.node, 1, &t.cache), 0) << tree_fixture::Name(s.node);
+    EXPECT_EQ(std::memcmp(t.cache.P_Gruppen_rec.get(), s.group, sizeof(gruppen_rec_t)), 0)
+        << tree_fixture::Name(s.node);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik

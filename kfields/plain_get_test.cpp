@@ -76,8 +76,8 @@ TEST_F(PlainGetTest, EveryPlainRowGivesWhatTheFrameGives) {
     for (const FieldDef* row : list)
       if (row->plain != KPlain::None || row->rule == KRule::Number || row->plain_get) rows.push_back(row);
   // the rows this test is about are among them: the part's double, the characteristic's plain
-  // doubles and dates, the report dates, the chart's capability doubles
-  for (int32_t k : {1413, 2071, 2073, 2076, 2263, 2437, 2641, 3057, 3449, 8520, 8526, 8531})
+  // doubles and dates, the report dates, the chart's limits and capability doubles
+  for (int32_t k : {1413, 2071, 2073, 2076, 2263, 2437, 2641, 3057, 3449, 8012, 8111, 8520, 8526, 8531, 8613})
     ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [k](const FieldDef* r) { return r->k == k; })) << k;
   // each stored by a set in the storage format, as the field's own rules store it
   const char* const texts[] = {"", "0", "7", "-3", "1234.5678", "-2.5", "0.00001", "1E15", "0.3",
