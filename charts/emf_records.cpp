@@ -26,13 +26,6 @@ void TEmfBytes::reserve_for(size_t n) {
   cap_ = cap;
 }
 
-void TEmfBytes::append(const void* p, size_t n) {
-  if (n == 0) return;
-  reserve_for(size_ + n);
-  std::memcpy(data_ + size_, p, n);
-  size_ += n;
-}
-
 void TEmfBytes::resize(size_t n) {
   reserve_for(n);
   if (n > size_) std::memset(data_ + size_, 0, n - size_);

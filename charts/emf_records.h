@@ -98,8 +98,15 @@ class TEmfBytes {
   const uint8_t* end() const { return data_ + size_; }
   const uint8_t& operator[](size_t i) const { return data_[i]; }
   uint8_t& operator[](size_t i) { return data_[i]; }
-  void append(const void* p, size_t n);
+  size_t capacity() const { return cap_; }
+  // Inline: a recording appends a few bytes at a time, millions of times.
+  void append(const void* p, size_t n) {
+    if (n > cap_ - size_) reserve_for(size_ + n);
+    if (n != 0) std::memcpy(data_ + size_, p, n);
+    size_ += n;
+  }
   void resize(size_t n);  // new bytes are zero
+  void clear() { size_ = 0; }  // keeps the storage
   std::vector<uint8_t> ToVector() const { return std::vector<uint8_t>(begin(), end()); }
 
  private:

@@ -32,6 +32,23 @@ constexpr const char* kDoctype =
     "\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">";
 constexpr size_t kIndentLimit = 1500000;
 
+// The large buffers of the last export on this thread, taken over by the next one: fresh memory
+// costs a page fault per page on first touch, which outweighed a repeated export's own work.
+// A buffer over the limit is let go, so that one huge export does not keep its memory.
+constexpr size_t kSpareLimit = size_t{32} << 20;
+struct SpareBuffers {
+  TEmfBytes metafile;
+  std::string path, document;
+};
+SpareBuffers& Spares() {
+  thread_local SpareBuffers spares;
+  return spares;
+}
+template <class Buffer>
+void KeepSpare(Buffer& spare, Buffer& used) {
+  if (used.capacity() > spare.capacity() && used.capacity() <= kSpareLimit) spare = std::move(used);
+}
+
 // Shortest text that reads back as the same double, with a point.
 std::string Num(double v) {
   char buf[32];
@@ -292,7 +309,10 @@ TSVGfile::TSVGfile(system_rec_t* p_system_rec_in, pugi::xml_document* xml_doc_in
   SVGNode = SVGNode_in;
 }
 
-TSVGfile::~TSVGfile() = default;
+TSVGfile::~TSVGfile() {
+  KeepSpare(Spares().metafile, FMetafile);
+  KeepSpare(Spares().path, CurrentLinePathD);
+}
 
 std::string TSVGfile::GetUniCodeFont(const std::string& fallback) const {
   if (!FUniCodeFont.empty()) return FUniCodeFont;
@@ -365,7 +385,7 @@ void Clip(pugi::xml_node el, const std::string& region) {
 }  // namespace
 
 void TSVGfile::FlushPath() {
-  if (CurrentLinePath) CurrentLinePath.attribute("d").set_value(CurrentLinePathD.c_str());
+  if (CurrentLinePath) CurrentLinePath.attribute("d").set_value(CurrentLinePathD.data(), CurrentLinePathD.size());
 }
 
 void TSVGfile::ClosePath() {
@@ -431,8 +451,12 @@ void TSVGfile::Convert(const EmfRecord& rec) {
       if (!CurrentLinePath) {
         CurrentLinePath = NewElement("path");
         // Room for every line record that may follow: address space only, touched as it fills.
+        const size_t room = std::min<size_t>(records_left_ / 16 * 24, size_t{64} << 20) + 32;
+        if (std::string& spare = Spares().path; CurrentLinePathD.capacity() < room &&
+                                                spare.capacity() > CurrentLinePathD.capacity())
+          CurrentLinePathD.swap(spare);
         CurrentLinePathD.clear();
-        CurrentLinePathD.reserve(std::min<size_t>(records_left_ / 16 * 24, size_t{64} << 20) + 32);
+        CurrentLinePathD.reserve(room);
         CurrentLinePathD += "M" + std::to_string(CurrentPosition.x) + "," + std::to_string(CurrentPosition.y);
         CurrentLinePath.append_attribute("d");
         Attr(CurrentLinePath, "fill", "none");
@@ -803,8 +827,9 @@ std::string TSVGfile::WriteDocument() {
   if (counter.count < kIndentLimit) XmlIndentDocument(*xml_doc);
   const std::string head = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n") + kDoctype + "\r\n";
   StringWriter w;
+  w.text.swap(Spares().document);
+  w.text.assign(head);
   w.text.reserve(head.size() + counter.count + counter.count / 8 + 64);
-  w.text = head;
   xml_doc->save(w, "", kFlags, pugi::encoding_utf8);
   std::string& s = w.text;
   const size_t body = head.size(), n = s.size() - body;
@@ -822,13 +847,14 @@ std::string TSVGfile::WriteDocument() {
     const size_t len = FinishLines(s.data() + body, n, s.data() + body);
     s.resize(body + len);
     s += "\r\n";
-    return s;
+    return std::move(s);
   }
   std::string out(body + 2 * n + 2, '\0');
   std::memcpy(out.data(), s.data(), body);
   const size_t len = FinishLines(s.data() + body, n, out.data() + body);
   out.resize(body + len);
   out += "\r\n";
+  KeepSpare(Spares().document, s);
   return out;
 }
 
@@ -860,7 +886,7 @@ std::string TSVGfile::DocumentText() {
 
 bool TSVGfile::SaveToFile(const std::string& Filename) {
   FFileName = Filename;
-  const std::string text = DocumentText();
+  std::string text = DocumentText();
   // The images are on disk before the document that names them.
   if (std::string error; !image_failed_ && image_folder_ && !image_folder_->SyncAll(&error)) {
     image_failed_ = true;
@@ -871,7 +897,9 @@ bool TSVGfile::SaveToFile(const std::string& Filename) {
   // Written whole under a hidden name and renamed onto the name: no link at the name is followed
   // and no half-written file is left under it. An export is no secret: it keeps the usual mode.
   std::string error;
-  if (!os::WriteWholeFile(Filename, text, os::FileAccess::Shared, &error)) {
+  const bool written = os::WriteWholeFile(Filename, text, os::FileAccess::Shared, &error);
+  KeepSpare(Spares().document, text);
+  if (!written) {
     FLastError = "The SVG file could not be written: " + error;
     return false;
   }
@@ -958,6 +986,8 @@ QImage DibToImage(const uint8_t* bmi, uint32_t cbBmi, const uint8_t* bits, uint3
 
 TSVGCanvas::TSVGCanvas(TSVGfile* ASVGfile, int32_t ReferenceDevice)
     : FSVGfile(ASVGfile), ppi_(ReferenceDevice > 0 ? ReferenceDevice : 96) {
+  emf_.Bytes() = std::move(Spares().metafile);
+  emf_.Bytes().clear();
   const size_t at = emf_.Begin(EMR_HEADER);
   emf_.Bytes().resize(at + kEmrHeaderSize);
   emf_.End(at);

@@ -536,6 +536,35 @@ TEST(SvgExport, LargeDocumentsStayUnindentedAndLinksAreReplaced) {
   fs::remove_all(dir);
 }
 
+TEST(SvgExport, ExportsAfterALargerOneAreUnchanged) {
+  // Exports on one thread take over the large buffers of the one before: nothing of a larger
+  // export may show in the next.
+  GuiTestApp();
+  const lorvik::testing::TestFolder dir_folder("svg_reuse");
+  const fs::path dir = dir_folder.path();
+  auto curve = [&](int points, const std::string& name) {
+    TestForm form;
+    TSVGfile file(nullptr, &form, 1252);
+    file.Width = 300;
+    file.Height = 200;
+    {
+      TSVGCanvas canvas(&file);
+      canvas.MoveTo(3, 4);
+      for (int i = 0; i < points; ++i) canvas.LineTo(10 + i % 250, 20 + i % 7);
+      canvas.Rectangle({1, 2, 30, 40});
+    }
+    EXPECT_TRUE(file.SaveToFile((dir / name).string())) << file.LastError();
+    return ReadFileBytes(dir / name);
+  };
+  const std::string small = curve(50, "small.svg");
+  EXPECT_NE(small.find("<path d=\"M3,4 L10,20 L11,21"), std::string::npos);
+  EXPECT_NE(small.find(" L59,20\""), std::string::npos);
+  const std::string large = curve(200000, "large.svg");
+  EXPECT_GT(large.size(), small.size());
+  EXPECT_EQ(curve(50, "again.svg"), small);
+  fs::remove_all(dir);
+}
+
 TEST(SvgExport, UnicodeFontFromTheFontTable) {
   system_rec_t sys;
   global_rec_t global;

@@ -74,20 +74,29 @@ TNumberCut CutRoundedNumberSlow(std::string_view& text, int64_t lo, int64_t hi, 
 
 int32_t ExtractBraceItem(std::string& S, std::string& Text, char OpenChar, char CloseChar) {
   Text.clear();
+  std::string_view rest = S, text;
+  const int32_t n = CutBraceItem(rest, text, OpenChar, CloseChar);
+  Text.assign(text);
+  S.erase(0, S.size() - rest.size());
+  return n;
+}
+
+int32_t CutBraceItem(std::string_view& S, std::string_view& Text, char OpenChar, char CloseChar) {
+  Text = {};
   const size_t open = S.find(OpenChar);
-  if (open == std::string::npos) return -1;
+  if (open == std::string_view::npos) return -1;
   size_t close = FindClosing(S, open, OpenChar, CloseChar);
-  if (close == std::string::npos) close = S.size() - 1;
-  const std::string inner = close > open ? S.substr(open + 1, close - open - 1) : "";
+  if (close == std::string_view::npos) close = S.size() - 1;
+  const std::string_view inner = close > open ? S.substr(open + 1, close - open - 1) : std::string_view();
   const size_t comma = inner.find(',');
-  if (comma != std::string::npos && comma >= 255)
+  if (comma != std::string_view::npos && comma >= 255)
     throw std::out_of_range("brace item: comma beyond 255 characters");
-  S.erase(0, close + 1);
-  if (!S.empty() && S[0] == ',') S.erase(0, 1);
+  S.remove_prefix(close + 1);
+  if (!S.empty() && S[0] == ',') S.remove_prefix(1);
   if (inner.empty()) return -1;
   std::string_view number = inner;
-  if (comma != std::string::npos) {
-    number = std::string_view(inner).substr(0, comma);
+  if (comma != std::string_view::npos) {
+    number = inner.substr(0, comma);
     Text = inner.substr(comma + 1);
   }
   // The number itself is read without leading blanks.

@@ -14,6 +14,9 @@ void AddBraceItem(int32_t n, std::string& S, const std::string& Text);
 // number); its text goes to Text. Throws std::out_of_range when the item's first comma lies
 // beyond its 255th character.
 int32_t ExtractBraceItem(std::string& S, std::string& Text, char OpenChar, char CloseChar);
+// ExtractBraceItem on a view, without copying: `S` is left as ExtractBraceItem leaves it, `Text`
+// views the item's text inside the viewed characters (empty when there is none).
+int32_t CutBraceItem(std::string_view& S, std::string_view& Text, char OpenChar, char CloseChar);
 
 // The position of the CloseChar that closes the OpenChar at `open`, counting nested pairs;
 // npos when none closes it.
@@ -38,21 +41,22 @@ TNumberCut CutRoundedNumberSlow(std::string_view& text, int64_t lo, int64_t hi, 
 // Cuts the part before the first "," (all of the text when there is none) off `text` and reads
 // it as a rounded decimal number. `value` is set only for Number; OutOfRange when the rounded
 // number lies outside [lo, hi], TooLong for a part over `maxLength` characters.
-inline TNumberCut CutRoundedNumber(std::string_view& text, int64_t lo, int64_t hi, int64_t& value,
-                                   size_t maxLength = std::string_view::npos) {
-  // Inline for the usual part: an optional "-" and up to 15 digits, then "," or the end.
+// Always inline: the setting texts cut millions of short numbers, and a call costs as much as
+// the digits.
+[[gnu::always_inline]] inline TNumberCut CutRoundedNumber(std::string_view& text, int64_t lo, int64_t hi,
+                                                          int64_t& value,
+                                                          size_t maxLength = std::string_view::npos) {
+  // The usual part: an optional "-" and up to 15 digits, then "," or the end.
   const char* p = text.data();
-  const char* end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  const char* digits = negative ? p + 1 : p;
-  const char* q = digits;
-  const char* limit = end - digits > 16 ? digits + 16 : end;
+  const size_t n = text.size();
+  const size_t first = n != 0 && p[0] == '-' ? 1 : 0;
+  const size_t limit = n - first > 15 ? first + 15 : n;
+  size_t i = first;
   int64_t whole = 0;
-  while (q != limit && static_cast<unsigned char>(*q - '0') < 10) whole = whole * 10 + (*q++ - '0');
-  if (q == digits || q - digits >= 16 || (q != end && *q != ',') || static_cast<size_t>(q - p) > maxLength)
-    return CutRoundedNumberSlow(text, lo, hi, value, maxLength);
-  text.remove_prefix(static_cast<size_t>(q - p) + (q == end ? 0 : 1));
-  if (negative) whole = -whole;
+  for (unsigned d; i != limit && (d = static_cast<unsigned char>(p[i]) - unsigned{'0'}) < 10; ++i) whole = whole * 10 + d;
+  if (i == first || (i != n && p[i] != ',') || i > maxLength) return CutRoundedNumberSlow(text, lo, hi, value, maxLength);
+  text.remove_prefix(i + (i != n ? 1 : 0));
+  if (first != 0) whole = -whole;
   if (whole < lo || whole > hi) return TNumberCut::OutOfRange;
   value = whole;
   return TNumberCut::Number;

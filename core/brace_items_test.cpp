@@ -29,10 +29,17 @@ TEST(BraceItems, BuildAndExtract) {
     EXPECT_EQ(ExtractBraceItem(in, text, '{', '}'), c.n) << c.in;
     EXPECT_EQ(text, c.text) << c.in;
     EXPECT_EQ(in, c.rest) << c.in;
+    std::string_view rest = c.in, view = "old";
+    EXPECT_EQ(CutBraceItem(rest, view, '{', '}'), c.n) << c.in;
+    EXPECT_EQ(view, c.text) << c.in;
+    EXPECT_EQ(rest, c.rest) << c.in;
   }
   std::string late = "{" + std::string(300, '1') + ",x}";
   std::string text;
   EXPECT_THROW(ExtractBraceItem(late, text, '{', '}'), std::out_of_range);
+  std::string_view lateView = late, view;
+  EXPECT_THROW(CutBraceItem(lateView, view, '{', '}'), std::out_of_range);
+  EXPECT_EQ(lateView, late);  // nothing taken
 }
 
 TEST(BraceItems, RoundedNumbers) {

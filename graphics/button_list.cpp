@@ -84,12 +84,17 @@ namespace {
 
 void AppendButtonElement(std::string& s, const TastaturStrg_rec_t& rec, bool Old) {
   const rueckgabe_rec_t& f = rec.fkt_rueckgabe_rec;
-  if (!Old) s += '(';
-  AppendNumbers(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte,
-                 rec.FunktionsNr, rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer});
-  if (Old) return;
-  AppendNumbers(s, {f.ResourceKey});
-  AddBraceItem(99, s, f.ResourceFile);
+  if (Old) {
+    AppendNumbers(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte, rec.FunktionsNr,
+                      rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer});
+    return;
+  }
+  s += '(';
+  AppendNumbers(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte, rec.FunktionsNr,
+                    rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer, f.ResourceKey});
+  s += "{99,";  // the resource file as AddBraceItem writes it
+  s += f.ResourceFile;
+  s += '}';
   AppendRueckgabeGroups(s, rec);
   s += ')';
 }
@@ -130,6 +135,25 @@ void TZeilenList::PutZeile(int32_t Zeile, const TastaturStrg_rec_t& rec) {
       return;
     }
   items_.push_back(std::make_unique<TastaturStrg_rec_t>(rec));
+}
+
+void TZeilenList::PutZeile(int32_t Zeile, std::unique_ptr<TastaturStrg_rec_t>& rec) {
+  for (const auto& p : items_)
+    if (p && p->Zeile == Zeile) {
+      *p = std::move(*rec);
+      return;
+    }
+  items_.push_back(std::move(rec));
+}
+
+void TZeilenList::TakeItems(std::vector<std::unique_ptr<TastaturStrg_rec_t>>& into) {
+  Spalte = 0;
+  while (!items_.empty()) {
+    std::unique_ptr<TastaturStrg_rec_t>& last = items_.back();
+    if (last && OnDeleteItem) OnDeleteItem(this, last.get());
+    if (last) into.push_back(std::move(last));
+    items_.pop_back();
+  }
 }
 
 void TZeilenList::AddItem(const TastaturStrg_rec_t* p_TastaturStrg_rec_in) {
@@ -259,6 +283,20 @@ void TButtonList::ClearElements() {
   SpaltenListe.clear();
 }
 
+void TButtonList::ClearElementsInto(std::vector<std::unique_ptr<TastaturStrg_rec_t>>& into) {
+  size_t n = into.size();
+  for (const auto& c : SpaltenListe)
+    if (c) n += static_cast<size_t>(c->Count());
+  into.reserve(n);
+  while (!SpaltenListe.empty()) {
+    if (std::unique_ptr<TZeilenList>& c = SpaltenListe.back()) {
+      c->OnDeleteItem = OnDeleteItem;
+      c->TakeItems(into);
+    }
+    SpaltenListe.pop_back();
+  }
+}
+
 void TButtonList::SortSpalten() {
   auto before = [](const std::unique_ptr<TZeilenList>& a, const std::unique_ptr<TZeilenList>& b) {
     return a && b && a->Spalte < b->Spalte;
@@ -346,26 +384,41 @@ void TButtonList::Vertauschen() {
 
 void TButtonList::String2Buttons(std::string& DefaultButtons) {
   if (DefaultButtons.empty()) return;
-  ClearElements();
-  const std::string whole = DefaultButtons;
-  std::string content;
+  // The elements that leave are reported as ClearElements reports them; their records then hold
+  // the elements read here.
+  std::vector<std::unique_ptr<TastaturStrg_rec_t>> spare;
+  ClearElementsInto(spare);
+  // Read through views of the text; it changes only at the end, to what is left unread.
+  std::string_view rest = DefaultButtons, content;
   int32_t form = -1;
   try {
-    form = ExtractBraceItem(DefaultButtons, content, '{', '}');
+    form = CutBraceItem(rest, content, '{', '}');
   } catch (const std::out_of_range&) {
     form = -1;  // a first item that is no number: the old form
   }
-  TastaturStrg_rec_t e;  // one working record for every element
-  auto put = [this, &e](std::string_view& text, bool old) {
+  // Each element is read into a record of its own, which the layout then takes over whole; a
+  // record that is not placed serves the next element.
+  std::unique_ptr<TastaturStrg_rec_t> e;
+  TZeilenList* column = nullptr;  // the column of the element before, mostly the next one's
+  auto put = [this, &e, &spare, &column](std::string_view& text, bool old) {
+    if (!e && !spare.empty()) {
+      e = std::move(spare.back());
+      spare.pop_back();
+    }
+    if (!e) e = std::make_unique<TastaturStrg_rec_t>();
     try {
-      if (StringToButtonElement(text, old, e)) CreateElement(e.Spalte, e.Zeile, &e);
+      if (StringToButtonElement(text, old, *e) && e->Spalte >= 1 && e->Zeile >= 1) {
+        if (column == nullptr || column->Spalte != e->Spalte) column = GetSpalte(e->Spalte);
+        column->PutZeile(e->Zeile, e);
+        column->SortByZeile();
+      }
     } catch (const std::out_of_range&) {
       // a number beyond its field drops this element; the next one is read
     }
   };
 
   if (form < 1) {
-    std::string_view text = whole;
+    std::string_view text = DefaultButtons;
     for (int k = 0; k < kOldFormElements && !text.empty(); ++k) put(text, true);
     DefaultButtons.assign(text);
     return;
@@ -388,7 +441,6 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
     put(element, false);
   }
 
-  std::string_view rest = DefaultButtons;
   int32_t tag = -1;
   std::string_view group;
   try {

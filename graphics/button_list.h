@@ -53,6 +53,14 @@ class TZeilenList {
   void SortByZeile();
 
  private:
+  friend class TButtonList;
+  // PutZeile taking the record over: the element of that row receives its fields, else it is
+  // appended itself (and `rec` left empty).
+  void PutZeile(int32_t Zeile, std::unique_ptr<TastaturStrg_rec_t>& rec);
+  // Empties the column as the destructor does (Spalte 0, each element reported, last first) but
+  // hands the elements to `into` instead of freeing them.
+  void TakeItems(std::vector<std::unique_ptr<TastaturStrg_rec_t>>& into);
+
   std::vector<std::unique_ptr<TastaturStrg_rec_t>> items_;
 };
 
@@ -124,6 +132,8 @@ class TButtonList {
   void AddZeilen(int32_t n);
   void DeleteZeilen(int32_t n);
   void SortSpalten();
+  // ClearElements handing the reported elements to `into` for reuse instead of freeing them.
+  void ClearElementsInto(std::vector<std::unique_ptr<TastaturStrg_rec_t>>& into);
   void Changed() {
     if (OnChange) OnChange();
   }

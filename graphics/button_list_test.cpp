@@ -236,6 +236,49 @@ TEST(ButtonList, VertauschenCopyAndRemovalReports) {
   EXPECT_FALSE(log.twice);
 }
 
+TEST(ButtonList, ReadingOverAnotherLayoutMatchesAFreshRead) {
+  // The records of the elements a text replaces hold the elements read next: nothing of them may
+  // show, and each replaced element is reported once.
+  const std::string el = "(0,0,1,1,1,1,5,0,0,0,0,-1,)";
+  const std::string texts[] = {
+      "{1,(16,0,40,20,2,1,5,0,5,7,0,3,{99,a.res}{16,5,7,0,1,}{4,2,9,0,0,})(0,0,1,1,2,1,6,0,0,0,0,-1,)}",
+      "{1,(0,0,1,1,1,1,4294967296,0,0,0,0,-1,)" + el + "(3,0,1,1,1,2,8,0,0,0,0,-1,{3,4,0,0,5,})}",
+      Repeat("0,0,1,1,1,1,5,0,0,0,0,", 2) + Repeat("0,0,0,0,0,0,0,0,0,0,0,", 22),
+  };
+  for (const std::string& text : texts) {
+    TButtonList fresh;
+    std::string freshRest = text;
+    fresh.String2Buttons(freshRest);
+
+    TButtonList reused;
+    for (int i = 0; i < 12; ++i) {
+      TastaturStrg_rec_t e = Element(i % 3 + 1, i / 3 + 1, 100 + i);
+      e.Art = 3;
+      e.fkt_rueckgabe_rec.ResourceFile = "a resource file name past the short-string room.res";
+      e.fkt_rueckgabe_rec.Text = e.text_rueckgabe_rec.FileName = "left over";
+      e.grafik_rueckgabe_rec.Art = 3;
+      e.grafik_rueckgabe_rec.G_Ausgabe_Art = 77;
+      reused.CreateElement(e.Spalte, e.Zeile, &e);
+    }
+    DeleteLog log;
+    reused.OnDeleteItem = log.Handler();
+    std::string rest = text;
+    reused.String2Buttons(rest);
+    EXPECT_EQ(log.total, 12) << text;
+    EXPECT_FALSE(log.twice) << text;
+    EXPECT_EQ(rest, freshRest) << text;
+    EXPECT_EQ(Places(reused), Places(fresh)) << text;
+    EXPECT_EQ(reused.Buttons2String(false), fresh.Buttons2String(false)) << text;
+    for (int c = 0; c < reused.Count(); ++c)
+      for (int i = 0; i < reused.Column(c)->Count(); ++i) {
+        const TastaturStrg_rec_t* e = reused.Column(c)->Items(i);
+        EXPECT_EQ(e->GetPVScreen(), nullptr) << text;
+        EXPECT_EQ(e->fkt_rueckgabe_rec.Text, "") << text;
+        EXPECT_EQ(e->text_rueckgabe_rec.FileName, "") << text;
+      }
+  }
+}
+
 TEST(ButtonList, ZeilenOnRaggedColumns) {
   TButtonList b;
   for (const auto& [s, z] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 2}}) {

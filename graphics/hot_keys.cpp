@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -126,14 +127,28 @@ constexpr KeyName kKeyNames[] = {
 
 }  // namespace
 
-void AppendNumbers(std::string& s, std::initializer_list<int64_t> numbers) {
-  char buf[12 * 21];  // 12 numbers of up to 20 characters, each with its comma
-  char* p = buf;
+namespace {
+
+// Writes the numbers at `p`, each followed by ","; up to 21 characters a number. Returns the end.
+char* PutNumbers(char* p, std::initializer_list<int64_t> numbers) {
   for (int64_t n : numbers) {
-    p = std::to_chars(p, buf + sizeof buf, n).ptr;
+    p = std::to_chars(p, p + 20, n).ptr;
     *p++ = ',';
   }
-  s.append(buf, p);
+  return p;
+}
+
+template <size_t N>
+char* PutLiteral(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+
+}  // namespace
+
+void AppendNumbers(std::string& s, std::initializer_list<int64_t> numbers) {
+  char buf[12 * 21];  // 12 numbers of up to 20 characters, each with its comma
+  s.append(buf, PutNumbers(buf, numbers));
 }
 
 void InitTastaturStrgRec(TastaturStrg_rec_t& rec) {
@@ -166,46 +181,45 @@ TShiftState HotKeyCodeToShift(int32_t code) {
 
 namespace {
 
-// The group contents appended straight to `s`.
-void AppendFkt(std::string& s, const rueckgabe_rec_t& rec) {
-  if (rec.Art == 16) AppendNumbers(s, {rec.FktGruppe, rec.FktNummer, rec.FktSubNummer, rec.FktZusNummer});
+// The group contents written at `p` (up to kGroupChars characters); each returns the end.
+constexpr size_t kGroupChars = 4 * 21;
+char* PutFkt(char* p, const rueckgabe_rec_t& rec) {
+  return rec.Art == 16 ? PutNumbers(p, {rec.FktGruppe, rec.FktNummer, rec.FktSubNummer, rec.FktZusNummer}) : p;
 }
-void AppendText(std::string& s, const rueckgabe_rec_t& rec) {
-  if (rec.Art == 4) AppendNumbers(s, {rec.TextGroup, rec.TextKey, rec.TextSubKey, rec.TextArt});
+char* PutText(char* p, const rueckgabe_rec_t& rec) {
+  return rec.Art == 4 ? PutNumbers(p, {rec.TextGroup, rec.TextKey, rec.TextSubKey, rec.TextArt}) : p;
 }
-void AppendGrafik(std::string& s, const rueckgabe_rec_t& rec) {
-  if (rec.Art == 3) AppendNumbers(s, {rec.Graphik_Nr, rec.Graphik_Sub_Nr, rec.Graphik_Art, rec.G_Ausgabe_Art});
+char* PutGrafik(char* p, const rueckgabe_rec_t& rec) {
+  return rec.Art == 3 ? PutNumbers(p, {rec.Graphik_Nr, rec.Graphik_Sub_Nr, rec.Graphik_Art, rec.G_Ausgabe_Art})
+                      : p;
 }
 
 }  // namespace
 
 std::string FktRueckgabeToString(const rueckgabe_rec_t& rec) {
-  std::string s;
-  AppendFkt(s, rec);
-  return s;
+  char buf[kGroupChars];
+  return std::string(buf, PutFkt(buf, rec));
 }
 
 std::string TextRueckgabeToString(const rueckgabe_rec_t& rec) {
-  std::string s;
-  AppendText(s, rec);
-  return s;
+  char buf[kGroupChars];
+  return std::string(buf, PutText(buf, rec));
 }
 
 std::string GrafikRueckgabeToString(const rueckgabe_rec_t& rec) {
-  std::string s;
-  AppendGrafik(s, rec);
-  return s;
+  char buf[kGroupChars];
+  return std::string(buf, PutGrafik(buf, rec));
 }
 
 void AppendRueckgabeGroups(std::string& s, const TastaturStrg_rec_t& rec) {
-  // Each as AddBraceItem writes it, without a text in between.
-  s += "{16,";
-  AppendFkt(s, rec.fkt_rueckgabe_rec);
-  s += "}{4,";
-  AppendText(s, rec.text_rueckgabe_rec);
-  s += "}{3,";
-  AppendGrafik(s, rec.grafik_rueckgabe_rec);
-  s += '}';
+  // Each as AddBraceItem writes it, without a text in between; appended at once, as layouts
+  // write thousands of them.
+  char buf[3 * (4 + kGroupChars) + 1];
+  char* p = PutFkt(PutLiteral(buf, "{16,"), rec.fkt_rueckgabe_rec);
+  p = PutText(PutLiteral(p, "}{4,"), rec.text_rueckgabe_rec);
+  p = PutGrafik(PutLiteral(p, "}{3,"), rec.grafik_rueckgabe_rec);
+  *p++ = '}';
+  s.append(buf, p);
 }
 
 void StringToFktRueckgabe(std::string_view Text, rueckgabe_rec_t& rec, int32_t Art) {

@@ -304,9 +304,20 @@ void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
   for (pugi::xml_node c = e.first_child(); c && n > 0; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     const char* full = c.name();
-    size_t length = 0, start = 0;
-    for (; full[length]; ++length)
-      if (full[length] == ':') start = length + 1;
+    const size_t length = std::strlen(full);
+    // The likely field first: its element is the name's local part when it ends the name whole
+    // or after a ":" (the contract's element names hold no ":").
+    if (cursor == n) cursor = 0;
+    if (const std::string& guess = fields[cursor].Element;
+        guess.size() <= length && std::memcmp(full + length - guess.size(), guess.data(), guess.size()) == 0 &&
+        (guess.size() == length || full[length - guess.size() - 1] == ':')) {
+      fields[cursor].Read(object, fields[cursor], c, *this);
+      ++cursor;
+      continue;
+    }
+    size_t start = 0;
+    for (size_t k = 0; k < length; ++k)
+      if (full[k] == ':') start = k + 1;
     const char* name = full + start;
     const size_t name_length = length - start;
     size_t i = cursor;

@@ -306,6 +306,21 @@ TEST(QCContract, TextFormsReadAlike) {
   }
 }
 
+TEST(QCContract, ElementsAreMatchedByTheirWholeLocalNameInAnyOrder) {
+  std::unique_ptr<TRemotable> read;
+  RoundTrip(qc::Characteristic::StaticClassInfo(),
+            Wrap("<x><a:XCavityFilter>no</a:XCavityFilter><a:CavityFilter>cf</a:CavityFilter>"
+                 "<aCharacteristicID>no</aCharacteristicID><x:y:CharacteristicSeOrtID>S</x:y:CharacteristicSeOrtID>"
+                 "<a:Acceptance>5</a:Acceptance><CpkLimit>2.5</CpkLimit></x>"),
+            &read);
+  const auto& ch = static_cast<const qc::Characteristic&>(*read);
+  EXPECT_EQ(ch.CavityFilter(), "cf");
+  EXPECT_FALSE(ch.CharacteristicID().has_value());  // "aCharacteristicID" only ends with the name
+  EXPECT_EQ(ch.CharacteristicSeOrtID(), "S");
+  EXPECT_EQ(ch.Acceptance(), 5);
+  EXPECT_DOUBLE_EQ(ch.CpkLimit(), 2.5);
+}
+
 TEST(QCContract, PartIdentityAndCopy) {
   qc::Part a, b;
   a.SetPartID(4);
