@@ -1,14 +1,19 @@
 // How the cost of the operations that once grew with the square of their work grows now: each
 // is run at sizes at least 100x apart and its fitted exponent printed beside its goal. Exits 1
 // when an exponent is over its goal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/scaling.h"
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_entry.h"
 #include "catalogs/catalog_store.h"
+#include "catalogs/catalog_text_file.h"
+#include "core/option_records.h"
 #include "core/sys_record.h"
 #include "datamodel/tmg_list.h"
 #include "datamodel/tmg_navigation.h"
@@ -16,6 +21,9 @@
 #include "datamodel/kernel_data.h"
 #include "db/db_caches.h"
 #include "platform/dac/mem_table.h"
+#include "platform/os/file_writes.h"
+#include "platform/os/host.h"
+#include "platform/os/private_files.h"
 #include "text/text_cache.h"
 
 namespace {
@@ -144,6 +152,43 @@ void ListSubCatalogs(int n) {
   if (count != kSubs) std::printf("sub-catalogs: %d of %d listed\n", count, kSubs);
 }
 
+// Catalog text files of n customers (three lines each) with the keys descending, written before
+// the timing; each read into fresh stores, where every entry belongs before all read already.
+class DescendingCatalogFiles {
+ public:
+  explicit DescendingCatalogFiles(const std::vector<int>& sizes)
+      : folder_(lorvik::os::TempFolder() + "/lorvik_scaling_" + std::to_string(::getpid())) {
+    if (!lorvik::os::EnsurePrivateFolder(folder_)) return;
+    for (int n : sizes) {
+      std::string text;
+      for (int v = n; v >= 1; --v) {
+        const std::string k = std::to_string(v);
+        text += "K4002/" + k + " C-" + k + "\r\nK4003/" + k + " Customer " + k + "\r\nK4009/" + k + " Norway\r\n";
+      }
+      if (lorvik::os::WriteWholeFile(PathFor(n), text, lorvik::os::FileAccess::Private)) written_.push_back(n);
+    }
+  }
+  ~DescendingCatalogFiles() {
+    for (int n : written_) ::unlink(PathFor(n).c_str());
+    ::rmdir(folder_.c_str());
+  }
+
+  void Read(int n) const {
+    lorvik::katalog_data_rec_t data;
+    lorvik::FIOLoadOption_t options;
+    options.OEM_Zeichen = 1;
+    lorvik::TFileEncoding enc = lorvik::TFileEncoding::Ansi;
+    if (lorvik::OpenKatalogData(data, folder_) != 0 || lorvik::ReadCatalogFile(&data, options, PathFor(n), 1252, enc) != 0 ||
+        data.P_Katalog->KatFileRecordCount() != n)
+      std::printf("catalog text file: %d entries not read\n", n);
+  }
+
+ private:
+  std::string PathFor(int n) const { return folder_ + "/descending_" + std::to_string(n) + ".txt"; }
+  std::string folder_;
+  std::vector<int> written_;
+};
+
 }  // namespace
 
 int main() {
@@ -156,5 +201,9 @@ int main() {
   ok &= ReportScaling("tree: parts by number, then the last", {500, 5000, 50000}, WalkParts, 1.0);
   ok &= ReportScaling("tree: characteristics by number", {1000, 10000, 100000}, WalkCharacteristics, 1.0);
   ok &= ReportScaling("file catalog: sub-catalogs of n entries", {1000, 10000, 100000}, ListSubCatalogs, 1.0);
+  const std::vector<int> catalog_sizes = {500, 5000, 50000};
+  const DescendingCatalogFiles catalog_files(catalog_sizes);
+  ok &= ReportScaling("catalog text file: n entries, keys descending", catalog_sizes,
+                      [&](int n) { catalog_files.Read(n); }, 1.1);
   return ok ? 0 : 1;
 }

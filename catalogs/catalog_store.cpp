@@ -63,7 +63,7 @@ int katalog_file_t::OpenTemporary(const std::string& folder) {
   MaxKey2 = 0;
   Cursor = 0;
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   return 0;
 }
 
@@ -80,7 +80,7 @@ int katalog_file_t::OpenExisting(const std::string& path) {
   IsOpen = true;
   Cursor = 0;
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   // From 0, a write asking for a new key would take one that is already in the file.
   MaxKey2 = 0;
   const int64_t n = KatFileRecordCount();
@@ -104,8 +104,14 @@ void katalog_file_t::Close() {
   IsOpen = false;
   remove_on_close_ = false;
   file_name_.clear();
-  Index.clear();
+  ForgetLookups();
   Invalidate();
+}
+
+void katalog_file_t::ForgetLookups() {
+  // Clearing costs the bucket count even when empty: appends in a row after many look-ups of
+  // absent keys would pay it each time.
+  if (!Index.empty()) Index.clear();
 }
 
 void katalog_file_t::Invalidate() {
@@ -194,7 +200,7 @@ int katalog_file_t::KatFileTruncate(int64_t Count) {
   ++changes_;
   // Record numbers and absent keys the index remembers may no longer hold.
   if (LastPos >= Count) Invalidate();
-  Index.clear();
+  ForgetLookups();
   count_ = -1;
   return ::ftruncate(FileHandle, static_cast<off_t>(Count * RecSize)) == 0 ? kKatOk : kKatIoError;
 }
@@ -202,7 +208,7 @@ int katalog_file_t::KatFileTruncate(int64_t Count) {
 int katalog_file_t::KatFileClear() {
   const int rc = KatFileTruncate(0);
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   return rc;
 }
 
@@ -336,11 +342,11 @@ int katalog_file_t::KatFileWriteEntry(eg_file_rec_t* Rec) {
       return KatFileWriteAt(pos, *Rec);
     case kKatBefore:
       rc = KatFileInsertAt(pos, *Rec);
-      Index.clear();
+      ForgetLookups();
       return rc;
     case kKatAtEnd:
       rc = KatFileAppend(pos, *Rec);
-      Index.clear();
+      ForgetLookups();
       return rc;
     default:
       return kKatIoError;
@@ -403,12 +409,12 @@ int katalog_file_t::KatFileDeleteEntry(const eg_file_rec_t* Rec, int32_t N) {
     int32_t ignored = 0;
     if (MoveRecords(pos, failed_at - 1 - N, N, ignored) == kKatOk)
       for (int32_t i = 0; i < N; ++i) WriteRecord(pos + i, removed[static_cast<size_t>(i)]);
-    Index.clear();
+    ForgetLookups();
     return kKatIoError;
   }
   const int rc = KatFileTruncate(n - N);
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   return rc;
 }
 
@@ -459,12 +465,32 @@ int KatFileWrite(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t K
   return Store->KatFileWriteEntry(Rec);
 }
 
-int KatFileWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
-                      const std::string& NrText, const std::string& Text) {
-  if (Store == nullptr) return kKatNoBuffer;
+eg_file_rec_t TextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                         const std::string& Text) {
   eg_file_rec_t rec = ZeroEntry(Key1, Subkey1, Key2);
   SetEntryText(rec.NrText, NrText);
   SetEntryText(rec.Text, Text);
+  return rec;
+}
+
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const eg_file_rec_t& From) {
+  return OrdKlassTextsEntry(Key1, Subkey1, Key2, EntryText(From.NrText), EntryText(From.OKKurzText),
+                            EntryText(From.OKLangText, 100));
+}
+
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                                 const std::string& KurzText, const std::string& LangText) {
+  eg_file_rec_t rec = ZeroEntry(Key1, Subkey1, Key2);
+  SetEntryText(rec.NrText, NrText);
+  SetEntryText(rec.OKKurzText, KurzText);
+  SetEntryText(rec.OKLangText, 100, LangText);
+  return rec;
+}
+
+int KatFileWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
+                      const std::string& NrText, const std::string& Text) {
+  if (Store == nullptr) return kKatNoBuffer;
+  eg_file_rec_t rec = TextsEntry(Key1, Subkey1, Key2, NrText, Text);
   return Store->KatFileWriteEntry(&rec);
 }
 
@@ -574,10 +600,7 @@ int OrdKlassReadTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int3
 int OrdKlassWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
                        const std::string& NrText, const std::string& KurzText, const std::string& LangText) {
   if (Store == nullptr) return 1;
-  eg_file_rec_t rec = ZeroEntry(Key1, Subkey1, Key2);
-  SetEntryText(rec.NrText, NrText);
-  SetEntryText(rec.OKKurzText, KurzText);
-  SetEntryText(rec.OKLangText, 100, LangText);
+  eg_file_rec_t rec = OrdKlassTextsEntry(Key1, Subkey1, Key2, NrText, KurzText, LangText);
   return Store->KatFileWriteEntry(&rec);
 }
 

@@ -122,6 +122,8 @@ class katalog_file_t {
   int WriteRecord(int32_t Pos, const eg_file_rec_t& Rec);
   // Moves the records [first, last] by `delta` places (+1 from the end, -1 from the start).
   int MoveRecords(int32_t first, int32_t last, int delta, int32_t& failed_at);
+  // Empties the look-up index.
+  void ForgetLookups();
 
   std::string file_name_;
   bool remove_on_close_ = false;
@@ -136,7 +138,14 @@ int KatFileGetNext(katalog_file_t* Store, eg_file_rec_t* Rec);   // 1 missing
 int KatFileRead(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2, eg_file_rec_t* Rec);
 // Sets Rec's keys and writes: 1 missing.
 int KatFileWrite(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2, eg_file_rec_t* Rec);
-// Writes a zero-filled record with the keys, NrText (40) and Text (100): 32 missing.
+// The records the text writers write: zero-filled with the keys and the texts. The second takes
+// the order-class texts of `From` as OrdKlassReadTexts reads them.
+eg_file_rec_t TextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                         const std::string& Text);
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const eg_file_rec_t& From);
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                                 const std::string& KurzText, const std::string& LangText);
+// Writes TextsEntry (NrText 40, Text 100 units): 32 missing.
 int KatFileWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
                       const std::string& NrText, const std::string& Text);
 // Sets one K-field of the entry, creating it when absent (a new material starts with both
