@@ -381,6 +381,63 @@ int katalog_file_t::KatFileInsertAt(int32_t Pos, const eg_file_rec_t& Rec) {
   return kKatIoError;
 }
 
+int katalog_file_t::KatFileInsertSorted(const std::vector<const eg_file_rec_t*>& Recs) {
+  if (!IsOpen) return kKatIoError;
+  if (Recs.empty()) return kKatOk;
+  for (size_t b = 1; b < Recs.size(); ++b)
+    if (CompareWith(*Recs[b - 1], *Recs[b]) >= 0) return kKatIoError;
+  const int64_t n = KatFileRecordCount();
+  if (n + static_cast<int64_t>(Recs.size()) > INT32_MAX) return kKatIoError;
+  Invalidate();
+  ForgetLookups();
+  // From the back: each write lands beyond the old end or on a record already copied further
+  // on, so a failure at any point loses none.
+  int32_t i = static_cast<int32_t>(n) - 1;            // the file's record to place next
+  int64_t j = static_cast<int64_t>(Recs.size()) - 1;  // the new record to place next
+  int32_t w = static_cast<int32_t>(n + j);            // where the next one goes
+  eg_file_rec_t rec;
+  int32_t in_rec = -1;  // the file's record in rec
+  while (j >= 0) {
+    int c = -1;
+    if (i >= 0) {
+      if (in_rec != i && ReadRecord(i, rec) != kKatOk) break;
+      in_rec = i;
+      c = CompareWith(rec, *Recs[static_cast<size_t>(j)]);
+      if (c == 0) break;  // the key is in the file already
+    }
+    if (c > 0) {
+      if (WriteRecord(w, rec) != kKatOk) break;
+      --i;
+    } else {
+      if (WriteRecord(w, *Recs[static_cast<size_t>(j)]) != kKatOk) break;
+      --j;
+    }
+    --w;
+  }
+  if (j < 0) {
+    for (const eg_file_rec_t* r : Recs)
+      if (r->Key2 > MaxKey2) MaxKey2 = r->Key2;
+    return kKatOk;
+  }
+  // Records i+1.. of the file lie among the new ones after w: back to their places in order
+  // (each onto a place already copied or its own), then the file is cut to its old length.
+  int32_t to = i + 1;
+  size_t b = static_cast<size_t>(j + 1);
+  bool restored = true;
+  for (int64_t p = static_cast<int64_t>(w) + 1; restored && p < n + static_cast<int64_t>(Recs.size()); ++p) {
+    if (ReadRecord(static_cast<int32_t>(p), rec) != kKatOk) {
+      restored = false;
+    } else if (b < Recs.size() && CompareWith(rec, *Recs[b]) == 0) {
+      ++b;
+    } else {
+      restored = WriteRecord(to++, rec) == kKatOk;
+    }
+  }
+  Invalidate();
+  if (restored) KatFileTruncate(n);
+  return kKatIoError;
+}
+
 int katalog_file_t::KatFileAppend(int32_t Pos, const eg_file_rec_t& Rec) {
   const int rc = KatFileWriteAt(Pos, Rec);
   // A partly written record is no record: cut it off again.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "catalogs/catalog_entry.h"
 
@@ -93,6 +94,10 @@ class katalog_file_t {
   // Reading from first to last: 0 and the record, 1 when there is none (further), -800.
   int KatFileReadFirst(eg_file_rec_t* Rec);
   int KatFileReadNext(eg_file_rec_t* Rec);
+  // Inserts records whose keys are in none of the file's records, sorted ascending by keys
+  // (Key2 taken as given), moving every record of the file at most once. A failure (also
+  // unsorted records or a key already in the file) puts the file back as it was: 0 or -800.
+  int KatFileInsertSorted(const std::vector<const eg_file_rec_t*>& Recs);
   int KatFileWriteAt(int32_t Pos, const eg_file_rec_t& Rec);
   // Moves records Pos.. one place on and writes Rec at Pos; a failed move restores the file.
   int KatFileInsertAt(int32_t Pos, const eg_file_rec_t& Rec);

@@ -117,10 +117,10 @@ bool ParseKey(std::u16string_view t, int32_t& knr, int32_t& index) {
   return i == t.size();
 }
 
-// The entries the lines write, kept by store and keys and given to the stores at the end, each
-// store's in key order: a store keeps its records sorted in its file, so an entry written before
-// those already there would move every one of them. Reads see what was kept first; the stores
-// end up as after one read-set-write per line.
+// Entries the lines write go to their stores at once, save new keys that sort inside a store's
+// file: a store keeps its records sorted, so each such entry written alone would move every
+// record after it. Those wait, are read from here meanwhile, and go in at the end in one pass.
+// The stores end up as after one read-set-write per line.
 class StagedEntries {
  public:
   // The entry with rec's keys into rec: answers as the store's read, 32 for a missing store.
@@ -138,12 +138,28 @@ class StagedEntries {
   void Write(katalog_file_t* store, const eg_file_rec_t& rec) {
     if (store == nullptr) return;
     Entries* e = Find(store);
+    if (e != nullptr) {
+      const auto it = e->find(KeysOf(rec));
+      if (it != e->end()) {
+        it->second = rec;
+        return;
+      }
+    }
+    int32_t pos = 0;
+    if (store->KatFileLocate(rec, pos) != kKatBefore) {
+      eg_file_rec_t now = rec;
+      store->KatFileWriteEntry(&now);
+      return;
+    }
     if (e == nullptr) e = &stores_.emplace_back(store, Entries{}).second;
-    e->insert_or_assign(KeysOf(rec), rec);
+    e->emplace(KeysOf(rec), rec);
   }
   void WriteToStores() {
     for (auto& [store, entries] : stores_) {
-      for (auto& [keys, rec] : entries) store->KatFileWriteEntry(&rec);
+      std::vector<const eg_file_rec_t*> sorted;
+      sorted.reserve(entries.size());
+      for (const auto& [keys, rec] : entries) sorted.push_back(&rec);
+      store->KatFileInsertSorted(sorted);
     }
     stores_.clear();
   }
@@ -160,7 +176,7 @@ class StagedEntries {
   std::vector<std::pair<katalog_file_t*, Entries>> stores_;  // one per store kind at most
 };
 
-// Consecutive field lines of one entry change it in memory; it is staged when a line addresses
+// Consecutive field lines of one entry change it in memory; it is written when a line addresses
 // another record, before any line that reads the entries, and at the end.
 class PendingEntry {
  public:
