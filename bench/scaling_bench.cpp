@@ -1,21 +1,34 @@
 // How the cost of the operations that once grew with the square of their work grows now: each
 // is run at sizes at least 100x apart and its fitted exponent printed beside its goal. Exits 1
 // when an exponent is over its goal.
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/scaling.h"
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_entry.h"
 #include "catalogs/catalog_store.h"
+#include "catalogs/catalog_text_file.h"
+#include "core/option_records.h"
 #include "core/sys_record.h"
 #include "datamodel/tmg_list.h"
 #include "datamodel/tmg_navigation.h"
 #include "datamodel/tq_nodes.h"
 #include "datamodel/kernel_data.h"
 #include "db/db_caches.h"
+#include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
+#include "platform/dac/sqlite/access_service.h"
+#include "platform/os/file_writes.h"
+#include "platform/os/host.h"
+#include "platform/os/private_files.h"
 #include "text/text_cache.h"
 
 namespace {
@@ -144,17 +157,131 @@ void ListSubCatalogs(int n) {
   if (count != kSubs) std::printf("sub-catalogs: %d of %d listed\n", count, kSubs);
 }
 
+// Catalog text files of n customers (three lines each) with the keys descending, written before
+// the timing; each read into fresh stores, where every entry belongs before all read already.
+class DescendingCatalogFiles {
+ public:
+  explicit DescendingCatalogFiles(const std::vector<int>& sizes)
+      : folder_(lorvik::os::TempFolder() + "/lorvik_scaling_" + std::to_string(::getpid())) {
+    if (!lorvik::os::EnsurePrivateFolder(folder_)) return;
+    for (int n : sizes) {
+      std::string text;
+      for (int v = n; v >= 1; --v) {
+        const std::string k = std::to_string(v);
+        text += "K4002/" + k + " C-" + k + "\r\nK4003/" + k + " Customer " + k + "\r\nK4009/" + k + " Norway\r\n";
+      }
+      if (lorvik::os::WriteWholeFile(PathFor(n), text, lorvik::os::FileAccess::Private)) written_.push_back(n);
+    }
+  }
+  ~DescendingCatalogFiles() {
+    for (int n : written_) ::unlink(PathFor(n).c_str());
+    ::rmdir(folder_.c_str());
+  }
+
+  void Read(int n) const {
+    lorvik::katalog_data_rec_t data;
+    lorvik::FIOLoadOption_t options;
+    options.OEM_Zeichen = 1;
+    lorvik::TFileEncoding enc = lorvik::TFileEncoding::Ansi;
+    if (lorvik::OpenKatalogData(data, folder_) != 0 || lorvik::ReadCatalogFile(&data, options, PathFor(n), 1252, enc) != 0 ||
+        data.P_Katalog->KatFileRecordCount() != n)
+      std::printf("catalog text file: %d entries not read\n", n);
+  }
+
+ private:
+  std::string PathFor(int n) const { return folder_ + "/descending_" + std::to_string(n) + ".txt"; }
+  std::string folder_;
+  std::vector<int> written_;
+};
+
+// Tables of n indexes each on an embedded database, made before the timing; the fields of every
+// index of one asked for by its name, as the update script asks them.
+class IndexedTables {
+ public:
+  explicit IndexedTables(const std::vector<int>& sizes)
+      : folder_(lorvik::os::TempFolder() + "/lorvik_scaling_ix_" + std::to_string(::getpid())), path_(folder_ + "/ix.mdb") {
+    if (!lorvik::os::EnsurePrivateFolder(folder_)) return;
+    std::string sql = "BEGIN;";
+    for (int n : sizes) {
+      sql += "CREATE TABLE T" + std::to_string(n) + " (C0 INTEGER, C1 INTEGER, C2 INTEGER);";
+      for (int i = 0; i < n; ++i)
+        sql += "CREATE INDEX " + IndexName(n, i) + " ON T" + std::to_string(n) + " (C" + std::to_string(i % 3) +
+               ", C" + std::to_string((i + 1) % 3) + ");";
+    }
+    sql += "COMMIT;";
+    sqlite3* db = nullptr;
+    try {
+      lorvik::dac::CreateAccessDatabase(path_);
+      const bool made = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+      sqlite3_close(db);
+      db = nullptr;
+      if (!made) return;
+      // Opened once: the rounds time the questions, not the opening.
+      auto c = std::make_unique<dac::Connection>("DriverID=MSAcc;Database=" + path_);
+      c->Open();
+      connection_ = std::move(c);
+    } catch (const std::exception&) {
+      sqlite3_close(db);
+    }
+  }
+  ~IndexedTables() {
+    connection_.reset();
+    for (const char* end : {"", "-journal", "-wal", "-shm"}) ::unlink((path_ + end).c_str());
+    ::rmdir(folder_.c_str());
+  }
+
+  void AskFields(int n) const {
+    int found = 0;
+    if (connection_) {
+      dac::MetaInfoRequest req;
+      req.kind = dac::mkIndexFields;
+      req.base_object = std::string("T").append(std::to_string(n));
+      for (int i = 0; i < n; ++i) {
+        req.object = IndexName(n, i);
+        found += connection_->GetMetaInfo(req)->RecordCount() == 2 ? 1 : 0;
+      }
+    }
+    if (found != n) std::printf("index fields: %d of %d indexes answered\n", found, n);
+  }
+
+ private:
+  static std::string IndexName(int n, int i) {
+    std::string name = "I";
+    name += std::to_string(n);
+    name += '_';
+    name += std::to_string(i);
+    return name;
+  }
+  std::string folder_, path_;
+  std::unique_ptr<dac::Connection> connection_;
+};
+
 }  // namespace
 
-int main() {
+// A row runs when its name holds the first argument (all rows without one).
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   bool ok = true;
-  ok &= ReportScaling("data set: append, unfiltered", {1000, 10000, 100000}, [](int n) { AppendRows(n, false); }, 1.0);
-  ok &= ReportScaling("data set: append, filtered", {1000, 10000, 100000}, [](int n) { AppendRows(n, true); }, 1.0);
-  ok &= ReportScaling("data set: delete row by row", {1000, 10000, 100000}, DeleteRows, 1.0);
-  ok &= ReportScaling("text cache: one key, n subkeys", {4000, 40000, 400000}, FillSubKeys, 1.1);
-  ok &= ReportScaling("sorted name list: fill and find", {1000, 10000, 100000}, FillSortedList, 1.1);
-  ok &= ReportScaling("tree: parts by number, then the last", {500, 5000, 50000}, WalkParts, 1.0);
-  ok &= ReportScaling("tree: characteristics by number", {1000, 10000, 100000}, WalkCharacteristics, 1.0);
-  ok &= ReportScaling("file catalog: sub-catalogs of n entries", {1000, 10000, 100000}, ListSubCatalogs, 1.0);
+  auto run = [&](const std::string& name, const std::vector<int>& sizes, const std::function<void(int)>& fn,
+                 double goal) {
+    if (name.find(only) != std::string::npos) ok &= ReportScaling(name, sizes, fn, goal);
+  };
+  run("data set: append, unfiltered", {1000, 10000, 100000}, [](int n) { AppendRows(n, false); }, 1.0);
+  run("data set: append, filtered", {1000, 10000, 100000}, [](int n) { AppendRows(n, true); }, 1.0);
+  run("data set: delete row by row", {1000, 10000, 100000}, DeleteRows, 1.0);
+  run("text cache: one key, n subkeys", {4000, 40000, 400000}, FillSubKeys, 1.1);
+  run("sorted name list: fill and find", {1000, 10000, 100000}, FillSortedList, 1.1);
+  run("tree: parts by number, then the last", {500, 5000, 50000}, WalkParts, 1.0);
+  run("tree: characteristics by number", {1000, 10000, 100000}, WalkCharacteristics, 1.0);
+  run("file catalog: sub-catalogs of n entries", {1000, 10000, 100000}, ListSubCatalogs, 1.0);
+  const std::vector<int> catalog_sizes = {500, 5000, 50000};
+  const DescendingCatalogFiles catalog_files(catalog_sizes);
+  run("catalog text file: n entries, keys descending", catalog_sizes,
+    [&](int n) { catalog_files.Read(n); }, 1.1);
+  const std::vector<int> index_counts = {10, 100, 1000};
+  const IndexedTables indexed(index_counts);
+  run("embedded database: fields of each of n indexes", index_counts,
+    [&](int n) { indexed.AskFields(n); }, 1.0);
   return ok ? 0 : 1;
 }

@@ -30,6 +30,9 @@ int32_t TDBLORVIKKataloge::OpenQuery(const TCatalogSql& Sql, TLORVIKADOQuery* AD
     q->SetSQL(Sql.Text);
     q->Params().clear();
     if (Sql.Nr) q->AddParam("NR", dac::dtWideString).value = dac::Value(*Sql.Nr);
+    // Every row at once, not forward only: the entry and sub-catalog walks keep the query open
+    // between calls and may stop early, and a cursor left open would hold the database's read
+    // lock (and an ODBC connection) until the next open or close.
     q->Open();
     q->First();
     return 0;

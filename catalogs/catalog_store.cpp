@@ -63,7 +63,7 @@ int katalog_file_t::OpenTemporary(const std::string& folder) {
   MaxKey2 = 0;
   Cursor = 0;
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   return 0;
 }
 
@@ -80,7 +80,7 @@ int katalog_file_t::OpenExisting(const std::string& path) {
   IsOpen = true;
   Cursor = 0;
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   // From 0, a write asking for a new key would take one that is already in the file.
   MaxKey2 = 0;
   const int64_t n = KatFileRecordCount();
@@ -104,8 +104,14 @@ void katalog_file_t::Close() {
   IsOpen = false;
   remove_on_close_ = false;
   file_name_.clear();
-  Index.clear();
+  ForgetLookups();
   Invalidate();
+}
+
+void katalog_file_t::ForgetLookups() {
+  // Clearing costs the bucket count even when empty: appends in a row after many look-ups of
+  // absent keys would pay it each time.
+  if (!Index.empty()) Index.clear();
 }
 
 void katalog_file_t::Invalidate() {
@@ -194,7 +200,7 @@ int katalog_file_t::KatFileTruncate(int64_t Count) {
   ++changes_;
   // Record numbers and absent keys the index remembers may no longer hold.
   if (LastPos >= Count) Invalidate();
-  Index.clear();
+  ForgetLookups();
   count_ = -1;
   return ::ftruncate(FileHandle, static_cast<off_t>(Count * RecSize)) == 0 ? kKatOk : kKatIoError;
 }
@@ -202,7 +208,7 @@ int katalog_file_t::KatFileTruncate(int64_t Count) {
 int katalog_file_t::KatFileClear() {
   const int rc = KatFileTruncate(0);
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   return rc;
 }
 
@@ -336,11 +342,11 @@ int katalog_file_t::KatFileWriteEntry(eg_file_rec_t* Rec) {
       return KatFileWriteAt(pos, *Rec);
     case kKatBefore:
       rc = KatFileInsertAt(pos, *Rec);
-      Index.clear();
+      ForgetLookups();
       return rc;
     case kKatAtEnd:
       rc = KatFileAppend(pos, *Rec);
-      Index.clear();
+      ForgetLookups();
       return rc;
     default:
       return kKatIoError;
@@ -375,6 +381,63 @@ int katalog_file_t::KatFileInsertAt(int32_t Pos, const eg_file_rec_t& Rec) {
   return kKatIoError;
 }
 
+int katalog_file_t::KatFileInsertSorted(const std::vector<const eg_file_rec_t*>& Recs) {
+  if (!IsOpen) return kKatIoError;
+  if (Recs.empty()) return kKatOk;
+  for (size_t b = 1; b < Recs.size(); ++b)
+    if (CompareWith(*Recs[b - 1], *Recs[b]) >= 0) return kKatIoError;
+  const int64_t n = KatFileRecordCount();
+  if (n + static_cast<int64_t>(Recs.size()) > INT32_MAX) return kKatIoError;
+  Invalidate();
+  ForgetLookups();
+  // From the back: each write lands beyond the old end or on a record already copied further
+  // on, so a failure at any point loses none.
+  int32_t i = static_cast<int32_t>(n) - 1;            // the file's record to place next
+  int64_t j = static_cast<int64_t>(Recs.size()) - 1;  // the new record to place next
+  int32_t w = static_cast<int32_t>(n + j);            // where the next one goes
+  eg_file_rec_t rec;
+  int32_t in_rec = -1;  // the file's record in rec
+  while (j >= 0) {
+    int c = -1;
+    if (i >= 0) {
+      if (in_rec != i && ReadRecord(i, rec) != kKatOk) break;
+      in_rec = i;
+      c = CompareWith(rec, *Recs[static_cast<size_t>(j)]);
+      if (c == 0) break;  // the key is in the file already
+    }
+    if (c > 0) {
+      if (WriteRecord(w, rec) != kKatOk) break;
+      --i;
+    } else {
+      if (WriteRecord(w, *Recs[static_cast<size_t>(j)]) != kKatOk) break;
+      --j;
+    }
+    --w;
+  }
+  if (j < 0) {
+    for (const eg_file_rec_t* r : Recs)
+      if (r->Key2 > MaxKey2) MaxKey2 = r->Key2;
+    return kKatOk;
+  }
+  // Records i+1.. of the file lie among the new ones after w: back to their places in order
+  // (each onto a place already copied or its own), then the file is cut to its old length.
+  int32_t to = i + 1;
+  size_t b = static_cast<size_t>(j + 1);
+  bool restored = true;
+  for (int64_t p = static_cast<int64_t>(w) + 1; restored && p < n + static_cast<int64_t>(Recs.size()); ++p) {
+    if (ReadRecord(static_cast<int32_t>(p), rec) != kKatOk) {
+      restored = false;
+    } else if (b < Recs.size() && CompareWith(rec, *Recs[b]) == 0) {
+      ++b;
+    } else {
+      restored = WriteRecord(to++, rec) == kKatOk;
+    }
+  }
+  Invalidate();
+  if (restored) KatFileTruncate(n);
+  return kKatIoError;
+}
+
 int katalog_file_t::KatFileAppend(int32_t Pos, const eg_file_rec_t& Rec) {
   const int rc = KatFileWriteAt(Pos, Rec);
   // A partly written record is no record: cut it off again.
@@ -403,12 +466,12 @@ int katalog_file_t::KatFileDeleteEntry(const eg_file_rec_t* Rec, int32_t N) {
     int32_t ignored = 0;
     if (MoveRecords(pos, failed_at - 1 - N, N, ignored) == kKatOk)
       for (int32_t i = 0; i < N; ++i) WriteRecord(pos + i, removed[static_cast<size_t>(i)]);
-    Index.clear();
+    ForgetLookups();
     return kKatIoError;
   }
   const int rc = KatFileTruncate(n - N);
   Invalidate();
-  Index.clear();
+  ForgetLookups();
   return rc;
 }
 
@@ -459,12 +522,32 @@ int KatFileWrite(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t K
   return Store->KatFileWriteEntry(Rec);
 }
 
-int KatFileWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
-                      const std::string& NrText, const std::string& Text) {
-  if (Store == nullptr) return kKatNoBuffer;
+eg_file_rec_t TextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                         const std::string& Text) {
   eg_file_rec_t rec = ZeroEntry(Key1, Subkey1, Key2);
   SetEntryText(rec.NrText, NrText);
   SetEntryText(rec.Text, Text);
+  return rec;
+}
+
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const eg_file_rec_t& From) {
+  return OrdKlassTextsEntry(Key1, Subkey1, Key2, EntryText(From.NrText), EntryText(From.OKKurzText),
+                            EntryText(From.OKLangText, 100));
+}
+
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                                 const std::string& KurzText, const std::string& LangText) {
+  eg_file_rec_t rec = ZeroEntry(Key1, Subkey1, Key2);
+  SetEntryText(rec.NrText, NrText);
+  SetEntryText(rec.OKKurzText, KurzText);
+  SetEntryText(rec.OKLangText, 100, LangText);
+  return rec;
+}
+
+int KatFileWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
+                      const std::string& NrText, const std::string& Text) {
+  if (Store == nullptr) return kKatNoBuffer;
+  eg_file_rec_t rec = TextsEntry(Key1, Subkey1, Key2, NrText, Text);
   return Store->KatFileWriteEntry(&rec);
 }
 
@@ -574,10 +657,7 @@ int OrdKlassReadTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int3
 int OrdKlassWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
                        const std::string& NrText, const std::string& KurzText, const std::string& LangText) {
   if (Store == nullptr) return 1;
-  eg_file_rec_t rec = ZeroEntry(Key1, Subkey1, Key2);
-  SetEntryText(rec.NrText, NrText);
-  SetEntryText(rec.OKKurzText, KurzText);
-  SetEntryText(rec.OKLangText, 100, LangText);
+  eg_file_rec_t rec = OrdKlassTextsEntry(Key1, Subkey1, Key2, NrText, KurzText, LangText);
   return Store->KatFileWriteEntry(&rec);
 }
 

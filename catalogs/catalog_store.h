@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "catalogs/catalog_entry.h"
 
@@ -93,6 +94,10 @@ class katalog_file_t {
   // Reading from first to last: 0 and the record, 1 when there is none (further), -800.
   int KatFileReadFirst(eg_file_rec_t* Rec);
   int KatFileReadNext(eg_file_rec_t* Rec);
+  // Inserts records whose keys are in none of the file's records, sorted ascending by keys
+  // (Key2 taken as given), moving every record of the file at most once. A failure (also
+  // unsorted records or a key already in the file) puts the file back as it was: 0 or -800.
+  int KatFileInsertSorted(const std::vector<const eg_file_rec_t*>& Recs);
   int KatFileWriteAt(int32_t Pos, const eg_file_rec_t& Rec);
   // Moves records Pos.. one place on and writes Rec at Pos; a failed move restores the file.
   int KatFileInsertAt(int32_t Pos, const eg_file_rec_t& Rec);
@@ -122,6 +127,8 @@ class katalog_file_t {
   int WriteRecord(int32_t Pos, const eg_file_rec_t& Rec);
   // Moves the records [first, last] by `delta` places (+1 from the end, -1 from the start).
   int MoveRecords(int32_t first, int32_t last, int delta, int32_t& failed_at);
+  // Empties the look-up index.
+  void ForgetLookups();
 
   std::string file_name_;
   bool remove_on_close_ = false;
@@ -136,7 +143,14 @@ int KatFileGetNext(katalog_file_t* Store, eg_file_rec_t* Rec);   // 1 missing
 int KatFileRead(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2, eg_file_rec_t* Rec);
 // Sets Rec's keys and writes: 1 missing.
 int KatFileWrite(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2, eg_file_rec_t* Rec);
-// Writes a zero-filled record with the keys, NrText (40) and Text (100): 32 missing.
+// The records the text writers write: zero-filled with the keys and the texts. The second takes
+// the order-class texts of `From` as OrdKlassReadTexts reads them.
+eg_file_rec_t TextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                         const std::string& Text);
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const eg_file_rec_t& From);
+eg_file_rec_t OrdKlassTextsEntry(int32_t Key1, int32_t Subkey1, int32_t Key2, const std::string& NrText,
+                                 const std::string& KurzText, const std::string& LangText);
+// Writes TextsEntry (NrText 40, Text 100 units): 32 missing.
 int KatFileWriteTexts(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t Key2,
                       const std::string& NrText, const std::string& Text);
 // Sets one K-field of the entry, creating it when absent (a new material starts with both

@@ -283,6 +283,47 @@ TEST_F(CatalogStore, AFailedMoveOnDeleteLosesNothing) {
   EXPECT_EQ(FileBytes(store.FileName()), before);
 }
 
+// Keys 2, 4 and 6 written one by one, then 1, 3, 5 and 7 inserted at once (seven writes from
+// the back: 7, 6, 5, 4, 3, 2, 1).
+TEST_F(CatalogStore, SortedRecordsAreMergedInAsWrittenOneByOne) {
+  TempFolder other_folder;
+  FailingStore one_by_one;
+  ASSERT_EQ(one_by_one.OpenTemporary(other_folder.path()), 0);
+  std::vector<eg_file_rec_t> added;
+  for (int k : {1, 3, 5, 7}) {
+    added.push_back(ZeroEntry(4000, 0, k));
+    SetEntryText(added.back().NrText, "new " + std::to_string(k));
+  }
+  for (int k : {2, 4, 6, 1, 3, 5, 7}) {
+    eg_file_rec_t rec = k % 2 == 0 ? ZeroEntry(4000, 0, k) : added[static_cast<size_t>(k / 2)];
+    if (k % 2 == 0) SetEntryText(rec.NrText, std::to_string(k));
+    ASSERT_EQ(one_by_one.KatFileWriteEntry(&rec), 0);
+  }
+  for (int k : {2, 4, 6}) ASSERT_EQ(Write(4000, 0, k, std::to_string(k)), 0);
+  const std::string before = FileBytes(store.FileName());
+  const std::vector<const eg_file_rec_t*> batch = {&added[0], &added[1], &added[2], &added[3]};
+
+  for (int fail_at = 1; fail_at <= 7; ++fail_at) {  // a failure at any write loses nothing
+    store.Arm(fail_at);
+    EXPECT_EQ(store.KatFileInsertSorted(batch), -800) << fail_at;
+    EXPECT_EQ(FileBytes(store.FileName()), before) << fail_at;
+  }
+  store.Arm(0);
+  EXPECT_EQ(store.KatFileInsertSorted({&added[1], &added[0]}), -800);  // not sorted
+  eg_file_rec_t four = ZeroEntry(4000, 0, 4);
+  EXPECT_EQ(store.KatFileInsertSorted({&added[1], &four}), -800);  // 4 is there already
+  EXPECT_EQ(FileBytes(store.FileName()), before);
+
+  ASSERT_EQ(store.KatFileInsertSorted(batch), 0);
+  EXPECT_EQ(FileBytes(store.FileName()), FileBytes(one_by_one.FileName()));
+  eg_file_rec_t rec;
+  ASSERT_EQ(KatFileRead(&store, 4000, 0, 5, &rec), 0);
+  EXPECT_EQ(EntryText(rec.NrText), "new 5");
+  rec = ZeroEntry(4000, 0, -1);
+  ASSERT_EQ(store.KatFileWriteEntry(&rec), 0);
+  EXPECT_EQ(rec.Key2, 8);
+}
+
 TEST(CatalogStoreFile, OpeningAnExistingFileContinuesAfterItsHighestKey) {
   TempFolder folder;
   const std::string path = folder.path() + "/kat.dat";

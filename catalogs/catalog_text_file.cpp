@@ -7,8 +7,12 @@
 
 #include <array>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <new>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "catalogs/catalog_kfields.h"
 #include "catalogs/catalog_store.h"
@@ -113,11 +117,71 @@ bool ParseKey(std::u16string_view t, int32_t& knr, int32_t& index) {
   return i == t.size();
 }
 
+// Entries the lines write go to their stores at once, save new keys that sort inside a store's
+// file: a store keeps its records sorted, so each such entry written alone would move every
+// record after it. Those wait, are read from here meanwhile, and go in at the end in one pass.
+// The stores end up as after one read-set-write per line.
+class StagedEntries {
+ public:
+  // The entry with rec's keys into rec: answers as the store's read, 32 for a missing store.
+  int Read(katalog_file_t* store, eg_file_rec_t& rec) {
+    if (store == nullptr) return kKatNoBuffer;
+    if (Entries* e = Find(store)) {
+      const auto it = e->find(KeysOf(rec));
+      if (it != e->end()) {
+        rec = it->second;
+        return kKatOk;
+      }
+    }
+    return store->KatFileReadEntry(&rec);
+  }
+  void Write(katalog_file_t* store, const eg_file_rec_t& rec) {
+    if (store == nullptr) return;
+    Entries* e = Find(store);
+    if (e != nullptr) {
+      const auto it = e->find(KeysOf(rec));
+      if (it != e->end()) {
+        it->second = rec;
+        return;
+      }
+    }
+    int32_t pos = 0;
+    if (store->KatFileLocate(rec, pos) != kKatBefore) {
+      eg_file_rec_t now = rec;
+      store->KatFileWriteEntry(&now);
+      return;
+    }
+    if (e == nullptr) e = &stores_.emplace_back(store, Entries{}).second;
+    e->emplace(KeysOf(rec), rec);
+  }
+  void WriteToStores() {
+    for (auto& [store, entries] : stores_) {
+      std::vector<const eg_file_rec_t*> sorted;
+      sorted.reserve(entries.size());
+      for (const auto& [keys, rec] : entries) sorted.push_back(&rec);
+      store->KatFileInsertSorted(sorted);
+    }
+    stores_.clear();
+  }
+
+ private:
+  using Keys = std::tuple<int32_t, int32_t, int32_t>;  // compared as the store compares them
+  using Entries = std::map<Keys, eg_file_rec_t>;
+  static Keys KeysOf(const eg_file_rec_t& rec) { return {rec.Key1, rec.Subkey1, rec.Key2}; }
+  Entries* Find(katalog_file_t* store) {
+    for (auto& [s, e] : stores_)
+      if (s == store) return &e;
+    return nullptr;
+  }
+  std::vector<std::pair<katalog_file_t*, Entries>> stores_;  // one per store kind at most
+};
+
 // Consecutive field lines of one entry change it in memory; it is written when a line addresses
-// another record, before any line that reads the stores, and at the end. The stores end up as
-// after one read-set-write per line.
+// another record, before any line that reads the entries, and at the end.
 class PendingEntry {
  public:
+  explicit PendingEntry(StagedEntries& staged) : staged_(staged) {}
+
   // The entry (store, key1, subkey1, key2), read or started empty; nil when it cannot be read.
   eg_file_rec_t* Get(katalog_file_t* store, int32_t key1, int32_t subkey1, int32_t key2) {
     if (store == nullptr) return nullptr;
@@ -125,7 +189,7 @@ class PendingEntry {
       return &rec_;
     Flush();
     rec_ = ZeroEntry(key1, subkey1, key2);
-    const int rc = store->KatFileReadEntry(&rec_);
+    const int rc = staged_.Read(store, rec_);
     if (rc != kKatOk) {
       if (rc != kKatBefore && rc != kKatAtEnd) return nullptr;
       rec_ = ZeroEntry(key1, subkey1, key2);
@@ -137,18 +201,19 @@ class PendingEntry {
   }
   void Changed() { dirty_ = true; }
   void Flush() {
-    if (loaded_ && dirty_) store_->KatFileWriteEntry(&rec_);
+    if (loaded_ && dirty_) staged_.Write(store_, rec_);
     loaded_ = dirty_ = false;
   }
 
  private:
+  StagedEntries& staged_;
   katalog_file_t* store_ = nullptr;
   eg_file_rec_t rec_{};
   bool loaded_ = false;
   bool dirty_ = false;
 };
 
-void ApplyLine(katalog_data_rec_t& data, PendingEntry& pending, int32_t knr, int32_t index,
+void ApplyLine(katalog_data_rec_t& data, StagedEntries& staged, PendingEntry& pending, int32_t knr, int32_t index,
                std::u16string_view value) {
   const LineDef def = LineDefs()[static_cast<size_t>(knr - 4000)];
   katalog_file_t* store = StoreFor(data, def.key1);
@@ -168,29 +233,28 @@ void ApplyLine(katalog_data_rec_t& data, PendingEntry& pending, int32_t knr, int
       break;
   }
   pending.Flush();
-  const std::string text = os::Utf16ToUtf8(value);
   int32_t v = 0;
+  eg_file_rec_t rec;
   switch (def.act) {
     case Act::Header:
-      KatFileWriteTexts(store, def.key1, index, 0, "", text);
+      staged.Write(store, TextsEntry(def.key1, index, 0, "", os::Utf16ToUtf8(value)));
       return;
     case Act::Assign: {
       if (!ValueAsInt(value, v) || v < 1) return;
+      rec = ZeroEntry(def.key1, 0, v);
+      if (staged.Read(store, rec) != kKatOk) return;
       if (def.key1 == 4220) {
-        std::string nr, name;
-        if (EventReadTexts(store, def.key1, 0, v, nr, name) == kKatOk)
-          EventWriteTexts(store, def.key1, index, v, nr, name);
+        staged.Write(store, TextsEntry(def.key1, index, v, EntryText(rec.NrText), EntryText(rec.Text)));
         return;
       }
-      eg_file_rec_t rec;
-      if (KatFileRead(store, def.key1, 0, v, &rec) == kKatOk) KatFileWrite(store, def.key1, index, v, &rec);
+      rec.Subkey1 = index;
+      staged.Write(store, rec);
       return;
     }
     case Act::TextsAssign: {
       if (!ValueAsInt(value, v) || v < 1) return;
-      std::string nr, kurz, lang;
-      if (OrdKlassReadTexts(store, def.key1, 0, v, nr, kurz, lang) == kKatOk)
-        OrdKlassWriteTexts(store, def.key1, index, v, nr, kurz, lang);
+      rec = ZeroEntry(def.key1, 0, v);
+      if (staged.Read(store, rec) == kKatOk) staged.Write(store, OrdKlassTextsEntry(def.key1, index, v, rec));
       return;
     }
     default:
@@ -229,7 +293,8 @@ bool EndsWithBlank(const uint8_t* data, size_t pos, TFileEncoding enc) {
 }
 
 void ReadLines(katalog_data_rec_t& data, const uint8_t* d, size_t end, TFileEncoding enc) {
-  PendingEntry pending;
+  StagedEntries staged;
+  PendingEntry pending(staged);
   std::u16string token, value;
   size_t pos = 0;
   while (pos < end) {
@@ -250,10 +315,11 @@ void ReadLines(katalog_data_rec_t& data, const uint8_t* d, size_t end, TFileEnco
     sep = 15;
     GetSepFieldEnc(pos, d, end, end, value, sep, true, enc);
     if (sep == 15) SkipLine(pos, d, end, enc);
-    ApplyLine(data, pending, knr, index, value);
+    ApplyLine(data, staged, pending, knr, index, value);
     if (sep == 0) break;
   }
   pending.Flush();
+  staged.WriteToStores();
 }
 
 }  // namespace

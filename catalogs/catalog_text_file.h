@@ -21,7 +21,8 @@ class TBufferedFileHandler;
 // 0; the errno of opening, reading or closing (closing OR-ed in); 203 when the file does not fit
 // in memory; 633/634 for a UTF-32 file; EINVAL for a nil KatalogData or a code page this system
 // cannot convert. Malformed lines and values a field cannot hold are skipped. An empty file
-// changes nothing. A last line without a line end is read as well.
+// changes nothing. A last line without a line end is read as well. New entries whose keys sort
+// inside a store's records are held in memory (one record each) until the file is read.
 int32_t ReadCatalogFile(katalog_data_rec_t* KatalogData, const FIOLoadOption_t& Options,
                         const std::string& FileName, int32_t CodePage, TFileEncoding& Encoding);
 

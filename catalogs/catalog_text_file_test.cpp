@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <vector>
 
 #include "catalogs/catalog_store.h"
 #include "core/option_records.h"
@@ -140,6 +143,62 @@ TEST_F(CatalogTextFile, EncodingsGiveEqualStores) {
   ASSERT_NE(cp850.find("M\x81ller"), std::string::npos);  // DOS bytes, not ANSI ones
   options.OEM_Zeichen = 0;
   EXPECT_EQ(Dump(Read(cp850)), reference);
+}
+
+// The lines of 60 entries of four store kinds (with a field given twice) and of the lines that
+// assign them to sub-catalogs, each part in the order asked for.
+std::string EntriesFile(const std::vector<int>& order) {
+  std::string entries, assignments;
+  for (int v : order) {
+    const std::string k = std::to_string(v);
+    entries += "K4002/" + k + " C-" + k + "\r\nK4003/" + k + " first " + k + "\r\nK4042/" + k + " M-" + k +
+               "\r\nK4003/" + k + " second " + k + "\r\nK4222/" + k + " E-" + k + "\r\nK4223/" + k +
+               " event " + k + "\r\nK4232/" + k + " OK-" + k + "\r\nK4242/" + k + " PP-" + k + "\r\n";
+    const std::string sub = std::to_string(v % 4 + 1);
+    assignments += "K4001/" + sub + " " + k + "\r\nK4221/" + sub + " " + k + "\r\nK4231/" + sub + " " + k +
+                   "\r\nK4241/" + sub + " " + k + "\r\nK4000/" + sub + " Group " + sub + "\r\n";
+  }
+  return entries + assignments;
+}
+
+TEST_F(CatalogTextFile, LinesInAnyKeyOrderGiveTheSameStoreBytes) {
+  std::vector<int> keys;
+  for (int v = 1; v <= 60; ++v) keys.push_back(v);
+  katalog_data_rec_t ascending = Read(EntriesFile(keys));
+  const std::string reference = Dump(ascending);
+  EXPECT_EQ(ascending.P_Katalog->KatFileRecordCount(), 60 + 60 + 60 + 4);
+
+  std::vector<int> descending(keys.rbegin(), keys.rend());
+  EXPECT_EQ(Dump(Read(EntriesFile(descending))), reference);
+  std::vector<int> shuffled = keys;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  katalog_data_rec_t data = Read(EntriesFile(shuffled));
+  EXPECT_EQ(Dump(data), reference);
+
+  eg_file_rec_t rec;
+  ASSERT_EQ(KatFileRead(data.P_Katalog.get(), 4000, 4, 7, &rec), 0);  // the later line won
+  EXPECT_EQ(EntryText(rec.NrText) + "|" + EntryText(rec.FName1), "C-7|second 7");
+  ASSERT_EQ(KatFileRead(data.P_ereignis_kat.get(), 4220, 4, 7, &rec), 0);
+  EXPECT_EQ(EntryText(rec.NrText) + "|" + EntryText(rec.Text), "E-7|event 7");
+  rec = ZeroEntry(4040, 0, -1);  // a new key follows the highest read
+  ASSERT_EQ(data.P_Katalog->KatFileWriteEntry(&rec), 0);
+  EXPECT_EQ(rec.Key2, 61);
+}
+
+TEST_F(CatalogTextFile, LinesChangeAndAssignWhatTheStoresAlreadyHold) {
+  katalog_data_rec_t data;
+  ASSERT_EQ(OpenKatalogData(data, dir), 0);
+  eg_file_rec_t five = ZeroEntry(4000, 0, 5), nine = ZeroEntry(4000, 0, 9);
+  SetEntryText(five.NrText, std::string("C-5"));
+  SetEntryText(five.FName1, std::string("old name"));
+  SetEntryText(nine.NrText, std::string("C-9"));
+  ASSERT_EQ(data.P_Katalog->KatFileWriteEntry(&five), 0);
+  ASSERT_EQ(data.P_Katalog->KatFileWriteEntry(&nine), 0);
+  int32_t rc = ReadCatalogFile(&data, options, Put("K4003/5 new name\r\nK4002/1 C-1\r\nK4001/2 9\r\n"), 1252,
+                               encoding);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(WriteBack(data), std::string(kBom8) +
+                                 "K4002/1 C-1\r\nK4002/5 C-5\r\nK4003/5 new name\r\nK4002/9 C-9\r\nK4001/2 9\r\n");
 }
 
 TEST_F(CatalogTextFile, WritesDosBytesWhenTheOptionAsksForThem) {

@@ -495,6 +495,50 @@ TEST(AccessDdl, OneTableIsLookedUpByItsName) {
   EXPECT_TRUE(lookup("WAITING", tables).empty());
 }
 
+// The fields of one index asked for by its name, as the update script asks them, while the
+// schema changes through this session, through another and in an undone transaction.
+TEST(AccessDdl, OneIndexIsLookedUpByItsNameWhileTheSchemaChanges) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (A INTEGER NOT NULL, B INTEGER, C INTEGER)");
+  c->ExecSQL("CREATE TABLE U (A INTEGER)");
+  c->ExecSQL("CREATE INDEX I1 ON T (A)");
+  c->ExecSQL("CREATE INDEX IU ON U (A)");
+  const auto fields = [&](const std::string& index, bool key_only = false) {
+    MetaInfoRequest req;
+    req.kind = key_only ? mkPrimaryKeyFields : mkIndexFields;
+    req.base_object = "T";
+    req.object = index;
+    auto t = c->GetMetaInfo(req);
+    std::string out;
+    for (t->First(); !t->Eof(); t->Next())
+      out += t->FieldByName("INDEX_NAME").AsString() + ":" + t->FieldByName("COLUMN_NAME").AsString() +
+             t->FieldByName("SORT_ORDER").AsString() + " ";
+    return out;
+  };
+  EXPECT_EQ(fields("i1"), "I1:AA ");
+  EXPECT_EQ(fields("IU"), "");  // an index of another table
+  EXPECT_EQ(fields("NOPE"), "");
+  c->ExecSQL("ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (A)");
+  EXPECT_EQ(fields("pk_t"), "PK_T:AA ");
+  EXPECT_EQ(fields("PK_T", true), "PK_T:AA ");
+  EXPECT_EQ(fields("I1", true), "");
+  EXPECT_EQ(fields(""), "I1:AA PK_T:AA ");
+
+  auto other = db.Open();
+  other->ExecSQL("DROP INDEX I1 ON T");
+  other->ExecSQL("CREATE INDEX I1 ON T (B DESC, C)");
+  EXPECT_EQ(fields("I1"), "I1:BD I1:CA ");
+  // Undoing the transaction counts the schema back, the next index up to the same number again.
+  c->StartTransaction();
+  c->ExecSQL("CREATE INDEX I2 ON T (C)");
+  EXPECT_EQ(fields("I2"), "I2:CA ");
+  c->Rollback();
+  c->ExecSQL("CREATE INDEX I3 ON T (B)");
+  EXPECT_EQ(fields("I2"), "");
+  EXPECT_EQ(fields("I3"), "I3:BA ");
+}
+
 // Inside a transaction a failing index statement undoes only itself.
 TEST(AccessDdl, FailedIndexInATransactionKeepsTheWorkBefore) {
   TempDb db;

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dac/filter_expr.h"
 #include "platform/dac/sql_text.h"
@@ -273,6 +277,36 @@ class ReadSnapshot {
 
 }  // namespace
 
+const SqliteSession::IndexList& SqliteSession::IndexesOf(const std::string& table) {
+  if (!index_list_) {
+    auto fresh = std::make_shared<IndexList>();
+    fresh->schema_probe = PrepareStmt(db_, "SELECT 1 FROM main.sqlite_schema LIMIT 1");
+    index_list_ = std::move(fresh);
+  }
+  IndexList& list = *index_list_;
+  sqlite3_stmt* probe = list.schema_probe.get();
+  const int rc = sqlite3_step(probe);
+  sqlite3_reset(probe);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqliteError(db_, rc, "schema probe");
+  const bool changed = sqlite3_stmt_status(probe, SQLITE_STMTSTATUS_REPREPARE, 1) != 0;
+  if (list.valid && !changed && list.table == table) return list;
+  list.valid = false;
+  list.entries.clear();
+  list.by_name.clear();
+  list.keys.clear();
+  Stmt s(db_, "SELECT name, origin FROM pragma_index_list(?) ORDER BY name");
+  s.Bind(1, table);
+  while (s.Step()) {
+    const size_t at = list.entries.size();
+    list.entries.push_back({s.Text(0), s.Text(1) == "pk"});
+    list.by_name.emplace(os::AsciiUpper(list.entries.back().name), at);
+    if (list.entries.back().key) list.keys.push_back(at);
+  }
+  list.table = table;
+  list.valid = true;
+  return list;
+}
+
 void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) {
   rows.clear();
   ReadSnapshot snapshot(db_);
@@ -361,16 +395,24 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
     case mkPrimaryKeyFields: {
       for (const std::string& t : tables_for()) {
         const std::string pk_name = KeyNameOf(db_, t);
-        Stmt s(db_, "SELECT name, origin FROM pragma_index_list(?) ORDER BY name");
-        s.Bind(1, t);
-        std::vector<std::pair<std::string, std::string>> indexes;  // sqlite name, reported name
-        while (s.Step()) {
-          bool is_pk = s.Text(1) == "pk";
-          if (req.kind == mkPrimaryKeyFields && !is_pk) continue;
-          std::string name = is_pk ? pk_name : s.Text(0);
-          if (!req.object.empty() && !os::EqualsNoCase(name, req.object)) continue;
-          indexes.emplace_back(s.Text(0), name);
+        const IndexList& list = IndexesOf(t);
+        // The key answers to its reported name, any other index to its own.
+        std::vector<size_t> chosen;
+        if (req.object.empty()) {
+          for (size_t i = 0; i < list.entries.size(); ++i)
+            if (req.kind == mkIndexFields || list.entries[i].key) chosen.push_back(i);
+        } else {
+          if (os::EqualsNoCase(req.object, pk_name)) chosen = list.keys;
+          if (req.kind == mkIndexFields) {
+            const auto [from, to] = list.by_name.equal_range(os::AsciiUpper(req.object));
+            for (auto it = from; it != to; ++it)
+              if (!list.entries[it->second].key) chosen.push_back(it->second);
+          }
+          std::sort(chosen.begin(), chosen.end());
         }
+        std::vector<std::pair<std::string, std::string>> indexes;  // sqlite name, reported name
+        for (size_t i : chosen)
+          indexes.emplace_back(list.entries[i].name, list.entries[i].key ? pk_name : list.entries[i].name);
         for (const auto& [sqlite_name, name] : indexes) {
           Stmt x(db_, "SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
           x.Bind(1, sqlite_name);

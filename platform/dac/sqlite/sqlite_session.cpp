@@ -189,6 +189,7 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& d
 }
 
 SqliteSession::~SqliteSession() {
+  index_list_.reset();  // its statement before the database
   if (db_) sqlite3_close_v2(db_);
 }
 

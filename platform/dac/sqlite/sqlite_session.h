@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,25 @@ class SqliteSession {
   struct PendingTable;
   std::shared_ptr<PendingTable> pending_;
   struct Impl;
+  // The index list of the table last asked about, while the schema stays the same: the update
+  // script asks the fields of a table's indexes one by one, and SQLite builds an index list
+  // statement of one step per index each time it is asked.
+  struct IndexList {
+    struct Entry {
+      std::string name;  // SQLite's
+      bool key;          // the primary key's
+    };
+    // SQLite prepares it anew after any change of the schema (by this session or another,
+    // undone ones included): while it was not, the list still holds.
+    StmtPtr schema_probe;
+    bool valid = false;
+    std::string table;
+    std::vector<Entry> entries;                    // by name
+    std::multimap<std::string, size_t> by_name;  // upper-case name: place in entries
+    std::vector<size_t> keys;                      // places of the key
+  };
+  std::shared_ptr<IndexList> index_list_;
+  const IndexList& IndexesOf(const std::string& table);
   sqlite3* db_ = nullptr;
   std::string path_;
   uint32_t timeout_ms_ = 0xFFFFFFFFu;
