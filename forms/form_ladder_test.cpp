@@ -497,11 +497,13 @@ TEST(FormKeys, FrameKeyMessageIgnoresCodesPast16Bits) {
   form_rec_t r;
   r.form_style = 3;
   ProbeForm frame(nullptr, &sys_rec, r, true, nullptr, nullptr, nullptr);
+  // Delivered to the frame directly: one pass of the event loop does not promise to deliver a
+  // posted event (shuffled runs saw it missed).
   QCoreApplication::postEvent(&frame, new TFormEvent(FormEventKind::FrameKeyDown, 65536 + vk::Next));
-  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(&frame);
   EXPECT_TRUE(frame.calls.empty());
   QCoreApplication::postEvent(&frame, new TFormEvent(FormEventKind::FrameKeyDown, vk::Next));
-  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(&frame);
   EXPECT_EQ(frame.calls, std::vector<std::string>{"merkmal_v"});
 }
 
