@@ -167,18 +167,32 @@ class DdlRunner {
       s_.Exec("UPDATE lorvik_counters SET seed = MAX(seed, IFNULL((SELECT MAX(" + col + ") FROM " +
               Q(m.name) + "), 0)) WHERE " + where);
       std::string seed = "(SELECT seed FROM lorvik_counters WHERE " + where + ")";
-      s_.Exec("CREATE TRIGGER " + Q("lorvik_ctr_" + m.name + "_" + c.name) + " AFTER INSERT ON " +
-              Q(m.name) + " FOR EACH ROW BEGIN UPDATE lorvik_counters SET seed = CASE WHEN NEW." +
-              col + " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
-              " ELSE seed END WHERE " + where + "; UPDATE " + Q(m.name) + " SET " + col + " = " +
-              seed + " WHERE rowid = NEW.rowid AND NEW." + col + " IS NULL; END");
+      CreateCounterTrigger("lorvik_ctr_" + m.name + "_" + c.name,
+                           " AFTER INSERT ON " + Q(m.name) +
+                               " FOR EACH ROW BEGIN UPDATE lorvik_counters SET seed = CASE WHEN NEW." + col +
+                               " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
+                               " ELSE seed END WHERE " + where + "; UPDATE " + Q(m.name) + " SET " + col + " = " +
+                               seed + " WHERE rowid = NEW.rowid AND NEW." + col + " IS NULL; END");
       // The column itself cannot be NOT NULL (the trigger above fills it after the row is
       // stored): a required or key counter refuses an UPDATE to NULL here instead.
       if (c.not_null || InKey(m, c))
-        s_.Exec("CREATE TRIGGER " + Q("lorvik_ctr_" + m.name + "_" + c.name + "_nn") + " BEFORE UPDATE OF " + col +
-                " ON " + Q(m.name) + " FOR EACH ROW WHEN NEW." + col + " IS NULL BEGIN SELECT RAISE(ABORT, " +
-                dac::SqlStringLiteral("NOT NULL constraint failed: " + m.name + "." + c.name) + "); END");
+        CreateCounterTrigger("lorvik_ctr_" + m.name + "_" + c.name + "_nn",
+                             " BEFORE UPDATE OF " + col + " ON " + Q(m.name) + " FOR EACH ROW WHEN NEW." + col +
+                                 " IS NULL BEGIN SELECT RAISE(ABORT, " +
+                                 dac::SqlStringLiteral("NOT NULL constraint failed: " + m.name + "." + c.name) +
+                                 "); END");
     }
+  }
+
+  // `rest`: the statement after the trigger's name.
+  void CreateCounterTrigger(const std::string& name, const std::string& rest) {
+    const std::string sql = "CREATE TRIGGER " + Q(name) + rest;
+    if (!s_.defer_counter_triggers_) {
+      s_.Exec(sql);
+      return;
+    }
+    s_.Exec("CREATE TEMP TRIGGER " + Q(name) + rest);
+    s_.deferred_triggers_.push_back({name, sql});
   }
 
   void CreateTable(const AccessDdl& d) {
@@ -429,6 +443,7 @@ class DdlRunner {
 };
 
 void SqliteSession::RunDdl(const AccessDdl& ddl) {
+  SettleCounterTriggers();
   const std::shared_ptr<PendingTable> keyed = DdlRunner::KeyFor(*this, ddl);
   if (!keyed) MakePendingTable();
   pending_.reset();
@@ -476,5 +491,48 @@ void SqliteSession::MakePendingTable() {
 }
 
 void SqliteSession::DropPendingTable() { pending_.reset(); }
+
+void SqliteSession::DeferCounterTriggers(bool on) {
+  defer_counter_triggers_ = on;
+  // A rollback took the TEMP triggers with it.
+  if (!on) deferred_triggers_.clear();
+}
+
+void SqliteSession::StoreCounterTriggers() {
+  if (deferred_triggers_.empty()) return;
+  std::vector<DeferredTrigger> waiting = std::move(deferred_triggers_);
+  deferred_triggers_.clear();
+  Exec("SAVEPOINT lorvik_counters");
+  try {
+    const std::string ask = "SELECT 1 FROM sqlite_temp_schema WHERE type = 'trigger' AND name = ?";
+    StmtPtr exists = PrepareStmt(db_, ask);
+    for (size_t i = 0; i < waiting.size(); ++i) {
+      const DeferredTrigger& t = waiting[i];
+      // A table made anew made its triggers again: the newest of a name is the one in force.
+      if (std::any_of(waiting.begin() + static_cast<std::ptrdiff_t>(i) + 1, waiting.end(),
+                      [&](const DeferredTrigger& o) { return o.name == t.name; }))
+        continue;
+      sqlite3_reset(exists.get());
+      sqlite3_bind_text(exists.get(), 1, t.name.data(), static_cast<int>(t.name.size()), SQLITE_STATIC);
+      const int rc = sqlite3_step(exists.get());
+      sqlite3_reset(exists.get());
+      if (rc == SQLITE_DONE) continue;  // dropped with its table
+      if (rc != SQLITE_ROW) throw SqliteError(db_, rc, ask);
+      Exec("DROP TRIGGER temp." + Q(t.name));
+      Exec(t.sql);
+    }
+    Exec("RELEASE lorvik_counters");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK TO lorvik_counters; RELEASE lorvik_counters", nullptr, nullptr, nullptr);
+    deferred_triggers_ = std::move(waiting);
+    throw;
+  }
+}
+
+void SqliteSession::SettleEndedTransaction() {
+  if (!sqlite3_get_autocommit(db_)) return;
+  defer_counter_triggers_ = false;
+  StoreCounterTriggers();
+}
 
 }  // namespace lorvik::dac
