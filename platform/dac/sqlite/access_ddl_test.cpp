@@ -348,6 +348,34 @@ TEST(AccessDdl, ViewsAreListedAsViews) {
 
 // Inside a transaction a new table without key waits for its next statement (see below): the
 // faults must still show at the statement that has them.
+// "sqlite-type size precision scale attributes" of a type text, or "refused".
+TEST(AccessDdl, TypeTextsAreReadWithTheirSizes) {
+  const auto describe = [](const std::string& text) {
+    AccessTypeInfo info;
+    if (!DescribeAccessType(text, info)) return std::string("refused");
+    return info.sqlite_type + " " + std::to_string(info.size) + " " + std::to_string(info.precision) + " " +
+           std::to_string(info.scale) + " " + std::to_string(info.attributes);
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"counter", "INT 0 0 0 32"},
+      {"COUNTER(5)", "refused"},
+      {"TEXT", "TEXT 255 0 0 0"},
+      {"Text(50)", "TEXT 50 0 0 0"},
+      {"CHAR (10)", "TEXT 10 0 0 4"},
+      {"TEXT(50, 2)", "refused"},
+      {"TEXT(x)", "refused"},
+      {"BINARY", "BLOB 510 0 0 0"},
+      {"DECIMAL", "DECIMAL 0 18 0 0"},
+      {"DECIMAL(28, 15)", "DECIMAL 0 28 15 0"},
+      {"NUMERIC(5,2,1)", "refused"},
+      {"GUID", "GUID 38 0 0 0"},
+      {"MEMO", "TEXT 0 0 0 8"},
+      {"TEXTS", "refused"},
+      {"", "refused"},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(describe(text), want) << text;
+}
+
 class AccessDdlErrors : public ::testing::TestWithParam<bool> {};
 
 TEST_P(AccessDdlErrors, BadStatementsGiveKindedErrors) {

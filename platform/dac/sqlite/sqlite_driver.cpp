@@ -432,6 +432,10 @@ std::unique_ptr<DriverConnection> OpenSqliteConnection(const ConnectionDefinitio
 namespace {
 // Kept by the linker through the CMake target (see platform/dac/sqlite/CMakeLists.txt).
 const bool kProvided = (ProvidePhysicalDriver(PhysicalDriver::kEmbedded, &OpenSqliteConnection), true);
+// Nothing reads SQLite's memory statistics, whose upkeep takes a lock on every allocation. Set
+// before the first use, while the program has one thread; too late (SQLITE_MISUSE) it changes
+// nothing.
+const bool kNoMemoryStatistics = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
 }  // namespace
 
 }  // namespace lorvik::dac

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dac/sqlite/access_sql.h"
@@ -73,6 +74,10 @@ class SqliteSession {
     if (defer_counter_triggers_ || !deferred_triggers_.empty()) SettleEndedTransaction();
   }
 
+  // A statement of fixed text prepared once per session (reset, bindings cleared); for the
+  // side catalog's writes, which every table of a creation makes.
+  sqlite3_stmt* Prepared(const std::string& sql);
+
   // Catalog answers in the meta-information layouts (RECNO left NULL).
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
 
@@ -93,6 +98,7 @@ class SqliteSession {
     std::string sql;  // the statement that makes it in the file
   };
   void SettleEndedTransaction();
+  std::unordered_map<std::string, StmtPtr> prepared_;
   bool defer_counter_triggers_ = false;
   std::vector<DeferredTrigger> deferred_triggers_;
   struct Impl;
