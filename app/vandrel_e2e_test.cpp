@@ -27,6 +27,7 @@
 #include "db/table_names_of_db.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
@@ -152,6 +153,9 @@ TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
 
     dac::Connection conn("DriverID=MSAcc;Database=" + db);
     conn.Open();
+    // Built in the order a compaction writes and without free pages: the compaction was skipped.
+    EXPECT_FALSE(dac::AccessCompactionChangesFile(conn));
+    EXPECT_EQ(RawScalar(db, "PRAGMA integrity_check"), "ok");
     TTableName names;
     GetTableNamesOfConnection(conn, "", names);
     EXPECT_EQ(names.Count(), c.tables);

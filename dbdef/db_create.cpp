@@ -586,9 +586,10 @@ int32_t TDB_Create::CompressDataBase() {
   if (!DestADOConnection || Dest_DB_Type != kDBSysAccess) return 0;
   const std::string file = DestADOConnection->Params().Get("Database");
   if (file.empty()) return 0;
-  // A file built in one transaction often has nothing a compaction would change.
+  // A file built in one transaction often has nothing a compaction would change. Asked on the
+  // open connection: a second one would read the whole schema again.
   try {
-    if (!dac::AccessCompactionChangesFile(file)) return 0;
+    if (!dac::AccessCompactionChangesFile(*DestADOConnection)) return 0;
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());

@@ -117,68 +117,99 @@ class DdlRunner {
     return sql + ")";
   }
 
+  // Runs a side-catalog statement of fixed text with these texts bound in order.
+  void Write(const std::string& sql, std::initializer_list<std::string_view> texts) {
+    sqlite3_stmt* st = s_.Prepared(sql);
+    int i = 0;
+    for (std::string_view t : texts) sqlite3_bind_text(st, ++i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+    s_.BeforeStatement();
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throw SqliteError(db_, rc, sql);
+  }
+
   void WriteCatalog(const TableModel& m) {
     EnsureSideCatalog(db_);
-    s_.Exec("DELETE FROM lorvik_columns WHERE table_name = " + dac::SqlStringLiteral(m.name));
-    s_.Exec("DELETE FROM lorvik_keys WHERE table_name = " + dac::SqlStringLiteral(m.name));
+    Write("DELETE FROM lorvik_columns WHERE table_name = ?", {m.name});
+    Write("DELETE FROM lorvik_keys WHERE table_name = ?", {m.name});
     // One statement for all columns, bound per column.
     const std::string insert =
         "INSERT INTO lorvik_columns (table_name, column_name, position, type_name, not_null, default_text) "
         "VALUES (?, ?, ?, ?, ?, ?)";
-    StmtPtr st = PrepareStmt(db_, insert);
+    sqlite3_stmt* st = s_.Prepared(insert);
     const auto text = [&](int i, const std::string& v) {
-      sqlite3_bind_text(st.get(), i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+      sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     };
     int pos = 0;
     for (const AccessColumn& c : m.columns) {
-      sqlite3_reset(st.get());
+      sqlite3_reset(st);
       text(1, m.name);
       text(2, c.name);
-      sqlite3_bind_int(st.get(), 3, ++pos);
+      sqlite3_bind_int(st, 3, ++pos);
       text(4, c.type_name);
-      sqlite3_bind_int(st.get(), 5, c.not_null ? 1 : 0);
+      sqlite3_bind_int(st, 5, c.not_null ? 1 : 0);
       if (c.default_text.empty())
-        sqlite3_bind_null(st.get(), 6);
+        sqlite3_bind_null(st, 6);
       else
         text(6, c.default_text);
-      const int rc = sqlite3_step(st.get());
-      if (rc != SQLITE_DONE) throw SqliteError(db_, rc, insert);
+      const int rc = sqlite3_step(st);
+      if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        throw SqliteError(db_, rc, insert);
+      }
     }
-    if (!m.pk_columns.empty())
-      s_.Exec("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (" + dac::SqlStringLiteral(m.name) + ", " +
-              dac::SqlStringLiteral(m.pk_name) + ")");
+    sqlite3_reset(st);
+    if (!m.pk_columns.empty()) Write("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (?, ?)", {m.name, m.pk_name});
   }
 
   // Counters: a seed per column and a trigger that numbers rows inserted without a value.
-  void WriteCounters(const TableModel& m) {
-    s_.Exec("DELETE FROM lorvik_counters WHERE table_name = " + dac::SqlStringLiteral(m.name) +
-            " AND column_name NOT IN (SELECT column_name FROM lorvik_columns WHERE table_name = " +
-            dac::SqlStringLiteral(m.name) + ")");
+  // `empty`: the table was just made and has no rows to number.
+  void WriteCounters(const TableModel& m, bool empty) {
+    Write("DELETE FROM lorvik_counters WHERE table_name = ? AND column_name NOT IN "
+          "(SELECT column_name FROM lorvik_columns WHERE table_name = ?)",
+          {m.name, m.name});
     for (const AccessColumn& c : m.columns) {
       if (!IsCounter(c)) continue;
       std::string where = "table_name = " + dac::SqlStringLiteral(m.name) + " AND column_name = " + dac::SqlStringLiteral(c.name);
       std::string col = Q(c.name);
-      s_.Exec("INSERT OR IGNORE INTO lorvik_counters (table_name, column_name, seed) VALUES (" +
-              dac::SqlStringLiteral(m.name) + ", " + dac::SqlStringLiteral(c.name) + ", 0)");
-      // A counter added to a filled table numbers the rows it found, in row order.
-      s_.Exec("UPDATE " + Q(m.name) + " SET " + col + " = (SELECT seed FROM lorvik_counters WHERE " +
-              where + ") + (SELECT COUNT(*) FROM " + Q(m.name) + " AS x WHERE x.rowid <= " +
-              Q(m.name) + ".rowid) WHERE " + col + " IS NULL");
-      s_.Exec("UPDATE lorvik_counters SET seed = MAX(seed, IFNULL((SELECT MAX(" + col + ") FROM " +
-              Q(m.name) + "), 0)) WHERE " + where);
+      Write("INSERT OR IGNORE INTO lorvik_counters (table_name, column_name, seed) VALUES (?, ?, 0)", {m.name, c.name});
+      if (empty) {
+        Write("UPDATE lorvik_counters SET seed = MAX(seed, 0) WHERE table_name = ? AND column_name = ?", {m.name, c.name});
+      } else {
+        // A counter added to a filled table numbers the rows it found, in row order.
+        s_.Exec("UPDATE " + Q(m.name) + " SET " + col + " = (SELECT seed FROM lorvik_counters WHERE " + where +
+                ") + (SELECT COUNT(*) FROM " + Q(m.name) + " AS x WHERE x.rowid <= " + Q(m.name) + ".rowid) WHERE " +
+                col + " IS NULL");
+        s_.Exec("UPDATE lorvik_counters SET seed = MAX(seed, IFNULL((SELECT MAX(" + col + ") FROM " + Q(m.name) +
+                "), 0)) WHERE " + where);
+      }
       std::string seed = "(SELECT seed FROM lorvik_counters WHERE " + where + ")";
-      s_.Exec("CREATE TRIGGER " + Q("lorvik_ctr_" + m.name + "_" + c.name) + " AFTER INSERT ON " +
-              Q(m.name) + " FOR EACH ROW BEGIN UPDATE lorvik_counters SET seed = CASE WHEN NEW." +
-              col + " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
-              " ELSE seed END WHERE " + where + "; UPDATE " + Q(m.name) + " SET " + col + " = " +
-              seed + " WHERE rowid = NEW.rowid AND NEW." + col + " IS NULL; END");
+      CreateCounterTrigger("lorvik_ctr_" + m.name + "_" + c.name,
+                           " AFTER INSERT ON " + Q(m.name) +
+                               " FOR EACH ROW BEGIN UPDATE lorvik_counters SET seed = CASE WHEN NEW." + col +
+                               " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
+                               " ELSE seed END WHERE " + where + "; UPDATE " + Q(m.name) + " SET " + col + " = " +
+                               seed + " WHERE rowid = NEW.rowid AND NEW." + col + " IS NULL; END");
       // The column itself cannot be NOT NULL (the trigger above fills it after the row is
       // stored): a required or key counter refuses an UPDATE to NULL here instead.
       if (c.not_null || InKey(m, c))
-        s_.Exec("CREATE TRIGGER " + Q("lorvik_ctr_" + m.name + "_" + c.name + "_nn") + " BEFORE UPDATE OF " + col +
-                " ON " + Q(m.name) + " FOR EACH ROW WHEN NEW." + col + " IS NULL BEGIN SELECT RAISE(ABORT, " +
-                dac::SqlStringLiteral("NOT NULL constraint failed: " + m.name + "." + c.name) + "); END");
+        CreateCounterTrigger("lorvik_ctr_" + m.name + "_" + c.name + "_nn",
+                             " BEFORE UPDATE OF " + col + " ON " + Q(m.name) + " FOR EACH ROW WHEN NEW." + col +
+                                 " IS NULL BEGIN SELECT RAISE(ABORT, " +
+                                 dac::SqlStringLiteral("NOT NULL constraint failed: " + m.name + "." + c.name) +
+                                 "); END");
     }
+  }
+
+  // `rest`: the statement after the trigger's name.
+  void CreateCounterTrigger(const std::string& name, const std::string& rest) {
+    const std::string sql = "CREATE TRIGGER " + Q(name) + rest;
+    if (!s_.defer_counter_triggers_) {
+      s_.Exec(sql);
+      return;
+    }
+    s_.Exec("CREATE TEMP TRIGGER " + Q(name) + rest);
+    s_.deferred_triggers_.push_back({name, sql});
   }
 
   void CreateTable(const AccessDdl& d) {
@@ -224,7 +255,7 @@ class DdlRunner {
   void Make(const TableModel& m) {
     s_.Exec(CreateSql(m, m.name));
     WriteCatalog(m);
-    WriteCounters(m);
+    WriteCounters(m, true);
   }
 
   // The waiting table made with the key `d` adds.
@@ -278,7 +309,7 @@ class DdlRunner {
       s_.Exec(CreateSql(m, m.name));
       for (const std::string& sql : recreate) s_.Exec(sql);
       WriteCatalog(m);
-      WriteCounters(m);
+      WriteCounters(m, true);
       return;
     }
     const std::string tmp = "lorvik_rebuild_" + m.name;
@@ -298,7 +329,7 @@ class DdlRunner {
     s_.Exec("ALTER TABLE " + Q(tmp) + " RENAME TO " + Q(m.name));
     for (const std::string& sql : recreate) s_.Exec(sql);
     WriteCatalog(m);
-    WriteCounters(m);
+    WriteCounters(m, false);
   }
 
   void AddPrimaryKey(const AccessDdl& d) {
@@ -429,6 +460,7 @@ class DdlRunner {
 };
 
 void SqliteSession::RunDdl(const AccessDdl& ddl) {
+  SettleCounterTriggers();
   const std::shared_ptr<PendingTable> keyed = DdlRunner::KeyFor(*this, ddl);
   if (!keyed) MakePendingTable();
   pending_.reset();
@@ -476,5 +508,51 @@ void SqliteSession::MakePendingTable() {
 }
 
 void SqliteSession::DropPendingTable() { pending_.reset(); }
+
+void SqliteSession::DeferCounterTriggers(bool on) {
+  defer_counter_triggers_ = on;
+  // A rollback took the TEMP triggers with it.
+  if (!on) deferred_triggers_.clear();
+}
+
+void SqliteSession::StoreCounterTriggers() {
+  if (deferred_triggers_.empty()) return;
+  std::vector<DeferredTrigger> waiting = std::move(deferred_triggers_);
+  deferred_triggers_.clear();
+  Exec("SAVEPOINT lorvik_counters");
+  try {
+    // A table dropped (or made anew) in the transaction took its TEMP triggers with it.
+    std::vector<std::string> alive;
+    {
+      const std::string ask = "SELECT name FROM sqlite_temp_schema WHERE type = 'trigger'";
+      StmtPtr st = PrepareStmt(db_, ask);
+      int rc;
+      while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        alive.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+      if (rc != SQLITE_DONE) throw SqliteError(db_, rc, ask);
+    }
+    for (size_t i = 0; i < waiting.size(); ++i) {
+      const DeferredTrigger& t = waiting[i];
+      // A table made anew made its triggers again: the newest of a name is the one in force.
+      if (std::any_of(waiting.begin() + static_cast<std::ptrdiff_t>(i) + 1, waiting.end(),
+                      [&](const DeferredTrigger& o) { return o.name == t.name; }))
+        continue;
+      if (std::find(alive.begin(), alive.end(), t.name) == alive.end()) continue;
+      Exec("DROP TRIGGER temp." + Q(t.name));
+      Exec(t.sql);
+    }
+    Exec("RELEASE lorvik_counters");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK TO lorvik_counters; RELEASE lorvik_counters", nullptr, nullptr, nullptr);
+    deferred_triggers_ = std::move(waiting);
+    throw;
+  }
+}
+
+void SqliteSession::SettleEndedTransaction() {
+  if (!sqlite3_get_autocommit(db_)) return;
+  defer_counter_triggers_ = false;
+  StoreCounterTriggers();
+}
 
 }  // namespace lorvik::dac

@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
 
+#include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/sqlite/access_sql.h"
 #include "platform/dac/sqlite/sqlite_session.h"
 #include "platform/dac/mem_table.h"
@@ -346,6 +348,34 @@ TEST(AccessDdl, ViewsAreListedAsViews) {
 
 // Inside a transaction a new table without key waits for its next statement (see below): the
 // faults must still show at the statement that has them.
+// "sqlite-type size precision scale attributes" of a type text, or "refused".
+TEST(AccessDdl, TypeTextsAreReadWithTheirSizes) {
+  const auto describe = [](const std::string& text) {
+    AccessTypeInfo info;
+    if (!DescribeAccessType(text, info)) return std::string("refused");
+    return info.sqlite_type + " " + std::to_string(info.size) + " " + std::to_string(info.precision) + " " +
+           std::to_string(info.scale) + " " + std::to_string(info.attributes);
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"counter", "INT 0 0 0 32"},
+      {"COUNTER(5)", "refused"},
+      {"TEXT", "TEXT 255 0 0 0"},
+      {"Text(50)", "TEXT 50 0 0 0"},
+      {"CHAR (10)", "TEXT 10 0 0 4"},
+      {"TEXT(50, 2)", "refused"},
+      {"TEXT(x)", "refused"},
+      {"BINARY", "BLOB 510 0 0 0"},
+      {"DECIMAL", "DECIMAL 0 18 0 0"},
+      {"DECIMAL(28, 15)", "DECIMAL 0 28 15 0"},
+      {"NUMERIC(5,2,1)", "refused"},
+      {"GUID", "GUID 38 0 0 0"},
+      {"MEMO", "TEXT 0 0 0 8"},
+      {"TEXTS", "refused"},
+      {"", "refused"},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(describe(text), want) << text;
+}
+
 class AccessDdlErrors : public ::testing::TestWithParam<bool> {};
 
 TEST_P(AccessDdlErrors, BadStatementsGiveKindedErrors) {
@@ -552,6 +582,121 @@ TEST(AccessDdl, FailedIndexInATransactionKeepsTheWorkBefore) {
   c->Commit();
   EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 2);
   EXPECT_EQ(c->GetIndexNames("T"), (std::vector<std::string>{"I_K"}));
+}
+
+// The file's schema entries in their order, "type name", without the side catalog's and the
+// keys' own indexes, read as the sqlite3 program reads them.
+std::vector<std::string> FileSchema(const std::string& file) {
+  sqlite3* raw = nullptr;
+  std::vector<std::string> out;
+  if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "SELECT type || ' ' || name FROM sqlite_schema WHERE sql IS NOT NULL AND tbl_name NOT IN "
+                       "('lorvik_columns', 'lorvik_keys', 'lorvik_counters') ORDER BY rowid",
+                       -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(raw);
+  return out;
+}
+
+// Runs SQL on the file through a connection that knows nothing of the driver; "" or the error.
+std::string RawExec(const std::string& file, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    char* err = nullptr;
+    result = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err) == SQLITE_OK ? "" : (err ? err : "error");
+    sqlite3_free(err);
+  }
+  sqlite3_close_v2(raw);
+  return result;
+}
+
+// Counter triggers made in a transaction act at once, and reach the file at its commit after
+// the transaction's indexes, in the order a compaction would write them.
+TEST(AccessDdl, CounterTriggersOfATransactionFollowItsIndexesInTheFile) {
+  TempDb db;
+  auto c = db.Open();
+  c->StartTransaction();
+  c->ExecSQL("CREATE TABLE A (ID COUNTER, S TEXT(10))");
+  c->ExecSQL("ALTER TABLE A ADD CONSTRAINT PK_A PRIMARY KEY (ID)");
+  c->ExecSQL("INSERT INTO A (S) VALUES ('a')");
+  c->ExecSQL("INSERT INTO A (ID, S) VALUES (7, 'b')");
+  c->ExecSQL("INSERT INTO A (S) VALUES ('c')");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 8);
+  try {
+    c->ExecSQL("UPDATE A SET ID = NULL WHERE S = 'a'");
+    ADD_FAILURE() << "NULL counter key taken";
+  } catch (const DacError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated) << e.what();
+  }
+  c->ExecSQL("CREATE TABLE B (NR COUNTER, S TEXT(10))");
+  c->ExecSQL("CREATE INDEX A_S ON A (S)");
+  c->ExecSQL("CREATE TABLE GONE (ID COUNTER)");
+  c->ExecSQL("DROP TABLE GONE");  // its triggers go with it
+  c->ExecSQL("INSERT INTO B (S) VALUES ('x')");
+  c->ExecSQL("ALTER TABLE B ADD X INTEGER");  // made anew, with its triggers made again
+  c->ExecSQL("INSERT INTO B (S) VALUES ('y')");
+  EXPECT_EQ(FileSchema(db.path()), (std::vector<std::string>{}));  // nothing committed yet
+  c->Commit();
+  EXPECT_EQ(FileSchema(db.path()),
+            (std::vector<std::string>{"table A", "index A_S", "table B", "trigger lorvik_ctr_A_ID",
+                                      "trigger lorvik_ctr_A_ID_nn", "trigger lorvik_ctr_B_NR"}));
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM sqlite_temp_schema").AsInteger(), 0);
+  EXPECT_EQ(c->ExecSQLScalar("SELECT group_concat(ID || S, ' ') FROM A").AsString(), "1a 7b 8c");
+  EXPECT_EQ(c->ExecSQLScalar("SELECT group_concat(NR || S, ' ') FROM B").AsString(), "1x 2y");
+  c->Close();
+  // The file goes on counting, and refusing NULL, without the driver.
+  EXPECT_EQ(RawExec(db.path(), "INSERT INTO A (S) VALUES ('d'); INSERT INTO B (S) VALUES ('z')"), "");
+  EXPECT_EQ(RawExec(db.path(), "UPDATE A SET ID = NULL"), "NOT NULL constraint failed: A.ID");
+  c->Open();
+  EXPECT_EQ(c->ExecSQLScalar("SELECT ID FROM A WHERE S = 'd'").AsInteger(), 9);
+  EXPECT_EQ(c->ExecSQLScalar("SELECT NR FROM B WHERE S = 'z'").AsInteger(), 3);
+}
+
+// A transaction that ends without commit leaves no trigger behind; one that SQL commits itself
+// puts its triggers into the file at once.
+TEST(AccessDdl, CounterTriggersOfATransactionEndedOtherwise) {
+  struct Case {
+    const char* name;
+    std::function<void(Connection&)> end;
+    std::vector<std::string> schema;
+  };
+  const Case cases[] = {
+      {"rollback", [](Connection& c) { c.Rollback(); }, {}},
+      {"SQL rollback", [](Connection& c) { c.ExecSQL("ROLLBACK"); }, {}},
+      {"SQL commit", [](Connection& c) { c.ExecSQL("COMMIT"); }, {"table R", "trigger lorvik_ctr_R_ID"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempDb db;
+    auto c = db.Open();
+    c->StartTransaction();
+    c->ExecSQL("CREATE TABLE R (ID COUNTER, S TEXT(10))");
+    c->ExecSQL("INSERT INTO R (S) VALUES ('a')");
+    k.end(*c);
+    EXPECT_EQ(FileSchema(db.path()), k.schema);
+    EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM sqlite_temp_schema").AsInteger(), 0);
+    if (k.schema.empty()) continue;
+    EXPECT_EQ(RawExec(db.path(), "INSERT INTO R (S) VALUES ('b')"), "");
+    EXPECT_EQ(c->ExecSQLScalar("SELECT group_concat(ID || S, ' ') FROM R").AsString(), "1a 2b");
+  }
+  // After a rollback the next transaction defers and stores its own triggers only.
+  TempDb db;
+  auto c = db.Open();
+  c->StartTransaction();
+  c->ExecSQL("CREATE TABLE R (ID COUNTER)");
+  c->ExecSQL("CREATE INDEX R_ID ON R (ID)");
+  c->Rollback();
+  c->StartTransaction();
+  c->ExecSQL("CREATE TABLE Q (ID COUNTER)");
+  c->ExecSQL("CREATE INDEX Q_ID ON Q (ID)");
+  c->Commit();
+  EXPECT_EQ(FileSchema(db.path()), (std::vector<std::string>{"table Q", "index Q_ID", "trigger lorvik_ctr_Q_ID"}));
+  EXPECT_FALSE(AccessCompactionChangesFile(*c));
 }
 
 TEST(AccessDdl, UserTablesSharingTheSideCatalogPrefixAreListed) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dac/connection.h"
 #include "platform/dac/error.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
@@ -115,16 +116,11 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   }
 }
 
-bool AccessCompactionChangesFile(const std::string& path) {
+bool AccessCompactionChangesFile(Connection& connection) {
   if (fail_next_compaction) {
     fail_next_compaction = false;
-    throw SqliteError(nullptr, SQLITE_FULL, "PRAGMA freelist_count " + path);
+    throw SqliteError(nullptr, SQLITE_FULL, "PRAGMA freelist_count");
   }
-  if (!Exists(path)) throw DacError(ErrorKind::kObjectMissing, "The database file does not exist: " + path);
-  Handle h;
-  int rc = sqlite3_open_v2(path.c_str(), &h.db, SQLITE_OPEN_READONLY, nullptr);
-  if (rc != SQLITE_OK) throw SqliteError(h.db, rc, path);
-  sqlite3_busy_timeout(h.db, 5000);
   // A compaction writes the tables with storage first, then the indexes, then the triggers,
   // views and virtual tables, each group in its order before.
   static const char* const kSql =
@@ -134,10 +130,7 @@ bool AccessCompactionChangesFile(const std::string& path) {
       " OR (SELECT coalesce(max(rowid), 0) FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL)"
       "  > (SELECT coalesce(min(rowid), 1 << 62) FROM sqlite_schema WHERE type IN ('view', 'trigger')"
       "     OR (type = 'table' AND rootpage = 0))";
-  StmtPtr st = PrepareStmt(h.db, kSql);
-  rc = sqlite3_step(st.get());
-  if (rc != SQLITE_ROW) throw SqliteError(h.db, rc, kSql);
-  return sqlite3_column_int(st.get(), 0) != 0;
+  return connection.ExecSQLScalar(kSql).AsInteger() != 0;
 }
 
 namespace {

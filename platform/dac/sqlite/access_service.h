@@ -19,10 +19,13 @@ void CreateAccessDatabase(const std::string& path);
 // published (or thrown away), so the in-place compaction needs no sync and no journal file.
 void CompactAccessDatabase(const std::string& source, const std::string& dest = {}, bool unsynced = false);
 
-// True when compacting the database file would change it: it has free pages, or its schema
-// entries are not in the order a compaction writes them (tables, then indexes, then triggers and
-// views), which its dump shows. Throws DacError (kObjectMissing for a missing file, kOther else).
-bool AccessCompactionChangesFile(const std::string& path);
+class Connection;
+
+// True when compacting the open embedded database would change its file: it has free pages, or
+// its schema entries are not in the order a compaction writes them (tables, then indexes, then
+// triggers and views), which its dump shows. Asked on the open connection, whose schema is read
+// already; a committed state is what it sees. Throws DacError.
+bool AccessCompactionChangesFile(Connection& connection);
 
 // The hidden file of a database being built and the descriptor that holds its advisory lock
 // for as long as the build runs.

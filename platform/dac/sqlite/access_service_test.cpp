@@ -84,9 +84,11 @@ TEST(AccessService, CompactKeepsRowsAndDeclaredTypes) {
 }
 
 // A compaction is needed when it would change the file: free pages (after a delete), or schema
-// entries out of the order it writes them (an index after a trigger), never after it ran.
+// entries out of the order it writes them (an index after a trigger), never after it ran. The
+// question goes to an open connection and sees what was committed.
 TEST(AccessService, CompactionChangesFileOnlyWithFreePagesOrSchemaOutOfOrder) {
   TempDb db;
+  const auto changes = [](const TempDb& d) { return AccessCompactionChangesFile(*d.Open()); };
   {
     auto c = db.Open();
     c->StartTransaction();
@@ -94,15 +96,13 @@ TEST(AccessService, CompactionChangesFileOnlyWithFreePagesOrSchemaOutOfOrder) {
     c->ExecSQL("ALTER TABLE T ADD CONSTRAINT [PK_T] PRIMARY KEY (ID)");
     for (int i = 0; i < 100; ++i) c->ExecSQL("INSERT INTO T (M) VALUES (:M)", {Value(std::string(2000, 'm'))});
     c->Commit();
-  }
-  EXPECT_FALSE(AccessCompactionChangesFile(db.path()));
-  {
-    auto c = db.Open();
+    EXPECT_FALSE(AccessCompactionChangesFile(*c));
     c->ExecSQL("DELETE FROM T WHERE ID > 5");
+    EXPECT_TRUE(AccessCompactionChangesFile(*c));  // the same connection sees its own change
   }
-  EXPECT_TRUE(AccessCompactionChangesFile(db.path()));
+  EXPECT_TRUE(changes(db));
   CompactAccessDatabase(db.path());
-  EXPECT_FALSE(AccessCompactionChangesFile(db.path()));
+  EXPECT_FALSE(changes(db));
 
   TempDb other;
   {
@@ -110,21 +110,22 @@ TEST(AccessService, CompactionChangesFileOnlyWithFreePagesOrSchemaOutOfOrder) {
     c->ExecSQL("CREATE TABLE U (A INTEGER, B INTEGER)");
     c->ExecSQL("CREATE TRIGGER TU AFTER INSERT ON U BEGIN SELECT 1; END");
   }
-  EXPECT_FALSE(AccessCompactionChangesFile(other.path()));
+  EXPECT_FALSE(changes(other));
   other.Open()->ExecSQL("CREATE INDEX IU ON U (B)");
-  EXPECT_TRUE(AccessCompactionChangesFile(other.path()));
+  EXPECT_TRUE(changes(other));
   CompactAccessDatabase(other.path());
-  EXPECT_FALSE(AccessCompactionChangesFile(other.path()));
+  EXPECT_FALSE(changes(other));
 
-  EXPECT_EQ(KindOfFailure([&] { AccessCompactionChangesFile(db.dir() + "/none.mdb"); }), ErrorKind::kObjectMissing);
+  Connection closed(db.ConnectionString());
+  EXPECT_THROW(AccessCompactionChangesFile(closed), DacError);
   FailNextCompactionForTest(true);
   try {
-    AccessCompactionChangesFile(db.path());
+    changes(db);
     ADD_FAILURE() << "the injected failure did not arrive";
   } catch (const DacError& e) {
     EXPECT_TRUE(IsStorageError(e));
   }
-  EXPECT_FALSE(AccessCompactionChangesFile(db.path()));  // the seam fails once
+  EXPECT_FALSE(changes(db));  // the seam fails once
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 // Access types: one row per type name.
 struct TypeRow {
-  const char* name;
+  std::string_view name;
   TFDDataType type;
   TFDDataAttributes attributes;
   const char* sqlite_type;  // "" = derive from size (see DescribeAccessType)
@@ -418,38 +418,41 @@ class DdlParser {
 }  // namespace
 
 bool DescribeAccessType(const std::string& type_name, AccessTypeInfo& out) {
-  std::string t = os::AsciiUpper(type_name);
-  std::string base = t.substr(0, t.find('('));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  std::vector<int> nums;
-  if (size_t p = t.find('('); p != std::string::npos) {
-    const char* c = t.c_str() + p + 1;
+  // Read in place: every column of every table passes here, often several times.
+  const size_t open = type_name.find('(');
+  std::string_view base(type_name.data(), open == std::string::npos ? type_name.size() : open);
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  int nums[2] = {0, 0};
+  size_t count = 0;  // numbers in the parentheses; only the first two are kept
+  if (open != std::string::npos) {
+    const char* c = type_name.c_str() + open + 1;
     while (*c && *c != ')') {
       char* end = nullptr;
       long v = std::strtol(c, &end, 10);
       if (end == c) return false;
-      nums.push_back(static_cast<int>(v));
+      if (count < 2) nums[count] = static_cast<int>(v);
+      ++count;
       c = end;
       while (*c == ',' || *c == ' ') ++c;
     }
   }
   for (const TypeRow& row : kTypes) {
-    if (base != row.name) continue;
+    if (!os::EqualsNoCase(base, row.name)) continue;
     out = AccessTypeInfo();
     out.data_type = row.type;
     out.attributes = row.attributes;
     out.sqlite_type = row.sqlite_type;
-    if (row.sizing == 'n' && !nums.empty()) return false;
+    if (row.sizing == 'n' && count > 0) return false;
     if (row.sizing == 'l') {
-      if (nums.size() > 1) return false;
+      if (count > 1) return false;
       // Without a length Access gives a text 255 characters and binaries 510 bytes; the file
       // itself never cuts a value, so nothing longer is lost.
-      out.size = !nums.empty() ? nums[0] : (row.type == dtByteString ? 510 : 255);
+      out.size = count > 0 ? nums[0] : (row.type == dtByteString ? 510 : 255);
     }
     if (row.sizing == 'p') {
-      if (nums.size() > 2) return false;
-      out.precision = nums.empty() ? 18 : nums[0];
-      out.scale = nums.size() > 1 ? nums[1] : 0;
+      if (count > 2) return false;
+      out.precision = count == 0 ? 18 : nums[0];
+      out.scale = count > 1 ? nums[1] : 0;
     }
     if (row.type == dtGUID) out.size = 38;
     return true;

@@ -119,6 +119,7 @@ class SqliteStatement : public DriverStatement {
     session_.BeforeStatement();
     reset_ = false;
     int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) session_.SettleCounterTriggers();
     if (rc == SQLITE_ROW) {
       has_row_ = true;
       DescribeColumns();
@@ -128,6 +129,11 @@ class SqliteStatement : public DriverStatement {
     if (rc != SQLITE_DONE) {
       DacError e = SqliteError(session_.db(), rc, text_);
       Reset();
+      try {
+        session_.SettleCounterTriggers();
+      } catch (const DacError&) {
+        // The statement's failure is what the caller hears; the triggers wait for the next.
+      }
       throw e;
     }
     changes_ = sqlite3_stmt_readonly(st_) ? -1 : sqlite3_changes64(session_.db());
@@ -375,14 +381,18 @@ class SqliteConnection : public DriverConnection {
   void StartTransaction() override {
     s_->MakePendingTable();
     s_->Exec("BEGIN IMMEDIATE");
+    s_->DeferCounterTriggers(true);
   }
   void Commit() override {
     s_->MakePendingTable();
+    s_->StoreCounterTriggers();
     s_->Exec("COMMIT");
+    s_->DeferCounterTriggers(false);
   }
   void Rollback() override {
     s_->DropPendingTable();
     if (!sqlite3_get_autocommit(s_->db())) s_->Exec("ROLLBACK");
+    s_->DeferCounterTriggers(false);
   }
 
   ServerInfo Info() override {
@@ -422,6 +432,10 @@ std::unique_ptr<DriverConnection> OpenSqliteConnection(const ConnectionDefinitio
 namespace {
 // Kept by the linker through the CMake target (see platform/dac/sqlite/CMakeLists.txt).
 const bool kProvided = (ProvidePhysicalDriver(PhysicalDriver::kEmbedded, &OpenSqliteConnection), true);
+// Nothing reads SQLite's memory statistics, whose upkeep takes a lock on every allocation. Set
+// before the first use, while the program has one thread; too late (SQLITE_MISUSE) it changes
+// nothing.
+const bool kNoMemoryStatistics = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
 }  // namespace
 
 }  // namespace lorvik::dac

@@ -189,8 +189,24 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& d
 }
 
 SqliteSession::~SqliteSession() {
-  index_list_.reset();  // its statement before the database
+  index_list_.reset();  // their statements before the database
+  prepared_.clear();
   if (db_) sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* SqliteSession::Prepared(const std::string& sql) {
+  StmtPtr& st = prepared_[sql];
+  if (!st) {
+    try {
+      st = PrepareStmt(db_, sql, SQLITE_PREPARE_PERSISTENT);
+    } catch (...) {
+      prepared_.erase(sql);
+      throw;
+    }
+  }
+  sqlite3_reset(st.get());
+  sqlite3_clear_bindings(st.get());
+  return st.get();
 }
 
 void SqliteSession::Exec(const std::string& sql) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dac/sqlite/access_sql.h"
@@ -62,6 +63,22 @@ class SqliteSession {
   // A transaction that ends without commit takes the waiting table with it.
   void DropPendingTable();
 
+  // Inside a transaction begun by the driver, the counter triggers of new tables are made as
+  // TEMP triggers (they act the same for this session) and go into the file when it commits,
+  // after the transaction's indexes: the schema is then in the order a compaction writes it.
+  void DeferCounterTriggers(bool on);
+  // Moves the waiting counter triggers into the file (all or none); runs before COMMIT.
+  void StoreCounterTriggers();
+  // After a statement: when SQL ended the transaction itself, the triggers a commit kept in the
+  // session go into the file now, and a rollback took them away.
+  void SettleCounterTriggers() {
+    if (defer_counter_triggers_ || !deferred_triggers_.empty()) SettleEndedTransaction();
+  }
+
+  // A statement of fixed text prepared once per session (reset, bindings cleared); for the
+  // side catalog's writes, which every table of a creation makes.
+  sqlite3_stmt* Prepared(const std::string& sql);
+
   // Catalog answers in the meta-information layouts (RECNO left NULL).
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
 
@@ -77,6 +94,14 @@ class SqliteSession {
   friend class DdlRunner;
   struct PendingTable;
   std::shared_ptr<PendingTable> pending_;
+  struct DeferredTrigger {
+    std::string name;
+    std::string sql;  // the statement that makes it in the file
+  };
+  void SettleEndedTransaction();
+  std::unordered_map<std::string, StmtPtr> prepared_;
+  bool defer_counter_triggers_ = false;
+  std::vector<DeferredTrigger> deferred_triggers_;
   struct Impl;
   // The index list of the table last asked about, while the schema stays the same: the update
   // script asks the fields of a table's indexes one by one, and SQLite builds an index list
