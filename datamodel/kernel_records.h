@@ -22,6 +22,7 @@ struct TFPoint {
   double X;
   double Y;
   double Z;
+  bool operator==(const TFPoint&) const = default;
 };
 
 // Kind of a functional characteristic; 0 is a plain characteristic.
@@ -44,6 +45,7 @@ struct Stichprobenstatus_rec_t {
   int32_t Stichprobe_StartWert_int;
   int32_t Stichprobe_StartWert_DB;
   uint8_t MessungStatus;
+  bool operator==(const Stichprobenstatus_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<Stichprobenstatus_rec_t>);
 
@@ -743,6 +745,7 @@ struct Skizze_Rec_t {
   int32_t RefPkt_x2;
   int32_t RefPkt_y2;
   int32_t RefPkt_z2;
+  bool operator==(const Skizze_Rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<Skizze_Rec_t>);
 
@@ -804,6 +807,7 @@ struct merkm_beschr_rec_t {
   char16_t CADRotation_2525[255];
   char16_t CADScale_Position_2526[255];
   int32_t RelatedFeatures_2993;
+  bool operator==(const merkm_beschr_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<merkm_beschr_rec_t>);
 
@@ -831,6 +835,7 @@ struct merkm_pruefpl_rec_t {
   char16_t SPC_GeraetNr_2407[20];
   char16_t SPC_GeraetHerst_2408[40];
   char16_t SPC_GeraetTyp_2409[22];
+  bool operator==(const merkm_pruefpl_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<merkm_pruefpl_rec_t>);
 
@@ -868,6 +873,7 @@ struct merkm_pmf_rec_t {
   double KalibTempMax_2294;
   int32_t KalibNrMax_2295;
   char16_t KalibSerNrMax_2296[42];
+  bool operator==(const merkm_pmf_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<merkm_pmf_rec_t>);
 
@@ -899,6 +905,7 @@ struct merkm_config_rec_t {
   char16_t CompatStr_K2996[255];
   char16_t CompatStr_K2998[257];
   Eingabekonfig_rec_t Eingabekonfig_rec;
+  bool operator==(const merkm_config_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<merkm_config_rec_t>);
 
@@ -911,6 +918,7 @@ struct com_rec_t {
   uint8_t Parity;
   uint8_t Bits;
   uint8_t Stopbits;
+  bool operator==(const com_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<com_rec_t>);
 
@@ -928,6 +936,7 @@ struct gage_conf_rec_t {
   double calib_Mass;
   double calib_Date;
   bool AlleMM;
+  bool operator==(const gage_conf_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<gage_conf_rec_t>);
 
@@ -937,6 +946,7 @@ struct merkm_erfass_rec_t {
   char16_t Name[40];
   com_rec_t Port;
   gage_conf_rec_t GageSetting;
+  bool operator==(const merkm_erfass_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<merkm_erfass_rec_t>);
 
@@ -956,6 +966,7 @@ struct EMPB_Zus_Daten_rec_t {
   double Cp_EMPB_8531;
   double Cpk_EMPB_8532;
   int16_t Bewertung_8540;
+  bool operator==(const EMPB_Zus_Daten_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<EMPB_Zus_Daten_rec_t>);
 
@@ -974,6 +985,7 @@ struct Merkmal_Status_rec_t {
   int32_t AnzahlSondermessungen;
   int32_t AnzahlWiederholungsmessungen;
   bool SyncCounter;
+  bool operator==(const Merkmal_Status_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<Merkmal_Status_rec_t>);
 
@@ -988,6 +1000,7 @@ struct CADPositionProperties_t {
   TRect bounds;
   TFPoint GraficPoint;
   int32_t CADViewStatus;
+  bool operator==(const CADPositionProperties_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<CADPositionProperties_t>);
 
@@ -1101,6 +1114,7 @@ struct merkmal_rec_t {
   bool IsIQSNode;
   int32_t VDA51_InitialVersuchsTyp;
   int32_t VDA51_InitalMethode;
+  bool operator==(const merkmal_rec_t&) const = default;
 };
 static_assert(std::is_trivially_copyable_v<merkmal_rec_t>);
 

@@ -1,7 +1,10 @@
 // The conversions and views of the single sections, with the examples their rules give.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -544,6 +547,35 @@ TEST(PrueflosMessung, LockRulesAsText) {
   p.ClassToRecord(&r);
   EXPECT_EQ(GetFixedText(r.SperrenAsString), "kept");
   EXPECT_EQ(r.TeilLosgroesseErreicht.Position, 8);
+}
+
+// The record is written to files as bytes: the object's own padding, which no constructor sets,
+// must not reach it. The object is built over storage full of other bytes.
+TEST(PrueflosMessung, ClassToRecordWritesTheFieldsOnly) {
+  alignas(TPrueflosMessung) unsigned char storage[sizeof(TPrueflosMessung)];
+  volatile unsigned char* fill = storage;
+  for (size_t i = 0; i < sizeof(storage); ++i) fill[i] = 0xA5;
+  auto* p = new (storage) TPrueflosMessung();
+  p->LosgroesseErreichtArray[1] = {7, leTeilSperren, true};
+  p->KFeld4Prueflos = 1003;
+  PrueflosMessung_rec_t r;
+  std::memset(static_cast<void*>(&r), 0, sizeof(r));
+  p->ClassToRecord(&r);
+  p->~TPrueflosMessung();
+
+  PrueflosMessung_rec_t expected;
+  std::memset(static_cast<void*>(&expected), 0, sizeof(expected));
+  TLosgroesseErreichtArray& rules = expected.LosgroesseErreichtArray;
+  rules[0].LosgroesseErreicht = leMerkmalSperren;
+  rules[1].Position = 7;
+  rules[1].LosgroesseErreicht = leTeilSperren;
+  rules[1].Checked = true;
+  rules[2].LosgroesseErreicht = leTeilSperren;
+  expected.UseInheritedSettings = expected.KeineSondermessungAmAnfang = expected.KeineSondermessungAmEnde = 1;
+  expected.KFeld4Prueflos = 1003;
+  const auto* a = reinterpret_cast<const unsigned char*>(&r);
+  const auto* b = reinterpret_cast<const unsigned char*>(&expected);
+  EXPECT_EQ(std::vector<unsigned char>(a, a + sizeof(r)), std::vector<unsigned char>(b, b + sizeof(expected)));
 }
 
 TEST(SmallSections, DefaultsViewsAndCopies) {

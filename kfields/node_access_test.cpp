@@ -160,9 +160,9 @@ TEST(NodeAccess, RecordsNotReadAreResetToTheirInitialState) {
   auto initial = std::make_unique<merkmal_rec_t>();
   InitMerkmalRec(initial.get());
   ASSERT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 1, t.C1, 1, &t.cache), 0);
-  EXPECT_EQ(std::memcmp(t.cache.P_Merkmal_rec.get(), stamped.get(), sizeof(merkmal_rec_t)), 0);
+  EXPECT_TRUE(*t.cache.P_Merkmal_rec == *stamped);
   ASSERT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 1, t.P1, 1, &t.cache), 0);
-  EXPECT_EQ(std::memcmp(t.cache.P_Merkmal_rec.get(), initial.get(), sizeof(merkmal_rec_t)), 0);
+  EXPECT_TRUE(*t.cache.P_Merkmal_rec == *initial);
   EXPECT_EQ(t.Text(t.P1, 1001), "P1");
 }
 
