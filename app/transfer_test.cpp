@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/action_run.h"
 #include "db/table_names.h"
@@ -18,6 +16,7 @@ namespace lorvik {
 namespace {
 
 namespace fs = std::filesystem;
+using lorvik::testing::ReadFileBytes;
 
 struct Folder {
   lorvik::testing::TestFolder folder{"lorvik_transfer"};
@@ -45,13 +44,6 @@ std::string Sqlite3(const std::string& file, const std::string& sql) {
   return out;
 }
 
-std::string ReadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Transfer, CompleteConfigDatabaseLeavesTheStationRowsBehind) {
   Folder dir;
   const std::string src = dir.path + "/config.mdb", dst = dir.path + "/copy.mdb", log = dir.path + "/create.log";
@@ -65,8 +57,8 @@ TEST(Transfer, CompleteConfigDatabaseLeavesTheStationRowsBehind) {
         {key});
 
   ASSERT_EQ(CreateOrTransferDatabase("TRANSFER_COMPLETE,CONFIGDB", log, &source, nullptr, {}, dst, {}, {}, {}), 0)
-      << ReadFile(log);
-  const std::string text = ReadFile(log);
+      << ReadFileBytes(log);
+  const std::string text = ReadFileBytes(log);
   EXPECT_EQ(text.rfind("Access DB erfolgreich angelegt.\nCreating Table : ", 0), 0u) << text;
   const size_t created = text.find("\nTabellen wurden erfolgreich angelegt.\nCopy Table : ");
   EXPECT_NE(created, std::string::npos) << text;
@@ -84,7 +76,7 @@ TEST(Transfer, CompleteConfigDatabaseLeavesTheStationRowsBehind) {
   fs::remove(log);
   EXPECT_EQ(CreateOrTransferDatabase("TRANSFER_COMPLETE,CONFIGDB", log, &source, nullptr, {}, dst, {}, {}, {}),
             kCreateUnusable);
-  EXPECT_EQ(ReadFile(log), "The destination exists already: " + dst + "\nAccess DB konnte nicht angelegt werden.\n");
+  EXPECT_EQ(ReadFileBytes(log), "The destination exists already: " + dst + "\nAccess DB konnte nicht angelegt werden.\n");
   EXPECT_EQ(Sqlite3(dst, rows), before);
 
   // Rows only, into the database made above: its rows are there already, so the copy fails
@@ -93,7 +85,7 @@ TEST(Transfer, CompleteConfigDatabaseLeavesTheStationRowsBehind) {
   EXPECT_NE(CreateOrTransferDatabase("TRANSFER_CONTENT,CONFIGDB", log, &source, nullptr, {},
                                      "DriverID=MSAcc;Database=" + dst, {}, {}, {}),
             0);
-  EXPECT_NE(ReadFile(log).find("Es ist ein Fehler beim Kopieren der Daten aufgetreten"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(log).find("Es ist ein Fehler beim Kopieren der Daten aufgetreten"), std::string::npos);
   EXPECT_EQ(Sqlite3(dst, rows), before);
 }
 
@@ -106,7 +98,7 @@ TEST(Transfer, StructureOnlyWithoutAUsableDestination) {
   EXPECT_EQ(CreateOrTransferDatabase("TRANSFER_STRUCTURE", log, &source, nullptr, {}, dir.path + "/missing.udl", {},
                                      {}, {}),
             -1);
-  EXPECT_EQ(ReadFile(log),
+  EXPECT_EQ(ReadFileBytes(log),
             "Ung\xC3\xBCltige Datenbank-Verbindung!\nEs ist ein Fehler beim Anlegen der Tabellen aufgetreten\n");
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "app/action_run.h"
 #include "dbdef/testing/created_db.h"
@@ -20,13 +19,7 @@ namespace lorvik {
 namespace {
 
 using testing::CreatedDb;
-
-std::string ReadScriptFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing::ReadFileBytes;
 
 std::string Dump(const CreatedDb& db) {
   std::string out;
@@ -70,7 +63,7 @@ Round CompareAndWrite(const CreatedDb& db, const std::string& kind) {
   const std::string file = db.dir() + "/update.sql";
   r.write = WriteUpdateScript(nullptr, kind, false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr, file,
                               su, du, false, true);
-  r.script = ReadScriptFile(file);
+  r.script = ReadFileBytes(file);
   return r;
 }
 
@@ -197,9 +190,9 @@ TEST(UpdateScriptRoad, ScriptAndProtocolReplaceALinkAtTheirName) {
   EXPECT_EQ(WriteUpdateScript(nullptr, "CACHE", false, db.ConnectionString(), true, tree, nullptr, nullptr, nullptr,
                               script, su, du, false, true),
             0);
-  EXPECT_EQ(ReadScriptFile(victim), "precious");
-  EXPECT_NE(ReadScriptFile(script).find("CACHE_RAWDATA"), std::string::npos);
-  EXPECT_EQ(ReadScriptFile(prot), tree.ToText());
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
+  EXPECT_NE(ReadFileBytes(script).find("CACHE_RAWDATA"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(prot), tree.ToText());
 }
 
 TEST(ExecuteStep, CommentsGoOnlyOutsideLiterals) {

@@ -33,6 +33,7 @@
 namespace lorvik {
 namespace {
 namespace fs = std::filesystem;
+using lorvik::testing::ReadFileBytes;
 
 struct RunResult {
   int status = -1;  // the process status (exit code modulo 256)
@@ -56,19 +57,12 @@ class VandrelE2E : public ::testing::Test {
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (!fs::is_regular_file(dir / "VANDREL.TXT")) return r;  // a FIFO there would block the reader
-    std::ifstream in(dir / "VANDREL.TXT", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.log = s.str();
+    r.log = ReadFileBytes(dir / "VANDREL.TXT");
     return r;
   }
 
   // What the last run wrote to stdout and stderr.
-  std::string Output() const {
-    std::stringstream s;
-    s << std::ifstream(dir / "stdout.txt", std::ios::binary).rdbuf();
-    return s.str();
-  }
+  std::string Output() const { return ReadFileBytes(dir / "stdout.txt"); }
 
   // The test's environment for a spawned run: no display, the log in `tmpdir`.
   static std::vector<std::string> SpawnEnvironment(const fs::path& tmpdir) {
@@ -81,6 +75,27 @@ class VandrelE2E : public ::testing::Test {
     }
     env.push_back("TMPDIR=" + tmpdir.string());
     return env;
+  }
+
+  // Starts vandrel with `args` beside the test, its output dropped, in the environment of
+  // SpawnEnvironment(tmpdir). The process id, or -1 when it could not be started.
+  static pid_t Spawn(std::vector<std::string> args, const fs::path& tmpdir) {
+    std::vector<std::string> env = SpawnEnvironment(tmpdir);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = VANDREL_BINARY;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
   }
 
   static std::vector<std::string> Lines(const std::string& text) {
@@ -336,12 +351,6 @@ TEST_F(VandrelE2E, TwoRunsOnOneNameNeverDestroyEachOther) {
 TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   const fs::path db = dir / "killed.mdb";
   const std::string conn = "-CONN=DriverID=MSAcc;Database=" + db.string();
-  std::vector<std::string> env = SpawnEnvironment(dir);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string button = "-BUTTON=B_CREATE_DB", type = "-TYPE=DATA", conn_arg = conn, program = VANDREL_BINARY;
-  char* argv[] = {program.data(), button.data(), type.data(), conn_arg.data(), nullptr};
   auto temporary = [&] {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
@@ -356,14 +365,8 @@ TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
     std::error_code ec;
     fs::remove(db, ec);
     for (fs::path left = temporary(); !left.empty(); left = temporary()) fs::remove(left);  // of a run before
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
+    const pid_t pid = Spawn({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", conn}, dir);
+    ASSERT_GT(pid, 0);
     int status = 0;
     fs::path tmp;
     // Polls for the temporary file until it appears or the run ends.
@@ -448,11 +451,7 @@ TEST_F(VandrelE2E, LongNamesUpToTheJournalLimitAreCreated) {
 // program starts, before its action, ends it with nothing begun).
 TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
   const fs::path db = dir / "stopped.mdb", log = dir / "log" / "VANDREL.TXT";
-  std::vector<std::string> env = SpawnEnvironment(dir / "log");
   fs::create_directories(dir / "log");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   const auto hidden = [&] {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
@@ -460,16 +459,9 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
     return false;
   };
   const auto spawn = [&](const std::string& kind) {
-    std::string button = "-BUTTON=B_CREATE_DB", type = "-TYPE=" + kind, conn = "-CONN=DriverID=MSAcc;Database=" + db.string(),
-                program = VANDREL_BINARY;
-    char* argv[] = {program.data(), button.data(), type.data(), conn.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Spawn({"-BUTTON=B_CREATE_DB", "-TYPE=" + kind, "-CONN=DriverID=MSAcc;Database=" + db.string()},
+                            dir / "log");
+    EXPECT_GT(pid, 0);
     return pid;
   };
   const auto clean = [&] {
@@ -497,11 +489,7 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
       fs::remove(db);
       return;
     }
-    const auto lines = Lines([&] {
-      std::stringstream s;
-      s << std::ifstream(log, std::ios::binary).rdbuf();
-      return s.str();
-    }());
+    const auto lines = Lines(ReadFileBytes(log));
     ASSERT_TRUE(WIFEXITED(wait_status)) << wait_status;
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back().rfind(std::string(VANDREL_BINARY) + " -BUTTON=B_CREATE_DB", 0), 0u) << lines.back();
@@ -743,12 +731,10 @@ TEST_F(VandrelE2E, UnreadableConnectionStringIsAParameterErrorAndKeepsThePasswor
     // No value of a string that does not read can be told from a password: names only.
     EXPECT_NE(lines[1].find("-CONN=DriverID=XXXXXX;Database=XXXXXX;"), std::string::npos) << r.log;
     EXPECT_EQ(lines[1].find(db), std::string::npos) << r.log;
-    std::stringstream out, exceptions;
-    out << std::ifstream(dir / "stdout.txt").rdbuf();
-    exceptions << std::ifstream(dir / "VANDREL.LOG").rdbuf();
+    const std::string exceptions = ReadFileBytes(dir / "VANDREL.LOG");
     // The handled exception is in the exception log.
-    EXPECT_NE(exceptions.str().find("Connection string"), std::string::npos) << exceptions.str();
-    for (const std::string& text : {r.log, out.str(), exceptions.str()}) EXPECT_EQ(text.find("cret"), std::string::npos) << text;
+    EXPECT_NE(exceptions.find("Connection string"), std::string::npos) << exceptions;
+    for (const std::string& text : {r.log, Output(), exceptions}) EXPECT_EQ(text.find("cret"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(db));
   }
 }
@@ -779,8 +765,7 @@ TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
   EXPECT_TRUE(fs::is_symlink(dir / "VANDREL.TXT"));
   EXPECT_TRUE(fs::exists(dir / "c.mdb"));
   // That run's lines went to stderr with the reason instead.
-  std::ifstream out(dir / "stdout.txt");
-  const std::string err((std::istreambuf_iterator<char>(out)), {});
+  const std::string err = Output();
   EXPECT_NE(err.find("cannot write the log " + (dir / "VANDREL.TXT").string()), std::string::npos) << err;
   EXPECT_NE(err.find("): successfully\n"), std::string::npos) << err;
 
@@ -841,9 +826,7 @@ TEST_F(VandrelE2E, LogsAreWrittenOnlyIntoFilesOfTheRunningUser) {
       if (c.name == "fifo") {
         EXPECT_TRUE(fs::is_fifo(path));
       } else {
-        std::stringstream kept;
-        kept << std::ifstream(path).rdbuf();
-        EXPECT_EQ(kept.str(), "planted\n");
+        EXPECT_EQ(ReadFileBytes(path), "planted\n");
       }
     }
   }
@@ -922,10 +905,9 @@ TEST_F(VandrelE2E, ScriptButtonsThatFailSayWhy) {
     EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << r.log;
     EXPECT_GT(lines[0].size(), std::string("Error: ").size() + 10) << r.log;
     EXPECT_EQ(lines[1].rfind("failed : ", 0), 0u) << r.log;
-    std::stringstream exceptions;
-    exceptions << std::ifstream(dir / "VANDREL.LOG").rdbuf();
-    EXPECT_NE(exceptions.str().find(lines[0].substr(7, 20)), std::string::npos) << exceptions.str();
-    EXPECT_EQ((r.log + exceptions.str()).find("geheim"), std::string::npos);
+    const std::string exceptions = ReadFileBytes(dir / "VANDREL.LOG");
+    EXPECT_NE(exceptions.find(lines[0].substr(7, 20)), std::string::npos) << exceptions;
+    EXPECT_EQ((r.log + exceptions).find("geheim"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "u.sql"));
   }
 }
@@ -945,9 +927,7 @@ TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
   std::ofstream(db, std::ios::binary).flush();  // an empty file is an empty SQLite database
   const std::string conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string();
   const auto target_kept = [&] {
-    std::stringstream kept;
-    kept << std::ifstream(target, std::ios::binary).rdbuf();
-    EXPECT_EQ(kept.str(), "keep me\n");
+    EXPECT_EQ(ReadFileBytes(target), "keep me\n");
     EXPECT_FALSE(fs::exists(absent));
   };
   for (const fs::path& points_at : {target, absent}) {
@@ -979,10 +959,9 @@ TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
   const int raw = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 248);
-  std::stringstream log;
-  log << std::ifstream(shared / "VANDREL.TXT", std::ios::binary).rdbuf();
-  const auto lines = Lines(log.str());
-  ASSERT_GE(lines.size(), 2u) << log.str();
+  const std::string log = ReadFileBytes(shared / "VANDREL.TXT");
+  const auto lines = Lines(log);
+  ASSERT_GE(lines.size(), 2u) << log;
   EXPECT_EQ(lines[0], "Error: cannot replace \"" + link.string() + "\": Operation not permitted");
   EXPECT_EQ(lines[1], "failed : -1");
   ASSERT_TRUE(fs::is_symlink(link));
@@ -1035,14 +1014,9 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
   const fs::path db = dir / "server.sqlite", out = dir / "out", script = out / "u.sql";
   fs::create_directories(out);
   std::ofstream(db, std::ios::binary).flush();
-  std::vector<std::string> env = SpawnEnvironment(dir);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = VANDREL_BINARY, button = "-BUTTON=B_CREATE_UPDATE_SCRIPT", type = "-TYPE=DATA",
-              conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
-              file = "-SCRIPTFILENAME=" + script.string();
-  char* argv[] = {program.data(), button.data(), type.data(), conn.data(), file.data(), nullptr};
+  const std::vector<std::string> args = {"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA",
+                                         "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                         "-SCRIPTFILENAME=" + script.string()};
   int stopped = 0, finished = 0;
   // On a loaded machine the program may not reach its action within the first delays: go on
   // until one run was stopped inside it, or one finished before its signal (a fast build).
@@ -1051,13 +1025,8 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
     SCOPED_TRACE(delay_ms);
     fs::remove(dir / "VANDREL.TXT");
     fs::remove(script);
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Spawn(args, dir);
+    ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -1069,10 +1038,9 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
       EXPECT_TRUE(fs::is_empty(out));
       continue;
     }
-    std::stringstream log;
-    log << std::ifstream(dir / "VANDREL.TXT", std::ios::binary).rdbuf();
-    const auto logged = Lines(log.str());
-    ASSERT_GE(logged.size(), 2u) << log.str();
+    const std::string log = ReadFileBytes(dir / "VANDREL.TXT");
+    const auto logged = Lines(log);
+    ASSERT_GE(logged.size(), 2u) << log;
     if (WEXITSTATUS(status) == 248) {
       ++stopped;
       EXPECT_EQ(logged[logged.size() - 2], "failed : stopped by SIGTERM");

@@ -1,5 +1,6 @@
-// The one QGuiApplication of the charts tests (offscreen), with the charts' Qt start-up run and
-// the test face "Lorvik Ascii Sans" (printable ASCII only) registered.
+// The one QGuiApplication of the charts tests (offscreen), with the test face "Lorvik Ascii Sans"
+// (printable ASCII only) registered, and the charts' Qt start-up run before the first test of the
+// program as a Qt program runs it.
 #pragma once
 
 #include <QFontDatabase>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include "charts/qt_fonts.h"
+#include "core/testing/start_environment.h"
 #include "lorvik_test_paths.h"
 
 namespace lorvik {
@@ -16,14 +18,19 @@ inline QGuiApplication& GuiTestApp() {
   static char name[] = "lorvik_charts_tests";
   static char* argv[] = {name, nullptr};
   // Never destroyed: at exit Qt's thread storage is gone before static objects are.
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  static const bool ready = [] {
+  static QGuiApplication* app = [] {
+    auto* made = new QGuiApplication(argc, argv);
     QFontDatabase::addApplicationFont(QStringLiteral(LORVIK_TESTDATA_DIR "/ascii_sans.ttf"));
-    StartChartsQtServices();
-    return true;
+    return made;
   }();
-  (void)ready;
   return *app;
 }
+
+// The application first, then the charts' part of the Qt start-up step.
+inline void StartChartsTests() {
+  GuiTestApp();
+  StartChartsQtServices();
+}
+LORVIK_START_TESTS_WITH(StartChartsTests, ShutdownChartsQtServices);
 
 }  // namespace lorvik

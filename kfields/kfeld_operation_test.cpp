@@ -32,6 +32,7 @@
 #include "numerics/stat_records.h"
 #include "text/text_module.h"
 #include "kfields/test_flags.h"
+#include "kfields/testing/kfield_records.h"
 
 namespace lorvik {
 
@@ -517,21 +518,13 @@ TEST(PartFieldRows, AgreeWithTheDataDefinition) {
 // What the frame writes into the caller's key info differs by range: availability under flag 256,
 // the reset flags of an unknown number, and the value text under the display flag alone.
 TEST(KFeldFrameByRange, KeyInfoOutputsPerRange) {
-  DB_text_t text;
-  text.pDBTextModule = MakeOwned<TDBTextModule>();
-  global_rec_t global;
-  global.CS_formatLock = std::make_unique<std::recursive_mutex>();
+  kfield_testing::KFieldRecords r;
   sys_B_rec_t sys;
-  auto teil = std::make_unique<teil_rec_t>();
-  auto merkmal = std::make_unique<merkmal_rec_t>();
-  auto fix = std::make_unique<mfa_fix_rec_t>();
-  auto mfa = std::make_unique<mfa_rec_t>();
-  auto gruppe = std::make_unique<gruppen_rec_t>();
-  InitMerkmalRec(merkmal.get());
-  InitMfaFixRec(fix.get());
-  InitMfaRec(mfa.get());
+  InitMerkmalRec(r.merkmal.get());
+  InitMfaFixRec(r.fix.get());
+  InitMfaRec(r.mfa.get());
   std::string k2992_text;
-  GetK2992Text(&text, static_cast<uint8_t>(merkmal->FunctionalCharKind), k2992_text);
+  GetK2992Text(r.text, static_cast<uint8_t>(r.merkmal->FunctionalCharKind), k2992_text);
   ASSERT_NE(k2992_text, "caller");
   struct Case {
     int32_t k;
@@ -569,18 +562,8 @@ TEST(KFeldFrameByRange, KeyInfoOutputsPerRange) {
     info.IsFieldAvailable = false;
     info.ResetAuswertung = info.ResetAblaufsteuerung = true;
     info.FieldValue = "caller";
-    KFeldArgs a;
-    a.teil = teil.get();
-    a.merkmal = merkmal.get();
-    a.mfa_fix = fix.get();
-    a.mfa = mfa.get();
-    a.gruppen = gruppe.get();
-    a.global = &global;
-    a.DB_text = &text;
+    KFeldArgs a = r.Args(c.k, c.flags, &info);
     a.sys_B = &sys;
-    a.KFeldNr = c.k;
-    a.Flags = c.flags;
-    a.KeyInfo = &info;
     EXPECT_EQ(KFeldOperation(a), c.result) << "K" << c.k;
     EXPECT_EQ(info.IsFieldAvailable, c.available) << "K" << c.k;
     EXPECT_EQ(info.ResetAuswertung, c.reset_eval) << "K" << c.k;

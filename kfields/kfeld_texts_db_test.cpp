@@ -19,6 +19,7 @@
 #include "kfields/group_fields.h"
 #include "kfields/kfeld_operation.h"
 #include "kfields/report_fields.h"
+#include "kfields/testing/kfield_records.h"
 #include "numerics/stat_records.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
@@ -106,35 +107,18 @@ TEST_F(KFeldTextsDbTest, EnglishNamesOfThePartFields) {
 // ---- the report, group and chart ranges ----
 
 // The records of a characteristic, a group and a part, and one operation on them.
-struct RangeRecords {
-  DB_text_t* text;
-  global_rec_t global;
-  std::unique_ptr<teil_rec_t> teil = std::make_unique<teil_rec_t>();
-  std::unique_ptr<merkmal_rec_t> m = std::make_unique<merkmal_rec_t>();
-  std::unique_ptr<mfa_fix_rec_t> f = std::make_unique<mfa_fix_rec_t>();
-  std::unique_ptr<mfa_rec_t> mfa = std::make_unique<mfa_rec_t>();
-  std::unique_ptr<gruppen_rec_t> g = std::make_unique<gruppen_rec_t>();
+struct RangeRecords : kfield_testing::KFieldRecords {
   KeyInfo_t info;
   std::string long_name, short_name;
 
-  explicit RangeRecords(DB_text_t* t) : text(t) { global.CS_formatLock = std::make_unique<std::recursive_mutex>(); }
+  explicit RangeRecords(DB_text_t* t) { text = t; }
   int32_t Run(int32_t k, uint64_t flags, int32_t context = 0) {
     info = KeyInfo_t{};
     long_name = short_name = "";
-    KFeldArgs a;
-    a.teil = teil.get();
-    a.merkmal = m.get();
-    a.mfa_fix = f.get();
-    a.mfa = mfa.get();
-    a.gruppen = g.get();
-    a.global = &global;
-    a.DB_text = text;
+    KFeldArgs a = Args(k, flags, &info);
     a.modul_key = context;
-    a.KFeldNr = k;
-    a.Flags = flags;
     a.LongName = &long_name;
     a.ShortName = &short_name;
-    a.KeyInfo = &info;
     return KFeldOperation(a);
   }
 };
@@ -163,11 +147,11 @@ TEST_F(KFeldTextsDbTest, EveryRowHasItsEnglishLongName) {
 TEST_F(KFeldTextsDbTest, CapabilityNamesInTheStudyContext) {
   Open(44);
   RangeRecords r(&text);
-  r.f->gc_VDA5Type = gc_VDA52_c;
+  r.fix->gc_VDA5Type = gc_VDA52_c;
   ASSERT_EQ(r.Run(8520, kKFLongName | kKFShortName, 30), 0);
   EXPECT_EQ(r.long_name, "Capability ratio limit in %");
   EXPECT_EQ(r.short_name, "Cap. ratio lim. [%]");
-  r.f->gc_VDA5Type = gc_VDA5_c;
+  r.fix->gc_VDA5Type = gc_VDA5_c;
   ASSERT_EQ(r.Run(8520, kKFLongName, 30), 0);
   EXPECT_EQ(r.long_name, "required Cp value");
 }
@@ -181,17 +165,17 @@ TEST_F(KFeldTextsDbTest, DisplayTextsOfTheGroupAndChartFields) {
     const char* text;
   };
   const Case cases[] = {
-      {8501, [&] { r.f->stichpr_art_8501 = 10; }, "Pseudo permanent"},
-      {8501, [&] { r.f->stichpr_art_8501 = 0; }, "fixed"},
-      {8503, [&] { r.f->stichpr_art_attr_8503 = 2; }, "Individual storage"},
-      {8519, [&] { r.f->ft_regel_aktiv_8519 = 1; }, "active"},
-      {8519, [&] { r.f->ft_regel_aktiv_8519 = 0; }, "not active"},
-      {8530, [&] { r.m->EMPB_Zus_Daten_rec.Prozess_8530 = 2; }, "unstable"},
-      {8540, [&] { r.m->EMPB_Zus_Daten_rec.Bewertung_8540 = 1; }, "O.K."},
-      {8540, [&] { r.m->EMPB_Zus_Daten_rec.Bewertung_8540 = 0; }, ""},
-      {5008, [&] { r.g->GruppenTyp_5008 = 2; }, "CAD feature"},
-      {5008, [&] { r.g->GruppenTyp_5008 = 0; }, "unknown"},
-      {5020, [&] { r.g->FeatureTyp_5020 = 2; }, "Circle"},
+      {8501, [&] { r.fix->stichpr_art_8501 = 10; }, "Pseudo permanent"},
+      {8501, [&] { r.fix->stichpr_art_8501 = 0; }, "fixed"},
+      {8503, [&] { r.fix->stichpr_art_attr_8503 = 2; }, "Individual storage"},
+      {8519, [&] { r.fix->ft_regel_aktiv_8519 = 1; }, "active"},
+      {8519, [&] { r.fix->ft_regel_aktiv_8519 = 0; }, "not active"},
+      {8530, [&] { r.merkmal->EMPB_Zus_Daten_rec.Prozess_8530 = 2; }, "unstable"},
+      {8540, [&] { r.merkmal->EMPB_Zus_Daten_rec.Bewertung_8540 = 1; }, "O.K."},
+      {8540, [&] { r.merkmal->EMPB_Zus_Daten_rec.Bewertung_8540 = 0; }, ""},
+      {5008, [&] { r.gruppe->GruppenTyp_5008 = 2; }, "CAD feature"},
+      {5008, [&] { r.gruppe->GruppenTyp_5008 = 0; }, "unknown"},
+      {5020, [&] { r.gruppe->FeatureTyp_5020 = 2; }, "Circle"},
   };
   for (const Case& c : cases) {
     c.set();

@@ -17,6 +17,7 @@
 #include "kfields/kfeld_table.h"
 #include "kfields/part_fields.h"
 #include "kfields/report_fields.h"
+#include "kfields/testing/kfield_records.h"
 #include "numerics/stat_records.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
@@ -36,38 +37,18 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << "{" << o.result << ", \"" << o.value << "\", " << o.output_kind << ", " << o.available << "}";
 }
 
-class PlainGetTest : public ::testing::Test {
+class PlainGetTest : public ::testing::Test, protected kfield_testing::KFieldRecords {
  protected:
-  void SetUp() override {
-    RegisterCharFields();
-    text.pDBTextModule = MakeOwned<TDBTextModule>();
-    global.CS_formatLock = std::make_unique<std::recursive_mutex>();
-  }
   Outcome Run(int32_t k, uint64_t flags, int32_t sub, uint8_t direction = 0, const std::string& value = "caller's text") {
     KeyInfo_t info;
     info.FieldValue = value;
     info.AusgabeArt = -7;
-    KFeldArgs a;
-    a.teil = teil.get();
-    a.merkmal = merkmal.get();
-    a.mfa_fix = fix.get();
-    a.mfa = nom.get();
-    a.global = &global;
-    a.DB_text = &text;
-    a.KFeldNr = k;
+    KFeldArgs a = Args(k, flags, &info);
     a.KFeldSubkey = sub;
-    a.Flags = flags;
-    a.KeyInfo = &info;
     a.Direction = direction;
     const int32_t r = KFeldOperation(a);
     return {r, info.FieldValue, info.AusgabeArt, info.IsFieldAvailable};
   }
-  std::unique_ptr<teil_rec_t> teil = std::make_unique<teil_rec_t>();
-  std::unique_ptr<merkmal_rec_t> merkmal = std::make_unique<merkmal_rec_t>();
-  std::unique_ptr<mfa_fix_rec_t> fix = std::make_unique<mfa_fix_rec_t>();
-  std::unique_ptr<mfa_rec_t> nom = std::make_unique<mfa_rec_t>();
-  global_rec_t global;
-  DB_text_t text;
 };
 
 TEST_F(PlainGetTest, EveryPlainRowGivesWhatTheFrameGives) {
@@ -86,14 +67,14 @@ TEST_F(PlainGetTest, EveryPlainRowGivesWhatTheFrameGives) {
   constexpr uint64_t kPlainFlags[] = {kKFValue | kKFStorageFormat, kKFValue, kKFValue | kKFUserLanguage,
                                       kKFValue | kKFStorageFormat | kKFAvailable, kKFValue | kKFCodeForm};
   for (const FieldDef* row : rows)
-    for (const char* text : texts) {
-      Run(row->k, kKFValue | kKFStorageFormat, 0, 1, text);
+    for (const char* stored : texts) {
+      Run(row->k, kKFValue | kKFStorageFormat, 0, 1, stored);
       for (uint64_t flags : kPlainFlags)
         for (int32_t sub : {0, 1, 2}) {
           const Outcome plain = Run(row->k, flags, sub);
           // asking for the load status as well takes the frame and changes nothing else
           const Outcome framed = Run(row->k, flags | kKFLoadStatus, sub);
-          ASSERT_EQ(plain, framed) << "K" << row->k << " set to \"" << text << "\" flags " << flags << " sub-key "
+          ASSERT_EQ(plain, framed) << "K" << row->k << " set to \"" << stored << "\" flags " << flags << " sub-key "
                                    << sub;
         }
     }

@@ -102,7 +102,6 @@ struct SystemFieldsTest : ::testing::Test {
   Project project;
 
   void SetUp() override {
-    RegisterSystemFields();
     kernel.P_TMGList = &tree;
     kernel.p_Katalog_IF_Modul = &catalog;
     config.pDBLORVIKUser = user.get();

@@ -108,14 +108,16 @@ std::string MaskedAt(const std::string& text, int depth) {
   return out;
 }
 
+// `s` without the characters of `set` at its ends.
+std::string_view TrimSet(std::string_view s, std::string_view set) {
+  const size_t first = s.find_first_not_of(set);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(set) - first + 1);
+}
+
 // Blanks and line ends around a key or a plain value go; any other control character is part of
 // it (the stored scrambled password form is framed by one).
-std::string_view TrimBlanks(std::string_view s) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  const size_t first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
+std::string_view TrimBlanks(std::string_view s) { return TrimSet(s, " \t\r\n\v\f"); }
 
 [[noreturn]] void Refuse(const std::string& message) { throw DacError(ErrorKind::kOther, message); }
 
@@ -139,12 +141,7 @@ namespace {
 
 // The key without the braces, quotes and blanks around it: a nesting written with doubled braces
 // ("{{Extended Properties=...}}") reads its key as "{Extended Properties", still the same key.
-std::string_view BareKey(std::string_view key) {
-  constexpr std::string_view kAround = " \t\r\n{}\"'";
-  const size_t first = key.find_first_not_of(kAround);
-  if (first == std::string_view::npos) return {};
-  return key.substr(first, key.find_last_not_of(kAround) - first + 1);
-}
+std::string_view BareKey(std::string_view key) { return TrimSet(key, " \t\r\n{}\"'"); }
 
 template <size_t N>
 bool IsKeyOf(std::string_view key, const std::string_view (&keys)[N]) {

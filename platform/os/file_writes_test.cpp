@@ -6,39 +6,25 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/os/private_files.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::os {
 namespace {
 
 namespace fs = std::filesystem;
+using lorvik::testing::FileMode;
+using lorvik::testing::ReadFileBytes;
 
 class FileWrites : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("lorvik_fw_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    old_umask = ::umask(022);
-  }
+  void SetUp() override { old_umask = ::umask(022); }
   void TearDown() override {
     ::umask(old_umask);
     FailNextSyncForTest(false);
-    fs::remove_all(dir);
-  }
-  static mode_t Mode(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 07777;
-  }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // A victim file with a link to it planted at `name`.
   fs::path PlantLink(const fs::path& name) {
@@ -49,7 +35,8 @@ class FileWrites : public ::testing::Test {
   }
   size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
 
-  fs::path dir;
+  lorvik::testing::TestFolder folder_;
+  const fs::path dir{folder_.path()};
   mode_t old_umask = 0;
 };
 
@@ -58,16 +45,16 @@ TEST_F(FileWrites, WholeFileReplacesALinkAndKeepsOrSetsTheMode) {
   const fs::path victim = PlantLink(f);
   std::string error;
   ASSERT_TRUE(WriteWholeFile(f.string(), "new", FileAccess::Shared, &error)) << error;
-  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
   EXPECT_FALSE(fs::is_symlink(f));
-  EXPECT_EQ(Read(f), "new");
-  EXPECT_EQ(Mode(f), 0644u);  // new shared file: 0666 less the umask
+  EXPECT_EQ(ReadFileBytes(f), "new");
+  EXPECT_EQ(FileMode(f), 0644u);  // new shared file: 0666 less the umask
 
   fs::permissions(f, fs::perms(0640));
   ASSERT_TRUE(WriteWholeFile(f.string(), "again", FileAccess::Shared, &error)) << error;
-  EXPECT_EQ(Mode(f), 0640u);  // a replaced file keeps its mode
+  EXPECT_EQ(FileMode(f), 0640u);  // a replaced file keeps its mode
   ASSERT_TRUE(WriteWholeFile(f.string(), "secret", FileAccess::Private, &error)) << error;
-  EXPECT_EQ(Mode(f), 0600u);
+  EXPECT_EQ(FileMode(f), 0600u);
   EXPECT_EQ(Entries(), 2u);  // no hidden file left
 }
 
@@ -78,14 +65,14 @@ TEST_F(FileWrites, WholeFileFailuresLeaveTheOldFile) {
   FailNextSyncForTest(true);
   EXPECT_FALSE(WriteWholeFile(f.string(), "new", FileAccess::Shared, &error));
   EXPECT_NE(error.find("keep.txt"), std::string::npos) << error;
-  EXPECT_EQ(Read(f), "old");
+  EXPECT_EQ(ReadFileBytes(f), "old");
   EXPECT_FALSE(WriteWholeFile((dir / "missing" / "x").string(), "new", FileAccess::Shared, &error));
   EXPECT_FALSE(WriteWholeFile(dir.string(), "new", FileAccess::Shared, &error));
   {
     FileReplacement dropped(f.string());
     ASSERT_TRUE(dropped.Open() && dropped.Write("half"));
   }  // never committed
-  EXPECT_EQ(Read(f), "old");
+  EXPECT_EQ(ReadFileBytes(f), "old");
   EXPECT_EQ(Entries(), 1u);
 }
 
@@ -96,7 +83,7 @@ TEST_F(FileWrites, OpenForWritingRefusesLinksAndNonRegularFiles) {
   EXPECT_EQ(OpenWriteNoFollow(link.string(), false), -1);
   EXPECT_EQ(errno, ELOOP);
   EXPECT_EQ(OpenWriteNoFollow(link.string(), true), -1);
-  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
 
   const fs::path fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -119,14 +106,14 @@ TEST_F(FileWrites, OpenForWritingRefusesLinksAndNonRegularFiles) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(WriteAllToFd(fd, text));
     ::close(fd);
-    EXPECT_EQ(Read(f), expected);
+    EXPECT_EQ(ReadFileBytes(f), expected);
   }
-  EXPECT_EQ(Mode(f), 0644u);
+  EXPECT_EQ(FileMode(f), 0644u);
   const int fd = OpenExistingNoFollow(f.string());
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(WriteAllToFd(fd, "y"));
   ::close(fd);
-  EXPECT_EQ(Read(f), "y");
+  EXPECT_EQ(ReadFileBytes(f), "y");
 }
 
 TEST_F(FileWrites, NewFileNeverTakesAnExistingName) {
@@ -150,10 +137,10 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   ASSERT_TRUE(folder.Open(images.string(), &error)) << error;
   ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM", &error)) << error;
   ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM2", &error)) << "an older export's file is replaced: " << error;
-  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
   EXPECT_FALSE(fs::is_symlink(images / "img_001.bmp"));
-  EXPECT_EQ(Read(images / "img_001.bmp"), "BM2");
-  EXPECT_EQ(Mode(images / "img_001.bmp"), 0644u);
+  EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "BM2");
+  EXPECT_EQ(FileMode(images / "img_001.bmp"), 0644u);
   fs::create_directory(images / "img_002.png");
   EXPECT_FALSE(folder.WriteNew("img_002.png", "PNG", &error));
   EXPECT_FALSE(folder.WriteNew("../escape", "x", &error));

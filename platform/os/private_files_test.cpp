@@ -23,18 +23,11 @@ namespace lorvik::os {
 namespace {
 
 namespace fs = std::filesystem;
+using lorvik::testing::FileMode;
+using lorvik::testing::ReadFileBytes;
 
 class PrivateFiles : public ::testing::Test {
  protected:
-  static mode_t Mode(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 07777;
-  }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   static void Write(int fd, const std::string& text) {
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
@@ -50,8 +43,8 @@ TEST_F(PrivateFiles, FolderIsMadeWithItsParentsAsOwnerOnly) {
   EXPECT_TRUE(EnsurePrivateFolder(f.string() + "/", &error)) << error;
   ::umask(old);
   EXPECT_TRUE(fs::is_directory(f));
-  EXPECT_EQ(Mode(f), 0700u);
-  EXPECT_EQ(Mode(dir / "a"), 0700u);
+  EXPECT_EQ(FileMode(f), 0700u);
+  EXPECT_EQ(FileMode(dir / "a"), 0700u);
   EXPECT_TRUE(EnsurePrivateFolder(f.string(), &error)) << "again: " << error;
 }
 
@@ -80,7 +73,7 @@ TEST_F(PrivateFiles, FolderRefusalsLeaveWhatIsThere) {
     EXPECT_FALSE(EnsurePrivateFolder(c.path.string(), &error)) << c.path;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
   }
-  EXPECT_EQ(Mode(open_folder), 0755u);  // a folder made by someone else keeps its mode
+  EXPECT_EQ(FileMode(open_folder), 0755u);  // a folder made by someone else keeps its mode
   EXPECT_TRUE(fs::is_symlink(dir / "link"));
   EXPECT_FALSE(EnsurePrivateFolder(open_folder.string()));  // the reason is optional
 }
@@ -123,8 +116,8 @@ TEST_F(PrivateFiles, FileIsCreatedExclusivelyWithMode0600) {
   ASSERT_GE(fd, 0) << std::strerror(errno);
   Write(fd, "secret");
   ::close(fd);
-  EXPECT_EQ(Mode(p), 0600u);
-  EXPECT_EQ(Read(p), "secret");
+  EXPECT_EQ(FileMode(p), 0600u);
+  EXPECT_EQ(ReadFileBytes(p), "secret");
   EXPECT_TRUE(IsOwnRegularFile(p.string()));
 }
 
@@ -140,7 +133,7 @@ TEST_F(PrivateFiles, CreateRefusesEveryExistingName) {
     EXPECT_EQ(errno, EEXIST) << name;
   }
   EXPECT_FALSE(fs::exists(dir / "nowhere"));  // the link was not followed
-  EXPECT_EQ(Read(dir / "existing"), "keep");
+  EXPECT_EQ(ReadFileBytes(dir / "existing"), "keep");
 }
 
 TEST_F(PrivateFiles, UniqueNamesAreNewRandomAndPrivate) {
@@ -156,7 +149,7 @@ TEST_F(PrivateFiles, UniqueNamesAreNewRandomAndPrivate) {
     EXPECT_EQ(name.substr(21), ".tmp");
     EXPECT_EQ(name.substr(5, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << name;
     EXPECT_EQ(fs::path(path).parent_path(), dir);
-    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(FileMode(path), 0600u);
     names.insert(name);
   }
   EXPECT_EQ(names.size(), 20u);
@@ -173,12 +166,12 @@ TEST_F(PrivateFiles, AppendCreatesOrExtendsARegularFile) {
   ASSERT_GE(fd, 0) << std::strerror(errno);
   Write(fd, "one\n");
   ::close(fd);
-  EXPECT_EQ(Mode(p), 0600u);
+  EXPECT_EQ(FileMode(p), 0600u);
   fd = OpenAppendNoFollow(p.string());
   ASSERT_GE(fd, 0);
   Write(fd, "two\n");
   ::close(fd);
-  EXPECT_EQ(Read(p), "one\ntwo\n");
+  EXPECT_EQ(ReadFileBytes(p), "one\ntwo\n");
 }
 
 TEST_F(PrivateFiles, AppendRefusesLinksAndOtherKinds) {
@@ -202,7 +195,7 @@ TEST_F(PrivateFiles, AppendRefusesLinksAndOtherKinds) {
     if (fd >= 0) ::close(fd);
     EXPECT_EQ(errno, c.err) << c.name << ": " << std::strerror(errno);
   }
-  EXPECT_EQ(Read(dir / "victim"), "keep");
+  EXPECT_EQ(ReadFileBytes(dir / "victim"), "keep");
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
   EXPECT_FALSE(IsOwnRegularFile((dir / "to_file").string()));
@@ -258,7 +251,7 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
       EXPECT_GE(fd, 0) << (reason ? reason : std::strerror(errno));
       EXPECT_TRUE(appended) << error;
       if (c.mode != 0) {
-        EXPECT_EQ(Read(p), "before\nline\n");
+        EXPECT_EQ(ReadFileBytes(p), "before\nline\n");
       }
       continue;
     }
@@ -267,7 +260,7 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
     EXPECT_FALSE(appended);
     EXPECT_EQ(error, c.reason);
     if (c.mode != 0) {
-      EXPECT_EQ(Read(p), "before\n");
+      EXPECT_EQ(ReadFileBytes(p), "before\n");
     }
     // Read as the exception log reads it, too.
     EXPECT_EQ(OpenOwnLogFile(p.c_str(), O_RDONLY, &reason), -1);
@@ -311,12 +304,12 @@ TEST_F(ReplaceFile, ReplacesLinkAndFileWithoutFollowing) {
   fs::create_symlink(target, link);
   std::string error;
   ASSERT_TRUE(ReplaceFileContents(link.string(), "new text\n", &error)) << error;
-  EXPECT_EQ(Read(target), "precious");
+  EXPECT_EQ(ReadFileBytes(target), "precious");
   EXPECT_FALSE(fs::is_symlink(link));
-  EXPECT_EQ(Read(link), "new text\n");
+  EXPECT_EQ(ReadFileBytes(link), "new text\n");
   // An existing file is replaced whole, shorter text included.
   ASSERT_TRUE(ReplaceFileContents(link.string(), "x", &error)) << error;
-  EXPECT_EQ(Read(link), "x");
+  EXPECT_EQ(ReadFileBytes(link), "x");
   EXPECT_EQ(EntryCount(), 2u);
 }
 
@@ -366,7 +359,7 @@ TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
   std::string error;
   EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error));
   EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
-  EXPECT_EQ(Read(file), "old");
+  EXPECT_EQ(ReadFileBytes(file), "old");
   EXPECT_EQ(EntryCount(), 1u);
 }
 
@@ -454,7 +447,7 @@ TEST_F(PrivateFiles, StopSignalWritesTheResultLine) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
-    EXPECT_EQ(Read(log), c.lines);
+    EXPECT_EQ(ReadFileBytes(log), c.lines);
     EXPECT_EQ(fs::exists(unfinished), c.done);
   }
 }
@@ -483,7 +476,7 @@ TEST_F(PrivateFiles, AbandonedFilesGoLockedOnesAndOtherNamesStay) {
   EXPECT_FALSE(fs::exists(dead.string() + "-journal"));
   EXPECT_FALSE(fs::exists(dead.string() + "-wal"));
   EXPECT_TRUE(fs::exists(live));
-  for (const std::string& n : kept) EXPECT_EQ(Read(dir / n), "mine") << n;
+  for (const std::string& n : kept) EXPECT_EQ(ReadFileBytes(dir / n), "mine") << n;
   EXPECT_TRUE(fs::is_symlink(dir / ".db.mdb.fedcba9876543210.tmp"));
 
   // Once its run ends without removing it, the file is abandoned too.

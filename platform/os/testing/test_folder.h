@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,14 @@ inline std::string ReadFileBytes(const std::filesystem::path& file) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The permission bits of `file` itself (a link is not followed); kNoFileMode when it cannot be
+// read, which no expected mode equals.
+inline constexpr unsigned kNoFileMode = ~0u;
+inline unsigned FileMode(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : kNoFileMode;
 }
 
 }  // namespace lorvik::testing
