@@ -794,7 +794,7 @@ TEST_F(VandrelE2E, LogsAreWrittenOnlyIntoFilesOfTheRunningUser) {
   if (root) cases.push_back({"foreign", "belongs to another user"});
   for (const Case& c : cases) {
     for (const char* log : {"VANDREL.TXT", "VANDREL.LOG"}) {
-      SCOPED_TRACE(c.name + " " + log);
+      SCOPED_TRACE(::testing::Message() << c.name << ' ' << log);
       fs::remove(dir / "VANDREL.TXT");
       fs::remove(dir / "VANDREL.LOG");
       const fs::path path = dir / log;

@@ -362,7 +362,8 @@ TEST(TeKonfig, ItemTextsKeepSlashesAndPercentSigns) {
   EXPECT_EQ(BuildText(*back), text);
 
   // The longest item text reads back, and the items behind it too.
-  const std::string longest = std::string(250, 'a') + "äöüßé";
+  std::string longest(250, 'a');
+  longest += "äöüßé";
   SetFixedText(ma.AttrString, longest);
   auto again = Fresh();
   StringToTeKonfig(BuildText(*t), again.get(), 0);
