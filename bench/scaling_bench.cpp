@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,13 +23,17 @@
 #include "datamodel/tmg_navigation.h"
 #include "datamodel/tq_nodes.h"
 #include "datamodel/kernel_data.h"
+#include "db/database_rec.h"
 #include "db/db_caches.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
+#include "system/system_start.h"
 #include "text/text_cache.h"
 
 namespace {
@@ -257,15 +262,105 @@ class IndexedTables {
   std::unique_ptr<dac::Connection> connection_;
 };
 
+// DATA databases of n customers each, made before the timing, with a catalog object of the
+// database source on each; every customer looked up by number and by key in the catalog's
+// buffer, which is loaded anew each round.
+class BufferedCatalogs {
+ public:
+  explicit BufferedCatalogs(const std::vector<int>& sizes)
+      : folder_(lorvik::os::TempFolder() + "/lorvik_scaling_cat_" + std::to_string(::getpid())) {
+    if (!lorvik::os::EnsurePrivateFolder(folder_)) return;
+    for (int n : sizes) {
+      auto w = std::make_unique<World>();
+      w->path = folder_ + "/data" + std::to_string(n) + ".mdb";
+      paths_.push_back(w->path);
+      if (!Create(w->path, n)) continue;
+      try {
+        w->sys.KatalogRec.From_DB = 2;
+        w->db.DatabaseType = 1;
+        w->db.pDBLORVIKConnection = std::make_unique<lorvik::DADIREZOZAdavizerov>();
+        w->db.pDBLORVIKConnection->SetConnectionString("DriverID=MSAcc;Database=" + w->path);
+        w->db.pDBLORVIKConnection->Open();
+        for (const std::string& t : w->db.pDBLORVIKConnection->GetTableNames()) w->db.TableNames.Add(t, "TABLE");
+        lorvik::TCatalogInterfaceArgs a;
+        a.p_sys_rec = &w->sys;
+        a.P_DataBase_Rec = &w->db;
+        w->cat = std::make_unique<lorvik::TCatalogInterface>(a);
+        worlds_[n] = std::move(w);
+      } catch (const std::exception&) {
+        // the row reports the customers it could not find
+      }
+    }
+  }
+  ~BufferedCatalogs() {
+    worlds_.clear();
+    for (const std::string& p : paths_)
+      for (const char* end : {"", "-journal", "-wal", "-shm"}) ::unlink((p + end).c_str());
+    ::rmdir(folder_.c_str());
+  }
+
+  void LookUpEach(int n) const {
+    int found = 0;
+    if (auto it = worlds_.find(n); it != worlds_.end()) {
+      lorvik::TCatalogInterface& c = *it->second->cat;
+      c.InvalidateKatalogPuffer();
+      lorvik::eg_file_rec_t e;
+      for (int i = 1; i <= n; ++i)
+        if (c.GetEntryByNo(4000, 0, -1, Number(i), &e, lorvik::socNone) == 0 && e.Key2 == i &&
+            c.GetEntryByNo(4000, 0, i, "", &e, lorvik::socNone) == 0 && e.Key2 == i)
+          ++found;
+    }
+    if (found != n) std::printf("buffered catalog: %d of %d customers found\n", found, n);
+  }
+
+ private:
+  struct World {
+    std::string path;
+    lorvik::sys_B_rec_t sys;
+    lorvik::DataBase_Rec_t db;
+    std::unique_ptr<lorvik::TCatalogInterface> cat;
+  };
+  static std::string Number(int i) {
+    std::string nr = "C";
+    nr += std::to_string(i);
+    return nr;
+  }
+  static bool Create(const std::string& file, int n) {
+    try {
+      lorvik::TDB_Create create(nullptr, "", lorvik::DBUsageOfKindName("DATA"), lorvik::TOperationType::otCopy,
+                                nullptr, nullptr, false, "", false, "DATA", nullptr);
+      lorvik::TTableName tables;
+      if (create.CreateAccessDatabase(file) != 0) return false;
+      create.Definition()->TableNames(&tables);
+      if (create.CreateTables(&tables) != 0 || create.FinishAccessDatabase(true) != 0) return false;
+      dac::Connection c("DriverID=MSAcc;Database=" + file);
+      c.Open();
+      c.StartTransaction();
+      for (int i = 1; i <= n; ++i)
+        c.ExecSQL("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (:K, :N, 'Customer')",
+                  {dac::Value(i), dac::Value(Number(i))});
+      c.Commit();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  std::string folder_;
+  std::vector<std::string> paths_;
+  std::map<int, std::unique_ptr<World>> worlds_;
+};
+
 }  // namespace
 
 // A row runs when its name holds the first argument (all rows without one).
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
+  const lorvik::TLorvikSystemScope system;
   bool ok = true;
+  auto wanted = [&](const std::string& name) { return name.find(only) != std::string::npos; };
   auto run = [&](const std::string& name, const std::vector<int>& sizes, const std::function<void(int)>& fn,
                  double goal) {
-    if (name.find(only) != std::string::npos) ok &= ReportScaling(name, sizes, fn, goal);
+    if (wanted(name)) ok &= ReportScaling(name, sizes, fn, goal);
   };
   run("data set: append, unfiltered", {1000, 10000, 100000}, [](int n) { AppendRows(n, false); }, 1.0);
   run("data set: append, filtered", {1000, 10000, 100000}, [](int n) { AppendRows(n, true); }, 1.0);
@@ -283,5 +378,11 @@ int main(int argc, char** argv) {
   const IndexedTables indexed(index_counts);
   run("embedded database: fields of each of n indexes", index_counts,
     [&](int n) { indexed.AskFields(n); }, 1.0);
+  const std::string buffered = "buffered catalog: n entries, each looked up";
+  if (wanted(buffered)) {
+    const std::vector<int> customer_counts = {200, 2000, 20000};
+    const BufferedCatalogs catalogs(customer_counts);
+    run(buffered, customer_counts, [&](int n) { catalogs.LookUpEach(n); }, 1.0);
+  }
   return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogs/catalog_entry.h"
@@ -46,12 +47,24 @@ struct TCatalogInterfaceArgs {
   DADIREZOZAdavizerovBase* ExtConnection = nullptr;  // nil: the session's connection
 };
 
-// One buffered catalog of the database source.
-struct TKatalogPufferObj {
+// One buffered catalog of the database source. The entries are indexed by number text and by
+// key as they are added, so that looking up each of them costs no walk of the whole list.
+class TKatalogPufferObj {
+ public:
   explicit TKatalogPufferObj(int32_t Key) : CatalogKey(Key) {}
   int32_t CatalogKey;
-  std::vector<std::unique_ptr<eg_file_rec_t>> EntryList;
   TDateTime Updated = 1.0;
+
+  void Clear();
+  void Add(const eg_file_rec_t& e);
+  // The first entry in the order added whose number text equals nr exactly (entry_key -1) or
+  // whose key is entry_key; nullptr when there is none.
+  const eg_file_rec_t* Find(const std::string& nr, int32_t entry_key) const;
+
+ private:
+  std::vector<std::unique_ptr<eg_file_rec_t>> EntryList;
+  std::unordered_map<std::string, const eg_file_rec_t*> ByNr;
+  std::unordered_map<int32_t, const eg_file_rec_t*> ByKey;
 };
 
 // Used by one thread at a time; enumerations keep their position in the object.

@@ -165,6 +165,83 @@ TEST(CatalogAccess, LongNumbersAreCutAndBuffersLiveTenMinutes) {
   EXPECT_EQ(c.GetEntryByNo(4000, 0, 3, "", &e, socNone), 0);
 }
 
+// The buffer's look-up answers what a walk of its entries in order answers: the first entry
+// whose number text is equal byte for byte, or whose key is equal.
+TEST(CatalogBuffer, FindsTheFirstEntryAWalkOfTheListFinds) {
+  const std::vector<std::pair<int32_t, std::string>> entries = {
+      {1, "C1"}, {2, "c1"}, {3, "C1"}, {3, "X3"}, {4, "007"}, {5, "7"},   {6, ""},
+      {7, "Ä1"}, {8, "ä1"}, {-1, "M"}, {0, "Z"},  {9, "C1 "}, {10, "7"}, {11, std::string(45, 'L')}};
+  const auto walk = [&](const std::string& nr, int32_t key) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      eg_file_rec_t e = ZeroEntry(4000, 0, entries[i].first);
+      SetEntryText(e.NrText, entries[i].second);  // cut as the buffer's copy is
+      if (key == -1 ? EntryText(e.NrText) == nr : e.Key2 == key) return static_cast<int32_t>(i);
+    }
+    return -1;
+  };
+  TKatalogPufferObj buffer(4000);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    eg_file_rec_t e = ZeroEntry(4000, 0, entries[i].first);
+    SetEntryText(e.NrText, entries[i].second);
+    e.Subkey1 = static_cast<int32_t>(i);  // which entry answered
+    buffer.Add(e);
+  }
+  const std::vector<std::pair<std::string, int32_t>> asks = {
+      {"C1", -1}, {"c1", -1}, {"C1 ", -1}, {" C1", -1}, {"7", -1}, {"007", -1}, {"", -1}, {"Ä1", -1},
+      {"ä1", -1}, {"M", -1},  {"Z", -1},   {"X3", -1},  {"none", -1}, {std::string(45, 'L'), -1},
+      {std::string(40, 'L'), -1}, {"", 3}, {"C1", 1}, {"", 0}, {"", 10}, {"", 12}, {"", -2}, {"", 9}};
+  for (const auto& [nr, key] : asks) {
+    const eg_file_rec_t* found = buffer.Find(nr, key);
+    EXPECT_EQ(found ? found->Subkey1 : -1, walk(nr, key)) << "'" << nr << "' " << key;
+  }
+
+  // A buffer loaded anew answers from its new entries only; an entry added later does not hide
+  // an earlier one of the same number.
+  buffer.Clear();
+  EXPECT_EQ(buffer.Find("C1", -1), nullptr);
+  EXPECT_EQ(buffer.Find("", 1), nullptr);
+  eg_file_rec_t e = ZeroEntry(4000, 0, 20);
+  SetEntryText(e.NrText, std::string("C1"));
+  buffer.Add(e);
+  e.Key2 = 21;
+  buffer.Add(e);
+  ASSERT_NE(buffer.Find("C1", -1), nullptr);
+  EXPECT_EQ(buffer.Find("C1", -1)->Key2, 20);
+  ASSERT_NE(buffer.Find("", 21), nullptr);
+  EXPECT_EQ(buffer.Find("", 21)->Key2, 21);
+}
+
+TEST(CatalogAccess, BufferedLookUpsOfDuplicatesAndCaseVariants) {
+  DbCopy copy;
+  copy.Exec("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1) VALUES (12, 'D', 'second D'), (11, 'd', 'small d'),"
+            " (10, 'D', 'first D'), (13, '07', 'seven'), (14, '7', 'Seven')");
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  const struct {
+    const char* nr;
+    int32_t key;
+    int32_t rc;
+    int32_t found;
+  } asks[] = {{"D", -1, 0, 10}, {"d", -1, 0, 11}, {"7", -1, 0, 14}, {"07", -1, 0, 13}, {"007", -1, 1, 0},
+              {"E", -1, 1, 0},  {"", 12, 0, 12},  {"", 99, 1, 0}};
+  for (const auto& a : asks) {
+    eg_file_rec_t e;
+    EXPECT_EQ(c.GetEntryByNo(4000, 0, a.key, a.nr, &e, socNone), a.rc) << a.nr << " " << a.key;
+    if (a.rc == 0) {
+      EXPECT_EQ(e.Key2, a.found) << a.nr << " " << a.key;
+    }
+  }
+  // An entry renumbered through the object is found by its new number at once.
+  eg_file_rec_t e;
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, 10, "", &e, socNone), 0);
+  SetEntryText(e.NrText, std::string("F"));
+  ASSERT_EQ(c.WriteEntry(&e), 0);
+  EXPECT_EQ(c.GetEntryByNo(4000, 0, -1, "F", &e, socNone), 0);
+  EXPECT_EQ(e.Key2, 10);
+  ASSERT_EQ(c.GetEntryByNo(4000, 0, -1, "D", &e, socNone), 0);
+  EXPECT_EQ(e.Key2, 12);
+}
+
 TEST(CatalogAccess, ACustomerTableWithoutStateReadsAndWritesTheRest) {
   DbCopy copy;
   copy.Exec("ALTER TABLE KUNDE DROP COLUMN KUSTATE");

@@ -319,11 +319,11 @@ bool TCatalogInterface::LoadKatalogPuffer(int32_t key, TSAPorCAQ soc) {
   if (!slot) slot = std::make_unique<TKatalogPufferObj>(key);
   const TDateTime now = Clock();
   if (now - 1.0 / 144.0 > slot->Updated) {
-    slot->EntryList.clear();
+    slot->Clear();
     eg_file_rec_t e;
     for (int32_t rc = GetFirstEntryOfSource(key, 0, nullptr, socNone, -1, &e); rc == 0;
          rc = GetNextEntryOfSource(&e, socNone))
-      slot->EntryList.push_back(std::make_unique<eg_file_rec_t>(e));
+      slot->Add(e);
     slot->Updated = now;
   }
   return true;
@@ -335,13 +335,33 @@ int32_t TCatalogInterface::FindInKatalogPuffer(int32_t key, eg_file_rec_t* e, co
   if (soc != socNone || !e) return 1;
   auto it = KatalogPuffer.find(std::to_string(key));
   if (it == KatalogPuffer.end()) return 1;
-  for (const auto& b : it->second->EntryList) {
-    if (entry_key == -1 ? EntryText(b->NrText) == nr : b->Key2 == entry_key) {
-      *e = *b;
-      return 0;
-    }
+  const eg_file_rec_t* found = it->second->Find(nr, entry_key);
+  if (!found) return 1;
+  *e = *found;
+  return 0;
+}
+
+void TKatalogPufferObj::Clear() {
+  ByNr.clear();
+  ByKey.clear();
+  EntryList.clear();
+}
+
+void TKatalogPufferObj::Add(const eg_file_rec_t& e) {
+  EntryList.push_back(std::make_unique<eg_file_rec_t>(e));
+  const eg_file_rec_t* added = EntryList.back().get();
+  // emplace keeps an earlier entry of the same number or key: the first one answers.
+  ByNr.emplace(EntryText(added->NrText), added);
+  ByKey.emplace(added->Key2, added);
+}
+
+const eg_file_rec_t* TKatalogPufferObj::Find(const std::string& nr, int32_t entry_key) const {
+  if (entry_key == -1) {
+    auto it = ByNr.find(nr);
+    return it == ByNr.end() ? nullptr : it->second;
   }
-  return 1;
+  auto it = ByKey.find(entry_key);
+  return it == ByKey.end() ? nullptr : it->second;
 }
 
 void TCatalogInterface::InvalidateKatalogPuffer() {

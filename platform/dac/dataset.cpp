@@ -142,6 +142,11 @@ void DataSet::RebuildView() {
 
 int DataSet::PlaceInView(size_t index) {
   if (!MatchesFilter(rows_[index])) return -1;
+  // An appended row mostly sorts last (always without sort keys): no search for it.
+  if (view_.empty() || !ViewLess(index, view_.back())) {
+    view_.push_back(index);
+    return static_cast<int>(view_.size()) - 1;
+  }
   auto at = std::lower_bound(view_.begin(), view_.end(), index,
                              [this](size_t a, size_t b) { return ViewLess(a, b); });
   return static_cast<int>(view_.insert(at, index) - view_.begin());
