@@ -497,13 +497,15 @@ TEST(FormKeys, FrameKeyMessageIgnoresCodesPast16Bits) {
   form_rec_t r;
   r.form_style = 3;
   ProbeForm frame(nullptr, &sys_rec, r, true, nullptr, nullptr, nullptr);
-  // Delivered to the frame directly: one pass of the event loop does not promise to deliver a
-  // posted event (shuffled runs saw it missed).
+  // The frame reads the keyboard's modifiers; a simulated click with Shift leaves them held (its
+  // release carries Shift), so an earlier test would turn Next into Shift+Next.
+  QWidget keyboard;
+  QTest::keyRelease(&keyboard, Qt::Key_Shift);
   QCoreApplication::postEvent(&frame, new TFormEvent(FormEventKind::FrameKeyDown, 65536 + vk::Next));
-  QCoreApplication::sendPostedEvents(&frame);
+  QApplication::processEvents();
   EXPECT_TRUE(frame.calls.empty());
   QCoreApplication::postEvent(&frame, new TFormEvent(FormEventKind::FrameKeyDown, vk::Next));
-  QCoreApplication::sendPostedEvents(&frame);
+  QApplication::processEvents();
   EXPECT_EQ(frame.calls, std::vector<std::string>{"merkmal_v"});
 }
 
