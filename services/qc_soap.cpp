@@ -302,8 +302,8 @@ void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
   const size_t n = fields.size();
   size_t cursor = 0;  // the wire order makes the next field the likely one
   for (pugi::xml_node c = e.first_child(); c && n > 0; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
     const char* full = c.name();
+    if (*full == 0) continue;  // text: the answer is read without comments, PIs or declarations
     const size_t length = std::strlen(full);
     // The likely field first: its element is the name's local part when it ends the name whole
     // or after a ":" (the contract's element names hold no ":").

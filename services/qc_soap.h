@@ -165,7 +165,7 @@ bool QCRead(TQCReader& r, const TQCField& f, pugi::xml_node e, std::vector<std::
   for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling()) ++count;
   v.reserve(count);
   for (pugi::xml_node item = e.first_child(); item; item = item.next_sibling()) {
-    if (item.type() != pugi::node_element) continue;
+    if (*item.name() == 0) continue;  // text between the items
     std::unique_ptr<T> object;
     QCRead(r, f, item, object);
     v.push_back(std::move(object));

@@ -306,6 +306,24 @@ TEST(QCContract, TextFormsReadAlike) {
   }
 }
 
+// Text, CDATA and comments between the fields of an object and between the items of an array
+// are passed over: only the elements are read, a nil item stays a null item.
+TEST(QCContract, TextBetweenElementsIsPassedOver) {
+  std::unique_ptr<TRemotable> read;
+  RoundTrip(qc::Characteristic::StaticClassInfo(),
+            Wrap("<x>lead<a:Unit>mm</a:Unit> &amp; <![CDATA[<a:Number>9</a:Number>]]><!-- c -->"
+                 "<a:Label>x<a:MLValue><a:Value>v1</a:Value></a:MLValue><![CDATA[c]]> &lt; "
+                 "<a:MLValue i:nil=\"true\"/>tail</a:Label>after</x>"),
+            &read);
+  const auto& ch = static_cast<const qc::Characteristic&>(*read);
+  EXPECT_EQ(ch.Unit_(), "mm");
+  EXPECT_FALSE(ch.Number().has_value());
+  ASSERT_EQ(ch.Label_().size(), 2u);
+  ASSERT_NE(ch.Label_()[0], nullptr);
+  EXPECT_EQ(ch.Label_()[0]->Value(), "v1");
+  EXPECT_EQ(ch.Label_()[1], nullptr);
+}
+
 TEST(QCContract, ElementsAreMatchedByTheirWholeLocalNameInAnyOrder) {
   std::unique_ptr<TRemotable> read;
   RoundTrip(qc::Characteristic::StaticClassInfo(),
