@@ -19,6 +19,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -787,7 +788,7 @@ TEST_F(VandrelE2E, LogLinesCannotBeForgedOrRedirected) {
 TEST_F(VandrelE2E, LogsAreWrittenOnlyIntoFilesOfTheRunningUser) {
   const bool root = ::geteuid() == 0;
   struct Case {
-    std::string name;
+    std::string_view name;
     const char* reason;
   };
   std::vector<Case> cases = {{"open", "is writable by other users"}, {"fifo", "is not a regular file"}};

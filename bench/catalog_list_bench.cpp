@@ -54,7 +54,8 @@ int main() {
     for (int i = 1; i <= kCustomers; ++i)
       c.ExecSQL("INSERT INTO KUNDE (KULFDNR, KUNR, KUNAME1, KUNAME2, KULAND, KUORT, KUSTRASSE, KUWERK, KUWERKSSCHL, "
                 "KUMEMO, KUSTATE) VALUES (:K, :N, :A, 'Ltd.', 'DE', 'Town', 'Street 1', 'Plant', 'P1', 'memo', 0)",
-                {dac::Value(i), dac::Value("C" + std::to_string(i)), dac::Value("Customer " + std::to_string(i))});
+                {dac::Value(i), dac::Value(std::string("C").append(std::to_string(i))),
+                 dac::Value(std::string("Customer ").append(std::to_string(i)))});
     c.Commit();
   }
 

@@ -15,7 +15,7 @@ namespace {
 
 class RS232DefTest : public ::testing::Test {
  protected:
-  TLorvikIni ini{std::string(LORVIK_TESTDATA_DIR) + "/gauges.ini", false, true};
+  TLorvikIni ini{LORVIK_TESTDATA_DIR "/gauges.ini", false, true};
   std::unique_ptr<RS232Def_rec_t> def = std::make_unique<RS232Def_rec_t>();
 };
 
