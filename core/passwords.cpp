@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include <openssl/evp.h>
-
 #include <memory>
 #include <stdexcept>
+
+#include "core/sha512.h"
 
 namespace lorvik {
 
@@ -106,14 +106,10 @@ void UnscramblePassword(std::string_view text, std::string& result) {
 }
 
 void HashPassword(std::string_view text, std::string& result) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha512(), nullptr) != 1)
-    throw std::runtime_error("SHA-512 failed");
   std::string out(1, kHashedPasswordMark);
-  for (unsigned int i = 0; i < length; ++i) {
-    out += kHexLower[digest[i] >> 4];
-    out += kHexLower[digest[i] & 0x0F];
+  for (const uint8_t b : Sha512(text)) {
+    out += kHexLower[b >> 4];
+    out += kHexLower[b & 0x0F];
   }
   out += kHashedPasswordMark;
   result = std::move(out);

@@ -77,10 +77,10 @@ class DdlRunner {
     throw DacError(kind, msg + " [" + d.text + "]", 0, state);
   }
 
-  TableModel Load(const AccessDdl& d) {
+  TableModel Load(const AccessDdl& d, bool accessTypes = true) {
     if (RealTableName(db_, d.table).empty())
       Fail(ErrorKind::kObjectMissing, "Table '" + d.table + "' does not exist", d, "42S02");
-    return LoadTableModel(db_, d.table);
+    return LoadTableModel(db_, d.table, accessTypes);
   }
 
   void CheckColumns(TableModel& m, const std::vector<AccessIndexColumn>& cols,
@@ -172,10 +172,13 @@ class DdlRunner {
       if (!IsCounter(c)) continue;
       std::string where = "table_name = " + dac::SqlStringLiteral(m.name) + " AND column_name = " + dac::SqlStringLiteral(c.name);
       std::string col = Q(c.name);
-      Write("INSERT OR IGNORE INTO lorvik_counters (table_name, column_name, seed) VALUES (?, ?, 0)", {m.name, c.name});
       if (empty) {
-        Write("UPDATE lorvik_counters SET seed = MAX(seed, 0) WHERE table_name = ? AND column_name = ?", {m.name, c.name});
+        // One statement, not an insert and an update: each is prepared again after every table.
+        Write("INSERT INTO lorvik_counters (table_name, column_name, seed) VALUES (?, ?, 0) "
+              "ON CONFLICT (table_name, column_name) DO UPDATE SET seed = MAX(seed, 0)",
+              {m.name, c.name});
       } else {
+        Write("INSERT OR IGNORE INTO lorvik_counters (table_name, column_name, seed) VALUES (?, ?, 0)", {m.name, c.name});
         // A counter added to a filled table numbers the rows it found, in row order.
         s_.Exec("UPDATE " + Q(m.name) + " SET " + col + " = (SELECT seed FROM lorvik_counters WHERE " + where +
                 ") + (SELECT COUNT(*) FROM " + Q(m.name) + " AS x WHERE x.rowid <= " + Q(m.name) + ".rowid) WHERE " +
@@ -417,7 +420,8 @@ class DdlRunner {
   }
 
   void CreateIndex(const AccessDdl& d) {
-    TableModel m = Load(d);
+    // Only the names and the key matter here, not the columns' Access types.
+    TableModel m = Load(d, false);
     CheckColumns(m, d.key_columns, d);
     if (!IndexTable(d.index_name).empty() || (!m.pk_columns.empty() && os::EqualsNoCase(m.pk_name, d.index_name)))
       Fail(ErrorKind::kObjectExists, "Index '" + d.index_name + "' already exists", d, "42S11");

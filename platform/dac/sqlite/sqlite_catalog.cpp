@@ -165,7 +165,7 @@ std::string KeyNameOf(sqlite3* db, const std::string& real) {
 
 }  // namespace
 
-TableModel LoadTableModel(sqlite3* db, const std::string& table) {
+TableModel LoadTableModel(sqlite3* db, const std::string& table, bool accessTypes) {
   TableModel m;
   m.name = RealTableName(db, table);
   if (m.name.empty())
@@ -173,16 +173,18 @@ TableModel LoadTableModel(sqlite3* db, const std::string& table) {
   std::map<std::string, AccessColumn, bool (*)(const std::string&, const std::string&)> side(
       [](const std::string& a, const std::string& b) { return os::CompareNoCase(a, b) < 0; });
   if (HasSideCatalog(db)) {
-    Stmt s(db, "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns "
-               "WHERE table_name = ?");
-    s.Bind(1, m.name);
-    while (s.Step()) {
-      AccessColumn c;
-      c.name = s.Text(0);
-      c.type_name = s.Text(1);
-      c.not_null = s.Int(2) != 0;
-      c.default_text = s.IsNull(3) ? "" : s.Text(3);
-      side[c.name] = c;
+    if (accessTypes) {
+      Stmt s(db, "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns "
+                 "WHERE table_name = ?");
+      s.Bind(1, m.name);
+      while (s.Step()) {
+        AccessColumn c;
+        c.name = s.Text(0);
+        c.type_name = s.Text(1);
+        c.not_null = s.Int(2) != 0;
+        c.default_text = s.IsNull(3) ? "" : s.Text(3);
+        side[c.name] = c;
+      }
     }
     Stmt k(db, "SELECT pk_name FROM lorvik_keys WHERE table_name = ?");
     k.Bind(1, m.name);

@@ -37,7 +37,9 @@ bool IsInternalTable(const std::string& name);
 // The table's name as stored (names compare without regard to case); "" when absent.
 std::string RealTableName(sqlite3* db, const std::string& table, bool* is_view = nullptr);
 // The table's columns and primary key; throws DacError (kObjectMissing) when absent.
-TableModel LoadTableModel(sqlite3* db, const std::string& table);
+// `accessTypes` false: the columns keep SQLite's declared types, for a caller that needs only
+// the names and the key (one catalog read fewer).
+TableModel LoadTableModel(sqlite3* db, const std::string& table, bool accessTypes = true);
 ColumnFacts FactsOf(const AccessColumn& column);
 
 }  // namespace lorvik::dac
