@@ -131,7 +131,8 @@ class DdlRunner {
   void WriteCatalog(const TableModel& m) {
     EnsureSideCatalog(db_);
     Write("DELETE FROM lorvik_columns WHERE table_name = ?", {m.name});
-    Write("DELETE FROM lorvik_keys WHERE table_name = ?", {m.name});
+    // A keyed table's row replaces any old one below: one statement fewer to prepare again.
+    if (m.pk_columns.empty()) Write("DELETE FROM lorvik_keys WHERE table_name = ?", {m.name});
     // One statement for all columns, bound per column.
     const std::string insert =
         "INSERT INTO lorvik_columns (table_name, column_name, position, type_name, not_null, default_text) "
@@ -159,7 +160,8 @@ class DdlRunner {
       }
     }
     sqlite3_reset(st);
-    if (!m.pk_columns.empty()) Write("INSERT INTO lorvik_keys (table_name, pk_name) VALUES (?, ?)", {m.name, m.pk_name});
+    if (!m.pk_columns.empty())
+      Write("INSERT OR REPLACE INTO lorvik_keys (table_name, pk_name) VALUES (?, ?)", {m.name, m.pk_name});
   }
 
   // Counters: a seed per column and a trigger that numbers rows inserted without a value.
