@@ -69,6 +69,10 @@ constexpr const char* kCrLf = "\r\n";
   return f;
 }
 
+// Bits of the schema tables in TDB_XML::schema_used_.
+constexpr unsigned kSchemaFields = 1, kSchemaIndexes = 2, kSchemaIndexFields = 4, kSchemaForeignKeys = 8,
+                   kSchemaForeignKeyFields = 16;
+
 [[nodiscard]] std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDef> extra) {
   auto t = std::make_unique<dac::MemTable>();
   t->AddField(SchemaField("ROW_TYPE", dac::dtInt32));
@@ -270,19 +274,27 @@ void TDB_XML::TableNames(TTableName* Sl) const {
 // --- one table ----------------------------------------------------------------------------
 
 void TDB_XML::ResetSchemaTables() {
-  FSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("COLUMN_NAME", dac::dtWideString, 128),
-                               SchemaField("COLUMN_POSITION", dac::dtInt32), SchemaField("COLUMN_DATATYPE", dac::dtInt32),
-                               SchemaField("COLUMN_ATTRIBUTES", dac::dtUInt32), SchemaField("COLUMN_PRECISION", dac::dtInt32),
-                               SchemaField("COLUMN_SCALE", dac::dtInt32), SchemaField("COLUMN_LENGTH", dac::dtInt32)});
-  KSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("INDEX_NAME", dac::dtWideString, 128),
-                               SchemaField("INDEX_TYPE", dac::dtInt32)});
-  KFSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("INDEX_NAME", dac::dtWideString, 128),
-                                SchemaField("COLUMN_NAME", dac::dtWideString, 128)});
-  FKSchemaTab = NewSchemaTable({SchemaField("FKEY_NAME", dac::dtWideString, 128),
-                                SchemaField("PKEY_TABLE_NAME", dac::dtWideString, 128)});
-  FKFSchemaTab = NewSchemaTable({SchemaField("FKEY_NAME", dac::dtWideString, 128),
-                                 SchemaField("COLUMN_NAME", dac::dtWideString, 255),
-                                 SchemaField("PKEY_COLUMN_NAME", dac::dtWideString, 128)});
+  // Made anew only when used: every table load asks twice, and most tables fill two of them.
+  const unsigned used = FSchemaTab ? schema_used_ : ~0u;
+  schema_used_ = 0;
+  if (used & kSchemaFields)
+    FSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("COLUMN_NAME", dac::dtWideString, 128),
+                                 SchemaField("COLUMN_POSITION", dac::dtInt32), SchemaField("COLUMN_DATATYPE", dac::dtInt32),
+                                 SchemaField("COLUMN_ATTRIBUTES", dac::dtUInt32), SchemaField("COLUMN_PRECISION", dac::dtInt32),
+                                 SchemaField("COLUMN_SCALE", dac::dtInt32), SchemaField("COLUMN_LENGTH", dac::dtInt32)});
+  if (used & kSchemaIndexes)
+    KSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("INDEX_NAME", dac::dtWideString, 128),
+                                 SchemaField("INDEX_TYPE", dac::dtInt32)});
+  if (used & kSchemaIndexFields)
+    KFSchemaTab = NewSchemaTable({SchemaField("RECNO", dac::dtInt32), SchemaField("INDEX_NAME", dac::dtWideString, 128),
+                                  SchemaField("COLUMN_NAME", dac::dtWideString, 128)});
+  if (used & kSchemaForeignKeys)
+    FKSchemaTab = NewSchemaTable({SchemaField("FKEY_NAME", dac::dtWideString, 128),
+                                  SchemaField("PKEY_TABLE_NAME", dac::dtWideString, 128)});
+  if (used & kSchemaForeignKeyFields)
+    FKFSchemaTab = NewSchemaTable({SchemaField("FKEY_NAME", dac::dtWideString, 128),
+                                   SchemaField("COLUMN_NAME", dac::dtWideString, 255),
+                                   SchemaField("PKEY_COLUMN_NAME", dac::dtWideString, 128)});
 }
 
 void TDB_XML::MakeTabAdapter(const std::string& Tab, bool forwrite, TFKMemTab*& MTab, const std::string& where) {
@@ -349,6 +361,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
           attrs &= ~static_cast<uint32_t>(dac::caAllowNull);
         else
           attrs |= dac::caAllowNull;
+        schema_used_ |= kSchemaFields;
         FSchemaTab->AppendRecord({int64_t{4}, TableName, int64_t(fields.size()), name, int64_t(fields.size()),
                                   int64_t{c.data_type}, int64_t{attrs}, int64_t{fd.precision},
                                   int64_t{scale != 0 ? scale : fd.size}, int64_t{fd.size}});
@@ -373,6 +386,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
         }
         indexes.push_back(id);
         tab.IndexDefs().push_back({name, id.fields, (id.options & ixUnique) != 0, (id.options & ixPrimary) != 0, false});
+        schema_used_ |= kSchemaIndexes | kSchemaIndexFields;
         KSchemaTab->AppendRecord({int64_t{5}, TableName, int64_t(indexes.size()), name, int64_t{type}});
         int n = 0;
         for (const auto& col : SplitList(id.fields))
@@ -592,6 +606,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                  c.attribute("constraint_type").value(), c.attribute("delete_rule").value(),
                  c.attribute("update_rule").value()};
     if (item.CONSTRAINT_TYPE == "R") {
+      schema_used_ |= kSchemaForeignKeys | kSchemaForeignKeyFields;
       FKSchemaTab->AppendRecord({int64_t{9}, TableName, std::string(c.name()), item.PKEY_TABLE_NAME});
       for (const auto& col : SplitList(item.PKEY_COLUMN_NAME))
         FKFSchemaTab->AppendRecord({int64_t{10}, TableName, std::string(c.name()), item.COLUMN_NAME, col});
@@ -756,11 +771,11 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
 dac::MemTable* TDB_XML::Getschema(int MetaInfoKind, const std::string& TableName, const std::string& Filter) {
   dac::MemTable* t = nullptr;
   switch (MetaInfoKind) {
-    case 4: t = FSchemaTab.get(); break;
-    case 5: t = KSchemaTab.get(); break;
-    case 6: t = KFSchemaTab.get(); break;
-    case 9: t = FKSchemaTab.get(); break;
-    case 10: t = FKFSchemaTab.get(); break;
+    case 4: t = FSchemaTab.get(); schema_used_ |= kSchemaFields; break;
+    case 5: t = KSchemaTab.get(); schema_used_ |= kSchemaIndexes; break;
+    case 6: t = KFSchemaTab.get(); schema_used_ |= kSchemaIndexFields; break;
+    case 9: t = FKSchemaTab.get(); schema_used_ |= kSchemaForeignKeys; break;
+    case 10: t = FKFSchemaTab.get(); schema_used_ |= kSchemaForeignKeyFields; break;
     default: return nullptr;
   }
   std::string filter =

@@ -229,6 +229,8 @@ class TDB_XML {
   std::unique_ptr<TFKMemTab> MTab_;
   std::string AktTab_;
   std::unique_ptr<dac::MemTable> FSchemaTab, KSchemaTab, KFSchemaTab, FKSchemaTab, FKFSchemaTab;
+  // Schema tables written to or handed out since they were made; the others are still new.
+  unsigned schema_used_ = 0;
   std::string last_error_;
   std::vector<std::string> run_index_names_;  // writer: index names of the whole run, sorted
 };
