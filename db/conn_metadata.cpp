@@ -150,9 +150,16 @@ std::string TFDPhysConnectionMetadata::QuoteNamePart(std::string_view name,
 
 std::string TFDPhysConnectionMetadata::FoldNamePart(std::string_view name,
                                                     TFDPhysNamePart part) const {
+  const bool lower = Has(LowerCaseParts(), part);
+  // ASCII folds alike in every locale but for the dotted and dotless i (Turkish): such a name
+  // needs no trip through ICU.
+  if (std::all_of(name.begin(), name.end(), [&](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != (lower ? 'I' : 'i');
+      }))
+    return lower ? os::AsciiLower(name) : os::AsciiUpper(name);
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(
       icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
-  if (Has(LowerCaseParts(), part)) {
+  if (lower) {
     u.toLower();
   } else {
     u.toUpper();

@@ -84,6 +84,9 @@ TEST(ConnMetadataTest, NormalizeFoldsAndQuotesByDialect) {
       {&mssql, "OFFSETS", "[OFFSETS]"},
       {&mssql, "Within", "[Within]"},
       {&mssql_ci, "Teil", "teil"},
+      {&ora, "kunde_2", "KUNDE_2"},   // ASCII without an i: folded without ICU
+      {&mssql_ci, "KUNDE", "kunde"},
+      {&mssql_ci, "ITEM_Nr", "item_nr"},  // an I to lower goes through ICU
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.meta->NormalizeNamePart(c.in, npObject), c.out) << c.in;
