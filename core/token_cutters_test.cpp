@@ -93,7 +93,8 @@ TEST(TokenCutters, StrAndFloatTokens) {
 }
 
 TEST(TokenCutters, SeparatorBeyond255ThrowsAndKeepsTheText) {
-  const std::string text = std::string(299, 'a') + "/b";
+  std::string text(299, 'a');
+  text += "/b";
   std::string t = text;
   std::string v = "kept";
   EXPECT_THROW(CutStrToken(t, v, '/'), RangeCheckError);
