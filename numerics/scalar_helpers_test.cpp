@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "numerics/base_help.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -58,8 +58,7 @@ struct CommaPunct : std::numpunct<char> {
 
 TEST(ScalarHelpers, StringToDoubleIgnoresTheLocale) {
   const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-  const std::string savedC = std::setlocale(LC_NUMERIC, nullptr);
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // where installed
+  const os::ScopedNumericLocale de;  // where installed
   struct Case {
     const char* text;
     double value;
@@ -74,7 +73,6 @@ TEST(ScalarHelpers, StringToDoubleIgnoresTheLocale) {
   EXPECT_EQ(TB::StringToDouble("-1,5e400"), -std::numeric_limits<double>::infinity());
   EXPECT_EQ(TB::StringToDouble("2.5e-400"), 0.0);
   EXPECT_EQ(TB::StringToDouble("4,9e-324"), 4.9e-324);
-  std::setlocale(LC_NUMERIC, savedC.c_str());
   std::locale::global(saved);
 }
 
