@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/os/private_files.h"
+#include "platform/os/stop_cleanup.h"
 
 namespace lorvik::os {
 
@@ -102,7 +103,10 @@ FileReplacement::~FileReplacement() { Discard(); }
 void FileReplacement::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!tmp_.empty()) ::unlink(tmp_.c_str());
+  if (!tmp_.empty()) {
+    ::unlink(tmp_.c_str());
+    KeepOnStop(tmp_);
+  }
   tmp_.clear();
 }
 
@@ -117,9 +121,13 @@ bool FileReplacement::Open(std::string* error) {
   if (failed_ || fd_ >= 0) return Fail(error, "\"" + path_ + "\" is already open or has failed");
   if (std::string problem = ReplaceableFileProblem(path_); !problem.empty()) return Fail(error, problem);
   const std::string folder = FolderOfPath(path_);
+  // Created and registered as one step: a stop signal never leaves the hidden file behind.
+  const StopSignalsHeld held;
   // The hidden file is private while it is written; it gets its final mode just before the rename.
+  // Its name stays short: a legal target name must never push it over the name limit.
   fd_ = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp_);
   if (fd_ < 0) return Fail(error, WriteErrnoText("cannot create a file in folder", folder, errno));
+  RemoveOnStop(tmp_);
   return true;
 }
 
@@ -142,9 +150,14 @@ bool FileReplacement::Commit(std::string* error) {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return Fail(error, WriteErrnoText("cannot write", path_, errno));
-  // rename replaces a link or file at the name itself; it never writes through a link.
-  if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, WriteErrnoText("cannot replace", path_, errno));
+  {
+    const StopSignalsHeld held;
+    // rename replaces a link or file at the name itself; it never writes through a link.
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, WriteErrnoText("cannot replace", path_, errno));
+    KeepOnStop(tmp_);
+  }
   tmp_.clear();
+  replaced_ = true;
   if (!SyncFolder(FolderOfPath(path_), error)) {
     failed_ = true;
     return false;

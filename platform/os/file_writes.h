@@ -35,7 +35,8 @@ int CreateNewFile(const std::string& path, mode_t mode = 0666);
 
 // One file written whole: the bytes go into a hidden new file beside `path`, which Commit syncs
 // and renames onto `path` (a link there is replaced, never followed) before syncing the folder.
-// Destroyed without a successful Commit, it removes the hidden file and leaves `path` as it was.
+// Destroyed without a successful Commit, it removes the hidden file and leaves `path` as it was;
+// while a StopCleanup is installed, a stop signal removes the hidden file as well.
 // Not thread-safe.
 class FileReplacement {
  public:
@@ -48,6 +49,8 @@ class FileReplacement {
   bool Open(std::string* error = nullptr);
   bool Write(std::string_view bytes, std::string* error = nullptr);
   bool Commit(std::string* error = nullptr);
+  // The new file has taken the name (a later folder sync may still have failed).
+  bool Replaced() const { return replaced_; }
 
  private:
   bool Fail(std::string* error, const std::string& text);
@@ -57,6 +60,7 @@ class FileReplacement {
   FileAccess access_;
   int fd_ = -1;
   bool failed_ = false;
+  bool replaced_ = false;
 };
 
 // Writes `bytes` to `path` as FileReplacement does. False with the reason in `error` (when given),

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/os/stop_cleanup.h"
+#include "platform/os/file_writes.h"
 
 namespace lorvik::os {
 
@@ -237,50 +237,12 @@ std::string ReplaceableFileProblem(const std::string& path) {
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error) {
-  if (std::string problem = ReplaceableFileProblem(path); !problem.empty()) return Fail(error, problem);
-  const std::string folder = FolderOf(path);
-  std::string tmp;
-  int fd;
-  {
-    // Created and registered as one step: a stop signal never leaves the hidden file behind.
-    const StopSignalsHeld held;
-    // The hidden name stays short: a legal target name must never push it over the name limit.
-    fd = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp);
-    if (fd < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
-    RemoveOnStop(tmp);
-  }
-  const auto drop = [&tmp] {
-    ::unlink(tmp.c_str());
-    KeepOnStop(tmp);
-  };
-  bool ok = WriteAllToFd(fd, text) && Sync(fd);
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    drop();
-    return Fail(error, ErrnoText("cannot write", path, err));
-  }
-  bool renamed;
-  {
-    const StopSignalsHeld held;
-    // rename replaces a link or file at the name itself; it never writes through a link.
-    renamed = ::rename(tmp.c_str(), path.c_str()) == 0;
-    err = errno;
-    if (renamed) KeepOnStop(tmp);
-  }
-  if (!renamed) {
-    drop();
-    return Fail(error, ErrnoText("cannot replace", path, err));
-  }
-  if (!SyncFolder(folder, error)) {
-    // Not known to be on disk under its name: a caller reporting the failure finds no file.
-    ::unlink(path.c_str());
-    return false;
-  }
-  return true;
+  FileReplacement file(path, FileAccess::Private);
+  if (!file.Open(error) || !file.Write(text, error)) return false;
+  if (file.Commit(error)) return true;
+  // Not known to be on disk under its name: a caller reporting the failure finds no file.
+  if (file.Replaced()) ::unlink(path.c_str());
+  return false;
 }
 
 namespace {
