@@ -145,7 +145,7 @@ std::string_view BareKey(std::string_view key) { return TrimSet(key, " \t\r\n{}\
 
 template <size_t N>
 bool IsKeyOf(std::string_view key, const std::string_view (&keys)[N]) {
-  const std::string bare(BareKey(key));
+  const std::string_view bare = BareKey(key);
   for (std::string_view k : keys)
     if (os::EqualsNoCase(bare, k)) return true;
   return false;
