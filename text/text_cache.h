@@ -68,10 +68,11 @@ class TextNumberList {
   bool Remove(int32_t number) {
     const size_t i = IndexPos(number);
     if (!(i < index_.size() && index_.numbers()[i] == number)) return false;
-    SortTextOrder();
-    const size_t pos = TextPos(number);
+    const T* entry = index_.entries()[i];
     index_.erase(i);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
+    // Found by its address: an erase keeps the rest in their order, sorted or not, so no sort.
+    entries_.erase(
+        std::find_if(entries_.begin(), entries_.end(), [entry](const Child& c) { return c.entry.get() == entry; }));
     return true;
   }
   void Clear() {
@@ -154,15 +155,6 @@ class TextNumberList {
     std::sort(entries_.begin(), entries_.end(),
               [](const Child& a, const Child& b) { return CompareNumberTexts(a.number, b.number) < 0; });
     text_sorted_ = true;
-  }
-  // First text-order position whose text is not below the number's (the text order sorted).
-  size_t TextPos(int32_t number) const {
-    size_t lo = 0, hi = entries_.size();
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (CompareNumberTexts(entries_[mid].number, number) < 0) lo = mid + 1; else hi = mid;
-    }
-    return lo;
   }
 
   Index index_;  // first: the line a lookup reads
