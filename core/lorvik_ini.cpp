@@ -2,10 +2,6 @@
 // password form of named connection strings and the read/write trace.
 #include "core/lorvik_ini.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 

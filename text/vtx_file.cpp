@@ -7,11 +7,8 @@
 
 #include <zlib.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "platform/os/file_writes.h"
 
