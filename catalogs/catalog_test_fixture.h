@@ -47,8 +47,7 @@ class DbCopy {
 
  private:
   lorvik::testing::TestFolder folder_{"lorvik_catalogs"};
-  std::string dir_{folder_.path()};
-  std::string path_{dir_ + "/db.mdb"};
+  std::string path_{(folder_ / "db.mdb").string()};
 };
 
 // A catalog object over a session on an embedded database, with two file sources.

@@ -3,11 +3,10 @@
 #include "configdb/config_stores.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <algorithm>
 
 #include "core/exception_log.h"
+#include "core/number_text.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik {
@@ -113,13 +112,9 @@ namespace {
 
 // The whole text as a decimal integer (blanks and a sign before it allowed), else `fallback`.
 int WholeNumberOr(const std::string& s, int fallback) {
-  try {
-    size_t used = 0;
-    int v = std::stoi(s, &used);
-    return used == s.size() ? v : fallback;
-  } catch (...) {
-    return fallback;
-  }
+  const size_t start = s.find_first_not_of(" \t\n\v\f\r");
+  if (start == std::string::npos) return fallback;
+  return ReadInt32(std::string_view(s).substr(start)).value_or(fallback);
 }
 
 // User and group numbers of "Prefix_U_G.txt".

@@ -24,7 +24,7 @@ class ConfigCopy {
   explicit ConfigCopy(const std::string& name) : folder_("lorvik_cfgb_" + name) {
     std::filesystem::copy_file(ConfigMaster(), file_);
   }
-  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path dir() const { return folder_.path(); }
   std::string ConnStr() const { return "DriverID=MSAcc;Database=" + file_.string(); }
   void Exec(const std::string& sql) const {
     dac::Connection c(ConnStr());
@@ -39,8 +39,7 @@ class ConfigCopy {
 
  private:
   TestFolder folder_;
-  std::filesystem::path dir_{folder_.path()};
-  std::filesystem::path file_{dir_ / "config.mdb"};
+  std::filesystem::path file_{folder_ / "config.mdb"};
 };
 
 }  // namespace lorvik::testing

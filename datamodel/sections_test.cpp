@@ -85,6 +85,9 @@ TEST(AblaufStrg, CodesAndMeasurementKind) {
   EXPECT_TRUE(a.IsStichprobenmessung);
 }
 
+// A switch of record R as its member and its property name.
+#define LORVIK_SWITCH(R, f) {&R::f, #f}
+
 // A stored byte other than 1 survives record -> class -> record and a copy by Assign in every
 // switch; the Boolean property reads it as true, keeps it when written true and stores 0 or 1 on
 // a change of truth.
@@ -120,16 +123,16 @@ void ExpectSwitchesKeepTheirByte(const std::vector<std::pair<TBoolByte Rec::*, c
 TEST(AblaufStrg, SwitchesKeepTheStoredByte) {
   using R = AblaufStrg_rec_t;
   ExpectSwitchesKeepTheirByte<R, TAblaufStrg>(
-      {{&R::IsTeilemessung, "IsTeilemessung"},
-       {&R::IsGruppenmessung, "IsGruppenmessung"},
-       {&R::IsStichprobenmessung, "IsStichprobenmessung"},
-       {&R::WechselInnerhalbMerkmalsgruppen, "WechselInnerhalbMerkmalsgruppen"},
-       {&R::UseInheritedSettings, "UseInheritedSettings"},
-       {&R::MessungAbschlussBestaetigen, "MessungAbschlussBestaetigen"},
-       {&R::ZusatzdatenUeberspringen, "ZusatzdatenUeberspringen"},
-       {&R::AutoMMZuKanalSuchen, "AutoMMZuKanalSuchen"},
-       {&R::UebKanalBeiWdhMessung, "UebKanalBeiWdhMessung"},
-       {&R::FSKSpaeteEingabe, "FSKSpaeteEingabe"}});
+      {LORVIK_SWITCH(R, IsTeilemessung),
+       LORVIK_SWITCH(R, IsGruppenmessung),
+       LORVIK_SWITCH(R, IsStichprobenmessung),
+       LORVIK_SWITCH(R, WechselInnerhalbMerkmalsgruppen),
+       LORVIK_SWITCH(R, UseInheritedSettings),
+       LORVIK_SWITCH(R, MessungAbschlussBestaetigen),
+       LORVIK_SWITCH(R, ZusatzdatenUeberspringen),
+       LORVIK_SWITCH(R, AutoMMZuKanalSuchen),
+       LORVIK_SWITCH(R, UebKanalBeiWdhMessung),
+       LORVIK_SWITCH(R, FSKSpaeteEingabe)});
   // a byte other than 1 counts as set in the measurement kind, and a copy keeps it
   AblaufStrg_rec_t r{};
   r.IsGruppenmessung = 5;
@@ -143,27 +146,25 @@ TEST(AblaufStrg, SwitchesKeepTheStoredByte) {
 TEST(GlobalAblaufStrg, SwitchesKeepTheStoredByte) {
   using R = GlobalAblaufStrg_rec_t;
   ExpectSwitchesKeepTheirByte<R, TGlobalAblaufStrg>(
-      {{&R::MessablaufImmerEinhalten, "MessablaufImmerEinhalten"},
-       {&R::UseStichprobenhaeufigkeiten, "UseStichprobenhaeufigkeiten"},
-       {&R::UseStichprobenhaeufigkeitenSaved, "UseStichprobenhaeufigkeitenSaved"},
-       {&R::AlwaysUseMO, "AlwaysUseMO"},
-       {&R::UseInheritedSettings, "UseInheritedSettings"},
-       {&R::ResetALSPosition, "ResetALSPosition"},
-       {&R::VollstaendigAmZyklusende, "VollstaendigAmZyklusende"},
-       {&R::RundlaufBeimAblauf, "RundlaufBeimAblauf"},
-       {&R::ManuellerWechelInAktuellerPruefung, "ManuellerWechelInAktuellerPruefung"},
-       {&R::KeinManuellerWechsel, "KeinManuellerWechsel"},
-       {&R::MessungVollstaendig, "MessungVollstaendig"},
-       {&R::PruefungVollstaendig, "PruefungVollstaendig"},
-       {&R::KFeldGleicherFeldinhalt, "KFeldGleicherFeldinhalt"},
-       {&R::NichtErfassteMerkmaleAuffuellen, "NichtErfassteMerkmaleAuffuellen"},
-       {&R::ZuletztGeladeneDateiOeffnen, "ZuletztGeladeneDateiOeffnen"}});
+      {LORVIK_SWITCH(R, MessablaufImmerEinhalten),
+       LORVIK_SWITCH(R, UseStichprobenhaeufigkeiten),
+       LORVIK_SWITCH(R, UseStichprobenhaeufigkeitenSaved),
+       LORVIK_SWITCH(R, AlwaysUseMO),
+       LORVIK_SWITCH(R, UseInheritedSettings),
+       LORVIK_SWITCH(R, ResetALSPosition),
+       LORVIK_SWITCH(R, VollstaendigAmZyklusende),
+       LORVIK_SWITCH(R, RundlaufBeimAblauf),
+       LORVIK_SWITCH(R, ManuellerWechelInAktuellerPruefung),
+       LORVIK_SWITCH(R, KeinManuellerWechsel),
+       LORVIK_SWITCH(R, MessungVollstaendig),
+       LORVIK_SWITCH(R, PruefungVollstaendig),
+       LORVIK_SWITCH(R, KFeldGleicherFeldinhalt),
+       LORVIK_SWITCH(R, NichtErfassteMerkmaleAuffuellen),
+       LORVIK_SWITCH(R, ZuletztGeladeneDateiOeffnen)});
   TGlobalAblaufStrg fresh;
   EXPECT_EQ(fresh.AlwaysUseMO, 1);
   EXPECT_EQ(fresh.GetPropertyValue("AlwaysUseMO").i, 1);
 }
-
-#define LORVIK_SWITCH(R, f) {&R::f, #f}
 
 // Every section switch that the record stores as a byte.
 TEST(SectionSwitches, KeepTheStoredByte) {
