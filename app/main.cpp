@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/vandrel_form.h"
 #include "app/vandrel_headless.h"
+#include "db/db_log.h"
 #include "platform/os/private_files.h"
 #include "system/system_start.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   const std::string line = "failed : cannot start the window program " + window + ": " + std::strerror(errno);
   std::fprintf(stderr, "vandrel: %s\n", lorvik::os::EscapeControlChars(line).c_str());
   const std::string log = lorvik::VandrelLogFileName();
-  lorvik::WriteVandrelLogLine(log, line);
-  lorvik::WriteVandrelLogLine(log, lorvik::CommandLineForLog(args));
+  lorvik::AppendToLogFileOrStderr(log, line);
+  lorvik::AppendToLogFileOrStderr(log, lorvik::CommandLineForLog(args));
   return lorvik::kVandrelWindowMissing;
 }

@@ -18,6 +18,7 @@
 #include "core/db_kind.h"
 #include "core/dialog_box.h"
 #include "db/db_connection.h"
+#include "db/db_log.h"
 #include "db/sql_dialect.h"
 #include "dbdef/unicode_script.h"
 #include "platform/dac/conn_def.h"
@@ -48,13 +49,6 @@ int32_t FailureCodeOf(const std::string& sender) {
 }  // namespace
 
 std::string VandrelLogFileName() { return TempPath("VANDREL.TXT"); }
-
-void WriteVandrelLogLine(const std::string& log, const std::string& text) {
-  // A log that cannot be written (a link, another user's file, a FIFO) sends the line to stderr
-  // with the reason; the exit code still tells the result.
-  std::string reason;
-  if (!os::AppendLineNoFollow(log, os::EscapeControlChars(text), &reason)) os::UnloggedLineToStderr(log, reason, text);
-}
 
 const std::vector<std::string>& VandrelKindNames() {
   static const std::vector<std::string> names = [] {
@@ -184,7 +178,9 @@ void TF_Vandrel::EndRun(int32_t exitCode) {
   view_.Quit(exitCode);
 }
 
-void TF_Vandrel::WriteToLog(const std::string& text) const { WriteVandrelLogLine(LogFileName_, text); }
+// A log that cannot be written (a link, another user's file, a FIFO) sends the line to stderr with
+// the reason; the exit code still tells the result.
+void TF_Vandrel::WriteToLog(const std::string& text) const { AppendToLogFileOrStderr(LogFileName_, text); }
 
 void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {
   if (isError) WriteToLog(message);

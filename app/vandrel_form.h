@@ -18,9 +18,6 @@ class DADIREZOZAdavizerov;
 
 // The tool's result log: VANDREL.TXT in $TMPDIR when that is a full path, else in /tmp.
 std::string VandrelLogFileName();
-// Appends one line (control characters escaped) to `log`; when it cannot be written the line goes
-// to stderr with the reason.
-void WriteVandrelLogLine(const std::string& log, const std::string& text);
 
 // The five database kinds in the order of the kind list.
 const std::vector<std::string>& VandrelKindNames();

@@ -451,7 +451,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int3
   bool& valid = Transmit ? Rec->WVInsertTransmitValid : Rec->WVInsertValid;
   std::string& stored_name = Transmit ? Rec->WVInsertTransmitName : Rec->WVInsertName;
   valid = false;
-  const int32_t db = DatabaseType == kDBSysAccessAlt ? 1 : DatabaseType;
+  const int32_t db = DatabaseType == kDBSysAccessAlt ? kDBSysAccess : DatabaseType;
   const std::string prefix = Transmit ? "WVINSERTME8TR_" : "WVINSERTME8_";
   bool new_fields = NewFields;
   std::string name = new_fields ? prefix : stored_name;
