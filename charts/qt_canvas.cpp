@@ -1,6 +1,8 @@
 // The canvas on QPainter over a QImage.
 #include "charts/qt_canvas.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFontMetrics>
 #include <QPolygon>
 #include <QRawFont>
@@ -241,6 +243,13 @@ void QtCanvas::SetClipRect(const TRect* r) {
     return;
   }
   painter_.setClipRect(QRect(r->Left, r->Top, r->Right - r->Left, r->Bottom - r->Top));
+}
+
+std::optional<std::string> EncodeImage(const QImage& image, const char* format) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format)) return std::nullopt;
+  return encoded.toStdString();
 }
 
 }  // namespace lorvik

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "charts/canvas.h"
 
@@ -17,6 +19,9 @@ QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font, int32_t pixelsPerInch);
 // The text metrics of a font as the canvas reports them.
 TTextMetric QtTextMetrics(const QFont& font, const QPaintDevice* device = nullptr);
+// The bytes of `image` in a file format ("PNG", "BMP", "JPG"), for the platform file functions
+// to write; nothing when Qt cannot encode it.
+std::optional<std::string> EncodeImage(const QImage& image, const char* format);
 
 class QtCanvas : public TCanvas {
  public:

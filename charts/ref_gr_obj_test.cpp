@@ -192,36 +192,33 @@ TEST(RefGrObjHints, HintsToSvgWritesWholeElements) {
 }
 
 TEST(RefGrObjHints, NestedLineGroupsConvertAsNestedCalls) {
-  pugi::xml_document doc;
-  auto el = doc.append_child("g");
-  int32_t lines = 1, spans = 0;
-  HintTextToSVG(el, "#(L(a#(L(b)(c))d)(e))z", 1252, lines, spans);
-  EXPECT_EQ(Xml(el), R"~(<g hintText_0="a" hintText_1="b" textSpan_3="CRLF" hintText_3="c))d" textSpan_5="CRLF" )~"
-                     R"~(hintText_5="e"/>)~");
-  EXPECT_EQ(lines, 3);
-  EXPECT_EQ(spans, 6);
+  struct Converted {
+    pugi::xml_document doc;
+    pugi::xml_node el;
+    int32_t lines = 1, spans = 0;
+    explicit Converted(const std::string& text) : el(doc.append_child("g")) {
+      HintTextToSVG(el, text, 1252, lines, spans);
+    }
+  };
+  const Converted nested("#(L(a#(L(b)(c))d)(e))z");
+  EXPECT_EQ(Xml(nested.el), R"~(<g hintText_0="a" hintText_1="b" textSpan_3="CRLF" hintText_3="c))d" )~"
+                            R"~(textSpan_5="CRLF" hintText_5="e"/>)~");
+  EXPECT_EQ(nested.lines, 3);
+  EXPECT_EQ(nested.spans, 6);
   // a group nested deeper than any stack would hold, and a long group of lines
   const int depth = 200000;
   std::string deep;
   for (int i = 0; i < depth; ++i) deep += "#(L(";
-  deep += "x";
-  pugi::xml_document doc2;
-  auto el2 = doc2.append_child("g");
-  lines = 1, spans = 0;
-  HintTextToSVG(el2, deep, 1252, lines, spans);
-  EXPECT_EQ(Xml(el2), R"~(<g hintText_0="x"/>)~");
-  EXPECT_EQ(lines, 1);
+  const Converted deep_one(deep + "x");
+  EXPECT_EQ(Xml(deep_one.el), R"~(<g hintText_0="x"/>)~");
+  EXPECT_EQ(deep_one.lines, 1);
   const int width = 2000;  // each line sets its attributes on the one element
   std::string flat = "#(L(";
   for (int i = 0; i < width; ++i) flat += "#(L(y)(";
-  flat += "w))";
-  pugi::xml_document doc3;
-  auto el3 = doc3.append_child("g");
-  lines = 1, spans = 0;
-  HintTextToSVG(el3, flat, 1252, lines, spans);
-  EXPECT_EQ(lines, 1 + width);
-  EXPECT_STREQ(el3.last_attribute().name(), ("hintText_" + std::to_string(2 * width)).c_str());
-  EXPECT_STREQ(el3.last_attribute().value(), "w");
+  const Converted wide(flat + "w))");
+  EXPECT_EQ(wide.lines, 1 + width);
+  EXPECT_STREQ(wide.el.last_attribute().name(), ("hintText_" + std::to_string(2 * width)).c_str());
+  EXPECT_STREQ(wide.el.last_attribute().value(), "w");
 }
 
 TEST(RefGrObj, SettingsCacheAndCompatStrings) {

@@ -1,6 +1,5 @@
 #include "charts/svg_file.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QRawFont>
 #include <algorithm>
@@ -667,11 +666,10 @@ std::optional<std::string> TSVGfile::WriteImage(const std::string& ext, const st
   if (ok && bytes) {
     data.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   } else if (ok) {
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    ok = buffer.open(QIODevice::WriteOnly) && png->save(&buffer, "PNG");
-    if (!ok) error = "the image cannot be encoded";
-    data = encoded.toStdString();
+    std::optional<std::string> encoded = EncodeImage(*png, "PNG");
+    ok = encoded.has_value();
+    if (ok) data = std::move(*encoded);
+    else error = "the image cannot be encoded";
   }
   ok = ok && image_folder_->WriteNew(path.filename().string(), data, &error);
   if (!ok) {

@@ -1,7 +1,6 @@
 // The painting and output pipeline of a level-0 form: the target canvas is chosen by the output
 // kind of the drawing context, the descendant draws in Paint_kern, Paint_end delivers.
 #include <QApplication>
-#include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QImage>
@@ -234,13 +233,10 @@ void TF_form_level0::Paint_end(QObject*) {
   }
   if (!picture || picture->isNull() || (hadBitmap && empty))
     throw std::runtime_error("Nothing to save to " + bmp_emf_jpg_file_name + ": the picture is empty");
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  if (!buffer.open(QIODevice::WriteOnly) || !picture->save(&buffer, kind == 23 ? "BMP" : "JPG"))
-    throw std::runtime_error("Cannot encode the picture for " + bmp_emf_jpg_file_name);
+  const std::optional<std::string> encoded = EncodeImage(*picture, kind == 23 ? "BMP" : "JPG");
+  if (!encoded) throw std::runtime_error("Cannot encode the picture for " + bmp_emf_jpg_file_name);
   std::string error;
-  if (!os::WriteWholeFile(bmp_emf_jpg_file_name, std::string_view(encoded.constData(), size_t(encoded.size())),
-                          os::FileAccess::Shared, &error))
+  if (!os::WriteWholeFile(bmp_emf_jpg_file_name, *encoded, os::FileAccess::Shared, &error))
     throw std::runtime_error("Cannot write " + bmp_emf_jpg_file_name + ": " + error);
 }
 

@@ -84,17 +84,12 @@ namespace {
 
 void AppendButtonElement(std::string& s, const TastaturStrg_rec_t& rec, bool Old) {
   const rueckgabe_rec_t& f = rec.fkt_rueckgabe_rec;
-  if (Old) {
-    AppendNumbers(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte, rec.FunktionsNr,
-                      rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer});
-    return;
-  }
-  s += '(';
+  if (!Old) s += '(';
   AppendNumbers(s, {rec.Art, rec.SubArt, rec.Width, rec.Height, rec.Zeile, rec.Spalte, rec.FunktionsNr,
-                    rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer, f.ResourceKey});
-  s += "{99,";  // the resource file as AddBraceItem writes it
-  s += f.ResourceFile;
-  s += '}';
+                    rec.SubNr, f.FktGruppe, f.FktNummer, f.FktSubNummer});
+  if (Old) return;
+  AppendNumbers(s, {f.ResourceKey});
+  AddBraceItem(99, s, f.ResourceFile);
   AppendRueckgabeGroups(s, rec);
   s += ')';
 }

@@ -129,19 +129,17 @@ void TIQSConnectionParam::HTTPRIOOnBeforePost(THTTPReqResp& HTTPReqResp, void* D
 
 void TIQSConnectionParam::StopThread() {
   if (!PAThreadAuftragScan) return;
+  auto log = [this](const std::string& text) {
+    if (OnLog) OnLog(text);
+    else std::fprintf(stderr, "%s\n", text.c_str());
+  };
   PAThreadAuftragScan->RequestStop();
-  if (!PAThreadAuftragScan->WaitFor(StopThreadLogAfter)) {
-    const std::string text = "The inspection-order scan thread has not stopped after " +
-                             std::to_string(StopThreadLogAfter.count()) + " ms; still waiting for it";
-    if (OnLog) OnLog(text);
-    else std::fprintf(stderr, "%s\n", text.c_str());
-  }
+  if (!PAThreadAuftragScan->WaitFor(StopThreadLogAfter))
+    log("The inspection-order scan thread has not stopped after " + std::to_string(StopThreadLogAfter.count()) +
+        " ms; still waiting for it");
   PAThreadAuftragScan->Join();
-  if (!PAThreadAuftragScan->Failure().empty()) {
-    const std::string text = "The inspection-order scan thread failed: " + PAThreadAuftragScan->Failure();
-    if (OnLog) OnLog(text);
-    else std::fprintf(stderr, "%s\n", text.c_str());
-  }
+  if (!PAThreadAuftragScan->Failure().empty())
+    log("The inspection-order scan thread failed: " + PAThreadAuftragScan->Failure());
   PAThreadAuftragScan.reset();
 }
 
