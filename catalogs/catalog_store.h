@@ -97,6 +97,7 @@ class katalog_file_t {
   // Inserts records whose keys are in none of the file's records, sorted ascending by keys
   // (Key2 taken as given), moving every record of the file at most once. A failure (also
   // unsorted records or a key already in the file) puts the file back as it was: 0 or -800.
+  // Only a read that fails while putting it back leaves records twice (none is lost).
   int KatFileInsertSorted(const std::vector<const eg_file_rec_t*>& Recs);
   int KatFileWriteAt(int32_t Pos, const eg_file_rec_t& Rec);
   // Moves records Pos.. one place on and writes Rec at Pos; a failed move restores the file.

@@ -159,7 +159,13 @@ class StagedEntries {
       std::vector<const eg_file_rec_t*> sorted;
       sorted.reserve(entries.size());
       for (const auto& [keys, rec] : entries) sorted.push_back(&rec);
-      store->KatFileInsertSorted(sorted);
+      if (store->KatFileInsertSorted(sorted) == 0) continue;
+      // The merge left the file as it was: each entry on its own, so that a failure loses only
+      // the entry that meets it.
+      for (const auto& [keys, rec] : entries) {
+        eg_file_rec_t now = rec;
+        store->KatFileWriteEntry(&now);
+      }
     }
     stores_.clear();
   }

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "catalogs/catalog_store.h"
@@ -199,6 +201,38 @@ TEST_F(CatalogTextFile, LinesChangeAndAssignWhatTheStoresAlreadyHold) {
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(WriteBack(data), std::string(kBom8) +
                                  "K4002/1 C-1\r\nK4002/5 C-5\r\nK4003/5 new name\r\nK4002/9 C-9\r\nK4001/2 9\r\n");
+}
+
+// A store whose first write after Arm transfers no byte.
+class StoreFailingOnce : public katalog_file_t {
+ public:
+  void Arm() { armed_ = true; }
+
+ protected:
+  ssize_t WriteBytes(const void* buffer, size_t size, off_t offset) override {
+    if (std::exchange(armed_, false)) return -1;
+    return katalog_file_t::WriteBytes(buffer, size, offset);
+  }
+
+ private:
+  bool armed_ = false;
+};
+
+TEST_F(CatalogTextFile, AFailedMergeOfNewKeysStillWritesThemOneByOne) {
+  katalog_data_rec_t data;
+  ASSERT_EQ(OpenKatalogData(data, dir), 0);
+  auto store = std::make_unique<StoreFailingOnce>();
+  ASSERT_EQ(store->OpenTemporary(dir), 0);
+  StoreFailingOnce* failing = store.get();
+  data.P_Katalog = std::move(store);
+  eg_file_rec_t five = ZeroEntry(4000, 0, 5), nine = ZeroEntry(4000, 0, 9);
+  SetEntryText(five.NrText, std::string("C-5"));
+  SetEntryText(nine.NrText, std::string("C-9"));
+  ASSERT_EQ(data.P_Katalog->KatFileWriteEntry(&five), 0);
+  ASSERT_EQ(data.P_Katalog->KatFileWriteEntry(&nine), 0);
+  failing->Arm();  // the merge of the keys that fall between 5 and 9 fails at its first write
+  ASSERT_EQ(ReadCatalogFile(&data, options, Put("K4002/7 C-7\r\nK4002/6 C-6\r\n"), 1252, encoding), 0);
+  EXPECT_EQ(WriteBack(data), std::string(kBom8) + "K4002/5 C-5\r\nK4002/6 C-6\r\nK4002/7 C-7\r\nK4002/9 C-9\r\n");
 }
 
 TEST_F(CatalogTextFile, WritesDosBytesWhenTheOptionAsksForThem) {

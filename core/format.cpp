@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -78,9 +79,6 @@ struct Decimal {
 };
 
 constexpr int kNoDecimalLimit = 9999;
-// The powers of ten that are exact doubles, as far as the writer's 18 places need them.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 // Reads to_chars' scientific text "d[.ddd]e±xx" of a positive value.
 void ReadScientific(const char* p, const char* end, Decimal& r) {
@@ -140,12 +138,10 @@ void ToDecimal(double value, int precision, int decimals, Decimal& r) {
   // integer, unless it lies so near a midpoint that the decimal forms below could fall on the
   // other side of it: they and the product each lie within 2^-53 of the value, relatively.
   if (decimals != kNoDecimalLimit && precision <= 15 && decimals <= 18) {
-    const double x = a * kPow10[decimals];
-    if (x < kPow10[precision - 1]) {
-      const double whole = std::floor(x);
-      const double fraction = x - whole;
-      if (std::fabs(fraction - 0.5) > x * 4e-16) {
-        const auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const double x = a * ExactPow10(decimals);
+    if (x < ExactPow10(precision - 1)) {
+      if (const std::optional<uint64_t> rounded = SureRound(x)) {
+        const uint64_t n = *rounded;
         if (n == 0) return;
         const int len = static_cast<int>(std::to_chars(r.digits, r.digits + sizeof r.digits, n).ptr - r.digits);
         r.count = len;
@@ -267,7 +263,7 @@ void WriteFloat(double value, FloatFormat format, int precision, int digits, con
       Decimal d;
       // below 10^(precision - 1) the rounded value keeps at most `precision` integer digits: no
       // need to round it a first time to find out
-      if (std::fabs(value) >= kPow10[precision - 1]) {
+      if (std::fabs(value) >= ExactPow10(precision - 1)) {
         ToDecimal(value, precision, kNoDecimalLimit, d);
         if (d.exponent > precision) return General(value, precision, 0, fs, t);
       }

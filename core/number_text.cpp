@@ -157,4 +157,18 @@ std::string WriteRoundTrip(double value) {
   return text;
 }
 
+double ExactPow10(int n) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return kPow10[n];
+}
+
+std::optional<uint64_t> SureRound(double x) {
+  if (!(x >= 0 && x < 9.2e18)) return std::nullopt;
+  const double whole = std::floor(x);
+  const double fraction = x - whole;
+  if (std::fabs(fraction - 0.5) <= x * 4e-16) return std::nullopt;
+  return static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+}
+
 }  // namespace lorvik

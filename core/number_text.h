@@ -45,4 +45,11 @@ std::string WriteFixed(double value, int decimals, char decimal_separator = '.')
 // "0.1", "0.30000000000000004", "1e+300".
 std::string WriteRoundTrip(double value);
 
+// For writers that scale a value to the digits they keep: 10^n for 0 <= n <= 22 (the powers of
+// ten a double holds exactly), and x >= 0 rounded to a whole number when that is sure: none
+// where x lies so near a midpoint that a product with a relative error of 2^-53 could fall on
+// its other side (the writer then takes the exact digits), or x is not below 2^63.
+double ExactPow10(int n);
+std::optional<uint64_t> SureRound(double x);
+
 }  // namespace lorvik

@@ -122,4 +122,18 @@ TEST(NumberText, LargestDoubleReadsBackUnderACommaLocale) {
 }
 
 }  // namespace
+TEST(NumberText, SureRoundLeavesNearMidpointsToTheExactDigits) {
+  struct Case {
+    double x;
+    std::optional<uint64_t> rounded;
+  };
+  const Case cases[] = {
+      {0.0, 0},          {2.4, 2},         {2.6, 3},           {2.5, std::nullopt}, {1e14 + 0.5, std::nullopt},
+      {99999999999999.4, 99999999999999}, {-1.0, std::nullopt}, {1e19, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SureRound(c.x), c.rounded) << c.x;
+  EXPECT_EQ(ExactPow10(22), 1e22);
+  EXPECT_EQ(ExactPow10(0), 1.0);
+}
+
 }  // namespace lorvik

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/number_text.h"
 #include "datamodel/config_text_codec.h"
 #include "datamodel/zusatzdaten_flags.h"
 #include "graphics/font_info.h"
@@ -35,24 +36,21 @@ struct BarScale {
 // False where the scaled value lies too near a rounding midpoint for the product's error (within
 // 2^-53 of it, relatively) to leave the answer sure; to_chars decides those.
 bool FifteenDigits(double v, uint64_t& digits, int& exponent) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
   const double a = std::fabs(v);
   if (!(a >= 1e-7 && a < 1e15)) return false;
   // the exponent of a, or of a times 1e7 below 1 (the scaled value's range check catches a
   // guess that the rounding of that product put off by one)
   const double probe = a >= 1 ? a : a * 1e7;
   int e = 0;
-  while (e < 14 && probe >= kPow10[e + 1]) ++e;
+  while (e < 14 && probe >= ExactPow10(e + 1)) ++e;
   if (a < 1) e -= 7;
-  const double x = a * kPow10[14 - e];
+  const double x = a * ExactPow10(14 - e);
   // A product on the wrong side of a decade by its error still rounds to the power of ten there,
   // which is what the value rounds to.
   if (!(x >= 1e14 && x < 1e15)) return false;
-  const double whole = std::floor(x);
-  const double fraction = x - whole;
-  if (std::fabs(fraction - 0.5) <= x * 4e-16) return false;
-  digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const std::optional<uint64_t> rounded = SureRound(x);
+  if (!rounded) return false;
+  digits = *rounded;
   exponent = e;
   if (digits == 1000000000000000) {
     digits = 100000000000000;
