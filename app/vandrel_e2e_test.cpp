@@ -145,6 +145,20 @@ std::string RawScalar(const std::string& file, const std::string& sql) {
   return result;
 }
 
+// The first column of the first row as a number (-1 when there is none).
+int64_t RawNumber(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  int64_t result = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      result = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
+
 TEST_F(VandrelE2E, CreatesEveryKindOnTheEmbeddedDriver) {
   struct Case { const char* kind; int tables; const char* sampleTable; };
   const Case cases[] = {
@@ -1055,6 +1069,41 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
   }
   // A build fast enough to finish before the first signal after its start shows no stop.
   EXPECT_GT(stopped + finished, 0);
+}
+
+// A database that cannot be read is no database to write a script for: a DATA database made by
+// CREATE DB whose NODELOCK lost its key (so the script checks its rows for duplicates) and whose
+// rows lie on a page overwritten with junk ends the update script run with the reader's error
+// and the failure code, and leaves no script. The server is the SQLite file reached through ODBC.
+TEST_F(VandrelE2E, DamagedDatabaseFailsTheUpdateScript) {
+  const fs::path db = dir / "data.mdb", script = dir / "u.sql";
+  ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + db.string()}).status, 0);
+  ASSERT_EQ(RawExec(db.string(), "CREATE TABLE NL_NEW (NLNODEGUID GUID NOT NULL, NLBEZ TEXT, NLBEMERK TEXT); "
+                                 "DROP TABLE NODELOCK; ALTER TABLE NL_NEW RENAME TO NODELOCK"),
+            "");
+  const int64_t page = RawNumber(db.string(), "SELECT rootpage FROM sqlite_master WHERE name = 'NODELOCK'");
+  const int64_t pageSize = RawNumber(db.string(), "PRAGMA page_size");
+  ASSERT_GT(page, 1);
+  ASSERT_GT(pageSize, 0);
+  {
+    std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * pageSize);
+    const std::string junk(static_cast<size_t>(pageSize), '\x5A');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    ASSERT_TRUE(file.good());
+  }
+  ASSERT_NE(RawScalar(db.string(), "PRAGMA integrity_check"), "ok");
+  fs::remove(dir / "VANDREL.TXT");
+  const RunResult r = Vandrel({"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA",
+                               "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                               "-SCRIPTFILENAME=" + script.string()});
+  EXPECT_EQ(r.status, 248) << r.log;
+  const auto lines = Lines(r.log);
+  ASSERT_EQ(lines.size(), 3u) << r.log;
+  EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << r.log;
+  EXPECT_NE(lines[0].find("database disk image is malformed"), std::string::npos) << r.log;
+  EXPECT_EQ(lines[1], "failed : -1");
+  EXPECT_FALSE(fs::exists(script));
 }
 
 // The log folder is $TMPDIR given as a full path, else /tmp; TEMP and TMP play no part.

@@ -118,14 +118,19 @@ constexpr MSSQLType kMSSQLTypes[] = {
 
 }  // namespace
 
+std::string MSSQLVersionTypeText(dac::TFDDataType type, uint64_t server_version) {
+  std::string text;
+  for (const MSSQLType& t : kMSSQLTypes) {
+    if (t.type == type) text = (t.newer_text && server_version >= t.newer_from) ? t.newer_text : t.text;
+  }
+  return text;
+}
+
 std::string TFDPhysMSSQLCommandGenerator::ColumnTypeText(DdlColumn& column) {
   if (column.Has(dac::caExpr)) return " AS " + column.default_expression;
   const uint64_t v = meta_.ServerVersion();
   const bool fixed = column.Has(dac::caFixedLen);
-  std::string type;
-  for (const MSSQLType& t : kMSSQLTypes) {
-    if (t.type == column.data_type) type = (t.newer_text && v >= t.newer_from) ? t.newer_text : t.text;
-  }
+  std::string type = MSSQLVersionTypeText(column.data_type, v);
   if (type.empty()) {
     switch (column.data_type) {
       case dac::dtBCD:

@@ -65,6 +65,12 @@ class TFDPhysMSSQLCommandGenerator : public TFDPhysCommandGenerator {
   [[nodiscard]] std::string ColumnTypeText(DdlColumn& column) override;
 };
 
+// The type text creation gives a data type on a SQL Server of that version (the layer's version
+// number; 0 when unknown counts as the oldest): "TEXT", "NTEXT" and "IMAGE" before version 9 and
+// the (MAX) types from it, and so on. Empty for a type whose text needs its size, precision or
+// other column properties.
+[[nodiscard]] std::string MSSQLVersionTypeText(dac::TFDDataType type, uint64_t server_version);
+
 // The SQL Server reserved words, comma-separated.
 extern const char* const kMSSQLReservedWords;
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/conn_string.h"
+#include "db/ddl_mssql.h"
 #include "db/table_names.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
@@ -169,22 +170,25 @@ constexpr int kMaxLongText = 2147483647;
 }
 
 [[nodiscard]] std::string AccessSqlServerText(bool mssql, int size, bool unicode, bool long_text_mode,
-                                int long_text_length, bool exact) {
+                                int long_text_length, bool exact, uint64_t mssql_version) {
+  // SQL Server's unlimited texts are those creation gives that version.
+  const std::string memo = mssql ? MSSQLVersionTypeText(dac::dtMemo, mssql_version) : "VARCHAR(MAX)";
+  const std::string wideMemo = mssql ? MSSQLVersionTypeText(dac::dtWideMemo, mssql_version) : "NVARCHAR(MAX)";
   if (long_text_mode) {
     if (exact && !mssql) return "TEXT";
-    if (long_text_length == kMaxLongText) return unicode ? "NVARCHAR(MAX)" : "VARCHAR(MAX)";
+    if (long_text_length == kMaxLongText) return unicode ? wideMemo : memo;
     if (long_text_length < 0) return unicode ? "NVARCHAR(2000)" : "VARCHAR(1000)";
     return unicode ? Paren("NVARCHAR", std::max(long_text_length, 4000))
                    : Paren("VARCHAR", std::max(long_text_length, 8000));
   }
-  if (unicode && mssql) return UsableSize(size) ? Paren("NVARCHAR", size) : "NVARCHAR(MAX)";
+  if (unicode && mssql) return UsableSize(size) ? Paren("NVARCHAR", size) : wideMemo;
   if (UsableSize(size)) return Paren("VARCHAR", size);
-  return mssql ? "VARCHAR(MAX)" : "TEXT";
+  return mssql ? memo : "TEXT";
 }
 
 [[nodiscard]] std::string AccessSqlServerType(bool mssql, int dt, int size, int precision, int scale,
                                 bool unicode, bool long_text_mode, bool identity,
-                                int long_text_length, bool exact) {
+                                int long_text_length, bool exact, uint64_t mssql_version) {
   const char* ident = identity ? " IDENTITY(1,1) NOT NULL" : "";
   switch (dt) {
     case 1: case 2: case 6:
@@ -202,13 +206,13 @@ constexpr int kMaxLongText = 2147483647;
     case 16: case 17: case 18: case 19:
       return "DATETIME";
     case 23: case 24: case 27: case 28: case 29: case 31: case 32:
-      return AccessSqlServerText(mssql, size, unicode, long_text_mode, long_text_length, exact);
+      return AccessSqlServerText(mssql, size, unicode, long_text_mode, long_text_length, exact, mssql_version);
     case 25: case 26: case 30: case 33:
       if (UsableSize(size)) {
         if (size == 16) return "UNIQUEIDENTIFIER";
         return mssql ? Paren("VARBINARY", size) : "IMAGE";
       }
-      return mssql ? "VARBINARY(MAX)" : "IMAGE";
+      return mssql ? MSSQLVersionTypeText(dac::dtBlob, mssql_version) : "IMAGE";
     case 39:
       return "UNIQUEIDENTIFIER";
     default:
@@ -257,12 +261,12 @@ constexpr int kMaxLongText = 2147483647;
 
 std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
                                 bool unicode, bool long_text_mode, bool identity,
-                                int long_text_length, bool sql_types) {
+                                int long_text_length, bool sql_types, uint64_t mssql_version) {
   switch (db_system) {
     case kDBSysAccess:
     case kDBSysMSSQL:
       return AccessSqlServerType(db_system == kDBSysMSSQL, data_type, size, precision, scale,
-                                 unicode, long_text_mode, identity, long_text_length, sql_types);
+                                 unicode, long_text_mode, identity, long_text_length, sql_types, mssql_version);
     case kDBSysOracle:
       return OracleType(data_type, size, precision, scale, unicode, long_text_mode,
                         long_text_length, sql_types);

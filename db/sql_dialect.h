@@ -47,10 +47,12 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
 [[nodiscard]] int GetMajorVersionNo(std::string_view version_text);
 
 // Column type text of a column (data_type: a dac::TFDDataType) on a system (1 Access, 2 SQL Server, 3 Oracle; others give "").
-// With sql_types the DDL type, else the display text used by comparisons.
+// With sql_types the DDL type, else the display text used by comparisons. On SQL Server the
+// unlimited texts and binaries are those creation gives a server of mssql_version (the layer's
+// version number; the newest when not given): TEXT, NTEXT and IMAGE before version 9.
 [[nodiscard]] std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
                                               bool unicode, bool long_text_mode, bool identity, int long_text_length,
-                                              bool sql_types);
+                                              bool sql_types, uint64_t mssql_version = UINT64_MAX);
 
 // K-field type code of a column and its byte size in the structure caches; 0 and 0 when unknown.
 [[nodiscard]] int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);

@@ -433,7 +433,8 @@ bool TDB_Copy::ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::stri
       std::string text, name;
       return FindOraIdentityTrigger(*Conn, TableName, text, name, Column) || OraColumnHasDefault(*Conn, TableName, Column);
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // the column is taken as no identity column
   }
   return false;

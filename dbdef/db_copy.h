@@ -167,7 +167,8 @@ class TDB_Copy {
                                                 dac::Connection* DestConnection_, std::string& ConstraintName,
                                                 std::vector<std::string>& ConstraintFields, bool source);
 
-  // Structure checks; each returns true when it added something under Node and never throws.
+  // Structure checks; each returns true when it added something under Node. An object that does
+  // not exist counts as none; any other failure to read is thrown on.
   [[nodiscard]] bool PKSameFields(const std::string& TableName, const std::string& SourceSchema_,
                                   dac::Connection* SourceConnection_, const std::string& DestSchema_,
                                   dac::Connection* DestConnection_);
@@ -330,6 +331,8 @@ class TDB_Copy {
   // Helpers of the script writers.
   [[nodiscard]] std::string ScriptTerminator() const;
   [[nodiscard]] std::string ScriptName(const std::string& Name) const;
+  // The destination server's version number, which picks the SQL Server types creation uses.
+  [[nodiscard]] uint64_t DestServerVersion() const;
   [[nodiscard]] std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
                                              bool UnicodeUpgrade, bool InKey, bool OraModify) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,

@@ -35,6 +35,17 @@ using meta_fields::TextOf;
 }
 
 
+// Why a key, index or foreign key cannot be written: the server listed none of its columns (or
+// none of the referenced ones). Empty when the statement can be written; "()" runs nowhere.
+[[nodiscard]] std::string EmptyColumnListReason(const std::string& T, const std::string& I,
+                                                const std::vector<std::string>& cols, bool FK,
+                                                const std::string& FKTab, const std::string& FKFld) {
+  const std::string what = (FK ? "foreign key " : "index or key ") + I + " of table " + T;
+  if (cols.empty()) return "The database lists no columns for the " + what;
+  if (FK && FKFld.empty()) return "The database lists no referenced columns (of " + FKTab + ") for the " + what;
+  return {};
+}
+
 // An index or key of a table as the meta-information lists it.
 struct IndexRow {
   std::string name;
@@ -96,7 +107,6 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr);
-      if (cols.empty()) continue;
       if (CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","), NewTab,
                       Script, Script, false, false) < 0)
         return -1;
@@ -120,7 +130,6 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
     }
     const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true);
     if (!prim) prim = IsPrimaryKeyIndex(I, T, true);
-    if (cols.empty()) return 0;
     return CreateIndex(T, I, cols, uniq, prim, nullptr, Script, false, {}, {}, NewTab, Script, Script, true, false);
   } catch (const std::exception& e) {
     LastErrorText = e.what();
@@ -139,6 +148,14 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     int& d;
     ~Leave() { --d; }
   } leave{index_depth_};
+  // Only what would be written needs its columns (no foreign keys on Access, nothing on SQL Server 2000).
+  const bool writes = Dest_DB_Type == kDBSysOracle || (Dest_DB_Type == kDBSysMSSQL && WritesIndexStatements()) ||
+                      (Dest_DB_Type == kDBSysAccess && !FK);
+  if (std::string reason = EmptyColumnListReason(T, IndexName, IndexCols, FK, FKTab, FKFld);
+      writes && !reason.empty()) {
+    LastErrorText = std::move(reason);
+    return -1;
+  }
   try {
     std::string name = IndexName;
     if (Dest_DB_Type != kDBSysAccess && os::AsciiUpper(IndexName) == "PRIMARYKEY")
@@ -197,6 +214,10 @@ void PlaceStatement(std::vector<std::string>& Script, const std::string& stmt, b
 int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
                              bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
                              const std::string& FKTab, const std::string& FKFld, bool insert0) {
+  if (std::string reason = EmptyColumnListReason(T, I, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
+    LastErrorText = std::move(reason);
+    return -1;
+  }
   const std::string cols = Join(Upper(IndexCols), ", ");
   std::string stmt;
   if (FK)
@@ -215,6 +236,11 @@ int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const s
 int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
                                bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
                                const std::string& FKTab, const std::string& FKFld, bool ACC, bool insert0) {
+  if (ACC && FK) return 0;
+  if (std::string reason = EmptyColumnListReason(T, I, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
+    LastErrorText = std::move(reason);
+    return -1;
+  }
   const std::string cols = Join(Upper(IndexCols), ", ");
   std::string name;
   BracketIdentifier(I, true, name);
@@ -269,7 +295,8 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     const std::string col = ScriptName(C);
     const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, UnicodeUpdate,
                                                  IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
-                                                 CommonTextLength(false, src.len, dst.len, UnicodeUpdate), true);
+                                                 CommonTextLength(false, src.len, dst.len, UnicodeUpdate), true,
+                                                 DestServerVersion());
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
                                 (Dest_DB_Type == kDBSysOracle ? " MODIFY " : " ALTER COLUMN ") + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
@@ -279,7 +306,8 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     if (!HasLine(DropList, notNull) && !HasLine(CreateScript, notNull) && !HasLine(CCheckScript, notNull))
       DropList.insert(DropList.end(), {notNull, ScriptTerminator(), ""});
     return true;
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     return false;
   }
 }
@@ -482,7 +510,8 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
       ConstraintFields = cols;
       return true;
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // no constraint found
   }
   return false;
@@ -502,7 +531,8 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
     // Some catalogs list a key's columns last to first: either order is the key.
     std::vector<std::string> reversed(pkCols.rbegin(), pkCols.rend());
     return cols == pkCols || cols == reversed;
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     return false;
   }
 }
@@ -522,7 +552,8 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
     q.SetSQL(sql);
     q.Open();
     return !q.Eof();
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     return false;
   }
 }
@@ -569,15 +600,24 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
       return;
     }
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
-  } catch (const std::exception&) {
-    NotifyHandledException();  // the script goes without the clean-up statement
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // the table or column is still to be made: no rows to check
   }
 }
 
 void TDB_Copy::FillMissingUserGUIDs(std::vector<std::string>& Script) {
   dac::Query q(DestConnection);
   q.SetSQL("SELECT USERNO FROM LORVIK_USER WHERE USERGUID IS NULL OR USERGUID = '' ORDER BY USERNO");
-  q.Open();
+  try {
+    q.Open();
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();
+    // The script adds the column: every user is still without a GUID.
+    q.SetSQL("SELECT USERNO FROM LORVIK_USER ORDER BY USERNO");
+    q.Open();
+  }
   for (; !q.Eof(); q.Next()) {
     const std::string stmt = "UPDATE LORVIK_USER SET USERGUID = " + dac::SqlStringLiteral(os::NewGuidString()) +
                              " WHERE USERNO = " + std::to_string(q.FieldByName("USERNO").AsInt64());

@@ -9,6 +9,7 @@
 
 #include "platform/dac/data_types.h"
 #include "platform/dac/dataset.h"
+#include "platform/dac/error.h"
 
 namespace lorvik::meta_fields {
 
@@ -28,5 +29,12 @@ namespace lorvik::meta_fields {
 
 // A column type that holds a number (the meta-information's data type code).
 [[nodiscard]] inline bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
+
+// Called in a catch block of a read on the script roads: a missing object (a table or column the
+// script is still to make) is what the caller handles; any other failure (a damaged database, a
+// lost connection) is thrown on, so that the run fails with its reason.
+inline void ExpectMissingObject(const dac::DacError& e) {
+  if (e.kind() != dac::ErrorKind::kObjectMissing) throw;
+}
 
 }  // namespace lorvik::meta_fields

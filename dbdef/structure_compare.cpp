@@ -153,7 +153,8 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
                    IL.end());
       }
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();
     // The list stays as far as it was filled.
   }
@@ -223,7 +224,8 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
       ConstraintName = indexName;
       ConstraintFields = std::move(cols);
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();
     // What was found before the error stands.
   }
@@ -272,7 +274,8 @@ bool TDB_Copy::CheckUniqueIndex(const std::string& TableName, const std::string&
         added = true;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // what was added so far
   }
   return added;
@@ -305,7 +308,8 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
         added = true;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // what was added so far
   }
   return added;
@@ -340,7 +344,8 @@ bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connecti
         }
       }
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // what was added so far
   }
   return added;
@@ -371,7 +376,8 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
         added = true;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // what was added so far
   }
   return added;
@@ -383,7 +389,8 @@ bool TDB_Copy::CheckOraDestSequence(const std::string& SequenceName) {
     q.SetSQL("SELECT SEQUENCE_NAME FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + dac::SqlStringLiteral(SequenceName));
     q.Open();
     return !q.Eof();
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     return false;
   }
 }
@@ -393,7 +400,8 @@ bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::str
     std::vector<TOraTriggerEntry> dst;
     GetOraTriggerScripts(*DestConnection, TableName, dst, false);
     return std::any_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, TriggerKey); });
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     return false;
   }
 }
@@ -413,7 +421,8 @@ bool TDB_Copy::CheckOraDestInsertTriggerSequence(std::string& TriggerName, std::
       SequenceName = blank == std::string::npos ? std::string() : s.substr(blank + 1);
       return true;
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // no sequence found
   }
   return false;
@@ -439,7 +448,8 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
           return;
         }
     }
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // the script goes without the trigger
   }
 }

@@ -5,6 +5,7 @@
 
 #include "core/exception_log.h"
 #include "core/text_utils.h"
+#include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/update_script.h"
@@ -12,6 +13,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 
@@ -81,11 +83,32 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
     alters.push_back("ALTER TABLE " + T + " ALTER COLUMN " + c.name + " " + type + (notNull ? " NOT NULL" : ""));
     alters.push_back("GO");
   };
+  // The large types are those creation gives this server (NTEXT and IMAGE before version 9).
+  const std::string wideMemo = os::AsciiLower(MSSQLVersionTypeText(dac::dtWideMemo, Connection.ServerVersion()));
+  const std::string blob = os::AsciiLower(MSSQLVersionTypeText(dac::dtBlob, Connection.ServerVersion()));
+  auto legacyLob = [](const std::string& type) { return type == "text" || type == "ntext" || type == "image"; };
+  auto convert = [&](const ColumnRow& c, const std::string& type) {
+    if (c.type == type) return;
+    if (!legacyLob(type)) {
+      alter(c, type, c.notNull);
+      return;
+    }
+    // ALTER COLUMN cannot turn a text column into ntext: the values move to a new column, which
+    // takes the old name. A NOT NULL column gets an empty default for the rows being added.
+    const std::string tmp = "_TMP_" + c.name + "_";
+    alters.insert(alters.end(),
+                  {"ALTER TABLE " + T + " ADD " + tmp + " " + type + (c.notNull ? " NOT NULL DEFAULT N''" : ""), "GO",
+                   "UPDATE " + T + " SET " + tmp + " = " + c.name, "GO",
+                   "ALTER TABLE " + T + " DROP COLUMN " + c.name, "GO",
+                   "EXEC sp_rename " + dac::SqlStringLiteral(T + "." + tmp) + ", " + dac::SqlStringLiteral(c.name) +
+                       ", 'COLUMN'",
+                   "GO"});
+  };
   for (const ColumnRow& c : cols) {
     if (c.type == "text" || c.type == "ntext") {
-      alter(c, "nvarchar(max)", c.notNull);
+      convert(c, wideMemo);
     } else if (c.type == "image") {
-      alter(c, "varbinary(max)", c.notNull);
+      convert(c, blob);
     } else if (c.type == "varchar" && c.length <= 4000) {
       bool key = false;
       for (const auto& [I, B] : indexes) {

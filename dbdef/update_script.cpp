@@ -56,9 +56,10 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 
 // The type text of a column in a script; an Access counter is written as Access knows it.
 [[nodiscard]] std::string ScriptType(int system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
-                       int longTextLength) {
+                       int longTextLength, uint64_t version) {
   if (system == kDBSysAccess && identity) return "COUNTER";
-  return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true);
+  return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true,
+                             version);
 }
 
 [[nodiscard]] std::string Today() {
@@ -76,6 +77,10 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 
 std::string TDB_Copy::ScriptTerminator() const { return Dest_DB_Type == kDBSysMSSQL ? "GO" : ";"; }
 
+uint64_t TDB_Copy::DestServerVersion() const {
+  return DestConnection ? DestConnection->ServerVersion() : UINT64_MAX;
+}
+
 std::string TDB_Copy::ScriptName(const std::string& Name) const {
   if (Dest_DB_Type != kDBSysMSSQL && Dest_DB_Type != kDBSysAccess) return Name;
   std::string r;
@@ -91,7 +96,7 @@ std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyD
   const std::string type =
       ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale, UnicodeUpdate,
                  IsLongTextColumn(upper), R.SourceAutoInc,
-                 CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate));
+                 CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate), DestServerVersion());
   std::string suffix;
   if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
   // Oracle refuses to make a NOT NULL column NOT NULL again.
@@ -298,7 +303,8 @@ bool TableHasData(dac::Connection& Connection, const std::string& FieldName, con
     q.SetSQL("SELECT " + FieldName + " FROM " + TableName);
     q.Open();
     return !q.Eof() && !q.Fields(0).IsNull();
-  } catch (const std::exception&) {
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
     return false;
   }
 }
@@ -346,7 +352,8 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     cols.push_back({r->FieldName,
                     ScriptType(Dest_DB_Type, r->SourceType, static_cast<int>(r->SourceLen), r->SourcePrec,
                                r->SourceScale, UnicodeUpdate, IsLongTextColumn(upper), r->SourceAutoInc,
-                               CommonTextLength(true, static_cast<int>(r->SourceLen), 0, UnicodeUpdate)),
+                               CommonTextLength(true, static_cast<int>(r->SourceLen), 0, UnicodeUpdate),
+                               DestServerVersion()),
                     r->DestPos >= 0, r->SourceNotNull && !r->SourceAutoInc,
                     r->DestPos < 0 ? std::string()
                     // Access tells a memo from a text of 255 by nothing: the holding copy takes a memo.
@@ -356,7 +363,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                          IsLongTextColumn(upper), false,
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
                                                                           UnicodeUpdate),
-                                                         true)});
+                                                         true, DestServerVersion())});
   }
   // Columns the destination has beyond the source keep their type and their values.
   {
@@ -373,7 +380,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                           IsLongTextColumn(os::AsciiUpper(name)), false,
                                           CommonTextLength(true, static_cast<int>(NumberOf(d, "COLUMN_LENGTH")), 0,
                                                            UnicodeUpdate),
-                                          true);
+                                          true, DestServerVersion());
       cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type});
     }
   }
@@ -424,7 +431,6 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       std::vector<std::string> ic;
       TMetaResult f = GetMetaInfoQuery(DestConnection, dac::mkIndexFields, T, DestSchema, {}, i.name, false, false);
       for (dac::DataSet& d = *f.ds; !d.Eof(); d.Next()) ic.push_back(os::AsciiUpper(TextOf(d, "COLUMN_NAME")));
-      if (ic.empty()) continue;
       const bool prim = i.type == 2 || (hasPK && os::EqualsNoCase(i.name, pkName));
       keyWritten = keyWritten || prim;
       RequireWritten(
@@ -451,9 +457,8 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
         fc.push_back(os::AsciiUpper(TextOf(d, "COLUMN_NAME")));
         rc.push_back(TextOf(d, "PKEY_COLUMN_NAME"));
       }
-      if (!fc.empty())
-        RequireWritten(
-            CreateMSSQLIndex(T, fk.name, fc, false, false, recreate, true, fk.table, Join(rc, ","), false, false));
+      RequireWritten(
+          CreateMSSQLIndex(T, fk.name, fc, false, false, recreate, true, fk.table, Join(rc, ","), false, false));
     }
   }
 
@@ -479,8 +484,9 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     List.push_back("");
     // The copy runs for every table that holds rows, whatever its first row looks like.
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " ON"});
+    // A mend: after a table name the bare word TABLOCKX is an alias; the lock is the table hint.
     statement({"IF EXISTS(" + oldRows + ") INSERT INTO " + ScriptName(tmp) + "(", copyCols, ") SELECT ", copyCols,
-               " FROM " + ScriptName(T) + " TABLOCKX"});
+               " FROM " + ScriptName(T) + " WITH (TABLOCKX)"});
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});
     statement({"EXEC sp_rename " + dac::SqlStringLiteral(tmp) + ", " + dac::SqlStringLiteral(T)});

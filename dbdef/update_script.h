@@ -25,7 +25,7 @@ struct system_rec_t;
                                     bool UnicodeUpdate, bool SkipFileCheck, std::string* Error = nullptr);
 
 // True when "SELECT FieldName FROM TableName" gives a first row whose first value is not null;
-// false on any error.
+// false when the table or column does not exist; any other failure to read is thrown on.
 [[nodiscard]] bool TableHasData(dac::Connection& Connection, const std::string& FieldName,
                                 const std::string& TableName);
 

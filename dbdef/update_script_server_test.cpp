@@ -40,7 +40,7 @@ std::string WithoutDate(const std::string& script) {
 
 struct ScriptRun {
   int compare = 0, write = 0;
-  std::string diff, script;
+  std::string diff, script, error;
 };
 
 // Compares the embedded source with the server and writes the update script.
@@ -53,7 +53,7 @@ ScriptRun Write(const dac::testing::TempDb& source, const std::string& dest, boo
   r.diff = tree.ToText();
   const std::string file = source.dir() + "/update.sql";
   r.write = WriteUpdateScript(nullptr, source.ConnectionString(), true, dest, true, tree, nullptr, nullptr, nullptr,
-                              file, su, du, unicodeUpdate, true);
+                              file, su, du, unicodeUpdate, true, &r.error);
   r.script = WithoutDate(ReadFile(file));
   const size_t at = r.script.find(source.ConnectionString());
   if (at != std::string::npos) r.script.replace(at, source.ConnectionString().size(), "SOURCE");
@@ -528,7 +528,7 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsColumnsRowsKeysAndReferences) {
             "[ID], [NAME], [EXTRA]\n"
             ") SELECT \n"
             "[ID], [NAME], [EXTRA]\n"
-            " FROM [TAB] TABLOCKX\n"
+            " FROM [TAB] WITH (TABLOCKX)\n"
             "GO\n\n"
             "SET IDENTITY_INSERT [_TMP_TAB_] OFF\n"
             "GO\n\n"
@@ -578,6 +578,147 @@ TEST(UpdateScriptServer, SqlServerHoldingTableTakesRowsWithNulls) {
             "\t[NAME]                          \tNVARCHAR(20),\n"
             "\t[NR]                            \tINT,\n"
             "\t[EXTRA]                         \tINT\n");
+}
+
+
+// Oracle: the foreign keys of other tables that reference a key being made again are dropped and
+// written again with their columns; a server that lists none of their columns fails the script
+// with the reason instead of writing "FOREIGN KEY ()".
+TEST(UpdateScriptServer, OracleReferencingForeignKeysComeBackWithTheirColumns) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
+  const char kDest[] =
+      "version 19.0.0.0.0\nuser QS\n"
+      "CREATE TABLE TEIL (TETEIL NUMBER(5) NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n"
+      "CREATE TABLE TEIL_REF (R NUMBER(5), CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES TEIL (TETEIL))\n";
+  const std::string referencing = "SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME='PK_TEIL'";
+  const std::string columns = "SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME='FK_R'";
+  {
+    dac::TestServer server("Ora", kDest);
+    server.Answer(referencing, {"CONSTRAINT_NAME", "TABLE_NAME"}, {{std::string("FK_R"), std::string("TEIL_REF")}});
+    server.Answer(columns, {"COLUMN_NAME"}, {{std::string("R")}});
+    server.Install();
+    ScriptRun r = Write(source, kOraConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.script, "@@ORACLE_FK@@");
+  }
+  dac::TestServer server("Ora", kDest);
+  server.Answer(referencing, {"CONSTRAINT_NAME", "TABLE_NAME"}, {{std::string("FK_R"), std::string("TEIL_REF")}});
+  server.Answer(columns, {"COLUMN_NAME"}, {});
+  server.Install();
+  ScriptRun r = Write(source, kOraConn, false);
+  EXPECT_EQ(r.write, -1);
+  EXPECT_EQ(r.error, "The database lists no columns for the foreign key FK_R of table TEIL_REF");
+  EXPECT_EQ(r.script, "");
+}
+
+// A unique index whose columns the server does not list fails the script with the reason, on
+// SQL Server as on Oracle.
+TEST(UpdateScriptServer, AnIndexWithoutColumnsFailsTheScript) {
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n"
+                                  "CREATE UNIQUE INDEX U_K ON T (K)\n");
+  server.Install();
+  bool textOrConfig = false;
+  TDB_Copy copy(nullptr, nullptr, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false,
+                textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  std::vector<std::string> script;
+  EXPECT_EQ(copy.CreateIndex("T", "U_K", {}, true, false, nullptr, script, false, {}, {}, false, script, script, true,
+                             false),
+            -1);
+  EXPECT_EQ(copy.LastErrorText, "The database lists no columns for the index or key U_K of table T");
+  EXPECT_EQ(copy.CreateMSSQLIndex("T", "FK_T", {"K"}, false, false, script, true, "P", "", false, false), -1);
+  EXPECT_EQ(copy.LastErrorText, "The database lists no referenced columns (of P) for the foreign key FK_T of table T");
+  EXPECT_TRUE(script.empty());
+}
+
+// SQL Server 2000 (version 8) has no (MAX) types: the update script writes the large types that
+// creation gives each version.
+TEST(UpdateScriptServer, LargeTypesFollowTheServerVersion) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, B LONGBINARY, CONSTRAINT PK_T PRIMARY KEY (K))");
+  for (const auto& [version, unicode, memo, blob] :
+       {std::tuple{"8.00.2039", false, "TEXT", "IMAGE"}, std::tuple{"8.00.2039", true, "NTEXT", "IMAGE"},
+        std::tuple{"15.0.4153.1", false, "VARCHAR(MAX)", "VARBINARY(MAX)"},
+        std::tuple{"15.0.4153.1", true, "NVARCHAR(MAX)", "VARBINARY(MAX)"}}) {
+    SCOPED_TRACE(std::string(version) + (unicode ? " unicode" : ""));
+    dac::TestServer server("MSSQL", std::string("version ") + version +
+                                        "\nschema dbo\nCREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    ScriptRun r = Write(source, kMSSQLConn, unicode);
+    ASSERT_EQ(r.write, 0) << r.error;
+    const std::string pad(30 - 1, ' ');
+    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+              "ALTER TABLE [T] ADD \t[M]" + pad + "\t" + memo + "\nGO\n\n" +
+              "ALTER TABLE [T] ADD \t[B]" + pad + "\t" + blob + "\nGO\n\n\n");
+  }
+}
+
+TEST(UnicodeScriptServer, SqlServer2000KeepsItsLargeTypes) {
+  dac::TestServer server("MSSQL",
+                         "version 8.00.2039\nschema dbo\n"
+                         "CREATE TABLE T (K VARCHAR(10) NOT NULL, N NTEXT NOT NULL, M TEXT, P TEXT NOT NULL, B IMAGE, "
+                         "CONSTRAINT PK_T PRIMARY KEY (K))\n");
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
+                {"CONSTRAINT_NAME"}, {{std::string("PK_T")}});
+  server.Install();
+  dac::testing::TempDb dir;
+  std::string file = dir.dir() + "/u.sql";
+  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kMSSQLConn, 2, "dbo", file), 0);
+  // NTEXT and IMAGE are the types already; a TEXT column cannot be altered to NTEXT, so its values
+  // move to a new column that takes its name.
+  EXPECT_EQ(ReadFile(file),
+            "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
+            "ALTER TABLE T ALTER COLUMN K nvarchar(10) NOT NULL\nGO\n"
+            "ALTER TABLE T ADD _TMP_M_ ntext\nGO\n"
+            "UPDATE T SET _TMP_M_ = M\nGO\n"
+            "ALTER TABLE T DROP COLUMN M\nGO\n"
+            "EXEC sp_rename 'T._TMP_M_', 'M', 'COLUMN'\nGO\n"
+            "ALTER TABLE T ADD _TMP_P_ ntext NOT NULL DEFAULT N''\nGO\n"
+            "UPDATE T SET _TMP_P_ = P\nGO\n"
+            "ALTER TABLE T DROP COLUMN P\nGO\n"
+            "EXEC sp_rename 'T._TMP_P_', 'P', 'COLUMN'\nGO\n"
+            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (K)\nGO\n");
+}
+
+// A failure to read the rows of the duplicate check or the users without a GUID is no "no
+// duplicates": it goes on to fail the script. Only a table or column that is not there yet is
+// passed over; a missing USERGUID column leaves every user without a GUID.
+TEST(UpdateScriptServer, DuplicateCheckPassesOnlyAMissingObject) {
+  bool textOrConfig = false;
+  const std::string duplicates = "SELECT  K, COUNT(*) AS TEST FROM T GROUP BY K HAVING (COUNT(*)>1)";
+  for (const auto kind : {dac::ErrorKind::kOther, dac::ErrorKind::kConnectionLost}) {
+    dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
+    server.FailOn(duplicates, kind, "database disk image is malformed (11)");
+    server.Install();
+    TDB_Copy copy(nullptr, nullptr, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false,
+                  textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    std::vector<std::string> script;
+    EXPECT_THROW(copy.CheckDuplicate("T", {"K"}, script), dac::DacError);
+    EXPECT_EQ(copy.CreateIndex("T", "U_K", {"K"}, true, false, nullptr, script, false, {}, {}, false, script, script,
+                               true, false),
+              -1);
+    EXPECT_EQ(copy.LastErrorText, "database disk image is malformed (11)");
+  }
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (K INT)\n");
+  server.FailOn(duplicates, dac::ErrorKind::kObjectMissing, "Invalid column name 'K'");
+  server.FailOn("SELECT USERNO FROM LORVIK_USER WHERE", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
+  server.FailOn("SELECT  USERGUID", dac::ErrorKind::kObjectMissing, "Invalid column name 'USERGUID'");
+  server.Answer("SELECT USERNO FROM LORVIK_USER ORDER BY USERNO", {"USERNO"}, {{int32_t(3)}, {int32_t(7)}});
+  server.Install();
+  TDB_Copy copy(nullptr, nullptr, "CACHE", true, kMSSQLConn, true, TOperationType::otActivateOnly, false, false,
+                textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  std::vector<std::string> script;
+  copy.CheckDuplicate("T", {"K"}, script);
+  EXPECT_TRUE(script.empty());
+  copy.CheckDuplicate("LORVIK_USER", {"USERGUID"}, script);
+  ASSERT_EQ(script.size(), 6u);
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string& update = script[i * 3];
+    EXPECT_EQ(update.rfind("UPDATE LORVIK_USER SET USERGUID = '{", 0), 0u) << update;
+    const std::string end = i == 0 ? "}' WHERE USERNO = 3" : "}' WHERE USERNO = 7";
+    EXPECT_EQ(update.substr(update.size() - end.size()), end) << update;
+    EXPECT_EQ(script[i * 3 + 1], "GO");
+  }
 }
 
 }  // namespace
