@@ -586,11 +586,11 @@ TEST(UpdateScriptServer, SqlServerHoldingTableTakesRowsWithNulls) {
 // with the reason instead of writing "FOREIGN KEY ()".
 TEST(UpdateScriptServer, OracleReferencingForeignKeysComeBackWithTheirColumns) {
   dac::testing::TempDb source;
-  source.Open()->ExecSQL("CREATE TABLE TEIL (TETEIL INTEGER NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))");
+  source.Open()->ExecSQL("CREATE TABLE TEIL (TETEILNR TEXT(40) NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY (TETEILNR))");
   const char kDest[] =
       "version 19.0.0.0.0\nuser QS\n"
-      "CREATE TABLE TEIL (TETEIL NUMBER(5) NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY (TETEIL))\n"
-      "CREATE TABLE TEIL_REF (R NUMBER(5), CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES TEIL (TETEIL))\n";
+      "CREATE TABLE TEIL (TETEILNR VARCHAR2(20) NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY (TETEILNR))\n"
+      "CREATE TABLE TEIL_REF (R VARCHAR2(20), CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES TEIL (TETEILNR))\n";
   const std::string referencing = "SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME='PK_TEIL'";
   const std::string columns = "SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME='FK_R'";
   {
@@ -600,8 +600,18 @@ TEST(UpdateScriptServer, OracleReferencingForeignKeysComeBackWithTheirColumns) {
     server.Install();
     ScriptRun r = Write(source, kOraConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
-    EXPECT_EQ(r.script, "@@ORACLE_FK@@");
+    EXPECT_EQ(r.script,
+              "-- DATABASE UPDATE\n--\n-- Source Connection: SOURCE\n"
+              "-- Dest. Connection: DriverID=Ora;Database=orcl;User_Name=QS;PWD=XXXXXX\n"
+              "-- Update to Unicode: No\n--\n--\n"
+              "ALTER TABLE TEIL_REF DROP CONSTRAINT FK_R DROP INDEX\n;\n"
+              "ALTER TABLE TEIL DROP CONSTRAINT PK_TEIL DROP INDEX\n;\n"
+              "ALTER TABLE TEIL MODIFY \tTETEILNR                      \tVARCHAR2(40)\n;\n\n"
+              "ALTER TABLE TEIL ADD ( CONSTRAINT PK_TEIL PRIMARY KEY (TETEILNR));\n\n"
+              "ALTER TABLE TEIL_REF ADD ( CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES TEIL (TETEILNR) ENABLE VALIDATE);\n"
+              "\n\nCommit;\n");
   }
+  std::filesystem::remove(source.dir() + "/update.sql");
   dac::TestServer server("Ora", kDest);
   server.Answer(referencing, {"CONSTRAINT_NAME", "TABLE_NAME"}, {{std::string("FK_R"), std::string("TEIL_REF")}});
   server.Answer(columns, {"COLUMN_NAME"}, {});
