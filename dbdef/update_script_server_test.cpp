@@ -181,6 +181,29 @@ TEST(UpdateScriptServer, AFailingIndexReadFailsTheScript) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// A catalog read of the comparison that fails is no "nothing there": the comparison fails with
+// the reason. Only an object that does not exist counts as none.
+TEST(UpdateScriptServer, AFailingCatalogReadFailsTheComparison) {
+  dac::testing::TempDb source;
+  MakeSqlServerSource(source);
+  for (const auto& [kind, result, error] :
+       {std::tuple{dac::ErrorKind::kOther, -1, "catalog unavailable"},
+        std::tuple{dac::ErrorKind::kConnectionLost, -1, "catalog unavailable"},
+        std::tuple{dac::ErrorKind::kObjectMissing, -31, ""}}) {
+    SCOPED_TRACE(result);
+    dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\n") + kSqlServerDest);
+    server.FailOn("META " + std::to_string(static_cast<int>(dac::mkIndexes)) + " TEIL", kind, "catalog unavailable");
+    server.Install();
+    TDiffTree tree = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    std::string reason;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kMSSQLConn, true, tree, nullptr, nullptr,
+                                 nullptr, su, du, {}, true, true, &reason),
+              result);
+    EXPECT_EQ(reason, error);
+  }
+}
+
 TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
