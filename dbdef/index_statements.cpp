@@ -148,11 +148,12 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     int& d;
     ~Leave() { --d; }
   } leave{index_depth_};
-  // Only what would be written needs its columns (no foreign keys on Access, nothing on SQL Server 2000).
+  // Only what would be written needs its columns (no foreign keys on Access, nothing on SQL Server
+  // 2000); what would not be written is passed over as before.
   const bool writes = Dest_DB_Type == kDBSysOracle || (Dest_DB_Type == kDBSysMSSQL && WritesIndexStatements()) ||
                       (Dest_DB_Type == kDBSysAccess && !FK);
-  if (std::string reason = EmptyColumnListReason(T, IndexName, IndexCols, FK, FKTab, FKFld);
-      writes && !reason.empty()) {
+  if (std::string reason = EmptyColumnListReason(T, IndexName, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
+    if (!writes) return 0;
     LastErrorText = std::move(reason);
     return -1;
   }
