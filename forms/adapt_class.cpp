@@ -154,8 +154,9 @@ class TTabPainterStyle : public QProxyStyle {
   QPointer<TAdaptClass> adapter_;
 };
 
-// Header sections of a header control drawn by the adapter (the owner-drawn sections): each one
-// filled and its caption drawn as a status-bar panel's.
+// Header sections of a header control drawn by the adapter (the owner-drawn sections). No section
+// painter of its own is given for them, and filling alone would leave every header blank: each
+// section is filled and its caption drawn as a status-bar panel's, aligned as the section says.
 class THeaderPainterStyle : public QProxyStyle {
  public:
   explicit THeaderPainterStyle(TAdaptClass* adapter) : adapter_(adapter) { setObjectName(kPainterName); }
