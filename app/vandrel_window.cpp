@@ -18,7 +18,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "core/progress.h"
 #include "forms/db_conn_dialog.h"
+#include "forms/dialog_box_qt.h"
 #include "forms/tablespace_dialog.h"
 
 namespace lorvik {
@@ -219,6 +221,16 @@ void VandrelWindow::Quit(int exitCode) {
 bool VandrelWindow::Headless() const {
   const QString p = QGuiApplication::platformName();
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+int RunVandrelWindow(std::vector<std::string> argv) {
+  VandrelWindow window(std::move(argv));
+  // Declared after the window, so that it goes first.
+  const TQtDialogBoxScope box(&window, window.Headless(),
+                              [&window](const std::string& text) { window.Form().WriteToLog(text); });
+  SetEventPump([] { QCoreApplication::processEvents(); });
+  window.show();
+  return QApplication::exec();
 }
 
 }  // namespace lorvik

@@ -63,4 +63,9 @@ class VandrelWindow : public QDialog, public VandrelView {
   bool shown_ = false;
 };
 
+// The window program after its start-up: the window with its dialog box and event pump, shown,
+// until the run ends; returns the run's code. The box hook is reset before the window goes, so a
+// box asked for afterwards (by a shutdown step) reaches the hook from before.
+int RunVandrelWindow(std::vector<std::string> argv);
+
 }  // namespace lorvik

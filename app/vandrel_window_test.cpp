@@ -10,9 +10,14 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "core/dialog_box.h"
 #include "forms/qt_start.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -62,6 +67,29 @@ TEST(VandrelWindow, ShowsTheFormAndSavesAScreenshot) {
   EXPECT_FALSE(shot.isNull());
   const auto file = std::filesystem::path(LORVIK_BINARY_DIR) / "vandrel_main_window.png";
   EXPECT_TRUE(shot.save(QString::fromStdString(file.string())));
+}
+
+TEST(VandrelWindow, ABoxAskedForAfterTheWindowWentReachesTheHookFromBefore) {
+  App();
+  // The unattended run (offscreen, no TYPE) writes its result line into the log folder.
+  const lorvik::testing::TestFolder folder;
+  const bool hadTmp = std::getenv("TMPDIR") != nullptr;
+  const std::string oldTmp = hadTmp ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", folder.path().c_str(), 1);
+  std::vector<std::string> seen;
+  const DialogBoxHook previous = SetDialogBoxHook([&seen](const DialogBoxRequest& r) {
+    seen.push_back(r.message);
+    return modal_result::Yes;
+  });
+  EXPECT_EQ(RunVandrelWindow({"vandrel-window"}), -4);
+  // As a shutdown step would: the window is gone, and so is its hook.
+  EXPECT_EQ(ShowDialogBox(nullptr, "after", nullptr, DialogType::Confirmation, dlg_buttons::Yes | dlg_buttons::No, 0,
+                          nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None),
+            modal_result::Yes);
+  EXPECT_EQ(seen, std::vector<std::string>{"after"});
+  SetDialogBoxHook(previous);
+  if (hadTmp) setenv("TMPDIR", oldTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "app/vandrel_window.h"
-#include "core/progress.h"
-#include "forms/dialog_box_qt.h"
 #include "forms/qt_start.h"
 #include "platform/os/stop_cleanup.h"
 #include "system/system_start.h"
@@ -19,13 +17,7 @@ int main(int argc, char** argv) {
   // Both start-up steps, once the application exists; shut down in reverse before it goes.
   const lorvik::TLorvikSystemScope system;
   const lorvik::TLorvikQtScope qt;
-  std::vector<std::string> args(argv, argv + argc);
-  lorvik::VandrelWindow window(args);
-  lorvik::InstallQtDialogBox(&window, window.Headless(),
-                             [&window](const std::string& text) { window.Form().WriteToLog(text); });
-  lorvik::SetEventPump([] { QCoreApplication::processEvents(); });
-  window.show();
-  const int code = app.exec();
+  const int code = lorvik::RunVandrelWindow(std::vector<std::string>(argv, argv + argc));
   // The result is logged: the process ends with it, whatever signal comes now.
   lorvik::os::HoldStopSignalsForGood();
   // The process status carries the low 8 bits: -6 arrives as 250.

@@ -492,13 +492,14 @@ class Renderer {
           Line((r.l + r.r) / 2, peak, r.r, top, width);
           top -= MulDiv(N, 25, 1000);
         } else if (a == U't') {
-          // a wave of two arcs over the full width, within its height above the text
+          // From low left up over an arc, down a stroke into an arc, up to high right: the turning
+          // points a third of the width in from each end, within its height above the text.
           const int32_t amp = std::max(1, MulDiv(N, 4, 100) / 2);
           const int32_t base = top - amp;
-          int32_t pu = r.l, pv = base;
+          int32_t pu = r.l, pv = base + amp;
           for (int32_t x = r.l + 1; x <= r.r; ++x) {
             const double t = static_cast<double>(x - r.l) / std::max(1, r.r - r.l);
-            const int32_t y = base - static_cast<int32_t>(std::lround(amp * std::sin(t * 2 * M_PI)));
+            const int32_t y = base + static_cast<int32_t>(std::lround(amp * std::cos(t * 3 * M_PI)));
             Line(pu, pv, x, y, width);
             pu = x;
             pv = y;

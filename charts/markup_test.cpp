@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,8 +292,28 @@ TEST(MarkupAccents, BarAndTildeLayerAsNamed) {
   }
   // The stretched forms are drawn: a wave, and a hat of two lines across the whole text.
   Recording wave;
-  wave.Draw("#(owt(XXXX))");
-  EXPECT_GT(wave.canvas->lines.size(), 10u);
+  wave.Draw("#(owt(XXXXXXXX))");
+  ASSERT_GT(wave.canvas->lines.size(), 10u);
+  // The wave turns a third of the width in from each end: its highest point inside the middle
+  // two thirds sits over the first turning point, its lowest over the second.
+  const int32_t left = wave.canvas->lines.front().a.x, right = wave.canvas->lines.back().b.x;
+  const int32_t width = right - left;
+  ASSERT_GT(width, 60);
+  int32_t high = INT32_MAX, low = INT32_MIN;
+  std::vector<int32_t> highs, lows;
+  for (const auto& l : wave.canvas->lines) {
+    if (l.b.x < left + width / 6 || l.b.x > right - width / 6) continue;
+    if (l.b.y < high) high = l.b.y, highs.clear();
+    if (l.b.y == high) highs.push_back(l.b.x);
+    if (l.b.y > low) low = l.b.y, lows.clear();
+    if (l.b.y == low) lows.push_back(l.b.x);
+  }
+  ASSERT_LT(high, low);
+  EXPECT_NEAR((highs.front() + highs.back()) / 2.0, left + width / 3.0, 1.5);
+  EXPECT_NEAR((lows.front() + lows.back()) / 2.0, right - width / 3.0, 1.5);
+  // The ends: low at the left, high at the right.
+  EXPECT_EQ(wave.canvas->lines.front().a.y, low);
+  EXPECT_EQ(wave.canvas->lines.back().b.y, high);
   Recording hat;
   hat.Draw("#(owh(XXXX))");
   ASSERT_EQ(hat.canvas->lines.size(), 2u);

@@ -1,5 +1,6 @@
 #include "forms/adapt_class.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFontInfo>
@@ -9,6 +10,9 @@
 #include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -67,20 +71,30 @@ std::string WithDelimiter(const std::string& p) { return (!p.empty() && p.back()
 // The item painter the adapter installs on combo boxes and grids; known by its object name.
 constexpr const char* kPainterName = "lorvik_item_painter";
 
+// The item height a combo box asks for (its "ItemHeight"); 0 for other views.
+int ComboItemHeight(const QObject* o) {
+  const auto* c = qobject_cast<const QComboBox*>(o);
+  return c != nullptr ? c->property("ItemHeight").toInt() : 0;
+}
+
 class TItemPainter : public QStyledItemDelegate {
  public:
-  TItemPainter(TAdaptClass* adapter, QObject* parent, bool isGrid, int minHeight = 0)
-      : QStyledItemDelegate(parent), adapter_(adapter), isGrid_(isGrid), minHeight_(minHeight) {
+  TItemPainter(TAdaptClass* adapter, QObject* parent, bool isGrid)
+      : QStyledItemDelegate(parent), adapter_(adapter), isGrid_(isGrid) {
     setObjectName(kPainterName);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(std::max(s.height(), minHeight_));
+    s.setHeight(std::max(s.height(), ComboItemHeight(parent())));
     return s;
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     // Check-list items keep their check boxes.
     if (index.data(Qt::CheckStateRole).isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    if (!adapter_) {  // the adapter went without taking its painter back: paint as Qt does
       QStyledItemDelegate::paint(painter, option, index);
       return;
     }
@@ -93,12 +107,134 @@ class TItemPainter : public QStyledItemDelegate {
   }
 
  private:
-  TAdaptClass* adapter_;
+  QPointer<TAdaptClass> adapter_;
   bool isGrid_;
-  int minHeight_;
 };
 
 bool IsOwnPainter(const QAbstractItemDelegate* d) { return d != nullptr && d->objectName() == kPainterName; }
+
+// A combo box's list through a delegate of the form's own: the items are at least the combo box's
+// "ItemHeight" high wherever the delegate asks the style for their size.
+class TItemHeightStyle : public QProxyStyle {
+ public:
+  explicit TItemHeightStyle(QComboBox* combo) : combo_(combo) { setObjectName(kPainterName); }
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_ItemViewItem && combo_) s.setHeight(std::max(s.height(), ComboItemHeight(combo_)));
+    return s;
+  }
+
+ private:
+  QPointer<QComboBox> combo_;
+};
+
+// Tab labels of tab bars drawn by the adapter (the owner-drawn tabs); the tab's shape stays the style's.
+class TTabPainterStyle : public QProxyStyle {
+ public:
+  explicit TTabPainterStyle(TAdaptClass* adapter) : adapter_(adapter) { setObjectName(kPainterName); }
+  const TAdaptClass* Adapter() const { return adapter_; }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (element != CE_TabBarTabLabel || tab == nullptr || !adapter_) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    painter->save();
+    painter->setBrush(tab->palette.brush(QPalette::Window));
+    painter->setPen(tab->palette.color(QPalette::WindowText));
+    // The handler's rectangle is the tab within its 2-pixel frame; it grows it back.
+    adapter_->DrawTabCaption(*painter, tab->text.toStdString(), tab->rect.adjusted(2, 2, -2, -2),
+                             tab->state.testFlag(State_Selected));
+    painter->restore();
+  }
+
+ private:
+  QPointer<TAdaptClass> adapter_;
+};
+
+// Header sections of a header control drawn by the adapter (the owner-drawn sections). No section
+// painter of its own is given for them, and filling alone would leave every header blank: each
+// section is filled and its caption drawn as a status-bar panel's, aligned as the section says.
+class THeaderPainterStyle : public QProxyStyle {
+ public:
+  explicit THeaderPainterStyle(TAdaptClass* adapter) : adapter_(adapter) { setObjectName(kPainterName); }
+  const TAdaptClass* Adapter() const { return adapter_; }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (element != CE_Header || header == nullptr || !adapter_) {  // CE_Header: a whole section
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    painter->save();
+    painter->setBrush(header->palette.brush(QPalette::Button));
+    painter->setPen(header->palette.color(QPalette::ButtonText));
+    adapter_->DoDrawStatusBar(*painter, header->text.toStdString(), header->rect,
+                              header->textAlignment & Qt::AlignHorizontal_Mask);
+    painter->restore();
+  }
+
+ private:
+  QPointer<TAdaptClass> adapter_;
+};
+
+// A status-bar panel (a label of the bar) painted by the adapter in place of its own painting.
+class TPanelPainter : public QObject {
+ public:
+  TPanelPainter(TAdaptClass* adapter, QLabel* panel) : QObject(panel), adapter_(adapter) {
+    setObjectName(kPainterName);
+    panel->installEventFilter(this);
+    panel->update();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* panel = qobject_cast<QLabel*>(watched);
+    if (e->type() != QEvent::Paint || panel == nullptr || !adapter_) return false;
+    // The bar's colours: a panel has none of its own.
+    const QWidget* bar = panel->parentWidget() != nullptr ? panel->parentWidget() : panel;
+    QPainter painter(panel);
+    painter.setBrush(bar->palette().brush(QPalette::Window));
+    painter.setPen(bar->palette().color(QPalette::WindowText));
+    painter.setFont(panel->font());
+    adapter_->DoDrawStatusBar(painter, panel->text().toStdString(), panel->rect(),
+                              panel->alignment() & Qt::AlignHorizontal_Mask);
+    return true;
+  }
+
+ private:
+  QPointer<TAdaptClass> adapter_;
+};
+
+// The panel painter of a status-bar label; nullptr without one (the painter has no meta object
+// of its own, so no qobject_cast).
+TPanelPainter* PanelPainterOf(const QWidget* panel) {
+  for (QObject* c : panel->children())
+    if (auto* p = dynamic_cast<TPanelPainter*>(c)) return p;
+  return nullptr;
+}
+
+bool HasOwnStyle(const QWidget* w) {
+  return w->style() != nullptr && w->style()->objectName() == kPainterName;
+}
+
+// Sets a style made for one widget; the widget owns it.
+void SetOwnStyle(QWidget* w, QStyle* style) {
+  QStyle* old = HasOwnStyle(w) ? w->style() : nullptr;
+  style->setParent(w);
+  w->setStyle(style);
+  delete old;
+}
+
+// Back to the application's style; an own style goes with it.
+void ResetOwnStyle(QWidget* w) {
+  if (!HasOwnStyle(w)) return;
+  QStyle* old = w->style();
+  w->setStyle(nullptr);
+  delete old;
+}
 
 // A delegate no form has chosen: the combo box's own, or the plain one a view makes itself.
 bool IsDefaultComboDelegate(const QAbstractItemDelegate* d) {
@@ -421,7 +557,7 @@ void TAdaptClass::DetermineDefaultIME() {
     const size_t at = modifiers.find("@im=");
     if (at != std::string::npos) name = modifiers.substr(at + 4, modifiers.find('@', at + 4) - (at + 4));
   }
-  if (!name.empty()) CxDefaultIME = name.substr(0, 256);
+  CxDefaultIME = name.substr(0, 256);  // empty when the desktop names no input method
 }
 
 std::function<void(QObject*)> TAdaptClass::GetBB_HelpClick() {
@@ -463,11 +599,37 @@ bool TAdaptClass::eventFilter(QObject* watched, QEvent* e) {
 
 void TAdaptClass::AdaptComboBox(QComboBox* c) {
   AdaptWidgetFont(c);
-  // Items at least as high as the characters and 5 pixels.
-  if (IsDefaultComboDelegate(c->itemDelegate()))
-    c->setItemDelegate(new TItemPainter(this, c, false, QFontInfo(c->font()).pixelSize() + 5));
+  // Every combo box: items at least as high as the characters and 5 pixels, never lower than before.
+  c->setProperty("ItemHeight", std::max(c->property("ItemHeight").toInt(), QFontInfo(c->font()).pixelSize() + 5));
+  if (!HasOwnStyle(c->view())) SetOwnStyle(c->view(), new TItemHeightStyle(c));
+  if (IsDefaultComboDelegate(c->itemDelegate())) c->setItemDelegate(new TItemPainter(this, c, false));
   DoDialogCallBack(c, false);
 }
+
+void TAdaptClass::AdaptTabControl(QTabBar* tabs) {
+  AdaptWidgetFont(tabs);
+  DoDialogCallBack(tabs, false);
+  // Owner-drawn tabs, whatever drew them before.
+  auto* current = dynamic_cast<TTabPainterStyle*>(tabs->style());
+  if (current == nullptr || current->Adapter() != this) SetOwnStyle(tabs, new TTabPainterStyle(this));
+}
+
+void TAdaptClass::AdaptHeaderControl(QHeaderView* header) {
+  AdaptWidgetFont(header);
+  DoDialogCallBack(header, false);
+  auto* current = dynamic_cast<THeaderPainterStyle*>(header->style());
+  if (current == nullptr || current->Adapter() != this) SetOwnStyle(header, new THeaderPainterStyle(this));
+}
+
+void TAdaptClass::AdaptStatusBar(QStatusBar* bar) {
+  AdaptWidgetFont(bar);
+  DoDialogCallBack(bar, false);
+  // Every panel owner-drawn; a panel class of the form's own keeps its painting.
+  for (QLabel* panel : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (panel->metaObject() == &QLabel::staticMetaObject && PanelPainterOf(panel) == nullptr)
+      new TPanelPainter(this, panel);
+}
+
 
 void TAdaptClass::AdaptPanel(QFrame* panel) {
   AdaptWidgetFont(panel);
@@ -546,17 +708,20 @@ void TAdaptClass::AdaptOne(QObject* o) {
              static_cast<QFrame*>(w)->frameShape() != QFrame::VLine) {
     AdaptPanel(static_cast<QFrame*>(w));
   } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+    // A page control: its tabs stay the style's; the sheets take the panel styler's colour.
     AdaptWidgetFont(tabs);
     DoDialogCallBack(tabs, false);
-    // Tab sheets take the panel styler's colour. Tab, header and status-bar items are drawn by the
-    // style: Qt offers no per-item draw hook on an existing tab bar, header or status bar, so the
-    // owner-drawn captions (DrawTabCaption, DoDrawStatusBar) are left out.
     for (int i = 0; i < tabs->count(); ++i) ApplyPanelColour(tabs->widget(i));
-  } else if (qobject_cast<QStatusBar*>(w) != nullptr ||
-             qobject_cast<QLabel*>(w) != nullptr ||
+  } else if (auto* bar = qobject_cast<QTabBar*>(w); bar != nullptr && qobject_cast<QTabWidget*>(w->parentWidget()) == nullptr) {
+    AdaptTabControl(bar);  // a tab control of its own
+  } else if (auto* header = qobject_cast<QHeaderView*>(w);
+             header != nullptr && qobject_cast<QAbstractItemView*>(w->parentWidget()) == nullptr) {
+    AdaptHeaderControl(header);  // a header control of its own; a grid's header is part of the grid
+  } else if (auto* status = qobject_cast<QStatusBar*>(w)) {
+    AdaptStatusBar(status);
+  } else if (qobject_cast<QLabel*>(w) != nullptr ||
              qobject_cast<QTreeView*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
-             qobject_cast<QTextEdit*>(w) != nullptr ||
-             (qobject_cast<QTabBar*>(w) != nullptr && qobject_cast<QTabWidget*>(w->parentWidget()) == nullptr)) {
+             qobject_cast<QTextEdit*>(w) != nullptr) {
     AdaptWidgetFont(w);
     DoDialogCallBack(w, false);
   }
@@ -581,10 +746,40 @@ void TAdaptClass::ResetEvents(QWidget* form) {
   if (form == nullptr) return;
   for (auto* c : form->findChildren<QComboBox*>())
     if (IsOwnPainter(c->itemDelegate())) c->setItemDelegate(new QStyledItemDelegate(c));
-  for (auto* t : form->findChildren<QTableView*>())
-    if (IsOwnPainter(t->itemDelegate())) t->setItemDelegate(new QStyledItemDelegate(t));
+  // Grids, list boxes and check lists (every item view the walk gave a painter).
+  for (auto* v : form->findChildren<QAbstractItemView*>())
+    if (IsOwnPainter(v->itemDelegate())) v->setItemDelegate(new QStyledItemDelegate(v));
   for (auto* w : form->findChildren<QWidget*>())
     if (auto* box = dynamic_cast<TQOfficeHintPaintBox*>(w)) box->OnPaint = nullptr;  // painted by this adapter
+  // Tabs (of tab and page controls), header sections and status-bar panels.
+  for (auto* t : form->findChildren<QTabBar*>())
+    if (dynamic_cast<TTabPainterStyle*>(t->style()) != nullptr) ResetOwnStyle(t);
+  for (auto* h : form->findChildren<QHeaderView*>())
+    if (dynamic_cast<THeaderPainterStyle*>(h->style()) != nullptr) ResetOwnStyle(h);
+  for (auto* bar : form->findChildren<QStatusBar*>())
+    for (QLabel* panel : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      if (TPanelPainter* painter = PanelPainterOf(panel)) {
+        delete painter;
+        panel->update();
+      }
+}
+
+void TAdaptClass::DrawTabCaption(QPainter& painter, const std::string& caption, const QRect& rect, bool active) {
+  QRect r = rect.adjusted(-2, -2, 2, 2);
+  if (active) painter.fillRect(r, painter.brush());
+  else r.translate(0, 2);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(caption));
+}
+
+void TAdaptClass::DoDrawStatusBar(QPainter& painter, const std::string& text, const QRect& rect,
+                                  Qt::Alignment alignment) {
+  const QRect r = rect.adjusted(2, 0, -2, 0);
+  painter.fillRect(r, painter.brush());
+  Qt::Alignment h = Qt::AlignLeft;
+  if (alignment & Qt::AlignRight) h = Qt::AlignRight;
+  else if (alignment & Qt::AlignHCenter) h = Qt::AlignHCenter;
+  painter.drawText(r, h | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(text.empty() ? " " : text));
 }
 
 TColor TAdaptClass::GetVariableColor(const QObject*) const { return clWindowText; }

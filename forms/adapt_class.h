@@ -21,10 +21,13 @@
 class QAbstractButton;
 class QComboBox;
 class QFrame;
+class QHeaderView;
 class QLineEdit;
 class QPainter;
 class QPushButton;
 class QRect;
+class QStatusBar;
+class QTabBar;
 class QWidget;
 
 namespace lorvik {
@@ -109,7 +112,17 @@ class TAdaptClass : public TAdaptClassBase {
   void AdaptBitBtn(QPushButton* button, bool HeightAdapt);
   void AdaptButtonControl(QAbstractButton* control);
   void AdaptEdit(QLineEdit* edit);
+  // Every combo box gets the item height rule (its "ItemHeight"); one without a painter of the
+  // form's own gets the adapter's item painter.
   void AdaptComboBox(QComboBox* combo);
+  // A tab bar of its own (a tab control): its tab labels drawn by DrawTabCaption, replacing any
+  // painter; the tab shapes stay the style's.
+  void AdaptTabControl(QTabBar* tabs);
+  // A header view of its own (a header control): every section drawn by the adapter.
+  void AdaptHeaderControl(QHeaderView* header);
+  // Every plain label of the bar (its panels) drawn by DoDrawStatusBar; a label class of the form's
+  // own keeps its painting.
+  void AdaptStatusBar(QStatusBar* bar);
   // A plain frame as a panel: system face colour, filled; the dialog look drops its frame and
   // takes the panel styler's colour.
   void AdaptPanel(QFrame* panel);
@@ -127,8 +140,8 @@ class TAdaptClass : public TAdaptClassBase {
   // The caption box shown as its button and painted again.
   static void RepaintPaintbox(QAbstractButton* RBCB);
   // CxDefaultIME for the Chinese, Korean and Japanese language keys (86, 886, 82, 81): the
-  // desktop's input-method module (QT_IM_MODULE, else the "@im=" of XMODIFIERS); kept when there
-  // is none and for every other key. The keyboard-layout list of the registry has no counterpart.
+  // desktop's input-method module (QT_IM_MODULE, else the "@im=" of XMODIFIERS), empty when there
+  // is none; kept for every other key. The keyboard-layout list of the registry has no counterpart.
   void DetermineDefaultIME();
   // Where DetermineDefaultIME reads the environment; getenv unless a test replaces it.
   std::function<std::string(const char* name)> ReadEnvironment;
@@ -146,6 +159,12 @@ class TAdaptClass : public TAdaptClassBase {
   // Where help is opened; the desktop's handler unless a test replaces it. True when it opened.
   std::function<bool(const std::string& pathOrUrl, const std::string& query)> OpenHelp;
 
+  // Draws a tab caption in the tab's rectangle within its frame: an active tab fills the rectangle
+  // grown by 2 with the painter's brush, an inactive one moves it down by 2; one line, centred.
+  void DrawTabCaption(QPainter& painter, const std::string& caption, const QRect& rect, bool active);
+  // Draws a status-bar panel: the rectangle less 2 pixels left and right filled with the painter's
+  // brush, the text (a blank when empty) as one line, vertically centred, aligned as `alignment`.
+  void DoDrawStatusBar(QPainter& painter, const std::string& text, const QRect& rect, Qt::Alignment alignment);
   // Draws an item text as combo items and grid cells are drawn.
   void DrawItemText(QPainter& painter, const std::string& text, const QRect& rect, bool enabled, bool selected,
                     int itemHeight);

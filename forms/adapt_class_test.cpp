@@ -7,6 +7,12 @@
 #include <QFrame>
 #include <QTabWidget>
 #include <QListWidget>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <functional>
+#include <memory>
 #include <QFontInfo>
 #include <map>
 #include <unistd.h>
@@ -208,20 +214,35 @@ TEST(Adapter, PaintersKeptInstalledAndRemoved) {
   ownDelegate->setObjectName(QStringLiteral("own"));
   ownCombo->setItemDelegate(ownDelegate);
   auto* grid = new QTableWidget(2, 2, &form);
+  auto* list = new QListWidget(&form);
+  list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+  list->setGeometry(0, 100, 100, 60);
   auto* a = CreateAdaptClassDialog(&form);
   a->DoSprachwechsel(&form);
   EXPECT_EQ(ownCombo->itemDelegate(), ownDelegate);
-  EXPECT_EQ(plainCombo->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
-  EXPECT_EQ(grid->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
+  for (QAbstractItemView* v : {plainCombo->view(), static_cast<QAbstractItemView*>(grid),
+                               static_cast<QAbstractItemView*>(list)})
+    EXPECT_EQ(v->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter")) << v->metaObject()->className();
   a->ResetEvents(&form);
-  EXPECT_NE(plainCombo->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
-  EXPECT_NE(grid->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
+  for (QAbstractItemView* v : {plainCombo->view(), static_cast<QAbstractItemView*>(grid),
+                               static_cast<QAbstractItemView*>(list)})
+    EXPECT_NE(v->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter")) << v->metaObject()->className();
   EXPECT_EQ(ownCombo->itemDelegate(), ownDelegate);
   delete a;
-  // A painter drawn after ResetEvents no longer reaches the freed adapter.
+  // Painted after ResetEvents, no view reaches the freed adapter.
   grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("x")));
   form.resize(200, 200);
   form.grab();
+  // Nor does a painter whose adapter went without ResetEvents: Qt paints the items then.
+  QWidget other;
+  auto* kept = new QListWidget(&other);
+  kept->addItems({QStringLiteral("one"), QStringLiteral("two")});
+  auto* b = CreateAdaptClassDialog(&other);
+  b->DoSprachwechsel(&other);
+  ASSERT_EQ(kept->itemDelegate()->objectName(), QStringLiteral("lorvik_item_painter"));
+  delete b;
+  other.resize(120, 120);
+  EXPECT_FALSE(other.grab().isNull());
 }
 
 TEST(Adapter, PanelStylerColoursOnlyTheDialogLook) {
@@ -336,9 +357,10 @@ TEST(Adapter, InputMethodOfTheEastAsianLanguages) {
   env["QT_IM_MODULE"] = "fcitx";  // the module Qt is told to use comes first
   a.DetermineDefaultIME();
   EXPECT_EQ(a.CxDefaultIME, "fcitx");
-  env.clear();  // no module at all: the name stays
+  env.clear();  // no input method found: no name
+  a.Sprache_key = 82;
   a.DetermineDefaultIME();
-  EXPECT_EQ(a.CxDefaultIME, "fcitx");
+  EXPECT_EQ(a.CxDefaultIME, "");
 }
 
 TEST(Adapter, BoundHelpClickOutlivesNoAdapter) {
@@ -394,6 +416,153 @@ TEST(Adapter, ListsComboItemsPanelsAndTabSheets) {
   EXPECT_EQ(panel->palette().color(panel->backgroundRole()), ToQColor(styler.SettingsColor));
   EXPECT_EQ(line->frameShape(), QFrame::HLine);
   EXPECT_EQ(sheet->palette().color(sheet->backgroundRole()), ToQColor(styler.SettingsColor));
+}
+
+TEST(Adapter, EveryComboBoxGetsTheItemHeight) {
+  QtTestApp();
+  QWidget form;
+  auto* plain = new QComboBox(&form);
+  auto* own = new QComboBox(&form);
+  auto* ownDelegate = new QStyledItemDelegate(own);
+  ownDelegate->setObjectName(QStringLiteral("own"));
+  own->setItemDelegate(ownDelegate);
+  QFont big = own->font();
+  big.setPixelSize(22);
+  for (QComboBox* c : {plain, own}) {
+    c->setFont(big);
+    c->addItems({"a", "b"});
+  }
+  TAdaptClassDialog a;
+  a.DoSprachwechsel(&form);
+  // The height an item of the list asks for, as the list lays it out.
+  const auto itemHeight = [](QComboBox* c) {
+    QStyleOptionViewItem opt;
+    opt.widget = c->view();
+    opt.font = QApplication::font();
+    return c->view()->itemDelegate()->sizeHint(opt, c->model()->index(0, 0)).height();
+  };
+  for (QComboBox* c : {plain, own}) {
+    EXPECT_EQ(c->property("ItemHeight").toInt(), 22 + 5);
+    EXPECT_GE(itemHeight(c), 22 + 5) << c->itemDelegate()->objectName().toStdString();
+  }
+  EXPECT_EQ(own->itemDelegate(), ownDelegate);  // its own painter stays
+  // A smaller font later never lowers the height.
+  big.setPixelSize(10);
+  own->setFont(big);
+  a.DoSprachwechsel(&form);
+  EXPECT_EQ(own->property("ItemHeight").toInt(), 22 + 5);
+  EXPECT_GE(itemHeight(own), 22 + 5);
+}
+
+// The bounds of the pixels in `area` that `ink` picks; empty when there are none.
+QRect InkBounds(const QImage& image, const QRect& area, const std::function<bool(QColor)>& ink) {
+  QRect bounds;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (ink(image.pixelColor(x, y))) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+bool Reddish(QColor c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; }
+
+TEST(Adapter, TabCaptionsHeaderSectionsAndStatusPanelsAreOwnerDrawn) {
+  QtTestApp();
+  const QColor fill(0, 200, 0), text(255, 0, 0), other(255, 255, 0);
+  QPalette pal = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) pal.setColor(role, fill);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) pal.setColor(role, text);
+  QWidget form;
+  auto* tabs = new QTabBar(&form);
+  tabs->addTab(QStringLiteral("Aaa"));
+  tabs->addTab(QStringLiteral("Aaa"));
+  tabs->setPalette(pal);
+  tabs->setCurrentIndex(0);
+  QStandardItemModel model(1, 2);
+  model.setHorizontalHeaderLabels({QStringLiteral("Left"), QStringLiteral("Right")});
+  model.setHeaderData(0, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
+  model.setHeaderData(1, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+  auto* header = new QHeaderView(Qt::Horizontal, &form);
+  header->setModel(&model);
+  header->setPalette(pal);
+  header->setGeometry(0, 40, 200, 24);
+  header->resizeSection(0, 100);
+  header->resizeSection(1, 100);
+  auto* bar = new QStatusBar(&form);
+  bar->setPalette(pal);
+  QLabel* panels[3] = {new QLabel(QStringLiteral("Left")), new QLabel(QStringLiteral("Right")), new QLabel};
+  panels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QPalette own = pal;  // a panel's colours are the bar's
+  own.setColor(QPalette::Window, other);
+  own.setColor(QPalette::WindowText, Qt::black);
+  for (QLabel* p : panels) {
+    p->setPalette(own);
+    p->setFixedSize(80, 20);
+    bar->addWidget(p);
+  }
+  form.resize(300, 200);
+  bar->setGeometry(0, 100, 300, 24);
+  auto a = std::make_unique<TAdaptClass>();
+  a->DoSprachwechsel(&form);
+
+  // Tabs: the active one filled to its edges, the inactive one's caption 2 pixels lower; both centred.
+  const QImage tabImage = tabs->grab().toImage();
+  const QRect active = tabs->tabRect(0), inactive = tabs->tabRect(1);
+  for (const QPoint p : {active.topLeft(), active.bottomRight(), QPoint(active.left(), active.center().y())})
+    EXPECT_EQ(tabImage.pixelColor(p), fill) << p.x() << "," << p.y();
+  const QRect activeInk = InkBounds(tabImage, active, Reddish), inactiveInk = InkBounds(tabImage, inactive, Reddish);
+  ASSERT_FALSE(activeInk.isEmpty());
+  ASSERT_FALSE(inactiveInk.isEmpty());
+  EXPECT_EQ(inactiveInk.top() - inactive.top(), activeInk.top() - active.top() + 2);
+  EXPECT_NEAR(activeInk.center().x(), active.center().x(), 1.5);
+
+  // Header sections: filled, the caption aligned as the section says, 2 pixels in.
+  const QImage headerImage = header->grab().toImage();
+  const int h = header->height();
+  for (int section : {0, 1}) {
+    const int x0 = header->sectionViewportPosition(section);
+    EXPECT_EQ(headerImage.pixelColor(x0 + 2, 1), fill) << section;
+    EXPECT_EQ(headerImage.pixelColor(x0 + 97, h - 2), fill) << section;
+    const QRect ink = InkBounds(headerImage, QRect(x0, 0, 100, h), Reddish);
+    ASSERT_FALSE(ink.isEmpty()) << section;
+    if (section == 0) {
+      EXPECT_LE(ink.left(), x0 + 4);
+    } else {
+      EXPECT_GE(ink.right(), x0 + 94);
+    }
+    EXPECT_NEAR(ink.center().y(), h / 2.0, 3);
+  }
+
+  // Status-bar panels: the bar's brush and text colour, 2 pixels in from left and right.
+  for (int i = 0; i < 3; ++i) {
+    const QImage image = panels[i]->grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, 1), other) << i;  // outside the panel's rectangle
+    EXPECT_EQ(image.pixelColor(2, 1), fill) << i;
+    EXPECT_EQ(image.pixelColor(77, 18), fill) << i;
+    const QRect ink = InkBounds(image, image.rect(), Reddish);
+    if (i == 2) {
+      EXPECT_TRUE(ink.isEmpty());  // an empty text shows nothing
+      continue;
+    }
+    ASSERT_FALSE(ink.isEmpty()) << i;
+    if (i == 0) {
+      EXPECT_GE(ink.left(), 2);
+      EXPECT_LE(ink.left(), 4);
+    } else {
+      EXPECT_LE(ink.right(), 77);
+      EXPECT_GE(ink.right(), 75);
+    }
+  }
+
+  // After ResetEvents the style draws them again; nothing reaches the adapter once it is gone.
+  a->ResetEvents(&form);
+  EXPECT_NE(tabs->style()->objectName(), QStringLiteral("lorvik_item_painter"));
+  EXPECT_NE(header->style()->objectName(), QStringLiteral("lorvik_item_painter"));
+  EXPECT_TRUE(panels[0]->findChildren<QObject*>(QStringLiteral("lorvik_item_painter")).isEmpty());
+  EXPECT_EQ(panels[0]->grab().toImage().pixelColor(2, 1), other);
+  a->DoSprachwechsel(&form);
+  a.reset();  // gone without ResetEvents: the style and the label paint
+  EXPECT_FALSE(form.grab().isNull());
+  EXPECT_EQ(panels[0]->grab().toImage().pixelColor(2, 1), other);
 }
 
 TEST(Adapter, GradientBands) {

@@ -262,9 +262,10 @@ TEST(DialogBasis, NumericEditFiltersTypedKeys) {
   EXPECT_EQ(d.edit->text(), QStringLiteral("-125"));
   // A second call changes the kind instead of stacking filters.
   d.NumFieldKeyPressUInt(d.edit);
-  d.edit->clear();
-  Type(*d.edit, QStringLiteral("-7"));
-  EXPECT_EQ(d.edit->text(), QStringLiteral("7"));
+  d.edit->setText(QStringLiteral("7"));
+  d.edit->setCursorPosition(0);
+  Type(*d.edit, QStringLiteral("-"));
+  EXPECT_EQ(d.edit->text(), QStringLiteral("7"));  // a signed field would take the sign here
   d.NumFieldKeyPressFloat(d.edit);
   d.edit->clear();
   Type(*d.edit, QStringLiteral("1.5e-3e"));

@@ -36,6 +36,7 @@ namespace lorvik {
 char16_t NumFieldKeyPressEx(const std::u16string& text, int selStart, char16_t key, int flags,
                             char16_t decimalSeparator) {
   if (key == u'.') key = decimalSeparator;
+  if (text.empty()) return key;  // an empty field takes any first key
   const std::u16string before = text.substr(0, static_cast<size_t>(std::clamp<int>(selStart, 0, int(text.size()))));
   const bool signAllowed = flags & 1, floatKind = flags & 2;
   if (key == 8 || key == 10 || key == 13 || (key >= u'0' && key <= u'9')) return key;

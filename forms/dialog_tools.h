@@ -29,8 +29,8 @@ constexpr int UInt = 0, Int = 1, UFloat = 2, Float = 3;
 
 // Filters one typed character of a numeric field holding `text` with the caret at `selStart`.
 // Returns the character to insert ("." becomes the decimal separator; backspace, line feed and
-// carriage return pass), or 0 when the key is rejected. An empty field is filtered by the same
-// rules, and an exponent "E"/"e" is taken only in the float kinds.
+// carriage return pass), or 0 when the key is rejected. In an empty field every key passes; an
+// exponent "E"/"e" is taken only in the float kinds.
 char16_t NumFieldKeyPressEx(const std::u16string& text, int selStart, char16_t key, int flags, char16_t decimalSeparator);
 
 // Applies NumFieldKeyPressEx to the keys typed into a line edit (installed as its event filter);

@@ -39,12 +39,12 @@ TEST(NumFieldKeyPressEx, FiltersByKindAndTextBeforeTheCaret) {
       {u"12", 1, u'a', Float, 0},
       {u"12", 1, 8, UInt, 8},           // backspace, line feed, return
       {u"12", 1, 13, UInt, 13},
-      // An empty field is filtered by the same rules.
-      {u"", 0, u'a', Float, 0},
-      {u"", 0, u'-', UInt, 0},
-      {u"", 0, u'-', Int, u'-'},
-      {u"", 0, u'5', UInt, u'5'},
-      {u"", 0, u'.', Float, u','},
+      // In an empty field every key passes; a full stop still becomes the separator.
+      {u"", 0, u'a', Float, u'a'},
+      {u"", 0, u'-', UInt, u'-'},
+      {u"", 0, u'e', Int, u'e'},
+      {u"", 0, u',', UInt, u','},
+      {u"", 0, u'.', Int, u','},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NumFieldKeyPressEx(c.text, c.caret, c.key, c.flags, u','), c.expected)
@@ -60,7 +60,12 @@ TEST(NumFieldKeyPressEx, FilterOnALineEdit) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
     QCoreApplication::sendEvent(&edit, &press);
   }
-  EXPECT_EQ(edit.text(), QStringLiteral("1,5e"));
+  EXPECT_EQ(edit.text(), QStringLiteral("-1,5e"));  // the first key meets an empty field
+  edit.setText(QStringLiteral("2"));
+  edit.setCursorPosition(0);
+  QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+  QCoreApplication::sendEvent(&edit, &minus);
+  EXPECT_EQ(edit.text(), QStringLiteral("2"));  // no sign once the field holds a number
 }
 
 TEST(PlaceDialog, MonitorFitCentringAndThe95PercentRule) {

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPainter>
 #include <array>
@@ -92,12 +93,13 @@ class KeyPreviewFilter : public QObject {
   }
 
  private:
-  // The form a control belongs to within its window; nullptr for a form itself or a window of its own.
+  // The form a control belongs to within its window; nullptr for a form itself or a window of its
+  // own. An MDI child is a window of its own here: its frame does not preview its keys.
   static TF_Form_basis* FormOf(QWidget* control) {
-    if (control->isWindow()) return nullptr;
+    if (control->isWindow() || qobject_cast<QMdiSubWindow*>(control) != nullptr) return nullptr;
     for (QWidget* w = control->parentWidget(); w != nullptr; w = w->parentWidget()) {
       if (auto* form = dynamic_cast<TF_Form_basis*>(w)) return form;
-      if (w->isWindow()) break;
+      if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w) != nullptr) break;
     }
     return nullptr;
   }
@@ -136,12 +138,16 @@ bool TF_Form_basis::HandleKeyRelease(QKeyEvent* e) {
   return key == 0;
 }
 
+bool TF_Form_basis::InMdiChildWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr; }
+
 void TF_Form_basis::keyPressEvent(QKeyEvent* e) {
   if (!KeyAlreadyPreviewed(e) && HandleKeyPress(e, false)) {
     e->accept();
     return;
   }
   QWidget::keyPressEvent(e);
+  // An MDI child is a window of its own: a key its form has seen goes no further, to the frame.
+  if (InMdiChildWindow()) e->accept();
 }
 
 void TF_Form_basis::keyReleaseEvent(QKeyEvent* e) {
@@ -150,6 +156,7 @@ void TF_Form_basis::keyReleaseEvent(QKeyEvent* e) {
     return;
   }
   QWidget::keyReleaseEvent(e);
+  if (InMdiChildWindow()) e->accept();
 }
 
 std::string TF_Form_basis::GetCxCaption() const { return windowTitle().toStdString(); }

@@ -134,6 +134,8 @@ class TF_Form_basis : public QWidget, public TLorvikFormIntf {
   bool HandleKeyRelease(QKeyEvent* e);
   // True while a key this form has previewed travels from its control up to the form.
   bool KeyAlreadyPreviewed(const QKeyEvent* e) const;
+  // The form is an MDI child: it lives in a sub-window of its frame.
+  bool InMdiChildWindow() const;
 
   std::unique_ptr<std::set<std::string>> FTextKeyList;  // created by level 0
   TSizingState is_sizing = TSizingState::sizingOff;

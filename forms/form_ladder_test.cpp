@@ -509,6 +509,76 @@ TEST(FormKeys, FrameKeyMessageIgnoresCodesPast16Bits) {
   EXPECT_EQ(frame.calls, std::vector<std::string>{"merkmal_v"});
 }
 
+// A level-0 form that writes the keys its FormKeyDown gets, and its forward moves, into a log.
+class KeyLogForm : public TF_form_level0 {
+ public:
+  KeyLogForm(QWidget* owner, system_rec_t* sys, const form_rec_t& r, std::string name, std::vector<std::string>& log)
+      : TF_form_level0(owner, sys, r, true, nullptr, nullptr, nullptr), name_(std::move(name)), log_(log) {}
+  void FormKeyDown(QObject* Sender, uint16_t& Key, TShiftState Shift) override {
+    log_.push_back(name_ + ":" + std::to_string(Key));
+    TF_form_level0::FormKeyDown(Sender, Key, Shift);
+  }
+  void merkmal_wechsel_v(QObject*, int32_t, bool, const list_search_rec_t*) override { log_.push_back(name_ + ":next"); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+TEST(FormKeys, AnMdiChildKeepsItsKeysFromTheFrame) {
+  QtTestApp();
+  system_rec_t sys_rec;
+  sys_B_rec_t sys;
+  sys_rec.P_sys_rec = &sys;
+  form_rec_t frameRec;
+  frameRec.form_style = 3;
+  frameRec.form_width = 500;
+  frameRec.form_height = 400;
+  form_rec_t childRec;
+  childRec.form_style = 2;
+  childRec.form_width = 300;
+  childRec.form_height = 200;
+  struct Case {
+    bool edit;     // the child has a line edit with the focus; else no control that takes it
+    bool preview;  // key preview on both forms
+    Qt::Key key;
+    std::vector<std::string> log;
+    bool childCloses;
+  };
+  const Case cases[] = {
+      {true, true, Qt::Key_Escape, {"child:27"}, true},
+      {true, false, Qt::Key_Escape, {"child:27"}, true},
+      {true, true, Qt::Key_Down, {"child:40", "child:next"}, false},
+      {false, true, Qt::Key_Escape, {"child:27"}, true},
+      {false, true, Qt::Key_Down, {"child:40", "child:next"}, false},
+      {false, false, Qt::Key_PageDown, {"child:34", "child:next"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "edit " << c.edit << " preview " << c.preview << " key " << c.key);
+    std::vector<std::string> log;
+    KeyLogForm frame(nullptr, &sys_rec, frameRec, "frame", log);
+    QPointer<KeyLogForm> child = new KeyLogForm(&frame, &sys_rec, childRec, "child", log);
+    ASSERT_NE(child->SubWindow(), nullptr);
+    QLineEdit* edit = c.edit ? new QLineEdit(child) : nullptr;
+    frame.SetKeyPreview(c.preview);
+    child->SetKeyPreview(c.preview);
+    frame.show();
+    child->SubWindow()->show();
+    frame.MdiArea()->setActiveSubWindow(child->SubWindow());
+    QApplication::processEvents();
+    // The key goes where the focus is: the edit, or the child's sub-window when its form has no
+    // control that takes the focus.
+    if (edit != nullptr) edit->setFocus();
+    else child->SubWindow()->setFocus();
+    QTest::keyClick(edit != nullptr ? static_cast<QWidget*>(edit) : child->SubWindow(), c.key);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(log, c.log);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(child.isNull(), c.childCloses);
+  }
+}
+
 TEST(FormLifecycle, ModalListCloseActionAndForwardedMessages) {
   auto gui = NewSystemGUIRec();
   Probe p;

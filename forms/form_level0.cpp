@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -40,6 +41,31 @@ namespace {
 constexpr int32_t kModulCMM = 70;
 // Graphic keys whose forms are Murend forms.
 constexpr int32_t kMurendGraphicKeys[] = {10230, 10260, 10270, 10280, 10290};
+
+// The sub-window of an MDI child. It takes the focus when its form has no control that can, and
+// the keys it leaves (all but those of its keyboard move and size) belong to its form, as they
+// would to a window of its own, never to the frame.
+class TMdiChildWindow : public QMdiSubWindow {
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    QMdiSubWindow::keyPressEvent(e);
+    if (!e->isAccepted()) HandToForm(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    QMdiSubWindow::keyReleaseEvent(e);
+    if (!e->isAccepted()) HandToForm(e);
+  }
+
+ private:
+  void HandToForm(QKeyEvent* e) {
+    if (widget() == nullptr || handing_) return;
+    handing_ = true;
+    e->accept();  // an MDI child form takes every key it sees; a plain widget may leave it
+    QCoreApplication::sendEvent(widget(), e);
+    handing_ = false;
+  }
+  bool handing_ = false;
+};
 
 }  // namespace
 
@@ -279,8 +305,11 @@ void TF_form_level0::ApplyPlacement() {
   const troja_t* t = p_troja.get();
   if (form_style_ == fsMDIChild && ownerForm != nullptr && ownerForm->MdiArea() != nullptr) {
     // Inside the frame the sub-window draws the caption; only a border-less form goes without one.
-    sub_window_ = ownerForm->MdiArea()->addSubWindow(this, border_style_ == bsNone ? Qt::FramelessWindowHint
-                                                                                  : Qt::WindowFlags());
+    auto* sub = new TMdiChildWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose);  // as the area's own sub-windows
+    sub->setWidget(this);
+    sub_window_ = ownerForm->MdiArea()->addSubWindow(sub, border_style_ == bsNone ? Qt::FramelessWindowHint
+                                                                                 : Qt::WindowFlags());
     sub_window_->installEventFilter(this);
     if (t != nullptr) {
       if (t->width > 0 && t->height > 0) sub_window_->resize(t->width, t->height);
