@@ -113,6 +113,7 @@ enum class TConfigItemKind {
   InRange,    // an integer within [Lo, Hi]; anything else gives the default
   BoolEq1,    // true exactly when the number is 1; written "1"/"0"
   LowByte,  // an integer; its low 8 bits are stored
+  LowByteBool,  // as LowByte, but written "1"/"0" (a stored byte of 5 is written "1")
   Bool,     // true when not 0; written "1"/"0"
   Text,     // an item text, masked
   Fixed,    // an item text in a fixed UTF-16 field (Chars, Hi: its highest index), masked
@@ -311,6 +312,7 @@ void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, const std::optional<s
       if (*v >= row.Lo && *v <= row.Hi) SetConfigField(row, rec, *v);
       break;
     case TConfigItemKind::LowByte:
+    case TConfigItemKind::LowByteBool:
       if (!v || *v < INT32_MIN || *v > INT32_MAX) v = row.Default;
       SetConfigField(row, rec, *v & 0xFF);
       break;
@@ -344,6 +346,7 @@ char* PutConfigNumber(char* p, const TConfigItem<Rec>& row, const Rec& rec) {
       break;
     case TConfigItemKind::Bool:
     case TConfigItemKind::BoolEq1:
+    case TConfigItemKind::LowByteBool:
       *p = GetConfigField(row, rec) != 0 ? '1' : '0';
       return p + 1;
     default:

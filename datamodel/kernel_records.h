@@ -602,7 +602,7 @@ struct ISO2768TolData_t {
   uint8_t TolKlasseMass;
   uint8_t TolKlasseForm;
   int32_t LoopMode;
-  bool Overwrite;
+  TBoolByte Overwrite;  // a stored byte such as 5 is kept and written back as it is
 };
 static_assert(std::is_trivially_copyable_v<ISO2768TolData_t>);
 
@@ -930,7 +930,7 @@ struct gage_conf_rec_t {
   uint8_t reqNr;
   uint8_t iniNr;
   uint8_t MessungsArt;
-  bool OnlineAnzeige;
+  TBoolByte OnlineAnzeige;  // a stored byte such as 5 is kept and written back as it is
   double calib_Add;
   double calib_Mult;
   double calib_Mass;

@@ -194,7 +194,7 @@ const std::vector<Row>& MeKonfigRows() {
       LORVIK_NUM(60, K::Int, 0, 0, 0, E.HinweiseKonfig.KFeld2Show),
       LORVIK_NUM(61, K::Checked, 0, 0, 255, E.HinweiseKonfig.ToDoAction),
       LORVIK_NUM(62, K::LowByte, 0, 0, 0, E.HinweiseKonfig.MessungUeberspringen),
-      LORVIK_NUM(63, K::LowByte, 0, 0, 0, E.HinweiseKonfig.ExportFeldinhalt),
+      LORVIK_NUM(63, K::LowByteBool, 0, 0, 0, E.HinweiseKonfig.ExportFeldinhalt),
       LORVIK_NUM(64, K::Int, 0, 0, 0, E.HinweiseKonfig.KFeld2Export),
       LORVIK_ZD(65, K0014, 0),
       LORVIK_ZD(66, K0014, 1),
