@@ -145,7 +145,7 @@ struct teil_config_rec_t {
   uint8_t NoZusatzDaten;
   uint8_t maskentyp;
   uint8_t eg_richt_reg;
-  bool info_an;
+  TBoolByte info_an;  // a stored byte such as 5 is kept (written "1")
   uint8_t meld_toleranz;
   uint8_t meld_plausib;
   int32_t AktiveZyklusPosition;
@@ -1022,7 +1022,7 @@ struct merkmal_rec_t {
   char16_t ElementText_2097[50];
   char16_t Elementadresse_2098[20];
   bool AutoWertErk;
-  bool DataCrossLink;
+  TBoolByte DataCrossLink;  // a stored byte such as 5 is kept (written "1")
   int32_t verknuepfung_long;
   int32_t EreigKatGrpNr;
   int32_t PParamKatGrpNr;

@@ -154,7 +154,7 @@ const std::vector<Row>& MeKonfigRows() {
         auto& f = m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert;
         if (!d) f = false;
         else if (auto n = WholeNumber(t)) f = *n > 0;  // with decimals the field stays
-      }, (m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert ? "1" : "0")),
+      }, TConfigNum{m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert}),
       CUSTOM_ROW(35, {
         auto d = t ? ParseConfigReal(*t) : std::nullopt;
         const bool on = d && std::trunc(*d) != 0;
