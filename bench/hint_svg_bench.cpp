@@ -1,7 +1,8 @@
 // Hint texts as SVG attributes: n "#(T)a" spans (2n attributes on one element) and n sibling line
 // groups, each at sizes 100x apart, beside the reference of appending as many attributes of the
 // same names and values straight through pugixml. Prints each fitted exponent (goal 1) and the
-// ratio to the reference at the largest size. Exits 1 when an exponent is over its goal.
+// ratio to the reference at the largest size. Exits 1 when an exponent of the conversion is over
+// its goal.
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -61,7 +62,8 @@ int main() {
   bool ok = true;
   ok &= ReportScaling("hint text: n \"#(T)a\" spans", sizes, [&](int n) { Convert(at(spans, n)); }, 1.0);
   ok &= ReportScaling("hint text: n sibling lines of a group", sizes, [&](int n) { Convert(at(groups, n)); }, 1.0);
-  ok &= ReportScaling("reference: 2n attributes appended", sizes, [](int n) { Reference(n); }, 1.0);
+  // the reference's own growth, for comparison (pugixml's; not a goal of ours)
+  (void)ReportScaling("reference: 2n attributes appended", sizes, [](int n) { Reference(n); }, 1.0);
   const int big = sizes.back();
   const double ours = SecondsFor([&](int n) { Convert(at(spans, n)); }, big);
   const double ref = SecondsFor(Reference, big);
