@@ -22,6 +22,7 @@ namespace {
 //   k  the token "1"                                   e  an empty token
 //   =  the token "="                                   c  the code of the direction
 //   A B D E  the additional-data flags of kind 0, 1, 3, 4
+//   T  "10": the byte of item 11 is first set from the part-measurement flag (true here)
 //   -  a text, mask, real number or rule of its own (not a byte's written form)
 constexpr std::string_view kMeKonfigLegend =
     "viABABABiiAAAAA1BBBBBvABABABABABiv1-iABi1iivciicii"  // 1-50
@@ -29,7 +30,7 @@ constexpr std::string_view kMeKonfigLegend =
     "DDDDDDiiiiiviAEAEAEAEAEAEAEAEAEAEAEAEi0k00kiiiii-v"  // 101-150
     "vviivvii0vii";                                       // 151-162
 constexpr std::string_view kTeKonfigLegend =
-    "v1vvvivciiviciiiiiv0viivvvvvvivvvvv0iiiviiivAAAAAA"  // 1-50
+    "v1vvvivciiTciiiiiv0viivvvvvvivvvvv0iiiviiivAAAAAA"  // 1-50
     "AAAAAvviA0vAAv0AAAA-vvv0DDDDDDDDDDvv0D0vDDDDDD-iBB"  // 51-100
     "BBBBBBBBBBBBBBBBAAAAAAAAAAEEEEEEEEEE0000000000000v"  // 101-150
     "vvvvvvAAEE0eee--eeeee--e---------eeeeeiiiiivivvvvi"  // 151-200
@@ -52,6 +53,7 @@ std::optional<std::string> Expected(char legend) {
     case '0': return "0";
     case 'e': return "";
     case '=': return "=";
+    case 'T': return "10";
     case 'c': return std::to_string(EingabeRichtungToCode(static_cast<TEingabeRichtung>(5)));
     case 'A': return flags(0);
     case 'B': return flags(1);
