@@ -30,7 +30,7 @@ constexpr std::string_view kMeKonfigLegend =
     "DDDDDDiiiiiviAEAEAEAEAEAEAEAEAEAEAEAEi0k00kiiiii-v"  // 101-150
     "vviivvii0vii";                                       // 151-162
 constexpr std::string_view kTeKonfigLegend =
-    "v1vvvivciiTciiiiiv0viivvvvvvivvvvv0iiiviiivAAAAAA"  // 1-50
+    "v1vvvivciiTiciiiiiv0viivvvvvvivvvvv0iiiviiivAAAAAA"  // 1-50
     "AAAAAvviA0vAAv0AAAA-vvv0DDDDDDDDDDvv0D0vDDDDDD-iBB"  // 51-100
     "BBBBBBBBBBBBBBBBAAAAAAAAAAEEEEEEEEEE0000000000000v"  // 101-150
     "vvvvvvAAEE0eee--eeeee--e---------eeeeeiiiiivivvvvi"  // 151-200
