@@ -99,8 +99,6 @@ int main() {
     parts.push_back(part);
     for (int32_t m = 1; m <= kChars; ++m) chars.push_back(Add(part, kElementMerkmal, p, m));
   }
-  cache_rec_t cache;
-  kernel.p_cache_rec = &cache;
 
   // by hand: the part's records read once, one KFeldOperation per field of each characteristic
   auto by_hand = [&] {

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "charts/draw_ops.h"
@@ -400,8 +403,17 @@ std::string UpperAscii(std::string s) {
 void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t CodePage, int32_t& line_count,
                    int32_t& span_count) {
   (void)CodePage;
+  // Every attribute of the element by name, so that setting one costs the same however many the
+  // element has (pugixml looks a name up by walking the attribute list).
+  std::unordered_map<std::string, pugi::xml_attribute> attrs;
+  for (pugi::xml_attribute a : element.attributes()) attrs.try_emplace(a.name(), a);
+  auto set = [&](std::string name, const std::string& value) {
+    auto [it, added] = attrs.try_emplace(std::move(name));
+    if (added) it->second = element.append_attribute(it->first.c_str());
+    it->second.set_value(value.c_str());
+  };
   auto piece = [&](std::string_view p) {
-    SetAttr(element, "hintText_" + std::to_string(span_count), SvgTextRefs(std::string(p)));
+    set("hintText_" + std::to_string(span_count), SvgTextRefs(std::string(p)));
     ++span_count;
   };
   const size_t n = text.size();
@@ -430,7 +442,7 @@ void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t Code
     tasks.pop_back();
     if (t.kind == kBreakThenLines) {
       ++span_count;
-      SetAttr(element, "textSpan_" + std::to_string(span_count), "CRLF");
+      set("textSpan_" + std::to_string(span_count), "CRLF");
       ++line_count;
       t.kind = kLines;
     }
@@ -456,7 +468,7 @@ void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t Code
         tasks.push_back({kLines, at, at + S.size() - 4});
         S = {};
       } else if (head == "#(T)" || head == "#(H)" || head == "#(N)") {
-        SetAttr(element, "textSpan_" + std::to_string(span_count), std::string(1, head[2]));
+        set("textSpan_" + std::to_string(span_count), std::string(1, head[2]));
         S.remove_prefix(4);
       } else {
         piece("#(");

@@ -205,6 +205,14 @@ TEST(RefGrObjHints, NestedLineGroupsConvertAsNestedCalls) {
                             R"~(textSpan_5="CRLF" hintText_5="e"/>)~");
   EXPECT_EQ(nested.lines, 3);
   EXPECT_EQ(nested.spans, 6);
+  // a name set twice, or held by the element before, keeps its place and takes the last value
+  pugi::xml_document held;
+  auto g = held.append_child("g");
+  g.append_attribute("hintText_1").set_value("old");
+  g.append_attribute("id").set_value("7");
+  int32_t lines = 1, spans = 0;
+  HintTextToSVG(g, "#(T)#(H)a#(N)b", 1252, lines, spans);
+  EXPECT_EQ(Xml(g), R"~(<g hintText_1="b" id="7" textSpan_0="H" hintText_0="a" textSpan_1="N"/>)~");
   // a group nested deeper than any stack would hold, and a long group of lines
   const int depth = 200000;
   std::string deep;

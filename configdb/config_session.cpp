@@ -173,6 +173,13 @@ TConfigSession::~TConfigSession() {
   }
 }
 
+void TConfigSession::SetOnDatabaseConnectionLostEvent(const TDatabaseExceptionEvent& handler) {
+  // Kept here as well, so that reading the property gives what was set.
+  fOnDatabaseConnectionLostEvent = handler;
+  if (LORVIKADOConfig) LORVIKADOConfig->OnDatabaseConnectionLostEvent = handler;
+  if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->OnDatabaseConnectionLostEvent = handler;
+}
+
 std::vector<dac::Query*> TConfigSession::AllQueries() const {
   return {ADOStrategy.get(),           ADOQuickFilters.get(),        ADOQuickfiltersAll.get(),
           ADOUpload.get(),             ADOFilters.get(),             ADOMaxFilterIdent.get(),

@@ -127,6 +127,10 @@ class TConfigSession {
   void ADOUploadClose() { ADOUpload->Close(); }
   bool ignore_user_settings() const { return Fignore_user_settings; }
   void set_ignore_user_settings(bool v) { Fignore_user_settings = v; }
+  // The lost-connection handler, set by the program that watches its connections; it goes to
+  // both connections, whose offline marking raises it (nil: the loss is only marked offline).
+  const TDatabaseExceptionEvent& OnDatabaseConnectionLostEvent() const { return fOnDatabaseConnectionLostEvent; }
+  void SetOnDatabaseConnectionLostEvent(const TDatabaseExceptionEvent& handler);
   // USERGROUP of the user, -1 for none or a negative user; errors reach the caller.
   [[nodiscard]] int FindGroupKey(int UserKey);
   int G_UserKey() const { return FG_UserKey; }
@@ -221,6 +225,7 @@ class TConfigSession {
   bool FDebugMode = false;
   int FLoginTimeout = 0;
   TConnTXTModulBasis* FConnTXTModul = nullptr;
+  TDatabaseExceptionEvent fOnDatabaseConnectionLostEvent;
   std::string FConnectionString, FGConnectionString;
   std::string FSaveUserKeyName, FSaveGroupKeyName;
   std::string FDEF_SYS_TOOLBAR, FDEF_SYS_ADV_TOOLBAR;

@@ -2,9 +2,12 @@
 // queries, read levels, and names with a NUL, on a CONFIG database made by the create tool.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbdef/testing/config_db_fixture.h"
@@ -186,6 +189,43 @@ TEST_F(ConfigSettingsTest, MembersForTheCallers) {
   cfg->ADOUploadClose();
   EXPECT_FALSE(cfg->ADOLORVIK_GRAPHICSGROUP->Active());
   EXPECT_FALSE(cfg->ADOUpload->Active());
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The lost-connection handler given to the configuration goes to both of its connections: a read
+// that fails where the database no longer answers raises it once per connection.
+TEST_F(ConfigSettingsTest, LostConnectionHandlerReachesBothConnections) {
+  const std::filesystem::path global = MakeGlobal();
+  Open();
+  ASSERT_TRUE(cfg->LORVIKADOConfigGLOBAL);
+  std::vector<std::pair<const DADIREZOZAdavizerovBase*, TLORVIKDBType>> lost;
+  EXPECT_FALSE(cfg->OnDatabaseConnectionLostEvent());
+  cfg->SetOnDatabaseConnectionLostEvent(
+      [&](DADIREZOZAdavizerovBase* sender, TLORVIKDBType which, const std::string&, bool is_lost) {
+        EXPECT_TRUE(is_lost);
+        lost.emplace_back(sender, which);
+      });
+  EXPECT_TRUE(cfg->OnDatabaseConnectionLostEvent());
+
+  (void)cfg->_CloseQuerys();
+  Exec("DROP TABLE LORVIK_SYSTEM");
+  EXPECT_EQ(cfg->ReadSystemString(60, "E", "d", 20, 0, 0, 0, true), "d");
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0].first, cfg->LORVIKADOConfig.get());
+  EXPECT_EQ(lost[0].second, qdbtConfigDB);
+  EXPECT_TRUE(cfg->CheckDBOffline());
+
+  ExecOn(global, "DROP TABLE LORVIK_SYSTEM");
+  const std::runtime_error failure("link down");
+  cfg->LORVIKADOConfigGLOBAL->SetDBOffline(-2, &failure);
+  ASSERT_EQ(lost.size(), 2u);
+  EXPECT_EQ(lost[1].first, cfg->LORVIKADOConfigGLOBAL.get());
+  EXPECT_EQ(lost[1].second, qdbtGlobalConfigDB);
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ class TDBLORVIKConfig : private TConfigSession, public IConfigDBAccess {
   using TConfigSession::SetKoKoSystemSaveNow;
   using TConfigSession::ignore_user_settings;
   using TConfigSession::set_ignore_user_settings;
+  using TConfigSession::OnDatabaseConnectionLostEvent;
+  using TConfigSession::SetOnDatabaseConnectionLostEvent;
   using TConfigSession::Strat_Change_Mode;
   using TConfigSession::SetStrat_Change_Mode;
   using TConfigSession::DEF_SYS_TOOLBAR;

@@ -112,7 +112,9 @@ enum class TConfigItemKind {
   Checked,    // an integer within [Lo, Hi]; outside it the field keeps its value
   InRange,    // an integer within [Lo, Hi]; anything else gives the default
   BoolEq1,    // true exactly when the number is 1; written "1"/"0"
+  Eq1Value,   // read as BoolEq1, written as the stored byte (a 5 stays "5")
   LowByte,  // an integer; its low 8 bits are stored
+  LowByteBool,  // as LowByte, but written "1"/"0" (a stored byte of 5 is written "1")
   Bool,     // true when not 0; written "1"/"0"
   Text,     // an item text, masked
   Fixed,    // an item text in a fixed UTF-16 field (Chars, Hi: its highest index), masked
@@ -304,6 +306,7 @@ void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, const std::optional<s
       SetConfigField(row, rec, v && *v >= row.Lo && *v <= row.Hi ? *v : row.Default);
       break;
     case TConfigItemKind::BoolEq1:
+    case TConfigItemKind::Eq1Value:
       SetConfigField(row, rec, v ? (*v == 1 ? 1 : 0) : row.Default);
       break;
     case TConfigItemKind::Checked:
@@ -311,6 +314,7 @@ void ReadConfigItem(const TConfigItem<Rec>& row, Rec& rec, const std::optional<s
       if (*v >= row.Lo && *v <= row.Hi) SetConfigField(row, rec, *v);
       break;
     case TConfigItemKind::LowByte:
+    case TConfigItemKind::LowByteBool:
       if (!v || *v < INT32_MIN || *v > INT32_MAX) v = row.Default;
       SetConfigField(row, rec, *v & 0xFF);
       break;
@@ -344,6 +348,7 @@ char* PutConfigNumber(char* p, const TConfigItem<Rec>& row, const Rec& rec) {
       break;
     case TConfigItemKind::Bool:
     case TConfigItemKind::BoolEq1:
+    case TConfigItemKind::LowByteBool:
       *p = GetConfigField(row, rec) != 0 ? '1' : '0';
       return p + 1;
     default:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datamodel/kernel_records.h"
+#include "datamodel/node_record_cache.h"
 #include "datamodel/swap_store.h"
 #include "numerics/stat_records.h"
 #include "platform/os/guid.h"
@@ -19,7 +20,6 @@ class TTMGNode;
 class TK0009Swap;
 class TSwapRefList;
 class TCatalogInterface_Basis;
-struct cache_rec_t;
 struct TMGList_rec_t;
 struct swap_ref_rec_t;
 class THistClassList;
@@ -97,11 +97,11 @@ struct kernel_data_rec_t {
   int32_t grp_anz_data = 0;
   os::Guid resourceId{};
   int32_t IncrementalFileID = 0;
-  // The node tree, the record stores below and the node record cache are set by the program that
-  // makes the kernel record (no part of this system loads them); without the cache the K-field
-  // texts of a node stay as the caller had them.
+  // The node tree and the record stores below are set by the program that makes the kernel record
+  // (no part of this system loads them).
   TMGList_rec_t* P_TMGList = nullptr;
-  cache_rec_t* p_cache_rec = nullptr;  // node record cache of the K-fields; not owned
+  // The node record cache of the K-fields: made with the kernel record and freed with it.
+  std::unique_ptr<cache_rec_t> p_cache_rec = std::make_unique<cache_rec_t>();
   // Counts the loads of the stores and the tree: whoever refills the stores or rebuilds the tree
   // increments it, so that caches keyed by node numbers or addresses know their records are old.
   uint64_t LoadGeneration = 0;

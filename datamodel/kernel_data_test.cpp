@@ -274,7 +274,7 @@ TEST(KernelStores, ReadNodeDataRecords) {
                                                          -1, -1, -1}));
   EXPECT_EQ(rc, 0);
   // A failed group read counts and leaves no stale group record behind.
-  f.partB->PTMGData->GruppeNrDataAbs = 9;
+  f.partB->EditTMGData()->GruppeNrDataAbs = 9;
   std::vector<int32_t> got = f.Read(f.partB, &rc);
   EXPECT_EQ(got[1], 0);
   EXPECT_EQ(rc, kStoreMissing);

@@ -145,7 +145,7 @@ struct teil_config_rec_t {
   uint8_t NoZusatzDaten;
   uint8_t maskentyp;
   uint8_t eg_richt_reg;
-  bool info_an;
+  TBoolByte info_an;  // a stored byte such as 5 is kept (written "1")
   uint8_t meld_toleranz;
   uint8_t meld_plausib;
   int32_t AktiveZyklusPosition;
@@ -602,7 +602,7 @@ struct ISO2768TolData_t {
   uint8_t TolKlasseMass;
   uint8_t TolKlasseForm;
   int32_t LoopMode;
-  bool Overwrite;
+  TBoolByte Overwrite;  // a stored byte such as 5 is kept and written back as it is
 };
 static_assert(std::is_trivially_copyable_v<ISO2768TolData_t>);
 
@@ -930,7 +930,7 @@ struct gage_conf_rec_t {
   uint8_t reqNr;
   uint8_t iniNr;
   uint8_t MessungsArt;
-  bool OnlineAnzeige;
+  TBoolByte OnlineAnzeige;  // a stored byte such as 5 is kept and written back as it is
   double calib_Add;
   double calib_Mult;
   double calib_Mass;
@@ -1022,7 +1022,7 @@ struct merkmal_rec_t {
   char16_t ElementText_2097[50];
   char16_t Elementadresse_2098[20];
   bool AutoWertErk;
-  bool DataCrossLink;
+  TBoolByte DataCrossLink;  // a stored byte such as 5 is kept (written "1")
   int32_t verknuepfung_long;
   int32_t EreigKatGrpNr;
   int32_t PParamKatGrpNr;

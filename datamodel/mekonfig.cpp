@@ -154,7 +154,7 @@ const std::vector<Row>& MeKonfigRows() {
         auto& f = m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert;
         if (!d) f = false;
         else if (auto n = WholeNumber(t)) f = *n > 0;  // with decimals the field stays
-      }, (m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert ? "1" : "0")),
+      }, TConfigNum{m.E.Zusatzdaten.UebernahmeOptionen.FillToAktuellemWert}),
       CUSTOM_ROW(35, {
         auto d = t ? ParseConfigReal(*t) : std::nullopt;
         const bool on = d && std::trunc(*d) != 0;
@@ -194,7 +194,7 @@ const std::vector<Row>& MeKonfigRows() {
       LORVIK_NUM(60, K::Int, 0, 0, 0, E.HinweiseKonfig.KFeld2Show),
       LORVIK_NUM(61, K::Checked, 0, 0, 255, E.HinweiseKonfig.ToDoAction),
       LORVIK_NUM(62, K::LowByte, 0, 0, 0, E.HinweiseKonfig.MessungUeberspringen),
-      LORVIK_NUM(63, K::LowByte, 0, 0, 0, E.HinweiseKonfig.ExportFeldinhalt),
+      LORVIK_NUM(63, K::LowByteBool, 0, 0, 0, E.HinweiseKonfig.ExportFeldinhalt),
       LORVIK_NUM(64, K::Int, 0, 0, 0, E.HinweiseKonfig.KFeld2Export),
       LORVIK_ZD(65, K0014, 0),
       LORVIK_ZD(66, K0014, 1),

@@ -173,9 +173,9 @@ int TTMGNode::ToggleNode(uint32_t status) {
   if (IsDeleted()) return kNodeNumberNotSet;
   const bool select = status == 1 || (status == 0 && !IsSelected());
   if (select) {
-    PTMGData->Status = (PTMGData->Status | kStatusSelected) & ~kStatusDeselected;
+    OwnData()->Status = (PTMGData->Status | kStatusSelected) & ~kStatusDeselected;
   } else {
-    PTMGData->Status = (PTMGData->Status & ~kStatusSelected) | kStatusDeselected;
+    OwnData()->Status = (PTMGData->Status & ~kStatusSelected) | kStatusDeselected;
   }
   return kNodeOk;
 }
@@ -187,18 +187,18 @@ int TTMGNode::ToggleNodeInputDeact(uint32_t status) {
   if (int r = CheckedNumber(number); r != kNodeOk) return r;
   if (status != 2) return kNodeBadMode;
   if (IsDeleted()) return kNodeNumberNotSet;
-  PTMGData->Status ^= kStatusInputLocked;
+  OwnData()->Status ^= kStatusInputLocked;
   return kNodeOk;
 }
 
 int TTMGNode::DeleteNode(int32_t number, bool Undo) {
   if (int r = CheckedNumber(number); r != kNodeOk) return r;
   if (Undo) {
-    PTMGData->fChangeStatus &= static_cast<uint8_t>(~kChangeDeleted);
-    PTMGData->Status |= kStatusSelected;
+    OwnData()->fChangeStatus &= static_cast<uint8_t>(~kChangeDeleted);
+    OwnData()->Status |= kStatusSelected;
   } else {
-    PTMGData->fChangeStatus |= kChangeDeleted;
-    PTMGData->Status &= ~kStatusSelected;
+    OwnData()->fChangeStatus |= kChangeDeleted;
+    OwnData()->Status &= ~kStatusSelected;
   }
   return kNodeOk;
 }
@@ -210,7 +210,7 @@ int TTMGNode::DeleteTeilNode(bool Undo) {
 int TTMGNode::DeleteMerkmalNode(bool Undo) {
   int r = DeleteNode(PTMGData != nullptr ? PTMGData->Merkmal_Nr : 0, Undo);
   if (r != kNodeOk) return r;
-  PTMGData->AuswStatus = 0;
+  OwnData()->AuswStatus = 0;
   NotiyfyChildChangeToAll(false, false, true);
   return r;
 }
@@ -224,15 +224,15 @@ int TTMGNode::DeleteGruppenNode(bool Undo) {
 
 void TTMGNode::LockNodeFromParent(const TTMGNode* parent) {
   if (parent == nullptr || parent->PTMGData == nullptr || PTMGData == nullptr) return;
-  PTMGData->StatusEx |= parent->PTMGData->StatusEx & kStatusExValueLocked;
+  OwnData()->StatusEx |= parent->PTMGData->StatusEx & kStatusExValueLocked;
   if (parent->PTMGData->StatusEx & kStatusExLockPasses)
-    PTMGData->StatusEx |= kStatusExLocked | kStatusExLockPasses;
+    OwnData()->StatusEx |= kStatusExLocked | kStatusExLockPasses;
 }
 
 void TTMGNode::ChangeNodeStatusForAllNodes(uint32_t Status) {
   for (int i = 0; i < NodeList.Count(); ++i)
     if (auto* c = dynamic_cast<TTMGNode*>(NodeList.Items(i))) c->ChangeNodeStatusForAllNodes(Status);
-  if (PTMGData != nullptr) PTMGData->StatusEx &= Status;
+  if (PTMGData != nullptr) OwnData()->StatusEx &= Status;
 }
 
 std::string TTMGNode::GetStatusForK2080() const {
@@ -243,23 +243,23 @@ void TTMGNode::SetIsHilfsknoten(bool Value) {
   IsHilfsknoten = Value;
   if (PTMGData == nullptr) return;
   if (Value)
-    PTMGData->Status |= kStatusHilfsknoten;
+    OwnData()->Status |= kStatusHilfsknoten;
   else
-    PTMGData->Status &= ~kStatusHilfsknoten;
+    OwnData()->Status &= ~kStatusHilfsknoten;
 }
 
 void TTMGNode::CommonChange(bool KonfigChanged) {
   FCharCache.reset();
   if (PTMGData == nullptr) return;
   const int32_t now = DateTimeToLong(Now());
-  PTMGData->DT_Change = now;
-  PTMGData->DT_Access = now;
-  PTMGData->fChangeStatus |= KonfigChanged ? kChangeConfig : kChangeNode;
+  OwnData()->DT_Change = now;
+  OwnData()->DT_Access = now;
+  OwnData()->fChangeStatus |= KonfigChanged ? kChangeConfig : kChangeNode;
   NotiyfyChildChangeToAll(KonfigChanged, false, false);
 }
 
 void TTMGNode::NotifyMerkmalChange(bool resetAuswertung, bool KonfigChanged) {
-  if (resetAuswertung && PTMGData != nullptr) PTMGData->AuswStatus = 0;
+  if (resetAuswertung && PTMGData != nullptr) OwnData()->AuswStatus = 0;
   CommonChange(KonfigChanged);
 }
 
@@ -269,7 +269,7 @@ void TTMGNode::NotifyGruppeChange(bool KonfigChanged) { CommonChange(KonfigChang
 
 void TTMGNode::NotifyWertChange(int32_t Wertnr, bool ResetAuswertung, int32_t InsertCount) {
   if (PTMGData == nullptr) return;
-  TMG_rec_t& r = *PTMGData;
+  TMG_rec_t& r = *OwnData();
   if (ResetAuswertung) r.AuswStatus = 0;
   const int32_t now = DateTimeToLong(Now());
   r.DT_Change = r.DT_Access = r.DT_WertChange = now;
@@ -285,14 +285,14 @@ void TTMGNode::NotifyWertChange(int32_t Wertnr, bool ResetAuswertung, int32_t In
 }
 
 void TTMGNode::NotifyChildOrderChange() {
-  if (PTMGData != nullptr) PTMGData->fChangeStatus |= kChangeChildOrder;
+  if (PTMGData != nullptr) OwnData()->fChangeStatus |= kChangeChildOrder;
 }
 
 void TTMGNode::NotiyfyChildChange(bool KonfigChanged, bool WerteChanged, bool) {
   if (PTMGData == nullptr) return;
-  if (KonfigChanged) PTMGData->fChangeStatus |= kChangeChildConfig;
-  if (WerteChanged) PTMGData->fChangeStatus |= kChangeChildValues;
-  if (!KonfigChanged && !WerteChanged) PTMGData->fChangeStatus |= kChangeChild;
+  if (KonfigChanged) OwnData()->fChangeStatus |= kChangeChildConfig;
+  if (WerteChanged) OwnData()->fChangeStatus |= kChangeChildValues;
+  if (!KonfigChanged && !WerteChanged) OwnData()->fChangeStatus |= kChangeChild;
 }
 
 void TTMGNode::NotiyfyChildChangeToAll(bool KonfigChanged, bool WerteChanged, bool deleted) {
@@ -306,10 +306,10 @@ void TTMGNode::NotiyfyChildChangeToAll(bool KonfigChanged, bool WerteChanged, bo
 
 void TTMGNode::NotifyNeuerMesswert() {
   if (PTMGData == nullptr) return;
-  PTMGData->DT_LetztePruefung = DateTimeToLong(Now());
+  OwnData()->DT_LetztePruefung = DateTimeToLong(Now());
   TTMGNode* teil = GetTopMostTeil();
   if (teil != nullptr && teil->PTMGData != nullptr)
-    teil->PTMGData->DT_LetztePruefung = PTMGData->DT_LetztePruefung;
+    teil->OwnData()->DT_LetztePruefung = PTMGData->DT_LetztePruefung;
 }
 
 }  // namespace lorvik

@@ -82,20 +82,20 @@ TEST(NodeStatus, FilterSteps) {
   s.use_merkmalsart = true;
   s.merkmalsart_set.set(1);
   s.merkmalsart_attr_set.set(0);
-  t.sub1->PTMGData->MerkmalsArt = 1;
-  t.sub1->PTMGData->NstArtAttr = 2;
+  t.sub1->EditTMGData()->MerkmalsArt = 1;
+  t.sub1->EditTMGData()->NstArtAttr = 2;
   EXPECT_FALSE(t.sub1->CheckStatus(0, &s));
-  t.sub1->PTMGData->NstArtAttr = 0;
+  t.sub1->EditTMGData()->NstArtAttr = 0;
   EXPECT_TRUE(t.sub1->CheckStatus(0, &s));
-  t.sub1->PTMGData->MerkmalsArt = 9;
+  t.sub1->EditTMGData()->MerkmalsArt = 9;
   EXPECT_FALSE(t.sub1->CheckStatus(0, &s));
   s.use_merkmalsart = false;
 
   s.use_gc_typ = true;
   s.gc_typ_set.set(110);
-  t.sub1->PTMGData->GC_Typ = 110;
+  t.sub1->EditTMGData()->GC_Typ = 110;
   EXPECT_TRUE(t.sub1->CheckStatus(0, &s));
-  t.sub1->PTMGData->GC_Typ = 200;
+  t.sub1->EditTMGData()->GC_Typ = 200;
   EXPECT_FALSE(t.sub1->CheckStatus(0, &s));
   s.use_gc_typ = false;
 
@@ -118,7 +118,7 @@ TEST(NodeStatus, ToggleAndDeleteCodes) {
   EXPECT_TRUE(t.plain->GetEingabeGesperrt());
 
   TTMGNode bare(nullptr, false, "");
-  bare.PTMGData->ElementTyp = kElementMerkmal;
+  bare.EditTMGData()->ElementTyp = kElementMerkmal;
   EXPECT_EQ(bare.ToggleNode(1), 4007);
   EXPECT_EQ(bare.DeleteMerkmalNode(false), 4007);
 
@@ -150,8 +150,8 @@ TEST(NodeStatus, ValueChangeRange) {
                      {10, 0, 5, 10}, {10, 0, 20, 20}};
   for (const auto& c : cases) {
     StatusTree t;
-    t.sub1->PTMGData->n_max_change = c.before;
-    t.sub1->PTMGData->n_min_change = 100;
+    t.sub1->EditTMGData()->n_max_change = c.before;
+    t.sub1->EditTMGData()->n_min_change = 100;
     t.sub1->NotifyWertChange(c.wertnr, false, c.insert);
     EXPECT_EQ(t.sub1->PTMGData->n_max_change, c.after) << c.before << " " << c.insert;
     EXPECT_EQ(t.sub1->PTMGData->n_min_change, c.wertnr);
@@ -162,14 +162,14 @@ TEST(NodeStatus, ValueChangeRange) {
 TEST(NodeStatus, LocksAndEditability) {
   StatusTree t;
   EXPECT_TRUE(t.plain->IsMerkmalEditierbar());
-  t.plain->PTMGData->Gruppen_typ = 19;
+  t.plain->EditTMGData()->Gruppen_typ = 19;
   EXPECT_FALSE(t.plain->IsMerkmalEditierbar());
-  t.plain->PTMGData->Gruppen_typ = 0;
-  t.plain->PTMGData->MerkmalsArt = 6;
-  t.plain->PTMGData->NstArtAttr = 2;
+  t.plain->EditTMGData()->Gruppen_typ = 0;
+  t.plain->EditTMGData()->MerkmalsArt = 6;
+  t.plain->EditTMGData()->NstArtAttr = 2;
   EXPECT_FALSE(t.plain->IsMerkmalEditierbar());
 
-  t.teil->PTMGData->StatusEx = kStatusExLockPasses | kStatusExValueLocked;
+  t.teil->EditTMGData()->StatusEx = kStatusExLockPasses | kStatusExValueLocked;
   t.plain->LockNodeFromParent(t.teil);
   EXPECT_TRUE(t.plain->IsLocked());
   EXPECT_TRUE(t.plain->IsValueLocked());

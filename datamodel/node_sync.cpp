@@ -130,7 +130,7 @@ void TTMGNode::TeilSynchronisation(int32_t Key, int32_t /*SubKey*/, const std::s
 void TTMGNode::MerkmalSynchronisation(int32_t Key, int32_t SubKey, const std::string& value,
                                       const std::string& DefaultValue) {
   if (PTMGData == nullptr) return;
-  TMG_rec_t& r = *PTMGData;
+  TMG_rec_t& r = *OwnData();
   int32_t v = 0;
   // Tolerant entries: the integer when readable and within lo..hi, else no change.
   auto tolerant = [&](int32_t lo = INT32_MIN, int32_t hi = INT32_MAX) {

@@ -86,7 +86,7 @@ TEST(MerkmalSynchronisation, Table) {
 
 TEST(MerkmalSynchronisation, ChannelTakeOverAndDecimals) {
   auto n = MerkmalNode();
-  n->PTMGData->KanalNrUeber = -1;  // a take-over channel follows its channel
+  n->EditTMGData()->KanalNrUeber = -1;  // a take-over channel follows its channel
   n->MerkmalSynchronisation(2045, 0, "12", "");
   EXPECT_EQ(n->PTMGData->KanalNrUeber, 12);
   n->MerkmalSynchronisation(2071, 0, "2.5", "");
@@ -102,7 +102,7 @@ TEST(MerkmalSynchronisation, DateAndLotStart) {
 
   n->MerkmalSynchronisation(2160, 0, "5", "");
   EXPECT_EQ(n->PTMGData->PrueflosStartwert, 42);
-  n->PTMGData->PrueflosStartwert = 7;
+  n->EditTMGData()->PrueflosStartwert = 7;
   n->MerkmalSynchronisation(2160, 0, "6", "");  // was not 0: the start stays
   EXPECT_EQ(n->PTMGData->PrueflosStartwert, 7);
   n->MerkmalSynchronisation(2160, 0, "-1", "");
@@ -111,7 +111,7 @@ TEST(MerkmalSynchronisation, DateAndLotStart) {
 
 TEST(MerkmalSynchronisation, SampleFrequencyResetsDynamicCountersOnlyOnChange) {
   auto n = MerkmalNode();
-  TMG_rec_t& r = *n->PTMGData;
+  TMG_rec_t& r = *n->EditTMGData();
   n->MerkmalSynchronisation(8504, 0, "4", "");
   r.AktuelleHaeufigkeitDyn = 8;
   r.AktuellerZaehlerDyn = 2;
@@ -182,7 +182,7 @@ TEST(TTMGNode, OwnedMembersAndProperties) {
   // The input-lock properties read the status bits, not what their setters wrote.
   n->SetEingabeGesperrt(true);
   EXPECT_FALSE(n->GetEingabeGesperrt());
-  n->PTMGData->Status |= kStatusInputLocked | kStatusInputLockedButAttr;
+  n->EditTMGData()->Status |= kStatusInputLocked | kStatusInputLockedButAttr;
   n->SetEingabeGesperrtAberAttribut(false);
   EXPECT_TRUE(n->GetEingabeGesperrt());
   EXPECT_TRUE(n->GetEingabeGesperrtAberAttribut());

@@ -190,6 +190,9 @@ TEST(TMGNavigation, StepsSeeEveryChangeOfTheTree) {
       {"list taken", [](MainTree& t) { std::swap(t.P1->NodeList.Items()[0], t.P1->NodeList.Items()[2]); },
        "P1 P2 P3 | C5 CG C3 C4 C1 D1 D2 last P3"},
       {"number set", [](MainTree& t) { t.P3->SetMerkmalNummer(7); }, "P1 P2 | C1 CG C3 C4 C5 D1 D2 P3 last P2"},
+      // the record is written only through the node, which tells the walks
+      {"record written", [](MainTree& t) { t.D1->EditTMGData()->Merkmal_Nr = 0; },
+       "P1 P2 P3 | C1 CG C3 C4 C5 D2 last P3"},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -255,7 +258,7 @@ TEST(TMGNavigation, SwapHandles) {
   MainTree t;
   swap_ref_rec_t stale;
   swap_handle_t h{5, 6, &stale};
-  t.CG->PTMGData->Swap_handle = {7, 8, nullptr};
+  t.CG->EditTMGData()->Swap_handle = {7, 8, nullptr};
   EXPECT_EQ(GetMerkmalSwapHandle(t.P1, &h), -990);
   EXPECT_EQ(h.swap_nr, 0);
   EXPECT_EQ(h.swap_id, 0);

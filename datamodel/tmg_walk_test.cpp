@@ -219,7 +219,7 @@ struct StudyTree : TreeFixture {
   TTMGNode* S3 = Study(Add(P1, "S3", kElementMerkmalGruppe, 1, 6));
   TTMGNode* Z = Add(S3, "Z", kElementMerkmal, 1, 7);
   static TTMGNode* Study(TTMGNode* n) {
-    n->PTMGData->Gruppen_typ = 14;
+    n->EditTMGData()->Gruppen_typ = 14;
     return n;
   }
 };

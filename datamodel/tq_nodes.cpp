@@ -303,8 +303,8 @@ TTMGNode::TTMGNode(const TMG_rec_t* PNewTMGData, int32_t AId,
   SetUp();
   fId = AId;
   if (PNewTMGData != nullptr) {
-    CopyTMGRec(PNewTMGData, PTMGData);
-    PTMGData->DT_Create = DateTimeToLong(Now());
+    CopyTMGRec(PNewTMGData, OwnData());
+    OwnData()->DT_Create = DateTimeToLong(Now());
     // The own configuration starts from the defaults; the template keeps the given default.
     // Not yet created, it starts from them anyway.
     if (OwnConfigCreated()) InitEingabeKonfigRec(pEingabeKonfig_rec());
@@ -315,7 +315,7 @@ TTMGNode::TTMGNode(const TMG_rec_t* PNewTMGData, int32_t AId,
 void TTMGNode::SetUp() {
   record_ = std::make_unique<TMG_rec_t>();
   PTMGData = record_.get();
-  PData = PTMGData;
+  PData = record_.get();
   SetDynamisiert(true);
   HistAlarmList = std::make_unique<THistAlarmList>();
   pCalibPMAuswahlFilter_rec = std::make_unique<CalibPMAuswahlFilter_rec_t>();
@@ -407,24 +407,29 @@ int TTMGNode::GetNummer() const {
   }
 }
 
+TMG_rec_t* TTMGNode::EditTMGData() {
+  BumpTreeGeneration();
+  return OwnData();
+}
+
 int TTMGNode::SetTeilNummer(int32_t value) {
   if (value < 1) return kNodeBadNumber;
   BumpTreeGeneration();
-  PTMGData->Teil_Nr = value;
+  OwnData()->Teil_Nr = value;
   return kNodeOk;
 }
 
 int TTMGNode::SetMerkmalNummer(int32_t value) {
   if (value < 1) return kNodeBadNumber;
   BumpTreeGeneration();
-  PTMGData->Merkmal_Nr = value;
+  OwnData()->Merkmal_Nr = value;
   return kNodeOk;
 }
 
 int TTMGNode::SetGruppeNummer(int32_t value) {
   if (value < 1) return kNodeBadNumber;
   BumpTreeGeneration();
-  PTMGData->Gruppe_Nr = value;
+  OwnData()->Gruppe_Nr = value;
   return kNodeOk;
 }
 
@@ -472,7 +477,7 @@ int TTMGNode::AddNode(TQNode* PNewNode) {
     return r;
   // A characteristic below a characteristic makes the upper one a characteristic group.
   if (PTMGData != nullptr && PTMGData->MerkmalNrDataAbs > 0)
-    PTMGData->ElementTyp = kElementMerkmalGruppe;
+    OwnData()->ElementTyp = kElementMerkmalGruppe;
   // Configurations are created on first use: a value equal to the default that a created one
   // would start from is handed down without creating either (about 72 KB each).
   // The byte is handed down as stored (a 5 stays 5), and so is compared as a byte.
@@ -490,11 +495,11 @@ void TTMGNode::DoBeforeEvaluation() {
 
 void TTMGNode::SetDynamisiert(bool Value) {
   if (PTMGData == nullptr) return;
-  PTMGData->Dynamisiert = Value;
+  OwnData()->Dynamisiert = Value;
   if (Value) return;
   for (int i = 0; i < NodeList.Count(); ++i) {
     auto* child = dynamic_cast<TTMGNode*>(NodeList.Items(i));
-    if (child != nullptr && child->PTMGData != nullptr) child->PTMGData->Dynamisiert = false;
+    if (child != nullptr && child->PTMGData != nullptr) child->OwnData()->Dynamisiert = false;
   }
 }
 
@@ -558,13 +563,13 @@ bool TTMGNode::ContainsOriginalPartDBKey(int32_t PartKey) const {
 
 void TTMGNode::SetSaveFiler(int32_t WertNrAnf, int32_t WertNrEnd) {
   if (PTMGData == nullptr || WertNrAnf < 0 || WertNrEnd < 0) return;
-  PTMGData->SaveFilterActiv = true;
-  PTMGData->FilterWertNrAnf = WertNrAnf;
-  PTMGData->FilterWertNrEnd = WertNrEnd;
+  OwnData()->SaveFilterActiv = true;
+  OwnData()->FilterWertNrAnf = WertNrAnf;
+  OwnData()->FilterWertNrEnd = WertNrEnd;
 }
 
 void TTMGNode::ResetSaveFilter() {
-  if (PTMGData != nullptr) PTMGData->SaveFilterActiv = false;
+  if (PTMGData != nullptr) OwnData()->SaveFilterActiv = false;
 }
 
 bool TTMGNode::HaveToSaveValues() const {

@@ -283,7 +283,11 @@ class TTMGNode : public TQNode {
   int32_t dummy_gc_typ = 0;
   int32_t Dummy_ALSCounter = 0;
   bool Bearbeitet = false;
-  TMG_rec_t* PTMGData = nullptr;
+  // The node's record, to read. The tree walks keep what they found while no tree changes, so a
+  // write goes through EditTMGData (or the node's own operations), which tells them.
+  const TMG_rec_t* PTMGData = nullptr;
+  // The node's record to write (nil when it has none); the walks of every tree start afresh.
+  TMG_rec_t* EditTMGData();
 
   // Owned; the agreement-test lists, the counting containers and the adjustment-measurement
   // tree are created and filled elsewhere, the node only frees them.
@@ -299,6 +303,8 @@ class TTMGNode : public TQNode {
   TGUID ResourceGuid{};
 
  private:
+  // The record for the node's own operations, which write no field the walks read (or tell them).
+  TMG_rec_t* OwnData() { return const_cast<TMG_rec_t*>(PTMGData); }
   void SetUp();
   int CheckedNumber(int32_t number) const;
   int DeleteNode(int32_t number, bool Undo);

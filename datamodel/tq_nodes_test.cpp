@@ -72,7 +72,7 @@ TEST(NodeTree, NodeTextsAndNumbers) {
   swap_handle_t h;
   EXPECT_EQ(t.teil->GetSwapHandle(&h), -1);
   EXPECT_EQ(t.m1->GetSwapHandle(nullptr), -1);
-  t.m1->PTMGData->Swap_handle.swap_nr = 12;
+  t.m1->EditTMGData()->Swap_handle.swap_nr = 12;
   EXPECT_EQ(t.m1->GetSwapHandle(&h), 0);
   EXPECT_EQ(h.swap_nr, 12);
 
@@ -219,9 +219,9 @@ TEST(NodeTree, FreeingANodeTakesItOutOfItsParent) {
 
 TEST(NodeTree, CloneCopiesSubtreeAndConfigurations) {
   Tree t;
-  t.teil->PTMGData->SPP = 5;
-  t.teil->PTMGData->GroupNodeInfo = "x";
-  t.teil->PTMGData->MarkComment = "kept";
+  t.teil->EditTMGData()->SPP = 5;
+  t.teil->EditTMGData()->GroupNodeInfo = "x";
+  t.teil->EditTMGData()->MarkComment = "kept";
   t.teil->pEingabeKonfig_rec()->GlobalAblaufStrg.AlwaysUseMO = true;
   t.teil->pEingabeKonfigTemplate_rec()->GlobalAblaufStrg.KeinManuellerWechsel = true;
   t.m2->Cloning = true;  // kept out of the clone
@@ -317,12 +317,12 @@ TEST(NodeTree, OriginalKeysSaveFilterAndSaving) {
   EXPECT_FALSE(t.m1->IsSaveFilterActive());
 
   for (int gc : {55, 56, 65, 66, 84, 91, 98, 99}) {
-    t.m1->PTMGData->GC_Typ = gc;
+    t.m1->EditTMGData()->GC_Typ = gc;
     EXPECT_FALSE(t.m1->HaveToSaveValues()) << gc;
   }
-  t.m1->PTMGData->GC_Typ = 57;
+  t.m1->EditTMGData()->GC_Typ = 57;
   EXPECT_TRUE(t.m1->HaveToSaveValues());
-  t.m1->PTMGData->Gruppen_typ = 3;
+  t.m1->EditTMGData()->Gruppen_typ = 3;
   EXPECT_FALSE(t.m1->HaveToSaveValues());
 }
 

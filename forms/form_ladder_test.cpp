@@ -56,6 +56,7 @@
 #include "graphics/font_info.h"
 #include "forms/qt_test_app.h"
 #include "platform/dac/connection.h"
+#include "text/db_text.h"
 #include "text/text_module.h"
 #include "lorvik_test_paths.h"
 
@@ -626,6 +627,24 @@ TEST(FormTextKeys, CollectedOnceInTheirFormat) {
   EXPECT_EQ(env.text.TextListForms[0], static_cast<void*>(&form));
 }
 
+// The keys come from the form's own text lookups: the ladder installs the collector of the text
+// access record while text-list forms are registered, and takes it away with the last of them.
+TEST(FormTextKeys, TheFormsLookupsFillItsKeyList) {
+  FormTestEnv env({});
+  {
+    TF_form_level0 form(nullptr, &env.rec, false, nullptr, nullptr, nullptr);
+    ASSERT_NE(env.text.CollectTextKeysProc, nullptr);
+    form.SetCaptionFromText(2, 23581, 1);
+    (void)GetDBText(&env.text, 5, 13001, 1, 1);
+    ASSERT_NE(form.TextKeyList(), nullptr);
+    EXPECT_EQ(std::vector<std::string>(form.TextKeyList()->begin(), form.TextKeyList()->end()),
+              (std::vector<std::string>{"002;023581;000001;0", "005;013001;000001;1"}));
+  }
+  EXPECT_TRUE(env.text.TextListForms.empty());
+  EXPECT_EQ(env.text.CollectTextKeysProc, nullptr);
+  (void)GetDBText(&env.text, 2, 23581, 1);  // no form left to collect into
+}
+
 struct TreeProbe : Probe {
   MainTree tree;
   TreeProbe() {
@@ -716,7 +735,7 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
 TEST(FormDestruction, ReleasingADataRootFreesTheFormsOfItsPart) {
   QtTestApp();
   MainTree tree;
-  tree.P2->PTMGData->SourceID = 7;
+  tree.P2->EditTMGData()->SourceID = 7;
   kernel_data_rec_t kernel;
   kernel.P_TMGList = &tree.list;
   auto info = std::make_unique<THierarchieInfo>();
@@ -1370,7 +1389,6 @@ TEST(FormHooks, ProjectGuidsAndCmmHandler) {
 struct StudyProbe : Probe {
   tree_fixture::TreeFixture tree;
   kernel_data_rec_t kernel;
-  cache_rec_t cache;
   std::vector<int32_t> k2646;  // by record number - 1
   TTMGNode* P1 = tree.Add(tree.root.get(), "P1", kElementTeil, 1);
   TTMGNode* S1 = Study(P1, "S1", 1, 1);
@@ -1385,9 +1403,8 @@ struct StudyProbe : Probe {
   TTMGNode* B3 = Char(S3, "B3", 2, 3, 7760);
 
   StudyProbe() {
-    for (TTMGNode* part : {P1, P2}) part->PTMGData->TeilNrDataAbs = part->PTMGData->Teil_Nr;
+    for (TTMGNode* part : {P1, P2}) part->EditTMGData()->TeilNrDataAbs = part->PTMGData->Teil_Nr;
     kernel.P_TMGList = &tree.list;
-    kernel.p_cache_rec = &cache;
     const int count = static_cast<int>(k2646.size());
     Store(kernel.P_teil_rec_file, sizeof(teil_rec_t), 2);
     Store(kernel.P_merkmal_rec_file, sizeof(merkmal_rec_t), count);
@@ -1409,13 +1426,13 @@ struct StudyProbe : Probe {
                  uint8_t typ = kElementMerkmal) {
     TTMGNode* n = tree.Add(parent, name, typ, teil, merkmal);
     k2646.push_back(k);
-    n->PTMGData->TeilNrDataAbs = teil;
-    n->PTMGData->MerkmalNrDataAbs = static_cast<int32_t>(k2646.size());
+    n->EditTMGData()->TeilNrDataAbs = teil;
+    n->EditTMGData()->MerkmalNrDataAbs = static_cast<int32_t>(k2646.size());
     return n;
   }
   TTMGNode* Study(TTMGNode* parent, const char* name, int32_t teil, int32_t merkmal) {
     TTMGNode* n = Char(parent, name, teil, merkmal, 0, kElementMerkmalGruppe);
-    n->PTMGData->Gruppen_typ = 14;
+    n->EditTMGData()->Gruppen_typ = 14;
     return n;
   }
   // An unnamed file of `count` zeroed records.

@@ -67,6 +67,13 @@ class TMdiChildWindow : public QMdiSubWindow {
   bool handing_ = false;
 };
 
+// The text access record's collector while text-list forms are registered: each key looked up
+// goes to every such form (the lookup does not say which form asked).
+void CollectIntoTextListForms(DB_text_t* p, int32_t group, int32_t key, int32_t subkey, bool plural) {
+  const std::vector<void*> forms = p->TextListForms;  // a form may register while collecting
+  for (void* f : forms) static_cast<TF_form_level0*>(f)->CollectTextKeys(group, key, subkey, plural ? 1 : 0);
+}
+
 }  // namespace
 
 troja_t PlaceForm(const form_rec_t& r, bool hasOwner, int ownerMdiChildren) {
@@ -358,6 +365,8 @@ TF_form_level0::~TF_form_level0() {
     if (p_DB_text != nullptr) {
       auto& lst = p_DB_text->TextListForms;
       lst.erase(std::remove(lst.begin(), lst.end(), static_cast<void*>(this)), lst.end());
+      if (lst.empty() && p_DB_text->CollectTextKeysProc == CollectIntoTextListForms)
+        p_DB_text->CollectTextKeysProc = nullptr;
     }
     FTextKeyList.reset();
     p_DB_text = nullptr;
@@ -412,6 +421,8 @@ void TF_form_level0::RegisterTextListForm() {
   if (!FTextKeyList) FTextKeyList = std::make_unique<std::set<std::string>>();
   auto& lst = p_DB_text->TextListForms;
   if (std::find(lst.begin(), lst.end(), static_cast<void*>(this)) == lst.end()) lst.push_back(this);
+  // The forms provide the keys of the text-list editor; a collector the program set stays.
+  if (p_DB_text->CollectTextKeysProc == nullptr) p_DB_text->CollectTextKeysProc = CollectIntoTextListForms;
 }
 
 void TF_form_level0::CollectTextKeys(int32_t TextGroup, int32_t TextKey, int32_t TextSubkey, int32_t SingPlu) {

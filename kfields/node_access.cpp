@@ -25,98 +25,6 @@ bool ReadsAllRecords(int32_t modul_key) {
   }
 }
 
-// The records as their initialisers leave them, made once: a reset copies them, so that a cache
-// miss does not build the initialisers' configuration objects again.
-struct InitialRecords {
-  teil_rec_t teil;
-  gruppen_rec_t gruppe;
-  merkmal_rec_t merkmal;
-  mfa_fix_rec_t mfa_fix;
-  mfa_rec_t mfa;
-  kennw_rec_t kennw;
-  qrk_rec_t qrk;
-};
-const InitialRecords& Initial() {
-  static const std::unique_ptr<InitialRecords> initial = [] {
-    auto r = std::make_unique<InitialRecords>();
-    InitTeilRec(&r->teil);
-    InitGruppenRec(&r->gruppe);
-    InitMerkmalRec(&r->merkmal);
-    InitMfaFixRec(&r->mfa_fix);
-    InitMfaRec(&r->mfa);
-    InitKennwRec(&r->kennw);
-    InitQrkRec(&r->qrk);
-    return r;
-  }();
-  return *initial;
-}
-
-enum : uint32_t {
-  kTeil = 1u << 0, kGruppe = 1u << 1, kMerkmal = 1u << 2, kMfaFix = 1u << 3, kMfa = 1u << 4, kMfaNt = 1u << 5,
-  kKennw = 1u << 6, kKennwNt = 1u << 7, kQrk = 1u << 8, kAllRecords = (1u << 9) - 1,
-};
-
-// Copies a record byte for byte, padding included: the records are written to files as bytes, so a
-// reset record must not keep bytes of the record read before.
-template <class R>
-void ResetTo(R* record, const R& initial) {
-  static_assert(std::is_trivially_copyable_v<R>);
-  std::memcpy(static_cast<void*>(record), &initial, sizeof(R));
-}
-
-// Resets every record a read may have touched to its initial state; the others still hold it.
-void InitRecords(cache_rec_t& c) {
-  const InitialRecords& i = Initial();
-  const uint32_t f = c.Filled;
-  if (f & kTeil) ResetTo(c.P_teil_rec.get(), i.teil);
-  if (f & kGruppe) {
-    ResetTo(c.P_Gruppen_rec.get(), i.gruppe);
-    c.GruppeZero = false;
-  }
-  if (f & kMerkmal) ResetTo(c.P_Merkmal_rec.get(), i.merkmal);
-  if (f & kMfaFix) ResetTo(c.P_mfa_fix_rec.get(), i.mfa_fix);
-  if (f & kMfa) ResetTo(c.P_mfa_rec.get(), i.mfa);
-  if (f & kMfaNt) ResetTo(c.P_mfa_recnt.get(), i.mfa);
-  if (f & kKennw) ResetTo(c.P_kennw_rec.get(), i.kennw);
-  if (f & kKennwNt) ResetTo(c.P_kennw_recnt.get(), i.kennw);
-  if (f & kQrk)
-    for (qrk_rec_t* q : {c.P_qrk_rec1.get(), c.P_qrk_rec2.get(), c.P_qrk_rec3.get(), c.P_qrk_rec4.get(),
-                         c.P_qrk_rec5.get()})
-      ResetTo(q, i.qrk);
-  c.Filled = 0;
-  c.Swap_Handle = swap_handle_t{};
-}
-
-}  // namespace
-
-cache_rec_t::cache_rec_t()
-    : P_teil_rec(std::make_unique<teil_rec_t>()),
-      P_Gruppen_rec(std::make_unique<gruppen_rec_t>()),
-      P_Merkmal_rec(std::make_unique<merkmal_rec_t>()),
-      P_mfa_fix_rec(std::make_unique<mfa_fix_rec_t>()),
-      P_mfa_rec(std::make_unique<mfa_rec_t>()),
-      P_mfa_recnt(std::make_unique<mfa_rec_t>()),
-      P_kennw_rec(std::make_unique<kennw_rec_t>()),
-      P_kennw_recnt(std::make_unique<kennw_rec_t>()),
-      P_qrk_rec1(std::make_unique<qrk_rec_t>()),
-      P_qrk_rec2(std::make_unique<qrk_rec_t>()),
-      P_qrk_rec3(std::make_unique<qrk_rec_t>()),
-      P_qrk_rec4(std::make_unique<qrk_rec_t>()),
-      P_qrk_rec5(std::make_unique<qrk_rec_t>()),
-      Filled(kAllRecords) {
-  InitRecords(*this);
-}
-
-cache_rec_t::~cache_rec_t() = default;
-
-void cache_rec_t::ClearKey() {
-  Teil_Nr = Merkmal_nr = Gruppe_nr = k_r_key = 0;
-  KeyNode = nullptr;
-  KeyGeneration = 0;
-}
-
-namespace {
-
 // The read of a node that the cache does not hold; kept out of line, so that the hit test, which
 // runs for every text of a node, stays a few comparisons.
 [[gnu::noinline]] int32_t LoadRecordsOfNode(kernel_data_rec_t* kernel, int32_t modul_key, TTMGNode* node, uint8_t Kind,
@@ -127,10 +35,10 @@ namespace {
   const bool reads = d.Teil_Nr > 0 || d.Merkmal_Nr > 0;
   auto whole = [](const Tmp_File_Rec_t* store) { return store != nullptr && store->memoryMode != kStoreZipped; };
   uint32_t skip = 0;
-  if (reads && d.TeilNrDataAbs > 0 && whole(kernel->P_teil_rec_file.get())) skip |= kTeil;
-  if (reads && (d.GruppeNrDataAbs <= 0 || whole(kernel->P_Gruppen_rec_file.get()))) skip |= kGruppe;
+  if (reads && d.TeilNrDataAbs > 0 && whole(kernel->P_teil_rec_file.get())) skip |= kCacheTeil;
+  if (reads && (d.GruppeNrDataAbs <= 0 || whole(kernel->P_Gruppen_rec_file.get()))) skip |= kCacheGruppe;
   c.Filled &= ~skip;
-  InitRecords(c);
+  ResetCacheRecords(c);
   if ((Kind == 2 || Kind == 3 || Kind == 8 || Kind == 30 || Kind == 40) && d.Teil_Nr > 0 && d.Merkmal_Nr > 0) {
     c.node = node;
     GetMerkmalSwapHandle(node, &c.Swap_Handle);
@@ -156,8 +64,8 @@ namespace {
       b.Qrk[4] = c.P_qrk_rec5.get();
     }
     // what the reader writes: the part and group records, the characteristic's only with its number
-    c.Filled = kTeil | kGruppe;
-    if (d.MerkmalNrDataAbs >= 1) c.Filled |= ReadsAllRecords(modul_key) ? kAllRecords : kAllRecords & ~(kKennw | kKennwNt | kQrk);
+    c.Filled = kCacheTeil | kCacheGruppe;
+    if (d.MerkmalNrDataAbs >= 1) c.Filled |= ReadsAllRecords(modul_key) ? kCacheAllRecords : kCacheAllRecords & ~(kCacheKennw | kCacheKennwNt | kCacheQrk);
     result = ReadNodeDataRecords("LoadKFeldRecordsOfNode", kernel, node, b);
     c.GruppeZero = no_group;
   }
@@ -235,7 +143,7 @@ void GetKFeldTextOfNode(kernel_data_rec_t* kernel, sys_B_rec_t* sys_B, global_re
   info.DefaultValue.clear();
   try {
     if ((KFeldNr >= 1000 && KFeldNr <= 1999) || (KFeldNr >= 3000 && KFeldNr <= 3999)) node = FindTeilNode(node);
-    cache_rec_t* cache = kernel != nullptr ? kernel->p_cache_rec : nullptr;
+    cache_rec_t* cache = kernel != nullptr ? kernel->p_cache_rec.get() : nullptr;
     if (LoadKFeldRecordsOfNode(kernel, modul_key, node, 1, cache) != 0) return;
     const TMG_rec_t& d = *node->PTMGData;
     KFeldArgs a;

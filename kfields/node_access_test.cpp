@@ -41,11 +41,10 @@ std::unique_ptr<teil_rec_t> Part(const std::string& number, const std::string& n
 struct NodeTree : MainTree {
   testing::TestFolder dir;
   kernel_data_rec_t kernel;
-  cache_rec_t cache;
+  cache_rec_t& cache = *kernel.p_cache_rec;  // the kernel record's own
 
   NodeTree() {
     kernel.P_TMGList = &list;
-    kernel.p_cache_rec = &cache;
     kernel.P_teil_rec_file = std::make_unique<teil_rec_file_t>();
     kernel.P_teil_rec_file->memoryMode = kStoreTypedFile;
     kernel.P_teil_rec_file->TmpFile = ::open((dir.path() + "/teil.tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -54,11 +53,11 @@ struct NodeTree : MainTree {
     FileStore<mfa_fix_rec_t>(kernel.P_mfa_fix_rec_file, "mfa_fix", InitMfaFixRec);
     FileStore<mfa_rec_t>(kernel.P_mfa_rec_file, "mfa", InitMfaRec);
     FileStore<mfa_rec_t>(kernel.P_mfa_recnt_file, "mfa_nt", InitMfaRec);
-    for (TTMGNode* p : {P1, P2, P3}) p->PTMGData->TeilNrDataAbs = p->PTMGData->Teil_Nr;
+    for (TTMGNode* p : {P1, P2, P3}) p->EditTMGData()->TeilNrDataAbs = p->PTMGData->Teil_Nr;
     int32_t m_abs = 0;
     for (TTMGNode* c : {C1, C3, C4, C5, D1, D2}) {
-      c->PTMGData->TeilNrDataAbs = c->PTMGData->Teil_Nr;
-      c->PTMGData->MerkmalNrDataAbs = ++m_abs;
+      c->EditTMGData()->TeilNrDataAbs = c->PTMGData->Teil_Nr;
+      c->EditTMGData()->MerkmalNrDataAbs = ++m_abs;
     }
   }
   // A file-backed store of eight initialised records of kind R.
@@ -119,18 +118,18 @@ TEST(NodeAccess, TheCacheReadsOnceAndKnowsItsNode) {
   EXPECT_EQ(t.Text(t.C5, 1001), "P1 new");
 
   // re-sorted: P2 now carries the numbers P1 had, its records stay its own
-  t.P1->PTMGData->Teil_Nr = 2;
-  t.P2->PTMGData->Teil_Nr = 1;
+  t.P1->EditTMGData()->Teil_Nr = 2;
+  t.P2->EditTMGData()->Teil_Nr = 1;
   EXPECT_EQ(t.Text(t.P2, 1001), "P2");
   EXPECT_EQ(t.Text(t.P1, 1001), "P1 new");
 
   // a failed read leaves the text and clears the key, so the next call reads again
-  t.P3->PTMGData->TeilNrDataAbs = 9;
+  t.P3->EditTMGData()->TeilNrDataAbs = 9;
   EXPECT_EQ(t.Text(t.P3, 1001), "before");
   EXPECT_EQ(t.cache.Teil_Nr, 0);
   EXPECT_EQ(t.cache.KeyNode, nullptr);
   EXPECT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 0, t.P3, 1, &t.cache), kStoreReadPastEnd);
-  t.P3->PTMGData->TeilNrDataAbs = 3;
+  t.P3->EditTMGData()->TeilNrDataAbs = 3;
   EXPECT_EQ(LoadKFeldRecordsOfNode(&t.kernel, 0, t.P3, 1, &t.cache), 0);
   EXPECT_EQ(t.cache.Teil_Nr, 3);
   EXPECT_EQ(LoadKFeldRecordsOfNode(nullptr, 0, t.P3, 1, &t.cache), kStoreMissing);
@@ -174,7 +173,7 @@ TEST(NodeAccess, ANodeWithoutAGroupHasAClearedGroupRecord) {
   std::memset(static_cast<void*>(stamped.get()), 0x5A, sizeof(gruppen_rec_t));
   ASSERT_EQ(::pwrite(t.kernel.P_Gruppen_rec_file->TmpFile, stamped.get(), sizeof(gruppen_rec_t), 0),
             ssize_t{sizeof(gruppen_rec_t)});
-  t.P2->PTMGData->GruppeNrDataAbs = 1;
+  t.P2->EditTMGData()->GruppeNrDataAbs = 1;
   auto cleared = std::make_unique<gruppen_rec_t>();
   std::memset(static_cast<void*>(cleared.get()), 0, sizeof(gruppen_rec_t));
   const struct {

@@ -138,7 +138,8 @@ struct TBaseHelp : TBaseHelp0 {
   static int32_t Factorial(int32_t n);
   // n rounded half to even, then its factorial in Doubles; ERangeError past the Integer range.
   static double FactorialD(double n);
-  // The binomial coefficient, 0 for k outside 0..n; EIntOverflow only when it exceeds 32 bits.
+  // n! / (k! (n - k)!) through Factorial, the quotient rounded half to even: EIntOverflow for any
+  // factorial of 13 or more; 0 for k outside 0..n except Choose(0, 1) = Choose(0, -1) = 1.
   static int32_t Choose(int32_t n, int32_t k);
   // Choose(n, i) t^i (1 - t)^(n - i).
   static double Bernstein(double t, int32_t n, int32_t i);

@@ -1,5 +1,7 @@
 // TBaseHelp's factorials, binomials, spline bases, words, multi-indices, subsets and primes.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "numerics/base_help.h"
@@ -31,16 +33,13 @@ double TBaseHelp::FactorialD(double n) {
 }
 
 int32_t TBaseHelp::Choose(int32_t n, int32_t k) {
-  if (k < 0 || k > n) return 0;
-  const int64_t kk = std::min<int64_t>(k, static_cast<int64_t>(n) - k);
-  // C(n, j + 1) = C(n, j) (n - j) / (j + 1) is exact; the partial values grow up to kk <= n/2, so
-  // the first one past 32 bits means the result is past them too.
-  int64_t r = 1;
-  for (int64_t j = 0; j < kk; ++j) {
-    r = r * (n - j) / (j + 1);
-    if (r > kIntMax) throw EIntOverflow();
-  }
-  return static_cast<int32_t>(r);
+  // Through the three factorials as defined: any factorial of 13 or more overflows, a non-positive
+  // one is 1, so k outside 0 ... n mostly gives 0 but Choose(0, 1) = Choose(0, -1) = 1.
+  const int64_t num = Factorial(n);
+  const int64_t den = static_cast<int64_t>(Factorial(k)) * Factorial(static_cast<int32_t>(std::clamp<int64_t>(
+                                                             static_cast<int64_t>(n) - k, INT32_MIN, INT32_MAX)));
+  if (den > kIntMax) throw EIntOverflow();
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(num) / static_cast<double>(den)));
 }
 
 double TBaseHelp::Bernstein(double t, int32_t n, int32_t i) {

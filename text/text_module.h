@@ -112,6 +112,7 @@ class TDBTextModule {
   int32_t CurrentLanguage() const { return FCurrentLanguage; }
   bool ForceSystemLanguage = false;
   int32_t DB_Type() const { return Text_DB_Type; }
+  // Set by the program that watches its connections (nil: the loss is only marked offline).
   TTextDatabaseExceptionEvent OnDatabaseConnectionLostEvent;
   std::string ConnectionString() const;
   TUseAltEngText UseAltEngText = aetDeactivated;

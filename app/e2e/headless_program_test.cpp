@@ -135,8 +135,8 @@ TEST(HeadlessProgram, StartsOpensReadsAndShutsDown) {
   TMGList_rec_t tree;
   tree.RootNode = &root;
   kernel.P_TMGList = &tree;
-  cache_rec_t cache;
-  kernel.p_cache_rec = &cache;
+  // The kernel record made its own node record cache: the texts of a node come through it.
+  cache_rec_t& cache = *kernel.p_cache_rec;
   TTMGNode* part = AddNode(&root, kElementTeil, 1, 0);
   TTMGNode* characteristic = AddNode(part, kElementMerkmal, 1, 1);
   auto text = [&](int32_t k) {
