@@ -171,7 +171,8 @@ TEST(IQSConnectionParam, StopThreadAsksWaitsAndNeverKills) {
     EXPECT_EQ(log, (std::vector<std::string>{
                        "The inspection-order scan thread has not stopped after 1 ms; still waiting for it"}));
 
-    // The destructor stops a running thread the same way.
+    // The destructor stops a running thread the same way (in time: nothing more is logged).
+    p.StopThreadLogAfter = std::chrono::minutes(1);
     p.PAThreadAuftragScan = std::make_unique<TScanThread>([](std::stop_token stop) {
       while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
