@@ -187,7 +187,9 @@ TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
     p.ConvertToPdf = true;
     PrintJob(p, dir.path / "report.PS", 1);
     EXPECT_EQ(p.LastConversion().kind, c.kind) << c.script;
-    if (c.kind != PdfConversionStatus::NotStarted) EXPECT_EQ(waited, std::vector<int>{1}) << c.script;
+    if (c.kind != PdfConversionStatus::NotStarted) {
+      EXPECT_EQ(waited, std::vector<int>{1}) << c.script;
+    }
     EXPECT_NE(ReadAll(settings.log).find(c.logged), std::string::npos) << c.script << "\n" << ReadAll(settings.log);
     EXPECT_FALSE(fs::exists(dir.path / "report.PDF"));
   }
