@@ -192,6 +192,7 @@ TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
     }
     EXPECT_NE(ReadAll(settings.log).find(c.logged), std::string::npos) << c.script << "\n" << ReadAll(settings.log);
     EXPECT_FALSE(fs::exists(dir.path / "report.PDF"));
+    SetConverterClock(nullptr);  // it refers to this round's record
   }
   // A converter that succeeds without writing the PDF is no success either.
   const PdfConversionStatus st = ConvertToPdfFile((dir.path / "report.PS").string(), "/bin/true %1 %2", 5);
