@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base64.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/packed_definition.h"
@@ -67,7 +68,7 @@ std::string GenerateDefinition() {
       auto v = RowValues(t, i);
       xml += "\t\t\t\t<ROW";
       for (std::size_t c = 0; c < v.size(); ++c)
-        if (!v[c].empty()) xml += " c" + std::to_string(c) + "=\"" + lorvik::EncodeBase64(v[c]) + "\"";
+        if (!v[c].empty()) xml += " c" + std::to_string(c) + "=\"" + lorvik::Base64Encode(v[c]) + "\"";
       xml += "/>\n";
     }
     xml += "\t\t\t</ROWS>\n\t\t</" + t + ">\n";

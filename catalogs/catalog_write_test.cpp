@@ -208,7 +208,8 @@ TEST(CatalogWrite, TheCatalogObjectMakesTheStoresOfTheNamedFile) {
   w.kernel.p_katalog_data_std = nullptr;
   w.Make();
   EXPECT_EQ(w.kernel.p_katalog_data_std, nullptr);  // no file named: nil, as allowed
-  const std::string path = std::filesystem::temp_directory_path() / ("lorvik_own_" + std::to_string(::getpid()));
+  const lorvik::testing::TestFolder path_folder("lorvik_own");
+  const std::string path = (path_folder / "lorvik_own").string();
   ASSERT_TRUE(os::ReplaceFileContents(path, "K4002/5 Five\r\nK4002/9 Nine\r\n"));
   w.sys.KatalogRec.DefKatalogname = path;
   TCatalogInterface& c = w.Make();
@@ -216,7 +217,6 @@ TEST(CatalogWrite, TheCatalogObjectMakesTheStoresOfTheNamedFile) {
   EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{5, 9}));
   w.obj.reset();
   EXPECT_EQ(w.kernel.p_katalog_data_std, nullptr);
-  std::filesystem::remove(path);
 }
 
 TEST(CatalogWrite, ALanguageOfAnotherCodePageReadsTheAnsiFileAgain) {
@@ -238,7 +238,6 @@ TEST(CatalogWrite, ALanguageOfAnotherCodePageReadsTheAnsiFileAgain) {
   c.Sprachwechsel();
   ASSERT_EQ(c.GetEntryByNo(4000, 0, 5, "", &e, socNone), 0);
   EXPECT_EQ(EntryText(e.NrText), "\u0414");  // 1251
-  std::filesystem::remove(path);
 }
 
 TEST(CatalogWrite, TransfersCopyWithoutTouchingTheLiveFileCatalogs) {

@@ -449,8 +449,8 @@ void DrawOneImage(TSVGfile& file) {
 
 TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
   GuiTestApp();
-  const fs::path dir = fs::temp_directory_path() / ("svg_link_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const lorvik::testing::TestFolder dir_folder("svg_link");
+  const fs::path dir = dir_folder.path();
   fs::create_directories(dir / "chart_images");
   std::ofstream(dir / "victim.txt") << "keep";
   fs::create_symlink(dir / "victim.txt", dir / "chart_images" / "img_001.bmp");
@@ -475,7 +475,6 @@ TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
   EXPECT_FALSE(file.SaveToFile((dir / "linked.svg").string()));
   EXPECT_NE(file.LastError().find("not a folder of its own"), std::string::npos) << file.LastError();
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
-  fs::remove_all(dir);
 }
 
 TEST(SvgExport, HostileTextsStayWellFormed) {

@@ -46,6 +46,8 @@ function(lorvik_module name)
   endif()
   if(lib_sources)
     add_library(${target} STATIC ${lib_sources})
+    # Locale-bound number conversions fail the build of product code (see the header).
+    target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/locale_bound_numbers.h")
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${M_DEPS})
   else()

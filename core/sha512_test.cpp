@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <string>
+#include <utility>
 
 #include "core/base64.h"
 
@@ -76,6 +77,21 @@ TEST(Base64, EncodesAsOpenSslAndRoundTrips) {
   }
 }
 
+TEST(Base64, PublishedVectors) {
+  // RFC 4648, section 10.
+  const std::pair<std::string, std::string> cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+                                                       {"foobar", "Zm9vYmFy"}};
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(Base64Encode(bytes), text);
+    for (const Base64Padding padding : {Base64Padding::kOptional, Base64Padding::kRequired}) {
+      std::string back = "untouched";
+      ASSERT_TRUE(Base64Decode(text, back, padding)) << text;
+      EXPECT_EQ(back, bytes) << text;
+    }
+  }
+}
+
 TEST(Base64, DecodesLooseTextAndRefusesBrokenText) {
   struct Case {
     std::string text;
@@ -88,8 +104,16 @@ TEST(Base64, DecodesLooseTextAndRefusesBrokenText) {
       {"QUI", true, "AB"},                  // padding left out
       {"QQ", true, "A"},
       {" QU\r\nJD\t", true, "ABC"},          // blanks and line breaks skipped
+      {"QQ=\r\n=", true, "A"},
       {"+/+/", true, "\xfb\xff\xbf"},
-      {"QQ==QUI=", true, std::string("A\0\0AB", 5)},  // "=" inside reads as zero bits
+      {"QQ==QUI=", false, ""},              // "=" inside the text
+      {"QUJD=", false, ""},
+      {"QUJD====", false, ""},
+      {"A===", false, ""},                  // three "=" pad no group
+      {"=", false, ""},
+      {"QQ=", false, ""},                   // padding cut short
+      {"QR==", false, ""},                  // bits left over in the last symbol
+      {"QUJ=", false, ""},
       {"Q", false, ""},                     // one character too many
       {"QUJDR", false, ""},
       {"QU-D", false, ""},                  // outside the alphabet
@@ -100,6 +124,12 @@ TEST(Base64, DecodesLooseTextAndRefusesBrokenText) {
     std::string bytes = "untouched";
     EXPECT_EQ(Base64Decode(c.text, bytes), c.ok) << c.text;
     EXPECT_EQ(bytes, c.ok ? c.bytes : "untouched") << c.text;
+  }
+  // Where the padding is required, text without it is refused as well.
+  for (const char* text : {"QUI", "QQ", "QUJDQQ"}) {
+    std::string bytes = "untouched";
+    EXPECT_FALSE(Base64Decode(text, bytes, Base64Padding::kRequired)) << text;
+    EXPECT_EQ(bytes, "untouched") << text;
   }
 }
 

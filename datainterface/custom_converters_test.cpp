@@ -202,6 +202,9 @@ TEST(CustomConverters, EdgeCasesOfThePairs) {
   EXPECT_EQ(ZippedStreamConverter(missing.get(), "Zipped"), "");
   // Text: empty stays empty; a field of another type is refused.
   EXPECT_EQ(Revert(Base64ToTextReverter, "Text", "")->Text, "");
+  // Malformed Base64 ("=" inside the text) is refused, not read as zero bits.
+  EXPECT_THROW(Revert(Base64ToStreamReverter, "Stream", "QQ==QUI="), ConvertError);
+  EXPECT_THROW(Revert(Base64ToTextReverter, "Text", "QQ==QUI="), ConvertError);
   EXPECT_THROW(TextToBase64Converter(h.get(), "Stamp"), EInvalidCast);
   // A stream converter on a field that holds no stream.
   EXPECT_EQ(StreamToBase64Converter(h.get(), "Stream"), "");

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/base64.h"
 #include "dbdef/packed_definition.h"
 #include "platform/xml/xml_document.h"
 
@@ -140,8 +141,8 @@ TEST(BuiltinDefinitions, StartingRows) {
   for (auto r : t.child("TXTAVAIL").child("ROWS").children("ROW")) {
     ++langs;
     std::string key, name;
-    EXPECT_TRUE(DecodeBase64(r.attribute("c0").value(), key));
-    EXPECT_TRUE(DecodeBase64(r.attribute("c1").value(), name));
+    EXPECT_TRUE(Base64Decode(r.attribute("c0").value(), key, Base64Padding::kRequired));
+    EXPECT_TRUE(Base64Decode(r.attribute("c1").value(), name, Base64Padding::kRequired));
     avail[key] = name;
   }
   EXPECT_EQ(langs, 28);
@@ -153,7 +154,7 @@ TEST(BuiltinDefinitions, StartingRows) {
 
   pugi::xml_node dv = Load(data, "DATA").child("TABLES").child("DB_VERSION").child("ROWS");
   std::string version;
-  EXPECT_TRUE(DecodeBase64(dv.child("ROW").attribute("c0").value(), version));
+  EXPECT_TRUE(Base64Decode(dv.child("ROW").attribute("c0").value(), version, Base64Padding::kRequired));
   EXPECT_EQ(version, "LOGMODE=0");
 
   // Default users carry no password in the source; it comes from a setting when loaded.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/base64.h"
 #include "core/passwords.h"
 #include "db/sql_dialect.h"
 #include "db/table_create.h"
@@ -528,7 +529,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
       cell = RowCell{};
       if (!texts[i] || *texts[i] == '\0') continue;
       cell.null = false;
-      cell.invalid = !DecodeBase64(texts[i], dom_bytes[i]);
+      cell.invalid = !Base64Decode(texts[i], dom_bytes[i], Base64Padding::kRequired);
       cell.bytes = dom_bytes[i];
     }
     r = r.next_sibling("ROW");

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/base64.h"
 #include "dbdef/packed_definition.h"
 #include "platform/xml/xml_document.h"
 
@@ -214,7 +215,7 @@ bool DefinitionStreamReader::Refill() {
 
 bool DefinitionStreamReader::Run(std::string_view packed) {
   out_ = StreamedDefinition();
-  if (!DecodeBase64(packed, deflated_)) return false;
+  if (!Base64Decode(packed, deflated_, Base64Padding::kRequired)) return false;
   if (inflateInit(&zs_) != Z_OK) return false;
   zs_open_ = true;
   zs_.next_in = reinterpret_cast<Bytef*>(deflated_.data());
@@ -443,7 +444,7 @@ bool DefinitionStreamReader::StoreRow() {
     }
     // Decoded behind a one-byte tag, moved up for a longer one.
     std::size_t size = 0;
-    if (!DecodeBase64(value, w + 1, size)) {
+    if (!Base64Decode(value, w + 1, size, Base64Padding::kRequired)) {
       w = PutVarint(w, kTagInvalid);
       continue;
     }

@@ -1,5 +1,6 @@
 // Packed definitions are read streamed (rows kept aside, decoded); the tables they build must be
 // those of the same definition parsed whole, value for value.
+#include "core/base64.h"
 #include "dbdef/db_xml_stream.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace {
 
 using dac::testing::TempDb;
 
-std::string RowAttr(int col, const std::string& text) { return " c" + std::to_string(col) + "=\"" + EncodeBase64(text) + "\""; }
+std::string RowAttr(int col, const std::string& text) { return " c" + std::to_string(col) + "=\"" + Base64Encode(text) + "\""; }
 
 // Tables with rows in every awkward form: references and line breaks inside Base64, quotes of
 // both kinds, empty against blank against absent, non-ASCII, number and date texts, repeated
@@ -37,7 +38,7 @@ const std::string kAwkward =
     "<G dataType=\"35\" fieldType=\"Guid\" size=\"38\"/>"
     "<B dataType=\"15\" fieldType=\"Blob\"/>"
     "</FIELDS><INDEXES><PK_VALS fields=\"ID\" unique=\"1\" primary=\"1\"/></INDEXES>\n"
-    "<!-- <ROWS><ROW c0=\"" + EncodeBase64("99") + "\"/></ROWS> -->\n"
+    "<!-- <ROWS><ROW c0=\"" + Base64Encode("99") + "\"/></ROWS> -->\n"
     "<ROWS>\n"
     "\t<ROW" + RowAttr(0, "1") + RowAttr(1, "Grüße 日本 \xF0\x9F\x98\x80") + RowAttr(2, "3.14159") + RowAttr(3, "45000.75") +
     RowAttr(4, "+12") + RowAttr(5, "True") + RowAttr(6, "plain") + RowAttr(7, "{0a1b2c3d-0000-4000-8000-00000000abcd}") +
@@ -47,7 +48,7 @@ const std::string kAwkward =
     RowAttr(5, "false") + " c6=\" \"" + RowAttr(7, "no guid") + " />\n"
     "\t<ROW" + RowAttr(0, "3") + " c1='ZW50\r\naXR5'" + RowAttr(2, "1e-5") + RowAttr(3, "0") + " c5=\"\"" +
     RowAttr(2, "abc") + " c6=\"ZW&#13;&#10;50aXR5\"/>\n"
-    "\t<ROW" + RowAttr(6, "first") + " x=\"1\" c06=\"" + EncodeBase64("padded") + "\"" + RowAttr(0, "4") + RowAttr(99, "beyond") +
+    "\t<ROW" + RowAttr(6, "first") + " x=\"1\" c06=\"" + Base64Encode("padded") + "\"" + RowAttr(0, "4") + RowAttr(99, "beyond") +
     RowAttr(6, "second") + RowAttr(2, "abc") + RowAttr(4, "abc") + ">\n\t</ROW >\n"
     "</ROWS>\n</VALS>\n"
     "<BAD><FIELDS><ID dataType=\"3\" fieldType=\"Integer\"/><T dataType=\"24\" fieldType=\"WideString\" "

@@ -1,4 +1,5 @@
 // Definitions built into real and recorded databases: tables, rows, constraints, sequences.
+#include "core/base64.h"
 #include "dbdef/db_xml.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 
 using dac::testing::TempDb;
 
-std::string B64(const std::string& s) { return EncodeBase64(s); }
+std::string B64(const std::string& s) { return Base64Encode(s); }
 
 // Builds every table of a kind the way database creation does: tables with rows, then
 // constraints, then procedures and sequences. Returns the OR of the results.

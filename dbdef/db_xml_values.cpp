@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/base64.h"
 #include "core/text_utils.h"
 #include "dbdef/packed_definition.h"
 #include "platform/os/ascii.h"
@@ -156,7 +157,7 @@ std::string RowValueText(const dac::Value& value, int field_type) {
 
 std::string EncodeRowValue(const dac::Value& value, int field_type) {
   if (value.IsNull()) return {};
-  return EncodeBase64(RowValueText(value, field_type));
+  return Base64Encode(RowValueText(value, field_type));
 }
 
 }  // namespace lorvik

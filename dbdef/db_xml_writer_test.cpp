@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/base64.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/db_xml_values.h"
@@ -65,10 +66,10 @@ TEST(DefinitionWriter, WritesTablesRowsAndReadsThemBack) {
   EXPECT_STREQ(parts.child("INDEXES").child("PARTS_NAME").attribute("fields").value(), "NAME");
   pugi::xml_node row = parts.child("ROWS").child("ROW");
   std::string measured;
-  EXPECT_TRUE(DecodeBase64(row.attribute("c2").value(), measured));
+  EXPECT_TRUE(Base64Decode(row.attribute("c2").value(), measured, Base64Padding::kRequired));
   EXPECT_EQ(measured, "43132.5");
   std::string val;
-  EXPECT_TRUE(DecodeBase64(row.attribute("c3").value(), val));
+  EXPECT_TRUE(Base64Decode(row.attribute("c3").value(), val, Base64Padding::kRequired));
   EXPECT_EQ(val, "0.5");
   EXPECT_FALSE(row.next_sibling("ROW").attribute("c1"));  // NULL is left out
 

@@ -47,15 +47,4 @@ class UnpackedText {
 [[nodiscard]] bool ReadDefinitionFile(const std::string& path, std::string& text);
 [[nodiscard]] bool WriteDefinitionFile(const std::string& path, std::string_view text);
 
-// Base64 of the standard alphabet with "=" padding; EncodeBase64 writes one line,
-// DecodeBase64 skips CR, LF, blanks and tabs. DecodeBase64 returns false on any other
-// character outside the alphabet or on bad padding.
-[[nodiscard]] std::string EncodeBase64(std::string_view bytes);
-[[nodiscard]] bool DecodeBase64(std::string_view text, std::string& bytes);
-// Room DecodeBase64 needs for a text of text_size characters.
-[[nodiscard]] constexpr std::size_t Base64DecodedBound(std::size_t text_size) { return text_size / 4 * 3 + 3; }
-// As DecodeBase64, into out (room for Base64DecodedBound bytes); size is what was written, or
-// std::size_t(-1) when a character outside the alphabet (or after the padding) stopped it.
-[[nodiscard]] bool DecodeBase64(std::string_view text, char* out, std::size_t& size);
-
 }  // namespace lorvik

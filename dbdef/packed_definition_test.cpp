@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/base64.h"
+#include "platform/os/testing/test_folder.h"
+
 namespace lorvik {
 namespace {
 
@@ -65,9 +68,9 @@ TEST(PackedDefinition, BrokenInputIsRefusedWithAReason) {
     std::string packed;
   } cases[] = {
       {"foreign character", good.substr(0, 8) + "*" + good.substr(9)},
-      {"truncated stream", EncodeBase64(std::string("\x78\x9c\xcb\x48\xcd", 5))},
-      {"not zlib", EncodeBase64("plain text, no stream")},
-      {"data after the stream", EncodeBase64(std::string("\x78\x9c\xcb\x48\xcd\xc9\xc9\x07\x00\x06\x2c\x02\x15!", 14))},
+      {"truncated stream", Base64Encode(std::string("\x78\x9c\xcb\x48\xcd", 5))},
+      {"not zlib", Base64Encode("plain text, no stream")},
+      {"data after the stream", Base64Encode(std::string("\x78\x9c\xcb\x48\xcd\xc9\xc9\x07\x00\x06\x2c\x02\x15!", 14))},
       {"bad padding", "eJzLSM3JyQcABiwCFQ="},
   };
   for (const auto& c : cases) {
@@ -84,9 +87,9 @@ TEST(PackedDefinition, Base64OfAllTailLengths) {
   } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
                {std::string("\xff\xfe\x00", 3), "//4A"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(EncodeBase64(c.bytes), c.text);
+    EXPECT_EQ(Base64Encode(c.bytes), c.text);
     std::string back;
-    ASSERT_TRUE(DecodeBase64(c.text, back)) << c.text;
+    ASSERT_TRUE(Base64Decode(c.text, back, Base64Padding::kRequired)) << c.text;
     EXPECT_EQ(back, c.bytes);
   }
   // Line breaks and blanks anywhere, also inside a group of four; bad symbols and padding anywhere.
@@ -100,7 +103,7 @@ TEST(PackedDefinition, Base64OfAllTailLengths) {
                {"Zm9vYmFyZm9vYmFyZm9vYmFyZm9vYmFy", true, "foobarfoobarfoobarfoobar"}};
   for (const auto& r : reads) {
     std::string back;
-    EXPECT_EQ(DecodeBase64(r.text, back), r.ok) << r.text;
+    EXPECT_EQ(Base64Decode(r.text, back, Base64Padding::kRequired), r.ok) << r.text;
     if (r.ok) {
       EXPECT_EQ(back, r.bytes) << r.text;
     }
@@ -109,9 +112,8 @@ TEST(PackedDefinition, Base64OfAllTailLengths) {
 
 TEST(PackedDefinition, DefinitionFileIsReplacedNotWrittenThroughALink) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("lorvik_defw_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder folder("lorvik_defw");
+  const fs::path dir = folder.path();
   std::ofstream(dir / "victim") << "keep";
   fs::create_symlink(dir / "victim", dir / "DATA.def");
   ASSERT_TRUE(WriteDefinitionFile((dir / "DATA.def").string(), "packed"));
@@ -122,7 +124,6 @@ TEST(PackedDefinition, DefinitionFileIsReplacedNotWrittenThroughALink) {
   ASSERT_TRUE(ReadDefinitionFile((dir / "DATA.def").string(), text));
   EXPECT_EQ(text, "packed");
   EXPECT_FALSE(WriteDefinitionFile((dir / "missing" / "x.def").string(), "packed"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -135,6 +135,15 @@ ConverterCommand BuildConverterCommand(const std::string& templ, const std::stri
   return c;
 }
 
+namespace {
+TConverterClock& ConverterClock() {
+  static TConverterClock clock;
+  return clock;
+}
+}  // namespace
+
+void SetConverterClock(TConverterClock clock) { ConverterClock() = std::move(clock); }
+
 PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds,
                                      bool distiller) {
   PdfConversionStatus st;
@@ -174,7 +183,8 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
   if (!process.waitForStarted(10000)) {
     st.kind = PdfConversionStatus::NotStarted;
     st.message = "PDF converter could not be started: " + st.command.program;
-  } else if (!process.waitForFinished(timeoutSeconds * 1000)) {
+  } else if (!(ConverterClock() ? ConverterClock()(process, timeoutSeconds)
+                                 : process.waitForFinished(timeoutSeconds * 1000))) {
     process.kill();
     process.waitForFinished(5000);
     st.kind = PdfConversionStatus::TimedOut;

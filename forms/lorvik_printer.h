@@ -13,6 +13,7 @@
 #include <QPainter>
 
 class QPrinter;
+class QProcess;
 class QTimer;
 
 namespace lorvik {
@@ -96,6 +97,12 @@ struct PdfConversionStatus {
 // `distiller`: the converter is the registered distiller, which is given the names as they are.
 PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds,
                                      bool distiller = false);
+
+// Waits for a started converter to end within `seconds`: true when it ended in time. The default
+// waits on the real clock; a test installs one that decides itself when the time is up, whatever
+// the machine's load. An empty function restores the default.
+using TConverterClock = std::function<bool(QProcess& process, int seconds)>;
+void SetConverterClock(TConverterClock clock);
 
 // The configured converter template, or empty when its program is not an existing file.
 std::string GetPdfConverterCommand(const sys_B_rec_t* settings);

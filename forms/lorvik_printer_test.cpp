@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,24 +161,38 @@ TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
   settings.rec.konf_printer_rec.PdfConverterTimeout = 1;
   struct Case {
     const char* script;
+    bool time_runs_out;  // the test's clock: the limit is past at once, or never
     PdfConversionStatus::Kind kind;
     const char* logged;
   };
   const Case cases[] = {
-      {"pdfconv_fail.sh", PdfConversionStatus::Failed, "lorvikprinter-error : PDF converter failed (exit code 1)"},
-      {"pdfconv_hang.sh", PdfConversionStatus::TimedOut, "lorvikprinter-error : PDF converter stopped after 1 s"},
-      {"no_such_converter", PdfConversionStatus::NotStarted, "lorvikprinter-error : PDF converter could not be started"},
+      {"pdfconv_fail.sh", false, PdfConversionStatus::Failed,
+       "lorvikprinter-error : PDF converter failed (exit code 1)"},
+      {"pdfconv_hang.sh", true, PdfConversionStatus::TimedOut,
+       "lorvikprinter-error : PDF converter stopped after 1 s"},
+      {"no_such_converter", false, PdfConversionStatus::NotStarted,
+       "lorvikprinter-error : PDF converter could not be started"},
   };
+  struct ClockReset {
+    ~ClockReset() { SetConverterClock(nullptr); }
+  } reset;
   for (const auto& c : cases) {
+    std::vector<int> waited;
+    SetConverterClock([&](QProcess& process, int seconds) {
+      waited.push_back(seconds);
+      return !c.time_runs_out && process.waitForFinished(-1);
+    });
     TLORVIKPrinter p(&settings.rec);
     p.MakePDF = Script(c.script) + " %1 %2";
     p.ConvertToPdf = true;
-    const auto start = std::chrono::steady_clock::now();
     PrintJob(p, dir.path / "report.PS", 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.script;
     EXPECT_EQ(p.LastConversion().kind, c.kind) << c.script;
+    if (c.kind != PdfConversionStatus::NotStarted) {
+      EXPECT_EQ(waited, std::vector<int>{1}) << c.script;
+    }
     EXPECT_NE(ReadAll(settings.log).find(c.logged), std::string::npos) << c.script << "\n" << ReadAll(settings.log);
     EXPECT_FALSE(fs::exists(dir.path / "report.PDF"));
+    SetConverterClock(nullptr);  // it refers to this round's record
   }
   // A converter that succeeds without writing the PDF is no success either.
   const PdfConversionStatus st = ConvertToPdfFile((dir.path / "report.PS").string(), "/bin/true %1 %2", 5);

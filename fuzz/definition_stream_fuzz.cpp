@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base64.h"
 #include "dbdef/db_xml_stream.h"
 #include "dbdef/packed_definition.h"
 #include "platform/xml/xml_document.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool null = !texts[i] || !*texts[i];
         Check(cells[i].null == null);
         if (null) continue;
-        const bool valid = lorvik::DecodeBase64(texts[i], bytes[i]);
+        const bool valid = lorvik::Base64Decode(texts[i], bytes[i], lorvik::Base64Padding::kRequired);
         Check(cells[i].invalid == !valid);
         if (valid) Check(cells[i].bytes == bytes[i]);
       }

@@ -153,19 +153,26 @@ TEST(IQSConnectionParam, StopThreadAsksWaitsAndNeverKills) {
     EXPECT_FALSE(p.PAThreadAuftragScan);
     EXPECT_TRUE(log.empty());
 
-    // A late thread: logged once after the limit, then waited for to its end.
-    std::atomic<bool> finished{false};
-    p.StopThreadLogAfter = std::chrono::milliseconds(50);
+    // A late thread: logged once after the limit, then waited for to its end. The thread ends
+    // only once the line is logged, so it is late whatever the machine's load.
+    std::atomic<bool> finished{false}, logged{false};
+    p.OnLog = [&](const std::string& text) {
+      log.push_back(text);
+      logged = true;
+      logged.notify_all();
+    };
+    p.StopThreadLogAfter = std::chrono::milliseconds(1);
     p.PAThreadAuftragScan = std::make_unique<TScanThread>([&](std::stop_token) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      logged.wait(false);
       finished = true;
     });
     p.StopThread();
     EXPECT_TRUE(finished);
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "The inspection-order scan thread has not stopped after 50 ms; still waiting for it"}));
+                       "The inspection-order scan thread has not stopped after 1 ms; still waiting for it"}));
 
-    // The destructor stops a running thread the same way.
+    // The destructor stops a running thread the same way (in time: nothing more is logged).
+    p.StopThreadLogAfter = std::chrono::minutes(1);
     p.PAThreadAuftragScan = std::make_unique<TScanThread>([](std::stop_token stop) {
       while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });

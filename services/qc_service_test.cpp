@@ -304,16 +304,17 @@ TEST(QCService, FailuresRaiseWithTheServersText) {
   f.transport.MaxAnswerBytes = kQCDefaultMaxAnswerBytes;
   EXPECT_EQ(message(), "no error");
 
-  // A server that stays silent past the idle limit set before the post.
+  // A server that stays silent past the idle limit set before the post. The transport's clock
+  // moves 300 ms at each reading, so the limit is past after a few readings however slow the
+  // machine; the server would answer only at the test's end.
   answer = Xml(Answer("GetAllParts", ""));
-  answer.delay_ms = 4000;
+  answer.delay_ms = 600000;
   f.transport.OnBeforePost = [](THTTPReqResp& http, void* request) {
     http.SetOption(request, INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT, 1000);
   };
-  const auto started = std::chrono::steady_clock::now();
-  const std::string silent = message();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500));
-  EXPECT_EQ(silent, "The QC service at " + f.transport.URL + " did not answer: no data moved for 1000 ms");
+  auto fake_now = std::chrono::steady_clock::time_point{};
+  f.transport.IdleClock = [&fake_now] { return fake_now += std::chrono::milliseconds(300); };
+  EXPECT_EQ(message(), "The QC service at " + f.transport.URL + " did not answer: no data moved for 1000 ms");
 }
 
 TEST(QCService, UnreachableServiceAndTraces) {

@@ -62,14 +62,16 @@ size_t CollectHead(char* data, size_t size, size_t count, void* user) {
 struct IdleWatch {
   curl_off_t request_size;
   int32_t send_ms, receive_ms;
+  const std::function<std::chrono::steady_clock::time_point()>& clock;
   curl_off_t last_down = 0, last_up = 0;
-  std::chrono::steady_clock::time_point last_move = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_move = Now();
   int32_t fired_ms = 0;
+  std::chrono::steady_clock::time_point Now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
 };
 
 int WatchIdle(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
   auto* w = static_cast<IdleWatch*>(user);
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = w->Now();
   if (down != w->last_down || up != w->last_up) {
     w->last_down = down;
     w->last_up = up;
@@ -159,7 +161,7 @@ TQCHttpAnswer THTTPRIO::Post(const std::string& SOAPAction, const std::string& r
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
   send_idle_ms_ = receive_idle_ms_ = 0;
   if (OnBeforePost) OnBeforePost(*this, h);
-  IdleWatch watch{static_cast<curl_off_t>(request.size()), send_idle_ms_, receive_idle_ms_};
+  IdleWatch watch{static_cast<curl_off_t>(request.size()), send_idle_ms_, receive_idle_ms_, IdleClock};
   if (send_idle_ms_ > 0 || receive_idle_ms_ > 0) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &WatchIdle);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);

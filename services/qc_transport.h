@@ -3,6 +3,7 @@
 // traces into private files when their names are given.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,9 @@ class THTTPRIO : public THTTPReqResp {
   iqs_debug_rec_t debug_rec;
   // Runs before each post with this transport and the request handle.
   std::function<void(THTTPReqResp& HTTPReqResp, void* Data)> OnBeforePost;
+  // The clock of the idle limits (the steady clock when empty); a test's clock decides when
+  // the limit is past, whatever the machine's load.
+  std::function<std::chrono::steady_clock::time_point()> IdleClock;
 
   void SetOption(void* Request, int32_t Option, int32_t Milliseconds) override;
 

@@ -7,15 +7,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/os/testing/test_folder.h"
+
 namespace lorvik {
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(LocalTextFile, WriteReplacesTheFileWholeAndFollowsNoLinkBesideIt) {
-  const fs::path dir = fs::temp_directory_path() / ("lorvik_vtx_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lorvik::testing::TestFolder folder("lorvik_vtx");
+  const fs::path dir = folder.path();
   const std::string path = LocalTextFilePath(dir.string(), "TEXTS");
   std::ofstream(dir / "victim") << "keep";
   // The name an earlier version wrote beside the file first.
@@ -29,7 +30,6 @@ TEST(LocalTextFile, WriteReplacesTheFileWholeAndFollowsNoLinkBesideIt) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].plural, "ones");
   EXPECT_FALSE(WriteLocalTextFile((dir / "missing" / "x.vtx").string(), rows));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -31,7 +32,7 @@ class LocalHttpServer {
     int status = 200;
     std::string reason = "OK";
     std::string body;
-    int delay_ms = 0;
+    int delay_ms = 0;  // before the answer; the server's end cuts it short
     std::string content_type = "application/json";
   };
 
@@ -51,7 +52,11 @@ class LocalHttpServer {
     thread_ = std::thread([this] { Serve(); });
   }
   ~LocalHttpServer() {
-    stop_ = true;
+    {
+      std::lock_guard lock(stop_mutex_);
+      stop_ = true;
+    }
+    stop_cv_.notify_all();
     shutdown(fd_, SHUT_RDWR);
     close(fd_);
     thread_.join();
@@ -91,7 +96,10 @@ class LocalHttpServer {
         requests_.push_back(request);
       }
       const Answer answer = handler_(request);
-      if (answer.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delay_ms));
+      if (answer.delay_ms > 0) {
+        std::unique_lock lock(stop_mutex_);
+        stop_cv_.wait_for(lock, std::chrono::milliseconds(answer.delay_ms), [this] { return stop_.load(); });
+      }
       const std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason +
                                 "\r\nContent-Type: " + answer.content_type + "\r\nContent-Length: " +
                                 std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
@@ -107,6 +115,8 @@ class LocalHttpServer {
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::mutex stop_mutex_;
+  std::condition_variable stop_cv_;
   std::function<Answer(const Request&)> handler_;
   int max_requests_;
   std::mutex mutex_;

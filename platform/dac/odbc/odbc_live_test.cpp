@@ -43,8 +43,8 @@ class OdbcLive : public ::testing::TestWithParam<Server> {
     }
     conn_ = std::make_unique<odbc::OdbcConnection>(text, DatabaseSystemOf(GetParam().driver_id), 15);
     table_ = "LORVIK_ODBC_" + std::to_string(::getpid());
-    char sql[1024];
-    std::snprintf(sql, sizeof sql, GetParam().create, table_.c_str());
+    std::string sql = GetParam().create;
+    sql.replace(sql.find("%s"), 2, table_);
     Exec(sql);
   }
   void TearDown() override {
