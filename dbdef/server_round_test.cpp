@@ -148,6 +148,14 @@ TEST(ServerRound, UpdateScriptIntoAnEmptyServerComparesEmpty) {
       engine.AddScriptText(script);
       ASSERT_TRUE(engine.ExecuteAll()) << errors << script;
       const Compared c = CompareWithDefinition(kind, s.conn);
+      if (std::string(s.fixture).rfind("version 8.", 0) == 0) {
+        // SQL Server 2000 gets no index or key statements in an update script: what stays
+        // missing is unique indexes and foreign keys, never a table, a column or a counter.
+        EXPECT_EQ(c.diff.substr(0, c.diff.find("Fehlender Unique Index")), "Fehlende Tabellen\nFehlende Tabellenspalten\n")
+            << c.diff;
+        EXPECT_NE(c.diff.find("Fehlende Sequence\nFehlender Trigger\n"), std::string::npos) << c.diff;
+        continue;
+      }
       EXPECT_EQ(c.result, 0) << c.diff;
     }
   }

@@ -210,6 +210,8 @@ void TestServerState::CreateTable(Cursor& c) {
 
 void TestServerState::AlterTable(Cursor& c) {
   Table& table = RequireTable(c.Name());
+  // SQL Server: WITH CHECK / WITH NOCHECK before ADD says whether present rows are checked.
+  if (!oracle && !c.TakeAll({"WITH", "CHECK"})) c.TakeAll({"WITH", "NOCHECK"});
   if (c.Take("ADD")) {
     if (c.Peek() != nullptr && c.Peek()->text == "(") {  // Oracle: ADD (a INT, b INT)
       c.Skip();
