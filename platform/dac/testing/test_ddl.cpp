@@ -135,10 +135,11 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               1779, "42000");
     }
     check_free(constraint);
-    table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
-    table.pk_columns.clear();
-    for (auto& [name, desc] : c.NameList()) table.pk_columns.push_back(name);
+    std::vector<std::string> columns;
+    for (auto& [name, desc] : c.NameList()) columns.push_back(name);
     RefuseBareStorageClause(c);
+    table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
+    table.pk_columns = std::move(columns);
     MakeKeyColumnsNotNull(table);
   } else if (c.Take("UNIQUE")) {
     c.Take("CLUSTERED");

@@ -240,6 +240,11 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     }
     return r;
   }
+  // "[db].INFORMATION_SCHEMA.X" and "db.sys.x": this server holds one database.
+  for (const char* part : {".INFORMATION_SCHEMA.", ".SYS."}) {
+    const size_t at = view.find(part);
+    if (at != std::string::npos && at > 0 && view.find('.') == at) view = view.substr(at + 1);
+  }
   if (view == "INFORMATION_SCHEMA.TABLES") {
     r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
     for (const Table& t : tables)
@@ -275,23 +280,40 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     }
   } else if (view == "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE" ||
              view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE") {
-    r.columns = {"TABLE_NAME", "COLUMN_NAME", "CONSTRAINT_NAME", "ORDINAL_POSITION"};
-    for (const Table& t : tables) {
+    // The columns of keys, unique constraints and foreign keys; only KEY_COLUMN_USAGE has an
+    // ORDINAL_POSITION.
+    const bool key_usage = view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE";
+    r.columns = {"TABLE_CATALOG",      "TABLE_SCHEMA",      "TABLE_NAME",     "COLUMN_NAME",
+                 "CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME"};
+    if (key_usage) r.columns.push_back("ORDINAL_POSITION");
+    auto add = [&](const Table& t, const std::string& name, const std::vector<std::string>& cols) {
       int64_t pos = 0;
-      for (const auto& col : t.pk_columns) row({t.name, col, t.pk_name, ++pos});
-      for (const ForeignKey& fk : t.fks) {
-        pos = 0;
-        for (const auto& col : fk.columns) row({t.name, col, fk.name, ++pos});
+      for (const auto& col : cols) {
+        std::vector<Value> values{catalog, schema, t.name, col, catalog, schema, name};
+        if (key_usage) values.push_back(++pos);
+        row(std::move(values));
       }
+    };
+    for (const Table& t : tables) {
+      if (!t.pk_name.empty()) add(t, t.pk_name, t.pk_columns);
+      for (const Index& i : t.indexes) {
+        if (!i.constraint) continue;
+        std::vector<std::string> cols;
+        for (const auto& [col, desc] : i.columns) cols.push_back(col);
+        add(t, i.name, cols);
+      }
+      for (const ForeignKey& fk : t.fks) add(t, fk.name, fk.columns);
     }
   } else if (view == "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS") {
-    r.columns = {"CONSTRAINT_NAME", "UNIQUE_CONSTRAINT_NAME", "UPDATE_RULE", "DELETE_RULE"};
+    r.columns = {"CONSTRAINT_CATALOG",        "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME",
+                 "UNIQUE_CONSTRAINT_CATALOG", "UNIQUE_CONSTRAINT_SCHEMA", "UNIQUE_CONSTRAINT_NAME",
+                 "MATCH_OPTION",              "UPDATE_RULE",       "DELETE_RULE"};
     for (const Table& t : tables) {
       for (const ForeignKey& fk : t.fks) {
         Table* ref = FindTable(fk.ref_table);
         auto rule = [](int r) { return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : "NO ACTION"; };
-        row({fk.name, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
-             rule(fk.update_rule), rule(fk.delete_rule)});
+        row({catalog, schema, fk.name, catalog, schema, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
+             "SIMPLE", rule(fk.update_rule), rule(fk.delete_rule)});
       }
     }
   } else if (view == "INFORMATION_SCHEMA.ROUTINES") {
