@@ -138,6 +138,18 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     std::vector<std::string> columns;
     for (auto& [name, desc] : c.NameList()) columns.push_back(name);
     RefuseBareStorageClause(c);
+    // SQL Server makes key columns NOT NULL only inside CREATE TABLE; ALTER TABLE refuses a
+    // nullable one.
+    if (!oracle && !in_create) {
+      for (const Column& col : table.columns) {
+        const bool in_key = std::any_of(columns.begin(), columns.end(),
+                                        [&](const std::string& k) { return os::EqualsNoCase(k, col.name); });
+        if (in_key && !col.not_null)
+          throw DacError(ErrorKind::kOther,
+                         "Cannot define PRIMARY KEY constraint on nullable column in table '" + table.name + "'.",
+                         8111, "42000");
+      }
+    }
     table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
     table.pk_columns = std::move(columns);
     MakeKeyColumnsNotNull(table);

@@ -226,7 +226,8 @@ TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
             std::vector<std::vector<Value>>{});
 }
 
-// SQL Server: WITH CHECK before ADD, and a key that makes its columns NOT NULL.
+// SQL Server: WITH CHECK before ADD; a key makes its columns NOT NULL inside CREATE TABLE and
+// is refused on a nullable column by ALTER TABLE.
 TEST(TestServer, KeepsSqlServerKeysAddedWithCheck) {
   TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
@@ -236,6 +237,13 @@ TEST(TestServer, KeepsSqlServerKeysAddedWithCheck) {
   EXPECT_EQ(Lines(Meta(*conn, mkForeignKeys, "R"), 4), (std::vector<std::string>{"FK_R|QS|dbo|S|2|2"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME, IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'S'")),
             (std::vector<std::string>{"A|NO", "B|YES"}));
+  try {
+    Exec(*conn, "ALTER TABLE R ADD CONSTRAINT PK_R PRIMARY KEY (X)");
+    ADD_FAILURE() << "a key on a nullable column was taken";
+  } catch (const DacError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot define PRIMARY KEY constraint on nullable column in table 'R'.");
+  }
+  EXPECT_EQ(Lines(Meta(*conn, mkPrimaryKey, "R")), std::vector<std::string>{});
 }
 
 TEST(TestServer, RecordsEveryStatementAndKeepsItsDdl) {
