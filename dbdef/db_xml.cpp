@@ -499,16 +499,6 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     options.table_tablespace = TTabS;
     options.index_tablespace = ITabS;
     MTab.Definition.name = name;
-    // SQL Server refuses a primary key on a nullable column (error 8111), and the definition
-    // leaves some key columns nullable: there the key's columns are written NOT NULL. Oracle
-    // makes them NOT NULL with the key itself.
-    if (system == kDBSysMSSQL && MTab.Definition.update.key_fields.empty()) {
-      for (const TableIndexDef& ix : MTab.Definition.indexes)
-        if ((ix.options & ixPrimary) != 0) {
-          MTab.Definition.update.key_fields = ix.fields;
-          break;
-        }
-    }
     CreateTable(*FDConnection, MTab.Definition, options, &failing);
     return TableExists(name);
   } catch (const std::exception& e) {

@@ -64,6 +64,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       col.null_given = true;
     } else if (c.Take("IDENTITY")) {
       col.identity = true;
+      col.not_null = true;  // SQL Server: an identity column is never nullable
       c.Parenthesised();
     } else if (c.TakeAll({"PRIMARY", "KEY"})) {
       col.primary_key = true;
