@@ -193,7 +193,11 @@ std::string TFDPhysOraCommandGenerator::CreateTableText(const std::string& table
 }
 
 std::string TFDPhysOraCommandGenerator::PrimaryKeyText(const std::string& keys) {
-  return TFDPhysCommandGenerator::PrimaryKeyText(keys) + TablespaceClause(index_tablespace_);
+  // The server takes a storage clause in a key constraint only inside USING INDEX; a bare
+  // TABLESPACE after the column list is refused.
+  if (index_tablespace_.empty()) return TFDPhysCommandGenerator::PrimaryKeyText(keys);
+  return TFDPhysCommandGenerator::PrimaryKeyText(keys) + LineBreak() + " USING INDEX TABLESPACE " +
+         index_tablespace_;
 }
 
 std::string TFDPhysOraCommandGenerator::CreateIndexText(const std::string& name,

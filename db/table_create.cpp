@@ -37,6 +37,14 @@ struct Generation {
     if (name.FSchema.empty()) name.FSchema = def.schema;
     if (name.FObject.empty()) name.FObject = name.FBaseObject;
     table.source_name = meta->JoinObjectName(name);
+    // SQL Server refuses a primary key on a nullable column (error 8111), and definitions and
+    // source tables leave some key columns nullable: there the key's columns are written NOT
+    // NULL. Oracle makes them NOT NULL with the key itself, so its texts stay as they are.
+    if (meta->System() == dac::DatabaseSystem::kMSSQL) {
+      for (const std::string& key : SplitFieldList(table.PrimaryKey()))
+        if (DdlColumn* col = table.FindColumn(key); col != nullptr && !col->Has(dac::caAutoInc))
+          col->options |= coInKey;  // an identity column is never NULL there anyway
+    }
     gen->SetTable(&table);
   }
 };

@@ -67,7 +67,7 @@ TEST(TableCreateServerTest, OracleDataTableWithTablespaces) {
                         ")\r\n TABLESPACE USERS",
                         "CREATE SEQUENCE \"TEIL_TETEIL_SEQ\"", kOraTeilTrigger,
                         "ALTER TABLE TEIL ADD CONSTRAINT \"PK_TEIL\" PRIMARY KEY (TETEIL)\r\n"
-                        " TABLESPACE INDX",
+                        " USING INDEX TABLESPACE INDX",
                         "CREATE UNIQUE INDEX TEIL_KEY ON TEIL (TEKEY)\r\n TABLESPACE INDX",
                         "CREATE INDEX TEIL_NAME ON TEIL (TENAME, TEDATUM)\r\n TABLESPACE INDX"}));
 }

@@ -461,6 +461,15 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     }
     // The embedded file takes the whole creation in one transaction (a commit per statement is
     // what costs); the compaction steps close it and open the next.
+    // A name the server cannot take stops the creation before its first statement: Oracle
+    // commits each DDL statement, so failing at that name would leave a half-made schema.
+    if (xml && db_xml && Dest_DB_Type == kDBSysOracle && DestADOConnection) {
+      const std::vector<std::string> refused = db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables);
+      if (!refused.empty()) {
+        Log("Error: " + TDB_XML::OracleNameLimitText(refused));
+        return -1;
+      }
+    }
     BeginFileTransaction();
     if (xml && db_xml && Dest_DB_Type == kDBSysOracle) db_xml->AskTablespaces();
     for (const auto& e : tables) {

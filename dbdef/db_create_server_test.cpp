@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "core/sys_record.h"
 #include "db/db_connection.h"
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
+#include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
@@ -91,8 +95,40 @@ TEST(DBCreateServer, OracleTablespacesChosenGoIntoTheStatements) {
                     "  CA_VALUE LONG RAW\r\n"
                     ")\r\n TABLESPACE QS_DATA",
                     "ALTER TABLE CACHE_RAWDATA ADD CONSTRAINT \"PK_CACHE_RAWDATA\" PRIMARY KEY (CA_KEY)\r\n"
-                    " TABLESPACE USERS"}))
+                    " USING INDEX TABLESPACE USERS"}))
       << JoinedScripts(st);
+}
+
+// Oracle before 12.2 takes names of 30 bytes: a longer name of the definition refuses the
+// creation before its first statement, with the reason in the log; from 12.2 it goes through.
+TEST(DBCreateServer, OracleBefore122RefusesLongNamesBeforeTheFirstStatement) {
+  dac::testing::TempDb dir;
+  const std::string logFile = dir.dir() + "/create.log";
+  for (const char* version : {"11.2.0.4.0", "12.1.0.2.0", "12.2.0.1.0"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(logFile);
+    dac::TestServer server("Ora", std::string("version ") + version + "\nuser QS\n");
+    server.Install();
+    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, logFile, false, "DATA", nullptr);
+    ASSERT_EQ(create.ConnectToServerDB("DriverID=Ora;Database=orcl;User_Name=QS", true), 0);
+    TTableName tables;
+    create.Definition()->TableNames(&tables);
+    server.ClearRecord();
+    const int32_t r = create.CreateTables(&tables);
+    std::ifstream in(logFile);
+    std::stringstream log;
+    log << in.rdbuf();
+    if (std::string(version) == "12.2.0.1.0") {
+      EXPECT_EQ(r, 0) << log.str();
+      EXPECT_TRUE(server.HasTable("THEORETICAL_FEATURE_DIMENSIONS"));
+      continue;
+    }
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(server.Statements(), std::vector<std::string>{});
+    EXPECT_EQ(log.str(),
+              "Error: Oracle before 12.2 takes names of at most 30 bytes; the definition has longer ones: "
+              "PK_THEORETICAL_FEATURE_DIMENSIONS (33 bytes)\n");
+  }
 }
 
 // A name the server did not offer never reaches a statement (it would go in unquoted).

@@ -272,6 +272,36 @@ void TDB_XML::TableNames(TTableName* Sl) const {
     if (t.type() == pugi::node_element) Sl->Add(os::AsciiUpper(t.name()), "TABLE");
 }
 
+std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, const TTableName& Tables) const {
+  constexpr uint64_t kOracleLongNames = 1202000000;  // 12.2
+  constexpr size_t kShortNameBytes = 30;
+  if (ServerVersion >= kOracleLongNames || !Root()) return {};
+  std::vector<std::string> tooLong;
+  auto check = [&](const std::string& name) {
+    if (name.size() > kShortNameBytes && std::find(tooLong.begin(), tooLong.end(), name) == tooLong.end())
+      tooLong.push_back(name);
+  };
+  for (const auto& e : Tables) {
+    const pugi::xml_node table = FindTable(e->Entry());
+    if (!table) continue;
+    check(table.name());
+    for (const char* section : {"FIELDS", "INDEXES", "CONSTRAINTS"})
+      for (pugi::xml_node n : table.child(section).children())
+        if (n.type() == pugi::node_element) check(n.name());
+    for (pugi::xml_node ix : table.child("INDEXES").children())
+      if (ix.attribute("primary").as_int() != 0) check("PK_" + std::string(table.name()));
+  }
+  for (pugi::xml_node n : Root().child("FUNCPROCS").children())
+    if (n.type() == pugi::node_element) check(n.name());
+  return tooLong;
+}
+
+std::string TDB_XML::OracleNameLimitText(const std::vector<std::string>& Names) {
+  std::string list;
+  for (const auto& n : Names) list += (list.empty() ? "" : ", ") + n + " (" + std::to_string(n.size()) + " bytes)";
+  return "Oracle before 12.2 takes names of at most 30 bytes; the definition has longer ones: " + list;
+}
+
 // --- one table ----------------------------------------------------------------------------
 
 void TDB_XML::ResetSchemaTables() {
@@ -462,7 +492,11 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     }
     CreateTableOptions options;
     options.parts = tpTable | tpPrimaryKey | tpIndexes;
-    if (dbtype == "DATA") options.parts |= tpGenerators | tpTriggers;
+    // Oracle before 12 gets a counter's sequence and trigger only from these parts (from 12 the
+    // sequence comes whatever the parts): a counter of another kind would be made without them,
+    // and the comparison would then find the counter missing.
+    if (dbtype == "DATA" || (system == kDBSysOracle && !MTab.IdentityColumn.empty()))
+      options.parts |= tpGenerators | tpTriggers;
     options.table_tablespace = TTabS;
     options.index_tablespace = ITabS;
     MTab.Definition.name = name;

@@ -97,6 +97,14 @@ class TDB_XML {
   // each of type "TABLE".
   void TableNames(TTableName* Sl) const;
 
+  // The names an Oracle server of ServerVersion cannot take: before 12.2 it takes names of at
+  // most 30 bytes, and a longer one (of a table of Tables, its columns, indexes, constraints,
+  // the key the creation names after the table, a procedure or a sequence) would fail a run
+  // half-way. In definition order, without repeats.
+  [[nodiscard]] std::vector<std::string> OracleNamesTooLong(uint64_t ServerVersion, const TTableName& Tables) const;
+  // The reason given for such names: each with its length, and the limit.
+  [[nodiscard]] static std::string OracleNameLimitText(const std::vector<std::string>& Names);
+
   // Loads the table's fields and indexes (MTab points at them afterwards; owned by this
   // object, valid until the next table is loaded) and, with DoCreateIfNotExist, creates the table
   // with primary key and indexes when it does not exist, then its starting rows. CreateUserGuid

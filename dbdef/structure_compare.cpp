@@ -497,8 +497,11 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
   const bool ansiForWide = R.DestType == dac::dtAnsiString && R.SourceType == dac::dtWideString;
   if ((typeDiff && counts && !ansiForWide) || (R.SourceAutoInc && !R.DestAutoInc)) {
     // the type report below
-  } else if (R.DestLen > 0 && R.DestLen < R.SourceLen && R.DestLen < 0x3FFFFFFFu && R.SourceLen < 0x3FFFFFFFu &&
-             !accessMemo) {
+  } else if (!(R.SourceType == dac::dtGUID && S == D) && R.DestLen > 0 && R.DestLen < R.SourceLen &&
+             R.DestLen < 0x3FFFFFFFu && R.SourceLen < 0x3FFFFFFFu && !accessMemo) {
+    // A GUID column of the very type the definition's GUID is written as is not too small: on
+    // Oracle that is RAW(16), which the dictionary reports as 16 bytes against the
+    // definition's 38 characters.
     report("Field too small : " + F + " " + std::to_string(R.DestLen) + " < " + std::to_string(R.SourceLen));
     return;
   } else if (!R.FNCaseDiff.empty()) {

@@ -16,7 +16,9 @@
 #include "core/text_utils.h"
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
+#include "db/table_names.h"
 #include "dbdef/db_copy.h"
+#include "dbdef/db_xml.h"
 #include "dbdef/meta_fields.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
@@ -550,6 +552,24 @@ void SaveScriptLines(const std::vector<std::string>& Lines, const std::string& F
   if (!os::ReplaceFileContents(FileName, text, &error)) throw std::runtime_error(error);
 }
 
+namespace {
+
+// Whether text holds name as a whole word (no letter, digit, "_", "$" or "#" on either side),
+// in any case.
+bool ScriptLineHoldsName(const std::string& text, const std::string& name) {
+  const std::string upper = os::AsciiUpper(text), word = os::AsciiUpper(name);
+  auto part = [](char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '$' || ch == '#';
+  };
+  for (size_t at = upper.find(word); at != std::string::npos; at = upper.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !part(upper[at - 1])) && (end >= upper.size() || !part(upper[end]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
                       const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
                       ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, const std::string& OutputFile,
@@ -587,6 +607,17 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     script.push_back("--");
     const int result = copy.CreateUpdateScript(Tree, script);
     if (result != 0) return failed(result, copy.LastErrorText);
+    // A name the Oracle server cannot take would stop the script half-way, after statements
+    // that stay (the server commits each DDL statement): no script then.
+    if (copy.XML && copy.db_xml && copy.Dest_DB_Type == kDBSysOracle) {
+      TTableName tables;
+      copy.db_xml->TableNames(&tables);
+      std::vector<std::string> used;
+      for (const std::string& name : copy.db_xml->OracleNamesTooLong(copy.DestConnection->ServerVersion(), tables))
+        if (std::any_of(script.begin(), script.end(), [&](const std::string& line) { return ScriptLineHoldsName(line, name); }))
+          used.push_back(name);
+      if (!used.empty()) return failed(-1, TDB_XML::OracleNameLimitText(used));
+    }
     if (!OutputFile.empty()) SaveScriptLines(script, OutputFile);
     return result;
   } catch (const std::exception& e) {

@@ -1,4 +1,7 @@
 // The test server's DDL: CREATE, ALTER and DROP statements change its catalog.
+#include <algorithm>
+#include <iterator>
+
 #include "platform/dac/testing/test_server_state.h"
 
 namespace lorvik::dac {
@@ -9,14 +12,26 @@ constexpr std::string_view kTypeSuffixWords[] = {"RAW", "PRECISION", "VARYING"};
 
 }  // namespace
 
-Column TestServerState::ParseColumn(Cursor& c) {
+// Words that start a column option rather than a type.
+constexpr std::string_view kOptionWords[] = {"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "GENERATED"};
+
+Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
   Column col;
   col.name = c.Name();
   const Token* t = c.Peek();
-  if (t == nullptr || t->kind != Token::kWord) throw DacError(ErrorKind::kOther, "type missing");
-  col.type = os::AsciiUpper(t->text);
-  c.Skip();
-  if (const Token* next = c.Peek(); next != nullptr && next->kind == Token::kWord) {
+  const bool option_first =
+      t != nullptr && t->kind == Token::kWord &&
+      std::any_of(std::begin(kOptionWords), std::end(kOptionWords),
+                  [&](std::string_view w) { return os::EqualsNoCase(t->text, w); });
+  // Oracle's MODIFY may change only a column's default or its nullability.
+  if (type_optional && (t == nullptr || t->kind == Token::kPunct || option_first)) {
+    col.has_type = false;
+  } else {
+    if (t == nullptr || t->kind != Token::kWord) throw DacError(ErrorKind::kOther, "type missing");
+    col.type = os::AsciiUpper(t->text);
+    c.Skip();
+  }
+  if (const Token* next = c.Peek(); col.has_type && next != nullptr && next->kind == Token::kWord) {
     for (std::string_view w : kTypeSuffixWords) {
       if (os::EqualsNoCase(next->text, w)) {
         col.type += " " + os::AsciiUpper(next->text);
@@ -24,7 +39,7 @@ Column TestServerState::ParseColumn(Cursor& c) {
       }
     }
   }
-  std::vector<std::string> args = c.Parenthesised();
+  std::vector<std::string> args = col.has_type ? c.Parenthesised() : std::vector<std::string>();
   if (!args.empty() && !args[0].empty()) {
     if (os::EqualsNoCase(args[0], "MAX") || args[0] == "*") {
       col.has_size = true;
@@ -43,10 +58,13 @@ Column TestServerState::ParseColumn(Cursor& c) {
     if (o->kind == Token::kPunct && (o->text == "," || o->text == ")")) break;
     if (c.TakeAll({"NOT", "NULL"})) {
       col.not_null = true;
+      col.null_given = true;
     } else if (c.Take("NULL")) {
       col.not_null = false;
+      col.null_given = true;
     } else if (c.Take("IDENTITY")) {
       col.identity = true;
+      col.not_null = true;  // SQL Server: an identity column is never nullable
       c.Parenthesised();
     } else if (c.TakeAll({"PRIMARY", "KEY"})) {
       col.primary_key = true;
@@ -56,6 +74,7 @@ Column TestServerState::ParseColumn(Cursor& c) {
     } else if (c.Take("DEFAULT")) {
       col.has_default = true;
       // The default runs to the next option or the end of the column.
+      const size_t first = c.pos();
       std::string text;
       while (const Token* d = c.Peek()) {
         if (d->kind == Token::kPunct && (d->text == "," || d->text == ")")) break;
@@ -71,11 +90,33 @@ Column TestServerState::ParseColumn(Cursor& c) {
         c.Skip();
       }
       col.default_text = text;
+      // The server keeps the default's text as written (Oracle's DATA_DEFAULT).
+      if (!ddl_text.empty() && c.pos() > first) {
+        const size_t from = c.BeginOf(first, ddl_text.size());
+        const size_t to = c.BeginOf(c.pos(), ddl_text.size());
+        if (from < to && to <= ddl_text.size()) col.default_text = std::string(ddl_text.substr(from, to - from));
+      }
     } else {
       c.Skip();  // COLLATE, CONSTRAINT names of column checks, ROWGUIDCOL ...
     }
   }
   return col;
+}
+
+// Both servers make the columns of a primary key NOT NULL (the dictionary says NULLABLE 'N',
+// IS_NULLABLE 'NO'); Oracle gives the nullability back when the key is dropped.
+void TestServerState::MakeKeyColumnsNotNull(Table& table) {
+  for (Column& col : table.columns) {
+    const bool in_key = std::any_of(table.pk_columns.begin(), table.pk_columns.end(),
+                                    [&](const std::string& k) { return os::EqualsNoCase(k, col.name); });
+    if (in_key && !col.not_null) col.not_null = col.key_not_null = true;
+  }
+}
+
+// Oracle takes a storage clause in a key constraint only inside USING INDEX.
+void TestServerState::RefuseBareStorageClause(Cursor& c) const {
+  if (oracle && c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "TABLESPACE"))
+    throw DacError(ErrorKind::kOther, "ORA-01735: invalid ALTER TABLE option", 1735, "42000");
 }
 
 void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
@@ -95,9 +136,24 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               1779, "42000");
     }
     check_free(constraint);
+    std::vector<std::string> columns;
+    for (auto& [name, desc] : c.NameList()) columns.push_back(name);
+    RefuseBareStorageClause(c);
+    // SQL Server makes key columns NOT NULL only inside CREATE TABLE; ALTER TABLE refuses a
+    // nullable one.
+    if (!oracle && !in_create) {
+      for (const Column& col : table.columns) {
+        const bool in_key = std::any_of(columns.begin(), columns.end(),
+                                        [&](const std::string& k) { return os::EqualsNoCase(k, col.name); });
+        if (in_key && !col.not_null)
+          throw DacError(ErrorKind::kOther,
+                         "Cannot define PRIMARY KEY constraint on nullable column in table '" + table.name + "'.",
+                         8111, "42000");
+      }
+    }
     table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
-    table.pk_columns.clear();
-    for (auto& [name, desc] : c.NameList()) table.pk_columns.push_back(name);
+    table.pk_columns = std::move(columns);
+    MakeKeyColumnsNotNull(table);
   } else if (c.Take("UNIQUE")) {
     c.Take("CLUSTERED");
     c.Take("NONCLUSTERED");
@@ -105,7 +161,9 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     Index index;
     index.name = constraint.empty() ? "UQ_" + table.name : constraint;
     index.unique = true;
+    index.constraint = true;
     index.columns = c.NameList();
+    RefuseBareStorageClause(c);
     table.indexes.push_back(std::move(index));
   } else if (c.TakeAll({"FOREIGN", "KEY"})) {
     check_free(constraint);
@@ -135,11 +193,13 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     for (const Column& existing : table.columns) {
       if (os::EqualsNoCase(existing.name, col.name)) throw Exists(col.name);
     }
-    if (col.primary_key) {
+    const bool key = col.primary_key;
+    if (key) {
       table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
       table.pk_columns = {col.name};
     }
     table.columns.push_back(std::move(col));
+    if (key) MakeKeyColumnsNotNull(table);
   }
   // Column-level or trailing options the server takes but this catalog does not keep.
   while (const Token* t = c.Peek()) {
@@ -164,6 +224,8 @@ void TestServerState::CreateTable(Cursor& c) {
 
 void TestServerState::AlterTable(Cursor& c) {
   Table& table = RequireTable(c.Name());
+  // SQL Server: WITH CHECK / WITH NOCHECK before ADD says whether present rows are checked.
+  if (!oracle && !c.TakeAll({"WITH", "CHECK"})) c.TakeAll({"WITH", "NOCHECK"});
   if (c.Take("ADD")) {
     if (c.Peek() != nullptr && c.Peek()->text == "(") {  // Oracle: ADD (a INT, b INT)
       c.Skip();
@@ -184,6 +246,10 @@ void TestServerState::AlterTable(Cursor& c) {
       if (os::EqualsNoCase(table.pk_name, name)) {
         table.pk_name.clear();
         table.pk_columns.clear();
+        for (Column& col : table.columns) {
+          if (oracle && col.key_not_null) col.not_null = false;
+          col.key_not_null = false;
+        }
         return;
       }
       auto drop = [&](auto& list) {
@@ -204,22 +270,57 @@ void TestServerState::AlterTable(Cursor& c) {
     }
   } else if (c.TakeAll({"ALTER", "COLUMN"}) || c.Take("MODIFY")) {
     bool parenthesised = c.Take("(");
-    Column col = ParseColumn(c);
+    Column col = ParseColumn(c, /*type_optional=*/oracle);
     if (parenthesised) c.Take(")");
     for (Column& existing : table.columns) {
-      if (os::EqualsNoCase(existing.name, col.name)) {
-        col.identity = existing.identity;
-        existing = col;
+      if (!os::EqualsNoCase(existing.name, col.name)) continue;
+      if (oracle) {
+        // Oracle's MODIFY changes what it names and keeps the rest.
+        if (col.has_type) {
+          existing.type = col.type;
+          existing.has_size = col.has_size;
+          existing.size = col.size;
+          existing.has_scale = col.has_scale;
+          existing.scale = col.scale;
+        }
+        if (col.null_given) {
+          existing.not_null = col.not_null;
+          existing.key_not_null = false;
+        }
+        if (col.has_default) {
+          existing.has_default = true;
+          existing.default_text = col.default_text;
+        }
         return;
       }
+      // SQL Server's ALTER COLUMN gives type and nullability; the default is a constraint of
+      // its own and stays.
+      col.identity = existing.identity;
+      col.has_default = existing.has_default;
+      col.default_text = existing.default_text;
+      existing = col;
+      return;
     }
     throw Missing("column", col.name);
   }
 }
 
 bool TestServerState::ApplyDdl(const std::string& sql) {
+  struct TextScope {
+    std::string_view& text;
+    ~TextScope() { text = {}; }
+  } scope{ddl_text};
+  ddl_text = sql;
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, oracle);
+  // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128.
+  if (oracle && (c.Peek() != nullptr && (os::EqualsNoCase(c.Peek()->text, "CREATE") ||
+                                         os::EqualsNoCase(c.Peek()->text, "ALTER")))) {
+    const size_t limit = version < 1202000000 ? 30 : 128;
+    for (const Token& t : tokens)
+      if ((t.kind == Token::kWord || t.kind == Token::kQuoted) && t.text.size() > limit)
+        throw DacError(ErrorKind::kOther, "ORA-00972: identifier is too long", 972, "42000");
+  }
   if (c.Take("CREATE")) {
     c.TakeAll({"OR", "REPLACE"});
     bool unique = c.Take("UNIQUE");

@@ -43,13 +43,16 @@ struct TestServerState;
 //   CREATE [OR REPLACE] PROCEDURE P ... / FUNCTION F ...     (the whole text is kept)
 // The same DDL, sent as statements, changes the catalog; DROP TABLE/INDEX/SEQUENCE/TRIGGER/
 // PROCEDURE/VIEW remove. Creating what exists fails with kObjectExists, dropping what does not
-// with kObjectMissing. SELECTs on the dictionary views it keeps (USER_TABLES, USER_TAB_COLUMNS,
-// USER_SEQUENCES, USER_TRIGGERS, USER_CONSTRAINTS, USER_INDEXES, USER_IND_COLUMNS, USER_OBJECTS,
-// ALL_SOURCE/USER_SOURCE; INFORMATION_SCHEMA TABLES, COLUMNS, TABLE_CONSTRAINTS,
-// CONSTRAINT_COLUMN_USAGE, REFERENTIAL_CONSTRAINTS, ROUTINES; sys.objects, sys.sequences) are
-// answered with "=", "<>", LIKE and IS [NOT] NULL conditions joined by AND, and COUNT(*); a
-// SELECT on a catalog table gives its columns without rows. Other statements succeed without
-// rows unless Answer or FailOn says else.
+// with kObjectMissing. SELECTs on the dictionary views it keeps (USER_TABLES, USER_/ALL_/DBA_
+// TAB_COLUMNS, USER_SEQUENCES, USER_TRIGGERS, USER_CONSTRAINTS, USER_CONS_COLUMNS, USER_INDEXES,
+// USER_IND_COLUMNS, USER_OBJECTS, ALL_SOURCE/USER_SOURCE; INFORMATION_SCHEMA TABLES, COLUMNS,
+// TABLE_CONSTRAINTS, CONSTRAINT_COLUMN_USAGE, KEY_COLUMN_USAGE, REFERENTIAL_CONSTRAINTS, ROUTINES,
+// also under a database prefix; sys.objects, sys.sequences) are laid out as the servers document
+// them and answered with "=", "<>", LIKE and IS [NOT] NULL conditions joined by AND, and
+// COUNT(*); a SELECT on a catalog table gives its columns without rows. DDL is refused where the
+// server refuses it (Oracle: a key's TABLESPACE outside USING INDEX, a name over 30 bytes before
+// 12.2; SQL Server: a key added on a nullable column). Other statements succeed without rows
+// unless Answer or FailOn says else.
 class TestServer {
  public:
   // driver_id "MSSQL" or "Ora". Throws DacError (kOther) on a fixture line it cannot read; the

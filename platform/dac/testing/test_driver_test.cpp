@@ -167,6 +167,85 @@ TEST(TestServer, AnswersOracleDictionaryQuestions) {
             (std::vector<std::string>{"Oracle Database Release 12.2.0.1.0"}));
 }
 
+// What the server makes of the DDL it is sent, as Oracle's dictionary documents it: types by
+// name with their byte lengths, key columns not nullable (and nullable again without the key),
+// a MODIFY that changes only the default, the default's text as written, the key's columns, the
+// source lines without an owner, the storage clause of a key only inside USING INDEX, and names
+// of at most 30 bytes before 12.2.
+TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
+  TestServer server("Ora", "version 11.2.0.4.0\nuser QS\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  Exec(*conn, "CREATE TABLE T (\r\n  ID NUMBER(10, 0),\r\n  G RAW(16),\r\n  N NVARCHAR2(40) DEFAULT 'x',\r\n"
+              "  F FLOAT,\r\n  D DATE,\r\n  I INTEGER\r\n)");
+  auto refused = [&](const std::string& sql) {
+    try {
+      Exec(*conn, sql);
+    } catch (const DacError& e) {
+      return std::string(e.what());
+    }
+    return std::string("accepted");
+  };
+  EXPECT_EQ(refused("ALTER TABLE T ADD CONSTRAINT \"PK_T\" PRIMARY KEY (ID)\r\n TABLESPACE USERS"),
+            "ORA-01735: invalid ALTER TABLE option");
+  Exec(*conn, "ALTER TABLE T ADD CONSTRAINT \"PK_T\" PRIMARY KEY (ID)\r\n USING INDEX TABLESPACE USERS");
+  Exec(*conn, "CREATE SEQUENCE T_ID_SEQ");
+  Exec(*conn, "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval)");
+  const std::string columns =
+      "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE, DATA_DEFAULT, CHAR_LENGTH "
+      "FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'T'";
+  EXPECT_EQ(Lines(Exec(*conn, columns)),
+            (std::vector<std::string>{"ID|NUMBER|22|10|0|N|T_ID_SEQ.nextval|0", "G|RAW|16|~|~|Y|~|0",
+                                      "N|NVARCHAR2|80|~|~|Y|'x'|40", "F|FLOAT|22|126|~|Y|~|0", "D|DATE|7|~|~|Y|~|0",
+                                      "I|NUMBER|22|~|0|Y|~|0"}));
+  // The layer's column facts follow the same rows: RAW(16) is 16 bytes long, the key column
+  // allows no NULL and has a default.
+  EXPECT_EQ(Lines(Meta(*conn, mkTableFields, {}, "T"), 4),
+            (std::vector<std::string>{"ID|1|15|NUMBER|16513|10|0|~", "G|2|25|RAW|16387|~|~|16",
+                                      "N|3|24|NVARCHAR2|16515|~|~|40", "F|4|11|FLOAT|16387|38|~|~",
+                                      "D|5|16|DATE|16387|~|~|~", "I|6|15|NUMBER|16387|~|0|~"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, POSITION FROM USER_CONS_COLUMNS "
+                              "WHERE TABLE_NAME = 'T'")),
+            (std::vector<std::string>{"PK_T|T|ID|1"}));
+  Exec(*conn, "ALTER TABLE T DROP CONSTRAINT PK_T DROP INDEX");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT NULLABLE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'T' AND COLUMN_NAME = 'ID'")),
+            (std::vector<std::string>{"Y"}));
+
+  Exec(*conn, "CREATE OR REPLACE TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH ROW\nBEGIN NULL; END;");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT * FROM USER_SOURCE WHERE NAME = 'TR' AND TYPE = 'TRIGGER'")),
+            (std::vector<std::string>{"TR|TRIGGER|1|CREATE OR REPLACE TRIGGER TR BEFORE INSERT OR UPDATE ON T FOR EACH "
+                                      "ROW\n",
+                                      "TR|TRIGGER|2|BEGIN NULL; END;"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT TRIGGER_TYPE, TRIGGERING_EVENT FROM USER_TRIGGERS WHERE TABLE_NAME = 'T'")),
+            (std::vector<std::string>{"BEFORE EACH ROW|INSERT OR UPDATE"}));
+
+  EXPECT_EQ(refused("CREATE TABLE TABLE_WITH_A_NAME_OF_31_BYTES_X (A NUMBER(10))"), "ORA-00972: identifier is too long");
+  EXPECT_EQ(refused("CREATE TABLE TABLE_WITH_A_NAME_OF_30_BYTES_ (A NUMBER(10))"), "accepted");
+  TestServer later("Ora", "version 12.2.0.1.0\nuser QS\n");
+  EXPECT_EQ(Exec(*later.Connect(ConnectionDefinition::Parse("DriverID=Ora")),
+                 "CREATE TABLE TABLE_WITH_A_NAME_OF_31_BYTES_X (A NUMBER(10))"),
+            std::vector<std::vector<Value>>{});
+}
+
+// SQL Server: WITH CHECK before ADD; a key makes its columns NOT NULL inside CREATE TABLE and
+// is refused on a nullable column by ALTER TABLE.
+TEST(TestServer, KeepsSqlServerKeysAddedWithCheck) {
+  TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  Exec(*conn, "CREATE TABLE S (A INT, B INT, CONSTRAINT PK_S PRIMARY KEY (A))");
+  Exec(*conn, "CREATE TABLE R (X INT)");
+  Exec(*conn, "ALTER TABLE R WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (X) REFERENCES S (A)");
+  EXPECT_EQ(Lines(Meta(*conn, mkForeignKeys, "R"), 4), (std::vector<std::string>{"FK_R|QS|dbo|S|2|2"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME, IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'S'")),
+            (std::vector<std::string>{"A|NO", "B|YES"}));
+  try {
+    Exec(*conn, "ALTER TABLE R ADD CONSTRAINT PK_R PRIMARY KEY (X)");
+    ADD_FAILURE() << "a key on a nullable column was taken";
+  } catch (const DacError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot define PRIMARY KEY constraint on nullable column in table 'R'.");
+  }
+  EXPECT_EQ(Lines(Meta(*conn, mkPrimaryKey, "R")), std::vector<std::string>{});
+}
+
 TEST(TestServer, RecordsEveryStatementAndKeepsItsDdl) {
   TestServer server("Ora", "CREATE TABLE TEIL (TETEIL NUMBER(10))");
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));

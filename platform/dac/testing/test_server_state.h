@@ -120,6 +120,8 @@ class Cursor {
     return parts;
   }
   size_t pos() const { return pos_; }
+  // Offset in the statement of the token at index i, or end when there is none.
+  size_t BeginOf(size_t i, size_t end) const { return i < tokens_.size() ? tokens_[i].begin : end; }
   void set_pos(size_t p) { pos_ = p; }
 
  private:
@@ -142,11 +144,15 @@ struct Column {
   bool has_default = false;
   std::string default_text;
   bool primary_key = false;  // declared PRIMARY KEY on the column itself
+  bool key_not_null = false;  // NOT NULL only because the column is in the primary key
+  bool has_type = true;       // false: an Oracle MODIFY that leaves the type
+  bool null_given = false;    // NULL or NOT NULL was written
 };
 
 struct Index {
   std::string name;
   bool unique = false;
+  bool constraint = false;  // made as a UNIQUE constraint (a key of the dictionary)
   std::vector<std::pair<std::string, bool>> columns;
 };
 
@@ -200,6 +206,18 @@ struct ResultSet {
   std::vector<std::string> columns;
   std::vector<std::vector<Value>> rows;
   std::vector<TFDDataType> types;  // per column; empty: taken from the first row's values
+};
+
+// A column's row in Oracle's ALL_TAB_COLUMNS.
+struct OracleColumnRow {
+  std::string data_type;
+  Value data_length = Value::Null();
+  Value data_precision = Value::Null();
+  Value data_scale = Value::Null();
+  Value char_length = int64_t{0};
+  std::string nullable;
+  Value data_default = Value::Null();
+  Value default_length = Value::Null();
 };
 
 struct ColumnFacts {
@@ -285,13 +303,17 @@ struct TestServerState {
   void CreateTable(Cursor& c);
   void AlterTable(Cursor& c);
   void AddTableItem(Table& table, Cursor& c, bool in_create);
-  Column ParseColumn(Cursor& c);
+  void RefuseBareStorageClause(Cursor& c) const;
+  void MakeKeyColumnsNotNull(Table& table);
+  Column ParseColumn(Cursor& c, bool type_optional = false);
+  std::string_view ddl_text;  // the DDL statement being applied
 
   std::optional<ResultSet> Query(const std::string& sql);
   std::optional<ResultSet> SystemView(const std::string& view);
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
   // A column as the server's catalog describes it.
   ColumnFacts Facts(const Column& col) const;
+  OracleColumnRow OracleDictionary(const Column& col) const;
 };
 
 }  // namespace lorvik::dac

@@ -44,7 +44,62 @@ constexpr ImpliedSize kSqlServerSizes[] = {
     {"CHAR", 1, 0}, {"NCHAR", 1, 0}, {"BINARY", 1, 0},
 };
 
+bool IsOracleCharType(const std::string& type) {
+  return type == "CHAR" || type == "VARCHAR2" || type == "VARCHAR" || type == "NCHAR" || type == "NVARCHAR2" ||
+         type == "NCHAR VARYING";
+}
+
 }  // namespace
+
+// Oracle's ALL_TAB_COLUMNS keeps a column's type by its name and DATA_LENGTH in bytes (22 for
+// every NUMBER and FLOAT, 7 for DATE, 16 for RAW(16), two bytes a character for the national
+// types); DATA_PRECISION and DATA_SCALE only where the type has them (INTEGER is NUMBER of scale
+// 0 without precision); NULLABLE 'N' for a NOT NULL or key column; DATA_DEFAULT the text as
+// written, DEFAULT_LENGTH its length; CHAR_LENGTH the characters of a character column, else 0.
+OracleColumnRow TestServerState::OracleDictionary(const Column& col) const {
+  OracleColumnRow r;
+  const std::string& type = col.type;
+  auto number = [](int64_t n) { return Value(n); };
+  r.data_type = type;
+  if (type == "INTEGER" || type == "INT" || type == "SMALLINT") {
+    r.data_type = "NUMBER";
+    r.data_length = number(22);
+    r.data_scale = number(0);
+  } else if (type == "NUMBER" || type == "DECIMAL" || type == "NUMERIC") {
+    r.data_type = "NUMBER";
+    r.data_length = number(22);
+    if (col.has_size && col.size > 0) r.data_precision = number(col.size);
+    if (col.has_scale) r.data_scale = number(col.scale);
+    else if (col.has_size && col.size > 0) r.data_scale = number(0);
+  } else if (type == "FLOAT") {
+    r.data_length = number(22);
+    r.data_precision = number(col.has_size && col.size > 0 ? col.size : 126);
+  } else if (type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") {
+    r.data_length = number(type == "BINARY_FLOAT" ? 4 : 8);
+  } else if (IsOracleCharType(type)) {
+    const int chars = col.has_size ? col.size : 1;
+    r.data_length = number(type[0] == 'N' ? 2 * chars : chars);
+    r.char_length = number(chars);
+  } else if (type == "RAW") {
+    r.data_length = number(col.size);
+  } else if (type == "DATE") {
+    r.data_length = number(7);
+  } else if (type.rfind("TIMESTAMP", 0) == 0) {
+    r.data_type = "TIMESTAMP(" + std::to_string(col.has_size ? col.size : 6) + ")";
+    r.data_length = number(11);
+    r.data_scale = number(col.has_size ? col.size : 6);
+  } else if (type == "CLOB" || type == "NCLOB" || type == "BLOB") {
+    r.data_length = number(4000);
+  } else {
+    r.data_length = number(0);  // LONG, LONG RAW
+  }
+  r.nullable = col.not_null ? "N" : "Y";
+  if (col.has_default) {
+    r.data_default = Value(col.default_text);
+    r.default_length = number(static_cast<int64_t>(col.default_text.size()));
+  }
+  return r;
+}
 
 // ---- system views and queries
 
@@ -68,34 +123,51 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       r.columns = {"TRIGGER_NAME", "TRIGGER_TYPE", "TRIGGERING_EVENT", "TABLE_NAME", "STATUS",
                    "TRIGGER_BODY"};
       for (const Trigger& t : triggers) {
-        // The body is what follows the header, from the first DECLARE or BEGIN.
+        // The body is what follows the header, from the first DECLARE or BEGIN; timing, events
+        // and level come from the header.
         std::string upper = os::AsciiUpper(t.text);
         size_t body = std::min(upper.find("DECLARE"), upper.find("BEGIN"));
-        row({t.name, "BEFORE EACH ROW", "INSERT", t.table, "ENABLED",
-             body == std::string::npos ? t.text : t.text.substr(body)});
+        const std::string header = upper.substr(0, body);
+        const std::vector<Token> words = Tokenize(header);
+        std::string timing = "BEFORE", events;
+        bool row_level = false;
+        for (size_t k = 0; k < words.size(); ++k) {
+          const std::string& w = words[k].text;
+          if (w == "AFTER" || w == "BEFORE") timing = w;
+          if (w == "INSTEAD") timing = "INSTEAD OF";
+          if (w == "INSERT" || w == "UPDATE" || w == "DELETE") events += (events.empty() ? "" : " OR ") + w;
+          if (w == "ROW" && k >= 2 && words[k - 1].text == "EACH") row_level = true;
+        }
+        row({t.name, timing + (row_level ? " EACH ROW" : " STATEMENT"), events.empty() ? "INSERT" : events, t.table,
+             "ENABLED", body == std::string::npos ? t.text : t.text.substr(body)});
       }
-    } else if (view == "USER_TAB_COLUMNS" || view == "ALL_TAB_COLUMNS") {
+    } else if (view == "USER_TAB_COLUMNS" || view == "ALL_TAB_COLUMNS" || view == "DBA_TAB_COLUMNS") {
       r.columns = {"TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION",
-                   "DATA_SCALE", "NULLABLE", "COLUMN_ID", "DATA_DEFAULT", "CHAR_LENGTH"};
+                   "DATA_SCALE", "NULLABLE", "COLUMN_ID", "DATA_DEFAULT", "CHAR_LENGTH",
+                   "DEFAULT_LENGTH", "OWNER"};
       for (const Table& t : tables) {
+        if (t.kind != tkTable) continue;
         int64_t id = 0;
         for (const Column& col : t.columns) {
-          bool number = col.type == "NUMBER";
-          row({t.name, col.name, col.type, int64_t{col.size},
-               number && col.has_size ? Value(int64_t{col.size}) : Value::Null(),
-               number && col.has_size ? Value(int64_t{col.scale}) : Value::Null(),
-               col.not_null ? "N" : "Y", ++id, TextOrNull(col.default_text), int64_t{col.size}});
+          const OracleColumnRow d = OracleDictionary(col);
+          row({t.name, col.name, d.data_type, d.data_length, d.data_precision, d.data_scale, d.nullable, ++id,
+               d.data_default, d.char_length, d.default_length, schema});
         }
       }
-    } else if (view == "ALL_SOURCE" || view == "USER_SOURCE") {
-      r.columns = {"OWNER", "NAME", "TYPE", "LINE", "TEXT"};
+    } else if (view == "ALL_SOURCE" || view == "USER_SOURCE" || view == "DBA_SOURCE") {
+      // USER_SOURCE has no OWNER: its columns are NAME, TYPE, LINE, TEXT.
+      const bool owner = view != "USER_SOURCE";
+      r.columns = {"NAME", "TYPE", "LINE", "TEXT"};
+      if (owner) r.columns.insert(r.columns.begin(), "OWNER");
       auto add = [&](const std::string& name, const std::string& type, const std::string& text) {
         int64_t line = 0;
         size_t begin = 0;
         while (begin < text.size()) {
           size_t end = text.find('\n', begin);
           end = end == std::string::npos ? text.size() : end + 1;
-          row({schema, name, type, ++line, text.substr(begin, end - begin)});
+          std::vector<Value> values{name, type, ++line, text.substr(begin, end - begin)};
+          if (owner) values.insert(values.begin(), Value(schema));
+          row(std::move(values));
           begin = end;
         }
       };
@@ -116,9 +188,25 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
                Value::Null(), "USER NAME", "ENABLED", schema});
         }
         for (const Index& i : t.indexes) {
-          if (i.unique && os::StartsWithNoCase(i.name, "UQ_"))
+          if (i.constraint)
             row({i.name, "U", t.name, Value::Null(), i.name, Value::Null(), Value::Null(),
                  "USER NAME", "ENABLED", schema});
+        }
+      }
+    } else if (view == "USER_CONS_COLUMNS" || view == "ALL_CONS_COLUMNS" || view == "DBA_CONS_COLUMNS") {
+      // The columns of each key, unique and foreign-key constraint, by position.
+      r.columns = {"OWNER", "CONSTRAINT_NAME", "TABLE_NAME", "COLUMN_NAME", "POSITION"};
+      for (const Table& t : tables) {
+        int64_t pos = 0;
+        for (const auto& col : t.pk_columns) row({schema, t.pk_name, t.name, col, ++pos});
+        for (const Index& i : t.indexes) {
+          if (!i.constraint) continue;
+          pos = 0;
+          for (const auto& [col, desc] : i.columns) row({schema, i.name, t.name, col, ++pos});
+        }
+        for (const ForeignKey& fk : t.fks) {
+          pos = 0;
+          for (const auto& col : fk.columns) row({schema, fk.name, t.name, col, ++pos});
         }
       }
     } else if (view == "USER_INDEXES" || view == "ALL_INDEXES") {
@@ -152,6 +240,11 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     }
     return r;
   }
+  // "[db].INFORMATION_SCHEMA.X" and "db.sys.x": this server holds one database.
+  for (const char* part : {".INFORMATION_SCHEMA.", ".SYS."}) {
+    const size_t at = view.find(part);
+    if (at != std::string::npos && at > 0 && view.find('.') == at) view = view.substr(at + 1);
+  }
   if (view == "INFORMATION_SCHEMA.TABLES") {
     r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
     for (const Table& t : tables)
@@ -168,7 +261,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
                     col.type.find("BINARY") != std::string::npos;
         bool numeric = col.type == "DECIMAL" || col.type == "NUMERIC";
         row({catalog, schema, t.name, col.name, ++pos,
-             col.has_default ? Value("(" + col.default_text + ")") : Value::Null(),
+             col.has_default ? Value("(" + std::string(os::Trim(col.default_text)) + ")") : Value::Null(),
              col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? os::AsciiLower(col.type) : col.type,
              text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : Value::Null(),
              numeric ? Value(int64_t{col.has_size ? col.size : 18}) : Value::Null(),
@@ -181,29 +274,46 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     for (const Table& t : tables) {
       if (!t.pk_name.empty()) row({catalog, schema, t.pk_name, t.name, "PRIMARY KEY"});
       for (const Index& i : t.indexes)
-        if (i.unique && os::StartsWithNoCase(i.name, "UQ_"))
+        if (i.constraint)
           row({catalog, schema, i.name, t.name, "UNIQUE"});
       for (const ForeignKey& fk : t.fks) row({catalog, schema, fk.name, t.name, "FOREIGN KEY"});
     }
   } else if (view == "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE" ||
              view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE") {
-    r.columns = {"TABLE_NAME", "COLUMN_NAME", "CONSTRAINT_NAME", "ORDINAL_POSITION"};
-    for (const Table& t : tables) {
+    // The columns of keys, unique constraints and foreign keys; only KEY_COLUMN_USAGE has an
+    // ORDINAL_POSITION.
+    const bool key_usage = view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE";
+    r.columns = {"TABLE_CATALOG",      "TABLE_SCHEMA",      "TABLE_NAME",     "COLUMN_NAME",
+                 "CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME"};
+    if (key_usage) r.columns.push_back("ORDINAL_POSITION");
+    auto add = [&](const Table& t, const std::string& name, const std::vector<std::string>& cols) {
       int64_t pos = 0;
-      for (const auto& col : t.pk_columns) row({t.name, col, t.pk_name, ++pos});
-      for (const ForeignKey& fk : t.fks) {
-        pos = 0;
-        for (const auto& col : fk.columns) row({t.name, col, fk.name, ++pos});
+      for (const auto& col : cols) {
+        std::vector<Value> values{catalog, schema, t.name, col, catalog, schema, name};
+        if (key_usage) values.push_back(++pos);
+        row(std::move(values));
       }
+    };
+    for (const Table& t : tables) {
+      if (!t.pk_name.empty()) add(t, t.pk_name, t.pk_columns);
+      for (const Index& i : t.indexes) {
+        if (!i.constraint) continue;
+        std::vector<std::string> cols;
+        for (const auto& [col, desc] : i.columns) cols.push_back(col);
+        add(t, i.name, cols);
+      }
+      for (const ForeignKey& fk : t.fks) add(t, fk.name, fk.columns);
     }
   } else if (view == "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS") {
-    r.columns = {"CONSTRAINT_NAME", "UNIQUE_CONSTRAINT_NAME", "UPDATE_RULE", "DELETE_RULE"};
+    r.columns = {"CONSTRAINT_CATALOG",        "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME",
+                 "UNIQUE_CONSTRAINT_CATALOG", "UNIQUE_CONSTRAINT_SCHEMA", "UNIQUE_CONSTRAINT_NAME",
+                 "MATCH_OPTION",              "UPDATE_RULE",       "DELETE_RULE"};
     for (const Table& t : tables) {
       for (const ForeignKey& fk : t.fks) {
         Table* ref = FindTable(fk.ref_table);
         auto rule = [](int r) { return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : "NO ACTION"; };
-        row({fk.name, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
-             rule(fk.update_rule), rule(fk.delete_rule)});
+        row({catalog, schema, fk.name, catalog, schema, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
+             "SIMPLE", rule(fk.update_rule), rule(fk.delete_rule)});
       }
     }
   } else if (view == "INFORMATION_SCHEMA.ROUTINES") {
@@ -237,28 +347,30 @@ ColumnFacts TestServerState::Facts(const Column& col) const {
   ColumnFacts f;
   int64_t data_type = 0, attributes = 0;
   if (oracle) {
-    f.type_name = col.type;
+    // What the layer's dictionary query makes of the column's ALL_TAB_COLUMNS row.
+    const OracleColumnRow d = OracleDictionary(col);
+    f.type_name = d.data_type;
     for (auto part : {OracleTypesBeforeTimestamps(), OracleTypesAfterTimestamps()}) {
       for (const OracleTypeRow& t : part) {
-        if (col.type == t.name) {
+        if (d.data_type == t.name) {
           data_type = t.data_type;
           attributes = t.attributes;
         }
       }
     }
-    if (data_type == 0 && col.type.rfind("TIMESTAMP", 0) == 0) {
+    if (data_type == 0 && d.data_type.rfind("TIMESTAMP(", 0) == 0) {
       data_type = 19;
       attributes = 16385;
     }
     if (data_type == 0) attributes = kOracleBaseAttributes;
-    if (!col.not_null) attributes += caAllowNull;
-    if (col.has_default) attributes += caDefault;
-    if (col.identity) attributes += caAutoInc;
-    bool number = col.type == "NUMBER" || col.type == "FLOAT";
-    f.precision = number && col.has_size ? Value(int64_t{std::min(col.size, 38)}) : Value::Null();
-    f.scale = number && col.has_size ? Value(int64_t{std::max(col.scale, 0)}) : Value::Null();
-    bool has_length = col.type.find("CHAR") != std::string::npos || col.type == "RAW";
-    f.length = has_length ? Value(int64_t{col.size}) : Value::Null();
+    if (d.nullable == "Y") attributes += caAllowNull;
+    if (!d.default_length.IsNull()) attributes += caDefault;
+    if (col.identity && version >= 1200000000) attributes += caAutoInc;
+    f.precision = d.data_precision.IsNull() ? Value::Null() : Value(std::min<int64_t>(d.data_precision.AsInt64(), 38));
+    f.scale = d.data_scale.IsNull() ? Value::Null() : Value(std::max<int64_t>(d.data_scale.AsInt64(), 0));
+    f.length = IsOracleCharType(d.data_type) ? (version > 900010100 ? d.char_length : d.data_length)
+               : d.data_type == "RAW"        ? d.data_length
+                                             : Value::Null();
   } else {
     const std::string lower = os::AsciiLower(col.type);
     f.type_name = col.identity ? lower + " identity" : lower;
@@ -340,7 +452,7 @@ void TestServerState::MetaInfo(const MetaInfoRequest& req,
                          int64_t{ikPrimaryKey}});
       for (const Index& i : only->indexes) {
         if (!wild(i.name)) continue;
-        bool constraint = os::StartsWithNoCase(i.name, "UQ_");
+        const bool constraint = i.constraint;
         found.push_back({Value::Null(), cat, sch, only->name, i.name,
                          constraint ? Value(i.name) : Value::Null(),
                          int64_t{i.unique ? ikUnique : ikNonUnique}});

@@ -1,0 +1,165 @@
+// Every kind on SQL Server and Oracle through the test server: a database the creation made
+// compares empty with its definition, and so does one an update script written against an empty
+// server made.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "db/table_names.h"
+#include "dbdef/db_copy.h"
+#include "dbdef/db_create.h"
+#include "dbdef/db_xml.h"
+#include "dbdef/update_script.h"
+#include "platform/dac/connection.h"
+#include "platform/dac/script_engine.h"
+#include "platform/dac/testing/test_db.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+const char kRoundMSSQL[] = "DriverID=MSSQL;Server=s;Database=q;User_Name=sa;Password=x";
+const char kRoundOra[] = "DriverID=Ora;Database=orcl;User_Name=QS;Password=x";
+const char kRoundTablespaceQuery[] =
+    "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
+    "TABLESPACE_NAME <> 'SYSTEM'";
+
+struct RoundServer {
+  const char* name;
+  const char* driver;
+  const char* fixture;
+  const char* conn;
+  bool tablespaces;
+};
+
+const RoundServer kRoundServers[] = {
+    {"SQL Server 8", "MSSQL", "version 8.00.2039\nschema dbo\n", kRoundMSSQL, false},
+    {"SQL Server 15", "MSSQL", "version 15.0.4153.1\nschema dbo\n", kRoundMSSQL, false},
+    {"Oracle 11", "Ora", "version 11.2.0.4.0\nuser QS\n", kRoundOra, false},
+    {"Oracle 19", "Ora", "version 19.0.0.0.0\nuser QS\n", kRoundOra, false},
+    {"Oracle 11 with tablespaces", "Ora", "version 11.2.0.4.0\nuser QS\n", kRoundOra, true},
+    {"Oracle 19 with tablespaces", "Ora", "version 19.0.0.0.0\nuser QS\n", kRoundOra, true},
+};
+
+const char* const kRoundKinds[] = {"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
+
+// The definition gives DATA a key name of 33 bytes: Oracle before 12.2 takes 30.
+bool RefusedForLongNames(const RoundServer& s, const std::string& kind) {
+  return kind == "DATA" && std::string(s.fixture).rfind("version 11.", 0) == 0;
+}
+
+struct Compared {
+  int result = 0;
+  std::string diff;
+};
+
+Compared CompareWithDefinition(const std::string& kind, const char* conn) {
+  Compared c;
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  c.result = CompareDBStructure(nullptr, kind, true, conn, true, tree, nullptr, nullptr, nullptr, su, du, {}, true,
+                                true);
+  c.diff = tree.ToText();
+  return c;
+}
+
+void InstallServer(dac::TestServer& server) {
+  server.Answer(kRoundTablespaceQuery, {"TABLESPACE_NAME"}, {{dac::Value("USERS")}, {dac::Value("QS_DATA")}});
+  server.Install();
+}
+
+TEST(ServerRound, CreatedDatabaseComparesEmpty) {
+  for (const RoundServer& s : kRoundServers) {
+    for (const char* kind : kRoundKinds) {
+      SCOPED_TRACE(std::string(s.name) + " " + kind);
+      dac::TestServer server(s.driver, s.fixture);
+      InstallServer(server);
+      std::vector<std::string> log;
+      int created = 0;
+      {
+        TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
+        create.LogList = &log;
+        ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
+        create.Definition()->LogMemo = &log;
+        if (s.tablespaces)
+          create.Definition()->ChooseTablespaces = [](const std::vector<std::string>&, std::string& t,
+                                                      std::string& i) {
+            t = "QS_DATA";
+            i = "USERS";
+          };
+        TTableName tables;
+        create.Definition()->TableNames(&tables);
+        created = create.CreateTables(&tables);
+      }
+      std::string logText;
+      for (const auto& l : log) logText += l + "\n";
+      if (RefusedForLongNames(s, kind)) {
+        EXPECT_NE(created, 0);
+        continue;
+      }
+      ASSERT_EQ(created, 0) << logText;
+      const Compared c = CompareWithDefinition(kind, s.conn);
+      EXPECT_EQ(c.result, 0) << c.diff;
+    }
+  }
+}
+
+std::string ReadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(ServerRound, UpdateScriptIntoAnEmptyServerComparesEmpty) {
+  dac::testing::TempDb dir;
+  for (const RoundServer& s : kRoundServers) {
+    if (s.tablespaces) continue;  // the update script writes no tablespace
+    for (const char* kind : kRoundKinds) {
+      SCOPED_TRACE(std::string(s.name) + " " + kind);
+      dac::TestServer server(s.driver, s.fixture);
+      InstallServer(server);
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                                   true, true),
+                -31);
+      const std::string file = dir.dir() + "/update.sql";
+      std::string error;
+      const int written = WriteUpdateScript(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, file,
+                                            su, du, false, true, &error);
+      if (RefusedForLongNames(s, kind)) {
+        EXPECT_EQ(written, -1);
+        EXPECT_NE(error.find("PK_THEORETICAL_FEATURE_DIMENSIONS"), std::string::npos) << error;
+        continue;
+      }
+      ASSERT_EQ(written, 0) << error;
+      const std::string script = ReadScript(file);
+      // Run as the execute step runs it: statement by statement, stopping at the first failure.
+      dac::Connection conn(s.conn);
+      conn.Open();
+      dac::ScriptEngine engine(&conn);
+      engine.BreakOnError = true;
+      std::string errors;
+      engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+        if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+      };
+      engine.AddScriptText(script);
+      ASSERT_TRUE(engine.ExecuteAll()) << errors << script;
+      const Compared c = CompareWithDefinition(kind, s.conn);
+      if (std::string(s.fixture).rfind("version 8.", 0) == 0) {
+        // SQL Server 2000 gets no index or key statements in an update script: what stays
+        // missing is unique indexes and foreign keys, never a table, a column or a counter.
+        EXPECT_EQ(c.diff.substr(0, c.diff.find("Fehlender Unique Index")), "Fehlende Tabellen\nFehlende Tabellenspalten\n")
+            << c.diff;
+        EXPECT_NE(c.diff.find("Fehlende Sequence\nFehlender Trigger\n"), std::string::npos) << c.diff;
+        continue;
+      }
+      EXPECT_EQ(c.result, 0) << c.diff;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
