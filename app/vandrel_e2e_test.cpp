@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,14 @@
 
 namespace lorvik {
 namespace {
+
+// vandrel without a window never calls setlocale: its system error texts are the C locale's,
+// in whatever language the tests run.
+std::string CLocaleErrnoText(int error) {
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return ::strerror_l(error, c_locale);
+}
+
 namespace fs = std::filesystem;
 using lorvik::testing::ReadFileBytes;
 
@@ -645,7 +655,7 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   EXPECT_EQ(r.status, 244) << r.log;  // -12
   const std::string line =
       "failed : cannot start the window program " + (alone.parent_path() / "vandrel-window").string() +
-      ": No such file or directory";
+      ": " + CLocaleErrnoText(ENOENT);
   EXPECT_EQ(Output(), "vandrel: " + line + "\n");
   EXPECT_EQ(Lines(r.log), (std::vector<std::string>{line, alone.string() + " -TYPE=CACHE"}));
   extraEnv.clear();
@@ -863,12 +873,12 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
        "failed : \"" + (dir / "folder.sql").string() + "\" is a folder, no script written"},
       {"B_CREATE_UPDATE_SCRIPT", (dir / "missing" / "u.sql").string(), 248,
        "failed : cannot use folder \"" + (dir / "missing").string() +
-           "\": No such file or directory, no script written"},
+           "\": " + CLocaleErrnoText(ENOENT) + ", no script written"},
       {"B_CREATE_UNICODE_SCRIPT", (dir / ".").string(), 245,
        "failed : \"" + (dir / ".").string() + "\" names no file, no script written"},
       {"B_CREATE_UNICODE_SCRIPT", (dir / "missing" / "u.sql").string(), 245,
        "failed : cannot use folder \"" + (dir / "missing").string() +
-           "\": No such file or directory, no script written"},
+           "\": " + CLocaleErrnoText(ENOENT) + ", no script written"},
   };
   // A FIFO and a device node are never replaced by a script (as root, "/dev/null" would be the
   // machine's); without root a FIFO stands in for the device.
@@ -977,7 +987,7 @@ TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
   const std::string log = ReadFileBytes(shared / "VANDREL.TXT");
   const auto lines = Lines(log);
   ASSERT_GE(lines.size(), 2u) << log;
-  EXPECT_EQ(lines[0], "Error: cannot replace \"" + link.string() + "\": Operation not permitted");
+  EXPECT_EQ(lines[0], "Error: cannot replace \"" + link.string() + "\": " + CLocaleErrnoText(EPERM));
   EXPECT_EQ(lines[1], "failed : -1");
   ASSERT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), target);

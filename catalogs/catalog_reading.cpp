@@ -11,7 +11,7 @@
 #include "configdb/db_lorvik_config.h"
 #include "core/exception_log.h"
 #include "db/config_db_objects.h"
-#include "platform/os/unicode_case.h"
+#include "platform/os/text_case.h"
 #include "text/db_text.h"
 
 namespace lorvik {

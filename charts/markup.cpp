@@ -10,6 +10,7 @@
 #include "charts/chart_log.h"
 #include "charts/qt_fonts.h"
 #include "platform/os/codepage.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -313,7 +314,7 @@ class Renderer {
   void Code(const std::u32string& s, size_t& pos, uint32_t flags, int depth, const TFontState& saved,
             int32_t levelV) {
     const size_t codeStart = pos;
-    const char32_t letter = static_cast<char32_t>(std::tolower(static_cast<int>(s[pos] < 128 ? s[pos] : 0)));
+    const char32_t letter = os::AsciiLowerChar32(s[pos] < 128 ? s[pos] : 0);
     ++pos;
     const uint32_t keep = flags & (kMkDraw | kMkMeasure | kMkNoLeading | kMkAlignLeft | kMkAlignRight);
     switch (letter) {
@@ -381,7 +382,7 @@ class Renderer {
         bool on = true;
         if (pos < s.size() && (s[pos] == U'+' || s[pos] == U'-')) on = s[pos++] == U'+';
         if (pos < s.size()) {
-          const char32_t st = s[pos] < 128 ? static_cast<char32_t>(std::toupper(static_cast<int>(s[pos]))) : 0;
+          const char32_t st = s[pos] < 128 ? os::AsciiUpperChar32(s[pos]) : 0;
           ++pos;
           const int bit = st == U'B' ? 0 : st == U'I' ? 1 : st == U'U' ? 2 : st == U'S' ? 3 : -1;
           if (bit >= 0) SetFontStyleBit(ctx_, bit, on);
@@ -433,7 +434,7 @@ class Renderer {
     while (pos < s.size() && s[pos] != U'(') {
       const char32_t c = s[pos++];
       if (c == U'w' || c == U'W') stretch = true;
-      else accents += static_cast<char32_t>(std::tolower(static_cast<int>(c < 128 ? c : 0)));
+      else accents += os::AsciiLowerChar32(c < 128 ? c : 0);
     }
     if (pos < s.size()) ++pos;  // "("
     const TTextMetric tm = Metrics();

@@ -1,7 +1,6 @@
 // Fonts on Qt: the font source, the stand-ins for the Windows faces, font conversions.
 #include "charts/qt_fonts.h"
-
-#include <strings.h>
+#include "platform/os/text_case.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -54,7 +53,7 @@ bool Installed(const QString& family) {
 // The installed family a face is drawn with; empty when none.
 QString FamilyOf(const std::string& face) {
   for (const auto& s : kStandIns) {
-    if (strcasecmp(s.face, face.c_str()) != 0) continue;
+    if (!os::EqualsNoCase(s.face, face)) continue;
     for (const char* f : s.families)
       if (f != nullptr && Installed(QString::fromLatin1(f))) return QString::fromLatin1(f);
     return {};

@@ -6,6 +6,7 @@
 
 #include "charts/gui_test_app.h"
 #include "charts/qt_canvas.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -51,6 +52,34 @@ TEST(QtFonts, WindowsFacesCountByTheirInstalledStandIns) {
   AdaptFontRecToLangKey(&info->GlobalFontInfoList, rec, 49, false);
   CharArrayToStr(rec.Name, 31, name);
   EXPECT_EQ(name, "Microsoft JhengHei");  // not of the Arial group any more
+  FreeGlobalFontInfo(info);
+}
+
+// Face names are ASCII and find their stand-ins for a Turkish user too, also in the spelling the
+// substitution itself writes ("aRIAL uNICODE ms").
+TEST(QtFonts, FacesFoldAlikeUnderTurkishLocale) {
+  GuiTestApp();
+  os::ScopedLocale turkish(os::kTurkishLocale);
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
+  const struct {
+    const char* face;
+    const char* family;
+  } faces[] = {{"ARIAL", "Liberation Sans"},          {"arial", "Liberation Sans"},
+               {"CALIBRI", "Carlito"},                {"TIMES NEW ROMAN", "Liberation Serif"},
+               {"aRIAL uNICODE ms", "DejaVu Sans"},   {"MICROSOFT SANS SERIF", "DejaVu Sans"}};
+  for (const auto& f : faces) EXPECT_EQ(SubstituteFamily(f.face), f.family) << f.face;
+
+  // The substitution's own groups: "ARIAL" for Chinese becomes a CJK face.
+  Owned<FontInfoRec_t> info;
+  ASSERT_EQ(CreateGlobalFontInfo(info), 0);
+  for (const char* face : {"ARIAL", "CALIBRI", "aRIAL uNICODE ms"}) {
+    font_rec_t rec;
+    StrToCharArray(face, rec.Name, 31);
+    AdaptFontRecToLangKey(&info->GlobalFontInfoList, rec, 86, true);
+    std::string name;
+    CharArrayToStr(rec.Name, 31, name);
+    EXPECT_EQ(name, "Microsoft JhengHei") << face;
+  }
   FreeGlobalFontInfo(info);
 }
 

@@ -1,20 +1,16 @@
 // Output-point assignments: the rows of SAVE_RESULTS a module assigns.
 #include "configdb/config_stores.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include "configdb/query_values.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
 namespace {
 
 bool SameNameNoCase(std::string_view a, std::string_view b) {
-  icu::UnicodeString ua = icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
-  icu::UnicodeString ub = icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
-  return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
+  return os::EqualsFoldCase(a, b);
 }
 
 // The name and evaluation strategy of the assignment on the current row.

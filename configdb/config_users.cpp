@@ -7,7 +7,6 @@
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
-#include "numerics/text_case.h"
 #include "platform/dac/sql_text.h"
 
 namespace lorvik {
@@ -302,10 +301,9 @@ bool TDBLORVIKConfig::NameRefused(const char* table, const char* keyColumn, cons
   TLORVIKADOQuery q(LORVIKADOConfig.get());
   q.SetSQL(std::string("SELECT ") + keyColumn + ", " + nameColumn + " FROM " + table);
   q.Open();
-  const std::string upper = UpperUnicode(name);
   for (q.First(); !q.Eof(); q.Next()) {
     if (q.Fields(1).IsNull() || (!q.Fields(0).IsNull() && q.Fields(0).AsInteger() == ownKey)) continue;
-    if (UpperUnicode(q.Fields(1).AsString()) == upper) {
+    if (os::EqualsFoldCase(q.Fields(1).AsString(), name)) {
       ErrorText = std::string("A ") + what + " named \"" + q.Fields(1).AsString() + "\" already exists.";
       return true;
     }

@@ -13,6 +13,7 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "platform/dac/query.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -228,6 +229,36 @@ TEST_F(ConfigUsersTest, AddEditAndDeleteUsers) {
   ASSERT_EQ(cfg->DeleteUser(7, e), 0);
   EXPECT_EQ(cfg->DeleteUser(7, e), -990);
   EXPECT_EQ(e, "Did not find a user having id = 7.");
+}
+
+// Names fold by the root rules for a Turkish user too: ASCII names as everywhere, and names in
+// any letters by full case folding ("ß" is "SS").
+TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
+  os::ScopedLocale turkish(os::kTurkishLocale);
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
+  Open();
+  std::string e;
+  const struct {
+    const char* name;
+    int result;
+  } adds[] = {
+      {"NEWBIE", 0},  {"newbie", -990}, {"NewBie", -990}, {"Admin", -990}, {"admin", -990},
+      {"ADMİN", 0},   // a dotted capital I is another letter
+      {"MÜLLER", 0},  {"müller", -990}, {"STRAUSS", 0},   {"Strauß", -990}, {"STRAUẞ", -990},
+      {"strauss", -990},
+  };
+  for (const auto& a : adds) {
+    calvex_user_rec_t r;
+    r.Name1 = a.name;
+    r.UserGroup = 2;
+    EXPECT_EQ(cfg->AddUser(&r, "", e, true), a.result) << a.name << ": " << e;
+  }
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 10);
+  for (const char* name : {"newbie", "ADMIN", "Müller", "strauß"}) {
+    bool exists = false;
+    EXPECT_EQ(cfg->UserNameExists(name, exists), 0);
+    EXPECT_TRUE(exists) << name;
+  }
 }
 
 TEST_F(ConfigUsersTest, PasswordChangesAreHashedCheckedAndProtocolled) {

@@ -7,8 +7,8 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "db/sql_dialect.h"
-#include "numerics/text_case.h"
 #include "platform/os/guid.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 
 namespace lorvik {
@@ -268,7 +268,7 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
         // Both plain: the typed text is compared as text, never read as a stored form.
         std::string plain;
         UnscramblePassword(stored, plain);
-        same = FDA_rec.FDA_PWD_CaseSensitive ? PassWort == plain : UpperUnicode(PassWort) == UpperUnicode(plain);
+        same = FDA_rec.FDA_PWD_CaseSensitive ? PassWort == plain : os::EqualsFoldCase(PassWort, plain);
         // A stored empty password is no password: it lets nobody in unless that is allowed.
         if (plain.empty() && LOGIN_WITHOUT_PW_ALLOWED == 0) same = false;
       }

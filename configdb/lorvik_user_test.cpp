@@ -7,6 +7,7 @@
 #include "core/passwords.h"
 #include "db/table_names_of_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -169,6 +170,31 @@ TEST_F(UserDBTest, LoginSettingsForCaseAndEmptyPasswords) {
   // The stored form itself is no password.
   EXPECT_EQ(user->InternalUserConnect("SERVICE", "\x04" + scrambled + "\x04", true, nullptr), -2);
   EXPECT_EQ(user->InternalUserConnect("SERVICE", "Mixed", true, nullptr), 6);
+}
+
+// A Turkish user logs in as everybody else: stored names and plain passwords compare by the root
+// rules, never by the Turkish "i" and "I".
+TEST_F(UserDBTest, LoginUnderTurkishLocale) {
+  db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME, PASSWORD) VALUES (7, 3, 'MÜLLER', 'Straße')");
+  std::string scrambled;
+  ScramblePassword("Mixed", 1, scrambled);
+  SetPassword(2, "\x04" + scrambled + "\x04");
+  os::ScopedLocale turkish(os::kTurkishLocale);
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
+  Open();
+  const struct {
+    const char* name;
+    const char* password;
+    int expected;
+  } cases[] = {
+      {"ADMIN", kStartPassword, 1}, {"admin", kStartPassword, 1}, {"Admin", kStartPassword, 1},
+      {"ADMİN", kStartPassword, -1},  // a dotted capital I names nobody
+      {"QUALITY", "MIXED", 2},        {"quality", "mixed", 2},     {"QUALITY", "MİXED", -2},
+      {"müller", "STRASSE", 7},       {"Müller", "straße", 7},     {"MÜLLER", "STRAẞE", 7},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(user->InternalUserConnect(c.name, c.password, true, nullptr), c.expected) << c.name << "/" << c.password;
+  EXPECT_EQ(user->InternalGetUserNrViaName("müller"), 7);
 }
 
 TEST_F(UserDBTest, LoginFillsTheUserRecordWithItsRights) {

@@ -2,15 +2,16 @@
 #include "core/counting_list.h"
 
 #include <algorithm>
-#include <strings.h>
+
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
 int TDuplCountStringList::Find(const std::string& S, bool& found) const {
   auto it = std::lower_bound(items_.begin(), items_.end(), S, [](const auto& item, const auto& s) {
-    return strcasecmp(item.first.c_str(), s.c_str()) < 0;
+    return os::CompareNoCase(item.first, s) < 0;
   });
-  found = it != items_.end() && strcasecmp(it->first.c_str(), S.c_str()) == 0;
+  found = it != items_.end() && os::EqualsNoCase(it->first, S);
   return static_cast<int>(it - items_.begin());
 }
 

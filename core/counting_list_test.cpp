@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/numeric_locale_for_tests.h"
+
 namespace lorvik {
 namespace {
 
@@ -29,6 +31,30 @@ TEST(DuplCountStringList, CountsAddsAndIgnoresForeignObjects) {
   l.Clear();
   EXPECT_EQ(l.Count(), 0);
   EXPECT_FALSE(l.Overflow());
+}
+
+// Keys are ASCII and count alike for a Turkish user: "ID" and "id" stay one entry.
+TEST(DuplCountStringList, KeysFoldAlikeUnderTurkishLocale) {
+  os::ScopedLocale turkish(os::kTurkishLocale);
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
+  const struct {
+    const char* first;
+    const char* second;
+  } pairs[] = {{"ID", "id"}, {"item_nr", "ITEM_NR"}, {"Fix", "fIX"}, {"LIMIT", "limit"}};
+  for (const auto& p : pairs) {
+    TDuplCountStringList l;
+    l.Add(p.first);
+    l.Add(p.second);
+    EXPECT_EQ(l.Count(), 1) << p.first << " / " << p.second;
+    EXPECT_EQ(l.GetItemCount(0), 2) << p.first;
+    EXPECT_EQ(l.IndexOf(p.second), 0) << p.second;
+  }
+  // Order as in the C locale: "_" (0x5F) before the letters.
+  TDuplCountStringList l;
+  for (const char* s : {"ib", "I_", "Ia"}) l.Add(s);
+  EXPECT_EQ(l.Strings(0), "I_");
+  EXPECT_EQ(l.Strings(1), "Ia");
+  EXPECT_EQ(l.Strings(2), "ib");
 }
 
 TEST(DuplCountStringList, TakeAddsTheSourceCount) {

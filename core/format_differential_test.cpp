@@ -140,7 +140,7 @@ struct DateTimeWriter {
     size_t i = 0;
     auto count_run = [&](char upper) {
       size_t start = i - 1;
-      while (i < format.size() && std::toupper(static_cast<unsigned char>(format[i])) == upper) ++i;
+      while (i < format.size() && os::AsciiUpperChar(format[i]) == upper) ++i;
       return static_cast<int>(i - start);
     };
     auto starts_with = [&](size_t at, std::string_view what) {
@@ -148,7 +148,7 @@ struct DateTimeWriter {
     };
     while (i < format.size()) {
       const char starter = format[i++];
-      char token = static_cast<char>(std::toupper(static_cast<unsigned char>(starter)));
+      char token = os::AsciiUpperChar(starter);
       if (token >= 'A' && token <= 'Z') {
         if (token == 'M' && last_token == 'H') token = 'N';
         last_token = token;
@@ -200,7 +200,7 @@ struct DateTimeWriter {
         }
         case 'N': {
           // Reached from "m" after "h" as well as from "n".
-          int n = count_run(static_cast<char>(std::toupper(static_cast<unsigned char>(starter))));
+          int n = count_run(os::AsciiUpperChar(starter));
           out += n == 1 ? std::to_string(p.minute) : PadNumber(p.minute, 2);
           break;
         }

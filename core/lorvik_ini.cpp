@@ -102,8 +102,7 @@ bool ParsePointNumber(std::string text, double& value) {
 }
 
 bool NamesAPassword(const std::string& ident) {
-  std::string lower;
-  for (char c : ident) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = os::AsciiLower(ident);
   return lower.find("passw") != std::string::npos || lower.find("pwd") != std::string::npos;
 }
 

@@ -1,7 +1,6 @@
 // Small text helpers.
 #include "core/text_utils.h"
-
-#include <unicode/uchar.h>
+#include "platform/os/text_case.h"
 
 #include <cctype>
 
@@ -80,7 +79,7 @@ bool SameTextIgnoreBlanks(std::string_view a, std::string_view b) {
       }
     }
     if (!more_a || !more_b) return more_a == more_b;
-    if (u_toupper(static_cast<UChar32>(ca)) != u_toupper(static_cast<UChar32>(cb))) return false;
+    if (os::UpperCaseChar(ca) != os::UpperCaseChar(cb)) return false;
   }
 }
 
@@ -122,11 +121,11 @@ std::string RemoveBlanks(std::string_view text) {
 
 void RemoveFormatPart(std::string_view format, char letter, std::string& result) {
   std::string s(format);
-  const char lo = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  const char lo = os::AsciiLowerChar(letter);
   size_t first = std::string::npos;
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) == lo) {
+    if (os::AsciiLowerChar(s[i]) == lo) {
       if (first == std::string::npos) first = out.size();
       continue;
     }

@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "datamodel/tq_nodes.h"
 #include "platform/os/guid.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -32,7 +33,7 @@ bool TryTextToDateTime(const std::string& text, TDateTime& value) {
   const FormatSettings& fs = ProcessFormatSettings();
   std::string order;
   for (char c : fs.short_date_format) {
-    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char l = os::AsciiLowerChar(c);
     if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
   }
   if (order.size() != 3) order = "mdy";

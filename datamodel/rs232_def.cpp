@@ -1,7 +1,6 @@
 // Gauge interface definitions from an ini file.
 #include "datamodel/rs232_def.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 #include "core/lorvik_ini.h"
 #include "platform/os/codepage.h"
 #include "text/db_text.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -39,8 +39,7 @@ class SectionReader {
   void YesNo(bool& field, const char* key, const std::string& def = std::string()) {
     std::string v = ini_.ReadString(section_, key, def);
     if (v.empty()) return;
-    for (char& ch : v) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    field = v == "YES";
+    field = os::EqualsNoCase(v, "YES");
   }
   // A numbered family: from 1 upwards until the first empty value key.
   template <typename Entry>

@@ -1,8 +1,6 @@
 // The generic dialect's answers and the name rules shared by every database system.
 #include "db/conn_metadata.h"
 
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -11,6 +9,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/meta_info.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -150,23 +149,9 @@ std::string TFDPhysConnectionMetadata::QuoteNamePart(std::string_view name,
 
 std::string TFDPhysConnectionMetadata::FoldNamePart(std::string_view name,
                                                     TFDPhysNamePart part) const {
-  const bool lower = Has(LowerCaseParts(), part);
-  // ASCII folds alike in every locale but for the dotted and dotless i (Turkish): such a name
-  // needs no trip through ICU.
-  if (std::all_of(name.begin(), name.end(), [&](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != (lower ? 'I' : 'i');
-      }))
-    return lower ? os::AsciiLower(name) : os::AsciiUpper(name);
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
-  if (lower) {
-    u.toLower();
-  } else {
-    u.toUpper();
-  }
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  // Root (language-neutral) Unicode rules, not the user's locale: a Turkish locale would make
+  // "teil" into "TEİL", which names another object on every server ("Länge" still becomes "LÄNGE").
+  return Has(LowerCaseParts(), part) ? os::LowerCase(name) : os::UpperCase(name);
 }
 
 std::string TFDPhysConnectionMetadata::NormalizeNamePart(std::string_view name,

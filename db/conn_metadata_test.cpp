@@ -6,6 +6,7 @@
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 #include "platform/dac/error.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -91,6 +92,30 @@ TEST(ConnMetadataTest, NormalizeFoldsAndQuotesByDialect) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.meta->NormalizeNamePart(c.in, npObject), c.out) << c.in;
   }
+}
+
+// SQL names fold by the root rules for a Turkish user too: a dotted capital I would name another
+// table on every server.
+TEST(ConnMetadataTest, NamesFoldAlikeUnderTurkishLocale) {
+  os::ScopedLocale turkish(os::kTurkishLocale);
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
+  TFDPhysOraMetadata ora(kOra12, kOra12, true);
+  MSSQLMetadataOptions ci;
+  ci.schema_case_sensitive = false;
+  TFDPhysMSSQLMetadata mssql_ci(0, 0, ci);
+  const struct {
+    const TFDPhysConnectionMetadata* meta;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {&ora, "teil", "TEIL"},
+      {&ora, "item_nr", "ITEM_NR"},
+      {&ora, "L\xC3\xA4nge_id", "\"L\xC3\x84NGE_ID\""},
+      {&mssql_ci, "ITEM_NR", "item_nr"},
+      {&mssql_ci, "TEIL", "teil"},
+      {&mssql_ci, "\xC3\x9C" "BER_ID", "[\xC3\xBC" "ber_id]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.meta->NormalizeNamePart(c.in, npObject), c.out) << c.in;
 }
 
 TEST(ConnMetadataTest, QuoteIfNeededKeepsCaseOnlyWhereQuotingPreservesIt) {

@@ -1,13 +1,12 @@
 // Query, command and stored-procedure wrappers.
 #include "db/query_wrappers.h"
 
-#include <strings.h>
-
 #include <chrono>
 #include <thread>
 
 #include "core/exception_log.h"
 #include "platform/dac/mem_table.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -21,7 +20,7 @@ namespace {
 }
 
 [[nodiscard]] bool IsDriver(const dac::Connection* c, const char* id) {
-  return c && strcasecmp(c->DriverID().c_str(), id) == 0;
+  return c && os::EqualsNoCase(c->DriverID(), id);
 }
 
 // The connection's time-out when it has one, else the command keeps its own.

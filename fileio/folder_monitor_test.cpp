@@ -9,6 +9,7 @@
 
 #include "fileio/monitoring_records.h"
 #include "platform/os/testing/test_folder.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -109,8 +110,7 @@ TEST_F(MonitorTest, SettingsRulesAndMessages) {
   m.Activate();
   EXPECT_TRUE(m.IsActive());
   EXPECT_EQ(activated, 1);
-  std::string upper = dir.string();
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = os::AsciiUpper(dir.string());
   m.SetFolder(dir.string());  // the same name: nothing happens
   EXPECT_EQ(m.Folder(), dir.string());
   // A name in other letters is another folder here, refused while monitoring.

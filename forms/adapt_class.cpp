@@ -49,6 +49,7 @@
 #include "graphics/font_info.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -56,10 +57,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+// Button, kind and mark names are ASCII: folded alike under every locale.
+std::string Lower(const std::string& s) { return os::AsciiLower(s); }
 
 bool FileExists(const std::string& p) {
   std::error_code ec;

@@ -36,6 +36,7 @@
 #include "forms/gui_records.h"
 #include "forms/office_hint.h"
 #include "forms/qt_test_app.h"
+#include "platform/os/numeric_locale_for_tests.h"
 #include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
@@ -93,6 +94,36 @@ TEST(Adapter, BitButtonCaptionsByObjectName) {
   ASSERT_EQ(callbacks.size(), std::size(cases));
   EXPECT_TRUE(callbacks[0].second);  // bit buttons pass HeightAdapt
   EXPECT_EQ(form.findChild<QPushButton*>("BB_Ok")->height(), 22);
+}
+
+// Mark and button names are ASCII and are recognised for a Turkish user too.
+TEST(Adapter, MarksAndButtonNamesUnderTurkishLocale) {
+  QtTestApp();
+  os::ScopedLocale turkish(os::kTurkishLocale);
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
+  const struct {
+    const char* text;
+    int32_t tag;
+  } marks[] = {{"VSI", kTagSignedInt}, {"VI", kTagSignedInt}, {"vsI", kTagSignedInt},
+               {"VUI", kTagUnsignedInt}, {"VUF", kTagUnsignedFloat}, {"VSF", kTagSignedFloat}};
+  for (const auto& m : marks) EXPECT_EQ(NumericMarkOfText(m.text), m.tag) << m.text;
+
+  const struct {
+    const char* name;
+    const char* caption;
+  } buttons[] = {{"BB_PRINT", "2/20001/1"}, {"BB_HELP", "3/320/1"}, {"BB_CLOSE", "2/1200/1"}};
+  QWidget form;
+  for (const auto& c : buttons) {
+    auto* b = new QPushButton(QStringLiteral("mine"), &form);
+    b->setObjectName(QString::fromLatin1(c.name));
+  }
+  DB_text_t text;
+  TAdaptClassDialog a;
+  a.ReadText = KeyEcho();
+  a.p_DB_text = &text;
+  a.DoSprachwechsel(&form);
+  for (const auto& c : buttons)
+    EXPECT_EQ(form.findChild<QPushButton*>(c.name)->text().toStdString(), c.caption) << c.name;
 }
 
 TEST(Adapter, CloseAndHelpButtonsGetTheirActions) {

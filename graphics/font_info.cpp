@@ -1,11 +1,10 @@
 // Language-key conversions and the table of installed fonts per character set.
 #include "graphics/font_info.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "platform/os/codepage.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -171,7 +170,7 @@ bool IsFarEastLangKey(int32_t langKey) {
 
 namespace {
 
-bool SameText(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool SameText(const std::string& a, const char* b) { return os::EqualsNoCase(a, b); }
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "core/errors.h"
 #include "json/json_unmarshal.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -164,14 +164,10 @@ const TTypeInfo* TTagged::StaticClassInfo() {
 }
 
 std::string TCaseInterceptor::StringConverter(TObject* data, const std::string&) {
-  std::string s = static_cast<TTagged*>(data)->Code;
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return os::AsciiUpper(static_cast<TTagged*>(data)->Code);
 }
 void TCaseInterceptor::StringReverter(TObject* data, const std::string&, const std::string& arg) {
-  std::string s = arg;
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static_cast<TTagged*>(data)->Code = s;
+  static_cast<TTagged*>(data)->Code = os::AsciiLower(arg);
 }
 
 // A list of objects and a record holding an object, each read from a JSON array.

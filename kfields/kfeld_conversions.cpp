@@ -15,6 +15,7 @@
 #include "text/db_language.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -84,7 +85,7 @@ void DateOrder(const std::string& format, int& di, int& mi, int& yi) {
   int next = 0;
   char last = 0;
   for (char ch : format) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const char c = os::AsciiLowerChar(ch);
     if ((c == 'd' || c == 'm' || c == 'y') && c != last) {
       int& slot = c == 'd' ? di : c == 'm' ? mi : yi;
       if (slot < 0) slot = next++;

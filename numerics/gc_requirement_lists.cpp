@@ -3,7 +3,7 @@
 
 #include "core/format.h"
 #include "core/token_cutters.h"
-#include "numerics/text_case.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -64,9 +64,9 @@ int32_t Tgc_smal_tol_List::AddKFeldInfo(int32_t SI_gruppe, const std::string& re
 }
 
 int32_t Tgc_smal_tol_List::FindIndex(const std::string& key) const {
-  const std::string k = UpperUnicode(key);
+  // Units hold any letter ("µm" is "ΜM"): full folding by the root rules.
   for (std::size_t i = 0; i < items_.size(); ++i)
-    if (UpperUnicode(items_[i]->rel_Einheit) == k) return static_cast<int32_t>(i);
+    if (os::EqualsFoldCase(items_[i]->rel_Einheit, key)) return static_cast<int32_t>(i);
   return -1;
 }
 

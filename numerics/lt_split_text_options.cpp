@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "numerics/text_case.h"
+#include "platform/os/text_case.h"
 #include "platform/xml/xml_helpers.h"
 
 namespace lorvik {
@@ -98,7 +98,7 @@ void T_LT_AufteilgTextOptions::SetTextFormat_Zeit(uint8_t zeitAuft, const std::s
   if (k == nullptr) return;
   k->Format = Format;
   for (const std::string& f : k->Formate)
-    if (EqualsNoCaseUnicode(f, Format)) return;
+    if (os::EqualsFoldCase(f, Format)) return;
   k->Formate.push_back(Format);
 }
 

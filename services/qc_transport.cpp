@@ -3,8 +3,6 @@
 
 #include <curl/curl.h>
 
-#include <strings.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "services/curl_support.h"
 #include "services/trace_files.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -47,7 +46,7 @@ size_t CollectHead(char* data, size_t size, size_t count, void* user) {
   auto* head = static_cast<Head*>(user);
   const size_t n = size * count;
   static constexpr char kLength[] = "content-length:";
-  if (n > sizeof kLength && strncasecmp(data, kLength, sizeof kLength - 1) == 0) {
+  if (n > sizeof kLength && os::StartsWithNoCase(std::string_view(data, n), kLength)) {
     const unsigned long long length = std::strtoull(std::string(data + sizeof kLength - 1, n - (sizeof kLength - 1)).c_str(), nullptr, 10);
     if (length > head->sink->limit) {
       head->sink->over = true;

@@ -4,16 +4,13 @@
 #include <charconv>
 #include <string_view>
 
-#include <unicode/unistr.h>
-
+#include "platform/os/text_case.h"
 #include "text/iso_stamp.h"
 
 namespace lorvik {
 
 std::string LowerTextForCompare(const std::string& text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(text).toLower().toUTF8String(out);
-  return out;
+  return os::FoldCase(text);
 }
 
 int CompareNumberTexts(int32_t a, int32_t b) {

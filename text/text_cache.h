@@ -342,7 +342,8 @@ class TDBTextCache {
   TTextGroupObj* FListedGroupObj = nullptr;
 };
 
-// Lower case by the locale-independent Unicode rules, as texts are compared without case.
+// The text folded by the locale-independent Unicode rules (os::FoldCase), as texts are compared
+// without case.
 std::string LowerTextForCompare(const std::string& text);
 
 }  // namespace lorvik

@@ -1,14 +1,13 @@
 // Parsing and writing of connection strings.
 #include "platform/dac/conn_def.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
@@ -48,9 +47,7 @@ constexpr const char* kMask = "XXXXXX";
 constexpr int kMaskedNesting = 2;
 
 std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+  return os::AsciiLower(text);
 }
 
 // Unreadable (or nested too deep): no value can be told from a password, so every value goes

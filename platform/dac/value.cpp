@@ -197,7 +197,7 @@ int CompareValues(const Value& a, const Value& b, bool case_insensitive) {
     }
     case 2: {
       std::string x = a.AsString(), y = b.AsString();
-      int c = case_insensitive ? os::CompareNoCase(x, y) : x.compare(y);
+      int c = case_insensitive ? os::CompareFoldCase(x, y) : x.compare(y);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     default: {

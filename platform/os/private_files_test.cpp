@@ -317,10 +317,11 @@ TEST_F(ReplaceFile, RefusesNamesThatTakeNoFileWithReason) {
   fs::create_directories(dir / "sub");
   struct Case {
     std::string path;
-    const char* reason;
+    std::string reason;
   };
+  // The operating system's texts in the language of the run.
   const Case cases[] = {{(dir / "sub").string(), "is a folder"},
-                        {(dir / "missing" / "x.sql").string(), "No such file or directory"},
+                        {(dir / "missing" / "x.sql").string(), std::strerror(ENOENT)},
                         {(dir / ".").string(), "names no file"},
                         {(dir / "..").string(), "names no file"},
                         {dir.string() + "/", "names no file"},
@@ -347,7 +348,7 @@ TEST_F(ReplaceFile, RefusesNamesThatTakeNoFileWithReason) {
     fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
     EXPECT_FALSE(ReplaceFileContents((dir / "sub" / "x.sql").string(), "text", &error));
-    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
     fs::permissions(dir / "sub", fs::perms::owner_all);
   }
 }
@@ -358,7 +359,7 @@ TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
   FailNextSyncForTest(true);
   std::string error;
   EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error));
-  EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+  EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
   EXPECT_EQ(ReadFileBytes(file), "old");
   EXPECT_EQ(EntryCount(), 1u);
 }
@@ -370,7 +371,7 @@ TEST_F(ReplaceFile, FailedFolderSyncLeavesNoFileUnderTheName) {
   FailNextSyncForTest(true, 1);  // the file's sync succeeds, the folder's fails
   std::string error;
   EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error));
-  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": Input/output error");
+  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + std::string(std::strerror(EIO)));
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(EntryCount(), 0u);
 }
@@ -494,10 +495,10 @@ TEST_F(PrivateFiles, SyncFailuresAreReportedWithTheirReason) {
   FailNextSyncForTest(true, 1);
   EXPECT_TRUE(SyncFile(file.string(), &error)) << error;
   EXPECT_FALSE(SyncFolder(dir.string(), &error));
-  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": Input/output error");
+  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + std::string(std::strerror(EIO)));
   EXPECT_TRUE(SyncFolder(dir.string(), &error));  // only the one
   EXPECT_FALSE(SyncFile((dir / "missing").string(), &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // XML document helpers.
 #include "platform/xml/xml_helpers.h"
-
-#include <strings.h>
+#include "platform/os/text_case.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -37,7 +36,7 @@ bool XmlGetAttrBool(pugi::xml_node element, const char* name, bool def) {
   if (!element) return false;
   pugi::xml_attribute a = element.attribute(name);
   if (!a || !*a.value()) return def;
-  return std::string_view(a.value()) == "1" || strcasecmp(a.value(), "true") == 0;
+  return std::string_view(a.value()) == "1" || os::EqualsNoCase(a.value(), "true");
 }
 
 void XmlSetAttrBool(pugi::xml_node element, const char* name, bool value) {

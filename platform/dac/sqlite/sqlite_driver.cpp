@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <strings.h>
 
 #include "platform/dac/sqlite/access_procedures.h"
 #include "platform/dac/sqlite/access_sql.h"
@@ -19,7 +18,7 @@ namespace lorvik::dac {
 namespace {
 
 bool Contains(const std::string& s, const char* what) {
-  return strcasestr(s.c_str(), what) != nullptr;
+  return os::ContainsNoCase(s, what);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,9 +12,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace lorvik::dac {
 
@@ -104,13 +102,8 @@ void CaseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     return;
   }
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(text ? text : "");
-  if (sqlite3_user_data(ctx) != nullptr)
-    u.toUpper(icu::Locale::getRoot());
-  else
-    u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
+  const std::string_view in = text ? text : "";
+  const std::string out = sqlite3_user_data(ctx) != nullptr ? os::UpperCase(in) : os::LowerCase(in);
   sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 

@@ -1,5 +1,7 @@
-// Case-insensitive equality and order of UTF-8 texts through ICU.
-#include "platform/os/unicode_case.h"
+// The case module: ASCII folding inline in the header, Unicode folding and mapping through ICU
+// with the root locale (never ICU's default locale, which ICU takes from LANG), and the
+// display collator of the user's locale.
+#include "platform/os/text_case.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -10,8 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os/ascii.h"
-
 namespace lorvik::os {
 namespace {
 
@@ -19,6 +19,16 @@ bool IsAscii(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
+}
+
+icu::UnicodeString FromUtf8(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string ToUtf8(const icu::UnicodeString& u) {
+  std::string out;
+  u.toUTF8String(out);
+  return out;
 }
 
 // The user's collation locale from the environment, as the C library would take it.
@@ -37,11 +47,42 @@ icu::Locale UserLocale() {
 
 }  // namespace
 
+std::string FoldCase(std::string_view text) {
+  if (IsAscii(text)) return AsciiLower(text);  // the common case, without conversions
+  icu::UnicodeString u = FromUtf8(text);
+  u.foldCase(U_FOLD_CASE_DEFAULT);  // not the Turkic option: the root rules
+  return ToUtf8(u);
+}
+
+std::string UpperCase(std::string_view text) {
+  if (IsAscii(text)) return AsciiUpper(text);
+  icu::UnicodeString u = FromUtf8(text);
+  u.toUpper(icu::Locale::getRoot());
+  return ToUtf8(u);
+}
+
+std::string LowerCase(std::string_view text) {
+  if (IsAscii(text)) return AsciiLower(text);
+  icu::UnicodeString u = FromUtf8(text);
+  u.toLower(icu::Locale::getRoot());
+  return ToUtf8(u);
+}
+
+char32_t UpperCaseChar(char32_t c) {
+  if (c < 0x80) return AsciiUpperChar32(c);
+  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+}
+
 bool EqualsFoldCase(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return EqualsNoCase(a, b);  // the common case, without conversions
-  icu::UnicodeString x = icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
-  icu::UnicodeString y = icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
-  return x.foldCase(U_FOLD_CASE_DEFAULT) == y.foldCase(U_FOLD_CASE_DEFAULT);
+  if (IsAscii(a) && IsAscii(b)) return EqualsNoCase(a, b);
+  return FoldCase(a) == FoldCase(b);
+}
+
+int CompareFoldCase(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return CompareNoCase(a, b);
+  // UTF-8 bytes compared unsigned order as the code points do.
+  const int c = FoldCase(a).compare(FoldCase(b));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 struct LocaleNoCaseOrder::Impl {

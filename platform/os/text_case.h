@@ -1,0 +1,113 @@
+// The one rule for letter case. Nothing here reads the process locale or ICU's default locale,
+// so a name folds alike for every user (a Turkish "i" stays the "I" of every other language).
+//
+// - ASCII folding (AsciiUpper, EqualsNoCase, ...) for values ASCII by nature: SQL words and
+//   keywords, keys of settings and connection strings, face, button and mark names. Bytes above
+//   127 pass unchanged, so such a value never equals a text in other letters.
+// - Unicode folding with root rules (FoldCase, UpperCase, EqualsFoldCase, ...) for values that may
+//   hold any letter: user and login names, catalog and text keys, SQL names of the schema. Full
+//   case folding: "ß", "ẞ", "ss" and "SS" are equal; "İ" equals only itself (and "i̇").
+// - Display order by the user's collation (LocaleNoCaseOrder), for lists a person reads only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lorvik::os {
+
+// ---------------------------------------------------------------- ASCII
+
+constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// The same for a code point (a letter of a UTF-32 text); others pass unchanged.
+constexpr char32_t AsciiUpperChar32(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }
+constexpr char32_t AsciiLowerChar32(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
+
+inline std::string AsciiUpper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = AsciiUpperChar(c);
+  return u;
+}
+
+inline std::string AsciiLower(std::string_view s) {
+  std::string l(s);
+  for (char& c : l) c = AsciiLowerChar(c);
+  return l;
+}
+
+// Equal when upper-casing the ASCII letters makes them equal.
+constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
+  return true;
+}
+
+constexpr bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
+}
+
+constexpr bool ContainsNoCase(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (size_t i = 0; i + part.size() <= text.size(); ++i)
+    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
+  return false;
+}
+
+// Orders as strcasecmp does in the C locale, whatever the process locale is: bytes compared
+// unsigned with the ASCII letters folded to lower case. Negative, 0 or positive.
+constexpr int CompareNoCase(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(AsciiLowerChar(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiLowerChar(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Case-blind "less" for ordered containers and sorting.
+struct LessNoCase {
+  using is_transparent = void;
+  constexpr bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+};
+
+// ---------------------------------------------------------------- Unicode, root rules
+
+// The UTF-8 text after full Unicode case folding ("Straße" -> "strasse", "ΜM" -> "μm"). Invalid
+// UTF-8 becomes U+FFFD. Safe from several threads, as are all functions of this section.
+std::string FoldCase(std::string_view text);
+// The text in upper or lower case by the root (language-neutral) rules: "i" -> "I", "ß" -> "SS".
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+// Simple (one to one) upper case of one code point by the root rules.
+char32_t UpperCaseChar(char32_t c);
+
+// True when the UTF-8 texts are equal after full Unicode case folding ("MÜLLER" and "müller",
+// "STRASSE" and "straße").
+bool EqualsFoldCase(std::string_view a, std::string_view b);
+// Orders by the code points of the folded texts (ASCII texts as CompareNoCase): a stable order
+// for keys, not for display. Negative, 0 or positive.
+int CompareFoldCase(std::string_view a, std::string_view b);
+
+// ---------------------------------------------------------------- display order
+
+// Orders UTF-8 texts as the user's locale (LC_ALL, LC_COLLATE, LANG) sorts them, ignoring case.
+// For lists shown to a person only, never for keys. One object per sort; not safe to share
+// between threads.
+class LocaleNoCaseOrder {
+ public:
+  LocaleNoCaseOrder();
+  ~LocaleNoCaseOrder();
+  LocaleNoCaseOrder(const LocaleNoCaseOrder&) = delete;
+  LocaleNoCaseOrder& operator=(const LocaleNoCaseOrder&) = delete;
+  // Negative, 0 or positive as a sorts before, with or after b.
+  int Compare(std::string_view a, std::string_view b) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lorvik::os

@@ -1,0 +1,104 @@
+#include "platform/os/text_case.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/os/numeric_locale_for_tests.h"
+
+namespace lorvik::os {
+namespace {
+
+TEST(TextCase, EqualityByFullCaseFolding) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"MÜLLER", "müller", true}, {"Straße", "STRASSE", true}, {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+      {"abc", "ABC", true},       {"Müller", "Muller", false}, {"abc", "abcd", false},
+      {"", "", true},             {"İ", "i", false},           {"µm", "ΜM", true},
+      // The sharp s: full folding makes "ß", the capital "ẞ", "ss" and "SS" one name.
+      {"ß", "ss", true},          {"ß", "SS", true},           {"ß", "ẞ", true},
+      {"STRAẞE", "strasse", true}, {"ß", "s", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EqualsFoldCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(CompareFoldCase(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
+  }
+  // The ASCII rule leaves every other letter as it is: "ß" is only itself there.
+  EXPECT_FALSE(EqualsNoCase("ß", "SS"));
+  EXPECT_FALSE(EqualsNoCase("ß", "ẞ"));
+  EXPECT_TRUE(EqualsNoCase("ß", "ß"));
+}
+
+TEST(TextCase, MappingsByTheRootRules) {
+  const struct {
+    const char* text;
+    const char* upper;
+    const char* lower;
+    const char* folded;
+  } cases[] = {
+      {"item_nr", "ITEM_NR", "item_nr", "item_nr"},
+      {"Länge", "LÄNGE", "länge", "länge"},
+      {"straße", "STRASSE", "straße", "strasse"},
+      {"İstanbul", "İSTANBUL", "i̇stanbul", "i̇stanbul"},
+      {"ıI", "II", "ıi", "ıi"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UpperCase(c.text), c.upper) << c.text;
+    EXPECT_EQ(LowerCase(c.text), c.lower) << c.text;
+    EXPECT_EQ(FoldCase(c.text), c.folded) << c.text;
+  }
+  EXPECT_EQ(UpperCaseChar(U'ä'), U'Ä');
+  EXPECT_EQ(UpperCaseChar(U'i'), U'I');
+}
+
+// Keys fold the same for a Turkish user: neither the C library's locale nor ICU's default
+// locale (both Turkish here) plays a part.
+TEST(TextCase, TurkishLocaleChangesNoKey) {
+  ScopedLocale turkish(kTurkishLocale);
+  if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
+  ASSERT_STREQ(icu::Locale::getDefault().getLanguage(), "tr");
+  EXPECT_EQ(UpperCase("item_nr"), "ITEM_NR");
+  EXPECT_EQ(UpperCase("teil"), "TEIL");
+  EXPECT_EQ(UpperCase("müşteri_id"), "MÜŞTERI_ID");
+  EXPECT_EQ(LowerCase("LIMIT"), "limit");
+  EXPECT_EQ(LowerCase("ÜBER_ID"), "über_id");
+  EXPECT_EQ(FoldCase("NEWBIE"), "newbie");
+  EXPECT_TRUE(EqualsFoldCase("MIXED", "Mixed"));
+  EXPECT_TRUE(EqualsFoldCase("Müller_IT", "MÜLLER_it"));
+  EXPECT_EQ(UpperCaseChar(U'i'), U'I');
+  EXPECT_EQ(AsciiLower("VSI"), "vsi");
+  EXPECT_TRUE(EqualsNoCase("ARIAL", "arial"));
+  EXPECT_EQ(CompareNoCase("ID", "id"), 0);
+}
+
+TEST(TextCase, OrderOfTheUserLocaleIgnoresCase) {
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  {
+    LocaleNoCaseOrder order;
+    EXPECT_EQ(order.Compare("müller", "MÜLLER"), 0);
+    std::vector<std::string> names = {"Zeta", "öl", "Apfel", "ober", "Ähre", "apfel2"};
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const std::string& a, const std::string& b) { return order.Compare(a, b) < 0; });
+    EXPECT_EQ(names, (std::vector<std::string>{"Ähre", "Apfel", "apfel2", "ober", "öl", "Zeta"}));
+  }
+  ::setenv("LC_ALL", "sv_SE.UTF-8", 1);
+  {
+    LocaleNoCaseOrder order;  // Swedish sorts Ö after Z
+    EXPECT_LT(order.Compare("Zeta", "öl"), 0);
+  }
+  if (old != nullptr)
+    ::setenv("LC_ALL", saved.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace lorvik::os
