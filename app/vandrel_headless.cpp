@@ -1,6 +1,7 @@
 // The form over a view without widgets.
 #include "app/vandrel_headless.h"
 
+#include <dlfcn.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,11 +9,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "app/vandrel_form.h"
 #include "core/dialog_box.h"
@@ -151,6 +157,42 @@ bool XDisplayAccepts(const std::string& display) {
   return TcpAccepts(host, 6000 + n);
 }
 
+// Whether an X client can really open `display`: a server that accepts the socket may still refuse
+// the client (no or a wrong cookie, as with a DISPLAY inherited through sudo, su or cron). The
+// client library is loaded here, not linked: this program loads no window library, and where
+// libxcb is missing no X window can be shown anyway. A server that does not answer within five
+// seconds counts as refusing.
+bool XClientAccepted(const std::string& display) {
+  struct Connection;
+  using Connect = Connection* (*)(const char*, int*);
+  using HasError = int (*)(Connection*);
+  using Disconnect = void (*)(Connection*);
+  void* library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  const auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
+  const auto has_error = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
+  const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "xcb_disconnect"));
+  if (!connect || !has_error || !disconnect) return false;
+  struct Outcome {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<bool> accepted;
+  };
+  const auto outcome = std::make_shared<Outcome>();
+  // The library stays loaded: a connection that never answers keeps its thread in it.
+  std::thread([outcome, connect, has_error, disconnect, display] {
+    Connection* c = connect(display.c_str(), nullptr);
+    const bool accepted = c && has_error(c) == 0;
+    if (c) disconnect(c);
+    const std::lock_guard lock(outcome->mutex);
+    outcome->accepted = accepted;
+    outcome->done.notify_all();
+  }).detach();
+  std::unique_lock lock(outcome->mutex);
+  outcome->done.wait_for(lock, std::chrono::seconds(5), [&] { return outcome->accepted.has_value(); });
+  return outcome->accepted.value_or(false);
+}
+
 bool WaylandAccepts(const std::string& display) {
   if (!display.empty() && display[0] == '/') return LocalAccepts(display, false);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -166,7 +208,7 @@ std::string UnreachableDisplay(const std::vector<std::string>& argv) {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (wayland && *wayland && WaylandAccepts(wayland)) return {};
-  if (x && *x && XDisplayAccepts(x)) return {};
+  if (x && *x && XDisplayAccepts(x) && XClientAccepted(x)) return {};
   std::string named;
   if (x && *x) named = "DISPLAY=" + std::string(x);
   if (wayland && *wayland) named += (named.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + std::string(wayland));

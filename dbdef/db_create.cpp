@@ -215,6 +215,11 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     Log("The destination exists already: " + FileName);
     return kCreateUnusable;
   }
+  // ".mdb" reads as a name without an extension and would become ".mdb.MDB".
+  if (os::EqualsNoCase(last, ".MDB")) {
+    Log("The database file has no name, only the extension: " + FileName);
+    return kCreateUnusable;
+  }
   const std::string name = WithExtension(FileName, ".MDB");
   if (os::AsciiUpper(fs::path(name).extension().string()) != ".MDB") {
     Log("The new database must be an .MDB file: " + name);

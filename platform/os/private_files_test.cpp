@@ -216,6 +216,10 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
   };
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   fs::create_symlink(dir / "own", dir / "link");
+  // A second name of another file of the user, as one planted where hard links are allowed.
+  std::ofstream(dir / "target") << "kept\n";
+  ASSERT_EQ(::chmod((dir / "target").c_str(), 0600), 0);
+  fs::create_hard_link(dir / "target", dir / "hardlink");
   const bool root = ::geteuid() == 0;
   if (root) {
     ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
@@ -228,6 +232,7 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
       {"others", 0602, "is writable by other users"},
       {"fifo", 0, "is not a regular file"},
       {"link", 0, "is a symbolic link"},
+      {"hardlink", 0, "has more than one name (a hard link)"},
       {"null", 0, root ? "is not a regular file" : nullptr},
       {"foreign", 0600, root ? "belongs to another user" : nullptr},
   };
@@ -268,6 +273,8 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
   }
   EXPECT_FALSE(fs::exists(dir / "own") && fs::is_symlink(dir / "own"));
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_EQ(ReadFileBytes(dir / "target"), "kept\n");
+  EXPECT_FALSE(IsOwnRegularFile((dir / "target").string()));
 }
 
 TEST(LogEscape, ControlCharsAndBytesOutsideUtf8AreEscaped) {
