@@ -800,6 +800,26 @@ TEST_F(VandrelE2E, ClosedStderrPipeEndsNothing) {
   EXPECT_EQ(Names(dir), (std::set<std::string>{"log", "new.mdb", "taken.mdb"}));
 }
 
+// With every exception logged (-DH=1) and the log unwritable, the failed log write is reported
+// once, not before every line that goes to stderr instead.
+TEST_F(VandrelE2E, UnwritableLogIsReportedOnceWithEveryExceptionLogged) {
+  std::ofstream(dir / "VANDREL.TXT") << "planted\n";
+  ASSERT_EQ(::chmod((dir / "VANDREL.TXT").c_str(), 0666), 0);
+  const RunResult r =
+      Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string(), "-DH=1"});
+  EXPECT_EQ(r.status, 0);
+  const auto lines = Lines(Output());
+  const std::string unlogged = "vandrel: cannot write the log " + (dir / "VANDREL.TXT").string() +
+                               " (is writable by other users): ";
+  EXPECT_GT(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(unlogged, 0) == 0; }),
+            3);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), unlogged + "successfully"), lines.end()) << Output();
+  EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("LogWriteError") != std::string::npos; }),
+            1)
+      << Output();
+}
+
 // Without a display vandrel runs the form itself; the window program, drawn offscreen, must
 // come to the same results and log.
 TEST_F(VandrelE2E, WindowProgramOffscreenEndsAsTheHeadlessRun) {

@@ -2,23 +2,20 @@
 #include "app/vandrel_headless.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "app/vandrel_form.h"
 #include "core/dialog_box.h"
@@ -158,39 +155,42 @@ bool XDisplayAccepts(const std::string& display) {
 }
 
 // Whether an X client can really open `display`: a server that accepts the socket may still refuse
-// the client (no or a wrong cookie, as with a DISPLAY inherited through sudo, su or cron). The
-// client library is loaded here, not linked: this program loads no window library, and where
-// libxcb is missing no X window can be shown anyway. A server that does not answer within five
-// seconds counts as refusing.
+// the client (no or a wrong cookie, as with a DISPLAY inherited through sudo, su or cron). A child
+// process asks, as a client would: this program loads no window library itself (where libxcb is
+// missing no X window can be shown anyway), the client library's complaints go nowhere, and a
+// server that does not answer within five seconds counts as refusing.
 bool XClientAccepted(const std::string& display) {
-  struct Connection;
-  using Connect = Connection* (*)(const char*, int*);
-  using HasError = int (*)(Connection*);
-  using Disconnect = void (*)(Connection*);
-  void* library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (!library) return false;
-  const auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
-  const auto has_error = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
-  const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "xcb_disconnect"));
-  if (!connect || !has_error || !disconnect) return false;
-  struct Outcome {
-    std::mutex mutex;
-    std::condition_variable done;
-    std::optional<bool> accepted;
-  };
-  const auto outcome = std::make_shared<Outcome>();
-  // The library stays loaded: a connection that never answers keeps its thread in it.
-  std::thread([outcome, connect, has_error, disconnect, display] {
-    Connection* c = connect(display.c_str(), nullptr);
-    const bool accepted = c && has_error(c) == 0;
-    if (c) disconnect(c);
-    const std::lock_guard lock(outcome->mutex);
-    outcome->accepted = accepted;
-    outcome->done.notify_all();
-  }).detach();
-  std::unique_lock lock(outcome->mutex);
-  outcome->done.wait_for(lock, std::chrono::seconds(5), [&] { return outcome->accepted.has_value(); });
-  return outcome->accepted.value_or(false);
+  pid_t child = -1;
+  {
+    // The child keeps the stop signals held: a stop meant for the run is the run's to handle.
+    const os::StopSignalsHeld held;
+    child = ::fork();
+    if (child == 0) {
+      ::alarm(10);  // ends a child whose parent was stopped meanwhile
+      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (null >= 0) ::dup2(null, STDERR_FILENO), ::dup2(null, STDOUT_FILENO);
+      struct Connection;
+      using Connect = Connection* (*)(const char*, int*);
+      using HasError = int (*)(Connection*);
+      void* library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+      if (!library) ::_exit(1);
+      const auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
+      const auto has_error = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
+      Connection* c = connect && has_error ? connect(display.c_str(), nullptr) : nullptr;
+      ::_exit(c && has_error(c) == 0 ? 0 : 1);
+    }
+  }
+  if (child < 0) return false;
+  int status = 0;
+  for (int waited_ms = 0; ::waitpid(child, &status, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms >= 5000) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return false;
+    }
+    ::usleep(10000);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool WaylandAccepts(const std::string& display) {

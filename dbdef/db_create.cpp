@@ -143,7 +143,7 @@ void TDB_Create::Log(const std::string& line) const {
     log_.AppendLine(LogFileName, line);
   } catch (const LogWriteError& e) {
     // A log that cannot be written must not stop the creation, nor lose the line.
-    NotifyHandledException();
+    NotifyLogWriteErrorOnce();
     os::UnloggedLineToStderr(LogFileName, e.reason(), line);
   } catch (...) {
     NotifyHandledException();

@@ -459,6 +459,28 @@ TEST_F(PrivateFiles, StopSignalWritesTheResultLine) {
   }
 }
 
+// A guard around the whole run (from the program's start) and one around its action: a result the
+// inner one saw reported stays the run's result once it goes, and its trailer is not written again.
+TEST_F(PrivateFiles, ReportedRunStaysReportedUnderTheOuterGuard) {
+  const fs::path log = dir / "VANDREL.TXT";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const StopCleanup outer(-6, StopReport{log.string(), "failed : stopped by", "successfully", 0, "vandrel -X"});
+    {
+      const StopCleanup inner(-8, StopReport{log.string(), "failed : stopped by", "successfully", 0, "vandrel -X"});
+      StopFindsRunReported(-2);
+    }
+    ::raise(SIGTERM);
+    ::_exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 254);  // -2, the reported code
+  EXPECT_FALSE(fs::exists(log));
+}
+
 // A run's hidden file is locked while the run lives; what a killed run left (its lock free)
 // goes, with its side files, and nothing else in the folder is touched.
 TEST_F(PrivateFiles, AbandonedFilesGoLockedOnesAndOtherNamesStay) {
