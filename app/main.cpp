@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   bool headless = lorvik::VandrelRunsHeadless(args);
   const lorvik::VandrelStopBeforeAction before = lorvik::StopBeforeTheAction(args, headless);
-  const lorvik::os::StopCleanup stop(before.code, before.report);
+  // Installed for good: a stop while the process exits (another thread may take it) still ends
+  // with the run's result, not with the signal's own status.
+  static const lorvik::os::StopCleanup* const stop = new lorvik::os::StopCleanup(before.code, before.report);
+  (void)stop;
   lorvik::os::ReleaseStopSignals();
   if (!headless) {
     // A display that cannot be opened would end the window program in an abort: the run goes

@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const lorvik::VandrelStopBeforeAction before = lorvik::StopBeforeTheAction(args, lorvik::VandrelRunsHeadless(args));
-  const lorvik::os::StopCleanup stop(before.code, before.report);
+  // Installed for good: a stop while the process exits (another thread may take it) still ends
+  // with the run's result, not with the signal's own status.
+  static const lorvik::os::StopCleanup* const stop = new lorvik::os::StopCleanup(before.code, before.report);
+  (void)stop;
   lorvik::os::ReleaseStopSignals();
   // A display that refuses this client would abort inside the window system: said and ended here.
   if (const std::string why = lorvik::UnreachableDisplay(args); !why.empty()) {
