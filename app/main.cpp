@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     if (const std::string why = lorvik::UnreachableDisplay(args); !why.empty()) {
       std::fprintf(stderr, "vandrel: %s: running without a window\n", why.c_str());
       headless = true;
+      // A run without a window logs its stop like any other.
+      const lorvik::VandrelStopBeforeAction now = lorvik::StopBeforeTheAction(args, true);
+      static const lorvik::os::StopCleanup* const headless_stop = new lorvik::os::StopCleanup(now.code, now.report);
+      (void)headless_stop;
     }
   }
   if (headless) {
