@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -167,8 +168,13 @@ bool XClientAccepted(const std::string& display) {
     child = ::fork();
     if (child == 0) {
       ::alarm(10);  // ends a child whose parent was stopped meanwhile
-      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-      if (null >= 0) ::dup2(null, STDERR_FILENO), ::dup2(null, STDOUT_FILENO);
+      // Its output goes into a pipe nobody reads: the writes fail unseen.
+      ::signal(SIGPIPE, SIG_IGN);
+      int sink[2];
+      if (::pipe2(sink, O_CLOEXEC) == 0) {
+        ::close(sink[0]);
+        ::dup2(sink[1], STDERR_FILENO), ::dup2(sink[1], STDOUT_FILENO);
+      }
       struct Connection;
       using Connect = Connection* (*)(const char*, int*);
       using HasError = int (*)(Connection*);
