@@ -502,8 +502,10 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
     return false;
   };
   const auto spawn = [&](const std::string& kind) {
-    const pid_t pid = Spawn({"-BUTTON=B_CREATE_DB", "-TYPE=" + kind, "-CONN=DriverID=MSAcc;Database=" + db.string()},
-                            dir / "log");
+    // Held from the start, as a stop that comes while the system still loads the program waits
+    // for it (one before any of its code runs would end it unseen, with nothing begun).
+    const pid_t pid = SpawnProgram(VANDREL_BINARY, {"-BUTTON=B_CREATE_DB", "-TYPE=" + kind, "-CONN=DriverID=MSAcc;Database=" + db.string()},
+                                   SpawnEnvironment(dir / "log"), -1, true);
     EXPECT_GT(pid, 0);
     return pid;
   };

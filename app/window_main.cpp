@@ -17,6 +17,10 @@
 #include "platform/os/stop_cleanup.h"
 #include "system/system_start.h"
 
+// Held before any library starts; main holds them again and lets them in once its handler is there.
+__attribute__((section(".preinit_array"), used)) static void (*const hold_stop_signals_at_load)(int, char**, char**) =
+    lorvik::os::HoldStopSignalsAtLoad;
+
 int main(int argc, char** argv) {
   // As in vandrel: stop signals held until the handler is there (vandrel hands over with them
   // held), and a reader of stderr that went away ends nothing.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -165,6 +166,12 @@ void KeepOnStop(const std::string& path) {
 }
 
 void StopFindsWorkDone() { work_done = 1; }
+
+void HoldStopSignalsAtLoad(int, char**, char**) {
+  // The bare system call: this runs before the C++ runtime and any library are set up.
+  const unsigned long set = (1UL << (SIGTERM - 1)) | (1UL << (SIGINT - 1)) | (1UL << (SIGHUP - 1));
+  ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, &set, nullptr, sizeof set);
+}
 
 void ReleaseStopSignals() {
   sigset_t set;

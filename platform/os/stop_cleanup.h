@@ -72,6 +72,9 @@ void StopFindsWorkDone();
 // ReleaseStopSignals lets them in (whatever mask the process inherited).
 void HoldStopSignalsForGood();
 void ReleaseStopSignals();
+// The same before any constructor runs, for a program's ".preinit_array": a stop while its
+// libraries start waits too. Only a stop while the system still loads the program acts at once.
+void HoldStopSignalsAtLoad(int, char**, char**);
 
 // SIGPIPE no longer ends the process: a write to a pipe whose reader went away fails with EPIPE
 // instead. Programs started by exec get the default action back.
