@@ -11,8 +11,9 @@
 namespace lorvik {
 namespace {
 
-// Whole-text integer; leading blanks and a sign allowed, anything else makes it no integer.
-bool ParseInt(const std::string& text, int32_t& out) {
+// Whole-text integer; leading blanks and a sign allowed, anything else makes it no integer. A
+// number outside the range of `out` is still a number: `out` then gets `beyond`.
+bool ParseInt(const std::string& text, int32_t& out, int32_t beyond = 0) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   size_t j = i;
@@ -23,6 +24,10 @@ bool ParseInt(const std::string& text, int32_t& out) {
   const char* first = text.data() + j;
   const char* last = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(first, last, out);
+  if (ec == std::errc::result_out_of_range && ptr == last) {
+    out = beyond;
+    return true;
+  }
   return ec == std::errc() && ptr == last && first != last;
 }
 
@@ -59,7 +64,7 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
       cl.EXEC_TEXT = value;
       cl.EXEC_GIVEN = true;
     } else if (key == "DH") {
-      if (!ParseInt(value, cl.DH)) cl.DH = 1;
+      if (!ParseInt(value, cl.DH, 1)) cl.DH = 1;
     } else if (key == "CONN") {
       cl.CONN_P = value;
     } else {

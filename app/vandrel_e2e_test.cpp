@@ -109,6 +109,46 @@ class VandrelE2E : public ::testing::Test {
     return spawned == 0 ? pid : -1;
   }
 
+  // Starts `program` with `args`, the environment `env`, stdout and stderr on `out` (/dev/null
+  // when -1) and, with `held`, the stop signals blocked as a parent that holds them passes them on.
+  static pid_t SpawnProgram(std::string program, std::vector<std::string> args, std::vector<std::string> env, int out,
+                            bool held) {
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out < 0) {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, out, 1);
+    }
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (held)
+      for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&mask, sig);
+    posix_spawnattr_setsigmask(&attr, &mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+  }
+
+  // The names in `folder`, hidden ones included.
+  static std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  }
+
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream s(text);
@@ -291,6 +331,8 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
       {dir.string() + "/", "The destination names a folder, not a file (it ends in \"/\"): "},
       {(dir / "newdir").string() + "/", "The destination names a folder, not a file (it ends in \"/\"): "},
       {"", "No database file given: the connection's Database is empty or missing"},
+      {(dir / ".mdb").string(), "The database file has no name, only the extension: "},
+      {(dir / ".Mdb").string(), "The database file has no name, only the extension: "},
       {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
       {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
   };
@@ -484,8 +526,10 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
     return false;
   };
   const auto spawn = [&](const std::string& kind) {
-    const pid_t pid = Spawn({"-BUTTON=B_CREATE_DB", "-TYPE=" + kind, "-CONN=DriverID=MSAcc;Database=" + db.string()},
-                            dir / "log");
+    // Held from the start, as a stop that comes while the system still loads the program waits
+    // for it (one before any of its code runs would end it unseen, with nothing begun).
+    const pid_t pid = SpawnProgram(VANDREL_BINARY, {"-BUTTON=B_CREATE_DB", "-TYPE=" + kind, "-CONN=DriverID=MSAcc;Database=" + db.string()},
+                                   SpawnEnvironment(dir / "log"), -1, true);
     EXPECT_GT(pid, 0);
     return pid;
   };
@@ -505,15 +549,8 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
 
   int stopped_while_building = 0, finished = 0;
   const auto check = [&](int sig, int wait_status) {
-    if (WIFSIGNALED(wait_status)) {
-      // Stopped while the program started, before its action: nothing was begun or written.
-      EXPECT_EQ(WTERMSIG(wait_status), sig);
-      EXPECT_FALSE(fs::exists(log));
-      EXPECT_FALSE(fs::exists(db));
-      EXPECT_FALSE(hidden());
-      fs::remove(db);
-      return;
-    }
+    // A stop while the program starts is handled too: the signal's own status is no outcome.
+    ASSERT_FALSE(WIFSIGNALED(wait_status)) << "ended by signal " << WTERMSIG(wait_status);
     const auto lines = Lines(ReadFileBytes(log));
     ASSERT_TRUE(WIFEXITED(wait_status)) << wait_status;
     ASSERT_GE(lines.size(), 2u);
@@ -659,6 +696,154 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   EXPECT_EQ(Output(), "vandrel: " + line + "\n");
   EXPECT_EQ(Lines(r.log), (std::vector<std::string>{line, alone.string() + " -TYPE=CACHE"}));
   extraEnv.clear();
+}
+
+// An X server that accepts the socket but refuses the client (no cookie, as with a DISPLAY
+// inherited through sudo, su or cron) counts as no display: vandrel runs without a window, and
+// vandrel-window started by hand says so and ends with -12 instead of aborting.
+TEST_F(VandrelE2E, DisplayThatRefusesTheClientCountsAsNone) {
+  std::string xvfb;
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"})
+    if (::access((std::string(folder) + "/Xvfb").c_str(), X_OK) == 0) xvfb = std::string(folder) + "/Xvfb";
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it): no X server to refuse a client";
+  // The server's authority file holds a cookie: it asks every client for it, and the client's
+  // XAUTHORITY below has none.
+  const fs::path authority = dir / "server.auth";
+  const auto field = [](const std::string& bytes) {
+    return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
+  };
+  pid_t server = -1;
+  int display = 0;
+  for (int n = 50; n < 200 && server < 0; ++n) {
+    const std::string x = ":" + std::to_string(n);
+    if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      continue;
+    // One entry for any address ("FamilyWild"): display number, protocol name, 16 cookie bytes.
+    std::ofstream(authority, std::ios::binary)
+        << "\xFF\xFF" << field("") << field(std::to_string(n)) << field("MIT-MAGIC-COOKIE-1")
+        << field("0123456789abcdef");
+    const pid_t pid = SpawnProgram(xvfb, {x, "-auth", authority.string(), "-nolisten", "tcp"}, SpawnEnvironment(dir), -1,
+                                   false);
+    ASSERT_GT(pid, 0);
+    // Ready once its socket is there; gone again when another server took the number meanwhile.
+    int status = 0;
+    while (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && ::waitpid(pid, &status, WNOHANG) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::waitpid(pid, &status, WNOHANG) != 0) continue;
+    server = pid, display = n;
+  }
+  ASSERT_GT(server, 0) << "no X server could be started";
+  const std::string named = "DISPLAY=:" + std::to_string(display);
+  extraEnv = named + " XAUTHORITY=/nonexistent";
+  const std::string db = (dir / "c.mdb").string();
+  RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db});
+  EXPECT_EQ(r.status, 0) << r.log << Output();
+  EXPECT_EQ(Output(), "vandrel: no display can be opened at " + named + ": running without a window\n");
+  EXPECT_EQ(RawScalar(db, "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
+
+  fs::remove(dir / "VANDREL.TXT");
+  binary = (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string();
+  const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
+                                         "-CONN=DriverID=MSAcc;Database=" + (dir / "w.mdb").string()};
+  r = Vandrel(args);
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  EXPECT_EQ(r.status, 244) << r.log << Output();  // -12
+  const std::string line = "failed : no display can be opened at " + named;
+  EXPECT_EQ(Output(), "vandrel-window: " + line + "\n");
+  ASSERT_EQ(Lines(r.log).size(), 2u) << r.log;
+  EXPECT_EQ(Lines(r.log)[0], line);
+  EXPECT_FALSE(fs::exists(dir / "w.mdb"));
+  extraEnv.clear();
+}
+
+// A stop signal that is already there when the program starts (held by the parent, as when it
+// comes during the load) ends the run as a stop before its action: the button's failure code,
+// the result line and the command line in the log, nothing on disk; never the signal's status.
+TEST_F(VandrelE2E, StopSignalAtStartEndsWithItsLogLine) {
+  const fs::path db = dir / "early.mdb", log = dir / "log" / "VANDREL.TXT";
+  fs::create_directories(dir / "log");
+  const fs::path window = fs::path(VANDREL_BINARY).parent_path() / "vandrel-window";
+  struct Case {
+    fs::path program;
+    int sig;
+    const char* name;
+  };
+  const Case cases[] = {{VANDREL_BINARY, SIGTERM, "SIGTERM"}, {VANDREL_BINARY, SIGINT, "SIGINT"},
+                        {VANDREL_BINARY, SIGHUP, "SIGHUP"}, {window, SIGTERM, "SIGTERM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.filename().string() + " " + c.name);
+    fs::remove(log);
+    std::vector<std::string> env = SpawnEnvironment(dir / "log");
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
+                                           "-CONN=DriverID=MSAcc;Database=" + db.string()};
+    const pid_t pid = SpawnProgram(c.program.string(), args, env, -1, true);
+    ASSERT_GT(pid, 0);
+    ::kill(pid, c.sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 250);  // -6
+    EXPECT_EQ(Lines(ReadFileBytes(log)),
+              (std::vector<std::string>{std::string("failed : stopped by ") + c.name,
+                                        c.program.string() + " " + args[0] + " " + args[1] + " " + args[2]}));
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"log"}));
+  }
+}
+
+// With the log unwritable every line goes to stderr; a stderr whose reader went away (a closed
+// pipe) ends nothing: the run finishes with its result and code and leaves no hidden file.
+TEST_F(VandrelE2E, ClosedStderrPipeEndsNothing) {
+  const fs::path log = dir / "log" / "VANDREL.TXT";
+  fs::create_directories(dir / "log");
+  std::ofstream(log) << "planted\n";
+  ASSERT_EQ(::chmod(log.c_str(), 0666), 0);
+  struct Case {
+    std::string name;
+    int status;
+  };
+  std::ofstream(dir / "taken.mdb") << "not a database";
+  const Case cases[] = {{"new.mdb", 0}, {"taken.mdb", 250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]);
+    const pid_t pid = SpawnProgram(
+        VANDREL_BINARY, {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / c.name).string()},
+        SpawnEnvironment(dir / "log"), fds[1], false);
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+  }
+  EXPECT_EQ(RawScalar((dir / "new.mdb").string(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(ReadFileBytes(dir / "taken.mdb"), "not a database");
+  EXPECT_EQ(ReadFileBytes(log), "planted\n");
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"log", "new.mdb", "taken.mdb"}));
+}
+
+// With every exception logged (-DH=1) and the log unwritable, the failed log write is reported
+// once, not before every line that goes to stderr instead.
+TEST_F(VandrelE2E, UnwritableLogIsReportedOnceWithEveryExceptionLogged) {
+  std::ofstream(dir / "VANDREL.TXT") << "planted\n";
+  ASSERT_EQ(::chmod((dir / "VANDREL.TXT").c_str(), 0666), 0);
+  const RunResult r =
+      Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string(), "-DH=1"});
+  EXPECT_EQ(r.status, 0);
+  const auto lines = Lines(Output());
+  const std::string unlogged = "vandrel: cannot write the log " + (dir / "VANDREL.TXT").string() +
+                               " (is writable by other users): ";
+  EXPECT_GT(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(unlogged, 0) == 0; }),
+            3);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), unlogged + "successfully"), lines.end()) << Output();
+  EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("LogWriteError") != std::string::npos; }),
+            1)
+      << Output();
 }
 
 // Without a display vandrel runs the form itself; the window program, drawn offscreen, must
@@ -1012,6 +1197,8 @@ TEST_F(VandrelE2E, ExecValueIsNamedWhenTheScriptIsNotExecuted) {
       {"true", "EXEC=true is no number: the script was not executed"},
       {"2", "EXEC=2 is not 1: the script was not executed"},
       {"0", "EXEC=0 is not 1: the script was not executed"},
+      {"99999999999", "EXEC=99999999999 is not 1: the script was not executed"},
+      {"-99999999999", "EXEC=-99999999999 is not 1: the script was not executed"},
       {"-1", "EXEC=-1 asks, and nobody can answer: the script was not executed"},
   };
   for (const Case& c : cases) {

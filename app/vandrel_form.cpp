@@ -50,6 +50,19 @@ int32_t FailureCodeOf(const std::string& sender) {
 
 std::string VandrelLogFileName() { return TempPath("VANDREL.TXT"); }
 
+VandrelStopBeforeAction StopBeforeTheAction(const std::vector<std::string>& argv, bool headless) {
+  const VandrelCommandLine cl = ReadCommandLine(std::vector<std::string>(argv.begin() + (argv.empty() ? 0 : 1), argv.end()));
+  const std::string button = VandrelButtonOfName(cl.BUTTON_P);
+  VandrelStopBeforeAction stop;
+  stop.code = button.empty() ? -6 : FailureCodeOf(button);
+  if (!headless && (cl.DB_TYPE_P.empty() || cl.CONN_P.empty() || cl.BUTTON_P.empty())) return stop;
+  stop.report.log = VandrelLogFileName();
+  stop.report.stopped = "failed : stopped by";
+  stop.report.done = "successfully";
+  stop.report.trailer = os::EscapeControlChars(CommandLineForLog(argv));
+  return stop;
+}
+
 const std::vector<std::string>& VandrelKindNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;

@@ -19,6 +19,16 @@ class DADIREZOZAdavizerov;
 // The tool's result log: VANDREL.TXT in $TMPDIR when that is a full path, else in /tmp.
 std::string VandrelLogFileName();
 
+// What a stop signal does before the button's action (while the program starts, or while the
+// window waits for a person): it ends the process with the failure code of the BUTTON given (-6
+// when none names a button), and a run that reports to the log (`headless`, or a command line
+// with TYPE, CONN and BUTTON) writes "failed : stopped by <signal>" and the command line there.
+struct VandrelStopBeforeAction {
+  int code = -6;
+  os::StopReport report;
+};
+VandrelStopBeforeAction StopBeforeTheAction(const std::vector<std::string>& argv, bool headless);
+
 // The five database kinds in the order of the kind list.
 const std::vector<std::string>& VandrelKindNames();
 

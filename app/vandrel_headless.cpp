@@ -1,10 +1,14 @@
 // The form over a view without widgets.
 #include "app/vandrel_headless.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -151,6 +155,50 @@ bool XDisplayAccepts(const std::string& display) {
   return TcpAccepts(host, 6000 + n);
 }
 
+// Whether an X client can really open `display`: a server that accepts the socket may still refuse
+// the client (no or a wrong cookie, as with a DISPLAY inherited through sudo, su or cron). A child
+// process asks, as a client would: this program loads no window library itself (where libxcb is
+// missing no X window can be shown anyway), the client library's complaints go nowhere, and a
+// server that does not answer within five seconds counts as refusing.
+bool XClientAccepted(const std::string& display) {
+  pid_t child = -1;
+  {
+    // The child keeps the stop signals held: a stop meant for the run is the run's to handle.
+    const os::StopSignalsHeld held;
+    child = ::fork();
+    if (child == 0) {
+      ::alarm(10);  // ends a child whose parent was stopped meanwhile
+      // Its output goes into a pipe nobody reads: the writes fail unseen.
+      ::signal(SIGPIPE, SIG_IGN);
+      int sink[2];
+      if (::pipe2(sink, O_CLOEXEC) == 0) {
+        ::close(sink[0]);
+        ::dup2(sink[1], STDERR_FILENO), ::dup2(sink[1], STDOUT_FILENO);
+      }
+      struct Connection;
+      using Connect = Connection* (*)(const char*, int*);
+      using HasError = int (*)(Connection*);
+      void* library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+      if (!library) ::_exit(1);
+      const auto connect = reinterpret_cast<Connect>(::dlsym(library, "xcb_connect"));
+      const auto has_error = reinterpret_cast<HasError>(::dlsym(library, "xcb_connection_has_error"));
+      Connection* c = connect && has_error ? connect(display.c_str(), nullptr) : nullptr;
+      ::_exit(c && has_error(c) == 0 ? 0 : 1);
+    }
+  }
+  if (child < 0) return false;
+  int status = 0;
+  for (int waited_ms = 0; ::waitpid(child, &status, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms >= 5000) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return false;
+    }
+    ::usleep(10000);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool WaylandAccepts(const std::string& display) {
   if (!display.empty() && display[0] == '/') return LocalAccepts(display, false);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -166,7 +214,7 @@ std::string UnreachableDisplay(const std::vector<std::string>& argv) {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (wayland && *wayland && WaylandAccepts(wayland)) return {};
-  if (x && *x && XDisplayAccepts(x)) return {};
+  if (x && *x && XDisplayAccepts(x) && XClientAccepted(x)) return {};
   std::string named;
   if (x && *x) named = "DISPLAY=" + std::string(x);
   if (wayland && *wayland) named += (named.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + std::string(wayland));

@@ -13,7 +13,8 @@ namespace lorvik {
 bool VandrelRunsHeadless(const std::vector<std::string>& argv);
 
 // Why no window can be shown although the environment names a display: empty when the X display
-// of DISPLAY or the Wayland socket of WAYLAND_DISPLAY accepts a connection (or a platform is
+// of DISPLAY accepts this process as a client (its cookie, if it asks for one) or the Wayland
+// socket of WAYLAND_DISPLAY accepts a connection (or a platform is
 // chosen, by QT_QPA_PLATFORM or "-platform", which the window system then settles), else the
 // reason, naming the display. A stale DISPLAY so leads to the run without a window rather than
 // to a window system that aborts.

@@ -885,13 +885,16 @@ std::string TSVGfile::DocumentText() {
 bool TSVGfile::SaveToFile(const std::string& Filename) {
   FFileName = Filename;
   std::string text = DocumentText();
-  // The images are on disk before the document that names them.
-  if (std::string error; !image_failed_ && image_folder_ && !image_folder_->SyncAll(&error)) {
-    image_failed_ = true;
-    FLastError = "The image files could not be written: " + error;
+  // Every image is written (under a hidden name) before the document that names them: a failed
+  // image leaves the old document and the old images as they were.
+  if (image_failed_) {
+    if (image_folder_) image_folder_->Discard();
+    return false;
   }
-  const bool images_ok = !image_failed_;
-  const std::string images_error = FLastError;
+  if (std::string error; image_folder_ && !image_folder_->Publish(&error)) {
+    FLastError = "The image files could not be written: " + error;
+    return false;
+  }
   // Written whole under a hidden name and renamed onto the name: no link at the name is followed
   // and no half-written file is left under it. An export is no secret: it keeps the usual mode.
   std::string error;
@@ -901,8 +904,7 @@ bool TSVGfile::SaveToFile(const std::string& Filename) {
     FLastError = "The SVG file could not be written: " + error;
     return false;
   }
-  FLastError = images_error;
-  return images_ok;
+  return true;
 }
 
 // --- bitmaps ---

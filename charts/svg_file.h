@@ -49,8 +49,9 @@ class TSVGfile : public TPreSVGfile {
   TSVGfile& operator=(const TSVGfile&) = delete;
 
   // Converts the drawing and writes the file whole (CR LF lines, DOCTYPE on line 2). False, with
-  // the reason in LastError, when the file could not be written (nothing replaced) or when an
-  // image of the drawing could not be (the file is written without that image). DOM errors throw.
+  // the reason in LastError, when the file or an image of the drawing could not be written: the
+  // images take their names only once all are written, the file after them, and a failure leaves
+  // the old file and images as they were. DOM errors throw.
   bool SaveToFile(const std::string& Filename);
   void MakeSVGNode();
   std::string GetImageFileName(const std::string& FileExt);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -415,11 +416,27 @@ TEST(SvgExport, WholeFileMatchesTheFixture) {
   fs::remove_all(dir);
 }
 
-TEST(SvgExport, ImageThatCannotBeWrittenIsLeftOutAndReported) {
+// Draws one bitmap into `file` (a form export), so that saving writes img_001.bmp.
+void DrawOneImage(TSVGfile& file) {
+  TSVGCanvas canvas(&file);
+  QImage img(2, 2, QImage::Format_RGB32);
+  img.fill(0);
+  canvas.DrawImage(0, 0, img);
+}
+
+// An image that cannot be written fails the export before anything is replaced: the old document
+// and the old images stay as they were, and no hidden file is left.
+TEST(SvgExport, ImageThatCannotBeWrittenLeavesTheOldExport) {
   GuiTestApp();
   const lorvik::testing::TestFolder dir_folder("svg_fail");
   const fs::path dir = dir_folder.path();
-  std::ofstream(dir / "chart_images") << "a file where the folder should be";
+  const fs::path images = dir / "chart_images";
+  fs::create_directory(images);
+  std::ofstream(dir / "chart.svg") << "old document";
+  std::ofstream(images / "img_001.bmp") << "old image";
+  // The second image cannot take its name: a folder is there.
+  fs::create_directory(images / "img_002.bmp");
+  fs::create_directory(images / "img_002.png");
   TestForm form;
   TSVGfile file(nullptr, &form, 1252);
   {
@@ -427,24 +444,24 @@ TEST(SvgExport, ImageThatCannotBeWrittenIsLeftOutAndReported) {
     QImage img(2, 2, QImage::Format_RGB32);
     img.fill(0);
     canvas.DrawImage(0, 0, img);
+    canvas.DrawImage(10, 10, img);
   }
   EXPECT_FALSE(file.SaveToFile((dir / "chart.svg").string()));
-  EXPECT_NE(file.LastError().find("img_001.bmp"), std::string::npos);
-  const std::string text = ReadFileBytes(dir / "chart.svg");
-  EXPECT_EQ(text.find("<image"), std::string::npos);
-  EXPECT_NE(text.find("</svg>"), std::string::npos);
-  // A form without a graphic object: the hint display group, no hint areas.
-  EXPECT_NE(text.find("<g id=\"hintElement_0\" display=\"none\">"), std::string::npos);
-  EXPECT_EQ(text.find("onmouseover"), std::string::npos);
-  fs::remove_all(dir);
-}
+  EXPECT_NE(file.LastError().find("img_002."), std::string::npos) << file.LastError();
+  EXPECT_EQ(ReadFileBytes(dir / "chart.svg"), "old document");
+  EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "old image");
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(images)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"chart.svg", "chart_images", "img_001.bmp", "img_002.bmp", "img_002.png"}));
 
-// Draws one bitmap into `file` (a form export), so that saving writes img_001.bmp.
-void DrawOneImage(TSVGfile& file) {
-  TSVGCanvas canvas(&file);
-  QImage img(2, 2, QImage::Format_RGB32);
-  img.fill(0);
-  canvas.DrawImage(0, 0, img);
+  // The images' folder is a file: no image, and still no document.
+  std::ofstream(dir / "other_images") << "a file where the folder should be";
+  TSVGfile other(nullptr, &form, 1252);
+  DrawOneImage(other);
+  EXPECT_FALSE(other.SaveToFile((dir / "other.svg").string()));
+  EXPECT_NE(other.LastError().find("img_001.bmp"), std::string::npos) << other.LastError();
+  EXPECT_FALSE(fs::exists(dir / "other.svg"));
 }
 
 TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
@@ -475,6 +492,7 @@ TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {
   EXPECT_FALSE(file.SaveToFile((dir / "linked.svg").string()));
   EXPECT_NE(file.LastError().find("not a folder of its own"), std::string::npos) << file.LastError();
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  EXPECT_FALSE(fs::exists(dir / "linked.svg"));
 }
 
 TEST(SvgExport, HostileTextsStayWellFormed) {

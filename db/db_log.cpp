@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -133,11 +134,17 @@ void AppendToLogFile(const std::string& file_name, std::string_view text, bool w
   if (!os::AppendLineNoFollow(file_name, line, &error)) throw LogWriteError(file_name, error);
 }
 
+void NotifyLogWriteErrorOnce() {
+  // Every later line meets the same log and would only repeat the exception before its line.
+  static std::atomic<bool> notified{false};
+  if (!notified.exchange(true)) NotifyHandledException();
+}
+
 void AppendToLogFileOrStderr(const std::string& file_name, std::string_view text) {
   try {
     AppendToLogFile(file_name, text, false);
   } catch (const LogWriteError& e) {
-    NotifyHandledException();
+    NotifyLogWriteErrorOnce();
     os::UnloggedLineToStderr(file_name, e.reason(), std::string(text));
   } catch (...) {
     os::UnloggedLineToStderr(file_name, "out of memory", std::string(text));

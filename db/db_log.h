@@ -66,9 +66,13 @@ class LogWriteError : public std::runtime_error {
   std::string reason_;
 };
 
+// Passes the LogWriteError being handled to the exception log the first time in the process only:
+// a log that cannot be written fails every line of a run the same way. Call inside its catch.
+void NotifyLogWriteErrorOnce();
+
 // Appends one line as AppendToLogFile does (no time stamp); a line that cannot be written goes to
 // stderr with the reason instead (os::UnloggedLineToStderr), so no line is lost, and the failure
-// goes to the exception log. Never throws.
+// goes to the exception log (NotifyLogWriteErrorOnce). Never throws.
 void AppendToLogFileOrStderr(const std::string& file_name, std::string_view text);
 
 // The lines of AppendToLogFile (without time stamps) for a run that writes one per step: the file

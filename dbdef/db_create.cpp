@@ -143,7 +143,7 @@ void TDB_Create::Log(const std::string& line) const {
     log_.AppendLine(LogFileName, line);
   } catch (const LogWriteError& e) {
     // A log that cannot be written must not stop the creation, nor lose the line.
-    NotifyHandledException();
+    NotifyLogWriteErrorOnce();
     os::UnloggedLineToStderr(LogFileName, e.reason(), line);
   } catch (...) {
     NotifyHandledException();
@@ -213,6 +213,11 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   }
   if (last == "." || last == "..") {
     Log("The destination exists already: " + FileName);
+    return kCreateUnusable;
+  }
+  // ".mdb" reads as a name without an extension and would become ".mdb.MDB".
+  if (os::EqualsNoCase(last, ".MDB")) {
+    Log("The database file has no name, only the extension: " + FileName);
     return kCreateUnusable;
   }
   const std::string name = WithExtension(FileName, ".MDB");

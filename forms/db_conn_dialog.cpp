@@ -30,6 +30,19 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
+// What OK cannot go on without, as one line; empty when nothing is missing.
+std::string MissingConnectionFields(const DBConnDialogFields& f) {
+  std::string missing;
+  const auto need = [&](bool given, const char* what) {
+    if (!given) missing += (missing.empty() ? "" : ", ") + std::string(what);
+  };
+  need(f.system >= kDialogAccess && f.system <= kDialogOracle, "the DB-Type");
+  if (f.system == kDialogAccess) need(!f.database.empty(), "the database file");
+  if (f.system == kDialogMSSQL) need(!f.server.empty(), "the server"), need(!f.database.empty(), "the database");
+  if (f.system == kDialogOracle) need(!f.database.empty(), "the DB-Instance or service");
+  return missing.empty() ? missing : "The connection is not complete: missing " + missing;
+}
+
 // A combo box that tells before its list drops down, so that the list can be filled then.
 class DropDownCombo : public QComboBox {
  public:
@@ -331,6 +344,11 @@ void TF_DBConn::Button1Click(QObject* sender) {
   forb_s = HasForbiddenNameChar(f);
   if (forb_s) show_message(c_forbidden_sign + "\r\n" + std::string(ForbiddenNameChars(f.system)));
   if (sender == Button1) {
+    // Nothing to connect to: the dialog stays open and says what to fill in.
+    if (const std::string missing = MissingConnectionFields(f); !missing.empty() && !forb_s) {
+      show_message(missing);
+      return;
+    }
     if (forb_s || test == 0)
       reject();
     else

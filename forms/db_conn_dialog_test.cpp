@@ -103,6 +103,45 @@ TEST(DBConnDialog, SystemsSwitchPanelsAndLogin) {
   EXPECT_EQ(d.messages[0], d.dlg.c_forbidden_sign + "\r\n#$");
 }
 
+// OK with something missing says what and keeps the dialog open; nothing is composed for use.
+TEST(DBConnDialog, OkWithFieldsMissingSaysWhatAndStaysOpen) {
+  QtTestApp();
+  Dialog d;
+  d.dlg.show();
+  QApplication::processEvents();
+  struct Case {
+    int system;
+    const char* server;
+    const char* database;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-1, "", "", "The connection is not complete: missing the DB-Type"},
+      {kDialogAccess, "", "", "The connection is not complete: missing the database file"},
+      {kDialogMSSQL, "", "", "The connection is not complete: missing the server, the database"},
+      {kDialogMSSQL, "srv1", "", "The connection is not complete: missing the database"},
+      {kDialogOracle, "", "", "The connection is not complete: missing the DB-Instance or service"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    d.messages.clear();
+    d.dlg.cob_DBType->setCurrentIndex(c.system);
+    d.dlg.ed_MDB->setText(c.database);
+    d.dlg.cob_SQLServer->setCurrentText(c.server);
+    d.dlg.cob_sqldb->setCurrentText(c.database);
+    d.dlg.cob_ora->setCurrentText(c.database);
+    // Through the button itself, as a person presses it.
+    d.dlg.Button1->click();
+    EXPECT_TRUE(d.dlg.isVisible());
+    EXPECT_EQ(d.messages, std::vector<std::string>{c.message});
+  }
+  d.dlg.cob_DBType->setCurrentIndex(kDialogAccess);
+  d.dlg.ed_MDB->setText("/tmp/x.mdb");
+  d.dlg.Button1->click();
+  EXPECT_FALSE(d.dlg.isVisible());
+  EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
+}
+
 TEST(DBConnDialog, ConnectionTestGuardsOk) {
   QtTestApp();
   Dialog d;

@@ -57,8 +57,17 @@ TEST(QCService, TextsXmlCannotCarryAreNeverSent) {
     ++requests;
     return Xml(Answer("GetPartsByPCName", ""));
   });
-  const std::pair<std::string, const char*> cases[] = {
-      {"PC\x01", "U+0001"}, {std::string("P\0C", 3), "U+0000"}, {"PC\x1F", "U+001F"}, {"PC\xEF\xBF\xBF", "U+FFFF"}};
+  const std::pair<std::string, std::string> cases[] = {
+      {"PC\x01", "the control character U+0001"},
+      {std::string("P\0C", 3), "the control character U+0000"},
+      {"PC\x1F", "the control character U+001F"},
+      {"PC\xEF\xBF\xBF", "the non-character U+FFFF"},
+      // Not UTF-8: a Latin-1 byte, a surrogate, an overlong "<", a code above U+10FFFF.
+      {"A\xFC" "B", "text that is not valid UTF-8 (the byte 0xFC at offset 1)"},
+      {"P\xED\xA0\x80", "text that is not valid UTF-8 (the byte 0xED at offset 1)"},
+      {"\xC0\xBC", "text that is not valid UTF-8 (the byte 0xC0 at offset 0)"},
+      {"PC\xF4\x90\x80\x80", "text that is not valid UTF-8 (the byte 0xF4 at offset 2)"},
+  };
   for (const auto& [text, reason] : cases) {
     std::string message;
     try {
@@ -66,13 +75,12 @@ TEST(QCService, TextsXmlCannotCarryAreNeverSent) {
     } catch (const EQCServiceError& e) {
       message = e.what();
     }
-    EXPECT_EQ(message, std::string("The request to the QC service is not sent: the value of pcName holds the ") +
-                           (std::string(reason) == "U+FFFF" ? "non-character " : "control character ") + reason +
+    EXPECT_EQ(message, "The request to the QC service is not sent: the value of pcName holds " + reason +
                            ", which XML cannot carry");
   }
   EXPECT_EQ(requests, 0);
-  // TAB, LF and CR stay allowed.
-  f.service.GetPartsByPCName("a\tb\nc\rd");
+  // TAB, LF and CR stay allowed, and so does well-formed UTF-8 up to U+10FFFF.
+  f.service.GetPartsByPCName("a\tb\nc\rd \xC3\xBC \xED\x9F\xBF \xF4\x8F\xBF\xBF");
   EXPECT_EQ(requests, 1);
 }
 

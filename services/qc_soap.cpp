@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/base64.h"
+#include "platform/os/private_files.h"
 
 namespace lorvik {
 
@@ -16,16 +17,24 @@ constexpr char kSoapEnvelopeNs[] = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr char kInstanceNs[] = "http://www.w3.org/2001/XMLSchema-instance";
 
 // Why XML 1.0 cannot carry `text` (a control character other than TAB, LF and CR, a NUL, U+FFFE or
-// U+FFFF), or empty when it can.
+// U+FFFF, bytes that are not well-formed UTF-8), or empty when it can.
 std::string XmlUnfitText(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   for (size_t i = 0; i < text.size(); ++i) {
     const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x80) {
+      const size_t len = os::Utf8SequenceAt(text, i);
+      if (len == 0)
+        return std::string("text that is not valid UTF-8 (the byte 0x") + kHex[u >> 4] + kHex[u & 15] + " at offset " +
+               std::to_string(i) + ")";
+      if (u == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+          (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+        return static_cast<unsigned char>(text[i + 2]) == 0xBE ? "the non-character U+FFFE" : "the non-character U+FFFF";
+      i += len - 1;
+      continue;
+    }
     if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
       return std::string("the control character U+00") + kHex[u >> 4] + kHex[u & 15];
-    if (u == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
-      return static_cast<unsigned char>(text[i + 2]) == 0xBE ? "the non-character U+FFFE" : "the non-character U+FFFF";
   }
   return {};
 }

@@ -173,7 +173,14 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, FileAccess 
 // ---- NewFileFolder ----
 
 NewFileFolder::~NewFileFolder() {
+  Discard();
   if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+void NewFileFolder::Discard() {
+  if (dir_fd_ >= 0)
+    for (const Written& w : written_) ::unlinkat(dir_fd_, w.hidden.c_str(), 0);
+  written_.clear();
 }
 
 bool NewFileFolder::Open(const std::string& folder, std::string* error) {
@@ -181,9 +188,9 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
     if (error) *error = text;
     return false;
   };
+  Discard();
   if (dir_fd_ >= 0) ::close(dir_fd_);
   dir_fd_ = -1;
-  written_.clear();
   folder_ = folder;
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   if (folder_.empty()) return fail("no folder name given");
@@ -216,31 +223,47 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
   if (dir_fd_ < 0) return fail("the folder of \"" + shown + "\" is not open");
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
     return fail("\"" + name + "\" is no file name");
-  // An older export's file, or a link planted at the name, goes; a folder there stays and is refused.
-  if (::unlinkat(dir_fd_, name.c_str(), 0) != 0 && errno != ENOENT) return fail(WriteErrnoText("cannot replace", shown, errno));
-  const int fd = ::openat(dir_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // A folder at the name would refuse the rename at the end: it stays and is refused now.
+  struct stat st {};
+  if (::fstatat(dir_fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return fail(WriteErrnoText("cannot replace", shown, EISDIR));
+  // The same name written twice in one export: the later bytes count.
+  for (auto it = written_.begin(); it != written_.end(); ++it)
+    if (it->name == name) {
+      ::unlinkat(dir_fd_, it->hidden.c_str(), 0);
+      written_.erase(it);
+      break;
+    }
+  std::string hidden;
+  int fd = -1;
+  for (unsigned n = 0; fd < 0 && n < 1000; ++n) {
+    hidden = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+    fd = ::openat(dir_fd_, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return fail(WriteErrnoText("cannot create", shown, errno));
-  const bool ok = WriteAllToFd(fd, bytes);
+  const bool ok = WriteAllToFd(fd, bytes) && SyncFd(fd);
   const int err = errno;
   if (::close(fd) != 0 || !ok) {
-    ::unlinkat(dir_fd_, name.c_str(), 0);
-    return fail(WriteErrnoText("cannot write", shown, ok ? errno : err));
+    const int why = ok ? errno : err;
+    ::unlinkat(dir_fd_, hidden.c_str(), 0);
+    return fail(WriteErrnoText("cannot write", shown, why));
   }
-  written_.push_back(name);
+  written_.push_back({hidden, name});
   return true;
 }
 
-bool NewFileFolder::SyncAll(std::string* error) {
+bool NewFileFolder::Publish(std::string* error) {
   if (dir_fd_ < 0) return true;
-  for (const std::string& name : written_) {
-    const int fd = ::openat(dir_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool ok = fd >= 0 && SyncFd(fd);
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    if (!ok) {
-      if (error) *error = WriteErrnoText("cannot sync", folder_ + "/" + name, err);
+  // Each file was synced as it was written: a rename never puts an empty file under a name.
+  while (!written_.empty()) {
+    const Written& w = written_.front();
+    if (::renameat(dir_fd_, w.hidden.c_str(), dir_fd_, w.name.c_str()) != 0) {
+      if (error) *error = WriteErrnoText("cannot replace", folder_ + "/" + w.name, errno);
+      Discard();
       return false;
     }
+    written_.erase(written_.begin());
   }
   if (!SyncFd(dir_fd_)) {
     if (error) *error = WriteErrnoText("cannot sync folder", folder_, errno);

@@ -82,17 +82,24 @@ class NewFileFolder {
   // link, no folder or another user's.
   bool Open(const std::string& folder, std::string* error = nullptr);
   bool IsOpen() const { return dir_fd_ >= 0; }
-  // Writes `bytes` as the file `name` (no "/" in it) of the folder: what had the name before (an
-  // older export's file, a link) is removed, never followed, and the file created with
-  // O_EXCL|O_NOFOLLOW, mode 0666 less the umask. False with the reason on failure.
+  // Writes `bytes` for the file `name` (no "/" in it) of the folder under a hidden name
+  // (".<name>.<n>.tmp", created with O_EXCL|O_NOFOLLOW, mode 0666 less the umask); the name itself
+  // is untouched until Publish. A folder at the name is refused. False with the reason on failure.
   bool WriteNew(const std::string& name, std::string_view bytes, std::string* error = nullptr);
-  // Syncs every file written since Open and then the folder; false with the reason on failure.
-  bool SyncAll(std::string* error = nullptr);
+  // Syncs every file written since Open, renames each onto its name (what had the name before, an
+  // older export's file or a link, is replaced, never followed) and syncs the folder. False with the
+  // reason on failure; the files not yet renamed are removed then.
+  bool Publish(std::string* error = nullptr);
+  // Removes the hidden files not published: the names keep what they held.
+  void Discard();
 
  private:
+  struct Written {
+    std::string hidden, name;
+  };
   std::string folder_;
   int dir_fd_ = -1;
-  std::vector<std::string> written_;
+  std::vector<Written> written_;
 };
 
 }  // namespace lorvik::os

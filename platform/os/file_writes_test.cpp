@@ -136,16 +136,25 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   std::string error;
   ASSERT_TRUE(folder.Open(images.string(), &error)) << error;
   ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM", &error)) << error;
-  ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM2", &error)) << "an older export's file is replaced: " << error;
-  EXPECT_EQ(ReadFileBytes(victim), "precious");
-  EXPECT_FALSE(fs::is_symlink(images / "img_001.bmp"));
-  EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "BM2");
-  EXPECT_EQ(FileMode(images / "img_001.bmp"), 0644u);
+  ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM2", &error)) << "the later bytes count: " << error;
+  // Nothing takes its name before Publish.
+  EXPECT_TRUE(fs::is_symlink(images / "img_001.bmp"));
   fs::create_directory(images / "img_002.png");
   EXPECT_FALSE(folder.WriteNew("img_002.png", "PNG", &error));
   EXPECT_FALSE(folder.WriteNew("../escape", "x", &error));
   EXPECT_FALSE(fs::exists(dir / "escape"));
-  EXPECT_TRUE(folder.SyncAll(&error)) << error;
+  EXPECT_TRUE(folder.Publish(&error)) << error;
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(images / "img_001.bmp"));
+  EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "BM2");
+  EXPECT_EQ(FileMode(images / "img_001.bmp"), 0644u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 2) << "no hidden file left";
+
+  // Discarded files leave the names as they were.
+  ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM3", &error)) << error;
+  folder.Discard();
+  EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "BM2");
+  EXPECT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 2) << "no hidden file left";
 
   // A folder name that is a link to another folder is refused, and nothing lands there.
   const fs::path elsewhere = dir / "elsewhere";

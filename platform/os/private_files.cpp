@@ -285,6 +285,9 @@ int OpenOwnLogFile(const char* path, int flags, const char** reason) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "is not a regular file", err = EINVAL;
   else if (st.st_uid != ::geteuid()) why = "belongs to another user";
   else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) why = "is writable by other users";
+  // A second name may be a link planted to another file of the user (where hard links to files of
+  // others are allowed): what is written would land there.
+  else if (st.st_nlink > 1) why = "has more than one name (a hard link)";
   if (why) {
     ::close(fd);
     if (reason) *reason = why;
@@ -347,11 +350,7 @@ void UnloggedLineToStderr(const std::string& log, const std::string& reason, con
                EscapeControlChars(log).c_str(), EscapeControlChars(reason).c_str(), EscapeControlChars(line).c_str());
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at `i` of a byte 0x80 or above, 0 when none starts
-// there (a stray continuation, an overlong form, a surrogate, a code above U+10FFFF, a cut end).
-size_t Utf8SequenceAt(const std::string& text, size_t i) {
+size_t Utf8SequenceAt(std::string_view text, size_t i) {
   const auto b = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
   const unsigned lead = b(i);
   size_t len = 0;
@@ -365,8 +364,6 @@ size_t Utf8SequenceAt(const std::string& text, size_t i) {
     if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
   return len;
 }
-
-}  // namespace
 
 std::string EscapeControlChars(const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -403,7 +400,7 @@ std::string EscapeControlChars(const std::string& text) {
 
 bool IsOwnRegularFile(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
 bool IsPrivateFolder(const std::string& folder, std::string* error) {

@@ -66,8 +66,9 @@ void FailNextSyncForTest(bool fail, int skip = 0);
 // or device. Returns the descriptor (owned by the caller, blocking again) only for a regular file
 // of the current user that neither its group nor others may write; otherwise -1 with errno set
 // and `reason` (when given) pointing at a fixed text: "is a symbolic link", "is not a regular
-// file", "belongs to another user", "is writable by other users", or null after a failed open
-// (errno tells). A log another user can take over, forge or block is never written.
+// file", "belongs to another user", "is writable by other users", "has more than one name (a hard
+// link)", or null after a failed open (errno tells). A log another user can take over, forge or
+// block is never written.
 // Async-signal-safe.
 int OpenOwnLogFile(const char* path, int flags, const char** reason = nullptr);
 
@@ -94,13 +95,17 @@ bool AppendLineNoFollow(const std::string& path, std::string_view text, std::str
 // write the log <log> (<reason>): <line>", the name and line escaped as EscapeControlChars does.
 void UnloggedLineToStderr(const std::string& log, const std::string& reason, const std::string& line);
 
+// The length of the well-formed UTF-8 sequence at `i` of a byte 0x80 or above, 0 when none starts
+// there (a stray continuation, an overlong form, a surrogate, a code above U+10FFFF, a cut end).
+size_t Utf8SequenceAt(std::string_view text, size_t i);
+
 // The text with every control character (codes 0-31 and 127) written as an escape: "\n", "\r",
 // "\t" or "\xHH", and so is every byte that is not part of well-formed UTF-8; a backslash is
 // doubled, so that a literal "\n" in a name never reads as an escaped line break. A logged value
 // so escaped stays on its line, cannot forge another and keeps the log valid UTF-8.
 std::string EscapeControlChars(const std::string& text);
 
-// True when `path` is a regular file (not a link) owned by the current user.
+// True when `path` is a regular file (not a link, no second name) owned by the current user.
 bool IsOwnRegularFile(const std::string& path);
 
 // True when `path` is a real folder (not a link) owned by the current user with mode 0700;

@@ -216,6 +216,10 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
   };
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   fs::create_symlink(dir / "own", dir / "link");
+  // A second name of another file of the user, as one planted where hard links are allowed.
+  std::ofstream(dir / "target") << "kept\n";
+  ASSERT_EQ(::chmod((dir / "target").c_str(), 0600), 0);
+  fs::create_hard_link(dir / "target", dir / "hardlink");
   const bool root = ::geteuid() == 0;
   if (root) {
     ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
@@ -228,6 +232,7 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
       {"others", 0602, "is writable by other users"},
       {"fifo", 0, "is not a regular file"},
       {"link", 0, "is a symbolic link"},
+      {"hardlink", 0, "has more than one name (a hard link)"},
       {"null", 0, root ? "is not a regular file" : nullptr},
       {"foreign", 0600, root ? "belongs to another user" : nullptr},
   };
@@ -268,6 +273,8 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
   }
   EXPECT_FALSE(fs::exists(dir / "own") && fs::is_symlink(dir / "own"));
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_EQ(ReadFileBytes(dir / "target"), "kept\n");
+  EXPECT_FALSE(IsOwnRegularFile((dir / "target").string()));
 }
 
 TEST(LogEscape, ControlCharsAndBytesOutsideUtf8AreEscaped) {
@@ -451,6 +458,28 @@ TEST_F(PrivateFiles, StopSignalWritesTheResultLine) {
     EXPECT_EQ(ReadFileBytes(log), c.lines);
     EXPECT_EQ(fs::exists(unfinished), c.done);
   }
+}
+
+// A guard around the whole run (from the program's start) and one around its action: a result the
+// inner one saw reported stays the run's result once it goes, and its trailer is not written again.
+TEST_F(PrivateFiles, ReportedRunStaysReportedUnderTheOuterGuard) {
+  const fs::path log = dir / "VANDREL.TXT";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const StopCleanup outer(-6, StopReport{log.string(), "failed : stopped by", "successfully", 0, "vandrel -X"});
+    {
+      const StopCleanup inner(-8, StopReport{log.string(), "failed : stopped by", "successfully", 0, "vandrel -X"});
+      StopFindsRunReported(-2);
+    }
+    ::raise(SIGTERM);
+    ::_exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 254);  // -2, the reported code
+  EXPECT_FALSE(fs::exists(log));
 }
 
 // A run's hidden file is locked while the run lives; what a killed run left (its lock free)

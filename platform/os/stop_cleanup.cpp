@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -128,7 +129,14 @@ StopCleanup::~StopCleanup() {
   if (--depth == 0)
     for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
   exit_code_on_stop = outer_code_;
-  work_done = outer_done_;
+  // A result the inner guard saw written stays the run's result under the outer guard: a stop
+  // after it must not turn it into a failure. Its trailer was written with it.
+  const int done = work_done, done_code = report.done_code;
+  if (done != 0 && depth > 0) {
+    outer_report_.done_code = done_code;
+    if (done == 2) outer_report_.trailer.clear();
+  }
+  work_done = done != 0 && depth > 0 ? done : outer_done_;
   SetReport(std::move(outer_report_));
 }
 
@@ -158,6 +166,32 @@ void KeepOnStop(const std::string& path) {
 }
 
 void StopFindsWorkDone() { work_done = 1; }
+
+void HoldStopSignalsAtLoad(int, char**, char**) {
+  // The bare system call: this runs before the C++ runtime and any library are set up.
+  const unsigned long set = (1UL << (SIGTERM - 1)) | (1UL << (SIGINT - 1)) | (1UL << (SIGHUP - 1));
+  ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, &set, nullptr, sizeof set);
+}
+
+void ReleaseStopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kSignals) sigaddset(&set, s);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+namespace {
+void OnBrokenPipe(int) {}
+}  // namespace
+
+void IgnoreBrokenPipe() {
+  // A handler that does nothing, not SIG_IGN: an exec'd program gets the default back.
+  struct sigaction sa {};
+  sa.sa_handler = OnBrokenPipe;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGPIPE, &sa, nullptr);
+}
 
 void HoldStopSignalsForGood() {
   sigset_t set;

@@ -27,7 +27,8 @@ struct StopReport {
 // stop signal removes the registered files and ends the process with `exit_code`, or, after
 // StopFindsWorkDone, with report.done_code.
 // Guards nest: an inner one takes over the code and the report until it goes, then the outer
-// one's come back. One thread installs them.
+// one's come back; a run the inner one found done or reported stays so (with its code), and a
+// reported one writes no trailer again. One thread installs them.
 class StopCleanup {
  public:
   explicit StopCleanup(int exit_code, StopReport report = {});
@@ -66,8 +67,18 @@ void KeepOnStop(const std::string& path);
 void StopFindsWorkDone();
 
 // Blocks the stop signals for the rest of the process, for a program whose run has written its
-// result: a signal during its exit can no longer turn that result into a kill.
+// result: a signal during its exit can no longer turn that result into a kill. A program also
+// calls it as its first step, so that a stop during its start waits for its StopCleanup; then
+// ReleaseStopSignals lets them in (whatever mask the process inherited).
 void HoldStopSignalsForGood();
+void ReleaseStopSignals();
+// The same before any constructor runs, for a program's ".preinit_array": a stop while its
+// libraries start waits too. Only a stop while the system still loads the program acts at once.
+void HoldStopSignalsAtLoad(int, char**, char**);
+
+// SIGPIPE no longer ends the process: a write to a pipe whose reader went away fails with EPIPE
+// instead. Programs started by exec get the default action back.
+void IgnoreBrokenPipe();
 
 // The run has written its result line: a stop signal from now on writes only the trailer and ends
 // the process with `code`, the result's own.
