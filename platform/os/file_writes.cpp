@@ -9,22 +9,17 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/os/file_internals.h"
 #include "platform/os/private_files.h"
 #include "platform/os/stop_cleanup.h"
 
 namespace lorvik::os {
 
+using internal::ErrnoText;
+using internal::FolderOf;
+using internal::SyncFd;
+
 namespace {
-
-std::string WriteErrnoText(const std::string& what, const std::string& path, int err) {
-  return what + " \"" + path + "\": " + std::strerror(err);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // A regular file that is open for writing: anything else is closed and refused with EINVAL.
 int KeepRegular(int fd) {
@@ -37,13 +32,6 @@ int KeepRegular(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
-}
-
-bool SyncFd(int fd) {
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -120,20 +108,20 @@ bool FileReplacement::Fail(std::string* error, const std::string& text) {
 bool FileReplacement::Open(std::string* error) {
   if (failed_ || fd_ >= 0) return Fail(error, "\"" + path_ + "\" is already open or has failed");
   if (std::string problem = ReplaceableFileProblem(path_); !problem.empty()) return Fail(error, problem);
-  const std::string folder = FolderOfPath(path_);
+  const std::string folder = FolderOf(path_);
   // Created and registered as one step: a stop signal never leaves the hidden file behind.
   const StopSignalsHeld held;
   // The hidden file is private while it is written; it gets its final mode just before the rename.
   // Its name stays short: a legal target name must never push it over the name limit.
   fd_ = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp_);
-  if (fd_ < 0) return Fail(error, WriteErrnoText("cannot create a file in folder", folder, errno));
+  if (fd_ < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
   RemoveOnStop(tmp_);
   return true;
 }
 
 bool FileReplacement::Write(std::string_view bytes, std::string* error) {
   if (fd_ < 0) return Fail(error, "\"" + path_ + "\" is not open");
-  if (!WriteAllToFd(fd_, bytes)) return Fail(error, WriteErrnoText("cannot write", path_, errno));
+  if (!WriteAllToFd(fd_, bytes)) return Fail(error, ErrnoText("cannot write", path_, errno));
   return true;
 }
 
@@ -144,21 +132,21 @@ bool FileReplacement::Commit(std::string* error) {
     struct stat st {};
     mode = ::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : SharedFileMode();
   }
-  if (::fchmod(fd_, mode) != 0) return Fail(error, WriteErrnoText("cannot set the mode of", path_, errno));
+  if (::fchmod(fd_, mode) != 0) return Fail(error, ErrnoText("cannot set the mode of", path_, errno));
   std::string sync_error;
-  if (!SyncFile(tmp_, &sync_error)) return Fail(error, WriteErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
+  if (!SyncFile(tmp_, &sync_error)) return Fail(error, ErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return Fail(error, WriteErrnoText("cannot write", path_, errno));
+  if (::close(fd) != 0) return Fail(error, ErrnoText("cannot write", path_, errno));
   {
     const StopSignalsHeld held;
     // rename replaces a link or file at the name itself; it never writes through a link.
-    if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, WriteErrnoText("cannot replace", path_, errno));
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, ErrnoText("cannot replace", path_, errno));
     KeepOnStop(tmp_);
   }
   tmp_.clear();
   replaced_ = true;
-  if (!SyncFolder(FolderOfPath(path_), error)) {
+  if (!SyncFolder(FolderOf(path_), error)) {
     failed_ = true;
     return false;
   }
@@ -190,13 +178,13 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
   // Missing parents first; only the folder itself may not be a link.
   for (size_t slash = folder_.find('/', 1); slash != std::string::npos; slash = folder_.find('/', slash + 1)) {
     const std::string parent = folder_.substr(0, slash);
-    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", parent, errno));
+    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", parent, errno));
   }
-  if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", folder_, errno));
+  if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", folder_, errno));
   const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP || errno == ENOTDIR) return fail("\"" + folder_ + "\" is not a folder of its own");
-    return fail(WriteErrnoText("cannot open folder", folder_, errno));
+    return fail(ErrnoText("cannot open folder", folder_, errno));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
@@ -217,14 +205,14 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
     return fail("\"" + name + "\" is no file name");
   // An older export's file, or a link planted at the name, goes; a folder there stays and is refused.
-  if (::unlinkat(dir_fd_, name.c_str(), 0) != 0 && errno != ENOENT) return fail(WriteErrnoText("cannot replace", shown, errno));
+  if (::unlinkat(dir_fd_, name.c_str(), 0) != 0 && errno != ENOENT) return fail(ErrnoText("cannot replace", shown, errno));
   const int fd = ::openat(dir_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(WriteErrnoText("cannot create", shown, errno));
+  if (fd < 0) return fail(ErrnoText("cannot create", shown, errno));
   const bool ok = WriteAllToFd(fd, bytes);
   const int err = errno;
   if (::close(fd) != 0 || !ok) {
     ::unlinkat(dir_fd_, name.c_str(), 0);
-    return fail(WriteErrnoText("cannot write", shown, ok ? errno : err));
+    return fail(ErrnoText("cannot write", shown, ok ? errno : err));
   }
   written_.push_back(name);
   return true;
@@ -238,12 +226,12 @@ bool NewFileFolder::SyncAll(std::string* error) {
     const int err = errno;
     if (fd >= 0) ::close(fd);
     if (!ok) {
-      if (error) *error = WriteErrnoText("cannot sync", folder_ + "/" + name, err);
+      if (error) *error = ErrnoText("cannot sync", folder_ + "/" + name, err);
       return false;
     }
   }
   if (!SyncFd(dir_fd_)) {
-    if (error) *error = WriteErrnoText("cannot sync folder", folder_, errno);
+    if (error) *error = ErrnoText("cannot sync folder", folder_, errno);
     return false;
   }
   return true;

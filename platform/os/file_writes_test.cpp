@@ -146,6 +146,14 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   EXPECT_FALSE(folder.WriteNew("../escape", "x", &error));
   EXPECT_FALSE(fs::exists(dir / "escape"));
   EXPECT_TRUE(folder.SyncAll(&error)) << error;
+  // Its syncs are the ones every file function makes: a failing one is reported, file or folder
+  // (after the two files written, the name written twice counting twice).
+  for (int skip : {0, 2}) {
+    FailNextSyncForTest(true, skip);
+    EXPECT_FALSE(folder.SyncAll(&error));
+    EXPECT_EQ(error, skip == 0 ? "cannot sync \"" + (images / "img_001.bmp").string() + "\": Input/output error"
+                               : "cannot sync folder \"" + images.string() + "\": Input/output error");
+  }
 
   // A folder name that is a link to another folder is refused, and nothing lands there.
   const fs::path elsewhere = dir / "elsewhere";
