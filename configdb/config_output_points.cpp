@@ -1,5 +1,6 @@
 // Output-point assignments: the rows of SAVE_RESULTS a module assigns.
 #include "configdb/config_stores.h"
+#include "core/exception_log.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -51,6 +52,7 @@ int TConfigOutputPointStore::FindAusgabepunktZuordnung(const std::string& ConfNa
         break;
       }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     result = -1;
   }

@@ -198,7 +198,7 @@ int TConfigSession::MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, i
     conn = CreateDBConnection(S, name, U, FLoginTimeout > 0 ? FLoginTimeout : 0, true);
   } catch (const std::exception&) {
     conn.reset();
-    return -1;
+    return CodeForException(-1);
   }
   if (!conn) return -1;
   conn->GLOBAL = global;
@@ -348,7 +348,7 @@ int TConfigSession::CloseDB() {
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
     if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -517,7 +517,7 @@ int TConfigSession::ReleaseQuery(dac::Query* q, bool force) {
       LORVIKADOConfig->Open();
     } catch (const std::exception& e) {
       SetDBOffline(-2, &e);
-      return 1;
+      return CodeForException(1);
     }
   }
   return 0;
@@ -604,6 +604,7 @@ int TConfigSession::WalkStep(dac::Query& q, const std::function<void(dac::Query&
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -618,7 +619,7 @@ int TConfigSession::GetGlobalUserKey(int UserKey) {
     return FirstNumberOf(*LORVIKADOConfig, "SELECT GUSERNO FROM LORVIK_USER WHERE USERNO = " + std::to_string(UserKey));
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -642,7 +643,7 @@ bool TConfigSession::UserAccessHasUtcOffset() {
     q.Open();
     return q.FindFieldIndex("UTC_OFFSET") >= 0;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

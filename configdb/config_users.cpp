@@ -3,12 +3,13 @@
 
 #include "configdb/db_lorvik_config.h"
 #include "configdb/query_values.h"
+#include "core/exception_log.h"
 #include "core/passwords.h"
 #include "db/query_wrappers.h"
-#include "platform/os/ascii.h"
-#include "platform/os/guid.h"
 #include "numerics/text_case.h"
 #include "platform/dac/sql_text.h"
+#include "platform/os/ascii.h"
+#include "platform/os/guid.h"
 
 namespace lorvik {
 
@@ -87,6 +88,7 @@ int TDBLORVIKConfig::GetUserGroup(int GroupKey, std::string& GroupName) {
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -217,6 +219,7 @@ int TDBLORVIKConfig::GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_U
       result = kEInvalidArg;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -239,6 +242,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -259,6 +263,7 @@ int TDBLORVIKConfig::UserNameExists(const std::string& Name, bool& Existing) {
     q.SetFilter("USERNAME = " + dac::SqlStringLiteral(Name));
     Existing = !OpenFilteredFirst(q);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -282,6 +287,7 @@ int TDBLORVIKConfig::GetUsersGroupNo(int UNr, int& UGrNo) {
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -361,6 +367,7 @@ int TDBLORVIKConfig::AddUser(calvex_user_rec_t* p_user_rec, const std::string& P
     if (FUserFlagsPos >= 0) q.FieldByName("USERFLAGS").SetValue(1);
     PostOrCancel(q);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
@@ -389,6 +396,7 @@ int TDBLORVIKConfig::AdminOnUser(int UserNo, int Lowest, std::string& ErrorText,
       result = edit(*ADOUsers);
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
@@ -512,6 +520,7 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
       PostOrCancel(rights);
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
@@ -538,6 +547,7 @@ int TDBLORVIKConfig::AdminOnGroup(int GroupKey, std::string& ErrorText,
       result = edit(q);
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }

@@ -159,7 +159,7 @@ std::string MaskConnectionStringPassword(const std::string& ConnStr) {
     def.Set("Password", "XXXXXX");
     return def.ToMaskedString();
   } catch (const dac::DacError&) {
-    return dac::ConnectionDefinition::MaskedText(ConnStr);
+    return CodeForException(dac::ConnectionDefinition::MaskedText(ConnStr));
   }
 }
 
@@ -209,7 +209,7 @@ std::string ResolveConnectionStringPassword(const std::string& ConnStr) {
     JoinConnectionString(list, out);
     return out;
   } catch (const std::exception&) {
-    return ConnStr;
+    return CodeForException(ConnStr);
   }
 }
 
@@ -271,7 +271,7 @@ std::function<bool()>& SqlServerDriverProbe() {
     try {
       return dac::odbc::BestSqlServerOdbcDriver().has_value();
     } catch (const dac::DacError&) {
-      return false;  // no driver manager: no usable driver either
+      return CodeForException(false);  // no driver manager: no usable driver either
     }
   };
   return probe;
@@ -494,6 +494,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
       }
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorCode = std::string(e.what()) + " / " +
                 (dynamic_cast<const dac::DacError*>(&e) ? "EDacError" : "Exception");
     if (Debug_Mode) ShowDebug(std::string(e.what()) + "\n\r" + ErrorCode);
@@ -513,7 +514,7 @@ int DADIREZOZAdavizerov::CloseDB() {
     Close();
     return 0;
   } catch (...) {
-    return 1;
+    return CodeForException(1);
   }
 }
 
@@ -528,7 +529,7 @@ int DADIREZOZAdavizerov::SaveConnection(const std::string* p_Ini_FilePath) {
       ini.WriteString("SYSTEM", keys->connection_key, UDLFileName);
     return 0;
   } catch (...) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 

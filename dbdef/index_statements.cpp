@@ -104,7 +104,7 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -124,7 +124,7 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
     return CreateIndex(T, I, cols, uniq, prim, nullptr, Script, false, {}, {}, NewTab, Script, Script, true, false);
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -177,7 +177,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -280,7 +280,7 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
       DropList.insert(DropList.end(), {notNull, ScriptTerminator(), ""});
     return true;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -374,7 +374,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -457,7 +457,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
   } catch (const std::exception& e) {
     // A referencing key left out would make the drop of PK fail where the script runs.
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
   return result;
 }
@@ -503,7 +503,7 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
     std::vector<std::string> reversed(pkCols.rbegin(), pkCols.rend());
     return cols == pkCols || cols == reversed;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -523,7 +523,7 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
     q.Open();
     return !q.Eof();
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -384,7 +384,7 @@ bool TDB_Copy::CheckOraDestSequence(const std::string& SequenceName) {
     q.Open();
     return !q.Eof();
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -394,7 +394,7 @@ bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::str
     GetOraTriggerScripts(*DestConnection, TableName, dst, false);
     return std::any_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, TriggerKey); });
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

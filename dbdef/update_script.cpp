@@ -299,7 +299,7 @@ bool TableHasData(dac::Connection& Connection, const std::string& FieldName, con
     q.Open();
     return !q.Eof() && !q.Fields(0).IsNull();
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/exception_log.h"
 #include "numerics/base_help.h"
 #include "platform/os/number_text.h"
 
@@ -94,6 +95,7 @@ TProc<> TBaseHelp::TryExcept(TProc<> p, TProc<> pExcept) {
     try {
       p();
     } catch (...) {
+      NotifyHandledException();
       failed = true;
     }
     if (failed) pExcept();

@@ -117,6 +117,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
       (void)extra->OpenDB(A.IniFilePath, A.ConnectionsIniFile, 4, A.Debug, "", "", "");
       rec->pDBAdditionalConnection = std::move(extra);
     } catch (const std::exception&) {
+      NotifyHandledException();
       rec->pDBAdditionalConnection.reset();
       result = -5000;
     }
@@ -416,6 +417,7 @@ int init_db(const TInitDbArgs& A) {
         }
       }
     } catch (const std::exception& e) {
+      NotifyHandledException();
       // The partly built record goes with its error.
       if (A.Debug) PlainMessage(std::string(e.what()) + "\n\r" + typeid(e).name());
       Log(sys, std::string("Database initialization error: ") + e.what());
@@ -479,6 +481,7 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     rec->LORVIKWERTEQuerys.reset();
     rec->LoadQueryHelper.reset();
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = -1;
   }
   delete rec;
@@ -508,7 +511,7 @@ int CreateCatalogInterface(const TInitDbArgs& A, DataBase_Rec_t* Session) {
     if (!kernel->p_DB_Allg_IF_Modul && IsSessionUsable(Session) && Session->pDBLORVIKConnection)
       kernel->p_DB_Allg_IF_Modul = new TDB_Query_Cmd_Allg(A.Application, Session->pDBLORVIKConnection.get());
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -521,7 +524,7 @@ int FreeCatalogInterface(kernel_data_rec_t* Kernel) {
     delete Kernel->p_DB_Allg_IF_Modul;
     Kernel->p_DB_Allg_IF_Modul = nullptr;
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -545,6 +548,7 @@ void GetOrSetDatabaseID(DataBase_Rec_t* Session) {
       Session->DatabaseID = v.IsNull() ? 0 : StrToIntDef(v.AsString(), 0);
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     Session->DatabaseID = 0;
   }
 }
@@ -636,7 +640,7 @@ bool FillMerkmalReportNoSelect(DataBase_Rec_t* Session, ConfigDB_rec_t* Config) 
     }
     return written;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "system/sys_record.h"
 
 #include "alarms/smp99_controller.h"
+#include "core/exception_log.h"
 #include "fileio/file_options.h"
 #include "graphics/font_info.h"
 #include "graphics/graphic_records.h"
@@ -109,7 +110,7 @@ int NewSysBRec(sys_B_rec_t*& p, int32_t instance) {
     p = rec.release();
     return result;
   } catch (...) {
-    return -2;
+    return CodeForException(-2);
   }
 }
 
@@ -173,7 +174,7 @@ int FreeGlobalRec(global_rec_t*& p) {
     p = nullptr;
     return 0;
   } catch (...) {
-    return -2;
+    return CodeForException(-2);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/exception_log.h"
 #include "numerics/mle_entry_points.h"
 
 namespace {
@@ -390,7 +391,7 @@ MLE_EXPORT int32_t mle_solve(void* context, const double* values, uint32_t value
     *result = best.distribution;
     return 0;
   } catch (...) {
-    return -5;
+    return CodeForException(-5);
   }
 }
 

@@ -45,6 +45,7 @@ int64_t Int(const Value& v) {
   try {
     return v.AsInt64();
   } catch (const DacError&) {
+    // reason: below the exception log; a catalog column that holds no number counts as 0
     return 0;
   }
 }
