@@ -18,7 +18,6 @@
 #include <numbers>
 #include <vector>
 
-#include "core/exception_log.h"
 #include "numerics/mle_entry_points.h"
 
 namespace {
@@ -391,7 +390,8 @@ MLE_EXPORT int32_t mle_solve(void* context, const double* values, uint32_t value
     *result = best.distribution;
     return 0;
   } catch (...) {
-    return CodeForException(-5);
+    // reason: a C entry point of a library of its own, which has no exception log; -5 says it
+    return -5;
   }
 }
 
