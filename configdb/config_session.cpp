@@ -11,6 +11,7 @@
 #include "core/dialog_box.h"
 #include "core/exception_log.h"
 #include "core/lorvik_ini.h"
+#include "db/db_roles.h"
 #include "db/query_wrappers.h"
 #include "db/sql_dialect.h"
 #include "db/table_names_of_db.h"
@@ -146,11 +147,11 @@ TConfigSession::TConfigSession(const std::string& p_Ini_FilePath, const std::str
   // Save files go to a private folder of the current user, never straight into a shared one.
   FTMPPath = SaveFolder(FTMPPath);
 
-  rc = MakeConnection(LORVIKADOConfig, 2, "CONFIG", false, ConfigConnectionString);
+  rc = MakeConnection(LORVIKADOConfig, kDBRoleConfig, "CONFIG", false, ConfigConnectionString);
   if (rc == 0) {
     FConnectionString = LORVIKADOConfig->ConnectionString();
     // The global database is optional: without it the global-user steps do nothing (GCheckON).
-    (void)MakeConnection(LORVIKADOConfigGLOBAL, 10, "G_CONFIG", true, "");
+    (void)MakeConnection(LORVIKADOConfigGLOBAL, kDBRoleGlobalConfig, "G_CONFIG", true, "");
     if (LORVIKADOConfigGLOBAL) FGConnectionString = LORVIKADOConfigGLOBAL->ConnectionString();
     STDStratFieldName = "STANDARDSTRATEGY";
     ILetOpen = 1;

@@ -14,6 +14,7 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "core/lorvik_ini.h"
+#include "db/db_roles.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
 #include "platform/dac/conn_def.h"
@@ -75,16 +76,16 @@ void ShowDebug(const std::string& text) {
 
 // The role's ini keys in section SYSTEM.
 constexpr DBRoleKeys kRoleKeys[] = {
-    {1, "sys_lang_db", "sys_lang_db", "sys_lang_connection", "sys_lang_FDDBConn"},
-    {2, "sys_config_db", "sys_config_db", "sys_config_connection", "sys_config_FDDBConn"},
-    {3, "sys_db", "sys_db", "sys_db_connection", "sys_data_FDDBConn"},
-    {4, "sys_reporting_central_db", "sys_reporting_central_db",
+    {kDBRoleText, "sys_lang_db", "sys_lang_db", "sys_lang_connection", "sys_lang_FDDBConn"},
+    {kDBRoleConfig, "sys_config_db", "sys_config_db", "sys_config_connection", "sys_config_FDDBConn"},
+    {kDBRoleData, "sys_db", "sys_db", "sys_db_connection", "sys_data_FDDBConn"},
+    {kDBRoleReportingCentral, "sys_reporting_central_db", "sys_reporting_central_db",
      "sys_reporting_central_db_connection", "sys_rpt_central_FDDBConn"},
-    {5, "sys_reporting_local_db", "sys_reporting_local_db", "sys_reporting_local_db_connection",
+    {kDBRoleReportingLocal, "sys_reporting_local_db", "sys_reporting_local_db", "sys_reporting_local_db_connection",
      "sys_rpt_local_FDDBConn"},
-    {6, "sys_monitoring_db", "sys_monitoring_db", "sys_monitoring_db_connection",
+    {kDBRoleMonitoring, "sys_monitoring_db", "sys_monitoring_db", "sys_monitoring_db_connection",
      "sys_monitoring_FDDBConn"},
-    {10, "sys_config_global_db", "", "sys_config_global_connection",
+    {kDBRoleGlobalConfig, "sys_config_global_db", "", "sys_config_global_connection",
      "sys_config_global_FDDBConn"},
 };
 
@@ -252,13 +253,13 @@ std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& Conne
 }
 
 int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole) {
-  if (RequestedRole == 6) return 6;
-  if (ModeCode == kModeCodeF) return 5;
+  if (RequestedRole == kDBRoleMonitoring) return kDBRoleMonitoring;
+  if (ModeCode == kModeCodeF) return kDBRoleReportingLocal;
   if (UseReportingDB) {
-    if (ProductNumber == kProductOpeningRole4) return 4;
-    if (ProductNumber == kProductOpeningRole5) return 5;
+    if (ProductNumber == kProductOpeningRole4) return kDBRoleReportingCentral;
+    if (ProductNumber == kProductOpeningRole5) return kDBRoleReportingLocal;
   }
-  return 3;
+  return kDBRoleData;
 }
 
 std::recursive_mutex& DBConnectionLock() {
@@ -462,7 +463,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
       }
       Open();
-      if (DB_Type >= 3 && DB_Type <= 6 && Params().System() == dac::DatabaseSystem::kMSSQL &&
+      if (IsDataSideRole(DB_Type) && Params().System() == dac::DatabaseSystem::kMSSQL &&
           SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
         Close();
         result = kOpenDBNoSqlServerDriver;
@@ -475,7 +476,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         }
       }
     }
-    if (Connected() && (DB_Type == 2 || DB_Type == 10)) {
+    if (Connected() && (DB_Type == kDBRoleConfig || DB_Type == kDBRoleGlobalConfig)) {
       try {
         ReadOrCreateDBIDENT();
       } catch (...) {
@@ -521,7 +522,7 @@ int DADIREZOZAdavizerov::CloseDB() {
 int DADIREZOZAdavizerov::SaveConnection(const std::string* p_Ini_FilePath) {
   try {
     const DBRoleKeys* keys = FindDBRoleKeys(FDB_Type);
-    if (!p_Ini_FilePath || !keys || FDB_Type < 1 || FDB_Type > 6) return 0;
+    if (!p_Ini_FilePath || !keys || FDB_Type == kDBRoleGlobalConfig) return 0;
     TLorvikIni ini(*p_Ini_FilePath, true, false);
     if (!FDConnectionIniEntry.empty())
       ini.WriteString("SYSTEM", keys->named_connection_key, FDConnectionIniEntry);
@@ -557,7 +558,7 @@ std::vector<std::string> DADIREZOZAdavizerov::QueryStrings(const std::string& sq
 }
 
 bool DADIREZOZAdavizerov::CheckSchreibberechtigung(int DB_Type) {
-  if (DB_Type != 2) return true;
+  if (DB_Type != kDBRoleConfig) return true;
   try {
     StartTransaction();
     for (const char* entry : {"'TEST INSERT'", "'TEST UPDATE'"}) {

@@ -20,6 +20,7 @@
 #include "datamodel/catalog_interface.h"
 #include "datamodel/kernel_data.h"
 #include "db/db_query_cmd_allg.h"
+#include "db/db_roles.h"
 #include "db/like_pattern.h"
 #include "db/query_add_fields.h"
 #include "db/query_wrappers.h"
@@ -109,12 +110,12 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   }
   // The central reporting database.
   if (A.UseReportingDB && A.ProductNumber == kProductOpeningRole5) {
-    role = 4;
+    role = kDBRoleReportingCentral;
     try {
       auto extra = std::make_unique<DADIREZOZAdavizerov>();
       extra->ConnTXTModul = A.ConnTXTModul;
       if (sys) extra->SetCommandTimeOut(static_cast<uint32_t>(sys->Database_CommandTimeout) * 1000u);
-      (void)extra->OpenDB(A.IniFilePath, A.ConnectionsIniFile, 4, A.Debug, "", "", "");
+      (void)extra->OpenDB(A.IniFilePath, A.ConnectionsIniFile, kDBRoleReportingCentral, A.Debug, "", "", "");
       rec->pDBAdditionalConnection = std::move(extra);
     } catch (const std::exception&) {
       NotifyHandledException();
@@ -256,7 +257,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   }
   // The Q_TO_NUMBER function, and the station registered by a data session.
   CheckQToNumberFunction(rec);
-  if (sys && (role == 3 || (role == 4 && A.ModeCode == kModeCodeF))) RegisterStation(rec, &sys->Workstation_rec);
+  if (sys && (role == kDBRoleData || (role == kDBRoleReportingCentral && A.ModeCode == kModeCodeF))) RegisterStation(rec, &sys->Workstation_rec);
   Log(sys, "Database initialization after CheckStoredProcedure");
   // Switches read from DB_VERSION.
   rec->PruefplanServerDB = CheckIsServerDb(rec);
@@ -272,7 +273,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
     }
   }
   // A data session clears the emergency-save marks.
-  if (role == 3 && A.Kernel) ResetNotfallSpeichern(A.Kernel);
+  if (role == kDBRoleData && A.Kernel) ResetNotfallSpeichern(A.Kernel);
   // The Oracle NVL switch; the session is online.
   rec->OracleNvlMode = DBVersionInt(rec, "NVLMODE") > 0;
   Log(sys, "Database initialization finished");
