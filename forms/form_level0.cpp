@@ -38,6 +38,13 @@ namespace {
 
 // The module whose modal forms tell the CMM handler when they open and when the last one closes.
 constexpr int32_t kModulCMM = 70;
+
+// The requests a form makes to the hosting program through DoAction: the group of a closing
+// form, and the request that lets go of the data root of a part (the part's key in P[1]).
+constexpr int32_t kDoActionGroupFormClosed = 5;
+constexpr int32_t kDoActionGroupDataRoot = 4;
+constexpr int32_t kDoActionReleaseDataRoot = 12104;
+constexpr int32_t kDoActionReleaseDataRootKind = 7;
 // Graphic keys whose forms are Murend forms.
 constexpr int32_t kMurendGraphicKeys[] = {10230, 10260, 10270, 10280, 10290};
 
@@ -650,7 +657,7 @@ void TF_form_level0::FormClose(QObject*, TCloseAction& Action) {
     try {
       DoActionArgs_t a;
       a.Sender = this;
-      a.Action = 5;
+      a.Action = kDoActionGroupFormClosed;
       p_system_rec->DoAction(a);
     } catch (...) {
       NotifyHandledException();  // the form closes all the same
@@ -781,16 +788,16 @@ void TF_form_level0::ReleaseDataRootNode() {
     }
   }
   if (p_system_rec != nullptr && p_system_rec->p_tm_num_rec != nullptr) {
-    auto* x = reinterpret_cast<TTMGNode*>(p_system_rec->p_tm_num_rec->FTMGNode_x);
+    TTMGNode* x = p_system_rec->p_tm_num_rec->FTMGNode_x;
     if (x != nullptr && x->GetUpperNode() == DataRootNode) p_system_rec->p_tm_num_rec->SetTMGNode_x(nullptr);
   }
   int result = 0;
   if (p_system_rec != nullptr && p_system_rec->DoAction) {
     DoActionArgs_t a;
     a.Sender = this;
-    a.Action = 4;
-    a.Param1 = 12104;
-    a.Param3 = 7;
+    a.Action = kDoActionGroupDataRoot;
+    a.Param1 = kDoActionReleaseDataRoot;
+    a.Param3 = kDoActionReleaseDataRootKind;
     a.P[1] = key;
     result = p_system_rec->DoAction(a);
   }
