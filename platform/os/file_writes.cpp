@@ -12,6 +12,7 @@
 #include "platform/os/file_internals.h"
 #include "platform/os/private_files.h"
 #include "platform/os/stop_cleanup.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik::os {
 
@@ -60,13 +61,9 @@ int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode) {
     return -1;
   }
   if (KeepRegular(fd) < 0) return -1;
-  if (!append && ::ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
+  UniqueFd owned(fd);
+  if (!append && ::ftruncate(fd, 0) != 0) return -1;
+  return owned.Release();
 }
 
 int OpenExistingNoFollow(const std::string& path) {
@@ -181,17 +178,14 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
     if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", parent, errno));
   }
   if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", folder_, errno));
-  const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  UniqueFd fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
     if (errno == ELOOP || errno == ENOTDIR) return fail("\"" + folder_ + "\" is not a folder of its own");
     return fail(ErrnoText("cannot open folder", folder_, errno));
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
-    ::close(fd);
-    return fail("folder \"" + folder_ + "\" belongs to another user");
-  }
-  dir_fd_ = fd;
+  if (::fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid()) return fail("folder \"" + folder_ + "\" belongs to another user");
+  dir_fd_ = fd.Release();
   return true;
 }
 
@@ -206,11 +200,11 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
     return fail("\"" + name + "\" is no file name");
   // An older export's file, or a link planted at the name, goes; a folder there stays and is refused.
   if (::unlinkat(dir_fd_, name.c_str(), 0) != 0 && errno != ENOENT) return fail(ErrnoText("cannot replace", shown, errno));
-  const int fd = ::openat(dir_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(ErrnoText("cannot create", shown, errno));
-  const bool ok = WriteAllToFd(fd, bytes);
+  UniqueFd fd(::openat(dir_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd) return fail(ErrnoText("cannot create", shown, errno));
+  const bool ok = WriteAllToFd(fd.Get(), bytes);
   const int err = errno;
-  if (::close(fd) != 0 || !ok) {
+  if (!fd.Close() || !ok) {
     ::unlinkat(dir_fd_, name.c_str(), 0);
     return fail(ErrnoText("cannot write", shown, ok ? errno : err));
   }
@@ -221,10 +215,9 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
 bool NewFileFolder::SyncAll(std::string* error) {
   if (dir_fd_ < 0) return true;
   for (const std::string& name : written_) {
-    const int fd = ::openat(dir_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool ok = fd >= 0 && SyncFd(fd);
+    const UniqueFd fd(::openat(dir_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const bool ok = fd && SyncFd(fd.Get());
     const int err = errno;
-    if (fd >= 0) ::close(fd);
     if (!ok) {
       if (error) *error = ErrnoText("cannot sync", folder_ + "/" + name, err);
       return false;

@@ -13,6 +13,7 @@
 
 #include "platform/os/file_internals.h"
 #include "platform/os/file_writes.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik::os {
 
@@ -226,10 +227,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
 namespace {
 
 bool SyncOpened(const std::string& path, int flags, const char* what, std::string* error) {
-  const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
-  const bool ok = fd >= 0 && SyncFd(fd);
+  const UniqueFd fd(::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC));
+  const bool ok = fd && SyncFd(fd.Get());
   const int err = errno;
-  if (fd >= 0) ::close(fd);
   return ok || Fail(error, ErrnoText(what, path, err));
 }
 
