@@ -451,7 +451,9 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     }
   }
   if (!DataBase || !*DataBase) return -1;
-  DataBase_Rec_t* rec = *DataBase;
+  // The record goes whatever the clean-up below meets; the caller's handle is cleared with it.
+  const std::unique_ptr<DataBase_Rec_t> owned(std::exchange(*DataBase, nullptr));
+  DataBase_Rec_t* rec = owned.get();
   int result = 0;
   try {
     FreeDBFieldCache(rec->pDbTeileCache);
@@ -485,8 +487,6 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     NotifyHandledException();
     result = -1;
   }
-  delete rec;
-  *DataBase = nullptr;
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -151,8 +152,8 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   for (int skip : {0, 2}) {
     FailNextSyncForTest(true, skip);
     EXPECT_FALSE(folder.SyncAll(&error));
-    EXPECT_EQ(error, skip == 0 ? "cannot sync \"" + (images / "img_001.bmp").string() + "\": Input/output error"
-                               : "cannot sync folder \"" + images.string() + "\": Input/output error");
+    EXPECT_EQ(error, skip == 0 ? "cannot sync \"" + (images / "img_001.bmp").string() + "\": " + std::strerror(EIO)
+                               : "cannot sync folder \"" + images.string() + "\": " + std::strerror(EIO));
   }
 
   // A folder name that is a link to another folder is refused, and nothing lands there.
