@@ -229,9 +229,11 @@ int TDB_Copy::CopyTable(const std::string& TableName, const std::string& Where, 
     }
     return result;
   } catch (const dac::DacError& e) {
-    return CodeForException(CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what()));
+    // reason: CopyFailed reports it
+    return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
   } catch (const EOleException& e) {
-    return CodeForException(CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what()));
+    // reason: CopyFailed reports it
+    return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
   }
   // Anything else is no failure of a table (a fault, no memory): it passes on.
 }
@@ -274,9 +276,11 @@ int TDB_Copy::CopyTableContent(const std::string& TableName, TFieldMap& Map, con
       return CopyByBatchMove(TableName, Map, where, dest, autoInc);
     return CopyByRecords(TableName, Map, where, TextORConfigDB, dest);
   } catch (const dac::DacError& e) {
-    return CodeForException(CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )"));
+    // reason: CopyFailed reports it
+    return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
   } catch (const EOleException& e) {
-    return CodeForException(CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )"));
+    // reason: CopyFailed reports it
+    return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
   }
 }
 
