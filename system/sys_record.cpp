@@ -28,7 +28,7 @@ constexpr const char* kHierarchyResultKeys =
 
 }  // namespace
 
-void InitSystemRec(system_rec_t* rec, void* gui_rec) {
+void InitSystemRec(system_rec_t* rec, system_GUI_rec_t* gui_rec) {
   if (rec == nullptr) return;
   *rec = system_rec_t{};
   rec->p_system_GUI_rec = gui_rec;
