@@ -192,7 +192,7 @@ TF_form_level0::TF_form_level0(QWidget* AOwner, system_rec_t* SystemRec, const f
 void TF_form_level0::InitPlain() {
   can_start_cmm = true;
   CloseQueryHandled = false;
-  AdaptClass = CreateAdaptClassDialog(this);
+  AdaptClass.reset(CreateAdaptClassDialog(this));
   ConfigureAdapter();
   FGUID_DataSrc = FGUID_Session = FGUID_LM_Y = os::Guid{};
   if (p_system_rec != nullptr && p_system_rec->LORVIK_Project != nullptr) {
@@ -212,7 +212,7 @@ void TF_form_level0::InitPlain() {
 
 void TF_form_level0::ConfigureAdapter() {
   if (AdaptClass == nullptr || p_system_rec == nullptr || p_system_GUI_rec == nullptr) return;
-  auto* a = AdaptClass;
+  TAdaptClassDialog* a = AdaptClass.get();
   if (p_system_rec->p_global_rec != nullptr) a->p_FontInfoRec = p_system_rec->p_global_rec->P_font_info.get();
   a->p_DB_text = p_system_rec->p_DB_text;
   const sys_G_rec_t* g = p_system_GUI_rec->P_sys_GUI_rec.get();
@@ -312,8 +312,7 @@ TF_form_level0::~TF_form_level0() {
   try {
     if (AdaptClass != nullptr) {
       AdaptClass->ResetEvents(this);
-      delete AdaptClass;
-      AdaptClass = nullptr;
+      AdaptClass.reset();
     }
     if (IsMDIChild()) {
       // Child forms go first, last to first, each fully gone before the next.
