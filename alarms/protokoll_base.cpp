@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "platform/os/codepage.h"
 #include "platform/os/private_files.h"
@@ -123,7 +124,7 @@ int TProtokollLogger::AddToLog(std::unique_ptr<TLogObject>& LogObject) {
     LogObject.reset();
     return 0;
   } catch (...) {
-    return 3001;
+    return CodeForException(3001);
   }
 }
 

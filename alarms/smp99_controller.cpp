@@ -8,6 +8,7 @@
 
 #include "alarms/smp99_parser.h"
 #include "core/dialog_box.h"
+#include "core/exception_log.h"
 
 namespace lorvik {
 
@@ -59,7 +60,7 @@ int TSMP99Controller::OpenPort() {
     UDPClient->SetPeer(fAdress, fPort);
     UDPClient->Open();
   } catch (...) {
-    return 1;
+    return CodeForException(1);
   }
   SetNetworkState(nsCheckup);
   return 0;
@@ -238,7 +239,7 @@ int TSMP99Controller::SendTelegram(const std::string& text, std::unique_ptr<TLog
   try {
     UDPClient->Send(text);
   } catch (...) {
-    return 3001;
+    return CodeForException(3001);
   }
   if (fTracingOn) {
     if (!record) record = std::make_unique<TCSVLogObject>("", "");

@@ -1,5 +1,6 @@
 // Parsing of the tool's command line.
 #include "app/command_line.h"
+#include "core/exception_log.h"
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 
@@ -76,6 +77,7 @@ VandrelCommandLine ReadCommandLine(const std::vector<std::string>& args,
       cl.CONN = dac::ConnectionDefinition::Parse(cl.CONN_P);
       if (resolvePassword) resolvePassword(cl.CONN);
     } catch (const dac::DacError& e) {
+      NotifyHandledException();
       cl.CONN.Clear();
       cl.CONN_ERROR = e.what();
     }
@@ -90,7 +92,7 @@ std::string MaskedConnection(const std::string& text) {
   try {
     return dac::ConnectionDefinition::Parse(text).ToMaskedString();
   } catch (const dac::DacError&) {
-    return dac::ConnectionDefinition::MaskedText(text);
+    return CodeForException(dac::ConnectionDefinition::MaskedText(text));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalogs/catalog_store.h"
 #include "core/conversions.h"
+#include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
 #include "db/database_rec.h"
 #include "db/sql_dialect.h"
@@ -72,6 +73,7 @@ TCatalogInterface::TCatalogInterface(const TCatalogInterfaceArgs& a)
       check.Open();
       check.Close();
     } catch (const std::exception&) {
+      NotifyHandledException();
       ADO_DB_Kataloge.reset();
       FOrdKlassAvailSAP = FOrdKlassAvailDB = false;
     }

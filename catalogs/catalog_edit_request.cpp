@@ -7,6 +7,7 @@
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_keys.h"
 #include "core/base64.h"
+#include "core/exception_log.h"
 #include "datainterface/data_interface_result.h"
 #include "fileio/error_logger.h"
 #include "json/json_unmarshal.h"
@@ -169,6 +170,7 @@ int32_t TCatalogInterface::EditCatalog(const std::string& CatalogEntryAsJson, in
     present = PresentMembers(*request);
     object = um.Unmarshal(request);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     object.reset();
     code = kCatalogEInvalidArg;
     msg = e.what();
@@ -327,6 +329,7 @@ int32_t TCatalogInterface::EditCatalog(const std::string& CatalogEntryAsJson, in
           break;
       }
     } catch (const std::exception& ex) {
+      NotifyHandledException();
       code = kCatalogEFail;
       msg = std::string("An error occurred while trying to edit a catalog: ") + ex.what();
     }

@@ -28,6 +28,7 @@ int32_t CountOf(TDBLORVIKKataloge& h, const Statement& statement) {
   try {
     if (h.OpenQuery(statement) == 0) n = FirstInt(*h.ADOQuery_Katalog);
   } catch (const std::exception&) {
+    NotifyHandledException();
     n = 0;
   }
   h.CloseQuery();
@@ -220,7 +221,7 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
       name = Joined(*q, 1);
     } catch (const std::exception&) {
       sub = 0;
-      return kCatalogEFail;
+      return CodeForException(kCatalogEFail);
     }
     return 0;
   }
@@ -246,7 +247,7 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
       if (key == 4230 && q->FieldCount() >= 3) def = q->Fields(2).AsInteger();
     } catch (const std::exception&) {
       sub = 0;
-      return kCatalogEFail;
+      return CodeForException(kCatalogEFail);
     }
     return 0;
   }
@@ -278,7 +279,7 @@ int32_t TCatalogInterface::NextSubCatalogOfSource(int32_t key, int32_t& sub, std
       }
     } catch (const std::exception&) {
       sub = 0;
-      return kCatalogEFail;
+      return CodeForException(kCatalogEFail);
     }
     return 0;
   }

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/exception_log.h"
+
 namespace lorvik {
 
 TDBLORVIKKataloge::TDBLORVIKKataloge(DADIREZOZAdavizerovBase* Lorvikconnect) : FLorvikConnect(Lorvikconnect) {
@@ -37,6 +39,7 @@ int32_t TDBLORVIKKataloge::OpenQuery(const TCatalogSql& Sql, TLORVIKADOQuery* AD
     q->First();
     return 0;
   } catch (const std::exception&) {
+    NotifyHandledException();
     try {
       q->Close();
     } catch (const std::exception&) {
@@ -51,7 +54,7 @@ int32_t TDBLORVIKKataloge::CloseQuery(TLORVIKADOQuery* ADO_Q) {
     (ADO_Q ? ADO_Q : ADOQuery_Katalog.get())->Close();
     return 0;
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
 }
 

@@ -113,6 +113,7 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
             rc = 0;
           }
         } catch (const std::exception&) {
+          NotifyHandledException();
           rc = kCatalogEFail;
         }
       }
@@ -165,7 +166,7 @@ int32_t TCatalogInterface::GetNextEntryOfSource(eg_file_rec_t* out, TSAPorCAQ so
       ReadEntryFromRow(q, key, ActualSubCatalog, ActualCatalogSAP, *p_Entry);
       rc = 0;
     } catch (const std::exception&) {
-      return 1;
+      return CodeForException(1);
     }
   } else if (IsFileCatalogSource(fCurrentKatalogSource)) {
     katalog_file_t* store = GetKatalog(CatalogTypeOfKey(key));
@@ -407,6 +408,7 @@ int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, 
             rc = 0;
           }
         } catch (const std::exception&) {
+          NotifyHandledException();
           rc = 1;
         }
         h.CloseQuery();

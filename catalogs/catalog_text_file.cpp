@@ -16,6 +16,7 @@
 
 #include "catalogs/catalog_kfields.h"
 #include "catalogs/catalog_store.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "core/option_records.h"
 #include "core/sys_record.h"
@@ -376,7 +377,7 @@ int32_t ReadCatalogFile(katalog_data_rec_t* KatalogData, const FIOLoadOption_t& 
     buffer.reset();
     ReadLines(*KatalogData, reinterpret_cast<const uint8_t*>(text.data()), text.size(), TFileEncoding::UTF8);
   } catch (const std::bad_alloc&) {
-    return 203;
+    return CodeForException(203);
   }
   return 0;
 }

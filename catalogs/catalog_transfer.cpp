@@ -13,6 +13,7 @@
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_store.h"
 #include "catalogs/catalog_text_file.h"
+#include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
 #include "fileio/buffered_file_handler.h"
 
@@ -256,6 +257,7 @@ int32_t TCatalogInterface::Transfer_DB2DFD(TBufferedFileHandler* FileHandler, in
     setCurrentKatalogSource(static_cast<uint8_t>(DestCatalogIn));
     rc = Katalog2DFD(FileHandler, std::string(), 0);
   } catch (const std::exception&) {
+    NotifyHandledException();
     rc = 510;
   }
   slot = kept_data;

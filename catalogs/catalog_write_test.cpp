@@ -7,6 +7,7 @@
 
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_test_fixture.h"
+#include "core/exception_log.h"
 #include "fileio/buffered_file_handler.h"
 #include "platform/os/private_files.h"
 #include "platform/os/testing/test_folder.h"
@@ -112,6 +113,26 @@ TEST(CatalogWrite, EntriesAssignmentsAndCavitiesInTheDatabase) {
   w.sys.KatalogRec.PersonsFromUsers = true;
   eg_file_rec_t person = ZeroEntry(4090, 0, 5);
   EXPECT_EQ(c.WriteEntry(&person), 1);
+}
+
+// A write the database refuses gives its code, and the reason is in the exception log.
+TEST(CatalogWrite, AFailedWriteLeavesItsReasonInTheExceptionLog) {
+  DbCopy copy;
+  World w(copy.ConnectionString());
+  TCatalogInterface& c = w.Make();
+  copy.Exec("DROP TABLE KUNDE");
+  std::vector<ExceptionInfo> logged;
+  const lorvik::testing::TestFolder folder("catalog_log");
+  TJvDebugHandler handler;
+  handler.LogFileName = (folder / "x.log").string();
+  handler.OnException = [&](TJvDebugHandler&, const ExceptionInfo& e) { logged.push_back(e); };
+  eg_file_rec_t e = ZeroEntry(4000, 0, 17);
+  SetEntryText(e.NrText, std::string("C-17"));
+  EXPECT_EQ(c.WriteEntry(&e), 1);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].class_name, "lorvik::dac::DacError");
+  EXPECT_NE(logged[0].message.find("KUNDE"), std::string::npos) << logged[0].message;
+  EXPECT_NE(logged[0].function.find("WriteDbEntry"), std::string::npos) << logged[0].function;
 }
 
 TEST(CatalogWrite, RanksReachEveryClassOfTheSubCatalog) {

@@ -13,6 +13,7 @@
 #include "catalogs/catalog_store.h"
 #include "catalogs/catalog_text_file.h"
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
 #include "graphics/font_info.h"
 
@@ -134,7 +135,7 @@ int32_t TCatalogInterface::WriteDbEntry(eg_file_rec_t* e) {
     return 0;
   } catch (const std::exception&) {
     ADO_DB_Kataloge->CloseQuery();
-    return 1;
+    return CodeForException(1);
   }
 }
 
@@ -208,7 +209,7 @@ int32_t TCatalogInterface::DeleteDbEntry(const eg_file_rec_t& e) {
     return found ? 0 : 1;
   } catch (const std::exception&) {
     ADO_DB_Kataloge->CloseQuery();
-    return 1;
+    return CodeForException(1);
   }
 }
 
@@ -262,7 +263,7 @@ int32_t TCatalogInterface::WriteGaugeEntry(const eg_file_rec_t& e) {
     return 0;
   } catch (const std::exception&) {
     ADO_DB_Kataloge->CloseQuery();
-    return 1;
+    return CodeForException(1);
   }
 }
 
@@ -287,7 +288,7 @@ int32_t TCatalogInterface::WriteCavityEntry(const eg_file_rec_t& e) {
     return 0;
   } catch (const std::exception&) {
     ADO_DB_Kataloge->CloseQuery();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -311,7 +312,7 @@ int32_t TCatalogInterface::DeleteCavityEntry(const eg_file_rec_t& e) {
     return 0;
   } catch (const std::exception&) {
     ADO_DB_Kataloge->CloseQuery();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -340,7 +341,7 @@ int32_t TCatalogInterface::DeleteGaugeEntry(const eg_file_rec_t& e) {
     return 0;
   } catch (const std::exception&) {
     ADO_DB_Kataloge->CloseQuery();
-    return 1;
+    return CodeForException(1);
   }
 }
 

@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "core/brace_items.h"
-#include "core/number_text.h"
 #include "graphics/draw_helpers.h"
 #include "graphics/font_info.h"
 #include "platform/os/codepage.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 
@@ -381,8 +381,8 @@ bool ReadNumber(const std::string& item, int32_t& out) {
   const size_t first = item.find_first_not_of(" \t\n\v\f\r");
   if (first == std::string::npos) return false;
   double d = 0;
-  const NumberRead status = ReadDouble(std::string_view(item).substr(first), d);
-  if (status != NumberRead::Ok && status != NumberRead::Underflow) return false;
+  const os::NumberRead status = os::ReadDouble(std::string_view(item).substr(first), d);
+  if (status != os::NumberRead::Ok && status != os::NumberRead::Underflow) return false;
   const int saved = std::fegetround();
   std::fesetround(FE_TONEAREST);
   const double r = std::nearbyint(d);

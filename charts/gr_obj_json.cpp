@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "charts/ref_gr_obj.h"
+#include "core/exception_log.h"
 #include "json/json_value.h"
 
 namespace lorvik {
@@ -589,7 +590,7 @@ int32_t GrObjSettingsFromJson(ref_gr_obj_t& obj, const std::string& json, std::s
     return 0;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
-    return kGrObjJsonFail;
+    return CodeForException(kGrObjJsonFail);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/exception_log.h"
+
 namespace lorvik {
 
 namespace {
@@ -142,7 +144,7 @@ bool FontHasGlyph(const TCanvas* canvas, char32_t character) {
   try {
     return canvas->HasGlyph(character);
   } catch (...) {
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -40,7 +40,7 @@ int32_t FreeSubFormList(std::unique_ptr<TSubFormList>& List) {
     return 0;
   } catch (...) {
     List.reset();
-    return -1;
+    return CodeForException(-1);
   }
 }
 

@@ -14,10 +14,10 @@
 #include "charts/qt_canvas.h"
 #include "charts/ref_gr_obj.h"
 #include "charts/svg_text.h"
-#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "core/text_utils.h"
 #include "graphics/font_info.h"
+#include "platform/os/number_text.h"
 #include "platform/os/private_files.h"
 #include "platform/xml/xml_helpers.h"
 
@@ -549,7 +549,7 @@ void TSVGfile::Convert(const EmfRecord& rec) {
       double u = std::atan2(ey, ex) - std::atan2(sy, sx);
       if (u >= 0) u -= 2 * std::numbers::pi;
       const char* flags = std::fabs(u) <= std::numbers::pi ? "0,0" : "1,0";
-      auto f = [](double v) { return WriteFixed(v, 1); };
+      auto f = [](double v) { return os::WriteFixed(v, 1); };
       const std::string d = "M" + f(cx + sx) + "," + f(cy + sy) + " A" + f(rx) + "," + f(ry) + " 0 " + flags + " " +
                             f(cx + ex) + "," + f(cy + ey);
       auto el = NewElement("path");

@@ -14,10 +14,10 @@
 #include "charts/gui_test_app.h"
 #include "charts/qt_canvas.h"
 #include "charts/ref_gr_obj.h"
-#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "graphics/font_info.h"
 #include "lorvik_test_paths.h"
+#include "platform/os/number_text.h"
 #include "platform/os/numeric_locale_for_tests.h"
 #include "platform/os/testing/test_folder.h"
 
@@ -216,7 +216,7 @@ TEST(SvgConvert, ArcPathDataUnderACommaLocale) {
   std::string token;
   for (char c : d + " ") {
     if (c == ',' || c == ' ' || c == 'M' || c == 'A') {
-      if (!token.empty()) numbers.push_back(ParseDouble(token).value_or(-1));
+      if (!token.empty()) numbers.push_back(os::ParseDouble(token).value_or(-1));
       token.clear();
     } else {
       token += c;

@@ -2,7 +2,7 @@
 // C++ library's number conversions that follow the user's locale are marked deprecated, so the
 // sanitizer build (warnings are errors) refuses a call the compiler sees, however it is spelled
 // (a using-declaration, an alias, a macro, std::to_string of a double). Number texts go through
-// core/number_text.h and core/format.h. System headers that use them stay silent. GCC only: the
+// platform/os/number_text.h and core/format.h. System headers that use them stay silent. GCC only: the
 // attributes are added to declarations the standard headers have made already, which clang
 // refuses; the sanitizer build, which judges, is GCC's.
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 
 #define LORVIK_LOCALE_BOUND \
-  [[deprecated("a locale-bound number conversion: use core/number_text.h or core/format.h")]]
+  [[deprecated("a locale-bound number conversion: use platform/os/number_text.h or core/format.h")]]
 extern "C" {
 LORVIK_LOCALE_BOUND double strtod(const char*, char**) noexcept;
 LORVIK_LOCALE_BOUND float strtof(const char*, char**) noexcept;

@@ -3,6 +3,7 @@
 
 #include "configdb/lorvik_user.h"
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -37,6 +38,7 @@ void TUserTracking::SetProp(const std::string& Prop, const std::string& Value) {
     try {
       count = std::stoi(entry.substr(mark + 1));
     } catch (const std::exception&) {
+      NotifyHandledException();
       count = 0;
     }
     entry = Value + kCountMark + std::to_string(count + 1);

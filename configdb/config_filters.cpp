@@ -1,5 +1,6 @@
 // Filters and quick filters: their lists of a user and group and the walks over them.
 #include "configdb/config_stores.h"
+#include "core/exception_log.h"
 
 #include "configdb/query_values.h"
 
@@ -214,6 +215,7 @@ void TConfigQuickFilterStore::AsOwner(int IdentNo, const std::string& IdentStr, 
       q.Close();
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.FUserKey = savedUser;
     s_.FGroupKey = savedGroup;
     s_.SetDBOffline(-2, &e);

@@ -39,7 +39,7 @@ int TConfigGlobalUsers::GetUserKeyOverGlobalUserKey(int G_UserKey) {
                          "SELECT USERNO FROM LORVIK_USER WHERE GUSERNO = " + std::to_string(G_UserKey));
   } catch (const std::exception& e) {
     s_.SetDBOffline(-2, &e);
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -125,7 +125,7 @@ bool TConfigGlobalUsers::MakeGlobalUsers(std::string& GError) {
     log("MakeGlobalUsers: " + GError);
     s_.SetDBOffline(-2, &e);
     s_.GSetDBOffline(-2, &e);
-    return false;
+    return CodeForException(false);
   }
   return true;
 }

@@ -1,5 +1,6 @@
 // Keyed rows of one prepared query: read, write and delete by key, subkey and entry.
 #include "configdb/config_stores.h"
+#include "core/exception_log.h"
 
 #include "configdb/query_values.h"
 #include "platform/dac/sql_text.h"
@@ -52,6 +53,7 @@ bool TConfigKeyedRows::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const st
       found = true;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     found = false;
   }
@@ -148,6 +150,7 @@ int TConfigKeyedRows::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const 
         q.Delete();
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     result = -1;  // a delete that raised did not happen
   }

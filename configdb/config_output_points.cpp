@@ -1,5 +1,6 @@
 // Output-point assignments: the rows of SAVE_RESULTS a module assigns.
 #include "configdb/config_stores.h"
+#include "core/exception_log.h"
 
 #include "configdb/query_values.h"
 #include "platform/os/ascii.h"
@@ -47,6 +48,7 @@ int TConfigOutputPointStore::FindAusgabepunktZuordnung(const std::string& ConfNa
         break;
       }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     result = -1;
   }

@@ -105,7 +105,7 @@ bool TDBLORVIKConfig::FindPwdInProt(int UserKey, const std::string& APassword) {
     q.Open();
     return !q.Eof();
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -178,6 +178,7 @@ bool WithUserAccess(TDBLORVIKConfig& cfg, Body body) {
     if (!conn->Connected()) conn->Open();
     body(*conn);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     cfg.SetDBOffline(-2, &e);
     ok = false;
   }

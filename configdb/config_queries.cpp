@@ -1,5 +1,6 @@
 // Stored queries: read, write, rename, delete and the walks over them.
 #include "configdb/config_stores.h"
+#include "core/exception_log.h"
 
 #include "configdb/query_values.h"
 #include "platform/dac/sql_text.h"
@@ -112,7 +113,7 @@ int TConfigQueryStore::DeleteQueryString(int GroupNo, int UserNo, int IdentNo, c
     QueriesParamSwitch(UserNo, GroupNo, InModulKey, DBID);
   } catch (const std::exception& e) {
     s_.SetDBOffline(-2, &e);
-    return -1;
+    return CodeForException(-1);
   }
   const std::string filter = QueryFilter(IdentNo, IdentStr);
   return rows_.DeleteKeyedRows(*s_.ADOQueries, IdentNo, 0, IdentStr, InModulKey, &filter, false);

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/exception_log.h"
-#include "core/number_text.h"
+#include "platform/os/number_text.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik {
@@ -114,7 +114,7 @@ namespace {
 int WholeNumberOr(const std::string& s, int fallback) {
   const size_t start = s.find_first_not_of(" \t\n\v\f\r");
   if (start == std::string::npos) return fallback;
-  return ReadInt32(std::string_view(s).substr(start)).value_or(fallback);
+  return os::ReadInt32(std::string_view(s).substr(start)).value_or(fallback);
 }
 
 // User and group numbers of "Prefix_U_G.txt".

@@ -11,6 +11,7 @@
 #include "core/dialog_box.h"
 #include "core/exception_log.h"
 #include "core/lorvik_ini.h"
+#include "db/db_roles.h"
 #include "db/query_wrappers.h"
 #include "db/sql_dialect.h"
 #include "db/table_names_of_db.h"
@@ -146,11 +147,11 @@ TConfigSession::TConfigSession(const std::string& p_Ini_FilePath, const std::str
   // Save files go to a private folder of the current user, never straight into a shared one.
   FTMPPath = SaveFolder(FTMPPath);
 
-  rc = MakeConnection(LORVIKADOConfig, 2, "CONFIG", false, ConfigConnectionString);
+  rc = MakeConnection(LORVIKADOConfig, kDBRoleConfig, "CONFIG", false, ConfigConnectionString);
   if (rc == 0) {
     FConnectionString = LORVIKADOConfig->ConnectionString();
     // The global database is optional: without it the global-user steps do nothing (GCheckON).
-    (void)MakeConnection(LORVIKADOConfigGLOBAL, 10, "G_CONFIG", true, "");
+    (void)MakeConnection(LORVIKADOConfigGLOBAL, kDBRoleGlobalConfig, "G_CONFIG", true, "");
     if (LORVIKADOConfigGLOBAL) FGConnectionString = LORVIKADOConfigGLOBAL->ConnectionString();
     STDStratFieldName = "STANDARDSTRATEGY";
     ILetOpen = 1;
@@ -205,7 +206,7 @@ int TConfigSession::MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, i
     conn = CreateDBConnection(S, name, U, FLoginTimeout > 0 ? FLoginTimeout : 0, true);
   } catch (const std::exception&) {
     conn.reset();
-    return -1;
+    return CodeForException(-1);
   }
   if (!conn) return -1;
   conn->GLOBAL = global;
@@ -355,7 +356,7 @@ int TConfigSession::CloseDB() {
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
     if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -524,7 +525,7 @@ int TConfigSession::ReleaseQuery(dac::Query* q, bool force) {
       LORVIKADOConfig->Open();
     } catch (const std::exception& e) {
       SetDBOffline(-2, &e);
-      return 1;
+      return CodeForException(1);
     }
   }
   return 0;
@@ -611,6 +612,7 @@ int TConfigSession::WalkStep(dac::Query& q, const std::function<void(dac::Query&
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -625,7 +627,7 @@ int TConfigSession::GetGlobalUserKey(int UserKey) {
     return FirstNumberOf(*LORVIKADOConfig, "SELECT GUSERNO FROM LORVIK_USER WHERE USERNO = " + std::to_string(UserKey));
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -649,7 +651,7 @@ bool TConfigSession::UserAccessHasUtcOffset() {
     q.Open();
     return q.FindFieldIndex("UTC_OFFSET") >= 0;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

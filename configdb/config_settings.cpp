@@ -1,5 +1,6 @@
 // Levelled system and graphic settings, their deletes, and the menu rows.
 #include "configdb/config_stores.h"
+#include "core/exception_log.h"
 
 #include "configdb/query_values.h"
 #include "db/query_wrappers.h"
@@ -253,6 +254,7 @@ dac::Query* TConfigSettingsStore::WriteLevelledString(dac::Query& QM, int Key, c
     if (!graphics) RememberReadValue(rk, Value);
     result = Q;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     if (failed) *failed = true;
     result = nullptr;
@@ -352,7 +354,7 @@ int TConfigSettingsStore::ReadSystemIdentList(int Key, int SubKey, TSysIdentList
       if (IdentList->IndexOf(ident->Ident) < 0) IdentList->Add(std::move(ident));
     }
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
   return 0;
 }
@@ -380,6 +382,7 @@ int TConfigSettingsStore::DeleteSystemString(int Key, const std::string& Ident, 
       result = rows_.DeleteKeyedRows(*s_.ADOLORVIK_SYSTEMGLOBAL, Key, InSubKey, Ident, InModulKey, nullptr, false);
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     result = -1;
   }

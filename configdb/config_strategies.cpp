@@ -54,6 +54,7 @@ std::string TDBLORVIKConfig::ReadStrategyString(const std::string& Ident, const 
     q.SetFiltered(true);
     result = OpenFilteredFirst(q) ? Default : q.FieldByName("VALUE").AsString();
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = "end";
   }
@@ -158,6 +159,7 @@ int TDBLORVIKConfig::ReadDefaultStrategy(int InModulKey, int SubType) {
       keys.First();
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -185,6 +187,7 @@ bool TDBLORVIKConfig::GetDefaultStrategy(int InModulKey, int SubType, int /*ActN
       result = true;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = false;
   }
@@ -249,6 +252,7 @@ int TDBLORVIKConfig::WriteDefaultStrategy(int InModulKey, int StrategyKey, int S
       }
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -277,7 +281,7 @@ int TDBLORVIKConfig::ReadStrategyRow(DB_Strategy_rec_t& rec) {
     rec.ChangeUser = q.FieldByName("CHANGEUSER").AsString();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
-    return -1;
+    return CodeForException(-1);
   }
   return 0;
 }
@@ -318,6 +322,7 @@ int TDBLORVIKConfig::FindStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int I
     RestoreFilter(q, kept);
     q.GotoBookmark(mark);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -371,6 +376,7 @@ int TDBLORVIKConfig::SetStrategy(const DB_Strategy_rec_t* rec) {
     RestoreFilter(q, kept);
     result = 0;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -402,7 +408,7 @@ int TDBLORVIKConfig::DeleteStrategyAndStrings(int InModulKey, int CompanyKey, in
     ADOStrategyKeys->Close();
   } catch (const std::exception& e) {
     SetDBOffline(-2, &e);
-    return -1;
+    return CodeForException(-1);
   }
   return 0;
 }
@@ -430,6 +436,7 @@ int TDBLORVIKConfig::DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, cons
     result = left.Eof() ? 1 : -1;
     ADOStrategyKeys->Close();
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }

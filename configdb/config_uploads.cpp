@@ -1,5 +1,6 @@
 // Upload configurations: their values, names, children and property rows.
 #include "configdb/config_stores.h"
+#include "core/exception_log.h"
 
 #include "configdb/query_values.h"
 #include "db/query_wrappers.h"
@@ -29,6 +30,7 @@ bool TConfigUploadStore::ReadUploadValue(int Key, int SubKey, const std::string&
       found = true;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     found = false;
   }
@@ -118,6 +120,7 @@ int TConfigUploadStore::FindUploadConfigName(const std::string& UploadConfigName
         break;
       }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     result = -1;
   }
@@ -170,6 +173,7 @@ int TConfigUploadStore::LoadUploadStrings(
       result = 0;
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = -1;
   }
   return result;
@@ -196,6 +200,7 @@ int TConfigUploadStore::ClearUploadString(int Key, const std::string& ExcludeSub
       try {
         sub = std::stoi(item, &used);
       } catch (const std::exception&) {
+        NotifyHandledException();
         used = 0;
       }
       if (item.empty() || used != item.size()) break;
@@ -210,6 +215,7 @@ int TConfigUploadStore::ClearUploadString(int Key, const std::string& ExcludeSub
         q.Delete();
       }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     s_.SetDBOffline(-2, &e);
     result = -1;
   }
@@ -225,7 +231,7 @@ int TConfigUploadStore::GetNewUploadConfigKey(int& Key) {
     q.Open();
     Key = q.Eof() ? 1 : (q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger()) + 1;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
   return 0;
 }

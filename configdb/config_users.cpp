@@ -3,6 +3,7 @@
 
 #include "configdb/db_lorvik_config.h"
 #include "configdb/query_values.h"
+#include "core/exception_log.h"
 #include "core/passwords.h"
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
@@ -86,6 +87,7 @@ int TDBLORVIKConfig::GetUserGroup(int GroupKey, std::string& GroupName) {
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = -1;
   }
@@ -216,6 +218,7 @@ int TDBLORVIKConfig::GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_U
       result = kEInvalidArg;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -238,6 +241,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -258,6 +262,7 @@ int TDBLORVIKConfig::UserNameExists(const std::string& Name, bool& Existing) {
     q.SetFilter("USERNAME = " + dac::SqlStringLiteral(Name));
     Existing = !OpenFilteredFirst(q);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -281,6 +286,7 @@ int TDBLORVIKConfig::GetUsersGroupNo(int UNr, int& UGrNo) {
       result = 0;
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     SetDBOffline(-2, &e);
     result = kEFail;
   }
@@ -359,6 +365,7 @@ int TDBLORVIKConfig::AddUser(calvex_user_rec_t* p_user_rec, const std::string& P
     if (FUserFlagsPos >= 0) q.FieldByName("USERFLAGS").SetValue(1);
     PostOrCancel(q);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
@@ -387,6 +394,7 @@ int TDBLORVIKConfig::AdminOnUser(int UserNo, int Lowest, std::string& ErrorText,
       result = edit(*ADOUsers);
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
@@ -510,6 +518,7 @@ int TDBLORVIKConfig::AddUserGroup(int& GroupKey, const std::string& GroupName, s
       PostOrCancel(rights);
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }
@@ -536,6 +545,7 @@ int TDBLORVIKConfig::AdminOnGroup(int GroupKey, std::string& ErrorText,
       result = edit(q);
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorText = std::string("Exception: ") + e.what();
     result = kAdminFailed;
   }

@@ -6,6 +6,7 @@
 
 #include "configdb/query_values.h"
 #include "core/dialog_box.h"
+#include "core/exception_log.h"
 
 namespace lorvik {
 
@@ -41,6 +42,7 @@ int TDBLORVIKConfig::OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int
     }
     FG_UserKey = std::max(GetGlobalUserKey(FUserKey), -1);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     LORVIKADOConfig->SetDBOffline(-2, &e);
     if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
     result = -1;

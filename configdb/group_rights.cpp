@@ -2,6 +2,7 @@
 // fixed rights of the administrator group.
 #include "configdb/lorvik_user.h"
 #include "configdb/query_values.h"
+#include "core/exception_log.h"
 
 namespace lorvik {
 
@@ -142,6 +143,7 @@ int TDBLORVIKUser::SetUserRights(int UserGroup, const DB_UserGroup_Right_rec_t* 
         f.SetValue(wanted);
         if (LogList) LogList->emplace_back(c.column, wanted);
       } catch (const std::exception&) {
+        NotifyHandledException();
         result = kFail;  // the other columns are still written; the caller learns of the gap
       }
     }
@@ -149,7 +151,7 @@ int TDBLORVIKUser::SetUserRights(int UserGroup, const DB_UserGroup_Right_rec_t* 
     q.Close();
     ADOUserRights->Refresh();
   } catch (const std::exception&) {
-    return kFail;
+    return CodeForException(kFail);
   }
   return result;
 }
@@ -171,6 +173,7 @@ bool TDBLORVIKUser::InternalCanUserChangeStrategy(int UserNo) {
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = false;
   }
   RestoreUserFilter();

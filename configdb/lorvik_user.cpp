@@ -127,7 +127,7 @@ int TDBLORVIKUser::OpenDB() {
       ADOUserRights->First();
     }
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -139,7 +139,7 @@ int TDBLORVIKUser::ReloadDB() {
     if (IsInTableNames(TableNames.get(), "LORVIK_USERRIGHTS")) ADOUserRights->Refresh();
     if (IsInTableNames(TableNames.get(), "LORVIK_USERGROUP")) ADOGroup->Refresh();
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -148,7 +148,7 @@ int TDBLORVIKUser::CloseDB() {
   try {
     for (dac::Query* q : {ADOUser.get(), ADOUserRights.get(), ADOGroup.get()}) q->Close();
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -209,6 +209,7 @@ int TDBLORVIKUser::InternalGetUserNrViaName(const std::string& UserName) {
   try {
     if (FindUserRow(UserName)) result = IntOf(*ADOUser, "USERNO", -1);
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = -1;
   }
   RestoreUserFilter();
@@ -221,6 +222,7 @@ int TDBLORVIKUser::InternalGetUserType(int UserNo) {
   try {
     if (FindUserRow(UserNo)) result = IntOf(*ADOUser, "USERFLAGS", 0);
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = 0;
   }
   RestoreUserFilter();
@@ -296,6 +298,7 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
       }
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = kLoginFailed;
   }
   Was_Filtered = was_filtered;
@@ -354,7 +357,7 @@ int TDBLORVIKUser::Fill_UserRec() {
     if (IsInTableNames(TableNames.get(), "LORVIK_USERRIGHTS") && GetUserRights(r.UserGroup, &r.Rights) == kRightsNoRow)
       InitUserGroupRightRec(&r.Rights);
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
   return 0;
 }
@@ -401,7 +404,7 @@ int TDBLORVIKUser::Internal_Insert_New_Windows_User(const std::string& UserName)
     PostOrCancel(*ADOUser);
     return next;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 

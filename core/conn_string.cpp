@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/base64.h"
+#include "core/exception_log.h"
 #include "core/passwords.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
@@ -44,7 +45,7 @@ bool ReadsPlain(std::string_view value) {
     const auto items = dac::ReadConnectionItems("K=" + std::string(value));
     return items.size() == 1 && items.front().value == value;
   } catch (const dac::DacError&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -120,7 +121,7 @@ bool ParseForIni(std::string_view conn_str, dac::ConnectionDefinition& def) {
     def = dac::ConnectionDefinition::Parse(std::string(conn_str));
     return true;
   } catch (const dac::DacError&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -105,8 +105,10 @@ void ReportLogFailure(const char* what) noexcept {
   try {
     throw;
   } catch (const std::exception& e) {
+    // reason: the log describing its own failure
     reason = e.what();
   } catch (...) {
+    // reason: the log describing its own failure
     reason = "not a standard exception";
   }
   std::fprintf(stderr, "exception log: %s failed: %s\n", what, reason);
@@ -129,9 +131,13 @@ void Notify(bool unhandled, ExceptionInfo info) {
   }
 }
 
-bool AnyHandler() {
+// Whether a handler takes such a report: a handled exception is described (its stack taken) only
+// when one logs handled exceptions.
+bool AnyHandler(bool unhandled) {
   std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
-  return !Registry().empty();
+  for (const TJvDebugHandler* h : Registry())
+    if (h->Accepts(unhandled)) return true;
+  return false;
 }
 
 [[noreturn]] void OnTerminate() {
@@ -233,10 +239,12 @@ ExceptionInfo DescribeCurrentException(const std::source_location& where, bool w
   try {
     std::rethrow_exception(current);
   } catch (const std::exception& e) {
+    // reason: this is the description the report is made of
     info.class_name = Demangle(typeid(e).name());
     info.has_message = true;
     info.message = e.what();
   } catch (...) {
+    // reason: this is the description the report is made of
     const std::type_info* type = abi::__cxa_current_exception_type();
     info.class_name = type ? Demangle(type->name()) : "(unknown)";
   }
@@ -245,7 +253,7 @@ ExceptionInfo DescribeCurrentException(const std::source_location& where, bool w
 
 void NotifyHandledException(const std::source_location& where) {
   try {
-    if (AnyHandler()) Notify(false, DescribeCurrentException(where, true));
+    if (AnyHandler(false)) Notify(false, DescribeCurrentException(where, true));
   } catch (...) {
     ReportLogFailure("logging a handled exception");
   }
@@ -253,7 +261,7 @@ void NotifyHandledException(const std::source_location& where) {
 
 void NotifyUnhandledException(const std::source_location& where) {
   try {
-    if (AnyHandler()) Notify(true, DescribeCurrentException(where, true));
+    if (AnyHandler(true)) Notify(true, DescribeCurrentException(where, true));
   } catch (...) {
     ReportLogFailure("logging an unhandled exception");
   }

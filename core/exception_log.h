@@ -31,6 +31,16 @@ ExceptionInfo DescribeCurrentException(const std::source_location& where, bool w
 // handlers in unhandled-only mode skip it. Never throws.
 void NotifyHandledException(const std::source_location& where = std::source_location::current());
 
+// The boundary where an exception becomes a result code: reports the exception being handled
+// (its class and text) as NotifyHandledException does and returns `code`. Call inside a catch
+// block: `catch (const std::exception&) { return CodeForException(-1); }`. A catch that turns an
+// exception into a code without it says why in a "// reason:" comment (scripts/lint checks).
+template <typename Code>
+[[nodiscard]] Code CodeForException(Code code, const std::source_location& where = std::source_location::current()) {
+  NotifyHandledException(where);
+  return code;
+}
+
 // Reports an exception that reached the program's outermost boundary; every handler logs it.
 // Also called by the std::terminate hook. Never throws.
 void NotifyUnhandledException(const std::source_location& where = std::source_location::current());

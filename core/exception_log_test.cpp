@@ -203,6 +203,37 @@ TEST_F(ExceptionLogTest, LogsOnlyIntoAFileOfItsOwn) {
   EXPECT_EQ(ReadLines(foreign), std::vector<std::string>{"keep"});
 }
 
+int CodeOfAFailure(bool raise) {
+  try {
+    if (raise) throw std::out_of_range("no such row");
+    return 0;
+  } catch (const std::exception&) {
+    return CodeForException(-6);
+  }
+}
+
+// The boundary helper gives the code and leaves the exception's class, text and place in the log;
+// a handler of unhandled exceptions only is not even asked to describe it.
+TEST_F(ExceptionLogTest, CodeForExceptionReportsAndGivesTheCode) {
+  TJvDebugHandler handler;
+  handler.LogFileName = (dir_ / "x.log").string();
+  std::vector<ExceptionInfo> seen;
+  handler.OnException = [&](TJvDebugHandler&, const ExceptionInfo& e) { seen.push_back(e); };
+  EXPECT_EQ(CodeOfAFailure(false), 0);
+  EXPECT_EQ(CodeOfAFailure(true), -6);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].class_name, "std::out_of_range");
+  EXPECT_EQ(seen[0].message, "no such row");
+  EXPECT_NE(seen[0].function.find("CodeOfAFailure"), std::string::npos) << seen[0].function;
+  const std::vector<std::string> lines = ReadLines(handler.LogFileName);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Message: no such row");
+
+  handler.SetUnhandledExceptionsOnly(true);
+  EXPECT_EQ(CodeOfAFailure(true), -6);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(ExceptionLogTest, NoHandlerNoCost) {
   RaiseAndReport(std::runtime_error("nobody listens"));
   EXPECT_TRUE(boxes_.empty());

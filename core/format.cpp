@@ -9,63 +9,12 @@
 #include <limits>
 
 #include "core/errors.h"
-#include "core/number_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 
 namespace {
-
-// ---- integers ----
-
-template <typename Int>
-void ValImpl(std::string_view s, Int& value, int& code) {
-  using U = std::make_unsigned_t<Int>;
-  value = 0;
-  size_t i = 0;
-  const size_t n = s.size();
-  auto fail = [&](size_t at) {
-    value = 0;
-    code = static_cast<int>(at) + 1;
-  };
-  while (i < n && s[i] == ' ') ++i;
-  if (i >= n) return fail(i);
-  bool negative = false;
-  if (s[i] == '-' || s[i] == '+') negative = s[i++] == '-';
-  bool hex = false;
-  if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    hex = true;
-    i += 2;
-  } else if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
-    hex = true;
-    ++i;
-  }
-  if (i >= n) return fail(i);
-  U acc = 0;
-  const U limit = negative ? U(std::numeric_limits<Int>::max()) + 1 : U(std::numeric_limits<Int>::max());
-  for (; i < n; ++i) {
-    const char c = s[i];
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return fail(i);
-    if (hex) {
-      // Hexadecimal fills the whole width: $FFFFFFFF is -1 as a 32-bit value.
-      if (acc > std::numeric_limits<U>::max() / 16) return fail(i);
-      acc = acc * 16 + static_cast<U>(d);
-    } else {
-      if (acc > (limit - static_cast<U>(d)) / 10) return fail(i);
-      acc = acc * 10 + static_cast<U>(d);
-    }
-  }
-  value = static_cast<Int>(negative ? U(0) - acc : acc);
-  code = 0;
-}
 
 // ---- floats ----
 
@@ -138,9 +87,9 @@ void ToDecimal(double value, int precision, int decimals, Decimal& r) {
   // integer, unless it lies so near a midpoint that the decimal forms below could fall on the
   // other side of it: they and the product each lie within 2^-53 of the value, relatively.
   if (decimals != kNoDecimalLimit && precision <= 15 && decimals <= 18) {
-    const double x = a * ExactPow10(decimals);
-    if (x < ExactPow10(precision - 1)) {
-      if (const std::optional<uint64_t> rounded = SureRound(x)) {
+    const double x = a * os::ExactPow10(decimals);
+    if (x < os::ExactPow10(precision - 1)) {
+      if (const std::optional<uint64_t> rounded = os::SureRound(x)) {
         const uint64_t n = *rounded;
         if (n == 0) return;
         const int len = static_cast<int>(std::to_chars(r.digits, r.digits + sizeof r.digits, n).ptr - r.digits);
@@ -263,7 +212,7 @@ void WriteFloat(double value, FloatFormat format, int precision, int digits, con
       Decimal d;
       // below 10^(precision - 1) the rounded value keeps at most `precision` integer digits: no
       // need to round it a first time to find out
-      if (std::fabs(value) >= ExactPow10(precision - 1)) {
+      if (std::fabs(value) >= os::ExactPow10(precision - 1)) {
         ToDecimal(value, precision, kNoDecimalLimit, d);
         if (d.exponent > precision) return General(value, precision, 0, fs, t);
       }
@@ -493,9 +442,6 @@ FormatSettings& ProcessFormatSettings() {
   static FormatSettings settings;
   return settings;
 }
-
-void Val(std::string_view text, int32_t& value, int& code) { ValImpl(text, value, code); }
-void Val(std::string_view text, int64_t& value, int& code) { ValImpl(text, value, code); }
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
   int32_t v = 0;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/date_time.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 
@@ -46,12 +47,8 @@ FormatSettings& ProcessFormatSettings();
 
 // ---- integers ----
 
-// Reads an integer like Pascal's Val: leading blanks, a sign, decimal digits or hexadecimal
-// after "$", "x" or "0x". `code` is 0 on success, else the 1-based position of the first
-// character that could not be read (also for overflow and for a text without digits); `value`
-// is then 0.
-void Val(std::string_view text, int32_t& value, int& code);
-void Val(std::string_view text, int64_t& value, int& code);
+// Pascal's Val (platform/os/number_text.h).
+using os::Val;
 
 bool TryStrToInt(std::string_view text, int32_t& value);
 // Throws ConvertError "'<text>' is not a valid integer value".

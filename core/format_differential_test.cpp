@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/format.h"
-#include "core/number_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik::format_differential {
 namespace {
@@ -339,7 +339,7 @@ std::string Describe(double v) {
   std::memcpy(&bits, &v, sizeof bits);
   char buf[40];
   std::snprintf(buf, sizeof buf, " (bits 0x%016llx)", static_cast<unsigned long long>(bits));
-  return WriteGeneral(v, 17) + buf;
+  return os::WriteGeneral(v, 17) + buf;
 }
 
 double FromBits(uint64_t bits) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <random>
 
 #include "core/errors.h"
+#include "platform/os/numeric_locale_for_tests.h"
 
 namespace lorvik {
 namespace {
@@ -294,6 +296,22 @@ TEST(Format, DateTimeTokens) {
   EXPECT_EQ(TimeToStr(dt, kDe), "14:07:09");
   EXPECT_EQ(FormatDateTime("dddd, d. mmmm", dt, kDe), "Donnerstag, 5. März");
   EXPECT_EQ(FormatDateTime("hh am/pm", EncodeDate(2026, 3, 5), kInv), "12 am");
+}
+
+// The largest double in the 15-digit form reads back under a decimal comma too.
+TEST(FormatFloat, LargestDoubleReadsBackUnderACommaLocale) {
+  os::ScopedNumericLocale de;
+  if (!de.Active()) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  const FormatSettings fs = FormatSettings::Invariant();
+  for (double v : {DBL_MAX, -DBL_MAX}) {
+    const std::string text = FloatToStr(v, fs);
+    EXPECT_EQ(text, v > 0 ? "1.79769313486232E308" : "-1.79769313486232E308");
+    double back = 0;
+    ASSERT_TRUE(TryStrToFloat(text, back, fs)) << text;
+    EXPECT_EQ(back, v);
+  }
+  double out = 0;
+  EXPECT_FALSE(TryStrToFloat("1.79769313486233E308", out, fs));
 }
 
 }  // namespace

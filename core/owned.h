@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/exception_log.h"
+
 namespace lorvik {
 
 // Deleter carried with the object: the layer that creates an object also says how to free it,
@@ -35,7 +37,7 @@ int FreeOwnedObject(Owned<T>& field) {
     field.get_deleter()(object);
     return 0;
   } catch (...) {
-    return 1;
+    return CodeForException(1);
   }
 }
 

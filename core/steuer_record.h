@@ -24,6 +24,7 @@ class TAlarmRangfolgeList;
 class TAlarmColorList;
 class TAlarmGroups;
 struct simu_rec_t;
+struct system_rec_t;
 struct TTemplateEingabereihenfolgeList;
 
 struct meldungs_rec_t {
@@ -46,8 +47,8 @@ struct steuer_B_rec_t {
       PDF_FileName, Bericht_ID;
   // Asked for the PDF file name of a report (P_system_rec_ptr, report description). Set by the
   // program that prints reports; without it K9991 names no file.
-  std::function<std::string(void*, const std::string&)> DO_PrePrintToPDF;
-  void* P_system_rec_ptr = nullptr;
+  std::function<std::string(system_rec_t*, const std::string&)> DO_PrePrintToPDF;
+  system_rec_t* P_system_rec_ptr = nullptr;
   std::string ReportingJobName;
   TGUID RS_STATION_GUID{};
   bool HistAlarmsAktive = false;

@@ -18,6 +18,7 @@
 namespace lorvik {
 
 struct steuer_B_rec_t;
+struct system_GUI_rec_t;  // forms/gui_records.h: the record is the hosting window's
 struct DataBase_Rec_t;
 class TConnTXTModulBasis;
 struct ConfigDB_rec_t;
@@ -268,7 +269,7 @@ using DataSourceCloseProc_t = std::function<void()>;
 // untyped ones) are set by the program that hosts the library; nil is valid for each (the tool
 // runs with nil GUI record and no DoAction).
 struct system_rec_t {
-  void* p_system_GUI_rec = nullptr;
+  system_GUI_rec_t* p_system_GUI_rec = nullptr;
   TLogOffTimerBasis* LogOffTimer = nullptr;  // owned by the hosting program
   int32_t modul_key = 0;
   bool para_modul_key = false, para_lang_key = false, Use_profile = false;

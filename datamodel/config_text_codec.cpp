@@ -4,15 +4,15 @@
 #include <charconv>
 #include <cstdint>
 
-#include "core/number_text.h"
 #include "graphics/font_info.h"
+#include "platform/os/number_text.h"
 #include "text/db_text.h"
 
 namespace lorvik {
 
 std::optional<int64_t> ParseLongConfigInt(std::string_view token) {
-  if (const std::optional<int32_t> v = ReadIntToken(token)) return *v;
-  return ReadInt64(token);
+  if (const std::optional<int32_t> v = os::ReadIntToken(token)) return *v;
+  return os::ReadInt64(token);
 }
 
 std::optional<int32_t> ParseConfigInt32(std::string_view token) {

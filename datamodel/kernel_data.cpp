@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/exception_log.h"
 #include "datamodel/tmg_navigation.h"
 #include "datamodel/tq_nodes.h"
 
@@ -106,7 +107,7 @@ int ReadStoreRec(Tmp_File_Rec_t* Store, void* Buffer, size_t Size, int64_t RecNo
         return kStoreBadRecord;
     }
   } catch (const std::exception&) {
-    return kStoreException;
+    return CodeForException(kStoreException);
   }
 }
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/number_text.h"
 #include "datamodel/config_text_codec.h"
 #include "datamodel/zusatzdaten_flags.h"
 #include "graphics/font_info.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 
@@ -42,13 +42,13 @@ bool FifteenDigits(double v, uint64_t& digits, int& exponent) {
   // guess that the rounding of that product put off by one)
   const double probe = a >= 1 ? a : a * 1e7;
   int e = 0;
-  while (e < 14 && probe >= ExactPow10(e + 1)) ++e;
+  while (e < 14 && probe >= os::ExactPow10(e + 1)) ++e;
   if (a < 1) e -= 7;
-  const double x = a * ExactPow10(14 - e);
+  const double x = a * os::ExactPow10(14 - e);
   // A product on the wrong side of a decade by its error still rounds to the power of ten there,
   // which is what the value rounds to.
   if (!(x >= 1e14 && x < 1e15)) return false;
-  const std::optional<uint64_t> rounded = SureRound(x);
+  const std::optional<uint64_t> rounded = os::SureRound(x);
   if (!rounded) return false;
   digits = *rounded;
   exponent = e;

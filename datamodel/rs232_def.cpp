@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/exception_log.h"
 #include "core/lorvik_ini.h"
 #include "platform/os/codepage.h"
 #include "text/db_text.h"
@@ -197,7 +198,7 @@ int32_t ReadRS232Def(TLorvikIni* Ini, int32_t Id, RS232Def_rec_t* Def) {
   try {
     return FindRS232DefSection(Ini, Id, Def) == -1 ? 3 : 0;
   } catch (const std::exception&) {
-    return 999;
+    return CodeForException(999);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <limits>
 #include <new>
 
+#include "core/exception_log.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
@@ -127,7 +128,7 @@ int ResizeArray(swap_rec_t* s, int64_t records) {
   try {
     s->data.resize(static_cast<size_t>(bytes));
   } catch (const std::exception&) {
-    return kSwapNoMemory;
+    return CodeForException(kSwapNoMemory);
   }
   s->data_array_size = records;
   return kSwapOk;

@@ -538,7 +538,7 @@ bool TTMGNode::AddValueToCache(int32_t KR_Key, int32_t AGP, int32_t Sub_AGP, dou
     return FCharCache->AddValue(KR_Key, AGP, Sub_AGP, Value, ValueOk, AnzWerte);
   } catch (...) {
     FCharCache.reset();
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "core/exception_log.h"
 #include "platform/dac/conn_def.h"
 #include "platform/os/ascii.h"
 
@@ -103,7 +104,7 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
   try {
     def = dac::ConnectionDefinition::Parse(conn);
   } catch (...) {
-    return false;
+    return CodeForException(false);
   }
   f.name = def.Get("Name");
   f.system = -1;

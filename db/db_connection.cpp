@@ -14,6 +14,7 @@
 #include "core/passwords.h"
 #include "core/system_info.h"
 #include "core/lorvik_ini.h"
+#include "db/db_roles.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
 #include "platform/dac/conn_def.h"
@@ -75,16 +76,16 @@ void ShowDebug(const std::string& text) {
 
 // The role's ini keys in section SYSTEM.
 constexpr DBRoleKeys kRoleKeys[] = {
-    {1, "sys_lang_db", "sys_lang_db", "sys_lang_connection", "sys_lang_FDDBConn"},
-    {2, "sys_config_db", "sys_config_db", "sys_config_connection", "sys_config_FDDBConn"},
-    {3, "sys_db", "sys_db", "sys_db_connection", "sys_data_FDDBConn"},
-    {4, "sys_reporting_central_db", "sys_reporting_central_db",
+    {kDBRoleText, "sys_lang_db", "sys_lang_db", "sys_lang_connection", "sys_lang_FDDBConn"},
+    {kDBRoleConfig, "sys_config_db", "sys_config_db", "sys_config_connection", "sys_config_FDDBConn"},
+    {kDBRoleData, "sys_db", "sys_db", "sys_db_connection", "sys_data_FDDBConn"},
+    {kDBRoleReportingCentral, "sys_reporting_central_db", "sys_reporting_central_db",
      "sys_reporting_central_db_connection", "sys_rpt_central_FDDBConn"},
-    {5, "sys_reporting_local_db", "sys_reporting_local_db", "sys_reporting_local_db_connection",
+    {kDBRoleReportingLocal, "sys_reporting_local_db", "sys_reporting_local_db", "sys_reporting_local_db_connection",
      "sys_rpt_local_FDDBConn"},
-    {6, "sys_monitoring_db", "sys_monitoring_db", "sys_monitoring_db_connection",
+    {kDBRoleMonitoring, "sys_monitoring_db", "sys_monitoring_db", "sys_monitoring_db_connection",
      "sys_monitoring_FDDBConn"},
-    {10, "sys_config_global_db", "", "sys_config_global_connection",
+    {kDBRoleGlobalConfig, "sys_config_global_db", "", "sys_config_global_connection",
      "sys_config_global_FDDBConn"},
 };
 
@@ -159,7 +160,7 @@ std::string MaskConnectionStringPassword(const std::string& ConnStr) {
     def.Set("Password", "XXXXXX");
     return def.ToMaskedString();
   } catch (const dac::DacError&) {
-    return dac::ConnectionDefinition::MaskedText(ConnStr);
+    return CodeForException(dac::ConnectionDefinition::MaskedText(ConnStr));
   }
 }
 
@@ -209,7 +210,7 @@ std::string ResolveConnectionStringPassword(const std::string& ConnStr) {
     JoinConnectionString(list, out);
     return out;
   } catch (const std::exception&) {
-    return ConnStr;
+    return CodeForException(ConnStr);
   }
 }
 
@@ -252,13 +253,13 @@ std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& Conne
 }
 
 int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole) {
-  if (RequestedRole == 6) return 6;
-  if (ModeCode == kModeCodeF) return 5;
+  if (RequestedRole == kDBRoleMonitoring) return kDBRoleMonitoring;
+  if (ModeCode == kModeCodeF) return kDBRoleReportingLocal;
   if (UseReportingDB) {
-    if (ProductNumber == kProductOpeningRole4) return 4;
-    if (ProductNumber == kProductOpeningRole5) return 5;
+    if (ProductNumber == kProductOpeningRole4) return kDBRoleReportingCentral;
+    if (ProductNumber == kProductOpeningRole5) return kDBRoleReportingLocal;
   }
-  return 3;
+  return kDBRoleData;
 }
 
 std::recursive_mutex& DBConnectionLock() {
@@ -271,7 +272,7 @@ std::function<bool()>& SqlServerDriverProbe() {
     try {
       return dac::odbc::BestSqlServerOdbcDriver().has_value();
     } catch (const dac::DacError&) {
-      return false;  // no driver manager: no usable driver either
+      return CodeForException(false);  // no driver manager: no usable driver either
     }
   };
   return probe;
@@ -462,7 +463,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
       }
       Open();
-      if (DB_Type >= 3 && DB_Type <= 6 && Params().System() == dac::DatabaseSystem::kMSSQL &&
+      if (IsDataSideRole(DB_Type) && Params().System() == dac::DatabaseSystem::kMSSQL &&
           SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
         Close();
         result = kOpenDBNoSqlServerDriver;
@@ -475,7 +476,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         }
       }
     }
-    if (Connected() && (DB_Type == 2 || DB_Type == 10)) {
+    if (Connected() && (DB_Type == kDBRoleConfig || DB_Type == kDBRoleGlobalConfig)) {
       try {
         ReadOrCreateDBIDENT();
       } catch (...) {
@@ -494,6 +495,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
       }
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     ErrorCode = std::string(e.what()) + " / " +
                 (dynamic_cast<const dac::DacError*>(&e) ? "EDacError" : "Exception");
     if (Debug_Mode) ShowDebug(std::string(e.what()) + "\n\r" + ErrorCode);
@@ -513,14 +515,14 @@ int DADIREZOZAdavizerov::CloseDB() {
     Close();
     return 0;
   } catch (...) {
-    return 1;
+    return CodeForException(1);
   }
 }
 
 int DADIREZOZAdavizerov::SaveConnection(const std::string* p_Ini_FilePath) {
   try {
     const DBRoleKeys* keys = FindDBRoleKeys(FDB_Type);
-    if (!p_Ini_FilePath || !keys || FDB_Type < 1 || FDB_Type > 6) return 0;
+    if (!p_Ini_FilePath || !keys || FDB_Type == kDBRoleGlobalConfig) return 0;
     TLorvikIni ini(*p_Ini_FilePath, true, false);
     if (!FDConnectionIniEntry.empty())
       ini.WriteString("SYSTEM", keys->named_connection_key, FDConnectionIniEntry);
@@ -528,7 +530,7 @@ int DADIREZOZAdavizerov::SaveConnection(const std::string* p_Ini_FilePath) {
       ini.WriteString("SYSTEM", keys->connection_key, UDLFileName);
     return 0;
   } catch (...) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -556,7 +558,7 @@ std::vector<std::string> DADIREZOZAdavizerov::QueryStrings(const std::string& sq
 }
 
 bool DADIREZOZAdavizerov::CheckSchreibberechtigung(int DB_Type) {
-  if (DB_Type != 2) return true;
+  if (DB_Type != kDBRoleConfig) return true;
   try {
     StartTransaction();
     for (const char* entry : {"'TEST INSERT'", "'TEST UPDATE'"}) {

@@ -63,8 +63,8 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   DADIREZOZAdavizerov();
   ~DADIREZOZAdavizerov();
 
-  // Opens the database of role DB_Type (1 text, 2 configuration, 3 data, 4/5 reporting,
-  // 6 monitoring, 10 global configuration). With FDDBConnStr given it connects with exactly
+  // Opens the database of role DB_Type (db/db_roles.h: 1 text, 2 configuration, 3 data, 4/5
+  // reporting, 6 monitoring, 10 global configuration). With FDDBConnStr given it connects with exactly
   // that string; otherwise the connection comes from Connect_String, or the role's keys of the
   // program ini (p_Ini_FilePath) and the named connections of FD_Ini_File. Returns 0,
   // -1 (nothing to connect to, or an error: see ErrorCode), kOpenDBNoDatabase,

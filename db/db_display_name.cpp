@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "core/exception_log.h"
 #include "db/db_connection.h"
 #include "platform/dac/conn_def.h"
 
@@ -19,6 +20,7 @@ std::string DataSourceValue(const DADIREZOZAdavizerov& c) {
   try {
     return dac::ConnectionDefinition::Parse(text).Get("Data Source");
   } catch (const std::exception&) {
+    NotifyHandledException();
     return {};
   }
 }

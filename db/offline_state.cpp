@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/exception_log.h"
 #include "db/db_connection.h"
 #include "db/query_wrappers.h"
 #include "db/sql_dialect.h"
@@ -59,7 +60,7 @@ bool DADIREZOZAdavizerov::CheckDatabaseAvail() {
     probe.Open();
     return true;
   } catch (...) {
-    return false;
+    return CodeForException(false);
   }
 }
 

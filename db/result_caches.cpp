@@ -170,7 +170,7 @@ bool LoadResultsTable(DataBase_Rec_t& Rec, const char* Table, std::unique_ptr<Re
     Slot = std::move(cache);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -240,7 +240,7 @@ int LoadDBNodeResultsStruct_IntoCache(DataBase_Rec_t* Rec) {
                            cache.LastDateField >= 0;
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -339,7 +339,7 @@ int CheckLastUploadKeys(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings) {
     for (const MetaColumn& c : ListColumns(*Rec, "LAST_UPLOAD", false))
       if (os::AsciiUpper(c.name) == "STATION_NO" && c.position >= 0) Rec->SupportLASTUPLOAD_STATION = c.position;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
   Rec->Last_Upload_Keys_Exists = 0;
   Rec->Signature_Keys_Exists = 0;

@@ -43,7 +43,7 @@ int ModifyTextFieldInTable(dac::Connection* Connection, int32_t DatabaseType, co
     }
     return 0;
   } catch (const std::exception&) {
-    return 237;
+    return CodeForException(237);
   }
 }
 
@@ -147,7 +147,7 @@ int CheckPlantProductLevels(DataBase_Rec_t* Rec) {
     AppendLevels(conn, "PRODUCT_LEVEL", kProductLevels, std::size(kProductLevels), product, false);
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 

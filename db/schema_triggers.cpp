@@ -121,7 +121,7 @@ bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::
     q.Open();
     return q.FieldCount() > 0 && (q.FieldDefs()[0].attributes & dac::caAutoInc) != 0;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

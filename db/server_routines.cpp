@@ -116,7 +116,7 @@ int GetMSSQLDatabaseSize(DataBase_Rec_t* Rec, double& SizeMB, double& MaxSizeMB)
   } catch (const std::exception&) {
     SizeMB = -1;
     MaxSizeMB = -1;
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -192,7 +192,7 @@ bool CheckIsServerDb(DataBase_Rec_t* Rec) {
     Rec->IsServerDb = q.IsEmpty() ? TIsServerDb::isdNoServer : TIsServerDb::isdIsServer;
     return Rec->IsServerDb == TIsServerDb::isdIsServer;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

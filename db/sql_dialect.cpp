@@ -10,6 +10,7 @@
 
 #include "core/conn_string.h"
 #include "db/ddl_mssql.h"
+#include "core/exception_log.h"
 #include "db/table_names.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
@@ -86,6 +87,7 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
   try {
     def = dac::ConnectionDefinition::Parse(std::string(conn_str));
   } catch (const dac::DacError&) {
+    NotifyHandledException();
     db_system = kDBSysUnknown;
     return;
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/config_defaults.h"
+#include "core/exception_log.h"
 #include "core/kfield_types.h"
 #include "core/sys_record.h"
 #include "db/db_log.h"
@@ -206,7 +207,7 @@ int LoadDBTeileStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings
     }
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -245,7 +246,7 @@ int LoadDBEmpbStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings)
     }
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -326,7 +327,7 @@ int LoadDBMerkmalStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settin
     }
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -499,7 +500,7 @@ int LoadDBWerteVarStruct_IntoCache(DataBase_Rec_t* Rec, std::unique_ptr<TDBField
     if (transmit && Rec->DatabaseType == kDBSysOracle && insert_name.size() > 30) new_fields = true;
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 

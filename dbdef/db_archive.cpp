@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
@@ -107,7 +108,7 @@ int TDB_Copy::OpenDestSession(bool DropProcedures) {
     DefineInsertParams(*proc, p_destdatabase_rec);
     return result;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -194,7 +195,7 @@ int TDB_Copy::InsertValueRow(const TFieldMap& Map, dac::DataSet& Row) {
     return 0;
   } catch (const std::exception& e) {
     PlainMessage(e.what());
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -233,7 +234,7 @@ int TDB_Copy::DeleteReloadMarkers(TDateTime BeginDate, TDateTime EndDate) {
                             " AND WVATTRIBUT = " + kMarker);
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -281,7 +282,7 @@ int TDB_Copy::CopyValueRange(TFieldMap& Map, TDateTime BeginDate, TDateTime EndD
   } catch (const std::exception& e) {
     PlainMessage(e.what());
     if (started && ValueDest()->InTransaction()) ValueDest()->Rollback();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -337,7 +338,7 @@ int TDB_Copy::AppendValuesToArchive(TFieldMap& Map, TDateTime BeginDate, TDateTi
     return conversion | failed;
   } catch (const std::exception&) {
     if (started && ValueDest()->InTransaction()) ValueDest()->Rollback();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -371,7 +372,7 @@ int TDB_Copy::CopyValues(TDateTime BeginDate, TDateTime EndDate) {
     if (ProgressDetail) ProgressDetail->SetPosition(1000);
     return result;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -442,6 +443,7 @@ int TDB_Copy::DeleteValues(TDateTime BeginDate, TDateTime EndDate) {
       if (ProgressDetail) ProgressDetail->StepIt();
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     if (started && SourceConnection->InTransaction()) SourceConnection->Rollback();
     result = -1;
   }
@@ -488,7 +490,7 @@ bool TDB_Copy::CheckSignatureTables() {
     }
     return count == 3;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -515,6 +517,7 @@ std::string TDB_Copy::GetMinMaxSignatureSQL(TDateTime BeginDate, TDateTime EndDa
     }
     return " WHERE SIGNATUR_ID > " + std::to_string(low) + " AND SIGNATUR_ID < " + std::to_string(std::min(top, high));
   } catch (const std::exception&) {
+    NotifyHandledException();
     return {};
   }
 }
@@ -528,7 +531,7 @@ int TDB_Copy::CopySignatures(TDateTime BeginDate, TDateTime EndDate) {
       if (CopyTable(t, where, false, false, false) != 0) result = -1;
     return result;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -566,7 +569,7 @@ int TDB_Copy::DeleteSignatures(TDateTime BeginDate, TDateTime EndDate) {
     return 0;
   } catch (const std::exception&) {
     if (started && SourceConnection->InTransaction()) SourceConnection->Rollback();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -581,7 +584,7 @@ int TDB_Copy::ArchivateTables(TDateTime BeginDate, TDateTime EndDate, bool Delet
     }
     return result;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 

@@ -292,7 +292,7 @@ int TDB_Copy::LockTables() {
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -527,7 +527,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -554,7 +554,7 @@ int TDB_Copy::BuildSourceFieldMap(const std::string& TableName, TFieldMap& Map) 
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 

@@ -69,7 +69,7 @@ constexpr PartKey kPartKeys[] = {{"WERTEVAR", "WVTEIL"},    {"TRANSMIT_WERTEVAR"
   try {
     return v.AsString();
   } catch (const std::exception&) {
-    return "?";
+    return CodeForException("?");
   }
 }
 
@@ -175,6 +175,7 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
     }
     return result;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     LastErrorText = e.what();
     if (LogMemo) LogMemo->push_back("An error occurred while copying the tables : " + LastErrorText);
     if (DestConnection->Connected() && DestConnection->InTransaction()) {
@@ -228,8 +229,10 @@ int TDB_Copy::CopyTable(const std::string& TableName, const std::string& Where, 
     }
     return result;
   } catch (const dac::DacError& e) {
+    // reason: CopyFailed reports it
     return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
   } catch (const EOleException& e) {
+    // reason: CopyFailed reports it
     return CopyFailed(e, "An error occurred while copying table " + TableName + " : " + e.what());
   }
   // Anything else is no failure of a table (a fault, no memory): it passes on.
@@ -273,8 +276,10 @@ int TDB_Copy::CopyTableContent(const std::string& TableName, TFieldMap& Map, con
       return CopyByBatchMove(TableName, Map, where, dest, autoInc);
     return CopyByRecords(TableName, Map, where, TextORConfigDB, dest);
   } catch (const dac::DacError& e) {
+    // reason: CopyFailed reports it
     return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
   } catch (const EOleException& e) {
+    // reason: CopyFailed reports it
     return CopyFailed(e, "Error at copy content on Table : " + dest + " ( " + e.what() + " )");
   }
 }
@@ -336,6 +341,7 @@ void TDB_Copy::SetPendingSequences() {
       if (!exists.IsNull() && exists.AsInt64() > 0) DestConnection->ExecSQL("DROP SEQUENCE " + sequence);
       DestConnection->ExecSQL("CREATE SEQUENCE " + sequence + " START WITH " + std::to_string(next));
     } catch (const std::exception& e) {
+      NotifyHandledException();
       // Kept: the caller reports a failure while any sequence is left unset.
       pending_sequences_.emplace_back(sequence, next);
       LastErrorText = e.what();
@@ -390,7 +396,7 @@ bool TDB_Copy::CopyInsideEngine(const std::string& TableName, const std::string&
     DestConnection->ExecSQL(sql);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/base64.h"
+#include "core/exception_log.h"
 #include "core/passwords.h"
 #include "db/sql_dialect.h"
 #include "db/table_create.h"
@@ -18,9 +19,9 @@
 #include "platform/dac/command.h"
 #include "platform/dac/error.h"
 #include "platform/dac/query.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
-#include "platform/dac/sql_text.h"
 #include "platform/xml/xml_document.h"
 
 namespace lorvik {
@@ -444,6 +445,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
     try {
       FDConnection->StartTransaction();
     } catch (const std::exception&) {
+      NotifyHandledException();
       joint = false;  // each step then reports for itself, as without the transaction
     }
   }
@@ -468,6 +470,7 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
   try {
     FDConnection->Commit();  // also what a failed creation did make, as without the transaction
   } catch (const std::exception& e) {
+    NotifyHandledException();
     Log(std::string("Error at : ") + "ROWS : " + table.name() + kCrLf + e.what() + kCrLf + ExceptionClass(e));
     result = -1;
     try {
@@ -506,7 +509,7 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     Log(std::string("Error at : ") + "CreataTable : " + name + kCrLf + e.what() + kCrLf + ExceptionClass(e) + kCrLf +
         failing);
     result = -1;
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -609,6 +612,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     if (identity_insert) FDConnection->ExecSQL("SET IDENTITY_INSERT " + QuoteName(name) + " OFF");
     return true;
   } catch (const std::exception& e) {
+    NotifyHandledException();
     if (own_transaction && FDConnection->InTransaction()) {
       try {
         FDConnection->Rollback();
@@ -696,6 +700,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       }
     }
   } catch (const std::exception& e) {
+    NotifyHandledException();
     if (current && current->CONSTRAINT_TYPE == "R") return 0;  // a failing foreign key is passed over
     Log(std::string("Error at : ") + first + kCrLf + second + kCrLf + e.what() + kCrLf + ExceptionClass(e));
     return -1;
@@ -769,7 +774,7 @@ bool TDB_XML::ProcedureExists(const std::string& name) {
       q.Open();
       return !q.IsEmpty();
     } catch (const dac::DacError&) {
-      return false;
+      return CodeForException(false);
     }
   }
   dac::MetaInfoRequest req;

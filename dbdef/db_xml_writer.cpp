@@ -492,7 +492,7 @@ int TDB_XML::SaveTestXML() {
   try {
     WriteFile(TestXmlFileName, xml);
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
   return 0;
 }

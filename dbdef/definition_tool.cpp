@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/exception_log.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/conn_def.h"
@@ -103,7 +104,7 @@ int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, s
         what.replace(at, pos[1].size(), Masked(pos[1]));
     }
     err << cmd << " failed: " << what << "\n";
-    return 1;
+    return CodeForException(1);
   }
   err << kUsage;
   return 2;

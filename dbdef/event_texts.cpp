@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
@@ -112,7 +113,7 @@ int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& E
     tx.Commit();
     return 0;
   } catch (const std::exception&) {
-    return kEventTextsFailed;
+    return CodeForException(kEventTextsFailed);
   }
 }
 
@@ -198,7 +199,7 @@ int ConvertEreigToWV0005(dac::Connection& EreigConnection, int /*SourceDBType*/,
     tx.Commit();
     return 0;
   } catch (const std::exception&) {
-    return kEventTextsFailed;
+    return CodeForException(kEventTextsFailed);
   }
 }
 
@@ -220,7 +221,7 @@ int DeleteEreigOfWV0005(dac::Connection& EreigConnection, dac::Connection& Werte
     tx.Commit();
     return 0;
   } catch (const std::exception&) {
-    return kEventTextsFailed;
+    return CodeForException(kEventTextsFailed);
   }
 }
 

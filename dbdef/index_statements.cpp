@@ -114,7 +114,7 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -133,7 +133,7 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
     return CreateIndex(T, I, cols, uniq, prim, nullptr, Script, false, {}, {}, NewTab, Script, Script, true, false);
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -195,7 +195,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -309,7 +309,7 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     return true;
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -403,7 +403,7 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -486,7 +486,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
   } catch (const std::exception& e) {
     // A referencing key left out would make the drop of PK fail where the script runs.
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
   return result;
 }
@@ -534,7 +534,7 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
     return cols == pkCols || cols == reversed;
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -555,7 +555,7 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
     return !q.Eof();
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/exception_log.h"
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
@@ -189,7 +190,7 @@ int TDB_Copy::CreateNewScript(std::vector<std::string>& Script, int DBType) {
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
-    return -1;
+    return CodeForException(-1);
   }
 }
 

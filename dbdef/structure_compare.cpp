@@ -391,7 +391,7 @@ bool TDB_Copy::CheckOraDestSequence(const std::string& SequenceName) {
     return !q.Eof();
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -402,7 +402,7 @@ bool TDB_Copy::CheckOraDestTrigger(const std::string& TriggerKey, const std::str
     return std::any_of(dst.begin(), dst.end(), [&](const TOraTriggerEntry& e) { return os::EqualsNoCase(e.key, TriggerKey); });
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
-    return false;
+    return CodeForException(false);
   }
 }
 

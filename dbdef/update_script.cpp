@@ -307,7 +307,7 @@ bool TableHasData(dac::Connection& Connection, const std::string& FieldName, con
     return !q.Eof() && !q.Fields(0).IsNull();
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
-    return false;
+    return CodeForException(false);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/exception_log.h"
 #include "fileio/sep_fields.h"
 #include "platform/os/file_writes.h"
 
@@ -63,7 +64,7 @@ int TBufferedFileHandler::WriteThrough(const uint8_t* data, size_t size) {
     try {
       SaveMemoryStream->append(reinterpret_cast<const char*>(data), size);
     } catch (...) {
-      return 503;
+      return CodeForException(503);
     }
     return 0;
   }

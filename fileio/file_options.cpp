@@ -1,6 +1,7 @@
 // Defaults, allocation and release of the transfer-file option records.
 #include "fileio/file_options.h"
 
+#include "core/exception_log.h"
 #include "kfields/kfeld_list.h"
 
 namespace lorvik {
@@ -44,7 +45,7 @@ int NewFIOSaveOption(Owned<FIOSaveOption_t>& p) {
     p = MakeOwned<FIOSaveOption_t>();
     return InitFIOSaveOption(p.get());
   } catch (...) {
-    return kFailed;
+    return CodeForException(kFailed);
   }
 }
 
@@ -108,7 +109,7 @@ int NewSaveXmlControl(Owned<save_xml_control_rec_t>& p) {
     p = MakeOwned<save_xml_control_rec_t>();
     return InitSaveXmlControl(p.get());
   } catch (...) {
-    return kFailed;
+    return CodeForException(kFailed);
   }
 }
 
@@ -122,7 +123,7 @@ int DisposeSaveXmlControl(Owned<save_xml_control_rec_t>& p) {
     p.reset();
     return kOk;
   } catch (...) {
-    return kFailed;
+    return CodeForException(kFailed);
   }
 }
 
@@ -154,7 +155,7 @@ int NewSaveXmlControlEx(Owned<save_xml_control_rec_t>& p, const std::string& par
     return InitSaveXmlControlEx(p.get(), part_keys, char_keys, group_keys, result_keys,
                                 default_char_keys, k9000_keys, db_info_keys);
   } catch (...) {
-    return kFailed;
+    return CodeForException(kFailed);
   }
 }
 
@@ -164,7 +165,7 @@ int DisposeSaveXmlControlEx(Owned<save_xml_control_rec_t>& p) {
     p.reset();  // the record owns its seven lists
     return kOk;
   } catch (...) {
-    return kFailed;
+    return CodeForException(kFailed);
   }
 }
 

@@ -366,9 +366,11 @@ void TF_DBConn::b_testClick() {
     test = 1;
     show_message(c_succ);
   } catch (const std::exception& e) {
+    NotifyHandledException();
     test = 0;
     show_message(c_fail + "\r\n" + e.what());
   } catch (...) {
+    NotifyHandledException();
     test = 0;
     show_message(c_fail);
   }

@@ -101,8 +101,8 @@ void TF_dialog_basis::CommonInit(bool ChangeMode_in, bool place, const int* p_fo
 }
 
 void TF_dialog_basis::InitDialogAdaptClass() {
-  if (AdaptClass == nullptr) AdaptClass = CreateAdaptClassDialog(this);
-  TAdaptClassDialog* a = AdaptClass;
+  if (AdaptClass == nullptr) AdaptClass.reset(CreateAdaptClassDialog(this));
+  TAdaptClassDialog* a = AdaptClass.get();
   a->p_gr_handle_ges = p_gr_handle_ges;
   a->p_DB_text = p_DB_text;
   if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec && p_system_GUI_rec->P_sys_GUI_rec) {

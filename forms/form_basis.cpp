@@ -75,7 +75,8 @@ class KeyPreviewFilter : public QObject {
     try {
       swallowed = e->type() == QEvent::KeyPress ? form->HandleKeyPress(ke, true) : form->HandleKeyRelease(ke);
     } catch (...) {
-      // A handler's failure must not leave the event loop; the key goes with it.
+      // A handler's failure must not leave the event loop: it is reported and the key goes with it.
+      NotifyHandledException();
     }
     if (!swallowed) {
       // The control gets the key now, and its parents after it as usual; the form's own

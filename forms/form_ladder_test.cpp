@@ -413,8 +413,7 @@ TEST(FormKeys, EscapeClosesF1IsConsumedWheelPagesOutsideModule26) {
   p.form->show();
   QApplication::processEvents();
   // F1 without an adapter is consumed all the same.
-  delete p.form->AdaptClass;
-  p.form->AdaptClass = nullptr;
+  p.form->AdaptClass.reset();
   uint16_t key = vk::F1;
   p.form->FormKeyDown(p.form.get(), key, 0);
   EXPECT_EQ(key, 0);

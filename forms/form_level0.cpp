@@ -39,6 +39,13 @@ namespace {
 
 // The module whose modal forms tell the CMM handler when they open and when the last one closes.
 constexpr int32_t kModulCMM = 70;
+
+// The requests a form makes to the hosting program through DoAction: the group of a closing
+// form, and the request that lets go of the data root of a part (the part's key in P[1]).
+constexpr int32_t kDoActionGroupFormClosed = 5;
+constexpr int32_t kDoActionGroupDataRoot = 4;
+constexpr int32_t kDoActionReleaseDataRoot = 12104;
+constexpr int32_t kDoActionReleaseDataRootKind = 7;
 // Graphic keys whose forms are Murend forms.
 constexpr int32_t kMurendGraphicKeys[] = {10230, 10260, 10270, 10280, 10290};
 
@@ -218,7 +225,7 @@ TF_form_level0::TF_form_level0(QWidget* AOwner, system_rec_t* SystemRec, const f
 void TF_form_level0::InitPlain() {
   can_start_cmm = true;
   CloseQueryHandled = false;
-  AdaptClass = CreateAdaptClassDialog(this);
+  AdaptClass.reset(CreateAdaptClassDialog(this));
   ConfigureAdapter();
   FGUID_DataSrc = FGUID_Session = FGUID_LM_Y = os::Guid{};
   if (p_system_rec != nullptr && p_system_rec->LORVIK_Project != nullptr) {
@@ -238,7 +245,7 @@ void TF_form_level0::InitPlain() {
 
 void TF_form_level0::ConfigureAdapter() {
   if (AdaptClass == nullptr || p_system_rec == nullptr || p_system_GUI_rec == nullptr) return;
-  auto* a = AdaptClass;
+  TAdaptClassDialog* a = AdaptClass.get();
   if (p_system_rec->p_global_rec != nullptr) a->p_FontInfoRec = p_system_rec->p_global_rec->P_font_info.get();
   a->p_DB_text = p_system_rec->p_DB_text;
   const sys_G_rec_t* g = p_system_GUI_rec->P_sys_GUI_rec.get();
@@ -341,8 +348,7 @@ TF_form_level0::~TF_form_level0() {
   try {
     if (AdaptClass != nullptr) {
       AdaptClass->ResetEvents(this);
-      delete AdaptClass;
-      AdaptClass = nullptr;
+      AdaptClass.reset();
     }
     if (IsMDIChild()) {
       // Child forms go first, last to first, each fully gone before the next.
@@ -690,7 +696,7 @@ void TF_form_level0::FormClose(QObject*, TCloseAction& Action) {
     try {
       DoActionArgs_t a;
       a.Sender = this;
-      a.Action = 5;
+      a.Action = kDoActionGroupFormClosed;
       p_system_rec->DoAction(a);
     } catch (...) {
       NotifyHandledException();  // the form closes all the same
@@ -821,16 +827,16 @@ void TF_form_level0::ReleaseDataRootNode() {
     }
   }
   if (p_system_rec != nullptr && p_system_rec->p_tm_num_rec != nullptr) {
-    auto* x = reinterpret_cast<TTMGNode*>(p_system_rec->p_tm_num_rec->FTMGNode_x);
+    TTMGNode* x = p_system_rec->p_tm_num_rec->FTMGNode_x;
     if (x != nullptr && x->GetUpperNode() == DataRootNode) p_system_rec->p_tm_num_rec->SetTMGNode_x(nullptr);
   }
   int result = 0;
   if (p_system_rec != nullptr && p_system_rec->DoAction) {
     DoActionArgs_t a;
     a.Sender = this;
-    a.Action = 4;
-    a.Param1 = 12104;
-    a.Param3 = 7;
+    a.Action = kDoActionGroupDataRoot;
+    a.Param1 = kDoActionReleaseDataRoot;
+    a.Param3 = kDoActionReleaseDataRootKind;
     a.P[1] = key;
     result = p_system_rec->DoAction(a);
   }

@@ -329,7 +329,7 @@ class TF_form_level0 : public TF_form_level00 {
  protected:
   // State of the form ladder: the levels above and descendant forms use it.
   bool InAppClosing = false;
-  TAdaptClassDialog* AdaptClass = nullptr;  // owned
+  std::unique_ptr<TAdaptClassDialog> AdaptClass;
   system_rec_t* p_system_rec = nullptr;
   system_GUI_rec_t* p_system_GUI_rec = nullptr;
   DB_text_t* p_DB_text = nullptr;

@@ -15,7 +15,7 @@ std::unique_ptr<system_GUI_rec_t> NewSystemGUIRec() {
 
 system_GUI_rec_t* SystemGUIRecOf(const system_rec_t* p_system_rec) {
   if (p_system_rec == nullptr || p_system_rec->p_system_GUI_rec == nullptr) return nullptr;
-  auto* gui = static_cast<system_GUI_rec_t*>(p_system_rec->p_system_GUI_rec);
+  system_GUI_rec_t* gui = p_system_rec->p_system_GUI_rec;
   return gui->zg3 == kGuiRecordCheckWord ? gui : nullptr;
 }
 

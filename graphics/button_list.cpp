@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/brace_items.h"
+#include "core/exception_log.h"
 
 namespace lorvik {
 namespace {
@@ -389,6 +390,7 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
   try {
     form = CutBraceItem(rest, content, '{', '}');
   } catch (const std::out_of_range&) {
+    NotifyHandledException();
     form = -1;  // a first item that is no number: the old form
   }
   // Each element is read into a record of its own, which the layout then takes over whole; a

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "core/bits.h"
-#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "kfields/char_fields_rows.h"
 #include "kfields/code_texts.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_frame.h"
 #include "platform/os/codepage.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 namespace {
@@ -156,7 +156,7 @@ void FieldLimit(FieldCase& fc) {
 double Settle(double value) {
   double settled = value;
   // Beyond the largest double 15 digits round up: the value stays then.
-  if (ReadDouble(WriteGeneral(value, 15), settled) != NumberRead::Ok) return value;
+  if (os::ReadDouble(os::WriteGeneral(value, 15), settled) != os::NumberRead::Ok) return value;
   return settled;
 }
 

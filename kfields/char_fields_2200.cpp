@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/number_text.h"
 #include "core/sys_record.h"
 #include "kfields/char_fields_rows.h"
 #include "kfields/code_texts.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_frame.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 namespace {
@@ -446,7 +446,7 @@ int32_t GroupNumber(std::string& content) {
   content = comma == std::string::npos ? std::string() : content.substr(comma + 1);
   if (token.empty() || token.find_first_not_of("0123456789+-.eE") != std::string::npos) return 0;
   double v = 0;
-  if (ReadDouble(token, v) != NumberRead::Ok || std::fabs(v) >= 2147483647.0) return 0;
+  if (os::ReadDouble(token, v) != os::NumberRead::Ok || std::fabs(v) >= 2147483647.0) return 0;
   return static_cast<int32_t>(std::nearbyint(v));
 }
 

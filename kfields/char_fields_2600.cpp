@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/number_text.h"
 #include "kfields/char_fields_rows.h"
 #include "kfields/code_texts.h"
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_frame.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 namespace {
@@ -400,7 +400,7 @@ void StringToK2605(const std::string& Text, int32_t* Entries) {
     start = slash == std::string::npos ? Text.size() + 1 : slash + 1;
     if (item.empty() || item.find_first_not_of("0123456789+-.eE") != std::string::npos) continue;
     double v = 0;
-    if (ReadDouble(item, v) != NumberRead::Ok || !(v > 0) || v >= 2147483647.0) continue;
+    if (os::ReadDouble(item, v) != os::NumberRead::Ok || !(v > 0) || v >= 2147483647.0) continue;
     Entries[next++] = static_cast<int32_t>(std::nearbyint(v));
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/exception_log.h"
 #include "kfields/kfeld_operation.h"
 
 namespace lorvik {
@@ -313,7 +314,7 @@ int32_t FromDefinition(int32_t k, KeyInfo_t& info) {
   try {
     r = KFeldOperation(a);
   } catch (const std::exception&) {
-    return Unknown(info);  // not kept: the next call asks again
+    return CodeForException(Unknown(info));  // not kept: the next call asks again
   }
   // 16 (unknown), 128 (not available) or anything else: the map does not know the number
   DefinitionAnswer answer;

@@ -43,7 +43,7 @@ int32_t RemoveHierarchieInfo(kernel_data_rec_t* kernel, THierarchieInfo* Entry) 
       }
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 

@@ -97,6 +97,7 @@ int32_t KFeldOperation(KFeldArgs& a) {
   try {
     result = Route(a, flags, mode);
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = kKFMissing;  // an operation never lets an exception out
   }
   if (a.KeyInfo != nullptr && a.sys_B != nullptr && a.sys_B->TranslateableFieldList &&

@@ -11,6 +11,7 @@
 #include "configdb/lorvik_user.h"
 #include "core/bits.h"
 #include "core/date_time.h"
+#include "core/exception_log.h"
 #include "core/format.h"
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
@@ -761,6 +762,7 @@ int32_t KFeld9000Operation(KFeldArgs& a, uint64_t flags, uint8_t) {
     try {
       row->fn(c);
     } catch (const std::exception&) {
+      NotifyHandledException();
       c.result = kKFMissing;
     }
   }

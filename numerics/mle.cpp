@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "core/exception_log.h"
 #include "numerics/mle_entry_points.h"
 #include "numerics/numeric_errors.h"
 
@@ -24,7 +25,7 @@ int32_t TMle::Call(const char* name, Args... args) {
     }
   } catch (...) {
     OnException(getstdcallback(name));
-    return -1;
+    return CodeForException(-1);
   }
   return value;
 }

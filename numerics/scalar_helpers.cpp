@@ -2,8 +2,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/number_text.h"
+#include "core/exception_log.h"
 #include "numerics/base_help.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 
@@ -33,7 +34,7 @@ double TBaseHelp::StringToDouble(const std::string& s) {
   }
   double value = std::numeric_limits<double>::quiet_NaN();
   // Overflow and underflow give the nearest magnitude (infinity, zero), as a decimal reader does.
-  if (ReadDouble(t, value) == NumberRead::Invalid) return std::numeric_limits<double>::quiet_NaN();
+  if (os::ReadDouble(t, value) == os::NumberRead::Invalid) return std::numeric_limits<double>::quiet_NaN();
   return value;
 }
 
@@ -94,6 +95,7 @@ TProc<> TBaseHelp::TryExcept(TProc<> p, TProc<> pExcept) {
     try {
       p();
     } catch (...) {
+      NotifyHandledException();
       failed = true;
     }
     if (failed) pExcept();

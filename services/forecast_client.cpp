@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/exception_log.h"
 #include "core/lorvik_ini.h"
 #include "kfields/system_fields.h"
 #include "platform/os/ascii.h"
@@ -219,6 +220,7 @@ http_res TVELMOR_HttpClient::POST_TS(const TJSONArray& TS_JSON, TVELMORPredChar&
   try {
     response = Post(request, 3000, 180000);
   } catch (const ENetHTTPClientException& e) {
+    NotifyHandledException();
     return {404, e.what()};
   }
   if (response.status != 200) return {response.status, response.reason};
@@ -226,6 +228,7 @@ http_res TVELMOR_HttpClient::POST_TS(const TJSONArray& TS_JSON, TVELMORPredChar&
   try {
     VELMOR_Pred.FVELMORPred = JsonToVELMORPred(response.body);
   } catch (const std::exception&) {
+    NotifyHandledException();
     return {400, "Bad Request"};
   }
   return {200, ""};
@@ -236,7 +239,7 @@ bool TVELMOR_HttpClient::TryRequest() {
     const Response response = Post("TEST", 1000, 1000);
     return response.status == 200 || response.status == 400;
   } catch (const ENetHTTPClientException&) {
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -247,7 +250,7 @@ std::string TVELMOR_HttpClient::GetVersionQuellix() {
     if (response.status != 200) return kUnknownVELMORVersion;
     return JsonToVELMORPred(response.body)->FVersion;
   } catch (const std::exception&) {
-    return kUnknownVELMORVersion;
+    return CodeForException(kUnknownVELMORVersion);
   }
 }
 
@@ -263,6 +266,7 @@ http_res TVELMOR_HttpClientMock::POST_TS(const TJSONArray& TS_JSON, TVELMORPredC
       try {
         VELMOR_Pred.FVELMORPred = JsonToVELMORPred(LinesJoinedByCrLf(answer));
       } catch (const std::exception&) {
+        NotifyHandledException();
         return {400, "Bad Request"};
       }
       return {200, ""};

@@ -12,8 +12,8 @@
 
 #include "core/exception_log.h"
 #include "core/format.h"
-#include "core/number_text.h"
 #include "kfields/kfeld_list.h"
+#include "platform/os/number_text.h"
 #include "platform/os/version.h"
 
 namespace lorvik {
@@ -32,7 +32,7 @@ bool ReadVersion(const std::string& text, std::array<int32_t, 4>& v) {
     // Decimal only: a part such as "0x2" is not a number and reads as 0.
     const std::string_view item = std::string_view(text).substr(
         start, dot == std::string::npos ? std::string_view::npos : dot - start);
-    v[part] = ReadInt32(item).value_or(0);
+    v[part] = os::ReadInt32(item).value_or(0);
     if (dot == std::string::npos) break;
     start = dot + 1;
   }

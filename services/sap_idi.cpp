@@ -152,7 +152,7 @@ int TLORVIKSAP_IDI_Connection::Connect() {
     fConnected = true;
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -162,7 +162,7 @@ int TLORVIKSAP_IDI_Connection::Disconnect() {
     fConnected = false;
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -308,7 +308,7 @@ int TLORVIKSAP_IDI_Connection::LockPruelosAndVorgang(int32_t) {
   try {
     result = CallFunction(kRequirements, INSP_REQ_Parameter.get(), 2, true);
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
   if (result != 0) return result;
   result = CallFunction(kData, INSP_DATA_Parameter.get(), 0, true);

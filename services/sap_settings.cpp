@@ -39,7 +39,7 @@ int ReleaseSapIDIInterface(sap_connection_rec_t* rec) {
     return 0;
   } catch (...) {
     rec->lorvikIDI.reset();
-    return 2;
+    return CodeForException(2);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "datamodel/catalog_interface.h"
 #include "datamodel/kernel_data.h"
 #include "db/db_query_cmd_allg.h"
+#include "db/db_roles.h"
 #include "db/like_pattern.h"
 #include "db/query_add_fields.h"
 #include "db/query_wrappers.h"
@@ -109,14 +110,15 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   }
   // The central reporting database.
   if (A.UseReportingDB && A.ProductNumber == kProductOpeningRole5) {
-    role = 4;
+    role = kDBRoleReportingCentral;
     try {
       auto extra = std::make_unique<DADIREZOZAdavizerov>();
       extra->ConnTXTModul = A.ConnTXTModul;
       if (sys) extra->SetCommandTimeOut(static_cast<uint32_t>(sys->Database_CommandTimeout) * 1000u);
-      (void)extra->OpenDB(A.IniFilePath, A.ConnectionsIniFile, 4, A.Debug, "", "", "");
+      (void)extra->OpenDB(A.IniFilePath, A.ConnectionsIniFile, kDBRoleReportingCentral, A.Debug, "", "", "");
       rec->pDBAdditionalConnection = std::move(extra);
     } catch (const std::exception&) {
+      NotifyHandledException();
       rec->pDBAdditionalConnection.reset();
       result = -5000;
     }
@@ -255,7 +257,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   }
   // The Q_TO_NUMBER function, and the station registered by a data session.
   CheckQToNumberFunction(rec);
-  if (sys && (role == 3 || (role == 4 && A.ModeCode == kModeCodeF))) RegisterStation(rec, &sys->Workstation_rec);
+  if (sys && (role == kDBRoleData || (role == kDBRoleReportingCentral && A.ModeCode == kModeCodeF))) RegisterStation(rec, &sys->Workstation_rec);
   Log(sys, "Database initialization after CheckStoredProcedure");
   // Switches read from DB_VERSION.
   rec->PruefplanServerDB = CheckIsServerDb(rec);
@@ -271,7 +273,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
     }
   }
   // A data session clears the emergency-save marks.
-  if (role == 3 && A.Kernel) ResetNotfallSpeichern(A.Kernel);
+  if (role == kDBRoleData && A.Kernel) ResetNotfallSpeichern(A.Kernel);
   // The Oracle NVL switch; the session is online.
   rec->OracleNvlMode = DBVersionInt(rec, "NVLMODE") > 0;
   Log(sys, "Database initialization finished");
@@ -416,6 +418,7 @@ int init_db(const TInitDbArgs& A) {
         }
       }
     } catch (const std::exception& e) {
+      NotifyHandledException();
       // The partly built record goes with its error.
       if (A.Debug) PlainMessage(std::string(e.what()) + "\n\r" + typeid(e).name());
       Log(sys, std::string("Database initialization error: ") + e.what());
@@ -448,7 +451,9 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     }
   }
   if (!DataBase || !*DataBase) return -1;
-  DataBase_Rec_t* rec = *DataBase;
+  // The record goes whatever the clean-up below meets; the caller's handle is cleared with it.
+  const std::unique_ptr<DataBase_Rec_t> owned(std::exchange(*DataBase, nullptr));
+  DataBase_Rec_t* rec = owned.get();
   int result = 0;
   try {
     FreeDBFieldCache(rec->pDbTeileCache);
@@ -479,10 +484,9 @@ int close_db(DataBase_Rec_t** DataBase, std::unique_ptr<TDBSynchObject>* SynchOb
     rec->LORVIKWERTEQuerys.reset();
     rec->LoadQueryHelper.reset();
   } catch (const std::exception&) {
+    NotifyHandledException();
     result = -1;
   }
-  delete rec;
-  *DataBase = nullptr;
   return result;
 }
 
@@ -508,7 +512,7 @@ int CreateCatalogInterface(const TInitDbArgs& A, DataBase_Rec_t* Session) {
     if (!kernel->p_DB_Allg_IF_Modul && IsSessionUsable(Session) && Session->pDBLORVIKConnection)
       kernel->p_DB_Allg_IF_Modul = new TDB_Query_Cmd_Allg(A.Application, Session->pDBLORVIKConnection.get());
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -521,7 +525,7 @@ int FreeCatalogInterface(kernel_data_rec_t* Kernel) {
     delete Kernel->p_DB_Allg_IF_Modul;
     Kernel->p_DB_Allg_IF_Modul = nullptr;
   } catch (const std::exception&) {
-    return 1;
+    return CodeForException(1);
   }
   return 0;
 }
@@ -545,6 +549,7 @@ void GetOrSetDatabaseID(DataBase_Rec_t* Session) {
       Session->DatabaseID = v.IsNull() ? 0 : StrToIntDef(v.AsString(), 0);
     }
   } catch (const std::exception&) {
+    NotifyHandledException();
     Session->DatabaseID = 0;
   }
 }
@@ -636,7 +641,7 @@ bool FillMerkmalReportNoSelect(DataBase_Rec_t* Session, ConfigDB_rec_t* Config) 
     }
     return written;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

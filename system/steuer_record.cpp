@@ -2,6 +2,7 @@
 #include "system/steuer_record.h"
 
 #include "alarms/alarm_lists.h"
+#include "core/exception_log.h"
 #include "datamodel/pruefauftrag_cfg.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/sollfelder_filter_list.h"
@@ -60,7 +61,7 @@ int NewSteuerBRec(steuer_B_rec_t*& p) {
     CreateVDA5ReihenfolgeList(p->VDA5Reihenfolge4DisplayList);
     return 0;
   } catch (...) {
-    return -2;
+    return CodeForException(-2);
   }
 }
 

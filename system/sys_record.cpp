@@ -2,6 +2,7 @@
 #include "system/sys_record.h"
 
 #include "alarms/smp99_controller.h"
+#include "core/exception_log.h"
 #include "fileio/file_options.h"
 #include "graphics/font_info.h"
 #include "graphics/graphic_records.h"
@@ -27,7 +28,7 @@ constexpr const char* kHierarchyResultKeys =
 
 }  // namespace
 
-void InitSystemRec(system_rec_t* rec, void* gui_rec) {
+void InitSystemRec(system_rec_t* rec, system_GUI_rec_t* gui_rec) {
   if (rec == nullptr) return;
   *rec = system_rec_t{};
   rec->p_system_GUI_rec = gui_rec;
@@ -109,7 +110,7 @@ int NewSysBRec(sys_B_rec_t*& p, int32_t instance) {
     p = rec.release();
     return result;
   } catch (...) {
-    return -2;
+    return CodeForException(-2);
   }
 }
 
@@ -173,7 +174,7 @@ int FreeGlobalRec(global_rec_t*& p) {
     p = nullptr;
     return 0;
   } catch (...) {
-    return -2;
+    return CodeForException(-2);
   }
 }
 

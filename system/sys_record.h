@@ -14,7 +14,7 @@
 namespace lorvik {
 
 // Clears the record, stores the GUI record pointer and sets zg3. Nil: nothing.
-void InitSystemRec(system_rec_t* rec, void* gui_rec);
+void InitSystemRec(system_rec_t* rec, system_GUI_rec_t* gui_rec);
 
 // -1 when p is set (left untouched); else a new record with the defaults; the OR of the
 // reset's result and the four service constructors' results; -2 (p nil) when a step raises.

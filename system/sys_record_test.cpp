@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "graphics/graphic_records.h"
 
 #include "system/steuer_record.h"
@@ -130,10 +132,12 @@ TEST(SysBRec, ResultCodes) {
 TEST(SystemRec, InitAndFullSetUp) {
   system_rec_t s;
   s.modul_key = 5;
-  int gui = 0;
-  InitSystemRec(&s, &gui);
+  // The GUI record is the forms layer's: here only its address is kept.
+  alignas(std::max_align_t) unsigned char gui_storage[16] = {};
+  auto* gui = reinterpret_cast<system_GUI_rec_t*>(gui_storage);
+  InitSystemRec(&s, gui);
   EXPECT_EQ(s.modul_key, 0);
-  EXPECT_EQ(s.p_system_GUI_rec, &gui);
+  EXPECT_EQ(s.p_system_GUI_rec, gui);
   EXPECT_EQ(s.zg3, 0x014FE030);
 
   int result = -99;

@@ -1,6 +1,7 @@
 // GetDBText and the other lookups on the text access record.
 #include "text/db_text.h"
 
+#include "core/exception_log.h"
 #include "text/text_module.h"
 
 namespace lorvik {
@@ -89,6 +90,7 @@ void GetDBText(DB_text_t* p_DB_text, int32_t group, int32_t key, int32_t subkey,
       }
     }
   } catch (...) {
+    NotifyHandledException();
     result = TextCodeText(group, key, subkey, plural);
   }
   if (p_DB_text != nullptr && p_DB_text->CollectTextKeysProc != nullptr)

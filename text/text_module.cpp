@@ -199,6 +199,7 @@ int TDBTextModule::CloseDB() {
   try {
     if (store_) store_->Close();
   } catch (const std::exception& e) {
+    NotifyHandledException();
     FireDatabaseExceptionEvent(-1, &e, false);
     result = 1;
   }
@@ -250,7 +251,7 @@ bool TDBTextModule::SetCurrentLanguage(int32_t Language, bool IsSystemLang) {
   } catch (const std::exception& e) {
     ReportDatabaseException(-2, &e);
     LastError = kTextLanguageNotSwitchable;
-    return false;
+    return CodeForException(false);
   }
 }
 
@@ -509,7 +510,7 @@ int TDBTextModule::_GetText(int32_t gr_nr, int32_t key, int32_t subkey, int32_t 
   } catch (const std::exception& e) {
     ret_str = TextCodeText(gr_nr, key, subkey, txt_art);
     ReportDatabaseException(0, &e);
-    return kTextNotFound;
+    return CodeForException(kTextNotFound);
   }
 }
 
@@ -543,7 +544,7 @@ int TDBTextModule::_GetTexts(int32_t gr_nr, bool First, int32_t* TextKey, int32_
     *ret_str_p = row.plural;
     return 0;
   } catch (const std::exception&) {
-    return -1;
+    return CodeForException(-1);
   }
 }
 
@@ -614,7 +615,7 @@ bool TDBTextModule::ActualizeChangeDate() {
     return true;
   } catch (const std::exception& e) {
     ReportDatabaseException(0, &e);
-    return false;
+    return CodeForException(false);
   }
 }
 

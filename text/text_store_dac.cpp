@@ -2,6 +2,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/exception_log.h"
 #include "db/db_connection.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
@@ -121,7 +122,7 @@ class DacTextStore final : public TextStore {
       probe->ExecSQLScalar("SELECT INTKEY FROM TXTAVAIL WHERE INTKEY = -1");
       return true;
     } catch (const std::exception&) {
-      return false;
+      return CodeForException(false);
     }
   }
 
@@ -181,7 +182,7 @@ bool LoadFieldDictionaryFromDB(const std::string& connstr, int32_t language, TTe
     }
     return true;
   } catch (const std::exception&) {
-    return false;
+    return CodeForException(false);
   }
 }
 

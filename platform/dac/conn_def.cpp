@@ -94,6 +94,7 @@ std::string MaskedAt(const std::string& text, int depth) {
   try {
     items = ReadConnectionItems(text, ConnReading::kStrict);
   } catch (const DacError&) {
+    // reason: below the exception log; a text that does not read is masked down to its key names
     return KeysOnly(text);
   }
   std::string out;

@@ -187,6 +187,7 @@ bool Connection::Ping() {
         throw DacError(ErrorKind::kConnectionLost, "The database does not answer");
     });
   } catch (const DacError&) {
+    // reason: below the exception log; false is the answer (the database does not answer)
     return false;
   }
   return driver_ != nullptr;

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/dac/error.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik::dac {
 namespace {
@@ -360,22 +361,14 @@ class Parser {
     }
     return a;
   }
-  // A whole number text read in the C library's syntax whatever the user's locale: an integer
-  // when it has neither point nor exponent and fits 64 bits, else a real; anything else fails.
+  // A whole number text read by the system's number reader: an integer when it has neither point
+  // nor exponent and fits 64 bits, else a real; anything else fails.
   Value NumberValue(const std::string& text) {
-    std::string_view t = text;
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    const char* first = t.data();
-    const char* last = first + t.size();
-    if (t.find_first_of(".eE") == std::string_view::npos) {
-      int64_t i = 0;
-      const auto [end, ec] = std::from_chars(first, last, i);
-      if (ec == std::errc() && end == last) return Value(i);
-    }
-    double d = 0;
-    const auto [end, ec] = std::from_chars(first, last, d);
-    if (ec != std::errc() || end != last) Fail("bad number '" + text + "'");
-    return Value(d);
+    if (text.find_first_of(".eE") == std::string::npos)
+      if (const std::optional<int64_t> i = os::ReadInt64(text)) return Value(*i);
+    const std::optional<double> d = os::ParseDouble(text);
+    if (!d) Fail("bad number '" + text + "'");
+    return Value(*d);
   }
   NodePtr Operand() {
     const Token t = Peek();

@@ -2,15 +2,17 @@
 #include "platform/dac/value.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 #include "platform/os/calendar.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik::dac {
 namespace {
@@ -19,30 +21,25 @@ namespace {
   throw DacError(ErrorKind::kOther, "Cannot convert value '" + what + "' to " + target);
 }
 
-// Whole-text number parse; blanks around and a leading "+" allowed.
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
+// A number text read by the system's one reader (platform/os/number_text.h), only Ok counting
+// (no "inf", "nan", "+-1", out of range). Blanks around are dropped first: a CHAR column comes
+// padded ("5   "), and its value must read as the number it holds.
+std::string_view Unpadded(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  if (b < e && s[b] == '+') ++b;
-  auto r = std::from_chars(s.data() + b, s.data() + e, out);
-  return b < e && r.ec == std::errc() && r.ptr == s.data() + e;
+  return std::string_view(s).substr(b, e - b);
 }
 
-bool ParseInt64(const std::string& s, int64_t& out) { return ParseNumber(s, out); }
-bool ParseDouble(const std::string& s, double& out) { return ParseNumber(s, out); }
-
-std::string FormatDouble(double d) {
-  char buf[40];
-  // Shortest text that reads back to the same double.
-  for (int prec = 15; prec <= 17; ++prec) {
-    // to_chars is printf's "%.*g" in the C locale, whatever the user's locale.
-    *std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::general, prec).ptr = '\0';
-    double back = 0;
-    if (ParseDouble(buf, back) && back == d) break;
-  }
-  return buf;
+bool ParseInt64(const std::string& s, int64_t& out) {
+  const std::optional<int64_t> v = os::ReadInt64(Unpadded(s));
+  if (v) out = *v;
+  return v.has_value();
+}
+bool ParseDouble(const std::string& s, double& out) {
+  const std::optional<double> v = os::ParseDouble(Unpadded(s));
+  if (v) out = *v;
+  return v.has_value();
 }
 
 int TypeRank(const Value& v) {
@@ -134,7 +131,7 @@ std::string Value::AsString() const {
     case ValueType::kNull: return {};
     case ValueType::kBool: return std::get<bool>(v_) ? "True" : "False";
     case ValueType::kInt: return std::to_string(std::get<int64_t>(v_));
-    case ValueType::kFloat: return FormatDouble(std::get<double>(v_));
+    case ValueType::kFloat: return os::WriteRoundTrip(std::get<double>(v_));
     case ValueType::kDecimal: return std::get<Decimal>(v_).text;
     case ValueType::kText: return std::get<std::string>(v_);
     case ValueType::kDateTime: return FormatDateTimeText(std::get<DateTime>(v_));

@@ -9,22 +9,18 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/os/file_internals.h"
 #include "platform/os/private_files.h"
 #include "platform/os/stop_cleanup.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik::os {
 
+using internal::ErrnoText;
+using internal::FolderOf;
+using internal::SyncFd;
+
 namespace {
-
-std::string WriteErrnoText(const std::string& what, const std::string& path, int err) {
-  return what + " \"" + path + "\": " + std::strerror(err);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // A regular file that is open for writing: anything else is closed and refused with EINVAL.
 int KeepRegular(int fd) {
@@ -37,13 +33,6 @@ int KeepRegular(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
-}
-
-bool SyncFd(int fd) {
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -72,13 +61,9 @@ int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode) {
     return -1;
   }
   if (KeepRegular(fd) < 0) return -1;
-  if (!append && ::ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
+  UniqueFd owned(fd);
+  if (!append && ::ftruncate(fd, 0) != 0) return -1;
+  return owned.Release();
 }
 
 int OpenExistingNoFollow(const std::string& path) {
@@ -120,20 +105,20 @@ bool FileReplacement::Fail(std::string* error, const std::string& text) {
 bool FileReplacement::Open(std::string* error) {
   if (failed_ || fd_ >= 0) return Fail(error, "\"" + path_ + "\" is already open or has failed");
   if (std::string problem = ReplaceableFileProblem(path_); !problem.empty()) return Fail(error, problem);
-  const std::string folder = FolderOfPath(path_);
+  const std::string folder = FolderOf(path_);
   // Created and registered as one step: a stop signal never leaves the hidden file behind.
   const StopSignalsHeld held;
   // The hidden file is private while it is written; it gets its final mode just before the rename.
   // Its name stays short: a legal target name must never push it over the name limit.
   fd_ = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp_);
-  if (fd_ < 0) return Fail(error, WriteErrnoText("cannot create a file in folder", folder, errno));
+  if (fd_ < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
   RemoveOnStop(tmp_);
   return true;
 }
 
 bool FileReplacement::Write(std::string_view bytes, std::string* error) {
   if (fd_ < 0) return Fail(error, "\"" + path_ + "\" is not open");
-  if (!WriteAllToFd(fd_, bytes)) return Fail(error, WriteErrnoText("cannot write", path_, errno));
+  if (!WriteAllToFd(fd_, bytes)) return Fail(error, ErrnoText("cannot write", path_, errno));
   return true;
 }
 
@@ -144,21 +129,21 @@ bool FileReplacement::Commit(std::string* error) {
     struct stat st {};
     mode = ::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : SharedFileMode();
   }
-  if (::fchmod(fd_, mode) != 0) return Fail(error, WriteErrnoText("cannot set the mode of", path_, errno));
+  if (::fchmod(fd_, mode) != 0) return Fail(error, ErrnoText("cannot set the mode of", path_, errno));
   std::string sync_error;
-  if (!SyncFile(tmp_, &sync_error)) return Fail(error, WriteErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
+  if (!SyncFile(tmp_, &sync_error)) return Fail(error, ErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return Fail(error, WriteErrnoText("cannot write", path_, errno));
+  if (::close(fd) != 0) return Fail(error, ErrnoText("cannot write", path_, errno));
   {
     const StopSignalsHeld held;
     // rename replaces a link or file at the name itself; it never writes through a link.
-    if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, WriteErrnoText("cannot replace", path_, errno));
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, ErrnoText("cannot replace", path_, errno));
     KeepOnStop(tmp_);
   }
   tmp_.clear();
   replaced_ = true;
-  if (!SyncFolder(FolderOfPath(path_), error)) {
+  if (!SyncFolder(FolderOf(path_), error)) {
     failed_ = true;
     return false;
   }
@@ -197,20 +182,17 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
   // Missing parents first; only the folder itself may not be a link.
   for (size_t slash = folder_.find('/', 1); slash != std::string::npos; slash = folder_.find('/', slash + 1)) {
     const std::string parent = folder_.substr(0, slash);
-    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", parent, errno));
+    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", parent, errno));
   }
-  if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(WriteErrnoText("cannot create folder", folder_, errno));
-  const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", folder_, errno));
+  UniqueFd fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
     if (errno == ELOOP || errno == ENOTDIR) return fail("\"" + folder_ + "\" is not a folder of its own");
-    return fail(WriteErrnoText("cannot open folder", folder_, errno));
+    return fail(ErrnoText("cannot open folder", folder_, errno));
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
-    ::close(fd);
-    return fail("folder \"" + folder_ + "\" belongs to another user");
-  }
-  dir_fd_ = fd;
+  if (::fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid()) return fail("folder \"" + folder_ + "\" belongs to another user");
+  dir_fd_ = fd.Release();
   return true;
 }
 
@@ -226,7 +208,7 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
   // A folder at the name would refuse the rename at the end: it stays and is refused now.
   struct stat st {};
   if (::fstatat(dir_fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-    return fail(WriteErrnoText("cannot replace", shown, EISDIR));
+    return fail(ErrnoText("cannot replace", shown, EISDIR));
   // The same name written twice in one export: the later bytes count.
   for (auto it = written_.begin(); it != written_.end(); ++it)
     if (it->name == name) {
@@ -235,19 +217,19 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
       break;
     }
   std::string hidden;
-  int fd = -1;
-  for (unsigned n = 0; fd < 0 && n < 1000; ++n) {
+  UniqueFd fd;
+  for (unsigned n = 0; !fd && n < 1000; ++n) {
     hidden = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
-    fd = ::openat(dir_fd_, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    fd.Reset(::openat(dir_fd_, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd && errno != EEXIST) break;
   }
-  if (fd < 0) return fail(WriteErrnoText("cannot create", shown, errno));
-  const bool ok = WriteAllToFd(fd, bytes) && SyncFd(fd);
+  if (!fd) return fail(ErrnoText("cannot create", shown, errno));
+  const bool ok = WriteAllToFd(fd.Get(), bytes) && SyncFd(fd.Get());
   const int err = errno;
-  if (::close(fd) != 0 || !ok) {
+  if (!fd.Close() || !ok) {
     const int why = ok ? errno : err;
     ::unlinkat(dir_fd_, hidden.c_str(), 0);
-    return fail(WriteErrnoText("cannot write", shown, why));
+    return fail(ErrnoText("cannot write", shown, why));
   }
   written_.push_back({hidden, name});
   return true;
@@ -259,14 +241,14 @@ bool NewFileFolder::Publish(std::string* error) {
   while (!written_.empty()) {
     const Written& w = written_.front();
     if (::renameat(dir_fd_, w.hidden.c_str(), dir_fd_, w.name.c_str()) != 0) {
-      if (error) *error = WriteErrnoText("cannot replace", folder_ + "/" + w.name, errno);
+      if (error) *error = ErrnoText("cannot replace", folder_ + "/" + w.name, errno);
       Discard();
       return false;
     }
     written_.erase(written_.begin());
   }
   if (!SyncFd(dir_fd_)) {
-    if (error) *error = WriteErrnoText("cannot sync folder", folder_, errno);
+    if (error) *error = ErrnoText("cannot sync folder", folder_, errno);
     return false;
   }
   return true;

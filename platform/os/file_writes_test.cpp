@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,16 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   folder.Discard();
   EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "BM2");
   EXPECT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 2) << "no hidden file left";
+
+  // Its syncs are the ones every file function makes: a failing one is reported, file or folder.
+  FailNextSyncForTest(true);
+  EXPECT_FALSE(folder.WriteNew("img_003.bmp", "BM", &error));
+  EXPECT_EQ(error, "cannot write \"" + (images / "img_003.bmp").string() + "\": " + std::strerror(EIO));
+  ASSERT_TRUE(folder.WriteNew("img_003.bmp", "BM", &error)) << error;
+  FailNextSyncForTest(true);
+  EXPECT_FALSE(folder.Publish(&error));
+  EXPECT_EQ(error, "cannot sync folder \"" + images.string() + "\": " + std::strerror(EIO));
+  FailNextSyncForTest(false);
 
   // A folder name that is a link to another folder is refused, and nothing lands there.
   const fs::path elsewhere = dir / "elsewhere";

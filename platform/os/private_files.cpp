@@ -11,19 +11,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/file_internals.h"
 #include "platform/os/file_writes.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik::os {
+
+using internal::ErrnoText;
+using internal::FolderOf;
+using internal::SyncFd;
 
 namespace {
 
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
-}
-
-std::string ErrnoText(const std::string& what, const std::string& path, int err) {
-  return what + " \"" + path + "\": " + std::strerror(err);
 }
 
 // Fills `bytes` from the kernel's random source; false when it cannot.
@@ -188,35 +190,12 @@ int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, c
 
 namespace {
 
-bool fail_next_sync = false;
-int syncs_before_failure = 0;
-
-bool Sync(int fd) {
-  if (fail_next_sync && syncs_before_failure-- == 0) {
-    fail_next_sync = false;
-    errno = EIO;
-    return false;
-  }
-  return ::fsync(fd) == 0;
-}
-
 std::string LastPart(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
-
-void FailNextSyncForTest(bool fail, int skip) {
-  fail_next_sync = fail;
-  syncs_before_failure = skip;
-}
 
 std::string ReplaceableFileProblem(const std::string& path) {
   const std::string name = LastPart(path);
@@ -248,10 +227,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
 namespace {
 
 bool SyncOpened(const std::string& path, int flags, const char* what, std::string* error) {
-  const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
-  const bool ok = fd >= 0 && Sync(fd);
+  const UniqueFd fd(::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC));
+  const bool ok = fd && SyncFd(fd.Get());
   const int err = errno;
-  if (fd >= 0) ::close(fd);
   return ok || Fail(error, ErrnoText(what, path, err));
 }
 

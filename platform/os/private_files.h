@@ -57,8 +57,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
 bool SyncFile(const std::string& path, std::string* error = nullptr);
 bool SyncFolder(const std::string& folder, std::string* error = nullptr);
 
-// Test seam: while set, a sync of the functions above or of ReplaceFileContents fails with EIO:
-// the next one, or the one after `skip` more have succeeded.
+// Test seam: while set, a sync of platform/os (the functions above, ReplaceFileContents, the file
+// writers of file_writes.h) fails with EIO: the next one, or the one after `skip` more have
+// succeeded.
 void FailNextSyncForTest(bool fail, int skip = 0);
 
 // Opens the log file `path` with `flags` (O_RDONLY, or O_WRONLY with O_APPEND and/or O_CREAT;

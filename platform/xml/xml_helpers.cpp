@@ -2,8 +2,9 @@
 #include "platform/xml/xml_helpers.h"
 #include "platform/os/text_case.h"
 
-#include <charconv>
 #include <cstdlib>
+
+#include "platform/os/number_text.h"
 
 namespace lorvik {
 
@@ -15,21 +16,13 @@ std::string XmlGetAttrStr(pugi::xml_node element, const char* name, const std::s
 int XmlGetAttrInt(pugi::xml_node element, const char* name, int def) {
   pugi::xml_attribute a = element.attribute(name);
   if (!a) return def;
-  std::string_view s = a.value();
-  int v = 0;
-  const char* first = s.data();
-  if (!s.empty() && *first == '+') ++first;
-  auto [p, ec] = std::from_chars(first, s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty() ? v : def;
+  return os::ReadInt32(a.value()).value_or(def);
 }
 
 double XmlGetAttrFloat(pugi::xml_node element, const char* name, double def) {
   pugi::xml_attribute a = element.attribute(name);
   if (!a) return def;
-  std::string_view s = a.value();
-  double v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty() ? v : def;
+  return os::ParseDouble(a.value()).value_or(def);
 }
 
 bool XmlGetAttrBool(pugi::xml_node element, const char* name, bool def) {

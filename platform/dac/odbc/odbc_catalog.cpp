@@ -2,6 +2,7 @@
 #include "platform/dac/odbc/odbc_catalog.h"
 
 #include <algorithm>
+#include <optional>
 #include <map>
 
 #include "platform/dac/filter_expr.h"
@@ -10,6 +11,7 @@
 #include "platform/dac/odbc/odbc_types.h"
 #include "platform/dac/sql_params.h"
 #include "platform/os/ascii.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik::dac::odbc {
 
@@ -43,6 +45,7 @@ int64_t Int(const Value& v) {
   try {
     return v.AsInt64();
   } catch (const DacError&) {
+    // reason: below the exception log; a catalog column that holds no number counts as 0
     return 0;
   }
 }
@@ -350,7 +353,10 @@ std::pair<std::string, Value> SplitProcNumber(const std::string& name) {
   for (size_t i = semi + 1; i < name.size(); ++i) {
     if (name[i] < '0' || name[i] > '9') return {name, Value::Null()};
   }
-  return {name.substr(0, semi), Value(static_cast<int64_t>(std::stoll(name.substr(semi + 1))))};
+  // A number beyond 64 bits is no procedure number either.
+  const std::optional<int64_t> number = os::ReadInt64(std::string_view(name).substr(semi + 1));
+  if (!number) return {name, Value::Null()};
+  return {name.substr(0, semi), Value(*number)};
 }
 
 void Procs(const std::shared_ptr<ConnectionState>& state, const ServerInfo& info,

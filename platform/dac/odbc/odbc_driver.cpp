@@ -297,6 +297,7 @@ bool OdbcConnection::Ping() {
     probe.Execute(none);
     return true;
   } catch (const DacError&) {
+    // reason: below the exception log; false is the probe's answer
     return false;
   }
 }

@@ -2,10 +2,12 @@
 #include "platform/dac/odbc/odbc_statement.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstring>
 
 #include "platform/dac/odbc/odbc_types.h"
+#include "platform/os/number_text.h"
 
 namespace lorvik::dac::odbc {
 
@@ -601,11 +603,8 @@ Value OdbcStatement::ReadColumn(SQLUSMALLINT index) {
       // Whole numbers (Oracle NUMBER(10), COUNT(*)) are more useful as integers.
       if (c.scale == 0 && c.precision > 0 && c.precision <= 18 &&
           s.find_first_of(".eE") == std::string::npos) {
-        try {
-          return Value(static_cast<int64_t>(std::stoll(s)));
-        } catch (const std::exception&) {
-          // beyond 64 bits: kept as the decimal below
-        }
+        // Beyond 64 bits it is kept as the decimal below.
+        if (const std::optional<int64_t> whole = os::ReadInt64(s)) return Value(*whole);
       }
       return Value(Decimal{s});
     }

@@ -222,6 +222,7 @@ bool SqliteSession::Ping() {
     Exec("SELECT 1");
     return true;
   } catch (...) {
+    // reason: below the exception log; false is the answer (the file does not answer)
     return false;
   }
 }

@@ -1,13 +1,13 @@
 // Locale-free number texts on std::from_chars and std::to_chars.
-#include "core/number_text.h"
+#include "platform/os/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "core/format.h"
+#include <type_traits>
 
-namespace lorvik {
+namespace lorvik::os {
 
 namespace {
 
@@ -86,6 +86,55 @@ std::optional<Int> ReadStrict(std::string_view s) {
   return v;
 }
 
+template <typename Int>
+void ValImpl(std::string_view s, Int& value, int& code) {
+  using U = std::make_unsigned_t<Int>;
+  value = 0;
+  size_t i = 0;
+  const size_t n = s.size();
+  auto fail = [&](size_t at) {
+    value = 0;
+    code = static_cast<int>(at) + 1;
+  };
+  while (i < n && s[i] == ' ') ++i;
+  if (i >= n) return fail(i);
+  bool negative = false;
+  if (s[i] == '-' || s[i] == '+') negative = s[i++] == '-';
+  bool hex = false;
+  if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  } else if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+    hex = true;
+    ++i;
+  }
+  if (i >= n) return fail(i);
+  U acc = 0;
+  const U limit = negative ? U(std::numeric_limits<Int>::max()) + 1 : U(std::numeric_limits<Int>::max());
+  for (; i < n; ++i) {
+    const char c = s[i];
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return fail(i);
+    if (hex) {
+      // Hexadecimal fills the whole width: $FFFFFFFF is -1 as a 32-bit value.
+      if (acc > std::numeric_limits<U>::max() / 16) return fail(i);
+      acc = acc * 16 + static_cast<U>(d);
+    } else {
+      if (acc > (limit - static_cast<U>(d)) / 10) return fail(i);
+      acc = acc * 10 + static_cast<U>(d);
+    }
+  }
+  value = static_cast<Int>(negative ? U(0) - acc : acc);
+  code = 0;
+}
+
 std::string WithSeparator(const char* first, const char* last, char separator) {
   std::string out(first, last);
   if (separator != '.')
@@ -129,6 +178,9 @@ std::optional<int32_t> ReadIntToken(std::string_view text) {
   return v;
 }
 
+void Val(std::string_view text, int32_t& value, int& code) { ValImpl(text, value, code); }
+void Val(std::string_view text, int64_t& value, int& code) { ValImpl(text, value, code); }
+
 std::optional<int32_t> ReadInt32(std::string_view text) { return ReadStrict<int32_t>(text); }
 std::optional<int64_t> ReadInt64(std::string_view text) { return ReadStrict<int64_t>(text); }
 
@@ -171,4 +223,4 @@ std::optional<uint64_t> SureRound(double x) {
   return static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::os

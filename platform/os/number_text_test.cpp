@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "platform/os/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/format.h"
 #include "platform/os/numeric_locale_for_tests.h"
 
-namespace lorvik {
+namespace lorvik::os {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -18,7 +17,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 template <typename Body>
 void UnderBothLocales(Body body) {
   body("C");
-  os::ScopedNumericLocale de;
+  ScopedNumericLocale de;
   if (de.Active()) body("de_DE");
 }
 
@@ -105,22 +104,6 @@ TEST(NumberText, Writers) {
   });
 }
 
-// The largest double in the 15-digit form reads back under a decimal comma too.
-TEST(NumberText, LargestDoubleReadsBackUnderACommaLocale) {
-  os::ScopedNumericLocale de;
-  if (!de.Active()) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
-  const FormatSettings fs = FormatSettings::Invariant();
-  for (double v : {DBL_MAX, -DBL_MAX}) {
-    const std::string text = FloatToStr(v, fs);
-    EXPECT_EQ(text, v > 0 ? "1.79769313486232E308" : "-1.79769313486232E308");
-    double back = 0;
-    ASSERT_TRUE(TryStrToFloat(text, back, fs)) << text;
-    EXPECT_EQ(back, v);
-  }
-  double out = 0;
-  EXPECT_FALSE(TryStrToFloat("1.79769313486233E308", out, fs));
-}
-
 }  // namespace
 TEST(NumberText, SureRoundLeavesNearMidpointsToTheExactDigits) {
   struct Case {
@@ -136,4 +119,4 @@ TEST(NumberText, SureRoundLeavesNearMidpointsToTheExactDigits) {
   EXPECT_EQ(ExactPow10(0), 1.0);
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::os

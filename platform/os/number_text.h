@@ -1,6 +1,7 @@
-// The one locale-free reader and writer of plain number texts: every stored, exchanged or
-// generated number text is read and written here (or by format.h, which builds on it), never by
-// strtod, printf and their kin, whose decimal separator follows the user's locale.
+// The one locale-free reader and writer of plain number texts for every layer: every stored,
+// exchanged or generated number text is read and written here (or by core/format.h, which builds
+// on it), never by strtod, printf and their kin, whose decimal separator follows the user's
+// locale. It lies in the lowest folder so that the data-access layer reads by the same rules.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace lorvik {
+namespace lorvik::os {
 
 // ---- reading ----
 
@@ -22,6 +23,13 @@ enum class NumberRead { Ok, Invalid, Overflow, Underflow };
 NumberRead ReadDouble(std::string_view text, double& value, char decimal_separator = '.');
 // The value when ReadDouble gives Ok, else none.
 std::optional<double> ParseDouble(std::string_view text, char decimal_separator = '.');
+
+// Reads an integer like Pascal's Val: leading blanks, a sign, decimal digits or hexadecimal
+// after "$", "x" or "0x". `code` is 0 on success, else the 1-based position of the first
+// character that could not be read (also for overflow and for a text without digits); `value`
+// is then 0.
+void Val(std::string_view text, int32_t& value, int& code);
+void Val(std::string_view text, int64_t& value, int& code);
 
 // The integer reader of the setting-text cutters: leading blanks, one "+" or "-", decimal
 // digits or hexadecimal after "$", "x" or "0x" (filling all 32 bits: "$FFFFFFFF" is -1); none
@@ -52,4 +60,4 @@ std::string WriteRoundTrip(double value);
 double ExactPow10(int n);
 std::optional<uint64_t> SureRound(double x);
 
-}  // namespace lorvik
+}  // namespace lorvik::os

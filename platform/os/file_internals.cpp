@@ -1,0 +1,49 @@
+#include "platform/os/file_internals.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/private_files.h"
+
+namespace lorvik::os {
+
+namespace {
+
+bool fail_next_sync = false;
+int syncs_before_failure = 0;
+
+}  // namespace
+
+void FailNextSyncForTest(bool fail, int skip) {
+  fail_next_sync = fail;
+  syncs_before_failure = skip;
+}
+
+namespace internal {
+
+std::string ErrnoText(const std::string& what, const std::string& path, int err) {
+  return what + " \"" + path + "\": " + std::strerror(err);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncFd(int fd) {
+  if (fail_next_sync && syncs_before_failure-- == 0) {
+    fail_next_sync = false;
+    errno = EIO;
+    return false;
+  }
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace internal
+}  // namespace lorvik::os
