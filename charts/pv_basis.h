@@ -12,6 +12,7 @@
 namespace lorvik {
 
 struct system_rec_t;
+struct system_GUI_rec_t;
 struct DB_text_t;
 struct gr_handle_ges_t;
 struct TMG_rec_t;
@@ -59,7 +60,7 @@ class TPVBasis {
 
  protected:
   system_rec_t* p_system_rec = nullptr;
-  void* p_system_GUI_rec = nullptr;
+  system_GUI_rec_t* p_system_GUI_rec = nullptr;
   DB_text_t* p_DB_text = nullptr;
   ref_gr_obj_t* fref_gr_obj = nullptr;        // not owned
   gr_handle_ges_t* fp_gr_handle_ges = nullptr;  // not owned

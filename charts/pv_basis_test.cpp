@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "core/sys_record.h"
 
 namespace lorvik {
@@ -29,9 +31,11 @@ TEST(PVBasis, IsAParentFollowsTheOwners) {
 
 TEST(PVBasis, NewScreenAndSystemParts) {
   system_rec_t sys;
-  int gui = 0;
-  sys.p_system_GUI_rec = &gui;
+  // The GUI record belongs to the forms above: the screen only takes the system's pointer.
+  alignas(std::max_align_t) unsigned char gui[8] = {};
+  sys.p_system_GUI_rec = reinterpret_cast<system_GUI_rec_t*>(gui);
   TScreen screen(nullptr, nullptr, &sys);
+  EXPECT_EQ(screen.p_system_GUI_rec, sys.p_system_GUI_rec);
   EXPECT_EQ(screen.LayerList(), nullptr);
   EXPECT_EQ(screen.GetGraphicsAsString(), "");
   EXPECT_EQ(screen.Kennung(), 0);
