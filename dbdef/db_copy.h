@@ -333,6 +333,8 @@ class TDB_Copy {
   [[nodiscard]] std::string ScriptName(const std::string& Name) const;
   // The destination server's version number, which picks the SQL Server types creation uses.
   [[nodiscard]] uint64_t DestServerVersion() const;
+  // The type a column line gives a column (with the Unicode upgrade when asked and on).
+  [[nodiscard]] std::string ScriptColumnType(const CopyDataFields_Rec_t& R, bool UnicodeUpgrade) const;
   [[nodiscard]] std::string ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
                                              bool UnicodeUpgrade, bool InKey, bool OraModify) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,

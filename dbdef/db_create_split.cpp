@@ -84,6 +84,7 @@ int32_t TDB_Create::Create_Merkmal_MerkmalZus(const std::string& TableName) {
     req.base_object = TableName;
     auto meta = SourceADOConnection->GetMetaInfo(req);
     std::vector<SplitColumn> columns;
+    // The types are those creation gives the server's version (TEXT, not VARCHAR(MAX), on SQL Server 2000).
     for (dac::DataSet& m = *meta; !m.Eof(); m.Next()) {
       SplitColumn c;
       c.name = meta_fields::TextOf(m, "COLUMN_NAME");
@@ -92,7 +93,8 @@ int32_t TDB_Create::Create_Merkmal_MerkmalZus(const std::string& TableName) {
           Dest_DB_Type, static_cast<int>(meta_fields::NumberOf(m, "COLUMN_DATATYPE")),
           static_cast<int>(meta_fields::NumberOf(m, "COLUMN_LENGTH")),
           static_cast<int>(meta_fields::NumberOf(m, "COLUMN_PRECISION")),
-          static_cast<int>(meta_fields::NumberOf(m, "COLUMN_SCALE")), Dest_Unicode, false, false, -1, true);
+          static_cast<int>(meta_fields::NumberOf(m, "COLUMN_SCALE")), Dest_Unicode, false, false, -1, true,
+          DestADOConnection->ServerVersion());
       // An empty type would make a statement the server refuses with a less helpful text.
       if (type.empty())
         throw dac::DacError(dac::ErrorKind::kOther, "no column type for " + TableName + "." + c.name + " on this system");

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,8 +36,8 @@ const char kSplitMSSQL[] = "DriverID=MSSQL;Server=test;Database=qs;User_Name=QS;
 
 // A creation in copy mode from `source` onto a fresh SQL Server test database.
 struct SplitRun {
-  explicit SplitRun(const std::string& source, system_rec_t* sys = nullptr)
-      : server("MSSQL", "user QS\n"),
+  explicit SplitRun(const std::string& source, system_rec_t* sys = nullptr, const std::string& fixture = "user QS\n")
+      : server("MSSQL", fixture),
         create(sys, source, 3, TOperationType::otCopy, nullptr, nullptr, false, log.path, true, {}, nullptr) {
     server.Install();
     EXPECT_EQ(create.ConnectToServerDB(kSplitMSSQL, true), 0);
@@ -89,6 +90,25 @@ TEST(WideCharacteristicSplit, StatementsOfBothTablesFromTheSourceCache) {
                 "CREATE TABLE MERKMAL_MASTER(MEMASTERGUID VARCHAR(38), MEMERKBEZ VARCHAR(80), ME_8524 FLOAT)"}));
   EXPECT_FALSE(run.server.HasTable("MERKMAL_ZUS_OLD"));
   EXPECT_FALSE(run.server.HasTable("MERKMAL_MASTER_ZUS"));
+}
+
+// The split tables take the types creation gives the server's version: SQL Server 2000 has no
+// (MAX) types.
+TEST(WideCharacteristicSplit, LargeTypesFollowTheServerVersion) {
+  dac::testing::TempDb src;
+  src.Open()->ExecSQL("CREATE TABLE MERKMAL (METEIL INTEGER NOT NULL, MEMERKMAL SMALLINT NOT NULL, MEBEM MEMO, "
+                      "ME_2601 BYTE, MEBILD LONGBINARY)");
+  for (const auto& [version, memo, blob] : {std::tuple{"8.00.2039", "TEXT", "IMAGE"},
+                                            std::tuple{"15.0.4153.1", "VARCHAR(MAX)", "VARBINARY(MAX)"}}) {
+    SCOPED_TRACE(version);
+    SplitRun run(src.ConnectionString(), nullptr, std::string("version ") + version + "\nuser QS\n");
+    EXPECT_EQ(run.create.CreateTable("MERKMAL"), 0);
+    EXPECT_EQ(run.server.Statements(),
+              (std::vector<std::string>{
+                  "CREATE TABLE MERKMAL(METEIL INT, MEMERKMAL SMALLINT, MEBEM " + std::string(memo) + ", MEBILD " +
+                      blob + ")",
+                  "CREATE TABLE MERKMAL_ZUS(METEIL INT, MEMERKMAL SMALLINT, ME_2601 TINYINT)"}));
+  }
 }
 
 // MERKMAL_MASTER gets no supplement table of its own: its claimed columns stay in it, and a copy

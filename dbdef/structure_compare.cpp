@@ -476,9 +476,11 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
   const bool longText = IsLongTextColumn(upper);
   const int ltl = CommonTextLength(false, static_cast<int>(R.SourceLen), static_cast<int>(R.DestLen), UnicodeUpdate);
   const std::string S = GetSQLFieldTypeName(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec,
-                                            R.SourceScale, UnicodeUpdate, longText, R.SourceAutoInc, ltl, false);
+                                            R.SourceScale, UnicodeUpdate, longText, R.SourceAutoInc, ltl, false,
+                                            DestServerVersion());
   const std::string D = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
-                                            R.DestScale, UnicodeUpdate, longText, R.DestAutoInc, ltl, false);
+                                            R.DestScale, UnicodeUpdate, longText, R.DestAutoInc, ltl, false,
+                                            DestServerVersion());
   // Access holds a text longer than 255 characters in a memo, and its catalog cannot tell a
   // memo from a text column of 255: such a pair matches.
   const bool accessMemo = Dest_DB_Type == kDBSysAccess && IsTextType(R.SourceType) && IsTextType(R.DestType) &&

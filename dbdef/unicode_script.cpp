@@ -86,23 +86,16 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
   // The large types are those creation gives this server (NTEXT and IMAGE before version 9).
   const std::string wideMemo = os::AsciiLower(MSSQLVersionTypeText(dac::dtWideMemo, Connection.ServerVersion()));
   const std::string blob = os::AsciiLower(MSSQLVersionTypeText(dac::dtBlob, Connection.ServerVersion()));
-  auto legacyLob = [](const std::string& type) { return type == "text" || type == "ntext" || type == "image"; };
+  const bool oldServer = IsMSSQLLegacyLargeType(blob);  // version 8, without the (MAX) types
   auto convert = [&](const ColumnRow& c, const std::string& type) {
     if (c.type == type) return;
-    if (!legacyLob(type)) {
+    if (!IsMSSQLLegacyLargeType(type)) {
       alter(c, type, c.notNull);
       return;
     }
-    // ALTER COLUMN cannot turn a text column into ntext: the values move to a new column, which
-    // takes the old name. A NOT NULL column gets an empty default for the rows being added.
-    const std::string tmp = "_TMP_" + c.name + "_";
-    alters.insert(alters.end(),
-                  {"ALTER TABLE " + T + " ADD " + tmp + " " + type + (c.notNull ? " NOT NULL DEFAULT N''" : ""), "GO",
-                   "UPDATE " + T + " SET " + tmp + " = " + c.name, "GO",
-                   "ALTER TABLE " + T + " DROP COLUMN " + c.name, "GO",
-                   "EXEC sp_rename " + dac::SqlStringLiteral(T + "." + tmp) + ", " + dac::SqlStringLiteral(c.name) +
-                       ", 'COLUMN'",
-                   "GO"});
+    // ALTER COLUMN cannot turn a text column into ntext: the values move to a new column.
+    for (const std::string& stmt : MSSQLColumnMoveStatements(T, c.name, type, c.notNull, false))
+      alters.insert(alters.end(), {stmt, "GO"});
   };
   for (const ColumnRow& c : cols) {
     if (c.type == "text" || c.type == "ntext") {
@@ -129,8 +122,10 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
                  dac::SqlStringLiteral(I));
         q.Open();
         const std::string drop = !q.Eof() ? "ALTER TABLE " + T + " DROP CONSTRAINT " + I
-                                 : B == 2 ? "ALTER TABLE " + T + " DROP " + I
-                                          : "DROP INDEX " + I + " ON " + T;
+                                 : B == 2   ? "ALTER TABLE " + T + " DROP " + I
+                                 // A mend: SQL Server 2000 knows only the form table.index.
+                                 : oldServer ? "DROP INDEX " + T + "." + I
+                                             : "DROP INDEX " + I + " ON " + T;
         if (B == 1 || B == 2) key = true;
         if (HasLine(drops, drop)) continue;
         drops.insert(drops.end(), {drop, "GO"});

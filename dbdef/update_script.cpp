@@ -15,6 +15,7 @@
 #include "core/sys_record.h"
 #include "core/text_utils.h"
 #include "db/db_connection.h"
+#include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "dbdef/db_copy.h"
@@ -77,6 +78,43 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 
 // --- helpers of the writers ------------------------------------------------------------------
 
+bool IsMSSQLLegacyLargeType(const std::string& Type) {
+  return os::EqualsNoCase(Type, "TEXT") || os::EqualsNoCase(Type, "NTEXT") || os::EqualsNoCase(Type, "IMAGE");
+}
+
+std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
+                                                   const std::string& Type, bool NotNull, bool Bracket) {
+  auto name = [&](const std::string& n) {
+    std::string r;
+    BracketIdentifier(n, Bracket, r);
+    return r;
+  };
+  const std::string tmp = "_TMP_" + Column + "_";
+  const std::string T = name(Table);
+  std::vector<std::string> out;
+  if (NotNull) {
+    // The rows there need a value for the moment of the adding; the copy overwrites it.
+    const std::string upper = os::AsciiUpper(Type);
+    auto starts = [&](const char* word) { return upper.rfind(word, 0) == 0; };
+    const char* empty = starts("IMAGE") || upper.find("BINARY") != std::string::npos          ? "0x"
+                        : starts("NTEXT") || starts("NCHAR") || starts("NVARCHAR")            ? "N''"
+                        : starts("TEXT") || starts("CHAR") || starts("VARCHAR")                ? "''"
+                                                                                                : "0";
+    const std::string df = "DF_" + Table + tmp;
+    out.push_back("ALTER TABLE " + T + " ADD " + name(tmp) + " " + Type + " NOT NULL CONSTRAINT " + name(df) +
+                  " DEFAULT " + empty);
+    out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + name(Column));
+    out.push_back("ALTER TABLE " + T + " DROP CONSTRAINT " + name(df));
+  } else {
+    out.push_back("ALTER TABLE " + T + " ADD " + name(tmp) + " " + Type);
+    out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + name(Column));
+  }
+  out.push_back("ALTER TABLE " + T + " DROP COLUMN " + name(Column));
+  out.push_back("EXEC sp_rename " + dac::SqlStringLiteral(Table + "." + tmp) + ", " + dac::SqlStringLiteral(Column) +
+                ", 'COLUMN'");
+  return out;
+}
+
 std::string TDB_Copy::ScriptTerminator() const { return Dest_DB_Type == kDBSysMSSQL ? "GO" : ";"; }
 
 uint64_t TDB_Copy::DestServerVersion() const {
@@ -90,15 +128,18 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
   return r;
 }
 
-std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R0,
-                                       bool UnicodeUpgradeOn, bool InKey, bool OraModify) const {
+std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool UnicodeUpgradeOn) const {
   CopyDataFields_Rec_t R = R0;
   if (UnicodeUpgradeOn && Dest_DB_Type == kDBSysMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+  return ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale,
+                    UnicodeUpdate, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
+                    CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate), DestServerVersion());
+}
+
+std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
+                                       bool UnicodeUpgradeOn, bool InKey, bool OraModify) const {
   const std::string upper = os::AsciiUpper(R.FieldName);
-  const std::string type =
-      ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale, UnicodeUpdate,
-                 IsLongTextColumn(upper), R.SourceAutoInc,
-                 CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate), DestServerVersion());
+  const std::string type = ScriptColumnType(R, UnicodeUpgradeOn);
   std::string suffix;
   if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
   // Oracle refuses to make a NOT NULL column NOT NULL again.
@@ -164,12 +205,27 @@ void TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
       Script.insert(Script.end(), {fill, ScriptTerminator(), "", ""});
     }
   }
+  const bool inKey = inIndex && HasLine(keyCols, os::AsciiUpper(R.FieldName));
+  if (!missing && Dest_DB_Type == kDBSysMSSQL) {
+    // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
+    // that has the type already is left as it is, any other moves into a new column.
+    const std::string type = ScriptColumnType(R, true);
+    const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
+    if (IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now)) {
+      if (os::EqualsNoCase(type, now)) return;
+      const std::vector<std::string> move = MSSQLColumnMoveStatements(
+          T, os::AsciiUpper(R.FieldName), type, !R.SourceAutoInc && (R.SourceNotNull || inKey), true);
+      if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return;
+      remember();
+      for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
+      return;
+    }
+  }
   std::string stmt = "ALTER TABLE " + ScriptName(T);
   if (missing)
     stmt += " ADD ";
   else
     stmt += Dest_DB_Type == kDBSysOracle ? " MODIFY " : " ALTER COLUMN ";
-  const bool inKey = inIndex && HasLine(keyCols, os::AsciiUpper(R.FieldName));
   stmt = ScriptColumnLine(stmt, R, true, inKey, !missing);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return;
   remember();

@@ -29,6 +29,18 @@ struct system_rec_t;
 [[nodiscard]] bool TableHasData(dac::Connection& Connection, const std::string& FieldName,
                                 const std::string& TableName);
 
+// SQL Server 2000 (version 8) cannot ALTER COLUMN to or from text, ntext or image: the statements
+// (without terminators) that move the values of Table.Column into a new column of Type, which then
+// takes the column's name. Table and Column are plain names, written in brackets when Bracket is
+// set. A NotNull column is added with an empty value as a named default for the rows there, and
+// the default is dropped again after the copy.
+[[nodiscard]] std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
+                                                                const std::string& Type, bool NotNull, bool Bracket);
+
+// True for the SQL Server types an ALTER COLUMN of version 8 cannot turn a column into or from
+// (TEXT, NTEXT, IMAGE; any case).
+[[nodiscard]] bool IsMSSQLLegacyLargeType(const std::string& Type);
+
 // Saves script lines to a file, one line each ("\n" line ends). Throws std::runtime_error when
 // the file cannot be written.
 void SaveScriptLines(const std::vector<std::string>& Lines, const std::string& FileName);

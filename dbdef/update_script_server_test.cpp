@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
@@ -690,27 +692,103 @@ TEST(UnicodeScriptServer, SqlServer2000KeepsItsLargeTypes) {
   dac::TestServer server("MSSQL",
                          "version 8.00.2039\nschema dbo\n"
                          "CREATE TABLE T (K VARCHAR(10) NOT NULL, N NTEXT NOT NULL, M TEXT, P TEXT NOT NULL, B IMAGE, "
-                         "CONSTRAINT PK_T PRIMARY KEY (K))\n");
+                         "V VARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "CREATE INDEX I_V ON T (V)\n");
   server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
                 {"CONSTRAINT_NAME"}, {{std::string("PK_T")}});
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'I_V'",
+                {"CONSTRAINT_NAME"}, {});
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
   ASSERT_EQ(WriteUnicodeScript(3, nullptr, kMSSQLConn, 2, "dbo", file), 0);
   // NTEXT and IMAGE are the types already; a TEXT column cannot be altered to NTEXT, so its values
-  // move to a new column that takes its name.
+  // move to a new column that takes its name. That version drops an index as table.index.
   EXPECT_EQ(ReadFile(file),
             "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
+            "DROP INDEX T.I_V\nGO\n"
             "ALTER TABLE T ALTER COLUMN K nvarchar(10) NOT NULL\nGO\n"
             "ALTER TABLE T ADD _TMP_M_ ntext\nGO\n"
             "UPDATE T SET _TMP_M_ = M\nGO\n"
             "ALTER TABLE T DROP COLUMN M\nGO\n"
             "EXEC sp_rename 'T._TMP_M_', 'M', 'COLUMN'\nGO\n"
-            "ALTER TABLE T ADD _TMP_P_ ntext NOT NULL DEFAULT N''\nGO\n"
+            "ALTER TABLE T ADD _TMP_P_ ntext NOT NULL CONSTRAINT DF_T_TMP_P_ DEFAULT N''\nGO\n"
             "UPDATE T SET _TMP_P_ = P\nGO\n"
+            "ALTER TABLE T DROP CONSTRAINT DF_T_TMP_P_\nGO\n"
             "ALTER TABLE T DROP COLUMN P\nGO\n"
             "EXEC sp_rename 'T._TMP_P_', 'P', 'COLUMN'\nGO\n"
-            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (K)\nGO\n");
+            "ALTER TABLE T ALTER COLUMN V nvarchar(20)\nGO\n"
+            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (K)\nGO\n"
+            "CREATE INDEX I_V ON T(V ASC)\nGO\n");
+}
+
+// SQL Server 2000 cannot ALTER COLUMN to or from text, ntext or image: the update script moves the
+// values into a new column of the type creation gives that version, which takes the column's
+// name. From version 9 the column is altered.
+TEST(UpdateScriptServer, SqlServer2000MovesColumnsIntoAndOutOfItsLargeTypes) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE T (K INTEGER NOT NULL, M MEMO, P MEMO NOT NULL, U MEMO, B LONGBINARY, "
+      "CONSTRAINT PK_T PRIMARY KEY (K))");
+  const std::string dest =
+      "\nschema dbo\nCREATE TABLE T (K INT NOT NULL, M VARCHAR(100), P VARCHAR(10) NOT NULL, U TEXT, "
+      "B VARBINARY(100), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  auto moved = [](const std::string& c, const std::string& type, bool notNull, const char* empty = "") {
+    const std::string tmp = "[_TMP_" + c + "_]";
+    if (!notNull)
+      return "ALTER TABLE [T] ADD " + tmp + " " + type + "\nGO\n\nUPDATE [T] SET " + tmp + " = [" + c +
+             "]\nGO\n\nALTER TABLE [T] DROP COLUMN [" + c + "]\nGO\n\nEXEC sp_rename 'T._TMP_" + c + "_', '" + c +
+             "', 'COLUMN'\nGO\n\n";
+    const std::string df = "[DF_T_TMP_" + c + "_]";
+    return "ALTER TABLE [T] ADD " + tmp + " " + type + " NOT NULL CONSTRAINT " + df + " DEFAULT " + empty +
+           "\nGO\n\nUPDATE [T] SET " + tmp + " = [" + c + "]\nGO\n\nALTER TABLE [T] DROP CONSTRAINT " + df +
+           "\nGO\n\nALTER TABLE [T] DROP COLUMN [" + c + "]\nGO\n\nEXEC sp_rename 'T._TMP_" + c + "_', '" + c +
+           "', 'COLUMN'\nGO\n\n";
+  };
+  auto altered = [](const std::string& c, const std::string& type) {
+    return "ALTER TABLE [T] ALTER COLUMN \t[" + c + "]" + std::string(29, ' ') + "\t" + type + "\nGO\n\n";
+  };
+  // The comparison finds the TEXT column U wide enough: it is left to the Unicode script.
+  const std::tuple<const char*, bool, std::string> cases[] = {
+      {"8.00.2039", false, moved("M", "TEXT", false) + moved("P", "TEXT", true, "''") + moved("B", "IMAGE", false)},
+      {"8.00.2039", true, moved("M", "NTEXT", false) + moved("P", "NTEXT", true, "N''") + moved("B", "IMAGE", false)},
+      {"15.0.4153.1", true,
+       altered("M", "NVARCHAR(MAX)") + altered("P", "NVARCHAR(MAX) NOT NULL") + altered("B", "VARBINARY(MAX)")}};
+  for (const auto& [version, unicode, expected] : cases) {
+    SCOPED_TRACE(std::string(version) + (unicode ? " unicode" : ""));
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server("MSSQL", std::string("version ") + version + dest);
+    server.Install();
+    ScriptRun r = Write(source, kMSSQLConn, unicode);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6), expected + "\n");
+  }
+}
+
+// A column that has the large type of SQL Server 2000 the source asks for already gets no
+// statement, whatever the difference tree says about it.
+TEST(UpdateScriptServer, SqlServer2000LeavesAColumnOfTheWantedLargeType) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, CONSTRAINT PK_T PRIMARY KEY (K))");
+  dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\nCREATE TABLE T (K INT NOT NULL, M TEXT, "
+                                  "CONSTRAINT PK_T PRIMARY KEY (K))\n");
+  server.Install();
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  auto rec = std::make_unique<CopyDataFields_Rec_t>();
+  rec->FieldName = "M";
+  rec->SourcePos = rec->DestPos = 1;
+  rec->SourceType = dac::dtWideMemo;
+  rec->DestType = dac::dtMemo;
+  rec->SourceLen = rec->DestLen = 2147483647u;
+  tree[drMissingColumns].Add("T")->Add("Different field types : M Memo <> WideMemo", std::move(rec));
+  const std::string file = source.dir() + "/update.sql";
+  std::string error;
+  ASSERT_EQ(WriteUpdateScript(nullptr, source.ConnectionString(), true, kMSSQLConn, true, tree, nullptr, nullptr,
+                              nullptr, file, false, false, false, true, &error),
+            0)
+      << error;
+  const std::string script = WithoutDate(ReadFile(file));
+  EXPECT_EQ(script.substr(script.find("--\n--\n") + 6), "\n");
 }
 
 // A failure to read the rows of the duplicate check or the users without a GUID is no "no
