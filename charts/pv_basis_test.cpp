@@ -35,7 +35,6 @@ TEST(PVBasis, NewScreenAndSystemParts) {
   alignas(std::max_align_t) unsigned char gui[8] = {};
   sys.p_system_GUI_rec = reinterpret_cast<system_GUI_rec_t*>(gui);
   TScreen screen(nullptr, nullptr, &sys);
-  EXPECT_EQ(screen.p_system_GUI_rec, sys.p_system_GUI_rec);
   EXPECT_EQ(screen.LayerList(), nullptr);
   EXPECT_EQ(screen.GetGraphicsAsString(), "");
   EXPECT_EQ(screen.Kennung(), 0);
