@@ -394,6 +394,19 @@ void TSVGfile::ClosePath() {
 }
 
 void TSVGfile::MakeSVGNode() {
+  ConvertMetafile();
+  // Converted into a document the caller writes: the images take their names now (SaveToFile
+  // names them only once its document is made).
+  if (!image_folder_) return;
+  if (image_failed_) {
+    image_folder_->Discard();
+  } else if (std::string error; !image_folder_->Publish(&error)) {
+    image_failed_ = true;
+    FLastError = "The image files could not be written: " + error;
+  }
+}
+
+void TSVGfile::ConvertMetafile() {
   EmfReader reader(std::string_view(reinterpret_cast<const char*>(FMetafile.data()), FMetafile.size()));
   EmfRecord rec;
   if (!reader.Next(rec) || rec.Type != EMR_HEADER) return;
@@ -860,7 +873,7 @@ std::string TSVGfile::DocumentText() {
   FImageFileCount = 0;
   image_failed_ = false;
   FLastError.clear();
-  MakeSVGNode();
+  ConvertMetafile();
   pugi::xml_node root = xml_doc->document_element();
   auto set = [&](const char* name, int32_t v) {
     auto a = root.attribute(name);

@@ -96,6 +96,7 @@ class TSVGfile : public TPreSVGfile {
   pugi::xml_node NewElement(const char* name);
   void ClosePath();
   void FlushPath();
+  void ConvertMetafile();  // the records into SVGNode; images written under hidden names
   void Convert(const struct EmfRecord& rec);
   void Bitmap(const struct EmfRecord& rec);
   void TextOut(const struct EmfRecord& rec);
