@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_store.h"
 #include "core/conversions.h"
 #include "core/exception_log.h"
@@ -17,8 +18,9 @@ namespace {
 
 
 bool InFileCatalogs(int32_t key) {
-  return (key >= 4000 && key <= 4120 && key % 10 == 0) || key == 4220 || key == 4230 || key == 4240 ||
-         key == 4250 || key == 4260 || key == 4270 || key == 4280 || key == 4290;
+  return (key >= kCatCustomers && key <= kCatEmployees && key % 10 == 0) || key == kCatEvents ||
+         key == kCatOrderClasses || key == kCatProcessParams || key == kCatCavities || key == kCatReasonsForTest ||
+         key == kCatFree1 || key == kCatFree2 || key == kCatFree3;
 }
 
 }  // namespace
@@ -113,12 +115,12 @@ bool TCatalogInterface::CatalogAvailDB(int32_t key) const {
   const TTableName* names = &p_DataBase_Rec->TableNames;
   std::string e, s, a;
   if (GetCatalogTableNames(key, e, s, a) && IsInTableNames(names, e)) {
-    if (key == 4070) return IsInTableNames(names, "PMGRUPPE");
-    if (key == 4250) return IsInTableNames(names, "WERKZEUG");
+    if (key == kCatGauges) return IsInTableNames(names, "PMGRUPPE");
+    if (key == kCatCavities) return IsInTableNames(names, "WERKZEUG");
     return true;
   }
-  if (key == 4241 || key == 4247) return IsInTableNames(names, "PROZPARAMWERT");
-  return key == 4260;
+  if (key == kCatProcessParamValues || key == kCatProcessParamValuesAlias) return IsInTableNames(names, "PROZPARAMWERT");
+  return key == kCatReasonsForTest;
 }
 
 bool TCatalogInterface::SubKatAvailDB(int32_t key) const {
@@ -126,43 +128,46 @@ bool TCatalogInterface::SubKatAvailDB(int32_t key) const {
   const TTableName* names = &p_DataBase_Rec->TableNames;
   std::string e, s, a;
   if (!GetCatalogTableNames(key, e, s, a) || !IsInTableNames(names, s) || !IsInTableNames(names, a)) return false;
-  if (key == 4090 || key == 4120) return !(p_sys_rec && p_sys_rec->KatalogRec.PersonsFromUsers);
-  if (key == 4230) return FOrdKlassAvailDB;
+  if (key == kCatInspectors || key == kCatEmployees) return !(p_sys_rec && p_sys_rec->KatalogRec.PersonsFromUsers);
+  if (key == kCatOrderClasses) return FOrdKlassAvailDB;
   return true;
 }
 
 bool TCatalogInterface::CatalogAvail(int32_t KatKey) const {
-  if (fCurrentKatalogSource == 2) return CatalogAvailDB(KatKey);
+  if (fCurrentKatalogSource == kCatSourceDB) return CatalogAvailDB(KatKey);
   return InFileCatalogs(KatKey);
 }
 
 bool TCatalogInterface::SubKatAvail(int32_t KatKey) const {
-  if (fCurrentKatalogSource == 2) return DatabaseOK() && SubKatAvailDB(KatKey);
-  if (!InFileCatalogs(KatKey) || KatKey == 4260) return false;
+  if (fCurrentKatalogSource == kCatSourceDB) return DatabaseOK() && SubKatAvailDB(KatKey);
+  if (!InFileCatalogs(KatKey) || KatKey == kCatReasonsForTest) return false;
   return !IsPersonsFromUsersCatalog(KatKey);
 }
 
 bool TCatalogInterface::IsPersonsFromUsersCatalog(int32_t key) const {
-  return (key == 4090 || key == 4120) && p_sys_rec && p_sys_rec->KatalogRec.PersonsFromUsers;
+  return (key == kCatInspectors || key == kCatEmployees) && p_sys_rec && p_sys_rec->KatalogRec.PersonsFromUsers;
 }
 
 bool TCatalogInterface::ShallIUseExternCatalog() { return p_sys_rec && p_sys_rec->KatalogRec.ExternPMKatalog; }
 
 bool TCatalogInterface::ReadOnly(int32_t CatalogKey) {
-  return IsPersonsFromUsersCatalog(CatalogKey) || (CatalogKey == 4070 && ShallIUseExternCatalog()) ||
-         CatalogKey == 4260;
+  return IsPersonsFromUsersCatalog(CatalogKey) || (CatalogKey == kCatGauges && ShallIUseExternCatalog()) ||
+         CatalogKey == kCatReasonsForTest;
 }
 
 katalog_file_t* TCatalogInterface::GetKatalog(TCatalogType KatType) const {
   if (!p_kernel_data_rec) return nullptr;
-  katalog_data_rec_t* data = fCurrentKatalogSource == 1   ? p_kernel_data_rec->p_katalog_data_std
-                             : fCurrentKatalogSource == 3 ? p_kernel_data_rec->p_katalog_data_vrk
+  katalog_data_rec_t* data = fCurrentKatalogSource == kCatSourceStd   ? p_kernel_data_rec->p_katalog_data_std
+                             : fCurrentKatalogSource == kCatSourceVrk ? p_kernel_data_rec->p_katalog_data_vrk
                                                           : nullptr;
   return data ? data->Store(KatType) : nullptr;
 }
 
 katalog_file_t* TCatalogInterface::GetKatalog(int32_t KatKey) const {
-  return GetKatalog(KatKey == 4220 ? ctEreignis : KatKey == 4230 ? ctOrdKlass : KatKey == 4240 ? ctPParam : ctGeneral);
+  return GetKatalog(KatKey == kCatEvents         ? ctEreignis
+                    : KatKey == kCatOrderClasses ? ctOrdKlass
+                    : KatKey == kCatProcessParams ? ctPParam
+                                                  : ctGeneral);
 }
 
 int32_t TCatalogInterface::GetColumnKeyList(std::vector<int32_t>& L, int32_t k) {
@@ -171,15 +176,18 @@ int32_t TCatalogInterface::GetColumnKeyList(std::vector<int32_t>& L, int32_t k) 
     for (int32_t i = from; i <= to; ++i) L.push_back(i);
   };
   switch (k) {
-    case 4000: case 4010: case 4020: case 4090: case 4120: range(k + 2, k + 9); L.push_back(k + 502); break;
-    case 4070: range(4072, 4079); L.insert(L.end(), {4575, 4576, 4572}); break;
-    case 4040: case 4200: range(k + 2, k + 5); L.push_back(k + 502); break;
-    case 4060: range(4062, 4067); L.push_back(4562); break;
-    case 4230: range(4232, 4237); L.insert(L.end(), {4739, 4732}); break;
-    case 4080: L = {4083, 4582}; break;
-    case 4240: L = {4242, 4243, 4244, 4742}; break;
-    case 4241: case 4247: L = {4245, 4246, 4249}; break;
-    case 4260: L = {4262, 4263}; break;
+    case kCatCustomers: case kCatManufacturers: case kCatSuppliers: case kCatInspectors: case kCatEmployees:
+      range(k + 2, k + 9);
+      L.push_back(k + 502);
+      break;
+    case kCatGauges: range(4072, 4079); L.insert(L.end(), {4575, 4576, 4572}); break;
+    case kCatMaterials: case 4200: range(k + 2, k + 5); L.push_back(k + 502); break;
+    case kCatMachines: range(4062, 4067); L.push_back(4562); break;
+    case kCatOrderClasses: range(4232, 4237); L.insert(L.end(), {4739, 4732}); break;
+    case kCatUnits: L = {4083, 4582}; break;
+    case kCatProcessParams: L = {4242, 4243, 4244, 4742}; break;
+    case kCatProcessParamValues: case kCatProcessParamValuesAlias: L = {4245, 4246, 4249}; break;
+    case kCatReasonsForTest: L = {4262, 4263}; break;
     default: L = {k + 2, k + 3, k + 502}; break;
   }
   return 0;
@@ -198,32 +206,34 @@ std::string TCatalogInterface::ColumnKeyListToString(int32_t CatalogKey) {
 std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, TSAPorCAQ SAPorCAQ, uint8_t WhichCatalog_4220) {
   auto T = [&](int32_t g, int32_t k, int32_t s, int32_t plural = 0) { return GetDBText(p_DB_text, g, k, s, plural); };
   switch (CatalogKey) {
-    case 4000: return T(5, 11060, 1);
-    case 4010: return T(5, 11020, 1);
-    case 4020: return T(5, 11070, 1);
-    case 4030: return T(5, 12320, 5);
-    case 4040: return T(5, 11030, 1);
-    case 4050: return T(5, 11040, 1);
-    case 4060: return T(5, 11080, 1);
-    case 4070: return T(5, 12400, 1);
-    case 4080: return T(5, 12141, 5);
-    case 4090: return T(5, 12420, 1);
-    case 4100: return T(5, 11050, 1);
-    case 4110: return T(5, 10500, 1);
-    case 4120: return T(2, 9379, 1);
-    case 4220:
-      return WhichCatalog_4220 == 2 ? T(2, 9370, 25) : WhichCatalog_4220 == 3 ? T(2, 9370, 30) : T(5, 12060, 1);
-    case 4230:
+    case kCatCustomers: return T(5, 11060, 1);
+    case kCatManufacturers: return T(5, 11020, 1);
+    case kCatSuppliers: return T(5, 11070, 1);
+    case kCatOrders: return T(5, 12320, 5);
+    case kCatMaterials: return T(5, 11030, 1);
+    case kCatDrawings: return T(5, 11040, 1);
+    case kCatMachines: return T(5, 11080, 1);
+    case kCatGauges: return T(5, 12400, 1);
+    case kCatUnits: return T(5, 12141, 5);
+    case kCatInspectors: return T(5, 12420, 1);
+    case kCatContractors: return T(5, 11050, 1);
+    case kCatProducts: return T(5, 10500, 1);
+    case kCatEmployees: return T(2, 9379, 1);
+    case kCatEvents:
+      return WhichCatalog_4220 == kEventPartMeasures ? T(2, 9370, 25)
+             : WhichCatalog_4220 == kEventPartCauses ? T(2, 9370, 30)
+                                                     : T(5, 12060, 1);
+    case kCatOrderClasses:
       if (SAPorCAQ == socSAP && OrdKlassAvailSAP()) return T(5, 12019, 1) + " SAP";
       if (!OrdKlassAvailDB() && !IsFileCatalogSource(fCurrentKatalogSource)) return {};
       return T(5, 12019, 1);
-    case 4240: return T(2, 19180, 2);
-    case 4241: case 4247: return T(2, 19180, 5, 1);
-    case 4250: return T(5, 10007, 5);
-    case 4260: return T(5, 10015, 1);
-    case 4270: return T(5, 10061, 1);
-    case 4280: return T(5, 10062, 1);
-    case 4290: return T(5, 10063, 1);
+    case kCatProcessParams: return T(2, 19180, 2);
+    case kCatProcessParamValues: case kCatProcessParamValuesAlias: return T(2, 19180, 5, 1);
+    case kCatCavities: return T(5, 10007, 5);
+    case kCatReasonsForTest: return T(5, 10015, 1);
+    case kCatFree1: return T(5, 10061, 1);
+    case kCatFree2: return T(5, 10062, 1);
+    case kCatFree3: return T(5, 10063, 1);
     default: return {};
   }
 }
@@ -256,11 +266,11 @@ std::string GetTestReasonText(DB_text_t* p_DB_text, int32_t Key) {
 
 void SubKatNameToEntry(int32_t CatalogKey, eg_file_rec_t& e, const std::string& Name) {
   switch (CatalogKey) {
-    case 4000: case 4010: case 4020: SetEntryText(e.FName1, Name); break;
-    case 4070: SetEntryText(e.Bezeichnung, Name); break;
-    case 4090: case 4120: SetEntryText(e.Name2, Name); break;
-    case 4230: SetEntryText(e.OKLangText, Name); break;
-    case 4240: SetEntryText(e.PPLangText, Name); break;
+    case kCatCustomers: case kCatManufacturers: case kCatSuppliers: SetEntryText(e.FName1, Name); break;
+    case kCatGauges: SetEntryText(e.Bezeichnung, Name); break;
+    case kCatInspectors: case kCatEmployees: SetEntryText(e.Name2, Name); break;
+    case kCatOrderClasses: SetEntryText(e.OKLangText, Name); break;
+    case kCatProcessParams: SetEntryText(e.PPLangText, Name); break;
     default: SetEntryText(e.Text, Name); break;
   }
 }
@@ -268,15 +278,15 @@ void SubKatNameToEntry(int32_t CatalogKey, eg_file_rec_t& e, const std::string& 
 std::string SubKatNameFromEntry(const eg_file_rec_t* e) {
   if (!e) return {};
   switch (e->Key1) {
-    case 4000: case 4010: case 4020: return EntryText(e->FName1);
-    case 4070: return EntryText(e->Bezeichnung);
-    case 4090: case 4120: return EntryText(e->Name2);
-    case 4230: {
+    case kCatCustomers: case kCatManufacturers: case kCatSuppliers: return EntryText(e->FName1);
+    case kCatGauges: return EntryText(e->Bezeichnung);
+    case kCatInspectors: case kCatEmployees: return EntryText(e->Name2);
+    case kCatOrderClasses: {
       std::string s = EntryText(e->OKLangText);
       while (!s.empty() && s.back() == ' ') s.pop_back();
       return s;
     }
-    case 4240: return EntryText(e->PPLangText);
+    case kCatProcessParams: return EntryText(e->PPLangText);
     default: return EntryText(e->Text);
   }
 }

@@ -13,6 +13,7 @@
 
 #include "catalogs/catalog_entry.h"
 #include "catalogs/catalog_keys.h"
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_queries.h"
 #include "catalogs/catalog_sql.h"
 #include "core/date_time.h"
@@ -33,7 +34,7 @@ inline constexpr int32_t kCatNoCatalogData = 32;
 
 // What the object is built from; the two callers order these differently, so they are named.
 // Sources 1 and 3 keep the catalogs in files, the others in the database.
-inline bool IsFileCatalogSource(uint8_t s) { return s == 1 || s == 3; }
+inline bool IsFileCatalogSource(uint8_t s) { return s == kCatSourceStd || s == kCatSourceVrk; }
 
 struct TCatalogInterfaceArgs {
   sys_B_rec_t* p_sys_rec = nullptr;

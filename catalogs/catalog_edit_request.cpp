@@ -6,6 +6,7 @@
 
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_keys.h"
+#include "catalogs/catalog_numbers.h"
 #include "core/base64.h"
 #include "core/exception_log.h"
 #include "datainterface/data_interface_result.h"
@@ -202,7 +203,7 @@ int32_t TCatalogInterface::EditCatalog(const std::string& CatalogEntryAsJson, in
         case ceitCatEntry: {
           // A process-parameter value is stored under its parameter, which the request cannot
           // name: the write would answer success and store nothing.
-          if (ck == 4241 || ck == 4247) {
+          if (ck == kCatProcessParamValues || ck == kCatProcessParamValuesAlias) {
             invalid("The entries of catalog " + std::to_string(ck) +
                     " (process-parameter values) belong to a parameter and cannot be edited through this request.");
             break;
@@ -240,7 +241,7 @@ int32_t TCatalogInterface::EditCatalog(const std::string& CatalogEntryAsJson, in
             }
             e.Key1 = ck;
             e.Subkey1 = 0;
-          } else if (ck == 4040) {
+          } else if (ck == kCatMaterials) {
             e.WsAlpha = e.WsUnsAlpha = CatalogMissingValue();
           }
           if (FillEntryFromTexts(e, r->NumberStr, r->NameStr, r->String3, r->String4, r->String5, r->String6,

@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_store.h"
 #include "platform/os/codepage.h"
 
@@ -65,11 +66,11 @@ katalog_file_t* katalog_data_rec_t::Store(TCatalogType type) const {
 
 TCatalogType CatalogTypeOfKey(int32_t Key1) {
   switch (Key1) {
-    case 4220: return ctEreignis;
-    case 4230: return ctOrdKlass;
-    case 4240:
-    case 4241:
-    case 4247: return ctPParam;
+    case kCatEvents: return ctEreignis;
+    case kCatOrderClasses: return ctOrdKlass;
+    case kCatProcessParams:
+    case kCatProcessParamValues:
+    case kCatProcessParamValuesAlias: return ctPParam;
     default: return ctGeneral;
   }
 }

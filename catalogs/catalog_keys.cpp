@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "catalogs/catalog_kfields.h"
+#include "catalogs/catalog_numbers.h"
 #include "core/date_time.h"
 #include "core/format.h"
 #include "core/sys_record.h"
@@ -20,8 +21,8 @@ int32_t TKeyTransferList::FindNewEntryNo(int32_t OldEntryNo) const {
 }
 
 int32_t CatalogKeyOfKField(int32_t K) {
-  if (K < 4000 || K > 4999) return 0;
-  return K < 4500 ? K / 10 * 10 : K / 10 * 10 - 500;
+  if (K < kCatKFieldFirst || K > kCatKFieldLast) return 0;
+  return K < kCatKFieldSecondHalf ? K / 10 * 10 : K / 10 * 10 - 500;
 }
 
 std::vector<std::unique_ptr<eg_file_rec_t>>* FreeEntryList(std::vector<std::unique_ptr<eg_file_rec_t>>* List) {
@@ -32,7 +33,7 @@ std::vector<std::unique_ptr<eg_file_rec_t>>* FreeEntryList(std::vector<std::uniq
 
 void CheckEventRangeEnd(const sys_B_rec_t* p_sys_rec, int32_t CatalogKey, const eg_file_rec_t* pEntry,
                         int32_t& Marker, int32_t StartKey) {
-  if (p_sys_rec == nullptr || pEntry == nullptr || CatalogKey != 4220) return;
+  if (p_sys_rec == nullptr || pEntry == nullptr || CatalogKey != kCatEvents) return;
   const int32_t k = pEntry->Key2;
   if (k < StartKey) return;
   // A start key below 1 means the catalog has no such part: it ends nothing.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "catalogs/catalog_numbers.h"
 #include "core/date_time.h"
 #include "core/format.h"
 #include "platform/os/codepage.h"
@@ -103,7 +104,7 @@ const CatalogFieldDef* Lookup(uint16_t KNr) {
       for (uint16_t k : row.numbers) t[k - 4000] = row.def;
     return t;
   }();
-  if (KNr < 4000 || KNr > 4999) return nullptr;
+  if (KNr < kCatKFieldFirst || KNr > kCatKFieldLast) return nullptr;
   const CatalogFieldDef& def = table[KNr - 4000];
   return def.kind == Kind::None ? nullptr : &def;
 }

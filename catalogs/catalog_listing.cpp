@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "catalogs/catalog_access.h"
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_store.h"
 #include "core/exception_log.h"
 #include "text/db_text.h"
@@ -14,7 +15,10 @@ namespace {
 // The store whose headers are a catalog's sub-catalogs: three catalogs have their own, every other
 // one (the parameter values too) lives in the general store.
 TCatalogType SubCatalogStore(int32_t key) {
-  return key == 4220 ? ctEreignis : key == 4230 ? ctOrdKlass : key == 4240 ? ctPParam : ctGeneral;
+  return key == kCatEvents          ? ctEreignis
+         : key == kCatOrderClasses  ? ctOrdKlass
+         : key == kCatProcessParams ? ctPParam
+                                    : ctGeneral;
 }
 
 // First column of the open query's row as integer, 0 without a row.
@@ -60,7 +64,7 @@ int32_t TCatalogInterface::DeliverCatalog(int32_t key, bool sap, int32_t& Catalo
   ActualCatalogSAP = sap;
   CatalogKey = key;
   if (cols) GetColumnKeyList(*cols, key);
-  SubCatalogs = key == 4247 ? 0 : GetMaxSubCatalog(key, soc);
+  SubCatalogs = key == kCatProcessParamValuesAlias ? 0 : GetMaxSubCatalog(key, soc);
   (void)CatalogName;
   return 0;
 }
@@ -70,7 +74,7 @@ int32_t TCatalogInterface::GetFirstCatalog(int32_t& CatalogKey, std::vector<int3
   CatalogName.clear();
   SAPorCAQ = socNone;
   int32_t key = 4000;
-  for (; key <= 4290; key += 10) {
+  for (; key <= kCatFree3; key += 10) {
     if (!CatalogAvail(key)) continue;
     CatalogName = GetCatalogName(key, socNone, 0);
     if (!CatalogName.empty()) return DeliverCatalog(key, false, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
@@ -84,20 +88,20 @@ int32_t TCatalogInterface::GetNextCatalog(int32_t& CatalogKey, std::vector<int32
                                           int32_t& SubCatalogs, std::string& CatalogName, TSAPorCAQ& SAPorCAQ) {
   CatalogName.clear();
   SAPorCAQ = socNone;
-  if ((ActualCatalog == 4220 && fCurrentKatalogSource == 2 && !FOrdKlassAvailDB && FOrdKlassAvailSAP) ||
-      (ActualCatalog == 4230 && !ActualCatalogSAP && FOrdKlassAvailSAP)) {
+  if ((ActualCatalog == kCatEvents && fCurrentKatalogSource == kCatSourceDB && !FOrdKlassAvailDB && FOrdKlassAvailSAP) ||
+      (ActualCatalog == kCatOrderClasses && !ActualCatalogSAP && FOrdKlassAvailSAP)) {
     SAPorCAQ = socSAP;
     CatalogName = GetCatalogName(4230, socSAP, 0);
     return DeliverCatalog(4230, true, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
   }
-  if (ActualCatalog == 4240) {
+  if (ActualCatalog == kCatProcessParams) {
     CatalogName = GetDBText(p_DB_text, 2, 19180, 5, 1);
     return DeliverCatalog(4247, false, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
   }
   int32_t key = 0;
-  if (ActualCatalog >= 4000 && ActualCatalog <= 4499) key = ActualCatalog / 10 * 10;
-  else if (ActualCatalog >= 4500 && ActualCatalog <= 4999) key = (ActualCatalog - 500) / 10 * 10;
-  for (key += 10; key <= 4290; key += 10) {
+  if (ActualCatalog >= kCatKFieldFirst && ActualCatalog < kCatKFieldSecondHalf) key = ActualCatalog / 10 * 10;
+  else if (ActualCatalog >= kCatKFieldSecondHalf && ActualCatalog <= kCatKFieldLast) key = (ActualCatalog - 500) / 10 * 10;
+  for (key += 10; key <= kCatFree3; key += 10) {
     if (!CatalogAvail(key)) continue;
     CatalogName = GetCatalogName(key, socNone, 0);
     if (!CatalogName.empty()) return DeliverCatalog(key, false, CatalogKey, ColumnKeyList, SubCatalogs, CatalogName, SAPorCAQ);
@@ -108,7 +112,7 @@ int32_t TCatalogInterface::GetNextCatalog(int32_t& CatalogKey, std::vector<int32
 }
 
 int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorCAQ) {
-  if (SAPorCAQ == socSAP && CatalogKey == 4230) {
+  if (SAPorCAQ == socSAP && CatalogKey == kCatOrderClasses) {
     if (!OrdKlassAvailSAP()) return 0;
     return CountOf(*ADO_DB_Kataloge, kSqlSapMaxSubKat);
   }
@@ -126,7 +130,7 @@ int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorC
     }
     return count;
   }
-  if (fCurrentKatalogSource == 2) {
+  if (fCurrentKatalogSource == kCatSourceDB) {
     if (!FKatalogTablesOK || !ADO_DB_Kataloge) return 1;
     if (!SubKatAvailDB(CatalogKey)) return -1;
     TCatalogSql sql;
@@ -139,7 +143,7 @@ int32_t TCatalogInterface::GetMaxSubCatalog(int32_t CatalogKey, TSAPorCAQ SAPorC
 std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t SubCatalogKey, TSAPorCAQ SAPorCAQ) {
   std::string name;
   try {
-    if (SAPorCAQ == socSAP && CatalogKey == 4230) {
+    if (SAPorCAQ == socSAP && CatalogKey == kCatOrderClasses) {
       if (!OrdKlassAvailSAP()) return name;
       TDBLORVIKKataloge& h = *ADO_DB_Kataloge;
       TLORVIKADOQuery* q = h.ADOQuery_KatName.get();
@@ -149,19 +153,19 @@ std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t SubCat
       return name;
     }
     if (IsFileCatalogSource(fCurrentKatalogSource)) {
-      if (CatalogKey == 4070 && ShallIUseExternCatalog() && SubCatalogKey > 0) return name;
+      if (CatalogKey == kCatGauges && ShallIUseExternCatalog() && SubCatalogKey > 0) return name;
       katalog_file_t* store = GetKatalog(CatalogKey);
       if (!store) return name;
-      if (CatalogKey == 4230) {
+      if (CatalogKey == kCatOrderClasses) {
         eg_file_rec_t head;
         if (store->ReadSubCatalogHeader(CatalogKey, SubCatalogKey, head)) name = SubKatNameFromEntry(&head);
-      } else if (CatalogKey == 4220 || CatalogKey == 4240 || SubKatAvail(CatalogKey)) {
+      } else if (CatalogKey == kCatEvents || CatalogKey == kCatProcessParams || SubKatAvail(CatalogKey)) {
         store->SubCatalogName(CatalogKey, SubCatalogKey, name);
       }
       return name;
     }
-    if (fCurrentKatalogSource == 2) {
-      if (CatalogKey == 4070 && ShallIUseExternCatalog()) return name;
+    if (fCurrentKatalogSource == kCatSourceDB) {
+      if (CatalogKey == kCatGauges && ShallIUseExternCatalog()) return name;
       if (!ADO_DB_Kataloge) return name;
       if (SubKatAvailDB(CatalogKey)) {
         TCatalogSql sql;
@@ -172,7 +176,7 @@ std::string TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t SubCat
         if (h.OpenQuery(sql, q) == 0 && !q->Eof()) name = q->Fields(0).AsString();
         h.CloseQuery(q);
       }
-      if (CatalogKey == 4230 && SubCatalogKey == 0 && name.empty()) name = GetDBText(p_DB_text, 5, 12019, 1);
+      if (CatalogKey == kCatOrderClasses && SubCatalogKey == 0 && name.empty()) name = GetDBText(p_DB_text, 5, 12019, 1);
     }
   } catch (const std::exception&) {
     NotifyHandledException();  // the entry is listed without its name
@@ -200,7 +204,7 @@ int32_t TCatalogInterface::WalkFileHeaders(katalog_file_t* store, int32_t key, i
     if (header && (first ? rec.Subkey1 != LastSubKat : rec.Subkey1 > LastSubKat)) {
       LastSubKat = sub = rec.Subkey1;
       name = SubKatNameFromEntry(&rec);
-      if (key == 4230) def = rec.Default;
+      if (key == kCatOrderClasses) def = rec.Default;
       if (from_sub == 0) header_walk_ = {store, store->Changes(), key, LastSubKat, store->Cursor};
       return 0;
     }
@@ -211,7 +215,7 @@ int32_t TCatalogInterface::WalkFileHeaders(katalog_file_t* store, int32_t key, i
 
 int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, std::string& name, int32_t& def,
                                                    TSAPorCAQ soc) {
-  if (soc == socSAP && key == 4230) {
+  if (soc == socSAP && key == kCatOrderClasses) {
     if (!OrdKlassAvailSAP()) return kCatEndOfList;
     if (const int32_t rc = OpenSubKatList(*ADO_DB_Kataloge, TCatalogSql{kSqlSapSubKatList, std::nullopt}); rc != 0)
       return rc;
@@ -225,7 +229,7 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
     }
     return 0;
   }
-  if (key == 4070 && ShallIUseExternCatalog()) return kCatEndOfList;
+  if (key == kCatGauges && ShallIUseExternCatalog()) return kCatEndOfList;
   if (IsFileCatalogSource(fCurrentKatalogSource)) {
     LastSubKat = -1;
     const TCatalogType type = SubCatalogStore(key);
@@ -234,7 +238,7 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
     if (!store) return kCatEndOfList;
     return WalkFileHeaders(store, key, 0, true, sub, name, def);
   }
-  if (fCurrentKatalogSource == 2) {
+  if (fCurrentKatalogSource == kCatSourceDB) {
     if (!ADO_DB_Kataloge) return kCatalogEFail;
     if (!SubKatAvailDB(key)) return kCatalogEInvalidArg;
     TCatalogSql sql;
@@ -244,7 +248,7 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
     try {
       sub = q->Fields(0).AsInteger();
       name = q->Fields(1).AsString();
-      if (key == 4230 && q->FieldCount() >= 3) def = q->Fields(2).AsInteger();
+      if (key == kCatOrderClasses && q->FieldCount() >= 3) def = q->Fields(2).AsInteger();
     } catch (const std::exception&) {
       sub = 0;
       return CodeForException(kCatalogEFail);
@@ -256,11 +260,11 @@ int32_t TCatalogInterface::FirstSubCatalogOfSource(int32_t key, int32_t& sub, st
 
 int32_t TCatalogInterface::NextSubCatalogOfSource(int32_t key, int32_t& sub, std::string& name, int32_t& def,
                                                   TSAPorCAQ soc) {
-  if (key == 4070 && ShallIUseExternCatalog()) return kCatEndOfList;
-  const bool sap = soc == socSAP && key == 4230;
-  if (fCurrentKatalogSource == 2 || (sap && FOrdKlassAvailSAP)) {
+  if (key == kCatGauges && ShallIUseExternCatalog()) return kCatEndOfList;
+  const bool sap = soc == socSAP && key == kCatOrderClasses;
+  if (fCurrentKatalogSource == kCatSourceDB || (sap && FOrdKlassAvailSAP)) {
     if (!ADO_DB_Kataloge) return kCatalogEFail;
-    if (sap ? !OrdKlassAvailSAP() : (!SubKatAvailDB(key) || (key == 4230 && !OrdKlassAvailDB())))
+    if (sap ? !OrdKlassAvailSAP() : (!SubKatAvailDB(key) || (key == kCatOrderClasses && !OrdKlassAvailDB())))
       return kCatalogEInvalidArg;
     TLORVIKADOQuery* q = ADO_DB_Kataloge->ADOQuery_SubKat.get();
     try {
@@ -275,7 +279,7 @@ int32_t TCatalogInterface::NextSubCatalogOfSource(int32_t key, int32_t& sub, std
         name = Joined(*q, 1);
       else {
         name = q->Fields(1).AsString();
-        if (key == 4230 && q->FieldCount() > 2) def = q->Fields(2).AsInteger();
+        if (key == kCatOrderClasses && q->FieldCount() > 2) def = q->Fields(2).AsInteger();
       }
     } catch (const std::exception&) {
       sub = 0;
@@ -322,21 +326,21 @@ int32_t TCatalogInterface::GetNextSubCatalog(int32_t CatalogKey, int32_t& SubCat
 
 int32_t TCatalogInterface::GetStartKey(uint8_t WhichCatalog_4220) {
   if (!p_sys_rec) return 0;
-  if (WhichCatalog_4220 == 2) return p_sys_rec->KatalogRec.MassnahmeStartKey;
-  if (WhichCatalog_4220 == 3) return p_sys_rec->KatalogRec.UrsacheStartKey;
+  if (WhichCatalog_4220 == kEventPartMeasures) return p_sys_rec->KatalogRec.MassnahmeStartKey;
+  if (WhichCatalog_4220 == kEventPartCauses) return p_sys_rec->KatalogRec.UrsacheStartKey;
   return 0;
 }
 
 bool TCatalogInterface::CheckeStartKeysForEMU(int32_t KatKey, int32_t Key2Check, int32_t WhichCatalog) {
-  if (KatKey != 4220) return true;
+  if (KatKey != kCatEvents) return true;
   int32_t M = p_sys_rec ? p_sys_rec->KatalogRec.MassnahmeStartKey : 0;
   int32_t U = p_sys_rec ? p_sys_rec->KatalogRec.UrsacheStartKey : 0;
   if (M < 1) M = INT32_MAX;
   if (U < 1) U = INT32_MAX;
   switch (WhichCatalog) {
-    case 1: return Key2Check < M && Key2Check < U;
-    case 2: return Key2Check >= M && (M >= U || Key2Check < U);
-    case 3: return Key2Check >= U && (U >= M || Key2Check < M);
+    case kEventPartEvents: return Key2Check < M && Key2Check < U;
+    case kEventPartMeasures: return Key2Check >= M && (M >= U || Key2Check < U);
+    case kEventPartCauses: return Key2Check >= U && (U >= M || Key2Check < M);
     default: return true;
   }
 }

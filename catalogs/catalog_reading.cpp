@@ -5,6 +5,7 @@
 
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_kfields.h"
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_rows.h"
 #include "catalogs/catalog_store.h"
 #include "configdb/config_db_rec.h"
@@ -25,7 +26,7 @@ std::string SortByItem(int32_t key) {
   return item;
 }
 
-int32_t Norm(int32_t key) { return key == 4247 ? 4241 : key; }
+int32_t Norm(int32_t key) { return key == kCatProcessParamValuesAlias ? kCatProcessParamValues : key; }
 
 std::string ColumnText(int32_t col, const eg_file_rec_t* e) {
   std::string s;
@@ -38,17 +39,18 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) { return os::E
 }  // namespace
 
 bool TCatalogInterface::UsesDatabaseList(int32_t key, TSAPorCAQ soc) const {
-  return (fCurrentKatalogSource == 2 && CatalogAvailDB(key)) || (key == 4230 && soc == socSAP && FOrdKlassAvailSAP);
+  return (fCurrentKatalogSource == kCatSourceDB && CatalogAvailDB(key)) ||
+         (key == kCatOrderClasses && soc == socSAP && FOrdKlassAvailSAP);
 }
 
 int32_t TCatalogInterface::StartKeyOf(int32_t key, uint8_t which) const {
-  if (key == 4260) return 0;
-  if (key != 4220) return 1;
+  if (key == kCatReasonsForTest) return 0;
+  if (key != kCatEvents) return 1;
   const Katalog_rec_t* k = p_sys_rec ? &p_sys_rec->KatalogRec : nullptr;
   switch (which) {
-    case 0: return 0;
-    case 2: return k && k->MassnahmeStartKey >= 1 ? k->MassnahmeStartKey : 1;
-    case 3: return k && k->UrsacheStartKey >= 1 ? k->UrsacheStartKey : 1;
+    case kEventPartAll: return 0;
+    case kEventPartMeasures: return k && k->MassnahmeStartKey >= 1 ? k->MassnahmeStartKey : 1;
+    case kEventPartCauses: return k && k->UrsacheStartKey >= 1 ? k->UrsacheStartKey : 1;
     default: return 1;
   }
 }
@@ -84,9 +86,9 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
   key = Norm(key);
   ActualCatalog = key;
   ActualStartKey = start;
-  ActualCatalogSAP = soc == socSAP && key == 4230;
+  ActualCatalogSAP = soc == socSAP && key == kCatOrderClasses;
   ActualSubCatalog = sub;
-  if (key == 4070 && ShallIUseExternCatalog()) return -1;
+  if (key == kCatGauges && ShallIUseExternCatalog()) return -1;
   int32_t rc;
   if (IsPersonsFromUsersCatalog(key)) {
     rc = FirstUser(p_Entry.get());
@@ -124,12 +126,12 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
     rc = store ? store->FindFirst(e, key, sub) : 1;
     while (rc == 0 && e.Key2 < start && e.Key1 == key && e.Subkey1 == sub) rc = store->KatFileReadNext(&e);
     if (rc == 0 && (e.Key1 != key || e.Subkey1 != sub)) rc = 1;
-  } else if (key == 4260) {
+  } else if (key == kCatReasonsForTest) {
     rc = kCatNoSource;  // the built-in catalog answers below in every source
   } else {
     return kCatNoSource;
   }
-  if (key == 4260) {
+  if (key == kCatReasonsForTest) {
     *p_Entry = ZeroEntry(4260, 0, 0);
     SetEntryText(p_Entry->NrText, std::string("0"));
     SetEntryText(p_Entry->Text, GetTestReasonText(p_DB_text, 0));
@@ -141,13 +143,13 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
 
 int32_t TCatalogInterface::GetNextEntryOfSource(eg_file_rec_t* out, TSAPorCAQ soc) {
   const int32_t key = ActualCatalog;
-  if (key == 4070 && ShallIUseExternCatalog()) return -1;
+  if (key == kCatGauges && ShallIUseExternCatalog()) return -1;
   int32_t rc;
   if (IsPersonsFromUsersCatalog(key)) {
     rc = NextUser(p_Entry.get());
-  } else if (key == 4260) {
+  } else if (key == kCatReasonsForTest) {
     const int32_t next = p_Entry->Key2 + 10;
-    if (p_Entry->Key1 != 4260 || p_Entry->Key2 < 0 || next > 50 || p_Entry->Key2 % 10 != 0) return 1;
+    if (p_Entry->Key1 != kCatReasonsForTest || p_Entry->Key2 < 0 || next > 50 || p_Entry->Key2 % 10 != 0) return 1;
     *p_Entry = ZeroEntry(4260, 0, next);
     SetEntryText(p_Entry->NrText, std::to_string(next));
     SetEntryText(p_Entry->Text, GetTestReasonText(p_DB_text, next));
@@ -202,7 +204,7 @@ bool TCatalogInterface::PrepareSortList(int32_t key, int32_t sub, TSAPorCAQ soc,
 int32_t TCatalogInterface::GetFirstEntry(int32_t CatalogKey, int32_t SubCatalog, eg_file_rec_t_p pEntry,
                                          TSAPorCAQ SAPorCAQ, uint8_t WhichCatalog, int32_t* pColumnCount) {
   const int32_t start = StartKeyOf(CatalogKey, WhichCatalog);
-  if ((WhichCatalog == 2 || WhichCatalog == 3) && SubCatalog == start) SubCatalog = 0;
+  if ((WhichCatalog == kEventPartMeasures || WhichCatalog == kEventPartCauses) && SubCatalog == start) SubCatalog = 0;
   eg_file_rec_t local;
   eg_file_rec_t* out = pEntry ? pEntry : &local;
   if (!FSorted) {
@@ -220,7 +222,7 @@ int32_t TCatalogInterface::GetFirstEntry(int32_t CatalogKey, int32_t SubCatalog,
       rc = GetNextEntryOfSource(&e, SAPorCAQ);
       ApplyEventEnd(Norm(CatalogKey), &e, rc, start);
     }
-    if (SortKey % 10 > 0 && SortKey != 4241) {
+    if (SortKey % 10 > 0 && SortKey != kCatProcessParamValues) {
       const os::LocaleNoCaseOrder order;
       std::stable_sort(SortList.begin(), SortList.end(),
                        [&order](const auto& a, const auto& b) { return order.Compare(a.first, b.first) < 0; });
@@ -372,7 +374,7 @@ void TCatalogInterface::InvalidateKatalogPuffer() {
 int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, int32_t EntryKey,
                                         const std::string& EntryNrStr, eg_file_rec_t_p pEntry, TSAPorCAQ SAPorCAQ) {
   ActualCatalog = CatalogKey;
-  ActualCatalogSAP = SAPorCAQ == socSAP && CatalogKey == 4230;
+  ActualCatalogSAP = SAPorCAQ == socSAP && CatalogKey == kCatOrderClasses;
   ActualSubCatalog = SubCatalog;
   *p_Entry = ZeroEntry();
   int32_t rc;
@@ -386,7 +388,7 @@ int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, 
                                                                       nullptr, false);
       if (rc == 0) UserToEntry(CatalogKey, &user, zus, p_Entry.get());
     }
-  } else if (CatalogKey == 4070 && ShallIUseExternCatalog()) {
+  } else if (CatalogKey == kCatGauges && ShallIUseExternCatalog()) {
     return -1;
   } else if (UsesDatabaseList(CatalogKey, SAPorCAQ)) {
     if (!DatabaseOK()) return 1;
@@ -419,12 +421,12 @@ int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, 
     katalog_file_t* store = GetKatalog(CatalogTypeOfKey(key));
     rc = KatFileRead(store, key, SubCatalog, EntryKey, p_Entry.get());
     if (rc == 0 && (p_Entry->Key1 != key || p_Entry->Subkey1 != SubCatalog)) rc = 1;
-  } else if (CatalogKey == 4260) {
+  } else if (CatalogKey == kCatReasonsForTest) {
     rc = kCatNoSource;  // the built-in catalog answers below in every source
   } else {
     return kCatNoSource;
   }
-  if (CatalogKey == 4260) {
+  if (CatalogKey == kCatReasonsForTest) {
     const std::string text = GetTestReasonText(p_DB_text, EntryKey);
     if (text == "---" || EntryKey < 0) {
       rc = -1;
@@ -441,7 +443,7 @@ int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, 
 
 int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, int32_t EntryKey, int32_t ColumKey,
                                         std::string& Entry, TSAPorCAQ SAPorCAQ) {
-  if (CatalogKey == 4220 && SubCatalog >= 1 && SubCatalog <= 9999) SubCatalog = EntryKey / 10000 * 10000 + SubCatalog;
+  if (CatalogKey == kCatEvents && SubCatalog >= 1 && SubCatalog <= 9999) SubCatalog = EntryKey / 10000 * 10000 + SubCatalog;
   eg_file_rec_t e;
   int32_t rc = GetEntryByNo(CatalogKey, SubCatalog, EntryKey, std::string(), &e, SAPorCAQ);
   if (rc == 0) {
@@ -458,7 +460,7 @@ int32_t TCatalogInterface::GetEntryByNo(int32_t CatalogKey, int32_t SubCatalog, 
 
 void TCatalogInterface::GetCatalogName(int32_t CatalogKey, int32_t EntryNo, std::string& Text, int32_t SourceFlag) {
   Text.clear();
-  const TSAPorCAQ soc = SourceFlag == 1 && CatalogKey == 4230 ? socSAP : socNone;
+  const TSAPorCAQ soc = SourceFlag == 1 && CatalogKey == kCatOrderClasses ? socSAP : socNone;
   eg_file_rec_t e;
   if (GetEntryByNo(CatalogKey, 0, EntryNo, std::string(), &e, soc) == 0) Text = EntryText(e.NrText);
 }
@@ -518,9 +520,9 @@ bool TCatalogInterface::FindSubKatalog(int32_t CatalogKey, TSAPorCAQ SAPorCAQ, c
 
 bool TCatalogInterface::IsEntryInSubkatalog(int32_t CatalogKey, int32_t SubCatalog, int32_t EntryKey) {
   if (CatalogKey < 1 || SubCatalog < 1) return true;
-  if (CatalogKey == 4070 && ShallIUseExternCatalog()) return false;
+  if (CatalogKey == kCatGauges && ShallIUseExternCatalog()) return false;
   // The buffered look-up of the database source knows no memberships: ask the assignment table.
-  if (UsesDatabaseList(CatalogKey, socNone) && Norm(CatalogKey) != 4241) {
+  if (UsesDatabaseList(CatalogKey, socNone) && Norm(CatalogKey) != kCatProcessParamValues) {
     if (!DatabaseOK() || !SubKatAvailDB(CatalogKey)) return false;
     TCatalogSql sql;
     GetSQLAssignments(SqlContext(), CatalogKey, EntryKey, SubCatalog, sql);
@@ -548,16 +550,16 @@ std::string TCatalogInterface::Get_NoEntry_Text(int32_t CatalogKey) {
     case 16: return T(5, 1628, 22);
     case 17: return T(5, 1629, 22);
     case 53: return T(5, 1621, 4);
-    case 4060: return T(5, 1400, 2);
-    case 4070: return T(5, 1500, 3);
-    case 4090: return T(5, 1617, 2);
-    case 4220: return T(5, 1614, 2);
-    case 4240: return T(5, 1620, 3);
-    case 4250: return T(2, 28070, 2);
-    case 4260: return T(2, 19169, 110);
-    case 4270: return without(61);
-    case 4280: return without(62);
-    case 4290: return without(63);
+    case kCatMachines: return T(5, 1400, 2);
+    case kCatGauges: return T(5, 1500, 3);
+    case kCatInspectors: return T(5, 1617, 2);
+    case kCatEvents: return T(5, 1614, 2);
+    case kCatProcessParams: return T(5, 1620, 3);
+    case kCatCavities: return T(2, 28070, 2);
+    case kCatReasonsForTest: return T(2, 19169, 110);
+    case kCatFree1: return without(61);
+    case kCatFree2: return without(62);
+    case kCatFree3: return without(63);
     default:
       if (CatalogKey >= 54 && CatalogKey <= 60) return without(CatalogKey);
       return "---";
@@ -570,14 +572,14 @@ int32_t TCatalogInterface::GetEntryForAxis(int32_t KatalogKey, int32_t SubKatalo
   if (KatalogKey <= 0 || KatalogColumnKey <= 0) return -1;
   std::string text;
   int32_t rc = GetEntryByNo(KatalogKey, SubKatalog, KatEntry1, KatalogColumnKey, text, socNone);
-  if (KatalogKey == 4240) {
+  if (KatalogKey == kCatProcessParams) {
     std::string second;
     rc = GetEntryByNo(4241, SubKatalog, KatEntry2, KatalogColumnKey, second, socNone);
     text += "/" + second;
   }
   if (rc == 0)
     AText = text;
-  else if (KatalogKey == 4240)
+  else if (KatalogKey == kCatProcessParams)
     AText = '[' + std::to_string(KatEntry1) + "/" + std::to_string(KatEntry2) + "]";
   else
     AText = '[' + std::to_string(KatEntry1) + "]";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "catalogs/catalog_numbers.h"
 #include "core/date_time.h"
 #include "db/config_db_objects.h"
 #include "text/number_text.h"
@@ -72,7 +73,7 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
   RowReader r{Row, Row.FieldCount()};
   const int n = r.n;
   switch (CatalogKey) {
-    case 4000: case 4010: case 4020:
+    case kCatCustomers: case kCatManufacturers: case kCatSuppliers:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.FName1, 2);
@@ -85,7 +86,7 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
       r.Text(e.Comment, 11);
       if (n >= 13) e.State = r.State(12);
       break;
-    case 4030: {
+    case kCatOrders: {
       e.Key2 = r.I(1);
       r.Text(e.NrText, 2);
       if (int i = Col(Row, "PABEZEICH"); i >= 0) SetEntryText(e.Text, r.S(i));
@@ -94,7 +95,7 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
       if (int i = Col(Row, "PASTATE"); i >= 0) e.State = static_cast<uint16_t>(r.I(i));
       break;
     }
-    case 4040:
+    case kCatMaterials:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.WsBezeich, 2);
@@ -107,14 +108,14 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
         if (!Row.Fields(6).IsNull()) e.WsUnsAlpha = Row.Fields(6).AsFloat();
       }
       break;
-    case 4050:
+    case kCatDrawings:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.Text, 2);
       if (n >= 5) e.State = r.State(4);
       if (n >= 6) r.Text(e.Comment, 5);
       break;
-    case 4060:
+    case kCatMachines:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.MaschBez, 2);
@@ -129,7 +130,7 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
         r.Text(e.MExtRefNr, 10);
       }
       break;
-    case 4070:
+    case kCatGauges:
       e.Key2 = r.I(1);
       r.Text(e.NrText, 2);
       r.Text(e.Bezeichnung, 3);
@@ -146,14 +147,14 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
         r.Text(e.PMSoftware, 23);
       }
       break;
-    case 4080:
+    case kCatUnits:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.Text, 1);  // a unit's text is also its number
       if (n >= 3) e.State = r.State(2);
       if (n >= 4) r.Text(e.Comment, 3);
       break;
-    case 4090: case 4120:
+    case kCatInspectors: case kCatEmployees:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.Name2, 2);
@@ -168,14 +169,14 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
       if (n >= 10) e.State = r.State(9);
       if (n >= 11) r.Text(e.Comment, 10);
       break;
-    case 4100:
+    case kCatContractors:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.Text, 2);
       r.Text(e.Comment, 11);
       if (n >= 13) e.State = r.State(12);
       break;
-    case 4110:
+    case kCatProducts:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.Text, 2);
@@ -183,14 +184,14 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
       if (n >= 5) e.State = r.State(4);
       if (n >= 6) r.Text(e.Comment, 5);
       break;
-    case 4220:
+    case kCatEvents:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 2);
       r.Text(e.Text, 1);
       if (n >= 4) e.State = r.State(3);
       if (n >= 6) r.Text(e.Comment, 5);
       break;
-    case 4230:
+    case kCatOrderClasses:
       if (Sap) {
         e.Key2 = r.I(0);
         r.Text(e.NrText, 1);
@@ -212,7 +213,7 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
       if (n > 7) r.Text(e.Comment, 7);
       if (n >= 9) e.Default = r.Byte(8);
       break;
-    case 4240:
+    case kCatProcessParams:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.PPKurzText, 2);
@@ -220,20 +221,20 @@ void ReadEntryFromRow(dac::DataSet& Row, int32_t CatalogKey, int32_t SubCatalog,
       if (n >= 5) e.State = r.State(4);
       if (n >= 6) r.Text(e.Comment, 5);
       break;
-    case 4241: case 4247:
+    case kCatProcessParamValues: case kCatProcessParamValuesAlias:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.PPLangText, 2);
       if (n >= 4) e.Subkey1 = r.I(3);
       break;
-    case 4250:
+    case kCatCavities:
       e.Key2 = r.I(1);
       r.Text(e.NrText, 3);
       r.Text(e.Text, 0);
       if (n >= 5) e.State = r.State(4);
       if (n >= 6) r.Text(e.Comment, 5);
       break;
-    case 4270: case 4280: case 4290:
+    case kCatFree1: case kCatFree2: case kCatFree3:
       e.Key2 = r.I(0);
       r.Text(e.NrText, 1);
       r.Text(e.Text, 2);
@@ -253,18 +254,18 @@ void WriteEntryToRow(dac::DataSet& Row, const eg_file_rec_t& e) {
   auto T = [&](int i, const auto& field) { SetTextColumn(Row.Fields(i), EntryText(field)); };
   auto named = [&](const char* name) { return Row.FindFieldIndex(name); };
   switch (e.Key1) {
-    case 4000: case 4010: case 4020:
+    case kCatCustomers: case kCatManufacturers: case kCatSuppliers:
       I(0, e.Key2); T(1, e.NrText); T(2, e.FName1); T(3, e.FName2); T(10, e.FAbt); T(9, e.FWerk);
       T(7, e.FStrPostf); T(6, e.FPLZOrt); T(4, e.FLand); T(11, e.Comment);
       if (n > 12) I(12, e.State);
       break;
-    case 4030:
+    case kCatOrders:
       I(0, 0); I(1, e.Key2); T(2, e.NrText);
       if (int i = named("PABEZEICH"); i >= 0) T(i, e.Text);
       if (int i = named("PABEMERK"); i >= 0) T(i, e.Comment);
       if (int i = named("PASTATE"); i >= 0) I(i, e.State);
       break;
-    case 4040:
+    case kCatMaterials:
       I(0, e.Key2); T(1, e.NrText); T(2, e.WsBezeich);
       if (n >= 4) I(3, e.State);
       if (n >= 5) T(4, e.Comment);
@@ -273,43 +274,43 @@ void WriteEntryToRow(dac::DataSet& Row, const eg_file_rec_t& e) {
         SetNullable(Row, 6, e.WsUnsAlpha);
       }
       break;
-    case 4050:
+    case kCatDrawings:
       I(0, e.Key2); T(1, e.NrText); T(2, e.Text);
       if (n >= 5) I(4, e.State);
       if (n >= 6) T(5, e.Comment);
       break;
-    case 4060:
+    case kCatMachines:
       I(0, e.Key2); T(1, e.NrText); T(2, e.MaschBez); T(5, e.Comment);
       if (n >= 7) I(6, e.State);
       if (n >= 9) { T(7, e.MBereich); T(8, e.MAbt); }
       if (n >= 11) { T(9, e.MOpNr); T(10, e.MExtRefNr); }
       break;
-    case 4080:
+    case kCatUnits:
       I(0, e.Key2); T(1, e.Text);
       if (n >= 3) I(2, e.State);
       if (n >= 4) T(3, e.Comment);
       break;
-    case 4090: case 4120:
+    case kCatInspectors: case kCatEmployees:
       I(0, e.Key2); T(1, e.NrText); T(2, e.Name2); T(3, e.Abt); T(4, e.Telefon);
       if (n >= 9) { T(5, e.Fax); T(6, e.EMail); T(7, e.Position); T(8, e.Anrede); }
       if (n >= 10) I(9, e.State);
       if (n >= 11) T(10, e.Comment);
       break;
-    case 4100:
+    case kCatContractors:
       I(0, e.Key2); T(1, e.NrText); T(2, e.Text); T(11, e.Comment);
       if (n > 12) I(12, e.State);
       break;
-    case 4110:
+    case kCatProducts:
       I(0, e.Key2); T(1, e.NrText); T(2, e.Text); I(3, e.Attr);
       if (n >= 5) I(4, e.State);
       if (n >= 6) T(5, e.Comment);
       break;
-    case 4220:
+    case kCatEvents:
       I(0, e.Key2); T(2, e.NrText); T(1, e.Text);
       if (n >= 4) I(3, e.State);
       if (n >= 6) T(5, e.Comment);
       break;
-    case 4230:
+    case kCatOrderClasses:
       I(0, e.Key2); T(1, e.NrText); T(3, e.OKKurzText); T(2, e.OKLangText);
       if (n > 4) I(4, e.OKRang);
       if (n > 5) I(5, e.OKBewert);
@@ -317,12 +318,12 @@ void WriteEntryToRow(dac::DataSet& Row, const eg_file_rec_t& e) {
       if (n >= 8) T(7, e.Comment);
       if (n > 8) I(8, e.Default);
       break;
-    case 4240:
+    case kCatProcessParams:
       I(0, e.Key2); T(1, e.NrText); T(2, e.PPKurzText); T(3, e.PPLangText);
       if (n >= 5) I(4, e.State);
       if (n >= 6) T(5, e.Comment);
       break;
-    case 4270: case 4280: case 4290:
+    case kCatFree1: case kCatFree2: case kCatFree3:
       I(0, e.Key2); T(1, e.NrText); T(2, e.Text);
       if (n >= 4) I(3, e.State);
       if (n >= 5) T(4, e.Comment);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "catalogs/catalog_numbers.h"
+
 namespace lorvik {
 
 namespace {
@@ -38,7 +40,7 @@ constexpr const char* kSap =
 constexpr const char* kOrderFilter = "(PAPLAN = 0 OR PAPLAN IS NULL) AND ";
 constexpr const char* kNrMarker = ":NR";
 
-bool Is4241(int32_t key) { return key == 4241 || key == 4247; }
+bool Is4241(int32_t key) { return key == kCatProcessParamValues || key == kCatProcessParamValuesAlias; }
 
 // A row with sub-catalog tables, for the builders that need them.
 const CatalogTableRow* SubKatRow(const CatalogSqlContext& ctx, int32_t key) {
@@ -53,7 +55,7 @@ const CatalogTableRow* EntryRow(const CatalogSqlContext& ctx, int32_t key) {
 
 // The start key of a part of the event catalog stands for the whole part.
 int32_t EventPartSub(const CatalogSqlContext& ctx, int32_t key, int32_t s) {
-  if (key == 4220 && (s == ctx.MassnahmeStartKey || s == ctx.UrsacheStartKey)) return 0;
+  if (key == kCatEvents && (s == ctx.MassnahmeStartKey || s == ctx.UrsacheStartKey)) return 0;
   return s;
 }
 
@@ -62,7 +64,7 @@ bool SubForm(const CatalogSqlContext& ctx, int32_t key, int32_t s) {
 }
 
 bool SapVariant(const CatalogSqlContext& ctx, int32_t key, TSAPorCAQ soc) {
-  return key == 4230 && soc == socSAP && ctx.OrdKlassAvailSAP;
+  return key == kCatOrderClasses && soc == socSAP && ctx.OrdKlassAvailSAP;
 }
 
 std::string Q(const CatalogTableRow& r, const char* col) { return std::string(r.E) + "." + col; }
@@ -70,13 +72,13 @@ std::string Q(const CatalogTableRow& r, const char* col) { return std::string(r.
 // "SELECT E.* FROM E, A WHERE E.key = A.entry AND A.sub = " and the irregular joins.
 std::string JoinPrefix(const CatalogTableRow& r, bool by_number) {
   switch (r.Key) {
-    case 4030:
+    case kCatOrders:
       return "SELECT PAUFTRAG.* FROM PAUFTRAG, ZU_PA_PAK WHERE (PAUFTRAG.PAPLAN = 0 OR PAUFTRAG.PAPLAN IS NULL) AND "
              "PAUFTRAG.PAAUFTRAG = ZU_PA_PAK.PAKEY AND ZU_PA_PAK.PAKNR = ";
-    case 4070:
+    case kCatGauges:
       return "SELECT PMGRUPPE.PGBEZ, PRUEFMIT.*  FROM PRUEFMIT, PMGRUPPE, ZU_PM_PMK WHERE PRUEFMIT.PMGRUPPE = "
              "PMGRUPPE.PGGRUPPE AND PRUEFMIT.PMPRUEFMIT = ZU_PM_PMK.PMKEY AND ZU_PM_PMK.PMKNR = ";
-    case 4250:
+    case kCatCavities:
       return std::string("SELECT WERKZEUG.WENR, NEST.*") + (by_number ? "  " : " ") +
              "FROM NEST, WERKZEUG, ZU_NE_NEK WHERE NEST.NEWERKZ = WERKZEUG.WEWERKZ AND NEST.NENEST = "
              "ZU_NE_NEK.NEKEY AND ZU_NE_NEK.NEKNR = ";
@@ -89,20 +91,20 @@ std::string JoinPrefix(const CatalogTableRow& r, bool by_number) {
 // Plain forms: prefix, then a condition on the column, then the closing text.
 std::string PlainPrefix(const CatalogTableRow& r) {
   switch (r.Key) {
-    case 4030: return std::string("SELECT * FROM PAUFTRAG WHERE ") + kOrderFilter;
-    case 4070:
+    case kCatOrders: return std::string("SELECT * FROM PAUFTRAG WHERE ") + kOrderFilter;
+    case kCatGauges:
       return "SELECT PMGRUPPE.PGBEZ, PRUEFMIT.* FROM PRUEFMIT, PMGRUPPE WHERE PRUEFMIT.PMGRUPPE = PMGRUPPE.PGGRUPPE AND ";
-    case 4250: return "SELECT WERKZEUG.WENR, NEST.* FROM NEST, WERKZEUG WHERE NEST.NEWERKZ = WERKZEUG.WEWERKZ AND ";
+    case kCatCavities: return "SELECT WERKZEUG.WENR, NEST.* FROM NEST, WERKZEUG WHERE NEST.NEWERKZ = WERKZEUG.WEWERKZ AND ";
     default: return "SELECT * FROM " + std::string(r.E) + " WHERE ";
   }
 }
-bool JoinedPlain(const CatalogTableRow& r) { return r.Key == 4070 || r.Key == 4250; }
+bool JoinedPlain(const CatalogTableRow& r) { return r.Key == kCatGauges || r.Key == kCatCavities; }
 std::string PlainCol(const CatalogTableRow& r, const char* col) { return JoinedPlain(r) ? Q(r, col) : col; }
 
 }  // namespace
 
 const CatalogTableRow* CatalogTables(int32_t CatalogKey) {
-  if (CatalogKey == 4247) CatalogKey = 4241;
+  if (CatalogKey == kCatProcessParamValuesAlias) CatalogKey = kCatProcessParamValues;
   for (const CatalogTableRow& r : kRows)
     if (r.Key == CatalogKey) return &r;
   return nullptr;
@@ -126,7 +128,7 @@ void GetSQLSubKatList(const CatalogSqlContext& ctx, int32_t CatalogKey, TCatalog
   const CatalogTableRow* r = SubKatRow(ctx, CatalogKey);
   if (!r) return;
   // The order classes' third column is the sub-catalog's default entry.
-  const std::string cols = r->Key == 4230 ? "*" : std::string(r->SKey) + ", " + r->SName;
+  const std::string cols = r->Key == kCatOrderClasses ? "*" : std::string(r->SKey) + ", " + r->SName;
   Sql.Text = "SELECT " + cols + " FROM " + r->S + " WHERE " + r->SKey + " > 0 ORDER BY " + r->SKey;
 }
 
@@ -134,7 +136,7 @@ void GetSQLSubKatByNo(const CatalogSqlContext& ctx, int32_t CatalogKey, int32_t 
   Sql = {};
   const CatalogTableRow* r = SubKatRow(ctx, CatalogKey);
   if (!r) return;
-  const std::string cols = r->Key == 4230 ? "*" : std::string(r->SKey) + ", " + r->SName;
+  const std::string cols = r->Key == kCatOrderClasses ? "*" : std::string(r->SKey) + ", " + r->SName;
   Sql.Text = "SELECT " + cols + " FROM " + r->S + " WHERE " + r->SKey + " = " + std::to_string(SubCatalogKey);
 }
 
@@ -144,7 +146,7 @@ void GetSQLAssignments(const CatalogSqlContext& ctx, int32_t CatalogKey, int32_t
   const CatalogTableRow* r = SubKatRow(ctx, CatalogKey);
   if (!r) return;
   const int32_t s = EventPartSub(ctx, CatalogKey, SubCatalogKey);
-  const bool odd = r->Key == 4030;  // its statement has always had two blanks in these places
+  const bool odd = r->Key == kCatOrders;  // its statement has always had two blanks in these places
   Sql.Text = "SELECT " + std::string(r->AEntry) + ", " + r->ASub + (odd ? "  FROM " : " FROM ") + r->A + " WHERE " +
              r->AEntry + " = " + std::to_string(EntryKey);
   if (s > 0) Sql.Text += " AND " + std::string(r->ASub) + (odd ? "  = " : " = ") + std::to_string(s);
@@ -163,7 +165,7 @@ void GetSQLEntryByNr(const CatalogSqlContext& ctx, int32_t CatalogKey, int32_t S
                " AND CODE = " + kNrMarker;
   } else if (SubForm(ctx, CatalogKey, s)) {
     Sql.Text = JoinPrefix(*r, true) + std::to_string(s) + " AND " + Q(*r, r->NrCol) + " = " + kNrMarker;
-  } else if (CatalogKey == 4220 && SAPorCAQ != socNone) {
+  } else if (CatalogKey == kCatEvents && SAPorCAQ != socNone) {
     return;  // no event is looked up by number outside a sub-catalog for an outside catalog
   } else {
     Sql.Text = PlainPrefix(*r) + PlainCol(*r, r->NrCol) + " = " + kNrMarker;
@@ -195,8 +197,8 @@ void GetSQLEntries(const CatalogSqlContext& ctx, int32_t CatalogKey, int32_t Sub
   if (SubForm(ctx, CatalogKey, s)) {
     std::string tail;
     if (list) {
-      if (CatalogKey == 4220) tail = " AND (EREIGTXT.ETTEXTNR > 0)";
-      if (CatalogKey == 4230 || CatalogKey == 4240) tail = " AND " + Q(*r, r->KeyCol) + " > 0";
+      if (CatalogKey == kCatEvents) tail = " AND (EREIGTXT.ETTEXTNR > 0)";
+      if (CatalogKey == kCatOrderClasses || CatalogKey == kCatProcessParams) tail = " AND " + Q(*r, r->KeyCol) + " > 0";
     } else {
       tail = " AND " + Q(*r, r->KeyCol) + cond;
     }
@@ -205,7 +207,7 @@ void GetSQLEntries(const CatalogSqlContext& ctx, int32_t CatalogKey, int32_t Sub
   }
   const std::string col = PlainCol(*r, r->KeyCol);
   std::string where = col + (list ? std::string(" > 0") : cond);
-  if (CatalogKey == 4220) where = "(" + where + ")";
+  if (CatalogKey == kCatEvents) where = "(" + where + ")";
   Sql.Text = PlainPrefix(*r) + where + order + col;
 }
 

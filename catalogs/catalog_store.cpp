@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogs/catalog_kfields.h"
+#include "catalogs/catalog_numbers.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
@@ -562,7 +563,7 @@ bool LoadOrStart(katalog_file_t* Store, int32_t Key1, int32_t Subkey1, int32_t K
   if (rc == kKatOk) return true;
   if (rc != kKatBefore && rc != kKatAtEnd) return false;
   rec = ZeroEntry(Key1, Subkey1, Key2);
-  if (material_rule && Key1 == 4040 && Subkey1 == 0) rec.WsAlpha = rec.WsUnsAlpha = CatalogMissingValue();
+  if (material_rule && Key1 == kCatMaterials && Subkey1 == 0) rec.WsAlpha = rec.WsUnsAlpha = CatalogMissingValue();
   return true;
 }
 

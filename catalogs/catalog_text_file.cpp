@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalogs/catalog_kfields.h"
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_store.h"
 #include "core/exception_log.h"
 #include "core/format.h"
@@ -200,7 +201,7 @@ class PendingEntry {
     if (rc != kKatOk) {
       if (rc != kKatBefore && rc != kKatAtEnd) return nullptr;
       rec_ = ZeroEntry(key1, subkey1, key2);
-      if (key1 == 4040 && subkey1 == 0) rec_.WsAlpha = rec_.WsUnsAlpha = CatalogMissingValue();
+      if (key1 == kCatMaterials && subkey1 == 0) rec_.WsAlpha = rec_.WsUnsAlpha = CatalogMissingValue();
     }
     store_ = store;
     loaded_ = true;
@@ -250,7 +251,7 @@ void ApplyLine(katalog_data_rec_t& data, StagedEntries& staged, PendingEntry& pe
       if (!ValueAsInt(value, v) || v < 1) return;
       rec = ZeroEntry(def.key1, 0, v);
       if (staged.Read(store, rec) != kKatOk) return;
-      if (def.key1 == 4220) {
+      if (def.key1 == kCatEvents) {
         staged.Write(store, TextsEntry(def.key1, index, v, EntryText(rec.NrText), EntryText(rec.Text)));
         return;
       }
@@ -430,11 +431,11 @@ void WriteEntryAsCatalogLines(const sys_B_rec_t* p_sys_rec, TBufferedFileHandler
   if (Entry.Key2 == 0) {
     KatEntryGetField(static_cast<uint16_t>(c), &Entry, value);
     out.Line(c, Entry.Subkey1, value);
-    if (c == 4230 && Entry.Default != 0) out.Line(4739, Entry.Subkey1, std::to_string(Entry.Default), false);
+    if (c == kCatOrderClasses && Entry.Default != 0) out.Line(4739, Entry.Subkey1, std::to_string(Entry.Default), false);
     return;
   }
   if (Entry.Subkey1 != 0) {
-    out.Line(c == 4241 ? 4249 : c + 1, Entry.Subkey1, std::to_string(Entry.Key2));
+    out.Line(c == kCatProcessParamValues ? 4249 : c + 1, Entry.Subkey1, std::to_string(Entry.Key2));
     return;
   }
   const int32_t v = Entry.Key2;
@@ -442,47 +443,47 @@ void WriteEntryAsCatalogLines(const sys_B_rec_t* p_sys_rec, TBufferedFileHandler
     for (int k : ks) out.Field(static_cast<uint16_t>(k), Entry, v);
   };
   switch (c) {
-    case 4000:
-    case 4010:
-    case 4020:
-    case 4090:
-    case 4120:
+    case kCatCustomers:
+    case kCatManufacturers:
+    case kCatSuppliers:
+    case kCatInspectors:
+    case kCatEmployees:
       for (int k = c + 2; k <= c + 9; ++k) out.Field(static_cast<uint16_t>(k), Entry, v);
       fields({c + 501, c + 502});
       break;
-    case 4030:
-    case 4050:
-    case 4080:
-    case 4100:
-    case 4220:
-    case 4250:
-    case 4270:
-    case 4280:
-    case 4290:
+    case kCatOrders:
+    case kCatDrawings:
+    case kCatUnits:
+    case kCatContractors:
+    case kCatEvents:
+    case kCatCavities:
+    case kCatFree1:
+    case kCatFree2:
+    case kCatFree3:
       fields({c + 2, c + 3, c + 501, c + 502});
       break;
-    case 4040:
+    case kCatMaterials:
       fields({4042, 4043, 4044, 4045, 4541, 4542});
       break;
-    case 4060:
+    case kCatMachines:
       fields({4062, 4063, 4064, 4065, 4066, 4067, 4561, 4562});
       break;
-    case 4070:
+    case kCatGauges:
       fields({4072, 4073, 4074});
       out.Line(4075, v, DateLineValue(Entry.LastCalib));
       out.Line(4076, v, DateLineValue(Entry.NextCalib));
       fields({4077, 4078, 4079, 4571, 4572, 4575, 4576});
       break;
-    case 4110:
+    case kCatProducts:
       fields({4112, 4113, 4114, 4611, 4612});
       break;
-    case 4230:
+    case kCatOrderClasses:
       fields({4232, 4233, 4234, 4235, 4236, 4237, 4731, 4732});
       break;
-    case 4240:
+    case kCatProcessParams:
       fields({4242, 4243, 4244, 4741, 4742});
       break;
-    case 4241:
+    case kCatProcessParamValues:
       fields({4245, 4246});
       break;
     default:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogs/catalog_access.h"
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_store.h"
 #include "catalogs/catalog_text_file.h"
 #include "core/exception_log.h"
@@ -74,8 +75,8 @@ int32_t ReplaceFile(const std::string& path, const std::string& bytes) {
 int32_t TCatalogInterface::Katalog2DFD(TBufferedFileHandler* FileHandlerIn, const std::string& DestFilename,
                                        uint8_t OpenMode) {
   katalog_data_rec_t* data = nullptr;
-  if (p_kernel_data_rec && fCurrentKatalogSource == 1) data = p_kernel_data_rec->p_katalog_data_std;
-  if (p_kernel_data_rec && fCurrentKatalogSource == 3) data = p_kernel_data_rec->p_katalog_data_vrk;
+  if (p_kernel_data_rec && fCurrentKatalogSource == kCatSourceStd) data = p_kernel_data_rec->p_katalog_data_std;
+  if (p_kernel_data_rec && fCurrentKatalogSource == kCatSourceVrk) data = p_kernel_data_rec->p_katalog_data_vrk;
   // Nothing is opened without data to write: a new file would empty the user's catalog file.
   if (!data) return kCatNoCatalogData;
   if (FileHandlerIn) {
@@ -167,7 +168,8 @@ void WalkTransferCatalogs(TCatalogInterface& c, Fn fn) {
   while (rc == 0) {
     catalogs.emplace_back(key, subs, soc);
     rc = c.GetNextCatalog(key, &cols, subs, name, soc);
-    while (rc == 0 && (key == 4241 || key == 4247 || soc == socSAP)) rc = c.GetNextCatalog(key, &cols, subs, name, soc);
+    while (rc == 0 && (key == kCatProcessParamValues || key == kCatProcessParamValuesAlias || soc == socSAP))
+      rc = c.GetNextCatalog(key, &cols, subs, name, soc);
   }
   for (auto [k, s, o] : catalogs) fn(k, s, o);
 }
@@ -183,12 +185,14 @@ void TCatalogInterface::DoTransfer(uint8_t SourceKat_in, uint8_t DestKat_in, con
     if (TransferCatKey != 0 && key != TransferCatKey) return;
     setCurrentKatalogSource(SourceKat_in);
     if (!(db && !CatalogAvailDB(key))) {
-      const std::vector<uint8_t> parts = key == 4220 ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{0};
+      const std::vector<uint8_t> parts =
+          key == kCatEvents ? std::vector<uint8_t>{kEventPartEvents, kEventPartMeasures, kEventPartCauses}
+                            : std::vector<uint8_t>{kEventPartAll};
       for (uint8_t part : parts) {
         if (subs > 0 && (!db || SubKatAvailDB(key))) TransferSubKataloge(key, SourceKat_in, DestKat_in, part);
         std::vector<eg_file_rec_t> entries = Entries(*this, key, 0, soc, part);
         for (eg_file_rec_t& x : entries) WriteEntryToDest(SourceKat_in, DestKat_in, &x);
-        if (key != 4240) continue;
+        if (key != kCatProcessParams) continue;
         for (const eg_file_rec_t& param : entries) {
           for (eg_file_rec_t& v : Entries(*this, 4241, param.Key2, socNone, 0)) {
             if (DestKat_in != 2) {
@@ -220,7 +224,9 @@ void TCatalogInterface::MergeContent(uint8_t SourceKat_in, uint8_t DestKat_in,
     setCurrentKatalogSource(SourceKat_in);
     if (db && !CatalogAvailDB(key)) return;
     TKeyTransferList* list = nullptr;
-    const std::vector<uint8_t> parts = key == 4220 ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{0};
+    const std::vector<uint8_t> parts =
+        key == kCatEvents ? std::vector<uint8_t>{kEventPartEvents, kEventPartMeasures, kEventPartCauses}
+                          : std::vector<uint8_t>{kEventPartAll};
     for (uint8_t part : parts) {
       for (eg_file_rec_t& x : Entries(*this, key, 0, soc, part)) {
         if (!list) {
@@ -235,7 +241,7 @@ void TCatalogInterface::MergeContent(uint8_t SourceKat_in, uint8_t DestKat_in,
 }
 
 int32_t TCatalogInterface::Transfer_DB2DFD(TBufferedFileHandler* FileHandler, int32_t DestCatalogIn) {
-  if (fCurrentKatalogSource != 2) return Katalog2DFD(FileHandler, std::string(), 0);
+  if (fCurrentKatalogSource != kCatSourceDB) return Katalog2DFD(FileHandler, std::string(), 0);
   if (!FDBConnection || !FDBConnection->Connected()) return -5000;
   if (!p_kernel_data_rec || !p_sys_rec || (DestCatalogIn != 1 && DestCatalogIn != 3)) return 510;
   // The database catalogs go into scratch stores that are written and dropped: the live file
@@ -252,7 +258,7 @@ int32_t TCatalogInterface::Transfer_DB2DFD(TBufferedFileHandler* FileHandler, in
     slot = &scratch;
     p_sys_rec->KatalogRec.From_DB = 1;
     if (!ADO_DB_Kataloge) ADO_DB_Kataloge = std::make_unique<TDBLORVIKKataloge>(FDBConnection);
-    setCurrentKatalogSource(2);
+    setCurrentKatalogSource(kCatSourceDB);
     DoTransfer(2, static_cast<uint8_t>(DestCatalogIn), nullptr, 0);
     setCurrentKatalogSource(static_cast<uint8_t>(DestCatalogIn));
     rc = Katalog2DFD(FileHandler, std::string(), 0);

@@ -9,6 +9,7 @@
 
 #include "catalogs/catalog_access.h"
 #include "catalogs/catalog_kfields.h"
+#include "catalogs/catalog_numbers.h"
 #include "catalogs/catalog_rows.h"
 #include "catalogs/catalog_store.h"
 #include "catalogs/catalog_text_file.h"
@@ -29,7 +30,8 @@ int32_t WholeIntOr0(const std::string& t) {
 }
 
 TCatalogType StoreTypeOf(int32_t key) {
-  return key == 4220 ? ctEreignis : key == 4230 ? ctOrdKlass : (key == 4240 || key == 4241) ? ctPParam : ctGeneral;
+  if (key == kCatProcessParams || key == kCatProcessParamValues) return ctPParam;
+  return key == kCatEvents ? ctEreignis : key == kCatOrderClasses ? ctOrdKlass : ctGeneral;
 }
 
 std::string Keys(const CatalogTableRow& r) { return r.KeyCol; }
@@ -56,11 +58,11 @@ int32_t TCatalogInterface::WriteEntry(eg_file_rec_t* pEntry) {
   if (!pEntry) return kCatNoCatalogData;
   if (ReadOnly(pEntry->Key1)) return 1;
   if (IsFileCatalogSource(fCurrentKatalogSource)) {
-    if (pEntry->Key1 == 4247) pEntry->Key1 = 4241;
+    if (pEntry->Key1 == kCatProcessParamValuesAlias) pEntry->Key1 = kCatProcessParamValues;
     katalog_file_t* store = GetKatalog(StoreTypeOf(pEntry->Key1));
     return store ? store->KatFileWriteEntry(pEntry) : kCatNoCatalogData;
   }
-  if (fCurrentKatalogSource == 2) {
+  if (fCurrentKatalogSource == kCatSourceDB) {
     if (!CatalogAvailDB(pEntry->Key1)) return 1;
     const int32_t rc = WriteDbEntry(pEntry);
     ForgetBuffer(pEntry->Key1);
@@ -71,19 +73,19 @@ int32_t TCatalogInterface::WriteEntry(eg_file_rec_t* pEntry) {
 
 void TCatalogInterface::ForgetBuffer(int32_t key) {
   // The object's own changes are seen by its next look-up, not ten minutes later.
-  auto it = KatalogPuffer.find(std::to_string(key == 4247 ? 4241 : key));
+  auto it = KatalogPuffer.find(std::to_string(key == kCatProcessParamValuesAlias ? kCatProcessParamValues : key));
   if (it != KatalogPuffer.end()) it->second->Updated = 1.0;
 }
 
 int32_t TCatalogInterface::WriteDbEntry(eg_file_rec_t* e) {
-  const int32_t key = e->Key1 == 4247 ? 4241 : e->Key1;
+  const int32_t key = e->Key1 == kCatProcessParamValuesAlias ? kCatProcessParamValues : e->Key1;
   const CatalogTableRow* row = CatalogTables(key);
   if (!row || !ADO_DB_Kataloge) return 1;
   const CatalogSqlContext ctx = SqlContext();
   if (e->Subkey1 != 0 && e->Key2 > 0) {  // an assignment, or a process parameter value
     TCatalogSql sql;
     std::string keys;
-    if (key == 4241) {
+    if (key == kCatProcessParamValues) {
       sql.Text = "SELECT PPWNR, PPWPPNR, PPWNRTEXT, PPWERTTEXT FROM PROZPARAMWERT WHERE PPWNR = " + std::to_string(e->Key2);
       keys = "PPWNR";
     } else if (SubKatAvailDB(key)) {
@@ -94,11 +96,11 @@ int32_t TCatalogInterface::WriteDbEntry(eg_file_rec_t* e) {
     }
     TLORVIKADOQuery& q = OpenForEdit(sql, keys);
     const bool fresh = q.Eof();
-    if (fresh || key == 4241) {
+    if (fresh || key == kCatProcessParamValues) {
       fresh ? q.Append() : q.Edit();
       q.Fields(0).SetValue(dac::Value(int64_t{e->Key2}));
       q.Fields(1).SetValue(dac::Value(int64_t{e->Subkey1}));
-      if (key == 4241) {
+      if (key == kCatProcessParamValues) {
         SetTextColumn(q.Fields(2), EntryText(e->NrText));
         SetTextColumn(q.Fields(3), EntryText(e->PPLangText));
       }
@@ -115,14 +117,14 @@ int32_t TCatalogInterface::WriteDbEntry(eg_file_rec_t* e) {
     q.Eof() ? q.Append() : q.Edit();
     q.Fields(0).SetValue(dac::Value(int64_t{e->Subkey1}));
     q.Fields(1).SetValue(dac::Value(SubKatNameFromEntry(e)));
-    if (key == 4230 && q.FieldCount() > 2) q.Fields(2).SetValue(dac::Value(int64_t{e->Default}));
+    if (key == kCatOrderClasses && q.FieldCount() > 2) q.Fields(2).SetValue(dac::Value(int64_t{e->Default}));
     q.Post();
     q.Close();
     return 0;
   }
-  if (key == 4250) return WriteCavityEntry(*e);
-  if (key == 4070) return WriteGaugeEntry(*e);
-  if (key == 4241) return 0;  // a value needs its parameter
+  if (key == kCatCavities) return WriteCavityEntry(*e);
+  if (key == kCatGauges) return WriteGaugeEntry(*e);
+  if (key == kCatProcessParamValues) return 0;  // a value needs its parameter
   TCatalogSql sql;
   GetSQLEntries(ctx, key, 0, socNone, e->Key2, false, sql);
   if (sql.Empty() || e->Key2 <= 0) return 1;
@@ -143,7 +145,7 @@ int32_t TCatalogInterface::DeleteEntry(eg_file_rec_t* pEntry) {
   if (!pEntry) return kCatNoCatalogData;
   if (ReadOnly(pEntry->Key1)) return 1;
   if (IsFileCatalogSource(fCurrentKatalogSource)) {
-    const int32_t key = pEntry->Key1 == 4247 ? 4241 : pEntry->Key1;
+    const int32_t key = pEntry->Key1 == kCatProcessParamValuesAlias ? kCatProcessParamValues : pEntry->Key1;
     katalog_file_t* store = GetKatalog(StoreTypeOf(key));
     if (!store) return kCatNoCatalogData;
     eg_file_rec_t target = *pEntry;
@@ -151,7 +153,7 @@ int32_t TCatalogInterface::DeleteEntry(eg_file_rec_t* pEntry) {
     const int rc = store->KatFileDeleteEntry(&target);
     // An entry leaves its sub-catalogs with it: its memberships carry copies that would keep
     // listing it.
-    if (rc == 0 && target.Subkey1 == 0 && target.Key2 > 0 && key != 4241) {
+    if (rc == 0 && target.Subkey1 == 0 && target.Key2 > 0 && key != kCatProcessParamValues) {
       std::vector<eg_file_rec_t> members;
       eg_file_rec_t rec;
       for (int r = store->FindFirst(rec, key, 1); r == 0 && rec.Key1 == key; r = store->KatFileReadNext(&rec))
@@ -160,7 +162,7 @@ int32_t TCatalogInterface::DeleteEntry(eg_file_rec_t* pEntry) {
     }
     return rc;
   }
-  if (fCurrentKatalogSource == 2) {
+  if (fCurrentKatalogSource == kCatSourceDB) {
     if (!ADO_DB_Kataloge || !CatalogAvailDB(pEntry->Key1)) return 1;
     const int32_t rc = DeleteDbEntry(*pEntry);
     ForgetBuffer(pEntry->Key1);
@@ -170,7 +172,7 @@ int32_t TCatalogInterface::DeleteEntry(eg_file_rec_t* pEntry) {
 }
 
 int32_t TCatalogInterface::DeleteDbEntry(const eg_file_rec_t& e) {
-  const int32_t key = e.Key1 == 4247 ? 4241 : e.Key1;
+  const int32_t key = e.Key1 == kCatProcessParamValuesAlias ? kCatProcessParamValues : e.Key1;
   const CatalogTableRow* row = CatalogTables(key);
   if (!row) return 1;
   const CatalogSqlContext ctx = SqlContext();
@@ -185,12 +187,12 @@ int32_t TCatalogInterface::DeleteDbEntry(const eg_file_rec_t& e) {
       q.Close();
       return found ? 0 : 1;
     }
-    if (key == 4241 && e.Subkey1 == 0 && e.Key2 > 0) return 0;
-    if (key == 4070 && e.Subkey1 == 0) return DeleteGaugeEntry(e);
-    if (key == 4250 && e.Subkey1 == 0) return DeleteCavityEntry(e);
+    if (key == kCatProcessParamValues && e.Subkey1 == 0 && e.Key2 > 0) return 0;
+    if (key == kCatGauges && e.Subkey1 == 0) return DeleteGaugeEntry(e);
+    if (key == kCatCavities && e.Subkey1 == 0) return DeleteCavityEntry(e);
     TCatalogSql sql;
     std::string keys = Keys(*row);
-    if (e.Subkey1 <= 0 || e.Key2 <= 0 || key == 4241) {
+    if (e.Subkey1 <= 0 || e.Key2 <= 0 || key == kCatProcessParamValues) {
       GetSQLEntries(ctx, key, e.Subkey1, socNone, e.Key2, false, sql);
     } else if (SubKatAvailDB(key)) {
       GetSQLAssignments(ctx, key, e.Key2, e.Subkey1, sql);
@@ -388,9 +390,9 @@ int32_t TCatalogInterface::AddNewEntryToSubKatalog(int32_t KatalogKey, int32_t S
   e.Key1 = KatalogKey;
   e.Key2 = key;
   if (SubKatalogKey <= 0) {
-    if (KatalogKey == 4230) e.OKRang = key;
+    if (KatalogKey == kCatOrderClasses) e.OKRang = key;
   } else {
-    if (KatalogKey == 4230) e.OKRang = GetMaxRangfolgeFoSubkatalog(SubKatalogKey) + 1;
+    if (KatalogKey == kCatOrderClasses) e.OKRang = GetMaxRangfolgeFoSubkatalog(SubKatalogKey) + 1;
     e.Subkey1 = SubKatalogKey;
     rc = WriteEntry(&e);
   }
@@ -467,17 +469,17 @@ int32_t TCatalogInterface::CommitCatalog() {
   if (IsFileCatalogSource(fCurrentKatalogSource)) {
     const int32_t rc = Katalog2DFD(nullptr, std::string(), 0);
     struct stat st{};
-    if (fCurrentKatalogSource == 1 && p_sys_rec && ::stat(GetCatalogFilePath().c_str(), &st) == 0)
+    if (fCurrentKatalogSource == kCatSourceStd && p_sys_rec && ::stat(GetCatalogFilePath().c_str(), &st) == 0)
       p_sys_rec->KatalogRec.KatalogDateiDatum = kUnixDateDelta + static_cast<double>(st.st_mtime) / 86400.0;
     return rc;
   }
-  return fCurrentKatalogSource == 2 ? 0 : kCatNoSource;
+  return fCurrentKatalogSource == kCatSourceDB ? 0 : kCatNoSource;
 }
 
 int32_t TCatalogInterface::ResetFileKatalog() {
   katalog_data_rec_t* data = nullptr;
-  if (fCurrentKatalogSource == 1 && p_kernel_data_rec) data = p_kernel_data_rec->p_katalog_data_std;
-  else if (fCurrentKatalogSource == 3 && p_kernel_data_rec) data = p_kernel_data_rec->p_katalog_data_vrk;
+  if (fCurrentKatalogSource == kCatSourceStd && p_kernel_data_rec) data = p_kernel_data_rec->p_katalog_data_std;
+  else if (fCurrentKatalogSource == kCatSourceVrk && p_kernel_data_rec) data = p_kernel_data_rec->p_katalog_data_vrk;
   else if (!IsFileCatalogSource(fCurrentKatalogSource)) return 850;
   if (!data) return kCatNoCatalogData;
   for (TCatalogType t : {ctOrdKlass, ctPParam, ctEreignis, ctGeneral})
@@ -518,7 +520,7 @@ int32_t TCatalogInterface::ReloadCatalogFile() {
 }
 
 void TCatalogInterface::Sprachwechsel() {
-  if (fCurrentKatalogSource != 1 || FLastUsedEncoding != TFileEncoding::Ansi || !p_sys_rec) return;
+  if (fCurrentKatalogSource != kCatSourceStd || FLastUsedEncoding != TFileEncoding::Ansi || !p_sys_rec) return;
   int32_t lang = p_sys_rec->FIOLoadOption.LanguageOnAnsiFile;
   if (lang <= 0) lang = lang == -1 || !p_DB_text ? LangKeyFromSysLocale(TSysLocale{}) : p_DB_text->fSysLang;
   if (LangKeyToCodePage(lang) != FLastUsedCodePage) ReloadCatalogFile();

@@ -6,6 +6,7 @@
 
 #include "core/exception_log.h"
 #include "db/db_connection.h"
+#include "db/db_roles.h"
 #include "db/query_wrappers.h"
 #include "db/sql_dialect.h"
 
@@ -51,7 +52,7 @@ bool DADIREZOZAdavizerov::CheckDatabaseAvail() {
     TLORVIKADOQuery probe(this);
     // The configuration databases answer from their system table; the others from a
     // statement without a table, since no table is common to every kind of database.
-    if (FDB_Type == 2 || FDB_Type == 10 || GLOBAL)
+    if (FDB_Type == kDBRoleConfig || FDB_Type == kDBRoleGlobalConfig || GLOBAL)
       probe.SetSQL("SELECT Q_USERKEY FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1");
     else if (DBSystemOfDriverID(DriverID()) == kDBSysOracle)
       probe.SetSQL("SELECT 1 FROM DUAL");

@@ -35,6 +35,8 @@ enum class FormEventKind {
   LanguageChange,     // 45056: the text module takes the form's language
 };
 QEvent::Type FormEventType(FormEventKind kind);
+// The one parameter with which a ForwardToFrame event is passed on to the MDI frame.
+inline constexpr int64_t kForwardToFrameParam = 18;
 
 // An event of the form's kinds with two numbers (the message parameters).
 class TFormEvent : public QEvent {

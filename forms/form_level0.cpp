@@ -634,8 +634,8 @@ bool TF_form_level0::event(QEvent* e) {
   if (e->type() == FormEventType(FormEventKind::ForwardToFrame)) {
     auto* fe = static_cast<TFormEvent*>(e);
     auto* o = dynamic_cast<TF_form_level0*>(owner_.data());
-    if (fe->wparam() == 18 && o != nullptr && o->FormStyle() == fsMDIForm)
-      QCoreApplication::postEvent(o, new TFormEvent(FormEventKind::ForwardToFrame, 18, 0));
+    if (fe->wparam() == kForwardToFrameParam && o != nullptr && o->FormStyle() == fsMDIForm)
+      QCoreApplication::postEvent(o, new TFormEvent(FormEventKind::ForwardToFrame, kForwardToFrameParam, 0));
     return true;
   }
   if (e->type() == FormEventType(FormEventKind::FrameKeyDown)) {
