@@ -3,6 +3,7 @@
 #include "configdb/db_lorvik_config.h"
 #include "configdb/query_values.h"
 #include "core/exception_log.h"
+#include "core/module_keys.h"
 #include "core/text_utils.h"
 #include "db/like_pattern.h"
 #include "db/query_wrappers.h"
@@ -19,12 +20,12 @@ int StrategyModule(int InModulKey) {
     case 26:
     case 27:
     case 40:
-    case 70:
+    case kModulCMM:
     case 80:
     case 90:
-      return 20;
+      return kModulProcessCapability;
     case 60:
-      return 10;
+      return kModulSampleAnalysis;
     default:
       return InModulKey;
   }
@@ -222,10 +223,10 @@ int TDBLORVIKConfig::WriteDefaultStrategy(int InModulKey, int StrategyKey, int S
         if (!MurendMode)
           q.FieldByName("STANDARDSTRATEGY").SetValue(0);
         else
-          q.FieldByName("STRATEGYCHANGED").SetValue(SubType != 0 && InModulKey == 30 ? 2 : 0);
+          q.FieldByName("STRATEGYCHANGED").SetValue(SubType != 0 && InModulKey == kModulMeasurementSystem ? 2 : 0);
         StampChange(q);
         PostOrCancel(q);
-        if (MurendMode && InModulKey == 30 && SubType == 0) {
+        if (MurendMode && InModulKey == kModulMeasurementSystem && SubType == 0) {
           ResetQuery(q);
           q.SetFilter("MODUL = 30 AND COMPANYKEY = " + std::to_string(oldCompany));
           for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof()) {
@@ -353,15 +354,15 @@ int TDBLORVIKConfig::SetStrategy(const DB_Strategy_rec_t* rec) {
       q.FieldByName("SUBTYPE").SetValue(rec->SubType);
       q.FieldByName("ACTNO").SetValue(rec->ActNo);
       q.FieldByName("COMPANYNAME").SetValue(TextOrNull(rec->StrategyName));
-      if (rec->Modul == 30) q.FieldByName(marker).SetValue(rec->SubType > 0 && rec->StandardStrategy ? 1 : 0);
+      if (rec->Modul == kModulMeasurementSystem) q.FieldByName(marker).SetValue(rec->SubType > 0 && rec->StandardStrategy ? 1 : 0);
       q.FieldByName("STRATEGYVISIBLE").SetValue(rec->Visible ? 1 : 0);
       q.FieldByName("STRATEGYSTATUS").SetValue(rec->Status);
       q.FieldByName("STRATEGYCHANGED")
-          .SetValue(MurendMode && (rec->Modul == 20 || rec->Modul == 30) ? 1 : rec->ChangeKeyOrMurendSTD);
+          .SetValue(MurendMode && (rec->Modul == kModulProcessCapability || rec->Modul == kModulMeasurementSystem) ? 1 : rec->ChangeKeyOrMurendSTD);
     } else {
       q.Edit();
       q.FieldByName("COMPANYNAME").SetValue(TextOrNull(rec->StrategyName));
-      if (rec->Modul != 30) {
+      if (rec->Modul != kModulMeasurementSystem) {
         q.FieldByName("STANDARDSTRATEGY").SetValue(0);
       } else if (rec->SubType > 0) {
         if (MurendMode)
@@ -398,7 +399,7 @@ int TDBLORVIKConfig::DeleteStrategyAndStrings(int InModulKey, int CompanyKey, in
     if (SubType != 0) c += " AND ACTNO = " + std::to_string(ActNo);
     LORVIKADOConfig->ExecSQL("DELETE FROM LORVIK_STRATEGY WHERE " + c, false);
     LORVIKADOConfig->ExecSQL("DELETE FROM LORVIK_STRATEGYKEYS_NEW WHERE " + c, false);
-    if (InModulKey == 30 && SubType == 0) {
+    if (InModulKey == kModulMeasurementSystem && SubType == 0) {
       // A main strategy of module 30 takes its sub-strategies with it.
       c = "MODUL = " + std::to_string(InModulKey) + " AND COMPANYKEY = " + std::to_string(CompanyKey);
       LORVIKADOConfig->ExecSQL("DELETE FROM LORVIK_STRATEGY WHERE " + c, false);

@@ -18,6 +18,7 @@
 #include "charts/graf_rec.h"
 #include "charts/svg_file.h"
 #include "core/exception_log.h"
+#include "core/module_keys.h"
 #include "core/sys_record.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/tmg_navigation.h"
@@ -36,9 +37,6 @@
 namespace lorvik {
 
 namespace {
-
-// The module whose modal forms tell the CMM handler when they open and when the last one closes.
-constexpr int32_t kModulCMM = 70;
 
 // The requests a form makes to the hosting program through DoAction: the group of a closing
 // form, and the request that lets go of the data root of a part (the part's key in P[1]).

@@ -7,6 +7,7 @@
 
 #include "core/bits.h"
 #include "core/conversions.h"
+#include "core/module_keys.h"
 #include "core/sys_record.h"
 #include "kfields/char_fields_rows.h"
 #include "kfields/kernel_texts.h"
@@ -70,7 +71,7 @@ bool IsOneOf(int32_t k, std::initializer_list<int32_t> list) {
 
 // The name sub-key rules of module 30 (measurement system analysis); false: the plain names.
 bool NameSubkey(const KFeldArgs& a, uint64_t flags, int32_t& subkey) {
-  if (a.Direction != 0 || a.modul_key != 30 || HasAllBits64(flags, kKFFurtherName)) return false;
+  if (a.Direction != 0 || a.modul_key != kModulMeasurementSystem || HasAllBits64(flags, kKFFurtherName)) return false;
   const int32_t k = a.KFeldNr;
   const int32_t variant = a.NameVariant;
   const bool gauge_study = IsOneOf(k, {2205, 2221});

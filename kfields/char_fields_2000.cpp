@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/bits.h"
+#include "core/module_keys.h"
 #include "core/sys_record.h"
 #include "datamodel/catalog_interface.h"
 #include "datamodel/kernel_data.h"
@@ -79,7 +80,7 @@ void Def2011(FieldCase& fc) {
 void Def2013(FieldCase& fc) {
   fc.c.merkmal_art.reset();
   fc.c.merkmal_art.set(2);
-  if (fc.a.modul_key == 30) fc.c.merkmal_art.set(0);
+  if (fc.a.modul_key == kModulMeasurementSystem) fc.c.merkmal_art.set(0);
 }
 void KindsZeroTwo(FieldCase& fc) {
   fc.c.merkmal_art.reset();
@@ -111,7 +112,7 @@ void Field2000(FieldCase& fc) {
 void Field2002(FieldCase& fc) {
   if (!Value(fc)) return;
   const mfa_fix_rec_t* fix = Recs(fc).fix;
-  if (!fc.Set() && fc.a.modul_key == 50 && fix != nullptr && fix->MM_REG_rec.attr == 92 && fc.a.KFeldSubkey != 0) {
+  if (!fc.Set() && fc.a.modul_key == kModulRegression && fix != nullptr && fix->MM_REG_rec.attr == 92 && fc.a.KFeldSubkey != 0) {
     GetDBText(fc.a.DB_text, 3, 855, 11, 0, false, fc.c.value);
     return;
   }

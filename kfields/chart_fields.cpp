@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/bits.h"
+#include "core/module_keys.h"
 #include "datamodel/kernel_records.h"
 #include "kfields/chart_type_text.h"
 #include "kfields/code_texts.h"
@@ -383,7 +384,7 @@ uint8_t* LoadedBits8000(void* rec) { return ChartRecsOf(rec).m->FieldLoaded_8000
 
 // K8520 names its VDA 5 variants in context 30.
 void ChartNameVariant(const KFeldArgs& a, uint64_t flags, int32_t& variant, uint8_t& use_variant) {
-  if (a.KFeldNr != 8520 || a.modul_key != 30 || a.Direction != 0 || a.mfa_fix == nullptr ||
+  if (a.KFeldNr != 8520 || a.modul_key != kModulMeasurementSystem || a.Direction != 0 || a.mfa_fix == nullptr ||
       HasAllBits64(flags, kKFFurtherName))
     return;
   const gc_VDA5Type_t t = a.mfa_fix->gc_VDA5Type;
