@@ -12,6 +12,7 @@
 #include "core/format.h"
 #include "platform/os/codepage.h"
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -72,15 +73,14 @@ void AppendTraceLine(const std::string& file_name, const std::string& line) {
   } catch (...) {
     return;  // tracing never stops the sender: a line that cannot be converted is dropped
   }
-  int fd = os::OpenAppendNoFollow(file_name);
-  if (fd < 0) return;
+  const os::UniqueFd fd(os::OpenAppendNoFollow(file_name));
+  if (!fd) return;
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  ::close(fd);
 }
 
 // ---- logger ----

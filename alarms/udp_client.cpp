@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/os/unique_fd.h"
+
 namespace lorvik {
 
 TUdpClient::~TUdpClient() { Close(); }
@@ -47,17 +49,16 @@ void TUdpClient::Open() {
   if (rc != 0) throw std::runtime_error("cannot resolve " + host_ + ": " + gai_strerror(rc));
   std::string reason = "no address";
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
-    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-    if (fd < 0) {
+    os::UniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol));
+    if (!fd) {
       reason = std::strerror(errno);
       continue;
     }
-    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-      fd_ = fd;
+    if (::connect(fd.Get(), a->ai_addr, a->ai_addrlen) == 0) {
+      fd_ = fd.Release();
       break;
     }
     reason = std::strerror(errno);
-    ::close(fd);
   }
   freeaddrinfo(found);
   if (fd_ < 0) throw std::runtime_error("cannot open " + host_ + ":" + port + ": " + reason);

@@ -22,6 +22,7 @@
 #include "core/dialog_box.h"
 #include "core/format.h"
 #include "platform/os/stop_cleanup.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 namespace {
@@ -104,16 +105,15 @@ namespace {
 
 // True when a stream socket of `family` at `address` accepts a connection within two seconds.
 bool Accepts(int family, const sockaddr* address, socklen_t size) {
-  const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  bool ok = ::connect(fd, address, size) == 0;
+  const os::UniqueFd fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) return false;
+  bool ok = ::connect(fd.Get(), address, size) == 0;
   if (!ok && errno == EINPROGRESS) {
-    pollfd p{fd, POLLOUT, 0};
+    pollfd p{fd.Get(), POLLOUT, 0};
     int err = 0;
     socklen_t len = sizeof err;
-    ok = ::poll(&p, 1, 2000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+    ok = ::poll(&p, 1, 2000) == 1 && ::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
   }
-  ::close(fd);
   return ok;
 }
 

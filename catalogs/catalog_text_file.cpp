@@ -25,6 +25,7 @@
 #include "fileio/sep_fields.h"
 #include "fileio/text_encoding.h"
 #include "platform/os/codepage.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 namespace {
@@ -335,13 +336,13 @@ void ReadLines(katalog_data_rec_t& data, const uint8_t* d, size_t end, TFileEnco
 int32_t ReadCatalogFile(katalog_data_rec_t* KatalogData, const FIOLoadOption_t& Options,
                         const std::string& FileName, int32_t CodePage, TFileEncoding& Encoding) {
   if (KatalogData == nullptr) return EINVAL;
-  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  os::UniqueFd fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return errno;
   int32_t rc = 0;
   struct stat st {};
   std::unique_ptr<uint8_t[]> buffer;
   size_t size = 0;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd.Get(), &st) != 0) {
     rc = errno;
   } else {
     size = static_cast<size_t>(st.st_size);
@@ -350,13 +351,13 @@ int32_t ReadCatalogFile(katalog_data_rec_t* KatalogData, const FIOLoadOption_t& 
   }
   size_t got = 0;
   while (rc == 0 && got < size) {
-    const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+    const ssize_t n = ::read(fd.Get(), buffer.get() + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) rc = errno;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) rc |= errno;
+  if (!fd.Close()) rc |= errno;
   if (rc != 0 || got == 0) return rc;
 
   int bom = 0;

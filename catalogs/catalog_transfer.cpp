@@ -17,6 +17,7 @@
 #include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
 #include "fileio/buffered_file_handler.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -47,21 +48,21 @@ std::vector<eg_file_rec_t> Entries(TCatalogInterface& c, int32_t key, int32_t su
 // it when complete: 0, the creation's errno, or 510.
 int32_t ReplaceFile(const std::string& path, const std::string& bytes) {
   std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  os::UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+  if (!fd) return errno;
   // The new file keeps the permissions of the one it replaces.
   struct stat st{};
-  ::fchmod(fd, ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
+  ::fchmod(fd.Get(), ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
   size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     ok = n > 0;
     if (ok) done += static_cast<size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::fsync(fd.Get()) == 0;
+  ok = fd.Close() && ok;
   ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(tmp.c_str());

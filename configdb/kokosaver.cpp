@@ -14,6 +14,7 @@
 #include "core/masking.h"
 #include "platform/os/ascii.h"
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -117,13 +118,13 @@ bool TKoKoSaverBase::SaveToFile() const {
   const std::string path = FileName();
   // unlink removes a link itself, never its target; the new file is then made exclusively.
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
-  int fd = os::CreatePrivateFile(path);
-  if (fd < 0) return false;
+  os::UniqueFd fd(os::CreatePrivateFile(path));
+  if (!fd) return false;
   std::string text;
   for (const std::string& line : filelist) text += line + "\r\n";
   bool ok = true;
   for (size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    ssize_t n = ::write(fd.Get(), text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -131,7 +132,7 @@ bool TKoKoSaverBase::SaveToFile() const {
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) ok = false;
+  if (!fd.Close()) ok = false;
   return ok;
 }
 

@@ -22,6 +22,7 @@
 
 #include "core/format.h"
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -184,16 +185,15 @@ int OpenLog(const std::string& path, int flags, const char* what) {
 bool ReadNoFollow(const std::string& path, std::string& content) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return false;
-  const int fd = OpenLog(path, O_RDONLY, "read");
+  const os::UniqueFd fd(OpenLog(path, O_RDONLY, "read"));
   std::string out;
   char buf[8192];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   content = std::move(out);
   return true;
 }

@@ -6,6 +6,8 @@
 
 namespace lorvik {
 
+class TLorvikIni;
+
 class TRS232 : public TBoundObject {
  public:
   explicit TRS232(TRS232* DefaultRS232 = nullptr);
@@ -24,7 +26,7 @@ class TRS232 : public TBoundObject {
   TBoolByte DynamicValuesOnly = 0, PauseAtStartup = 0,
             SchnittstellenNichtInitialisierenBeimStart = 0;
   // The gauge-interface definition store; shared, never owned or read here.
-  void* RS232DefIni = nullptr;
+  TLorvikIni* RS232DefIni = nullptr;
   bool Modified = false;
 };
 

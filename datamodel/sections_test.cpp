@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/lorvik_ini.h"
 #include "datamodel/eingabe_konfig.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik {
 namespace {
@@ -613,12 +615,13 @@ TEST(SmallSections, DefaultsViewsAndCopies) {
   g.SetCheckVerwGrAsBool(true);
   EXPECT_EQ(g.CheckVerwerfen, 1);
 
-  int store = 0;
+  const lorvik::testing::TestFolder ini_folder("lorvik_rs232");
+  TLorvikIni store((ini_folder / "gauges.ini").string(), false, true);
   TRS232 a, b;
   b.RS232DefIni = &store;
   a.Assign(&b, cmYes);
   EXPECT_EQ(a.RS232DefIni, &store);
-  EXPECT_FALSE(a.Modified);  // untyped references are passed over
+  EXPECT_FALSE(a.Modified);  // the shared definition store is passed over, not copied
 
   THinweiseKonfig h;
   h.SetToDoAction(3);

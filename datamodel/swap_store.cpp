@@ -17,6 +17,7 @@
 #include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -174,13 +175,10 @@ std::string SwapFolder(const std::string& base) {
 int OpenSwapFile(std::string& FileName, bool OpenExisting) {
   if (FileName.empty()) return -1;
   if (OpenExisting) {
-    int fd = os::OpenExistingNoFollow(FileName);
-    if (fd < 0) return -1;
-    if (!os::IsOwnRegularFile(FileName) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      return -1;
-    }
-    return AvoidZero(fd);
+    os::UniqueFd fd(os::OpenExistingNoFollow(FileName));
+    if (!fd) return -1;
+    if (!os::IsOwnRegularFile(FileName) || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return -1;
+    return AvoidZero(fd.Release());
   }
   const size_t slash = FileName.rfind('/');
   const std::string base = slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
@@ -193,16 +191,16 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
   const std::string folder = SwapFolder(base);
   if (!os::EnsurePrivateFolder(folder)) return -1;
   std::string path;
-  const int fd = os::CreateUniquePrivateFile(folder, stem + "_", ext, path);
-  if (fd < 0) return -1;
+  os::UniqueFd fd(os::CreateUniquePrivateFile(folder, stem + "_", ext, path));
+  if (!fd) return -1;
   // Held for the store's life: a second store opening this file would overwrite its records.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    fd.Reset();
     ::unlink(path.c_str());
     return -1;
   }
   FileName = path;
-  return AvoidZero(fd);
+  return AvoidZero(fd.Release());
 }
 
 int CreateSwap(void* /*GlobalRec*/, swap_rec_t*& Swap, const std::string& Name, int32_t Breite,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "core/date_time.h"
@@ -357,12 +358,10 @@ TTMGNode* TTMGNode::Clone(bool SkipLower) {
       for (int i = 0; i < NodeList.Count(); ++i) {
         auto* child = dynamic_cast<TTMGNode*>(NodeList.Items(i));
         if (child == nullptr || child->Cloning) continue;
-        TTMGNode* sub = child->Clone(SkipLower);
+        std::unique_ptr<TTMGNode> sub(child->Clone(SkipLower));
         if (sub == nullptr) throw std::runtime_error("a child node could not be cloned");
-        if (clone->AddNode(sub) != kNodeOk) {
-          delete sub;
-          throw std::runtime_error("a cloned child could not be added");
-        }
+        if (clone->AddNode(sub.get()) != kNodeOk) throw std::runtime_error("a cloned child could not be added");
+        sub.release();  // the clone's list owns it now
       }
     }
   } catch (...) {

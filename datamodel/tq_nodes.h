@@ -113,7 +113,7 @@ class TQNode {
   Eingabekonfig_rec_t* pEingabeKonfigTemplate_rec() const;
   void SetEingabeKonfigTemplate_rec(const Eingabekonfig_rec_t* value);
 
-  void* PData = nullptr;
+  TMG_rec_t* PData = nullptr;  // the node's own record (a TMG node's); nil in a bare node
   TQList NodeList;
   TQNode* UpperNode = nullptr;
   bool JustCopied = false;

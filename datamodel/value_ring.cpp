@@ -34,19 +34,16 @@ int FreeFifo(TPFifo& Fifo) {
   return 0;
 }
 
-int FreeFifoTable(TFifoEntry*& PFifos, std::vector<TFifoEntry>*& FifoHandle) {
-  if (FifoHandle != nullptr || PFifos != nullptr) {
-    delete FifoHandle;
-    FifoHandle = nullptr;
-    PFifos = nullptr;
-  }
+int FreeFifoTable(TFifoEntry*& PFifos, std::unique_ptr<std::vector<TFifoEntry>>& FifoHandle) {
+  FifoHandle.reset();
+  PFifos = nullptr;
   return 0;
 }
 
 int CreateFifoTable(TPFifo Fifo, int32_t Count) {
   if (Fifo == nullptr || Count < 0) return 1;
   FreeFifoTable(Fifo->PFifos, Fifo->FifoHandle);
-  Fifo->FifoHandle = new std::vector<TFifoEntry>(static_cast<size_t>(Count));
+  Fifo->FifoHandle = std::make_unique<std::vector<TFifoEntry>>(static_cast<size_t>(Count));
   Fifo->PFifos = Count > 0 ? Fifo->FifoHandle->data() : nullptr;
   Fifo->FifoBreite = Count;
   Fifo->SlotValues.clear();

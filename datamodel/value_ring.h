@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lorvik {
@@ -43,7 +44,7 @@ struct TFifo {
   TFifoPosition StartPos;  // not used by the ring operations
   TFifoPosition EndPos;    // not used by the ring operations
   TFifoEntry* PFifos = nullptr;           // one entry per characteristic
-  std::vector<TFifoEntry>* FifoHandle = nullptr;  // owns the entry table
+  std::unique_ptr<std::vector<TFifoEntry>> FifoHandle;  // the entry table PFifos points into
   int32_t FifoSize = 0;                   // slots per characteristic
   int32_t FifoBreite = 0;                 // entries in the table
   // Per characteristic, the value number each slot was last written with (0: none); created on
@@ -59,7 +60,7 @@ int InitFifo(TPFifo Fifo, int32_t Size);
 // nil: 1. Releases the entry table and the ring, Fifo := nil; 0.
 int FreeFifo(TPFifo& Fifo);
 // Releases a table when there is one; 0.
-int FreeFifoTable(TFifoEntry*& PFifos, std::vector<TFifoEntry>*& FifoHandle);
+int FreeFifoTable(TFifoEntry*& PFifos, std::unique_ptr<std::vector<TFifoEntry>>& FifoHandle);
 // Gives the ring a table of Count zeroed entries (one per characteristic), replacing an older one.
 // nil ring or Count < 0: 1; 0.
 int CreateFifoTable(TPFifo Fifo, int32_t Count);

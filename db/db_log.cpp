@@ -154,8 +154,7 @@ void AppendToLogFileOrStderr(const std::string& file_name, std::string_view text
 TLogFileAppender::~TLogFileAppender() { Close(); }
 
 void TLogFileAppender::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }
 
 void TLogFileAppender::AppendLine(const std::string& file_name, std::string_view text) {
@@ -165,10 +164,10 @@ void TLogFileAppender::AppendLine(const std::string& file_name, std::string_view
     file_name_ = file_name;
   }
   std::string error;
-  if (fd_ < 0) fd_ = os::OpenAppendNoFollow(file_name_, &error);
-  if (fd_ < 0) throw LogWriteError(file_name_, error);
+  if (!fd_) fd_.Reset(os::OpenAppendNoFollow(file_name_, &error));
+  if (!fd_) throw LogWriteError(file_name_, error);
   // The whole line in one write: the other writers of the file append between lines, never inside one.
-  if (!os::WriteAllToFd(fd_, os::EscapeControlChars(std::string(text)) + "\n")) {
+  if (!os::WriteAllToFd(fd_.Get(), os::EscapeControlChars(std::string(text)) + "\n")) {
     error = std::strerror(errno);
     Close();
     throw LogWriteError(file_name_, error);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/unique_fd.h"
+
 namespace lorvik {
 
 // File-name modes of the category logs.
@@ -92,7 +94,7 @@ class TLogFileAppender {
  private:
   void Close();
   std::string file_name_;
-  int fd_ = -1;
+  os::UniqueFd fd_;
 };
 
 // Condition texts of the result queries of a session: condition and value condition in

@@ -254,7 +254,7 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     const dac::TemporaryAccessDatabase made =
         dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
     temp_file_ = made.path;
-    temp_lock_ = made.lock;
+    temp_lock_.Reset(made.lock);
     os::RemoveOnStop(temp_file_);
   }
   final_file_ = name;
@@ -304,8 +304,7 @@ void TDB_Create::DiscardAccessFile() {
 }
 
 void TDB_Create::ReleaseTempLock() {
-  if (temp_lock_ >= 0) ::close(temp_lock_);
-  temp_lock_ = -1;
+  temp_lock_.Reset();
 }
 
 int32_t TDB_Create::CreateAccessDatabase(const std::string& FileName) {

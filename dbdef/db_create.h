@@ -13,6 +13,7 @@
 #include "db/db_caches.h"
 #include "db/db_log.h"
 #include "db/ddl_table.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -187,7 +188,7 @@ class TDB_Create {
   // The Access file being built and the name it gets when it is complete.
   std::string temp_file_, final_file_;
   // Holds the advisory lock of temp_file_ while it is built: it tells this live run from a killed one.
-  int temp_lock_ = -1;
+  os::UniqueFd temp_lock_;
   std::string FTable_Suffix;
   // The log stays open for the creation's lines (one per table and step).
   mutable TLogFileAppender log_;

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "platform/os/ascii.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -60,7 +61,7 @@ struct TFolderMonitorWorker {
   std::atomic<bool> ended{false};
   std::deque<Report> reports;
   bool let_go = false;
-  int wake_fd = -1;
+  os::UniqueFd wake_fd;
 
   std::string folder;
   TChangeTypes changes = 0;
@@ -68,14 +69,9 @@ struct TFolderMonitorWorker {
 
   // Owned by the worker thread once it runs.
   uint32_t mask = 0;
-  int fd = -1;
+  os::UniqueFd fd;
   int root_wd = -1;
   std::map<int, std::string> dirs;  // watch -> path relative to the folder ("" for the folder)
-
-  ~TFolderMonitorWorker() {
-    if (wake_fd >= 0) ::close(wake_fd);
-    if (fd >= 0) ::close(fd);
-  }
 
   int AddTree(const std::string& rel);
   void Watched(const std::string& rel, bool on) {
@@ -148,7 +144,7 @@ bool Wanted(TChangeTypes c, uint32_t mask) {
 int TFolderMonitorWorker::AddTree(const std::string& rel) {
   namespace fs = std::filesystem;
   const std::string path = rel.empty() ? folder : folder + "/" + rel;
-  int wd = inotify_add_watch(fd, path.c_str(), mask | IN_ONLYDIR);
+  int wd = inotify_add_watch(fd.Get(), path.c_str(), mask | IN_ONLYDIR);
   if (wd < 0) return wd;
   dirs[wd] = rel;
   Watched(rel, true);
@@ -158,7 +154,7 @@ int TFolderMonitorWorker::AddTree(const std::string& rel) {
     std::error_code ec2;
     if (it->is_symlink(ec2) || !it->is_directory(ec2)) continue;
     const std::string sub = fs::relative(it->path(), folder, ec2).string();
-    int w = inotify_add_watch(fd, it->path().c_str(), mask | IN_ONLYDIR);
+    int w = inotify_add_watch(fd.Get(), it->path().c_str(), mask | IN_ONLYDIR);
     if (w < 0) continue;
     dirs[w] = sub;
     Watched(sub, true);
@@ -168,13 +164,12 @@ int TFolderMonitorWorker::AddTree(const std::string& rel) {
 
 bool TFolderMonitorWorker::OpenFolder() {
   mask = WatchMask(changes, sub_folders);
-  fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd < 0) return false;
+  fd.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!fd) return false;
   root_wd = AddTree("");
   if (root_wd < 0) {
     const int saved = errno;
-    ::close(fd);
-    fd = -1;
+    fd.Reset();
     dirs.clear();
     errno = saved;
     return false;
@@ -185,7 +180,7 @@ bool TFolderMonitorWorker::OpenFolder() {
 void TFolderMonitorWorker::Run() {
   // A folder that cannot be opened is tried again after a pause, never in a busy loop.
   bool reported_open_error = false;
-  while (fd < 0 && !LetGo() && !OpenFolder()) {
+  while (!fd && !LetGo() && !OpenFolder()) {
     if (!reported_open_error) {
       QueueError("Cannot watch folder " + folder + ": " + std::strerror(errno));
       reported_open_error = true;
@@ -214,8 +209,8 @@ void TFolderMonitorWorker::Run() {
   };
 
   bool gone = false;
-  while (fd >= 0 && !LetGo() && !gone) {
-    pollfd p[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  while (fd && !LetGo() && !gone) {
+    pollfd p[2] = {{fd.Get(), POLLIN, 0}, {wake_fd.Get(), POLLIN, 0}};
     int rc = ::poll(p, 2, pending ? 50 : -1);
     if (rc < 0) {
       if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -227,7 +222,7 @@ void TFolderMonitorWorker::Run() {
       continue;
     }
     if (!(p[0].revents & POLLIN)) continue;
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n <= 0) {
       if (n < 0 && errno != EAGAIN && errno != EINTR)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -287,8 +282,7 @@ void TFolderMonitorWorker::Run() {
     }
   }
   if (!LetGo()) flush_pending();
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+  fd.Reset();
   ended = true;
 }
 
@@ -310,8 +304,8 @@ void TFolderMonitor::Activate() {
   while (w->folder.size() > 1 && w->folder.back() == '/') w->folder.pop_back();
   w->changes = FMonitoredChanges;
   w->sub_folders = FMonitorSubFolders;
-  w->wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (w->wake_fd < 0) throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
+  w->wake_fd.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!w->wake_fd) throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
   // Workers let go earlier end after their current wait; join those that have.
   for (auto it = retired_.begin(); it != retired_.end();) {
     if (it->first->ended.load()) {
@@ -344,7 +338,7 @@ void TFolderMonitor::Deactivate() {
     FWorker->reports.clear();
   }
   uint64_t one = 1;
-  (void)!::write(FWorker->wake_fd, &one, sizeof one);
+  (void)!::write(FWorker->wake_fd.Get(), &one, sizeof one);
   FWorker.reset();
   if (OnDeactivated) OnDeactivated(this);
 }

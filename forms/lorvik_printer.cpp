@@ -27,6 +27,7 @@
 #include "core/sys_record.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 namespace fs = std::filesystem;
@@ -112,11 +113,7 @@ std::string MakeUniqueTimeFileName(int32_t Number, const std::string& Folder, co
     const QTime now = QTime::currentTime();
     const int64_t T = int64_t(now.hour()) * 360000 + now.minute() * 6000 + now.second() * 100 + now.msec();
     const std::string name = (fs::path(Folder) / (UniqueTimeStem(Number, T) + Ext)).string();
-    const int fd = os::CreateNewFile(name, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
+    if (os::UniqueFd(os::CreateNewFile(name, 0644))) return name;
     if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "cannot create " + name);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -243,10 +240,9 @@ void WritePrinterDebugLine(bool flag, const std::string& iniPath, const std::str
       log = ini.ReadString("DATABASE", "DB_LOG_FILE", "");
     }
     if (log.empty()) return;
-    const int fd = os::OpenWriteNoFollow(log, true, 0644);
-    if (fd < 0) return;
-    [[maybe_unused]] const bool written = os::WriteAllToFd(fd, line + "\n");
-    ::close(fd);
+    const os::UniqueFd fd(os::OpenWriteNoFollow(log, true, 0644));
+    if (!fd) return;
+    [[maybe_unused]] const bool written = os::WriteAllToFd(fd.Get(), line + "\n");
   } catch (...) {
     // A debug line never stops the printing.
   }

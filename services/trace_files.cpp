@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -22,10 +23,10 @@ void WriteTraceFile(const std::string& folder_name, const std::string& file_name
   std::string why;
   if (!os::EnsurePrivateFolder(folder, &why)) throw std::runtime_error("Cannot create file " + path + ": " + why);
   unlink(path.c_str());  // the folder is ours alone, so nobody can put a link back in between
-  const int fd = os::CreatePrivateFile(path);
-  if (fd < 0) throw std::runtime_error("Cannot create file " + path);
-  const bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-  close(fd);
+  os::UniqueFd fd(os::CreatePrivateFile(path));
+  if (!fd) throw std::runtime_error("Cannot create file " + path);
+  const bool ok = write(fd.Get(), content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  fd.Reset();
   if (!ok) throw std::runtime_error("Cannot write file " + path);
 }
 
