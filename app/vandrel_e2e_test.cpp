@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -1221,7 +1222,10 @@ TEST_F(VandrelE2E, ExecValueIsNamedWhenTheScriptIsNotExecuted) {
 }
 
 // A stop signal while the update script is made or written leaves no hidden file in the script's
-// folder; the run ends with -8 and says so, or has finished (or had not begun its action).
+// folder; the run ends with -8 and says so, or has finished. The signal comes at points the test
+// sees happen, never after a delay: at once (held from the start, as a parent that holds the stop
+// signals passes them on), once the program has the server's database open, and once its hidden
+// script file exists. The signal's own exit status is no outcome at any of them.
 TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
   const fs::path db = dir / "server.sqlite", out = dir / "out", script = out / "u.sql";
   fs::create_directories(out);
@@ -1229,43 +1233,68 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
   const std::vector<std::string> args = {"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA",
                                          "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
                                          "-SCRIPTFILENAME=" + script.string()};
-  int stopped = 0, finished = 0;
-  // On a loaded machine the program may not reach its action within the first delays: go on
-  // until one run was stopped inside it, or one finished before its signal (a fast build).
-  for (int delay_ms = 0; delay_ms <= 1200 || (stopped == 0 && finished == 0 && delay_ms <= 8000);
-       delay_ms += 150) {
-    SCOPED_TRACE(delay_ms);
+  const fs::path opened = fs::canonical(db);  // as the process's descriptor links name it
+  const auto has_open = [&](pid_t pid) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+      if (fs::read_symlink(e.path(), ec) == opened) return true;
+    return false;
+  };
+  const auto hidden_script = [&](pid_t) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(out, ec))
+      if (e.path().filename().string().rfind('.', 0) == 0) return true;
+    return false;
+  };
+  struct Point {
+    const char* name;
+    std::function<bool(pid_t)> reached;
+  };
+  const Point points[] = {{"at once", [](pid_t) { return true; }},
+                          {"database open", has_open},
+                          {"hidden script", hidden_script}};
+  int stopped_in_action = 0;
+  for (const Point& point : points) {
+    const bool at_once = &point == &points[0];
+    SCOPED_TRACE(point.name);
     fs::remove(dir / "VANDREL.TXT");
     fs::remove(script);
-    const pid_t pid = Spawn(args, dir);
+    const pid_t pid = SpawnProgram(VANDREL_BINARY, args, SpawnEnvironment(dir), -1, true);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-    ::kill(pid, SIGTERM);
+    // Waits for the point or the end of the run; the limit only keeps a hanging run from hanging
+    // the test, it judges no speed.
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (WIFSIGNALED(status)) {
-      // Stopped while the program started, before its action: nothing was begun or written.
-      EXPECT_EQ(WTERMSIG(status), SIGTERM);
-      EXPECT_FALSE(fs::exists(dir / "VANDREL.TXT"));
-      EXPECT_TRUE(fs::is_empty(out));
-      continue;
+    pid_t ended = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!point.reached(pid) && (ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (ended == 0) {
+      ::kill(pid, SIGTERM);
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     }
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
     const std::string log = ReadFileBytes(dir / "VANDREL.TXT");
     const auto logged = Lines(log);
     ASSERT_GE(logged.size(), 2u) << log;
     if (WEXITSTATUS(status) == 248) {
-      ++stopped;
       EXPECT_EQ(logged[logged.size() - 2], "failed : stopped by SIGTERM");
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), "successfully"), 0) << log;
+      EXPECT_TRUE(fs::is_empty(out));
+      if (!at_once) ++stopped_in_action;
     } else {
-      ++finished;
-      EXPECT_EQ(WEXITSTATUS(status), 0);
+      // The run finished before its signal, or the signal met it after the script took its name.
+      EXPECT_EQ(WEXITSTATUS(status), 0) << log;
       EXPECT_EQ(logged[0], "successfully");
+      EXPECT_EQ(Names(out), (std::set<std::string>{"u.sql"}));
     }
-    for (const auto& e : fs::directory_iterator(out))
-      EXPECT_EQ(e.path(), script) << "left behind";
+    // A signal held from the start is there before the action: it ends the run before anything is written.
+    if (at_once) {
+      EXPECT_EQ(WEXITSTATUS(status), 248) << log;
+    }
   }
-  // A build fast enough to finish before the first signal after its start shows no stop.
-  EXPECT_GT(stopped + finished, 0);
+  RecordProperty("stopped_in_action", stopped_in_action);
 }
 
 // A database that cannot be read is no database to write a script for: a DATA database made by

@@ -96,7 +96,7 @@ class BenchDialog : public lorvik::Tf_form_level1 {
       const Caption c = CaptionOf(i++);
       if (i > 200) break;
       std::string s;
-      lorvik::GetDBText(p_DB_text, c.g, c.k, c.s, 0, false, s);
+      lorvik::GetDBText(DBText(), c.g, c.k, c.s, 0, false, s);
       if (auto* l = qobject_cast<QLabel*>(w)) l->setText(QString::fromStdString(s));
       else if (auto* b = qobject_cast<QCheckBox*>(w)) lorvik::TAdaptClass::SetButtonCaption(b, s);
     }

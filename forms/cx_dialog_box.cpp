@@ -170,7 +170,7 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   Im_Symbol->setObjectName(QStringLiteral("Im_Symbol"));
   PA_Message = new QFrame(VistaGlassPanel);
   PA_Message->setObjectName(QStringLiteral("PA_Message"));
-  PB_Message = new MessagePaintBox(PA_Message, &Msg_, &F_PBFontSize, p_gr_handle_ges);
+  PB_Message = new MessagePaintBox(PA_Message, &Msg_, &F_PBFontSize, GrHandleGes());
   CB_DontShowAgain = new QCheckBox(PA_Message);
   CB_DontShowAgain->setObjectName(QStringLiteral("CB_DontShowAgain"));
   TI_AutoClose = new QTimer(this);
@@ -183,7 +183,7 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
 
   Msg_ = Msg_In;
   setProperty("HelpContext", HelpContext_In);
-  DB_text_t* text = p_DB_text;
+  DB_text_t* text = DBText();
   // Symbol and caption by type.
   QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
   switch (Type_In) {
@@ -212,11 +212,11 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
 
   for (TMsgDlgBtn b : CxDialogButtons(Buttons_In)) AddButton(b, ActiveButttonIn);
 
-  MeasureMarkup(p_gr_handle_ges, Msg_, F_PBFontSize, in.messageW, in.messageH);
+  MeasureMarkup(GrHandleGes(), Msg_, F_PBFontSize, in.messageW, in.messageH);
   if (pDontShowAgain) {
     CB_DontShowAgain->setText(QString::fromStdString(GetDBText(text, 1, 100, 0)));
     int h = 0;
-    MeasureMarkup(p_gr_handle_ges, CB_DontShowAgain->text().toStdString(), F_PBFontSize, in.checkW, h);
+    MeasureMarkup(GrHandleGes(), CB_DontShowAgain->text().toStdString(), F_PBFontSize, in.checkW, h);
     in.checkBox = true;
     in.checkH = std::max(17, CB_DontShowAgain->sizeHint().height());
     in.checkW = std::max(in.checkW, CB_DontShowAgain->sizeHint().width() - 20);
@@ -250,7 +250,7 @@ TCxDialogBox::~TCxDialogBox() {
 }
 
 void TCxDialogBox::AddButton(TMsgDlgBtn b, TMsgDlgBtn active) {
-  DB_text_t* text = p_DB_text;
+  DB_text_t* text = DBText();
   auto* button = new QPushButton(Pa_Bottom);
   button->setObjectName(QStringLiteral("BB_dyn%1").arg(children().size()));
   // Enter presses the focused button.
@@ -284,7 +284,7 @@ void TCxDialogBox::AddButton(TMsgDlgBtn b, TMsgDlgBtn active) {
   if (b == TMsgDlgBtn::mbCancel || (b == TMsgDlgBtn::mbNo && escapeResult_ == 0)) escapeResult_ = result;
   if (b == active) button->setFocus();
   // The adapter's captions and look (height 22, font size 8), then big controls.
-  if (AdaptClass != nullptr) AdaptClass->AdaptBitBtn(button, true);
+  if (Adapter() != nullptr) Adapter()->AdaptBitBtn(button, true);
   else button->resize(button->width(), 22);
   button->resize(button->width(), ScaleBigControls(button->height()));
   QFont f = button->font();

@@ -101,14 +101,14 @@ void TF_dialog_basis::CommonInit(bool ChangeMode_in, bool place, const int* p_fo
 }
 
 void TF_dialog_basis::InitDialogAdaptClass() {
-  if (AdaptClass == nullptr) AdaptClass.reset(CreateAdaptClassDialog(this));
-  TAdaptClassDialog* a = AdaptClass.get();
-  a->p_gr_handle_ges = p_gr_handle_ges;
-  a->p_DB_text = p_DB_text;
-  if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec && p_system_GUI_rec->P_sys_GUI_rec) {
-    const sys_G_rec_t& g = *p_system_GUI_rec->P_sys_GUI_rec;
+  if (Adapter() == nullptr) SetAdapter(std::unique_ptr<TAdaptClassDialog>(CreateAdaptClassDialog(this)));
+  TAdaptClassDialog* a = Adapter();
+  a->p_gr_handle_ges = GrHandleGes();
+  a->p_DB_text = DBText();
+  if (SystemGUIRec() != nullptr && SystemGUIRec()->P_steuer_GUI_rec && SystemGUIRec()->P_sys_GUI_rec) {
+    const sys_G_rec_t& g = *SystemGUIRec()->P_sys_GUI_rec;
     a->TMSStyle = g.konf_bottom_button_rec.TMSStyle;
-    a->AdvPanelStyler = p_system_GUI_rec->P_steuer_GUI_rec->AdvPanelStyler;
+    a->AdvPanelStyler = SystemGUIRec()->P_steuer_GUI_rec->AdvPanelStyler;
     a->VirtuellesKeyboardBeiTabletsImmerAus = g.konf_desktop_rec.VirtuellesKeyboardBeiTabletsImmerAus;
     a->path_hlp = g.konf_path_G_rec.path_WEB_hlp;
     a->help_active = g.konf_path_G_rec.WEB_help_active;
@@ -121,11 +121,12 @@ void TF_dialog_basis::InitDialogAdaptClass() {
   a->p_FontInfoRec = p_FontInfoRec();
   a->Sprache_key = Sprache_key();
   a->GlyphOff = true;
-  if (p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr) a->DebugMode = p_system_rec->P_sys_rec->Debug_Mode;
+  if (SystemRecord() != nullptr && SystemRecord()->P_sys_rec != nullptr)
+    a->DebugMode = SystemRecord()->P_sys_rec->Debug_Mode;
 }
 
 void TF_dialog_basis::InitializeWinControls() {
-  if (const TAdvPanelStyler* styler = PanelStylerOf(p_system_GUI_rec)) SetBackground(this, styler->SettingsColor);
+  if (const TAdvPanelStyler* styler = PanelStylerOf(SystemGUIRec())) SetBackground(this, styler->SettingsColor);
   for (QWidget* w : findChildren<QWidget*>()) {
     // The line edit inside a combo or spin box follows its box.
     if (qobject_cast<QLineEdit*>(w) &&
@@ -168,8 +169,8 @@ void TF_dialog_basis::SetChangeCheckListBox(QListView* w) { w->setEnabled(Change
 void TF_dialog_basis::SetChangeToolBar(QToolBar* w) { SetGradientToolBar(w); }
 
 void TF_dialog_basis::ApplyVariableColor(QWidget* w) const {
-  if (AdaptClass == nullptr || w == nullptr) return;
-  const QColor color = ToQColor(AdaptClass->GetVariableColor(w));
+  if (Adapter() == nullptr || w == nullptr) return;
+  const QColor color = ToQColor(Adapter()->GetVariableColor(w));
   if (w->palette().color(QPalette::Base) == color) return;
   QPalette pal = w->palette();
   pal.setColor(QPalette::Base, color);
@@ -203,8 +204,8 @@ void TF_dialog_basis::AdaptBreak(QLabel* La, int32_t Gruppe, int32_t Key, int32_
   if (La == nullptr) return;
   QString text = La->text();
   if (Gruppe < 0) text.clear();
-  else if (Gruppe > 0) text = QString::fromStdString(GetDBText(p_DB_text, Gruppe, Key, Subkey, Sing));
-  if (p_system_rec == nullptr) {
+  else if (Gruppe > 0) text = QString::fromStdString(GetDBText(DBText(), Gruppe, Key, Subkey, Sing));
+  if (SystemRecord() == nullptr) {
     AdaptBreakLine(La, text, change_top);
     return;
   }
@@ -213,14 +214,14 @@ void TF_dialog_basis::AdaptBreak(QLabel* La, int32_t Gruppe, int32_t Key, int32_
 
 void TF_dialog_basis::AdaptBreak_pre(QLabel* La, const QString& text, bool change_top) {
   if (La == nullptr) return;
-  const TAdvPanelStyler* styler = PanelStylerOf(p_system_GUI_rec);
-  const int style = TmsStyleOf(p_system_GUI_rec);
+  const TAdvPanelStyler* styler = PanelStylerOf(SystemGUIRec());
+  const int style = TmsStyleOf(SystemGUIRec());
   if (styler != nullptr && style != 3 && style != 6) AdaptBreakShaded(La, text, change_top, *styler);
   else AdaptBreakLine(La, text, change_top);
 }
 
 void TF_dialog_basis::AdaptShaderStyle(QWidget* AShader) {
-  lorvik::AdaptShaderStyle(AShader, PanelStylerOf(p_system_GUI_rec));
+  lorvik::AdaptShaderStyle(AShader, PanelStylerOf(SystemGUIRec()));
 }
 
 void TF_dialog_basis::AlignButtonsAtBottom(QAbstractButton* BB_Ok, QAbstractButton* BB_Cancel,
@@ -247,8 +248,8 @@ void TF_dialog_basis::AlignButtonsAtRightSide(QAbstractButton* BB_Ok, QAbstractB
 }
 
 void TF_dialog_basis::CreateButtonAusrichtung() {
-  if (!ButtonAusrichtung && p_system_rec != nullptr)
-    ButtonAusrichtung = std::make_unique<TButtonAusrichtung>(p_system_rec, FUseBigControls);
+  if (!ButtonAusrichtung && SystemRecord() != nullptr)
+    ButtonAusrichtung = std::make_unique<TButtonAusrichtung>(SystemRecord(), FUseBigControls);
 }
 
 void TF_dialog_basis::SetUseBigControls(bool Value) {
@@ -282,7 +283,7 @@ void TF_dialog_basis::AdaptListboxItemHeight(QListView* LB) {
   LB->setStyleSheet(QStringLiteral("QListView::item { height: %1px; }").arg(h));
 }
 
-bool TF_dialog_basis::FormPrint(QObject*) { return lorvik::FormPrint(this, p_system_rec); }
+bool TF_dialog_basis::FormPrint(QObject*) { return lorvik::FormPrint(this, SystemRecord()); }
 
 void TF_dialog_basis::SetHelpContextFromTab(QObject* Sender) {
   auto* tabs = qobject_cast<QTabWidget*>(Sender);
@@ -296,9 +297,9 @@ void TF_dialog_basis::SetHelpContextFromTab(QObject* Sender) {
 
 void TF_dialog_basis::FormShow() {
   Tf_form_level1::FormShow();
-  const TAdvPanelStyler* styler = PanelStylerOf(p_system_GUI_rec);
+  const TAdvPanelStyler* styler = PanelStylerOf(SystemGUIRec());
   if (styler == nullptr) return;
-  const std::optional<uint32_t> fixed = FixedCellColorOfStyle(TmsStyleOf(p_system_GUI_rec), ColorToRGB(clBtnFace));
+  const std::optional<uint32_t> fixed = FixedCellColorOfStyle(TmsStyleOf(SystemGUIRec()), ColorToRGB(clBtnFace));
   for (QWidget* w : findChildren<QWidget*>()) {
     // Heading lines and bars are frames too, but no panels.
     const bool heading = w->objectName().startsWith(QLatin1String("Sh_dyn")) ||

@@ -74,8 +74,7 @@ void Type(QLineEdit& edit, const QString& keys) {
 // A small dialog: a numeric edit, a check box and a heading label, built as dialogs build theirs.
 class SmallDialog : public TF_dialog_basis {
  public:
-  using TF_dialog_basis::AdaptClass;
-  using TF_dialog_basis::p_gr_handle_ges;
+  using TF_dialog_basis::Adapter;
   SmallDialog(system_rec_t* sys, bool changeMode) : TF_dialog_basis(nullptr, sys, true, changeMode) {
     edit = new QLineEdit(this);
     check = new QCheckBox(this);
@@ -94,16 +93,16 @@ TEST(DialogBasis, AdapterIsSetUpFromTheRecords) {
   DialogEnv env;
   env.gui->P_steuer_GUI_rec->AdvPanelStyler = &env.styler;
   SmallDialog d(&env.sys, true);
-  ASSERT_NE(d.AdaptClass, nullptr);
-  EXPECT_EQ(d.AdaptClass->TMSStyle, 4);
-  EXPECT_EQ(d.AdaptClass->AdvPanelStyler, &env.styler);
-  EXPECT_EQ(d.AdaptClass->path_hlp, "https://help.example/");
-  EXPECT_TRUE(d.AdaptClass->help_active);
-  EXPECT_TRUE(d.AdaptClass->GlyphOff);
-  EXPECT_TRUE(d.AdaptClass->DebugMode);
-  EXPECT_TRUE(static_cast<bool>(d.AdaptClass->ReadText));
-  EXPECT_EQ(d.AdaptClass->p_gr_handle_ges, d.p_gr_handle_ges);
-  EXPECT_NE(d.p_gr_handle_ges, nullptr);  // the dialog made its own graphic records
+  ASSERT_NE(d.Adapter(), nullptr);
+  EXPECT_EQ(d.Adapter()->TMSStyle, 4);
+  EXPECT_EQ(d.Adapter()->AdvPanelStyler, &env.styler);
+  EXPECT_EQ(d.Adapter()->path_hlp, "https://help.example/");
+  EXPECT_TRUE(d.Adapter()->help_active);
+  EXPECT_TRUE(d.Adapter()->GlyphOff);
+  EXPECT_TRUE(d.Adapter()->DebugMode);
+  EXPECT_TRUE(static_cast<bool>(d.Adapter()->ReadText));
+  EXPECT_EQ(d.Adapter()->p_gr_handle_ges, d.GrHandleGes());
+  EXPECT_NE(d.GrHandleGes(), nullptr);  // the dialog made its own graphic records
   EXPECT_NE(d.Aligner(), nullptr);
 }
 

@@ -248,14 +248,13 @@ class ProbeForm : public Tf_form_level1 {
  public:
   using Tf_form_level1::Tf_form_level1;
   // The ladder's state the tests drive and look at.
-  using Tf_form_level1::AdaptClass;
+  using Tf_form_level1::Adapter;
   using Tf_form_level1::bmp_emf_jpg_file_name;
-  using Tf_form_level1::InAppClosing;
-  using Tf_form_level1::p_gr_handle;
-  using Tf_form_level1::p_gr_handle_ges;
+  using Tf_form_level1::IsInAppClosing;
   using Tf_form_level1::p_Image;
-  using Tf_form_level1::p_system_GUI_rec;
   using Tf_form_level1::painting_b;
+  using Tf_form_level1::SetAdapter;
+  using Tf_form_level1::SetInAppClosing;
   std::vector<std::string> calls;
   std::vector<std::string> changes;
   bool refuse = false;
@@ -289,7 +288,7 @@ class ProbeForm : public Tf_form_level1 {
   std::vector<Seen> seen;
   void Teil_merkmal_wechsel(QObject*, TTMGNode* x, TTMGNode*, bool, void*) override {
     changes.push_back(Name(x));
-    p_gr_handle->TMGNode_x = x;
+    GrHandle()->TMGNode_x = x;
   }
   TMGList_rec_t* TMGList() const override { return list; }
   void Paint_kern(QObject*, bool) override {
@@ -297,16 +296,16 @@ class ProbeForm : public Tf_form_level1 {
       nesting = true;
       QImage part(10, 10, QImage::Format_RGB32);
       QtCanvas c(part);
-      Paint_In_Foreign_Canvas_ges(this, p_gr_handle_ges->out_art, &c, TRect{0, 0, 10, 10});
+      Paint_In_Foreign_Canvas_ges(this, GrHandleGes()->out_art, &c, TRect{0, 0, 10, 10});
       nesting = false;
     }
-    const gr_handle_ges_t& g = *p_gr_handle_ges;
+    const gr_handle_ges_t& g = *GrHandleGes();
     seen.push_back({g.out_art, g.gr_ini.Color_art, g.Pic_ge_left, g.Pic_ge_top, g.Pic_ge_width, g.Pic_ge_height});
-    auto* c = dynamic_cast<TCanvas*>(p_gr_handle_ges->P_canvas);
+    auto* c = dynamic_cast<TCanvas*>(GrHandleGes()->P_canvas);
     ASSERT_NE(c, nullptr);
     c->SetBrushColor(RGBColor(255, 0, 0));
     c->SetBrushStyle(bsSolid);
-    c->FillRect(TRect{0, 0, p_gr_handle_ges->Pic_ge_width, p_gr_handle_ges->Pic_ge_height});
+    c->FillRect(TRect{0, 0, GrHandleGes()->Pic_ge_width, GrHandleGes()->Pic_ge_height});
     if (draw_line) {
       c->SetPenColor(RGBColor(0, 0, 255));
       c->MoveTo(2, 3);
@@ -413,7 +412,7 @@ TEST(FormKeys, EscapeClosesF1IsConsumedWheelPagesOutsideModule26) {
   p.form->show();
   QApplication::processEvents();
   // F1 without an adapter is consumed all the same.
-  p.form->AdaptClass.reset();
+  p.form->SetAdapter(nullptr);
   uint16_t key = vk::F1;
   p.form->FormKeyDown(p.form.get(), key, 0);
   EXPECT_EQ(key, 0);
@@ -485,8 +484,7 @@ TEST(FormKeys, FunctionKeysReachTheMainForm) {
   QTest::keyClick(p.form.get(), Qt::Key_F2);
   QApplication::processEvents();
   EXPECT_EQ(main.actions.size(), 2u);
-  p.sys_rec.p_system_GUI_rec = nullptr;
-  p.form->p_system_GUI_rec = nullptr;  // the GUI record goes first
+  p.form.reset();  // before the GUI record goes
 }
 
 TEST(FormKeys, FrameKeyMessageIgnoresCodesPast16Bits) {
@@ -648,7 +646,7 @@ struct TreeProbe : Probe {
   MainTree tree;
   TreeProbe() {
     form->list = &tree.list;
-    form->p_gr_handle->TMGNode_x = tree.C5;
+    form->GrHandle()->TMGNode_x = tree.C5;
   }
 };
 
@@ -669,20 +667,20 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
   }
   {
     TreeProbe p;  // "to the last" goes to the last part, which has no characteristic here
-    p.form->p_gr_handle->TMGNode_x = p.tree.C1;
+    p.form->GrHandle()->TMGNode_x = p.tree.C1;
     p.form->merkmal_wechsel_v(p.form.get(), kStepToEnd, false, nullptr);
     EXPECT_TRUE(p.form->changes.empty());
     p.sys.teil_mm_wechsel = true;  // inside the part: its last characteristic
     p.form->merkmal_wechsel_v(p.form.get(), kStepToEnd, false, nullptr);
     EXPECT_EQ(p.form->changes, std::vector<std::string>{"C5"});
     p.sys.teil_mm_wechsel = false;
-    p.form->p_gr_handle->TMGNode_x = p.tree.D2;
+    p.form->GrHandle()->TMGNode_x = p.tree.D2;
     p.form->merkmal_wechsel_r(p.form.get(), kStepToStart, false, nullptr);
     EXPECT_EQ(p.form->changes.back(), "C1");
   }
   {
     TreeProbe p;  // a group move lands on the group's first child
-    p.form->p_gr_handle->TMGNode_x = p.tree.D1;
+    p.form->GrHandle()->TMGNode_x = p.tree.D1;
     p.form->gruppe_wechsel_v(p.form.get(), 1);
     EXPECT_EQ(p.form->changes, std::vector<std::string>{"D2"});
     EXPECT_EQ(TF_form_level0::FirstChildOfGroup(p.tree.G1), p.tree.D2);
@@ -702,24 +700,24 @@ TEST(FormMoves, AcrossPartsGroupsAndRefusals) {
     p.form->refuse = true;
     p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, false);
     EXPECT_TRUE(p.form->changes.empty());
-    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.C5);
+    EXPECT_EQ(p.form->GrHandle()->TMGNode_x, p.tree.C5);
     p.form->refuse = false;
     p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.C1, true);  // direction only
     EXPECT_EQ(p.form->Richtung(), -1);
-    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.C5);
+    EXPECT_EQ(p.form->GrHandle()->TMGNode_x, p.tree.C5);
     p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, false);
     EXPECT_EQ(p.form->Richtung(), -1);  // the characteristic numbers decide over the parts (1 < 5)
     EXPECT_EQ(p.form->changes, std::vector<std::string>{"D1"});
-    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.D1);
+    EXPECT_EQ(p.form->GrHandle()->TMGNode_x, p.tree.D1);
   }
   {
     TreeProbe p;  // without an x node a pick is not handed over; it only becomes the x node
-    p.form->p_gr_handle->TMGNode_x = nullptr;
+    p.form->GrHandle()->TMGNode_x = nullptr;
     p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, true);
-    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, nullptr);
+    EXPECT_EQ(p.form->GrHandle()->TMGNode_x, nullptr);
     p.form->Teil_merkm_wechsel_liste(p.form.get(), p.tree.D1, false);
     EXPECT_TRUE(p.form->changes.empty());
-    EXPECT_EQ(p.form->p_gr_handle->TMGNode_x, p.tree.D1);
+    EXPECT_EQ(p.form->GrHandle()->TMGNode_x, p.tree.D1);
   }
   {
     TreeProbe p;  // the deleted characteristic gives way to the one before it, also as the system's node
@@ -808,21 +806,21 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   p.form->resize(40, 30);
   QImage before(4, 4, QImage::Format_RGB32);
   QtCanvas beforeCanvas(before);
-  SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, &beforeCanvas);
+  SetGrHandleGesCanvas(*p.form->GrHandleGes(), &beforeCanvas);
   const std::string dir = LORVIK_BINARY_DIR;
   for (int kind : {23, 24}) {
     const std::string file = dir + (kind == 23 ? "/form_out.bmp" : "/form_out.jpg");
     p.form->bmp_emf_jpg_file_name = file;
-    p.form->p_gr_handle_ges->out_art = kind;
+    p.form->GrHandleGes()->out_art = kind;
     p.form->Paint_ges(p.form.get());
-    EXPECT_EQ(p.form->p_gr_handle_ges->out_art, 0);
-    EXPECT_EQ(p.form->p_gr_handle_ges->P_canvas, &beforeCanvas);
+    EXPECT_EQ(p.form->GrHandleGes()->out_art, 0);
+    EXPECT_EQ(p.form->GrHandleGes()->P_canvas, &beforeCanvas);
     const QImage back(QString::fromStdString(file));
     ASSERT_EQ(back.size(), QSize(40, 30)) << kind;
     EXPECT_NEAR(back.pixelColor(20, 15).red(), 255, 8);
     EXPECT_NEAR(back.pixelColor(20, 15).green(), 0, 8);
   }
-  p.form->p_gr_handle_ges->out_art = 0;
+  p.form->GrHandleGes()->out_art = 0;
   p.form->Paint_ges(p.form.get());
   EXPECT_EQ(p.form->ScreenImage().pixelColor(5, 5), QColor(255, 0, 0));
   EXPECT_EQ(p.form->p_Image->pixmap().size(), QSize(40, 30));
@@ -835,7 +833,7 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   EXPECT_EQ(p.form->ScreenImage().size(), QSize(25, 30));
   EXPECT_EQ(p.form->p_Image->width(), 25);
 
-  SetGrHandleGesCanvas(*p.form->p_gr_handle_ges, nullptr);
+  SetGrHandleGesCanvas(*p.form->GrHandleGes(), nullptr);
 }
 
 // A form that draws a part of itself into another canvas while its own file output is pending
@@ -847,13 +845,13 @@ TEST(FormOutput, ForeignCanvasInsideAPendingOutput) {
   p.form->nest_foreign = true;
   const std::string file = std::string(LORVIK_BINARY_DIR) + "/form_nested.bmp";
   p.form->bmp_emf_jpg_file_name = file;
-  p.form->p_gr_handle_ges->out_art = 23;
+  p.form->GrHandleGes()->out_art = 23;
   p.form->Paint_ges(p.form.get());
   EXPECT_EQ(p.form->seen.size(), 2u);
   const QImage back(QString::fromStdString(file));
   ASSERT_EQ(back.size(), QSize(40, 30));
   EXPECT_EQ(back.pixelColor(20, 15), QColor(255, 0, 0));
-  EXPECT_EQ(p.form->p_gr_handle_ges->out_art, 0);
+  EXPECT_EQ(p.form->GrHandleGes()->out_art, 0);
 }
 
 // The recorded kinds: an SVG file holding the drawn line, the enhanced metafile as a file and on
@@ -865,7 +863,7 @@ TEST(FormOutput, SvgMetafileAndClipboard) {
   p.form->draw_line = true;
   QImage before(4, 4, QImage::Format_RGB32);
   QtCanvas beforeCanvas(before);
-  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  gr_handle_ges_t& ctx = *p.form->GrHandleGes();
   const std::string dir = LORVIK_BINARY_DIR;
   auto paint = [&](int kind, const std::string& file) {
     SetGrHandleGesCanvas(ctx, &beforeCanvas);
@@ -926,7 +924,7 @@ TEST(FormOutput, FileKindsNeverWriteThroughALink) {
   p.form->p_Image = new QLabel(p.form.get());
   p.form->resize(40, 30);
   p.form->draw_line = true;
-  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  gr_handle_ges_t& ctx = *p.form->GrHandleGes();
   const std::filesystem::path victim = dir / "victim";
   for (const auto& [kind, name, link] : {std::tuple{22, "out.emf", "out.emf.part"}, std::tuple{22, "b.emf", "b.emf"},
                                          std::tuple{23, "out.bmp", "out.bmp"}, std::tuple{24, "out.jpg", "out.jpg"}}) {
@@ -962,7 +960,7 @@ TEST(FormOutput, PrintKindsReachThePrinter) {
     printer->SetLORVIKPrinterIndex(static_cast<int32_t>(printer->LORVIKPrinters().size()) - 1);
     const std::filesystem::path pdf = dir / ("kind" + std::to_string(kind) + ".pdf");
     printer->OutputFile = pdf.string();
-    gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+    gr_handle_ges_t& ctx = *p.form->GrHandleGes();
     ctx.out_art = 5;
     p.form->Print_Paint_ges(p.form.get(), kind);
     EXPECT_EQ(ctx.out_art, 5);
@@ -1003,7 +1001,7 @@ TEST(FormOutput, PrintKindsReachThePrinter) {
 
 TEST(FormOutput, PrintPaintRestoresEverythingWhenDrawingFails) {
   Probe p;
-  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  gr_handle_ges_t& ctx = *p.form->GrHandleGes();
   QImage img(4, 4, QImage::Format_RGB32);
   QtCanvas canvas(img);
   SetGrHandleGesCanvas(ctx, &canvas);
@@ -1150,9 +1148,9 @@ TEST(FormHooks, StatedDefaults) {
          return normal && !service;
        }},
       {"NotifyMDIChildClose", [&] {
-         f.InAppClosing = false;
+         f.SetInAppClosing(false);
          f.NotifyMDIChildClose(&f);
-         return f.InAppClosing;
+         return f.IsInAppClosing();
        }},
       {"OptionsChanged", [&] {
          f.OptionsChanged();
@@ -1165,14 +1163,14 @@ TEST(FormHooks, StatedDefaults) {
          return w == 210 && h == 120;
        }},
       {"Reset_TMGNodes", [&] {
-         gr_handle_t& g = *f.p_gr_handle;
+         gr_handle_t& g = *f.GrHandle();
          g.TMGNode_grp = g.TMGNode_x = g.TMGNode_y = g.TMGNode_z = tree.C1;
          f.Reset_TMGNodes();
          return g.TMGNode_grp == nullptr && g.TMGNode_x == nullptr && g.TMGNode_y == nullptr &&
                 g.TMGNode_z == nullptr;
        }},
       {"GetCurrentNodeInfo without a node", [&] {
-         f.p_gr_handle->TMGNode_x = nullptr;
+         f.GrHandle()->TMGNode_x = nullptr;
          TTMGNode* n = tree.C1;
          int32_t typ = 9, teil = 9, merkmal = 9, gruppe = 9;
          return f.GetCurrentNodeInfo(n) == 1 && n == nullptr &&
@@ -1180,13 +1178,13 @@ TEST(FormHooks, StatedDefaults) {
                 gruppe == 0;
        }},
       {"GetCurrentNodeInfo of the x node", [&] {
-         f.p_gr_handle->TMGNode_x = tree.D2;
+         f.GrHandle()->TMGNode_x = tree.D2;
          TTMGNode* n = nullptr;
          int32_t typ = 0, teil = 0, merkmal = 0, gruppe = 0, wert = 9, k = 9, sk = 9;
          const bool ok = f.GetCurrentNodeInfo(n) == 0 && n == tree.D2 &&
                          f.GetCurrentNodeInfo(typ, teil, merkmal, gruppe, wert, k, sk) == 0 && teil == 2 &&
                          merkmal == 2 && gruppe == 0 && typ == tree.D2->GetTyp() && wert == 0 && k == 0 && sk == 0;
-         f.p_gr_handle->TMGNode_x = nullptr;
+         f.GrHandle()->TMGNode_x = nullptr;
          return ok;
        }},
       {"level 1: no xy plot, no output test", [&] { return !f.IsXyPlot() && !f.IsAusgabeTest_FtTest2Mm(); }},
@@ -1445,7 +1443,7 @@ struct StudyProbe : Probe {
   }
   std::string Moved(void (TF_form_level0::*move)(QObject*, int32_t), TTMGNode* from, int32_t step) {
     form->changes.clear();
-    form->p_gr_handle->TMGNode_x = from;
+    form->GrHandle()->TMGNode_x = from;
     (form.get()->*move)(form.get(), step);
     return form->changes.empty() ? "-" : form->changes.back();
   }
@@ -1496,7 +1494,7 @@ TEST(FormOutput, ForeignCanvasDrawsOnlyThereForEveryKind) {
   p.form->p_Image = new QLabel(p.form.get());
   p.form->resize(40, 30);
   p.sys.konf_printer_rec.Color_art = 1;
-  gr_handle_ges_t& ctx = *p.form->p_gr_handle_ges;
+  gr_handle_ges_t& ctx = *p.form->GrHandleGes();
   QImage before(4, 4, QImage::Format_RGB32);
   QtCanvas beforeCanvas(before);
   const std::string file = std::string(LORVIK_BINARY_DIR) + "/foreign_never.out";
@@ -1508,7 +1506,7 @@ TEST(FormOutput, ForeignCanvasDrawsOnlyThereForEveryKind) {
       ctx.out_art = 7;
       ctx.gr_ini.Color_art = 2;
       ctx.Pic_ge_left = 1, ctx.Pic_ge_top = 2, ctx.Pic_ge_width = 40, ctx.Pic_ge_height = 30;
-      p.form->p_gr_handle->data.Pic_in_width = 40;
+      p.form->GrHandle()->data.Pic_in_width = 40;
       QGuiApplication::clipboard()->clear();
       QImage foreign(40, 30, QImage::Format_RGB32);
       foreign.fill(Qt::white);
@@ -1532,7 +1530,7 @@ TEST(FormOutput, ForeignCanvasDrawsOnlyThereForEveryKind) {
       EXPECT_EQ(ctx.gr_ini.Color_art, 2);
       EXPECT_EQ((std::vector<int32_t>{ctx.Pic_ge_left, ctx.Pic_ge_top, ctx.Pic_ge_width, ctx.Pic_ge_height}),
                 (std::vector<int32_t>{1, 2, 40, 30}));
-      EXPECT_EQ(p.form->p_gr_handle->data.Pic_in_width, 40);
+      EXPECT_EQ(p.form->GrHandle()->data.Pic_in_width, 40);
       EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
       const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
       EXPECT_TRUE(mime == nullptr || mime->formats().isEmpty());

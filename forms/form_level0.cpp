@@ -344,10 +344,7 @@ void TF_form_level0::ApplyPlacement() {
 
 TF_form_level0::~TF_form_level0() {
   try {
-    if (AdaptClass != nullptr) {
-      AdaptClass->ResetEvents(this);
-      AdaptClass.reset();
-    }
+    SetAdapter(nullptr);
     if (IsMDIChild()) {
       // Child forms go first, last to first, each fully gone before the next.
       while (!child_list.empty()) {
@@ -397,6 +394,11 @@ void TF_form_level0::DestroyOwned() {
   p_gr_handle = nullptr;
   if (own_gr_handle_ges_) DisposeGrHandleGes(own_gr_handle_ges_);
   if (own_gr_handle_) DisposeGrHandle(own_gr_handle_);
+}
+
+void TF_form_level0::SetAdapter(std::unique_ptr<TAdaptClassDialog> Value) {
+  if (AdaptClass != nullptr) AdaptClass->ResetEvents(this);
+  AdaptClass = std::move(Value);
 }
 
 // ---- system record and language ----

@@ -227,7 +227,7 @@ class TF_form_level0 : public TF_form_level00 {
   virtual bool IsPVIn() { return false; }
 
   // ---- notifications ----
-  virtual void NotifyMDIChildClose(QObject*) { InAppClosing = true; }
+  virtual void NotifyMDIChildClose(QObject*) { SetInAppClosing(true); }
   virtual void NotifyParentMDIChildClose(TF_form_level0* Sender);
   virtual void NotifyNodeDelete(QObject* Sender, int32_t TeilNr, int32_t MerkmalNr, int32_t GrpNr);
   virtual void NotifyToolBarChange(QObject* Sender);
@@ -314,6 +314,8 @@ class TF_form_level0 : public TF_form_level00 {
   system_rec_t* SystemRecord() const { return p_system_rec; }
   // The graphic handle of the form's nodes and drawing (null for a form without graphic records).
   gr_handle_t* GrHandle() const { return p_gr_handle; }
+  // The drawing context of the form (null for a form without graphic records).
+  gr_handle_ges_t* GrHandleGes() const { return p_gr_handle_ges; }
   // The node whose data a loader form loaded; its forms go when this form goes.
   TTMGNode* DataRoot() const { return DataRootNode; }
   void SetDataRoot(TTMGNode* Node) { DataRootNode = Node; }
@@ -327,17 +329,19 @@ class TF_form_level0 : public TF_form_level00 {
   void SetCanStartCmm(bool Value) { can_start_cmm = Value; }
 
  protected:
-  // State of the form ladder: the levels above and descendant forms use it.
-  bool InAppClosing = false;
-  std::unique_ptr<TAdaptClassDialog> AdaptClass;
-  system_rec_t* p_system_rec = nullptr;
-  system_GUI_rec_t* p_system_GUI_rec = nullptr;
-  DB_text_t* p_DB_text = nullptr;
-  gr_handle_ges_t* p_gr_handle_ges = nullptr;  // the form's own (own_gr_handle_ges_) or borrowed
-  gr_handle_t* p_gr_handle = nullptr;          // the form's own (own_gr_handle_) or borrowed
-  QLabel* p_Image = nullptr;                   // shows the screen picture
+  // The records the system record leads to, set together by SetSystemRec.
+  system_GUI_rec_t* SystemGUIRec() const { return p_system_GUI_rec; }
+  DB_text_t* DBText() const { return p_DB_text; }
+  // The form's control adapter (null: none); a replaced one undoes what it did to the form.
+  TAdaptClassDialog* Adapter() const { return AdaptClass.get(); }
+  void SetAdapter(std::unique_ptr<TAdaptClassDialog> Value);
+  // Set while the application closes its MDI children: a closing modal form then resumes no upload.
+  bool IsInAppClosing() const { return InAppClosing; }
+  void SetInAppClosing(bool Value) { InAppClosing = Value; }
+
+  // Plain state of the form ladder that descendants set and read as they need.
+  QLabel* p_Image = nullptr;  // shows the screen picture
   QScrollArea* Image_Scrollbox = nullptr;
-  bool can_start_cmm = true;
   std::string bmp_emf_jpg_file_name;
   bool painting_b = false;
   bool is_child_b = false;
@@ -360,10 +364,6 @@ class TF_form_level0 : public TF_form_level00 {
   bool eventFilter(QObject* watched, QEvent* e) override;
   void FormShow() override;
 
-  TOfficeTab FOfficeTab;
-  bool FArbeitetNochEinEventAb = false;
-  bool FNachAbarbeitenSchliessen = false;
-
  private:
   void InitPlain();
   void InitWithSystem(system_rec_t* SystemRec, bool NewGraphicRecs, void* XyzGrec, gr_ini_t* GrIni,
@@ -381,6 +381,17 @@ class TF_form_level0 : public TF_form_level00 {
   QRect NormalRect() const;
   void DestroyOwned();
 
+  bool InAppClosing = false;
+  std::unique_ptr<TAdaptClassDialog> AdaptClass;
+  system_rec_t* p_system_rec = nullptr;
+  system_GUI_rec_t* p_system_GUI_rec = nullptr;
+  DB_text_t* p_DB_text = nullptr;
+  gr_handle_ges_t* p_gr_handle_ges = nullptr;  // the form's own (own_gr_handle_ges_) or borrowed
+  gr_handle_t* p_gr_handle = nullptr;          // the form's own (own_gr_handle_) or borrowed
+  bool can_start_cmm = true;
+  TOfficeTab FOfficeTab;
+  bool FArbeitetNochEinEventAb = false;
+  bool FNachAbarbeitenSchliessen = false;
   QPointer<TF_form_level0> calvex_parent;
   std::vector<QPointer<TF_form_level0>> child_list;  // forms that name this one their parent
   TTMGNode* DataRootNode = nullptr;

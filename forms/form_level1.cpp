@@ -12,8 +12,8 @@ namespace lorvik {
 
 void Tf_form_level1::SetSystemRec(system_rec_t* S) {
   TF_form_level0::SetSystemRec(S);
-  if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec)
-    ImageListMenueItem = p_system_GUI_rec->P_steuer_GUI_rec->P_MI_Checked_ImageList;
+  if (SystemGUIRec() != nullptr && SystemGUIRec()->P_steuer_GUI_rec)
+    ImageListMenueItem = SystemGUIRec()->P_steuer_GUI_rec->P_MI_Checked_ImageList;
 }
 
 void Tf_form_level1::xMeasureMenueItem(int& aWidth, int&) { aWidth += 28; }
@@ -23,21 +23,21 @@ void Tf_form_level1::xDrawMenueItem(const TMenuItemInfo& item, QPainter& canvas,
 }
 
 int Tf_form_level1::GetCodePageFromLangKey(int32_t key) {
-  if (p_DB_text == nullptr) return 0;
-  int cp = p_DB_text->pDBTextModule ? p_DB_text->pDBTextModule->TM_Codepage_from_key(key, false) : 0;
+  if (DBText() == nullptr) return 0;
+  int cp = DBText()->pDBTextModule ? DBText()->pDBTextModule->TM_Codepage_from_key(key, false) : 0;
   return cp != 0 ? cp : TF_form_level0::GetCodePageFromLangKey(key);
 }
 
 int Tf_form_level1::GetCharSetFromLangKey(int32_t key) {
-  if (p_DB_text == nullptr) return 0;
-  int cs = p_DB_text->pDBTextModule ? p_DB_text->pDBTextModule->TM_CharSet_from_key(key, false) : 0;
+  if (DBText() == nullptr) return 0;
+  int cs = DBText()->pDBTextModule ? DBText()->pDBTextModule->TM_CharSet_from_key(key, false) : 0;
   return cs != 0 ? cs : TF_form_level0::GetCharSetFromLangKey(key);
 }
 
 bool Tf_form_level1::event(QEvent* e) {
-  if (e->type() == FormEventType(FormEventKind::LanguageChange) && form_is_created && p_DB_text != nullptr &&
-      p_DB_text->pDBTextModule)
-    SetDBTextLanguage(p_DB_text, Sprache_key());
+  if (e->type() == FormEventType(FormEventKind::LanguageChange) && form_is_created && DBText() != nullptr &&
+      DBText()->pDBTextModule)
+    SetDBTextLanguage(DBText(), Sprache_key());
   return TF_form_level0::event(e);
 }
 
@@ -78,8 +78,8 @@ void Tf_form_level1::ReplaceButtonControl(QAbstractButton* Old, QAbstractButton*
   ReplaceCommon(Old, New, bounds);
   connect(New, &QAbstractButton::clicked, Old, &QAbstractButton::clicked);
   connect(New, &QAbstractButton::toggled, Old, &QAbstractButton::toggled);
-  if (AdaptClass != nullptr) {
-    AdaptClass->AdaptButtonControl(New);
+  if (Adapter() != nullptr) {
+    Adapter()->AdaptButtonControl(New);
   }
 }
 
