@@ -13,6 +13,8 @@
 
 #define LORVIK_LOCALE_BOUND \
   [[deprecated("a locale-bound number conversion: use platform/os/number_text.h or core/format.h")]]
+// Declarations only, never calls: each repeats the C library's declaration with the attribute, so
+// that a call anywhere in product code warns (and fails the sanitizer build).
 extern "C" {
 LORVIK_LOCALE_BOUND double strtod(const char*, char**) noexcept;
 LORVIK_LOCALE_BOUND float strtof(const char*, char**) noexcept;

@@ -33,7 +33,8 @@ void NotifyHandledException(const std::source_location& where = std::source_loca
 
 // The boundary where an exception becomes a result code: reports the exception being handled
 // (its class and text) as NotifyHandledException does and returns `code`. Call inside a catch
-// block: `catch (const std::exception&) { return CodeForException(-1); }`. A catch that turns an
+// block: `catch (const std::exception&) { return CodeForException(-1); }` (this call is the report,
+// so such a catch keeps its reason). A catch that turns an
 // exception into a code without it says why in a "// reason:" comment (scripts/lint checks).
 template <typename Code>
 [[nodiscard]] Code CodeForException(Code code, const std::source_location& where = std::source_location::current()) {
