@@ -515,15 +515,33 @@ TEST_F(VandrelE2E, LongNamesUpToTheJournalLimitAreCreated) {
 // before the database took its name, the hidden file and its journal go, the run ends with -6 and
 // "failed : stopped by <signal>"; after it, the complete database stays and the run ends as a
 // success ("successfully", 0). Either way the command line follows and nothing else is left in the
-// folder. The signals come at several points, the publication step among them (a signal while the
-// program starts, before its action, ends it with nothing begun).
+// folder. The signals come at points the test sees happen, never after a delay: at once (held from
+// the start), once the hidden file exists, once it holds some tables, once the publication syncs
+// it (opened for reading), once the database has its name.
 TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
   const fs::path db = dir / "stopped.mdb", log = dir / "log" / "VANDREL.TXT";
   fs::create_directories(dir / "log");
-  const auto hidden = [&] {
+  const auto hidden_file = [&]() -> fs::path {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
-      if (e.path().filename().string().rfind(".stopped.", 0) == 0) return true;
+      if (e.path().filename().string().rfind(".stopped.", 0) == 0) return e.path();
+    return {};
+  };
+  const auto hidden = [&] { return !hidden_file().empty(); };
+  // The descriptors of the process that name the hidden file, read-only ones alone if asked.
+  const auto holds_hidden = [&](pid_t pid, bool read_only) {
+    std::error_code ec;
+    const fs::path file = fs::canonical(hidden_file(), ec);  // as the descriptor links name it
+    if (ec) return false;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& e : fs::directory_iterator(fds, ec)) {
+      if (fs::read_symlink(e.path(), ec) != file) continue;
+      if (!read_only) return true;
+      std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + e.path().filename().string());
+      std::string key, flags;
+      while (info >> key >> flags)
+        if (key == "flags:" && (std::stoul(flags, nullptr, 8) & O_ACCMODE) == O_RDONLY) return true;
+    }
     return false;
   };
   const auto spawn = [&](const std::string& kind) {
@@ -539,16 +557,8 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
       if (e.path().filename() != "log") fs::remove(e.path());
     fs::remove(log);
   };
-  // How long a whole CACHE run takes here: the signals of the second round fall around its end.
-  clean();
-  const auto started = std::chrono::steady_clock::now();
-  int status = 0;
-  const pid_t first = spawn("CACHE");
-  ASSERT_EQ(::waitpid(first, &status, 0), first);
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  const auto whole = std::chrono::steady_clock::now() - started;
 
-  int stopped_while_building = 0, finished = 0;
+  int stopped_while_building = 0, finished = 0, signalled_at_their_point = 0;
   const auto check = [&](int sig, int wait_status) {
     // A stop while the program starts is handled too: the signal's own status is no outcome.
     ASSERT_FALSE(WIFSIGNALED(wait_status)) << "ended by signal " << WTERMSIG(wait_status);
@@ -576,35 +586,55 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
       EXPECT_TRUE(n == "log") << "left behind: " << n;
     }
   };
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    for (const int wait_ms : {0, 300}) {  // just created, and some tables later
-      SCOPED_TRACE(std::to_string(sig) + " after " + std::to_string(wait_ms) + " ms");
+  struct Point {
+    const char* name;
+    const char* kind;
+    std::function<bool(pid_t)> reached;
+    bool named;  // the database has its name at this point: the run must end as a success
+  };
+  const Point points[] = {
+      {"at once", "DATA", [](pid_t) { return true; }, false},
+      {"hidden file made", "DATA", [&](pid_t) { return hidden(); }, false},
+      {"some tables made", "DATA",
+       [&](pid_t) {
+         std::error_code ec;
+         const fs::path file = hidden_file();
+         return !file.empty() && fs::file_size(file, ec) >= 64 * 1024 && !ec;
+       },
+       false},
+      {"publication syncs the hidden file", "CACHE", [&](pid_t pid) { return holds_hidden(pid, true); }, false},
+      {"database named", "CACHE", [&](pid_t) { return fs::exists(db); }, true},
+  };
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (const Point& point : points) {
+    for (const int sig : signals) {
+      SCOPED_TRACE(std::string(point.name) + ", signal " + std::to_string(sig));
       clean();
-      const pid_t pid = spawn("DATA");
-      while (!hidden() && ::waitpid(pid, &status, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
-      ::kill(pid, sig);
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      const pid_t pid = spawn(point.kind);
+      // Waits for the point or the end of the run; the limit only keeps a hanging run from
+      // hanging the test, it judges no speed.
+      int status = 0;
+      pid_t ended = 0;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+      while (!point.reached(pid) && (ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+             std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+      if (ended == 0) {
+        ::kill(pid, sig);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      }
+      if (ended == 0) ++signalled_at_their_point;
+      // Once named, the database stays whatever comes (check() then wants the success).
+      if (point.named) {
+        EXPECT_TRUE(fs::exists(db)) << "a named database was given up";
+      }
       check(sig, status);
     }
-  }
-  // Around the end of a short run: the signal meets the publication or the steps after it (or
-  // the run has ended, a success as well).
-  for (int tenth = 6; tenth <= 14; ++tenth) {
-    const int sig = tenth % 2 ? SIGINT : SIGTERM;
-    SCOPED_TRACE(std::to_string(tenth) + " tenths of a whole run");
-    clean();
-    const auto at = std::chrono::steady_clock::now() + whole * tenth / 10;
-    const pid_t pid = spawn("CACHE");
-    std::this_thread::sleep_until(at);
-    ::kill(pid, sig);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    check(sig, status);
   }
   EXPECT_GT(stopped_while_building, 0) << "no run was stopped while it built";
   RecordProperty("stopped_while_building", stopped_while_building);
   RecordProperty("finished", finished);
+  RecordProperty("signalled_at_their_point", signalled_at_their_point);
 }
 
 TEST_F(VandrelE2E, CommandLineCases) {
