@@ -299,25 +299,33 @@ TEST(UpdateScriptServer, OracleScriptBeforeAndFrom12) {
 }
 
 
-TEST(UnicodeScriptServer, SqlServer) {
-  dac::TestServer server("MSSQL",
-                         "version 15.0.4153.1\nschema dbo\n"
-                         "CREATE TABLE T (K1 VARCHAR(50) NOT NULL, K2 VARCHAR(10) NOT NULL, N NTEXT NOT NULL, "
-                         "M TEXT, X VARCHAR(8000), B IMAGE, I INT, CONSTRAINT PK_T PRIMARY KEY (K1, K2))\n"
-                         "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\n"
-                         "CREATE UNIQUE INDEX UX ON U (A DESC, C)\n"
-                         "CREATE TABLE W (I INT, D NVARCHAR(20))\n");
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
-                {"CONSTRAINT_NAME"}, {{std::string("PK_T")}});
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'UX'",
-                {"CONSTRAINT_NAME"}, {});
+// The Unicode script of a SQL Server database (its version and tables in the test server's
+// definition), where `key` is the one index name of the two that is a key constraint.
+std::string MSSQLUnicodeScript(const std::string& definition, const std::string& key, const std::string& index) {
+  dac::TestServer server("MSSQL", definition);
+  const std::string ask = "SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = ";
+  server.Answer(ask + "'" + key + "'", {"CONSTRAINT_NAME"}, {{std::string(key)}});
+  server.Answer(ask + "'" + index + "'", {"CONSTRAINT_NAME"}, {});
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
-  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kMSSQLConn, 2, "dbo", file), 0);
+  const int32_t result = WriteUnicodeScript(3, nullptr, kMSSQLConn, 2, "dbo", file);
+  EXPECT_EQ(result, 0);
+  return result == 0 ? ReadFile(file) : std::string();
+}
+
+TEST(UnicodeScriptServer, SqlServer) {
+  const std::string script = MSSQLUnicodeScript(
+      "version 15.0.4153.1\nschema dbo\n"
+      "CREATE TABLE T (K1 VARCHAR(50) NOT NULL, K2 VARCHAR(10) NOT NULL, N NTEXT NOT NULL, "
+      "M TEXT, X VARCHAR(8000), B IMAGE, I INT, CONSTRAINT PK_T PRIMARY KEY (K1, K2))\n"
+      "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\n"
+      "CREATE UNIQUE INDEX UX ON U (A DESC, C)\n"
+      "CREATE TABLE W (I INT, D NVARCHAR(20))\n",
+      "PK_T", "UX");
   // The key is dropped once for its two columns and comes back after the column changes; NOT
   // NULL columns stay NOT NULL.
-  EXPECT_EQ(ReadFile(file),
+  EXPECT_EQ(script,
             "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
             "ALTER TABLE T ALTER COLUMN K1 nvarchar(50) NOT NULL\nGO\n"
             "ALTER TABLE T ALTER COLUMN K2 nvarchar(10) NOT NULL\nGO\n"
@@ -689,22 +697,15 @@ TEST(UpdateScriptServer, LargeTypesFollowTheServerVersion) {
 }
 
 TEST(UnicodeScriptServer, SqlServer2000KeepsItsLargeTypes) {
-  dac::TestServer server("MSSQL",
-                         "version 8.00.2039\nschema dbo\n"
-                         "CREATE TABLE T (K VARCHAR(10) NOT NULL, N NTEXT NOT NULL, M TEXT, P TEXT NOT NULL, B IMAGE, "
-                         "V VARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n"
-                         "CREATE INDEX I_V ON T (V)\n");
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'PK_T'",
-                {"CONSTRAINT_NAME"}, {{std::string("PK_T")}});
-  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = 'I_V'",
-                {"CONSTRAINT_NAME"}, {});
-  server.Install();
-  dac::testing::TempDb dir;
-  std::string file = dir.dir() + "/u.sql";
-  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kMSSQLConn, 2, "dbo", file), 0);
+  const std::string script = MSSQLUnicodeScript(
+      "version 8.00.2039\nschema dbo\n"
+      "CREATE TABLE T (K VARCHAR(10) NOT NULL, N NTEXT NOT NULL, M TEXT, P TEXT NOT NULL, B IMAGE, "
+      "V VARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+      "CREATE INDEX I_V ON T (V)\n",
+      "PK_T", "I_V");
   // NTEXT and IMAGE are the types already; a TEXT column cannot be altered to NTEXT, so its values
   // move to a new column that takes its name. That version drops an index as table.index.
-  EXPECT_EQ(ReadFile(file),
+  EXPECT_EQ(script,
             "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
             "DROP INDEX T.I_V\nGO\n"
             "ALTER TABLE T ALTER COLUMN K nvarchar(10) NOT NULL\nGO\n"

@@ -128,55 +128,62 @@ class TItemHeightStyle : public QProxyStyle {
   QPointer<QComboBox> combo_;
 };
 
-// Tab labels of tab bars drawn by the adapter (the owner-drawn tabs); the tab's shape stays the style's.
-class TTabPainterStyle : public QProxyStyle {
+// A style that hands one control element, drawn with one kind of option, to the adapter; every
+// other element stays the style's.
+template <class Option, QStyle::ControlElement Element>
+class TAdapterPainterStyle : public QProxyStyle {
  public:
-  explicit TTabPainterStyle(TAdaptClass* adapter) : adapter_(adapter) { setObjectName(kPainterName); }
+  explicit TAdapterPainterStyle(TAdaptClass* adapter) : adapter_(adapter) { setObjectName(kPainterName); }
   const TAdaptClass* Adapter() const { return adapter_; }
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
-    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-    if (element != CE_TabBarTabLabel || tab == nullptr || !adapter_) {
+    const auto* given = qstyleoption_cast<const Option*>(option);
+    if (element != Element || given == nullptr || !adapter_) {
       QProxyStyle::drawControl(element, option, painter, widget);
       return;
     }
     painter->save();
-    painter->setBrush(tab->palette.brush(QPalette::Window));
-    painter->setPen(tab->palette.color(QPalette::WindowText));
-    // The handler's rectangle is the tab within its 2-pixel frame; it grows it back.
-    adapter_->DrawTabCaption(*painter, tab->text.toStdString(), tab->rect.adjusted(2, 2, -2, -2),
-                             tab->state.testFlag(State_Selected));
+    Paint(*adapter_, *given, *painter);
     painter->restore();
   }
+
+ protected:
+  virtual void Paint(TAdaptClass& adapter, const Option& option, QPainter& painter) const = 0;
 
  private:
   QPointer<TAdaptClass> adapter_;
 };
 
-// Header sections of a header control drawn by the adapter (the owner-drawn sections). No section
-// painter of its own is given for them, and filling alone would leave every header blank: each
-// section is filled and its caption drawn as a status-bar panel's, aligned as the section says.
-class THeaderPainterStyle : public QProxyStyle {
+// Tab labels of tab bars drawn by the adapter (the owner-drawn tabs); the tab's shape stays the style's.
+class TTabPainterStyle final : public TAdapterPainterStyle<QStyleOptionTab, QStyle::CE_TabBarTabLabel> {
  public:
-  explicit THeaderPainterStyle(TAdaptClass* adapter) : adapter_(adapter) { setObjectName(kPainterName); }
-  const TAdaptClass* Adapter() const { return adapter_; }
-  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                   const QWidget* widget) const override {
-    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
-    if (element != CE_Header || header == nullptr || !adapter_) {  // CE_Header: a whole section
-      QProxyStyle::drawControl(element, option, painter, widget);
-      return;
-    }
-    painter->save();
-    painter->setBrush(header->palette.brush(QPalette::Button));
-    painter->setPen(header->palette.color(QPalette::ButtonText));
-    adapter_->DoDrawStatusBar(*painter, header->text.toStdString(), header->rect,
-                              header->textAlignment & Qt::AlignHorizontal_Mask);
-    painter->restore();
-  }
+  using TAdapterPainterStyle::TAdapterPainterStyle;
 
- private:
-  QPointer<TAdaptClass> adapter_;
+ protected:
+  void Paint(TAdaptClass& adapter, const QStyleOptionTab& tab, QPainter& painter) const override {
+    painter.setBrush(tab.palette.brush(QPalette::Window));
+    painter.setPen(tab.palette.color(QPalette::WindowText));
+    // The handler's rectangle is the tab within its 2-pixel frame; it grows it back.
+    adapter.DrawTabCaption(painter, tab.text.toStdString(), tab.rect.adjusted(2, 2, -2, -2),
+                           tab.state.testFlag(State_Selected));
+  }
+};
+
+// Header sections of a header control drawn by the adapter (the owner-drawn sections), CE_Header
+// being a whole section. No section painter of its own is given for them, and filling alone would
+// leave every header blank: each section is filled and its caption drawn as a status-bar panel's,
+// aligned as the section says.
+class THeaderPainterStyle final : public TAdapterPainterStyle<QStyleOptionHeader, QStyle::CE_Header> {
+ public:
+  using TAdapterPainterStyle::TAdapterPainterStyle;
+
+ protected:
+  void Paint(TAdaptClass& adapter, const QStyleOptionHeader& header, QPainter& painter) const override {
+    painter.setBrush(header.palette.brush(QPalette::Button));
+    painter.setPen(header.palette.color(QPalette::ButtonText));
+    adapter.DoDrawStatusBar(painter, header.text.toStdString(), header.rect,
+                            header.textAlignment & Qt::AlignHorizontal_Mask);
+  }
 };
 
 // A status-bar panel (a label of the bar) painted by the adapter in place of its own painting.
