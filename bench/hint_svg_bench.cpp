@@ -1,7 +1,7 @@
 // Hint texts as SVG attributes: n "#(T)a" spans (2n attributes on one element), n sibling line
 // groups, and the spans again into the element that holds their names, at sizes 100x apart,
-// beside the reference of appending as many attributes of the same names and values straight
-// through pugixml. Prints each fitted exponent (goal 1) and the ratio to the reference at each
+// beside references that append as many attributes of the same names and values straight through
+// pugixml, or set them again on the element that holds them. Prints each fitted exponent (goal 1) and the ratio to the reference at each
 // size. Exits 1 when an exponent of the conversion is over its goal.
 #include <pugixml.hpp>
 
@@ -51,6 +51,11 @@ int Reference(int n) {
   return n;
 }
 
+// The values the spans gave, set again on the attributes in their order: "T" for a textSpan_.
+void SetAgain(pugi::xml_node el) {
+  for (pugi::xml_attribute a : el.attributes()) a.set_value(a.name()[0] == 't' ? "T" : "a");
+}
+
 // Seconds at each size, the best of several runs (the machine is shared), one line per size with
 // its ratio to the reference where one is given, then the fitted exponent against the goal of 1.
 // Returns false when the exponent is over the goal by more than the noise a loaded machine makes.
@@ -90,13 +95,18 @@ int main() {
   ok &= Report("hint text: n \"#(T)a\" spans", sizes, [&](int n) { Convert(spans[index(n)]); }, nullptr, &ref);
   ok &= Report("hint text: n sibling lines of a group", sizes, [&](int n) { Convert(groups[index(n)]); }, nullptr,
                &ref);
-  // names the element held before the call are looked up: convert again into a converted element
+  // names the element held before the call are looked up: convert again into a converted element,
+  // beside the reference of setting every attribute of it again in order
   std::vector<std::unique_ptr<pugi::xml_document>> converted;
   for (const std::string& text : spans) {
     converted.push_back(std::make_unique<pugi::xml_document>());
     ConvertInto(converted.back()->append_child("g"), text);
   }
+  std::vector<double> ref_held;
+  (void)Report("reference: 2n held attributes set in order", sizes,
+               [&](int n) { SetAgain(converted[index(n)]->first_child()); }, &ref_held, nullptr);
   ok &= Report("hint text: n spans again, every name held", sizes,
-               [&](int n) { ConvertInto(converted[index(n)]->first_child(), spans[index(n)]); }, nullptr, &ref);
+               [&](int n) { ConvertInto(converted[index(n)]->first_child(), spans[index(n)]); }, nullptr,
+               &ref_held);
   return ok ? 0 : 1;
 }
