@@ -2,12 +2,12 @@
 
 #include <QImage>
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -403,24 +403,75 @@ std::string UpperAscii(std::string s) {
 void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t CodePage, int32_t& line_count,
                    int32_t& span_count) {
   (void)CodePage;
-  // Every attribute of the element by name, so that setting one costs the same however many the
-  // element has (pugixml looks a name up by walking the attribute list).
-  std::unordered_map<std::string, pugi::xml_attribute> attrs;
-  for (pugi::xml_attribute a : element.attributes()) attrs.try_emplace(a.name(), a);
-  auto set = [&](std::string name, const std::string& value) {
-    auto [it, added] = attrs.try_emplace(std::move(name));
-    if (added) it->second = element.append_attribute(it->first.c_str());
-    it->second.set_value(value.c_str());
+  // The names written are "hintText_<k>" and "textSpan_<k>" for the current span count k, which
+  // never falls, and each "hintText_" raises it: so a name written earlier in this call comes back
+  // only as the last "textSpan_" while k stays. Other names that may come back are those the
+  // element held before: they are sorted by k once and met by a cursor that only moves forward,
+  // so that every name costs the same however many the element holds.
+  static constexpr std::string_view kHintText = "hintText_", kTextSpan = "textSpan_";
+  static_assert(kHintText.size() == kTextSpan.size());
+  struct Held {
+    int32_t k;
+    pugi::xml_attribute a;
+  };
+  struct HeldNames {
+    std::vector<Held> list;
+    size_t at = 0;
+  } held_hint, held_span;
+  for (pugi::xml_attribute a : element.attributes()) {
+    std::string_view held_name(a.name());
+    const bool is_span = held_name.starts_with(kTextSpan);
+    if (!is_span && !held_name.starts_with(kHintText)) continue;
+    held_name.remove_prefix(kTextSpan.size());
+    int32_t k = 0;
+    const char* const held_end = held_name.data() + held_name.size();
+    const auto [read_end, error] = std::from_chars(held_name.data(), held_end, k);
+    if (error != std::errc{} || read_end != held_end) continue;
+    // only the number as it is written can come back ("_07" never does)
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+    if (held_name != std::string_view(digits, static_cast<size_t>(end - digits))) continue;
+    (is_span ? held_span : held_hint).list.push_back({k, a});
+  }
+  for (HeldNames* names : {&held_hint, &held_span}) {
+    const auto by_k = [](const Held& x, const Held& y) { return x.k < y.k; };
+    // stable, so that of a name held twice the first is set, as pugixml's lookup would find
+    if (!std::is_sorted(names->list.begin(), names->list.end(), by_k))
+      std::stable_sort(names->list.begin(), names->list.end(), by_k);
+  }
+  pugi::xml_attribute last_span;
+  int32_t last_span_count = 0;
+  std::string name;
+  auto set = [&](std::string_view prefix, const char* value) {
+    const bool is_span = prefix == kTextSpan;
+    pugi::xml_attribute a;
+    if (is_span && last_span && last_span_count == span_count) {
+      a = last_span;
+    } else {
+      HeldNames& names = is_span ? held_span : held_hint;
+      while (names.at < names.list.size() && names.list[names.at].k < span_count) ++names.at;
+      if (names.at < names.list.size() && names.list[names.at].k == span_count) {
+        a = names.list[names.at].a;
+      } else {
+        char digits[16];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, span_count).ptr;
+        name.assign(prefix).append(digits, static_cast<size_t>(end - digits));
+        a = element.append_attribute(name.c_str());
+      }
+    }
+    a.set_value(value);
+    if (is_span) last_span = a, last_span_count = span_count;
   };
   auto piece = [&](std::string_view p) {
-    set("hintText_" + std::to_string(span_count), SvgTextRefs(std::string(p)));
+    set(kHintText, SvgTextRefs(p).c_str());
     ++span_count;
   };
   const size_t n = text.size();
   const std::string_view all(text);
-  // next_sep[i] / next_close[i]: the first ")(" / "))" at i or after, n when there is none
+  // next_sep[i] / next_close[i]: the first ")(" / "))" at i or after, n when there is none; made
+  // at the first line group, as only groups need them
   std::vector<size_t> next_sep, next_close;
-  if (all.find("#(") != std::string_view::npos) {
+  auto make_tables = [&] {
     next_sep.assign(n + 1, n);
     next_close.assign(n + 1, n);
     for (size_t i = n; i-- > 0;) {
@@ -428,7 +479,7 @@ void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t Code
       next_sep[i] = pair && text[i + 1] == '(' ? i : next_sep[i + 1];
       next_close[i] = pair && text[i + 1] == ')' ? i : next_close[i + 1];
     }
-  }
+  };
   // kText converts text[b, e); kLines is the rest of a line group after "#(L(": its next line,
   // then (kBreakThenLines) a line break and the lines after it.
   enum Kind : uint8_t { kText, kLines, kBreakThenLines };
@@ -442,11 +493,12 @@ void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t Code
     tasks.pop_back();
     if (t.kind == kBreakThenLines) {
       ++span_count;
-      set("textSpan_" + std::to_string(span_count), "CRLF");
+      set(kTextSpan, "CRLF");
       ++line_count;
       t.kind = kLines;
     }
     if (t.kind == kLines) {
+      if (next_sep.empty()) make_tables();
       const size_t q = next_sep[t.b];
       if (q + 2 <= t.e) {
         tasks.push_back({kBreakThenLines, q + 2, t.e});
@@ -468,7 +520,8 @@ void HintTextToSVG(pugi::xml_node element, const std::string& text, int32_t Code
         tasks.push_back({kLines, at, at + S.size() - 4});
         S = {};
       } else if (head == "#(T)" || head == "#(H)" || head == "#(N)") {
-        set("textSpan_" + std::to_string(span_count), std::string(1, head[2]));
+        const char code[2] = {head[2], '\0'};
+        set(kTextSpan, code);
         S.remove_prefix(4);
       } else {
         piece("#(");

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace lorvik {
 namespace {
@@ -213,6 +215,19 @@ TEST(RefGrObjHints, NestedLineGroupsConvertAsNestedCalls) {
   int32_t lines = 1, spans = 0;
   HintTextToSVG(g, "#(T)#(H)a#(N)b", 1252, lines, spans);
   EXPECT_EQ(Xml(g), R"~(<g hintText_1="b" id="7" textSpan_0="H" hintText_0="a" textSpan_1="N"/>)~");
+  // held names out of order, twice, in another spelling of the number; a code after a line break
+  // takes the break's name
+  pugi::xml_document mixed;
+  auto m = mixed.append_child("g");
+  for (const auto& [held_name, value] : std::vector<std::pair<const char*, const char*>>{
+           {"hintText_2", "old2"}, {"textSpan_01", "x"}, {"hintText_0", "old0"}, {"textSpan_3", "old3"}, {"hintText_0", "dup"}})
+    m.append_attribute(held_name).set_value(value);
+  lines = 1, spans = 0;
+  HintTextToSVG(m, "#(T)a#(L(b)(#(N)c))", 1252, lines, spans);
+  EXPECT_EQ(Xml(m), R"~(<g hintText_2="old2" textSpan_01="x" hintText_0="a" textSpan_3="N" hintText_0="dup" )~"
+                    R"~(textSpan_0="T" hintText_1="b" hintText_3="c"/>)~");
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(spans, 4);
   // a group nested deeper than any stack would hold, and a long group of lines
   const int depth = 200000;
   std::string deep;

@@ -4,7 +4,7 @@
 
 namespace lorvik {
 
-std::string SvgTextRefs(const std::string& text) {
+std::string SvgTextRefs(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
   for (char ch : text) {

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lorvik {
 
 // The UTF-8 text with control characters other than TAB, LF and CR dropped, "&" as "&#x26;",
 // then character references for every character from 124 on (invalid UTF-8 as U+FFFD).
-std::string SvgTextRefs(const std::string& text);
+std::string SvgTextRefs(std::string_view text);
 
 }  // namespace lorvik
