@@ -68,7 +68,7 @@ struct DB_text_t {
   int32_t DatabaseType = 0;
   bool MsProvForOra = false;
   std::string DBSchema;
-  std::vector<void*> TextListForms;  // not owned
+  std::vector<void*> TextListForms;  // not owned; forms of forms/, above core
   std::vector<std::string> TextKeyList;
   // Set by the program: the collector of the text keys a form shows (the text-list editor's key
   // list); nil collects nothing.
