@@ -84,7 +84,7 @@ struct global_rec_t {
   std::vector<int32_t> LanguageList;
   std::string path_calvex_ini;
   bool Use_profile = false;
-  void* p_COM_rec = nullptr;  // untyped: the Part defines no COM record; nothing here sets or reads it
+  void* p_COM_rec = nullptr;  // no COM record is defined; nothing here sets or reads it
   bool debug_mode = false;
   bool swap_InMemory = false;
 };
@@ -159,11 +159,11 @@ struct sys_B_rec_t {
   bool Deactivate_MM_ohne_Werte = false, Po_comp_mode = false;
   int32_t Po_merkmal_nr_zusatzdaten = 0;
   bool tool_change_save = false;
-  // Instrument and alarm records: untyped in the Part and unused here.
+  // Instrument and alarm records: no types are defined for them; unused here.
   void *p_rb_inst_rec = nullptr, *p_as_inst_rec = nullptr, *p_pc_inst_rec = nullptr,
        *p_pc_onlinealarm_rec = nullptr;
   onlinealarm_settings_rec_t onlinealarm_settings_rec;
-  void *p_gc_inst_rec = nullptr, *p_rg_inst_rec = nullptr;  // untyped in the Part; unused here
+  void *p_gc_inst_rec = nullptr, *p_rg_inst_rec = nullptr;  // no types are defined for them; unused here
   uint8_t SAP_PrueflosRead = 0;
   std::string SAP_CurrentPrueflos;
   int32_t SAP_CurrentPrueflosKey = 0;
@@ -242,7 +242,7 @@ struct sys_B_rec_t {
   DBLesenKonfRechte_rec_t DBLesenKonfRechte_rec;
   SysKonfigRechte_rec_t SysKonfigRechte_rec;
   bool AM_WRITE_EVENTS = false;
-  void* F_AlarmValues_Viewer = nullptr;  // a viewer form of the family's programs (untyped in the Part); unused here
+  void* F_AlarmValues_Viewer = nullptr;  // a viewer form of the family's programs (no type is defined for it); unused here
   bool SaveToDataServer = false, SortTMGAfterLoadScript_active = false;
   std::string SortTMGAfterLoadScript_filename;
   bool UseLanguageDateTimeFormat = false;
@@ -279,11 +279,11 @@ struct system_rec_t {
   sys_B_rec_t* P_sys_rec = nullptr;
   steuer_B_rec_t* P_steuer_rec = nullptr;
   DB_text_t* p_DB_text = nullptr;
-  void* p_grafik_cache_rec = nullptr;  // untyped in the Part; nothing here sets or reads it
+  void* p_grafik_cache_rec = nullptr;  // no type is defined for it; nothing here sets or reads it
   DataBase_Rec_t *P_DataBase_Rec = nullptr, *P_MoniDB_Rec = nullptr;
   ConfigDB_rec_t* p_ConfigDB_Rec = nullptr;
   uint64_t TicksInitDatabase = 0, TicksInitConfigDB = 0, TicksOf3Threads = 0;
-  // Records of the hosting programs: untyped in the Part, or their types live above core
+  // Records of the hosting programs: no type is defined for them, or it lives above core
   // (kernel_data_rec_t in datamodel/); nothing here sets or reads them.
   void *P_Eingabe_rec = nullptr, *p_kernel_data_rec = nullptr, *P_Tiberon_in_rec = nullptr,
        *p_CMM_config_rec = nullptr, *p_AVV_config_rec = nullptr, *p_StationTimer_Rec = nullptr,
@@ -293,7 +293,7 @@ struct system_rec_t {
        *p_GLM_config_rec = nullptr, *p_REG_config_rec = nullptr,
        *p_ProcManSett_rec = nullptr;
   global_rec_t* p_global_rec = nullptr;
-  // Handler slots of the hosting programs: untyped in the Part; nothing here sets or reads them.
+  // Handler slots of the hosting programs: no types are defined for them; nothing here sets or reads them.
   void *Datahandler = nullptr, *AlarmHandler = nullptr,
        *MerkmalParserList = nullptr, *DBSynchHandler = nullptr, *ImportDispatcher = nullptr,
        *NonVCLDataImporter = nullptr, *DownloadController = nullptr,
@@ -308,7 +308,7 @@ struct system_rec_t {
   DoActionFunc_t DoAction;
   DataSourceCloseProc_t OnDataSourcesClose;
   std::string LOGHintList, webupdate_param, prestart_param, dbupdate_param;
-  // Objects of the hosting programs: untyped in the Part; nothing here sets or reads them.
+  // Objects of the hosting programs: no types are defined for them; nothing here sets or reads them.
   void *SmileyIndexList = nullptr, *CustomSymbolConfig = nullptr,
        *CalculatedExpressions = nullptr, *ListSearchFilterCollection = nullptr,
        *GraphicStyleSheetCollection = nullptr, *GraphicInfoKonfigCollection = nullptr,
@@ -316,7 +316,7 @@ struct system_rec_t {
   // Receiver of the lost and restored notifications of the connections made for this program.
   TConnTXTModulBasis* ConnTXTModul = nullptr;
   std::string FDDBConnectionsIni;
-  // Untyped in the Part; nothing here sets or reads them.
+  // No types are defined for them; nothing here sets or reads them.
   void *IPython = nullptr, *IPythonX = nullptr, *IPythonContainer = nullptr,
        *GraphicCaptionsCollection = nullptr, *p_tmp_rw_settings = nullptr,
        *p_tmp_rw_compr_ctrl = nullptr, *lib_obj = nullptr;

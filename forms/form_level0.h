@@ -402,7 +402,7 @@ class TF_form_level0 : public TF_form_level00 {
   bool painting_b = false;
   bool SaveConfigOnClose = false;
   std::function<void(const std::string&)> SetConfigProc;
-  void* RefObject = nullptr;  // the object the configuration belongs to: untyped in the Part
+  void* RefObject = nullptr;  // the object the configuration belongs to, of any type
   int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
   std::function<void(TF_form_level0*)> OnFormMove;
   std::unique_ptr<TAdaptClassDialog> AdaptClass;
@@ -423,7 +423,7 @@ class TF_form_level0 : public TF_form_level00 {
   QTimer* FAppEvents = nullptr;
   gr_ini_t* fp_form_gr_ini = nullptr;
   graf_rec_t* fp_form_graf_rec = nullptr;
-  void* fp_form_xyz_grec = nullptr;  // borrowed; the Part gives the further settings no type
+  void* fp_form_xyz_grec = nullptr;  // borrowed; no type is defined for the further settings
   // The graphic handles the form made itself (p_gr_handle_ges and p_gr_handle then point here).
   std::unique_ptr<gr_handle_ges_t> own_gr_handle_ges_;
   std::unique_ptr<gr_handle_t> own_gr_handle_;
