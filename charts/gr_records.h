@@ -233,7 +233,7 @@ struct gr_handle_ges_t {
   std::string clipboard_str;
   bool TransferGrafikInfo = false;
   std::shared_ptr<void> DetailedGrafikInfo;  // the graphic-info transfer object
-  void* VDA5_GrCtrl = nullptr;
+  void* VDA5_GrCtrl = nullptr;  // no type is defined for it; nothing here sets or reads it
   int32_t StyleSheetId = 0;
   std::shared_ptr<void> EmbeddedGrImages;
 
@@ -306,6 +306,7 @@ struct gr_handle_t {
   int32_t AusgabepunktFeldArtOut = 0;
   int64_t AusgabepunktFeldOut = 0;
   int32_t AusgabepunktOut = 0, AusgabepunktSukeyOut = 0;
+  // No types are defined for them; nothing here sets or reads them.
   void* PSR = nullptr;
   void *p_achsen_li = nullptr, *p_achsen_re = nullptr, *p_achsen_ob = nullptr,
        *p_achsen_un = nullptr;

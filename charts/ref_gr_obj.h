@@ -74,7 +74,7 @@ struct sub_form_rec_t {
   int32_t FesteMerkmale = 0, pvGrafSaveVers = 0;
   std::string Filename;
   std::unique_ptr<ausgabe_rec_t> p_ausgabe_rec;  // owned
-  void* PtrZusParam = nullptr;                   // not owned
+  void* PtrZusParam = nullptr;                   // not owned; no type is defined for it; unused here
   bool Modified = false;
 };
 using TSubFormList = std::vector<std::unique_ptr<sub_form_rec_t>>;

@@ -205,7 +205,7 @@ struct bench_nio_werte_auft_list_rec_t {
 struct benchmark_rec_t {
   int32_t anz_cwerte = 0, anz_cwerte2 = 0;
   std::string Aufteilung;
-  void* p_BenchmUnterteilung = nullptr;  // not owned
+  void* p_BenchmUnterteilung = nullptr;  // not owned; no type is defined for it; unused here
   std::vector<benchmark_list_rec_t> benchmark_array;
   int32_t anz_nio_werte = 0, anz_nio_werte2 = 0;
   std::vector<bench_nio_werte_auft_list_rec_t> anz_nio_werte_aufget;
@@ -220,7 +220,7 @@ struct events_list_rec_t {
 struct events_rec_t {
   int32_t anz_cwerte = 0;
   std::string Aufteilung;
-  void* p_BenchmUnterteilung = nullptr;  // not owned
+  void* p_BenchmUnterteilung = nullptr;  // not owned; no type is defined for it; unused here
   std::vector<events_list_rec_t> events_array;
 };
 
@@ -283,7 +283,7 @@ void FreeAlarmListRec(std::unique_ptr<Alarm_list_rec_t>& rec);
 struct gr_list_mm_rec_t {
   TTMGNode *P_TMGNode = nullptr, *P_TMGNode_y = nullptr, *P_TMGNode_z = nullptr;  // not owned
   int32_t WertNr = 0, WertNrPrev = 0;
-  void* MO = nullptr;
+  void* MO = nullptr;  // copied along; no type is defined for it
   std::unique_ptr<boxplot_list_rec_t> p_data_boxplot;
   std::unique_ptr<cwert_list_rec_t> p_data_cwert;
   std::unique_ptr<gc_t2_t3_list_rec_t> p_data_gc_t2_t3;

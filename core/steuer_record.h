@@ -60,7 +60,7 @@ struct steuer_B_rec_t {
   bool NullDateVorhanden = false;
   std::unique_ptr<TDuplCountStringListContainer> DuplCountStringListContainer;
   int32_t MaxOutPutCount = 0;
-  void* LastCountedChar = nullptr;
+  void* LastCountedChar = nullptr;  // no type is defined for it; nothing here sets or reads it
   Owned<TWerteKFeldList> WerteKFeldList, DBO_ZD_SortOrder;
   Owned<TKFeldList> TeilSollKFeldList, MerkmalSollKFeldList;
   Owned<TSollFelderFilterList> MMSollFelderFilterList;
@@ -75,10 +75,10 @@ struct steuer_B_rec_t {
   Owned<TAlarmRangfolgeList> AlarmRangfolgeList;
   Owned<TAlarmColorList> AlarmColorListAW;
   Owned<TAlarmGroups> AlarmGroups;
-  void* p_rs232DefIni = nullptr;
+  void* p_rs232DefIni = nullptr;  // no type is defined for it; nothing here sets or reads it
   bool UseCharsOfGroup = false;
   uint8_t Server_DoSortGrafikList = 0;
-  void* Ablaufsteuerung = nullptr;
+  void* Ablaufsteuerung = nullptr;  // no type is defined for it; nothing here sets or reads it
   Owned<void> AlarmStateController;
   IdentPruefung_rec_t IdentPruefung_rec;
   PruefauftragCfg_rec_t PruefauftragCfg_rec;
@@ -87,7 +87,7 @@ struct steuer_B_rec_t {
   double DTLastAccessStarted = 0, DTLastAccessFinalized = 0, DTLastScan = 0;
   int32_t PendingDoActionCounter = 0;
   std::unique_ptr<TVDA5ReihenfolgeList> VDA5Reihenfolge4DisplayList;
-  void* ImageListObj = nullptr;
+  void* ImageListObj = nullptr;  // no type is defined for it; nothing here sets or reads it
   bool goAutoCalcLM = false, goEvalAuxMM = false, creatingAuxMM = false,
        goProjTreeChange = false, goProjTreeChanging = false, Italy_Outlier_Eliminator = false;
   double Italy_Outlier_Eliminator_c = 0, Italy_Outlier_Eliminator_d = 0;

@@ -68,7 +68,7 @@ struct DB_text_t {
   int32_t DatabaseType = 0;
   bool MsProvForOra = false;
   std::string DBSchema;
-  std::vector<void*> TextListForms;  // not owned
+  std::vector<void*> TextListForms;  // not owned; forms of forms/, above core
   std::vector<std::string> TextKeyList;
   // Set by the program: the collector of the text keys a form shows (the text-list editor's key
   // list); nil collects nothing.
@@ -84,7 +84,7 @@ struct global_rec_t {
   std::vector<int32_t> LanguageList;
   std::string path_calvex_ini;
   bool Use_profile = false;
-  void* p_COM_rec = nullptr;
+  void* p_COM_rec = nullptr;  // no COM record is defined; nothing here sets or reads it
   bool debug_mode = false;
   bool swap_InMemory = false;
 };
@@ -138,6 +138,7 @@ struct sys_B_rec_t {
       Sys_Mail_PassWort, AdressBook, Sys_Mail_SSLConf;
   std::string ini_file_path;
   bool Debug_Mode = false;
+  // A TLORVIKPrinter (forms/, above core) made and freed by forms/lorvik_printer.h's Get/FreeSettingsPrinter.
   void* Printer = nullptr;
   bool teil_mm_wechsel = false;
   std::string AltAlarmConfigName, tmp_name_x;
@@ -158,10 +159,11 @@ struct sys_B_rec_t {
   bool Deactivate_MM_ohne_Werte = false, Po_comp_mode = false;
   int32_t Po_merkmal_nr_zusatzdaten = 0;
   bool tool_change_save = false;
+  // Instrument and alarm records: no types are defined for them; unused here.
   void *p_rb_inst_rec = nullptr, *p_as_inst_rec = nullptr, *p_pc_inst_rec = nullptr,
        *p_pc_onlinealarm_rec = nullptr;
   onlinealarm_settings_rec_t onlinealarm_settings_rec;
-  void *p_gc_inst_rec = nullptr, *p_rg_inst_rec = nullptr;
+  void *p_gc_inst_rec = nullptr, *p_rg_inst_rec = nullptr;  // no types are defined for them; unused here
   uint8_t SAP_PrueflosRead = 0;
   std::string SAP_CurrentPrueflos;
   int32_t SAP_CurrentPrueflosKey = 0;
@@ -240,7 +242,7 @@ struct sys_B_rec_t {
   DBLesenKonfRechte_rec_t DBLesenKonfRechte_rec;
   SysKonfigRechte_rec_t SysKonfigRechte_rec;
   bool AM_WRITE_EVENTS = false;
-  void* F_AlarmValues_Viewer = nullptr;
+  void* F_AlarmValues_Viewer = nullptr;  // a viewer form of the family's programs (no type is defined for it); unused here
   bool SaveToDataServer = false, SortTMGAfterLoadScript_active = false;
   std::string SortTMGAfterLoadScript_filename;
   bool UseLanguageDateTimeFormat = false;
@@ -256,10 +258,10 @@ struct sys_B_rec_t {
 // The arguments of a request to the hosting program: the sender, the action and three numbers,
 // then up to seven pointers whose meaning the action gives (nil when unused).
 struct DoActionArgs_t {
-  void* Sender = nullptr;
+  void* Sender = nullptr;  // the calling component, a QObject: core links no Qt
   int32_t Action = 0;
   int32_t Param1 = 0, Param2 = 0, Param3 = 0;
-  void* P[7] = {};
+  void* P[7] = {};  // untyped: each action gives its own meaning
 };
 using DoActionFunc_t = std::function<int(const DoActionArgs_t& args)>;
 using DataSourceCloseProc_t = std::function<void()>;
@@ -277,10 +279,12 @@ struct system_rec_t {
   sys_B_rec_t* P_sys_rec = nullptr;
   steuer_B_rec_t* P_steuer_rec = nullptr;
   DB_text_t* p_DB_text = nullptr;
-  void* p_grafik_cache_rec = nullptr;
+  void* p_grafik_cache_rec = nullptr;  // no type is defined for it; nothing here sets or reads it
   DataBase_Rec_t *P_DataBase_Rec = nullptr, *P_MoniDB_Rec = nullptr;
   ConfigDB_rec_t* p_ConfigDB_Rec = nullptr;
   uint64_t TicksInitDatabase = 0, TicksInitConfigDB = 0, TicksOf3Threads = 0;
+  // Records of the hosting programs: no type is defined for them, or it lives above core
+  // (kernel_data_rec_t in datamodel/); nothing here sets or reads them.
   void *P_Eingabe_rec = nullptr, *p_kernel_data_rec = nullptr, *P_Tiberon_in_rec = nullptr,
        *p_CMM_config_rec = nullptr, *p_AVV_config_rec = nullptr, *p_StationTimer_Rec = nullptr,
        *p_Converter_config_rec = nullptr,
@@ -289,6 +293,7 @@ struct system_rec_t {
        *p_GLM_config_rec = nullptr, *p_REG_config_rec = nullptr,
        *p_ProcManSett_rec = nullptr;
   global_rec_t* p_global_rec = nullptr;
+  // Handler slots of the hosting programs: no types are defined for them; nothing here sets or reads them.
   void *Datahandler = nullptr, *AlarmHandler = nullptr,
        *MerkmalParserList = nullptr, *DBSynchHandler = nullptr, *ImportDispatcher = nullptr,
        *NonVCLDataImporter = nullptr, *DownloadController = nullptr,
@@ -303,6 +308,7 @@ struct system_rec_t {
   DoActionFunc_t DoAction;
   DataSourceCloseProc_t OnDataSourcesClose;
   std::string LOGHintList, webupdate_param, prestart_param, dbupdate_param;
+  // Objects of the hosting programs: no types are defined for them; nothing here sets or reads them.
   void *SmileyIndexList = nullptr, *CustomSymbolConfig = nullptr,
        *CalculatedExpressions = nullptr, *ListSearchFilterCollection = nullptr,
        *GraphicStyleSheetCollection = nullptr, *GraphicInfoKonfigCollection = nullptr,
@@ -310,6 +316,7 @@ struct system_rec_t {
   // Receiver of the lost and restored notifications of the connections made for this program.
   TConnTXTModulBasis* ConnTXTModul = nullptr;
   std::string FDDBConnectionsIni;
+  // No types are defined for them; nothing here sets or reads them.
   void *IPython = nullptr, *IPythonX = nullptr, *IPythonContainer = nullptr,
        *GraphicCaptionsCollection = nullptr, *p_tmp_rw_settings = nullptr,
        *p_tmp_rw_compr_ctrl = nullptr, *lib_obj = nullptr;

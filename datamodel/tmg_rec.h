@@ -144,13 +144,13 @@ struct TMG_rec_t {
   uint8_t MessungsArt = 0;
   bool Locked = false;
   AutoSelectInfo_t AutoSelectInfo;
-  void* PSR = nullptr;
+  void* PSR = nullptr;  // kept for the callers, who alone know its type
   bool OhneUrwerte = false;
   bool SaveFilterActiv = false;
   int32_t FilterWertNrAnf = 0;
   int32_t FilterWertNrEnd = 0;
-  void* pFormDesRef = nullptr;
-  void* FunctionalChar = nullptr;
+  void* pFormDesRef = nullptr;  // kept for the callers, who alone know its type
+  void* FunctionalChar = nullptr;  // no type is defined for the functional characteristic data
   int32_t WerteZaehler = 0;
   int32_t StichprobenZaehler = 0;
   int32_t WiederholungWert = 0;

@@ -127,6 +127,7 @@ struct DataBase_Rec_t {
   std::unique_ptr<TRefreshTimer> RefreshTimer;
   int32_t K1998Size = 255, K2998Size = 255;
   int32_t UserLockLength = 0;
+  // String lists (TStringList lives in datainterface/, above db); nothing here sets or reads them.
   void *INFO_EMAIL_CHANGE_LIST = nullptr, *INFO_EMAIL_CHANGE_LIST2 = nullptr, *INFO_EMAIL_CHANGE_LISTNP = nullptr;
   bool Func_Q_TO_NUMBER_Exists = false;
   bool WVIsUnicode = false;

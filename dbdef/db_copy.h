@@ -265,7 +265,7 @@ class TDB_Copy {
   std::unique_ptr<TLORVIKStoredProc> Dest_WVInsertProc;
 
   // --- fields the comparison and the scripts read or set
-  void* Owner = nullptr;
+  void* Owner = nullptr;  // the dialog boxes' owner, a QObject as ShowDialogBox takes it: untyped there
   system_rec_t* p_system_rec = nullptr;
   DataBase_Rec_t* p_destdatabase_rec = nullptr;  // destination session of the value copy; closed by the destructor
   bool Use_System_Rec_SourceConnect = false;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QMdiArea>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -251,8 +252,9 @@ class ProbeForm : public Tf_form_level1 {
   using Tf_form_level1::Adapter;
   using Tf_form_level1::bmp_emf_jpg_file_name;
   using Tf_form_level1::IsInAppClosing;
-  using Tf_form_level1::p_Image;
-  using Tf_form_level1::painting_b;
+  using Tf_form_level1::ImageLabel;
+  using Tf_form_level1::SetImageLabel;
+  using Tf_form_level1::SetPainting;
   using Tf_form_level1::SetAdapter;
   using Tf_form_level1::SetInAppClosing;
   std::vector<std::string> calls;
@@ -350,7 +352,7 @@ TEST(FormKeys, NavigationKeysByModifier) {
     if (c.call != nullptr) EXPECT_EQ(p.form->calls, std::vector<std::string>{c.call});
     else EXPECT_TRUE(p.form->calls.empty());
     p.form->calls.clear();
-    p.form->painting_b = true;
+    p.form->SetPainting(true);
     QTest::keyClick(p.form.get(), static_cast<Qt::Key>(c.key), c.mods);
     EXPECT_TRUE(p.form->calls.empty());  // nothing moves while painting
   }
@@ -642,6 +644,78 @@ TEST(FormTextKeys, TheFormsLookupsFillItsKeyList) {
   (void)GetDBText(&env.text, 2, 23581, 1);  // no form left to collect into
 }
 
+// A level-0 form that counts the configurations it passes.
+class ConfigForm : public TF_form_level0 {
+ public:
+  using TF_form_level0::TF_form_level0;
+  using TF_form_level0::SetConfigTarget;
+  using TF_form_level0::SetIndivCaption;
+  using TF_form_level0::SetSaveConfigOnClose;
+  using TF_form_level0::SavesConfigOnClose;
+  void PassConfig() override { ++passed; }
+  int passed = 0;
+};
+
+// Closing passes the configuration when a procedure and its object are both set, and once when a
+// save on close was asked for.
+TEST(FormClose, PassesTheConfigurationToASetTarget) {
+  QtTestApp();
+  system_rec_t sys_rec;
+  sys_B_rec_t sys;
+  sys_rec.P_sys_rec = &sys;
+  int object = 0;
+  const auto proc = [](const std::string&) {};
+  struct Case {
+    const char* name;
+    bool proc, object, save;
+    int passed_after_two_closes;
+  };
+  const Case cases[] = {
+      {"nothing set", false, false, false, 0},
+      {"procedure and object", true, true, false, 2},
+      {"procedure alone", true, false, false, 0},
+      {"object alone", false, true, false, 0},
+      {"save on close", false, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigForm form(nullptr, &sys_rec, false, nullptr, nullptr, nullptr);
+    form.SetConfigTarget(c.proc ? std::function<void(const std::string&)>(proc) : nullptr,
+                         c.object ? &object : nullptr);
+    form.SetSaveConfigOnClose(c.save);
+    TCloseAction action = TCloseAction::caHide;
+    form.FormClose(&form, action);
+    EXPECT_FALSE(form.SavesConfigOnClose());
+    form.FormClose(&form, action);
+    EXPECT_EQ(form.passed, c.passed_after_two_closes);
+  }
+}
+
+// An individual caption replaces the graphic record's on a language change while its group and
+// key are set; the move handler hears of moves once the form is built.
+TEST(FormCaption, AnIndividualCaptionTakesOverOnALanguageChange) {
+  FormTestEnv env({"INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (2, 4100, 0, 'Regelkarte')",
+                   "INSERT INTO GER (TXTGROUP, TXTKEY, TXTSUBKEY, TXTSINGULAR) VALUES (5, 300, 1, 'Eigene')"});
+  graf_rec_t graf;
+  graf.KeyInfo.text_group = 2;
+  graf.KeyInfo.text_key = 4100;
+  ConfigForm form(nullptr, &env.rec, true, nullptr, nullptr, &graf);
+  form.sprach_wechsel(&form, 49);
+  EXPECT_EQ(form.GetCxCaption(), "Regelkarte");
+  form.SetIndivCaption(5, 300, 1, 0);
+  form.sprach_wechsel(&form, 49);
+  EXPECT_EQ(form.GetCxCaption(), "Eigene");
+  form.SetIndivCaption(0, 300, 1, 0);  // no group: the graphic record's caption again
+  form.sprach_wechsel(&form, 49);
+  EXPECT_EQ(form.GetCxCaption(), "Regelkarte");
+
+  int moves = 0;
+  form.SetOnFormMove([&](TF_form_level0* f) { moves += f == &form ? 1 : 100; });
+  QMoveEvent move(QPoint(10, 20), QPoint(0, 0));
+  QCoreApplication::sendEvent(&form, &move);
+  EXPECT_EQ(moves, 1);
+}
+
 struct TreeProbe : Probe {
   MainTree tree;
   TreeProbe() {
@@ -802,7 +876,7 @@ TEST(FormDestruction, ChildFormsGoBeforeTheirMdiParent) {
 
 TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   Probe p;
-  p.form->p_Image = new QLabel(p.form.get());
+  p.form->SetImageLabel(new QLabel(p.form.get()));
   p.form->resize(40, 30);
   QImage before(4, 4, QImage::Format_RGB32);
   QtCanvas beforeCanvas(before);
@@ -823,15 +897,15 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
   p.form->GrHandleGes()->out_art = 0;
   p.form->Paint_ges(p.form.get());
   EXPECT_EQ(p.form->ScreenImage().pixelColor(5, 5), QColor(255, 0, 0));
-  EXPECT_EQ(p.form->p_Image->pixmap().size(), QSize(40, 30));
+  EXPECT_EQ(p.form->ImageLabel()->pixmap().size(), QSize(40, 30));
 
   // That one form keeps its picture's own width, whatever the frame or the last bitmap.
   p.form->setObjectName(QStringLiteral("F_cx_mdi"));
-  p.form->p_Image->resize(25, 30);
+  p.form->ImageLabel()->resize(25, 30);
   p.form->resize(60, 30);
   p.form->Paint_ges(p.form.get());
   EXPECT_EQ(p.form->ScreenImage().size(), QSize(25, 30));
-  EXPECT_EQ(p.form->p_Image->width(), 25);
+  EXPECT_EQ(p.form->ImageLabel()->width(), 25);
 
   SetGrHandleGesCanvas(*p.form->GrHandleGes(), nullptr);
 }
@@ -840,7 +914,7 @@ TEST(FormOutput, BitmapAndJpegFilesScreenAndRestoredState) {
 // still delivers that output whole.
 TEST(FormOutput, ForeignCanvasInsideAPendingOutput) {
   Probe p;
-  p.form->p_Image = new QLabel(p.form.get());
+  p.form->SetImageLabel(new QLabel(p.form.get()));
   p.form->resize(40, 30);
   p.form->nest_foreign = true;
   const std::string file = std::string(LORVIK_BINARY_DIR) + "/form_nested.bmp";
@@ -858,7 +932,7 @@ TEST(FormOutput, ForeignCanvasInsideAPendingOutput) {
 // the clipboard; a failed write or the Windows metafile leave the screen state and no file.
 TEST(FormOutput, SvgMetafileAndClipboard) {
   Probe p;
-  p.form->p_Image = new QLabel(p.form.get());
+  p.form->SetImageLabel(new QLabel(p.form.get()));
   p.form->resize(40, 30);
   p.form->draw_line = true;
   QImage before(4, 4, QImage::Format_RGB32);
@@ -921,7 +995,7 @@ TEST(FormOutput, FileKindsNeverWriteThroughALink) {
   const lorvik::testing::TestFolder folder;
   const std::filesystem::path dir = folder.path();
   Probe p;
-  p.form->p_Image = new QLabel(p.form.get());
+  p.form->SetImageLabel(new QLabel(p.form.get()));
   p.form->resize(40, 30);
   p.form->draw_line = true;
   gr_handle_ges_t& ctx = *p.form->GrHandleGes();
@@ -948,7 +1022,7 @@ TEST(FormOutput, PrintKindsReachThePrinter) {
   const std::filesystem::path dir = folder.path();
   for (int kind : {31, 32, 33}) {
     Probe p;
-    p.form->p_Image = new QLabel(p.form.get());
+    p.form->SetImageLabel(new QLabel(p.form.get()));
     p.form->resize(40, 30);
     p.form->draw_line = true;
     p.sys.konf_printer_rec.Out_art = kind;
@@ -1491,7 +1565,7 @@ TEST(FormMoves, StudiesKeepTheKindOfTheStartNode) {
 // form's canvas, kind, colours and frame are back afterwards, also when the drawing fails.
 TEST(FormOutput, ForeignCanvasDrawsOnlyThereForEveryKind) {
   Probe p;
-  p.form->p_Image = new QLabel(p.form.get());
+  p.form->SetImageLabel(new QLabel(p.form.get()));
   p.form->resize(40, 30);
   p.sys.konf_printer_rec.Color_art = 1;
   gr_handle_ges_t& ctx = *p.form->GrHandleGes();

@@ -725,6 +725,22 @@ void TF_form_level0::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
+QLabel* TF_form_level0::ImageLabel() const { return p_Image.data(); }
+
+void TF_form_level0::SetImageLabel(QLabel* Label) { p_Image = Label; }
+
+void TF_form_level0::SetConfigTarget(std::function<void(const std::string&)> Proc, void* Object) {
+  SetConfigProc = std::move(Proc);
+  RefObject = Object;
+}
+
+void TF_form_level0::SetIndivCaption(int32_t Group, int32_t Key, int32_t Subkey, int32_t Plural) {
+  IndivCaptGrp = Group;
+  IndivCaptKey = Key;
+  IndivCaptSubkey = Subkey;
+  IndivCaptPlural = Plural;
+}
+
 void TF_form_level0::moveEvent(QMoveEvent* e) {
   TF_form_level00::moveEvent(e);
   if (form_is_created && OnFormMove) OnFormMove(this);

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QTabBar>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/ref_gr_obj.h"
@@ -325,6 +327,8 @@ class TF_form_level0 : public TF_form_level00 {
   const os::Guid& GUID_DataSrc() const { return FGUID_DataSrc; }
   const os::Guid& GUID_Session() const { return FGUID_Session; }
   const os::Guid& GUID_LM_Y() const { return FGUID_LM_Y; }
+  // Told when the window moved (not while the form is being built); empty: nobody.
+  void SetOnFormMove(std::function<void(TF_form_level0*)> Handler) { OnFormMove = std::move(Handler); }
   // Whether this modal form, closing last, lets the CMM handler resume an upload.
   void SetCanStartCmm(bool Value) { can_start_cmm = Value; }
 
@@ -339,21 +343,33 @@ class TF_form_level0 : public TF_form_level00 {
   bool IsInAppClosing() const { return InAppClosing; }
   void SetInAppClosing(bool Value) { InAppClosing = Value; }
 
-  // Plain state of the form ladder that descendants set and read as they need.
-  QLabel* p_Image = nullptr;  // shows the screen picture
+  // The label the screen picture goes to (a child widget of the form, or null): the paint places,
+  // sizes and fills it.
+  QLabel* ImageLabel() const;
+  void SetImageLabel(QLabel* Label);
+  // Set while a descendant paints: the navigation keys then move nothing.
+  bool IsPainting() const { return painting_b; }
+  void SetPainting(bool Value) { painting_b = Value; }
+  // Where closing passes the configuration: PassConfig runs on close when a procedure and its
+  // object are both set, or once when a save on close was asked for.
+  void SetConfigTarget(std::function<void(const std::string&)> Proc, void* Object);
+  const std::function<void(const std::string&)>& ConfigProc() const { return SetConfigProc; }
+  void* ConfigObject() const { return RefObject; }
+  void SetSaveConfigOnClose(bool Value) { SaveConfigOnClose = Value; }
+  bool SavesConfigOnClose() const { return SaveConfigOnClose; }
+  // The text keys of an individual caption; it replaces the graphic record's caption on a language
+  // change while group and key are above 0.
+  void SetIndivCaption(int32_t Group, int32_t Key, int32_t Subkey, int32_t Plural);
+
+  // Plain settings of the form ladder that descendants set and read as they need; the class keeps
+  // no rule about them (it only resets them when it is built).
   QScrollArea* Image_Scrollbox = nullptr;
-  std::string bmp_emf_jpg_file_name;
-  bool painting_b = false;
+  std::string bmp_emf_jpg_file_name;  // the file the file outputs write
   bool is_child_b = false;
   bool SelfClosing_b = false;
   bool CloseQueryHandled = false;
-  bool SaveConfigOnClose = false;
-  std::function<void(const std::string&)> SetConfigProc;
   int32_t SetConfig_SubContext = -1;
-  void* RefObject = nullptr;
-  int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
   QWidget* ProcManForm = nullptr;  // a process-manager form attached by the host; not owned
-  std::function<void(TF_form_level0*)> OnFormMove;  // the window moved (not while being built)
 
  protected:
   bool HandleKeyPress(QKeyEvent* e, bool preview) override;
@@ -382,6 +398,13 @@ class TF_form_level0 : public TF_form_level00 {
   void DestroyOwned();
 
   bool InAppClosing = false;
+  QPointer<QLabel> p_Image;  // borrowed: the descendant's child widget
+  bool painting_b = false;
+  bool SaveConfigOnClose = false;
+  std::function<void(const std::string&)> SetConfigProc;
+  void* RefObject = nullptr;  // the object the configuration belongs to, of any type
+  int32_t IndivCaptGrp = 0, IndivCaptKey = 0, IndivCaptSubkey = 0, IndivCaptPlural = 0;
+  std::function<void(TF_form_level0*)> OnFormMove;
   std::unique_ptr<TAdaptClassDialog> AdaptClass;
   system_rec_t* p_system_rec = nullptr;
   system_GUI_rec_t* p_system_GUI_rec = nullptr;
@@ -400,7 +423,7 @@ class TF_form_level0 : public TF_form_level00 {
   QTimer* FAppEvents = nullptr;
   gr_ini_t* fp_form_gr_ini = nullptr;
   graf_rec_t* fp_form_graf_rec = nullptr;
-  void* fp_form_xyz_grec = nullptr;
+  void* fp_form_xyz_grec = nullptr;  // borrowed; no type is defined for the further settings
   // The graphic handles the form made itself (p_gr_handle_ges and p_gr_handle then point here).
   std::unique_ptr<gr_handle_ges_t> own_gr_handle_ges_;
   std::unique_ptr<gr_handle_t> own_gr_handle_;

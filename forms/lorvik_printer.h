@@ -146,7 +146,7 @@ class TLORVIKPrinter {
   std::string MakePDF;      // converter template
   // Told about printer problems while a job runs (status word, ptr); only with ptr set.
   std::function<void(uint32_t, void*)> ErrorHintOwner;
-  void* ptr = nullptr;
+  void* ptr = nullptr;  // the caller's value handed back to ErrorHintOwner, opaque here
 
   // Starts a job; 1 when it runs, 0 when it could not start (Printing false, Aborted true).
   int32_t BeginDoc();

@@ -81,7 +81,7 @@ struct TastaturStrg_rec_t {
   uint16_t Shift = 0;
   uint16_t Key = 0;
   uint8_t Activ = 0;
-  void* fPVScreen = nullptr;  // a screen object of the layout's user; not owned
+  void* fPVScreen = nullptr;  // a screen object of the layout's user, opaque here; not owned
   rueckgabe_rec_t fkt_rueckgabe_rec;
   rueckgabe_rec_t text_rueckgabe_rec;
   rueckgabe_rec_t grafik_rueckgabe_rec;

@@ -29,14 +29,14 @@ class TDBSynchObject {
 
 // The arguments of init_db, in the order the session start has always taken them.
 struct TInitDbArgs {
-  void* Application = nullptr;                         // 1 owner of the connections (unused here)
+  void* Application = nullptr;                         // 1 owner of the connections (untyped, unused here)
   sys_B_rec_t* sys_B = nullptr;                        // 2 settings (may be null)
   steuer_B_rec_t* steuer_B = nullptr;                  // 3 run control: LoggedOutUsers
   std::unique_ptr<TDBSynchObject>* SynchObject = nullptr;  // 4 freed by close_db
-  void* Window = nullptr;                              // 5 told when synchronisation stops
+  void* Window = nullptr;                              // 5 told when synchronisation stops (opaque to the hook)
   TConnTXTModulBasis* ConnTXTModul = nullptr;          // 6
   std::string ConnectionsIniFile;                      // 7
-  void* Product = nullptr;                             // 8
+  void* Product = nullptr;                             // 8 untyped: only whether it is set counts
   ConfigDB_rec_t* ConfigDB = nullptr;                  // 9
   kernel_data_rec_t* Kernel = nullptr;                 // 10
   DB_text_t* DB_text = nullptr;                        // 11
