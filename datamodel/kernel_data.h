@@ -13,6 +13,7 @@
 #include "datamodel/swap_store.h"
 #include "numerics/stat_records.h"
 #include "platform/os/guid.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -58,7 +59,7 @@ struct Tmp_File_Rec_t {
   int32_t recSize = 0;        // record size of the swap store (mode 1)
   std::mutex CS_Access;
   swap_rec_t* PSwapFile = nullptr;  // mode 1
-  int TmpFile = -1;                 // mode 2: descriptor of a file of records one after the other
+  os::UniqueFd TmpFile;             // mode 2: a file of records one after the other
   // Mode 3: record n (from 1) is entry n - 1, a zlib stream (with header) of the record's bytes.
   std::vector<std::string> zippedData;
 };

@@ -224,7 +224,7 @@ void SetOwnStyle(QWidget* w, QStyle* style) {
   QStyle* old = HasOwnStyle(w) ? w->style() : nullptr;
   style->setParent(w);
   w->setStyle(style);
-  delete old;
+  if (old != nullptr) old->deleteLater();  // the widget may be painting with it
 }
 
 // Back to the application's style; an own style goes with it.
@@ -232,7 +232,7 @@ void ResetOwnStyle(QWidget* w) {
   if (!HasOwnStyle(w)) return;
   QStyle* old = w->style();
   w->setStyle(nullptr);
-  delete old;
+  old->deleteLater();
 }
 
 // A delegate no form has chosen: the combo box's own, or the plain one a view makes itself.
@@ -758,7 +758,7 @@ void TAdaptClass::ResetEvents(QWidget* form) {
   for (auto* bar : form->findChildren<QStatusBar*>())
     for (QLabel* panel : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
       if (TPanelPainter* painter = PanelPainterOf(panel)) {
-        delete painter;
+        delete painter;  // gone now: the repaint below and a later adaptation must not find it
         panel->update();
       }
 }
