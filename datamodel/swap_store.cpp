@@ -32,12 +32,6 @@ bool UsesDictionary(const swap_rec_t* s) {
   return s->swap_InMemory == kSwapModeDictionary || (s->swap_InMemory == kSwapModeArray && s->IsStringRecord);
 }
 
-// Descriptor 0 is the "not yet opened" mark, so an open that returns it moves up.
-int AvoidZero(os::UniqueFd fd) {
-  if (fd.Get() != 0) return fd.Release();
-  return ::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 3);
-}
-
 int EnsureFile(swap_rec_t* s) {
   if (s->swap_file_tried) return s->swap_filehandle.Get();
   s->swap_file_tried = true;
@@ -179,7 +173,7 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
     os::UniqueFd fd(os::OpenExistingNoFollow(FileName));
     if (!fd) return -1;
     if (!os::IsOwnRegularFile(FileName) || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return -1;
-    return AvoidZero(std::move(fd));
+    return fd.Release();
   }
   const size_t slash = FileName.rfind('/');
   const std::string base = slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
@@ -201,7 +195,7 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
     return -1;
   }
   FileName = path;
-  return AvoidZero(std::move(fd));
+  return fd.Release();
 }
 
 int CreateSwap(void* /*GlobalRec*/, swap_rec_t*& Swap, const std::string& Name, int32_t Breite,
@@ -334,7 +328,7 @@ int FlushSwapWindow(swap_rec_t* Swap) {
     Swap->basis_nr = 0;
     Swap->anz_rec_max = 0;
   }
-  if (fd <= 0) return kSwapIoError;
+  if (fd < 0) return kSwapIoError;
   const size_t bytes = static_cast<size_t>(Swap->eff_rec_ram) * Swap->size_of_rec;
   if (!WriteAll(fd, Swap->wert_rec_array_pointer, bytes, Swap->basis_nr * Swap->size_of_rec))
     return kSwapIoError;
@@ -348,7 +342,7 @@ int LoadSwapWindow(swap_rec_t* Swap) {
   const int fd = EnsureFile(Swap);
   if (Swap->basis_nr < 0) Swap->basis_nr = 0;
   const size_t bytes = static_cast<size_t>(Swap->eff_rec_ram) * Swap->size_of_rec;
-  if (fd <= 0 || !ReadAllOrZero(fd, Swap->wert_rec_array_pointer, bytes, Swap->basis_nr * Swap->size_of_rec)) {
+  if (fd < 0 || !ReadAllOrZero(fd, Swap->wert_rec_array_pointer, bytes, Swap->basis_nr * Swap->size_of_rec)) {
     // The window holds no known records now; the next access loads it again.
     Swap->basis_nr = -1;
     Swap->last_nr = 0;

@@ -224,7 +224,7 @@ void SetOwnStyle(QWidget* w, QStyle* style) {
   QStyle* old = HasOwnStyle(w) ? w->style() : nullptr;
   style->setParent(w);
   w->setStyle(style);
-  if (old != nullptr) old->deleteLater();  // the widget may be painting with it
+  if (old != nullptr) old->deleteLater();  // a child of the widget: after this event, or with the widget
 }
 
 // Back to the application's style; an own style goes with it.
@@ -232,7 +232,7 @@ void ResetOwnStyle(QWidget* w) {
   if (!HasOwnStyle(w)) return;
   QStyle* old = w->style();
   w->setStyle(nullptr);
-  old->deleteLater();
+  old->deleteLater();  // a child of the widget: after this event, or with the widget
 }
 
 // A delegate no form has chosen: the combo box's own, or the plain one a view makes itself.

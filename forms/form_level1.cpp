@@ -48,9 +48,10 @@ void Tf_form_level1::ReplaceCommon(QWidget* Old, QWidget* New, const QRect& boun
   QWidget* parent = Old->parentWidget();
   QWidget* before = Old->previousInFocusChain();
   New->setParent(parent);
-  // The layout gives up the item it returns.
-  if (parent != nullptr && parent->layout() != nullptr)
+  if (parent != nullptr && parent->layout() != nullptr) {
+    // The layout gives up the item it returns: ours to free.
     const std::unique_ptr<QLayoutItem> replaced(parent->layout()->replaceWidget(Old, New));
+  }
   New->setGeometry(bounds);
   New->setToolTip(Old->toolTip());
   New->setFocusPolicy(Old->focusPolicy());
