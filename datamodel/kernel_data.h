@@ -76,7 +76,7 @@ struct find_ver_file_t : Tmp_File_Rec_t {};
 
 // The long-text block file the kernel owns: an open file of fixed-size blocks.
 struct long_text_file_t {
-  int FileHandle = -1;
+  int FileHandle = -1;  // names the descriptor; the block file object (kfields) owns and closes it
   int64_t BlockSize = 0;
   int32_t MaxTextLength = 0;  // characters
 };
