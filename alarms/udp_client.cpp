@@ -9,8 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-
-#include "platform/os/unique_fd.h"
+#include <utility>
 
 namespace lorvik {
 
@@ -39,7 +38,7 @@ std::string TUdpClient::PeerText() const {
 
 void TUdpClient::Open() {
   std::lock_guard<std::mutex> lock(lock_);
-  if (fd_ >= 0) return;
+  if (fd_.Valid()) return;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_DGRAM;
@@ -55,41 +54,40 @@ void TUdpClient::Open() {
       continue;
     }
     if (::connect(fd.Get(), a->ai_addr, a->ai_addrlen) == 0) {
-      fd_ = fd.Release();
+      fd_ = std::move(fd);
       break;
     }
     reason = std::strerror(errno);
   }
   freeaddrinfo(found);
-  if (fd_ < 0) throw std::runtime_error("cannot open " + host_ + ":" + port + ": " + reason);
+  if (!fd_) throw std::runtime_error("cannot open " + host_ + ":" + port + ": " + reason);
   started_ = true;
 }
 
 bool TUdpClient::Close() {
   std::lock_guard<std::mutex> lock(lock_);
-  if (fd_ < 0) return false;
-  ::close(fd_);
-  fd_ = -1;
+  if (!fd_) return false;
+  fd_.Reset();
   return true;
 }
 
 bool TUdpClient::IsOpen() const {
   std::lock_guard<std::mutex> lock(lock_);
-  return fd_ >= 0;
+  return fd_.Valid();
 }
 
 TSocketState TUdpClient::State() const {
   std::lock_guard<std::mutex> lock(lock_);
-  if (fd_ >= 0) return ssOpen;
+  if (fd_.Valid()) return ssOpen;
   return started_ ? ssClosed : ssNotStarted;
 }
 
 void TUdpClient::Send(const std::string& bytes) {
   std::lock_guard<std::mutex> lock(lock_);
-  if (fd_ < 0) throw std::runtime_error("socket not open");
+  if (!fd_) throw std::runtime_error("socket not open");
   ssize_t n;
   do {
-    n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    n = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
   } while (n < 0 && errno == EINTR);
   if (n < 0) throw std::runtime_error(std::string("send failed: ") + std::strerror(errno));
   if (static_cast<size_t>(n) != bytes.size()) throw std::runtime_error("datagram cut short");
@@ -98,11 +96,11 @@ void TUdpClient::Send(const std::string& bytes) {
 int TUdpClient::Receive(std::string& datagram, int& error) {
   std::lock_guard<std::mutex> lock(lock_);
   error = 0;
-  if (fd_ < 0) return 0;
+  if (!fd_) return 0;
   char buf[kMaxDatagram];
   ssize_t n;
   do {
-    n = ::recv(fd_, buf, sizeof buf, 0);
+    n = ::recv(fd_.Get(), buf, sizeof buf, 0);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
@@ -115,7 +113,7 @@ int TUdpClient::Receive(std::string& datagram, int& error) {
 
 int TUdpClient::Handle() const {
   std::lock_guard<std::mutex> lock(lock_);
-  return fd_;
+  return fd_.Get();
 }
 
 }  // namespace lorvik

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/os/unique_fd.h"
+
 namespace lorvik {
 
 enum TSocketState : uint8_t { ssNotStarted, ssClosed, ssConnected, ssListening, ssOpen };
@@ -46,7 +48,7 @@ class TUdpClient {
   mutable std::mutex lock_;
   std::string host_;
   int32_t port_ = 0;
-  int fd_ = -1;
+  os::UniqueFd fd_;
   bool started_ = false;
 };
 

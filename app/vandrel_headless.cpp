@@ -172,8 +172,8 @@ bool XClientAccepted(const std::string& display) {
       ::signal(SIGPIPE, SIG_IGN);
       int sink[2];
       if (::pipe2(sink, O_CLOEXEC) == 0) {
-        ::close(sink[0]);
-        ::dup2(sink[1], STDERR_FILENO), ::dup2(sink[1], STDOUT_FILENO);
+        const os::UniqueFd read_end(sink[0]), write_end(sink[1]);
+        ::dup2(write_end.Get(), STDERR_FILENO), ::dup2(write_end.Get(), STDOUT_FILENO);
       }
       struct Connection;
       using Connect = Connection* (*)(const char*, int*);

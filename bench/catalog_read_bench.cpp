@@ -18,6 +18,7 @@
 #include "fileio/sep_fields.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 using namespace lorvik;
 
@@ -71,17 +72,16 @@ double ThroughReader(const std::string& folder, const std::string& path) {
 // customer.
 double Reference(const std::string& folder, const std::string& path, size_t& tokens) {
   std::string out_path;
-  const int fd = os::CreateUniquePrivateFile(folder, "bench_ref_", ".dat", out_path);
-  if (fd < 0) Fail("cannot create the reference file");
+  os::UniqueFd fd(os::CreateUniquePrivateFile(folder, "bench_ref_", ".dat", out_path));
+  if (!fd) Fail("cannot create the reference file");
   const auto start = std::chrono::steady_clock::now();
   std::string bytes;
   {
-    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const os::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (in < 0 || ::fstat(in, &st) != 0) Fail("cannot open the catalog file");
+    if (!in || ::fstat(in.Get(), &st) != 0) Fail("cannot open the catalog file");
     bytes.resize(static_cast<size_t>(st.st_size));
-    if (::read(in, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("cannot read it");
-    ::close(in);
+    if (::read(in.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("cannot read it");
   }
   const auto* d = reinterpret_cast<const uint8_t*>(bytes.data()) + 3;
   const size_t n = bytes.size() - 3;
@@ -101,11 +101,11 @@ double Reference(const std::string& folder, const std::string& path, size_t& tok
   eg_file_rec_t rec = ZeroEntry(4000, 0, 0);
   for (int32_t v = 0; v < kCustomers; ++v) {
     rec.Key2 = v + 1;
-    if (::pwrite(fd, &rec, sizeof rec, static_cast<off_t>(v) * static_cast<off_t>(sizeof rec)) != sizeof rec)
+    if (::pwrite(fd.Get(), &rec, sizeof rec, static_cast<off_t>(v) * static_cast<off_t>(sizeof rec)) != sizeof rec)
       Fail("cannot write the reference file");
   }
   const double s = Seconds(start);
-  ::close(fd);
+  fd.Reset();
   ::unlink(out_path.c_str());
   return s;
 }

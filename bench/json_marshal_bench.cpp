@@ -13,6 +13,7 @@
 
 #include "json/json_marshal.h"
 #include "json/json_unmarshal.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 namespace {
@@ -101,9 +102,10 @@ template <class F>
 SideResult InChild(F&& parse) {
   int fds[2];
   if (pipe(fds) != 0) return {};
+  os::UniqueFd read_end(fds[0]), write_end(fds[1]);
   const pid_t pid = fork();
   if (pid == 0) {
-    close(fds[0]);
+    read_end.Reset();
     {
       std::ofstream clear("/proc/self/clear_refs");
       clear << "5";
@@ -113,13 +115,13 @@ SideResult InChild(F&& parse) {
     const bool ok = parse();
     const double seconds = Seconds(t0);
     const double report[3] = {seconds, static_cast<double>(StatusKb("VmHWM") - start_kb), ok ? 1.0 : 0.0};
-    const ssize_t written = write(fds[1], report, sizeof report);
+    const ssize_t written = write(write_end.Get(), report, sizeof report);
     _exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
   }
-  close(fds[1]);
+  write_end.Reset();
   double report[3] = {0, 0, 0};
-  const ssize_t got = pid > 0 ? read(fds[0], report, sizeof report) : -1;
-  close(fds[0]);
+  const ssize_t got = pid > 0 ? read(read_end.Get(), report, sizeof report) : -1;
+  read_end.Reset();
   int status = 0;
   if (pid <= 0 || waitpid(pid, &status, 0) != pid || got != static_cast<ssize_t>(sizeof report)) return {};
   return {report[0], static_cast<long>(report[1]), report[2] != 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0};

@@ -65,7 +65,7 @@ int main() {
   kernel_data_rec_t kernel;
   kernel.P_teil_rec_file = std::make_unique<teil_rec_file_t>();
   kernel.P_teil_rec_file->memoryMode = kStoreTypedFile;
-  kernel.P_teil_rec_file->TmpFile = ::open((tmpl + "/teil.tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  kernel.P_teil_rec_file->TmpFile.Reset(::open((tmpl + "/teil.tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   auto teil = std::make_unique<teil_rec_t>();
   for (int32_t p = 1; p <= kParts; ++p) {
     InitTeilRec(teil.get());
@@ -80,7 +80,7 @@ int main() {
       a.KeyInfo = &info;
       KFeldOperation(a);
     }
-    if (::pwrite(kernel.P_teil_rec_file->TmpFile, teil.get(), sizeof(teil_rec_t),
+    if (::pwrite(kernel.P_teil_rec_file->TmpFile.Get(), teil.get(), sizeof(teil_rec_t),
                  static_cast<off_t>((p - 1) * sizeof(teil_rec_t))) != ssize_t{sizeof(teil_rec_t)})
       return 1;
   }

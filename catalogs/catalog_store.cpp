@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "catalogs/catalog_kfields.h"
@@ -53,9 +54,9 @@ int katalog_file_t::OpenTemporary(const std::string& folder) {
     if (!os::EnsurePrivateFolder(dir)) return errno != 0 ? errno : EACCES;
   }
   std::string path;
-  const int fd = os::CreateUniquePrivateFile(dir, "kat_", ".dat", path);
-  if (fd < 0) return errno != 0 ? errno : EIO;
-  FileHandle = fd;
+  os::UniqueFd fd(os::CreateUniquePrivateFile(dir, "kat_", ".dat", path));
+  if (!fd) return errno != 0 ? errno : EIO;
+  FileHandle = std::move(fd);
   ++changes_;
   count_ = -1;
   file_name_ = path;
@@ -71,9 +72,9 @@ int katalog_file_t::OpenTemporary(const std::string& folder) {
 int katalog_file_t::OpenExisting(const std::string& path) {
   Close();
   // A link at the name gives ELOOP, anything but a regular file EINVAL.
-  const int fd = os::OpenExistingNoFollow(path);
-  if (fd < 0) return errno;
-  FileHandle = fd;
+  os::UniqueFd fd(os::OpenExistingNoFollow(path));
+  if (!fd) return errno;
+  FileHandle = std::move(fd);
   ++changes_;
   count_ = -1;
   file_name_ = path;
@@ -99,9 +100,8 @@ int katalog_file_t::OpenExisting(const std::string& path) {
 void katalog_file_t::Close() {
   ++changes_;
   count_ = -1;
-  if (FileHandle >= 0) ::close(FileHandle);
+  FileHandle.Reset();
   if (remove_on_close_ && !file_name_.empty()) ::unlink(file_name_.c_str());
-  FileHandle = -1;
   IsOpen = false;
   remove_on_close_ = false;
   file_name_.clear();
@@ -147,11 +147,11 @@ bool katalog_file_t::ReadSubCatalogHeader(int32_t Key1, int32_t Subkey1, eg_file
 }
 
 ssize_t katalog_file_t::ReadBytes(void* buffer, size_t size, off_t offset) {
-  return ::pread(FileHandle, buffer, size, offset);
+  return ::pread(FileHandle.Get(), buffer, size, offset);
 }
 
 ssize_t katalog_file_t::WriteBytes(const void* buffer, size_t size, off_t offset) {
-  return ::pwrite(FileHandle, buffer, size, offset);
+  return ::pwrite(FileHandle.Get(), buffer, size, offset);
 }
 
 int katalog_file_t::ReadRecord(int32_t Pos, eg_file_rec_t& Rec) {
@@ -191,7 +191,7 @@ int64_t katalog_file_t::KatFileRecordCount() {
   // Only this store writes its file, so the size is asked once and then followed.
   if (count_ >= 0) return count_;
   struct stat st {};
-  if (::fstat(FileHandle, &st) != 0) return 0;
+  if (::fstat(FileHandle.Get(), &st) != 0) return 0;
   count_ = static_cast<int64_t>(st.st_size) / RecSize;
   return count_;
 }
@@ -203,7 +203,7 @@ int katalog_file_t::KatFileTruncate(int64_t Count) {
   if (LastPos >= Count) Invalidate();
   ForgetLookups();
   count_ = -1;
-  return ::ftruncate(FileHandle, static_cast<off_t>(Count * RecSize)) == 0 ? kKatOk : kKatIoError;
+  return ::ftruncate(FileHandle.Get(), static_cast<off_t>(Count * RecSize)) == 0 ? kKatOk : kKatIoError;
 }
 
 int katalog_file_t::KatFileClear() {

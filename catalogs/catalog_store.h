@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogs/catalog_entry.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -107,7 +108,7 @@ class katalog_file_t {
 
   bool IsOpen = false;
   int64_t RecSize = sizeof(eg_file_rec_t);
-  int FileHandle = -1;
+  os::UniqueFd FileHandle;
   int32_t Cursor = 0;
   int32_t LastPos = -1;  // -1: LastRec holds nothing
   eg_file_rec_t LastRec;

@@ -201,13 +201,11 @@ bool ReadNoFollow(const std::string& path, std::string& content) {
 void WriteNoFollow(const std::string& path, const std::string& content) {
   // Emptied only once it is known to be the run's own log. OpenLog goes through the platform's
   // own-log open (no link followed, no device, only the user's own file), not a bare open().
-  const int fd = OpenLog(path, O_WRONLY | O_CREAT, "write");
-  if (::ftruncate(fd, 0) != 0 || !os::WriteAllToFd(fd, content)) {
+  os::UniqueFd fd(OpenLog(path, O_WRONLY | O_CREAT, "write"));
+  if (::ftruncate(fd.Get(), 0) != 0 || !os::WriteAllToFd(fd.Get(), content) || !fd.Close()) {
     const int err = errno;
-    ::close(fd);
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
   }
-  if (::close(fd) != 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
 
 std::string DefaultLogFileName() {
@@ -352,7 +350,8 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     struct stat st {};
     const bool existed = ::lstat(log_file_name.c_str(), &st) == 0;
     // The platform's own-log open, as for every write of this log.
-    ::close(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
+    os::UniqueFd created(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
+    created.Reset();
     if (!existed) ::unlink(log_file_name.c_str());
   } catch (...) {
     ReportLogFailure("opening the exception log");

@@ -5,7 +5,9 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/kfield_types.h"  // the applicability sets of the K-fields
 
@@ -111,8 +113,7 @@ struct list_search_rec_t {
 
 // Frees a record made with new and clears the caller's pointer; nothing for a nil pointer.
 inline void DisposeListSearchRec(list_search_rec_t*& rec) {
-  delete rec;
-  rec = nullptr;
+  const std::unique_ptr<list_search_rec_t> owned(std::exchange(rec, nullptr));
 }
 
 }  // namespace lorvik

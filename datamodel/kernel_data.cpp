@@ -76,7 +76,6 @@ int64_t SubRecord(int32_t RecNo, int32_t Sub, int32_t PerOwner) {
 
 Tmp_File_Rec_t::~Tmp_File_Rec_t() {
   if (PSwapFile != nullptr) CloseSwap(PSwapFile);
-  if (TmpFile >= 0) ::close(TmpFile);
 }
 
 TMGList_rec_t* GetTMGList(const kernel_data_rec_t* Kernel) {
@@ -98,7 +97,7 @@ int ReadStoreRec(Tmp_File_Rec_t* Store, void* Buffer, size_t Size, int64_t RecNo
         if (Store->recSize < 0 || static_cast<size_t>(Store->recSize) > Size) return kSwapBadAddress;
         return ReadSwapRec(Store->PSwapFile, 1, 1, static_cast<int32_t>(RecNo), Store->recSize, Buffer);
       case kStoreTypedFile:
-        return ReadTypedFile(Store->TmpFile, Buffer, Size, RecNo);
+        return ReadTypedFile(Store->TmpFile.Get(), Buffer, Size, RecNo);
       case kStoreZipped:
         if (static_cast<uint64_t>(RecNo) > Store->zippedData.size()) return kStoreMissing;
         return InflateRecord(Store->zippedData[static_cast<size_t>(RecNo - 1)], static_cast<uint8_t*>(Buffer),

@@ -13,6 +13,7 @@
 #include "datamodel/swap_store.h"
 #include "numerics/stat_records.h"
 #include "platform/os/guid.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -58,7 +59,7 @@ struct Tmp_File_Rec_t {
   int32_t recSize = 0;        // record size of the swap store (mode 1)
   std::mutex CS_Access;
   swap_rec_t* PSwapFile = nullptr;  // mode 1
-  int TmpFile = -1;                 // mode 2: descriptor of a file of records one after the other
+  os::UniqueFd TmpFile;             // mode 2: a file of records one after the other
   // Mode 3: record n (from 1) is entry n - 1, a zlib stream (with header) of the record's bytes.
   std::vector<std::string> zippedData;
 };
@@ -75,7 +76,7 @@ struct find_ver_file_t : Tmp_File_Rec_t {};
 
 // The long-text block file the kernel owns: an open file of fixed-size blocks.
 struct long_text_file_t {
-  int FileHandle = -1;
+  int FileHandle = -1;  // names the descriptor; the block file object (kfields) owns and closes it
   int64_t BlockSize = 0;
   int32_t MaxTextLength = 0;  // characters
 };

@@ -127,11 +127,11 @@ TEST(KernelStores, SwapStoreAndTypedFileModes) {
   mfa_fix_rec_file_t fileStore;
   fileStore.memoryMode = kStoreTypedFile;
   const std::string path = dir.path() + "/mfa_fix.tmp";
-  fileStore.TmpFile = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  ASSERT_GE(fileStore.TmpFile, 0);
+  fileStore.TmpFile.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  ASSERT_GE(fileStore.TmpFile.Get(), 0);
   for (int32_t n = 1; n <= 3; ++n) {
     auto rec = Stamped<mfa_fix_rec_t>(n);
-    ASSERT_EQ(::write(fileStore.TmpFile, rec.get(), sizeof(mfa_fix_rec_t)), ssize_t{sizeof(mfa_fix_rec_t)});
+    ASSERT_EQ(::write(fileStore.TmpFile.Get(), rec.get(), sizeof(mfa_fix_rec_t)), ssize_t{sizeof(mfa_fix_rec_t)});
   }
   auto fix = std::make_unique<mfa_fix_rec_t>();
   ASSERT_EQ(ReadMfaFixRec(&fileStore, fix.get(), 2), 0);

@@ -1,6 +1,9 @@
 // Swap reference records and their list.
 #include "datamodel/swap_refs.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/exception_log.h"
 
 namespace lorvik {
@@ -49,14 +52,13 @@ namespace {
 
 // Frees the entry's record and then the entry. A record that fails half-way is not released
 // again; the entry still goes.
-void FreeEntry(SwapRefListEntry_t* entry) {
+void FreeEntry(std::unique_ptr<SwapRefListEntry_t> entry) {
   try {
     FreeSwapRefRec(entry->PSwapRefRec);
-    delete entry->PSwapRefRec;
+    const std::unique_ptr<swap_ref_rec_t> freed(entry->PSwapRefRec);  // only once freeing went through
   } catch (...) {
     NotifyHandledException();
   }
-  delete entry;
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ void TSwapRefList::ResetAccess() {
 int TSwapRefList::AddSwap(swap_ref_rec_t* P_Swap_Ref_Rec, int32_t& UniqueID) {
   ResetAccess();
   ++fUniqueId;
-  items_.push_back(new SwapRefListEntry_t{fUniqueId, P_Swap_Ref_Rec});
+  items_.push_back(std::make_unique<SwapRefListEntry_t>(SwapRefListEntry_t{fUniqueId, P_Swap_Ref_Rec}));
   UniqueID = fUniqueId;
   return 0;
 }
@@ -78,7 +80,7 @@ int TSwapRefList::FindSwap(int32_t Id, SwapRefListEntry_t*& Entry) {
   ResetAccess();
   for (size_t i = 0; i < items_.size(); ++i) {
     if (items_[i] != nullptr && items_[i]->ID == Id) {
-      Entry = items_[i];
+      Entry = items_[i].get();
       return static_cast<int>(i);
     }
   }
@@ -90,15 +92,16 @@ int TSwapRefList::RemoveSwap(int32_t Swap_Id, swap_ref_rec_t* /*P_Swap_Ref_Rec*/
   SwapRefListEntry_t* entry = nullptr;
   const int index = FindSwap(Swap_Id, entry);
   if (index < 0) return 1;
+  std::unique_ptr<SwapRefListEntry_t> owned = std::move(items_[static_cast<size_t>(index)]);
   items_.erase(items_.begin() + index);
-  FreeEntry(entry);
+  FreeEntry(std::move(owned));
   return 0;
 }
 
 void TSwapRefList::Clear() {
   ResetAccess();
   for (size_t i = items_.size(); i-- > 0;) {
-    if (items_[i] != nullptr) FreeEntry(items_[i]);
+    if (items_[i] != nullptr) FreeEntry(std::move(items_[i]));
   }
   items_.clear();
 }

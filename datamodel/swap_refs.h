@@ -88,7 +88,7 @@ class TSwapRefList {
 
  private:
   void ResetAccess();
-  std::vector<SwapRefListEntry_t*> items_;
+  std::vector<std::unique_ptr<SwapRefListEntry_t>> items_;
   int32_t fUniqueId = 0;
 };
 

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "core/exception_log.h"
 #include "platform/os/file_writes.h"
@@ -30,20 +32,13 @@ bool UsesDictionary(const swap_rec_t* s) {
   return s->swap_InMemory == kSwapModeDictionary || (s->swap_InMemory == kSwapModeArray && s->IsStringRecord);
 }
 
-// Descriptor 0 is the "not yet opened" mark, so an open that returns it moves up.
-int AvoidZero(int fd) {
-  if (fd != 0) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  ::close(fd);
-  return moved;
-}
-
 int EnsureFile(swap_rec_t* s) {
-  if (s->swap_filehandle != 0) return s->swap_filehandle;
+  if (s->swap_file_tried) return s->swap_filehandle.Get();
+  s->swap_file_tried = true;
   std::string path = s->data_filename;
-  s->swap_filehandle = path.empty() ? -1 : OpenSwapFile(path, false);
-  if (s->swap_filehandle > 0) s->swap_filename = path;
-  return s->swap_filehandle;
+  if (!path.empty()) s->swap_filehandle.Reset(OpenSwapFile(path, false));
+  if (s->swap_filehandle) s->swap_filename = path;
+  return s->swap_filehandle.Get();
 }
 
 bool WriteAll(int fd, const uint8_t* p, size_t n, int64_t offset) {
@@ -178,7 +173,7 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
     os::UniqueFd fd(os::OpenExistingNoFollow(FileName));
     if (!fd) return -1;
     if (!os::IsOwnRegularFile(FileName) || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return -1;
-    return AvoidZero(fd.Release());
+    return fd.Release();
   }
   const size_t slash = FileName.rfind('/');
   const std::string base = slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
@@ -200,7 +195,7 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
     return -1;
   }
   FileName = path;
-  return AvoidZero(fd.Release());
+  return fd.Release();
 }
 
 int CreateSwap(void* /*GlobalRec*/, swap_rec_t*& Swap, const std::string& Name, int32_t Breite,
@@ -262,12 +257,13 @@ int CreateSwap(void* /*GlobalRec*/, swap_rec_t*& Swap, const std::string& Name, 
 
   Swap->data_filename = *FileName;
   if (FileName->empty()) {
-    Swap->swap_filehandle = -1;
+    Swap->swap_file_tried = true;
   } else if (CreateNow || OpenExisting) {
-    Swap->swap_filehandle = OpenSwapFile(*FileName, OpenExisting);
-    if (Swap->swap_filehandle > 0) Swap->swap_filename = *FileName;
+    Swap->swap_file_tried = true;
+    Swap->swap_filehandle.Reset(OpenSwapFile(*FileName, OpenExisting));
+    if (Swap->swap_filehandle) Swap->swap_filename = *FileName;
   }
-  if (Swap->swap_filehandle == -1) {
+  if (Swap->swap_file_tried && !Swap->swap_filehandle) {
     CloseSwap(Swap);
     return kSwapNoFile;
   }
@@ -306,7 +302,7 @@ int ResetSwap(swap_rec_t* Swap) {
     case kSwapModeFile: {
       // A reused ring starts empty, or every value of the new run would count as old.
       FifoClear(Swap->p_fifo);
-      if (Swap->swap_filehandle > 0 && ::lseek(Swap->swap_filehandle, 0, SEEK_SET) < 0) return kSwapIoError;
+      if (Swap->swap_filehandle && ::lseek(Swap->swap_filehandle.Get(), 0, SEEK_SET) < 0) return kSwapIoError;
       return kSwapOk;
     }
     default:
@@ -318,10 +314,9 @@ int CloseSwap(swap_rec_t*& Swap) {
   if (Swap == nullptr) return kSwapMissing;
   Swap->data_filename.clear();
   FreeFifo(Swap->p_fifo);
-  if (Swap->swap_filehandle > 0) ::close(Swap->swap_filehandle);
-  if (!Swap->swap_filename.empty()) ::unlink(Swap->swap_filename.c_str());
-  delete Swap;
-  Swap = nullptr;
+  const std::unique_ptr<swap_rec_t> owned(std::exchange(Swap, nullptr));  // made by CreateSwap
+  owned->swap_filehandle.Reset();
+  if (!owned->swap_filename.empty()) ::unlink(owned->swap_filename.c_str());
   return kSwapOk;
 }
 
@@ -333,7 +328,7 @@ int FlushSwapWindow(swap_rec_t* Swap) {
     Swap->basis_nr = 0;
     Swap->anz_rec_max = 0;
   }
-  if (fd <= 0) return kSwapIoError;
+  if (fd < 0) return kSwapIoError;
   const size_t bytes = static_cast<size_t>(Swap->eff_rec_ram) * Swap->size_of_rec;
   if (!WriteAll(fd, Swap->wert_rec_array_pointer, bytes, Swap->basis_nr * Swap->size_of_rec))
     return kSwapIoError;
@@ -347,7 +342,7 @@ int LoadSwapWindow(swap_rec_t* Swap) {
   const int fd = EnsureFile(Swap);
   if (Swap->basis_nr < 0) Swap->basis_nr = 0;
   const size_t bytes = static_cast<size_t>(Swap->eff_rec_ram) * Swap->size_of_rec;
-  if (fd <= 0 || !ReadAllOrZero(fd, Swap->wert_rec_array_pointer, bytes, Swap->basis_nr * Swap->size_of_rec)) {
+  if (fd < 0 || !ReadAllOrZero(fd, Swap->wert_rec_array_pointer, bytes, Swap->basis_nr * Swap->size_of_rec)) {
     // The window holds no known records now; the next access loads it again.
     Swap->basis_nr = -1;
     Swap->last_nr = 0;
@@ -505,8 +500,8 @@ void RemoveSwapListEntry(swap_list_t* List, int32_t Index) {
   (prev != nullptr ? prev->next : List->First) = entry->next;
   if (List->Last == entry) List->Last = prev;
   for (swap_list_entry_rec_t* e = entry->next; e != nullptr; e = e->next) --e->listEntryNr;
-  CloseSwap(entry->listEntry);
-  delete entry;
+  const std::unique_ptr<swap_list_entry_rec_t> owned(entry);  // made by AddSwapListEntry
+  CloseSwap(owned->listEntry);
   --List->Count;
 }
 

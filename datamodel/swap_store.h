@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datamodel/value_ring.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -49,7 +50,8 @@ struct FreeDeleter {
 
 struct swap_rec_t {
   uint8_t* wert_rec_array_pointer = nullptr;  // the window (mode 0)
-  int swap_filehandle = 0;                     // 0 not yet opened, -1 failed
+  os::UniqueFd swap_filehandle;                // none before the first open and after a failed one
+  bool swap_file_tried = false;                // an open was tried: a failed one is not retried
   std::string swap_filename;                   // deleted on close
   std::unique_ptr<uint8_t, FreeDeleter> swap_ramhandle;  // owns the window
   std::unique_ptr<std::unordered_map<Wert_Record_ID_t, std::string, TCustomEqualityComparer>> dict;

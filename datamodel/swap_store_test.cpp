@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <utility>
 
 #include "platform/os/testing/test_folder.h"
 
@@ -263,16 +264,18 @@ TEST(SwapStore, RingNumberSkippedInsideTheRingReadsAsNotWritten) {
 // A full disk: between `Fill` and `Free` the store's file reads as before but every write fails.
 struct FullDisk {
   swap_rec_t* swap;
-  int real;
-  int full;
-  explicit FullDisk(swap_rec_t* s)
-      : swap(s), real(s->swap_filehandle), full(::open(s->swap_filename.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~FullDisk() {
-    Free();
-    if (full >= 0) ::close(full);
+  os::UniqueFd other;  // the read-only descriptor while free, the store's own while full
+  bool filled = false;
+  explicit FullDisk(swap_rec_t* s) : swap(s), other(::open(s->swap_filename.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~FullDisk() { Free(); }
+  void Fill() {
+    if (!filled) std::swap(swap->swap_filehandle, other);
+    filled = true;
   }
-  void Fill() { swap->swap_filehandle = full; }
-  void Free() { swap->swap_filehandle = real; }
+  void Free() {
+    if (filled) std::swap(swap->swap_filehandle, other);
+    filled = false;
+  }
 };
 
 TEST(SwapStore, FailedWriteLeavesTheRingAsItWas) {
@@ -281,7 +284,7 @@ TEST(SwapStore, FailedWriteLeavesTheRingAsItWas) {
   ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, 1), 0);
   for (int32_t w = 1; w <= 5; ++w) ASSERT_EQ(st.Write(1, w), kSwapOk);
   FullDisk disk(st.swap);
-  ASSERT_GE(disk.full, 0);
+  ASSERT_TRUE(disk.other.Valid());
   disk.Fill();
   EXPECT_EQ(st.Write(1, 6), kSwapIoError);  // slot 1 lies outside the window: the flush fails
   const TFifoEntry& e = *GetFifoEntry(st.swap->p_fifo->PFifos, 1, 1);
@@ -309,7 +312,7 @@ TEST(SwapStore, RingAgreesWithItsModelThroughFullDisks) {
   Store st(dir.path(), kSwapModeFile, 40, 10, 2, kRing);  // 4 records: the window moves a lot
   ASSERT_EQ(CreateFifoTable(st.swap->p_fifo, kMerk), 0);
   FullDisk disk(st.swap);
-  ASSERT_GE(disk.full, 0);
+  ASSERT_TRUE(disk.other.Valid());
   struct Model {
     int32_t end = 0;
     std::map<int32_t, RawRec> held;

@@ -141,10 +141,9 @@ TQNode::~TQNode() {
   if (UpperNode != nullptr) UpperNode->NodeList.RemoveNode(this);
   auto& children = NodeList.Items();
   while (!children.empty()) {
-    TQNode* child = children.back();
+    const std::unique_ptr<TQNode> child(children.back());
     children.pop_back();
     child->UpperNode = nullptr;
-    delete child;
   }
 }
 

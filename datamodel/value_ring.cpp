@@ -2,6 +2,8 @@
 #include "datamodel/value_ring.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace lorvik {
 
@@ -28,9 +30,8 @@ int InitFifo(TPFifo Fifo, int32_t Size) {
 
 int FreeFifo(TPFifo& Fifo) {
   if (Fifo == nullptr) return 1;
-  FreeFifoTable(Fifo->PFifos, Fifo->FifoHandle);
-  delete Fifo;
-  Fifo = nullptr;
+  const std::unique_ptr<TFifo> owned(std::exchange(Fifo, nullptr));  // made by CreateFifo
+  FreeFifoTable(owned->PFifos, owned->FifoHandle);
   return 0;
 }
 

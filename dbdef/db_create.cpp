@@ -251,10 +251,10 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   {
     // A stopped run leaves neither the file nor its journal.
     const os::StopSignalsHeld held;
-    const dac::TemporaryAccessDatabase made =
+    dac::TemporaryAccessDatabase made =
         dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
     temp_file_ = made.path;
-    temp_lock_.Reset(made.lock);
+    temp_lock_ = std::move(made.lock);
     os::RemoveOnStop(temp_file_);
   }
   final_file_ = name;

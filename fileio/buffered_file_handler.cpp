@@ -28,7 +28,6 @@ TBufferedFileHandler::~TBufferedFileHandler() {
   } catch (...) {
     // A destructor cannot report; callers that need the result call closeFile first.
   }
-  if (FileHandle >= 0) ::close(FileHandle);
 }
 
 void TBufferedFileHandler::PutBOM() {
@@ -51,8 +50,8 @@ int TBufferedFileHandler::AssignAndOpenFile(const std::string& aFilename, uint8_
   Filename = aFilename;
   if (OpenMode > 1) return LastError_ = 506;
   // A link at the name is refused (ELOOP), as is anything but a regular file (EINVAL).
-  FileHandle = os::OpenWriteNoFollow(aFilename, OpenMode == 1);
-  if (FileHandle < 0) return LastError_ = errno;
+  FileHandle.Reset(os::OpenWriteNoFollow(aFilename, OpenMode == 1));
+  if (!FileHandle) return LastError_ = errno;
   FFileEncoding = FileEncoding_in.value_or(TFileEncoding::Ansi);
   if (OpenMode == 0) PutBOM();
   IsFileOpen_ = true;
@@ -70,7 +69,7 @@ int TBufferedFileHandler::WriteThrough(const uint8_t* data, size_t size) {
   }
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::write(FileHandle, data + done, size - done);
+    ssize_t n = ::write(FileHandle.Get(), data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       LastError_ = n < 0 ? errno : EIO;
@@ -83,7 +82,7 @@ int TBufferedFileHandler::WriteThrough(const uint8_t* data, size_t size) {
 
 int TBufferedFileHandler::FlushBuffer() {
   if (BuffUsed_ < 1) return 0;
-  if (SaveAsFile && FileHandle < 0) {
+  if (SaveAsFile && !FileHandle) {
     LastError_ = EBADF;
     throw EFileError("IO-Error: " + std::to_string(LastError_), 0);
   }
@@ -127,10 +126,7 @@ int TBufferedFileHandler::WriteTobuffer(const std::string& value, uint8_t separa
 int TBufferedFileHandler::closeFile() {
   FlushBuffer();
   int rc = 0;
-  if (SaveAsFile && FileHandle >= 0) {
-    if (::close(FileHandle) != 0) rc = errno;
-    FileHandle = -1;
-  }
+  if (SaveAsFile && FileHandle && !FileHandle.Close()) rc = errno;
   IsFileOpen_ = false;
   return rc;
 }

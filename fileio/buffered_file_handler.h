@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fileio/text_encoding.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -62,7 +63,7 @@ class TBufferedFileHandler {
   std::unique_ptr<uint8_t[]> StartMem;
   uint8_t* Filemem = nullptr;
   int32_t BuffUsed_ = 0;
-  int FileHandle = -1;
+  os::UniqueFd FileHandle;
   int32_t LastError_ = 0;
   std::string Filename;
   bool IsFileOpen_ = false;

@@ -231,7 +231,7 @@ void SetOwnStyle(QWidget* w, QStyle* style) {
   QStyle* old = HasOwnStyle(w) ? w->style() : nullptr;
   style->setParent(w);
   w->setStyle(style);
-  delete old;
+  if (old != nullptr) old->deleteLater();  // a child of the widget: after this event, or with the widget
 }
 
 // Back to the application's style; an own style goes with it.
@@ -239,7 +239,7 @@ void ResetOwnStyle(QWidget* w) {
   if (!HasOwnStyle(w)) return;
   QStyle* old = w->style();
   w->setStyle(nullptr);
-  delete old;
+  old->deleteLater();  // a child of the widget: after this event, or with the widget
 }
 
 // A delegate no form has chosen: the combo box's own, or the plain one a view makes itself.
@@ -765,7 +765,7 @@ void TAdaptClass::ResetEvents(QWidget* form) {
   for (auto* bar : form->findChildren<QStatusBar*>())
     for (QLabel* panel : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
       if (TPanelPainter* painter = PanelPainterOf(panel)) {
-        delete painter;
+        delete painter;  // gone now: the repaint below and a later adaptation must not find it
         panel->update();
       }
 }

@@ -194,8 +194,12 @@ void TF_dialog_basis::NumFieldKeyPressEx(QLineEdit* edit, int flags) {
   // One filter per field: a second call changes the kind.
   // (The filter class has no meta-object of its own, so it is found by its C++ type.)
   const QObjectList children = edit->children();
+  // The old filter may be the one running this call: unhooked now, freed after its event.
   for (QObject* child : children)
-    if (auto* old = dynamic_cast<NumFieldFilter*>(child)) delete old;
+    if (auto* old = dynamic_cast<NumFieldFilter*>(child)) {
+      edit->removeEventFilter(old);
+      old->deleteLater();
+    }
   new NumFieldFilter(edit, flags, DecimalSeparator(), [this](QLineEdit* e) { NumFieldKeyPress(e); });
 }
 

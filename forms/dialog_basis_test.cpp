@@ -279,6 +279,32 @@ TEST(DialogBasis, NumericEditFiltersTypedKeys) {
   }
 }
 
+// A dialog whose key hook changes the field's kind: the filter running the hook is replaced.
+class KindSwitchingDialog : public SmallDialog {
+ public:
+  using SmallDialog::SmallDialog;
+  void NumFieldKeyPress(QLineEdit* e) override {
+    SmallDialog::NumFieldKeyPress(e);
+    if (switches-- > 0) NumFieldKeyPressUInt(e);
+  }
+  int switches = 1;
+};
+
+TEST(DialogBasis, TheKeyHookMayChangeTheKindOfItsOwnField) {
+  DialogEnv env;
+  KindSwitchingDialog d(&env.sys, true);
+  d.edit->clear();
+  Type(*d.edit, QStringLiteral("5"));  // the signed filter finishes this key, freed only afterwards
+  EXPECT_EQ(d.edit->text(), QStringLiteral("5"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  int filters = 0;
+  for (QObject* child : d.edit->children()) filters += dynamic_cast<NumFieldFilter*>(child) != nullptr;
+  EXPECT_EQ(filters, 1);
+  d.edit->setCursorPosition(0);
+  Type(*d.edit, QStringLiteral("-"));
+  EXPECT_EQ(d.edit->text(), QStringLiteral("5"));  // the unsigned kind holds from the next key
+}
+
 TEST(DialogBasis, HeadingFormFollowsTheStyler) {
   DialogEnv env;
   {  // without a panel styler: the line form

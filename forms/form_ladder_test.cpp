@@ -1486,7 +1486,7 @@ struct StudyProbe : Probe {
     for (int i = 0; i < count; ++i) {
       InitMfaFixRec(fix.get());
       fix->Komponente_art_2646 = k2646[static_cast<size_t>(i)];
-      EXPECT_EQ(::pwrite(kernel.P_mfa_fix_rec_file->TmpFile, fix.get(), sizeof(mfa_fix_rec_t),
+      EXPECT_EQ(::pwrite(kernel.P_mfa_fix_rec_file->TmpFile.Get(), fix.get(), sizeof(mfa_fix_rec_t),
                          static_cast<off_t>(i * sizeof(mfa_fix_rec_t))),
                 static_cast<ssize_t>(sizeof(mfa_fix_rec_t)));
     }
@@ -1511,9 +1511,9 @@ struct StudyProbe : Probe {
   static void Store(std::unique_ptr<S>& store, size_t size, int count) {
     store = std::make_unique<S>();
     store->memoryMode = kStoreTypedFile;
-    store->TmpFile = ::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    ASSERT_GE(store->TmpFile, 0);
-    ASSERT_EQ(::ftruncate(store->TmpFile, static_cast<off_t>(size * static_cast<size_t>(count))), 0);
+    store->TmpFile.Reset(::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    ASSERT_GE(store->TmpFile.Get(), 0);
+    ASSERT_EQ(::ftruncate(store->TmpFile.Get(), static_cast<off_t>(size * static_cast<size_t>(count))), 0);
   }
   std::string Moved(void (TF_form_level0::*move)(QObject*, int32_t), TTMGNode* from, int32_t step) {
     form->changes.clear();

@@ -351,6 +351,7 @@ TF_form_level0::~TF_form_level0() {
         QPointer<TF_form_level0> c = child_list.back();
         child_list.pop_back();
         if (c) {
+          // Deleted now, not later: each child must be gone before the next one goes.
           if (c->SubWindow() != nullptr) delete c->SubWindow();
           else delete c.data();
         }
@@ -706,8 +707,11 @@ void TF_form_level0::FormClose(QObject*, TCloseAction& Action) {
     PassConfig();
     SaveConfigOnClose = false;
   }
-  delete FAppEvents;
-  FAppEvents = nullptr;
+  if (FAppEvents != nullptr) {
+    FAppEvents->stop();
+    FAppEvents->deleteLater();  // a child of the form: freed with it at the latest
+    FAppEvents = nullptr;
+  }
   if (IsMDIChild()) Action = TCloseAction::caFree;
 }
 
@@ -839,7 +843,7 @@ void TF_form_level0::ReleaseDataRootNode() {
       };
       if (samePart(f->p_gr_handle->TMGNode_grp) || samePart(f->p_gr_handle->TMGNode_x) ||
           samePart(f->p_gr_handle->TMGNode_y))
-        delete *it;
+        delete *it;  // now: the window shows nodes of the data root released below
     }
   }
   if (p_system_rec != nullptr && p_system_rec->p_tm_num_rec != nullptr) {

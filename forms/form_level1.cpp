@@ -1,6 +1,7 @@
 #include "forms/form_level1.h"
 
 #include <QLayout>
+#include <memory>
 
 #include "core/sys_record.h"
 #include "forms/adapt_class.h"
@@ -47,7 +48,10 @@ void Tf_form_level1::ReplaceCommon(QWidget* Old, QWidget* New, const QRect& boun
   QWidget* parent = Old->parentWidget();
   QWidget* before = Old->previousInFocusChain();
   New->setParent(parent);
-  if (parent != nullptr && parent->layout() != nullptr) delete parent->layout()->replaceWidget(Old, New);
+  if (parent != nullptr && parent->layout() != nullptr) {
+    // The layout gives up the item it returns: ours to free.
+    const std::unique_ptr<QLayoutItem> replaced(parent->layout()->replaceWidget(Old, New));
+  }
   New->setGeometry(bounds);
   New->setToolTip(Old->toolTip());
   New->setFocusPolicy(Old->focusPolicy());
@@ -71,7 +75,7 @@ void Tf_form_level1::ReplaceButtonControl(QAbstractButton* Old, QAbstractButton*
     bounds.setWidth(box->x() - Old->x() + box->width());
     if (caption.isEmpty()) caption = QString::fromStdString(box->CaptionText);
     Old->setProperty("lorvik_caption_box", QVariant());
-    delete box;
+    delete box;  // a sibling widget the new control replaces at once, not at the next event
   }
   New->setChecked(Old->isChecked());
   New->setText(caption);

@@ -17,10 +17,12 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/cmd_line.h"
 #include "core/lorvik_ini.h"
@@ -564,8 +566,8 @@ TLORVIKPrinter* GetSettingsPrinter(sys_B_rec_t* settings) {
 
 void FreeSettingsPrinter(sys_B_rec_t* settings) {
   if (!settings || !settings->Printer) return;
-  delete static_cast<TLORVIKPrinter*>(settings->Printer);
-  settings->Printer = nullptr;
+  // Made by GetSettingsPrinter; the settings record holds it untyped.
+  const std::unique_ptr<TLORVIKPrinter> printer(static_cast<TLORVIKPrinter*>(std::exchange(settings->Printer, nullptr)));
 }
 
 }  // namespace lorvik

@@ -256,6 +256,7 @@ const TTypeInfo* MakeRecordType(std::string unit, std::string name,
   info->UnitName = std::move(unit);
   info->Name = std::move(name);
   info->NewRecord = []() -> void* { return new R{}; };
+  // A type-erased handle: only R's own lambda knows the type to free.
   info->DeleteRecord = [](void* rec) { delete static_cast<R*>(rec); };
   info->CopyRecord = [](void* dst, const void* src) { *static_cast<R*>(dst) = *static_cast<const R*>(src); };
   slot = info.get();

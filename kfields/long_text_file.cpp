@@ -32,11 +32,11 @@ int64_t BlockChars(int64_t blockSize) { return (blockSize - kHeader) / 2 - 1; }
 
 }  // namespace
 
-TLongTextFile::TLongTextFile(int fd, int64_t blockSize, int32_t maxLength, std::string path)
-    : handle_{fd, blockSize, maxLength}, path_(std::move(path)) {}
+TLongTextFile::TLongTextFile(os::UniqueFd fd, int64_t blockSize, int32_t maxLength, std::string path)
+    : fd_(std::move(fd)), handle_{fd_.Get(), blockSize, maxLength}, path_(std::move(path)) {}
 
 TLongTextFile::~TLongTextFile() {
-  if (handle_.FileHandle >= 0) ::close(handle_.FileHandle);
+  fd_.Reset();
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
@@ -52,15 +52,15 @@ std::unique_ptr<TLongTextFile> TLongTextFile::Create(const std::string& folder, 
   }
   if (!os::EnsurePrivateFolder(folder, &error)) return nullptr;
   std::string path;
-  const int fd = os::CreateUniquePrivateFile(folder, "memo_", ".blk", path);
-  if (fd < 0) {
+  os::UniqueFd fd(os::CreateUniquePrivateFile(folder, "memo_", ".blk", path));
+  if (!fd) {
     error = "cannot create a block file in ";
     error += folder;
     error += ": ";
     error += std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<TLongTextFile>(new TLongTextFile(fd, blockSize, maxLength, path));
+  return std::unique_ptr<TLongTextFile>(new TLongTextFile(std::move(fd), blockSize, maxLength, path));
 }
 
 int32_t ReadLongTextBlock(long_text_file_t* File, int32_t BlockNr, std::string& Text, int32_t& First,

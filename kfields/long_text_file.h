@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datamodel/kernel_data.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -33,7 +34,8 @@ class TLongTextFile {
   const std::string& Path() const { return path_; }
 
  private:
-  TLongTextFile(int fd, int64_t blockSize, int32_t maxLength, std::string path);
+  TLongTextFile(os::UniqueFd fd, int64_t blockSize, int32_t maxLength, std::string path);
+  os::UniqueFd fd_;  // the handle only names it
   long_text_file_t handle_;
   std::string path_;
 };

@@ -47,7 +47,7 @@ struct NodeTree : MainTree {
     kernel.P_TMGList = &list;
     kernel.P_teil_rec_file = std::make_unique<teil_rec_file_t>();
     kernel.P_teil_rec_file->memoryMode = kStoreTypedFile;
-    kernel.P_teil_rec_file->TmpFile = ::open((dir.path() + "/teil.tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    kernel.P_teil_rec_file->TmpFile.Reset(::open((dir.path() + "/teil.tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     for (int32_t n = 1; n <= 3; ++n) WritePart(n, "P" + std::to_string(n));
     FileStore<merkmal_rec_t>(kernel.P_merkmal_rec_file, "merkmal", InitMerkmalRec);
     FileStore<mfa_fix_rec_t>(kernel.P_mfa_fix_rec_file, "mfa_fix", InitMfaFixRec);
@@ -65,16 +65,16 @@ struct NodeTree : MainTree {
   void FileStore(std::unique_ptr<Store>& store, const std::string& name, Init init) {
     store = std::make_unique<Store>();
     store->memoryMode = kStoreTypedFile;
-    store->TmpFile = ::open((dir.path() + "/" + name + ".tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    store->TmpFile.Reset(::open((dir.path() + "/" + name + ".tmp").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     auto r = std::make_unique<R>();
     init(r.get());
     for (int32_t n = 1; n <= 8; ++n)
-      ASSERT_EQ(::pwrite(store->TmpFile, r.get(), sizeof(R), static_cast<off_t>((n - 1) * sizeof(R))),
+      ASSERT_EQ(::pwrite(store->TmpFile.Get(), r.get(), sizeof(R), static_cast<off_t>((n - 1) * sizeof(R))),
                 ssize_t{sizeof(R)});
   }
   void WritePart(int32_t n, const std::string& number) {
     auto t = Part(number, "name of " + number);
-    ASSERT_EQ(::pwrite(kernel.P_teil_rec_file->TmpFile, t.get(), sizeof(teil_rec_t),
+    ASSERT_EQ(::pwrite(kernel.P_teil_rec_file->TmpFile.Get(), t.get(), sizeof(teil_rec_t),
                        static_cast<off_t>((n - 1) * sizeof(teil_rec_t))),
               ssize_t{sizeof(teil_rec_t)});
   }
@@ -154,7 +154,7 @@ TEST(NodeAccess, RecordsNotReadAreResetToTheirInitialState) {
   auto stamped = std::make_unique<merkmal_rec_t>();
   InitMerkmalRec(stamped.get());
   std::memset(static_cast<void*>(stamped.get()), 0x5A, 64);
-  ASSERT_EQ(::pwrite(t.kernel.P_merkmal_rec_file->TmpFile, stamped.get(), sizeof(merkmal_rec_t), 0),
+  ASSERT_EQ(::pwrite(t.kernel.P_merkmal_rec_file->TmpFile.Get(), stamped.get(), sizeof(merkmal_rec_t), 0),
             ssize_t{sizeof(merkmal_rec_t)});
   auto initial = std::make_unique<merkmal_rec_t>();
   InitMerkmalRec(initial.get());
@@ -171,7 +171,7 @@ TEST(NodeAccess, ANodeWithoutAGroupHasAClearedGroupRecord) {
   t.FileStore<gruppen_rec_t>(t.kernel.P_Gruppen_rec_file, "gruppe", InitGruppenRec);
   auto stamped = std::make_unique<gruppen_rec_t>();
   std::memset(static_cast<void*>(stamped.get()), 0x5A, sizeof(gruppen_rec_t));
-  ASSERT_EQ(::pwrite(t.kernel.P_Gruppen_rec_file->TmpFile, stamped.get(), sizeof(gruppen_rec_t), 0),
+  ASSERT_EQ(::pwrite(t.kernel.P_Gruppen_rec_file->TmpFile.Get(), stamped.get(), sizeof(gruppen_rec_t), 0),
             ssize_t{sizeof(gruppen_rec_t)});
   t.P2->EditTMGData()->GruppeNrDataAbs = 1;
   auto cleared = std::make_unique<gruppen_rec_t>();

@@ -3,8 +3,10 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <typeinfo>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogs/catalog_access.h"
@@ -520,10 +522,9 @@ int CreateCatalogInterface(const TInitDbArgs& A, DataBase_Rec_t* Session) {
 int FreeCatalogInterface(kernel_data_rec_t* Kernel) {
   if (!Kernel) return 0;
   try {
-    delete Kernel->p_Katalog_IF_Modul;
-    Kernel->p_Katalog_IF_Modul = nullptr;
-    delete Kernel->p_DB_Allg_IF_Modul;
-    Kernel->p_DB_Allg_IF_Modul = nullptr;
+    // Made by CreateCatalogInterface; the kernel record holds them as plain pointers.
+    const std::unique_ptr<TCatalogInterface_Basis> catalogs(std::exchange(Kernel->p_Katalog_IF_Modul, nullptr));
+    const std::unique_ptr<TDB_Query_Cmd_Allg> query(std::exchange(Kernel->p_DB_Allg_IF_Modul, nullptr));
   } catch (const std::exception&) {
     return CodeForException(1);
   }

@@ -1,12 +1,14 @@
 // Allocation, defaults and teardown of the run-control record.
 #include "system/steuer_record.h"
 
+#include <memory>
+#include <utility>
+
 #include "alarms/alarm_lists.h"
 #include "core/exception_log.h"
 #include "datamodel/pruefauftrag_cfg.h"
 #include "kfields/kfeld_list.h"
 #include "kfields/sollfelder_filter_list.h"
-#include "numerics/simu_record.h"
 
 namespace lorvik {
 
@@ -84,8 +86,8 @@ int FreeSteuerBRec(steuer_B_rec_t*& p) {
   r->IdentPruefung_rec = IdentPruefung_rec_t{};
   r->TMMKeysL.reset();
   r->LoggedOutUsers.reset();
-  delete r;
-  p = nullptr;
+  // Made by NewSteuerBRec; goes once every part is freed (a part that raises leaves it set).
+  const std::unique_ptr<steuer_B_rec_t> owned(std::exchange(p, nullptr));
   return 0;
 }
 

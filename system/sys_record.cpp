@@ -1,6 +1,9 @@
 // Allocation, defaults and teardown of the settings record and the process-wide record.
 #include "system/sys_record.h"
 
+#include <memory>
+#include <utility>
+
 #include "alarms/smp99_controller.h"
 #include "core/exception_log.h"
 #include "fileio/file_options.h"
@@ -139,8 +142,8 @@ int FreeSysBRec(sys_B_rec_t*& p) {
   r->FieldTranslator.reset();
   r->VisibleLanguages.reset();
   r->AlternativeReportListe.reset();
-  delete r;
-  p = nullptr;
+  // Made by NewSysBRec; goes once every part is freed (a part that raises leaves it set).
+  const std::unique_ptr<sys_B_rec_t> owned(std::exchange(p, nullptr));
   return 0;
 }
 
@@ -170,8 +173,7 @@ int FreeGlobalRec(global_rec_t*& p) {
     p->CS_formatLock.reset();
     p->CS_UploadEvent.reset();
     FreeVia(FreeGlobalFontInfo, p->P_font_info);
-    delete p;
-    p = nullptr;
+    const std::unique_ptr<global_rec_t> owned(std::exchange(p, nullptr));  // made by NewGlobalRec
     return 0;
   } catch (...) {
     return CodeForException(-2);

@@ -1,6 +1,9 @@
 // Building and freeing a whole system record.
 #include "system/system_record.h"
 
+#include <memory>
+#include <utility>
+
 #include "system/steuer_record.h"
 #include "system/sys_record.h"
 #include "text/text_module.h"
@@ -29,13 +32,12 @@ void FreeSystemRecord(system_rec_t*& rec) {
   FreeSysBRec(rec->P_sys_rec);
   FreeSteuerBRec(rec->P_steuer_rec);
   FreeGlobalRec(rec->p_global_rec);
-  if (rec->p_DB_text != nullptr) {
-    rec->p_DB_text->pDBTextModule.reset();
-    delete rec->p_DB_text;
-    rec->p_DB_text = nullptr;
+  // Made by CreateSystemRecord, which callers pair with this function by name.
+  const std::unique_ptr<system_rec_t> owned(std::exchange(rec, nullptr));
+  if (owned->p_DB_text != nullptr) {
+    owned->p_DB_text->pDBTextModule.reset();
+    const std::unique_ptr<DB_text_t> text(std::exchange(owned->p_DB_text, nullptr));
   }
-  delete rec;
-  rec = nullptr;
 }
 
 SystemRecordPtr MakeSystemRecord(const std::string& ini_file_path, int* result) {

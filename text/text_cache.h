@@ -96,11 +96,10 @@ class TextNumberList {
     Index() = default;
     Index(const Index&) = delete;
     Index& operator=(const Index&) = delete;
-    ~Index() { ::operator delete(heap_); }
 
     size_t size() const { return size_; }
-    const int32_t* numbers() const { return heap_ ? HeapNumbers(heap_, capacity_) : inline_numbers_; }
-    T* const* entries() const { return heap_ ? heap_ : inline_entries_; }
+    const int32_t* numbers() const { return heap_ ? HeapNumbers(heap_.get(), capacity_) : inline_numbers_; }
+    T* const* entries() const { return heap_ ? heap_.get() : inline_entries_; }
     void insert(size_t at, int32_t number, T* entry) {
       if (size_ == capacity_) Grow();
       int32_t* nums = Numbers();
@@ -119,8 +118,7 @@ class TextNumberList {
       --size_;
     }
     void clear() {
-      ::operator delete(heap_);
-      heap_ = nullptr;
+      heap_.reset();
       capacity_ = kInline;
       size_ = 0;
     }
@@ -129,19 +127,22 @@ class TextNumberList {
     static constexpr uint32_t kInline = 4;
     // A grown index is one allocation: capacity entries, then capacity numbers.
     static int32_t* HeapNumbers(T** heap, uint32_t capacity) { return reinterpret_cast<int32_t*>(heap + capacity); }
-    int32_t* Numbers() { return heap_ ? HeapNumbers(heap_, capacity_) : inline_numbers_; }
-    T** Entries() { return heap_ ? heap_ : inline_entries_; }
+    int32_t* Numbers() { return heap_ ? HeapNumbers(heap_.get(), capacity_) : inline_numbers_; }
+    T** Entries() { return heap_ ? heap_.get() : inline_entries_; }
     void Grow() {
       const uint32_t grown = capacity_ * 2;
       auto* bigger = static_cast<T**>(::operator new(grown * (sizeof(T*) + sizeof(int32_t))));
       std::copy(entries(), entries() + size_, bigger);
       std::copy(numbers(), numbers() + size_, HeapNumbers(bigger, grown));
-      ::operator delete(heap_);
-      heap_ = bigger;
+      heap_.reset(bigger);
       capacity_ = grown;
     }
 
-    T** heap_ = nullptr;
+    // Raw storage from operator new, so freed by operator delete (no destructors to run).
+    struct StorageDelete {
+      void operator()(T** p) const { ::operator delete(p); }
+    };
+    std::unique_ptr<T*, StorageDelete> heap_;
     uint32_t size_ = 0;
     uint32_t capacity_ = kInline;
     int32_t inline_numbers_[kInline] = {};

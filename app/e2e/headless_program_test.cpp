@@ -38,9 +38,9 @@ template <typename S>
 void OneRecordStore(std::unique_ptr<S>& store, size_t size) {
   store = std::make_unique<S>();
   store->memoryMode = kStoreTypedFile;
-  store->TmpFile = ::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  ASSERT_GE(store->TmpFile, 0);
-  ASSERT_EQ(::ftruncate(store->TmpFile, static_cast<off_t>(size)), 0);
+  store->TmpFile.Reset(::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  ASSERT_GE(store->TmpFile.Get(), 0);
+  ASSERT_EQ(::ftruncate(store->TmpFile.Get(), static_cast<off_t>(size)), 0);
 }
 
 TTMGNode* AddNode(TTMGNode* parent, uint8_t typ, int32_t teil, int32_t merkmal) {
@@ -112,7 +112,7 @@ TEST(HeadlessProgram, StartsOpensReadsAndShutsDown) {
   auto teil = std::make_unique<teil_rec_t>();
   InitTeilRec(teil.get());
   teil->Merkm_anz = 1;
-  ASSERT_EQ(::pwrite(kernel.P_teil_rec_file->TmpFile, teil.get(), sizeof(teil_rec_t), 0),
+  ASSERT_EQ(::pwrite(kernel.P_teil_rec_file->TmpFile.Get(), teil.get(), sizeof(teil_rec_t), 0),
             static_cast<ssize_t>(sizeof(teil_rec_t)));
   auto merkmal = std::make_unique<merkmal_rec_t>();
   InitMerkmalRec(merkmal.get());
@@ -127,7 +127,7 @@ TEST(HeadlessProgram, StartsOpensReadsAndShutsDown) {
     set.KeyInfo = &info;
     ASSERT_EQ(KFeldOperation(set), 0);
   }
-  ASSERT_EQ(::pwrite(kernel.P_merkmal_rec_file->TmpFile, merkmal.get(), sizeof(merkmal_rec_t), 0),
+  ASSERT_EQ(::pwrite(kernel.P_merkmal_rec_file->TmpFile.Get(), merkmal.get(), sizeof(merkmal_rec_t), 0),
             static_cast<ssize_t>(sizeof(merkmal_rec_t)));
   TMG_rec_t rootRec;
   rootRec.ElementTyp = kElementRoot;

@@ -231,7 +231,7 @@ MLE_EXPORT int32_t mle_init_with_key(void** context, int32_t key, int32_t* resul
 MLE_EXPORT int32_t mle_free(void** context, int32_t* result) {
   Counted();
   if (context == nullptr || result == nullptr) return -1;
-  delete static_cast<Context*>(*context);
+  delete static_cast<Context*>(*context);  // a C caller holds the context only as void*
   *context = nullptr;
   *result = 0;
   return 0;

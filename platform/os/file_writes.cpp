@@ -23,16 +23,16 @@ using internal::SyncFd;
 namespace {
 
 // A regular file that is open for writing: anything else is closed and refused with EINVAL.
-int KeepRegular(int fd) {
+bool KeepRegular(UniqueFd& fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fd.Reset();
     errno = EINVAL;
-    return -1;
+    return false;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  return true;
 }
 
 }  // namespace
@@ -55,24 +55,23 @@ int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode) {
   // No O_TRUNC here: a FIFO or device is refused below before anything is emptied. O_NONBLOCK keeps
   // a FIFO without a reader from blocking the open.
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
-  const int fd = ::open(path.c_str(), flags, mode);
-  if (fd < 0) {
+  UniqueFd fd(::open(path.c_str(), flags, mode));
+  if (!fd) {
     if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
     return -1;
   }
-  if (KeepRegular(fd) < 0) return -1;
-  UniqueFd owned(fd);
-  if (!append && ::ftruncate(fd, 0) != 0) return -1;
-  return owned.Release();
+  if (!KeepRegular(fd)) return -1;
+  if (!append && ::ftruncate(fd.Get(), 0) != 0) return -1;
+  return fd.Release();
 }
 
 int OpenExistingNoFollow(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) {
     if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
     return -1;
   }
-  return KeepRegular(fd);
+  return KeepRegular(fd) ? fd.Release() : -1;
 }
 
 int CreateNewFile(const std::string& path, mode_t mode) {
@@ -86,8 +85,7 @@ FileReplacement::FileReplacement(std::string path, FileAccess access) : path_(st
 FileReplacement::~FileReplacement() { Discard(); }
 
 void FileReplacement::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   if (!tmp_.empty()) {
     ::unlink(tmp_.c_str());
     KeepOnStop(tmp_);
@@ -103,38 +101,36 @@ bool FileReplacement::Fail(std::string* error, const std::string& text) {
 }
 
 bool FileReplacement::Open(std::string* error) {
-  if (failed_ || fd_ >= 0) return Fail(error, "\"" + path_ + "\" is already open or has failed");
+  if (failed_ || fd_.Valid()) return Fail(error, "\"" + path_ + "\" is already open or has failed");
   if (std::string problem = ReplaceableFileProblem(path_); !problem.empty()) return Fail(error, problem);
   const std::string folder = FolderOf(path_);
   // Created and registered as one step: a stop signal never leaves the hidden file behind.
   const StopSignalsHeld held;
   // The hidden file is private while it is written; it gets its final mode just before the rename.
   // Its name stays short: a legal target name must never push it over the name limit.
-  fd_ = CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp_);
-  if (fd_ < 0) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
+  fd_.Reset(CreateUniquePrivateFile(folder, ".lvk", ".tmp", tmp_));
+  if (!fd_) return Fail(error, ErrnoText("cannot create a file in folder", folder, errno));
   RemoveOnStop(tmp_);
   return true;
 }
 
 bool FileReplacement::Write(std::string_view bytes, std::string* error) {
-  if (fd_ < 0) return Fail(error, "\"" + path_ + "\" is not open");
-  if (!WriteAllToFd(fd_, bytes)) return Fail(error, ErrnoText("cannot write", path_, errno));
+  if (!fd_) return Fail(error, "\"" + path_ + "\" is not open");
+  if (!WriteAllToFd(fd_.Get(), bytes)) return Fail(error, ErrnoText("cannot write", path_, errno));
   return true;
 }
 
 bool FileReplacement::Commit(std::string* error) {
-  if (fd_ < 0) return Fail(error, "\"" + path_ + "\" is not open");
+  if (!fd_) return Fail(error, "\"" + path_ + "\" is not open");
   mode_t mode = 0600;
   if (access_ == FileAccess::Shared) {
     struct stat st {};
     mode = ::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : SharedFileMode();
   }
-  if (::fchmod(fd_, mode) != 0) return Fail(error, ErrnoText("cannot set the mode of", path_, errno));
+  if (::fchmod(fd_.Get(), mode) != 0) return Fail(error, ErrnoText("cannot set the mode of", path_, errno));
   std::string sync_error;
   if (!SyncFile(tmp_, &sync_error)) return Fail(error, ErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return Fail(error, ErrnoText("cannot write", path_, errno));
+  if (!fd_.Close()) return Fail(error, ErrnoText("cannot write", path_, errno));
   {
     const StopSignalsHeld held;
     // rename replaces a link or file at the name itself; it never writes through a link.
@@ -159,12 +155,11 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, FileAccess 
 
 NewFileFolder::~NewFileFolder() {
   Discard();
-  if (dir_fd_ >= 0) ::close(dir_fd_);
 }
 
 void NewFileFolder::Discard() {
-  if (dir_fd_ >= 0)
-    for (const Written& w : written_) ::unlinkat(dir_fd_, w.hidden.c_str(), 0);
+  if (dir_fd_.Valid())
+    for (const Written& w : written_) ::unlinkat(dir_fd_.Get(), w.hidden.c_str(), 0);
   written_.clear();
 }
 
@@ -174,8 +169,7 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
     return false;
   };
   Discard();
-  if (dir_fd_ >= 0) ::close(dir_fd_);
-  dir_fd_ = -1;
+  dir_fd_.Reset();
   folder_ = folder;
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   if (folder_.empty()) return fail("no folder name given");
@@ -192,7 +186,7 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
   }
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid()) return fail("folder \"" + folder_ + "\" belongs to another user");
-  dir_fd_ = fd.Release();
+  dir_fd_ = std::move(fd);
   return true;
 }
 
@@ -202,17 +196,17 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
     if (error) *error = text;
     return false;
   };
-  if (dir_fd_ < 0) return fail("the folder of \"" + shown + "\" is not open");
+  if (!dir_fd_) return fail("the folder of \"" + shown + "\" is not open");
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
     return fail("\"" + name + "\" is no file name");
   // A folder at the name would refuse the rename at the end: it stays and is refused now.
   struct stat st {};
-  if (::fstatat(dir_fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+  if (::fstatat(dir_fd_.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
     return fail(ErrnoText("cannot replace", shown, EISDIR));
   // The same name written twice in one export: the later bytes count.
   for (auto it = written_.begin(); it != written_.end(); ++it)
     if (it->name == name) {
-      ::unlinkat(dir_fd_, it->hidden.c_str(), 0);
+      ::unlinkat(dir_fd_.Get(), it->hidden.c_str(), 0);
       written_.erase(it);
       break;
     }
@@ -220,7 +214,7 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
   UniqueFd fd;
   for (unsigned n = 0; !fd && n < 1000; ++n) {
     hidden = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
-    fd.Reset(::openat(dir_fd_, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    fd.Reset(::openat(dir_fd_.Get(), hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd && errno != EEXIST) break;
   }
   if (!fd) return fail(ErrnoText("cannot create", shown, errno));
@@ -228,7 +222,7 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
   const int err = errno;
   if (!fd.Close() || !ok) {
     const int why = ok ? errno : err;
-    ::unlinkat(dir_fd_, hidden.c_str(), 0);
+    ::unlinkat(dir_fd_.Get(), hidden.c_str(), 0);
     return fail(ErrnoText("cannot write", shown, why));
   }
   written_.push_back({hidden, name});
@@ -236,18 +230,18 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
 }
 
 bool NewFileFolder::Publish(std::string* error) {
-  if (dir_fd_ < 0) return true;
+  if (!dir_fd_) return true;
   // Each file was synced as it was written: a rename never puts an empty file under a name.
   while (!written_.empty()) {
     const Written& w = written_.front();
-    if (::renameat(dir_fd_, w.hidden.c_str(), dir_fd_, w.name.c_str()) != 0) {
+    if (::renameat(dir_fd_.Get(), w.hidden.c_str(), dir_fd_.Get(), w.name.c_str()) != 0) {
       if (error) *error = ErrnoText("cannot replace", folder_ + "/" + w.name, errno);
       Discard();
       return false;
     }
     written_.erase(written_.begin());
   }
-  if (!SyncFd(dir_fd_)) {
+  if (!SyncFd(dir_fd_.Get())) {
     if (error) *error = ErrnoText("cannot sync folder", folder_, errno);
     return false;
   }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/unique_fd.h"
+
 namespace lorvik::os {
 
 // Who may read a file written here. Shared: the mode a replaced regular file had, else 0666 less
@@ -58,7 +60,7 @@ class FileReplacement {
 
   std::string path_, tmp_;
   FileAccess access_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool failed_ = false;
   bool replaced_ = false;
 };
@@ -81,7 +83,7 @@ class NewFileFolder {
   // False with the reason in `error` (when given): the folder cannot be made or opened, or it is a
   // link, no folder or another user's.
   bool Open(const std::string& folder, std::string* error = nullptr);
-  bool IsOpen() const { return dir_fd_ >= 0; }
+  bool IsOpen() const { return dir_fd_.Valid(); }
   // Writes `bytes` for the file `name` (no "/" in it) of the folder under a hidden name
   // (".<name>.<n>.tmp", created with O_EXCL|O_NOFOLLOW, mode 0666 less the umask); the name itself
   // is untouched until Publish. A folder at the name is refused. False with the reason on failure.
@@ -98,7 +100,7 @@ class NewFileFolder {
     std::string hidden, name;
   };
   std::string folder_;
-  int dir_fd_ = -1;
+  UniqueFd dir_fd_;
   std::vector<Written> written_;
 };
 

@@ -63,18 +63,18 @@ bool EnsurePrivateFolder(const std::string& folder, std::string* error) {
   bool created = ::mkdir(path.c_str(), 0700) == 0;
   if (!created && errno != EEXIST) return Fail(error, ErrnoText("cannot create folder", path, errno));
 
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
     const int err = errno;
     if (err == ELOOP || err == ENOTDIR) return Fail(error, "\"" + path + "\" is not a folder of its own");
     return Fail(error, ErrnoText("cannot open folder", path, err));
   }
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
+  bool ok = ::fstat(fd.Get(), &st) == 0;
   // The umask may have taken bits away; a folder made here gets exactly 0700.
-  if (ok && created && (st.st_mode & 07777) != 0700) ok = ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0;
+  if (ok && created && (st.st_mode & 07777) != 0700)
+    ok = ::fchmod(fd.Get(), 0700) == 0 && ::fstat(fd.Get(), &st) == 0;
   const int err = errno;
-  ::close(fd);
   if (!ok) return Fail(error, ErrnoText("cannot read folder", path, err));
   if (!S_ISDIR(st.st_mode)) return Fail(error, "\"" + path + "\" is not a folder");
   if (st.st_uid != ::geteuid()) return Fail(error, "folder \"" + path + "\" belongs to another user");
@@ -83,17 +83,17 @@ bool EnsurePrivateFolder(const std::string& folder, std::string* error) {
 }
 
 int CreatePrivateFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) return -1;
   // The umask can only have taken bits away, but the mode is exactly 0600 on every machine.
-  if (::fchmod(fd, 0600) != 0) {
+  if (::fchmod(fd.Get(), 0600) != 0) {
     const int err = errno;
-    ::close(fd);
+    fd.Reset();
     ::unlink(path.c_str());
     errno = err;
     return -1;
   }
-  return fd;
+  return fd.Release();
 }
 
 int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix,
@@ -142,16 +142,16 @@ bool IsHex16(std::string_view text) {
 int CreateLockedUniquePrivateFile(const std::string& folder, const std::string& prefix,
                                   const std::string& suffix, std::string& path) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const int fd = CreateUniquePrivateFile(folder, prefix, suffix, path);
-    if (fd < 0) return -1;
+    UniqueFd fd(CreateUniquePrivateFile(folder, prefix, suffix, path));
+    if (!fd) return -1;
     // Between the creation and the lock another run may have found the file unlocked and
     // removed it; such a file is given up and another one made.
     int rc;
-    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    while ((rc = ::flock(fd.Get(), LOCK_EX)) != 0 && errno == EINTR) {
     }
-    if (rc == 0 && StillNamed(fd, path)) return fd;
+    if (rc == 0 && StillNamed(fd.Get(), path)) return fd.Release();
     const int err = errno;
-    ::close(fd);
+    fd.Reset();
     if (rc != 0) {
       ::unlink(path.c_str());
       errno = err;
@@ -173,16 +173,15 @@ int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, c
         !IsHex16(name.substr(prefix.size(), 16)))
       continue;
     const std::string path = JoinPath(folder, std::string(name));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) continue;
     struct stat st {};
     // A free lock on a file of ours that still has the name: its run is gone.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path)) {
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && StillNamed(fd.Get(), path)) {
       for (const char* side : sides) ::unlink((path + side).c_str());
       if (::unlink(path.c_str()) == 0) ++removed;
     }
-    ::close(fd);
   }
   ::closedir(dir);
   return removed;
@@ -247,8 +246,8 @@ bool SyncFolder(const std::string& folder, std::string* error) {
 int OpenOwnLogFile(const char* path, int flags, const char** reason) {
   if (reason) *reason = nullptr;
   // O_NONBLOCK keeps a FIFO without a peer from blocking the open; it is refused below anyway.
-  const int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) {
+  UniqueFd fd(::open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+  if (!fd) {
     const int err = errno;
     const char* why = err == ELOOP ? "is a symbolic link"
                       : err == ENXIO || err == EISDIR || err == ENODEV ? "is not a regular file"
@@ -260,21 +259,21 @@ int OpenOwnLogFile(const char* path, int flags, const char** reason) {
   struct stat st {};
   const char* why = nullptr;
   int err = EPERM;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "is not a regular file", err = EINVAL;
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) why = "is not a regular file", err = EINVAL;
   else if (st.st_uid != ::geteuid()) why = "belongs to another user";
   else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) why = "is writable by other users";
   // A second name may be a link planted to another file of the user (where hard links to files of
   // others are allowed): what is written would land there.
   else if (st.st_nlink > 1) why = "has more than one name (a hard link)";
   if (why) {
-    ::close(fd);
+    fd.Reset();
     if (reason) *reason = why;
     errno = err;
     return -1;
   }
-  const int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return fd;
+  const int fl = ::fcntl(fd.Get(), F_GETFL);
+  if (fl >= 0) ::fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK);
+  return fd.Release();
 }
 
 std::string OwnLogFileProblem(const char* reason, int err) { return reason ? reason : std::strerror(err); }
@@ -304,11 +303,11 @@ bool WriteAllToFd(int fd, std::string_view text) {
 }
 
 bool AppendNoFollow(const std::string& path, std::string_view text, std::string* error) {
-  const int fd = OpenAppendNoFollow(path, error);
-  if (fd < 0) return false;
-  bool ok = WriteAllToFd(fd, text);
+  UniqueFd fd(OpenAppendNoFollow(path, error));
+  if (!fd) return false;
+  bool ok = WriteAllToFd(fd.Get(), text);
   int err = errno;
-  if (::close(fd) != 0 && ok) {
+  if (!fd.Close() && ok) {
     ok = false;
     err = errno;
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/os/private_files.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik::os {
 namespace {
@@ -61,11 +62,8 @@ void WriteStopReport(int sig) {
     line[n++] = Piece("\n", 1);
   }
   const char* reason = nullptr;
-  const int fd = OpenOwnLogFile(report.log.c_str(), O_WRONLY | O_APPEND | O_CREAT, &reason);
-  if (fd >= 0) {
-    const bool written = ::writev(fd, line, n) >= 0;
-    ::close(fd);
-    if (written) return;
+  if (const UniqueFd fd(OpenOwnLogFile(report.log.c_str(), O_WRONLY | O_APPEND | O_CREAT, &reason)); fd) {
+    if (::writev(fd.Get(), line, n) >= 0) return;
     reason = "cannot be written";
   }
   if (!reason) reason = "cannot be opened";

@@ -161,8 +161,8 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   // Files of runs on this name that were killed: no live run holds their lock.
   os::RemoveAbandonedFiles(dir, prefix, ".tmp", kSideFiles);
   TemporaryAccessDatabase made;
-  made.lock = os::CreateLockedUniquePrivateFile(dir, prefix, ".tmp", made.path);
-  if (made.lock < 0)
+  made.lock.Reset(os::CreateLockedUniquePrivateFile(dir, prefix, ".tmp", made.path));
+  if (!made.lock)
     throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + std::strerror(errno));
   try {
     Handle h;
@@ -174,7 +174,6 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
     EnsureSideCatalog(h.db);
   } catch (...) {
     RemoveAccessDatabase(made.path);
-    ::close(made.lock);
     throw;
   }
   return made;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dac/error.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik::dac {
 
@@ -31,7 +32,7 @@ bool AccessCompactionChangesFile(Connection& connection);
 // for as long as the build runs.
 struct TemporaryAccessDatabase {
   std::string path;
-  int lock = -1;
+  os::UniqueFd lock;  // held while the file is built
 };
 
 // Creates an empty database file (with its side catalog) in `folder` under a hidden name nobody
