@@ -115,7 +115,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
     std::string schema;
     GetDBTypeFromConnectionString(SrcText, system, msProvForOra, schema, nullptr);
     if (!SrcText.empty()) GetLORVIKTableNames(SrcText, system, tables, false, schema, 0);
-    textOrConfig = DBUsage != 3;
+    textOrConfig = DBUsage != kDBUsageData;
   }
   int32_t result = 0;
   bool structureFailed = false;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/module_keys.h"
+
 namespace lorvik {
 
 struct teil_rec_t;
@@ -89,10 +91,10 @@ inline constexpr uint8_t kKFTableEmpbZus = 8;
 // The column name of a field that has no column of its own.
 inline constexpr const char* kKFNoColumnName = "XXXXXXXX";
 
-// The module keys of every program of the family.
+// The module keys of every program of the family, as a set.
 inline modul_key_set_t AllModulKeys() {
   modul_key_set_t s;
-  for (int k : {1, 10, 20, 26, 27, 30, 40, 50, 60, 70, 80, 90, 99}) s.set(static_cast<size_t>(k));
+  for (int32_t k : kAllModulKeys) s.set(static_cast<size_t>(k));
   return s;
 }
 

@@ -137,7 +137,7 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       for (idx.ds->First(); !idx.ds->Eof(); idx.ds->Next()) {
         const auto type = idx.ds->FieldByName("INDEX_TYPE").AsInteger();
         const std::string name = TextOf(*idx.ds, "INDEX_NAME");
-        if ((type == 1 || type == 2) && !Holds(IL, name)) IL.push_back(name);
+        if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && !Holds(IL, name)) IL.push_back(name);
       }
     if (Conn && Conn->DriverID() == "Ora") {
       dac::Query q(Conn);
@@ -213,7 +213,7 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
       TMetaResult idx = GetMetaInfoQuery(conn, dac::mkIndexes, TableName, schema, filter, {}, source, false);
       if (idx && !idx.ds->Eof()) {
         indexName = TextOf(*idx.ds, "INDEX_NAME");
-        result = idx.ds->FieldByName("INDEX_TYPE").AsInteger() == 2 || found;
+        result = idx.ds->FieldByName("INDEX_TYPE").AsInteger() == dac::ikPrimaryKey || found;
       }
     }
     if (result && !indexName.empty()) {

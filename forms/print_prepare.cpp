@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "charts/gr_records.h"
+#include "core/config_defaults.h"
 #include "core/sys_record.h"
 #include "db/db_log.h"
 #include "forms/lorvik_printer.h"
@@ -86,7 +87,7 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
   size.PHYSICALOFFSETY_printer = m.offsetY;
   size.print_faktor = X <= 300 ? 1 : X <= 600 ? 2 : 3;
   if (ctx) ctx->print_faktor = size.print_faktor;
-  if (settings.Out_art == 31 || settings.Out_art == 33) size.print_faktor = 1;
+  if (settings.Out_art == kOutArtPrintMetafile || settings.Out_art == kOutArtPrinterCanvas) size.print_faktor = 1;
 
   if (FitToPage) {
     Frame = {0, 0, m.horzRes, m.vertRes};
@@ -123,8 +124,8 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
   // Fonts on the canvas are made for the drawing's resolution.
   const int32_t fontPpi = Round(double(X) / std::max(size.print_faktor, 1));
   out = print_output_t();
-  if (settings.Out_art == 32 && !DirectPdf) {
-    const bool mono = settings.Color_art == 2 || settings.Color_art == 3;
+  if (settings.Out_art == kOutArtPrintBitmap && !DirectPdf) {
+    const bool mono = settings.Color_art == kColorArtBlack || settings.Color_art == kColorArtWhite;
     out.Bitmap = std::make_unique<QImage>(std::max(size.Graphic_Width, 1), std::max(size.Graphic_Height, 1),
                                           mono ? QImage::Format_Mono : QImage::Format_RGB16);
     out.Bitmap->fill(Qt::white);
@@ -136,11 +137,11 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
     }
     out.BitmapCanvas = std::make_unique<QPainter>(out.Bitmap.get());
     out.Canvas = out.BitmapCanvas.get();
-  } else if (DirectPdf || settings.Out_art == 31) {
+  } else if (DirectPdf || settings.Out_art == kOutArtPrintMetafile) {
     out.Metafile = std::make_unique<QPicture>();
     out.MetafileCanvas = std::make_unique<QPainter>(out.Metafile.get());
     out.Canvas = out.MetafileCanvas.get();
-  } else if (settings.Out_art == 33 && sys && sys->P_sys_rec) {
+  } else if (settings.Out_art == kOutArtPrinterCanvas && sys && sys->P_sys_rec) {
     TLORVIKPrinter* printer = GetSettingsPrinter(sys->P_sys_rec);
     const bool check = printer->NoCheck;
     printer->NoCheck = true;
