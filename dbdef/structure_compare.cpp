@@ -459,7 +459,7 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
 void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result) {
   auto report = [&](const std::string& text) {
     TableNode(Root, T).Add(text, std::make_unique<CopyDataFields_Rec_t>(R));
-    Result = -31;
+    Result = kCompareDifferences;
   };
   const std::string& F = R.FieldName;
   if (R.DestPos == -1) {
@@ -583,7 +583,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
         }
         if (report) {
           missingTables.Add(T);
-          result = -31;
+          result = kCompareDifferences;
         }
         if (T == "TEIL")
           for (const auto& r : map)
@@ -597,7 +597,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
           const std::string& destName = destTables[destIndex].Entry();
           if (Dest_DB_Type == kDBSysMSSQL && destName != os::AsciiUpper(T)) {
             missingTables.Add("Tablename differ : " + destName);
-            result = -31;
+            result = kCompareDifferences;
           }
           ShowProgressText(T);
           for (const auto& r : map) {
@@ -608,13 +608,13 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
             CompareColumn(T, *r, missingColumns, result);
           }
         }
-        if (CheckUniqueIndex(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingUnique)) result = -31;
-        if (CheckFK(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingFK)) result = -31;
+        if (CheckUniqueIndex(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingUnique)) result = kCompareDifferences;
+        if (CheckFK(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingFK)) result = kCompareDifferences;
       }
-      if (CheckTrigger(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingTrigger)) result = -31;
+      if (CheckTrigger(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingTrigger)) result = kCompareDifferences;
       if (ProgressTotal) ProgressTotal->StepIt();
     }
-    if (CheckSequence(SourceSchema, SourceConnection, DestSchema, DestConnection, missingSequence)) result = -31;
+    if (CheckSequence(SourceSchema, SourceConnection, DestSchema, DestConnection, missingSequence)) result = kCompareDifferences;
     return result;
   } catch (const std::exception& e) {
     NotifyHandledException();
