@@ -80,6 +80,11 @@ inline constexpr uint8_t kKFTypeText = 16;
 inline constexpr uint8_t kKFTypeDateTime = 21;
 inline constexpr uint8_t kKFTypeGuid = 30;
 
+// ---- format modes of the value texts ----
+inline constexpr uint8_t kFormatProcess = 0;   // the process's settings
+inline constexpr uint8_t kFormatLanguage = 1;  // the text language's separators and formats
+inline constexpr uint8_t kFormatStorage = 2;   // "." and the fixed storage form
+
 // ---- table codes ----
 inline constexpr uint8_t kKFTableWerteVar = 0;
 inline constexpr uint8_t kKFTableMain = 1;
