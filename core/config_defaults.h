@@ -33,6 +33,7 @@ inline constexpr int32_t kOutArtPrintBitmap = 32;     // the printer, through a 
 inline constexpr int32_t kOutArtPrinterCanvas = 33;   // the printer's own canvas
 
 // Colour kinds (Color_art): every pen black or every pen white; other values keep the colours.
+inline constexpr int32_t kColorArtKeep = 1;
 inline constexpr int32_t kColorArtBlack = 2;
 inline constexpr int32_t kColorArtWhite = 3;
 

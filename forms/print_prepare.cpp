@@ -71,7 +71,8 @@ void ApplyPrintSettings(system_rec_t* sys, gr_handle_ges_t* ctx, bool SetOrienta
     if (format == 2) GetSettingsPrinter(s)->SetOrientation(TLORVIKPrinterOrientation::poLandscape);
   }
   int32_t& kind = s->konf_printer_rec.Out_art;
-  if (kind != 31 && kind != 32 && kind != 33) kind = 33;
+  if (kind != kOutArtPrintMetafile && kind != kOutArtPrintBitmap && kind != kOutArtPrinterCanvas)
+    kind = kOutArtPrinterCanvas;
   if (ctx) ctx->out_art = kind;
 }
 
@@ -150,7 +151,7 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
   }
   if (ctx) {
     const int32_t c = settings.Color_art;
-    ctx->gr_ini.Color_art = c == 2 || c == 3 ? c : 1;
+    ctx->gr_ini.Color_art = c == kColorArtBlack || c == kColorArtWhite ? c : kColorArtKeep;
   }
   out.FontPixelsPerInch = fontPpi;
   if (out.Canvas && fontPpi > 0) SetFontPixelsPerInch(*out.Canvas, fontPpi);
@@ -217,17 +218,17 @@ void PrintPreparedOutput(system_rec_t* sys, gr_handle_ges_t* ctx, bool EndJob, b
   if (!sys || !sys->P_sys_rec) return;
   TLORVIKPrinter* printer = GetSettingsPrinter(sys->P_sys_rec);
   const int32_t kind = ctx ? ctx->out_art : sys->P_sys_rec->konf_printer_rec.Out_art;
-  if (kind == 31 || kind == 32) {
+  if (kind == kOutArtPrintMetafile || kind == kOutArtPrintBitmap) {
     if (!printer->Printing()) {
       printer->SetLORVIKPrinterIndex(printer->LORVIKPrinterIndex());
       printer->BeginDoc();
     }
     QPainter* canvas = printer->Canvas();
     const int32_t right = size.Graphic_Width * size.print_faktor, bottom = size.Graphic_Height * size.print_faktor;
-    if (canvas && kind == 32 && out.Bitmap) {
+    if (canvas && kind == kOutArtPrintBitmap && out.Bitmap) {
       out.BitmapCanvas.reset();
       DrawBitmapToDC(canvas, 0, 0, right, bottom, true, *out.Bitmap);
-    } else if (canvas && kind == 31 && out.Metafile) {
+    } else if (canvas && kind == kOutArtPrintMetafile && out.Metafile) {
       out.MetafileCanvas.reset();  // completes the picture
       const QRect box = out.Metafile->boundingRect();
       canvas->save();
