@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/conn_string.h"
+#include "core/language_keys.h"
 #include "core/exception_log.h"
 #include "core/format.h"
 #include "db/db_connection.h"
@@ -340,7 +341,8 @@ void TDBTextModule::FillLangKeysInList(std::vector<TIntObj>* Liste) const {
 void TDBTextModule::Refresh_Language_Available() {
   for (auto& lang : LanguageList_) {
     lang->languageavail = lang->languagefree > 0;
-    if (lang->languagekey == 886 && !CommaListHas(RareLanguages, 886)) lang->languageavail = false;
+    if (lang->languagekey == kLangTradChinese && !CommaListHas(RareLanguages, kLangTradChinese))
+      lang->languageavail = false;
   }
 }
 
