@@ -245,7 +245,8 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
     }
     FreeSystemRec(rec);
     // Every failure says why; differences found and up to date (0) are no failures.
-    if (r != 0 && r != kCompareDifferences) LogLine(LogFile, "Error: " + (reason.empty() ? "result " + std::to_string(r) : reason));
+    if (r != 0 && r != kCompareDifferences)
+      LogLine(LogFile, "Error: " + (reason.empty() ? "result " + std::to_string(r) : reason));
     return r;
   } catch (const std::exception& e) {
     NotifyHandledException();

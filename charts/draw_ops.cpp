@@ -24,7 +24,8 @@ void SetPenStyle(gr_handle_ges_t& ctx, uint8_t style) {
   if (auto* w = WriterOf(ctx)) {
     w->PenStyle = style;
   } else if (auto* c = CanvasOf(ctx)) {
-    if (ctx.out_art == kOutArtLangCharset && c->PenStyle() == style) c->SetPenStyle(style == psSolid ? psClear : psSolid);
+    if (ctx.out_art == kOutArtLangCharset && c->PenStyle() == style)
+      c->SetPenStyle(style == psSolid ? psClear : psSolid);
     c->SetPenStyle(style);
   }
 }

@@ -82,7 +82,8 @@ bool IsDateTimeFieldType(int t) {
 }
 
 bool IsNumberTextFieldType(int t) {
-  return (t >= ftFloat && t <= ftDateTime) || t == ftTimeStamp || t == ftFMTBcd || t == ftExtended || t == ftTimeStampOffset;
+  return (t >= ftFloat && t <= ftDateTime) || t == ftTimeStamp || t == ftFMTBcd || t == ftExtended ||
+         t == ftTimeStampOffset;
 }
 
 bool IsBinaryFieldType(int t) {

@@ -608,10 +608,13 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
             CompareColumn(T, *r, missingColumns, result);
           }
         }
-        if (CheckUniqueIndex(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingUnique)) result = kCompareDifferences;
-        if (CheckFK(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingFK)) result = kCompareDifferences;
+        if (CheckUniqueIndex(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingUnique))
+          result = kCompareDifferences;
+        if (CheckFK(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingFK))
+          result = kCompareDifferences;
       }
-      if (CheckTrigger(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingTrigger)) result = kCompareDifferences;
+      if (CheckTrigger(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingTrigger))
+        result = kCompareDifferences;
       if (ProgressTotal) ProgressTotal->StepIt();
     }
     if (CheckSequence(SourceSchema, SourceConnection, DestSchema, DestConnection, missingSequence)) result = kCompareDifferences;
