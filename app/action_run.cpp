@@ -115,7 +115,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
     std::string schema;
     GetDBTypeFromConnectionString(SrcText, system, msProvForOra, schema, nullptr);
     if (!SrcText.empty()) GetLORVIKTableNames(SrcText, system, tables, false, schema, 0);
-    textOrConfig = DBUsage != 3;
+    textOrConfig = DBUsage != kDBUsageData;
   }
   int32_t result = 0;
   bool structureFailed = false;
@@ -233,7 +233,7 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
                                    progress.Progress, progress.ProgressLabel, sourceUnicode, destUnicode, o.DiffProt,
                                    SkipFileCheck, true, &reason);
     const std::string output = ScriptFile.empty() ? o.Output : ScriptFile;
-    if (!output.empty() && r == -31) {
+    if (!output.empty() && r == kCompareDifferences) {
       const bool asStrings = IsFDString || SkipFileCheck;
       const int written =
           WriteUpdateScript(rec, KindName, asStrings, Connection.ToString(), asStrings, tree, nullptr,
@@ -244,8 +244,9 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
       r |= written;
     }
     FreeSystemRec(rec);
-    // Every failure says why; -31 (differences found) and 0 (up to date) are no failures.
-    if (r != 0 && r != -31) LogLine(LogFile, "Error: " + (reason.empty() ? "result " + std::to_string(r) : reason));
+    // Every failure says why; differences found and up to date (0) are no failures.
+    if (r != 0 && r != kCompareDifferences)
+      LogLine(LogFile, "Error: " + (reason.empty() ? "result " + std::to_string(r) : reason));
     return r;
   } catch (const std::exception& e) {
     NotifyHandledException();

@@ -20,6 +20,7 @@
 #include "db/db_connection.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
+#include "dbdef/db_copy.h"
 #include "dbdef/unicode_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
@@ -324,7 +325,7 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
   // The file name travels on its own: a "," or "=" in it must not cut or change it.
   const int32_t r = MakeUpdateScript("UNICODE", VandrelKindNames()[view_.SelectedKind()], conn_, true, false,
                                      progress, LogFileName_, file);
-  if (r == -31 && std::filesystem::exists(file)) {
+  if (r == kCompareDifferences && std::filesystem::exists(file)) {
     Report(exitCode, false, "successfully", 0);
     ExecuteScriptFile(file, exitCode);
   } else if (r != 0) {

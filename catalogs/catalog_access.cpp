@@ -253,12 +253,12 @@ CatalogSqlContext TCatalogInterface::SqlContext() const {
 std::string GetTestReasonText(DB_text_t* p_DB_text, int32_t Key) {
   int32_t sub = 0;
   switch (Key) {
-    case 0: sub = 110; break;
-    case 10: sub = 3; break;
-    case 20: sub = 150; break;
-    case 30: sub = 201; break;
-    case 40: sub = 301; break;
-    case 50: sub = 401; break;
+    case kReasonOngoing: sub = 110; break;
+    case kReasonSpecial: sub = 3; break;
+    case kReasonAudit: sub = 150; break;
+    case kReasonFirstPart: sub = 201; break;
+    case kReasonRawMaterial: sub = 301; break;
+    case kReasonPreRun: sub = 401; break;
     default: return "---";
   }
   return GetDBText(p_DB_text, 2, 19169, sub);

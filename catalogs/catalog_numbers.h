@@ -32,6 +32,14 @@ inline constexpr int32_t kCatFree1 = 4270;
 inline constexpr int32_t kCatFree2 = 4280;
 inline constexpr int32_t kCatFree3 = 4290;
 
+// The entry keys of the built-in catalog of reasons for test.
+inline constexpr int32_t kReasonOngoing = 0;
+inline constexpr int32_t kReasonSpecial = 10;
+inline constexpr int32_t kReasonAudit = 20;
+inline constexpr int32_t kReasonFirstPart = 30;
+inline constexpr int32_t kReasonRawMaterial = 40;
+inline constexpr int32_t kReasonPreRun = 50;
+
 // The K-numbers of catalog fields; from the second half on a field belongs to the catalog 500 lower.
 inline constexpr int32_t kCatKFieldFirst = 4000;
 inline constexpr int32_t kCatKFieldSecondHalf = 4500;

@@ -132,9 +132,9 @@ int32_t TCatalogInterface::GetFirstEntryOfSource(int32_t key, int32_t sub, int32
     return kCatNoSource;
   }
   if (key == kCatReasonsForTest) {
-    *p_Entry = ZeroEntry(4260, 0, 0);
+    *p_Entry = ZeroEntry(kCatReasonsForTest, 0, kReasonOngoing);
     SetEntryText(p_Entry->NrText, std::string("0"));
-    SetEntryText(p_Entry->Text, GetTestReasonText(p_DB_text, 0));
+    SetEntryText(p_Entry->Text, GetTestReasonText(p_DB_text, kReasonOngoing));
     rc = 0;
   }
   if (out) *out = *p_Entry;

@@ -33,6 +33,9 @@ enum : uint8_t { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
 // Text alignment flags.
 inline constexpr uint32_t kTaTop = 0, kTaLeft = 0, kTaUpdateCP = 1, kTaRight = 2, kTaCenter = 6,
                           kTaBottom = 8, kTaBaseline = 24;
+// Alignments of the markup and HTML5 text outputs beyond the canvas flags: the vertical middle, and
+// left or right ends moved in from the box edge by up to a quarter of the line height.
+inline constexpr uint32_t kTaMiddle = 56, kTaInsetLeft = 64, kTaInsetRight = 66;
 
 // The canvas font: what a font_rec_t describes, plus the escapement in tenths of a degree.
 struct TFont {

@@ -14,8 +14,8 @@ THTML5CanvasWriter* WriterOf(const gr_handle_ges_t& ctx) {
 }
 
 void SetPenColor(gr_handle_ges_t& ctx, TColor color) {
-  if (ctx.gr_ini.Color_art == 2) color = 0;
-  else if (ctx.gr_ini.Color_art == 3) color = 0xFFFFFF;
+  if (ctx.gr_ini.Color_art == kColorArtBlack) color = 0;
+  else if (ctx.gr_ini.Color_art == kColorArtWhite) color = 0xFFFFFF;
   if (auto* w = WriterOf(ctx)) w->PenColor = color;
   else if (auto* c = CanvasOf(ctx)) c->SetPenColor(color);
 }
@@ -24,7 +24,8 @@ void SetPenStyle(gr_handle_ges_t& ctx, uint8_t style) {
   if (auto* w = WriterOf(ctx)) {
     w->PenStyle = style;
   } else if (auto* c = CanvasOf(ctx)) {
-    if (ctx.out_art == 27 && c->PenStyle() == style) c->SetPenStyle(style == psSolid ? psClear : psSolid);
+    if (ctx.out_art == kOutArtLangCharset && c->PenStyle() == style)
+      c->SetPenStyle(style == psSolid ? psClear : psSolid);
     c->SetPenStyle(style);
   }
 }
@@ -83,7 +84,7 @@ void CheckCanvasFont(const FontList* fontList, gr_handle_ges_t& ctx) {
 
 void SetFontName(const FontList* fontList, gr_handle_ges_t& ctx, const std::string& name,
                  int32_t langKey) {
-  const bool langCharset = ctx.out_art == 27;
+  const bool langCharset = ctx.out_art == kOutArtLangCharset;
   if (font_rec_t* r = ctx.select_font_char.get()) {
     std::string old;
     CharArrayToStr(r->Name, 31, old);

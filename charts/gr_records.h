@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "charts/canvas.h"
+#include "core/config_defaults.h"
 #include "core/list_search_rec.h"
 #include "graphics/align.h"
 #include "graphics/graphic_records.h"
@@ -156,7 +157,7 @@ struct gr_ini_t {
   bool gedreht = false, transformiert = false, kein_skalen_text = false;
   int32_t alpha_1 = 0, beta_1 = 0, fac_z = 0, rotation_art = 0;
   double alpha_rotation = 0, beta_rotation = 0;
-  int32_t Color_art = 0;  // 2: every pen black, 3: every pen white
+  int32_t Color_art = 0;  // kColorArt*
   int32_t printer_pen_width = 0;
   pic_frame_t pic_frame_ges;
   pic_frame_t pic_frame_in;
@@ -199,7 +200,7 @@ struct Bedienleiste_rec_t {
 struct gr_handle_ges_t {
   gr_ini_t gr_ini;
   TDrawTarget* P_canvas = nullptr;  // not owned
-  int32_t out_art = 0;              // 27: fonts take the character set of the language key
+  int32_t out_art = 0;              // kOutArt*
   bool DoFontCheck = false;
   int32_t form_out_art = 0, page_mode = 0;
   int32_t werte_art_key_ur = 0, werte_art_key = 0;

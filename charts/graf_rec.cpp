@@ -157,7 +157,7 @@ void InitGrafRec(graf_rec_t& g, bool full) {
   g.KeyInfo = KeyInfo_t{};
   g.KeyInfo.IsFieldAvailable = true;
   g.KeyInfo.TMG_grafik_typ = 1;
-  for (int m : {1, 10, 20, 26, 27, 30, 40, 50, 60, 70, 80, 90, 99}) g.KeyInfo.Modul.set(static_cast<size_t>(m));
+  g.KeyInfo.Modul = AllModulKeys();
   for (int m = 0; m <= 6; ++m) g.KeyInfo.MerkmalArt.set(static_cast<size_t>(m));
   for (int t : {1, 2, 3, 4, 5, 22, 42, 51, 52, 55, 56, 57, 65, 66, 72, 73, 81, 82, 83, 84, 103, 104, 108})
     g.KeyInfo.SubTypes.set(static_cast<size_t>(t));

@@ -69,7 +69,9 @@ TEST(GrafRec, StatisticLinesAndDefaults) {
   EXPECT_EQ(g.color_gw_rec.hi_start, 256);
   EXPECT_TRUE(g.KeyInfo.IsFieldAvailable);
   EXPECT_EQ(g.KeyInfo.TMG_grafik_typ, 1);
-  EXPECT_TRUE(g.KeyInfo.Modul.test(99) && !g.KeyInfo.Modul.test(2));
+  modul_key_set_t modules;  // every program of the family, 99 included
+  for (int m : {1, 10, 20, 26, 27, 30, 40, 50, 60, 70, 80, 90, 99}) modules.set(static_cast<size_t>(m));
+  EXPECT_EQ(g.KeyInfo.Modul, modules);
   EXPECT_EQ(g.KeyInfo.MerkmalArt.count(), 7u);
   EXPECT_EQ(g.KeyInfo.SubTypes.count(), 34u);
   EXPECT_EQ(g.zg3, 0x014FE030);

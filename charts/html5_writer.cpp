@@ -98,8 +98,8 @@ void THTML5CanvasWriter::WriteFontAndFill() {
 
 namespace {
 const char* AlignText(uint32_t hAlign) {
-  if (hAlign == 2) return "ctx.textAlign = \"right\";";
-  if (hAlign == 6) return "ctx.textAlign = \"center\";";
+  if (hAlign == kTaRight) return "ctx.textAlign = \"right\";";
+  if (hAlign == kTaCenter) return "ctx.textAlign = \"center\";";
   return "ctx.textAlign = \"left\";";
 }
 std::string FillText(const std::string& text, int32_t x, int32_t y) {
@@ -113,8 +113,8 @@ void THTML5CanvasWriter::WriteTextInRect(const TRect& rect, uint32_t hAlign, con
   WriteFontAndFill();
   StatementList.push_back(AlignText(hAlign));
   int32_t x = rect.Left;
-  if (hAlign == 2) x = rect.Right;
-  else if (hAlign == 6) x = (rect.Left + rect.Right) / 2;
+  if (hAlign == kTaRight) x = rect.Right;
+  else if (hAlign == kTaCenter) x = (rect.Left + rect.Right) / 2;
   StatementList.push_back(FillText(text, x, rect.Top));
 }
 
@@ -127,9 +127,9 @@ void THTML5CanvasWriter::WriteTextAt(int32_t x, int32_t y, uint32_t hAlign, uint
     StatementList.push_back("ctx.rotate(-Math.PI/2);");
   }
   WriteFontAndFill();
-  if (vAlign == 8) StatementList.push_back("ctx.textBaseline = \"bottom\";");
-  else if (vAlign == 24) StatementList.push_back("ctx.textBaseline = \"alphabetic\";");
-  else if (vAlign == 56) StatementList.push_back("ctx.textBaseline = \"middle\";");
+  if (vAlign == kTaBottom) StatementList.push_back("ctx.textBaseline = \"bottom\";");
+  else if (vAlign == kTaBaseline) StatementList.push_back("ctx.textBaseline = \"alphabetic\";");
+  else if (vAlign == kTaMiddle) StatementList.push_back("ctx.textBaseline = \"middle\";");
   else StatementList.push_back("ctx.textBaseline = \"top\";");
   StatementList.push_back(AlignText(hAlign));
   if (direction == 1) {

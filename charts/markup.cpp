@@ -672,28 +672,28 @@ TPoint AlignStart(const FontList* fonts, gr_handle_ges_t& ctx, TCanvas& canvas, 
   // Horizontally a text without a box aligns in a box of width 0.
   const int32_t d = (box == nullptr ? 0 : dir == 0 ? box->Width() : box->Height()) - w;
   if (box == nullptr || d > 0 || !clipping) {
-    if (hAlign == 2) su = d;
-    else if (hAlign == 6) su = d / 2;
-    else if (hAlign == 64) su = std::min(d / 2, tm.tmHeight / 4);
-    else if (hAlign == 66) su = d - std::min(d / 2, tm.tmHeight / 4);
+    if (hAlign == kTaRight) su = d;
+    else if (hAlign == kTaCenter) su = d / 2;
+    else if (hAlign == kTaInsetLeft) su = std::min(d / 2, tm.tmHeight / 4);
+    else if (hAlign == kTaInsetRight) su = d - std::min(d / 2, tm.tmHeight / 4);
   }
   if (box != nullptr) {
     const int32_t boxH = dir == 0 ? box->Height() : box->Width();
     origin = dir == 0 ? TPoint{box->Left, box->Top} : TPoint{box->Left, box->Bottom};
     sv = -top;
-    if (vAlign == 24) {
+    if (vAlign == kTaBaseline) {
       sv = std::max(-top, (boxH - tm.tmHeight) / 2 + tm.tmAscent);
     } else {
       const int32_t e = boxH - h;
       if (e > 0 || !clipping) {
-        if (vAlign == 8) sv += e;
-        else if (vAlign == 6 || vAlign == 56) sv += e / 2;
+        if (vAlign == kTaBottom) sv += e;
+        else if (vAlign == kTaCenter || vAlign == kTaMiddle) sv += e / 2;
       }
     }
   } else {
-    if (vAlign == 24) sv = 0;
-    else if (vAlign == 8) sv = -bottom;
-    else if (vAlign == 56 || vAlign == 6) sv = -(top + bottom) / 2;
+    if (vAlign == kTaBaseline) sv = 0;
+    else if (vAlign == kTaBottom) sv = -bottom;
+    else if (vAlign == kTaMiddle || vAlign == kTaCenter) sv = -(top + bottom) / 2;
     else sv = -top;
   }
   const TPoint start = dir == 0 ? TPoint{origin.x + su, origin.y + sv} : TPoint{origin.x + sv, origin.y - su};
@@ -714,8 +714,8 @@ void LayoutIn(const FontList* fonts, gr_handle_ges_t& ctx, TCanvas& canvas, cons
     r.clip = box;
   }
   uint32_t flags = kMkMeasure | kMkDraw;
-  if (hAlign == 0 || hAlign == 64) flags |= kMkAlignLeft;
-  if (hAlign == 2 || hAlign == 66) flags |= kMkAlignRight;
+  if (hAlign == kTaLeft || hAlign == kTaInsetLeft) flags |= kMkAlignLeft;
+  if (hAlign == kTaRight || hAlign == kTaInsetRight) flags |= kMkAlignRight;
   size_t pos = 0;
   try {
     r.Render(text, pos, flags, 0);

@@ -623,18 +623,18 @@ void TSVGfile::TextOut(const EmfRecord& rec) {
   const int32_t o = CurrentFont.elfLogFont.lfOrientation;
   const int64_t h = CurrentFont.elfLogFont.lfHeight, ah = std::abs(h);
   if (o == 0) {
-    switch (CurrentTextAlign & 6) {
-      case 2: Attr(el, "x", b.Right); break;
-      case 6: Attr(el, "x", Num((double(b.Left) + b.Right) / 2)); break;
+    switch (CurrentTextAlign & kTaCenter) {  // the horizontal bits
+      case kTaRight: Attr(el, "x", b.Right); break;
+      case kTaCenter: Attr(el, "x", Num((double(b.Left) + b.Right) / 2)); break;
       default: Attr(el, "x", b.Left); break;
     }
-    switch (CurrentTextAlign & 24) {
-      case 8: Attr(el, "y", b.Bottom); break;
-      case 24: Attr(el, "y", Num((double(b.Top) + 3.0 * b.Bottom) / 4)); break;
+    switch (CurrentTextAlign & kTaBaseline) {  // the vertical bits
+      case kTaBottom: Attr(el, "y", b.Bottom); break;
+      case kTaBaseline: Attr(el, "y", Num((double(b.Top) + 3.0 * b.Bottom) / 4)); break;
       default: Attr(el, "y", b.Top + ah); break;
     }
-    const uint32_t hor = CurrentTextAlign & 6;
-    Attr(el, "text-anchor", hor == 2 ? "end" : hor == 6 ? "middle" : "start");
+    const uint32_t hor = CurrentTextAlign & kTaCenter;
+    Attr(el, "text-anchor", hor == kTaRight ? "end" : hor == kTaCenter ? "middle" : "start");
   } else {
     std::string transform;
     if (o == 900) transform = "rotate(-90) translate(-" + std::to_string(b.Bottom) + "," + std::to_string(ah + b.Left) + ")";

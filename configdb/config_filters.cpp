@@ -138,7 +138,10 @@ int TConfigFilterStore::GetFiltersComplete(TFilterObjList* FilterObjList, bool I
 
 namespace {
 const char kDutyFilter[] = "DB_QueryTree_01_DutyFilter";
-bool IsDutyFilter(int IdentNo, const std::string& IdentStr) { return IdentNo == -2 && IdentStr == kDutyFilter; }
+constexpr int kDutyFilterIdentNo = -2;  // the filter number (Q_KEY) of the duty filter
+bool IsDutyFilter(int IdentNo, const std::string& IdentStr) {
+  return IdentNo == kDutyFilterIdentNo && IdentStr == kDutyFilter;
+}
 }  // namespace
 
 void TConfigQuickFilterStore::ReadSwitched(int IdentNo, const std::string& IdentStr, std::vector<std::string>& EdList,
@@ -149,7 +152,7 @@ void TConfigQuickFilterStore::ReadSwitched(int IdentNo, const std::string& Ident
   try {
     if (s_.Fignore_user_settings) {
       q.Close();
-      SetParam(q, 0, IdentNo == -2 ? UserKey_In : 0);
+      SetParam(q, 0, IdentNo == kDutyFilterIdentNo ? UserKey_In : 0);
       if (GroupKey_In >= 0) SetParam(q, 1, GroupKey_In);
       changed = true;
     } else if (GroupKey_In >= 0 || UserKey_In >= 0) {

@@ -2,6 +2,9 @@
 #include "configdb/config_stores.h"
 #include "core/exception_log.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "configdb/query_values.h"
 #include "db/query_wrappers.h"
 #include "platform/os/ascii.h"
@@ -11,8 +14,18 @@ namespace lorvik {
 
 namespace {
 
+// The keys of the system rows that are read at the global level only; a write also treats
+// kSettingKeyGlobalOnWrite so.
+constexpr int kGlobalOnlySettingKeys[] = {100, 101, 102, 103, 380};
+constexpr int kSettingKeyGlobalOnWrite = 390;
+constexpr int kSettingKeyFieldLists = 100;  // holds, among other entries, the AV field lists
+
+bool IsGlobalOnlySettingKey(int Key) {
+  return std::ranges::find(kGlobalOnlySettingKeys, Key) != std::end(kGlobalOnlySettingKeys);
+}
+
 bool IsAVFieldList(int Key, const std::string& Ident) {
-  return Key == 100 && (Ident == "AV_FIELD_LIST" || Ident == "AVV_FIELD_LIST");
+  return Key == kSettingKeyFieldLists && (Ident == "AV_FIELD_LIST" || Ident == "AVV_FIELD_LIST");
 }
 
 // Opens the menu query on the rows of a group, module and product; the filter of the entry.
@@ -71,7 +84,7 @@ bool TConfigSettingsStore::ReadLevelledString(dac::Query& QU, dac::Query& QG, da
       InUserKey = -1;
       InGroupKey = s_.FSaveGroupKey;
     }
-    if (&QU == s_.ADOLORVIK_SYSTEMUSER.get() && (Key == 100 || Key == 101 || Key == 102 || Key == 103 || Key == 380))
+    if (&QU == s_.ADOLORVIK_SYSTEMUSER.get() && IsGlobalOnlySettingKey(Key))
       InUserKey = InGroupKey = 0;
     const std::string filter = SettingFilter(Key, InSubKey, Ident, InModulKey, graphics);
     auto level = [&](dac::Query& q, int who, TReadLevel lv) {
@@ -188,7 +201,7 @@ dac::Query* TConfigSettingsStore::WriteLevelledString(dac::Query& QM, int Key, c
       InUserKey = 0;
       InGroupKey = s_.FSaveGroupKey;
     }
-    if (!graphics && (Key == 100 || Key == 101 || Key == 102 || Key == 103 || Key == 380 || Key == 390 ||
+    if (!graphics && (IsGlobalOnlySettingKey(Key) || Key == kSettingKeyGlobalOnWrite ||
                       (Key == 60 && InUserKey == 0 && !os::StartsWithNoCase(Ident, "SYS_MAIL_")))) {
       InUserKey = 0;
       InGroupKey = 0;

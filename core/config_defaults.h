@@ -18,6 +18,25 @@ inline constexpr int32_t kRecordCheckWord = 0x014FE030;  // zg3 of an initialise
 
 struct color_gw_rec_t;  // graphics layer
 
+// Output kinds (Out_art of the printer settings, out_art of a drawing context): where a painting goes.
+inline constexpr int32_t kOutArtImage = 0;            // the form's own image
+inline constexpr int32_t kOutArtForeignCanvas = 1;    // a caller's canvas: no output of the form's own
+inline constexpr int32_t kOutArtClipboard = 12;       // an enhanced metafile on the clipboard
+inline constexpr int32_t kOutArtWmfFile = 21;         // a (not enhanced) metafile file
+inline constexpr int32_t kOutArtEmfFile = 22;         // an enhanced metafile file
+inline constexpr int32_t kOutArtBitmapFile = 23;
+inline constexpr int32_t kOutArtJpegFile = 24;
+inline constexpr int32_t kOutArtSvgFile = 26;
+inline constexpr int32_t kOutArtLangCharset = 27;     // fonts take the character set of the language key
+inline constexpr int32_t kOutArtPrintMetafile = 31;   // the printer, through a metafile
+inline constexpr int32_t kOutArtPrintBitmap = 32;     // the printer, through a bitmap
+inline constexpr int32_t kOutArtPrinterCanvas = 33;   // the printer's own canvas
+
+// Colour kinds (Color_art): every pen black or every pen white; other values keep the colours.
+inline constexpr int32_t kColorArtKeep = 1;
+inline constexpr int32_t kColorArtBlack = 2;
+inline constexpr int32_t kColorArtWhite = 3;
+
 struct konf_printer_rec_t {
   int32_t Color_art = 0;
   int32_t Out_art = 0;

@@ -7,8 +7,11 @@ namespace lorvik {
 namespace {
 
 constexpr DBKindInfo kKinds[] = {
-    {"TEXT", 1, "TEXTDB"},          {"CONFIG", 2, "CONFIGDB"}, {"DATA", 3, "DATADB"},
-    {"MONITORING", 6, nullptr},     {"CACHE", 21, "CACHEDB"},
+    {"TEXT", kDBUsageText, "TEXTDB"},
+    {"CONFIG", kDBUsageConfig, "CONFIGDB"},
+    {"DATA", kDBUsageData, "DATADB"},
+    {"MONITORING", kDBUsageMonitoring, nullptr},
+    {"CACHE", kDBUsageCache, "CACHEDB"},
 };
 
 }  // namespace

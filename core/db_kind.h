@@ -8,6 +8,15 @@
 
 namespace lorvik {
 
+// The usage codes of the kinds (DBUsage).
+inline constexpr int32_t kDBUsageText = 1;
+inline constexpr int32_t kDBUsageConfig = 2;
+inline constexpr int32_t kDBUsageData = 3;
+inline constexpr int32_t kDBUsageMonitoring = 6;
+inline constexpr int32_t kDBUsageCache = 21;
+// A copy code without a kind of its own, for which every table is valid.
+inline constexpr int32_t kDBUsageCopyAnyTable = 8;
+
 struct DBKindInfo {
   const char* name;          // kind name of the definitions and the kind list ("TEXT", ...)
   int32_t code;              // usage code

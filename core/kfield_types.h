@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/module_keys.h"
+
 namespace lorvik {
 
 struct teil_rec_t;
@@ -78,6 +80,11 @@ inline constexpr uint8_t kKFTypeText = 16;
 inline constexpr uint8_t kKFTypeDateTime = 21;
 inline constexpr uint8_t kKFTypeGuid = 30;
 
+// ---- format modes of the value texts ----
+inline constexpr uint8_t kFormatProcess = 0;   // the process's settings
+inline constexpr uint8_t kFormatLanguage = 1;  // the text language's separators and formats
+inline constexpr uint8_t kFormatStorage = 2;   // "." and the fixed storage form
+
 // ---- table codes ----
 inline constexpr uint8_t kKFTableWerteVar = 0;
 inline constexpr uint8_t kKFTableMain = 1;
@@ -89,10 +96,10 @@ inline constexpr uint8_t kKFTableEmpbZus = 8;
 // The column name of a field that has no column of its own.
 inline constexpr const char* kKFNoColumnName = "XXXXXXXX";
 
-// The module keys of every program of the family.
+// The module keys of every program of the family, as a set.
 inline modul_key_set_t AllModulKeys() {
   modul_key_set_t s;
-  for (int k : {1, 10, 20, 26, 27, 30, 40, 50, 60, 70, 80, 90, 99}) s.set(static_cast<size_t>(k));
+  for (int32_t k : kAllModulKeys) s.set(static_cast<size_t>(k));
   return s;
 }
 

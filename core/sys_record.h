@@ -37,6 +37,11 @@ struct moni_rec_t;
 struct tm_num_rec_t;
 class TKFeldProject;
 
+// CADAvailable: not yet known, or whether the data database holds the CAD column (ME_5010).
+inline constexpr int32_t kCADUnknown = -1;
+inline constexpr int32_t kCADAvailable = 1;
+inline constexpr int32_t kCADNotAvailable = 2;
+
 // The hosting program's CMM handler as the forms see it: whether an upload runs, and the two
 // notifications around modal forms.
 class TCMMHandlerIntf {
@@ -237,7 +242,7 @@ struct sys_B_rec_t {
   // translated into the part's language).
   Owned<TKFeldList> TranslateableFieldList;
   Owned<TFieldTranslator> FieldTranslator;
-  int32_t CADAvailable = 0;
+  int32_t CADAvailable = 0;  // kCADUnknown, kCADAvailable or kCADNotAvailable
   bool SearchFuncChars = false, SplitPdf_Em = false;
   DBLesenKonfRechte_rec_t DBLesenKonfRechte_rec;
   SysKonfigRechte_rec_t SysKonfigRechte_rec;

@@ -8,15 +8,15 @@ namespace lorvik {
 TAblaufStrg::TAblaufStrg(TAblaufStrg* Default) : TBoundObject(Default) {}
 
 int32_t TAblaufStrg::GetIsMessungAsInt() const {
-  if (IsTeilemessung) return 1;
-  if (IsGruppenmessung) return 2;
-  return IsStichprobenmessung ? 3 : 0;
+  if (IsTeilemessung) return kMessungPart;
+  if (IsGruppenmessung) return kMessungGroup;
+  return IsStichprobenmessung ? kMessungSample : kMessungNone;
 }
 
 void TAblaufStrg::SetIsMessungAsInt(int32_t v) {
-  IsTeilemessung = v == 1 ? 1 : 0;
-  IsGruppenmessung = v == 2 ? 1 : 0;
-  IsStichprobenmessung = v == 3 ? 1 : 0;
+  IsTeilemessung = v == kMessungPart ? 1 : 0;
+  IsGruppenmessung = v == kMessungGroup ? 1 : 0;
+  IsStichprobenmessung = v == kMessungSample ? 1 : 0;
 }
 
 const TPropTable& TAblaufStrg::Properties() const {

@@ -36,6 +36,12 @@ class EInputConfigBoundError : public std::length_error {
 inline constexpr int kMaxSondermessungen = 10;
 inline constexpr int kMaxPfadeFuerCMM = 16;
 
+// The measurement kinds of the IsMessungAsInt views (0: none of the three flags set).
+inline constexpr int32_t kMessungNone = 0;
+inline constexpr int32_t kMessungPart = 1;    // Teilemessung
+inline constexpr int32_t kMessungGroup = 2;   // Gruppenmessung
+inline constexpr int32_t kMessungSample = 3;  // Stichprobenmessung
+
 struct TemplateAuswahl_rec_t {
   int32_t TemplateUeEi;
   TGUID TemplateEingabeReihenfolge;

@@ -163,28 +163,28 @@ TPruefintervall::TPruefintervall(TPruefintervall* Default) : TBoundObject(Defaul
 void TPruefintervall::SetWertSelectInterval(double d) {
   fInterval = d;
   if (std::isnan(d) || d < 0.0001) {
-    fUnit = 0;
+    fUnit = kUnitNone;
     fCount = 0;
   } else if (d < 0.04166666666644) {
-    fUnit = 1;
+    fUnit = kUnitMinutes;
     fCount = static_cast<int32_t>(std::min<int64_t>(RoundHalfEven(d * 1440), 60));
   } else if (d < 1) {
-    fUnit = 2;
+    fUnit = kUnitHours;
     fCount = static_cast<int32_t>(std::min<int64_t>(RoundHalfEven(d * 24), 24));
   } else {
-    fUnit = 3;
+    fUnit = kUnitDays;
     fCount = d >= 365 ? 365 : static_cast<int32_t>(RoundHalfEven(d));
   }
 }
 
 void TPruefintervall::Recompute() {
-  if (fCount == 0 || fUnit == 0) {
+  if (fCount == 0 || fUnit == kUnitNone) {
     if (fInterval > 0) fInterval = 0;
-  } else if (fUnit == 1) {
+  } else if (fUnit == kUnitMinutes) {
     fInterval = std::min(fCount, 60) / 1440.0;
-  } else if (fUnit == 2) {
+  } else if (fUnit == kUnitHours) {
     fInterval = std::min(fCount, 24) / 24.0;
-  } else if (fUnit == 3) {
+  } else if (fUnit == kUnitDays) {
     fInterval = std::min(fCount, 365);
   }
 }

@@ -101,8 +101,10 @@ class TPruefintervall : public TBoundObject {
   TPruefintervalldyn* Pruefintervalldyn() const { return fPruefintervalldyn.get(); }
   std::string Teilefelder, Merkmalsfelder, Wertefelder, TeilefelderAnzeige, WertefelderAnzeige,
       TeilefelderUebernahme, MerkmalsfelderUebernahme;
-  // The interval in days; writing splits it into a count and a unit (0 none, 1 minutes,
-  // 2 hours, 3 days); writing count or unit recomputes the interval without splitting again.
+  // The units of the interval's count.
+  static constexpr int32_t kUnitNone = 0, kUnitMinutes = 1, kUnitHours = 2, kUnitDays = 3;
+  // The interval in days; writing splits it into a count and a unit; writing count or unit
+  // recomputes the interval without splitting again.
   double GetWertSelectInterval() const { return fInterval; }
   void SetWertSelectInterval(double d);
   int32_t GetWertSelectIntervalValueCOB() const { return fUnit; }

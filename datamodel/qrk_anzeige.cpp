@@ -79,15 +79,15 @@ TQRKAnzeige::TQRKAnzeige(TQRKAnzeige* Default, const std::string& Herkunft)
 }
 
 int32_t TQRKAnzeige::GetIsMessungAsInt() const {
-  if (Teilemessung) return 1;
-  if (Gruppenmessung) return 2;
-  return Stichprobenmessung ? 3 : 0;
+  if (Teilemessung) return kMessungPart;
+  if (Gruppenmessung) return kMessungGroup;
+  return Stichprobenmessung ? kMessungSample : kMessungNone;
 }
 
 void TQRKAnzeige::SetIsMessungAsInt(int32_t v) {
-  Teilemessung = v == 1 ? 1 : 0;
-  Gruppenmessung = v == 2 ? 1 : 0;
-  Stichprobenmessung = v == 3 ? 1 : 0;
+  Teilemessung = v == kMessungPart ? 1 : 0;
+  Gruppenmessung = v == kMessungGroup ? 1 : 0;
+  Stichprobenmessung = v == kMessungSample ? 1 : 0;
 }
 
 const TPropTable& TQRKAnzeige::Properties() const {

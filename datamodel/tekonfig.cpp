@@ -90,7 +90,7 @@ const std::vector<TeKonfigRow>& Table() {
       CUSTOM(8, { m.E.AblaufStrg.ChangeMerkmal = b && *b <= 4 ? CodeToEingabeRichtung(*b) : egManuell; }, Num(EingabeRichtungToCode(m.E.AblaufStrg.ChangeMerkmal)), TXT(2, 32003, 5201, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.ChangeMerkmal"),
       NUM(9, K::LowByte, 0, E.AblaufStrg.AnzChange, TXT(2, 32003, 5211, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.AnzChange"),
       NUM(10, K::LowByte, 0, E.AblaufStrg.AnzChangeStpr, TXT(2, 32003, 5221, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.AnzChangeStpr"),
-      CUSTOM(11, { m.Konfig.NoZusatzDaten = static_cast<uint8_t>(b.value_or(0)); m.E.AblaufStrg.IsTeilemessung = m.Konfig.NoZusatzDaten >= 10; }, Num(m.Konfig.NoZusatzDaten), TXT(2, 32003, 5231, 0), "Konfig.NoZusatzDaten"),
+      CUSTOM(11, { m.Konfig.NoZusatzDaten = static_cast<uint8_t>(b.value_or(0)); m.E.AblaufStrg.IsTeilemessung = m.Konfig.NoZusatzDaten >= kNoZusatzDatenPartMeasurement; }, Num(m.Konfig.NoZusatzDaten), TXT(2, 32003, 5231, 0), "Konfig.NoZusatzDaten"),
       CUSTOM(12, { int32_t n = b.value_or(0); if (n < 20) n = std::min(n % 10, 8); m.E.QRKAnzeige.QRK_Anzeige = n; }, Num(m.E.QRKAnzeige.QRK_Anzeige), TXT(2, 32003, 5101, 0), "Konfig.QRKAnzeige.QRK_Anzeige"),
       CUSTOM(13, { m.E.AblaufStrg.GrpChangeMerkmal = !m.E.AblaufStrg.IsTeilemessung && b ? CodeToEingabeRichtung(*b) : egManuell; }, Num(EingabeRichtungToCode(m.E.AblaufStrg.GrpChangeMerkmal)), TXT(2, 32003, 5301, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.GrpChangeMerkmal"),
       NUM(14, K::LowByte, 0, E.AblaufStrg.GrpAnzChange, TXT(2, 32003, 5311, 0), "Konfig.EingabeKonfig_rec.AblaufStrg.GrpAnzChange"),
@@ -412,8 +412,9 @@ int TeKonfigToString(std::string& Text, teil_rec_t* Teil, int Item, uint64_t Fla
     if ((Flags & 1) == 0 && (Flags & 256) == 0) Text = "0";
     return 256;
   }
-  if (Item <= 0 || Item == 11)
-    Teil->Konfig.NoZusatzDaten = Teil->Konfig.Eingabekonfig_rec.AblaufStrg.IsTeilemessung ? 10 : 0;
+  if (Item <= 0 || Item == kTeKonfigItemNoZusatzDaten)
+    Teil->Konfig.NoZusatzDaten =
+        Teil->Konfig.Eingabekonfig_rec.AblaufStrg.IsTeilemessung ? kNoZusatzDatenPartMeasurement : 0;
   const bool wantName = (Flags & 1) != 0, wantPath = (Flags & 256) != 0;
   if (!wantName && !wantPath) {
     BuildConfigTextInto(Text, *Teil, Item, TeKonfigRows(),

@@ -12,6 +12,10 @@ namespace lorvik {
 struct DB_text_t;
 
 inline constexpr int kTeKonfigItems = 278;
+// The item of NoZusatzDaten, whose value kNoZusatzDatenPartMeasurement and above marks a part
+// measurement.
+inline constexpr int kTeKonfigItemNoZusatzDaten = 11;
+inline constexpr uint8_t kNoZusatzDatenPartMeasurement = 10;
 
 // Item <= 0: items 1..278 and the tail; 1..278: that item from the text up to its first "/";
 // above 278: nothing. An empty text changes nothing. Result 0; 32 without a record.

@@ -25,6 +25,9 @@ enum : uint8_t {
   kElementSuperuser = 30,
 };
 
+// The group type (TMG_rec_t::Gruppen_typ) that marks a study.
+inline constexpr int32_t kGruppenTypStudy = 14;
+
 // Reference of a node's measured values in the swap store.
 struct swap_handle_t {
   int32_t swap_nr = 0;

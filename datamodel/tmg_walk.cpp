@@ -340,7 +340,9 @@ int TMGForEachNode(TMGList_rec_t* List, int32_t Mode, int32_t N, int32_t Merkmal
 
 namespace {
 
-bool IsStudy(const TTMGNode* n) { return n != nullptr && n->PTMGData != nullptr && n->PTMGData->Gruppen_typ == 14; }
+bool IsStudy(const TTMGNode* n) {
+  return n != nullptr && n->PTMGData != nullptr && n->PTMGData->Gruppen_typ == kGruppenTypStudy;
+}
 
 bool IsStudyStart(const TTMGNode* n) {
   return IsMerkmalTyp(n) && IsStudy(n) && (n->PTMGData->Status & 0x1) != 0 &&

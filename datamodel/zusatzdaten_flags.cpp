@@ -22,22 +22,22 @@ template <typename S>
 int32_t Pack(const S& s, uint8_t Kind) {
   auto bit = [](bool on, int32_t v) { return on ? v : 0; };
   switch (Kind) {
-    case 0: {
+    case kZdKindWidth: {
       const int32_t w = ClampedAbs(s.Width);
       if (s.Show) return w == 0 ? 1 : w;
       return -w;
     }
-    case 1:
+    case kZdKindFlags:
       return bit(s.Uebernahme, kUebernahme) | bit(s.Manuell, kManuell) |
              bit(s.Eingabepflicht, kEingabepflicht) | bit(s.Aenderungspflicht, kAenderungspflicht);
-    case 3:
+    case kZdKindRuecksetzen:
       return bit(s.Ruecksetzen, kRuecksetzen);
-    case 4:
+    case kZdKindAllFlags:
       return bit(s.Uebernahme, kUebernahme) | bit(s.Ruecksetzen, kRuecksetzen) |
              bit(s.Manuell, kManuell) | bit(s.Eingabepflicht, kEingabepflicht) |
              bit(s.Aenderungspflicht, kAenderungspflicht);
     default:
-      return 0;  // kind 2 is used by no text and packs to nothing
+      return 0;  // kZdKindUebernahme is used by no text and packs to nothing
   }
 }
 
@@ -45,24 +45,24 @@ template <typename S>
 void Unpack(int32_t Flags, uint8_t Kind, S& s) {
   auto has = [&](int32_t v) { return (Flags & v) != 0; };
   switch (Kind) {
-    case 0:
+    case kZdKindWidth:
       s.Show = Flags > 0;
       s.Width = ClampedAbs(Flags);
       break;
-    case 1:
+    case kZdKindFlags:
       s.Uebernahme = has(kUebernahme);
       s.Manuell = has(kManuell);
       s.Eingabepflicht = has(kEingabepflicht);
       s.Aenderungspflicht = has(kAenderungspflicht);
       break;
-    case 2:
+    case kZdKindUebernahme:
       s.Uebernahme = has(kUebernahme);
       break;
-    case 3:
+    case kZdKindRuecksetzen:
       if (Flags == 1) Flags = kRuecksetzen;  // older texts wrote the reset as 1
       s.Ruecksetzen = has(kRuecksetzen);
       break;
-    case 4:
+    case kZdKindAllFlags:
       s.Uebernahme = has(kUebernahme);
       s.Ruecksetzen = has(kRuecksetzen);
       s.Manuell = has(kManuell);

@@ -13,10 +13,13 @@ namespace lorvik {
 
 class TZusatzdatenEinstellung;
 
-// Kinds: 0 column width, 1 flags without reset, 2 (unused, packs to 0), 3 reset only,
-// 4 all flags, 5 input mask.
-inline constexpr uint8_t kZdKindWidth = 0;
-inline constexpr uint8_t kZdKindMaske = 5;
+// The kinds of a packed setting.
+inline constexpr uint8_t kZdKindWidth = 0;         // column width and shown
+inline constexpr uint8_t kZdKindFlags = 1;         // the flags without reset
+inline constexpr uint8_t kZdKindUebernahme = 2;    // used by no text: packs to 0, unpacks the take-over flag
+inline constexpr uint8_t kZdKindRuecksetzen = 3;   // the reset flag only
+inline constexpr uint8_t kZdKindAllFlags = 4;
+inline constexpr uint8_t kZdKindMaske = 5;         // the input mask, as text
 
 // Flags := 0, then the packed value of the kind; no setting or another kind leaves 0.
 void ZusatzdatenEinstellungToFlags(const TZusatzdatenEinstellung* Setting, uint8_t Kind, int32_t& Flags);

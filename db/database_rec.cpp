@@ -12,7 +12,7 @@ void FreeResultsQuerys(DataBase_Rec_t* Session) {
 }
 
 bool IsSessionUsable(const DataBase_Rec_t* Session) {
-  return Session && Session->DatabaseType != -1 && Session->DatabaseType != -2;
+  return Session && Session->DatabaseType != kSessionNotOpen && Session->DatabaseType != kSessionKeepsConnection;
 }
 
 void SetMSSQLSessionDefaults(DataBase_Rec_t* Session) {

@@ -23,6 +23,10 @@ enum class TIsServerDb { isdUnknown, isdNoServer, isdIsServer };
 enum class TMerkmalZusAvail { mzaNotAvailable, mzaFieldsInMerkmalZus, mzaFieldsInMerkmal };
 enum class TUtf16Check { u16_Unchecked, u16_Utf16CheckTrue, u16_Utf16CheckFalse };
 
+// The DatabaseType of a session record that holds no database system code.
+inline constexpr int32_t kSessionNotOpen = -1;
+inline constexpr int32_t kSessionKeepsConnection = -2;  // re-entered with the connection it keeps
+
 // Modules of other subsystems the session may hold; nothing here creates them.
 class TDbSupportedMerkmalKeys;
 class TDBResultModul;
@@ -75,8 +79,7 @@ struct DataBase_Rec_t {
   std::unique_ptr<TDBResultsQuerys> pDbResultsQuerys;
   TDBResultModul* pDBResultModul = nullptr;  // not owned
   std::unique_ptr<TDBSessionObject> pDBPufferModul;
-  // 1 Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; -1 not open; -2 a record that keeps its
-  // connection.
+  // 1 Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; kSessionNotOpen; kSessionKeepsConnection.
   int32_t DatabaseType = 0;
   bool MsProvForOra = false;
   std::string DatabaseVersion;
@@ -151,7 +154,7 @@ void FreeObjectList(std::vector<std::unique_ptr<T>>* List) {
 
 // Clears and frees the session's result-query lists; nothing without a session.
 void FreeResultsQuerys(DataBase_Rec_t* Session);
-// True when the session exists and is open (its DatabaseType is neither -1 nor -2).
+// True when the session exists and is open (its DatabaseType is a database system code).
 [[nodiscard]] bool IsSessionUsable(const DataBase_Rec_t* Session);
 // SQL Server sessions read dates as year-month-day and start the week on Sunday whatever the
 // login's language says; nothing for other systems. Errors are ignored.

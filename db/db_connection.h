@@ -20,6 +20,15 @@ namespace lorvik {
 
 enum TLORVIKDBType { qdbtTextDB, qdbtConfigDB, qdbtDataDB, qdbtGlobalConfigDB };
 
+// The exception types of a lost-connection report. The event carries the exception's message
+// for every type but kDBExcClosing and kDBExcUnclassified (the OLE text for kDBExcOle).
+inline constexpr int kDBExcLost = -3;          // a probe failed: the database is gone
+inline constexpr int kDBExcUnclassified = -2;  // becomes kDBExcOle or kDBExcDatabase when it is one
+inline constexpr int kDBExcClosing = -1;
+inline constexpr int kDBExcOther = 0;
+inline constexpr int kDBExcDatabase = 1;
+inline constexpr int kDBExcOle = 2;
+
 class DADIREZOZAdavizerovBase;
 
 // Lost-connection handler: (connection, which database, message, lost (true) or restored).
@@ -98,7 +107,7 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   // True when the database answers a probe query; false when offline or the probe fails.
   [[nodiscard]] bool CheckDatabaseAvail();
   // Marks the connection offline after a failure unless the database still answers; fires the
-  // lost-connection event first. exceptionType -2 classifies `e`; e may be null.
+  // lost-connection event first. kDBExcUnclassified classifies `e`; e may be null.
   void SetDBOffline(int exceptionType, const std::exception* e);
   void SetDBOfflineonly() { fDBOffline = true; }
   void SetDBOnline() { fDBOffline = false; }

@@ -73,18 +73,18 @@ void DADIREZOZAdavizerov::SetDBOffline(int exceptionType, const std::exception* 
 
 void DADIREZOZAdavizerov::FireConnectionLostEvent(int exceptionType, const std::exception* e,
                                                   bool Restored) {
-  if (exceptionType == -2 && e) {
+  if (exceptionType == kDBExcUnclassified && e) {
     if (dynamic_cast<const EOleException*>(e))
-      exceptionType = 2;
+      exceptionType = kDBExcOle;
     else if (dynamic_cast<const dac::DacError*>(e))
-      exceptionType = 1;
+      exceptionType = kDBExcDatabase;
   }
   const TLORVIKDBType which = GLOBAL ? qdbtGlobalConfigDB : qdbtConfigDB;
   if (!OnDatabaseConnectionLostEvent) return;
   std::string message;
-  if (exceptionType == 2 && e) {
+  if (exceptionType == kDBExcOle && e) {
     if (auto* ole = dynamic_cast<const EOleException*>(e)) message = GetOleExceptionText(*ole);
-  } else if (exceptionType != -1 && exceptionType != -2 && e) {
+  } else if (exceptionType != kDBExcClosing && exceptionType != kDBExcUnclassified && e) {
     message = e->what();
   }
   OnDatabaseConnectionLostEvent(this, which, message, !Restored);

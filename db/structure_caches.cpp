@@ -190,7 +190,7 @@ int LoadDBTeileStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings
     KeyInfo_t info;
     for (int32_t k = 1000; k <= 1999; ++k) {
       if (CallGetFieldInfoOfKFeld(k, info) != 0) continue;
-      if (info.Table == 2) {
+      if (info.Table == kKFTableNoColumn) {
         if (memo) AddMemoEntry(cache, k, info);
         continue;
       }
@@ -227,12 +227,12 @@ int LoadDBEmpbStruct_IntoCache(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings)
     KeyInfo_t info;
     for (int32_t k = 3000; k <= 3999; ++k) {
       if (CallGetFieldInfoOfKFeld(k, info) != 0) continue;
-      if (info.Table == 2) {
+      if (info.Table == kKFTableNoColumn) {
         if (memo) AddMemoEntry(cache, k, info);
         continue;
       }
       // without EMPB_3000_ZUS its fields are looked for in the main table
-      const bool in_zus = info.Table == 8 && has_zus;
+      const bool in_zus = info.Table == kKFTableEmpbZus && has_zus;
       TColumnInfoList& from = in_zus ? zus : cols;
       const int at = from.IndexOf(info.NameOfField);
       if (at < 0) continue;

@@ -120,9 +120,10 @@ void TDB_Copy::DefineInsertParams(dac::Command& Proc, const DataBase_Rec_t* Sess
   for (int i = 0; i < 14; ++i) Proc.AddParam("PARA" + std::to_string(i + 1), fixed[i]);
   if (!Session || !Session->WVInsertValid) return;
   static const int kOptional[] = {5, 9, 11, 14, 15, 16, 17, 31, 34, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 80, 81, 97};
+  static const int kIntegerColumns[] = {15, 34, 61, 62, 63, 81};  // of the optional columns; the rest are texts
   for (int n : kOptional) {
     if (SupportOfWertevarColumn(*Session, n) <= 0) continue;
-    const bool integer = n == 15 || n == 34 || n == 61 || n == 62 || n == 63 || n == 81;
+    const bool integer = std::ranges::find(kIntegerColumns, n) != std::end(kIntegerColumns);
     std::string p = std::to_string(n);
     while (p.size() < 4) p.insert(p.begin(), '0');
     Proc.AddParam("PARA_WV" + p, integer ? dtInt32 : dtWideString);

@@ -28,6 +28,9 @@ class Connection;
 class DataSet;
 class MemTable;
 }  // namespace dac
+
+// The result of a structure comparison that found differences (0: none).
+inline constexpr int kCompareDifferences = -31;
 struct system_rec_t;
 struct DataBase_Rec_t;
 class DADIREZOZAdavizerov;

@@ -82,7 +82,7 @@ template <size_t N>
 
 int32_t DBUsageOfKindName(const std::string& kindName) {
   const DBKindInfo* kind = DBKindOfName(kindName);
-  return kind ? kind->code : 6;
+  return kind ? kind->code : kDBUsageMonitoring;
 }
 
 std::string KindNameOfDBUsage(int32_t dbUsage) {
@@ -189,7 +189,7 @@ int32_t TDB_Create::OpenDestination() {
   if (xml) {
     // The definition works on the same connection: one connection per file, never two.
     db_xml = std::make_unique<TDB_XML>(DestADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
-    db_xml->loaddata = DBUsage == 1 || DBUsage == 2 || DBUsage == 3;
+    db_xml->loaddata = DBUsage == kDBUsageText || DBUsage == kDBUsageConfig || DBUsage == kDBUsageData;
     db_xml->LogMemo = LogList;
     const int r = db_xml->LoadFromRes(false);
     if (r != 0) {
@@ -426,16 +426,16 @@ int32_t TDB_Create::ConnectToServerDB(const std::string& UDLFileName, bool IsFDS
 bool TDB_Create::IsValidTable(const std::string& TableName) const {
   const std::string n = UpperName(TableName);
   switch (DBUsage) {
-    case 1:
+    case kDBUsageText:
       return n == "TXTAVAIL" || n.size() == 3;
-    case 2:
+    case kDBUsageConfig:
       return n.rfind("LORVIK_", 0) == 0 || In(kConfigTables, n);
-    case 3:
-    case 6:
+    case kDBUsageData:
+    case kDBUsageMonitoring:
       if (In(kCopyOnly, n) && OperationType != TOperationType::otCopy) return false;
       return !(Dest_DB_Type == kDBSysAccess && In(kNotOnAccess, n));
-    case 8:
-    case 21:
+    case kDBUsageCopyAnyTable:
+    case kDBUsageCache:
       return true;
     default:
       return false;

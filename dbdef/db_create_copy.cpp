@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/db_kind.h"
 #include "core/exception_log.h"
 #include "core/format.h"
 #include "core/sys_record.h"
@@ -94,7 +95,7 @@ int32_t TDB_Create::CreateViews(const TTableName* ViewNames_in) {
 }
 
 int32_t TDB_Create::CreateView(const std::string& ViewName) {
-  if (os::AsciiUpper(ViewName) != "V_WERKZEUGNEST" || DBUsage != 3) return 0;
+  if (os::AsciiUpper(ViewName) != "V_WERKZEUGNEST" || DBUsage != kDBUsageData) return 0;
   if (!DestADOConnection) return -1;
   try {
     DestADOConnection->ExecSQL("DROP VIEW V_WERKZEUGNEST");

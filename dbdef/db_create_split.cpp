@@ -69,7 +69,7 @@ bool TDB_Create::UsedByMerkmalZus(const std::string& ColumnName) {
   args.modul_key = kCreateContext;
   args.KeyInfo = &info;
   if (CallKFeldOperation(args) != 0) return false;
-  return info.Table == 6;
+  return info.Table == kKFTableMerkmalZus;
 }
 
 int32_t TDB_Create::Create_Merkmal_MerkmalZus(const std::string& TableName) {

@@ -77,7 +77,7 @@ constexpr unsigned kSchemaFields = 1, kSchemaIndexes = 2, kSchemaIndexFields = 4
 
 [[nodiscard]] std::unique_ptr<dac::MemTable> NewSchemaTable(std::initializer_list<dac::FieldDef> extra) {
   auto t = std::make_unique<dac::MemTable>();
-  t->AddField(SchemaField("ROW_TYPE", dac::dtInt32));
+  t->AddField(SchemaField("ROW_TYPE", dac::dtInt32));  // the metadata kind the row answers
   t->AddField(SchemaField("TABLE_NAME", dac::dtWideString, 255));
   for (const auto& f : extra) t->AddField(f);
   t->CreateDataSet();
@@ -394,7 +394,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
         else
           attrs |= dac::caAllowNull;
         schema_used_ |= kSchemaFields;
-        FSchemaTab->AppendRecord({int64_t{4}, TableName, int64_t(fields.size()), name, int64_t(fields.size()),
+        FSchemaTab->AppendRecord({int64_t{dac::mkTableFields}, TableName, int64_t(fields.size()), name, int64_t(fields.size()),
                                   int64_t{c.data_type}, int64_t{attrs}, int64_t{fd.precision},
                                   int64_t{scale != 0 ? scale : fd.size}, int64_t{fd.size}});
       }
@@ -407,22 +407,22 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
         TableIndexDef id;
         id.name = name;
         id.fields = idx.attribute("fields").value();
-        int type = 0;
+        int type = dac::ikNonUnique;
         if (std::strcmp(idx.attribute("unique").value(), "1") == 0) {
           id.options |= ixUnique;
-          type = 1;
+          type = dac::ikUnique;
         }
         if (std::strcmp(idx.attribute("primary").value(), "1") == 0) {
           id.options |= ixPrimary;
-          type = 2;
+          type = dac::ikPrimaryKey;
         }
         indexes.push_back(id);
         tab.IndexDefs().push_back({name, id.fields, (id.options & ixUnique) != 0, (id.options & ixPrimary) != 0, false});
         schema_used_ |= kSchemaIndexes | kSchemaIndexFields;
-        KSchemaTab->AppendRecord({int64_t{5}, TableName, int64_t(indexes.size()), name, int64_t{type}});
+        KSchemaTab->AppendRecord({int64_t{dac::mkIndexes}, TableName, int64_t(indexes.size()), name, int64_t{type}});
         int n = 0;
         for (const auto& col : SplitList(id.fields))
-          KFSchemaTab->AppendRecord({int64_t{6}, TableName, int64_t{++n}, name, col});
+          KFSchemaTab->AppendRecord({int64_t{dac::mkIndexFields}, TableName, int64_t{++n}, name, col});
       }
     } else if (kind == "ROWS") {
       if (ActLabel) ActLabel("ROWS");
@@ -646,9 +646,9 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
                  c.attribute("update_rule").value()};
     if (item.CONSTRAINT_TYPE == "R") {
       schema_used_ |= kSchemaForeignKeys | kSchemaForeignKeyFields;
-      FKSchemaTab->AppendRecord({int64_t{9}, TableName, std::string(c.name()), item.PKEY_TABLE_NAME});
+      FKSchemaTab->AppendRecord({int64_t{dac::mkForeignKeys}, TableName, std::string(c.name()), item.PKEY_TABLE_NAME});
       for (const auto& col : SplitList(item.PKEY_COLUMN_NAME))
-        FKFSchemaTab->AppendRecord({int64_t{10}, TableName, std::string(c.name()), item.COLUMN_NAME, col});
+        FKFSchemaTab->AppendRecord({int64_t{dac::mkForeignKeyFields}, TableName, std::string(c.name()), item.COLUMN_NAME, col});
     }
     tab->FKList.emplace_back(c.name(), std::move(item));
   }
@@ -811,11 +811,11 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
 dac::MemTable* TDB_XML::Getschema(int MetaInfoKind, const std::string& TableName, const std::string& Filter) {
   dac::MemTable* t = nullptr;
   switch (MetaInfoKind) {
-    case 4: t = FSchemaTab.get(); schema_used_ |= kSchemaFields; break;
-    case 5: t = KSchemaTab.get(); schema_used_ |= kSchemaIndexes; break;
-    case 6: t = KFSchemaTab.get(); schema_used_ |= kSchemaIndexFields; break;
-    case 9: t = FKSchemaTab.get(); schema_used_ |= kSchemaForeignKeys; break;
-    case 10: t = FKFSchemaTab.get(); schema_used_ |= kSchemaForeignKeyFields; break;
+    case dac::mkTableFields: t = FSchemaTab.get(); schema_used_ |= kSchemaFields; break;
+    case dac::mkIndexes: t = KSchemaTab.get(); schema_used_ |= kSchemaIndexes; break;
+    case dac::mkIndexFields: t = KFSchemaTab.get(); schema_used_ |= kSchemaIndexFields; break;
+    case dac::mkForeignKeys: t = FKSchemaTab.get(); schema_used_ |= kSchemaForeignKeys; break;
+    case dac::mkForeignKeyFields: t = FKFSchemaTab.get(); schema_used_ |= kSchemaForeignKeyFields; break;
     default: return nullptr;
   }
   std::string filter =

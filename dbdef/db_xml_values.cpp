@@ -7,6 +7,7 @@
 
 #include "core/base64.h"
 #include "core/text_utils.h"
+#include "db/ddl_table.h"
 #include "dbdef/packed_definition.h"
 #include "platform/os/ascii.h"
 
@@ -76,18 +77,23 @@ namespace {
 
 }  // namespace
 
-bool IsDateTimeFieldType(int t) { return t == 9 || t == 10 || t == 11 || t == 36 || t == 49; }
+bool IsDateTimeFieldType(int t) {
+  return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp || t == ftTimeStampOffset;
+}
 
 bool IsNumberTextFieldType(int t) {
-  return (t >= 6 && t <= 11) || t == 36 || t == 37 || t == 45 || t == 49;
+  return (t >= ftFloat && t <= ftDateTime) || t == ftTimeStamp || t == ftFMTBcd || t == ftExtended ||
+         t == ftTimeStampOffset;
 }
 
 bool IsBinaryFieldType(int t) {
-  return t == 12 || t == 13 || t == 15 || t == 17 || t == 19 || t == 20 || t == 21 || t == 30;
+  return t == ftBytes || t == ftVarBytes || t == ftBlob || t == ftGraphic || t == ftParadoxOle || t == ftDBaseOle ||
+         t == ftTypedBinary || t == ftOraBlob;
 }
 
 bool IsIntegerFieldType(int t) {
-  return t == 2 || t == 3 || t == 4 || t == 5 || t == 14 || t == 25 || t == 42 || t == 43 || t == 44;
+  return t == ftSmallint || t == ftInteger || t == ftWord || t == ftBoolean || t == ftAutoInc || t == ftLargeint ||
+         t == ftLongWord || t == ftShortint || t == ftByte;
 }
 
 double ParseDefinitionNumber(std::string_view text) {
@@ -119,14 +125,14 @@ void AssignRowTextValue(std::string_view text, int field_type, dac::Value& out) 
     out.SetFloat(ParseDefinitionNumber(text));
   } else if (IsIntegerFieldType(field_type)) {
     std::string_view t = os::Trim(text);
-    if (field_type == 5 && (t == "True" || t == "true" || t == "TRUE")) return out.SetInt(1);
-    if (field_type == 5 && (t == "False" || t == "false" || t == "FALSE")) return out.SetInt(0);
+    if (field_type == ftBoolean && (t == "True" || t == "true" || t == "TRUE")) return out.SetInt(1);
+    if (field_type == ftBoolean && (t == "False" || t == "false" || t == "FALSE")) return out.SetInt(0);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     int64_t v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) return out.SetInt(v);
     out.SetText(text);  // let the database judge it
-  } else if (field_type == 35) {
+  } else if (field_type == ftGuid) {
     std::string norm;
     if (dac::NormalizeGuidText(std::string(text), norm))
       out = dac::Value(dac::Guid{std::move(norm)});

@@ -84,7 +84,10 @@ void SetAttr(pugi::xml_node node, const char* name, const std::string& value) {
 }
 
 [[nodiscard]] std::string RuleText(const char* what, int kind) {
-  const char* action = kind == 1 ? "CASCADE" : kind == 3 ? "SET NULL" : kind == 4 ? "SET DEFAULT" : nullptr;
+  const char* action = kind == dac::frCascade   ? "CASCADE"
+                       : kind == dac::frSetNull ? "SET NULL"
+                       : kind == dac::frSetDefault ? "SET DEFAULT"
+                                                   : nullptr;
   return action ? std::string(" ON ") + what + " " + action + kXmlCrLf : std::string();
 }
 
@@ -170,8 +173,8 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
           if (Text(*fields, f, "SORT_ORDER") == "D") def.options |= ixDescending;
         }
         def.fields = Join(cols);
-        if (type == 1 || kind == dac::mkPrimaryKey) def.options |= ixUnique;
-        if (type == 2 || kind == dac::mkPrimaryKey) def.options |= ixPrimary | ixUnique;
+        if (type == dac::ikUnique || kind == dac::mkPrimaryKey) def.options |= ixUnique;
+        if (type == dac::ikPrimaryKey || kind == dac::mkPrimaryKey) def.options |= ixPrimary | ixUnique;
         list.push_back(def);
       }
     } catch (const std::exception&) {
@@ -407,10 +410,10 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
     req.scopes = 1u << dac::osMy;
     auto list = FDConnection->GetMetaInfo(req);
     for (const auto& row : list->AllRows()) {
-      if (Number(*list, row, "PROC_SCOPE") != 0) continue;
+      if (Number(*list, row, "PROC_SCOPE") != dac::osMy) continue;
       std::string name = Text(*list, row, "PROC_NAME");
       TPFItem item;
-      item.PROC_TYPE = Number(*list, row, "PROC_TYPE") == 1 ? "FUNCTION" : "PROCEDURE";
+      item.PROC_TYPE = Number(*list, row, "PROC_TYPE") == dac::pkFunction ? "FUNCTION" : "PROCEDURE";
       if (system == kDBSysOracle) {
         item.ORATEXT = text_of("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE' ORDER BY LINE");
       } else if (system == kDBSysMSSQL) {

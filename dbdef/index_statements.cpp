@@ -100,8 +100,8 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
     for (const IndexRow& r : rows) {
       bool uniq = false, prim = false;
       if (!FK) {
-        uniq = r.type == 1 || r.type == 2;
-        prim = r.type == 2;
+        uniq = r.type == dac::ikUnique || r.type == dac::ikPrimaryKey;
+        prim = r.type == dac::ikPrimaryKey;
         if (!prim) prim = IsPrimaryKeyIndex(r.name, T, true);
       }
       std::vector<std::string> referenced;
@@ -125,8 +125,8 @@ int TDB_Copy::CreateUniqueIndex(const std::string& T, const std::string& I, std:
         ReadIndexRows(*this, SourceConnection, T, SourceSchema, false, "INDEX_NAME = " + dac::SqlStringLiteral(I), true);
     bool uniq = true, prim = false;
     if (!rows.empty()) {
-      uniq = rows[0].type == 1 || rows[0].type == 2;
-      prim = rows[0].type == 2;
+      uniq = rows[0].type == dac::ikUnique || rows[0].type == dac::ikPrimaryKey;
+      prim = rows[0].type == dac::ikPrimaryKey;
     }
     const std::vector<std::string> cols = ReadIndexColumns(*this, SourceConnection, T, SourceSchema, false, I, true);
     if (!prim) prim = IsPrimaryKeyIndex(I, T, true);
@@ -394,8 +394,8 @@ int TDB_Copy::CheckCreateIndexes(const std::string& T, std::vector<std::string>*
       std::vector<std::string>& dropList = DropScript ? *DropScript : CreateScript;
       if (HasLine(dropList, stmt) || HasLine(DCheckScript, stmt)) continue;
       dropList.insert(dropList.begin(), {stmt, ScriptTerminator()});
-      const bool prim = I.type == 2 || (!FK && IsPrimaryKeyIndex(I.name, T, false));
-      if (CreateIndex(T, I.name, cols, I.type >= 1 || prim, prim, &dropList, CreateScript, FK, I.pkTable,
+      const bool prim = I.type == dac::ikPrimaryKey || (!FK && IsPrimaryKeyIndex(I.name, T, false));
+      if (CreateIndex(T, I.name, cols, I.type >= dac::ikUnique || prim, prim, &dropList, CreateScript, FK, I.pkTable,
                       Join(referenced, ","), false, DCheckScript, CCheckScript, false, false) < 0 ||
           CheckCreateFK(T, I.name, &dropList, CreateScript, cols) < 0)
         return -1;
@@ -497,7 +497,7 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
   prim = false;
   try {
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
-      if (I.type != 1 && I.type != 2) continue;
+      if (I.type != dac::ikUnique && I.type != dac::ikPrimaryKey) continue;
       TMetaResult q = GetMetaInfoQuery(DestConnection, dac::mkIndexFields, T, DestSchema, {}, I.name, false, false);
       std::vector<std::string> cols;
       bool has = false;
@@ -507,7 +507,7 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
         cols.push_back(os::AsciiUpper(c));
       }
       if (!has) continue;
-      prim = I.type == 2 || IsPrimaryKeyIndex(I.name, T, false);
+      prim = I.type == dac::ikPrimaryKey || IsPrimaryKeyIndex(I.name, T, false);
       ConstraintFields = cols;
       return true;
     }

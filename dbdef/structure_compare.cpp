@@ -137,7 +137,7 @@ void TDB_Copy::GetUniqueIndex(const std::string& TableName, const std::string& S
       for (idx.ds->First(); !idx.ds->Eof(); idx.ds->Next()) {
         const auto type = idx.ds->FieldByName("INDEX_TYPE").AsInteger();
         const std::string name = TextOf(*idx.ds, "INDEX_NAME");
-        if ((type == 1 || type == 2) && !Holds(IL, name)) IL.push_back(name);
+        if ((type == dac::ikUnique || type == dac::ikPrimaryKey) && !Holds(IL, name)) IL.push_back(name);
       }
     if (Conn && Conn->DriverID() == "Ora") {
       dac::Query q(Conn);
@@ -213,7 +213,7 @@ bool TDB_Copy::GetCreateConstraintIndexes(const std::string& TableName, const st
       TMetaResult idx = GetMetaInfoQuery(conn, dac::mkIndexes, TableName, schema, filter, {}, source, false);
       if (idx && !idx.ds->Eof()) {
         indexName = TextOf(*idx.ds, "INDEX_NAME");
-        result = idx.ds->FieldByName("INDEX_TYPE").AsInteger() == 2 || found;
+        result = idx.ds->FieldByName("INDEX_TYPE").AsInteger() == dac::ikPrimaryKey || found;
       }
     }
     if (result && !indexName.empty()) {
@@ -459,7 +459,7 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
 void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result) {
   auto report = [&](const std::string& text) {
     TableNode(Root, T).Add(text, std::make_unique<CopyDataFields_Rec_t>(R));
-    Result = -31;
+    Result = kCompareDifferences;
   };
   const std::string& F = R.FieldName;
   if (R.DestPos == -1) {
@@ -583,7 +583,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
         }
         if (report) {
           missingTables.Add(T);
-          result = -31;
+          result = kCompareDifferences;
         }
         if (T == "TEIL")
           for (const auto& r : map)
@@ -597,7 +597,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
           const std::string& destName = destTables[destIndex].Entry();
           if (Dest_DB_Type == kDBSysMSSQL && destName != os::AsciiUpper(T)) {
             missingTables.Add("Tablename differ : " + destName);
-            result = -31;
+            result = kCompareDifferences;
           }
           ShowProgressText(T);
           for (const auto& r : map) {
@@ -608,13 +608,16 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
             CompareColumn(T, *r, missingColumns, result);
           }
         }
-        if (CheckUniqueIndex(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingUnique)) result = -31;
-        if (CheckFK(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingFK)) result = -31;
+        if (CheckUniqueIndex(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingUnique))
+          result = kCompareDifferences;
+        if (CheckFK(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingFK))
+          result = kCompareDifferences;
       }
-      if (CheckTrigger(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingTrigger)) result = -31;
+      if (CheckTrigger(T, SourceSchema, SourceConnection, DestSchema, DestConnection, missingTrigger))
+        result = kCompareDifferences;
       if (ProgressTotal) ProgressTotal->StepIt();
     }
-    if (CheckSequence(SourceSchema, SourceConnection, DestSchema, DestConnection, missingSequence)) result = -31;
+    if (CheckSequence(SourceSchema, SourceConnection, DestSchema, DestConnection, missingSequence)) result = kCompareDifferences;
     return result;
   } catch (const std::exception& e) {
     NotifyHandledException();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/db_kind.h"
 #include "core/exception_log.h"
 #include "core/text_utils.h"
 #include "db/ddl_mssql.h"
@@ -64,11 +65,11 @@ struct ColumnRow {
 
 std::string UnicodeScriptFileName(int KindCode) {
   switch (KindCode) {
-    case 1: return "Text_UpdateToUnicode.sql";
-    case 2: return "Config_UpdateToUnicode.sql";
-    case 3: return "Values_UpdateToUnicode.sql";
-    case 6: return "Moni_UpdateToUnicode.sql";
-    case 21: return "Cache_UpdateToUnicode.sql";
+    case kDBUsageText: return "Text_UpdateToUnicode.sql";
+    case kDBUsageConfig: return "Config_UpdateToUnicode.sql";
+    case kDBUsageData: return "Values_UpdateToUnicode.sql";
+    case kDBUsageMonitoring: return "Moni_UpdateToUnicode.sql";
+    case kDBUsageCache: return "Cache_UpdateToUnicode.sql";
     default: return "UpdateToUnicode.sql";
   }
 }
@@ -112,7 +113,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
           const std::string name = TextOf(*f, "COLUMN_NAME");
           holds = holds || name == c.name;
           colText += (colText.empty() ? "" : ", ") + name;
-          if (B != 2) colText += TextOf(*f, "SORT_ORDER") == "D" ? " DESC" : " ASC";
+          if (B != dac::ikPrimaryKey) colText += TextOf(*f, "SORT_ORDER") == "D" ? " DESC" : " ASC";
         }
         if (!holds) continue;
         std::string db;
@@ -122,16 +123,16 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
                  dac::SqlStringLiteral(I));
         q.Open();
         const std::string drop = !q.Eof() ? "ALTER TABLE " + T + " DROP CONSTRAINT " + I
-                                 : B == 2   ? "ALTER TABLE " + T + " DROP " + I
+                                 : B == dac::ikPrimaryKey ? "ALTER TABLE " + T + " DROP " + I
                                  // A mend: SQL Server 2000 knows only the form table.index.
                                  : oldServer ? "DROP INDEX " + T + "." + I
                                              : "DROP INDEX " + I + " ON " + T;
-        if (B == 1 || B == 2) key = true;
+        if (B == dac::ikUnique || B == dac::ikPrimaryKey) key = true;
         if (HasLine(drops, drop)) continue;
         drops.insert(drops.end(), {drop, "GO"});
-        if (B == 0)
+        if (B == dac::ikNonUnique)
           creates.push_back("CREATE INDEX " + I + " ON " + T + "(" + colText + ")");
-        else if (B == 2)
+        else if (B == dac::ikPrimaryKey)
           creates.push_back("ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + I + " PRIMARY KEY NONCLUSTERED (" +
                             colText + ")");
         else

@@ -42,6 +42,7 @@
 #include "charts/qt_canvas.h"
 #include "charts/qt_fonts.h"
 #include "core/dialog_box.h"
+#include "core/language_keys.h"
 #include "core/sys_record.h"
 #include "forms/gui_records.h"
 #include "forms/office_hint.h"
@@ -551,7 +552,9 @@ void TAdaptClass::AdaptEdit(QLineEdit* e) {
 }
 
 void TAdaptClass::DetermineDefaultIME() {
-  if (Sprache_key != 86 && Sprache_key != 886 && Sprache_key != 82 && Sprache_key != 81) return;
+  if (Sprache_key != kLangChinese && Sprache_key != kLangTradChinese && Sprache_key != kLangKorean &&
+      Sprache_key != kLangJapanese)
+    return;
   const auto env = [this](const char* name) -> std::string {
     if (ReadEnvironment) return ReadEnvironment(name);
     const char* v = std::getenv(name);

@@ -14,6 +14,7 @@
 #include "charts/gr_records.h"
 #include "charts/qt_canvas.h"
 #include "charts/svg_file.h"
+#include "core/config_defaults.h"
 #include "core/sys_record.h"
 #include "forms/form_level0.h"
 #include "forms/lorvik_printer.h"
@@ -26,12 +27,14 @@ namespace lorvik {
 
 namespace {
 
-bool IsVectorKind(int32_t k) { return k == 12 || k == 22 || k == 26; }
-bool IsPrintKind(int32_t k) { return k == 31 || k == 32 || k == 33; }
+bool IsVectorKind(int32_t k) { return k == kOutArtClipboard || k == kOutArtEmfFile || k == kOutArtSvgFile; }
+bool IsPrintKind(int32_t k) {
+  return k == kOutArtPrintMetafile || k == kOutArtPrintBitmap || k == kOutArtPrinterCanvas;
+}
 
 // Straight onto the printer the drawing keeps the frame's offset on the page.
 bool PrinterDrawsAtFrame(const system_rec_t* sys) {
-  return sys != nullptr && sys->P_sys_rec != nullptr && sys->P_sys_rec->konf_printer_rec.Out_art == 33;
+  return sys != nullptr && sys->P_sys_rec != nullptr && sys->P_sys_rec->konf_printer_rec.Out_art == kOutArtPrinterCanvas;
 }
 
 // The state Print_Paint_ges and Paint_In_Foreign_Canvas_ges put back, also after a failure.
@@ -106,9 +109,10 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
   const int32_t kind = ctx.out_art;
   // Only an output of its own replaces the output bitmap: a foreign-canvas paint (kind 1) inside a
   // pending output leaves that output whole.
-  if (kind == 0 || kind == 21 || kind == 23 || kind == 24 || IsVectorKind(kind) || IsPrintKind(kind)) Bitmap.reset();
+  if (kind == kOutArtImage || kind == kOutArtWmfFile || kind == kOutArtBitmapFile || kind == kOutArtJpegFile ||
+      IsVectorKind(kind) || IsPrintKind(kind)) Bitmap.reset();
   switch (kind) {
-    case 0:
+    case kOutArtImage:
       if (p_Image != nullptr) {
         // That form's picture keeps its own width; every other one takes the frame's.
         const int32_t bw = std::max(objectName() == QStringLiteral("F_cx_mdi") ? p_Image->width() : w, 0);
@@ -122,12 +126,12 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
         SetGrHandleGesCanvas(ctx, screen_canvas_.get());
       }
       break;
-    case 21:
-      ctx.out_art = 0;
+    case kOutArtWmfFile:
+      ctx.out_art = kOutArtImage;
       throw std::runtime_error("Windows metafiles (output kind 21) cannot be written on this system");
-    case 12:
-    case 22:
-    case 26: {
+    case kOutArtClipboard:
+    case kOutArtEmfFile:
+    case kOutArtSvgFile: {
       left = top = 0;
       const int32_t codepage = p_DB_text != nullptr && p_DB_text->pDBTextModule != nullptr
                                    ? p_DB_text->pDBTextModule->TM_Codepage_from_key(ctx.Country_code, false)
@@ -140,9 +144,9 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
       SetGrHandleGesCanvas(ctx, drawcanvas.get());
       break;
     }
-    case 31:
-    case 32:
-    case 33: {
+    case kOutArtPrintMetafile:
+    case kOutArtPrintBitmap:
+    case kOutArtPrinterCanvas: {
       ApplyPrintSettings(p_system_rec, &ctx, true);
       frame_size_rec_t frame;
       const QSize image = screen_image_ ? screen_image_->size() : QSize();
@@ -162,7 +166,7 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
       if (atFrame) canvas->Painter().translate(-left, -top);
       drawcanvas = std::move(canvas);
       SetGrHandleGesCanvas(ctx, drawcanvas.get());
-      if (kind == 33 && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr) {
+      if (kind == kOutArtPrinterCanvas && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr) {
         TLORVIKPrinter* printer = GetSettingsPrinter(p_system_rec->P_sys_rec);
         if (!printer->Printing()) {
           printer->BeginDoc();
@@ -172,8 +176,8 @@ void TF_form_level0::Paint_init(QObject*, const TRect* p_image_frame_rec) {
       if (!atFrame) left = top = 0;
       break;
     }
-    case 23:
-    case 24:
+    case kOutArtBitmapFile:
+    case kOutArtJpegFile:
       left = top = 0;
       Bitmap = std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
       Bitmap->fill(Qt::white);
@@ -199,7 +203,7 @@ void TF_form_level0::Paint_end(QObject*) {
   if (p_gr_handle == nullptr || p_gr_handle_ges == nullptr) return;
   gr_handle_ges_t& ctx = *p_gr_handle_ges;
   const int32_t kind = ctx.out_art;
-  if (kind == 0) {
+  if (kind == kOutArtImage) {
     screen_canvas_.reset();  // ends the painter so the picture can be shown
     if (p_Image != nullptr && screen_image_) {
       p_Image->setPixmap(QPixmap::fromImage(*screen_image_));
@@ -216,13 +220,13 @@ void TF_form_level0::Paint_end(QObject*) {
     DeliverPrintOutput();
     return;
   }
-  if (kind != 23 && kind != 24) return;
+  if (kind != kOutArtBitmapFile && kind != kOutArtJpegFile) return;
   const bool empty = ctx.Pic_ge_width <= 0 || ctx.Pic_ge_height <= 0;
   std::unique_ptr<QImage> picture = std::move(Bitmap);
   drawcanvas.reset();
   const bool hadBitmap = picture != nullptr;
   SetGrHandleGesCanvas(ctx, hadBitmap ? oldCanvas : ctx.P_canvas);
-  ctx.out_art = 0;
+  ctx.out_art = kOutArtImage;
   if (!hadBitmap) {
     screen_canvas_.reset();
     if (screen_image_) picture = std::make_unique<QImage>(*screen_image_);
@@ -233,7 +237,7 @@ void TF_form_level0::Paint_end(QObject*) {
   }
   if (!picture || picture->isNull() || (hadBitmap && empty))
     throw std::runtime_error("Nothing to save to " + bmp_emf_jpg_file_name + ": the picture is empty");
-  const std::optional<std::string> encoded = EncodeImage(*picture, kind == 23 ? "BMP" : "JPG");
+  const std::optional<std::string> encoded = EncodeImage(*picture, kind == kOutArtBitmapFile ? "BMP" : "JPG");
   if (!encoded) throw std::runtime_error("Cannot encode the picture for " + bmp_emf_jpg_file_name);
   std::string error;
   if (!os::WriteWholeFile(bmp_emf_jpg_file_name, *encoded, os::FileAccess::Shared, &error))
@@ -249,18 +253,18 @@ void TF_form_level0::DeliverVectorOutput(int32_t kind) {
       f.drawcanvas.reset();
       f.svgfile.reset();
       SetGrHandleGesCanvas(ctx, f.oldCanvas);
-      ctx.out_art = 0;
+      ctx.out_art = kOutArtImage;
     }
   } restore{*this, ctx};
   drawcanvas.reset();  // ends the recording and hands it to the document
   if (!svgfile) throw std::runtime_error("Output kind " + std::to_string(kind) + " was not prepared");
-  if (kind == 26) {
+  if (kind == kOutArtSvgFile) {
     if (!svgfile->SaveToFile(bmp_emf_jpg_file_name)) throw std::runtime_error(svgfile->LastError());
     return;
   }
   const TEmfBytes& emf = svgfile->MetafileBytes();
   if (emf.empty()) throw std::runtime_error("Nothing was recorded for output kind " + std::to_string(kind));
-  if (kind == 22) {
+  if (kind == kOutArtEmfFile) {
     // Written beside and renamed, so a failed write leaves an existing file whole and no link is followed.
     std::string error;
     if (!os::WriteWholeFile(bmp_emf_jpg_file_name,
@@ -283,7 +287,7 @@ void TF_form_level0::DeliverPrintOutput() {
   drawcanvas.reset();
   SetGrHandleGesCanvas(ctx, nullptr);  // the drawing canvas is gone; print kinds stay set
   QPainter* target = print_out_.Canvas;
-  if (ctx.out_art == 33 && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
+  if (ctx.out_art == kOutArtPrinterCanvas && p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
     target = GetSettingsPrinter(p_system_rec->P_sys_rec)->Canvas();
   const bool atFrame = PrinterDrawsAtFrame(p_system_rec);
   if (target != nullptr && picture) {
@@ -313,7 +317,7 @@ void TF_form_level0::Paint_ges(QObject* Sender) {
     if (p_gr_handle_ges != nullptr && IsVectorKind(p_gr_handle_ges->out_art)) {
       DropPendingOutput();
       SetGrHandleGesCanvas(*p_gr_handle_ges, oldCanvas);
-      p_gr_handle_ges->out_art = 0;
+      p_gr_handle_ges->out_art = kOutArtImage;
     } else if (p_gr_handle_ges != nullptr && IsPrintKind(p_gr_handle_ges->out_art)) {
       DropPendingOutput();
       SetGrHandleGesCanvas(*p_gr_handle_ges, nullptr);
@@ -353,7 +357,7 @@ void TF_form_level0::Paint_In_Foreign_Canvas_ges(QObject* Sender, int32_t Out_ar
   SetGrHandleGesCanvas(ctx, P_canvas);
   if (p_system_rec != nullptr && p_system_rec->P_sys_rec != nullptr)
     ctx.gr_ini.Color_art = p_system_rec->P_sys_rec->konf_printer_rec.Color_art;
-  ctx.out_art = 1;
+  ctx.out_art = kOutArtForeignCanvas;
   Paint_init(Sender, nullptr);
   ctx.Pic_ge_left = r.Left;
   ctx.Pic_ge_top = r.Top;
@@ -367,7 +371,7 @@ void TF_form_level0::Paint_In_Foreign_Canvas_ges(QObject* Sender, int32_t Out_ar
   }
   ctx.out_art = Out_art;
   Paint_kern(Sender, false);
-  ctx.out_art = 1;
+  ctx.out_art = kOutArtForeignCanvas;
   cursor.Show();
   Paint_end(Sender);
 }

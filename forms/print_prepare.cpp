@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "charts/gr_records.h"
+#include "core/config_defaults.h"
 #include "core/sys_record.h"
 #include "db/db_log.h"
 #include "forms/lorvik_printer.h"
@@ -70,7 +71,8 @@ void ApplyPrintSettings(system_rec_t* sys, gr_handle_ges_t* ctx, bool SetOrienta
     if (format == 2) GetSettingsPrinter(s)->SetOrientation(TLORVIKPrinterOrientation::poLandscape);
   }
   int32_t& kind = s->konf_printer_rec.Out_art;
-  if (kind != 31 && kind != 32 && kind != 33) kind = 33;
+  if (kind != kOutArtPrintMetafile && kind != kOutArtPrintBitmap && kind != kOutArtPrinterCanvas)
+    kind = kOutArtPrinterCanvas;
   if (ctx) ctx->out_art = kind;
 }
 
@@ -86,7 +88,7 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
   size.PHYSICALOFFSETY_printer = m.offsetY;
   size.print_faktor = X <= 300 ? 1 : X <= 600 ? 2 : 3;
   if (ctx) ctx->print_faktor = size.print_faktor;
-  if (settings.Out_art == 31 || settings.Out_art == 33) size.print_faktor = 1;
+  if (settings.Out_art == kOutArtPrintMetafile || settings.Out_art == kOutArtPrinterCanvas) size.print_faktor = 1;
 
   if (FitToPage) {
     Frame = {0, 0, m.horzRes, m.vertRes};
@@ -123,8 +125,8 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
   // Fonts on the canvas are made for the drawing's resolution.
   const int32_t fontPpi = Round(double(X) / std::max(size.print_faktor, 1));
   out = print_output_t();
-  if (settings.Out_art == 32 && !DirectPdf) {
-    const bool mono = settings.Color_art == 2 || settings.Color_art == 3;
+  if (settings.Out_art == kOutArtPrintBitmap && !DirectPdf) {
+    const bool mono = settings.Color_art == kColorArtBlack || settings.Color_art == kColorArtWhite;
     out.Bitmap = std::make_unique<QImage>(std::max(size.Graphic_Width, 1), std::max(size.Graphic_Height, 1),
                                           mono ? QImage::Format_Mono : QImage::Format_RGB16);
     out.Bitmap->fill(Qt::white);
@@ -136,11 +138,11 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
     }
     out.BitmapCanvas = std::make_unique<QPainter>(out.Bitmap.get());
     out.Canvas = out.BitmapCanvas.get();
-  } else if (DirectPdf || settings.Out_art == 31) {
+  } else if (DirectPdf || settings.Out_art == kOutArtPrintMetafile) {
     out.Metafile = std::make_unique<QPicture>();
     out.MetafileCanvas = std::make_unique<QPainter>(out.Metafile.get());
     out.Canvas = out.MetafileCanvas.get();
-  } else if (settings.Out_art == 33 && sys && sys->P_sys_rec) {
+  } else if (settings.Out_art == kOutArtPrinterCanvas && sys && sys->P_sys_rec) {
     TLORVIKPrinter* printer = GetSettingsPrinter(sys->P_sys_rec);
     const bool check = printer->NoCheck;
     printer->NoCheck = true;
@@ -149,7 +151,7 @@ void print_calculate_metrics(system_rec_t* sys, gr_handle_ges_t* ctx, const Prin
   }
   if (ctx) {
     const int32_t c = settings.Color_art;
-    ctx->gr_ini.Color_art = c == 2 || c == 3 ? c : 1;
+    ctx->gr_ini.Color_art = c == kColorArtBlack || c == kColorArtWhite ? c : kColorArtKeep;
   }
   out.FontPixelsPerInch = fontPpi;
   if (out.Canvas && fontPpi > 0) SetFontPixelsPerInch(*out.Canvas, fontPpi);
@@ -216,17 +218,17 @@ void PrintPreparedOutput(system_rec_t* sys, gr_handle_ges_t* ctx, bool EndJob, b
   if (!sys || !sys->P_sys_rec) return;
   TLORVIKPrinter* printer = GetSettingsPrinter(sys->P_sys_rec);
   const int32_t kind = ctx ? ctx->out_art : sys->P_sys_rec->konf_printer_rec.Out_art;
-  if (kind == 31 || kind == 32) {
+  if (kind == kOutArtPrintMetafile || kind == kOutArtPrintBitmap) {
     if (!printer->Printing()) {
       printer->SetLORVIKPrinterIndex(printer->LORVIKPrinterIndex());
       printer->BeginDoc();
     }
     QPainter* canvas = printer->Canvas();
     const int32_t right = size.Graphic_Width * size.print_faktor, bottom = size.Graphic_Height * size.print_faktor;
-    if (canvas && kind == 32 && out.Bitmap) {
+    if (canvas && kind == kOutArtPrintBitmap && out.Bitmap) {
       out.BitmapCanvas.reset();
       DrawBitmapToDC(canvas, 0, 0, right, bottom, true, *out.Bitmap);
-    } else if (canvas && kind == 31 && out.Metafile) {
+    } else if (canvas && kind == kOutArtPrintMetafile && out.Metafile) {
       out.MetafileCanvas.reset();  // completes the picture
       const QRect box = out.Metafile->boundingRect();
       canvas->save();

@@ -438,15 +438,16 @@ void TButtonList::String2Buttons(std::string& DefaultButtons) {
     put(element, false);
   }
 
+  constexpr int32_t kAlignTag = 2, kVersionTag = 99;  // the groups of the head read here
   int32_t tag = -1;
   std::string_view group;
   try {
     while (ReadNextGroup(rest, tag, group) && tag >= 1) {
-      if (tag == 2) {
+      if (tag == kAlignTag) {
         int32_t code = 0, mode = 0;
         Align = CutGroupInt(group, code) ? CodeToAlign(code) : alBottom;
         ShowIconsText = CutGroupInt(group, mode) ? (mode & 6) : 3;
-      } else if (tag == 99) {
+      } else if (tag == kVersionTag) {
         FVersion.assign(group.substr(0, group.find(',')));
       }
     }

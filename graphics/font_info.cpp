@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/language_keys.h"
 #include "platform/os/codepage.h"
 #include "platform/os/text_case.h"
 
@@ -165,7 +166,8 @@ int32_t LangKeyFromSysLocale(const TSysLocale& sysLocale) {
 }
 
 bool IsFarEastLangKey(int32_t langKey) {
-  return langKey == 66 || langKey == 81 || langKey == 82 || langKey == 86 || langKey == 886;
+  return langKey == kLangThai || langKey == kLangJapanese || langKey == kLangKorean || langKey == kLangChinese ||
+         langKey == kLangTradChinese;
 }
 
 namespace {

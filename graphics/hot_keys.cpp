@@ -184,13 +184,13 @@ namespace {
 // The group contents written at `p` (up to kGroupChars characters); each returns the end.
 constexpr size_t kGroupChars = 4 * 21;
 char* PutFkt(char* p, const rueckgabe_rec_t& rec) {
-  return rec.Art == 16 ? PutNumbers(p, {rec.FktGruppe, rec.FktNummer, rec.FktSubNummer, rec.FktZusNummer}) : p;
+  return rec.Art == kRueckgabeFkt ? PutNumbers(p, {rec.FktGruppe, rec.FktNummer, rec.FktSubNummer, rec.FktZusNummer}) : p;
 }
 char* PutText(char* p, const rueckgabe_rec_t& rec) {
-  return rec.Art == 4 ? PutNumbers(p, {rec.TextGroup, rec.TextKey, rec.TextSubKey, rec.TextArt}) : p;
+  return rec.Art == kRueckgabeText ? PutNumbers(p, {rec.TextGroup, rec.TextKey, rec.TextSubKey, rec.TextArt}) : p;
 }
 char* PutGrafik(char* p, const rueckgabe_rec_t& rec) {
-  return rec.Art == 3 ? PutNumbers(p, {rec.Graphik_Nr, rec.Graphik_Sub_Nr, rec.Graphik_Art, rec.G_Ausgabe_Art})
+  return rec.Art == kRueckgabeGrafik ? PutNumbers(p, {rec.Graphik_Nr, rec.Graphik_Sub_Nr, rec.Graphik_Art, rec.G_Ausgabe_Art})
                       : p;
 }
 
@@ -265,10 +265,10 @@ void ReadRueckgabeGroups(std::string_view& rest, TastaturStrg_rec_t& rec) {
   std::string_view content;
   while (ReadNextGroup(rest, tag, content) && tag >= 0) {
     switch (tag) {
-      case 3: StringToGrafikRueckgabe(content, rec.grafik_rueckgabe_rec, rec.Art); break;
-      case 4: StringToTextRueckgabe(content, rec.text_rueckgabe_rec); break;
-      case 16: StringToFktRueckgabe(content, rec.fkt_rueckgabe_rec, rec.Art); break;
-      case 99: rec.fkt_rueckgabe_rec.ResourceFile.assign(content); break;
+      case kRueckgabeGrafik: StringToGrafikRueckgabe(content, rec.grafik_rueckgabe_rec, rec.Art); break;
+      case kRueckgabeText: StringToTextRueckgabe(content, rec.text_rueckgabe_rec); break;
+      case kRueckgabeFkt: StringToFktRueckgabe(content, rec.fkt_rueckgabe_rec, rec.Art); break;
+      case kRueckgabeResourceFileTag: rec.fkt_rueckgabe_rec.ResourceFile.assign(content); break;
       default: break;  // 0 and unknown tags are passed over
     }
   }
@@ -382,12 +382,12 @@ TastaturStrg_rec_t_p TTastaturStrgList::NewTastaturStrg_rec(const TastaturStrg_r
 bool TTastaturStrgList::Vergleiche(const TastaturStrg_rec_t* RecIn1, const TastaturStrg_rec_t* RecIn2) {
   if (RecIn1 == nullptr || RecIn2 == nullptr) return false;
   switch (RecIn1->Art) {
-    case 3: {
+    case kRueckgabeGrafik: {
       const rueckgabe_rec_t &a = RecIn1->grafik_rueckgabe_rec, &b = RecIn2->grafik_rueckgabe_rec;
       return a.Graphik_Art == b.Graphik_Art && a.Graphik_Nr == b.Graphik_Nr &&
              a.Graphik_Sub_Nr == b.Graphik_Sub_Nr;
     }
-    case 16: {
+    case kRueckgabeFkt: {
       const rueckgabe_rec_t &a = RecIn1->fkt_rueckgabe_rec, &b = RecIn2->fkt_rueckgabe_rec;
       return a.FktGruppe == b.FktGruppe && a.FktNummer == b.FktNummer &&
              a.FktSubNummer == b.FktSubNummer;
@@ -425,10 +425,10 @@ std::string TTastaturStrgList::GetHotKeyText(int32_t FunktionsNr, int32_t SubNr)
   for (const auto& p : items_) {
     if (!p || p->Key == 0) continue;
     int64_t nr = p->FunktionsNr, sub = p->SubNr;
-    if (p->Art == 3) {
+    if (p->Art == kRueckgabeGrafik) {
       nr = p->grafik_rueckgabe_rec.Graphik_Nr;
       sub = p->grafik_rueckgabe_rec.Graphik_Sub_Nr;
-    } else if (p->Art == 16) {
+    } else if (p->Art == kRueckgabeFkt) {
       nr = p->fkt_rueckgabe_rec.FktNummer;
       sub = p->fkt_rueckgabe_rec.FktSubNummer;
     }

@@ -22,8 +22,15 @@ struct SignFeld_t {
 
 using ButtonArt_t = uint8_t;  // 0..3
 
+// The kinds (`Art`) of a return record that are read here; they also tag their group in a stored
+// text, where kRueckgabeResourceFileTag tags the resource file.
+inline constexpr int32_t kRueckgabeGrafik = 3;
+inline constexpr int32_t kRueckgabeText = 4;
+inline constexpr int32_t kRueckgabeFkt = 16;
+inline constexpr int32_t kRueckgabeResourceFileTag = 99;
+
 // What a selection or a button leads to: common fields, then 21 alternatives sharing one
-// storage area, selected by `Art` (16 function, 4 text, 3 graphic are the ones read here).
+// storage area, selected by `Art`.
 struct rueckgabe_rec_t {
   int32_t Subart = 0;
   int32_t Sel_Row = 0;

@@ -68,8 +68,8 @@ void DisplayCatalog(FieldCase& fc, int64_t entry) {
 
 // ---- definition extras ----
 void Def2004(FieldCase& fc) {
-  fc.c.modul.reset();
-  for (int m : {1, 10, 20, 26, 27, 30, 40, 50, 60, 70, 80, 90}) fc.c.modul.set(static_cast<size_t>(m));
+  fc.c.modul = AllModulKeys();
+  fc.c.modul.reset(kModulLast);
   fc.c.sub_types.reset();
   for (int t : {95, 96, 97}) fc.c.sub_types.set(static_cast<size_t>(t));
 }

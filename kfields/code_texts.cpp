@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/kfield_types.h"
+#include "numerics/stat_records.h"
 #include "text/db_text.h"
 
 namespace lorvik {
@@ -317,7 +318,7 @@ void GetK2645Text(DB_text_t* t, int32_t Code, std::string& Text) {
 void GetK2646Text(DB_text_t* t, int32_t Code, uint8_t VDA5Type, std::string& Text) {
   Text.clear();
   if (Code == 7755)
-    Text = Lookup(t, VDA5Type == 2 || VDA5Type == 3 ? TextAddr{4, 106, 1052} : TextAddr{4, 106, 5});
+    Text = Lookup(t, VDA5Type == gc_VDA51_c || VDA5Type == gc_VDA52_c ? TextAddr{4, 106, 1052} : TextAddr{4, 106, 5});
   else
     FromTable(t, kK2646, Code, Text);
 }

@@ -196,16 +196,16 @@ bool ReplaceCrLfByTab(std::string& Text) { return ReplaceAllText("\t", "\r\n", T
 
 KFeldFormat::KFeldFormat(uint8_t FormatMode, global_rec_t* global, DB_text_t* DB_text, bool dates)
     : mode_(FormatMode) {
-  if (mode_ == 1 && (global == nullptr || DB_text == nullptr)) mode_ = 0;
-  if (mode_ == 2 && global == nullptr && !dates) mode_ = 0;
-  if (mode_ == 2) {
+  if (mode_ == kFormatLanguage && (global == nullptr || DB_text == nullptr)) mode_ = kFormatProcess;
+  if (mode_ == kFormatStorage && global == nullptr && !dates) mode_ = kFormatProcess;
+  if (mode_ == kFormatStorage) {
     settings_ = &StorageSettings();
     return;
   }
   if (global != nullptr && global->CS_formatLock)
     lock_ = std::unique_lock<std::recursive_mutex>(*global->CS_formatLock);
-  if (mode_ != 1) {
-    mode_ = 0;
+  if (mode_ != kFormatLanguage) {
+    mode_ = kFormatProcess;
     settings_ = &ProcessFormatSettings();
     return;
   }
@@ -305,7 +305,7 @@ void KFeldDateTimeToText(int32_t DatePart, uint8_t FormatMode, global_rec_t* glo
     return;
   }
   Text = NullText;
-  if (FormatMode == 2) {
+  if (FormatMode == kFormatStorage) {
     // dd.mm.yyyy/hh:nn:ss: the decoded parts are in range (years 1 to 9999)
     const DateTimeParts p = DecodeDateTime(Value);
     char buf[19];
@@ -419,7 +419,7 @@ int32_t KFeldTextToIntegerInRange(const std::string& Text, int64_t Low, int64_t 
 int32_t KFeldTextToDateTime(const std::string& Text, double& Value, global_rec_t* global, DB_text_t* DB_text,
                             uint8_t FormatMode) {
   Value = 0;
-  if (FormatMode == 2) {
+  if (FormatMode == kFormatStorage) {
     const size_t slash = Text.find('/');
     if (Text.find('.') == std::string::npos || Text.find(':') == std::string::npos || slash == std::string::npos)
       return kKFOk;
@@ -433,7 +433,7 @@ int32_t KFeldTextToDateTime(const std::string& Text, double& Value, global_rec_t
     Value = CombineDateTime(dv, tv);
     return kKFOk;
   }
-  KFeldFormat fmt(FormatMode == 1 ? 1 : 0, global, DB_text, true);
+  KFeldFormat fmt(FormatMode == kFormatLanguage ? kFormatLanguage : kFormatProcess, global, DB_text, true);
   const FormatSettings& fs = fmt.settings();
   const std::string t = Trimmed(Text);
   const bool has_date = t.find(fs.date_separator) != std::string::npos;

@@ -1,12 +1,14 @@
 // The node record cache and the K-field texts of tree nodes.
 #include "kfields/node_access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <type_traits>
 
 #include "core/exception_log.h"
+#include "core/module_keys.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
 #include "datamodel/tmg_navigation.h"
@@ -18,12 +20,7 @@ namespace lorvik {
 namespace {
 
 // The programs that read every record of a node; the others read only the first six.
-bool ReadsAllRecords(int32_t modul_key) {
-  switch (modul_key) {
-    case 20: case 26: case 27: case 30: case 40: case 70: case 80: case 90: return true;
-    default: return false;
-  }
-}
+bool ReadsAllRecords(int32_t modul_key) { return std::ranges::find(kModulsWithAllRecords, modul_key) != kModulsWithAllRecords.end(); }
 
 // The read of a node that the cache does not hold; kept out of line, so that the hit test, which
 // runs for every text of a node, stays a few comparisons.

@@ -5,6 +5,12 @@
 
 namespace lorvik {
 
+// The HTTP status codes the clients test for or answer with.
+inline constexpr int kHttpOk = 200;
+inline constexpr int kHttpBadRequest = 400;
+inline constexpr int kHttpNotFound = 404;
+inline constexpr int kHttpServerError = 500;
+
 // libcurl's global set-up, once per process.
 void EnsureCurlGlobal();
 

@@ -156,7 +156,7 @@ std::unique_ptr<TVELMORPred> JsonToVELMORPred(const std::string& text) {
 }
 
 std::string TErrorItem::ToErrMsg() const {
-  if (FStatusCode == 200) return {};
+  if (FStatusCode == kHttpOk) return {};
   return "part#=" + std::to_string(FPartIx) + ";char#=" + std::to_string(FCharIx) + ";status=" +
          std::to_string(FStatusCode) + ";msg=" + FMsg + ";";
 }
@@ -221,23 +221,23 @@ http_res TVELMOR_HttpClient::POST_TS(const TJSONArray& TS_JSON, TVELMORPredChar&
     response = Post(request, 3000, 180000);
   } catch (const ENetHTTPClientException& e) {
     NotifyHandledException();
-    return {404, e.what()};
+    return {kHttpNotFound, e.what()};
   }
-  if (response.status != 200) return {response.status, response.reason};
+  if (response.status != kHttpOk) return {response.status, response.reason};
   if (saveHTTPRes) WriteTraceFile(kForecastDebugFolder, "velmor_response.json", response.body);
   try {
     VELMOR_Pred.FVELMORPred = JsonToVELMORPred(response.body);
   } catch (const std::exception&) {
     NotifyHandledException();
-    return {400, "Bad Request"};
+    return {kHttpBadRequest, "Bad Request"};
   }
-  return {200, ""};
+  return {kHttpOk, ""};
 }
 
 bool TVELMOR_HttpClient::TryRequest() {
   try {
     const Response response = Post("TEST", 1000, 1000);
-    return response.status == 200 || response.status == 400;
+    return response.status == kHttpOk || response.status == kHttpBadRequest;
   } catch (const ENetHTTPClientException&) {
     return CodeForException(false);
   }
@@ -247,7 +247,7 @@ std::string TVELMOR_HttpClient::GetVersionQuellix() {
   if (base_url.empty() || port.empty()) return kUnknownVELMORVersion;
   try {
     const Response response = Post(VersionRequest(), 1000, 1000);
-    if (response.status != 200) return kUnknownVELMORVersion;
+    if (response.status != kHttpOk) return kUnknownVELMORVersion;
     return JsonToVELMORPred(response.body)->FVersion;
   } catch (const std::exception&) {
     return CodeForException(kUnknownVELMORVersion);
@@ -259,22 +259,22 @@ http_res TVELMOR_HttpClientMock::POST_TS(const TJSONArray& TS_JSON, TVELMORPredC
     case 0: {
       const std::string request = TS_JSON.ToString();
       std::string stored;
-      if (!ReadFile(FDataPath + FCaseItem->FFilenameReqJSON, stored)) return {500, "Wrong request body JSON format"};
-      if (LinesJoinedByCrLf(stored).substr(0, request.size()) != request) return {500, "Wrong request body JSON format"};
+      if (!ReadFile(FDataPath + FCaseItem->FFilenameReqJSON, stored)) return {kHttpServerError, "Wrong request body JSON format"};
+      if (LinesJoinedByCrLf(stored).substr(0, request.size()) != request) return {kHttpServerError, "Wrong request body JSON format"};
       std::string answer;
-      if (!ReadFile(FDataPath + FCaseItem->FFilenameResJSON, answer)) return {400, "Bad Request"};
+      if (!ReadFile(FDataPath + FCaseItem->FFilenameResJSON, answer)) return {kHttpBadRequest, "Bad Request"};
       try {
         VELMOR_Pred.FVELMORPred = JsonToVELMORPred(LinesJoinedByCrLf(answer));
       } catch (const std::exception&) {
         NotifyHandledException();
-        return {400, "Bad Request"};
+        return {kHttpBadRequest, "Bad Request"};
       }
-      return {200, ""};
+      return {kHttpOk, ""};
     }
     case 1:
-      return {404, "VELMOR service is down"};
+      return {kHttpNotFound, "VELMOR service is down"};
     case 2:
-      return {500, "Internal server error"};
+      return {kHttpServerError, "Internal server error"};
     default:
       return {0, ""};
   }
@@ -293,7 +293,7 @@ TVELMOR_Cmp_Base::TVELMOR_Cmp_Base(sys_B_rec_t* sys_rec) : p_sys_rec(sys_rec) {
 
 bool TVELMOR_Cmp_Base::isVELMORServerDown() const {
   for (const auto& item : FErrorBoard) {
-    if (item->FStatusCode == 404) return true;
+    if (item->FStatusCode == kHttpNotFound) return true;
   }
   return false;
 }

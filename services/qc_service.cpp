@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "services/curl_support.h"
+
 namespace lorvik {
 
 namespace {
@@ -42,21 +44,21 @@ namespace {
 
 // The body element of an answer: the fault, an HTTP error or a wrong element raise.
 pugi::xml_node AnswerBody(TQCHttpAnswer& answer, pugi::xml_document& doc, const std::string& expected) {
-  if (answer.status != 200 && answer.body.empty())
+  if (answer.status != kHttpOk && answer.body.empty())
     throw EQCServiceError("The QC service answered HTTP " + std::to_string(answer.status) + " " + answer.reason);
   // Parsing in place changes the text: the start of an error page is kept before.
-  const std::string start = answer.status != 200 ? answer.body.substr(0, 300) : std::string();
+  const std::string start = answer.status != kHttpOk ? answer.body.substr(0, 300) : std::string();
   pugi::xml_node body;
   try {
     body = QCParseAnswer(answer.body, doc);
   } catch (const EQCServiceFault&) {
     throw;  // the server's own word, whatever the status
   } catch (const EQCServiceError&) {
-    if (answer.status == 200) throw;
+    if (answer.status == kHttpOk) throw;
     throw EQCServiceError("The QC service answered HTTP " + std::to_string(answer.status) + " " + answer.reason +
                           ": " + start);
   }
-  if (answer.status != 200)
+  if (answer.status != kHttpOk)
     throw EQCServiceError("The QC service answered HTTP " + std::to_string(answer.status) + " " + answer.reason);
   if (expected != QCLocalName(body.name()))
     throw EQCServiceError("The QC service answered <" + std::string(body.name()) + "> where <" + expected +

@@ -375,16 +375,16 @@ int init_db(const TInitDbArgs& A) {
   // A record of another role, or one that lost its connection, is rebuilt; so is one whose
   // open failed before, so that a retry opens again instead of answering 0 on nothing.
   const auto failed_open = [](const DataBase_Rec_t* r) {
-    return r->DatabaseType != -2 && !r->pDBLORVIKConnection->Connected();
+    return r->DatabaseType != kSessionKeepsConnection && !r->pDBLORVIKConnection->Connected();
   };
   if (rec && (!rec->pDBLORVIKConnection || rec->pDBLORVIKConnection->GetDB_Type() != role || failed_open(rec)))
     close_db(A.DataBase, A.SynchObject, A.Window);
-  const bool open_record = rec && rec->DatabaseType != -2;
+  const bool open_record = rec && rec->DatabaseType != kSessionKeepsConnection;
   if (!open_record) {
     try {
       Log(sys, "Database initialization 1");
       if (!rec) rec = new DataBase_Rec_t();
-      rec->DatabaseType = -1;
+      rec->DatabaseType = kSessionNotOpen;
       rec->Utf16_Check = TUtf16Check::u16_Unchecked;
       if (rec->pDBLORVIKConnection) {
         // Re-entry with a connection the record keeps.
@@ -409,11 +409,11 @@ int init_db(const TInitDbArgs& A) {
         Log(sys, "Database initialization after OpenDB");
         if (opened == kOpenDBNoDatabase) {
           (void)conn->CloseDB();
-          rec->DatabaseType = -1;
+          rec->DatabaseType = kSessionNotOpen;
           rec->pDBLORVIKConnection.reset();
         } else if (opened != 0) {
           result = -5000;
-          rec->DatabaseType = -1;
+          rec->DatabaseType = kSessionNotOpen;
           conn->SetDBOfflineonly();
         } else {
           result = RunOpenedSteps(A, rec, role, result);
@@ -560,13 +560,13 @@ void UpdateCADAvailable(const DataBase_Rec_t* Session, int Result, int32_t& CADA
     return Session && Session->pDbMerkmalCache && Session->pDbMerkmalCache->IndexOf("ME_5010") >= 0;
   };
   if (Result != 0) {
-    if (CADAvailable == 1) CADAvailable = 2;
+    if (CADAvailable == kCADAvailable) CADAvailable = kCADNotAvailable;
     return;
   }
-  if (CADAvailable == 2) {
-    if (Session && Session->pDBLORVIKConnection && has_me5010()) CADAvailable = 1;
-  } else if (CADAvailable == 1) {
-    if (!(Session && !Session->TableNames.Empty() && has_me5010())) CADAvailable = 2;
+  if (CADAvailable == kCADNotAvailable) {
+    if (Session && Session->pDBLORVIKConnection && has_me5010()) CADAvailable = kCADAvailable;
+  } else if (CADAvailable == kCADAvailable) {
+    if (!(Session && !Session->TableNames.Empty() && has_me5010())) CADAvailable = kCADNotAvailable;
   }
 }
 

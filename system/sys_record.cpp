@@ -82,7 +82,7 @@ int NewSysBRec(sys_B_rec_t*& p, int32_t instance) {
     rec->UseDFI = false;
     rec->K0080_ID.clear();
     rec->CreateNewK0097 = 0;
-    rec->CADAvailable = -1;
+    rec->CADAvailable = kCADUnknown;
     rec->SearchFuncChars = false;
     rec->MERKMALTRANSACT = false;
     rec->p_pv_spc_rec = std::make_unique<pv_spc_rec_t>();

@@ -10,13 +10,13 @@ namespace {
 
 // The settings a mode formats with.
 FormatSettings SettingsOf(global_rec_t* global, DB_text_t* text, int mode) {
-  if (mode == 1 && (global == nullptr || text == nullptr)) mode = 0;
-  if (mode == 2 && global == nullptr) mode = 0;
-  if (mode != 1 && mode != 2) return ProcessFormatSettings();
+  if (mode == kFormatLanguage && (global == nullptr || text == nullptr)) mode = kFormatProcess;
+  if (mode == kFormatStorage && global == nullptr) mode = kFormatProcess;
+  if (mode != kFormatLanguage && mode != kFormatStorage) return ProcessFormatSettings();
   std::unique_lock<std::recursive_mutex> lock;
   if (global->CS_formatLock) lock = std::unique_lock<std::recursive_mutex>(*global->CS_formatLock);
   FormatSettings fs = ProcessFormatSettings();
-  if (mode == 2) {
+  if (mode == kFormatStorage) {
     fs.decimal_separator = '.';
   } else if (const TDBTextModule* module = text->pDBTextModule.get()) {
     const lang_format_rec_t* rec = module->p_Lang_Format_Rec();

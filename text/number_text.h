@@ -5,13 +5,15 @@
 #include <string>
 
 #include "core/format.h"
+#include "core/kfield_types.h"
 #include "core/sys_record.h"
 #include "platform/dac/dataset.h"
 
 namespace lorvik {
 
-// Mode 1: the text module's decimal separator (needs both records, else mode 0); mode 2: "."
-// (needs the global record, else mode 0); mode 0 and others: the process's settings. The
+// The format modes of core/kfield_types.h: kFormatLanguage the text module's decimal separator
+// (needs both records, else kFormatProcess); kFormatStorage "." (needs the global record, else
+// kFormatProcess); kFormatProcess and others: the process's settings. The
 // process's settings are read under CS_formatLock and never changed.
 void FloatToStrLang(global_rec_t* global, DB_text_t* text, int mode, double value, std::string& result);
 void FloatToStrFLang(FloatFormat format, int precision, int digits, double value, global_rec_t* global,

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/conn_string.h"
+#include "core/language_keys.h"
 #include "core/exception_log.h"
 #include "core/format.h"
 #include "db/db_connection.h"
@@ -200,7 +201,7 @@ int TDBTextModule::CloseDB() {
     if (store_) store_->Close();
   } catch (const std::exception& e) {
     NotifyHandledException();
-    FireDatabaseExceptionEvent(-1, &e, false);
+    FireDatabaseExceptionEvent(kDBExcClosing, &e, false);
     result = 1;
   }
   avail_filter_ = 0;
@@ -249,7 +250,7 @@ bool TDBTextModule::SetCurrentLanguage(int32_t Language, bool IsSystemLang) {
     FillLanguageFormatRec(system_locale, Language);
     return true;
   } catch (const std::exception& e) {
-    ReportDatabaseException(-2, &e);
+    ReportDatabaseException(kDBExcUnclassified, &e);
     LastError = kTextLanguageNotSwitchable;
     return CodeForException(false);
   }
@@ -340,7 +341,8 @@ void TDBTextModule::FillLangKeysInList(std::vector<TIntObj>* Liste) const {
 void TDBTextModule::Refresh_Language_Available() {
   for (auto& lang : LanguageList_) {
     lang->languageavail = lang->languagefree > 0;
-    if (lang->languagekey == 886 && !CommaListHas(RareLanguages, 886)) lang->languageavail = false;
+    if (lang->languagekey == kLangTradChinese && !CommaListHas(RareLanguages, kLangTradChinese))
+      lang->languageavail = false;
   }
 }
 
@@ -503,13 +505,13 @@ int TDBTextModule::_GetText(int32_t gr_nr, int32_t key, int32_t subkey, int32_t 
     }
     if (!ProbeDatabase()) {
       const std::runtime_error lost("DataBase Not available");
-      ReportDatabaseException(-3, &lost);
+      ReportDatabaseException(kDBExcLost, &lost);
       return kTextNotFound;
     }
     return result;
   } catch (const std::exception& e) {
     ret_str = TextCodeText(gr_nr, key, subkey, txt_art);
-    ReportDatabaseException(0, &e);
+    ReportDatabaseException(kDBExcOther, &e);
     return CodeForException(kTextNotFound);
   }
 }
@@ -595,7 +597,7 @@ void TDBTextModule::RefreshTXTDB() {
   try {
     text_query_rows_ = store_->ReadTexts(text_query_table_);
   } catch (const std::exception& e) {
-    ReportDatabaseException(0, &e);
+    ReportDatabaseException(kDBExcOther, &e);
   }
 }
 
@@ -614,7 +616,7 @@ bool TDBTextModule::ActualizeChangeDate() {
     if (!fDBOffline) avail_rows_ = store_->ReadLanguages();
     return true;
   } catch (const std::exception& e) {
-    ReportDatabaseException(0, &e);
+    ReportDatabaseException(kDBExcOther, &e);
     return CodeForException(false);
   }
 }
@@ -628,31 +630,30 @@ int TDBTextModule::GetLastError() {
 }
 
 int TDBTextModule::GetConnectionState() const {
-  if (!store_ || !store_->Connected()) return 2;
-  if (fDBOffline) return 3;
-  return 1;
+  if (!store_ || !store_->Connected()) return kConnStateNotConnected;
+  if (fDBOffline) return kConnStateOffline;
+  return kConnStateConnected;
 }
 
 bool TDBTextModule::ProbeDatabase() { return store_ && store_->Probe(); }
 
 void TDBTextModule::ReportDatabaseException(int exceptionType, const std::exception* e) {
   if (fDBOffline) return;
-  FireDatabaseExceptionEvent(exceptionType, e, exceptionType == -3 ? false : ProbeDatabase());
+  FireDatabaseExceptionEvent(exceptionType, e, exceptionType == kDBExcLost ? false : ProbeDatabase());
   fDBOffline = true;
 }
 
 void TDBTextModule::FireDatabaseExceptionEvent(int exceptionType, const std::exception* e, bool DBAvailable) {
   if (!OnDatabaseConnectionLostEvent) return;
-  // An unclassified exception becomes an OLE error (2) or a database error (1) when it is one.
-  if (exceptionType == -2 && e != nullptr) {
-    if (dynamic_cast<const EOleException*>(e)) exceptionType = 2;
-    else if (dynamic_cast<const dac::DacError*>(e)) exceptionType = 1;
+  if (exceptionType == kDBExcUnclassified && e != nullptr) {
+    if (dynamic_cast<const EOleException*>(e)) exceptionType = kDBExcOle;
+    else if (dynamic_cast<const dac::DacError*>(e)) exceptionType = kDBExcDatabase;
   }
   std::string message;
-  if (exceptionType == 2 && e != nullptr) {
+  if (exceptionType == kDBExcOle && e != nullptr) {
     if (const auto* ole = dynamic_cast<const EOleException*>(e)) message = GetOleExceptionText(*ole);
     else message = e->what();
-  } else if (exceptionType != -1 && exceptionType != -2 && e != nullptr) {
+  } else if (exceptionType != kDBExcClosing && exceptionType != kDBExcUnclassified && e != nullptr) {
     message = e->what();
   }
   OnDatabaseConnectionLostEvent(this, kWhichTextDB, message, !DBAvailable);

@@ -103,7 +103,8 @@ class TDBTextModule {
 
   // LastError, reset to 0.
   int GetLastError();
-  // 1 connected, 2 no connection or not connected, 3 offline.
+  // The connection states GetConnectionState answers.
+  static constexpr int kConnStateConnected = 1, kConnStateNotConnected = 2, kConnStateOffline = 3;
   int GetConnectionState() const;
   void FireDatabaseExceptionEvent(int exceptionType, const std::exception* e, bool DBAvailable);
 

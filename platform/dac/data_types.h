@@ -104,10 +104,14 @@ enum TFDPhysObjectScope : int { osMy = 0, osSystem = 1, osOther = 2 };
 using TFDPhysObjectScopes = uint32_t;  // bit (1 << scope)
 constexpr TFDPhysObjectScopes kAllObjectScopes = (1u << osMy) | (1u << osSystem) | (1u << osOther);
 
+// PROC_TYPE values.
+enum ProcKind : int { pkProcedure = 0, pkFunction = 1 };
+
 // INDEX_TYPE values.
 enum IndexKind : int { ikNonUnique = 0, ikUnique = 1, ikPrimaryKey = 2 };
 
 // DELETE_RULE / UPDATE_RULE values.
-enum ForeignKeyRule : int { frNone = 0, frCascade = 1, frRestrict = 2, frSetNull = 3 };
+// The catalog queries report 1 to 3; the definition files also know 4.
+enum ForeignKeyRule : int { frNone = 0, frCascade = 1, frRestrict = 2, frSetNull = 3, frSetDefault = 4 };
 
 }  // namespace lorvik::dac
