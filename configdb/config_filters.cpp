@@ -45,7 +45,7 @@ void TConfigFilterStore::ReadFilterStringList(int FilterUser, int FilterUserGrou
       SetParams(&q, {s_.FUserKey, s_.FGroupKey, s_.FModulKey});
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
 }
@@ -170,7 +170,7 @@ void TConfigQuickFilterStore::ReadSwitched(int IdentNo, const std::string& Ident
       SetParam(q, 1, p1);
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 
@@ -221,7 +221,7 @@ void TConfigQuickFilterStore::AsOwner(int IdentNo, const std::string& IdentStr, 
     NotifyHandledException();
     s_.FUserKey = savedUser;
     s_.FGroupKey = savedGroup;
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 

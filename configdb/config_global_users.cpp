@@ -38,7 +38,7 @@ int TConfigGlobalUsers::GetUserKeyOverGlobalUserKey(int G_UserKey) {
     return FirstNumberOf(*s_.LORVIKADOConfig,
                          "SELECT USERNO FROM LORVIK_USER WHERE GUSERNO = " + std::to_string(G_UserKey));
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     return CodeForException(-1);
   }
 }
@@ -123,8 +123,8 @@ bool TConfigGlobalUsers::MakeGlobalUsers(std::string& GError) {
   } catch (const std::exception& e) {
     GError = "exception at copy User : " + ExceptionClassName(e) + " --> " + e.what();
     log("MakeGlobalUsers: " + GError);
-    s_.SetDBOffline(-2, &e);
-    s_.GSetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
+    s_.GSetDBOffline(kDBExcUnclassified, &e);
     return CodeForException(false);
   }
   return true;
@@ -156,8 +156,8 @@ void TConfigGlobalUsers::MakeLocalCryptCopy() {
       local.Fields(i).SetValue(global.Fields(i).value());
     local.Post();
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
-    s_.GSetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
+    s_.GSetDBOffline(kDBExcUnclassified, &e);
   }
 }
 

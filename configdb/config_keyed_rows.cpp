@@ -54,7 +54,7 @@ bool TConfigKeyedRows::ReadKeyedRow(dac::Query& q, int Key, int SubKey, const st
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     found = false;
   }
   s_.GiveBack();
@@ -119,7 +119,7 @@ void TConfigKeyedRows::WriteKeyedRow(dac::Query& q, int Key, int SubKey, const s
       PostOrCancel(q);
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
 }
@@ -151,7 +151,7 @@ int TConfigKeyedRows::DeleteKeyedRows(dac::Query& q, int Key, int SubKey, const 
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     result = -1;  // a delete that raised did not happen
   }
   s_.GiveBack();

@@ -49,7 +49,7 @@ int TConfigOutputPointStore::FindAusgabepunktZuordnung(const std::string& ConfNa
       }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   s_.GiveBack(&q);

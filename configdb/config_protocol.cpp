@@ -179,7 +179,7 @@ bool WithUserAccess(TDBLORVIKConfig& cfg, Body body) {
     body(*conn);
   } catch (const std::exception& e) {
     NotifyHandledException();
-    cfg.SetDBOffline(-2, &e);
+    cfg.SetDBOffline(kDBExcUnclassified, &e);
     ok = false;
   }
   try {

@@ -48,7 +48,7 @@ void TConfigQueryStore::ReadQueryString(int GroupNo, int UserNo, int IdentNo, co
       SetParam(q, 1, s_.FGroupKey);
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 
@@ -78,7 +78,7 @@ void TConfigQueryStore::WriteQueryString(int GroupNo, int IdentNo, const std::st
       q.Close();
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.FGroupKey = savedGroup;
   s_.FContextKey = savedContext;
@@ -101,7 +101,7 @@ void TConfigQueryStore::WriteQueryName(int GroupNo, int UserNo, int IdentNo, con
       }
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
 }
@@ -112,7 +112,7 @@ int TConfigQueryStore::DeleteQueryString(int GroupNo, int UserNo, int IdentNo, c
   try {
     QueriesParamSwitch(UserNo, GroupNo, InModulKey, DBID);
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     return CodeForException(-1);
   }
   const std::string filter = QueryFilter(IdentNo, IdentStr);

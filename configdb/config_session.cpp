@@ -354,8 +354,8 @@ int TConfigSession::CloseDB() {
     if (LORVIKADOConfig) LORVIKADOConfig->Close();
     if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->Close();
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
-    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
+    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(kDBExcUnclassified, &e);
     return CodeForException(1);
   }
   return 0;
@@ -437,7 +437,7 @@ void TConfigSession::SetCompanyKey(int V) {
     SetParam(*ADOStrategyKeys, 1, V);
     FCompanyKey = V;
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 
@@ -458,7 +458,7 @@ void TConfigSession::SetModulKey(int V) {
     // The tool bar text belongs to the module it was stored for.
     FDEF_SYS_TOOLBAR.clear();
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 
@@ -478,7 +478,7 @@ void TConfigSession::SetSaveUserKey(int V) {
       }
     }
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 
@@ -494,7 +494,7 @@ void TConfigSession::SetSaveGroupKey(int V) {
       if (!q.Eof()) FSaveGroupKeyName = q.FieldByName("GROUPNAME").AsString();
     }
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 
@@ -524,7 +524,7 @@ int TConfigSession::ReleaseQuery(dac::Query* q, bool force) {
       LORVIKADOConfig->Close();
       LORVIKADOConfig->Open();
     } catch (const std::exception& e) {
-      SetDBOffline(-2, &e);
+      SetDBOffline(kDBExcUnclassified, &e);
       return CodeForException(1);
     }
   }
@@ -613,7 +613,7 @@ int TConfigSession::WalkStep(dac::Query& q, const std::function<void(dac::Query&
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   HoldOrReleaseQuery(q, result);
@@ -626,7 +626,7 @@ int TConfigSession::GetGlobalUserKey(int UserKey) {
   try {
     return FirstNumberOf(*LORVIKADOConfig, "SELECT GUSERNO FROM LORVIK_USER WHERE USERNO = " + std::to_string(UserKey));
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     return CodeForException(-1);
   }
 }

@@ -118,7 +118,7 @@ bool TConfigSettingsStore::ReadLevelledString(dac::Query& QU, dac::Query& QG, da
       found = FindRow(QA, rlConfigUser, result);
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
   return found;
@@ -268,7 +268,7 @@ dac::Query* TConfigSettingsStore::WriteLevelledString(dac::Query& QM, int Key, c
     result = Q;
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     if (failed) *failed = true;
     result = nullptr;
   }
@@ -306,7 +306,7 @@ void TConfigSettingsStore::DeleteGraphicString(int Key, int SubKey, const std::s
   try {
     DeleteGraphicRow(q, Key, SubKey, Ident, InModulKey);
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
 }
@@ -396,7 +396,7 @@ int TConfigSettingsStore::DeleteSystemString(int Key, const std::string& Ident, 
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   s_.FUserKey = savedUser;
@@ -417,7 +417,7 @@ void TConfigSettingsStore::DeleteSystemStrings(int Key, int InModulKey, int InUs
       (void)rows_.DeleteKeyedRows(*s_.ADOLORVIK_System, Key, InSubKey, "", InModulKey, &filter, true);
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.FUserKey = savedUser;
   ForgetAfterDelete();
@@ -447,7 +447,7 @@ std::string TConfigSettingsStore::ReadMenuString(int Key, const std::string& Ide
       result = q.Fields(9).AsString();
     q.Close();
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
   return result;
@@ -480,7 +480,7 @@ void TConfigSettingsStore::WriteMenuString(int Key, const std::string& Ident, co
     PostOrCancel(q);
     q.Close();
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
 }
@@ -497,7 +497,7 @@ void TConfigSettingsStore::RefreshSystemQuerys(bool QF) {
       s_.ADOQuickFilters->Open();
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 

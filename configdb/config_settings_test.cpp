@@ -222,7 +222,7 @@ TEST_F(ConfigSettingsTest, LostConnectionHandlerReachesBothConnections) {
 
   ExecOn(global, "DROP TABLE LORVIK_SYSTEM");
   const std::runtime_error failure("link down");
-  cfg->LORVIKADOConfigGLOBAL->SetDBOffline(-2, &failure);
+  cfg->LORVIKADOConfigGLOBAL->SetDBOffline(kDBExcUnclassified, &failure);
   ASSERT_EQ(lost.size(), 2u);
   EXPECT_EQ(lost[1].first, cfg->LORVIKADOConfigGLOBAL.get());
   EXPECT_EQ(lost[1].second, qdbtGlobalConfigDB);

@@ -56,7 +56,7 @@ std::string TDBLORVIKConfig::ReadStrategyString(const std::string& Ident, const 
     result = OpenFilteredFirst(q) ? Default : q.FieldByName("VALUE").AsString();
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = "end";
   }
   GiveBack();
@@ -92,7 +92,7 @@ void TDBLORVIKConfig::WriteStrategyString(const std::string& Ident, const std::s
       StampChange(q);
       PostOrCancel(q);
     } catch (const std::exception& e) {
-      SetDBOffline(-2, &e);
+      SetDBOffline(kDBExcUnclassified, &e);
     }
   }
   GiveBack();
@@ -117,7 +117,7 @@ std::string TDBLORVIKConfig::GetDefaultMarkField(int InModulKey) {
       if (!OpenFilteredFirst(q)) result = "STRATEGYCHANGED";
     }
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
   }
   STDStratFieldName = result;
   return result;
@@ -161,7 +161,7 @@ int TDBLORVIKConfig::ReadDefaultStrategy(int InModulKey, int SubType) {
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   GiveBack();
@@ -189,7 +189,7 @@ bool TDBLORVIKConfig::GetDefaultStrategy(int InModulKey, int SubType, int /*ActN
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = false;
   }
   GiveBack();
@@ -254,7 +254,7 @@ int TDBLORVIKConfig::WriteDefaultStrategy(int InModulKey, int StrategyKey, int S
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   GiveBack();
@@ -281,7 +281,7 @@ int TDBLORVIKConfig::ReadStrategyRow(DB_Strategy_rec_t& rec) {
     rec.ChangeDate = FieldDate(q, "CHANGEDATE");
     rec.ChangeUser = q.FieldByName("CHANGEUSER").AsString();
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     return CodeForException(-1);
   }
   return 0;
@@ -324,7 +324,7 @@ int TDBLORVIKConfig::FindStrategy(std::unique_ptr<DB_Strategy_rec_t>& rec, int I
     q.GotoBookmark(mark);
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   GiveBack();
@@ -378,7 +378,7 @@ int TDBLORVIKConfig::SetStrategy(const DB_Strategy_rec_t* rec) {
     result = 0;
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   try {
@@ -408,7 +408,7 @@ int TDBLORVIKConfig::DeleteStrategyAndStrings(int InModulKey, int CompanyKey, in
     ADOStrategy->Close();
     ADOStrategyKeys->Close();
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     return CodeForException(-1);
   }
   return 0;
@@ -438,7 +438,7 @@ int TDBLORVIKConfig::DeleteStrategyKeyEntry(int InModulKey, int CompanyKey, cons
     ADOStrategyKeys->Close();
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   return result;

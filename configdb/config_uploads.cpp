@@ -31,7 +31,7 @@ bool TConfigUploadStore::ReadUploadValue(int Key, int SubKey, const std::string&
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     found = false;
   }
   s_.GiveBack();
@@ -71,7 +71,7 @@ void TConfigUploadStore::WriteUploadValue(int Key, int SubKey, const std::string
       PostOrCancel(q);
     }
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
   s_.GiveBack();
 }
@@ -121,7 +121,7 @@ int TConfigUploadStore::FindUploadConfigName(const std::string& UploadConfigName
       }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   s_.GiveBack(&q);
@@ -216,7 +216,7 @@ int TConfigUploadStore::ClearUploadString(int Key, const std::string& ExcludeSub
       }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   s_.GiveBack();
@@ -242,7 +242,7 @@ void TConfigUploadStore::RefreshADOUpload() {
     s_.ADOUpload->Close();
     s_.ADOUpload->Open();
   } catch (const std::exception& e) {
-    s_.SetDBOffline(-2, &e);
+    s_.SetDBOffline(kDBExcUnclassified, &e);
   }
 }
 

@@ -88,7 +88,7 @@ int TDBLORVIKConfig::GetUserGroup(int GroupKey, std::string& GroupName) {
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   GiveBack();
@@ -219,7 +219,7 @@ int TDBLORVIKConfig::GetUser(int Nr, calvex_user_rec_t* p_user_rec, int32_t* p_U
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = kEFail;
   }
   GiveBack();
@@ -242,7 +242,7 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = kEFail;
   }
   q.SetFilterCaseInsensitive(false);
@@ -263,7 +263,7 @@ int TDBLORVIKConfig::UserNameExists(const std::string& Name, bool& Existing) {
     Existing = !OpenFilteredFirst(q);
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = kEFail;
   }
   q.SetFilterCaseInsensitive(false);
@@ -287,7 +287,7 @@ int TDBLORVIKConfig::GetUsersGroupNo(int UNr, int& UGrNo) {
     }
   } catch (const std::exception& e) {
     NotifyHandledException();
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
     result = kEFail;
   }
   return result;

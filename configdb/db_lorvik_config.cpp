@@ -43,8 +43,8 @@ int TDBLORVIKConfig::OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int
     FG_UserKey = std::max(GetGlobalUserKey(FUserKey), -1);
   } catch (const std::exception& e) {
     NotifyHandledException();
-    LORVIKADOConfig->SetDBOffline(-2, &e);
-    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(-2, &e);
+    LORVIKADOConfig->SetDBOffline(kDBExcUnclassified, &e);
+    if (LORVIKADOConfigGLOBAL) LORVIKADOConfigGLOBAL->SetDBOffline(kDBExcUnclassified, &e);
     result = -1;
   }
   if (!LORVIKADOConfig->CheckDBOffline()) {
@@ -87,7 +87,7 @@ void TDBLORVIKConfig::FillEntryList(dac::Query& q, TEntryObjList& list, const ch
       list.Add(std::move(e));
     }
   } catch (const std::exception& e) {
-    SetDBOffline(-2, &e);
+    SetDBOffline(kDBExcUnclassified, &e);
   }
   GiveBack();
 }

@@ -131,24 +131,24 @@ TEST(OfflineState, MarksOfflineOnlyWhenTheProbeFails) {
     events.emplace_back(which, msg);
   };
   const dac::DacError failure(dac::ErrorKind::kConnectionLost, "link down");
-  db.conn.SetDBOffline(-2, &failure);
+  db.conn.SetDBOffline(kDBExcUnclassified, &failure);
   EXPECT_TRUE(events.empty());
   EXPECT_FALSE(db.conn.CheckDBOffline());
 
   db.conn.ExecSQL("DROP TABLE LORVIK_SYSTEM", false);
-  db.conn.SetDBOffline(-2, &failure);
+  db.conn.SetDBOffline(kDBExcUnclassified, &failure);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, qdbtConfigDB);
   EXPECT_EQ(events[0].second, "link down");
   EXPECT_TRUE(db.conn.CheckDBOffline());
   EXPECT_FALSE(db.conn.CheckDatabaseAvail());
-  db.conn.SetDBOffline(-2, &failure);
+  db.conn.SetDBOffline(kDBExcUnclassified, &failure);
   EXPECT_EQ(events.size(), 1u);
 
   db.conn.SetDBOnline();
   db.conn.GLOBAL = true;
   const EOleException ole("Unspecified error", static_cast<int32_t>(0x80004005), "Provider");
-  db.conn.SetDBOffline(-2, &ole);
+  db.conn.SetDBOffline(kDBExcUnclassified, &ole);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].first, qdbtGlobalConfigDB);
   EXPECT_EQ(events[1].second,
@@ -156,7 +156,7 @@ TEST(OfflineState, MarksOfflineOnlyWhenTheProbeFails) {
             "\r\nFacility: Null Code: 0");
 
   db.conn.SetDBOnline();
-  db.conn.SetDBOffline(-1, &failure);
+  db.conn.SetDBOffline(kDBExcClosing, &failure);
   EXPECT_EQ(events.back().second, "");
   EXPECT_TRUE(db.conn.CheckDBOffline());
 }
