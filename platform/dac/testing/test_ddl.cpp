@@ -41,6 +41,10 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
   }
   std::vector<std::string> args = col.has_type ? c.Parenthesised() : std::vector<std::string>();
   if (!args.empty() && !args[0].empty()) {
+    // The (MAX) types came with SQL Server 2005 (version 9); SQL Server 2000 reads MAX as an error.
+    constexpr uint64_t kSqlServer2005 = 900000000;
+    if (!oracle && version < kSqlServer2005 && os::EqualsNoCase(args[0], "MAX"))
+      throw DacError(ErrorKind::kOther, "Line 1: Incorrect syntax near 'MAX'.", 170, "42000");
     if (os::EqualsNoCase(args[0], "MAX") || args[0] == "*") {
       col.has_size = true;
       col.size = 0;  // unbounded
@@ -119,6 +123,14 @@ void TestServerState::RefuseBareStorageClause(Cursor& c) const {
     throw DacError(ErrorKind::kOther, "ORA-01735: invalid ALTER TABLE option", 1735, "42000");
 }
 
+std::vector<std::pair<std::string, bool>> TestServerState::KeyColumns(Cursor& c) const {
+  auto names = c.NameList();
+  if (names.empty())
+    throw oracle ? DacError(ErrorKind::kOther, "ORA-00904: : invalid identifier", 904, "42000")
+                 : DacError(ErrorKind::kOther, "Incorrect syntax near ')'.", 102, "42000");
+  return names;
+}
+
 void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
   std::string constraint;
   if (c.Take("CONSTRAINT")) constraint = c.Name();
@@ -137,7 +149,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     }
     check_free(constraint);
     std::vector<std::string> columns;
-    for (auto& [name, desc] : c.NameList()) columns.push_back(name);
+    for (auto& [name, desc] : KeyColumns(c)) columns.push_back(name);
     RefuseBareStorageClause(c);
     // SQL Server makes key columns NOT NULL only inside CREATE TABLE; ALTER TABLE refuses a
     // nullable one.
@@ -162,18 +174,18 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     index.name = constraint.empty() ? "UQ_" + table.name : constraint;
     index.unique = true;
     index.constraint = true;
-    index.columns = c.NameList();
+    index.columns = KeyColumns(c);
     RefuseBareStorageClause(c);
     table.indexes.push_back(std::move(index));
   } else if (c.TakeAll({"FOREIGN", "KEY"})) {
     check_free(constraint);
     ForeignKey fk;
     fk.name = constraint.empty() ? "FK_" + table.name : constraint;
-    for (auto& [name, desc] : c.NameList()) fk.columns.push_back(name);
+    for (auto& [name, desc] : KeyColumns(c)) fk.columns.push_back(name);
     if (!c.Take("REFERENCES")) throw DacError(ErrorKind::kOther, "REFERENCES missing");
     fk.ref_table = c.Name();
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
-      for (auto& [name, desc] : c.NameList()) fk.ref_columns.push_back(name);
+      for (auto& [name, desc] : KeyColumns(c)) fk.ref_columns.push_back(name);
     }
     while (c.Take("ON")) {
       bool on_delete = c.Take("DELETE");
@@ -335,7 +347,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       index.unique = unique;
       if (!c.Take("ON")) throw DacError(ErrorKind::kOther, "ON missing");
       Table& table = RequireTable(c.Name());
-      index.columns = c.NameList();
+      index.columns = KeyColumns(c);
       for (const Table& t : tables) {
         for (const Index& i : t.indexes) {
           if (os::EqualsNoCase(i.name, index.name) && (oracle || os::EqualsNoCase(t.name, table.name)))

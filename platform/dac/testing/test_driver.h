@@ -51,7 +51,8 @@ struct TestServerState;
 // them and answered with "=", "<>", LIKE and IS [NOT] NULL conditions joined by AND, and
 // COUNT(*); a SELECT on a catalog table gives its columns without rows. DDL is refused where the
 // server refuses it (Oracle: a key's TABLESPACE outside USING INDEX, a name over 30 bytes before
-// 12.2; SQL Server: a key added on a nullable column). Other statements succeed without rows
+// 12.2; SQL Server: a key added on a nullable column, a (MAX) type before version 9; both: an empty
+// column list of a key, index or foreign key). Other statements succeed without rows
 // unless Answer or FailOn says else.
 class TestServer {
  public:

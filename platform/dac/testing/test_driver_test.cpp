@@ -246,6 +246,49 @@ TEST(TestServer, KeepsSqlServerKeysAddedWithCheck) {
   EXPECT_EQ(Lines(Meta(*conn, mkPrimaryKey, "R")), std::vector<std::string>{});
 }
 
+// What the servers' grammars refuse, whatever the catalog holds: an empty column list of a key,
+// index or foreign key on both, and a (MAX) type on SQL Server 2000, which came with 2005.
+TEST(TestServer, RefusesEmptyColumnListsAndMaxTypesBeforeSqlServer2005) {
+  struct Case {
+    const char* driver;
+    const char* fixture;
+    const char* sql;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"MSSQL", "version 15.0.4153.1\n", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY ()", "Incorrect syntax near ')'."},
+      {"MSSQL", "version 15.0.4153.1\n", "CREATE INDEX IX_T ON T ()", "Incorrect syntax near ')'."},
+      {"MSSQL", "version 15.0.4153.1\n", "ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY () REFERENCES S (A)",
+       "Incorrect syntax near ')'."},
+      {"Ora", "version 19.0.0.0.0\n", "ALTER TABLE T ADD ( CONSTRAINT FK_T FOREIGN KEY () REFERENCES S (A))",
+       "ORA-00904: : invalid identifier"},
+      {"Ora", "version 19.0.0.0.0\n", "ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY (A) REFERENCES S ()",
+       "ORA-00904: : invalid identifier"},
+      {"Ora", "version 19.0.0.0.0\n", "ALTER TABLE T ADD CONSTRAINT \"PK_T\" PRIMARY KEY (A)", "accepted"},
+      {"MSSQL", "version 8.00.2039\n", "CREATE TABLE M (A NVARCHAR(MAX))", "Line 1: Incorrect syntax near 'MAX'."},
+      {"MSSQL", "version 8.00.2039\n", "ALTER TABLE T ALTER COLUMN B VARBINARY(MAX) NULL",
+       "Line 1: Incorrect syntax near 'MAX'."},
+      {"MSSQL", "version 8.00.2039\n", "ALTER TABLE T ADD C NTEXT", "accepted"},
+      {"MSSQL", "version 9.00.1399.06\n", "CREATE TABLE M (A NVARCHAR(MAX))", "accepted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.fixture + c.sql);
+    TestServer server(c.driver, c.fixture);
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    const bool ora = std::string(c.driver) == "Ora";
+    Exec(*conn, ora ? "CREATE TABLE S (A NUMBER(10) NOT NULL, CONSTRAINT PK_S PRIMARY KEY (A))"
+                    : "CREATE TABLE S (A INT NOT NULL, CONSTRAINT PK_S PRIMARY KEY (A))");
+    Exec(*conn, ora ? "CREATE TABLE T (A NUMBER(10) NOT NULL, B RAW(16))" : "CREATE TABLE T (A INT NOT NULL, B IMAGE)");
+    std::string answer = "accepted";
+    try {
+      Exec(*conn, c.sql);
+    } catch (const DacError& e) {
+      answer = e.what();
+    }
+    EXPECT_EQ(answer, c.answer);
+  }
+}
+
 TEST(TestServer, RecordsEveryStatementAndKeepsItsDdl) {
   TestServer server("Ora", "CREATE TABLE TEIL (TETEIL NUMBER(10))");
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));

@@ -304,6 +304,8 @@ struct TestServerState {
   void AlterTable(Cursor& c);
   void AddTableItem(Table& table, Cursor& c, bool in_create);
   void RefuseBareStorageClause(Cursor& c) const;
+  // The columns of a key, index or foreign key: both servers refuse an empty list "()".
+  std::vector<std::pair<std::string, bool>> KeyColumns(Cursor& c) const;
   void MakeKeyColumnsNotNull(Table& table);
   Column ParseColumn(Cursor& c, bool type_optional = false);
   std::string_view ddl_text;  // the DDL statement being applied
