@@ -17,7 +17,6 @@
 
 #include "core/dialog_box.h"
 #include "forms/qt_start.h"
-#include "forms/testing/qt_worker_threads.h"
 #include "platform/os/testing/test_folder.h"
 
 namespace lorvik {

@@ -58,7 +58,8 @@ function(lorvik_module name)
 
   if(test_sources)
     # The project's test main (the user's locale, as the programs run) in place of gtest_main.
-    add_executable(${target}_tests ${test_sources} ${PROJECT_SOURCE_DIR}/cmake/lorvik_test_main.cpp)
+    add_executable(${target}_tests ${test_sources} ${PROJECT_SOURCE_DIR}/cmake/lorvik_test_main.cpp
+                   ${LORVIK_SANITIZER_SOURCES})
     target_link_libraries(${target}_tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gtest GTest::gmock)
     lorvik_test_flags(${target}_tests)
     target_precompile_headers(${target}_tests REUSE_FROM lorvik_test_pch)

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QInputDevice>
 
-#include "forms/testing/qt_worker_threads.h"
-
 namespace lorvik {
 
 // Creates the application on first use; every test file of a program shares it.

@@ -17,7 +17,6 @@
 #include "datamodel/binding_registry.h"
 #include "forms/bind_control_qt.h"
 #include "forms/qt_start.h"
-#include "forms/testing/qt_worker_threads.h"
 #include "graphics/font_info.h"
 #include "graphics/hot_keys.h"
 #include "system/system_start.h"
