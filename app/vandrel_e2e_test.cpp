@@ -622,8 +622,8 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
       if (ended == 0) {
         ::kill(pid, sig);
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ++signalled_at_their_point;
       }
-      if (ended == 0) ++signalled_at_their_point;
       // Once named, the database stays whatever comes (check() then wants the success).
       if (point.named) {
         EXPECT_TRUE(fs::exists(db)) << "a named database was given up";

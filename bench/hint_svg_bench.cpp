@@ -1,8 +1,9 @@
 // Hint texts as SVG attributes: n "#(T)a" spans (2n attributes on one element), n sibling line
 // groups, and the spans again into the element that holds their names, at sizes 100x apart,
 // beside references that append as many attributes of the same names and values straight through
-// pugixml, or set them again on the element that holds them. Prints each fitted exponent (goal 1) and the ratio to the reference at each
-// size. Exits 1 when an exponent of the conversion is over its goal.
+// pugixml, or set them again on the element that holds them. Prints each fitted exponent (goal 1)
+// and the ratio to the reference at each size. Exits 1 when an exponent of the conversion is over
+// its goal.
 #include <pugixml.hpp>
 
 #include <cstdio>

@@ -199,8 +199,9 @@ bool ReadNoFollow(const std::string& path, std::string& content) {
 }
 
 void WriteNoFollow(const std::string& path, const std::string& content) {
-  // Emptied only once it is known to be the run's own log. OpenLog goes through the platform's
-  // own-log open (no link followed, no device, only the user's own file), not a bare open().
+  // Emptied only once it is known to be the run's own log. The open is platform/os's own-log open
+  // (OpenLog calls os::OpenOwnLogFile: no link followed, no device, only the user's own file, not
+  // one with a second name) and the bytes go through os::WriteAllToFd: no bare open() or write here.
   os::UniqueFd fd(OpenLog(path, O_WRONLY | O_CREAT, "write"));
   if (::ftruncate(fd.Get(), 0) != 0 || !os::WriteAllToFd(fd.Get(), content) || !fd.Close()) {
     const int err = errno;
@@ -349,9 +350,9 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     struct stat st {};
     const bool existed = ::lstat(log_file_name.c_str(), &st) == 0;
-    // The platform's own-log open, as for every write of this log.
-    os::UniqueFd created(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
-    created.Reset();
+    // Only tries the log: platform/os's own-log open (OpenLog calls os::OpenOwnLogFile), as for
+    // every write of this log; nothing is written, and the descriptor is closed at once.
+    (void)os::UniqueFd(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
     if (!existed) ::unlink(log_file_name.c_str());
   } catch (...) {
     ReportLogFailure("opening the exception log");

@@ -32,10 +32,10 @@ ExceptionInfo DescribeCurrentException(const std::source_location& where, bool w
 void NotifyHandledException(const std::source_location& where = std::source_location::current());
 
 // The boundary where an exception becomes a result code: reports the exception being handled
-// (its class and text) as NotifyHandledException does and returns `code`. Call inside a catch
-// block: `catch (const std::exception&) { return CodeForException(-1); }` (this call is the report,
-// so such a catch keeps its reason). A catch that turns an
-// exception into a code without it says why in a "// reason:" comment (scripts/lint checks).
+// (its class and text) as NotifyHandledException does and returns `code`. Call it inside the catch
+// block, as `return CodeForException(-1);`: the call is the report, so the catch keeps its reason.
+// A catch that turns an exception into a code without it says why in a "// reason:" comment
+// (scripts/lint and scripts/check-catches check).
 template <typename Code>
 [[nodiscard]] Code CodeForException(Code code, const std::source_location& where = std::source_location::current()) {
   NotifyHandledException(where);

@@ -20,7 +20,9 @@ namespace lorvik {
 namespace {
 
 // The programs that read every record of a node; the others read only the first six.
-bool ReadsAllRecords(int32_t modul_key) { return std::ranges::find(kModulsWithAllRecords, modul_key) != kModulsWithAllRecords.end(); }
+bool ReadsAllRecords(int32_t modul_key) {
+  return std::ranges::find(kModulsWithAllRecords, modul_key) != kModulsWithAllRecords.end();
+}
 
 // The read of a node that the cache does not hold; kept out of line, so that the hit test, which
 // runs for every text of a node, stays a few comparisons.
