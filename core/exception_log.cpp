@@ -22,6 +22,7 @@
 
 #include "core/format.h"
 #include "platform/os/private_files.h"
+#include "platform/os/error_text.h"
 #include "platform/os/unique_fd.h"
 
 namespace lorvik {
@@ -205,7 +206,7 @@ void WriteNoFollow(const std::string& path, const std::string& content) {
   os::UniqueFd fd(OpenLog(path, O_WRONLY | O_CREAT, "write"));
   if (::ftruncate(fd.Get(), 0) != 0 || !os::WriteAllToFd(fd.Get(), content) || !fd.Close()) {
     const int err = errno;
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
+    throw std::runtime_error("cannot write " + path + ": " + os::ErrorText(err));
   }
 }
 

@@ -28,6 +28,7 @@
 #include "core/lorvik_ini.h"
 #include "core/sys_record.h"
 #include "platform/os/file_writes.h"
+#include "platform/os/error_text.h"
 #include "platform/os/private_files.h"
 #include "platform/os/unique_fd.h"
 
@@ -116,7 +117,7 @@ std::string MakeUniqueTimeFileName(int32_t Number, const std::string& Folder, co
     const int64_t T = int64_t(now.hour()) * 360000 + now.minute() * 6000 + now.second() * 100 + now.msec();
     const std::string name = (fs::path(Folder) / (UniqueTimeStem(Number, T) + Ext)).string();
     if (os::UniqueFd(os::CreateNewFile(name, 0644))) return name;
-    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "cannot create " + name);
+    if (errno != EEXIST) throw std::runtime_error("cannot create " + name + ": " + os::ErrorText(errno));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   throw std::runtime_error("no unique file name free in " + Folder);

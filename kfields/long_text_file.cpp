@@ -11,6 +11,7 @@
 
 #include "kfields/kfeld_conversions.h"
 #include "platform/os/private_files.h"
+#include "platform/os/error_text.h"
 
 namespace lorvik {
 namespace {
@@ -57,7 +58,7 @@ std::unique_ptr<TLongTextFile> TLongTextFile::Create(const std::string& folder, 
     error = "cannot create a block file in ";
     error += folder;
     error += ": ";
-    error += std::strerror(errno);
+    error += os::ErrorText(errno);
     return nullptr;
   }
   return std::unique_ptr<TLongTextFile>(new TLongTextFile(std::move(fd), blockSize, maxLength, path));

@@ -14,6 +14,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
+#include "platform/os/error_text.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik::dac {
@@ -163,7 +164,7 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   TemporaryAccessDatabase made;
   made.lock.Reset(os::CreateLockedUniquePrivateFile(dir, prefix, ".tmp", made.path));
   if (!made.lock)
-    throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + std::strerror(errno));
+    throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + os::ErrorText(errno));
   try {
     Handle h;
     // The file is ours and empty: SQLite makes a new database of it.
@@ -184,7 +185,7 @@ void PublishAccessDatabase(const std::string& from, const std::string& to) {
   const mode_t mask = ::umask(077);
   ::umask(mask);
   if (::chmod(from.c_str(), 0666 & ~mask) != 0)
-    throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + std::strerror(errno));
+    throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + os::ErrorText(errno));
   std::string error;
   if (!os::SyncFile(from, &error)) throw DacError(ErrorKind::kOther, error);
   bool renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
@@ -197,7 +198,7 @@ void PublishAccessDatabase(const std::string& from, const std::string& to) {
   }
   if (!renamed) {
     if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
-    throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + std::strerror(err));
+    throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + os::ErrorText(err));
   }
   if (!os::SyncFolder(FolderOf(to), &error)) {
     // Not known to be on disk under its name: it goes back to where the caller removes it.
