@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -884,6 +885,10 @@ TEST_F(VandrelE2E, DisplayThatRefusesTheClientCountsAsNone) {
   int display = 0;
   const pid_t server = StartRefusingXServer(display);
   ASSERT_GT(server, 0) << "no X server could be started";
+  const std::shared_ptr<void> server_ends(nullptr, [server](void*) {
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+  });
   const std::string named = "DISPLAY=:" + std::to_string(display);
   // The same whether the environment alone names the display or QT_QPA_PLATFORM names the X
   // plugin (on which the window system would abort).
@@ -912,8 +917,6 @@ TEST_F(VandrelE2E, DisplayThatRefusesTheClientCountsAsNone) {
     EXPECT_EQ(Lines(r.log)[0], line);
     EXPECT_FALSE(fs::exists(dir / "w.mdb"));
   }
-  ::kill(server, SIGTERM);
-  ::waitpid(server, nullptr, 0);
   extraEnv.clear();
 }
 
@@ -979,6 +982,7 @@ TEST_F(VandrelE2E, StopDuringTheDisplayCheckEndsTheCheckingChild) {
   ASSERT_EQ(::listen(listener.Get(), 8), 0);
   // Orphans of the run come to this process, which so sees how they ended.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::shared_ptr<void> reaper_ends(nullptr, [](void*) { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
   std::vector<std::string> env = SpawnEnvironment(dir);
   env.push_back("DISPLAY=:" + std::to_string(display));
   env.push_back("XAUTHORITY=/nonexistent");
@@ -1002,7 +1006,6 @@ TEST_F(VandrelE2E, StopDuringTheDisplayCheckEndsTheCheckingChild) {
     EXPECT_TRUE(WIFSIGNALED(orphan_status) && WTERMSIG(orphan_status) == SIGKILL)
         << "the checking child outlived the run: " << orphan_status;
   EXPECT_EQ(orphans, 1);
-  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // A stop signal that is already there when the program starts (held by the parent, as when it
