@@ -244,8 +244,8 @@ TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
   } adds[] = {
       {"NEWBIE", 0},  {"newbie", -990}, {"NewBie", -990}, {"Admin", -990}, {"admin", -990},
       {"ADMİN", 0},   // a dotted capital I is another letter
-      {"MÜLLER", 0},  {"müller", -990}, {"STRAUSS", 0},   {"Strauß", -990}, {"STRAUẞ", -990},
-      {"strauss", -990},
+      {"MÜLLER", 0},  {"müller", -990}, {"STRAUSS", 0},   {"Strauß", 0},    {"STRAUẞ", -990},
+      {"strauss", -990},  // the sharp s is a letter of its own, its capital the same letter
   };
   for (const auto& a : adds) {
     calvex_user_rec_t r;
@@ -253,12 +253,25 @@ TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
     r.UserGroup = 2;
     EXPECT_EQ(cfg->AddUser(&r, "", e, true), a.result) << a.name << ": " << e;
   }
-  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 10);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 11);
   for (const char* name : {"newbie", "ADMIN", "Müller", "strauß"}) {
     bool exists = false;
     EXPECT_EQ(cfg->UserNameExists(name, exists), 0);
     EXPECT_TRUE(exists) << name;
   }
+
+  // A pair from before that folds alike: the exact name finds its own row, a third spelling none.
+  db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (40, 2, 'Müller')");
+  calvex_user_rec_t r;
+  int32_t zus = 0;
+  ASSERT_EQ(cfg->GetUser("Müller", &r, &zus), 0);
+  EXPECT_EQ(r.Nr, 40);
+  ASSERT_EQ(cfg->GetUser("MÜLLER", &r, &zus), 0);
+  EXPECT_NE(r.Nr, 40);
+  EXPECT_EQ(r.Name1, "MÜLLER");
+  EXPECT_EQ(cfg->GetUser("müller", &r, &zus), kEFail);
+  ASSERT_EQ(cfg->GetUser("strauß", &r, &zus), 0);
+  EXPECT_EQ(r.Name1, "Strauß");
 }
 
 TEST_F(ConfigUsersTest, PasswordChangesAreHashedCheckedAndProtocolled) {

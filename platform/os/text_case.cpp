@@ -130,6 +130,27 @@ char32_t UpperCaseChar(char32_t c) {
   return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
 }
 
+bool EqualsFolded(std::string_view text, std::string_view folded) {
+  size_t j = 0;
+  std::string one;
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 0;
+    const char32_t c = DecodeAt(text, i, len);
+    if (c < 0x80) {
+      if (j >= folded.size() || folded[j] != AsciiLowerChar(text[i])) return false;
+      ++j;
+    } else {
+      one.clear();
+      if (c == kNotUtf8) one.push_back(text[i]);
+      else AppendUtf8(one, FoldCaseChar(c));
+      if (folded.substr(j, one.size()) != one) return false;
+      j += one.size();
+    }
+    i += len;
+  }
+  return j == folded.size();
+}
+
 bool EqualsFoldCase(std::string_view a, std::string_view b) { return CompareFoldCase(a, b) == 0; }
 
 int CompareFoldCase(std::string_view a, std::string_view b) {

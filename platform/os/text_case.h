@@ -94,6 +94,9 @@ char32_t UpperCaseChar(char32_t c);
 // True when the texts are equal after simple case folding ("MÜLLER" and "müller", "MAẞE" and
 // "Maße"; never "STRASSE" and "straße").
 bool EqualsFoldCase(std::string_view a, std::string_view b);
+// True when FoldCase(text) equals `folded`, without building it: a search folds the wanted text
+// once and compares every candidate so.
+bool EqualsFolded(std::string_view text, std::string_view folded);
 // Orders by the code points of the folded texts (ASCII texts as CompareNoCase): a stable order
 // for keys, not for display. Negative, 0 or positive.
 int CompareFoldCase(std::string_view a, std::string_view b);

@@ -34,6 +34,7 @@ TEST(TextCase, EqualityBySimpleCaseFolding) {
     EXPECT_EQ(EqualsFoldCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(CompareFoldCase(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(FoldCase(c.a) == FoldCase(c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualsFolded(c.a, FoldCase(c.b)), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(CompareFoldCase(c.a, c.b), -CompareFoldCase(c.b, c.a)) << c.a << " / " << c.b;
   }
   EXPECT_EQ(FoldCase("MAẞE"), "maße");
