@@ -231,8 +231,8 @@ TEST_F(ConfigUsersTest, AddEditAndDeleteUsers) {
   EXPECT_EQ(e, "Did not find a user having id = 7.");
 }
 
-// Names fold by the root rules for a Turkish user too: ASCII names as everywhere, and names in
-// any letters by full case folding ("ß" is "SS").
+// Names fold alike for a Turkish user too: ASCII names as everywhere, and names in any letters by
+// simple case folding ("ẞ" is "ß", never "SS").
 TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
   os::ScopedLocale turkish(os::kTurkishLocale);
   if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
@@ -260,18 +260,26 @@ TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
     EXPECT_TRUE(exists) << name;
   }
 
-  // A pair from before that folds alike: the exact name finds its own row, a third spelling none.
-  db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (40, 2, 'Müller')");
-  calvex_user_rec_t r;
-  int32_t zus = 0;
-  ASSERT_EQ(cfg->GetUser("Müller", &r, &zus), 0);
-  EXPECT_EQ(r.Nr, 40);
-  ASSERT_EQ(cfg->GetUser("MÜLLER", &r, &zus), 0);
-  EXPECT_NE(r.Nr, 40);
-  EXPECT_EQ(r.Name1, "MÜLLER");
-  EXPECT_EQ(cfg->GetUser("müller", &r, &zus), kEFail);
-  ASSERT_EQ(cfg->GetUser("strauß", &r, &zus), 0);
-  EXPECT_EQ(r.Name1, "Strauß");
+}
+
+// A database from before may hold names that fold alike: the exact name finds its own row, a
+// third spelling none; "Straße" and "Strasse" are two names.
+TEST_F(ConfigUsersTest, StoredNamesThatFoldAlikeAreFoundByTheirExactName) {
+  db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (40, 2, 'MÜLLER'), (41, 2, 'Müller'), "
+          "(42, 2, 'Strasse'), (43, 2, 'Straße')");
+  Open();
+  const struct {
+    const char* name;
+    int nr;
+  } finds[] = {{"MÜLLER", 40}, {"Müller", 41}, {"müller", 0}, {"STRASSE", 42}, {"STRAẞE", 43}, {"straße", 43}};
+  for (const auto& f : finds) {
+    calvex_user_rec_t r;
+    int32_t zus = 0;
+    EXPECT_EQ(cfg->GetUser(f.name, &r, &zus), f.nr != 0 ? 0 : kEFail) << f.name;
+    if (f.nr != 0) {
+      EXPECT_EQ(r.Nr, f.nr) << f.name;
+    }
+  }
 }
 
 TEST_F(ConfigUsersTest, PasswordChangesAreHashedCheckedAndProtocolled) {
