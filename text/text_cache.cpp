@@ -1,6 +1,7 @@
 // The four-level text tree of one language: storing, finding, enumerating, reverse lookup.
 #include "text/text_cache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -292,6 +293,7 @@ void TTextGroupObj::ForEachText(const Text_Procedure& TextProc, void* Data, bool
 
 void TDBTextCache::Clear() {
   FGroupList.Clear();
+  FGroupsOfText.clear();
   FListedGroupObj = nullptr;
 }
 
@@ -329,7 +331,33 @@ void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t P
     double stamp;
     if (TryIso8601ToUtc(Text, stamp)) FActualized = stamp;
   }
+  std::string before;
+  (void)group->FindText(Key, SubKey, Plural == 0 ? 0 : 1, before);
   group->AddText(Key, SubKey, Plural, Text, NoFind, PrevKey1000O, PrevKeyO, PrevSubKeyO);
+  if (before != Text) {
+    NoteGroupOfText(*group, before);
+    NoteGroupOfText(*group, Text);
+  }
+}
+
+void TDBTextCache::NoteGroupOfText(const TTextGroupObj& group, const std::string& text) {
+  if (text.empty()) return;
+  const std::string folded = LowerTextForCompare(text);
+  const bool holds = group.HoldsFolded(folded);
+  auto it = FGroupsOfText.find(folded);
+  if (it == FGroupsOfText.end()) {
+    if (holds) FGroupsOfText[folded].push_back(group.FGroupKey);
+    return;
+  }
+  // Kept in list order (by the decimal texts of the numbers), as the lookup asks them.
+  std::vector<int32_t>& groups = it->second;
+  const auto at = std::find(groups.begin(), groups.end(), group.FGroupKey);
+  if (holds && at == groups.end())
+    groups.insert(std::lower_bound(groups.begin(), groups.end(), group.FGroupKey,
+                                   [](int32_t a, int32_t b) { return CompareNumberTexts(a, b) < 0; }),
+                  group.FGroupKey);
+  if (!holds && at != groups.end()) groups.erase(at);
+  if (groups.empty()) FGroupsOfText.erase(it);
 }
 
 void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text) {
@@ -370,10 +398,12 @@ bool TDBTextCache::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, i
                                 int32_t& TxtPlural, bool CaseSens) const {
   if (Text_in.empty()) return false;
   const std::string folded = LowerTextForCompare(Text_in);  // once for every group
-  for (int i = 0; i < FGroupList.Count(); ++i) {
-    const TTextGroupObj* group = FGroupList.At(i);
-    if (group->FindTextKeysLowered(Text_in, folded, TxtKey, TxtSubKey, TxtPlural, CaseSens)) {
-      TxtGroup = group->FGroupKey;
+  const auto it = FGroupsOfText.find(folded);
+  if (it == FGroupsOfText.end()) return false;
+  for (int32_t number : it->second) {
+    const TTextGroupObj* group = FGroupList.Find(number);
+    if (group != nullptr && group->FindTextKeysLowered(Text_in, folded, TxtKey, TxtSubKey, TxtPlural, CaseSens)) {
+      TxtGroup = number;
       return true;
     }
   }
@@ -382,7 +412,14 @@ bool TDBTextCache::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, i
 
 int TDBTextCache::DeleteText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural) {
   TTextGroupObj* group = FGroupList.Find(Group);
-  return group ? group->DeleteText(Key, SubKey, Plural) : 1;
+  if (!group) return 1;
+  std::string singular, plural;
+  (void)group->FindText(Key, SubKey, 0, singular);
+  (void)group->FindText(Key, SubKey, 1, plural);
+  const int result = group->DeleteText(Key, SubKey, Plural);
+  NoteGroupOfText(*group, singular);
+  NoteGroupOfText(*group, plural);
+  return result;
 }
 
 void TDBTextCache::ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const {

@@ -285,6 +285,8 @@ class TTextGroupObj {
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
   void ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
   void ResetListing();
+  // True when a text of the group folds to `folded`.
+  bool HoldsFolded(const std::string& folded) const { return FFoldedTexts.contains(folded); }
 
   int32_t FGroupKey;
   TextNumberList<TTextKey1000Obj> FKey1000List;
@@ -347,6 +349,12 @@ class TDBTextCache {
 
   TextNumberList<TTextGroupObj> FGroupList;
   TTextGroupObj* FListedGroupObj = nullptr;
+
+ private:
+  // Keeps FGroupsOfText right for the group after a text of it was `text`, or is now.
+  void NoteGroupOfText(const TTextGroupObj& group, const std::string& text);
+  // Every folded text to the groups holding it: a reverse lookup asks only those.
+  std::unordered_map<std::string, std::vector<int32_t>> FGroupsOfText;
 };
 
 // The text folded by the locale-independent simple case folding (os::FoldCase), as texts are
