@@ -33,6 +33,13 @@ std::string ParamNames(const std::string& sql) {
   return out;
 }
 
+std::string FirstValue(dac::Connection& c, const char* sql) {
+  dac::Query q(&c);
+  q.SetSQL(sql);
+  q.Open();
+  return q.Fields(0).AsString();
+}
+
 // A column and its parameter named beyond ASCII, written and read back on the embedded database.
 std::string ParamRoundTrip() {
   dac::testing::TempDb db;
@@ -42,10 +49,7 @@ std::string ParamRoundTrip() {
   ins.SetCommandText("INSERT INTO T (LÄNGE) VALUES (:NEW_LÄNGE)");
   ins.ParamByName("NEW_LÄNGE").value = dac::Value(7);
   ins.Execute();
-  dac::Query q(c.get());
-  q.SetSQL("SELECT LÄNGE FROM T");
-  q.Open();
-  return q.Fields(0).AsString();
+  return FirstValue(*c, "SELECT LÄNGE FROM T");
 }
 
 // A stored procedure and its parameter named beyond ASCII, kept and called by name.
@@ -58,10 +62,7 @@ std::string ProcedureRoundTrip() {
   call.SetStoredProcName("Maß_Einfügen");
   call.AddParam("@Länge").value = dac::Value(5);
   call.Execute();
-  dac::Query q(c.get());
-  q.SetSQL("SELECT A FROM T");
-  q.Open();
-  return q.Fields(0).AsString();
+  return FirstValue(*c, "SELECT A FROM T");
 }
 
 // Names of binding expressions are ASCII by nature: a name ends before the first other byte.
