@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/exception_log.h"
+#include "core/text_utils.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
@@ -219,7 +220,7 @@ int CreateSwap(void* /*GlobalRec*/, swap_rec_t*& Swap, const std::string& Name, 
   Swap->IsStringRecord = IsStringRecord;
   Swap->swap_breite = Breite;
   Swap->ueberlappung = Ueberlappung;
-  Swap->name = Name.substr(0, 255);
+  Swap->name = std::string(Utf8LeftBytes(Name, 255));
 
   if (InMemory == kSwapModeDictionary) {
     if (IsStringRecord)

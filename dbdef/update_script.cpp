@@ -571,9 +571,11 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     }
   if (!(XML || Source_DB_Type != kDBSysOracle || Dest_DB_Type != kDBSysOracle)) return false;
   const std::string field = F->FieldName;
+  // At most 30 characters in all; the table name is cut between characters.
   auto cut = [&](const std::string& suffix) {
-    const size_t keep = suffix.size() >= 30 ? 0 : 30 - suffix.size();
-    return T.substr(0, keep) + suffix;
+    const size_t suffix_chars = Utf8Length(suffix);
+    const size_t keep = suffix_chars >= 30 ? 0 : 30 - suffix_chars;
+    return std::string(Utf8Left(T, keep)) + suffix;
   };
   std::string trigger, sequence;
   if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T)) {

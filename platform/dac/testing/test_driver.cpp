@@ -3,7 +3,6 @@
 #include "platform/dac/testing/test_driver.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <mutex>
