@@ -67,6 +67,11 @@ TEST(TestServerRows, RunsAColumnMoveAndKeepsTheValues) {
     Exec(*conn, "UPDATE W SET N = CONFIRM_USER, C = TO_NCLOB(CONFIRM_USER) WHERE ID = 1");
     EXPECT_EQ(Lines(Exec(*conn, "SELECT * FROM W")), (std::vector<std::string>{"1|17|17|17", "2|~|~|~"}));
     EXPECT_EQ(Outcome(*conn, "UPDATE W SET N = 'x1'"), "1722 ORA-01722: invalid number");
+    // A failing statement leaves the table as it was, though its first column was changed.
+    EXPECT_EQ(Outcome(*conn, "ALTER TABLE W MODIFY (CONFIRM_USER VARCHAR2(60), C VARCHAR2(10))"),
+              "22859 ORA-22859: invalid modification of columns");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT DATA_LENGTH FROM USER_TAB_COLUMNS WHERE COLUMN_NAME = 'CONFIRM_USER'")),
+              (std::vector<std::string>{"50"}));
   }
 }
 
@@ -191,6 +196,7 @@ TEST(TestServerRows, RefusesTheColumnChangesTheServersRefuse) {
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V NUMBER(10)",
        "1439 ORA-01439: column to be modified must be empty to change datatype"},
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V NVARCHAR2(20)", "accepted"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY (V NVARCHAR2(20), M CLOB)", "22858 ORA-22858: invalid alteration of datatype"},
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V VARCHAR2(3)",
        "1441 ORA-01441: cannot decrease column length because some value is too big"},
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY M NUMBER(5)",

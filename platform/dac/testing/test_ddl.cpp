@@ -294,6 +294,17 @@ void TestServerState::CreateTable(Cursor& c) {
 
 void TestServerState::AlterTable(Cursor& c) {
   Table& table = RequireTable(c.Name());
+  // A statement that fails changes nothing, though it named several columns.
+  const Table before = table;
+  try {
+    AlterTableItems(table, c);
+  } catch (const DacError&) {
+    table = before;
+    throw;
+  }
+}
+
+void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   // SQL Server: WITH CHECK / WITH NOCHECK before ADD says whether present rows are checked.
   if (!oracle && !c.TakeAll({"WITH", "CHECK"})) c.TakeAll({"WITH", "NOCHECK"});
   if (c.Take("ADD")) {
@@ -367,14 +378,17 @@ void TestServerState::AlterTable(Cursor& c) {
   } else if (c.TakeAll({"RENAME", "TO"})) {  // Oracle
     RenameTable(table.name, c.Name());
   } else if (c.TakeAll({"ALTER", "COLUMN"}) || c.Take("MODIFY")) {
-    bool parenthesised = c.Take("(");
-    Column col = ParseColumn(c, /*type_optional=*/oracle);
+    // Oracle: MODIFY (a ..., b ...) changes each column named.
+    const bool parenthesised = c.Take("(");
+    do {
+      Column col = ParseColumn(c, /*type_optional=*/oracle);
+      const int at = ColumnIndex(table, col.name);
+      if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
+      Column& existing = table.columns[static_cast<size_t>(at)];
+      if (oracle) ModifyOracleColumn(table, existing, col);
+      else AlterSqlServerColumn(table, existing, col);
+    } while (parenthesised && c.Take(","));
     if (parenthesised) c.Take(")");
-    const int at = ColumnIndex(table, col.name);
-    if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
-    Column& existing = table.columns[static_cast<size_t>(at)];
-    if (oracle) ModifyOracleColumn(table, existing, col);
-    else AlterSqlServerColumn(table, existing, col);
   }
 }
 

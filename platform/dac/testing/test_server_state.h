@@ -325,6 +325,7 @@ struct TestServerState {
   bool ApplyDdl(const std::string& sql);
   void CreateTable(Cursor& c);
   void AlterTable(Cursor& c);
+  void AlterTableItems(Table& table, Cursor& c);
   void AddTableItem(Table& table, Cursor& c, bool in_create);
   void RefuseBareStorageClause(Cursor& c) const;
   // The columns of a key, index or foreign key: both servers refuse an empty list "()".
