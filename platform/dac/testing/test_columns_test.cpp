@@ -96,6 +96,8 @@ TEST(TestServerRows, CopiesRowsThroughATableRebuild) {
   Exec(*conn, "ALTER TABLE T ADD D INT NULL DEFAULT 1");  // a nullable column stays NULL
   Exec(*conn, "DELETE FROM T WHERE A = 'a'");
   EXPECT_EQ(Lines(Exec(*conn, "SELECT * FROM T")), (std::vector<std::string>{"2|b|5|z|~"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT MAX(T.ID) FROM T")), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT MIN(D) FROM T")), (std::vector<std::string>{"~"}));
   EXPECT_EQ(Outcome(*conn, "UPDATE T SET A = N'elf chars!!'"), "8152 String or binary data would be truncated.");
 }
 
