@@ -210,6 +210,18 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       else return columns_only();
       Value value;
       if (op == "=" || op == "<>" || op == "LIKE") {
+        if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
+          c.Take("N");
+          const Token* name = c.Peek();
+          if (name == nullptr || name->kind != Token::kString) return columns_only();
+          const std::string object = name->text.substr(name->text.rfind('.') + 1);
+          const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
+          c.Skip();
+          if (!c.Take(")")) return columns_only();
+          conditions.push_back({col, op, t != nullptr ? Value(t->id) : Value::Null()});
+          if (!c.Take("AND")) break;
+          continue;
+        }
         c.Take("N");
         const Token* v = c.Peek();
         if (v == nullptr) return columns_only();

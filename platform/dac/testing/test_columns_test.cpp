@@ -165,7 +165,7 @@ TEST(TestServerRows, RefusesTheColumnChangesTheServersRefuse) {
        "5074 The object 'FK_C_P' is dependent on column 'PID'.\n"
        "ALTER TABLE DROP COLUMN PID failed because one or more objects access this column."},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P DROP COLUMN U",  // a default SQL Server named itself
-       "5074 The object 'DF__P__U__1001' is dependent on column 'U'.\n"
+       "5074 The object 'DF__P__U__1002' is dependent on column 'U'.\n"
        "ALTER TABLE DROP COLUMN U failed because one or more objects access this column."},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P DROP COLUMN E", "accepted"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P DROP COLUMN X",
@@ -286,10 +286,27 @@ TEST(TestServerRows, AnswersTheDictionaryAfterColumnChanges) {
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
     for (const char* sql : kSqlServerTables) Exec(*conn, sql);
     Exec(*conn, "EXEC sp_rename 'P.ID', 'PID', 'COLUMN'");
-    EXPECT_EQ(Names(Exec(*conn, "SELECT name FROM sysobjects WHERE xtype = 'D'")),
-              (std::vector<std::string>{"DF_P_N", "DF__P__U__1001"}));
+    EXPECT_EQ(Names(Exec(*conn, "SELECT name FROM sysobjects WHERE xtype = 'D' AND parent_obj = OBJECT_ID('P')")),
+              (std::vector<std::string>{"DF_P_N", "DF__P__U__1002"}));
+    // A column's default, by the object id syscolumns keeps for it.
+    const auto id = Exec(*conn, "SELECT cdefault FROM syscolumns WHERE id = OBJECT_ID(N'P') AND name = 'U'");
+    ASSERT_EQ(id.size(), 1u);
+    EXPECT_EQ(Names(Exec(*conn, "SELECT name FROM sysobjects WHERE id = " + id[0][0].AsString())),
+              (std::vector<std::string>{"DF__P__U__1002"}));
+    Exec(*conn, "ALTER TABLE P DROP CONSTRAINT DF__P__U__1002");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT cdefault FROM syscolumns WHERE id = OBJECT_ID('P') AND name = 'U'")),
+              (std::vector<std::string>{"0"}));
     EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME, CONSTRAINT_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE")),
               (std::vector<std::string>{"PID|PK_P", "PID|FK_C_P"}));
+  }
+  {
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE P ADD CONSTRAINT DF_P_E DEFAULT (7) FOR E");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, parent_column_id, definition FROM sys.default_constraints WHERE "
+                                "parent_object_id = OBJECT_ID('P')")),
+              (std::vector<std::string>{"DF_P_N|2|(N'x')", "DF__P__U__1002|5|(0)", "DF_P_E|6|((7))"}));
   }
 }
 

@@ -231,6 +231,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       throw DacError(ErrorKind::kOther, "Column already has a DEFAULT bound to it.", 1781, "42000");
     col.has_default = true;
     col.default_name = constraint;
+    col.default_id = next_object_id++;
     col.default_text = std::string(os::Trim(
         ddl_text.substr(c.BeginOf(first, ddl_text.size()), c.BeginOf(last, ddl_text.size()) - c.BeginOf(first, ddl_text.size()))));
   } else {
@@ -240,10 +241,12 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
     if (!col.default_name.empty()) check_free(col.default_name);
-    if (!oracle && col.has_default && col.default_name.empty()) {
+    if (!oracle && col.has_default) {
+      col.default_id = next_object_id++;
       // SQL Server names a default itself: DF__<table>__<column>__<number>.
-      col.default_name = "DF__" + table.name.substr(0, 9) + "__" + col.name.substr(0, 9) + "__" +
-                         std::to_string(next_object_id++);
+      if (col.default_name.empty())
+        col.default_name = "DF__" + table.name.substr(0, 9) + "__" + col.name.substr(0, 9) + "__" +
+                           std::to_string(col.default_id);
     }
     // The rows there take the default (SQL Server: only for a NOT NULL column); a mandatory
     // column without one can only come into an empty table.
@@ -351,6 +354,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
           col.has_default = false;
           col.default_text.clear();
           col.default_name.clear();
+          col.default_id = 0;
           return;
         }
       }

@@ -274,7 +274,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         if (i.constraint) row({i.name, ++id_hint, "UQ", "K", t.id});
       for (const ForeignKey& fk : t.fks) row({fk.name, ++id_hint, "F", "F", t.id});
       for (const Column& col : t.columns)
-        if (!col.default_name.empty()) row({col.default_name, ++id_hint, "D", "D", t.id});
+        if (!col.default_name.empty()) row({col.default_name, col.default_id, "D", "D", t.id});
     }
     for (const Routine& routine : routines) {
       const char* type = routine.type == "FUNCTION" ? "FN" : "P";
@@ -283,6 +283,30 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     for (const Trigger& t : triggers) {
       const Table* on = FindTable(t.table);
       row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}});
+    }
+    return r;
+  }
+  if (view == "SYSCOLUMNS" || view == "DBO.SYSCOLUMNS" || view == "SYS.SYSCOLUMNS" || view == "SYS.COLUMNS") {
+    // A column's default by its object id: cdefault (every version), default_object_id (sys.columns).
+    const bool catalog_view = view == "SYS.COLUMNS";
+    r.columns = catalog_view ? std::vector<std::string>{"object_id", "name", "column_id", "default_object_id"}
+                             : std::vector<std::string>{"id", "name", "colid", "cdefault"};
+    for (const Table& t : tables) {
+      if (t.kind == tkSynonym) continue;
+      int64_t position = 0;
+      for (const Column& col : t.columns) row({t.id, col.name, ++position, col.default_id});
+    }
+    return r;
+  }
+  if (view == "SYS.DEFAULT_CONSTRAINTS") {
+    r.columns = {"name", "object_id", "parent_object_id", "parent_column_id", "definition"};
+    for (const Table& t : tables) {
+      int64_t position = 0;
+      for (const Column& col : t.columns) {
+        ++position;
+        if (col.has_default)
+          row({col.default_name, col.default_id, t.id, position, "(" + std::string(os::Trim(col.default_text)) + ")"});
+      }
     }
     return r;
   }
