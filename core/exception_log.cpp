@@ -21,6 +21,7 @@
 #include <typeinfo>
 
 #include "core/format.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
 #include "platform/os/error_text.h"
 #include "platform/os/unique_fd.h"
@@ -354,7 +355,7 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     // Only tries the log: platform/os's own-log open (OpenLog calls os::OpenOwnLogFile), as for
     // every write of this log; nothing is written, and the descriptor is closed at once.
     (void)os::UniqueFd(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
-    if (!existed) ::unlink(log_file_name.c_str());
+    if (!existed) os::RemoveFile(log_file_name);
   } catch (...) {
     ReportLogFailure("opening the exception log");
     handler_.reset();

@@ -192,7 +192,7 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
   // Held for the store's life: a second store opening this file would overwrite its records.
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     fd.Reset();
-    ::unlink(path.c_str());
+    os::RemoveFile(path);
     return -1;
   }
   FileName = path;
@@ -317,7 +317,7 @@ int CloseSwap(swap_rec_t*& Swap) {
   FreeFifo(Swap->p_fifo);
   const std::unique_ptr<swap_rec_t> owned(std::exchange(Swap, nullptr));  // made by CreateSwap
   owned->swap_filehandle.Reset();
-  if (!owned->swap_filename.empty()) ::unlink(owned->swap_filename.c_str());
+  if (!owned->swap_filename.empty()) os::RemoveFile(owned->swap_filename);
   return kSwapOk;
 }
 

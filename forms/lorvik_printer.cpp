@@ -62,11 +62,7 @@ std::optional<FileStamp> StampOf(const std::string& p) {
 
 std::string WithPdfExtension(const std::string& p) { return fs::path(p).replace_extension(".PDF").string(); }
 
-bool MoveFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
-}
+bool MoveFile(const std::string& from, const std::string& to) { return os::RenameFile(from, to); }
 
 // Replaces the first "%1" and the first "%2" of the original parameter, each once, so that a
 // mark inside a substituted path is never replaced again.
@@ -160,8 +156,7 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
         ps = unique;
         out = WithPdfExtension(unique);
       } else {
-        std::error_code ec;
-        fs::remove(unique, ec);
+        os::RemoveFile(unique);
       }
     } catch (const std::exception&) {
       // Convert under the first name then.
@@ -196,13 +191,12 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
   }
   const std::optional<FileStamp> new_out = StampOf(out);
   const bool wrote = new_out && (!old_out || *new_out != *old_out);
-  std::error_code ec;
   if (wrote && fs::path(out).filename() != fs::path(target).filename()) {
-    fs::remove(target, ec);
+    os::RemoveFile(target);
     MoveFile(out, target);
   }
   if (Exists(ps) && fs::path(ps).filename() != fs::path(outputFile).filename()) {
-    fs::remove(outputFile, ec);
+    os::RemoveFile(outputFile);
     MoveFile(ps, outputFile);
   }
   if (st.kind == PdfConversionStatus::NotRun) {

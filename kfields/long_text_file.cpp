@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kfields/kfeld_conversions.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
 #include "platform/os/error_text.h"
 
@@ -38,7 +39,7 @@ TLongTextFile::TLongTextFile(os::UniqueFd fd, int64_t blockSize, int32_t maxLeng
 
 TLongTextFile::~TLongTextFile() {
   fd_.Reset();
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!path_.empty()) os::RemoveFile(path_);
 }
 
 std::unique_ptr<TLongTextFile> TLongTextFile::Create(const std::string& folder, int64_t blockSize,
