@@ -27,8 +27,8 @@ TEST(OdbcVersionNumber, PartsNeverSpillIntoTheOneBefore) {
     const char* text;
     uint64_t want;
   } cases[] = {
-      {"10.50.6000.34", 1050990099},  // SQL Server 2008 R2 build 6000: still below 11
-      {"10.50.1600.1", 1050990001},
+      {"10.50.6000.34", 1050993400},  // SQL Server 2008 R2 build 6000: still below 11
+      {"10.50.1600.1", 1050990100},
       {"11.00.2100", 1100990000},
       {"15.00.4153", 1500990000},
       {"08.00.2039", 800990000},

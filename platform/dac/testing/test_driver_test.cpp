@@ -65,7 +65,7 @@ TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   EXPECT_EQ(Lines(Meta(*conn, mkProcs), 4), (std::vector<std::string>{"WVINSERT|1|0|0|~|~"}));
   EXPECT_TRUE(Meta(*conn, mkTableFields, "NOSUCH").empty());
 
-  EXPECT_EQ(conn->Info().server_version, 1610000600u);  // 16.0.1000.6
+  EXPECT_EQ(conn->Info().server_version, 1600990600u);  // 16.0.1000.6: the build stays in its place
   EXPECT_EQ(Lines(Exec(*conn, "select serverproperty('productversion'), serverproperty('productlevel'), "
                              "serverproperty('edition')")),
             (std::vector<std::string>{"16.0.1000.6|RTM|Express Edition (64-bit)"}));
