@@ -1478,20 +1478,23 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
       SCOPED_TRACE(std::string(kind) + ", " + f.name);
       const fs::path db = dir / ("f" + std::to_string(++number) + ".mdb");
       f.make(kind, db);
-      // The writer holds its write transaction through every run on the file.
+      const std::string before = fs::is_regular_file(db) ? ReadFileBytes(db) : std::string();
+      // The writer holds its write transaction through every run on the file. The file is not
+      // read here meanwhile: closing any descriptor of it would drop this process's lock.
       sqlite3* writer = nullptr;
       if (std::string(f.name) == "locked by a writer") {
         ASSERT_EQ(sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE; CREATE TABLE HELD (A INTEGER)", nullptr, nullptr, nullptr),
                   SQLITE_OK);
       }
-      const std::string before = fs::is_regular_file(db) ? ReadFileBytes(db) : std::string();
       fs::remove(dir / "VANDREL.TXT");
       const RunResult created =
           Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind, "-CONN=DriverID=MSAcc;Database=" + db.string()});
       EXPECT_EQ(created.status, 250) << created.log;
       EXPECT_NE(created.log.find("\nfailed : -33\n"), std::string::npos) << created.log;
-      if (fs::is_regular_file(db)) EXPECT_EQ(ReadFileBytes(db), before);
+      if (!writer && fs::is_regular_file(db)) {
+        EXPECT_EQ(ReadFileBytes(db), before);
+      }
       struct Button { const char* name; int status; };
       std::vector<Button> buttons = {{"B_CREATE_UPDATE_SCRIPT", 248}};
       if (std::string(kind) == "DATA") buttons.push_back({"B_CREATE_UNICODE_SCRIPT", 245});
