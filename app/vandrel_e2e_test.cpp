@@ -181,6 +181,14 @@ std::string RawExec(const std::string& file, const std::string& sql) {
   return result;
 }
 
+// Makes file a SQLite database holding one table of a kind's definition, as a server database
+// the update script is to complete (one without any is no database of the kind). Answers "" or
+// the error.
+std::string ServerHoldingATable(const fs::path& file, const std::string& createTable) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc).flush();  // an empty file is an empty SQLite database
+  return RawExec(file.string(), createTable);
+}
+
 // The first column of the first row of a query, read as the sqlite3 program reads it.
 std::string RawScalar(const std::string& file, const std::string& sql) {
   sqlite3* db = nullptr;
@@ -1215,7 +1223,7 @@ TEST_F(VandrelE2E, ScriptNameLinkedInAStickyFolderLeavesTheTargetAlone) {
   ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
   const fs::path target = own / "keep.txt", absent = own / "absent.sql", db = dir / "server.sqlite";
   std::ofstream(target, std::ios::binary) << "keep me\n";
-  std::ofstream(db, std::ios::binary).flush();  // an empty file is an empty SQLite database
+  ASSERT_EQ(ServerHoldingATable(db, "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)"), "");
   const std::string conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string();
   const auto target_kept = [&] {
     EXPECT_EQ(ReadFileBytes(target), "keep me\n");
@@ -1285,8 +1293,8 @@ TEST_F(VandrelE2E, ExecValueIsNamedWhenTheScriptIsNotExecuted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exec);
     fs::remove(dir / "VANDREL.TXT");
-    fs::remove(db);
-    std::ofstream(db, std::ios::binary).flush();
+    const std::string table = "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)";
+    ASSERT_EQ(ServerHoldingATable(db, table), "");
     std::vector<std::string> args = {"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=CACHE",
                                      "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
                                      "-SCRIPTFILENAME=" + script.string()};
@@ -1297,7 +1305,7 @@ TEST_F(VandrelE2E, ExecValueIsNamedWhenTheScriptIsNotExecuted) {
     ASSERT_EQ(lines.size(), 3u) << r.log;
     EXPECT_EQ(lines[0], "successfully");
     EXPECT_EQ(lines[1], c.line);
-    EXPECT_EQ(RawScalar(db.string(), "SELECT COUNT(*) FROM sqlite_master"), "0");  // nothing ran
+    EXPECT_EQ(RawScalar(db.string(), "SELECT group_concat(sql, ';') FROM sqlite_master"), table);  // nothing ran
   }
 }
 
@@ -1309,7 +1317,7 @@ TEST_F(VandrelE2E, ExecValueIsNamedWhenTheScriptIsNotExecuted) {
 TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
   const fs::path db = dir / "server.sqlite", out = dir / "out", script = out / "u.sql";
   fs::create_directories(out);
-  std::ofstream(db, std::ios::binary).flush();
+  ASSERT_EQ(ServerHoldingATable(db, "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)"), "");
   const std::vector<std::string> args = {"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA",
                                          "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
                                          "-SCRIPTFILENAME=" + script.string()};
