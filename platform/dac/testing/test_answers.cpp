@@ -1,8 +1,10 @@
 // The test server's answers to queries: scripted answers, server properties, routine texts and
 // SELECTs on its system views.
+#include <algorithm>
 #include <regex>
 
 #include "platform/dac/testing/test_server_state.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 
@@ -102,7 +104,15 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         }
       }
     }
-    if (count) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
+    // A count over no rows is one row of 0; grouped, there is no group and so no row.
+    const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
+                           return os::EqualsNoCase(a.text, "GROUP") && os::EqualsNoCase(b.text, "BY");
+                         }) != tokens.end();
+    if (count && !grouped) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
+    if (count) {
+      empty.columns.push_back("COUNT(*)");
+      empty.types.push_back(dtInt32);
+    }
     return empty;
   }
 

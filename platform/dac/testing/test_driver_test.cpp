@@ -326,6 +326,15 @@ TEST(TestServer, RecordsEveryStatementAndKeepsItsDdl) {
   EXPECT_FALSE(server.HasTable("MERKMAL"));
 }
 
+// The catalog's tables hold no rows: a count is 0, a grouped count has no group.
+TEST(TestServer, CountsNoRowsInItsTables) {
+  TestServer server("MSSQL", kSqlServerFixture);
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT COUNT(*) FROM TEIL")), (std::vector<std::string>{"0"}));
+  EXPECT_TRUE(Exec(*conn, "SELECT  TENAME, COUNT(*) AS TEST FROM TEIL GROUP BY TENAME HAVING (COUNT(*)>1)").empty());
+  EXPECT_TRUE(Exec(*conn, "select TENAME, count(*) from TEIL group by TENAME").empty());
+}
+
 TEST(TestServer, FailsWhereTheTestSays) {
   TestServer server("MSSQL");
   server.Answer("SELECT COUNT(*) FROM TEIL", {"N"}, {{Value(int64_t{5})}});
