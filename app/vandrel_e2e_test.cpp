@@ -1369,7 +1369,7 @@ TEST_F(VandrelE2E, StopSignalDuringTheUpdateScriptLeavesNoHiddenFile) {
     if (WEXITSTATUS(status) == 248) {
       EXPECT_EQ(logged[logged.size() - 2], "failed : stopped by SIGTERM");
       EXPECT_EQ(std::count(logged.begin(), logged.end(), "successfully"), 0) << log;
-      EXPECT_TRUE(fs::is_empty(out));
+      EXPECT_EQ(Names(out), std::set<std::string>{}) << log;
       if (!at_once) ++stopped_in_action;
     } else {
       // The run finished before its signal, or the signal met it after the script took its name.
