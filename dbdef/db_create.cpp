@@ -215,8 +215,8 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     Log("The destination exists already: " + FileName);
     return kCreateUnusable;
   }
-  // ".mdb" reads as a name without an extension and would become ".mdb.MDB".
-  if (os::EqualsNoCase(last, ".MDB")) {
+  // ".mdb" or ".accdb" reads as a name without an extension and would become ".accdb.MDB".
+  if (last.size() > 1 && last[0] == '.' && last.find('.', 1) == std::string::npos) {
     Log("The database file has no name, only the extension: " + FileName);
     return kCreateUnusable;
   }
@@ -246,6 +246,11 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   }
   if (errno != ENOENT) {
     Log("The destination cannot be used: " + name + ": " + os::ErrorText(errno));
+    return kCreateUnusable;
+  }
+  // The engine reads a "-wal" or "-journal" left at the name into the new database at its first open.
+  if (const std::string side = dac::ExistingSideFile(name); !side.empty()) {
+    Log("A file the database engine would read with the new database exists: " + side);
     return kCreateUnusable;
   }
   {

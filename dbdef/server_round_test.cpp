@@ -1,8 +1,9 @@
 // Every kind on SQL Server and Oracle through the test server: a database the creation made
-// compares empty with its definition, and so does one an update script written against an empty
-// server made.
+// compares empty with its definition, and so does one that held part of it and got the rest
+// through an update script; an empty server gets no update script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -69,31 +70,38 @@ void InstallServer(dac::TestServer& server) {
   server.Install();
 }
 
+// Creates the tables of the definition of kind on the installed test server: all of them, or only
+// the first `only` when it is not negative. Answers CreateTables' result; log receives its lines.
+int CreateOnServer(const RoundServer& s, const std::string& kind, std::string& log, int only = -1) {
+  std::vector<std::string> lines;
+  int created = 0;
+  {
+    TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
+    create.LogList = &lines;
+    if (create.ConnectToServerDB(s.conn, true) != 0) return -1;
+    create.Definition()->LogMemo = &lines;
+    if (s.tablespaces)
+      create.Definition()->ChooseTablespaces = [](const std::vector<std::string>&, std::string& t, std::string& i) {
+        t = "QS_DATA";
+        i = "USERS";
+      };
+    TTableName tables;
+    create.Definition()->TableNames(&tables);
+    while (only >= 0 && tables.Count() > only) tables.Delete(tables.Count() - 1);
+    created = create.CreateTables(&tables);
+  }
+  for (const auto& l : lines) log += l + "\n";
+  return created;
+}
+
 TEST(ServerRound, CreatedDatabaseComparesEmpty) {
   for (const RoundServer& s : kRoundServers) {
     for (const char* kind : kRoundKinds) {
       SCOPED_TRACE(std::string(s.name) + " " + kind);
       dac::TestServer server(s.driver, s.fixture);
       InstallServer(server);
-      std::vector<std::string> log;
-      int created = 0;
-      {
-        TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
-        create.LogList = &log;
-        ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
-        create.Definition()->LogMemo = &log;
-        if (s.tablespaces)
-          create.Definition()->ChooseTablespaces = [](const std::vector<std::string>&, std::string& t,
-                                                      std::string& i) {
-            t = "QS_DATA";
-            i = "USERS";
-          };
-        TTableName tables;
-        create.Definition()->TableNames(&tables);
-        created = create.CreateTables(&tables);
-      }
       std::string logText;
-      for (const auto& l : log) logText += l + "\n";
+      const int created = CreateOnServer(s, kind, logText);
       if (RefusedForLongNames(s, kind)) {
         EXPECT_NE(created, 0);
         continue;
@@ -112,7 +120,39 @@ std::string ReadScript(const std::string& path) {
   return ss.str();
 }
 
-TEST(ServerRound, UpdateScriptIntoAnEmptyServerComparesEmpty) {
+// A server database without tables is no database of the kind: the update script would build a
+// whole database where none is meant (an empty one is made by the creation). No script is written.
+TEST(ServerRound, UpdateScriptIntoAnEmptyServerFails) {
+  dac::testing::TempDb dir;
+  const std::pair<const char*, int> tableCounts[] = {{"TEXT", 26}, {"CONFIG", 32}, {"DATA", 255}, {"MONITORING", 12}, {"CACHE", 1}};
+  for (const RoundServer& s : kRoundServers) {
+    if (s.tablespaces) continue;
+    for (const auto& [kind, count] : tableCounts) {
+      SCOPED_TRACE(std::string(s.name) + " " + kind);
+      dac::TestServer server(s.driver, s.fixture);
+      InstallServer(server);
+      TDiffTree tree = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                                   true, true),
+                -31);
+      const std::string file = dir.dir() + "/update.sql";
+      std::string error;
+      EXPECT_EQ(WriteUpdateScript(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, file, su, du,
+                                  false, true, &error),
+                -1);
+      EXPECT_EQ(error, "The database lists no tables, but the definition of " + std::string(kind) + " has " +
+                           std::to_string(count) +
+                           ": the database is damaged or not the one meant, or the login sees none of its tables");
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+  }
+}
+
+// A server database that holds the first table of the definition gets the others through the
+// update script, run as the execute step runs it, and then compares empty. The one table of CACHE
+// lacks a column instead.
+TEST(ServerRound, UpdateScriptCompletesAPartOfTheDatabase) {
   dac::testing::TempDb dir;
   for (const RoundServer& s : kRoundServers) {
     if (s.tablespaces) continue;  // the update script writes no tablespace
@@ -120,6 +160,13 @@ TEST(ServerRound, UpdateScriptIntoAnEmptyServerComparesEmpty) {
       SCOPED_TRACE(std::string(s.name) + " " + kind);
       dac::TestServer server(s.driver, s.fixture);
       InstallServer(server);
+      std::string createLog;
+      ASSERT_EQ(CreateOnServer(s, kind, createLog, 1), 0) << createLog;
+      if (std::string(kind) == "CACHE") {
+        dac::Connection conn(s.conn);
+        conn.Open();
+        conn.ExecSQL("ALTER TABLE CACHE_RAWDATA DROP COLUMN CA_VALUE");
+      }
       TDiffTree tree = TDiffTree::WithStandardRoots();
       bool su = false, du = false;
       ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},

@@ -18,6 +18,8 @@
 #include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "db/table_names_of_db.h"
+#include "dbdef/catalog_answer.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/meta_fields.h"
@@ -655,6 +657,17 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
         ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Information,
                       dlg_buttons::OK, 0, System, TMsgDlgBtn::mbOK, nullptr, 0, 0);
       return failed(0, copy.ConnectionFailure());
+    }
+    // A script made against an empty or foreign table list would rebuild a database that is not there.
+    if (copy.XML && copy.db_xml) {
+      TTableName defined, listed;
+      copy.db_xml->TableNames(&defined);
+      GetTableNamesOfConnection(*copy.DestConnection, copy.DestSchema, listed);
+      std::vector<std::string> definedNames, listedNames;
+      for (const auto& t : defined) definedNames.push_back(t->Entry());
+      for (const auto& t : listed) listedNames.push_back(t->Entry());
+      if (const std::string problem = CatalogAnswerProblem(listedNames, definedNames, Source); !problem.empty())
+        throw std::runtime_error(problem);
     }
     std::vector<std::string> script = {"-- DATABASE UPDATE", "--", "-- Creation Date: " + Today()};
     // The logged-in user of the configuration database is not known to this program.

@@ -15,7 +15,8 @@ struct system_rec_t;
 
 // Opens both sides as CompareDBStructure does and writes the header and the statements of Tree
 // (filled by the comparison of the same two sides). Results: 0 written (saved to OutputFile when
-// it is not empty), -1 when writing failed or on an exception (no file then), 0 when an existence
+// it is not empty), -1 when writing failed, on an exception or when the destination's table list
+// cannot be the database of the definition (CatalogAnswerProblem; no file then), 0 when an existence
 // test fails or a side cannot be opened (nothing written; a message is shown for the latter).
 // Error, when given, receives the reason of a -1 or of a side that could not be opened.
 [[nodiscard]] int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,

@@ -321,7 +321,7 @@ TEST(UnicodeScriptServer, SqlServer) {
       "M TEXT, X VARCHAR(8000), B IMAGE, I INT, CONSTRAINT PK_T PRIMARY KEY (K1, K2))\n"
       "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\n"
       "CREATE UNIQUE INDEX UX ON U (A DESC, C)\n"
-      "CREATE TABLE W (I INT, D NVARCHAR(20))\n",
+      "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n",
       "PK_T", "UX");
   // The key is dropped once for its two columns and comes back after the column changes; NOT
   // NULL columns stay NOT NULL.
@@ -343,8 +343,8 @@ TEST(UnicodeScriptServer, Oracle) {
                          "version 19.0.0.0.0\nuser QS\n"
                          "CREATE TABLE T (A VARCHAR2(2000), B VARCHAR2(4000), L LONG, N NUMBER(10))\n"
                          "CREATE INDEX T_A ON T (A)\n"
-                         "CREATE TABLE V (N NUMBER(10), W NVARCHAR2(20))\n"
-                         "CREATE INDEX V_N ON V (N)\n");
+                         "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                         "CREATE INDEX TETEIL ON TEIL (TETEIL)\n");
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
@@ -355,7 +355,8 @@ TEST(UnicodeScriptServer, Oracle) {
 }
 
 TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
-  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE W (I INT, D NVARCHAR(20))\n");
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\nCREATE TABLE CACHE_RAWDATA (CA_ID INT, CA_KEY NVARCHAR(20))\n");
   server.Install();
   dac::testing::TempDb dir;
   std::string file;
@@ -701,7 +702,8 @@ TEST(UnicodeScriptServer, SqlServer2000KeepsItsLargeTypes) {
       "version 8.00.2039\nschema dbo\n"
       "CREATE TABLE T (K VARCHAR(10) NOT NULL, N NTEXT NOT NULL, M TEXT, P TEXT NOT NULL, B IMAGE, "
       "V VARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n"
-      "CREATE INDEX I_V ON T (V)\n",
+      "CREATE INDEX I_V ON T (V)\n"
+      "CREATE TABLE TEIL (TETEIL INT)\n",
       "PK_T", "I_V");
   // NTEXT and IMAGE are the types already; a TEXT column cannot be altered to NTEXT, so its values
   // move to a new column that takes its name. That version drops an index as table.index.

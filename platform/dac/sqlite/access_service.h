@@ -45,7 +45,8 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
 
 // Gives the finished database `from` the name `to` without ever replacing anything: when any
 // file, folder or link (a dangling one too) has the name `to`, throws DacError kObjectExists and
-// `from` stays. The file is synced first and the folder after the rename, so the name survives a
+// `from` stays; so it does when a file the engine would read with it is at `to` (ExistingSideFile).
+// The file is synced first and the folder after the rename, so the name survives a
 // power loss; a failed sync throws DacError (kOther) with the file back at `from`. The file
 // gets the mode a new file of this process would have. Throws DacError (kOther) on other failures.
 void PublishAccessDatabase(const std::string& from, const std::string& to);
@@ -57,6 +58,12 @@ bool IsStorageError(const DacError& e);
 // Test seam: while set, the next CompactAccessDatabase or AccessCompactionChangesFile fails as on a
 // full disk.
 void FailNextCompactionForTest(bool fail);
+
+// The first file of any type (a link, a dangling one too) in the folder of `path` that the engine
+// would read with the database at `path`: its "-wal", "-journal" or "-shm", the name compared in
+// any case (a case-blind file system opens it under either). Empty when there is none or the
+// folder cannot be read.
+std::string ExistingSideFile(const std::string& path);
 
 // Removes a database file this process made and the journal files SQLite keeps beside it.
 // Never throws; false when the file could not be removed.
