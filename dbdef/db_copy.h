@@ -342,9 +342,12 @@ class TDB_Copy {
                                              bool UnicodeUpgrade, bool InKey, bool OraModify) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,
                       std::vector<std::string>& NewTables, std::vector<std::string>& FKList);
-  void ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
+  // True when the column's values move through a new column (Oracle).
+  bool ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
+  // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
+  [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
                                           std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
                                           std::vector<std::string>& CCheckScript);

@@ -835,3 +835,57 @@ TEST(UpdateScriptServer, DuplicateCheckPassesOnlyAMissingObject) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle changes a type with MODIFY only within a kind (a longer text, a wider number) or between
+// the character types; between a text, a LOB, RAW and a number the values move through a new
+// column, converted without regard to the session's number format, which then takes the column's
+// name, default and NOT NULL, with its index dropped before and made again after.
+TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE T (K INTEGER NOT NULL, M MEMO, S TEXT(20), B LONGBINARY, N TEXT(30) NOT NULL, X INTEGER, "
+      "L TEXT(40), CONSTRAINT PK_T PRIMARY KEY (K))");
+  source.Open()->ExecSQL("CREATE INDEX I_N ON T (N)");
+  const std::string dest =
+      "\nuser QS\nCREATE TABLE T (K NUMBER(10) NOT NULL, M VARCHAR2(50) DEFAULT 'x', S CLOB, B RAW(100), "
+      "N NUMBER(10) NOT NULL, X VARCHAR2(10), L VARCHAR2(20), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+      "CREATE INDEX I_N ON T (N)\n";
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server("Ora", std::string("version ") + version + dest);
+    server.Install();
+    ScriptRun r = Write(source, kOraConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    const std::string nines(38, '9');
+    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+              "DROP INDEX I_N\n;\n"
+              "ALTER TABLE T ADD TMP_M CLOB DEFAULT 'x'\n;\n\n"
+              "UPDATE T SET TMP_M = TO_CLOB(M)\n;\n\n"
+              "ALTER TABLE T DROP COLUMN M\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_M TO M\n;\n\n"
+              "ALTER TABLE T ADD TMP_B BLOB\n;\n\n"
+              "UPDATE T SET TMP_B = TO_BLOB(B)\n;\n\n"
+              "ALTER TABLE T DROP COLUMN B\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_B TO B\n;\n\n"
+              "ALTER TABLE T ADD TMP_N VARCHAR2(30)\n;\n\n"
+              "UPDATE T SET TMP_N = TO_CHAR(N, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')\n;\n\n"
+              "ALTER TABLE T DROP COLUMN N\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_N TO N\n;\n\n"
+              "ALTER TABLE T MODIFY N NOT NULL\n;\n\n"
+              "ALTER TABLE T ADD TMP_X NUMBER(10, 0)\n;\n\n"
+              "UPDATE T SET TMP_X = TO_NUMBER(X, 'FM" + nines + "D" + nines +
+                  "', 'NLS_NUMERIC_CHARACTERS=''.,''')\n;\n\n"
+              "ALTER TABLE T DROP COLUMN X\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_X TO X\n;\n\n"
+              "ALTER TABLE T MODIFY \tL                             \tVARCHAR2(40)\n;\n\n"
+              "CREATE INDEX I_N ON T(N);\n\n\n"
+              "Commit;\n");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
