@@ -53,6 +53,10 @@ class TestStatement : public DriverStatement {
       rows_affected_ = 0;
       return false;
     }
+    if (state_->ApplyDml(text, params)) {
+      rows_affected_ = state_->rows_affected;
+      return false;
+    }
     if (auto result = state_->Query(text)) return Open(std::move(*result));
     if (os::StartsWithNoCase(text, "SELECT") || os::StartsWithNoCase(text, "WITH")) {
       return Open({});  // a query this server knows nothing about: no rows
@@ -307,6 +311,12 @@ std::vector<std::string> TestServer::ColumnNames(const std::string& table) const
     for (const Column& c : t->columns) out.push_back(c.name);
   }
   return out;
+}
+
+std::vector<std::vector<Value>> TestServer::Rows(const std::string& table) const {
+  std::lock_guard lock(state_->mutex);
+  const Table* t = state_->FindTable(table);
+  return t != nullptr ? t->rows : std::vector<std::vector<Value>>();
 }
 
 }  // namespace lorvik::dac

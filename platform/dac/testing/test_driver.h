@@ -105,6 +105,8 @@ class TestServer {
   bool HasSequence(const std::string& name) const;
   // Column names of a table in order; empty when the table is missing.
   std::vector<std::string> ColumnNames(const std::string& table) const;
+  // The rows the table holds, one value per column in column order.
+  std::vector<std::vector<Value>> Rows(const std::string& table) const;
 
  private:
   std::shared_ptr<TestServerState> state_;
