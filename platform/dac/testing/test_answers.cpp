@@ -90,8 +90,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         }
         if (c.AtEnd()) return std::nullopt;
       }
-      if (c.Peek() != nullptr && c.Peek()->text == "(") computed = true;  // a function
-      select.push_back(name);
+      if (c.Peek() != nullptr && c.Peek()->text == "(") {  // a function
+        computed = true;
+        c.Parenthesised();
+      } else {
+        select.push_back(name);
+      }
     } else {
       computed = true;
     }
@@ -149,6 +153,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
+  if (computed) return std::nullopt;
   std::vector<size_t> projection;
   for (const std::string& s : select) {
     if (s == "*") {
@@ -159,7 +164,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   }
   // Beyond this engine: a view answers no rows, a table its columns without rows.
   auto columns_only = [&]() -> std::optional<ResultSet> {
-    if (!table_source || computed) return std::nullopt;
+    if (!table_source) return std::nullopt;
     ResultSet r;
     for (size_t i : projection) {
       r.columns.push_back(source->columns[i]);
@@ -168,7 +173,6 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     if (count) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
     return r;
   };
-  if (computed) return std::nullopt;
 
   struct Condition {
     size_t column;
