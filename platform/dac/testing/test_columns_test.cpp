@@ -280,6 +280,17 @@ TEST(TestServerRows, AnswersTheDictionaryAfterColumnChanges) {
     Exec(*conn, "EXEC sp_rename 'P.ID', 'PID', 'COLUMN'");
     EXPECT_EQ(Names(Exec(*conn, "SELECT name FROM sysobjects WHERE xtype = 'D'")),
               (std::vector<std::string>{"DF_P_N", "DF__P__U__1001"}));
+    // A column's default by its cdefault, as SQL Server 2000 finds it: 0 for a column without one.
+    const std::string p = Exec(*conn, "SELECT id FROM sysobjects WHERE name = 'P'").at(0).at(0).AsString();
+    const std::vector<std::vector<Value>> cols =
+        Exec(*conn, "SELECT name, colid, isnullable, cdefault FROM syscolumns WHERE id = " + p);
+    std::vector<std::string> lines;
+    for (const auto& c : cols)
+      lines.push_back(c[0].AsString() + "|" + c[1].AsString() + "|" + c[2].AsString() + "|" +
+                      (c[3].AsInteger() == 0 ? "0" : Names(Exec(*conn, "SELECT name FROM sysobjects WHERE id = " +
+                                                                              c[3].AsString())).at(0)));
+    EXPECT_EQ(lines, (std::vector<std::string>{"PID|1|0|0", "N|2|1|DF_P_N", "T|3|1|0", "W|4|1|0", "U|5|1|DF__P__U__1001",
+                                               "E|6|1|0"}));
     EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME, CONSTRAINT_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE")),
               (std::vector<std::string>{"PID|PK_P", "PID|FK_C_P"}));
   }

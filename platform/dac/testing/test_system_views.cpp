@@ -259,23 +259,41 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   // The sys catalog views came with SQL Server 2005 (version 9), sys.sequences with 2012 (11);
   // SQL Server 2000 has sysobjects and its neighbours only.
   constexpr uint64_t kSqlServer2005 = 900000000, kSqlServer2012 = 1100000000;
-  if ((view.rfind("SYS.", 0) == 0 && view != "SYS.SYSOBJECTS" && version < kSqlServer2005) ||
+  if ((view.rfind("SYS.", 0) == 0 && view != "SYS.SYSOBJECTS" && view != "SYS.SYSCOLUMNS" && version < kSqlServer2005) ||
       (view == "SYS.SEQUENCES" && version < kSqlServer2012))
     throw InvalidObject(view_name);
-  if (view == "SYSOBJECTS" || view == "DBO.SYSOBJECTS" || view == "SYS.SYSOBJECTS") {
-    r.columns = {"name", "id", "xtype", "type", "parent_obj"};
+  // sysobjects and syscolumns: a column's cdefault is the id of its default in sysobjects, 0 without.
+  auto no_prefix = [&](const char* name) {
+    return view == name || view == std::string("DBO.") + name || view == std::string("SYS.") + name;
+  };
+  if (no_prefix("SYSOBJECTS") || no_prefix("SYSCOLUMNS")) {
+    const bool objects = no_prefix("SYSOBJECTS");
+    if (objects)
+      r.columns = {"name", "id", "xtype", "type", "parent_obj"};
+    else
+      r.columns = {"name", "id", "colid", "colorder", "cdefault", "domain", "isnullable"};
     int64_t id_hint = 1000000;
     for (const Table& t : tables) {
       if (t.kind == tkSynonym) continue;
       const char* type = t.kind == tkView ? "V" : "U";
-      row({t.name, t.id, type, type, int64_t{0}});
-      if (!t.pk_name.empty()) row({t.pk_name, ++id_hint, "PK", "K", t.id});
+      if (objects) row({t.name, t.id, type, type, int64_t{0}});
+      auto object = [&](const std::string& name, const char* xtype, const char* kind) {
+        if (objects) row({name, ++id_hint, xtype, kind, t.id});
+        else ++id_hint;
+        return id_hint;
+      };
+      if (!t.pk_name.empty()) object(t.pk_name, "PK", "K");
       for (const Index& i : t.indexes)
-        if (i.constraint) row({i.name, ++id_hint, "UQ", "K", t.id});
-      for (const ForeignKey& fk : t.fks) row({fk.name, ++id_hint, "F", "F", t.id});
-      for (const Column& col : t.columns)
-        if (!col.default_name.empty()) row({col.default_name, ++id_hint, "D", "D", t.id});
+        if (i.constraint) object(i.name, "UQ", "K");
+      for (const ForeignKey& fk : t.fks) object(fk.name, "F", "F");
+      int64_t colid = 0;
+      for (const Column& col : t.columns) {
+        const int64_t cdefault = col.default_name.empty() ? 0 : object(col.default_name, "D", "D");
+        ++colid;
+        if (!objects) row({col.name, t.id, colid, colid, cdefault, int64_t{0}, int64_t{col.not_null ? 0 : 1}});
+      }
     }
+    if (!objects) return r;
     for (const Routine& routine : routines) {
       const char* type = routine.type == "FUNCTION" ? "FN" : "P";
       row({routine.name, ++id_hint, type, type, int64_t{0}});
