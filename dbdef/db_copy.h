@@ -357,6 +357,12 @@ class TDB_Copy {
                                            bool CreateUnique, const std::vector<std::string>& NewCols,
                                            std::vector<std::string>& CreateList, std::vector<std::string>& DropList,
                                            std::vector<std::string>& DCheckScript);
+  // SQL Server refuses DROP COLUMN while a default, index, key or foreign key holds the column
+  // (error 5074). Before gets the statements that drop them for a move of T.C into Type; After
+  // makes the default again and says which index or key the new type cannot hold. Throws on a
+  // catalog error.
+  void MSSQLMovedColumnObjects(const std::string& TableName, const std::string& Column, const std::string& Type,
+                               std::vector<std::string>& Before, std::vector<std::string>& After);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);

@@ -308,11 +308,17 @@ bool TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     if (IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now)) {
       if (os::EqualsNoCase(type, now)) return false;
-      const std::vector<std::string> move = MSSQLColumnMoveStatements(
-          T, os::AsciiUpper(R.FieldName), type, !R.SourceAutoInc && (R.SourceNotNull || inKey), true);
+      const std::string C = os::AsciiUpper(R.FieldName);
+      const std::vector<std::string> move =
+          MSSQLColumnMoveStatements(T, C, type, !R.SourceAutoInc && (R.SourceNotNull || inKey), true);
       if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return false;
       remember();
+      // A mend: the column's own default and indexes go first, or its DROP COLUMN is refused.
+      std::vector<std::string> before, after;
+      MSSQLMovedColumnObjects(T, C, type, before, after);
+      Script.insert(Script.end(), before.begin(), before.end());
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
+      Script.insert(Script.end(), after.begin(), after.end());
       return false;
     }
   }

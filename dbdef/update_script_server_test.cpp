@@ -14,6 +14,8 @@
 #include "dbdef/unicode_script.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+#include "platform/dac/script_engine.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 #include "text/text_module.h"
@@ -764,6 +766,59 @@ TEST(UpdateScriptServer, SqlServer2000MovesColumnsIntoAndOutOfItsLargeTypes) {
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6), expected + "\n");
   }
+}
+
+// DROP COLUMN is refused while a default or an index holds the column: the move drops the old
+// column's own defaults (named or named by the server) and indexes first and makes the defaults
+// again; an index cannot hold the new TEXT column, and the script says so. The script runs.
+TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, P MEMO NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
+  dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
+                                  "CREATE TABLE T (K INT NOT NULL, M VARCHAR(100) DEFAULT 'm', "
+                                  "P VARCHAR(10) NOT NULL CONSTRAINT DF_T_P DEFAULT 'p', CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                  "CREATE INDEX IX_T_M ON T (M)\n");
+  server.Install();
+  dac::Connection c(kMSSQLConn);
+  c.Open();
+  c.ExecSQL("INSERT INTO T (K, M, P) VALUES (1, 'eins', 'zwei')");
+  ScriptRun r = Write(source, kMSSQLConn, false);
+  ASSERT_EQ(r.write, 0) << r.error;
+  EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+            "DROP INDEX T.[IX_T_M]\nGO\n\n"
+            "ALTER TABLE [T] DROP CONSTRAINT [DF__T__M__1001]\nGO\n\n"
+            "ALTER TABLE [T] ADD [_TMP_M_] TEXT\nGO\n\n"
+            "UPDATE [T] SET [_TMP_M_] = [M]\nGO\n\n"
+            "ALTER TABLE [T] DROP COLUMN [M]\nGO\n\n"
+            "EXEC sp_rename 'T._TMP_M_', 'M', 'COLUMN'\nGO\n\n"
+            "-- Index IX_T_M on T.M is not made again: SQL Server keeps no index or key on a column of type TEXT\n"
+            "ALTER TABLE [T] ADD CONSTRAINT [DF__T__M__1001] DEFAULT ('m') FOR [M]\nGO\n\n"
+            "ALTER TABLE [T] DROP CONSTRAINT [DF_T_P]\nGO\n\n"
+            "ALTER TABLE [T] ADD [_TMP_P_] TEXT NOT NULL CONSTRAINT [DF_T_TMP_P_] DEFAULT ''\nGO\n\n"
+            "UPDATE [T] SET [_TMP_P_] = [P]\nGO\n\n"
+            "ALTER TABLE [T] DROP CONSTRAINT [DF_T_TMP_P_]\nGO\n\n"
+            "ALTER TABLE [T] DROP COLUMN [P]\nGO\n\n"
+            "EXEC sp_rename 'T._TMP_P_', 'P', 'COLUMN'\nGO\n\n"
+            "ALTER TABLE [T] ADD CONSTRAINT [DF_T_P] DEFAULT ('p') FOR [P]\nGO\n\n\n");
+  dac::ScriptEngine engine(&c);
+  engine.BreakOnError = true;
+  std::string errors;
+  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+  };
+  engine.AddScriptText(r.script);
+  ASSERT_TRUE(engine.ExecuteAll()) << errors;
+  dac::Query q(&c);
+  q.SetSQL("SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'T'");
+  q.Open();
+  std::string columns;
+  for (; !q.Eof(); q.Next())
+    columns += q.Fields(0).AsString() + " " + (q.Fields(1).IsNull() ? "~" : q.Fields(1).AsString()) + " " +
+               q.Fields(2).AsString() + "\n";
+  // The server keeps a default's text in parentheses of its own.
+  EXPECT_EQ(columns, "K ~ NO\nM (('m')) YES\nP (('p')) NO\n");
+  ASSERT_EQ(server.Rows("T").size(), 1u);
+  EXPECT_EQ(server.Rows("T")[0][1].AsString() + "|" + server.Rows("T")[0][2].AsString(), "eins|zwei");
 }
 
 // A column that has the large type of SQL Server 2000 the source asks for already gets no
