@@ -170,6 +170,7 @@ TEST(ServerRound, UpdateScriptIntoAnEmptyServerComparesEmpty) {
 // row holds then and what it holds after the update.
 struct DriftedColumn {
   std::string table, column, heldAs, value, kept;
+  bool moved = false;  // the values move through a new column on SQL Server 2000
 };
 
 // Whether the server holds a column as NOT NULL: declared so, or part of the table's key.
@@ -222,6 +223,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
       dac::TestServer server(s.driver, s.fixture);
       InstallServer(server);
       std::vector<DriftedColumn> drifts;
+      std::string memo, text;
       std::string droppedIndex, droppedIndexTable;
       {
         TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
@@ -234,8 +236,8 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         ASSERT_EQ(create.CreateTables(&tables), 0);
         const pugi::xml_node defTables = create.Definition()->Document().child("DB").child("TABLES");
         std::vector<std::string> taken;
-        const std::string memo = ora ? "NCLOB" : v8 ? "NTEXT" : "NVARCHAR(MAX)";
-        const std::string text = ora ? "NVARCHAR2(40)" : "NVARCHAR(40)";
+        memo = ora ? "NCLOB" : v8 ? "NTEXT" : "NVARCHAR(MAX)";
+        text = ora ? "NVARCHAR2(40)" : "NVARCHAR(40)";
         const std::string number = ora ? "NUMBER(10)" : "INT";
         struct Change {
           int dataType;
@@ -249,7 +251,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
                                 Change{24, "", "", ""}}) {
           DriftedColumn d = PickColumn(defTables, c.dataType, taken);
           if (d.table.empty()) continue;
-          d.heldAs = c.heldAs, d.value = c.value, d.kept = c.kept;
+          d.heldAs = c.heldAs, d.value = c.value, d.kept = c.kept, d.moved = c.dataType == 39 || c.heldAs == memo;
           drifts.push_back(d);
         }
         for (pugi::xml_node t : defTables.children()) {
@@ -275,7 +277,14 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         }
         for (const DriftedColumn& d : drifts) {
           conn.ExecSQL("ALTER TABLE " + d.table + " DROP COLUMN " + d.column);
-          if (!d.heldAs.empty()) conn.ExecSQL("ALTER TABLE " + d.table + " ADD " + d.column + " " + d.heldAs);
+          if (!d.heldAs.empty()) {
+            // On SQL Server 2000 the columns that move get a default and an index of their own,
+            // which are in the way of the move's DROP COLUMN.
+            const bool withDefault = v8 && d.moved && d.heldAs == memo, withIndex = v8 && d.moved && d.heldAs == text;
+            conn.ExecSQL("ALTER TABLE " + d.table + " ADD " + d.column + " " + d.heldAs +
+                         (withDefault ? " DEFAULT N'd'" : ""));
+            if (withIndex) conn.ExecSQL("CREATE INDEX IX_DRIFTED_" + d.column + " ON " + d.table + " (" + d.column + ")");
+          }
           // One row: the NOT NULL columns get a number or a text, the drifted column its value.
           std::string cols, values;
           const pugi::xml_node t = defTables.child(d.table.c_str());
