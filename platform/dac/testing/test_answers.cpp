@@ -72,6 +72,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   // this little engine.
   std::vector<std::string> select;
   bool count = false, computed = false;
+  std::string aggregate;  // MAX or MIN of the one selected column
   for (;;) {
     if (c.AtEnd()) return std::nullopt;
     if (c.TakeAll({"COUNT", "(", "*", ")"})) {
@@ -90,9 +91,15 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         }
         if (c.AtEnd()) return std::nullopt;
       }
-      if (c.Peek() != nullptr && c.Peek()->text == "(") {  // a function
-        computed = true;
-        c.Parenthesised();
+      if (c.Peek() != nullptr && c.Peek()->text == "(") {  // a function: MAX or MIN of a column
+        const std::vector<std::string> args = c.Parenthesised();
+        const bool extreme = os::EqualsNoCase(name, "MAX") || os::EqualsNoCase(name, "MIN");
+        if (extreme && aggregate.empty() && args.size() == 1 && !args[0].empty()) {
+          aggregate = os::AsciiUpper(name);
+          select.push_back(args[0].substr(args[0].rfind('.') + 1));
+        } else {
+          computed = true;
+        }
       } else {
         select.push_back(name);
       }
@@ -153,6 +160,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
+  if (!aggregate.empty() && (select.size() != 1 || count)) computed = true;
   if (computed) return std::nullopt;
   std::vector<size_t> projection;
   for (const std::string& s : select) {
@@ -202,6 +210,18 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       else return columns_only();
       Value value;
       if (op == "=" || op == "<>" || op == "LIKE") {
+        if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
+          c.Take("N");
+          const Token* name = c.Peek();
+          if (name == nullptr || name->kind != Token::kString) return columns_only();
+          const std::string object = name->text.substr(name->text.rfind('.') + 1);
+          const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
+          c.Skip();
+          if (!c.Take(")")) return columns_only();
+          conditions.push_back({col, op, t != nullptr ? Value(t->id) : Value::Null()});
+          if (!c.Take("AND")) break;
+          continue;
+        }
         c.Take("N");
         const Token* v = c.Peek();
         if (v == nullptr) return columns_only();
@@ -247,6 +267,17 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   if (count) {
     result.columns.insert(result.columns.begin(), "COUNT(*)");
     result.rows = {{matched}};
+  }
+  if (!aggregate.empty()) {
+    // NULLs take no part; no values give NULL.
+    Value best = Value::Null();
+    for (const auto& row : result.rows) {
+      if (row[0].IsNull()) continue;
+      const int order = best.IsNull() ? 0 : CompareValues(row[0], best);
+      if (best.IsNull() || (aggregate == "MAX" ? order > 0 : order < 0)) best = row[0];
+    }
+    result.columns = {aggregate + "(" + result.columns[0] + ")"};
+    result.rows = {{best}};
   }
   return result;
 }

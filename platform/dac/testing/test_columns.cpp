@@ -355,6 +355,7 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   col.has_default = existing.has_default;
   col.default_text = existing.default_text;
   col.default_name = existing.default_name;
+  col.default_id = existing.default_id;
   for (auto& row : table.rows) row[at] = StoreAs(col, row[at]);
   existing = col;
 }

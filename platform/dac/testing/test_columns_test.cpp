@@ -67,6 +67,11 @@ TEST(TestServerRows, RunsAColumnMoveAndKeepsTheValues) {
     Exec(*conn, "UPDATE W SET N = CONFIRM_USER, C = TO_NCLOB(CONFIRM_USER) WHERE ID = 1");
     EXPECT_EQ(Lines(Exec(*conn, "SELECT * FROM W")), (std::vector<std::string>{"1|17|17|17", "2|~|~|~"}));
     EXPECT_EQ(Outcome(*conn, "UPDATE W SET N = 'x1'"), "1722 ORA-01722: invalid number");
+    // A failing statement leaves the table as it was, though its first column was changed.
+    EXPECT_EQ(Outcome(*conn, "ALTER TABLE W MODIFY (CONFIRM_USER VARCHAR2(60), C VARCHAR2(10))"),
+              "22859 ORA-22859: invalid modification of columns");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT DATA_LENGTH FROM USER_TAB_COLUMNS WHERE COLUMN_NAME = 'CONFIRM_USER'")),
+              (std::vector<std::string>{"50"}));
   }
 }
 
@@ -91,6 +96,8 @@ TEST(TestServerRows, CopiesRowsThroughATableRebuild) {
   Exec(*conn, "ALTER TABLE T ADD D INT NULL DEFAULT 1");  // a nullable column stays NULL
   Exec(*conn, "DELETE FROM T WHERE A = 'a'");
   EXPECT_EQ(Lines(Exec(*conn, "SELECT * FROM T")), (std::vector<std::string>{"2|b|5|z|~"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT MAX(T.ID) FROM T")), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT MIN(D) FROM T")), (std::vector<std::string>{"~"}));
   EXPECT_EQ(Outcome(*conn, "UPDATE T SET A = N'elf chars!!'"), "8152 String or binary data would be truncated.");
 }
 
@@ -158,7 +165,7 @@ TEST(TestServerRows, RefusesTheColumnChangesTheServersRefuse) {
        "5074 The object 'FK_C_P' is dependent on column 'PID'.\n"
        "ALTER TABLE DROP COLUMN PID failed because one or more objects access this column."},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P DROP COLUMN U",  // a default SQL Server named itself
-       "5074 The object 'DF__P__U__1001' is dependent on column 'U'.\n"
+       "5074 The object 'DF__P__U__1002' is dependent on column 'U'.\n"
        "ALTER TABLE DROP COLUMN U failed because one or more objects access this column."},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P DROP COLUMN E", "accepted"},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P DROP COLUMN X",
@@ -191,6 +198,7 @@ TEST(TestServerRows, RefusesTheColumnChangesTheServersRefuse) {
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V NUMBER(10)",
        "1439 ORA-01439: column to be modified must be empty to change datatype"},
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V NVARCHAR2(20)", "accepted"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY (V NVARCHAR2(20), M CLOB)", "22858 ORA-22858: invalid alteration of datatype"},
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V VARCHAR2(3)",
        "1441 ORA-01441: cannot decrease column length because some value is too big"},
       {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY M NUMBER(5)",
@@ -278,21 +286,27 @@ TEST(TestServerRows, AnswersTheDictionaryAfterColumnChanges) {
     auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
     for (const char* sql : kSqlServerTables) Exec(*conn, sql);
     Exec(*conn, "EXEC sp_rename 'P.ID', 'PID', 'COLUMN'");
-    EXPECT_EQ(Names(Exec(*conn, "SELECT name FROM sysobjects WHERE xtype = 'D'")),
-              (std::vector<std::string>{"DF_P_N", "DF__P__U__1001"}));
-    // A column's default by its cdefault, as SQL Server 2000 finds it: 0 for a column without one.
-    const std::string p = Exec(*conn, "SELECT id FROM sysobjects WHERE name = 'P'").at(0).at(0).AsString();
-    const std::vector<std::vector<Value>> cols =
-        Exec(*conn, "SELECT name, colid, isnullable, cdefault FROM syscolumns WHERE id = " + p);
-    std::vector<std::string> lines;
-    for (const auto& c : cols)
-      lines.push_back(c[0].AsString() + "|" + c[1].AsString() + "|" + c[2].AsString() + "|" +
-                      (c[3].AsInteger() == 0 ? "0" : Names(Exec(*conn, "SELECT name FROM sysobjects WHERE id = " +
-                                                                              c[3].AsString())).at(0)));
-    EXPECT_EQ(lines, (std::vector<std::string>{"PID|1|0|0", "N|2|1|DF_P_N", "T|3|1|0", "W|4|1|0", "U|5|1|DF__P__U__1001",
-                                               "E|6|1|0"}));
+    EXPECT_EQ(Names(Exec(*conn, "SELECT name FROM sysobjects WHERE xtype = 'D' AND parent_obj = OBJECT_ID('P')")),
+              (std::vector<std::string>{"DF_P_N", "DF__P__U__1002"}));
+    // A column's default, by the object id syscolumns keeps for it.
+    const auto id = Exec(*conn, "SELECT cdefault FROM syscolumns WHERE id = OBJECT_ID(N'P') AND name = 'U'");
+    ASSERT_EQ(id.size(), 1u);
+    EXPECT_EQ(Names(Exec(*conn, "SELECT name FROM sysobjects WHERE id = " + id[0][0].AsString())),
+              (std::vector<std::string>{"DF__P__U__1002"}));
+    Exec(*conn, "ALTER TABLE P DROP CONSTRAINT DF__P__U__1002");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT cdefault FROM syscolumns WHERE id = OBJECT_ID('P') AND name = 'U'")),
+              (std::vector<std::string>{"0"}));
     EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME, CONSTRAINT_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE")),
               (std::vector<std::string>{"PID|PK_P", "PID|FK_C_P"}));
+  }
+  {
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE P ADD CONSTRAINT DF_P_E DEFAULT (7) FOR E");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, parent_column_id, definition FROM sys.default_constraints WHERE "
+                                "parent_object_id = OBJECT_ID('P')")),
+              (std::vector<std::string>{"DF_P_N|2|(N'x')", "DF__P__U__1002|5|(0)", "DF_P_E|6|((7))"}));
   }
 }
 

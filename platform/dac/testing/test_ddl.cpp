@@ -231,6 +231,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       throw DacError(ErrorKind::kOther, "Column already has a DEFAULT bound to it.", 1781, "42000");
     col.has_default = true;
     col.default_name = constraint;
+    col.default_id = next_object_id++;
     col.default_text = std::string(os::Trim(
         ddl_text.substr(c.BeginOf(first, ddl_text.size()), c.BeginOf(last, ddl_text.size()) - c.BeginOf(first, ddl_text.size()))));
   } else {
@@ -240,10 +241,12 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
     if (!col.default_name.empty()) check_free(col.default_name);
-    if (!oracle && col.has_default && col.default_name.empty()) {
+    if (!oracle && col.has_default) {
+      col.default_id = next_object_id++;
       // SQL Server names a default itself: DF__<table>__<column>__<number>.
-      col.default_name = "DF__" + table.name.substr(0, 9) + "__" + col.name.substr(0, 9) + "__" +
-                         std::to_string(next_object_id++);
+      if (col.default_name.empty())
+        col.default_name = "DF__" + table.name.substr(0, 9) + "__" + col.name.substr(0, 9) + "__" +
+                           std::to_string(col.default_id);
     }
     // The rows there take the default (SQL Server: only for a NOT NULL column); a mandatory
     // column without one can only come into an empty table.
@@ -294,6 +297,17 @@ void TestServerState::CreateTable(Cursor& c) {
 
 void TestServerState::AlterTable(Cursor& c) {
   Table& table = RequireTable(c.Name());
+  // A statement that fails changes nothing, though it named several columns.
+  const Table before = table;
+  try {
+    AlterTableItems(table, c);
+  } catch (const DacError&) {
+    table = before;
+    throw;
+  }
+}
+
+void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   // SQL Server: WITH CHECK / WITH NOCHECK before ADD says whether present rows are checked.
   if (!oracle && !c.TakeAll({"WITH", "CHECK"})) c.TakeAll({"WITH", "NOCHECK"});
   if (c.Take("ADD")) {
@@ -340,6 +354,7 @@ void TestServerState::AlterTable(Cursor& c) {
           col.has_default = false;
           col.default_text.clear();
           col.default_name.clear();
+          col.default_id = 0;
           return;
         }
       }
@@ -367,14 +382,17 @@ void TestServerState::AlterTable(Cursor& c) {
   } else if (c.TakeAll({"RENAME", "TO"})) {  // Oracle
     RenameTable(table.name, c.Name());
   } else if (c.TakeAll({"ALTER", "COLUMN"}) || c.Take("MODIFY")) {
-    bool parenthesised = c.Take("(");
-    Column col = ParseColumn(c, /*type_optional=*/oracle);
+    // Oracle: MODIFY (a ..., b ...) changes each column named.
+    const bool parenthesised = c.Take("(");
+    do {
+      Column col = ParseColumn(c, /*type_optional=*/oracle);
+      const int at = ColumnIndex(table, col.name);
+      if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
+      Column& existing = table.columns[static_cast<size_t>(at)];
+      if (oracle) ModifyOracleColumn(table, existing, col);
+      else AlterSqlServerColumn(table, existing, col);
+    } while (parenthesised && c.Take(","));
     if (parenthesised) c.Take(")");
-    const int at = ColumnIndex(table, col.name);
-    if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
-    Column& existing = table.columns[static_cast<size_t>(at)];
-    if (oracle) ModifyOracleColumn(table, existing, col);
-    else AlterSqlServerColumn(table, existing, col);
   }
 }
 

@@ -50,7 +50,9 @@ struct TestServerState;
 // also under a database prefix; sys.objects, sys.sequences) are laid out as the servers document
 // them and answered with "=", "<>", LIKE and IS [NOT] NULL conditions joined by AND, and
 // COUNT(*); a column the view does not have fails (ORA-00904, SQL Server 207), USER_ views have
-// no OWNER, and SQL Server before 9 has sysobjects but no sys. views (208; sys.sequences from 11).
+// no OWNER, and SQL Server before 9 has sysobjects and syscolumns but no sys. views (208;
+// sys.sequences from 11); a default's name is found there (also in sys.default_constraints) by
+// OBJECT_ID('table').
 // Tables hold rows: INSERT (VALUES or SELECT from a table), UPDATE ... SET col = value / other
 // column / a converting call (CAST, CONVERT, TO_CHAR, TO_CLOB ...), DELETE, with simple WHERE
 // conditions; values are stored as the column's type takes them (conversion and length errors as

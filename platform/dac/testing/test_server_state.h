@@ -144,6 +144,7 @@ struct Column {
   bool has_default = false;
   std::string default_text;
   std::string default_name;  // SQL Server: the default's constraint name (given or made)
+  int64_t default_id = 0;    // and its object id
   bool primary_key = false;  // declared PRIMARY KEY on the column itself
   std::string key_name;      // its CONSTRAINT name
   bool key_not_null = false;  // NOT NULL only because the column is in the primary key
@@ -325,6 +326,7 @@ struct TestServerState {
   bool ApplyDdl(const std::string& sql);
   void CreateTable(Cursor& c);
   void AlterTable(Cursor& c);
+  void AlterTableItems(Table& table, Cursor& c);
   void AddTableItem(Table& table, Cursor& c, bool in_create);
   void RefuseBareStorageClause(Cursor& c) const;
   // The columns of a key, index or foreign key: both servers refuse an empty list "()".

@@ -259,41 +259,23 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   // The sys catalog views came with SQL Server 2005 (version 9), sys.sequences with 2012 (11);
   // SQL Server 2000 has sysobjects and its neighbours only.
   constexpr uint64_t kSqlServer2005 = 900000000, kSqlServer2012 = 1100000000;
-  if ((view.rfind("SYS.", 0) == 0 && view != "SYS.SYSOBJECTS" && view != "SYS.SYSCOLUMNS" && version < kSqlServer2005) ||
+  if ((view.rfind("SYS.", 0) == 0 && view != "SYS.SYSOBJECTS" && version < kSqlServer2005) ||
       (view == "SYS.SEQUENCES" && version < kSqlServer2012))
     throw InvalidObject(view_name);
-  // sysobjects and syscolumns: a column's cdefault is the id of its default in sysobjects, 0 without.
-  auto no_prefix = [&](const char* name) {
-    return view == name || view == std::string("DBO.") + name || view == std::string("SYS.") + name;
-  };
-  if (no_prefix("SYSOBJECTS") || no_prefix("SYSCOLUMNS")) {
-    const bool objects = no_prefix("SYSOBJECTS");
-    if (objects)
-      r.columns = {"name", "id", "xtype", "type", "parent_obj"};
-    else
-      r.columns = {"name", "id", "colid", "colorder", "cdefault", "domain", "isnullable"};
+  if (view == "SYSOBJECTS" || view == "DBO.SYSOBJECTS" || view == "SYS.SYSOBJECTS") {
+    r.columns = {"name", "id", "xtype", "type", "parent_obj"};
     int64_t id_hint = 1000000;
     for (const Table& t : tables) {
       if (t.kind == tkSynonym) continue;
       const char* type = t.kind == tkView ? "V" : "U";
-      if (objects) row({t.name, t.id, type, type, int64_t{0}});
-      auto object = [&](const std::string& name, const char* xtype, const char* kind) {
-        if (objects) row({name, ++id_hint, xtype, kind, t.id});
-        else ++id_hint;
-        return id_hint;
-      };
-      if (!t.pk_name.empty()) object(t.pk_name, "PK", "K");
+      row({t.name, t.id, type, type, int64_t{0}});
+      if (!t.pk_name.empty()) row({t.pk_name, ++id_hint, "PK", "K", t.id});
       for (const Index& i : t.indexes)
-        if (i.constraint) object(i.name, "UQ", "K");
-      for (const ForeignKey& fk : t.fks) object(fk.name, "F", "F");
-      int64_t colid = 0;
-      for (const Column& col : t.columns) {
-        const int64_t cdefault = col.default_name.empty() ? 0 : object(col.default_name, "D", "D");
-        ++colid;
-        if (!objects) row({col.name, t.id, colid, colid, cdefault, int64_t{0}, int64_t{col.not_null ? 0 : 1}});
-      }
+        if (i.constraint) row({i.name, ++id_hint, "UQ", "K", t.id});
+      for (const ForeignKey& fk : t.fks) row({fk.name, ++id_hint, "F", "F", t.id});
+      for (const Column& col : t.columns)
+        if (!col.default_name.empty()) row({col.default_name, col.default_id, "D", "D", t.id});
     }
-    if (!objects) return r;
     for (const Routine& routine : routines) {
       const char* type = routine.type == "FUNCTION" ? "FN" : "P";
       row({routine.name, ++id_hint, type, type, int64_t{0}});
@@ -301,6 +283,30 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     for (const Trigger& t : triggers) {
       const Table* on = FindTable(t.table);
       row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}});
+    }
+    return r;
+  }
+  if (view == "SYSCOLUMNS" || view == "DBO.SYSCOLUMNS" || view == "SYS.SYSCOLUMNS" || view == "SYS.COLUMNS") {
+    // A column's default by its object id: cdefault (every version), default_object_id (sys.columns).
+    const bool catalog_view = view == "SYS.COLUMNS";
+    r.columns = catalog_view ? std::vector<std::string>{"object_id", "name", "column_id", "default_object_id"}
+                             : std::vector<std::string>{"id", "name", "colid", "cdefault"};
+    for (const Table& t : tables) {
+      if (t.kind == tkSynonym) continue;
+      int64_t position = 0;
+      for (const Column& col : t.columns) row({t.id, col.name, ++position, col.default_id});
+    }
+    return r;
+  }
+  if (view == "SYS.DEFAULT_CONSTRAINTS") {
+    r.columns = {"name", "object_id", "parent_object_id", "parent_column_id", "definition"};
+    for (const Table& t : tables) {
+      int64_t position = 0;
+      for (const Column& col : t.columns) {
+        ++position;
+        if (col.has_default)
+          row({col.default_name, col.default_id, t.id, position, "(" + std::string(os::Trim(col.default_text)) + ")"});
+      }
     }
     return r;
   }
