@@ -314,8 +314,9 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
 }
 
 bool TDB_Copy::WritesIndexStatements() const {
-  // SQL Server 2000 and older get no index or key statements.
-  return Dest_DB_Type != kDBSysMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8;
+  // SQL Server 2000 and older get no index or key statements but those that drop and make again
+  // the ones over a column whose type changes.
+  return Dest_DB_Type != kDBSysMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8 || force_index_statements_;
 }
 
 std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
@@ -329,9 +330,8 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
 
 void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& C, const std::string& Type,
                                        std::vector<std::string>& Before, std::vector<std::string>& After) {
-  std::string t, c;
+  std::string t;
   BracketIdentifier(T, true, t);
-  BracketIdentifier(C, true, c);
   auto name = [](const std::string& n) {
     std::string r;
     BracketIdentifier(n, true, r);
@@ -349,13 +349,18 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
       After.push_back(std::string("-- ") + (fk ? "Foreign key " : "Index ") + I.name + " on " + T + "." + C +
                       " is not made again: SQL Server keeps no index or key on a column of type " + Type);
     }
-  // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
+  MSSQLChangedTypeDefault(T, C, Type, Before, After);
+}
+
+void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& C, const std::string& Type,
+                                       std::vector<std::string>& Before, std::vector<std::string>& After) {
   auto first = [&](const std::string& sql) {
     dac::Query q(DestConnection);
     q.SetSQL(sql);
     q.Open();
     return q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
   };
+  // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
   const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'");
   if (table.empty()) return;
   const std::string id =
@@ -363,11 +368,22 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
   if (id.empty() || id == "0") return;
   const std::string df = first("SELECT name FROM sysobjects WHERE id = " + id);
   if (df.empty()) return;
-  const std::string value = first("SELECT COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
-                                  dac::SqlStringLiteral(T) + " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
-  Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name(df), ScriptTerminator(), ""});
+  dac::Query q(DestConnection);
+  q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
+           dac::SqlStringLiteral(T) + " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+  q.Open();
+  if (q.Eof()) return;
+  // A new length, precision or scale of the same data type is allowed under the default.
+  const std::string now = q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+  if (os::EqualsNoCase(now, std::string(os::Trim(Type.substr(0, Type.find('(')))))) return;
+  const std::string value = q.Fields(1).IsNull() ? std::string() : q.Fields(1).AsString();
+  std::string t, c, name;
+  BracketIdentifier(T, true, t);
+  BracketIdentifier(C, true, c);
+  BracketIdentifier(df, true, name);
+  Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, ScriptTerminator(), ""});
   if (!value.empty())
-    After.insert(After.end(), {"ALTER TABLE " + t + " ADD CONSTRAINT " + name(df) + " DEFAULT " + value + " FOR " + c,
+    After.insert(After.end(), {"ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT " + value + " FOR " + c,
                                ScriptTerminator(), ""});
 }
 

@@ -278,13 +278,14 @@ void TDB_Copy::RequireWritten(int Result) const {
 
 // --- section 2: one column statement ---------------------------------------------------------
 
-bool TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
-                                     std::vector<std::string>& Script, const std::vector<std::string>& DropList,
-                                     std::vector<std::string>& RebuildList, int& FirstPos) {
+TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node,
+                                                        const CopyDataFields_Rec_t& R, std::vector<std::string>& Script,
+                                                        const std::vector<std::string>& DropList,
+                                                        std::vector<std::string>& RebuildList, int& FirstPos) {
   const std::string& text = Node.Text;
   const bool missing = Contains(text, "Missing : ");
   const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
-  if (!missing && !change) return false;
+  if (!missing && !change) return ColumnWritten::kNone;
   if (Dest_DB_Type == kDBSysOracle && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
   std::vector<std::string> keyCols;
   bool prim = false;
@@ -307,11 +308,11 @@ bool TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
     const std::string type = ScriptColumnType(R, true);
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     if (IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now)) {
-      if (os::EqualsNoCase(type, now)) return false;
+      if (os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
       const std::string C = os::AsciiUpper(R.FieldName);
       const std::vector<std::string> move =
           MSSQLColumnMoveStatements(T, C, type, !R.SourceAutoInc && (R.SourceNotNull || inKey), true);
-      if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return false;
+      if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return ColumnWritten::kNone;
       remember();
       // A mend: the column's own default and indexes go first, or its DROP COLUMN is refused.
       std::vector<std::string> before, after;
@@ -319,7 +320,7 @@ bool TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
       Script.insert(Script.end(), before.begin(), before.end());
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       Script.insert(Script.end(), after.begin(), after.end());
-      return false;
+      return ColumnWritten::kNone;
     }
   }
   if (!missing && Dest_DB_Type == kDBSysOracle) {
@@ -327,15 +328,15 @@ bool TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
     // other change moves the values through a new column, and a LOB of the wanted type is left.
     const std::string type = ScriptColumnType(R, true);
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
-    if (now == wanted && IsOraLob(now)) return false;
+    if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
     if (!OraModifiesInPlace(now, wanted)) {
       const std::string C = os::AsciiUpper(R.FieldName);
       const std::vector<std::string> move = OraColumnMoveStatements(
           T, C, type, now, wanted, !R.SourceAutoInc && (R.SourceNotNull || inKey), OraColumnDefault(T, C));
-      if (HasLine(Script, move.front())) return false;
+      if (HasLine(Script, move.front())) return ColumnWritten::kNone;
       remember();
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
-      return true;
+      return ColumnWritten::kMoved;
     }
   }
   std::string stmt = "ALTER TABLE " + ScriptName(T);
@@ -344,10 +345,19 @@ bool TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
   else
     stmt += Dest_DB_Type == kDBSysOracle ? " MODIFY " : " ALTER COLUMN ";
   stmt = ScriptColumnLine(stmt, R, true, inKey, !missing);
-  if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return false;
+  if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
+  if (missing || Dest_DB_Type != kDBSysMSSQL) {
+    Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+    return ColumnWritten::kNone;
+  }
+  // A mend: SQL Server changes no type under a default, so the default goes and comes back.
+  std::vector<std::string> before, after;
+  MSSQLChangedTypeDefault(T, os::AsciiUpper(R.FieldName), ScriptColumnType(R, true), before, after);
+  Script.insert(Script.end(), before.begin(), before.end());
   Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
-  return false;
+  Script.insert(Script.end(), after.begin(), after.end());
+  return ColumnWritten::kAltered;
 }
 
 std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
@@ -425,11 +435,16 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
                              dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
             Script.push_back("GO");
           } else {
-            // A moved column takes the foreign keys of its table over it down with it as well.
-            if (ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos))
+            // A moved or altered column takes the foreign keys over it down with it as well; SQL
+            // Server (2000 too) alters no column an index, key or foreign key holds.
+            const ColumnWritten written =
+                ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
+            force_index_statements_ = written == ColumnWritten::kAltered;
+            if (written != ColumnWritten::kNone)
               RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, true, Script, Script));
           }
           RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, false, Script, Script));
+          force_index_statements_ = false;
         }
         if (firstPos >= 0)
           Script.insert(Script.begin() + firstPos, dropList.begin(), dropList.end());
@@ -477,6 +492,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     LastErrorText = e.what();
     result = -1;
   }
+  force_index_statements_ = false;
   if (Dest_DB_Type == kDBSysOracle && !Script.empty()) Script.push_back("Commit;");
   MissingUniqueIndexNode = MissingFKNode = nullptr;
   return result;

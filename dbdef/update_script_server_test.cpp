@@ -221,18 +221,27 @@ TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
   EXPECT_EQ(r.script, "");
 }
 
-TEST(UpdateScriptServer, SqlServer2000GetsNoIndexOrKeyStatements) {
+// SQL Server 2000 gets no index or key statements of its own (the missing unique index U_NR is
+// not made), but the key and the foreign key over a column whose type changes go before the
+// change and come back after it, as the server refuses the change under them.
+TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColumn) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
   dac::TestServer server("MSSQL", std::string("version 8.00.2039\n") + kSqlServerDest);
   server.Install();
   ScriptRun r = Write(source, kMSSQLConn, false);
   ASSERT_EQ(r.write, 0);
-  for (const char* absent : {"DROP CONSTRAINT", "ADD CONSTRAINT", "INDEX"})
-    EXPECT_EQ(r.script.find(absent), std::string::npos) << absent << "\n" << r.script;
-  EXPECT_NE(r.script.find("ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n"),
-            std::string::npos)
-      << r.script;
+  EXPECT_EQ(r.script.substr(r.script.find("EXEC sp_rename 'teil'")),
+            "EXEC sp_rename 'teil', 'TEIL'\nGO\n"
+            "ALTER TABLE TEIL_REF DROP CONSTRAINT [FK_R]\nGO\n"
+            "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\nGO\n"
+            "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\nGO\n\n\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\nGO\n\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n\n"
+            "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
+            "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
+            "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\nGO\n\n"
+            "ALTER TABLE TEIL_REF WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (R) REFERENCES TEIL (TETEIL)\nGO\n\n\n");
   EXPECT_NE(r.script.find("-- Update to Unicode: No\n"), std::string::npos);
 }
 
@@ -819,6 +828,59 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
   EXPECT_EQ(columns, "K ~ NO\nM (('m')) YES\nP (('p')) NO\n");
   ASSERT_EQ(server.Rows("T").size(), 1u);
   EXPECT_EQ(server.Rows("T")[0][1].AsString() + "|" + server.Rows("T")[0][2].AsString(), "eins|zwei");
+}
+
+// SQL Server changes no column's data type under a default, an index or a key: on every version
+// the ALTER COLUMN runs between the drops of the column's default (by its name, named by the user
+// or by the server), indexes and keys and their making again. The script runs and the values stay.
+TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultIndexesAndKeys) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY (ID))");
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server("MSSQL", std::string("version ") + version +
+                                        "\nschema dbo\n"
+                                        "CREATE TABLE W (ID INT NOT NULL, N INT CONSTRAINT DF_W_N DEFAULT 5, "
+                                        "A NVARCHAR(10) DEFAULT N'7', CONSTRAINT PK_W PRIMARY KEY (ID))\n"
+                                        "CREATE INDEX IX_W_N ON W (N)\n"
+                                        "CREATE UNIQUE INDEX U_W_A ON W (A)\n");
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO W (ID, N, A) VALUES (1, 12, N'34')");
+    ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+              "DROP INDEX W.[U_W_A]\nGO\n"
+              "DROP INDEX W.[IX_W_N]\nGO\n"
+              "ALTER TABLE [W] DROP CONSTRAINT [DF_W_N]\nGO\n\n"
+              "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT (5) FOR [N]\nGO\n\n"
+              "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
+              "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT NOT NULL\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (N'7') FOR [A]\nGO\n\n"
+              "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
+              "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
+    dac::ScriptEngine engine(&c);
+    engine.BreakOnError = true;
+    std::string errors;
+    engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+      if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+    };
+    engine.AddScriptText(r.script);
+    ASSERT_TRUE(engine.ExecuteAll()) << errors;
+    dac::Query q(&c);
+    q.SetSQL("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'W'");
+    q.Open();
+    std::string columns;
+    for (; !q.Eof(); q.Next())
+      columns += q.Fields(0).AsString() + " " + q.Fields(1).AsString() + " " +
+                 (q.Fields(2).IsNull() ? "~" : q.Fields(2).AsString()) + "\n";
+    EXPECT_EQ(columns, "ID int ~\nN varchar ((5))\nA int ((N'7'))\n");
+    ASSERT_EQ(server.Rows("W").size(), 1u);
+    EXPECT_EQ(server.Rows("W")[0][1].AsString() + "|" + server.Rows("W")[0][2].AsString(), "12|34");
+  }
 }
 
 // A column that has the large type of SQL Server 2000 the source asks for already gets no
