@@ -279,10 +279,13 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           conn.ExecSQL("ALTER TABLE " + d.table + " DROP COLUMN " + d.column);
           if (!d.heldAs.empty()) {
             // On SQL Server 2000 the columns that move get a default and an index of their own,
-            // which are in the way of the move's DROP COLUMN.
-            const bool withDefault = v8 && d.moved && d.heldAs == memo, withIndex = v8 && d.moved && d.heldAs == text;
+            // which are in the way of the move's DROP COLUMN; on SQL Server the columns altered to
+            // another type get both, which are in the way of the ALTER COLUMN.
+            const bool altered = !ora && !d.moved && d.value != "NULL";
+            const bool withDefault = (v8 && d.moved && d.heldAs == memo) || altered,
+                       withIndex = (v8 && d.moved && d.heldAs == text) || altered;
             conn.ExecSQL("ALTER TABLE " + d.table + " ADD " + d.column + " " + d.heldAs +
-                         (withDefault ? " DEFAULT N'd'" : ""));
+                         (!withDefault ? "" : altered ? " DEFAULT 5" : " DEFAULT N'd'"));
             if (withIndex) conn.ExecSQL("CREATE INDEX IX_DRIFTED_" + d.column + " ON " + d.table + " (" + d.column + ")");
           }
           // One row: the NOT NULL columns get a number or a text, the drifted column its value.
