@@ -120,9 +120,9 @@ Value TestServerState::StoreAs(const Column& col, const Value& v) const {
     if (v.type() == ValueType::kFloat || v.type() == ValueType::kDecimal) return v;
     const std::string text(os::Trim(v.AsString()));
     if (auto i = os::ReadInt64(text)) return Value(*i);
-    if (IsInteger(col)) throw conversion(os::AsciiLower(t).c_str(), 245);
-    if (os::ParseDouble(text)) return Value(Decimal{text});
-    throw conversion("numeric", 8114);
+    // Oracle takes a decimal text into an integer column (rounding it); SQL Server refuses it for int.
+    if (os::ParseDouble(text) && (oracle || !IsInteger(col))) return Value(Decimal{text});
+    throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
   }
   return v;
 }
