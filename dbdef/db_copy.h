@@ -342,9 +342,14 @@ class TDB_Copy {
                                              bool UnicodeUpgrade, bool InKey, bool OraModify) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,
                       std::vector<std::string>& NewTables, std::vector<std::string>& FKList);
-  void ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
+  // What a column statement wrote: a move of the values through a new column (Oracle), a SQL
+  // Server ALTER COLUMN, or anything else.
+  enum class ColumnWritten { kNone, kMoved, kAltered };
+  ColumnWritten ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
+  // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
+  [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
                                           std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
                                           std::vector<std::string>& CCheckScript);
@@ -354,6 +359,17 @@ class TDB_Copy {
                                            bool CreateUnique, const std::vector<std::string>& NewCols,
                                            std::vector<std::string>& CreateList, std::vector<std::string>& DropList,
                                            std::vector<std::string>& DCheckScript);
+  // SQL Server refuses DROP COLUMN while a default, index, key or foreign key holds the column
+  // (error 5074). Before gets the statements that drop them for a move of T.C into Type; After
+  // makes the default again and says which index or key the new type cannot hold. Throws on a
+  // catalog error.
+  void MSSQLMovedColumnObjects(const std::string& TableName, const std::string& Column, const std::string& Type,
+                               std::vector<std::string>& Before, std::vector<std::string>& After);
+  // SQL Server changes no column's data type under a default (error 5074): Before drops the
+  // default of T.C by its name when Type is another data type, After makes it again. Throws on a
+  // catalog error.
+  void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
+                               std::vector<std::string>& Before, std::vector<std::string>& After);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);
@@ -361,6 +377,8 @@ class TDB_Copy {
   // std::runtime_error with LastErrorText.
   void RequireWritten(int Result) const;
   int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
+  // SQL Server 2000 gets index statements only around an ALTER COLUMN the indexes would refuse.
+  bool force_index_statements_ = false;
 
   int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
                        const std::string& DestTableName);

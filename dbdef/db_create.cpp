@@ -472,10 +472,11 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     // what costs); the compaction steps close it and open the next.
     // A name the server cannot take stops the creation before its first statement: Oracle
     // commits each DDL statement, so failing at that name would leave a half-made schema.
-    if (xml && db_xml && Dest_DB_Type == kDBSysOracle && DestADOConnection) {
-      const std::vector<std::string> refused = db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables);
+    if (Dest_DB_Type == kDBSysOracle && DestADOConnection && (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
+      const std::vector<std::string> refused =
+          xml ? db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables) : CopyNamesTooLong(tables);
       if (!refused.empty()) {
-        Log("Error: " + TDB_XML::OracleNameLimitText(refused));
+        Log("Error: " + TDB_XML::OracleNameLimitText(refused, xml ? "the definition" : "the source database"));
         return -1;
       }
     }
@@ -516,6 +517,23 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     return -1;
   }
   return result;
+}
+
+std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) {
+  const uint64_t version = DestADOConnection->ServerVersion();
+  if (TDB_XML::OracleTakesLongNames(version)) return {};
+  // The names the copy gives the server: the tables (with the suffix), their columns and indexes.
+  std::vector<std::string> names;
+  TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
+  for (const auto& e : Tables) {
+    names.push_back(e->Entry() + FTable_Suffix);
+    if (e->TableType() != "TABLE") continue;
+    const TFKMemTab* tab = shape.ReadTableShape(e->Entry());
+    if (!tab) continue;
+    for (const auto& f : tab->Definition.fields) names.push_back(f.name);
+    for (const auto& i : tab->Definition.indexes) names.push_back(i.name);
+  }
+  return TDB_XML::OracleNamesTooLong(version, names);
 }
 
 void TDB_Create::BeginFileTransaction() {

@@ -155,6 +155,9 @@ class TDB_Create {
  private:
   // Copy mode: the table with the source table's live structure, no rows.
   [[nodiscard]] int32_t CreateCopyTable(const std::string& TableName);
+  // The names of the tables a copy creates (their columns and indexes as the source has them)
+  // that the Oracle destination cannot take.
+  [[nodiscard]] std::vector<std::string> CopyNamesTooLong(const TTableName& Tables);
   [[nodiscard]] int32_t CopyModeAccessColumnStep(const std::string& DestTable, const TableDefinition& Source);
   void Log(const std::string& line) const;
   void ShowTable(const std::string& name);

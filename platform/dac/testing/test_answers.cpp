@@ -140,7 +140,15 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     c.Skip();
   }
   if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("CROSS")) return std::nullopt;
-  std::optional<ResultSet> source = SystemView(view);
+  // A WHERE joins its conditions by AND only: with TABLE_NAME = 'x' among them only x's rows can
+  // match, and the dictionary view need not be built for every table on each query.
+  std::string only_table;
+  for (size_t i = 1; i + 2 < tokens.size(); ++i)
+    if (tokens[i].kind == Token::kWord && os::EqualsNoCase(tokens[i].text, "TABLE_NAME") && tokens[i + 1].text == "=" &&
+        tokens[i + 2].kind == Token::kString &&
+        (os::EqualsNoCase(tokens[i - 1].text, "WHERE") || os::EqualsNoCase(tokens[i - 1].text, "AND")))
+      only_table = tokens[i + 2].text;
+  std::optional<ResultSet> source = SystemView(view, only_table);
   const bool table_source = !source.has_value();
   if (table_source) {
     // A table of the catalog, with the rows it holds.
