@@ -1,5 +1,5 @@
 // The system record, its settings record, text access record and process-wide record. Their
-// allocate, reset and free procedures are in system/sys_record.h. Records are built and freed
+// allocate, reset and free procedures are in system/sys_record_lifecycle.h. Records are built and freed
 // on one thread; the locks they carry serialise their users.
 #pragma once
 
