@@ -135,7 +135,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   // An alias; a join or a second table is beyond this engine.
   if (const Token* t = c.Peek(); t != nullptr && (t->kind == Token::kWord || t->kind == Token::kQuoted) &&
                                  !os::EqualsNoCase(t->text, "WHERE") && !os::EqualsNoCase(t->text, "ORDER") &&
-                                 !os::EqualsNoCase(t->text, "WITH")) {
+                                 !os::EqualsNoCase(t->text, "GROUP") && !os::EqualsNoCase(t->text, "WITH")) {
     c.Take("AS");
     c.Skip();
   }
