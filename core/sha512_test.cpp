@@ -119,6 +119,21 @@ TEST(Base64, DecodesLooseTextAndRefusesBrokenText) {
       {"QU-D", false, ""},                  // outside the alphabet
       {"QUJ\x80", false, ""},
       {std::string("QUJD\0QQQ", 8), false, ""},
+      // What a block decoder trims or reads as a zero symbol is refused all the same.
+      {"QUJD----", false, ""},
+      {"----QUJD", false, ""},
+      {"QUJD-", false, ""},
+      {"QU=D", false, ""},
+      {"Q=JD", false, ""},
+      {"=QUJ", false, ""},
+      {"QUJDQU=D", false, ""},
+      {"QUJD=QQ", false, ""},
+      {"QUJ=QUJD", false, ""},
+      {"QUJD\v", true, "ABC"},            // every blank of the set, at the ends and inside
+      {"\fQU JD\v", true, "ABC"},
+      {"Q U\tI", true, "AB"},
+      {" \r\n\t", true, ""},
+      {"QUJ\x00", false, ""},
   };
   for (const Case& c : cases) {
     std::string bytes = "untouched";
