@@ -1,6 +1,6 @@
 // Base64 text written by Nettle's coder and read by OpenSSL's block decoder, the faster of the
 // two. The block decoder leaves the rules of blanks, padding and length to its caller; they are
-// judged here on the ends of the text, so its characters are read once, by the decoder.
+// judged here on the ends of the text, so only the decoder and a search for "=" read it whole.
 #include "core/base64.h"
 
 #include <nettle/base64.h>
@@ -14,10 +14,13 @@
 namespace lorvik {
 namespace {
 
+constexpr std::size_t kRefused = SIZE_MAX;
+
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Decodes whole groups of four symbols. The block decoder trims blanks and "-" at the ends and
-// then refuses a length it cannot group, so anything it trims shows as fewer bytes than groups.
+// Decodes whole groups of four symbols, a "=" read as a zero symbol. The block decoder trims
+// blanks and "-" at the ends and then refuses a length it cannot group, so anything it trims
+// shows as fewer bytes than groups.
 bool DecodeGroups(const char* text, std::size_t length, unsigned char* out) {
   constexpr std::size_t kChunk = std::size_t{1} << 30;  // a multiple of 4 that fits an int
   static_assert(kChunk <= INT_MAX && kChunk % 4 == 0);
@@ -32,49 +35,48 @@ bool DecodeGroups(const char* text, std::size_t length, unsigned char* out) {
   return true;
 }
 
-// The text without blanks at either end.
-std::string_view Trimmed(std::string_view text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
+// Symbols whose last group lacks its padding: one symbol is no byte at all; two or three are
+// completed with "=" where padding is optional.
+[[gnu::noinline]] std::size_t DecodeUnpadded(const char* text, std::size_t n, unsigned char* out,
+                                             Base64Padding padding) {
+  const std::size_t rest = n % 4, whole = n - rest;
+  if (rest == 1 || padding == Base64Padding::kRequired) return kRefused;
+  if (!DecodeGroups(text, whole, out)) return kRefused;
+  char last[4] = {'=', '=', '=', '='};
+  std::memcpy(last, text + whole, rest);
+  unsigned char bytes[3];
+  if (!DecodeGroups(last, 4, bytes) || bytes[rest - 1] != 0) return kRefused;
+  std::memcpy(out + whole / 4 * 3, bytes, rest - 1);
+  return whole / 4 * 3 + rest - 1;
 }
 
 // Text without blanks inside: the symbols, then at most two "=" that complete the last group.
-bool DecodeSymbols(std::string_view text, unsigned char* out, std::size_t& size, Base64Padding padding) {
-  const std::size_t n = text.size();
-  if (n == 0) return true;
-  std::size_t pads = 0;
-  while (pads < n && pads < 3 && text[n - 1 - pads] == '=') ++pads;
-  if (pads > 2) return false;
-  // A "=" before the padding: the block decoder would read it as a zero symbol.
-  if (std::memchr(text.data(), '=', n - pads) != nullptr) return false;
-  const std::size_t rest = n % 4;
-  if (pads > 0) {
-    if (rest != 0) return false;
-    if (!DecodeGroups(text.data(), n, out)) return false;
-    // The decoder counts each "=" as a zero byte; the byte after the real ones holds the bits
-    // left over in the last symbol, which must be zero.
-    size = n / 4 * 3 - pads;
-    return out[size] == 0;
+// Returns the count of bytes, or kRefused. Inlined: most texts are short, where a call costs.
+[[gnu::always_inline]] inline std::size_t DecodeSymbols(const char* text, std::size_t n, unsigned char* out,
+                                                        Base64Padding padding) {
+  if (n == 0) return 0;
+  const std::size_t pads = text[n - 1] != '=' ? 0 : n > 1 && text[n - 2] == '=' ? 2 : 1;
+  // A "=" before the padding (a third one included), which the block decoder would read as a
+  // zero symbol.
+  if (std::memchr(text, '=', n - pads) != nullptr) return kRefused;
+  if (n % 4 != 0) return pads == 0 ? DecodeUnpadded(text, n, out, padding) : kRefused;
+  if (!DecodeGroups(text, n, out)) return kRefused;
+  // Each "=" came out as a zero byte; the byte after the real ones holds the bits left over in
+  // the last symbol, which must be zero.
+  const std::size_t size = n / 4 * 3 - pads;
+  return pads == 0 || out[size] == 0 ? size : kRefused;
+}
+
+// Blanks inside the text (line breaks of wrapped text): taken out, and the rest judged again.
+[[gnu::noinline]] std::size_t DecodeWithoutBlanks(std::string_view text, unsigned char* out, Base64Padding padding) {
+  std::string symbols(text.size(), '\0');
+  char* end = symbols.data();
+  for (const char c : text) {
+    *end = c;
+    end += !IsBlank(c);
   }
-  if (rest == 0) {
-    if (!DecodeGroups(text.data(), n, out)) return false;
-    size = n / 4 * 3;
-    return true;
-  }
-  // A last group short of padding: one symbol is no byte at all; two or three are completed with
-  // "=" where padding is optional.
-  if (rest == 1 || padding == Base64Padding::kRequired) return false;
-  const std::size_t whole = n - rest;
-  if (!DecodeGroups(text.data(), whole, out)) return false;
-  char last[4] = {'=', '=', '=', '='};
-  std::memcpy(last, text.data() + whole, rest);
-  unsigned char bytes[3];
-  if (!DecodeGroups(last, 4, bytes) || bytes[rest - 1] != 0) return false;
-  std::memcpy(out + whole / 4 * 3, bytes, rest - 1);
-  size = whole / 4 * 3 + rest - 1;
-  return true;
+  const auto n = static_cast<std::size_t>(end - symbols.data());
+  return n == text.size() ? kRefused : DecodeSymbols(symbols.data(), n, out, padding);
 }
 
 }  // namespace
@@ -88,19 +90,13 @@ std::string Base64Encode(std::string_view bytes) {
 bool Base64Decode(std::string_view text, char* out, std::size_t& size, Base64Padding padding) {
   size = 0;
   auto* dst = reinterpret_cast<unsigned char*>(out);
-  const std::string_view symbols = Trimmed(text);
-  std::size_t written = 0;
-  if (DecodeSymbols(symbols, dst, written, padding)) {
-    size = written;
-    return true;
-  }
-  // Blanks inside the text (line breaks of wrapped text) are rare: only then are they taken out
-  // and the rest judged again.
-  std::string packed;
-  for (const char c : symbols)
-    if (!IsBlank(c)) packed += c;
-  if (packed.size() == symbols.size() || !DecodeSymbols(packed, dst, written, padding)) return false;
-  size = written;
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  std::size_t got = DecodeSymbols(text.data() + begin, end - begin, dst, padding);
+  if (got == kRefused) got = DecodeWithoutBlanks(text.substr(begin, end - begin), dst, padding);
+  if (got == kRefused) return false;
+  size = got;
   return true;
 }
 

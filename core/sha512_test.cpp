@@ -74,6 +74,12 @@ TEST(Base64, EncodesAsOpenSslAndRoundTrips) {
     std::string back = "untouched";
     ASSERT_TRUE(Base64Decode(text, back)) << n;
     EXPECT_EQ(back, bytes) << n;
+    // Wrapped at a width that splits groups, as at every width.
+    std::string wrapped;
+    for (size_t i = 0; i < text.size(); i += 5) wrapped += text.substr(i, 5) + "\r\n";
+    back = "untouched";
+    ASSERT_TRUE(Base64Decode(wrapped, back, Base64Padding::kRequired)) << wrapped;
+    EXPECT_EQ(back, bytes) << n;
   }
 }
 
