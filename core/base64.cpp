@@ -67,16 +67,34 @@ bool DecodeGroups(const char* text, std::size_t length, unsigned char* out) {
   return pads == 0 || out[size] == 0 ? size : kRefused;
 }
 
-// Blanks inside the text (line breaks of wrapped text): taken out, and the rest judged again.
+// The text without blanks at either end.
+[[gnu::always_inline]] inline std::string_view Trimmed(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// Blanks inside the text: taken out, and the rest judged again. The lines of wrapped text are
+// joined first, found by their line breaks alone; only where blanks remain inside a line is every
+// character looked at.
 [[gnu::noinline]] std::size_t DecodeWithoutBlanks(std::string_view text, unsigned char* out, Base64Padding padding) {
-  std::string symbols(text.size(), '\0');
-  char* end = symbols.data();
-  for (const char c : text) {
-    *end = c;
-    end += !IsBlank(c);
+  std::string symbols;
+  symbols.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    symbols += Trimmed(text.substr(at, end - at));
+    at = end + 1;
   }
-  const auto n = static_cast<std::size_t>(end - symbols.data());
-  return n == text.size() ? kRefused : DecodeSymbols(symbols.data(), n, out, padding);
+  if (symbols.size() < text.size()) {
+    const std::size_t got = DecodeSymbols(symbols.data(), symbols.size(), out, padding);
+    if (got != kRefused) return got;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < symbols.size(); ++i)
+    if (!IsBlank(symbols[i])) symbols[kept++] = symbols[i];
+  return kept == symbols.size() ? kRefused : DecodeSymbols(symbols.data(), kept, out, padding);
 }
 
 }  // namespace
@@ -90,11 +108,9 @@ std::string Base64Encode(std::string_view bytes) {
 bool Base64Decode(std::string_view text, char* out, std::size_t& size, Base64Padding padding) {
   size = 0;
   auto* dst = reinterpret_cast<unsigned char*>(out);
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  std::size_t got = DecodeSymbols(text.data() + begin, end - begin, dst, padding);
-  if (got == kRefused) got = DecodeWithoutBlanks(text.substr(begin, end - begin), dst, padding);
+  const std::string_view symbols = Trimmed(text);
+  std::size_t got = DecodeSymbols(symbols.data(), symbols.size(), dst, padding);
+  if (got == kRefused) got = DecodeWithoutBlanks(symbols, dst, padding);
   if (got == kRefused) return false;
   size = got;
   return true;

@@ -139,6 +139,8 @@ TEST(Base64, DecodesLooseTextAndRefusesBrokenText) {
       {"\fQU JD\v", true, "ABC"},
       {"Q U\tI", true, "AB"},
       {" \r\n\t", true, ""},
+      {"QU JD\r\n  QUJD\r\n", true, "ABCABC"},  // blanks inside a line of wrapped text
+      {"QUJD\r\nQU=D\r\n", false, ""},
       {"QUJ\x00", false, ""},
   };
   for (const Case& c : cases) {
