@@ -76,19 +76,24 @@ void CreateAccessDatabase(const std::string& path) {
 }
 
 namespace {
-bool fail_next_compaction = false;
-}  // namespace
 
-void FailNextCompactionForTest(bool fail) { fail_next_compaction = fail; }
+// True, once, when `faults` asks for a failing compaction.
+bool CompactionFailsNow(AccessStorageFaults* faults) {
+  if (!faults || !faults->fail_next_compaction) return false;
+  faults->fail_next_compaction = false;
+  return true;
+}
+
+}  // namespace
 
 bool IsStorageError(const DacError& e) {
   const int primary = e.native_code() & 0xFF;
   return primary == SQLITE_IOERR || primary == SQLITE_FULL;
 }
 
-void CompactAccessDatabase(const std::string& source, const std::string& dest, bool unsynced) {
-  if (fail_next_compaction) {
-    fail_next_compaction = false;
+void CompactAccessDatabase(const std::string& source, const std::string& dest, bool unsynced,
+                           AccessStorageFaults* faults) {
+  if (CompactionFailsNow(faults)) {
     throw SqliteError(nullptr, SQLITE_FULL, "VACUUM " + source);
   }
   if (!Exists(source))
@@ -116,9 +121,8 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   }
 }
 
-bool AccessCompactionChangesFile(Connection& connection) {
-  if (fail_next_compaction) {
-    fail_next_compaction = false;
+bool AccessCompactionChangesFile(Connection& connection, AccessStorageFaults* faults) {
+  if (CompactionFailsNow(faults)) {
     throw SqliteError(nullptr, SQLITE_FULL, "PRAGMA freelist_count");
   }
   // A compaction writes the tables with storage first, then the indexes, then the triggers,
@@ -179,14 +183,15 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   return made;
 }
 
-void PublishAccessDatabase(const std::string& from, const std::string& to) {
+void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults) {
   // The mode any new file of this process gets; the umask can only be read by setting it.
   const mode_t mask = ::umask(077);
   ::umask(mask);
   if (::chmod(from.c_str(), 0666 & ~mask) != 0)
     throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + std::strerror(errno));
   std::string error;
-  if (!os::SyncFile(from, &error)) throw DacError(ErrorKind::kOther, error);
+  os::SyncFaults* sync = faults ? &faults->sync : nullptr;
+  if (!os::SyncFile(from, &error, sync)) throw DacError(ErrorKind::kOther, error);
   bool renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
   int err = errno;
   if (!renamed && (err == EINVAL || err == ENOSYS)) {
@@ -199,7 +204,7 @@ void PublishAccessDatabase(const std::string& from, const std::string& to) {
     if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
     throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + std::strerror(err));
   }
-  if (!os::SyncFolder(FolderOf(to), &error)) {
+  if (!os::SyncFolder(FolderOf(to), &error, sync)) {
     // Not known to be on disk under its name: it goes back to where the caller removes it.
     if (::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), RENAME_NOREPLACE) != 0) ::unlink(to.c_str());
     throw DacError(ErrorKind::kOther, error);
