@@ -12,7 +12,6 @@
 
 #include "core/dialog_box.h"
 #include "platform/dac/sqlite/access_service.h"
-#include "platform/os/private_files.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
 
@@ -208,11 +207,11 @@ TEST_F(VandrelFormTest, ResultsByButtonAndSystem) {
 // "successfully" only for a database known to be on disk: a failed sync of the file or of its
 // folder, or a compaction that meets a full disk, fails the run and leaves no file behind.
 TEST_F(VandrelFormTest, FailedSyncOrCompactionFailsTheCreation) {
-  struct Case { const char* what; std::function<void()> inject; const char* reason; };
+  struct Case { const char* what; std::function<void(dac::AccessStorageFaults&)> inject; const char* reason; };
   const Case cases[] = {
-      {"file sync", [] { os::FailNextSyncForTest(true); }, "cannot sync \""},
-      {"folder sync", [] { os::FailNextSyncForTest(true, 1); }, "cannot sync folder \""},
-      {"compaction", [] { dac::FailNextCompactionForTest(true); }, "database or disk is full"},
+      {"file sync", [](dac::AccessStorageFaults& s) { s.sync.FailNext(); }, "cannot sync \""},
+      {"folder sync", [](dac::AccessStorageFaults& s) { s.sync.FailNext(1); }, "cannot sync folder \""},
+      {"compaction", [](dac::AccessStorageFaults& s) { s.fail_next_compaction = true; }, "database or disk is full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,10 +219,10 @@ TEST_F(VandrelFormTest, FailedSyncOrCompactionFailsTheCreation) {
     fs::remove(dir / "VANDREL.TXT");
     const fs::path db = dir / "synced.mdb";
     auto f = Make({"-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string(), "-BUTTON=B_CREATE_DB"});
-    c.inject();
+    dac::AccessStorageFaults faults;
+    c.inject(faults);
+    f->StorageFaults = &faults;
     f->FormShow();
-    os::FailNextSyncForTest(false);
-    dac::FailNextCompactionForTest(false);
     ASSERT_TRUE(view.quitCode);
     EXPECT_EQ(*view.quitCode, -6);
     const std::string log = Log();

@@ -15,6 +15,9 @@
 #include "core/option_records.h"
 #include "core/owned.h"
 
+// Qt's object type, named only: a pointer to it needs no Qt header or library.
+class QObject;
+
 namespace lorvik {
 
 struct steuer_B_rec_t;
@@ -263,7 +266,7 @@ struct sys_B_rec_t {
 // The arguments of a request to the hosting program: the sender, the action and three numbers,
 // then up to seven pointers whose meaning the action gives (nil when unused).
 struct DoActionArgs_t {
-  void* Sender = nullptr;  // the calling component, a QObject: core links no Qt
+  QObject* Sender = nullptr;  // the calling component
   int32_t Action = 0;
   int32_t Param1 = 0, Param2 = 0, Param3 = 0;
   void* P[7] = {};  // untyped: each action gives its own meaning

@@ -20,6 +20,9 @@
 #include "platform/dac/data_types.h"
 #include "platform/dac/dataset.h"
 
+// Qt's object type, named only: a pointer to it needs no Qt header or library.
+class QObject;
+
 namespace lorvik {
 
 namespace dac {
@@ -73,14 +76,14 @@ class TDB_Copy {
   // .MDB or .UDL file, an OLE DB string holding "PROVIDER", or a kind name, which makes the
   // built-in definition the source on the destination's connection. A side that cannot be
   // opened leaves its connection null; nothing is thrown then.
-  TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& SourceUDLFileName, bool SourceIsFDString,
+  TDB_Copy(QObject* AOwner, system_rec_t* p_system_rec_in, const std::string& SourceUDLFileName, bool SourceIsFDString,
            const std::string& DestUDLFileName, bool DestIsFDString, TOperationType OperationType_in, bool DestArch,
            bool SetLocked, bool& IsTextOrConfigDB, ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
            ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,
            std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in);
   // The source is the data-database session of the system record (its connection is not
   // owned); Dest is opened as above, with FDConnID recorded for a data-access string.
-  TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName, bool DestIsFDString,
+  TDB_Copy(QObject* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName, bool DestIsFDString,
            const std::string& FDConnID, TOperationType OperationType_in, bool DestArch, bool SetLocked,
            ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
            ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in);
@@ -268,7 +271,7 @@ class TDB_Copy {
   std::unique_ptr<TLORVIKStoredProc> Dest_WVInsertProc;
 
   // --- fields the comparison and the scripts read or set
-  void* Owner = nullptr;  // the dialog boxes' owner, a QObject as ShowDialogBox takes it: untyped there
+  QObject* Owner = nullptr;  // the dialog boxes' owner
   system_rec_t* p_system_rec = nullptr;
   DataBase_Rec_t* p_destdatabase_rec = nullptr;  // destination session of the value copy; closed by the destructor
   bool Use_System_Rec_SourceConnect = false;
@@ -441,7 +444,7 @@ class TDB_Copy {
 // on an exception. DiffProtFile, when given, receives the tree as text; the Unicode flags of
 // both sides are handed back. Error, when given, receives the reason of a -2 or -1.
 [[nodiscard]] int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                                     const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                                     const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, QObject* Owner,
                                      ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
                                      bool& SourceIsUnicode, bool& DestIsUnicode, const std::string& DiffProtFile,
                                      bool SkipFileCheck, bool WVPlus, std::string* Error = nullptr);

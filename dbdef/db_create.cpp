@@ -349,7 +349,7 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
       // The name and the stop decision change together: a stop signal after the rename finds a
       // finished run, one before it a hidden file to remove.
       const os::StopSignalsHeld held;
-      dac::PublishAccessDatabase(temp_file_, final_file_);
+      dac::PublishAccessDatabase(temp_file_, final_file_, StorageFaults);
       os::KeepOnStop(temp_file_);
       if (PublicationEndsRun) os::StopFindsWorkDone();
     }
@@ -625,7 +625,7 @@ int32_t TDB_Create::CompressDataBase() {
   // A file built in one transaction often has nothing a compaction would change. Asked on the
   // open connection: a second one would read the whole schema again.
   try {
-    if (!dac::AccessCompactionChangesFile(*DestADOConnection)) return 0;
+    if (!dac::AccessCompactionChangesFile(*DestADOConnection, StorageFaults)) return 0;
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());
@@ -637,7 +637,7 @@ int32_t TDB_Create::CompressDataBase() {
   int32_t result = 0;
   try {
     // The hidden file is synced when it is published.
-    dac::CompactAccessDatabase(file, {}, file == temp_file_);
+    dac::CompactAccessDatabase(file, {}, file == temp_file_, StorageFaults);
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());

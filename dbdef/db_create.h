@@ -19,6 +19,9 @@ namespace lorvik {
 
 struct system_rec_t;
 class DADIREZOZAdavizerov;
+namespace dac {
+struct AccessStorageFaults;
+}
 class TDB_XML;
 class TTableName;
 
@@ -134,6 +137,8 @@ class TDB_Create {
   // The Access file's publication is the run's last step (no rows follow): from it on, a stop
   // signal of an installed os::StopCleanup finds the run done.
   bool PublicationEndsRun = false;
+  // A test's failure seam for the Access file's syncs and compaction (not owned); null in programs.
+  dac::AccessStorageFaults* StorageFaults = nullptr;
 
   std::string OrigDestConnectionString;
   int32_t WV0005Length = 30;

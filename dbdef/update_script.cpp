@@ -776,7 +776,7 @@ bool ScriptLineHoldsName(const std::string& text, const std::string& name) {
 }  // namespace
 
 int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, QObject* Owner,
                       ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, const std::string& OutputFile,
                       bool SourceIsUnicode, bool DestIsUnicode, bool UnicodeUpdate, bool SkipFileCheck,
                       std::string* Error) {

@@ -79,19 +79,24 @@ void CreateAccessDatabase(const std::string& path) {
 }
 
 namespace {
-bool fail_next_compaction = false;
-}  // namespace
 
-void FailNextCompactionForTest(bool fail) { fail_next_compaction = fail; }
+// True, once, when `faults` asks for a failing compaction.
+bool CompactionFailsNow(AccessStorageFaults* faults) {
+  if (!faults || !faults->fail_next_compaction) return false;
+  faults->fail_next_compaction = false;
+  return true;
+}
+
+}  // namespace
 
 bool IsStorageError(const DacError& e) {
   const int primary = e.native_code() & 0xFF;
   return primary == SQLITE_IOERR || primary == SQLITE_FULL;
 }
 
-void CompactAccessDatabase(const std::string& source, const std::string& dest, bool unsynced) {
-  if (fail_next_compaction) {
-    fail_next_compaction = false;
+void CompactAccessDatabase(const std::string& source, const std::string& dest, bool unsynced,
+                           AccessStorageFaults* faults) {
+  if (CompactionFailsNow(faults)) {
     throw SqliteError(nullptr, SQLITE_FULL, "VACUUM " + source);
   }
   if (!Exists(source))
@@ -119,9 +124,8 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   }
 }
 
-bool AccessCompactionChangesFile(Connection& connection) {
-  if (fail_next_compaction) {
-    fail_next_compaction = false;
+bool AccessCompactionChangesFile(Connection& connection, AccessStorageFaults* faults) {
+  if (CompactionFailsNow(faults)) {
     throw SqliteError(nullptr, SQLITE_FULL, "PRAGMA freelist_count");
   }
   // A compaction writes the tables with storage first, then the indexes, then the triggers,
@@ -204,14 +208,15 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   return made;
 }
 
-void PublishAccessDatabase(const std::string& from, const std::string& to) {
+void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults) {
   // The mode any new file of this process gets; the umask can only be read by setting it.
   const mode_t mask = ::umask(077);
   ::umask(mask);
   if (::chmod(from.c_str(), 0666 & ~mask) != 0)
     throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + os::ErrorText(errno));
   std::string error;
-  if (!os::SyncFile(from, &error)) throw DacError(ErrorKind::kOther, error);
+  os::SyncFaults* sync = faults ? &faults->sync : nullptr;
+  if (!os::SyncFile(from, &error, sync)) throw DacError(ErrorKind::kOther, error);
   // One that appeared since the run began would be read with the database at its first open.
   if (const std::string side = ExistingSideFile(to); !side.empty())
     throw DacError(ErrorKind::kObjectExists, "A file the database engine would read with the database exists: " + side);
@@ -220,7 +225,7 @@ void PublishAccessDatabase(const std::string& from, const std::string& to) {
     if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
     throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + os::ErrorText(err));
   }
-  if (!os::SyncFolder(FolderOf(to), &error)) {
+  if (!os::SyncFolder(FolderOf(to), &error, sync)) {
     // Not known to be on disk under its name: it goes back to where the caller removes it.
     if (!os::RenameFile(to, from, /*no_replace=*/true)) os::RemoveFile(to);
     throw DacError(ErrorKind::kOther, error);
