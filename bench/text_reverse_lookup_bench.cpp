@@ -53,11 +53,13 @@ int main() {
   for (int size : sizes) {
     Fixture f(size);
     size_t n_cache = 0, n_map = 0;
-    const auto [c, m] = lorvik::bench::BestPerCall([&] { lorvik::bench::g_sink = f.FromCache(n_cache++); },
-                                                   [&] { lorvik::bench::g_sink = f.FromMap(n_map++); });
-    cache_ns.push_back(c);
-    map_ns.push_back(m);
-    std::printf("reverse lookup n=%-6d text cache %8.1f ns  std::unordered_map %8.1f ns  %.2fx\n", size, c, m, c / m);
+    const lorvik::bench::Alternated t =
+        lorvik::bench::MedianPerCall([&] { lorvik::bench::g_sink = f.FromCache(n_cache++); },
+                                     [&] { lorvik::bench::g_sink = f.FromMap(n_map++); });
+    cache_ns.push_back(t.ours);
+    map_ns.push_back(t.reference);
+    std::printf("reverse lookup n=%-6d text cache %8.1f ns  std::unordered_map %8.1f ns  ", size, t.ours, t.reference);
+    lorvik::bench::PrintRatio("ratio ", t);
   }
   // Slope of log(time) over log(size), least squares.
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
