@@ -256,7 +256,7 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
   }
 }
 
-int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, int32_t DBSystem,
+int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, TDBSystem DBSystem,
                           const std::string& Owner, const std::string& LogFile) {
   try {
     std::string reason;

@@ -345,14 +345,14 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
     owner = Connection->Params().Get("User_Name");
   }
   if (dbSystem != dac::DatabaseSystem::kPostgres) system = static_cast<int32_t>(dbSystem);
-  if (system == kDBSysUnknown || kindCode_ == 0) {
+  if (system == TDBSystem::kUnknown || kindCode_ == 0) {
     Report(exitCode, false,
-           system == kDBSysUnknown ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
+           system == TDBSystem::kUnknown ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
                                    : "parameter error: no TYPE selected",
            -9);
     return;
   }
-  if (system == kDBSysAccess) {
+  if (system == TDBSystem::kAccess) {
     Report(exitCode, false, "not available for access", -10);
     return;
   }

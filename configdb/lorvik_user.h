@@ -10,6 +10,7 @@
 
 #include "core/config_defaults.h"
 #include "db/db_connection.h"
+#include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "platform/dac/query.h"
 
@@ -114,7 +115,7 @@ class TDBLORVIKUser {
   int ShowUserinfos = 1;
   int MaxEncrPwdSize = 252;
   bool HashPWD = false;
-  int DatabaseType = 0;
+  TDBSystem DatabaseType = TDBSystem::kUnknown;
 
  private:
   // Sets a filter on the user query, keeping the state before it (see RestoreUserFilter).

@@ -149,7 +149,7 @@ TEST(TableCopyObject, FirstConstructorTakesTheSessionAsSource) {
   session.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
   session.pDBLORVIKConnection->SetConnectionString(src.ConnectionString());
   session.pDBLORVIKConnection->Open();
-  session.DatabaseType = 1;
+  session.DatabaseType = TDBSystem::kAccess;
   steuer_B_rec_t steuer;
   system_rec_t sys;
   sys.P_DataBase_Rec = &session;

@@ -142,7 +142,8 @@ TEST(WideCharacteristicSplit, SessionCacheDecidesWhenTheSystemHasOne) {
   dac::testing::TempDb src;
   MakeSmallWideSource(src);
   DataBase_Rec_t session;
-  session.DatabaseType = 1;
+  session.DatabaseType = TDBSystem::kAccess;
+  session.SessionState = TSessionState::Open;
   session.pDbMerkmalCache = std::make_unique<TDBFieldCache>();
   auto entry = std::make_unique<DBFieldCache_Rec_t>();
   entry->KField_No = 8524;  // a supplement field, known to this session under another column
@@ -158,7 +159,7 @@ TEST(WideCharacteristicSplit, SessionCacheDecidesWhenTheSystemHasOne) {
   EXPECT_EQ(run.server.ColumnNames("MERKMAL_ZUS"), (std::vector<std::string>{"METEIL", "MEMERKMAL", "MEFREI"}));
 
   // A closed session counts as none: the source decides.
-  session.DatabaseType = -1;
+  session.SessionState = TSessionState::Closed;
   EXPECT_TRUE(run.create.UsedByMerkmalZus("ME_2601"));
 }
 

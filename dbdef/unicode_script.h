@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "db/sql_dialect.h"
+
 namespace lorvik {
 
 namespace dac { class Connection; }
@@ -17,7 +19,7 @@ namespace dac { class Connection; }
 // written, 1 nothing to convert (an empty file is written), -1 an error after connecting (its
 // reason in Error, when given).
 [[nodiscard]] int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
-                                     const std::string& ConnString, int DBSystem, const std::string& Schema,
+                                     const std::string& ConnString, TDBSystem DBSystem, const std::string& Schema,
                                      std::string& FileName, std::string* Error = nullptr);
 
 // Default file name of the Unicode script of a kind code.
