@@ -110,7 +110,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
   if (!KindName.empty()) {
     Mode = 3;
   } else {
-    int system = 0;
+    TDBSystem system = TDBSystem::kUnknown;
     bool msProvForOra = false;
     std::string schema;
     GetDBTypeFromConnectionString(SrcText, system, msProvForOra, schema, nullptr);

@@ -201,7 +201,7 @@ void WidenCharacteristics(const testing::DataDbCopy& db, std::vector<std::string
     zusCols.push_back(name);
     if (name == "METEIL" || name == "MEMERKMAL") continue;
     const std::string type = GetSQLFieldTypeName(
-        1, static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_DATATYPE")),
+        TDBSystem::kAccess, static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_DATATYPE")),
         static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_LENGTH")),
         static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_PRECISION")),
         static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_SCALE")), true, false, false, -1, true);
