@@ -49,8 +49,7 @@ void AddInsertColumn(const DataBase_Rec_t* Rec, int32_t Number, std::string& Col
 // Oracle: whether the user may create procedures (a role's or the user's own privilege).
 [[nodiscard]] bool HasCreateProcedurePrivilege(dac::Connection* Connection);
 
-// The create statement of the procedure Name for the session, on a system (1/6 Access, 2 SQL
-// Server, 3 Oracle, 9 PostgreSQL).
+// The create statement of the procedure Name for the session, on a system.
 [[nodiscard]] std::string BuildCreateProcedureSQL(const DataBase_Rec_t* Rec, TDBSystem DatabaseType,
                                                   const std::string& Name, bool Transmit, bool NewFields);
 // The plain INSERT equivalent to the procedure.

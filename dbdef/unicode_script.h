@@ -13,7 +13,7 @@ namespace lorvik {
 namespace dac { class Connection; }
 
 // Connects to ConnString (a failure to connect throws dac::DacError), lists the tables of Schema
-// and writes the statements of each (DBSystem 2 SQL Server, 3 Oracle). The file is FileName, or,
+// and writes the statements of each (DBSystem SQL Server or Oracle). The file is FileName, or,
 // when FileName is empty and ChooseFile is given, what ChooseFile answers for the default name
 // of KindCode (empty: nothing written, result 0); FileName receives the file used. Results: 0
 // written, 1 nothing to convert (an empty file is written), -1 an error after connecting (its
