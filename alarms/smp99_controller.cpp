@@ -9,6 +9,7 @@
 #include "alarms/smp99_parser.h"
 #include "core/dialog_box.h"
 #include "core/exception_log.h"
+#include "platform/os/error_text.h"
 
 namespace lorvik {
 
@@ -316,7 +317,7 @@ int TSMP99Controller::ProcessMessages(int wait_ms) {
         continue;
       }
       if (rc < 0) {
-        if (OnError) OnError(UDPClient.get(), error, std::strerror(error));
+        if (OnError) OnError(UDPClient.get(), error, os::ErrorText(error));
         ++handled;
         continue;
       }

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/os/error_text.h"
+
 namespace lorvik {
 
 TUdpClient::~TUdpClient() { Close(); }
@@ -45,19 +47,19 @@ void TUdpClient::Open() {
   addrinfo* found = nullptr;
   const std::string port = std::to_string(port_);
   int rc = getaddrinfo(host_.c_str(), port.c_str(), &hints, &found);
-  if (rc != 0) throw std::runtime_error("cannot resolve " + host_ + ": " + gai_strerror(rc));
+  if (rc != 0) throw std::runtime_error("cannot resolve " + host_ + ": " + os::AddressErrorText(rc));
   std::string reason = "no address";
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
     os::UniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol));
     if (!fd) {
-      reason = std::strerror(errno);
+      reason = os::ErrorText(errno);
       continue;
     }
     if (::connect(fd.Get(), a->ai_addr, a->ai_addrlen) == 0) {
       fd_ = std::move(fd);
       break;
     }
-    reason = std::strerror(errno);
+    reason = os::ErrorText(errno);
   }
   freeaddrinfo(found);
   if (!fd_) throw std::runtime_error("cannot open " + host_ + ":" + port + ": " + reason);
@@ -89,7 +91,7 @@ void TUdpClient::Send(const std::string& bytes) {
   do {
     n = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) throw std::runtime_error(std::string("send failed: ") + std::strerror(errno));
+  if (n < 0) throw std::runtime_error(std::string("send failed: ") + os::ErrorText(errno));
   if (static_cast<size_t>(n) != bytes.size()) throw std::runtime_error("datagram cut short");
 }
 

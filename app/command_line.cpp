@@ -5,7 +5,6 @@
 #include "platform/os/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string_view>
 

@@ -13,6 +13,7 @@
 #include "app/vandrel_form.h"
 #include "app/vandrel_headless.h"
 #include "db/db_log.h"
+#include "platform/os/error_text.h"
 #include "platform/os/private_files.h"
 #include "platform/os/stop_cleanup.h"
 #include "system/system_start.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   lorvik::os::HoldStopSignalsForGood();
   const std::string window = lorvik::VandrelWindowProgram();
   execv(window.c_str(), argv);
-  const std::string line = "failed : cannot start the window program " + window + ": " + std::strerror(errno);
+  const int err = errno;
+  const std::string line = "failed : cannot start the window program " + window + ": " + lorvik::os::ErrorText(err);
   std::fprintf(stderr, "vandrel: %s\n", lorvik::os::EscapeControlChars(line).c_str());
   const std::string log = lorvik::VandrelLogFileName();
   lorvik::AppendToLogFileOrStderr(log, line);

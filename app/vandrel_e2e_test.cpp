@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -33,6 +36,7 @@
 #include "platform/dac/query.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/os/testing/test_folder.h"
+#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 namespace {
@@ -141,6 +145,43 @@ class VandrelE2E : public ::testing::Test {
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
+  }
+
+  // The X server program, empty when it is not installed.
+  static std::string XvfbProgram() {
+    for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"})
+      if (::access((std::string(folder) + "/Xvfb").c_str(), X_OK) == 0) return std::string(folder) + "/Xvfb";
+    return {};
+  }
+
+  // Starts an X server on a free display that refuses the runs as clients: its authority file
+  // holds a cookie, which it asks every client for, and the runs' XAUTHORITY has none. The server's
+  // process id and its display number, or -1.
+  pid_t StartRefusingXServer(int& display) {
+    const fs::path authority = dir / "server.auth";
+    const auto field = [](const std::string& bytes) {
+      return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
+    };
+    for (int n = 50; n < 200; ++n) {
+      const std::string x = ":" + std::to_string(n);
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      // One entry for any address ("FamilyWild"): display number, protocol name, 16 cookie bytes.
+      std::ofstream(authority, std::ios::binary)
+          << "\xFF\xFF" << field("") << field(std::to_string(n)) << field("MIT-MAGIC-COOKIE-1")
+          << field("0123456789abcdef");
+      const pid_t pid = SpawnProgram(XvfbProgram(), {x, "-auth", authority.string(), "-nolisten", "tcp"},
+                                     SpawnEnvironment(dir), -1, false);
+      if (pid <= 0) return -1;
+      // Ready once its socket is there; gone again when another server took the number meanwhile.
+      int status = 0;
+      while (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && ::waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (::waitpid(pid, &status, WNOHANG) != 0) continue;
+      display = n;
+      return pid;
+    }
+    return -1;
   }
 
   // The names in `folder`, hidden ones included.
@@ -637,6 +678,113 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
   RecordProperty("signalled_at_their_point", signalled_at_their_point);
 }
 
+// A stop signal the caller ignored (nohup, a background job of a script) stays ignored: the run
+// it reaches goes on to its database, in vandrel and in the window program alike (the ignore
+// survives the hand-over); a stop signal not ignored still ends the run with -6.
+TEST_F(VandrelE2E, IgnoredStopSignalsStayIgnored) {
+  const fs::path db = dir / "shielded.mdb", log = dir / "log" / "VANDREL.TXT";
+  fs::create_directories(dir / "log");
+  const std::string window = (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string();
+  const auto building = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().filename().string().rfind(".shielded.", 0) == 0 && fs::file_size(e.path(), ec) >= 64 * 1024 && !ec)
+        return true;
+    return false;
+  };
+  struct Case {
+    std::string program;
+    int ignored;  // 0: none
+    int sent;
+    const char* stopped_by;  // nullptr: the run goes on
+  };
+  const Case cases[] = {
+      {VANDREL_BINARY, SIGHUP, SIGHUP, nullptr},
+      {VANDREL_BINARY, SIGINT, SIGINT, nullptr},
+      {VANDREL_BINARY, SIGTERM, SIGTERM, nullptr},
+      {window, SIGHUP, SIGHUP, nullptr},
+      {VANDREL_BINARY, SIGHUP, SIGTERM, "SIGTERM"},
+      {VANDREL_BINARY, 0, SIGHUP, "SIGHUP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " ignoring " + std::to_string(c.ignored) + ", sent " + std::to_string(c.sent));
+    fs::remove(db);
+    fs::remove(log);
+    std::vector<std::string> env = SpawnEnvironment(dir / "log");
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=DATA", "-CONN=DriverID=MSAcc;Database=" + db.string()};
+    // Ignored here, so ignored in the started program, as nohup and a script's background job do.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    if (c.ignored) ::sigaction(c.ignored, &ignore, &previous);
+    const pid_t pid = SpawnProgram(c.program, args, env, -1, true);
+    if (c.ignored) ::sigaction(c.ignored, &previous, nullptr);
+    ASSERT_GT(pid, 0);
+    // The limit only keeps a hanging run from hanging the test, it judges no speed.
+    int status = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!building() && ::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
+    ASSERT_TRUE(building()) << "the run never built its tables";
+    ::kill(pid, c.sent);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    const std::vector<std::string> lines = Lines(ReadFileBytes(log));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), c.program + " " + args[0] + " " + args[1] + " " + args[2]);
+    if (c.stopped_by) {
+      EXPECT_EQ(WEXITSTATUS(status), 250);  // -6
+      EXPECT_EQ(lines[lines.size() - 2], std::string("failed : stopped by ") + c.stopped_by);
+      EXPECT_FALSE(fs::exists(db));
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(lines[lines.size() - 2], "successfully");
+      EXPECT_EQ(RawScalar(db.string(), "PRAGMA integrity_check"), "ok");
+    }
+    fs::remove(db);
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"log"})) << "a hidden file was left";
+  }
+}
+
+// One failure, one log: the window program writes the operating system's error texts as vandrel
+// does, in the C locale's words, under a Turkish locale of UTF-8 and one of an 8-bit character set.
+TEST_F(VandrelE2E, ErrorTextsAreTheSameWithAndWithoutAWindowUnderEveryLocale) {
+  const fs::path program = dir / "bin" / "vandrel";  // one name for both, as the log names the program
+  fs::create_directories(program.parent_path());
+  const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=/proc/x.mdb"};
+  for (const char* locale : {"tr_TR.UTF-8", "tr_TR.ISO-8859-9"}) {
+    SCOPED_TRACE(locale);
+    if (const locale_t l = ::newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(nullptr)); l) {
+      ::freelocale(l);
+    } else {
+      ADD_FAILURE() << locale << " is not installed (scripts/setup generates it)";
+      continue;
+    }
+    extraEnv = std::string("LC_ALL=") + locale + " LANG=" + locale + " QT_QPA_PLATFORM=offscreen";
+    std::string logs[2];
+    for (int window = 0; window < 2; ++window) {
+      fs::remove(program);
+      fs::create_symlink(window ? fs::path(VANDREL_BINARY).parent_path() / "vandrel-window" : fs::path(VANDREL_BINARY),
+                         program);
+      binary = program.string();
+      fs::remove(dir / "VANDREL.TXT");
+      const RunResult r = Vandrel(args);
+      EXPECT_EQ(r.status, 250) << r.log;  // -6
+      logs[window] = r.log;
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    // The folder refuses a new file, for the C locale's reason; no byte of another character set
+    // had to be escaped.
+    const std::string reason = "Cannot create a file in /proc: ";
+    const size_t at = logs[0].find(reason);
+    ASSERT_NE(at, std::string::npos) << logs[0];
+    const std::string text = logs[0].substr(at + reason.size(), logs[0].find('\n', at) - at - reason.size());
+    EXPECT_TRUE(text == CLocaleErrnoText(ENOENT) || text == CLocaleErrnoText(EACCES)) << text;
+    EXPECT_EQ(logs[1].find("\\x"), std::string::npos) << logs[1];
+  }
+  extraEnv.clear();
+}
+
 TEST_F(VandrelE2E, CommandLineCases) {
   struct Case { std::vector<std::string> args; int status; const char* first; };
   const Case cases[] = {
@@ -733,59 +881,131 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
 // inherited through sudo, su or cron) counts as no display: vandrel runs without a window, and
 // vandrel-window started by hand says so and ends with -12 instead of aborting.
 TEST_F(VandrelE2E, DisplayThatRefusesTheClientCountsAsNone) {
-  std::string xvfb;
-  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"})
-    if (::access((std::string(folder) + "/Xvfb").c_str(), X_OK) == 0) xvfb = std::string(folder) + "/Xvfb";
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it): no X server to refuse a client";
-  // The server's authority file holds a cookie: it asks every client for it, and the client's
-  // XAUTHORITY below has none.
-  const fs::path authority = dir / "server.auth";
-  const auto field = [](const std::string& bytes) {
-    return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
-  };
-  pid_t server = -1;
+  if (XvfbProgram().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it): no X server to refuse a client";
   int display = 0;
-  for (int n = 50; n < 200 && server < 0; ++n) {
-    const std::string x = ":" + std::to_string(n);
-    if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-      continue;
-    // One entry for any address ("FamilyWild"): display number, protocol name, 16 cookie bytes.
-    std::ofstream(authority, std::ios::binary)
-        << "\xFF\xFF" << field("") << field(std::to_string(n)) << field("MIT-MAGIC-COOKIE-1")
-        << field("0123456789abcdef");
-    const pid_t pid = SpawnProgram(xvfb, {x, "-auth", authority.string(), "-nolisten", "tcp"}, SpawnEnvironment(dir), -1,
-                                   false);
-    ASSERT_GT(pid, 0);
-    // Ready once its socket is there; gone again when another server took the number meanwhile.
-    int status = 0;
-    while (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && ::waitpid(pid, &status, WNOHANG) == 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (::waitpid(pid, &status, WNOHANG) != 0) continue;
-    server = pid, display = n;
-  }
+  const pid_t server = StartRefusingXServer(display);
   ASSERT_GT(server, 0) << "no X server could be started";
+  const std::shared_ptr<void> server_ends(nullptr, [server](void*) {
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+  });
   const std::string named = "DISPLAY=:" + std::to_string(display);
-  extraEnv = named + " XAUTHORITY=/nonexistent";
-  const std::string db = (dir / "c.mdb").string();
-  RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db});
-  EXPECT_EQ(r.status, 0) << r.log << Output();
-  EXPECT_EQ(Output(), "vandrel: no display can be opened at " + named + ": running without a window\n");
-  EXPECT_EQ(RawScalar(db, "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
+  // The same whether the environment alone names the display or QT_QPA_PLATFORM names the X
+  // plugin (on which the window system would abort).
+  for (const std::string platform : {"", "QT_QPA_PLATFORM=xcb"}) {
+    SCOPED_TRACE(platform);
+    const std::string shown = (platform.empty() ? "" : platform + ", ") + named;
+    extraEnv = platform + " " + named + " XAUTHORITY=/nonexistent";
+    const std::string db = (dir / "c.mdb").string();
+    fs::remove(db);
+    fs::remove(dir / "VANDREL.TXT");
+    binary = VANDREL_BINARY;
+    RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db});
+    EXPECT_EQ(r.status, 0) << r.log << Output();
+    EXPECT_EQ(Output(), "vandrel: no display can be opened at " + shown + ": running without a window\n");
+    EXPECT_EQ(RawScalar(db, "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
 
-  fs::remove(dir / "VANDREL.TXT");
-  binary = (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string();
-  const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
-                                         "-CONN=DriverID=MSAcc;Database=" + (dir / "w.mdb").string()};
-  r = Vandrel(args);
-  ::kill(server, SIGTERM);
-  ::waitpid(server, nullptr, 0);
-  EXPECT_EQ(r.status, 244) << r.log << Output();  // -12
-  const std::string line = "failed : no display can be opened at " + named;
-  EXPECT_EQ(Output(), "vandrel-window: " + line + "\n");
-  ASSERT_EQ(Lines(r.log).size(), 2u) << r.log;
-  EXPECT_EQ(Lines(r.log)[0], line);
-  EXPECT_FALSE(fs::exists(dir / "w.mdb"));
+    fs::remove(dir / "VANDREL.TXT");
+    binary = (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string();
+    const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE",
+                                           "-CONN=DriverID=MSAcc;Database=" + (dir / "w.mdb").string()};
+    r = Vandrel(args);
+    EXPECT_EQ(r.status, 244) << r.log << Output();  // -12
+    const std::string line = "failed : no display can be opened at " + shown;
+    EXPECT_EQ(Output(), "vandrel-window: " + line + "\n");
+    ASSERT_EQ(Lines(r.log).size(), 2u) << r.log;
+    EXPECT_EQ(Lines(r.log)[0], line);
+    EXPECT_FALSE(fs::exists(dir / "w.mdb"));
+  }
   extraEnv.clear();
+}
+
+// A window system named without a display to open, or one that cannot start at all, never ends
+// the run in an abort: vandrel runs without a window where it can tell, and the window program
+// ends a failed start with -12, its reason in the log.
+TEST_F(VandrelE2E, WindowSystemThatCannotStartNeverAborts) {
+  const std::string db = (dir / "c.mdb").string();
+  const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db};
+  const std::string window = (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string();
+  struct Case {
+    std::string env, program;
+    int status;
+    std::string line;  // the result line's start (the toolkit's own words follow a failed start)
+  };
+  const Case cases[] = {
+      {"QT_QPA_PLATFORM=xcb", VANDREL_BINARY, 0, "successfully"},
+      {"QT_QPA_PLATFORM=xcb", window, 244, "failed : no display can be opened at QT_QPA_PLATFORM=xcb"},
+      {"QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=" + dir.string(), window, 244,
+       "failed : no display can be opened at QT_QPA_PLATFORM=wayland"},
+      {"QT_QPA_PLATFORM=nosuchplugin", VANDREL_BINARY, 244,
+       "failed : the window system cannot start at QT_QPA_PLATFORM=nosuchplugin: "},
+      {"QT_QPA_PLATFORM=nosuchplugin", window, 244,
+       "failed : the window system cannot start at QT_QPA_PLATFORM=nosuchplugin: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env + " " + c.program);
+    fs::remove(db);
+    fs::remove(dir / "VANDREL.TXT");
+    extraEnv = c.env;
+    binary = c.program;
+    const RunResult r = Vandrel(args);
+    EXPECT_EQ(r.status, c.status) << r.log << Output();
+    // The result line, then the command line.
+    const std::vector<std::string> lines = Lines(r.log);
+    ASSERT_GE(lines.size(), 2u) << r.log;
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, c.line.size()), c.line);
+    EXPECT_EQ(lines.back(), c.program + " " + args[0] + " " + args[1] + " " + args[2]);
+    EXPECT_EQ(fs::exists(db), c.status == 0);
+  }
+  extraEnv.clear();
+}
+
+// A stop while the X display is asked (a server that takes the connection but never answers)
+// ends the checking child with the run: nothing of the run is left alive.
+TEST_F(VandrelE2E, StopDuringTheDisplayCheckEndsTheCheckingChild) {
+  if (::access("/usr/lib/x86_64-linux-gnu/libxcb.so.1", R_OK) != 0 && ::access("/usr/lib/libxcb.so.1", R_OK) != 0)
+    GTEST_SKIP() << "libxcb is not installed: no X client asks";
+  // The server: a socket in the abstract name space that X clients try first.
+  os::UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(listener);
+  int display = 0;
+  for (int n = 600; n < 700 && display == 0; ++n) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (fs::exists(path)) continue;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, path.data(), path.size());
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    if (::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), size) == 0) display = n;
+  }
+  ASSERT_GT(display, 0);
+  ASSERT_EQ(::listen(listener.Get(), 8), 0);
+  // Orphans of the run come to this process, which so sees how they ended.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::shared_ptr<void> reaper_ends(nullptr, [](void*) { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+  std::vector<std::string> env = SpawnEnvironment(dir);
+  env.push_back("DISPLAY=:" + std::to_string(display));
+  env.push_back("XAUTHORITY=/nonexistent");
+  const pid_t pid = SpawnProgram(VANDREL_BINARY, {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / "c.mdb").string()},
+                                 env, -1, false);
+  ASSERT_GT(pid, 0);
+  // The probe of the socket, then the client's connection: the child now waits for an answer.
+  std::vector<os::UniqueFd> connections;
+  int status = 0;
+  while (connections.size() < 2 && ::waitpid(pid, &status, WNOHANG) == 0) {
+    pollfd p{listener.Get(), POLLIN, 0};
+    if (::poll(&p, 1, 50) == 1) connections.emplace_back(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
+  ASSERT_EQ(connections.size(), 2u) << "the run ended before it asked the display";
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 250) << status;  // -6: stopped before the action
+  // The checking child, handed to this process when the run ended.
+  int orphans = 0;
+  for (int orphan_status = 0; ::waitpid(-1, &orphan_status, 0) > 0; ++orphans)
+    EXPECT_TRUE(WIFSIGNALED(orphan_status) && WTERMSIG(orphan_status) == SIGKILL)
+        << "the checking child outlived the run: " << orphan_status;
+  EXPECT_EQ(orphans, 1);
 }
 
 // A stop signal that is already there when the program starts (held by the parent, as when it

@@ -3,7 +3,6 @@
 #include "platform/os/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

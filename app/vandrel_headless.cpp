@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "app/vandrel_form.h"
 #include "core/dialog_box.h"
@@ -162,12 +164,17 @@ bool XDisplayAccepts(const std::string& display) {
 // server that does not answer within five seconds counts as refusing.
 bool XClientAccepted(const std::string& display) {
   pid_t child = -1;
+  const pid_t parent = ::getpid();
   {
     // The child keeps the stop signals held: a stop meant for the run is the run's to handle.
     const os::StopSignalsHeld held;
     child = ::fork();
     if (child == 0) {
-      ::alarm(10);  // ends a child whose parent was stopped meanwhile
+      // Ends with the run, however the run ends (a stop signal, a kill); the alarm is the last
+      // resort should the parent be gone before the request took hold.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(1);
+      ::alarm(10);
       // Its output goes into a pipe nobody reads: the writes fail unseen.
       ::signal(SIGPIPE, SIG_IGN);
       int sink[2];
@@ -207,18 +214,42 @@ bool WaylandAccepts(const std::string& display) {
 
 }  // namespace
 
+namespace {
+
+// The window-system plugin asked for ("-platform xcb" or QT_QPA_PLATFORM=xcb, its options cut
+// off), with where it was asked for ("-platform xcb", "QT_QPA_PLATFORM=xcb"); empty when none.
+std::pair<std::string, std::string> ChosenPlatform(const std::vector<std::string>& argv) {
+  for (size_t i = 0; i + 1 < argv.size(); ++i)
+    if (argv[i] == "-platform" || argv[i] == "--platform")
+      return {argv[i + 1].substr(0, argv[i + 1].find(':')), argv[i] + " " + argv[i + 1]};
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) return {};
+  const std::string value = platform;
+  return {value.substr(0, value.find(':')), "QT_QPA_PLATFORM=" + value};
+}
+
+}  // namespace
+
 std::string UnreachableDisplay(const std::vector<std::string>& argv) {
-  for (const std::string& a : argv)
-    if (a == "-platform" || a == "--platform") return {};
-  if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform) return {};
+  const auto [platform, chosen] = ChosenPlatform(argv);
+  const bool any = platform.empty(), x_only = platform == "xcb", wayland_only = platform.rfind("wayland", 0) == 0;
+  // Another plugin (offscreen, vnc, eglfs, ...) opens no display of these two.
+  if (!any && !x_only && !wayland_only) return {};
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (wayland && *wayland && WaylandAccepts(wayland)) return {};
-  if (x && *x && XDisplayAccepts(x) && XClientAccepted(x)) return {};
-  std::string named;
-  if (x && *x) named = "DISPLAY=" + std::string(x);
-  if (wayland && *wayland) named += (named.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + std::string(wayland));
-  return named.empty() ? std::string() : "no display can be opened at " + named;
+  // The Wayland plugin asked for by name takes the default socket when none is named.
+  const std::string socket = wayland && *wayland ? wayland : wayland_only ? "wayland-0" : "";
+  if (!x_only && !socket.empty() && WaylandAccepts(socket)) return {};
+  if (!wayland_only && x && *x && XDisplayAccepts(x) && XClientAccepted(x)) return {};
+  std::vector<std::string> named;
+  if (!any) named.push_back(chosen);
+  if (!wayland_only && x && *x) named.push_back("DISPLAY=" + std::string(x));
+  if (!x_only && wayland && *wayland) named.push_back("WAYLAND_DISPLAY=" + std::string(wayland));
+  // Nothing named at all: no display was asked for, so none is missing.
+  if (any && named.empty()) return {};
+  std::string text = "no display can be opened at ";
+  for (size_t i = 0; i < named.size(); ++i) text += (i ? ", " : "") + named[i];
+  return text;
 }
 
 std::string VandrelWindowProgram() {

@@ -12,12 +12,13 @@ namespace lorvik {
 // `argv` naming a platform of its own ("-platform") leaves the choice to the window system.
 bool VandrelRunsHeadless(const std::vector<std::string>& argv);
 
-// Why no window can be shown although the environment names a display: empty when the X display
-// of DISPLAY accepts this process as a client (its cookie, if it asks for one) or the Wayland
-// socket of WAYLAND_DISPLAY accepts a connection (or a platform is
-// chosen, by QT_QPA_PLATFORM or "-platform", which the window system then settles), else the
-// reason, naming the display. A stale DISPLAY so leads to the run without a window rather than
-// to a window system that aborts.
+// Why no window can be shown although the environment names a display: empty when the display
+// the window system would open accepts this process, else the reason, naming the display. The
+// platform chosen by "-platform <name>" or QT_QPA_PLATFORM decides which: "xcb" the X display of
+// DISPLAY (it must accept this process as a client, with its cookie if it asks for one),
+// "wayland" the socket of WAYLAND_DISPLAY ("wayland-0" when unset), none either of them. Any other
+// platform is the window system's to settle (the window program ends a failed start with -12).
+// A stale DISPLAY so leads to the run without a window rather than to a window system that aborts.
 std::string UnreachableDisplay(const std::vector<std::string>& argv);
 
 // The code of a run whose window program cannot be started.

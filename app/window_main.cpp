@@ -1,5 +1,6 @@
 // The window of vandrel: started by vandrel when there is a display to show it on.
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,35 @@
 // Held before any library starts; main holds them again and lets them in once its handler is there.
 __attribute__((section(".preinit_array"), used)) static void (*const hold_stop_signals_at_load)(int, char**, char**) =
     lorvik::os::HoldStopSignalsAtLoad;
+
+namespace {
+
+const std::vector<std::string>* window_start_args = nullptr;
+
+// While the application starts: a fatal message of the window system is the failed start of the
+// window, logged and ended with -12; any other message goes where it went.
+void FailedWindowStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    qInstallMessageHandler(nullptr);
+    qt_message_output(type, context, message);
+    qInstallMessageHandler(FailedWindowStart);
+    return;
+  }
+  std::string named;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value)
+      named += (named.empty() ? "" : ", ") + std::string(name) + "=" + value;
+  const std::string first = message.section(QLatin1Char('\n'), 0, 0).toStdString();
+  const std::string line = "failed : the window system cannot start" + (named.empty() ? "" : " at " + named) + ": " + first;
+  std::fprintf(stderr, "vandrel-window: %s\n", lorvik::os::EscapeControlChars(line).c_str());
+  const std::string log = lorvik::VandrelLogFileName();
+  lorvik::AppendToLogFileOrStderr(log, line);
+  lorvik::AppendToLogFileOrStderr(log, lorvik::CommandLineForLog(*window_start_args));
+  lorvik::os::HoldStopSignalsForGood();
+  std::_Exit(lorvik::kVandrelWindowMissing & 0xFF);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // As in vandrel: stop signals held until the handler is there (vandrel hands over with them
@@ -44,7 +74,16 @@ int main(int argc, char** argv) {
     lorvik::os::HoldStopSignalsForGood();
     return lorvik::kVandrelWindowMissing;
   }
+  // A window system that still cannot start (a plugin of its own choice that fails) would abort:
+  // the run ends as with a display that cannot be opened.
+  window_start_args = &args;
+  const QtMessageHandler previous_handler = qInstallMessageHandler(FailedWindowStart);
   QApplication app(argc, argv);
+  qInstallMessageHandler(previous_handler);
+  // The application took the user's locale: the texts the libraries make of an error number stay
+  // the C locale's, so that one failure is one log line in every language (the window's own texts
+  // come from the text module, the toolkit reads the language from the environment).
+  std::setlocale(LC_MESSAGES, "C");
   // Both start-up steps, once the application exists; shut down in reverse before it goes.
   const lorvik::TLorvikSystemScope system;
   const lorvik::TLorvikQtScope qt;

@@ -1,12 +1,15 @@
 // Reading a button-layout text of 100 elements that carry all four groups and writing it back,
 // beside a bare pass over the same text that splits it at its separators and parses each
-// number with std::from_chars. Prints both times and the ratio.
+// number with std::from_chars, the two in alternating batches. Prints the median times and the
+// median of the batches' ratios.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "bench/alternate.h"
 #include "graphics/button_list.h"
 
 namespace {
@@ -68,28 +71,35 @@ int main() {
   size_t sink = 0;
   lorvik::TButtonList layout;
 
-  // The machine is shared: both are timed in alternating batches, and each keeps its best batch.
-  double ours = 1e9, bare = 1e9, reading = 1e9;
+  // The machine is shared: both are timed in alternating batches; the median of the batches'
+  // ratios counts.
   long long sum = 0;
-  for (int batch = 0; batch < kBatches; ++batch) {
-    auto t = Clock::now();
-    for (int r = 0; r < kRounds; ++r) {
-      std::string in = text;
-      layout.String2Buttons(in);
-      sink += layout.Buttons2String(false).size();
-    }
-    ours = std::min(ours, Seconds(t));
-    t = Clock::now();
-    for (int r = 0; r < kRounds; ++r) {
-      std::string in = text;
-      layout.String2Buttons(in);
-      sink += in.size();
-    }
-    reading = std::min(reading, Seconds(t));
-    t = Clock::now();
-    for (int r = 0; r < kRounds; ++r) sum += BarePass(text);
-    bare = std::min(bare, Seconds(t));
-  }
+  std::vector<double> readings;
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      kBatches,
+      [&] {
+        auto t0 = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+          std::string in = text;
+          layout.String2Buttons(in);
+          sink += layout.Buttons2String(false).size();
+        }
+        const double ours = Seconds(t0);
+        t0 = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+          std::string in = text;
+          layout.String2Buttons(in);
+          sink += in.size();
+        }
+        readings.push_back(Seconds(t0));
+        return ours;
+      },
+      [&] {
+        const auto t0 = Clock::now();
+        for (int r = 0; r < kRounds; ++r) sum += BarePass(text);
+        return Seconds(t0);
+      });
+  const double ours = t.ours, bare = t.reference, reading = lorvik::bench::Median(readings);
   if (layout.AnzahlButtons() != kElements) {
     std::fprintf(stderr, "read %d elements, expected %d\n", layout.AnzahlButtons(), kElements);
     return 1;
@@ -98,7 +108,7 @@ int main() {
   std::printf("layout text of %d elements, %zu characters (checksums %zu, %lld)\n", kElements, text.size(),
               sink, sum);
   std::printf("read and write back: %.1f us (reading alone %.1f us); bare split and from_chars: %.1f us; "
-              "ratio %.2f (goal: within 3)\n",
-              ours / kRounds * 1e6, reading / kRounds * 1e6, bare / kRounds * 1e6, ours / bare);
+              "ratio %.2f (median of %d alternating batches; goal: within 3)\n",
+              ours / kRounds * 1e6, reading / kRounds * 1e6, bare / kRounds * 1e6, t.ratio, t.rounds);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Listing 100,000 customers of a DATA database through the catalog access object (first and next
 // entry, each row into a catalog entry), beside a prepared SELECT of the same rows and columns
-// read through the data-access layer. Prints both and the ratio.
+// read through the data-access layer, the two in alternating rounds. Prints the medians and the
+// median ratio.
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/alternate.h"
 #include "catalogs/catalog_access.h"
 #include "core/sys_record.h"
 #include "db/database_rec.h"
@@ -98,12 +100,9 @@ int main() {
     return rows;
   };
   double plain_first = 0;
-  reference(plain_first);
-  auto t = Clock::now();
-  int plain_rows = reference(plain_first);
-  const double plain = Seconds(t);
+  int plain_rows = reference(plain_first);  // untimed: brings the file in
 
-  // Each side reads the list once untimed, then once timed.
+  // Each side reads the list once untimed, then in alternating timed rounds.
   double first = 0;
   const auto object_list = [&] {
     int rows = 0;
@@ -117,14 +116,23 @@ int main() {
     return rows;
   };
   object_list();
-  t = Clock::now();
-  listed = object_list();
-  const double object = Seconds(t);
+  const bench::Alternated t = bench::AlternateRounds(
+      5,
+      [&] {
+        const auto t0 = Clock::now();
+        listed = object_list();
+        return Seconds(t0);
+      },
+      [&] {
+        const auto t0 = Clock::now();
+        plain_rows = reference(plain_first);
+        return Seconds(t0);
+      });
 
   std::printf("%d customers listed (%d by the SELECT, checksum %zu)\n", listed, plain_rows, sink);
-  std::printf("opening the list: catalog object %.3f s, prepared SELECT %.3f s\n", first, plain_first);
-  std::printf("catalog object: %.3f s; prepared SELECT: %.3f s; ratio %.2f (goal: within 1.5)\n", object, plain,
-              object / plain);
+  std::printf("opening the list: catalog object %.3f s, prepared SELECT %.3f s (last round)\n", first, plain_first);
+  std::printf("catalog object: %.3f s; prepared SELECT: %.3f s (medians); ", t.ours, t.reference);
+  bench::PrintRatio("ratio ", t, " (goal: within 1.5)");
   fs::remove_all(dir);
   return listed == kCustomers && plain_rows == kCustomers ? 0 : 1;
 }

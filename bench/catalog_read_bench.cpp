@@ -1,6 +1,6 @@
 // Reading a catalog text file of 100,000 customers (ten lines each, as the line writer writes them)
 // into fresh stores, beside tokenizing the same file and appending as many 1328-byte records with
-// pwrite; prints the best of three runs of each and their ratio.
+// pwrite; five alternating rounds, the medians of each and of the rounds' ratios printed.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/alternate.h"
 #include "catalogs/catalog_store.h"
 #include "catalogs/catalog_text_file.h"
 #include "core/option_records.h"
@@ -121,15 +122,12 @@ int main() {
   ::unlink(path.c_str());
   WriteCatalogFile(path);
 
-  double reader = 1e9, reference = 1e9;
   size_t tokens = 0;
-  for (int round = 0; round < 3; ++round) {
-    reader = std::min(reader, ThroughReader(folder, path));
-    reference = std::min(reference, Reference(folder, path, tokens));
-  }
+  const bench::Alternated t = bench::AlternateRounds(
+      5, [&] { return ThroughReader(folder, path); }, [&] { return Reference(folder, path, tokens); });
   ::unlink(path.c_str());
-  std::printf("ReadCatalogFile, %d customers of ten lines:   %.3f s\n", kCustomers, reader);
-  std::printf("reference (tokenize %zu tokens, %d pwrite): %.3f s\n", tokens, kCustomers, reference);
-  std::printf("ratio: %.2f (goal: within 2)\n", reader / reference);
+  std::printf("ReadCatalogFile, %d customers of ten lines:   %.3f s (median)\n", kCustomers, t.ours);
+  std::printf("reference (tokenize %zu tokens, %d pwrite): %.3f s (median)\n", tokens, kCustomers, t.reference);
+  bench::PrintRatio("ratio: ", t, " (goal: within 2)");
   return 0;
 }

@@ -22,8 +22,7 @@ using namespace lorvik;
 
 using bench::g_sink;
 using bench::kCalls;
-using bench::BestPerCall;
-using bench::NanosPerCall;
+using bench::MedianPerCall;
 
 }  // namespace
 
@@ -73,34 +72,34 @@ int main() {
   };
   struct Row {
     const char* kind;
-    double part, characteristic;
+    bench::Alternated t;  // the characteristic against the part
   };
   const Row rows[] = {
-      {"text K1001 / K2001", NanosPerCall(get(1001)), NanosPerCall(get(2001))},
-      {"number K1023 / K2005", NanosPerCall(get(1023)), NanosPerCall(get(2005))},
-      {"double K1413 / K2110", NanosPerCall(get(1413)), NanosPerCall(get(2110))},
-      {"double K1413 / K2071", NanosPerCall(get(1413)), NanosPerCall(get(2071))},
-      {"date K3057 / K2076", NanosPerCall(get(3057)), NanosPerCall(get(2076))},
+      {"text K1001 / K2001", MedianPerCall(get(2001), get(1001))},
+      {"number K1023 / K2005", MedianPerCall(get(2005), get(1023))},
+      {"double K1413 / K2110", MedianPerCall(get(2110), get(1413))},
+      {"double K1413 / K2071", MedianPerCall(get(2071), get(1413))},
+      {"date K3057 / K2076", MedianPerCall(get(2076), get(3057))},
   };
   std::printf("%-24s %12s %16s %8s\n", "kind (1,000,000 gets)", "part ns", "characteristic ns", "ratio");
   for (const Row& r : rows)
-    std::printf("%-24s %12.1f %16.1f %8.2f\n", r.kind, r.part, r.characteristic, r.characteristic / r.part);
+    std::printf("%-24s %12.1f %16.1f %8.2f\n", r.kind, r.t.reference, r.t.ours, r.t.ratio);
 
   // ---- the plain double and date beside the core helpers ----
   const FormatSettings& fs = ProcessFormatSettings();
   std::string out;
   struct Direct {
     const char* kind;
-    std::pair<double, double> ns;  // get, direct
+    bench::Alternated ns;  // get, direct
     const char* against;
   };
   const Direct direct[] = {
-      {"double K2071", BestPerCall(get(2071), [&] {
+      {"double K2071", MedianPerCall(get(2071), [&] {
          out = FloatToStr(1234.5678, fs);
          g_sink = g_sink + out.size();
        }),
        "core FloatToStr"},
-      {"date K2076", BestPerCall(get(2076), [&] {
+      {"date K2076", MedianPerCall(get(2076), [&] {
          out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
          g_sink = g_sink + out.size();
        }),
@@ -109,7 +108,7 @@ int main() {
   std::printf("\n%-24s %12s %16s %8s %6s  %s\n", "kind (1,000,000 gets)", "get ns", "direct ns", "ratio", "goal",
               "direct");
   for (const Direct& r : direct)
-    std::printf("%-24s %12.1f %16.1f %8.2f %6.1f  %s\n", r.kind, r.ns.first, r.ns.second, r.ns.first / r.ns.second, 1.5,
+    std::printf("%-24s %12.1f %16.1f %8.2f %6.1f  %s\n", r.kind, r.ns.ours, r.ns.reference, r.ns.ratio, 1.5,
                 r.against);
   // the same texts on both sides, or the comparison means nothing
   a.KFeldNr = 2071;

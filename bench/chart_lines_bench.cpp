@@ -1,7 +1,7 @@
 // 100,000 line segments on a 2000 x 1000 image through the drawing context (SetPenColor,
 // SetPenStyle, DrawLine on the QPainter canvas), the pen changed every 100 segments, beside
 // QPainter::drawLine with the same pens on the same kind of image; prints both times and the
-// ratio. Each way runs three times; the best run counts.
+// ratio. The two ways alternate over five rounds; the median of the rounds' ratios counts.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "charts/draw_ops.h"
 #include "charts/qt_canvas.h"
 
@@ -94,16 +95,13 @@ int main(int argc, char** argv) {
   std::vector<Pen> pens(kSegments / kPenEvery);
   for (auto& p : pens) p = {color(rng), static_cast<uint8_t>(style(rng))};
 
-  double ours = 1e9, reference = 1e9;
   uint64_t ink_ours = 0, ink_ref = 0;
-  for (int run = 0; run < 3; ++run) {
-    reference = std::min(reference, ThroughQPainter(segs, pens, ink_ref));
-    ours = std::min(ours, ThroughContext(segs, pens, ink_ours));
-  }
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      5, [&] { return ThroughContext(segs, pens, ink_ours); }, [&] { return ThroughQPainter(segs, pens, ink_ref); });
   std::printf("%d segments, pen changed every %d, %dx%d image\n", kSegments, kPenEvery, kWidth, kHeight);
-  std::printf("drawing context (SetPenColor/SetPenStyle/DrawLine): %.3f s\n", ours);
-  std::printf("QPainter::drawLine (reference, same run):         %.3f s\n", reference);
-  std::printf("ratio: %.2fx (goal: within 1.25x)\n", ours / reference);
+  std::printf("drawing context (SetPenColor/SetPenStyle/DrawLine): %.3f s (median)\n", t.ours);
+  std::printf("QPainter::drawLine (reference, same run):         %.3f s (median)\n", t.reference);
+  lorvik::bench::PrintRatio("ratio: ", t, " (goal: within 1.25)");
   if (ink_ours != ink_ref) std::printf("note: the two images differ at their centre pixel\n");
   return 0;
 }

@@ -1,6 +1,7 @@
 // 10,000 ReadSystemString calls on the embedded configuration database: values still pending in
 // the save list and values stored in the database, beside a prepared SELECT of the same rows
-// through the data-access layer. Prints the rates and the ratios.
+// through the data-access layer, stored reads and the SELECT in alternating rounds. Prints the rates
+// and the median ratio.
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/alternate.h"
 #include "configdb/db_lorvik_config.h"
 #include "db/table_names.h"
 #include "dbdef/db_create.h"
@@ -69,43 +71,50 @@ int main() {
   }
   size_t sink = 0;
 
-  // Stored: each read goes to the database level by level.
-  auto t = Clock::now();
-  for (int i = 0; i < kReads; ++i) sink += cfg.ReadSystemString(60, Entry(i % kSettings), "", 20, 0, 0, 0).size();
-  const double stored = Seconds(t);
-
-  // Pending in the save list: answered without the database.
-  cfg.SetKoKoSystemSaveNow(false);
-  for (int i = 0; i < kSettings; ++i)
-    cfg.WriteSystemString(60, Entry(i), "pending " + std::to_string(i), "", 20, 0, 0, 0);
-  t = Clock::now();
-  for (int i = 0; i < kReads; ++i) sink += cfg.ReadSystemString(60, Entry(i % kSettings), "", 20, 0, 0, 0).size();
-  const double pending = Seconds(t);
-  cfg.KoKoClearList();
-
   // Reference: one prepared SELECT per read through the layer.
   dac::Connection c(conn);
   c.Open();
   dac::Query q(&c);
   q.SetSQL("SELECT Q_VALUE FROM LORVIK_SYSTEM WHERE Q_USERKEY = :U AND Q_GROUPKEY = 0 AND Q_MODUL = :M AND Q_KEY = :K "
            "AND Q_SUBKEY = 0 AND Q_ENTRY = :E");
-  t = Clock::now();
-  for (int i = 0; i < kReads; ++i) {
-    q.Close();
-    q.Params()[0].value = dac::Value(5);
-    q.Params()[1].value = dac::Value(20);
-    q.Params()[2].value = dac::Value(60);
-    q.Params()[3].value = dac::Value(Entry(i % kSettings));
-    q.Open();
-    sink += q.Fields(0).AsString().size();
-  }
-  const double plain = Seconds(t);
+  // Stored (each read goes to the database level by level) against the reference, in turns.
+  const bench::Alternated stored = bench::AlternateRounds(
+      5,
+      [&] {
+        const auto t = Clock::now();
+        for (int i = 0; i < kReads; ++i)
+          sink += cfg.ReadSystemString(60, Entry(i % kSettings), "", 20, 0, 0, 0).size();
+        return Seconds(t);
+      },
+      [&] {
+        const auto t = Clock::now();
+        for (int i = 0; i < kReads; ++i) {
+          q.Close();
+          q.Params()[0].value = dac::Value(5);
+          q.Params()[1].value = dac::Value(20);
+          q.Params()[2].value = dac::Value(60);
+          q.Params()[3].value = dac::Value(Entry(i % kSettings));
+          q.Open();
+          sink += q.Fields(0).AsString().size();
+        }
+        return Seconds(t);
+      });
   q.Close();
+
+  // Pending in the save list: answered without the database.
+  cfg.SetKoKoSystemSaveNow(false);
+  for (int i = 0; i < kSettings; ++i)
+    cfg.WriteSystemString(60, Entry(i), "pending " + std::to_string(i), "", 20, 0, 0, 0);
+  auto t = Clock::now();
+  for (int i = 0; i < kReads; ++i) sink += cfg.ReadSystemString(60, Entry(i % kSettings), "", 20, 0, 0, 0).size();
+  const double pending = Seconds(t);
+  cfg.KoKoClearList();
 
   std::printf("%d reads over %d settings (checksum %zu)\n", kReads, kSettings, sink);
   std::printf("pending in the save list: %.3f us per read (goal: under 1)\n", pending / kReads * 1e6);
-  std::printf("stored: %.1f us per read; prepared SELECT: %.1f us per read; ratio %.2f (goal: within 2)\n",
-              stored / kReads * 1e6, plain / kReads * 1e6, stored / plain);
+  std::printf("stored: %.1f us per read; prepared SELECT: %.1f us per read (medians); ", stored.ours / kReads * 1e6,
+              stored.reference / kReads * 1e6);
+  bench::PrintRatio("ratio ", stored, " (goal: within 2)");
   fs::remove_all(dir);
   return 0;
 }

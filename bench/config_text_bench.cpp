@@ -1,8 +1,8 @@
-// Configuration texts: 100,000 parses and builds of a full MEKONFIG text (162 items, the home
+// Configuration texts: parses and builds of a full MEKONFIG text (162 items, the home
 // location filled, a tail) and of a full TEKONFIG text (278 items, the item texts and input
 // masks filled, a tail), each beside splitting the same text at "/" with std::string_view and
-// std::from_chars and joining as many numbers with std::to_chars; prints both times and the
-// ratio per direction.
+// std::from_chars and joining as many numbers with std::to_chars, the two sides in alternating
+// rounds; prints the median times and the median ratio per direction.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "datamodel/mekonfig.h"
 #include "datamodel/tekonfig.h"
 #include "graphics/font_info.h"
@@ -20,7 +21,8 @@ namespace {
 
 using namespace lorvik;
 
-constexpr int kRounds = 100000;
+constexpr int kRounds = 20000;  // texts a timing
+constexpr int kTimings = 9;     // alternating timings of each side
 volatile size_t g_sink = 0;
 
 template <class Fn>
@@ -30,57 +32,69 @@ double Seconds(Fn fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Times the text's parse and build against the reference and prints the ratios.
+// Times the text's parse and build against the reference, in alternating rounds, and prints the
+// median ratios.
 template <class Parse, class Build>
 void Measure(const char* name, const std::string& text, size_t items, Parse parse, Build build) {
-  const double parseTime = Seconds([&] {
-    for (int i = 0; i < kRounds; ++i) g_sink = g_sink + parse(text);
-  });
+  const auto ours_parse = [&] {
+    return Seconds([&] {
+      for (int i = 0; i < kRounds; ++i) g_sink = g_sink + parse(text);
+    });
+  };
   std::string built;
-  const double buildTime = Seconds([&] {
-    for (int i = 0; i < kRounds; ++i) {
-      build(built);
-      g_sink = g_sink + built.size();
-    }
-  });
+  const auto ours_build = [&] {
+    return Seconds([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        build(built);
+        g_sink = g_sink + built.size();
+      }
+    });
+  };
 
   // The reference: the same tokens cut and read as plain integers, and joined again.
   std::vector<int32_t> numbers(items + 64);
-  const double refParse = Seconds([&] {
-    for (int i = 0; i < kRounds; ++i) {
-      std::string_view rest = text;
-      size_t n = 0;
-      while (!rest.empty() && n < numbers.size()) {
-        const size_t slash = rest.find('/');
-        const std::string_view token = rest.substr(0, slash);
-        int32_t v = 0;
-        std::from_chars(token.data(), token.data() + token.size(), v);
-        numbers[n++] = v;
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  const auto ref_parse = [&] {
+    return Seconds([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        std::string_view rest = text;
+        size_t n = 0;
+        while (!rest.empty() && n < numbers.size()) {
+          const size_t slash = rest.find('/');
+          const std::string_view token = rest.substr(0, slash);
+          int32_t v = 0;
+          std::from_chars(token.data(), token.data() + token.size(), v);
+          numbers[n++] = v;
+          rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        }
+        g_sink = g_sink + n;
       }
-      g_sink = g_sink + n;
-    }
-  });
-  const double refBuild = Seconds([&] {
-    std::string out;
-    for (int i = 0; i < kRounds; ++i) {
-      out.clear();
-      char buf[16];
-      for (size_t n = 0; n < items; ++n) {
-        if (n) out += '/';
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, numbers[n]);
-        (void)ec;
-        out.append(buf, end);
+    });
+  };
+  const auto ref_build = [&] {
+    return Seconds([&] {
+      std::string out;
+      for (int i = 0; i < kRounds; ++i) {
+        out.clear();
+        char buf[16];
+        for (size_t n = 0; n < items; ++n) {
+          if (n) out += '/';
+          auto [end, ec] = std::to_chars(buf, buf + sizeof buf, numbers[n]);
+          (void)ec;
+          out.append(buf, end);
+        }
+        g_sink = g_sink + out.size();
       }
-      g_sink = g_sink + out.size();
-    }
-  });
+    });
+  };
+  ref_parse();  // the numbers the build reference joins
+  const bench::Alternated p = bench::AlternateRounds(kTimings, ours_parse, ref_parse);
+  const bench::Alternated b = bench::AlternateRounds(kTimings, ours_build, ref_build);
 
-  std::printf("%s text: %zu characters, %d rounds\n", name, text.size(), kRounds);
-  std::printf("  parse: %.3f us per text, reference %.3f us, ratio %.2f\n", parseTime / kRounds * 1e6,
-              refParse / kRounds * 1e6, parseTime / refParse);
-  std::printf("  build: %.3f us per text, reference %.3f us, ratio %.2f\n", buildTime / kRounds * 1e6,
-              refBuild / kRounds * 1e6, buildTime / refBuild);
+  std::printf("%s text: %zu characters, %d texts a round\n", name, text.size(), kRounds);
+  std::printf("  parse: %.3f us per text, reference %.3f us; ", p.ours / kRounds * 1e6, p.reference / kRounds * 1e6);
+  bench::PrintRatio("ratio ", p);
+  std::printf("  build: %.3f us per text, reference %.3f us; ", b.ours / kRounds * 1e6, b.reference / kRounds * 1e6);
+  bench::PrintRatio("ratio ", b);
 }
 
 void MeKonfig() {

@@ -1,7 +1,7 @@
 // Copying the rows of WERTEVAR (1,000,000 values) into the same, already created table of a
 // second embedded file with the table copy object, beside the sqlite3 tool running
 // INSERT INTO d.WERTEVAR SELECT * FROM WERTEVAR with the second file attached; each in one
-// transaction. Prints both times and their ratio.
+// transaction, the two in five alternating rounds. Prints the median times and the median ratio.
 //
 // Usage: bench_copy_table [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/alternate.h"
 #include "db/db_connection.h"
 #include "dbdef/db_copy.h"
 #include "platform/dac/command.h"
@@ -59,8 +60,6 @@ int main(int argc, char** argv) {
   for (const auto& f : {src, ours, ref}) fs::remove(f);
   try {
     MakeWertevar(src);
-    MakeWertevar(ours);
-    MakeWertevar(ref);
     lorvik::bench::FillWertevar(src, kParts, kCharacteristics, kValues);
   } catch (const std::exception& e) {
     std::cerr << "preparing the files failed: " << e.what() << "\n";
@@ -90,23 +89,38 @@ int main(int argc, char** argv) {
   const std::string rows = dir + "/rows.mdb";
   fs::remove(rows);
   MakeWertevar(rows);
-  double copySeconds = 0, rowSeconds = 0;
-  int r = runCopy(ours, true, copySeconds);
-  r |= runCopy(rows, false, rowSeconds);
+  double rowSeconds = 0;
+  int r = runCopy(rows, false, rowSeconds);
 
+  // The copy and sqlite3 in alternating rounds, each into a new empty table.
   const std::string cmd = "sqlite3 '" + src + "' \"ATTACH '" + ref +
                           "' AS d; BEGIN; INSERT INTO d.WERTEVAR SELECT * FROM WERTEVAR; COMMIT;\"";
-  auto t1 = Clock::now();
-  const int rc = std::system(cmd.c_str());
-  const double refSeconds = Seconds(t1);
+  int rc = 0;
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      5,
+      [&] {
+        fs::remove(ours);
+        MakeWertevar(ours);
+        double seconds = 0;
+        r |= runCopy(ours, true, seconds);
+        return seconds;
+      },
+      [&] {
+        fs::remove(ref);
+        MakeWertevar(ref);
+        auto t1 = Clock::now();
+        rc |= std::system(cmd.c_str());
+        return Seconds(t1);
+      });
+  const double copySeconds = t.ours, refSeconds = t.reference;
 
   const long long n = Count(src), copied = Count(ours), referenced = Count(ref), byRow = Count(rows);
   std::printf("rows:                       %lld (copied %lld, row by row %lld, sqlite3 %lld)\n", n, copied, byRow,
               referenced);
-  std::printf("CopyTable (WERTEVAR):       %.3f s\n", copySeconds);
+  std::printf("CopyTable (WERTEVAR):       %.3f s (median)\n", copySeconds);
   std::printf("  row by row (for comparison): %.3f s, ratio %.2f\n", rowSeconds, rowSeconds / refSeconds);
-  std::printf("sqlite3 INSERT ... SELECT:  %.3f s\n", refSeconds);
-  std::printf("ratio copy / sqlite3:       %.2f  (goal: within 2)\n", copySeconds / refSeconds);
+  std::printf("sqlite3 INSERT ... SELECT:  %.3f s (median)\n", refSeconds);
+  lorvik::bench::PrintRatio("ratio copy / sqlite3:       ", t, " (goal: within 2)");
   if (argc <= 1) fs::remove_all(dir);
   return r == 0 && rc == 0 && copied == n && byRow == n && referenced == n ? 0 : 2;
 }

@@ -1,7 +1,8 @@
 // Copying the measured values of a date range (200,000 WERTEVAR rows) between two embedded DATA
 // files with the table copy object's value copy, through the destination's value-insert
 // procedure, beside the same rows read from the source and written by a prepared INSERT through
-// the data-access layer in one transaction. Prints both times and their ratio.
+// the data-access layer in one transaction, the two in five alternating rounds. Prints the median
+// times and the median ratio.
 //
 // Usage: bench_copy_values [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/alternate.h"
 #include "core/date_time.h"
 #include "db/table_names.h"
 #include "dbdef/db_copy.h"
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
   const std::string src = dir + "/source.mdb", ours = dir + "/values.mdb", ref = dir + "/reference.mdb";
   for (const auto& f : {src, ours, ref}) fs::remove(f);
   try {
-    if (!MakeDataDb(src) || !MakeDataDb(ours) || !MakeDataDb(ref)) {
+    if (!MakeDataDb(src)) {
       std::cerr << "creating the DATA files failed\n";
       return 1;
     }
@@ -98,31 +100,41 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The procedure and the prepared INSERT in alternating rounds, each into a new DATA file.
   int result = 0;
-  double copySeconds = 0;
-  {
-    bool textOrConfig = false;
-    lorvik::TDB_Copy copy(nullptr, nullptr, Conn(src), true, Conn(ours), true, lorvik::TOperationType::otCopy, false,
-                          false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
-    copy.WaitMs = [](int) {};
-    const auto t0 = Clock::now();
-    result = copy.CopyValues(lorvik::EncodeDate(2000, 1, 1), lorvik::EncodeDate(2100, 1, 1));
-    copySeconds = Seconds(t0);
-  }
-  double refSeconds = 0;
-  try {
-    const auto t1 = Clock::now();
-    PlainCopy(src, ref);
-    refSeconds = Seconds(t1);
-  } catch (const std::exception& e) {
-    std::cerr << "the reference copy failed: " << e.what() << "\n";
-    return 1;
-  }
+  bool failed = false;
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      5,
+      [&] {
+        fs::remove(ours);
+        if (!MakeDataDb(ours)) return -1.0;
+        bool textOrConfig = false;
+        lorvik::TDB_Copy copy(nullptr, nullptr, Conn(src), true, Conn(ours), true, lorvik::TOperationType::otCopy,
+                              false, false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+        copy.WaitMs = [](int) {};
+        const auto t0 = Clock::now();
+        result |= copy.CopyValues(lorvik::EncodeDate(2000, 1, 1), lorvik::EncodeDate(2100, 1, 1));
+        return Seconds(t0);
+      },
+      [&] {
+        fs::remove(ref);
+        if (!MakeDataDb(ref)) return -1.0;
+        try {
+          const auto t1 = Clock::now();
+          PlainCopy(src, ref);
+          return Seconds(t1);
+        } catch (const std::exception& e) {
+          std::cerr << "the reference copy failed: " << e.what() << "\n";
+          failed = true;
+          return -1.0;
+        }
+      });
+  if (failed || t.ratio < 0) return 1;
   const long long n = Count(src), copied = Count(ours), referenced = Count(ref);
   std::printf("rows:                          %lld (copied %lld, reference %lld)\n", n, copied, referenced);
-  std::printf("CopyValues (procedure):        %.3f s (result %d)\n", copySeconds, result);
-  std::printf("prepared INSERT through layer: %.3f s\n", refSeconds);
-  std::printf("ratio:                         %.2f (goal: at most 1.5)\n", copySeconds / refSeconds);
+  std::printf("CopyValues (procedure):        %.3f s (median; result %d)\n", t.ours, result);
+  std::printf("prepared INSERT through layer: %.3f s (median)\n", t.reference);
+  lorvik::bench::PrintRatio("ratio:                         ", t, " (goal: at most 1.5)");
   fs::remove_all(dir);
   return result == 0 && copied == n && referenced == n ? 0 : 1;
 }

@@ -16,7 +16,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "bench/alternate.h"
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
@@ -76,13 +78,11 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best rate of the rounds: the machine is shared.
-double g_dac_rate = 0;
-double g_capi_rate = 0;
-double g_cli_rate = 0;
+// The rates of the rounds: the machine is shared, so the median of the rounds' ratios counts.
+std::vector<double> g_dac_rate, g_capi_rate, g_cli_rate;
 
-void Record(benchmark::State& state, double& best, double rate) {
-  best = std::max(best, rate);
+void Record(benchmark::State& state, std::vector<double>& rates, double rate) {
+  rates.push_back(rate);
   state.counters["rows_per_s"] = rate;
 }
 
@@ -190,24 +190,40 @@ void BM_Sqlite3CsvImport(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The layer and the C API take turns, so that both meet the same load of the machine.
+  // The layer and the C API take turns, the one first alternating, so that both meet the same
+  // load of the machine.
   for (int round = 0; round < 5; ++round) {
-    benchmark::RegisterBenchmark("BM_PreparedInsert", BM_PreparedInsert)
-        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_CApiInsert", BM_CApiInsert)
-        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const auto dac = [] {
+      benchmark::RegisterBenchmark("BM_PreparedInsert", BM_PreparedInsert)
+          ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    const auto capi = [] {
+      benchmark::RegisterBenchmark("BM_CApiInsert", BM_CApiInsert)
+          ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    if (round % 2 == 0) {
+      dac();
+      capi();
+    } else {
+      capi();
+      dac();
+    }
   }
   benchmark::RegisterBenchmark("BM_Sqlite3CsvImport", BM_Sqlite3CsvImport)
       ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_dac_rate > 0 && g_capi_rate > 0)
-    std::printf("prepared insert %.0f rows/s, SQLite C API prepared insert %.0f rows/s: %.2f of the C API's rate "
-                "(goal: at least 0.90)\n",
-                g_dac_rate, g_capi_rate, g_dac_rate / g_capi_rate);
-  if (g_dac_rate > 0 && g_cli_rate > 0)
-    std::printf("prepared insert %.0f rows/s, sqlite3 CSV import %.0f rows/s: %.2f of the tool's rate\n", g_dac_rate,
-                g_cli_rate, g_dac_rate / g_cli_rate);
+  using lorvik::bench::Median;
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < g_dac_rate.size() && i < g_capi_rate.size(); ++i)
+    ratios.push_back(g_dac_rate[i] / g_capi_rate[i]);
+  if (!ratios.empty())
+    std::printf("prepared insert %.0f rows/s, SQLite C API prepared insert %.0f rows/s (medians): %.2f of the C API's "
+                "rate (median of %zu alternating rounds; goal: at least 0.90)\n",
+                Median(g_dac_rate), Median(g_capi_rate), Median(ratios), ratios.size());
+  if (!g_dac_rate.empty() && !g_cli_rate.empty())
+    std::printf("prepared insert %.0f rows/s, sqlite3 CSV import %.0f rows/s: %.2f of the tool's rate\n",
+                Median(g_dac_rate), g_cli_rate.front(), Median(g_dac_rate) / g_cli_rate.front());
   return 0;
 }

@@ -1,7 +1,8 @@
 // A level-1 dialog of 300 controls built and shown offscreen through the system-record
 // constructor (adapter walk, captions from a real TEXT database), then switched to another
 // language; beside plain Qt building the same widgets and setting the same texts and fonts.
-// Each step ends with a painted window. Prints both times of each step and the two ratios.
+// Each step ends with a painted window. The two sides alternate over batches; prints the median
+// times of each step and the medians of the batches' ratios.
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "core/owned.h"
 #include "core/sys_record.h"
 #include "db/table_names.h"
@@ -152,46 +154,56 @@ int main(int argc, char** argv) {
   rec.p_global_rec = &global;
   rec.p_system_GUI_rec = gui.get();
 
-  double oursBuild = 1e9, plainBuild = 1e9, oursSwitch = 1e9, plainSwitch = 1e9;
-  for (int batch = 0; batch < kBatches; ++batch) {
-    {
-      auto t = Clock::now();
-      BenchDialog dlg(nullptr, &rec, false, nullptr, nullptr, nullptr);
-      BuildWidgets(&dlg);
-      dlg.AdaptControls();
-      dlg.show();
-      QApplication::processEvents();
-      dlg.repaint();
-      oursBuild = std::min(oursBuild, Seconds(t));
-      t = Clock::now();
-      dlg.sprach_wechsel(&dlg, batch % 2 == 0 ? 44 : 49);
-      QApplication::processEvents();
-      dlg.repaint();  // painted now, not when the platform's next frame comes
-      oursSwitch = std::min(oursSwitch, Seconds(t));
-    }
-    lorvik::SetDBTextLanguage(&text, 49);
-    {
-      auto t = Clock::now();
-      QWidget plain;
-      BuildWidgets(&plain);
-      PlainTexts(&plain, &text);
-      plain.show();
-      QApplication::processEvents();
-      plain.repaint();
-      plainBuild = std::min(plainBuild, Seconds(t));
-      t = Clock::now();
-      lorvik::SetDBTextLanguage(&text, batch % 2 == 0 ? 44 : 49);
-      PlainTexts(&plain, &text);
-      QApplication::processEvents();
-      plain.repaint();
-      plainSwitch = std::min(plainSwitch, Seconds(t));
-    }
-    lorvik::SetDBTextLanguage(&text, 49);
-  }
-  std::printf("build and show %d controls: ladder %.2f ms, plain Qt %.2f ms, ratio %.2f\n", kControls,
-              oursBuild * 1e3, plainBuild * 1e3, oursBuild / plainBuild);
-  std::printf("language switch:              ladder %.2f ms, plain Qt %.2f ms, ratio %.2f\n", oursSwitch * 1e3,
-              plainSwitch * 1e3, oursSwitch / plainSwitch);
+  // Ladder and plain Qt in alternating batches: each side builds and switches once a batch.
+  std::vector<double> oursSwitch, plainSwitch;
+  int batch = 0;
+  const lorvik::bench::Alternated build = lorvik::bench::AlternateRounds(
+      kBatches,
+      [&] {
+        auto t = Clock::now();
+        BenchDialog dlg(nullptr, &rec, false, nullptr, nullptr, nullptr);
+        BuildWidgets(&dlg);
+        dlg.AdaptControls();
+        dlg.show();
+        QApplication::processEvents();
+        dlg.repaint();
+        const double built = Seconds(t);
+        t = Clock::now();
+        dlg.sprach_wechsel(&dlg, batch % 2 == 0 ? 44 : 49);
+        QApplication::processEvents();
+        dlg.repaint();  // painted now, not when the platform's next frame comes
+        oursSwitch.push_back(Seconds(t));
+        lorvik::SetDBTextLanguage(&text, 49);
+        return built;
+      },
+      [&] {
+        auto t = Clock::now();
+        QWidget plain;
+        BuildWidgets(&plain);
+        PlainTexts(&plain, &text);
+        plain.show();
+        QApplication::processEvents();
+        plain.repaint();
+        const double built = Seconds(t);
+        t = Clock::now();
+        lorvik::SetDBTextLanguage(&text, batch++ % 2 == 0 ? 44 : 49);
+        PlainTexts(&plain, &text);
+        QApplication::processEvents();
+        plain.repaint();
+        plainSwitch.push_back(Seconds(t));
+        lorvik::SetDBTextLanguage(&text, 49);
+        return built;
+      });
+  std::vector<double> switchRatios;
+  for (std::size_t i = 0; i < oursSwitch.size() && i < plainSwitch.size(); ++i)
+    switchRatios.push_back(oursSwitch[i] / plainSwitch[i]);
+  std::printf("build and show %d controls: ladder %.2f ms, plain Qt %.2f ms (medians); ", kControls, build.ours * 1e3,
+              build.reference * 1e3);
+  lorvik::bench::PrintRatio("ratio ", build);
+  std::printf("language switch:              ladder %.2f ms, plain Qt %.2f ms (medians), ratio %.2f (median of the "
+              "batches' ratios)\n",
+              lorvik::bench::Median(oursSwitch) * 1e3, lorvik::bench::Median(plainSwitch) * 1e3,
+              lorvik::bench::Median(switchRatios));
   text.pDBTextModule->CloseDB();
   fs::remove(file);
   return 0;

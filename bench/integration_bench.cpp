@@ -1,5 +1,6 @@
 // Composite 16-point Gauss-Legendre through the numeric library beside GSL's fixed Gauss-Legendre
-// table on the same sub-intervals: time per integrand evaluation, both errors and their ratio.
+// table on the same sub-intervals, in alternating rounds: median time per integrand evaluation,
+// both errors and the median ratio.
 #include <gsl/gsl_integration.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "bench/alternate.h"
 #include "numerics/generic_maps.h"
 
 namespace {
@@ -37,39 +39,47 @@ int main() {
       {"1/(1+x^2) on [0, 1]", &Runge, 0, 1, std::numbers::pi / 4},
   };
   constexpr int kPanels = 64;
-  constexpr int kRepeats = 20000;
+  constexpr int kRepeats = 5000;  // a round
   const TDC::TPhi gl16 = TDC::GetPhiGaussLegendrenthD(TDC::LegendreRootTable(16), false);
   gsl_integration_glfixed_table* table = gsl_integration_glfixed_table_alloc(16);
   double oursTotal = 0, gslTotal = 0;
   for (const Case& c : cases) {
     const lorvik::TFunc<double, double> f = [fn = c.f](const double& x) { return fn(x); };
     const auto F = TDC::NumericalIntegrationD(f, gl16, c.a, kPanels);
-    auto start = Clock::now();
-    double ours = 0;
-    for (int r = 0; r < kRepeats; ++r) {
-      ours = F(c.b);
-      sink = sink + ours;
-    }
-    const double tOurs = std::chrono::duration<double>(Clock::now() - start).count();
-
+    double ours = 0, theirs = 0;
     gsl_function g{&GslAdapter, reinterpret_cast<void*>(c.f)};
     const double h = (c.b - c.a) / kPanels;
-    start = Clock::now();
-    double theirs = 0;
-    for (int r = 0; r < kRepeats; ++r) {
-      theirs = 0;
-      for (int i = 0; i < kPanels; ++i) theirs += gsl_integration_glfixed(&g, c.a + i * h, c.a + (i + 1.0) * h, table);
-      sink = sink + theirs;
-    }
-    const double tGsl = std::chrono::duration<double>(Clock::now() - start).count();
+    const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+        5,
+        [&] {
+          const auto start = Clock::now();
+          for (int r = 0; r < kRepeats; ++r) {
+            ours = F(c.b);
+            sink = sink + ours;
+          }
+          return std::chrono::duration<double>(Clock::now() - start).count();
+        },
+        [&] {
+          const auto start = Clock::now();
+          for (int r = 0; r < kRepeats; ++r) {
+            theirs = 0;
+            for (int i = 0; i < kPanels; ++i)
+              theirs += gsl_integration_glfixed(&g, c.a + i * h, c.a + (i + 1.0) * h, table);
+            sink = sink + theirs;
+          }
+          return std::chrono::duration<double>(Clock::now() - start).count();
+        });
+    const double tOurs = t.ours, tGsl = t.reference;
     const double evaluations = static_cast<double>(kRepeats) * kPanels * 16;
     std::printf("%-26s ours %.2f ns/eval (error %.2e), GSL %.2f ns/eval (error %.2e), ratio %.2f\n", c.name,
                 tOurs / evaluations * 1e9, std::fabs(ours - c.exact) / c.exact, tGsl / evaluations * 1e9,
-                std::fabs(theirs - c.exact) / c.exact, tOurs / tGsl);
+                std::fabs(theirs - c.exact) / c.exact, t.ratio);
     oursTotal += tOurs;
     gslTotal += tGsl;
   }
   gsl_integration_glfixed_table_free(table);
-  std::printf("composite GL16, %d panels: overall ratio %.2f (goal: within 1.5)\n", kPanels, oursTotal / gslTotal);
+  std::printf("composite GL16, %d panels: overall ratio %.2f (sum of the medians of five alternating rounds; goal: "
+              "within 1.5)\n",
+              kPanels, oursTotal / gslTotal);
   return 0;
 }

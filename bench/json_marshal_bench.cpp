@@ -1,7 +1,8 @@
 // Marshalling and unmarshalling a 10 MB object graph in the marshalled object format, beside
 // nlohmann-json parsing and dumping the same text; prints the times and their ratio. Then the
 // value tree alone on 5,000,000 small objects beside nlohmann-json's parser alone: time and peak
-// memory, each side measured in a forked child of its own.
+// memory, each side measured in a forked child of its own. The two sides of each alternate over
+// five rounds; the median of the rounds' ratios is printed.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "bench/alternate.h"
 #include "json/json_marshal.h"
 #include "json/json_unmarshal.h"
 #include "platform/os/unique_fd.h"
@@ -137,30 +139,41 @@ int SmallObjects() {
     text += R"({"k":1})";
   }
   text += "]";
-  SideResult ours{1e9, 0, true}, reference{1e9, 0, true};
-  for (int round = 0; round < 3; ++round) {
-    SideResult o = InChild([&] {
-      auto v = ParseJSONValue(text);
-      const auto* a = JSONAs<TJSONArray>(v.get());
-      return a && a->Count() == kCount;
-    });
-    SideResult r = InChild([&] {
-      auto doc = nlohmann::json::parse(text);
-      return doc.size() == kCount;
-    });
-    if (!o.ok || !r.ok) return 1;
-    std::printf("  round %d: value tree %.3f s, %ld kB; nlohmann %.3f s, %ld kB\n", round + 1, o.seconds, o.peak_kb,
-                r.seconds, r.peak_kb);
-    ours.seconds = std::min(ours.seconds, o.seconds);
-    ours.peak_kb = std::max(ours.peak_kb, o.peak_kb);
-    reference.seconds = std::min(reference.seconds, r.seconds);
-    reference.peak_kb = std::max(reference.peak_kb, r.peak_kb);
-  }
+  long ours_peak = 0, reference_peak = 0;
+  int round = 0;
+  const auto side = [&](auto fn, long& peak) {
+    SideResult r = InChild(fn);
+    if (!r.ok) return -1.0;
+    peak = std::max(peak, r.peak_kb);
+    return r.seconds;
+  };
+  const bench::Alternated t = bench::AlternateRounds(
+      5,
+      [&] {
+        const double s = side(
+            [&] {
+              auto v = ParseJSONValue(text);
+              const auto* a = JSONAs<TJSONArray>(v.get());
+              return a && a->Count() == kCount;
+            },
+            ours_peak);
+        std::printf("  round %d: value tree %.3f s\n", ++round, s);
+        return s;
+      },
+      [&] {
+        return side(
+            [&] {
+              auto doc = nlohmann::json::parse(text);
+              return doc.size() == kCount;
+            },
+            reference_peak);
+      });
+  if (t.ratio < 0) return 1;
   std::printf("small objects: %zu x {\"k\":1}, %.1f MB of text\n", kCount, text.size() / 1048576.0);
   std::printf("  value tree parse + free: %.3f s, peak %.1f MB; nlohmann parse + free: %.3f s, peak %.1f MB\n",
-              ours.seconds, ours.peak_kb / 1024.0, reference.seconds, reference.peak_kb / 1024.0);
-  std::printf("  time ratio %.2f (goal: within 1.5); memory ratio %.2f (goal: within 3)\n",
-              ours.seconds / reference.seconds, static_cast<double>(ours.peak_kb) / reference.peak_kb);
+              t.ours, ours_peak / 1024.0, t.reference, reference_peak / 1024.0);
+  bench::PrintRatio("  time ratio ", t, " (goal: within 1.5)");
+  std::printf("  memory ratio %.2f (goal: within 3)\n", static_cast<double>(ours_peak) / reference_peak);
   return 0;
 }
 
@@ -175,8 +188,8 @@ int main() {
   auto graph = MakeGraph(10u << 20);
   TItem::StaticClassInfo();
   std::string text;
-  double ours = 1e9, reference = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  bool same = true;
+  const auto ours_side = [&] {
     auto t0 = Clock::now();
     TJSONMarshal m;
     m.CreateTypeUnitDict();
@@ -191,22 +204,26 @@ int main() {
     parsed.reset();
     const double t_ours = Seconds(t0);
     std::printf("  marshal %.3f, parse %.3f, unmarshal %.3f\n", t_marshal, t_parse - t_write, t_ours - t_parse);
-    if (static_cast<TGraph*>(back.get())->Items.size() != graph->Items.size()) return 1;
-
-    // The reference parses, dumps and frees its tree, as the path above frees its parse tree.
-    t0 = Clock::now();
+    same = same && static_cast<TGraph*>(back.get())->Items.size() == graph->Items.size();
+    return t_ours;
+  };
+  // The reference parses, dumps and frees its tree, as the path above frees its parse tree.
+  const auto reference_side = [&] {
+    const auto t0 = Clock::now();
     std::string dumped;
     {
       auto doc = nlohmann::json::parse(text);
       dumped = doc.dump();
     }
     const double t_ref = Seconds(t0);
-    if (dumped.size() < text.size() / 2) return 1;
-    ours = std::min(ours, t_ours);
-    reference = std::min(reference, t_ref);
-  }
+    same = same && dumped.size() >= text.size() / 2;
+    return t_ref;
+  };
+  ours_side();  // the text the reference reads
+  const bench::Alternated t = bench::AlternateRounds(5, ours_side, reference_side);
+  if (!same) return 1;
   std::printf("json text: %.1f MB, %zu objects\n", text.size() / 1048576.0, graph->Items.size() + 1);
-  std::printf("marshal + unmarshal: %.3f s; nlohmann parse + dump: %.3f s; ratio %.2f (goal: within 2)\n", ours,
-              reference, ours / reference);
+  std::printf("marshal + unmarshal: %.3f s; nlohmann parse + dump: %.3f s (medians); ", t.ours, t.reference);
+  bench::PrintRatio("ratio ", t, " (goal: within 2)");
   return 0;
 }

@@ -28,8 +28,7 @@ using namespace lorvik;
 
 using bench::g_sink;
 using bench::kCalls;
-using bench::BestPerCall;
-using bench::NanosPerCall;
+using bench::MedianPerCall;
 
 }  // namespace
 
@@ -83,32 +82,32 @@ int main() {
   };
   struct Row {
     const char* kind;
-    std::pair<double, double> ns;  // operation, direct
+    bench::Alternated ns;  // operation, direct
     double goal;
     const char* against;
   };
   const Row rows[] = {
-      {"text K1001", BestPerCall(get(1001), [&] {
+      {"text K1001", MedianPerCall(get(1001), [&] {
          out = os::Utf16ToUtf8(units);
          g_sink = g_sink + out.size();
        }),
        0, "UTF-16 to UTF-8"},
-      {"integer K1023", BestPerCall(get(1023), [&] {
+      {"integer K1023", MedianPerCall(get(1023), [&] {
          out = std::to_string(teil->BeschrDaten.Hersteller_1023);
          g_sink = g_sink + out.size();
        }),
        0, "std::to_string"},
-      {"double K1413", BestPerCall(get(1413), [&] {
+      {"double K1413", MedianPerCall(get(1413), [&] {
          out = FloatToStr(amount, fs);
          g_sink = g_sink + out.size();
        }),
        1.5, "core FloatToStr"},
-      {"date K3057", BestPerCall(get(3057), [&] {
+      {"date K3057", MedianPerCall(get(3057), [&] {
          out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
          g_sink = g_sink + out.size();
        }),
        1.5, "core FormatDateTime"},
-      {"core FloatToStr", BestPerCall(
+      {"core FloatToStr", MedianPerCall(
                               [&] {
                                 out = FloatToStr(amount, fs);
                                 g_sink = g_sink + out.size();
@@ -120,7 +119,7 @@ int main() {
                                 g_sink = g_sink + out.size();
                               }),
        1.5, "std::to_chars, 15 digits"},
-      {"core FormatDateTime", BestPerCall(
+      {"core FormatDateTime", MedianPerCall(
                                   [&] {
                                     out = FormatDateTime("dd.mm.yyyy/hh:nn:ss", 45000.5, fs);
                                     g_sink = g_sink + out.size();
@@ -136,7 +135,7 @@ int main() {
   for (const Row& r : rows) {
     char goal[16] = "-";
     if (r.goal > 0) std::snprintf(goal, sizeof goal, "%.1f", r.goal);
-    std::printf("%-22s %14.1f %14.1f %8.2f %6s  %s\n", r.kind, r.ns.first, r.ns.second, r.ns.first / r.ns.second, goal,
+    std::printf("%-22s %14.1f %14.1f %8.2f %6s  %s\n", r.kind, r.ns.ours, r.ns.reference, r.ns.ratio, goal,
                 r.against);
   }
   // the same texts on both sides, or the comparison means nothing
@@ -191,17 +190,17 @@ int main() {
   };
   struct RangeRow {
     const char* kind;
-    double op, reference;
+    bench::Alternated t;
     const char* against;
   };
   const RangeRow range_rows[] = {
-      {"chart double K8012", NanosPerCall(get(8012)), NanosPerCall(get(1413)), "part double K1413"},
-      {"report text K3001", NanosPerCall(get(3001)), NanosPerCall(get(1001)), "part text K1001"},
-      {"chart type K8010", NanosPerCall(get(8010)), NanosPerCall(chart_items), "its 27 items formatted"},
+      {"chart double K8012", MedianPerCall(get(8012), get(1413)), "part double K1413"},
+      {"report text K3001", MedianPerCall(get(3001), get(1001)), "part text K1001"},
+      {"chart type K8010", MedianPerCall(get(8010), chart_items), "its 27 items formatted"},
   };
   std::printf("\n%-22s %14s %14s %8s  %s\n", "kind (1,000,000 gets)", "operation ns", "reference ns", "ratio",
               "reference");
   for (const RangeRow& r : range_rows)
-    std::printf("%-22s %14.1f %14.1f %8.2f  %s\n", r.kind, r.op, r.reference, r.op / r.reference, r.against);
+    std::printf("%-22s %14.1f %14.1f %8.2f  %s\n", r.kind, r.t.ours, r.t.reference, r.t.ratio, r.against);
   return 0;
 }

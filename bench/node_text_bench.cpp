@@ -1,7 +1,8 @@
 // K-field texts of tree nodes: for every characteristic node of a generated tree (500 parts of 20
 // characteristics each, part records in a file-backed store) GetKFeldTextOfNode of 20 part
 // fields, beside the same texts got by hand (the part's records read once per part, then one
-// KFeldOperation per field); prints the time per field of both and their ratio.
+// KFeldOperation per field), the two in alternating rounds; prints the median time per field of
+// both and the median of the rounds' ratios.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "core/kfield_types.h"
 #include "datamodel/kernel_data.h"
 #include "datamodel/kernel_records.h"
@@ -139,16 +141,13 @@ int main() {
   }
   by_hand();
   through_nodes();  // warm-up
-  double hand = 0, nodes = 0;
-  for (int r = 0; r < kRounds; ++r) {
-    hand += Seconds(by_hand);
-    nodes += Seconds(through_nodes);
-  }
-  const double n = double(kRounds) * kParts * kChars * static_cast<double>(fields.size());
+  const lorvik::bench::Alternated t =
+      lorvik::bench::AlternateRounds(kRounds, [&] { return Seconds(through_nodes); }, [&] { return Seconds(by_hand); });
+  const double n = double(kParts) * kChars * static_cast<double>(fields.size());
   std::printf("%d parts x %d characteristics x %zu part fields, %d rounds\n", kParts, kChars, fields.size(), kRounds);
-  std::printf("%-34s %10.1f ns per field\n", "GetKFeldTextOfNode", nodes * 1e9 / n);
-  std::printf("%-34s %10.1f ns per field\n", "by hand (read once, KFeldOperation)", hand * 1e9 / n);
-  std::printf("%-34s %10.2f (goal: within 1.2)\n", "ratio", nodes / hand);
+  std::printf("%-34s %10.1f ns per field (median)\n", "GetKFeldTextOfNode", t.ours * 1e9 / n);
+  std::printf("%-34s %10.1f ns per field (median)\n", "by hand (read once, KFeldOperation)", t.reference * 1e9 / n);
+  lorvik::bench::PrintRatio("ratio                              ", t, " (goal: within 1.2)");
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
   return 0;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "bench/alternate.h"
+
 namespace lorvik::bench {
 
 constexpr int kCalls = 1000000;
@@ -19,16 +21,12 @@ double NanosPerCall(Fn fn) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCalls;
 }
 
-// An operation and its reference each timed three times, alternating, the best of each kept
-// (first the operation's): a load burst on a shared machine then spoils neither side's figure.
+// An operation and its reference each timed five times, alternating (the side timed first
+// alternates too): the medians of each side and of the rounds' ratios, which a load burst on a
+// shared machine cannot swing.
 template <class Op, class Ref>
-std::pair<double, double> BestPerCall(Op op, Ref ref) {
-  std::pair<double, double> best{1e300, 1e300};
-  for (int round = 0; round < 3; ++round) {
-    best.first = std::min(best.first, NanosPerCall(op));
-    best.second = std::min(best.second, NanosPerCall(ref));
-  }
-  return best;
+Alternated MedianPerCall(Op op, Ref ref) {
+  return AlternateRounds(5, [&] { return NanosPerCall(op); }, [&] { return NanosPerCall(ref); });
 }
 
 }  // namespace lorvik::bench

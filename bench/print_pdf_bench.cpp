@@ -1,7 +1,7 @@
 // 100 pages of one chart-like page (axes, 400 line segments, 40 texts, a 400 x 300 image) printed
 // into a PDF file through the printer object and the print preparation (one job, a new page
 // between pages), beside QPdfWriter and QPainter drawing the same content at the same resolution;
-// prints both times and the ratio. Each way runs three times; the best run counts.
+// prints both median times and the median ratio. The two ways alternate over five rounds.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "charts/gr_records.h"
 #include "core/sys_record.h"
 #include "forms/lorvik_printer.h"
@@ -99,17 +100,15 @@ int main(int argc, char** argv) {
   const Page page;
   const auto dir = std::filesystem::temp_directory_path();
   const auto ours_file = dir / "lorvik_print_bench.pdf", ref_file = dir / "lorvik_print_bench_ref.pdf";
-  double ours = 1e9, reference = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    reference = std::min(reference, ThroughPdfWriter(page, ref_file));
-    ours = std::min(ours, ThroughPrinter(page, ours_file));
-  }
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      5, [&] { return ThroughPrinter(page, ours_file); }, [&] { return ThroughPdfWriter(page, ref_file); });
+  const double ours = t.ours, reference = t.reference;
   std::printf("%d chart pages into a PDF (600 dpi, A4)\n", kPages);
   std::printf("printer object and print preparation: %.3f s (%ju bytes)\n", ours,
               static_cast<uintmax_t>(std::filesystem::file_size(ours_file)));
   std::printf("QPdfWriter and QPainter (reference):   %.3f s (%ju bytes)\n", reference,
               static_cast<uintmax_t>(std::filesystem::file_size(ref_file)));
-  std::printf("ratio: %.2fx (goal: within 1.3x)\n", ours / reference);
+  lorvik::bench::PrintRatio("ratio: ", t, " (goal: within 1.3)");
   std::filesystem::remove(ours_file);
   std::filesystem::remove(ref_file);
   return 0;

@@ -176,14 +176,18 @@ int main() {
     if (raw.body != answer) return 1;
     transport.Recycle(std::move(raw.body));
   }
+  std::vector<double> ratios;
+  for (int round = 0; round < kRounds; ++round) ratios.push_back(typed[round] / plain[round]);
+  std::sort(ratios.begin(), ratios.end());
   std::sort(typed.begin(), typed.end());
   std::sort(plain.begin(), plain.end());
   std::sort(parse.begin(), parse.end());
   std::sort(post.begin(), post.end());
   const double ours = typed[kRounds / 2], reference = plain[kRounds / 2];
   std::printf("answer: %.2f MB, 300 characteristics, %d rounds (medians)\n", answer.size() / 1048576.0, kRounds);
-  std::printf("typed GetControlPlan: %.2f ms; plain libcurl POST into a string: %.2f ms; ratio %.2f (goal: within 2)\n",
-              ours * 1000, reference * 1000, ours / reference);
+  std::printf("typed GetControlPlan: %.2f ms; plain libcurl POST into a string: %.2f ms; ratio %.2f (median of the "
+              "alternating rounds' ratios; goal: within 2)\n",
+              ours * 1000, reference * 1000, ratios[kRounds / 2]);
   std::printf("of the typed call: the transport's POST alone %.2f ms, pugixml parsing the same text alone %.2f ms\n",
               post[kRounds / 2] * 1000, parse[kRounds / 2] * 1000);
   return 0;

@@ -151,13 +151,16 @@ int main(int argc, char** argv) {
     teil.push_back(Seconds(t2));
   }
   const double c = Median(caches), m = Median(meta);
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < caches.size() && i < meta.size(); ++i) ratios.push_back(caches[i] / meta[i]);
+  const double ratio = Median(ratios);
   std::printf("cache entries:                    %d\n", cached);
   std::printf("meta-information rows:            %d\n", rows);
   std::printf("loading every cache:              %.2f ms median of %d\n", c * 1000, kRuns);
   std::printf("reference (meta-information only): %.2f ms median of %d\n", m * 1000, kRuns);
   std::printf("  of which part map walk: %.2f ms (TEIL loader with its columns cached)\n", Median(teil) * 1000);
-  std::printf("ratio caches / reference:         %.3f\n", c / m);
-  std::printf("goal:                             within %.1fx (%s)\n", kGoalRatio, c / m <= kGoalRatio ? "met" : "not met");
+  std::printf("ratio caches / reference:         %.3f (median of the rounds' ratios)\n", ratio);
+  std::printf("goal:                             within %.1fx (%s)\n", kGoalRatio, ratio <= kGoalRatio ? "met" : "not met");
   rec.pDBLORVIKConnection->Close();
   if (argc <= 1) fs::remove_all(dir);
   return cached > 0 ? 0 : 2;

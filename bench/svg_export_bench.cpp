@@ -1,6 +1,7 @@
 // A curve of 100,000 points (one move, then line segments) recorded through the SVG canvas and
 // written by SaveToFile, beside an fprintf loop writing the same points as one SVG path; prints
-// both times and the ratio. Each way runs five times; the best run counts, by wall-clock and by CPU time.
+// both times and the ratio. The two ways alternate over five rounds; the medians of the rounds'
+// ratios count, by wall-clock and by CPU time.
 #include <QGuiApplication>
 #include <chrono>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "charts/lorvik_form.h"
 #include "charts/svg_file.h"
 
@@ -34,14 +36,6 @@ double CpuNow() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
-
-struct Times {
-  double wall = 1e9, cpu = 1e9;
-  void Take(double w, double c) {
-    wall = std::min(wall, w);
-    cpu = std::min(cpu, c);
-  }
-};
 
 double ThroughExport(const std::vector<TPoint>& pts, const std::string& path, uintmax_t& bytes) {
   const auto start = std::chrono::steady_clock::now();
@@ -83,22 +77,32 @@ int main(int argc, char** argv) {
     pts.push_back({i % 2000, 500 + static_cast<int32_t>(std::lround(400 * std::sin(i * 0.001)))});
   const auto dir = std::filesystem::temp_directory_path();
   const std::string a = (dir / "svg_export_bench.svg").string(), b = (dir / "svg_export_bench_ref.svg").string();
-  Times best_export, best_ref;
   uintmax_t size_export = 0, size_ref = 0;
-  for (int run = 0; run < 5; ++run) {
-    double c = CpuNow();
-    const double we = ThroughExport(pts, a, size_export);
-    best_export.Take(we, CpuNow() - c);
-    c = CpuNow();
-    const double wr = ThroughFprintf(pts, b, size_ref);
-    best_ref.Take(wr, CpuNow() - c);
-  }
+  std::vector<double> cpu_export, cpu_ref;
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      5,
+      [&] {
+        const double c = CpuNow();
+        const double w = ThroughExport(pts, a, size_export);
+        cpu_export.push_back(CpuNow() - c);
+        return w;
+      },
+      [&] {
+        const double c = CpuNow();
+        const double w = ThroughFprintf(pts, b, size_ref);
+        cpu_ref.push_back(CpuNow() - c);
+        return w;
+      });
+  std::vector<double> cpu_ratios;
+  for (std::size_t i = 0; i < cpu_export.size() && i < cpu_ref.size(); ++i)
+    cpu_ratios.push_back(cpu_ref[i] > 0 ? cpu_export[i] / cpu_ref[i] : 0);
   std::filesystem::remove(a);
   std::filesystem::remove(b);
-  std::printf("SVG canvas + SaveToFile: %.4f s wall, %.4f s CPU (%ju bytes)\n", best_export.wall, best_export.cpu,
-              size_export);
-  std::printf("fprintf path:            %.4f s wall, %.4f s CPU (%ju bytes)\n", best_ref.wall, best_ref.cpu, size_ref);
-  std::printf("ratio: %.2f wall, %.2f CPU (goal: within 3)\n", best_export.wall / best_ref.wall,
-              best_export.cpu / best_ref.cpu);
+  std::printf("SVG canvas + SaveToFile: %.4f s wall, %.4f s CPU (%ju bytes; medians)\n", t.ours,
+              lorvik::bench::Median(cpu_export), size_export);
+  std::printf("fprintf path:            %.4f s wall, %.4f s CPU (%ju bytes; medians)\n", t.reference,
+              lorvik::bench::Median(cpu_ref), size_ref);
+  std::printf("CPU ratio %.2f (median of the rounds); ", lorvik::bench::Median(cpu_ratios));
+  lorvik::bench::PrintRatio("wall ratio ", t, " (goal: within 3)");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/alternate.h"
 #include "datamodel/swap_store.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
@@ -85,21 +86,26 @@ int main() {
     std::fprintf(stderr, "cannot create the folder %s\n", folder.c_str());
     return 1;
   }
-  double best_store = 1e9, best_stdio = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    double t_store = 0, t_stdio = 0;
-    const double a = ThroughSwapStore(folder, t_store);
-    const double b = ThroughStdio(folder, t_stdio);
-    if (a != b) {
-      std::fprintf(stderr, "the two runs read different values\n");
-      return 1;
-    }
-    best_store = std::min(best_store, t_store);
-    best_stdio = std::min(best_stdio, t_stdio);
+  double value_store = 0, value_stdio = 0;
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      5,
+      [&] {
+        double seconds = 0;
+        value_store = ThroughSwapStore(folder, seconds);
+        return seconds;
+      },
+      [&] {
+        double seconds = 0;
+        value_stdio = ThroughStdio(folder, seconds);
+        return seconds;
+      });
+  if (value_store != value_stdio) {
+    std::fprintf(stderr, "the two runs read different values\n");
+    return 1;
   }
   std::printf("swap store mode 0 (file), window %d bytes (%d records), record size %d bytes, %d records\n",
               kWindow, kWindow / kRecSize, kRecSize, kRecords);
-  std::printf("write + read back: swap store %.3f s; fwrite/fread %.3f s; ratio %.2f (goal: within 3)\n",
-              best_store, best_stdio, best_store / best_stdio);
+  std::printf("write + read back: swap store %.3f s; fwrite/fread %.3f s (medians); ", t.ours, t.reference);
+  lorvik::bench::PrintRatio("ratio ", t, " (goal: within 3)");
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/per_call_timer.h"
 #include "text/text_cache.h"
 
@@ -92,22 +93,23 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The ratio: rounds of a million lookups each, cache and map in turn under the same load,
-  // the best round of each.
+  // The ratio: rounds of a million lookups each, cache and map in turn under the same load, the
+  // median of the rounds' ratios.
   Lookups l;
-  double cache_ns = 0, map_ns = 0;
-  for (int round = 0; round < 7; ++round) {
-    std::mt19937 rng_cache(7), rng_map(7);
-    const double c = lorvik::bench::NanosPerCall([&] {
-      lorvik::bench::g_sink = l.FromCache(l.rows[rng_cache() % l.rows.size()]) + l.text.size();
-    });
-    const double m = lorvik::bench::NanosPerCall([&] {
-      lorvik::bench::g_sink = l.FromMap(l.rows[rng_map() % l.rows.size()]) + l.text.size();
-    });
-    cache_ns = round == 0 ? c : std::min(cache_ns, c);
-    map_ns = round == 0 ? m : std::min(map_ns, m);
-  }
-  std::printf("text cache lookup %.1f ns, std::unordered_map %.1f ns: %.2fx (goal: at most 3x)\n", cache_ns, map_ns,
-              cache_ns / map_ns);
+  std::mt19937 rng_cache(7), rng_map(7);
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      7,
+      [&] {
+        return lorvik::bench::NanosPerCall([&] {
+          lorvik::bench::g_sink = l.FromCache(l.rows[rng_cache() % l.rows.size()]) + l.text.size();
+        });
+      },
+      [&] {
+        return lorvik::bench::NanosPerCall([&] {
+          lorvik::bench::g_sink = l.FromMap(l.rows[rng_map() % l.rows.size()]) + l.text.size();
+        });
+      });
+  std::printf("text cache lookup %.1f ns, std::unordered_map %.1f ns (medians); ", t.ours, t.reference);
+  lorvik::bench::PrintRatio("ratio ", t, " (goal: at most 3)");
   return 0;
 }

@@ -1,7 +1,7 @@
 // Creating a TEXT database from a full-size text definition (26 tables, 625,678 rows) on the
 // embedded driver: unpack, parse and load, timed and with the peak memory of that step, beside
-// the sqlite3 command-line tool importing the same rows from CSV files. Three runs of each,
-// alternating; the best of each gives the ratio.
+// the sqlite3 command-line tool importing the same rows from CSV files. Five runs of each,
+// alternating; the median of the rounds' ratios is printed.
 //
 // Usage: bench_text_definition [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
 #include <sys/resource.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "core/base64.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
@@ -194,30 +195,34 @@ int main(int argc, char** argv) {
   const std::filesystem::path script = WriteSqliteImport(dir);
 
   // The machine's disk and neighbours make single runs noisy: the runs alternate with the
-  // reference, and the best of each is compared.
-  constexpr int kRuns = 3;
-  double ours = 0, ours_worst = 0, cli = 0, cli_worst = 0;
+  // reference, and the median of the rounds' ratios is compared.
+  constexpr int kRuns = 5;
   long peak_kb = 0;
-  for (int run = 1; run <= kRuns; ++run) {
-    std::cout << "create TEXT database (embedded driver), run " << run << ":\n" << std::flush;
+  int run = 0;
+  bool cli_available = true;
+  const auto ours = [&] {
+    std::cout << "create TEXT database (embedded driver), run " << ++run << ":\n" << std::flush;
     long run_peak = 0;
-    double t = RunLoad(argv[0], packed_file, db_file, run_peak);
-    if (t < 0) return 1;
-    std::cout << "  total:          " << t << " s\n";
-    ours = run == 1 ? t : std::min(ours, t);
-    ours_worst = std::max(ours_worst, t);
+    const double t = RunLoad(argv[0], packed_file, db_file, run_peak);
+    if (t >= 0) std::cout << "  total:          " << t << " s\n";
     peak_kb = std::max(peak_kb, run_peak);
-    double c = RunSqliteImport(dir, script);
+    return t;
+  };
+  const auto reference = [&] {
+    const double c = RunSqliteImport(dir, script);
     if (c >= 0) std::cout << "sqlite3 CSV import of the same rows: " << c << " s\n";
-    cli = c < 0 || cli < 0 ? -1 : run == 1 ? c : std::min(cli, c);
-    cli_worst = std::max(cli_worst, c);
-  }
-  std::cout << "best of " << kRuns << ": load " << ours << " s (worst " << ours_worst << " s)";
-  if (cli < 0) {
+    cli_available = c >= 0;
+    // Without sqlite3 the rounds time the load alone.
+    return c >= 0 ? c : 1.0;
+  };
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(kRuns, ours, reference);
+  if (t.ratio < 0) return 1;
+  std::cout << "median of " << kRuns << ": load " << t.ours << " s";
+  if (!cli_available) {
     std::cout << "; sqlite3 import: not available\n";
   } else {
-    std::cout << ", sqlite3 CSV import " << cli << " s (worst " << cli_worst << " s)\n"
-              << "ratio: " << ours / cli << " (goal: at most 1.2)\n";
+    std::cout << ", sqlite3 CSV import " << t.reference << " s\n" << std::flush;
+    lorvik::bench::PrintRatio("ratio: ", t, " (goal: at most 1.2)");
   }
   std::cout << "peak memory of the load: " << static_cast<double>(peak_kb) / 1024.0 << " MB (goal: under 120 MB)\n";
   if (argc <= 1) std::filesystem::remove_all(dir);

@@ -75,7 +75,9 @@ std::string* TextField(TCatalogEntryInfo& r, const std::string& name) {
   return nullptr;
 }
 
-// Texts come as Base64 of their UTF-16LE code units; anything else is refused, not guessed at.
+// Texts come as Base64 of their UTF-16LE code units; anything else is refused, not guessed at:
+// decoding a plain text that is no Base64 all the same gives another text, which would be
+// stored as the entry's name (data corruption), so the request fails with E_INVALIDARG.
 void Base64Utf16Reverter(TObject* data, const std::string& field, const std::string& arg) {
   auto* r = dynamic_cast<TCatalogEntryInfo*>(data);
   std::string* target = r ? TextField(*r, field) : nullptr;

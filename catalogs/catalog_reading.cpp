@@ -34,7 +34,6 @@ std::string ColumnText(int32_t col, const eg_file_rec_t* e) {
   return s;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return os::EqualsFoldCase(a, b); }
 
 }  // namespace
 
@@ -473,10 +472,12 @@ bool TCatalogInterface::FindEntry(int32_t CatalogKey, int32_t SubCatalog, TSAPor
     auto [p, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), wanted);
     if (ec != std::errc() || p != Value.data() + Value.size()) wanted = -1;
   }
+  const std::string folded = IsInternalKey ? std::string() : os::FoldCase(Value);  // once, not per entry
   eg_file_rec_t e;
   for (int32_t rc = GetFirstEntry(CatalogKey, SubCatalog, &e, SAPorCAQ, 0, nullptr); rc == 0;
        rc = GetNextEntry(&e, SAPorCAQ)) {
-    const bool match = IsInternalKey ? (wanted >= 0 && e.Key2 == wanted) : SameIgnoringCase(ColumnText(ColumnKey, &e), Value);
+    const bool match =
+        IsInternalKey ? (wanted >= 0 && e.Key2 == wanted) : os::EqualsFolded(ColumnText(ColumnKey, &e), folded);
     if (match) {
       InternalKey = e.Key2;
       return true;
@@ -489,11 +490,12 @@ bool TCatalogInterface::FindEntryExt(int32_t CatalogKey, TSAPorCAQ SAPorCAQ, con
                                      int32_t& InternalKey) {
   InternalKey = 0;
   if (!p_Entry_in) return false;
-  const std::string nr = ColumnText(CatalogKey + 2, p_Entry_in), name = ColumnText(CatalogKey + 3, p_Entry_in);
+  const std::string nr = os::FoldCase(ColumnText(CatalogKey + 2, p_Entry_in));
+  const std::string name = os::FoldCase(ColumnText(CatalogKey + 3, p_Entry_in));
   int32_t highest = 0;
   eg_file_rec_t e;
   for (int32_t rc = GetFirstEntry(CatalogKey, 0, &e, SAPorCAQ, 0, nullptr); rc == 0; rc = GetNextEntry(&e, SAPorCAQ)) {
-    if (SameIgnoringCase(ColumnText(CatalogKey + 2, &e), nr) && SameIgnoringCase(ColumnText(CatalogKey + 3, &e), name)) {
+    if (os::EqualsFolded(ColumnText(CatalogKey + 2, &e), nr) && os::EqualsFolded(ColumnText(CatalogKey + 3, &e), name)) {
       InternalKey = e.Key2;
       return true;
     }

@@ -101,7 +101,7 @@ void katalog_file_t::Close() {
   ++changes_;
   count_ = -1;
   FileHandle.Reset();
-  if (remove_on_close_ && !file_name_.empty()) ::unlink(file_name_.c_str());
+  if (remove_on_close_ && !file_name_.empty()) os::RemoveFile(file_name_);
   IsOpen = false;
   remove_on_close_ = false;
   file_name_.clear();

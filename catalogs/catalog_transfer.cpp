@@ -1,10 +1,5 @@
 // Copying catalogs between sources, merging them, and writing the file catalogs out as catalog
 // lines.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <exception>
 #include <tuple>
@@ -17,7 +12,7 @@
 #include "core/exception_log.h"
 #include "datamodel/kernel_data.h"
 #include "fileio/buffered_file_handler.h"
-#include "platform/os/unique_fd.h"
+#include "platform/os/file_writes.h"
 
 namespace lorvik {
 
@@ -44,30 +39,14 @@ std::vector<eg_file_rec_t> Entries(TCatalogInterface& c, int32_t key, int32_t su
   return entries;
 }
 
-// The bytes into a new file beside `path` (created exclusively, no link followed), renamed over
-// it when complete: 0, the creation's errno, or 510.
+// The bytes into a new file beside `path`, renamed over it when complete (the platform's
+// replacement, which keeps the mode of the file it replaces and syncs the folder): 0, the
+// creation's errno, or 510.
 int32_t ReplaceFile(const std::string& path, const std::string& bytes) {
-  std::string tmp = path + ".XXXXXX";
-  os::UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
-  if (!fd) return errno;
-  // The new file keeps the permissions of the one it replaces.
-  struct stat st{};
-  ::fchmod(fd.Get(), ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd.Get()) == 0;
-  ok = fd.Close() && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return 510;
-  }
+  os::FileReplacement file(path);
+  errno = 0;
+  if (!file.Open()) return errno != 0 ? errno : 510;
+  if (!file.Write(bytes) || !file.Commit()) return 510;
   return 0;
 }
 

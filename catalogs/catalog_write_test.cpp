@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,6 +222,33 @@ TEST(CatalogWrite, TheCatalogFileIsReplacedOnlyWithData) {
   EXPECT_EQ(c.ReloadCatalogFile(), 0);
   EXPECT_EQ(Listed(c, 4000), (std::vector<int32_t>{2}));
   std::filesystem::remove(path);
+}
+
+// The commit replaces the catalog file through a new file: a link at the name is replaced, never
+// written through; a replaced file keeps its mode; a missing folder fails with the file untouched.
+TEST(CatalogWrite, TheCatalogFileIsReplacedNeverWrittenThroughALink) {
+  FileWorld w;
+  const lorvik::testing::TestFolder folder("lorvik_cat_link");
+  const std::string path = (folder / "katalog.txt").string(), victim = (folder / "victim").string();
+  ASSERT_TRUE(os::ReplaceFileContents(victim, "precious"));
+  std::filesystem::create_symlink(victim, path);
+  w.sys.KatalogRec.DefKatalogname = path;
+  TCatalogInterface& c = w.Make();
+  c.setCurrentKatalogSource(1);
+  w.Put(4000, 0, 2, "C2", "Two");
+  ASSERT_EQ(c.CommitCatalog(), 0);
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_NE(ReadFile(path).find("C2"), std::string::npos);
+
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
+  ASSERT_EQ(c.CommitCatalog(), 0);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);  // nothing left beside
+
+  w.sys.KatalogRec.DefKatalogname = (folder / "missing" / "katalog.txt").string();
+  EXPECT_NE(c.CommitCatalog(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
 // A kernel without stores gets those of catalog source 1 from the catalog object when the

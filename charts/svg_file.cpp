@@ -904,16 +904,24 @@ bool TSVGfile::SaveToFile(const std::string& Filename) {
     if (image_folder_) image_folder_->Discard();
     return false;
   }
-  if (std::string error; image_folder_ && !image_folder_->Publish(&error)) {
+  // The document is written whole under a hidden name beside its name before any image takes its
+  // name: a document that cannot be replaced (its folder read-only, a folder at its name) leaves
+  // the old images too. The rename onto the name comes last; no link at the name is followed. An
+  // export is no secret: it keeps the usual mode.
+  os::FileReplacement document(Filename, os::FileAccess::Shared);
+  std::string error;
+  const bool written = document.Open(&error) && document.Write(text, &error);
+  KeepSpare(Spares().document, text);
+  if (!written) {
+    if (image_folder_) image_folder_->Discard();
+    FLastError = "The SVG file could not be written: " + error;
+    return false;
+  }
+  if (image_folder_ && !image_folder_->Publish(&error)) {
     FLastError = "The image files could not be written: " + error;
     return false;
   }
-  // Written whole under a hidden name and renamed onto the name: no link at the name is followed
-  // and no half-written file is left under it. An export is no secret: it keeps the usual mode.
-  std::string error;
-  const bool written = os::WriteWholeFile(Filename, text, os::FileAccess::Shared, &error);
-  KeepSpare(Spares().document, text);
-  if (!written) {
+  if (!document.Commit(&error)) {
     FLastError = "The SVG file could not be written: " + error;
     return false;
   }

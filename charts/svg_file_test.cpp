@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -462,6 +463,48 @@ TEST(SvgExport, ImageThatCannotBeWrittenLeavesTheOldExport) {
   EXPECT_FALSE(other.SaveToFile((dir / "other.svg").string()));
   EXPECT_NE(other.LastError().find("img_001.bmp"), std::string::npos) << other.LastError();
   EXPECT_FALSE(fs::exists(dir / "other.svg"));
+}
+
+// A document that cannot be replaced fails the export before any image takes its name: the old
+// document and the old images stay as they were, and no hidden file is left.
+TEST(SvgExport, DocumentThatCannotBeReplacedLeavesTheOldImages) {
+  GuiTestApp();
+  struct Case {
+    const char* name;
+    bool folder_at_the_name;  // else the document's folder is read-only, its images' folder not
+    const char* reason;
+  };
+  const Case cases[] = {{"a folder at the name", true, "is a folder"},
+                        {"read-only folder", false, "cannot write into folder"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.folder_at_the_name && ::geteuid() == 0) continue;  // root writes into any folder
+    const lorvik::testing::TestFolder dir_folder("svg_document");
+    const fs::path dir = dir_folder.path(), images = dir / "chart_images";
+    fs::create_directory(images);
+    std::ofstream(images / "img_001.bmp") << "old image";
+    if (c.folder_at_the_name)
+      fs::create_directory(dir / "chart.svg");
+    else
+      std::ofstream(dir / "chart.svg") << "old document";
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (!c.folder_at_the_name) fs::permissions(dir, write, fs::perm_options::remove);
+    TestForm form;
+    TSVGfile file(nullptr, &form, 1252);
+    DrawOneImage(file);
+    EXPECT_FALSE(file.SaveToFile((dir / "chart.svg").string()));
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NE(file.LastError().find(c.reason), std::string::npos) << file.LastError();
+    EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "old image");
+    if (c.folder_at_the_name)
+      EXPECT_TRUE(fs::is_empty(dir / "chart.svg"));
+    else
+      EXPECT_EQ(ReadFileBytes(dir / "chart.svg"), "old document");
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(images)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"chart.svg", "chart_images", "img_001.bmp"}));
+  }
 }
 
 TEST(SvgExport, ImagesNeverGoThroughAPlantedLink) {

@@ -46,8 +46,6 @@ function(lorvik_module name)
   endif()
   if(lib_sources)
     add_library(${target} STATIC ${lib_sources})
-    # Locale-bound number conversions fail the build of product code (see the header).
-    target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/locale_bound_numbers.h")
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${M_DEPS})
   else()
@@ -79,4 +77,27 @@ function(lorvik_module name)
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
   endif()
+endfunction()
+
+# lorvik_forced_number_header(<dir>): every target defined in <dir> or below that compiles code
+# (libraries, shared ones included, programs and tools) gets the forced header that refuses
+# locale-bound number conversions (cmake/locale_bound_numbers.h); a target added later gets it
+# without being named. Only tests, their fixtures, benchmarks and fuzz harnesses go without.
+function(lorvik_forced_number_header dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  if(rel MATCHES "^(bench|fuzz)(/|$)")
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       AND NOT t MATCHES "(_tests|_testing|_test_pch)$")
+      target_compile_options(${t} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/locale_bound_numbers.h")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d IN LISTS subdirs)
+    lorvik_forced_number_header(${d})
+  endforeach()
 endfunction()

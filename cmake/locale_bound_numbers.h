@@ -1,5 +1,6 @@
-// Forced (-include) on every source of the project's libraries by cmake/Lorvik.cmake: the C and
-// C++ library's number conversions that follow the user's locale are marked deprecated, so the
+// Forced (-include) on every source of the product (libraries, programs, tools; not tests or
+// benchmarks) by cmake/Lorvik.cmake: the C and C++ library's number conversions that follow the
+// user's locale are marked deprecated, so the
 // sanitizer build (warnings are errors) refuses a call the compiler sees, however it is spelled
 // (a using-declaration, an alias, a macro, std::to_string of a double). Number texts go through
 // platform/os/number_text.h and core/format.h. System headers that use them stay silent. GCC only: the

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/exception_log.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/number_text.h"
 #include "platform/os/private_files.h"
 
@@ -172,7 +174,8 @@ void TConfigSaveLists::Replay(Saver& saver) {
       AddSavedLine(saver, line.substr(0, sep), value);
     }
     saver.filelist.clear();
-    if (Write(saver, false)) std::filesystem::remove(path);
+    // A save file left behind would be replayed again: its removal failing is an error.
+    if (std::string why; Write(saver, false) && !os::RemoveFile(path, &why)) throw std::runtime_error(why);
     if (group >= 0) s_.SetSaveGroupKey(-1);
   }
 }

@@ -3,6 +3,7 @@
 
 #include "configdb/db_lorvik_config.h"
 #include "configdb/query_values.h"
+#include "configdb/user_names.h"
 #include "core/exception_log.h"
 #include "core/passwords.h"
 #include "db/query_wrappers.h"
@@ -233,10 +234,27 @@ int TDBLORVIKConfig::GetUser(const std::string& Name, calvex_user_rec_t* p_user_
   dac::Query& q = *ADOUsers;
   try {
     ResetQuery(q);
-    // The name is a literal with its quotes doubled, compared without regard to case.
-    q.SetFilterCaseInsensitive(true);
-    q.SetFilter("USERNAME = " + dac::SqlStringLiteral(Name));
-    if (!OpenFilteredFirst(q)) {
+    // The name is a literal with its quotes doubled. The exact name wins; else the one name equal
+    // by the case rule, never one of several (user_names.h).
+    const std::string filter = "USERNAME = " + dac::SqlStringLiteral(Name);
+    q.SetFilterCaseInsensitive(false);
+    q.SetFilter(filter);
+    bool found = !OpenFilteredFirst(q);
+    if (!found) {
+      q.SetFiltered(false);
+      q.SetFilterCaseInsensitive(true);
+      q.SetFilter(filter);
+      std::vector<std::string> names;
+      for (bool eof = OpenFilteredFirst(q); !eof; q.Next(), eof = q.Eof())
+        names.push_back(q.FieldByName("USERNAME").AsString());
+      const UserNameMatch m = MatchUserName(names, Name);
+      if (m.index >= 0) {
+        q.First();
+        for (int i = 0; i < m.index; ++i) q.Next();
+        found = true;
+      }
+    }
+    if (found) {
       FillUserFromRow(p_user_rec, p_UsZusValue, nullptr, nullptr, nullptr, nullptr);
       result = 0;
     }

@@ -231,8 +231,8 @@ TEST_F(ConfigUsersTest, AddEditAndDeleteUsers) {
   EXPECT_EQ(e, "Did not find a user having id = 7.");
 }
 
-// Names fold by the root rules for a Turkish user too: ASCII names as everywhere, and names in
-// any letters by full case folding ("ß" is "SS").
+// Names fold alike for a Turkish user too: ASCII names as everywhere, and names in any letters by
+// simple case folding ("ẞ" is "ß", never "SS").
 TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
   os::ScopedLocale turkish(os::kTurkishLocale);
   if (!turkish.Active()) GTEST_SKIP() << "tr_TR.UTF-8 is not generated (scripts/setup generates it)";
@@ -244,8 +244,8 @@ TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
   } adds[] = {
       {"NEWBIE", 0},  {"newbie", -990}, {"NewBie", -990}, {"Admin", -990}, {"admin", -990},
       {"ADMİN", 0},   // a dotted capital I is another letter
-      {"MÜLLER", 0},  {"müller", -990}, {"STRAUSS", 0},   {"Strauß", -990}, {"STRAUẞ", -990},
-      {"strauss", -990},
+      {"MÜLLER", 0},  {"müller", -990}, {"STRAUSS", 0},   {"Strauß", 0},    {"STRAUẞ", -990},
+      {"strauss", -990},  // the sharp s is a letter of its own, its capital the same letter
   };
   for (const auto& a : adds) {
     calvex_user_rec_t r;
@@ -253,11 +253,32 @@ TEST_F(ConfigUsersTest, NamesAreUniqueUnderTurkishLocale) {
     r.UserGroup = 2;
     EXPECT_EQ(cfg->AddUser(&r, "", e, true), a.result) << a.name << ": " << e;
   }
-  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 10);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 11);
   for (const char* name : {"newbie", "ADMIN", "Müller", "strauß"}) {
     bool exists = false;
     EXPECT_EQ(cfg->UserNameExists(name, exists), 0);
     EXPECT_TRUE(exists) << name;
+  }
+
+}
+
+// A database from before may hold names that fold alike: the exact name finds its own row, a
+// third spelling none; "Straße" and "Strasse" are two names.
+TEST_F(ConfigUsersTest, StoredNamesThatFoldAlikeAreFoundByTheirExactName) {
+  db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME) VALUES (40, 2, 'MÜLLER'), (41, 2, 'Müller'), "
+          "(42, 2, 'Strasse'), (43, 2, 'Straße')");
+  Open();
+  const struct {
+    const char* name;
+    int nr;
+  } finds[] = {{"MÜLLER", 40}, {"Müller", 41}, {"müller", 0}, {"STRASSE", 42}, {"STRAẞE", 43}, {"straße", 43}};
+  for (const auto& f : finds) {
+    calvex_user_rec_t r;
+    int32_t zus = 0;
+    EXPECT_EQ(cfg->GetUser(f.name, &r, &zus), f.nr != 0 ? 0 : kEFail) << f.name;
+    if (f.nr != 0) {
+      EXPECT_EQ(r.Nr, f.nr) << f.name;
+    }
   }
 }
 

@@ -1,11 +1,7 @@
 // Save lists of deferred settings and their private save files.
 #include "configdb/kokosaver.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +10,6 @@
 #include "core/masking.h"
 #include "platform/os/ascii.h"
 #include "platform/os/private_files.h"
-#include "platform/os/unique_fd.h"
 
 namespace lorvik {
 
@@ -116,24 +111,10 @@ bool TKoKoSaverBase::SaveToFile() const {
   if (filelist.empty()) return true;
   if (!os::EnsurePrivateFolder(TMPPath)) return false;
   const std::string path = FileName();
-  // unlink removes a link itself, never its target; the new file is then made exclusively.
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
-  os::UniqueFd fd(os::CreatePrivateFile(path));
-  if (!fd) return false;
   std::string text;
   for (const std::string& line : filelist) text += line + "\r\n";
-  bool ok = true;
-  for (size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd.Get(), text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (!fd.Close()) ok = false;
-  return ok;
+  // Replaced whole through a new private file: a link at the name is replaced, never followed.
+  return os::ReplaceFileContents(path, text);
 }
 
 std::string TKoKoGraphicSaver::GetID(int Key, int SubKey, int Cont, int SCont, const std::string& Ident,

@@ -2,6 +2,7 @@
 #include "configdb/lorvik_user.h"
 
 #include "configdb/query_values.h"
+#include "configdb/user_names.h"
 #include "core/exception_log.h"
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
@@ -10,6 +11,8 @@
 #include "platform/os/guid.h"
 #include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
+
+#include <iostream>
 
 namespace lorvik {
 
@@ -111,6 +114,7 @@ int TDBLORVIKUser::OpenDB() {
       ADOUser->Close();
       ADOUser->SetSQL(sql);
       ADOUser->Open();
+      LogFoldAlikeNames();
       ADOUser->First();
       ADOGroup->Close();
       ADOGroup->Open();
@@ -130,6 +134,17 @@ int TDBLORVIKUser::OpenDB() {
     return CodeForException(1);
   }
   return 0;
+}
+
+void TDBLORVIKUser::LogFoldAlikeNames() {
+  std::vector<std::string> names;
+  for (ADOUser->First(); !ADOUser->Eof(); ADOUser->Next())
+    if (!ADOUser->ValueOf("USERNAME").IsNull()) names.push_back(TextOf(*ADOUser, "USERNAME"));
+  NameClashLog.clear();
+  for (const auto& group : FoldAlikeUserNames(names)) {
+    NameClashLog.push_back(FoldAlikeUserNamesLine(group));
+    std::cerr << NameClashLog.back() << "\n";
+  }
 }
 
 int TDBLORVIKUser::ReloadDB() {
@@ -155,13 +170,16 @@ int TDBLORVIKUser::CloseDB() {
 
 // ---------------------------------------------------------------- filters and look-ups
 
-void TDBLORVIKUser::SetUserFilter(const std::string& filter) {
+void TDBLORVIKUser::SetUserFilter(const std::string& filter, bool case_insensitive) {
   Was_Filtered = ADOUser->Filtered();
   Tmp_Last_Filter = ADOUser->Filter();
+  ApplyUserFilter(filter, case_insensitive);
+}
+
+void TDBLORVIKUser::ApplyUserFilter(const std::string& filter, bool case_insensitive) {
   if (!ADOUser->Active()) ADOUser->Open();
   ADOUser->SetFiltered(false);
-  // Names match without regard to letter case, as the login always did.
-  ADOUser->SetFilterCaseInsensitive(true);
+  ADOUser->SetFilterCaseInsensitive(case_insensitive);
   ADOUser->SetFilter(filter);
   ADOUser->SetFiltered(true);
 }
@@ -184,11 +202,24 @@ bool TDBLORVIKUser::FindUserRow(int UserNo) {
 }
 
 bool TDBLORVIKUser::FindUserRow(const std::string& UserName) {
+  FNameClash.clear();
   if (HoldsNul(UserName)) return false;
   // The name is a literal with its quotes doubled: a crafted name matches no other user.
-  SetUserFilter("USERNAME = " + dac::SqlStringLiteral(UserName));
+  const std::string filter = "USERNAME = " + dac::SqlStringLiteral(UserName);
+  SetUserFilter(filter, false);
   ADOUser->First();
-  return !ADOUser->Eof();
+  if (!ADOUser->Eof()) return true;  // the exact name wins
+  ApplyUserFilter(filter, true);
+  std::vector<std::string> names;
+  for (ADOUser->First(); !ADOUser->Eof(); ADOUser->Next()) names.push_back(TextOf(*ADOUser, "USERNAME"));
+  const UserNameMatch m = MatchUserName(names, UserName);
+  if (m.index < 0) {
+    FNameClash = m.clash;
+    return false;
+  }
+  ADOUser->First();
+  for (int i = 0; i < m.index; ++i) ADOUser->Next();
+  return true;
 }
 
 std::string TDBLORVIKUser::LookUpText(int UserNo, const char* column) {
@@ -248,6 +279,7 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
   Tmp_Last_Filter = ADOUser->Filter();
   const bool was_filtered = Was_Filtered;
   const std::string last_filter = Tmp_Last_Filter;
+  LastLoginError.clear();
   try {
     // The password is checked against what the database holds now: rows that could not be read
     // afresh let nobody in.
@@ -257,6 +289,10 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
       result = kLoginFailed;
     } else if (!FindUserRow(UserId)) {
       result = kLoginUnknownUser;
+      if (!FNameClash.empty()) {
+        result = kLoginNameClash;
+        LastLoginError = UserNameClashText(UserId, FNameClash);
+      }
     } else {
       User_rec.UserName = TextOf(*ADOUser, "USERNAME");
       const std::string stored = TextOf(*ADOUser, "PASSWORD");
@@ -276,7 +312,7 @@ int TDBLORVIKUser::InternalUserConnect(const std::string& UserId, const std::str
       }
       if (pUsZus) *pUsZus = IntOf(*ADOUser, "USZUS", 0);
       bool allowed = !CheckPassword || same;
-      if (!allowed) {
+      if (!allowed && SystemLogonFits(UserId, User_rec.UserName)) {
         std::string domain;
         GetAccountDomain(WinUser, domain);
         allowed = CheckWindowsLogon(WinUser, UserId, PassWort, ReadWinLogonSettings(ini_file_path), domain);
@@ -376,8 +412,19 @@ void TDBLORVIKUser::Fill_User_Rec_light(int UserId) {
 }
 
 int TDBLORVIKUser::Internal_Insert_New_Windows_User(const std::string& UserName) {
+  LastLoginError.clear();
   if (UserName.empty() || HoldsNul(UserName)) return -1;
   try {
+    // A name equal to a stored one by the case rule would take that user's logins.
+    dac::Query names(LORVIKADOConfig.get());
+    names.SetSQL("SELECT USERNAME FROM LORVIK_USER");
+    names.Open();
+    for (; !names.Eof(); names.Next()) {
+      if (names.Fields(0).IsNull() || !os::EqualsFoldCase(names.Fields(0).AsString(), UserName)) continue;
+      LastLoginError = "A user named \"" + names.Fields(0).AsString() + "\" already exists.";
+      return -1;
+    }
+    names.Close();
     dac::Query max(LORVIKADOConfig.get());
     max.SetSQL("SELECT MAX(USERNO) FROM LORVIK_USER");
     max.Open();

@@ -19,6 +19,8 @@ namespace lorvik {
 // Results of the login.
 inline constexpr int kLoginUnknownUser = -1;
 inline constexpr int kLoginWrongPassword = -2;
+// No stored name equals the typed one exactly, and several equal it by the case rule.
+inline constexpr int kLoginNameClash = -3;
 inline constexpr int kLoginFailed = -999;
 // GetUserRights: no rights row for the group.
 inline constexpr int kRightsNoRow = 6;
@@ -48,9 +50,11 @@ class TDBLORVIKUser {
   [[nodiscard]] int ReloadDB();
   [[nodiscard]] int CloseDB();
 
-  // The login: the user number; kLoginUnknownUser, kLoginWrongPassword, kLoginFailed. The name
-  // matches without regard to letter case. A stored empty password lets nobody in unless
-  // LOGIN_WITHOUT_PW_ALLOWED is set; a mismatch is tried against the system logon (PAM).
+  // The login: the user number; kLoginUnknownUser, kLoginWrongPassword, kLoginNameClash (the
+  // reason in LastLoginError), kLoginFailed. An exact name wins, else the one name equal by the
+  // case rule (user_names.h). A stored empty password lets nobody in unless
+  // LOGIN_WITHOUT_PW_ALLOWED is set; a mismatch is tried against the system logon (PAM), which
+  // takes only a name that fits the account (SystemLogonFits).
   [[nodiscard]] int InternalUserConnect(const std::string& UserId, const std::string& PassWort, bool CheckPassword,
                                         int32_t* pUsZus);
   // Fills User_rec from the current row of the user query: 0, or -1 when anything raised.
@@ -67,7 +71,8 @@ class TDBLORVIKUser {
   // The password as stored (any of its forms).
   [[nodiscard]] std::string InternalGetPasswortViaNR(int UserNo);
   // A new user of the system logon in group 998 with an unusable random password (such users
-  // log in through the system logon only): its number, or -1.
+  // log in through the system logon only): its number, or -1 (a name equal to a stored one by the
+  // case rule is refused, the reason in LastLoginError).
   [[nodiscard]] int Internal_Insert_New_Windows_User(const std::string& UserName);
 
   // Group rights. 0; 32 for a nil record; kRightsNoRow when the group has no row (the record
@@ -116,16 +121,26 @@ class TDBLORVIKUser {
   int MaxEncrPwdSize = 252;
   bool HashPWD = false;
   TDBSystem DatabaseType = TDBSystem::kUnknown;
+  // Why the last login or insert was refused, when the reason is more than its code.
+  std::string LastLoginError;
+  // One line for each group of stored names that differ in letter case only, made by OpenDB
+  // (and written to stderr there, once for the opening).
+  std::vector<std::string> NameClashLog;
 
  private:
   // Sets a filter on the user query, keeping the state before it (see RestoreUserFilter).
-  void SetUserFilter(const std::string& filter);
+  void SetUserFilter(const std::string& filter, bool case_insensitive = true);
+  void ApplyUserFilter(const std::string& filter, bool case_insensitive);
   // The filter kept by SetUserFilter comes back when the query was filtered before; otherwise
   // the look-up's filter stays in force.
   void RestoreUserFilter();
   // The user query on the row of a user number (or name); false when there is none.
   [[nodiscard]] bool FindUserRow(int UserNo);
+  // By name: the exact one, else the one equal by the case rule; several such set FNameClash.
   [[nodiscard]] bool FindUserRow(const std::string& UserName);
+  std::vector<std::string> FNameClash;
+  // Fills NameClashLog from the opened user query.
+  void LogFoldAlikeNames();
   // A text column of a user's row; empty when there is none or on errors.
   [[nodiscard]] std::string LookUpText(int UserNo, const char* column);
   void ReadRightsRow(DB_UserGroup_Right_rec_t& rec);

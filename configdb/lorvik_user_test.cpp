@@ -190,11 +190,50 @@ TEST_F(UserDBTest, LoginUnderTurkishLocale) {
       {"ADMIN", kStartPassword, 1}, {"admin", kStartPassword, 1}, {"Admin", kStartPassword, 1},
       {"ADMİN", kStartPassword, -1},  // a dotted capital I names nobody
       {"QUALITY", "MIXED", 2},        {"quality", "mixed", 2},     {"QUALITY", "MİXED", -2},
-      {"müller", "STRASSE", 7},       {"Müller", "straße", 7},     {"MÜLLER", "STRAẞE", 7},
+      {"müller", "STRAẞE", 7},        {"Müller", "straße", 7},     {"MÜLLER", "STRASSE", -2},
   };
   for (const auto& c : cases)
     EXPECT_EQ(user->InternalUserConnect(c.name, c.password, true, nullptr), c.expected) << c.name << "/" << c.password;
   EXPECT_EQ(user->InternalGetUserNrViaName("müller"), 7);
+}
+
+// A database from before may hold names that differ in letter case only. By the case rule
+// "Strasse" and "Straße" are two users; "MÜLLER" and "Müller" fold alike: each logs in by its exact
+// name, a third spelling logs in nobody and says why, and no road adds another such name.
+TEST_F(UserDBTest, StoredNamesThatFoldAlikeEachKeepTheirLogin) {
+  db.Exec("INSERT INTO LORVIK_USER (USERNO, USERGROUP, USERNAME, PASSWORD) VALUES (7, 3, 'Strasse', 'pw-ss'), "
+          "(8, 3, 'Straße', 'pw-sz'), (9, 3, 'MÜLLER', 'upper'), (10, 3, 'Müller', 'mixed'), (11, 3, 'ſys', 'long')");
+  Open();
+  EXPECT_EQ(user->NameClashLog, (std::vector<std::string>{
+                                    "The users \"MÜLLER\" and \"Müller\" differ in letter case only: each logs in by "
+                                    "its exact name, any other spelling logs in nobody."}));
+  const struct {
+    const char* name;
+    const char* password;
+    int expected;
+  } cases[] = {
+      {"Strasse", "pw-ss", 7},  {"Straße", "pw-sz", 8},   {"STRAẞE", "pw-sz", 8},          {"Straße", "pw-ss", -2},
+      {"MÜLLER", "upper", 9},   {"Müller", "mixed", 10},  {"Müller", "upper", -2},         {"müller", "mixed", -3},
+      {"müller", "upper", -3},  {"sys", "long", 11},      {"M\xFCller", "mixed", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(user->InternalUserConnect(c.name, c.password, true, nullptr), c.expected) << c.name << "/" << c.password;
+    EXPECT_EQ(user->LastLoginError.empty(), c.expected != kLoginNameClash) << c.name;
+  }
+  (void)user->InternalUserConnect("müller", "mixed", true, nullptr);
+  EXPECT_EQ(user->LastLoginError, "The user name \"müller\" matches the users \"MÜLLER\" and \"Müller\" alike in "
+                                  "letter case and none exactly; log in with the exact name.");
+  EXPECT_EQ(user->InternalGetUserNrViaName("straße"), 8);
+  EXPECT_EQ(user->InternalGetUserNrViaName("Müller"), 10);
+  EXPECT_EQ(user->InternalGetUserNrViaName("müller"), -1);
+
+  // The system logon's insert refuses every name equal to a stored one by the rule.
+  for (const char* taken : {"admin", "Admin", "müller", "STRAẞE", "SYS", "ſYS"}) {
+    EXPECT_EQ(user->Internal_Insert_New_Windows_User(taken), -1) << taken;
+    EXPECT_NE(user->LastLoginError.find("already exists"), std::string::npos) << taken;
+  }
+  EXPECT_EQ(user->Internal_Insert_New_Windows_User("Maße"), 12);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER").AsInteger(), 12);
 }
 
 TEST_F(UserDBTest, LoginFillsTheUserRecordWithItsRights) {

@@ -2,7 +2,6 @@
 #include "core/conn_string.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "core/base64.h"

@@ -21,7 +21,9 @@
 #include <typeinfo>
 
 #include "core/format.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
+#include "platform/os/error_text.h"
 #include "platform/os/unique_fd.h"
 
 namespace lorvik {
@@ -205,7 +207,7 @@ void WriteNoFollow(const std::string& path, const std::string& content) {
   os::UniqueFd fd(OpenLog(path, O_WRONLY | O_CREAT, "write"));
   if (::ftruncate(fd.Get(), 0) != 0 || !os::WriteAllToFd(fd.Get(), content) || !fd.Close()) {
     const int err = errno;
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
+    throw std::runtime_error("cannot write " + path + ": " + os::ErrorText(err));
   }
 }
 
@@ -353,7 +355,7 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     // Only tries the log: platform/os's own-log open (OpenLog calls os::OpenOwnLogFile), as for
     // every write of this log; nothing is written, and the descriptor is closed at once.
     (void)os::UniqueFd(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
-    if (!existed) ::unlink(log_file_name.c_str());
+    if (!existed) os::RemoveFile(log_file_name);
   } catch (...) {
     ReportLogFailure("opening the exception log");
     handler_.reset();

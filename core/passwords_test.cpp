@@ -1,4 +1,5 @@
 #include "core/passwords.h"
+#include "platform/os/ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(Passwords, ScrambleRoundTrips) {
   for (const std::string& plain : std::vector<std::string>{"", "a", "Secret1", "pässwörd with spaces;=", std::string("\x01\xFF", 2)}) {
     std::string body, back;
     ScramblePassword(plain, 1, body);
-    for (char c : body) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)));
+    for (char c : body) EXPECT_TRUE(os::IsAsciiHexDigit(c));
     UnscramblePassword("\x04" + body + "\x04", back);
     EXPECT_EQ(back, plain);
   }

@@ -1,8 +1,9 @@
 // Small text helpers.
 #include "core/text_utils.h"
+#include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
-#include <cctype>
+#include <vector>
 
 namespace lorvik {
 
@@ -32,8 +33,6 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
 
 bool IsSkipped(char32_t c) { return (c >= 1 && c <= 32) || c == 127 || c == 255; }
 
-bool IsAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-
 }  // namespace
 
 void TruncateAtNul(std::string& text) {
@@ -46,6 +45,20 @@ size_t Utf8Length(std::string_view text) {
   for (char c : text)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
   return n;
+}
+
+std::string_view Utf8Left(std::string_view text, size_t count) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == count) return text.substr(0, i);
+  return text;
+}
+
+std::string_view Utf8LeftBytes(std::string_view text, size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  size_t cut = max_bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
 }
 
 void PadString(std::string_view text, char fill, bool at_right, int length, std::string& result) {
@@ -120,27 +133,35 @@ std::string RemoveBlanks(std::string_view text) {
 }
 
 void RemoveFormatPart(std::string_view format, char letter, std::string& result) {
-  std::string s(format);
+  // Works on whole characters, so that a separator of several bytes ("年", "時") is kept or
+  // removed whole, never cut.
   const char lo = os::AsciiLowerChar(letter);
+  const auto is_letter = [](std::string_view ch) { return ch.size() == 1 && os::IsAsciiLetter(ch[0]); };
+  std::vector<std::string_view> chars;
   size_t first = std::string::npos;
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (os::AsciiLowerChar(s[i]) == lo) {
-      if (first == std::string::npos) first = out.size();
+  for (size_t i = 0; i < format.size();) {
+    const size_t start = i;
+    NextCodePoint(format, i);
+    const std::string_view ch = format.substr(start, i - start);
+    if (ch.size() == 1 && os::AsciiLowerChar(ch[0]) == lo) {
+      if (first == std::string::npos) first = chars.size();
       continue;
     }
-    out += s[i];
+    chars.push_back(ch);
   }
   if (first != std::string::npos) {
     // `first` is 0-based here; the rules speak of the 1-based position p = first + 1.
-    if (first >= 1 && first < out.size() && out[first] == out[first - 1]) {
-      out.erase(first - 1, 1);
-    } else if (first == 0 && !out.empty() && !IsAsciiLetter(out[0])) {
-      out.erase(0, 1);
-    } else if (first == out.size() && !out.empty() && !IsAsciiLetter(out.back()) && lo != 'y') {
-      out.pop_back();
+    if (first >= 1 && first < chars.size() && chars[first] == chars[first - 1]) {
+      chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(first - 1));
+    } else if (first == 0 && !chars.empty() && !is_letter(chars.front())) {
+      chars.erase(chars.begin());
+    } else if (first == chars.size() && !chars.empty() && !is_letter(chars.back()) && lo != 'y') {
+      chars.pop_back();
     }
   }
+  std::string out;
+  out.reserve(format.size());
+  for (std::string_view ch : chars) out += ch;
   result = std::move(out);
 }
 

@@ -39,4 +39,10 @@ void BracketIdentifier(std::string_view name, bool bracket, std::string& result)
 // Number of characters (code points) of UTF-8 text.
 size_t Utf8Length(std::string_view text);
 
+// The first `count` characters (code points) of UTF-8 text; all of it when it is shorter.
+std::string_view Utf8Left(std::string_view text, size_t count);
+// The longest start of UTF-8 text of at most `max_bytes` bytes that ends between characters,
+// for fields whose limit is in bytes.
+std::string_view Utf8LeftBytes(std::string_view text, size_t max_bytes);
+
 }  // namespace lorvik

@@ -70,11 +70,31 @@ TEST(TextUtils, RemoveFormatPart) {
   } cases[] = {
       {"hh:nn:ss", 's', "hh:nn"},    {"hh:nn:ss", 'h', "nn:ss"},  {"hh:nn:ss", 'n', "hh:ss"},
       {"dd.mm.yyyy", 'y', "dd.mm."}, {"dd.mm.yyyy", 'D', "mm.yyyy"}, {"HH:NN", 'x', "HH:NN"},
+      // Separators of several bytes are characters like any other: kept or removed whole.
+      {"yyyy年mm月dd日", 'y', "mm月dd日"}, {"yyyy年mm月dd日", 'd', "yyyy年mm月日"},
+      {"hh時nn", 'n', "hh"},              {"yyyy年mm年dd", 'm', "yyyy年dd"},
+      {"dd·mm", 'd', "mm"},
   };
   for (const auto& c : cases) {
     std::string r;
     RemoveFormatPart(c.format, c.letter, r);
     EXPECT_EQ(r, c.out) << c.format << " - " << c.letter;
+  }
+}
+
+TEST(TextUtils, Utf8CutsEndBetweenCharacters) {
+  struct Case {
+    std::string_view text;
+    size_t n;
+    std::string_view chars, bytes;  // Utf8Left(text, n), Utf8LeftBytes(text, n)
+  } cases[] = {
+      {"Größe", 3, "Grö", "Gr"}, {"Größe", 4, "Größ", "Grö"}, {"Größe", 9, "Größe", "Größe"},
+      {"年月", 1, "年", ""},     {"a😀b", 2, "a😀", "a"},
+      {"", 3, "", ""},           {"abc", 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8Left(c.text, c.n), c.chars) << c.text << " " << c.n;
+    EXPECT_EQ(Utf8LeftBytes(c.text, c.n), c.bytes) << c.text << " " << c.n;
   }
 }
 

@@ -1,7 +1,6 @@
 // A recursive-descent evaluator for the expressions that bound objects build.
 #include "datamodel/binding_expression.h"
 
-#include <cctype>
 
 #include "core/format.h"
 #include "datamodel/binding_methods.h"
@@ -28,7 +27,7 @@ class Parser {
                         std::to_string(p_ + 1));
   }
   void SkipBlanks() {
-    while (p_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[p_]))) ++p_;
+    while (p_ < t_.size() && os::IsAsciiSpace(t_[p_])) ++p_;
   }
   bool Accept(std::string_view token) {
     SkipBlanks();
@@ -37,7 +36,7 @@ class Parser {
     return true;
   }
   static bool IsNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return os::IsAsciiAlnum(c) || c == '_';
   }
   std::string Name() {
     SkipBlanks();
@@ -62,7 +61,7 @@ class Parser {
     if (p_ >= t_.size()) Fail("value expected");
     const char c = t_[p_];
     if (c == '"' || c == '\'') return Quoted(c);
-    if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) return Number();
+    if (c == '-' || c == '+' || os::IsAsciiDigit(c)) return Number();
     const std::string name = Name();
     if (Accept("(")) return Call(name);
     if (os::AsciiUpper(name) == "TRUE") return TBindValue::Bool(true);
@@ -96,9 +95,9 @@ class Parser {
     const size_t start = p_;
     if (t_[p_] == '-' || t_[p_] == '+') ++p_;
     bool isFloat = false;
-    while (p_ < t_.size() && (std::isdigit(static_cast<unsigned char>(t_[p_])) || t_[p_] == '.' ||
+    while (p_ < t_.size() && (os::IsAsciiDigit(t_[p_]) || t_[p_] == '.' ||
                               t_[p_] == 'e' || t_[p_] == 'E')) {
-      if (!std::isdigit(static_cast<unsigned char>(t_[p_]))) isFloat = true;
+      if (!os::IsAsciiDigit(t_[p_])) isFloat = true;
       ++p_;
     }
     const std::string_view text = t_.substr(start, p_ - start);

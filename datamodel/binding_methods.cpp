@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/format.h"
-#include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 namespace {
@@ -25,11 +25,13 @@ bool AnyEmpty(const std::vector<TBindValue>& args) {
 
 bool IsBlank(char c) { return c > 0 && c <= ' '; }
 
-// Position of `text` among the items (case-insensitive), -1 when absent.
+// Position of `text` among the items without regard to letter case ("ärger" finds "Ärger"), -1
+// when absent.
 int64_t PositionInList(const std::string& text, const TBindValue& list) {
   const std::vector<std::string> items = SplitCommaList(list.ToText());
+  const std::string folded = os::FoldCase(text);
   for (size_t k = 0; k < items.size(); ++k)
-    if (os::AsciiUpper(items[k]) == os::AsciiUpper(text)) return static_cast<int64_t>(k);
+    if (os::EqualsFolded(items[k], folded)) return static_cast<int64_t>(k);
   return -1;
 }
 

@@ -1,5 +1,4 @@
 // Brings a node record into line with a new value of a part or characteristic K-field.
-#include <cctype>
 #include <string>
 
 #include "core/date_time.h"
@@ -7,6 +6,7 @@
 #include "core/format.h"
 #include "datamodel/tq_nodes.h"
 #include "platform/os/guid.h"
+#include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
 namespace lorvik {
@@ -42,7 +42,7 @@ bool TryTextToDateTime(const std::string& text, TDateTime& value) {
     size_t start = pos;
     out = 0;
     while (pos < text.size() && pos - start < max_digits &&
-           std::isdigit(static_cast<unsigned char>(text[pos])))
+           os::IsAsciiDigit(text[pos]))
       out = out * 10 + (text[pos++] - '0');
     return pos > start;
   };

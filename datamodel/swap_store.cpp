@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/exception_log.h"
+#include "core/text_utils.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
@@ -191,7 +192,7 @@ int OpenSwapFile(std::string& FileName, bool OpenExisting) {
   // Held for the store's life: a second store opening this file would overwrite its records.
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     fd.Reset();
-    ::unlink(path.c_str());
+    os::RemoveFile(path);
     return -1;
   }
   FileName = path;
@@ -219,7 +220,7 @@ int CreateSwap(void* /*GlobalRec*/, swap_rec_t*& Swap, const std::string& Name, 
   Swap->IsStringRecord = IsStringRecord;
   Swap->swap_breite = Breite;
   Swap->ueberlappung = Ueberlappung;
-  Swap->name = Name.substr(0, 255);
+  Swap->name = std::string(Utf8LeftBytes(Name, 255));
 
   if (InMemory == kSwapModeDictionary) {
     if (IsStringRecord)
@@ -316,7 +317,7 @@ int CloseSwap(swap_rec_t*& Swap) {
   FreeFifo(Swap->p_fifo);
   const std::unique_ptr<swap_rec_t> owned(std::exchange(Swap, nullptr));  // made by CreateSwap
   owned->swap_filehandle.Reset();
-  if (!owned->swap_filename.empty()) ::unlink(owned->swap_filename.c_str());
+  if (!owned->swap_filename.empty()) os::RemoveFile(owned->swap_filename);
   return kSwapOk;
 }
 

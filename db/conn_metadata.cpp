@@ -37,9 +37,6 @@ const char* const kBaseReservedWords =
 
 namespace {
 
-[[nodiscard]] bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-[[nodiscard]] bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool Has(TFDPhysNameParts set, TFDPhysNamePart part) { return (set & NamePartBit(part)) != 0; }
 
 }  // namespace
@@ -105,8 +102,8 @@ void TFDPhysConnectionMetadata::SetReservedWords(std::string_view csv) {
 bool TFDPhysConnectionMetadata::IsPlainIdentifier(std::string_view name) const {
   for (size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
-    const bool ok = IsAsciiLetter(c) || c == '_' ||
-                    (i > 0 && (IsAsciiDigit(c) || c == '#' || c == '$'));
+    const bool ok = os::IsAsciiLetter(c) || c == '_' ||
+                    (i > 0 && (os::IsAsciiDigit(c) || c == '#' || c == '$'));
     if (!ok) return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/sys_record.h"
 #include "platform/os/ascii.h"
+#include "platform/os/error_text.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -168,7 +169,7 @@ void TLogFileAppender::AppendLine(const std::string& file_name, std::string_view
   if (!fd_) throw LogWriteError(file_name_, error);
   // The whole line in one write: the other writers of the file append between lines, never inside one.
   if (!os::WriteAllToFd(fd_.Get(), os::EscapeControlChars(std::string(text)) + "\n")) {
-    error = std::strerror(errno);
+    error = os::ErrorText(errno);
     Close();
     throw LogWriteError(file_name_, error);
   }

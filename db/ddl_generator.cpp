@@ -2,9 +2,9 @@
 #include "db/ddl_generator.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
+#include "core/text_utils.h"
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 
@@ -12,18 +12,6 @@ namespace lorvik {
 
 
 namespace {
-
-// The first `count` characters of a UTF-8 text (all of it when count is 0).
-[[nodiscard]] std::string Utf8Prefix(const std::string& text, size_t count) {
-  if (count == 0) return text;
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == count) {
-      return text.substr(0, i);
-    }
-  }
-  return text;
-}
 
 // A case-insensitive list of names already handled.
 class DoneList {
@@ -164,7 +152,8 @@ std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size
                                                  const std::string& suffix) {
   TFDPhysParsedName rec;
   (void)meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);  // raises on a parse error
-  std::string object = Utf8Prefix(rec.FObject, max_object);
+  // A limit of 0 keeps the whole name.
+  std::string object = max_object == 0 ? rec.FObject : std::string(Utf8Left(rec.FObject, max_object));
   rec.FObject = prefix + object + suffix;
   return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
 }

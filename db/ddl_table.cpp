@@ -2,7 +2,6 @@
 #include "db/ddl_table.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/os/ascii.h"
 

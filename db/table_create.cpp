@@ -2,11 +2,11 @@
 #include "db/table_create.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
+#include "core/text_utils.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -57,8 +57,9 @@ TableCreateError::TableCreateError(const dac::DacError& cause, std::string state
 
 std::string IdentitySequenceName(const std::string& table, const std::string& column) {
   const std::string suffix = "_" + column + "_SEQ";
-  const size_t room = suffix.size() < 30 ? 30 - suffix.size() : 0;
-  return table.substr(0, room) + suffix;
+  const size_t suffix_chars = Utf8Length(suffix);
+  const size_t room = suffix_chars < 30 ? 30 - suffix_chars : 0;
+  return std::string(Utf8Left(table, room)) + suffix;
 }
 
 std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(

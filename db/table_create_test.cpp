@@ -206,6 +206,9 @@ TEST(IdentitySequenceNameTest, CutsTheTableSoTheNameFits30Characters) {
   EXPECT_EQ(IdentitySequenceName("THEORETICAL_FEATURE_DIMENSIONS", "ID"),
             "THEORETICAL_FEATURE_DIM_ID_SEQ");
   EXPECT_EQ(IdentitySequenceName("TEIL", "TETEIL"), "TEIL_TETEIL_SEQ");
+  // Counted in characters and cut between them, never inside "Ä" or "Ö".
+  EXPECT_EQ(IdentitySequenceName("MESSUNGEN_DER_LÄNGEN_UND_WINKEL", "NUMMER_Ö"),
+            "MESSUNGEN_DER_LÄN_NUMMER_Ö_SEQ");
 }
 
 TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {

@@ -17,6 +17,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/os/ascii.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik {
@@ -175,7 +176,7 @@ void KeepFailedCreate(const std::string& TempFolder, const std::string& Statemen
   const std::string file = (folder.empty() ? std::string(".") : folder) + "/WVINSERT.SQL";
   if (Fresh) {
     struct stat st {};
-    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) os::RemoveFile(file);
   }
   (void)os::AppendLineNoFollow(file, Statement);
 }

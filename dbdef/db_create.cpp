@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -27,6 +26,7 @@
 #include "platform/dac/error.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
+#include "platform/os/error_text.h"
 #include "platform/os/private_files.h"
 #include "platform/os/stop_cleanup.h"
 
@@ -245,7 +245,7 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     return kCreateUnusable;
   }
   if (errno != ENOENT) {
-    Log("The destination cannot be used: " + name + ": " + std::strerror(errno));
+    Log("The destination cannot be used: " + name + ": " + os::ErrorText(errno));
     return kCreateUnusable;
   }
   {

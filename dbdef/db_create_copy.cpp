@@ -7,6 +7,7 @@
 #include "core/exception_log.h"
 #include "core/format.h"
 #include "core/sys_record.h"
+#include "core/text_utils.h"
 #include "db/database_rec.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
@@ -31,7 +32,7 @@ namespace {
 }  // namespace
 
 std::string CopyGeneratorName(const std::string& TableName) {
-  return "GEN_" + (TableName.size() >= 27 ? TableName.substr(0, 26) : TableName);
+  return "GEN_" + std::string(Utf8Left(TableName, 26));
 }
 
 int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {

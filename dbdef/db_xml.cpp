@@ -489,9 +489,7 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     if (TableExists(name)) return false;
     TDBSystem system = DatabaseSystem();
     if (system == TDBSystem::kOracle && !MTab.IdentityColumn.empty()) {
-      std::string suffix = "_" + MTab.IdentityColumn + "_SEQ";
-      std::size_t keep = suffix.size() < 30 ? 30 - suffix.size() : 0;
-      MTab.Definition.update.generator_name = name.substr(0, keep) + suffix;
+      MTab.Definition.update.generator_name = IdentitySequenceName(name, MTab.IdentityColumn);
     }
     CreateTableOptions options;
     options.parts = tpTable | tpPrimaryKey | tpIndexes;

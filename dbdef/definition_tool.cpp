@@ -2,7 +2,6 @@
 #include "dbdef/definition_tool.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "dbdef/packed_definition.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
+#include "platform/os/file_writes.h"
 
 namespace lorvik {
 namespace {
@@ -57,11 +57,14 @@ int RunDefinitionTool(const std::vector<std::string>& args, std::ostream& out, s
     if (cmd == "write" && pos.size() == 4) return WriteFromDatabase(pos[1], pos[2], pos[3], rows, indent, out);
     if (cmd == "source" && pos.size() == 4) {
       std::string packed_file = pos[3] + ".packed.tmp";
-      std::filesystem::remove(packed_file);
+      if (std::string why; !os::RemoveFile(packed_file, &why)) {
+        err << why << "\n";
+        return 1;
+      }
       (void)WriteFromDatabase(pos[1], pos[2], packed_file, rows, true, out);  // 0 or throws
       std::string packed, xml, why;
       bool ok = ReadDefinitionFile(packed_file, packed) && UnpackDefinition(packed, xml, &why);
-      std::filesystem::remove(packed_file);
+      os::RemoveFile(packed_file);  // a leftover is removed again by the next run
       if (!ok || !WriteDefinitionFile(pos[3], xml)) {
         err << "cannot write " << pos[3] << (why.empty() ? "" : ": " + why) << "\n";
         return 1;

@@ -147,7 +147,7 @@ std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyD
   return Statement + "\t" + ScriptName(upper) + Blanks(R.FieldName.size()) + "\t" + type + suffix;
 }
 
-// --- section 1: a new table ------------------------------------------------------------------
+// --- a new table ----------------------------------------------------------------------------
 
 void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vector<std::string>& Script,
                               std::vector<std::string>& NewTables, std::vector<std::string>& FKList) {
@@ -181,7 +181,7 @@ void TDB_Copy::RequireWritten(int Result) const {
   if (Result < 0) throw std::runtime_error(LastErrorText);
 }
 
-// --- section 2: one column statement ---------------------------------------------------------
+// --- one column statement -------------------------------------------------------------------
 
 void TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                                      std::vector<std::string>& Script, const std::vector<std::string>& DropList,
@@ -241,7 +241,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   std::vector<std::string> newTables, fkList;
   int result = 0;
   try {
-    // Section 1: missing tables.
+    // Missing tables.
     {
       TDiffNode& root = DiffNode[drMissingTables];
       InitTotalProgress(root.Count());
@@ -265,7 +265,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     }
-    // Section 2: column differences.
+    // Column differences.
     {
       TDiffNode& root = DiffNode[drMissingColumns];
       InitTotalProgress(root.Count());
@@ -311,7 +311,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     }
-    // Sections 3, 4 and 6 walk table nodes whose children name what is missing.
+    // Unique indexes, foreign keys and triggers: table nodes whose children name what is missing.
     auto perTable = [&](TDiffRoot root, const std::function<void(const std::string&, const std::string&)>& write) {
       InitTotalProgress(DiffNode[root].Count());
       for (const auto& table : DiffNode[root].Children) {
@@ -320,17 +320,17 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     };
-    // Section 3: missing unique indexes.
+    // Missing unique indexes.
     perTable(drMissingUniqueIndex, [&](const std::string& T, const std::string& I) {
       RequireWritten(CreateUniqueIndex(T, I, Script, HasLine(newTables, T)));
     });
-    // Section 4: missing foreign keys, after every table and key they need.
+    // Missing foreign keys, after every table and key they need.
     perTable(drMissingForeignKey, [&](const std::string& T, const std::string& F) {
       RequireWritten(CreateIndexes(T, fkList, true, false, "FKEY_NAME=" + dac::SqlStringLiteral(F)));
     });
     Script.push_back("");
     Script.insert(Script.end(), fkList.begin(), fkList.end());
-    // Section 5: missing sequences.
+    // Missing sequences.
     {
       TDiffNode& root = DiffNode[drMissingSequence];
       InitTotalProgress(root.Count());
@@ -341,7 +341,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     }
-    // Section 6: missing triggers.
+    // Missing triggers.
     perTable(drMissingTrigger, [&](const std::string& T, const std::string& G) { CreateTrigger(T, G, Script); });
   } catch (const std::exception& e) {
     NotifyHandledException();
@@ -571,9 +571,11 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     }
   if (!(XML || Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle)) return false;
   const std::string field = F->FieldName;
+  // At most 30 characters in all; the table name is cut between characters.
   auto cut = [&](const std::string& suffix) {
-    const size_t keep = suffix.size() >= 30 ? 0 : 30 - suffix.size();
-    return T.substr(0, keep) + suffix;
+    const size_t suffix_chars = Utf8Length(suffix);
+    const size_t keep = suffix_chars >= 30 ? 0 : 30 - suffix_chars;
+    return std::string(Utf8Left(T, keep)) + suffix;
   };
   std::string trigger, sequence;
   if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T)) {

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "platform/os/ascii.h"
+#include "platform/os/error_text.h"
 #include "platform/os/unique_fd.h"
 
 namespace lorvik {
@@ -182,7 +183,7 @@ void TFolderMonitorWorker::Run() {
   bool reported_open_error = false;
   while (!fd && !LetGo() && !OpenFolder()) {
     if (!reported_open_error) {
-      QueueError("Cannot watch folder " + folder + ": " + std::strerror(errno));
+      QueueError("Cannot watch folder " + folder + ": " + os::ErrorText(errno));
       reported_open_error = true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -305,7 +306,7 @@ void TFolderMonitor::Activate() {
   w->changes = FMonitoredChanges;
   w->sub_folders = FMonitorSubFolders;
   w->wake_fd.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!w->wake_fd) throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
+  if (!w->wake_fd) throw std::runtime_error(std::string("eventfd: ") + os::ErrorText(errno));
   // Workers let go earlier end after their current wait; join those that have.
   for (auto it = retired_.begin(); it != retired_.end();) {
     if (it->first->ended.load()) {

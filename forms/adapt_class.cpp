@@ -44,6 +44,7 @@
 #include "core/dialog_box.h"
 #include "core/language_keys.h"
 #include "core/sys_record.h"
+#include "core/text_utils.h"
 #include "forms/gui_records.h"
 #include "forms/office_hint.h"
 #include "graphics/draw_helpers.h"
@@ -566,7 +567,7 @@ void TAdaptClass::DetermineDefaultIME() {
     const size_t at = modifiers.find("@im=");
     if (at != std::string::npos) name = modifiers.substr(at + 4, modifiers.find('@', at + 4) - (at + 4));
   }
-  CxDefaultIME = name.substr(0, 256);  // empty when the desktop names no input method
+  CxDefaultIME = std::string(Utf8LeftBytes(name, 256));  // empty when the desktop names no input method
 }
 
 std::function<void(QObject*)> TAdaptClass::GetBB_HelpClick() {

@@ -28,6 +28,7 @@
 #include "core/lorvik_ini.h"
 #include "core/sys_record.h"
 #include "platform/os/file_writes.h"
+#include "platform/os/error_text.h"
 #include "platform/os/private_files.h"
 #include "platform/os/unique_fd.h"
 
@@ -61,11 +62,7 @@ std::optional<FileStamp> StampOf(const std::string& p) {
 
 std::string WithPdfExtension(const std::string& p) { return fs::path(p).replace_extension(".PDF").string(); }
 
-bool MoveFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
-}
+bool MoveFile(const std::string& from, const std::string& to) { return os::RenameFile(from, to); }
 
 // Replaces the first "%1" and the first "%2" of the original parameter, each once, so that a
 // mark inside a substituted path is never replaced again.
@@ -116,7 +113,7 @@ std::string MakeUniqueTimeFileName(int32_t Number, const std::string& Folder, co
     const int64_t T = int64_t(now.hour()) * 360000 + now.minute() * 6000 + now.second() * 100 + now.msec();
     const std::string name = (fs::path(Folder) / (UniqueTimeStem(Number, T) + Ext)).string();
     if (os::UniqueFd(os::CreateNewFile(name, 0644))) return name;
-    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "cannot create " + name);
+    if (errno != EEXIST) throw std::runtime_error("cannot create " + name + ": " + os::ErrorText(errno));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   throw std::runtime_error("no unique file name free in " + Folder);
@@ -159,8 +156,7 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
         ps = unique;
         out = WithPdfExtension(unique);
       } else {
-        std::error_code ec;
-        fs::remove(unique, ec);
+        os::RemoveFile(unique);
       }
     } catch (const std::exception&) {
       // Convert under the first name then.
@@ -195,13 +191,12 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
   }
   const std::optional<FileStamp> new_out = StampOf(out);
   const bool wrote = new_out && (!old_out || *new_out != *old_out);
-  std::error_code ec;
   if (wrote && fs::path(out).filename() != fs::path(target).filename()) {
-    fs::remove(target, ec);
+    os::RemoveFile(target);
     MoveFile(out, target);
   }
   if (Exists(ps) && fs::path(ps).filename() != fs::path(outputFile).filename()) {
-    fs::remove(outputFile, ec);
+    os::RemoveFile(outputFile);
     MoveFile(ps, outputFile);
   }
   if (st.kind == PdfConversionStatus::NotRun) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/language_keys.h"
+#include "core/text_utils.h"
 #include "platform/os/codepage.h"
 #include "platform/os/text_case.h"
 
@@ -100,7 +101,7 @@ void AddFontInfoEntry(FontInfoRec_t& info, int32_t charSet) {
   std::vector<std::string> faces;
   if (font_source().families) faces = font_source().families(charSet);
   for (auto& f : faces)
-    if (f.size() > 32) f.resize(32);
+    f = std::string(Utf8Left(f, 32));
   for (const auto& ff : kFaces) {
     if (charSet == ff.skip[0] || charSet == ff.skip[1]) continue;
     e.*ff.flag = std::find(faces.begin(), faces.end(), ff.face) != faces.end();

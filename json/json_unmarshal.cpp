@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/text_utils.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -81,7 +82,7 @@ void TextToValue(const std::string& S, const TTypeInfo* T, void* address) {
       return;
     }
     case TTypeKind::tkString:
-      *static_cast<std::string*>(address) = S.substr(0, 255);
+      *static_cast<std::string*>(address) = std::string(Utf8LeftBytes(S, 255));  // a short string: 255 bytes
       return;
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:

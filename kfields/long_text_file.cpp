@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "kfields/kfeld_conversions.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
+#include "platform/os/error_text.h"
 
 namespace lorvik {
 namespace {
@@ -37,7 +39,7 @@ TLongTextFile::TLongTextFile(os::UniqueFd fd, int64_t blockSize, int32_t maxLeng
 
 TLongTextFile::~TLongTextFile() {
   fd_.Reset();
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!path_.empty()) os::RemoveFile(path_);
 }
 
 std::unique_ptr<TLongTextFile> TLongTextFile::Create(const std::string& folder, int64_t blockSize,
@@ -57,7 +59,7 @@ std::unique_ptr<TLongTextFile> TLongTextFile::Create(const std::string& folder, 
     error = "cannot create a block file in ";
     error += folder;
     error += ": ";
-    error += std::strerror(errno);
+    error += os::ErrorText(errno);
     return nullptr;
   }
   return std::unique_ptr<TLongTextFile>(new TLongTextFile(std::move(fd), blockSize, maxLength, path));

@@ -64,9 +64,10 @@ int32_t Tgc_smal_tol_List::AddKFeldInfo(int32_t SI_gruppe, const std::string& re
 }
 
 int32_t Tgc_smal_tol_List::FindIndex(const std::string& key) const {
-  // Units hold any letter ("µm" is "ΜM"): full folding by the root rules.
+  // Units hold any letter ("µm" is "μm"): simple case folding.
+  const std::string folded = os::FoldCase(key);
   for (std::size_t i = 0; i < items_.size(); ++i)
-    if (os::EqualsFoldCase(items_[i]->rel_Einheit, key)) return static_cast<int32_t>(i);
+    if (os::EqualsFolded(items_[i]->rel_Einheit, folded)) return static_cast<int32_t>(i);
   return -1;
 }
 

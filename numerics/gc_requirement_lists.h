@@ -81,7 +81,7 @@ class Tgc_smal_tol_List : public TgcRequirementList<gc_smal_tol_rec_t> {
   // The new item's index.
   int32_t AddKFeldInfo(int32_t SI_gruppe, const std::string& rel_Einheit, double Grenzwert,
                        const std::string& cap_info, double gm_korr_faktor);
-  // The first item whose rel_Einheit equals the key ignoring case (Unicode upper case); -1 if none.
+  // The first item whose rel_Einheit equals the key by simple case folding; -1 if none.
   int32_t FindIndex(const std::string& key) const;
   bool IsInList(const std::string& key) const { return FindIndex(key) >= 0; }
   std::string FelderListeToString() const;

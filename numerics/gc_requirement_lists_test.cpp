@@ -59,7 +59,7 @@ TEST(SmalTolList, TextsAreWrittenUnmasked) {
 TEST(SmalTolList, SearchNavigationAndCopy) {
   Tgc_smal_tol_List l("(1,mm,0.1,a,1)(2,µm,0.2,b,1)(3,cm,0.3,c,1)");
   EXPECT_EQ(l.FindIndex("MM"), 0);
-  EXPECT_EQ(l.FindIndex("ΜM"), 1);  // Unicode upper case: µ and Greek Mu
+  EXPECT_EQ(l.FindIndex("ΜM"), 1);  // simple case folding: the micro sign is the Greek mu
   EXPECT_EQ(l.FindIndex("km"), -1);
   EXPECT_TRUE(l.IsInList("Cm"));
 

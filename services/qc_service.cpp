@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/text_utils.h"
 #include "services/curl_support.h"
 
 namespace lorvik {
@@ -47,7 +48,7 @@ pugi::xml_node AnswerBody(TQCHttpAnswer& answer, pugi::xml_document& doc, const 
   if (answer.status != kHttpOk && answer.body.empty())
     throw EQCServiceError("The QC service answered HTTP " + std::to_string(answer.status) + " " + answer.reason);
   // Parsing in place changes the text: the start of an error page is kept before.
-  const std::string start = answer.status != kHttpOk ? answer.body.substr(0, 300) : std::string();
+  const std::string start = answer.status != kHttpOk ? std::string(Utf8LeftBytes(answer.body, 300)) : std::string();
   pugi::xml_node body;
   try {
     body = QCParseAnswer(answer.body, doc);

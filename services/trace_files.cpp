@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
 #include "platform/os/unique_fd.h"
 
@@ -22,7 +23,7 @@ void WriteTraceFile(const std::string& folder_name, const std::string& file_name
   const std::string path = folder + "/" + file_name;
   std::string why;
   if (!os::EnsurePrivateFolder(folder, &why)) throw std::runtime_error("Cannot create file " + path + ": " + why);
-  unlink(path.c_str());  // the folder is ours alone, so nobody can put a link back in between
+  os::RemoveFile(path);  // the folder is ours alone, so nobody can put a link back in between
   os::UniqueFd fd(os::CreatePrivateFile(path));
   if (!fd) throw std::runtime_error("Cannot create file " + path);
   const bool ok = write(fd.Get(), content.data(), content.size()) == static_cast<ssize_t>(content.size());

@@ -1,6 +1,7 @@
 // The four-level text tree of one language: storing, finding, enumerating, reverse lookup.
 #include "text/text_cache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -20,15 +21,6 @@ int CompareNumberTexts(int32_t a, int32_t b) {
   return std::string_view(ta, static_cast<size_t>(ea - ta)).compare(std::string_view(tb, static_cast<size_t>(eb - tb)));
 }
 
-namespace {
-
-bool SameText(const std::string& a, const std::string& text_in, const std::string& lowered_in, bool case_sens) {
-  if (case_sens) return a == text_in;
-  return LowerTextForCompare(a) == lowered_in;
-}
-
-}  // namespace
-
 // ---- subkey ----
 
 void TTextSubKeyObj::AddText(int32_t Plural, const std::string& Text) {
@@ -44,17 +36,6 @@ void TTextSubKeyObj::AddText(int32_t Plural, const std::string& Text) {
 bool TTextSubKeyObj::FindText(int32_t Plural, std::string& Text) const {
   Text = Plural == 0 ? FSingular : FPlural;
   return FSingularB || FPluralB;
-}
-
-bool TTextSubKeyObj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtSubKey,
-                                  int32_t& TxtPlural, bool CaseSens) const {
-  int32_t plural;
-  if (SameText(FSingular, Text_in, lowered_in, CaseSens)) plural = 0;
-  else if (SameText(FPlural, Text_in, lowered_in, CaseSens)) plural = 1;
-  else return false;
-  TxtSubKey = FSubKey;
-  TxtPlural = plural;
-  return true;
 }
 
 void TTextSubKeyObj::ForEachText(int32_t GroupKey, int32_t TextKey, const Text_Procedure& TextProc, void* Data,
@@ -81,17 +62,6 @@ bool TTextKeyObj::AddText(int32_t SubKey, int32_t Plural, const std::string& Tex
 int TTextKeyObj::DeleteText(int32_t SubKey, int32_t /*Plural*/) {
   ResetListing();
   return FSubKeyList.Remove(SubKey) ? 0 : 1;
-}
-
-bool TTextKeyObj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
-                               int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
-  for (int i = 0; i < FSubKeyList.Count(); ++i) {
-    if (FSubKeyList.At(i)->FindTextKeys(Text_in, lowered_in, TxtSubKey, TxtPlural, CaseSens)) {
-      TxtKey = FKey;
-      return true;
-    }
-  }
-  return false;
 }
 
 void TTextKeyObj::ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const {
@@ -162,13 +132,6 @@ int TTextKey1000Obj::DeleteText(int32_t Key, int32_t SubKey, int32_t Plural) {
   return key->DeleteText(SubKey, Plural);
 }
 
-bool TTextKey1000Obj::FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
-                                   int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
-  for (int i = 0; i < FKeyList.Count(); ++i)
-    if (FKeyList.At(i)->FindTextKeys(Text_in, lowered_in, TxtKey, TxtSubKey, TxtPlural, CaseSens)) return true;
-  return false;
-}
-
 void TTextKey1000Obj::ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data,
                                   bool& Abbruch) const {
   for (int i = 0; i < FKeyList.Count() && !Abbruch; ++i) FKeyList.At(i)->ForEachText(GroupKey, TextProc, Data, Abbruch);
@@ -219,7 +182,25 @@ void TTextGroupObj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const s
     }
     PrevKey1000O = block;
   }
+  const TextPlace place{Key, SubKey, Plural == 0 ? 0 : 1};
+  std::string before;
+  (void)block->FindText(Key, SubKey, place.plural, before);
   block->AddText(Key, SubKey, Plural, Text, NoFind, PrevKeyO, PrevSubKeyO);
+  ReindexText(place, before, Text);
+}
+
+void TTextGroupObj::ReindexText(const TextPlace& place, const std::string& before, const std::string& after) {
+  if (before == after) return;
+  if (!before.empty()) {
+    auto it = FFoldedTexts.find(LowerTextForCompare(before));
+    if (it != FFoldedTexts.end()) {
+      std::erase_if(it->second, [&](const TextPlace& p) {
+        return p.key == place.key && p.subkey == place.subkey && p.plural == place.plural;
+      });
+      if (it->second.empty()) FFoldedTexts.erase(it);
+    }
+  }
+  if (!after.empty()) FFoldedTexts[LowerTextForCompare(after)].push_back(place);
 }
 
 bool TTextGroupObj::FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const {
@@ -255,23 +236,52 @@ int TTextGroupObj::GetNextText(int32_t& Key, int32_t& SubKey, std::string& SiTex
 bool TTextGroupObj::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey,
                                  int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
   if (Text_in.empty()) return false;
-  const std::string lowered = CaseSens ? std::string() : LowerTextForCompare(Text_in);
-  if (!FindTextKeysLowered(Text_in, lowered, TxtKey, TxtSubKey, TxtPlural, CaseSens)) return false;
+  if (!FindTextKeysLowered(Text_in, LowerTextForCompare(Text_in), TxtKey, TxtSubKey, TxtPlural, CaseSens))
+    return false;
   TxtGroup = FGroupKey;
   return true;
 }
 
-bool TTextGroupObj::FindTextKeysLowered(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
+bool TTextGroupObj::FindTextKeysLowered(const std::string& Text_in, const std::string& folded_in, int32_t& TxtKey,
                                         int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
-  for (int i = 0; i < FKey1000List.Count(); ++i)
-    if (FKey1000List.At(i)->FindTextKeys(Text_in, lowered_in, TxtKey, TxtSubKey, TxtPlural, CaseSens)) return true;
-  return false;
+  const auto it = FFoldedTexts.find(folded_in);
+  if (it == FFoldedTexts.end()) return false;
+  // Of several places, the first in list order: thousand-block, key and subkey by their decimal
+  // texts, the singular before the plural.
+  const auto before = [](const TextPlace& a, const TextPlace& b) {
+    if (int c = CompareNumberTexts(TextKey1000Of(a.key), TextKey1000Of(b.key))) return c < 0;
+    if (int c = CompareNumberTexts(a.key, b.key)) return c < 0;
+    if (int c = CompareNumberTexts(a.subkey, b.subkey)) return c < 0;
+    return a.plural < b.plural;
+  };
+  const TextPlace* found = nullptr;
+  for (const TextPlace& place : it->second) {
+    if (found != nullptr && !before(place, *found)) continue;
+    std::string text;
+    if (CaseSens && !(FindText(place.key, place.subkey, place.plural, text) && text == Text_in)) continue;
+    found = &place;
+  }
+  if (found == nullptr) return false;
+  TxtKey = found->key;
+  TxtSubKey = found->subkey;
+  TxtPlural = found->plural;
+  return true;
 }
 
 int TTextGroupObj::DeleteText(int32_t Key, int32_t SubKey, int32_t Plural) {
   TTextKey1000Obj* block = FKey1000List.Find(TextKey1000Of(Key));
   ResetListing();
-  return block ? block->DeleteText(Key, SubKey, Plural) : 1;
+  if (!block) return 1;
+  // The subkey goes with both its texts.
+  std::string singular, plural;
+  (void)block->FindText(Key, SubKey, 0, singular);
+  (void)block->FindText(Key, SubKey, 1, plural);
+  const int result = block->DeleteText(Key, SubKey, Plural);
+  if (result == 0) {
+    ReindexText({Key, SubKey, 0}, singular, std::string());
+    ReindexText({Key, SubKey, 1}, plural, std::string());
+  }
+  return result;
 }
 
 void TTextGroupObj::ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const {
@@ -283,6 +293,7 @@ void TTextGroupObj::ForEachText(const Text_Procedure& TextProc, void* Data, bool
 
 void TDBTextCache::Clear() {
   FGroupList.Clear();
+  FGroupsOfText.clear();
   FListedGroupObj = nullptr;
 }
 
@@ -320,7 +331,33 @@ void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t P
     double stamp;
     if (TryIso8601ToUtc(Text, stamp)) FActualized = stamp;
   }
+  std::string before;
+  (void)group->FindText(Key, SubKey, Plural == 0 ? 0 : 1, before);
   group->AddText(Key, SubKey, Plural, Text, NoFind, PrevKey1000O, PrevKeyO, PrevSubKeyO);
+  if (before != Text) {
+    NoteGroupOfText(*group, before);
+    NoteGroupOfText(*group, Text);
+  }
+}
+
+void TDBTextCache::NoteGroupOfText(const TTextGroupObj& group, const std::string& text) {
+  if (text.empty()) return;
+  const std::string folded = LowerTextForCompare(text);
+  const bool holds = group.HoldsFolded(folded);
+  auto it = FGroupsOfText.find(folded);
+  if (it == FGroupsOfText.end()) {
+    if (holds) FGroupsOfText[folded].push_back(group.FGroupKey);
+    return;
+  }
+  // Kept in list order (by the decimal texts of the numbers), as the lookup asks them.
+  std::vector<int32_t>& groups = it->second;
+  const auto at = std::find(groups.begin(), groups.end(), group.FGroupKey);
+  if (holds && at == groups.end())
+    groups.insert(std::lower_bound(groups.begin(), groups.end(), group.FGroupKey,
+                                   [](int32_t a, int32_t b) { return CompareNumberTexts(a, b) < 0; }),
+                  group.FGroupKey);
+  if (!holds && at != groups.end()) groups.erase(at);
+  if (groups.empty()) FGroupsOfText.erase(it);
 }
 
 void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text) {
@@ -360,11 +397,13 @@ int TDBTextCache::GetNextTextOfGroup(int32_t& Key, int32_t& SubKey, std::string&
 bool TDBTextCache::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey, int32_t& TxtSubKey,
                                 int32_t& TxtPlural, bool CaseSens) const {
   if (Text_in.empty()) return false;
-  const std::string lowered = CaseSens ? std::string() : LowerTextForCompare(Text_in);
-  for (int i = 0; i < FGroupList.Count(); ++i) {
-    const TTextGroupObj* group = FGroupList.At(i);
-    if (group->FindTextKeysLowered(Text_in, lowered, TxtKey, TxtSubKey, TxtPlural, CaseSens)) {
-      TxtGroup = group->FGroupKey;
+  const std::string folded = LowerTextForCompare(Text_in);  // once for every group
+  const auto it = FGroupsOfText.find(folded);
+  if (it == FGroupsOfText.end()) return false;
+  for (int32_t number : it->second) {
+    const TTextGroupObj* group = FGroupList.Find(number);
+    if (group != nullptr && group->FindTextKeysLowered(Text_in, folded, TxtKey, TxtSubKey, TxtPlural, CaseSens)) {
+      TxtGroup = number;
       return true;
     }
   }
@@ -373,7 +412,14 @@ bool TDBTextCache::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, i
 
 int TDBTextCache::DeleteText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural) {
   TTextGroupObj* group = FGroupList.Find(Group);
-  return group ? group->DeleteText(Key, SubKey, Plural) : 1;
+  if (!group) return 1;
+  std::string singular, plural;
+  (void)group->FindText(Key, SubKey, 0, singular);
+  (void)group->FindText(Key, SubKey, 1, plural);
+  const int result = group->DeleteText(Key, SubKey, Plural);
+  NoteGroupOfText(*group, singular);
+  NoteGroupOfText(*group, plural);
+  return result;
 }
 
 void TDBTextCache::ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const {

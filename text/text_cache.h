@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -175,8 +176,6 @@ class TTextSubKeyObj {
   void AddText(int32_t Plural, const std::string& Text);
   // True when either text was stored; Text gets the asked one (empty when never stored).
   bool FindText(int32_t Plural, std::string& Text) const;
-  bool FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtSubKey,
-                    int32_t& TxtPlural, bool CaseSens) const;
   void ForEachText(int32_t GroupKey, int32_t TextKey, const Text_Procedure& TextProc, void* Data,
                    bool& Abbruch) const;
 
@@ -196,8 +195,6 @@ class TTextKeyObj {
                TTextSubKeyObj*& PrevSubKeyO);
   // 0 deleted, 1 not found.
   int DeleteText(int32_t SubKey, int32_t Plural);
-  bool FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
-                    int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const;
   void ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
   // 0 while a subkey is delivered, -1 after the last (the position then starts again).
   int GetNextText(int32_t& SubKey, std::string& SiText, std::string& PlText);
@@ -254,8 +251,6 @@ class TTextKey1000Obj {
                TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO);
   bool FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const;
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
-  bool FindTextKeys(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
-                    int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const;
   void ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
   int GetFirstText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText);
   int GetNextText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText);
@@ -280,19 +275,32 @@ class TTextGroupObj {
   bool FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const;
   int GetFirstText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText);
   int GetNextText(int32_t& Key, int32_t& SubKey, std::string& SiText, std::string& PlText);
-  // Reverse lookup in list order; an empty text finds nothing.
+  // Reverse lookup: of the texts equal to Text_in (without regard to case unless CaseSens) the
+  // first in list order; an empty text finds nothing.
   bool FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey, int32_t& TxtSubKey,
                     int32_t& TxtPlural, bool CaseSens) const;
-  bool FindTextKeysLowered(const std::string& Text_in, const std::string& lowered_in, int32_t& TxtKey,
+  // The same with Text_in already folded (LowerTextForCompare) into folded_in.
+  bool FindTextKeysLowered(const std::string& Text_in, const std::string& folded_in, int32_t& TxtKey,
                            int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const;
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
   void ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
   void ResetListing();
+  // True when a text of the group folds to `folded`.
+  bool HoldsFolded(const std::string& folded) const { return FFoldedTexts.contains(folded); }
 
   int32_t FGroupKey;
   TextNumberList<TTextKey1000Obj> FKey1000List;
   TTextKey1000Obj* FListedTextKey1000Obj = nullptr;
   int FListedTextKey1000Idx = -1;
+
+ private:
+  struct TextPlace {
+    int32_t key, subkey, plural;
+  };
+  // Moves a place in the folded index from the text it held to the one it holds now.
+  void ReindexText(const TextPlace& place, const std::string& before, const std::string& after);
+  // Every stored text folded once, to the places holding it: a reverse lookup is one look-up.
+  std::unordered_map<std::string, std::vector<TextPlace>> FFoldedTexts;
 };
 
 // One row of a language table, as the cache is filled from it.
@@ -341,10 +349,16 @@ class TDBTextCache {
 
   TextNumberList<TTextGroupObj> FGroupList;
   TTextGroupObj* FListedGroupObj = nullptr;
+
+ private:
+  // Keeps FGroupsOfText right for the group after a text of it was `text`, or is now.
+  void NoteGroupOfText(const TTextGroupObj& group, const std::string& text);
+  // Every folded text to the groups holding it: a reverse lookup asks only those.
+  std::unordered_map<std::string, std::vector<int32_t>> FGroupsOfText;
 };
 
-// The text folded by the locale-independent Unicode rules (os::FoldCase), as texts are compared
-// without case.
+// The text folded by the locale-independent simple case folding (os::FoldCase), as texts are
+// compared without case.
 std::string LowerTextForCompare(const std::string& text);
 
 }  // namespace lorvik

@@ -6,7 +6,9 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <vector>
 
+#include "platform/os/text_case.h"
 #include "text/iso_stamp.h"
 
 namespace lorvik {
@@ -188,6 +190,38 @@ TEST(TextCache, ReverseLookup) {
   ASSERT_TRUE(c.FindTextKeys("ärger", g, k, s, p, false));  // lower case beyond ASCII
   EXPECT_EQ(k, 3);
   EXPECT_FALSE(c.FindTextKeys("ärger", g, k, s, p, true));
+}
+
+// The folded index answers as a walk over every text in list order would, through replaced,
+// emptied and deleted texts: the reference here is that walk.
+TEST(TextCache, ReverseLookupAnswersAsTheWalkInListOrder) {
+  const std::vector<std::string> words = {"Maße", "MASSE", "masse", "MAẞE", "Straße", "x", "X", ""};
+  const int keys[] = {1, 2, 10, 999, 1000, 1001, 2000, -1};
+  TDBTextCache c(49, "DEU");
+  std::mt19937 rng(11);
+  auto pick = [&](auto& range) { return range[rng() % std::size(range)]; };
+  for (int step = 0; step < 600; ++step) {
+    const int g = 1 + static_cast<int>(rng() % 3), k = pick(keys), s = static_cast<int>(rng() % 3) * 9;
+    if (rng() % 5 == 0) (void)c.DeleteText(g, k, s, 0);
+    else c.AddText(g, k, s, static_cast<int>(rng() % 2), pick(words));
+    for (const std::string& w : words) {
+      for (bool case_sens : {false, true}) {
+        std::vector<int> walked;
+        bool stop = false;
+        c.ForEachText([&](int32_t tg, int32_t tk, int32_t ts, const std::string& si, const std::string& pl, void*,
+                          bool& abort) {
+          const auto same = [&](const std::string& t) {
+            return !t.empty() && (case_sens ? t == w : os::FoldCase(t) == os::FoldCase(w));
+          };
+          if (same(si) || same(pl)) walked = {tg, tk, ts, same(si) ? 0 : 1}, abort = true;
+        }, nullptr, stop);
+        int32_t fg = 0, fk = 0, fs = 0, fp = 0;
+        std::vector<int> found;
+        if (c.FindTextKeys(w, fg, fk, fs, fp, case_sens)) found = {fg, fk, fs, fp};
+        ASSERT_EQ(found, walked) << "step " << step << " word " << w << " case " << case_sens;
+      }
+    }
+  }
 }
 
 TEST(TextCache, DeleteRemovesBothTextsOfTheSubkey) {

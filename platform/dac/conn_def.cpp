@@ -2,7 +2,6 @@
 #include "platform/dac/conn_def.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "platform/dac/error.h"

@@ -2,7 +2,6 @@
 #include "platform/dac/connection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
 

@@ -3,7 +3,6 @@
 #include "platform/os/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include <optional>
@@ -18,11 +17,11 @@ namespace {
 
 // Moves `i` past the digits, points and exponent of a number text.
 void SkipNumber(const std::string& s, size_t& i) {
-  while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+  while (i < s.size() && (os::IsAsciiDigit(s[i]) || s[i] == '.')) ++i;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && os::IsAsciiDigit(s[i])) ++i;
   }
 }
 
@@ -41,7 +40,7 @@ std::vector<Token> Lex(const std::string& s) {
   };
   while (i < s.size()) {
     char c = s[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (os::IsAsciiSpace(c)) {
       ++i;
     } else if (c == '\'') {
       std::string v;
@@ -66,15 +65,15 @@ std::vector<Token> Lex(const std::string& s) {
       if (e == std::string::npos) fail("unclosed name");
       out.push_back({Tok::kQuotedIdent, s.substr(i + 1, e - i - 1)});
       i = e + 1;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+    } else if (os::IsAsciiDigit(c) ||
+               (c == '.' && i + 1 < s.size() && os::IsAsciiDigit(s[i + 1]))) {
       size_t b = i;
       SkipNumber(s, i);
       out.push_back({Tok::kNumber, s.substr(b, i - b)});
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
+    } else if (os::IsAsciiLetter(c) || c == '_' ||
                static_cast<unsigned char>(c) >= 0x80) {
       size_t b = i;
-      while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' ||
+      while (i < s.size() && (os::IsAsciiAlnum(s[i]) || s[i] == '_' ||
                               s[i] == '$' || s[i] == '#' || s[i] == '.' ||
                               static_cast<unsigned char>(s[i]) >= 0x80))
         ++i;

@@ -1,7 +1,6 @@
 // Reading result sets into data sets and writing edits back by key.
 #include "platform/dac/query.h"
 
-#include <cctype>
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_scanner.h"

@@ -2,7 +2,6 @@
 #include "platform/dac/script_engine.h"
 #include "platform/os/ascii.h"
 
-#include <cctype>
 
 #include "platform/dac/command.h"
 #include "platform/dac/sql_scanner.h"
@@ -15,9 +14,9 @@ std::string FirstWords(const std::string& line, int count) {
   std::string out;
   size_t i = 0;
   for (int w = 0; w < count; ++w) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && os::IsAsciiSpace(line[i])) ++i;
     size_t b = i;
-    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
+    while (i < line.size() && (os::IsAsciiAlnum(line[i]) || line[i] == '_'))
       ++i;
     if (b == i) break;
     if (!out.empty()) out += ' ';

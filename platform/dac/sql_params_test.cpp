@@ -19,6 +19,11 @@ TEST(SqlParams, FindsMarkersOutsideLiteralsAndComments) {
       {"UPDATE T SET A = :V WHERE K = :K OR K2 = :V", "UPDATE T SET A = ? WHERE K = ? OR K2 = ?", {"V", "K", "V"}},
       {"CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN :NEW.ID := 1; END;",
        "CREATE OR REPLACE TRIGGER TR BEFORE INSERT ON T FOR EACH ROW BEGIN :NEW.ID := 1; END;", {}},
+      // Names of columns beyond ASCII make names of parameters beyond ASCII, taken whole.
+      {"UPDATE T SET LÄNGE = :NEW_LÄNGE WHERE Größe=:Größe", "UPDATE T SET LÄNGE = ? WHERE Größe=?",
+       {"NEW_LÄNGE", "Größe"}},
+      {"SELECT :µm, :年 FROM T", "SELECT ?, ? FROM T", {"µm", "年"}},
+      {"SELECT Maß:x FROM T", "SELECT Maß:x FROM T", {}},  // after a name character: no marker
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);

@@ -2,26 +2,29 @@
 #include "platform/dac/sql_scanner.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
 
-// Parameter names: ASCII letters, digits, "_", "$" and "#", not starting with a digit.
-bool IsParamStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+// Parameter names: ASCII letters, digits, "_", "$", "#" and every character beyond ASCII
+// (":Länge", as a name of a column may be), not starting with a digit. Judged by the byte
+// alone, never by the locale, so a UTF-8 sequence is always taken whole.
+bool IsBeyondAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool IsParamStart(char c) { return os::IsAsciiLetter(c) || c == '_' || IsBeyondAscii(c); }
 bool IsParamChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
+  return os::IsAsciiAlnum(c) || c == '_' || c == '$' || c == '#' || IsBeyondAscii(c);
 }
 
 }  // namespace
 
 bool IsSqlWordStart(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' ||
-         static_cast<unsigned char>(c) >= 0x80;
+  return os::IsAsciiLetter(c) || c == '_' || c == '@' || c == '#' || IsBeyondAscii(c);
 }
 
 bool IsSqlWordChar(char c) {
-  return IsSqlWordStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$';
+  return IsSqlWordStart(c) || os::IsAsciiDigit(c) || c == '$';
 }
 
 std::string SqlToken::Unquoted() const {
@@ -92,9 +95,9 @@ bool SqlScanner::Next(SqlToken& out) {
 
   const char c = text_[begin];
   const char next = begin + 1 < n ? text_[begin + 1] : '\0';
-  if (std::isspace(static_cast<unsigned char>(c))) {
+  if (os::IsAsciiSpace(c)) {
     size_t e = begin;
-    while (e < n && std::isspace(static_cast<unsigned char>(text_[e]))) ++e;
+    while (e < n && os::IsAsciiSpace(text_[e])) ++e;
     return finish(SqlTokenKind::kSpace, e);
   }
   if (c == '-' && next == '-') {
@@ -114,9 +117,9 @@ bool SqlScanner::Next(SqlToken& out) {
     return finish(SqlTokenKind::kParam, e);
   }
   if (c == '?') return finish(SqlTokenKind::kParam, begin + 1);
-  if (std::isdigit(static_cast<unsigned char>(c))) {
+  if (os::IsAsciiDigit(c)) {
     size_t e = begin;
-    while (e < n && (std::isdigit(static_cast<unsigned char>(text_[e])) || text_[e] == '.')) ++e;
+    while (e < n && (os::IsAsciiDigit(text_[e]) || text_[e] == '.')) ++e;
     return finish(SqlTokenKind::kNumber, e);
   }
   if (IsSqlWordStart(c)) {

@@ -1,4 +1,5 @@
 #include "platform/dac/sql_text.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik::dac {
 namespace {
@@ -15,8 +16,6 @@ std::string Enclosed(std::string_view text, char open, char close) {
   return out;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 }  // namespace
 
 std::string SqlStringLiteral(std::string_view text) { return Enclosed(text, '\'', '\''); }
@@ -26,9 +25,9 @@ std::string QuoteSqlName(std::string_view name, NameQuote style) {
 }
 
 bool IsPlainSqlName(std::string_view name) {
-  if (name.empty() || !(IsAsciiLetter(name.front()) || name.front() == '_')) return false;
+  if (name.empty() || !(os::IsAsciiLetter(name.front()) || name.front() == '_')) return false;
   for (char c : name)
-    if (!(IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_')) return false;
+    if (!(os::IsAsciiAlnum(c) || c == '_')) return false;
   return true;
 }
 

@@ -1,7 +1,6 @@
 // Conversions and ordering of database values, and the date-time text helpers.
 #include "platform/dac/value.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +25,8 @@ namespace {
 // padded ("5   "), and its value must read as the number it holds.
 std::string_view Unpadded(const std::string& s) {
   size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  while (b < e && os::IsAsciiSpace(s[b])) ++b;
+  while (e > b && os::IsAsciiSpace(s[e - 1])) --e;
   return std::string_view(s).substr(b, e - b);
 }
 
@@ -108,6 +107,15 @@ double Value::AsFloat() const {
           type() == ValueType::kText ? std::get<std::string>(v_) : std::get<Decimal>(v_).text;
       double d = 0;
       if (ParseDouble(s, d)) return d;
+      // What AsString writes for the values without digits ("inf", "-inf", "nan", "-nan", as
+      // the number module writes them; "INF" as the formatter does) reads back as that value.
+      std::string_view t = Unpadded(s);
+      const bool minus = !t.empty() && t.front() == '-';
+      if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+      const double special = os::EqualsNoCase(t, "inf")   ? std::numeric_limits<double>::infinity()
+                             : os::EqualsNoCase(t, "nan") ? std::numeric_limits<double>::quiet_NaN()
+                                                          : 0;
+      if (special != 0 || std::isnan(special)) return minus ? -special : special;
       ConvError(s, "float");
     }
     case ValueType::kGuid:
@@ -228,7 +236,7 @@ bool ParseDateTimeText(const std::string& text, DateTime& out) {
   auto num = [&](int& v, int min_digits, int max_digits) {
     int n = 0;
     v = 0;
-    while (n < max_digits && std::isdigit(static_cast<unsigned char>(*p))) {
+    while (n < max_digits && os::IsAsciiDigit(*p)) {
       v = v * 10 + (*p - '0');
       ++p;
       ++n;
@@ -256,7 +264,7 @@ bool ParseDateTimeText(const std::string& text, DateTime& out) {
         const char* start = p;
         if (!num(ms, 1, 3)) return false;
         for (auto k = p - start; k < 3; ++k) ms *= 10;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        while (os::IsAsciiDigit(*p)) ++p;
       }
     }
   }
@@ -284,7 +292,7 @@ bool NormalizeGuidText(const std::string& text, std::string& out) {
   if (t.size() != 36) return false;
   for (size_t i = 0; i < t.size(); ++i) {
     bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? t[i] != '-' : !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
+    if (dash ? t[i] != '-' : !os::IsAsciiHexDigit(t[i])) return false;
     t[i] = os::AsciiUpperChar(t[i]);
   }
   out = "{" + t + "}";

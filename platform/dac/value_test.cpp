@@ -23,6 +23,7 @@ struct TextCase {
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const TextCase kTexts[] = {
     {"1.5", 1.5, 1.5},
@@ -36,12 +37,15 @@ const TextCase kTexts[] = {
     {"1e3", 1000, 1000},
     {"4.9e-324", 4.9e-324, 4.9e-324},
     {"+-1.5", -1.5, std::nullopt},  // two signs
-    {"inf", kInf, std::nullopt},
-    {"-inf", -kInf, std::nullopt},
-    {"INF", kInf, std::nullopt},
+    {"inf", kInf, kInf},  // what a value without digits writes reads back (below)
+    {"-inf", -kInf, -kInf},
+    {"INF", kInf, kInf},
+    {" -inf ", -kInf, -kInf},
     {"infinity", kInf, std::nullopt},
-    {"nan", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
-    {"NaN", std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    {"nan", kNaN, kNaN},
+    {"NaN", kNaN, kNaN},
+    {"nan(1)", kNaN, std::nullopt},
+    {"--inf", std::nullopt, std::nullopt},
     {"1e400", std::nullopt, std::nullopt},  // out of range: refused as before
     {"-1e400", std::nullopt, std::nullopt},
     {"1e-400", std::nullopt, std::nullopt},
@@ -70,12 +74,12 @@ TEST(ValueNumbers, TextsReadByTheOneReader) {
         const std::optional<double> got = FloatOf(v);
         ASSERT_EQ(got.has_value(), c.now.has_value()) << "'" << c.text << "'";
         if (got) {
-          EXPECT_EQ(*got, *c.now) << "'" << c.text << "'";
+          EXPECT_TRUE(*got == *c.now || (std::isnan(*got) && std::isnan(*c.now))) << "'" << c.text << "'";
         }
       }
-      // A text compared with a number is compared as one only when it reads as one.
+      // A text compared with a number is compared as one only when it reads as a number text.
       const int order = CompareValues(Value(c.text), Value(0.0));
-      if (c.now) {
+      if (c.now && std::isfinite(*c.now)) {
         EXPECT_EQ(order, *c.now < 0 ? -1 : (*c.now > 0 ? 1 : 0)) << "'" << c.text << "'";
       } else {
         EXPECT_EQ(order, 1) << "'" << c.text << "' ranks as a text";
@@ -144,6 +148,20 @@ TEST(ValueNumbers, FloatTextsStayAsTheyWere) {
   };
   os::ScopedNumericLocale de;
   for (const Case& c : cases) EXPECT_EQ(Value(c.value).AsString(), c.text);
+}
+
+// Every float's text reads back as the same float, the values without digits included.
+TEST(ValueNumbers, FloatTextsReadBack) {
+  for (double v : {kInf, -kInf, kNaN, -kNaN, 0.1, -0.0, 5e-324, 1.7976931348623157e308}) {
+    const std::string text = Value(v).AsString();
+    const double back = Value(text).AsFloat();
+    EXPECT_EQ(std::signbit(back), std::signbit(v)) << text;
+    if (std::isnan(v)) {
+      EXPECT_TRUE(std::isnan(back)) << text;
+    } else {
+      EXPECT_EQ(back, v) << text;
+    }
+  }
 }
 
 }  // namespace

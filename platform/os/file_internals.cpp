@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/os/private_files.h"
+#include "platform/os/error_text.h"
 
 namespace lorvik::os {
 
@@ -24,7 +25,7 @@ void FailNextSyncForTest(bool fail, int skip) {
 namespace internal {
 
 std::string ErrnoText(const std::string& what, const std::string& path, int err) {
-  return what + " \"" + path + "\": " + std::strerror(err);
+  return what + " \"" + path + "\": " + os::ErrorText(err);
 }
 
 std::string FolderOf(const std::string& path) {

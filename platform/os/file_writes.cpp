@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -76,6 +77,43 @@ int OpenExistingNoFollow(const std::string& path) {
 
 int CreateNewFile(const std::string& path, mode_t mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+bool RemoveFile(const std::string& path, std::string* error) {
+  if (path.empty()) {
+    errno = ENOENT;
+    if (error) *error = "no file name given";
+    return false;
+  }
+  // unlink removes a link itself and refuses a folder (EISDIR).
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  const int err = errno;
+  if (error) *error = ErrnoText("cannot remove", path, err);
+  errno = err;
+  return false;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, bool no_replace, std::string* error) {
+  const auto fail = [&](int err) {
+    if (error) *error = ErrnoText("cannot rename \"" + from + "\" to", to, err);
+    errno = err;
+    return false;
+  };
+  struct stat st {};
+  // A folder never moves onto a file's name, nor a file onto a folder.
+  if (::lstat(from.c_str(), &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!no_replace) return ::rename(from.c_str(), to.c_str()) == 0 ? true : fail(errno);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+  // A file system without the no-replace rename: a hard link never replaces either.
+  if (::link(from.c_str(), to.c_str()) != 0) return fail(errno);
+  if (::unlink(from.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(to.c_str());
+    return fail(err);
+  }
+  return true;
 }
 
 // ---- FileReplacement ----

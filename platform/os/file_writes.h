@@ -35,6 +35,18 @@ int OpenExistingNoFollow(const std::string& path);
 // the caller, or -1 with errno set: EEXIST when anything, a dangling link included, has the name.
 int CreateNewFile(const std::string& path, mode_t mode = 0666);
 
+// Removes the name `path`: a file, or a symbolic link itself (never what it points to). True when
+// nothing has the name afterwards, also when nothing had it. A folder is refused (EISDIR); false
+// with errno set and the reason in `error` (when given) on failure.
+bool RemoveFile(const std::string& path, std::string* error = nullptr);
+
+// Renames the file `from` onto `to`: what had the name `to` (a file, or a link, which is replaced,
+// never followed) is replaced; a folder at `to` is refused. `no_replace`: fails with EEXIST when
+// anything, a dangling link included, has the name `to`, and never replaces it. False with errno
+// set and the reason in `error` (when given) on failure, `from` then untouched.
+bool RenameFile(const std::string& from, const std::string& to, bool no_replace = false,
+                std::string* error = nullptr);
+
 // One file written whole: the bytes go into a hidden new file beside `path`, which Commit syncs
 // and renames onto `path` (a link there is replaced, never followed) before syncing the folder.
 // Destroyed without a successful Commit, it removes the hidden file and leaves `path` as it was;

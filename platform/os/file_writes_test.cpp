@@ -182,5 +182,71 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   EXPECT_TRUE(fs::is_directory(dir / "a" / "new_images"));
 }
 
+TEST_F(FileWrites, RemoveFileTakesTheNameNeverWhatALinkPointsTo) {
+  const fs::path link = dir / "link";
+  const fs::path victim = PlantLink(link);
+  std::string error;
+  ASSERT_TRUE(RemoveFile(link.string(), &error)) << error;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
+  // Nothing at the name, in a missing folder too: nothing has the name afterwards.
+  EXPECT_TRUE(RemoveFile(link.string()));
+  EXPECT_TRUE(RemoveFile((dir / "missing" / "f").string()));
+
+  fs::create_directory(dir / "sub");
+  EXPECT_FALSE(RemoveFile((dir / "sub").string(), &error));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_NE(error.find("cannot remove"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_directory(dir / "sub"));
+  EXPECT_FALSE(RemoveFile(""));
+}
+
+TEST_F(FileWrites, RenameFileReplacesALinkAtTheNameAndNeverFollowsIt) {
+  const fs::path to = dir / "to";
+  const fs::path victim = PlantLink(to);
+  ASSERT_TRUE(WriteWholeFile((dir / "from").string(), "new"));
+  std::string error;
+  ASSERT_TRUE(RenameFile((dir / "from").string(), to.string(), false, &error)) << error;
+  EXPECT_FALSE(fs::is_symlink(to));
+  EXPECT_EQ(ReadFileBytes(to), "new");
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
+  EXPECT_FALSE(fs::exists(dir / "from"));
+  // No-replace onto a free name moves the file as well.
+  ASSERT_TRUE(RenameFile(to.string(), (dir / "free").string(), true, &error)) << error;
+  EXPECT_EQ(ReadFileBytes(dir / "free"), "new");
+}
+
+TEST_F(FileWrites, RenameFileFailuresLeaveBothNames) {
+  ASSERT_TRUE(WriteWholeFile((dir / "from").string(), "mine"));
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  fs::create_directory(dir / "folder");
+  struct Case {
+    const char* what;
+    fs::path from, to;
+    bool no_replace;
+    int err;
+  };
+  const Case cases[] = {
+      {"missing folder of the new name", dir / "from", dir / "missing" / "to", false, ENOENT},
+      {"folder at the new name", dir / "from", dir / "folder", false, EISDIR},
+      {"dangling link at a kept name", dir / "from", dir / "dangling", true, EEXIST},
+      {"file at a kept name", dir / "from", dir / "victim", true, EEXIST},
+      {"folder to move", dir / "folder", dir / "other", false, EISDIR},
+      {"nothing to move", dir / "absent", dir / "other", false, ENOENT},
+  };
+  ASSERT_TRUE(WriteWholeFile((dir / "victim").string(), "precious"));
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(RenameFile(c.from.string(), c.to.string(), c.no_replace, &error)) << c.what;
+    EXPECT_EQ(errno, c.err) << c.what;
+    EXPECT_NE(error.find("cannot rename"), std::string::npos) << c.what << ": " << error;
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "from"), "mine");
+  EXPECT_EQ(ReadFileBytes(dir / "victim"), "precious");
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_FALSE(fs::exists(dir / "other"));
+}
+
 }  // namespace
 }  // namespace lorvik::os

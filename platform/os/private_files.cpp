@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/os/file_internals.h"
+#include "platform/os/error_text.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/unique_fd.h"
 
@@ -276,7 +277,7 @@ int OpenOwnLogFile(const char* path, int flags, const char** reason) {
   return fd.Release();
 }
 
-std::string OwnLogFileProblem(const char* reason, int err) { return reason ? reason : std::strerror(err); }
+std::string OwnLogFileProblem(const char* reason, int err) { return reason ? reason : os::ErrorText(err); }
 
 int OpenAppendNoFollow(const std::string& path, std::string* error) {
   const char* reason = nullptr;

@@ -119,7 +119,12 @@ StopCleanup::StopCleanup(int exit_code, StopReport stop_report)
   sa.sa_handler = OnStop;
   sigemptyset(&sa.sa_mask);
   for (int s : kSignals) sigaddset(&sa.sa_mask, s);
-  for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &sa, &previous[i]);
+  for (int i = 0; i < 3; ++i) {
+    // A signal the caller ignored stays ignored (nohup, a background job of a script): it was
+    // meant never to stop this run. The ignore also survives the exec of another program.
+    ::sigaction(kSignals[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &sa, nullptr);
+  }
 }
 
 StopCleanup::~StopCleanup() {

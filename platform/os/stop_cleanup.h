@@ -24,7 +24,7 @@ struct StopReport {
 };
 
 // Installs the handlers until the returned guard goes; the previous handlers come back then. A
-// stop signal removes the registered files and ends the process with `exit_code`, or, after
+// signal ignored when the first guard comes stays ignored. A stop signal removes the registered files and ends the process with `exit_code`, or, after
 // StopFindsWorkDone, with report.done_code.
 // Guards nest: an inner one takes over the code and the report until it goes, then the outer
 // one's come back; a run the inner one found done or reported stays so (with its code), and a

@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,50 @@ bool IsAscii(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
+}
+
+constexpr char32_t kNotUtf8 = 0xFFFFFFFFu;
+
+// The code point of the UTF-8 sequence at text[i] and its length in len; kNotUtf8 (len 1) for a
+// byte that does not start a valid sequence (overlong, surrogate, beyond U+10FFFF, cut short).
+char32_t DecodeAt(std::string_view text, size_t i, size_t& len) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b0 = byte(i);
+  len = 1;
+  if (b0 < 0x80) return b0;
+  size_t n;
+  char32_t c, min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) n = 1, c = b0 & 0x1Fu, min = 0x80;
+  else if (b0 >= 0xE0 && b0 <= 0xEF) n = 2, c = b0 & 0x0Fu, min = 0x800;
+  else if (b0 >= 0xF0 && b0 <= 0xF4) n = 3, c = b0 & 0x07u, min = 0x10000;
+  else return kNotUtf8;
+  if (i + n >= text.size()) return kNotUtf8;
+  for (size_t k = 1; k <= n; ++k) {
+    const unsigned char b = byte(i + k);
+    if ((b & 0xC0u) != 0x80u) return kNotUtf8;
+    c = (c << 6) | (b & 0x3Fu);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kNotUtf8;
+  len = n + 1;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 icu::UnicodeString FromUtf8(std::string_view s) {
@@ -48,10 +93,22 @@ icu::Locale UserLocale() {
 }  // namespace
 
 std::string FoldCase(std::string_view text) {
-  if (IsAscii(text)) return AsciiLower(text);  // the common case, without conversions
-  icu::UnicodeString u = FromUtf8(text);
-  u.foldCase(U_FOLD_CASE_DEFAULT);  // not the Turkic option: the root rules
-  return ToUtf8(u);
+  if (IsAscii(text)) return AsciiLower(text);  // the common case, without decoding
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 0;
+    const char32_t c = DecodeAt(text, i, len);
+    if (c == kNotUtf8) out.push_back(text[i]);
+    else AppendUtf8(out, FoldCaseChar(c));
+    i += len;
+  }
+  return out;
+}
+
+char32_t FoldCaseChar(char32_t c) {
+  if (c < 0x80) return AsciiLowerChar32(c);
+  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
 std::string UpperCase(std::string_view text) {
@@ -73,16 +130,44 @@ char32_t UpperCaseChar(char32_t c) {
   return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
 }
 
-bool EqualsFoldCase(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return EqualsNoCase(a, b);
-  return FoldCase(a) == FoldCase(b);
+bool EqualsFolded(std::string_view text, std::string_view folded) {
+  size_t j = 0;
+  std::string one;
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 0;
+    const char32_t c = DecodeAt(text, i, len);
+    if (c < 0x80) {
+      if (j >= folded.size() || folded[j] != AsciiLowerChar(text[i])) return false;
+      ++j;
+    } else {
+      one.clear();
+      if (c == kNotUtf8) one.push_back(text[i]);
+      else AppendUtf8(one, FoldCaseChar(c));
+      if (folded.substr(j, one.size()) != one) return false;
+      j += one.size();
+    }
+    i += len;
+  }
+  return j == folded.size();
 }
+
+bool EqualsFoldCase(std::string_view a, std::string_view b) { return CompareFoldCase(a, b) == 0; }
 
 int CompareFoldCase(std::string_view a, std::string_view b) {
   if (IsAscii(a) && IsAscii(b)) return CompareNoCase(a, b);
-  // UTF-8 bytes compared unsigned order as the code points do.
-  const int c = FoldCase(a).compare(FoldCase(b));
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  // Code point by code point, without building the folded texts; a byte that is not UTF-8 counts
+  // as itself, after every code point (it never equals one).
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    size_t la = 0, lb = 0;
+    const char32_t x = DecodeAt(a, i, la), y = DecodeAt(b, j, lb);
+    const uint64_t kx = x == kNotUtf8 ? 0x110000u + static_cast<unsigned char>(a[i]) : FoldCaseChar(x);
+    const uint64_t ky = y == kNotUtf8 ? 0x110000u + static_cast<unsigned char>(b[j]) : FoldCaseChar(y);
+    if (kx != ky) return kx < ky ? -1 : 1;
+    i += la;
+    j += lb;
+  }
+  return i < a.size() ? 1 : (j < b.size() ? -1 : 0);
 }
 
 struct LocaleNoCaseOrder::Impl {

@@ -4,9 +4,13 @@
 // - ASCII folding (AsciiUpper, EqualsNoCase, ...) for values ASCII by nature: SQL words and
 //   keywords, keys of settings and connection strings, face, button and mark names. Bytes above
 //   127 pass unchanged, so such a value never equals a text in other letters.
-// - Unicode folding with root rules (FoldCase, UpperCase, EqualsFoldCase, ...) for values that may
-//   hold any letter: user and login names, catalog and text keys, SQL names of the schema. Full
-//   case folding: "ß", "ẞ", "ss" and "SS" are equal; "İ" equals only itself (and "i̇").
+// - Unicode simple case folding (FoldCase, EqualsFoldCase, ...) for values that may hold any
+//   letter: user and login names, catalog and text keys, units, binding items. One character to
+//   one by the language-neutral rules, so different words stay different: "Maße" is not
+//   "Masse", "ẞ" equals "ß", "µ" equals "μ", "İ" equals only itself. Bytes that are not UTF-8
+//   compare as bytes.
+// - Upper and lower case by the root rules (UpperCase, LowerCase) where a name is stored or sent
+//   in one case (SQL names).
 // - Display order by the user's collation (LocaleNoCaseOrder), for lists a person reads only.
 #pragma once
 
@@ -75,18 +79,24 @@ struct LessNoCase {
 
 // ---------------------------------------------------------------- Unicode, root rules
 
-// The UTF-8 text after full Unicode case folding ("Straße" -> "strasse", "ΜM" -> "μm"). Invalid
-// UTF-8 becomes U+FFFD. Safe from several threads, as are all functions of this section.
+// The text after Unicode simple case folding ("MAẞE" -> "maße", "ΜM" -> "μm"); bytes that are
+// not part of a valid UTF-8 sequence are kept as they are. Safe from several threads, as are all
+// functions of this section.
 std::string FoldCase(std::string_view text);
+// Simple case folding of one code point ("ẞ" -> "ß", "ſ" -> "s").
+char32_t FoldCaseChar(char32_t c);
 // The text in upper or lower case by the root (language-neutral) rules: "i" -> "I", "ß" -> "SS".
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Simple (one to one) upper case of one code point by the root rules.
 char32_t UpperCaseChar(char32_t c);
 
-// True when the UTF-8 texts are equal after full Unicode case folding ("MÜLLER" and "müller",
-// "STRASSE" and "straße").
+// True when the texts are equal after simple case folding ("MÜLLER" and "müller", "MAẞE" and
+// "Maße"; never "STRASSE" and "straße").
 bool EqualsFoldCase(std::string_view a, std::string_view b);
+// True when FoldCase(text) equals `folded`, without building it: a search folds the wanted text
+// once and compares every candidate so.
+bool EqualsFolded(std::string_view text, std::string_view folded);
 // Orders by the code points of the folded texts (ASCII texts as CompareNoCase): a stable order
 // for keys, not for display. Negative, 0 or positive.
 int CompareFoldCase(std::string_view a, std::string_view b);

@@ -12,23 +12,33 @@
 namespace lorvik::os {
 namespace {
 
-TEST(TextCase, EqualityByFullCaseFolding) {
+TEST(TextCase, EqualityBySimpleCaseFolding) {
   const struct {
     const char* a;
     const char* b;
     bool equal;
   } cases[] = {
-      {"MÜLLER", "müller", true}, {"Straße", "STRASSE", true}, {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
-      {"abc", "ABC", true},       {"Müller", "Muller", false}, {"abc", "abcd", false},
-      {"", "", true},             {"İ", "i", false},           {"µm", "ΜM", true},
-      // The sharp s: full folding makes "ß", the capital "ẞ", "ss" and "SS" one name.
-      {"ß", "ss", true},          {"ß", "SS", true},           {"ß", "ẞ", true},
-      {"STRAẞE", "strasse", true}, {"ß", "s", false},
+      {"MÜLLER", "Müller", true},  {"ADMIN", "Admin", true},     {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+      {"abc", "ABC", true},        {"Müller", "Muller", false},  {"abc", "abcd", false},
+      {"", "", true},              {"µm", "μm", true},           {"µm", "ΜM", true},
+      // One character to one: the sharp s is never "ss", its capital is itself in small.
+      {"Maße", "Masse", false},    {"Straße", "Strasse", false}, {"STRASSE", "straße", false},
+      {"MAẞE", "Maße", true},      {"ß", "ẞ", true},             {"ß", "s", false},
+      // The dotted capital I folds to nothing else; the long s is an "s".
+      {"İlker", "ILKER", false},   {"İlker", "ilker", false},    {"ſys", "sys", true},
+      // Bytes that are not UTF-8 compare as bytes, never as one replacement character.
+      {"M\xFCller", "M\xE4ller", false}, {"M\xFCller", "M\xFCller", true}, {"M\xFCller", "MÜller", false},
+      {"M\xC3", "m\xC3", true},    {"\xC0\xAF", "/", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EqualsFoldCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(CompareFoldCase(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(FoldCase(c.a) == FoldCase(c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualsFolded(c.a, FoldCase(c.b)), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(CompareFoldCase(c.a, c.b), -CompareFoldCase(c.b, c.a)) << c.a << " / " << c.b;
   }
+  EXPECT_EQ(FoldCase("MAẞE"), "maße");
+  EXPECT_EQ(FoldCase("M\xFC\xC3\xBC" "LLER"), "m\xFC\xC3\xBC" "ller");  // the stray byte stays
   // The ASCII rule leaves every other letter as it is: "ß" is only itself there.
   EXPECT_FALSE(EqualsNoCase("ß", "SS"));
   EXPECT_FALSE(EqualsNoCase("ß", "ẞ"));
@@ -44,8 +54,8 @@ TEST(TextCase, MappingsByTheRootRules) {
   } cases[] = {
       {"item_nr", "ITEM_NR", "item_nr", "item_nr"},
       {"Länge", "LÄNGE", "länge", "länge"},
-      {"straße", "STRASSE", "straße", "strasse"},
-      {"İstanbul", "İSTANBUL", "i̇stanbul", "i̇stanbul"},
+      {"straße", "STRASSE", "straße", "straße"},
+      {"İstanbul", "İSTANBUL", "i̇stanbul", "İstanbul"},
       {"ıI", "II", "ıi", "ıi"},
   };
   for (const auto& c : cases) {

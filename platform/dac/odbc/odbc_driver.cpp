@@ -91,7 +91,13 @@ uint64_t VersionNumber(std::string_view text) {
   size_t i = 0;
   while (part < 5 && i < text.size() && text[i] >= '0' && text[i] <= '9') {
     uint64_t n = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') n = n * 10 + (text[i++] - '0');
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      n = n * 10 + (text[i++] - '0');
+      // A part wider than its two digits (SQL Server's build "10.50.6000") stays in its place:
+      // spilling it into the part before would make a 10.50 server pass for 11.
+      if (part > 0 && n > 99) n = 99;
+      if (n > 999999) n = 999999;
+    }
     result += n * kWeights[part++];
     if (i < text.size() && text[i] == '.') ++i; else break;
   }

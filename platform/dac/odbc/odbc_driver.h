@@ -46,7 +46,8 @@ namespace odbc {
 OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def);
 
 // The version integer a*100000000 + b*1000000 + c*10000 + d*100 + e of a release text
-// "a.b.c.d.e" (fewer parts count as 0; text after the numbers is ignored).
+// "a.b.c.d.e" (fewer parts count as 0; text after the numbers is ignored; a part after the first
+// with more than two digits counts as 99, so "10.50.6000.34" stays below "11").
 uint64_t VersionNumber(std::string_view text);
 
 struct ConnectionState;

@@ -21,6 +21,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The release texts servers report (SQL_DBMS_VER): every part keeps its place.
+TEST(OdbcVersionNumber, PartsNeverSpillIntoTheOneBefore) {
+  struct Case {
+    const char* text;
+    uint64_t want;
+  } cases[] = {
+      {"10.50.6000.34", 1050993400},  // SQL Server 2008 R2 build 6000: still below 11
+      {"10.50.1600.1", 1050990100},
+      {"11.00.2100", 1100990000},
+      {"15.00.4153", 1500990000},
+      {"08.00.2039", 800990000},
+      {"19.00.0000 Oracle Database 19c", 1900000000},
+      {"11.02.0004", 1102040000},
+      {"3.45.1", 345010000},
+      {"", 0},
+      {"abc", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(odbc::VersionNumber(c.text), c.want) << c.text;
+  EXPECT_LT(odbc::VersionNumber("10.50.6000.34"), odbc::VersionNumber("11.0"));
+}
+
 // A session of the real driver manager on an SQLite file through the SQLite ODBC driver.
 class OdbcSqlite : public ::testing::Test {
  protected:

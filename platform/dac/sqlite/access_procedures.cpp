@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 
 #include "platform/dac/error.h"
 #include "platform/dac/sql_text.h"
@@ -18,8 +17,10 @@ constexpr const char* kProcTable =
     "CREATE TABLE IF NOT EXISTS lorvik_procedures (name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, "
     "params TEXT NOT NULL, body TEXT NOT NULL)";
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
+bool IsSpace(char c) { return os::IsAsciiSpace(c); }
+// A bare name takes ASCII letters, digits, "_", "$" and every character beyond ASCII ("Größe"),
+// as the database's own names do; all bytes of a UTF-8 sequence are above 127.
+bool IsNameChar(char c) { return os::IsAsciiAlnum(c) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80; }
 
 void SkipSpace(const std::string& s, size_t& i) {
   while (i < s.size() && IsSpace(s[i])) ++i;

@@ -2,18 +2,18 @@
 #include "platform/dac/sqlite/access_service.h"
 
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dac/connection.h"
 #include "platform/dac/error.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/dac/sqlite/sqlite_session.h"
+#include "platform/os/error_text.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
 
 namespace lorvik::dac {
@@ -70,7 +70,7 @@ void CreateAccessDatabase(const std::string& path) {
     if (rc != SQLITE_OK) throw SqliteError(h.db, rc, path);
     EnsureSideCatalog(h.db);
   } catch (...) {
-    std::remove(path.c_str());
+    os::RemoveFile(path);
     throw;
   }
 }
@@ -111,7 +111,7 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   }
   if (rc != SQLITE_DONE) {
     DacError e = SqliteError(h.db, rc, "VACUUM INTO " + dest);
-    std::remove(dest.c_str());
+    os::RemoveFile(dest);
     throw e;
   }
 }
@@ -163,7 +163,7 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   TemporaryAccessDatabase made;
   made.lock.Reset(os::CreateLockedUniquePrivateFile(dir, prefix, ".tmp", made.path));
   if (!made.lock)
-    throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + std::strerror(errno));
+    throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + os::ErrorText(errno));
   try {
     Handle h;
     // The file is ours and empty: SQLite makes a new database of it.
@@ -184,31 +184,24 @@ void PublishAccessDatabase(const std::string& from, const std::string& to) {
   const mode_t mask = ::umask(077);
   ::umask(mask);
   if (::chmod(from.c_str(), 0666 & ~mask) != 0)
-    throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + std::strerror(errno));
+    throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + os::ErrorText(errno));
   std::string error;
   if (!os::SyncFile(from, &error)) throw DacError(ErrorKind::kOther, error);
-  bool renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-  int err = errno;
-  if (!renamed && (err == EINVAL || err == ENOSYS)) {
-    // A file system without the no-replace rename: a hard link never replaces either.
-    renamed = ::link(from.c_str(), to.c_str()) == 0;
-    if (renamed) ::unlink(from.c_str());
-    err = errno;
-  }
-  if (!renamed) {
+  if (!os::RenameFile(from, to, /*no_replace=*/true)) {
+    const int err = errno;
     if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
-    throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + std::strerror(err));
+    throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + os::ErrorText(err));
   }
   if (!os::SyncFolder(FolderOf(to), &error)) {
     // Not known to be on disk under its name: it goes back to where the caller removes it.
-    if (::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), RENAME_NOREPLACE) != 0) ::unlink(to.c_str());
+    if (!os::RenameFile(to, from, /*no_replace=*/true)) os::RemoveFile(to);
     throw DacError(ErrorKind::kOther, error);
   }
 }
 
 bool RemoveAccessDatabase(const std::string& path) {
-  for (const char* side : {"-journal", "-wal", "-shm"}) ::unlink((path + side).c_str());
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  for (const char* side : kSideFiles) os::RemoveFile(path + side);
+  return os::RemoveFile(path);
 }
 
 }  // namespace lorvik::dac

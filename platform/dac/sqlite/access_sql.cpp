@@ -4,7 +4,6 @@
 #include <algorithm>
 #include "platform/os/ascii.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/dac/error.h"
@@ -503,7 +502,7 @@ std::string TranslateAccessSql(const std::string& sql) {
     }
     const size_t i = t.begin;
     if ((t.Is(SqlTokenKind::kWord) || t.Is(SqlTokenKind::kPunct)) && t.text.front() == '#' &&
-        (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
+        (i == 0 || !(os::IsAsciiAlnum(sql[i - 1]) || sql[i - 1] == '_'))) {
       size_t e = sql.find('#', i + 1);
       DateTime dt;
       if (e != std::string::npos && e - i <= 32 && ParseAccessDateLiteral(sql.substr(i + 1, e - i - 1), dt)) {

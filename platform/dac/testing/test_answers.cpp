@@ -45,6 +45,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
                        "' or is invalid for this operation.",
                    15009, "42000");
   }
+  constexpr uint64_t kSqlServer2005 = 900000000;  // the sys catalog views came with version 9
+  if (!oracle && version < kSqlServer2005 && (std::regex_search(sql, m, kTableTriggers) || std::regex_search(sql, m, kTriggerText)))
+    throw InvalidObject(std::regex_search(sql, m, kTableTriggers) ? "sys.triggers" : "sys.objects");
   if (!oracle && std::regex_search(sql, m, kTableTriggers)) {
     ResultSet r{{"name"}, {}, {}};
     for (const Trigger& t : triggers) if (os::EqualsNoCase(t.table, m[1].str())) r.rows.push_back({t.name});
@@ -60,26 +63,68 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     return ResultSet{{"BANNER"}, {{banner}}, {}};
   }
 
-  // SELECT <list> FROM <view> [WHERE c = 'x' [AND ...]] [ORDER BY ...] over a system view.
+  // SELECT <list> FROM <view or table> [alias] [WHERE c = 'x' [AND ...]] [ORDER BY ...].
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, false);
   if (!c.Take("SELECT")) return std::nullopt;
+  c.Take("DISTINCT");
+  // The select list: "*", COUNT(*), or [qualifier.]column [[AS] alias]; anything else is beyond
+  // this little engine.
   std::vector<std::string> select;
-  bool count = false;
-  while (!c.AtEnd() && !c.Take("FROM")) {
+  bool count = false, computed = false;
+  std::string aggregate;  // MAX or MIN of the one selected column
+  for (;;) {
+    if (c.AtEnd()) return std::nullopt;
     if (c.TakeAll({"COUNT", "(", "*", ")"})) {
       count = true;
-      continue;
+    } else if (c.Take("*")) {
+      select.push_back("*");
+    } else if (const Token* t = c.Peek(); t->kind == Token::kWord || t->kind == Token::kQuoted) {
+      std::string name;
+      for (;;) {
+        name = c.Peek()->text;
+        c.Skip();
+        if (!c.Take(".")) break;
+        if (c.Take("*")) {
+          name = "*";
+          break;
+        }
+        if (c.AtEnd()) return std::nullopt;
+      }
+      if (c.Peek() != nullptr && c.Peek()->text == "(") {  // a function: MAX or MIN of a column
+        const std::vector<std::string> args = c.Parenthesised();
+        const bool extreme = os::EqualsNoCase(name, "MAX") || os::EqualsNoCase(name, "MIN");
+        if (extreme && aggregate.empty() && args.size() == 1 && !args[0].empty()) {
+          aggregate = os::AsciiUpper(name);
+          select.push_back(args[0].substr(args[0].rfind('.') + 1));
+        } else {
+          computed = true;
+        }
+      } else {
+        select.push_back(name);
+      }
+    } else {
+      computed = true;
     }
-    const Token* t = c.Peek();
-    if (t->kind == Token::kPunct && t->text == "*") select.push_back("*");
-    else if (t->kind == Token::kWord || t->kind == Token::kQuoted) {
-      // "o.name" -> "name"; aliases are not renamed.
-      if (!(c.Peek(1) != nullptr && c.Peek(1)->text == ".")) select.push_back(t->text);
+    // An alias, or the rest of an expression.
+    while (const Token* t = c.Peek()) {
+      if (t->text == "," || (t->kind == Token::kWord && os::EqualsNoCase(t->text, "FROM"))) break;
+      if (t->kind == Token::kWord && os::EqualsNoCase(t->text, "AS")) {
+        c.Skip();
+        if (c.Peek() != nullptr) c.Skip();
+        continue;
+      }
+      if (t->kind == Token::kWord || t->kind == Token::kQuoted) {
+        c.Skip();  // an alias without AS
+        continue;
+      }
+      computed = true;
+      if (t->text == "(") c.Parenthesised();
+      else c.Skip();
     }
-    c.Skip();
+    if (!c.Take(",")) break;
   }
-  if (c.AtEnd()) return std::nullopt;
+  if (!c.Take("FROM") || c.AtEnd()) return std::nullopt;
   std::string view = c.Peek()->text;
   c.Skip();
   while (c.Take(".")) {
@@ -87,24 +132,55 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     view += "." + c.Peek()->text;
     c.Skip();
   }
+  // An alias; a join or a second table is beyond this engine.
+  if (const Token* t = c.Peek(); t != nullptr && (t->kind == Token::kWord || t->kind == Token::kQuoted) &&
+                                 !os::EqualsNoCase(t->text, "WHERE") && !os::EqualsNoCase(t->text, "ORDER") &&
+                                 !os::EqualsNoCase(t->text, "WITH")) {
+    c.Take("AS");
+    c.Skip();
+  }
+  if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("CROSS")) return std::nullopt;
   std::optional<ResultSet> source = SystemView(view);
-  if (!source) {
-    // A table of the catalog: its columns, without rows (rows come from Answer).
+  const bool table_source = !source.has_value();
+  if (table_source) {
+    // A table of the catalog, with the rows it holds.
     std::string name = view.substr(view.rfind('.') + 1);
     const Table* table = FindTable(name);
     if (table == nullptr || table->kind == tkSynonym) return std::nullopt;
-    ResultSet empty;
-    for (const std::string& wanted : select) {
-      for (const Column& col : table->columns) {
-        if (wanted == "*" || os::EqualsNoCase(wanted, col.name)) {
-          empty.columns.push_back(col.name);
-          empty.types.push_back(Facts(col).data_type);
-        }
-      }
+    source.emplace();
+    for (const Column& col : table->columns) {
+      source->columns.push_back(col.name);
+      source->types.push_back(Facts(col).data_type);
+    }
+    source->rows = table->rows;
+  }
+  auto column_of = [&](const std::string& name) -> size_t {
+    auto col = std::find_if(source->columns.begin(), source->columns.end(),
+                            [&](const std::string& s) { return os::EqualsNoCase(s, name); });
+    if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
+    return static_cast<size_t>(col - source->columns.begin());
+  };
+  if (!aggregate.empty() && (select.size() != 1 || count)) computed = true;
+  if (computed) return std::nullopt;
+  std::vector<size_t> projection;
+  for (const std::string& s : select) {
+    if (s == "*") {
+      for (size_t i = 0; i < source->columns.size(); ++i) projection.push_back(i);
+      continue;
+    }
+    projection.push_back(column_of(s));
+  }
+  // Beyond this engine: a view answers no rows, a table its columns without rows.
+  auto columns_only = [&]() -> std::optional<ResultSet> {
+    if (!table_source) return std::nullopt;
+    ResultSet r;
+    for (size_t i : projection) {
+      r.columns.push_back(source->columns[i]);
+      r.types.push_back(source->types[i]);
     }
     if (count) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
-    return empty;
-  }
+    return r;
+  };
 
   struct Condition {
     size_t column;
@@ -115,44 +191,55 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   if (c.Take("WHERE")) {
     for (;;) {
       const Token* name = c.Peek();
-      if (name == nullptr) break;
+      if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      std::string column = name->text;
       c.Skip();
-      auto col = std::find_if(source->columns.begin(), source->columns.end(),
-                              [&](const std::string& s) { return os::EqualsNoCase(s, name->text); });
-      if (col == source->columns.end()) return std::nullopt;  // beyond this little engine
+      while (c.Take(".")) {
+        if (c.AtEnd()) return columns_only();
+        column = c.Peek()->text;
+        c.Skip();
+      }
+      if (c.Peek() != nullptr && c.Peek()->text == "(") return columns_only();  // a function
+      const size_t col = column_of(column);
       std::string op;
       if (c.Take("=")) op = "=";
       else if (c.TakeAll({"<", ">"}) || c.TakeAll({"!", "="})) op = "<>";
       else if (c.Take("LIKE")) op = "LIKE";
       else if (c.TakeAll({"IS", "NOT", "NULL"})) op = "IS NOT NULL";
       else if (c.TakeAll({"IS", "NULL"})) op = "IS NULL";
-      else return std::nullopt;
+      else return columns_only();
       Value value;
       if (op == "=" || op == "<>" || op == "LIKE") {
+        if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
+          c.Take("N");
+          const Token* name = c.Peek();
+          if (name == nullptr || name->kind != Token::kString) return columns_only();
+          const std::string object = name->text.substr(name->text.rfind('.') + 1);
+          const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
+          c.Skip();
+          if (!c.Take(")")) return columns_only();
+          conditions.push_back({col, op, t != nullptr ? Value(t->id) : Value::Null()});
+          if (!c.Take("AND")) break;
+          continue;
+        }
+        c.Take("N");
         const Token* v = c.Peek();
-        if (v == nullptr) return std::nullopt;
+        if (v == nullptr) return columns_only();
         if (v->kind == Token::kString) value = v->text;
         else if (v->kind == Token::kNumber) value = static_cast<int64_t>(std::stoll(v->text));
-        else return std::nullopt;
+        else return columns_only();
         c.Skip();
       }
-      conditions.push_back({static_cast<size_t>(col - source->columns.begin()), op, value});
+      conditions.push_back({col, op, value});
       if (!c.Take("AND")) break;
     }
+    if (!c.AtEnd() && !c.Take("ORDER")) return columns_only();  // OR, a subquery ...
   }
   ResultSet result;
-  std::vector<size_t> projection;
-  for (const std::string& s : select) {
-    if (s == "*") {
-      for (size_t i = 0; i < source->columns.size(); ++i) projection.push_back(i);
-      continue;
-    }
-    auto col = std::find_if(source->columns.begin(), source->columns.end(),
-                            [&](const std::string& n) { return os::EqualsNoCase(n, s); });
-    if (col == source->columns.end()) return std::nullopt;
-    projection.push_back(static_cast<size_t>(col - source->columns.begin()));
+  for (size_t i : projection) {
+    result.columns.push_back(source->columns[i]);
+    if (table_source) result.types.push_back(source->types[i]);
   }
-  for (size_t i : projection) result.columns.push_back(source->columns[i]);
   int64_t matched = 0;
   for (const auto& row : source->rows) {
     bool ok = true;
@@ -180,6 +267,17 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   if (count) {
     result.columns.insert(result.columns.begin(), "COUNT(*)");
     result.rows = {{matched}};
+  }
+  if (!aggregate.empty()) {
+    // NULLs take no part; no values give NULL.
+    Value best = Value::Null();
+    for (const auto& row : result.rows) {
+      if (row[0].IsNull()) continue;
+      const int order = best.IsNull() ? 0 : CompareValues(row[0], best);
+      if (best.IsNull() || (aggregate == "MAX" ? order > 0 : order < 0)) best = row[0];
+    }
+    result.columns = {aggregate + "(" + result.columns[0] + ")"};
+    result.rows = {{best}};
   }
   return result;
 }

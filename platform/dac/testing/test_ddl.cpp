@@ -75,8 +75,26 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
     } else if (c.TakeAll({"GENERATED", "BY", "DEFAULT", "AS", "IDENTITY"}) ||
                c.TakeAll({"GENERATED", "ALWAYS", "AS", "IDENTITY"})) {
       col.identity = true;
+    } else if (c.Take("CONSTRAINT")) {
+      // A column constraint's name: SQL Server keeps it for a DEFAULT (dropped by that name).
+      const std::string name = c.Name();
+      const Token* next = c.Peek();
+      if (next != nullptr && os::EqualsNoCase(next->text, "DEFAULT")) col.default_name = name;
+      else if (next != nullptr && os::EqualsNoCase(next->text, "PRIMARY")) col.key_name = name;
     } else if (c.Take("DEFAULT")) {
       col.has_default = true;
+      // Oracle takes a sequence's NEXTVAL as a default from 12c; 11g answers ORA-00984.
+      constexpr uint64_t kOracle12 = 1200000000;
+      if (oracle && version < kOracle12) {
+        int depth = 0;
+        for (size_t k = 0; const Token* d = c.Peek(k); ++k) {
+          if (d->kind == Token::kPunct && d->text == "(") ++depth;
+          if (d->kind == Token::kPunct && d->text == ")" && --depth < 0) break;
+          if (depth == 0 && d->kind == Token::kPunct && d->text == ",") break;
+          if (d->kind == Token::kWord && (os::EqualsNoCase(d->text, "NEXTVAL") || os::EqualsNoCase(d->text, "CURRVAL")))
+            throw DacError(ErrorKind::kOther, "ORA-00984: column not allowed here", 984, "42000");
+        }
+      }
       // The default runs to the next option or the end of the column.
       const size_t first = c.pos();
       std::string text;
@@ -199,15 +217,57 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     table.fks.push_back(std::move(fk));
   } else if (c.Take("CHECK")) {
     c.Parenthesised();
+  } else if (!oracle && !constraint.empty() && c.Take("DEFAULT")) {
+    // SQL Server: ADD CONSTRAINT DF DEFAULT <value> FOR <column>.
+    check_free(constraint);
+    const size_t first = c.pos();
+    while (!c.AtEnd() && !c.Take("FOR")) c.Skip();
+    const size_t last = c.pos() - 1;
+    const std::string name = c.Name();
+    const int at = ColumnIndex(table, name);
+    if (at < 0) throw InvalidColumn(name);
+    Column& col = table.columns[static_cast<size_t>(at)];
+    if (col.has_default)
+      throw DacError(ErrorKind::kOther, "Column already has a DEFAULT bound to it.", 1781, "42000");
+    col.has_default = true;
+    col.default_name = constraint;
+    col.default_id = next_object_id++;
+    col.default_text = std::string(os::Trim(
+        ddl_text.substr(c.BeginOf(first, ddl_text.size()), c.BeginOf(last, ddl_text.size()) - c.BeginOf(first, ddl_text.size()))));
   } else {
     if (!in_create) c.Take("COLUMN");
     Column col = ParseColumn(c);
     for (const Column& existing : table.columns) {
-      if (os::EqualsNoCase(existing.name, col.name)) throw Exists(col.name);
+      if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
+    if (!col.default_name.empty()) check_free(col.default_name);
+    if (!oracle && col.has_default) {
+      col.default_id = next_object_id++;
+      // SQL Server names a default itself: DF__<table>__<column>__<number>.
+      if (col.default_name.empty())
+        col.default_name = "DF__" + table.name.substr(0, 9) + "__" + col.name.substr(0, 9) + "__" +
+                           std::to_string(col.default_id);
+    }
+    // The rows there take the default (SQL Server: only for a NOT NULL column); a mandatory
+    // column without one can only come into an empty table.
+    Value fill = oracle || col.not_null ? DefaultValue(col) : Value::Null();
+    if (col.not_null && fill.IsNull() && !col.identity && !table.rows.empty()) {
+      throw oracle ? DacError(ErrorKind::kOther, "ORA-01758: table must be empty to add mandatory (NOT NULL) column",
+                              1758, "42000")
+                   : DacError(ErrorKind::kOther,
+                              "ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT "
+                              "definition specified, or the column being added is an identity or timestamp column, or "
+                              "alternatively if none of the previous conditions are satisfied the table must be empty "
+                              "to allow addition of this column. Column '" + col.name +
+                                  "' cannot be added to non-empty table '" + table.name +
+                                  "' because it does not satisfy these conditions.",
+                              4901, "42000");
+    }
+    int64_t identity = 0;
+    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : StoreAs(col, fill));
     const bool key = col.primary_key;
     if (key) {
-      table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
+      table.pk_name = !constraint.empty() ? constraint : !col.key_name.empty() ? col.key_name : "PK_" + table.name;
       table.pk_columns = {col.name};
     }
     table.columns.push_back(std::move(col));
@@ -223,6 +283,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
 void TestServerState::CreateTable(Cursor& c) {
   Table table;
   table.name = c.Name();
+  table.id = next_object_id++;
   if (NameInUse(table.name)) throw Exists(table.name);
   if (!c.Take("(")) throw DacError(ErrorKind::kOther, "column list missing");
   while (!c.Take(")")) {
@@ -236,6 +297,17 @@ void TestServerState::CreateTable(Cursor& c) {
 
 void TestServerState::AlterTable(Cursor& c) {
   Table& table = RequireTable(c.Name());
+  // A statement that fails changes nothing, though it named several columns.
+  const Table before = table;
+  try {
+    AlterTableItems(table, c);
+  } catch (const DacError&) {
+    table = before;
+    throw;
+  }
+}
+
+void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   // SQL Server: WITH CHECK / WITH NOCHECK before ADD says whether present rows are checked.
   if (!oracle && !c.TakeAll({"WITH", "CHECK"})) c.TakeAll({"WITH", "NOCHECK"});
   if (c.Take("ADD")) {
@@ -264,56 +336,63 @@ void TestServerState::AlterTable(Cursor& c) {
         }
         return;
       }
-      auto drop = [&](auto& list) {
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const auto& item) { return os::EqualsNoCase(item.name, name); });
-        if (it == list.end()) return false;
-        list.erase(it);
-        return true;
-      };
-      if (!drop(table.indexes) && !drop(table.fks)) throw Missing("constraint", name);
-    } else {
-      c.Take("COLUMN");
-      std::string name = c.Name();
-      auto it = std::find_if(table.columns.begin(), table.columns.end(),
-                             [&](const Column& col) { return os::EqualsNoCase(col.name, name); });
-      if (it == table.columns.end()) throw Missing("column", name);
-      table.columns.erase(it);
-    }
-  } else if (c.TakeAll({"ALTER", "COLUMN"}) || c.Take("MODIFY")) {
-    bool parenthesised = c.Take("(");
-    Column col = ParseColumn(c, /*type_optional=*/oracle);
-    if (parenthesised) c.Take(")");
-    for (Column& existing : table.columns) {
-      if (!os::EqualsNoCase(existing.name, col.name)) continue;
-      if (oracle) {
-        // Oracle's MODIFY changes what it names and keeps the rest.
-        if (col.has_type) {
-          existing.type = col.type;
-          existing.has_size = col.has_size;
-          existing.size = col.size;
-          existing.has_scale = col.has_scale;
-          existing.scale = col.scale;
-        }
-        if (col.null_given) {
-          existing.not_null = col.not_null;
-          existing.key_not_null = false;
-        }
-        if (col.has_default) {
-          existing.has_default = true;
-          existing.default_text = col.default_text;
-        }
+      // Only a UNIQUE constraint is a constraint among the indexes; a plain index is not.
+      auto unique = std::find_if(table.indexes.begin(), table.indexes.end(),
+                                 [&](const Index& i) { return i.constraint && os::EqualsNoCase(i.name, name); });
+      if (unique != table.indexes.end()) {
+        table.indexes.erase(unique);
         return;
       }
-      // SQL Server's ALTER COLUMN gives type and nullability; the default is a constraint of
-      // its own and stays.
-      col.identity = existing.identity;
-      col.has_default = existing.has_default;
-      col.default_text = existing.default_text;
-      existing = col;
-      return;
+      auto fk = std::find_if(table.fks.begin(), table.fks.end(),
+                             [&](const ForeignKey& f) { return os::EqualsNoCase(f.name, name); });
+      if (fk != table.fks.end()) {
+        table.fks.erase(fk);
+        return;
+      }
+      for (Column& col : table.columns) {
+        if (!oracle && !col.default_name.empty() && os::EqualsNoCase(col.default_name, name)) {
+          col.has_default = false;
+          col.default_text.clear();
+          col.default_name.clear();
+          col.default_id = 0;
+          return;
+        }
+      }
+      throw oracle ? DacError(ErrorKind::kObjectMissing, "ORA-02443: Cannot drop constraint  - nonexistent constraint",
+                              2443, "42000")
+                   : DacError(ErrorKind::kObjectMissing,
+                              "'" + name + "' is not a constraint.\nCould not drop constraint. See previous errors.",
+                              3728, "42000");
     }
-    throw Missing("column", col.name);
+    // SQL Server: DROP COLUMN a, b. Oracle: DROP COLUMN a [CASCADE CONSTRAINTS] or DROP (a, b).
+    std::vector<std::string> names;
+    if (oracle && c.Peek() != nullptr && c.Peek()->text == "(") {
+      for (auto& [name, desc] : c.NameList()) names.push_back(name);
+    } else {
+      if (!c.Take("COLUMN") && !oracle) throw DacError(ErrorKind::kOther, "Incorrect syntax near 'DROP'.", 102, "42000");
+      do names.push_back(c.Name());
+      while (!oracle && c.Take(","));
+    }
+    const bool cascade = c.TakeAll({"CASCADE", "CONSTRAINTS"});
+    for (const std::string& name : names) DropColumn(table, name, cascade);
+  } else if (c.TakeAll({"RENAME", "COLUMN"})) {  // Oracle
+    const std::string from = c.Name();
+    if (!c.Take("TO")) throw DacError(ErrorKind::kOther, "ORA-00946: missing TO keyword", 946, "42000");
+    RenameColumn(table, from, c.Name());
+  } else if (c.TakeAll({"RENAME", "TO"})) {  // Oracle
+    RenameTable(table.name, c.Name());
+  } else if (c.TakeAll({"ALTER", "COLUMN"}) || c.Take("MODIFY")) {
+    // Oracle: MODIFY (a ..., b ...) changes each column named.
+    const bool parenthesised = c.Take("(");
+    do {
+      Column col = ParseColumn(c, /*type_optional=*/oracle);
+      const int at = ColumnIndex(table, col.name);
+      if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
+      Column& existing = table.columns[static_cast<size_t>(at)];
+      if (oracle) ModifyOracleColumn(table, existing, col);
+      else AlterSqlServerColumn(table, existing, col);
+    } while (parenthesised && c.Take(","));
+    if (parenthesised) c.Take(")");
   }
 }
 

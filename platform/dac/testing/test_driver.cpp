@@ -3,7 +3,6 @@
 #include "platform/dac/testing/test_driver.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -51,6 +50,10 @@ class TestStatement : public DriverStatement {
     }
     if (state_->ApplyDdl(text)) {
       rows_affected_ = 0;
+      return false;
+    }
+    if (state_->ApplyDml(text, params)) {
+      rows_affected_ = state_->rows_affected;
       return false;
     }
     if (auto result = state_->Query(text)) return Open(std::move(*result));
@@ -307,6 +310,12 @@ std::vector<std::string> TestServer::ColumnNames(const std::string& table) const
     for (const Column& c : t->columns) out.push_back(c.name);
   }
   return out;
+}
+
+std::vector<std::vector<Value>> TestServer::Rows(const std::string& table) const {
+  std::lock_guard lock(state_->mutex);
+  const Table* t = state_->FindTable(table);
+  return t != nullptr ? t->rows : std::vector<std::vector<Value>>();
 }
 
 }  // namespace lorvik::dac

@@ -49,11 +49,27 @@ struct TestServerState;
 // TABLE_CONSTRAINTS, CONSTRAINT_COLUMN_USAGE, KEY_COLUMN_USAGE, REFERENTIAL_CONSTRAINTS, ROUTINES,
 // also under a database prefix; sys.objects, sys.sequences) are laid out as the servers document
 // them and answered with "=", "<>", LIKE and IS [NOT] NULL conditions joined by AND, and
-// COUNT(*); a SELECT on a catalog table gives its columns without rows. DDL is refused where the
-// server refuses it (Oracle: a key's TABLESPACE outside USING INDEX, a name over 30 bytes before
-// 12.2; SQL Server: a key added on a nullable column, a (MAX) type before version 9; both: an empty
-// column list of a key, index or foreign key). Other statements succeed without rows
-// unless Answer or FailOn says else.
+// COUNT(*); a column the view does not have fails (ORA-00904, SQL Server 207), USER_ views have
+// no OWNER, and SQL Server before 9 has sysobjects and syscolumns but no sys. views (208;
+// sys.sequences from 11); a default's name is found there (also in sys.default_constraints) by
+// OBJECT_ID('table').
+// Tables hold rows: INSERT (VALUES or SELECT from a table), UPDATE ... SET col = value / other
+// column / a converting call (CAST, CONVERT, TO_CHAR, TO_CLOB ...), DELETE, with simple WHERE
+// conditions; values are stored as the column's type takes them (conversion and length errors as
+// the servers give them), column changes carry them, and a SELECT on a table answers them. A row
+// statement whose values or conditions are beyond this engine, or that names a table the catalog
+// lacks, is accepted without effect. Column changes follow the servers' documentation: named
+// defaults (SQL Server names an unnamed one itself) are dropped by name, sp_rename and Oracle's
+// RENAME rename with keys and indexes following, SQL Server refuses to drop or retype a column an
+// object depends on (5074), Oracle drops a column's indexes with it (ORA-12991/12992 without
+// CASCADE CONSTRAINTS), refuses a MODIFY into or out of a LOB (ORA-22858/22859) and a type,
+// precision or length change a filled column cannot take (ORA-01439/01440/01441), and a sequence
+// default before 12c (ORA-00984). DDL is further refused where the server refuses it (Oracle: a
+// key's TABLESPACE outside USING INDEX, a name over 30 bytes before 12.2; SQL Server: a key added
+// on a nullable column, a (MAX) type before version 9, ALTER COLUMN of a text column on version 8;
+// both: an empty column list of a key, index or foreign key, a NOT NULL column added to a filled
+// table without a default). Other statements succeed without rows unless Answer or FailOn says
+// else.
 class TestServer {
  public:
   // driver_id "MSSQL" or "Ora". Throws DacError (kOther) on a fixture line it cannot read; the
@@ -105,6 +121,8 @@ class TestServer {
   bool HasSequence(const std::string& name) const;
   // Column names of a table in order; empty when the table is missing.
   std::vector<std::string> ColumnNames(const std::string& table) const;
+  // The rows the table holds, one value per column in column order.
+  std::vector<std::vector<Value>> Rows(const std::string& table) const;
 
  private:
   std::shared_ptr<TestServerState> state_;

@@ -5,20 +5,13 @@
 #include "platform/dac/conn_def.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/sql_params.h"
+#include "platform/dac/testing/test_exec.h"
 
 namespace lorvik::dac {
 namespace {
 
-std::vector<std::vector<Value>> Exec(DriverConnection& conn, const std::string& sql,
-                                    std::vector<Param> params = {}) {
-  auto statement = conn.Prepare(ParseSqlParams(sql));
-  std::vector<std::vector<Value>> rows;
-  if (statement->Execute(params)) {
-    std::vector<Value> row;
-    while (statement->Fetch(row)) rows.push_back(row);
-  }
-  return rows;
-}
+using testing::Exec;
+using testing::Lines;
 
 std::vector<std::vector<Value>> Meta(DriverConnection& conn, TFDPhysMetaInfoKind kind,
                                      const std::string& table = {}, const std::string& object = {}) {
@@ -29,20 +22,6 @@ std::vector<std::vector<Value>> Meta(DriverConnection& conn, TFDPhysMetaInfoKind
   std::vector<std::vector<Value>> rows;
   conn.MetaInfo(req, rows);
   return rows;
-}
-
-// Cells of rows as "a|b|c" lines, NULL as "~".
-std::vector<std::string> Lines(const std::vector<std::vector<Value>>& rows, size_t from = 0) {
-  std::vector<std::string> out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (size_t i = from; i < row.size(); ++i) {
-      if (i > from) line += "|";
-      line += row[i].IsNull() ? "~" : row[i].AsString();
-    }
-    out.push_back(line);
-  }
-  return out;
 }
 
 constexpr const char* kSqlServerFixture = R"(
@@ -86,7 +65,7 @@ TEST(TestServer, AnswersSqlServerCatalogQuestionsFromItsFixture) {
   EXPECT_EQ(Lines(Meta(*conn, mkProcs), 4), (std::vector<std::string>{"WVINSERT|1|0|0|~|~"}));
   EXPECT_TRUE(Meta(*conn, mkTableFields, "NOSUCH").empty());
 
-  EXPECT_EQ(conn->Info().server_version, 1610000600u);  // 16.0.1000.6
+  EXPECT_EQ(conn->Info().server_version, 1600990600u);  // 16.0.1000.6: the build stays in its place
   EXPECT_EQ(Lines(Exec(*conn, "select serverproperty('productversion'), serverproperty('productlevel'), "
                              "serverproperty('edition')")),
             (std::vector<std::string>{"16.0.1000.6|RTM|Express Edition (64-bit)"}));
@@ -189,12 +168,14 @@ TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
             "ORA-01735: invalid ALTER TABLE option");
   Exec(*conn, "ALTER TABLE T ADD CONSTRAINT \"PK_T\" PRIMARY KEY (ID)\r\n USING INDEX TABLESPACE USERS");
   Exec(*conn, "CREATE SEQUENCE T_ID_SEQ");
-  Exec(*conn, "ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval)");
+  // A sequence as a column default came with 12c.
+  EXPECT_EQ(refused("ALTER TABLE T MODIFY (ID DEFAULT T_ID_SEQ.nextval)"), "ORA-00984: column not allowed here");
+  Exec(*conn, "ALTER TABLE T MODIFY (ID DEFAULT -1)");
   const std::string columns =
       "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE, DATA_DEFAULT, CHAR_LENGTH "
       "FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'T'";
   EXPECT_EQ(Lines(Exec(*conn, columns)),
-            (std::vector<std::string>{"ID|NUMBER|22|10|0|N|T_ID_SEQ.nextval|0", "G|RAW|16|~|~|Y|~|0",
+            (std::vector<std::string>{"ID|NUMBER|22|10|0|N|-1|0", "G|RAW|16|~|~|Y|~|0",
                                       "N|NVARCHAR2|80|~|~|Y|'x'|40", "F|FLOAT|22|126|~|Y|~|0", "D|DATE|7|~|~|Y|~|0",
                                       "I|NUMBER|22|~|0|Y|~|0"}));
   // The layer's column facts follow the same rows: RAW(16) is 16 bytes long, the key column
@@ -220,10 +201,11 @@ TEST(TestServer, KeepsDdlAsTheOracleDictionaryDocumentsIt) {
 
   EXPECT_EQ(refused("CREATE TABLE TABLE_WITH_A_NAME_OF_31_BYTES_X (A NUMBER(10))"), "ORA-00972: identifier is too long");
   EXPECT_EQ(refused("CREATE TABLE TABLE_WITH_A_NAME_OF_30_BYTES_ (A NUMBER(10))"), "accepted");
-  TestServer later("Ora", "version 12.2.0.1.0\nuser QS\n");
-  EXPECT_EQ(Exec(*later.Connect(ConnectionDefinition::Parse("DriverID=Ora")),
-                 "CREATE TABLE TABLE_WITH_A_NAME_OF_31_BYTES_X (A NUMBER(10))"),
-            std::vector<std::vector<Value>>{});
+  TestServer later("Ora", "version 12.2.0.1.0\nuser QS\nCREATE SEQUENCE T_ID_SEQ\n");
+  auto later_conn = later.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  Exec(*later_conn, "CREATE TABLE TABLE_WITH_A_NAME_OF_31_BYTES_X (A NUMBER(10) DEFAULT T_ID_SEQ.nextval)");
+  EXPECT_EQ(Lines(Exec(*later_conn, "SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE COLUMN_NAME = 'A'")),
+            (std::vector<std::string>{"T_ID_SEQ.nextval"}));
 }
 
 // SQL Server: WITH CHECK before ADD; a key makes its columns NOT NULL inside CREATE TABLE and

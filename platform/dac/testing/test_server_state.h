@@ -143,7 +143,10 @@ struct Column {
   bool identity = false;
   bool has_default = false;
   std::string default_text;
+  std::string default_name;  // SQL Server: the default's constraint name (given or made)
+  int64_t default_id = 0;    // and its object id
   bool primary_key = false;  // declared PRIMARY KEY on the column itself
+  std::string key_name;      // its CONSTRAINT name
   bool key_not_null = false;  // NOT NULL only because the column is in the primary key
   bool has_type = true;       // false: an Oracle MODIFY that leaves the type
   bool null_given = false;    // NULL or NOT NULL was written
@@ -174,6 +177,8 @@ struct Table {
   std::vector<Index> indexes;     // without the primary key's own index
   std::vector<ForeignKey> fks;
   std::string text;               // views and synonyms: their statement
+  std::vector<std::vector<Value>> rows;  // one value per column, in column order
+  int64_t id = 0;                 // SQL Server's object id
 };
 
 struct Routine {
@@ -257,6 +262,9 @@ struct TestServerState {
   std::vector<std::string> events;
   std::vector<std::string> connections;
   uint64_t generation = 0;  // sessions of older generations are dropped
+  int64_t next_object_id = 1000;
+  int64_t rows_affected = 0;     // of the last row statement
+  std::string identity_insert;  // SQL Server: the table SET IDENTITY_INSERT is ON for
   bool refuse_connections = false;
 
   Table* FindTable(const std::string& name) {
@@ -269,6 +277,21 @@ struct TestServerState {
     Table* t = FindTable(name);
     if (t == nullptr) throw Missing("table", name);
     return *t;
+  }
+  // The column's position in the table, or -1.
+  static int ColumnIndex(const Table& t, const std::string& name) {
+    for (size_t i = 0; i < t.columns.size(); ++i)
+      if (os::EqualsNoCase(t.columns[i].name, name)) return static_cast<int>(i);
+    return -1;
+  }
+  // Both servers' answer to a column name the table or view does not have.
+  DacError InvalidColumn(const std::string& name) const {
+    return oracle ? DacError(ErrorKind::kOther, "ORA-00904: \"" + name + "\": invalid identifier", 904, "42000")
+                  : DacError(ErrorKind::kOther, "Invalid column name '" + name + "'.", 207, "42S22");
+  }
+  // SQL Server's answer to an object it does not have (error 208).
+  DacError InvalidObject(const std::string& name) const {
+    return DacError(ErrorKind::kObjectMissing, "Invalid object name '" + name + "'.", 208, "42S02");
   }
   DacError Missing(const std::string& what, const std::string& name) const {
     return oracle ? DacError(ErrorKind::kObjectMissing,
@@ -291,6 +314,7 @@ struct TestServerState {
       if (os::EqualsNoCase(t.pk_name, name)) return true;
       for (const Index& i : t.indexes) if (os::EqualsNoCase(i.name, name)) return true;
       for (const ForeignKey& f : t.fks) if (os::EqualsNoCase(f.name, name)) return true;
+      for (const Column& c : t.columns) if (!c.default_name.empty() && os::EqualsNoCase(c.default_name, name)) return true;
     }
     for (const auto& s : sequences) if (os::EqualsNoCase(s, name)) return true;
     for (const auto& r : routines) if (os::EqualsNoCase(r.name, name)) return true;
@@ -302,12 +326,31 @@ struct TestServerState {
   bool ApplyDdl(const std::string& sql);
   void CreateTable(Cursor& c);
   void AlterTable(Cursor& c);
+  void AlterTableItems(Table& table, Cursor& c);
   void AddTableItem(Table& table, Cursor& c, bool in_create);
   void RefuseBareStorageClause(Cursor& c) const;
   // The columns of a key, index or foreign key: both servers refuse an empty list "()".
   std::vector<std::pair<std::string, bool>> KeyColumns(Cursor& c) const;
   void MakeKeyColumnsNotNull(Table& table);
   Column ParseColumn(Cursor& c, bool type_optional = false);
+  // Renames as Oracle's RENAME and SQL Server's sp_rename do: keys, indexes and foreign keys
+  // follow the new name.
+  void RenameColumn(Table& table, const std::string& from, const std::string& to);
+  void RenameTable(const std::string& from, const std::string& to);
+  DacError DuplicateColumn(const std::string& table, const std::string& name, bool in_create) const;
+  // A column missing from the table of an ALTER TABLE (clause "ALTER COLUMN", "DROP COLUMN").
+  DacError MissingColumn(const Table& table, const std::string& name, const std::string& clause) const;
+  void DropColumn(Table& table, const std::string& name, bool cascade_constraints);
+  void ModifyOracleColumn(Table& table, Column& existing, const Column& col);
+  void AlterSqlServerColumn(Table& table, Column& existing, Column col);
+  // The default's value for rows there when a column is added; NULL when it is no literal.
+  Value DefaultValue(const Column& col) const;
+
+  // Rows: INSERT, UPDATE, DELETE and sp_rename on the tables of the catalog; false when the
+  // statement is none of them or names no table this server holds.
+  bool ApplyDml(const std::string& sql, const std::vector<Param>& params);
+  // A value as the column of this type stores it; throws the server's conversion error.
+  Value StoreAs(const Column& col, const Value& v) const;
   std::string_view ddl_text;  // the DDL statement being applied
 
   std::optional<ResultSet> Query(const std::string& sql);

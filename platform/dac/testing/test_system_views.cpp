@@ -60,7 +60,8 @@ OracleColumnRow TestServerState::OracleDictionary(const Column& col) const {
   OracleColumnRow r;
   const std::string& type = col.type;
   auto number = [](int64_t n) { return Value(n); };
-  r.data_type = type;
+  // Oracle keeps the ANSI names as its own types: VARCHAR is VARCHAR2, REAL a FLOAT(63).
+  r.data_type = type == "VARCHAR" ? "VARCHAR2" : type == "NCHAR VARYING" ? "NVARCHAR2" : type;
   if (type == "INTEGER" || type == "INT" || type == "SMALLINT") {
     r.data_type = "NUMBER";
     r.data_length = number(22);
@@ -71,9 +72,10 @@ OracleColumnRow TestServerState::OracleDictionary(const Column& col) const {
     if (col.has_size && col.size > 0) r.data_precision = number(col.size);
     if (col.has_scale) r.data_scale = number(col.scale);
     else if (col.has_size && col.size > 0) r.data_scale = number(0);
-  } else if (type == "FLOAT") {
+  } else if (type == "FLOAT" || type == "REAL" || type == "DOUBLE PRECISION") {
+    r.data_type = "FLOAT";
     r.data_length = number(22);
-    r.data_precision = number(col.has_size && col.size > 0 ? col.size : 126);
+    r.data_precision = number(col.has_size && col.size > 0 ? col.size : type == "REAL" ? 63 : 126);
   } else if (type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") {
     r.data_length = number(type == "BINARY_FLOAT" ? 4 : 8);
   } else if (IsOracleCharType(type)) {
@@ -238,12 +240,75 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     } else {
       return std::nullopt;
     }
+    // The USER_ views are those of the session's schema: without the owner columns their ALL_
+    // views have (USER_CONSTRAINTS and USER_CONS_COLUMNS keep OWNER).
+    if (view.rfind("USER_", 0) == 0 && view != "USER_CONSTRAINTS" && view != "USER_CONS_COLUMNS") {
+      for (size_t i = r.columns.size(); i-- > 0;) {
+        if (r.columns[i] != "OWNER" && r.columns[i] != "SEQUENCE_OWNER") continue;
+        r.columns.erase(r.columns.begin() + static_cast<std::ptrdiff_t>(i));
+        for (auto& values : r.rows) values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
     return r;
   }
   // "[db].INFORMATION_SCHEMA.X" and "db.sys.x": this server holds one database.
   for (const char* part : {".INFORMATION_SCHEMA.", ".SYS."}) {
     const size_t at = view.find(part);
     if (at != std::string::npos && at > 0 && view.find('.') == at) view = view.substr(at + 1);
+  }
+  // The sys catalog views came with SQL Server 2005 (version 9), sys.sequences with 2012 (11);
+  // SQL Server 2000 has sysobjects and its neighbours only.
+  constexpr uint64_t kSqlServer2005 = 900000000, kSqlServer2012 = 1100000000;
+  if ((view.rfind("SYS.", 0) == 0 && view != "SYS.SYSOBJECTS" && version < kSqlServer2005) ||
+      (view == "SYS.SEQUENCES" && version < kSqlServer2012))
+    throw InvalidObject(view_name);
+  if (view == "SYSOBJECTS" || view == "DBO.SYSOBJECTS" || view == "SYS.SYSOBJECTS") {
+    r.columns = {"name", "id", "xtype", "type", "parent_obj"};
+    int64_t id_hint = 1000000;
+    for (const Table& t : tables) {
+      if (t.kind == tkSynonym) continue;
+      const char* type = t.kind == tkView ? "V" : "U";
+      row({t.name, t.id, type, type, int64_t{0}});
+      if (!t.pk_name.empty()) row({t.pk_name, ++id_hint, "PK", "K", t.id});
+      for (const Index& i : t.indexes)
+        if (i.constraint) row({i.name, ++id_hint, "UQ", "K", t.id});
+      for (const ForeignKey& fk : t.fks) row({fk.name, ++id_hint, "F", "F", t.id});
+      for (const Column& col : t.columns)
+        if (!col.default_name.empty()) row({col.default_name, col.default_id, "D", "D", t.id});
+    }
+    for (const Routine& routine : routines) {
+      const char* type = routine.type == "FUNCTION" ? "FN" : "P";
+      row({routine.name, ++id_hint, type, type, int64_t{0}});
+    }
+    for (const Trigger& t : triggers) {
+      const Table* on = FindTable(t.table);
+      row({t.name, ++id_hint, "TR", "TR", on != nullptr ? on->id : int64_t{0}});
+    }
+    return r;
+  }
+  if (view == "SYSCOLUMNS" || view == "DBO.SYSCOLUMNS" || view == "SYS.SYSCOLUMNS" || view == "SYS.COLUMNS") {
+    // A column's default by its object id: cdefault (every version), default_object_id (sys.columns).
+    const bool catalog_view = view == "SYS.COLUMNS";
+    r.columns = catalog_view ? std::vector<std::string>{"object_id", "name", "column_id", "default_object_id"}
+                             : std::vector<std::string>{"id", "name", "colid", "cdefault"};
+    for (const Table& t : tables) {
+      if (t.kind == tkSynonym) continue;
+      int64_t position = 0;
+      for (const Column& col : t.columns) row({t.id, col.name, ++position, col.default_id});
+    }
+    return r;
+  }
+  if (view == "SYS.DEFAULT_CONSTRAINTS") {
+    r.columns = {"name", "object_id", "parent_object_id", "parent_column_id", "definition"};
+    for (const Table& t : tables) {
+      int64_t position = 0;
+      for (const Column& col : t.columns) {
+        ++position;
+        if (col.has_default)
+          row({col.default_name, col.default_id, t.id, position, "(" + std::string(os::Trim(col.default_text)) + ")"});
+      }
+    }
+    return r;
   }
   if (view == "INFORMATION_SCHEMA.TABLES") {
     r.columns = {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"};
