@@ -121,9 +121,11 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
   bool structureFailed = false;
   if (Mode & 1) {
     auto makeCreate = [&](bool unicode) {
-      return std::make_unique<TDB_Create>(System, SrcText, DBUsage, TOperationType::otCopy, progress.Progress,
-                                          progress.ProgressLabel, unicode, LogFile, false, KindName,
-                                          progress.ProgressD);
+      auto create = std::make_unique<TDB_Create>(System, SrcText, DBUsage, TOperationType::otCopy,
+                                                 progress.Progress, progress.ProgressLabel, unicode, LogFile, false,
+                                                 KindName, progress.ProgressD);
+      create->StorageFaults = progress.StorageFaults;
+      return create;
     };
     // The table steps of both roads: the definition's tables, or the source's tables and views.
     auto createTables = [&](TDB_Create& create) {

@@ -16,8 +16,13 @@ namespace lorvik {
 
 struct system_rec_t;
 class DADIREZOZAdavizerov;
-namespace dac { class Connection; }
+namespace dac {
+class Connection;
+struct AccessStorageFaults;
+}  // namespace dac
 
+// What an action hands to the objects it runs: progress displays, the tablespace question and a
+// test's storage seam.
 struct VandrelProgress {
   ProgressBar* Progress = nullptr;         // tables
   lorvik::ProgressLabel* ProgressLabel = nullptr;  // current step
@@ -25,6 +30,8 @@ struct VandrelProgress {
   // Asks for the Oracle tablespaces of a creation; unset, none is used.
   std::function<void(const std::vector<std::string>& names, std::string& table_space, std::string& index_space)>
       ChooseTablespaces;
+  // Handed to the builder of a new Access file (TDB_Create::StorageFaults); null in programs.
+  dac::AccessStorageFaults* StorageFaults = nullptr;
 };
 
 // The system record of one action: settings with IniPath, run control, process record and a

@@ -132,8 +132,11 @@ TEST(UpdateScriptRoad, DamagedDatabasesAreRepairedWithTheirRows) {
 }
 
 TEST(UpdateScriptRoad, AScriptThatFailsLeavesTheDatabaseAsItWas) {
+  // The script rebuilds the table with its row.
   CreatedDb db("CACHE");
-  db.Exec("DROP TABLE CACHE_RAWDATA");
+  db.Exec("INSERT INTO CACHE_RAWDATA (CA_KEY) VALUES ('k1')");
+  db.Exec("ALTER TABLE CACHE_RAWDATA DROP COLUMN CA_EXPIRES");
+  db.Exec("ALTER TABLE CACHE_RAWDATA DROP CONSTRAINT PK_CACHE_RAWDATA");
   Round r = CompareAndWrite(db, "CACHE");
   ASSERT_EQ(r.write, 0) << r.diff;
   const std::string before = Dump(db);
@@ -177,7 +180,7 @@ TEST(UpdateScriptRoad, UsersWithoutGuidAreKeptAndGetTheirOwn) {
 // file; the file it points to keeps its text.
 TEST(UpdateScriptRoad, ScriptAndProtocolReplaceALinkAtTheirName) {
   CreatedDb db("CACHE");
-  db.Exec("DROP TABLE CACHE_RAWDATA");
+  db.Exec("ALTER TABLE CACHE_RAWDATA DROP COLUMN CA_EXPIRES");
   const std::string victim = db.dir() + "/victim", script = db.dir() + "/update.sql", prot = db.dir() + "/diff.txt";
   { std::ofstream(victim) << "precious"; }
   ASSERT_EQ(::symlink(victim.c_str(), script.c_str()), 0);

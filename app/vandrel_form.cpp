@@ -287,7 +287,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
 void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
       Connection->Params().System() == dac::DatabaseSystem::kAccess ? Connection->Params().Database() : std::string();
-  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
+  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}, StorageFaults};
   // Unattended nobody answers: no tablespace is chosen and the log names the offered ones.
   if (!auto_ && !view_.Headless())
     progress.ChooseTablespaces = [this](const std::vector<std::string>& names, std::string& table_space,

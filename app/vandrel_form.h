@@ -15,6 +15,9 @@
 namespace lorvik {
 
 class DADIREZOZAdavizerov;
+namespace dac {
+struct AccessStorageFaults;
+}
 
 // The tool's result log: VANDREL.TXT in $TMPDIR when that is a full path, else in /tmp.
 std::string VandrelLogFileName();
@@ -99,6 +102,10 @@ class TF_Vandrel {
   const std::string& LogFileName() const { return LogFileName_; }
   const VandrelCommandLine& CommandLine() const { return cl_; }
   std::optional<int> FinishedWith() const { return finished_; }
+
+  // A test's failure seam for the storage of the Access files the form creates (not owned); null
+  // in the program.
+  dac::AccessStorageFaults* StorageFaults = nullptr;
 
  private:
   void SetControlsEnabled(bool enable, int32_t exitCode);

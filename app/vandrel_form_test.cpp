@@ -12,7 +12,6 @@
 
 #include "core/dialog_box.h"
 #include "platform/dac/sqlite/access_service.h"
-#include "platform/os/private_files.h"
 #include "platform/dac/testing/test_driver.h"
 #include "platform/os/testing/test_folder.h"
 
@@ -208,11 +207,11 @@ TEST_F(VandrelFormTest, ResultsByButtonAndSystem) {
 // "successfully" only for a database known to be on disk: a failed sync of the file or of its
 // folder, or a compaction that meets a full disk, fails the run and leaves no file behind.
 TEST_F(VandrelFormTest, FailedSyncOrCompactionFailsTheCreation) {
-  struct Case { const char* what; std::function<void()> inject; const char* reason; };
+  struct Case { const char* what; std::function<void(dac::AccessStorageFaults&)> inject; const char* reason; };
   const Case cases[] = {
-      {"file sync", [] { os::FailNextSyncForTest(true); }, "cannot sync \""},
-      {"folder sync", [] { os::FailNextSyncForTest(true, 1); }, "cannot sync folder \""},
-      {"compaction", [] { dac::FailNextCompactionForTest(true); }, "database or disk is full"},
+      {"file sync", [](dac::AccessStorageFaults& s) { s.sync.FailNext(); }, "cannot sync \""},
+      {"folder sync", [](dac::AccessStorageFaults& s) { s.sync.FailNext(1); }, "cannot sync folder \""},
+      {"compaction", [](dac::AccessStorageFaults& s) { s.fail_next_compaction = true; }, "database or disk is full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,10 +219,10 @@ TEST_F(VandrelFormTest, FailedSyncOrCompactionFailsTheCreation) {
     fs::remove(dir / "VANDREL.TXT");
     const fs::path db = dir / "synced.mdb";
     auto f = Make({"-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string(), "-BUTTON=B_CREATE_DB"});
-    c.inject();
+    dac::AccessStorageFaults faults;
+    c.inject(faults);
+    f->StorageFaults = &faults;
     f->FormShow();
-    os::FailNextSyncForTest(false);
-    dac::FailNextCompactionForTest(false);
     ASSERT_TRUE(view.quitCode);
     EXPECT_EQ(*view.quitCode, -6);
     const std::string log = Log();
@@ -328,9 +327,12 @@ class VandrelScriptButtonsTest : public VandrelFormTest {
 
 const char kSqlServerConn[] = "DriverID=MSSQL;Server=s;Database=q";
 const char kOracleConn[] = "DriverID=Ora;Database=orcl;User_Name=QS";
+// A CACHE database that holds its table with the key column only.
+const char kSqlServerCacheKeyOnly[] =
+    "version 15.0.4153.1\nschema dbo\nCREATE TABLE CACHE_RAWDATA (CA_KEY NVARCHAR(100) NOT NULL)\n";
 
 TEST_F(VandrelScriptButtonsTest, UpdateScriptOnSqlServerRunsInOneTransaction) {
-  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
+  dac::TestServer server("MSSQL", kSqlServerCacheKeyOnly);
   server.Install();
   // A file name with "," and "=" is used as it stands.
   const std::string file = (dir / "cache,update=1.sql").string();
@@ -342,7 +344,7 @@ TEST_F(VandrelScriptButtonsTest, UpdateScriptOnSqlServerRunsInOneTransaction) {
   EXPECT_NE(script.find("\n-- Source Connection: CACHE\n-- Dest. Connection: DriverID=MSSQL;Server=s;Database=q\n"),
             std::string::npos)
       << script;
-  EXPECT_TRUE(server.HasTable("CACHE_RAWDATA"));
+  EXPECT_EQ(server.ColumnNames("CACHE_RAWDATA"), (std::vector<std::string>{"CA_KEY", "CA_EXPIRES", "CA_VALUE"}));
   const auto events = server.Events();
   EXPECT_NE(std::find(events.begin(), events.end(), "START TRANSACTION"), events.end());
   EXPECT_NE(std::find(events.begin(), events.end(), "COMMIT"), events.end());
@@ -353,8 +355,8 @@ TEST_F(VandrelScriptButtonsTest, UpdateScriptOnSqlServerRunsInOneTransaction) {
 }
 
 TEST_F(VandrelScriptButtonsTest, UpdateScriptThatFailsOnSqlServerIsRolledBack) {
-  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\n");
-  server.FailOn("CREATE TABLE [CACHE_RAWDATA]", dac::ErrorKind::kOther, "no room");
+  dac::TestServer server("MSSQL", kSqlServerCacheKeyOnly);
+  server.FailOn("ALTER TABLE [CACHE_RAWDATA] ADD", dac::ErrorKind::kOther, "no room");
   server.Install();
   const std::string file = (dir / "u.sql").string();
   EXPECT_EQ(Press("CACHE", kSqlServerConn, vandrel_components::B_CREATE_UPDATE_SCRIPT, file, "1"), -1);
@@ -389,14 +391,16 @@ TEST_F(VandrelScriptButtonsTest, UpdateScriptThatFailsOnOracleNamesWhatStays) {
 }
 
 TEST_F(VandrelScriptButtonsTest, UnicodeScriptResults) {
-  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A VARCHAR(20), B INT)\n");
+  // TEIL makes them DATA databases; it has nothing to convert.
+  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (A VARCHAR(20), B INT)\n"
+                                  "CREATE TABLE TEIL (TETEIL INT)\n");
   server.Install();
   const std::string file = (dir / "uni.sql").string();
   EXPECT_EQ(Press("DATA", kSqlServerConn, vandrel_components::B_CREATE_UNICODE_SCRIPT, file), 0);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"successfully"}));
   EXPECT_NE(ReadAll(file).find("ALTER TABLE T ALTER COLUMN A nvarchar(20)\nGO\n"), std::string::npos);
 
-  dac::TestServer plain("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (B INT)\n");
+  dac::TestServer plain("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE T (B INT)\nCREATE TABLE TEIL (TETEIL INT)\n");
   plain.Install();
   EXPECT_EQ(Press("DATA", kSqlServerConn, vandrel_components::B_CREATE_UNICODE_SCRIPT, file), 0);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"db is up to date"}));
@@ -406,6 +410,42 @@ TEST_F(VandrelScriptButtonsTest, UnicodeScriptResults) {
   plain.DropConnections();
   EXPECT_EQ(Press("DATA", kSqlServerConn, vandrel_components::B_CREATE_UNICODE_SCRIPT, file), -11);
   EXPECT_EQ(LogLines().back(), "failed : -1");
+}
+
+// A server database without tables, or without any of the definition's, is no database of the
+// kind: both script buttons end with the reason and their code, and the script file stays as it was.
+TEST_F(VandrelScriptButtonsTest, ScriptButtonsFailOnAnEmptyOrForeignDatabase) {
+  struct Case {
+    const char* fixture;
+    const char* type;
+    const char* button;
+    int code;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "CACHE", vandrel_components::B_CREATE_UPDATE_SCRIPT, -8,
+       "Error: The database lists no tables, but the definition of CACHE has 1: the database is damaged or not the "
+       "one meant, or the login sees none of its tables"},
+      {"", "DATA", vandrel_components::B_CREATE_UNICODE_SCRIPT, -11,
+       "Error: The database lists no tables, but the definition of DATA has 255: the database is damaged or not the "
+       "one meant, or the login sees none of its tables"},
+      {"CREATE TABLE CZE (TXTKEY INT)\n", "CACHE", vandrel_components::B_CREATE_UPDATE_SCRIPT, -8,
+       "Error: The database lists 1 table (CZE), but none of the 1 of the definition of CACHE: it is not a CACHE "
+       "database"},
+      {"CREATE TABLE CZE (TXTKEY INT)\n", "DATA", vandrel_components::B_CREATE_UNICODE_SCRIPT, -11,
+       "Error: The database lists 1 table (CZE), but none of the 255 of the definition of DATA: it is not a DATA "
+       "database"},
+  };
+  const fs::path file = dir / "u.sql";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + c.type + " " + c.fixture);
+    dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n") + c.fixture);
+    server.Install();
+    { std::ofstream(file, std::ios::binary) << "-- the script before\n"; }
+    EXPECT_EQ(Press(c.type, kSqlServerConn, c.button, file.string(), "1"), c.code);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{c.error, "failed : -1"}));
+    EXPECT_EQ(ReadAll(file.string()), "-- the script before\n");
+  }
 }
 
 

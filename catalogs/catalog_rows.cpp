@@ -8,7 +8,7 @@
 #include "catalogs/catalog_numbers.h"
 #include "core/date_time.h"
 #include "db/config_db_objects.h"
-#include "text/number_text.h"
+#include "text/language_numbers.h"
 
 namespace lorvik {
 

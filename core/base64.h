@@ -1,4 +1,4 @@
-// Base64 text of byte strings (standard alphabet, "=" padding), coded by Nettle.
+// Base64 text of byte strings (standard alphabet, "=" padding), written by Nettle and read by OpenSSL.
 #pragma once
 
 #include <cstddef>

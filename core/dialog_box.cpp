@@ -14,7 +14,7 @@ DialogBoxHook& Hook() {
 
 }  // namespace
 
-DialogBoxRequest MakeDialogBoxRequest(void* owner, const std::string& message, DialogType type, uint32_t buttons,
+DialogBoxRequest MakeDialogBoxRequest(QObject* owner, const std::string& message, DialogType type, uint32_t buttons,
                                       int32_t helpContext, system_rec_t* systemRec, TMsgDlgBtn activeButton,
                                       bool* dontShowAgain, int32_t autoCloseSeconds, int32_t autoCloseResult) {
   DialogBoxRequest r;
@@ -31,7 +31,7 @@ DialogBoxRequest MakeDialogBoxRequest(void* owner, const std::string& message, D
   return r;
 }
 
-int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* /*secondText*/,
+int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* /*secondText*/,
                       DialogType type, uint32_t buttons, int32_t helpContext,
                       system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
                       int32_t autoCloseSeconds, int32_t autoCloseResult) {

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+// Qt's object type, named only: a pointer to it needs no Qt header or library.
+class QObject;
+
 namespace lorvik {
 
 struct system_rec_t;
@@ -36,7 +39,7 @@ constexpr int32_t None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5
 }
 
 struct DialogBoxRequest {
-  void* owner = nullptr;  // the QObject (form or widget) the box belongs to, or null
+  QObject* owner = nullptr;  // the form or widget the box belongs to, or null
   std::string message;  // may hold "#(L(" line markup
   DialogType type = DialogType::Information;
   uint32_t buttons = dlg_buttons::OK;
@@ -53,13 +56,13 @@ using DialogBoxHook = std::function<int32_t(const DialogBoxRequest&)>;
 
 // Shows a message or question through the installed hook and returns its modal result. Without
 // a hook the answer is the one an unattended run gives (NonInteractiveAnswer).
-int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* secondText,
+int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* secondText,
                       DialogType type, uint32_t buttons, int32_t helpContext,
                       system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
                       int32_t autoCloseSeconds, int32_t autoCloseResult);
 
 // The request of the arguments ShowDialogBox takes (no screen position).
-DialogBoxRequest MakeDialogBoxRequest(void* owner, const std::string& message, DialogType type, uint32_t buttons,
+DialogBoxRequest MakeDialogBoxRequest(QObject* owner, const std::string& message, DialogType type, uint32_t buttons,
                                       int32_t helpContext, system_rec_t* systemRec, TMsgDlgBtn activeButton,
                                       bool* dontShowAgain, int32_t autoCloseSeconds, int32_t autoCloseResult);
 

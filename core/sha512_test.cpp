@@ -74,6 +74,12 @@ TEST(Base64, EncodesAsOpenSslAndRoundTrips) {
     std::string back = "untouched";
     ASSERT_TRUE(Base64Decode(text, back)) << n;
     EXPECT_EQ(back, bytes) << n;
+    // Wrapped at a width that splits groups, as at every width.
+    std::string wrapped;
+    for (size_t i = 0; i < text.size(); i += 5) wrapped += text.substr(i, 5) + "\r\n";
+    back = "untouched";
+    ASSERT_TRUE(Base64Decode(wrapped, back, Base64Padding::kRequired)) << wrapped;
+    EXPECT_EQ(back, bytes) << n;
   }
 }
 
@@ -119,6 +125,23 @@ TEST(Base64, DecodesLooseTextAndRefusesBrokenText) {
       {"QU-D", false, ""},                  // outside the alphabet
       {"QUJ\x80", false, ""},
       {std::string("QUJD\0QQQ", 8), false, ""},
+      // What a block decoder trims or reads as a zero symbol is refused all the same.
+      {"QUJD----", false, ""},
+      {"----QUJD", false, ""},
+      {"QUJD-", false, ""},
+      {"QU=D", false, ""},
+      {"Q=JD", false, ""},
+      {"=QUJ", false, ""},
+      {"QUJDQU=D", false, ""},
+      {"QUJD=QQ", false, ""},
+      {"QUJ=QUJD", false, ""},
+      {"QUJD\v", true, "ABC"},            // every blank of the set, at the ends and inside
+      {"\fQU JD\v", true, "ABC"},
+      {"Q U\tI", true, "AB"},
+      {" \r\n\t", true, ""},
+      {"QU JD\r\n  QUJD\r\n", true, "ABCABC"},  // blanks inside a line of wrapped text
+      {"QUJD\r\nQU=D\r\n", false, ""},
+      {"QUJ\x00", false, ""},
   };
   for (const Case& c : cases) {
     std::string bytes = "untouched";

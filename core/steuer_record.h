@@ -1,6 +1,6 @@
 // The run-control record: what steers one run (abort and progress flags, report names, global
 // filters, default K-field lists, alarm lists, simulation and inspection settings). Its
-// allocate, reset and free procedures are in system/steuer_record.h.
+// allocate, reset and free procedures are in system/steuer_record_lifecycle.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The system record, its settings record, text access record and process-wide record. Their
-// allocate, reset and free procedures are in system/sys_record.h. Records are built and freed
+// allocate, reset and free procedures are in system/sys_record_lifecycle.h. Records are built and freed
 // on one thread; the locks they carry serialise their users.
 #pragma once
 
@@ -15,6 +15,9 @@
 #include "core/option_records.h"
 #include "core/owned.h"
 #include "platform/dac/conn_def.h"
+
+// Qt's object type, named only: a pointer to it needs no Qt header or library.
+class QObject;
 
 namespace lorvik {
 
@@ -264,7 +267,7 @@ struct sys_B_rec_t {
 // The arguments of a request to the hosting program: the sender, the action and three numbers,
 // then up to seven pointers whose meaning the action gives (nil when unused).
 struct DoActionArgs_t {
-  void* Sender = nullptr;  // the calling component, a QObject: core links no Qt
+  QObject* Sender = nullptr;  // the calling component
   int32_t Action = 0;
   int32_t Param1 = 0, Param2 = 0, Param3 = 0;
   void* P[7] = {};  // untyped: each action gives its own meaning

@@ -286,21 +286,36 @@ void SetDBDebugMessageHandler(std::function<void(const std::string&)> handler) {
 
 namespace {
 
+// Reads out.FDDBConnStr, the one time it is read: its definition, or why it does not read.
+void ReadFDConnectionString(DBConnectionFromIni& out) {
+  out.FDDBConn.reset();
+  out.FDDBConnError.clear();
+  if (out.FDDBConnStr.empty()) return;
+  try {
+    out.FDDBConn = dac::ConnectionDefinition::Parse(out.FDDBConnStr);
+  } catch (const dac::DacError& e) {
+    out.FDDBConnError = e.what();  // reason: kept for OpenDB, which fails with it as its error
+  }
+}
+
 // The named connection of the data-access ini: its string and its display name.
 void ReadNamedFDConnection(const std::string& FD_Ini_File, const std::string& FDDBConn,
                            DBConnectionFromIni& out) {
   out.FDDBConnName.clear();
   out.FDDBConnStr.clear();
+  ReadFDConnectionString(out);
   if (FDDBConn.empty()) return;
   TLorvikIni ini(FD_Ini_File, false, false);
   out.FDDBConnStr = ini.ReadString("FDDBConnections", FDDBConn, "");
-  std::string name;
-  try {
-    name = dac::ConnectionDefinition::Parse(out.FDDBConnStr).Get("Name");
-  } catch (const dac::DacError&) {
-    name.clear();  // an unreadable string is shown as it stands
-  }
+  ReadFDConnectionString(out);
+  // An unreadable string is shown as it stands.
+  const std::string name = out.FDDBConn ? out.FDDBConn->Get("Name") : std::string();
   out.FDDBConnName = name.empty() ? out.FDDBConnStr : name;
+}
+
+// The masked form of a connection text for the debug lines: from its definition when it read.
+[[nodiscard]] std::string MaskedForLog(const std::string& text, const dac::ConnectionDefinition* read) {
+  return read ? read->ToMaskedString() : dac::ConnectionDefinition::MaskedText(text);
 }
 
 }  // namespace
@@ -359,7 +374,11 @@ void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, int DB_Type,
               "Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + out.DB_name;
         }
       }
-      out.UdlString = ResolveConnectionStringPassword(out.UdlString);
+      // The OLE DB string is read here, once; its stored password is filled in on the read form.
+      out.Udl = dac::ConnectionDefinition::Parse(out.UdlString, dac::ConnReading::kTolerant);
+      const dac::ConnectionDefinition as_read = out.Udl;
+      ResolveConnectionPassword(out.Udl);
+      if (out.Udl.pairs() != as_read.pairs()) out.UdlString = out.Udl.ToString();
     }
 
     if (!out.FDDBConnStr.empty()) {
@@ -405,9 +424,11 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
     if (FDDBConnStr_in.empty()) {
       ReadDBConnectionFromIni(p_Ini_FilePath, DB_Type, FD_Ini_File, Connect_String, FDDBConn, r);
     } else {
+      ReadFDConnectionString(r);
       r.ConnectionStringBeforeConnect = FDDBConnStr_in;
       r.FDConnectionIniEntry = FDDBConn;
     }
+    const dac::ConnectionDefinition* fd_read = r.FDDBConn ? &*r.FDDBConn : nullptr;
     UDLFileName = r.UDLFileName;
     OrigConnectionIsUdl = r.OrigConnectionIsUdl;
     FDConnectionIniEntry = r.FDConnectionIniEntry;
@@ -416,24 +437,22 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
 
     if (Debug_Mode) {
       // Every text that may hold a password is shown masked; a text without one stays as it is.
-      const auto Masked = [](const std::string& t) {
-        return dac::ConnectionDefinition::MaskedText(t);
-      };
       const std::pair<const char*, std::string> lines[] = {
           {"p_Ini_FilePath:", p_Ini_FilePath ? *p_Ini_FilePath : ""},
           {"FDB_Type:", std::to_string(FDB_Type)},
           {"UDLFileName:", UDLFileName},
           {"FD_Ini_File:", FD_Ini_File},
-          {"FDDBConnStr:", Masked(r.FDDBConnStr)},
+          {"FDDBConnStr:", MaskedForLog(r.FDDBConnStr, fd_read)},
           {"FDDBConnName:", r.FDDBConnName},
           {"OrigConnectionIsUdl:", BoolText(OrigConnectionIsUdl)},
           {"FDConnectionIniEntry:", FDConnectionIniEntry},
           {"ConnectionStringBeforeConnect:",
-           Masked(ConnectionStringBeforeConnect)},
-          {"UdlString:", Masked(r.UdlString)},
+           r.FDDBConnStr.empty() ? MaskedForLog(r.UdlString, &r.Udl) : MaskedForLog(r.FDDBConnStr, fd_read)},
+          {"UdlString:", MaskedForLog(r.UdlString, &r.Udl)},
           {"DBValEx:", BoolText(DBValEx)},
           {"DB_name:", r.DB_name},
-          {"Connect_String:", Masked(Connect_String)},
+          // As given: a file name, or a text read above.
+          {"Connect_String:", dac::ConnectionDefinition::MaskedText(Connect_String)},
           {"FDDBConn:", FDDBConn},
       };
       std::string text;
@@ -449,15 +468,14 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
                       ? "The data-link file " + UDLFileName + " cannot be read"
                       : "No connection is configured for database role " + std::to_string(DB_Type);
       result = -1;
-    } else if (r.FDDBConnStr.empty() && !ApplyOleDBConnectionString(r.UdlString, "")) {
+    } else if (r.FDDBConnStr.empty() && !ApplyOleDBConnection(r.Udl, "")) {
       FUDLConnectionString = r.UdlString;
-      ConnStrList list;
-      SplitConnectionString(list, r.UdlString);
-      ErrorCode = "Unknown OLE DB provider '" + ListValue(list, "Provider") + "'";
+      ErrorCode = "Unknown OLE DB provider '" + r.Udl.Get("Provider") + "'";
       result = -1;
     } else {
       if (!r.FDDBConnStr.empty()) {
-        SetConnectionString(r.FDDBConnStr);
+        if (!fd_read) throw dac::DacError(dac::ErrorKind::kOther, r.FDDBConnError);
+        Params() = *fd_read;
       } else {
         FUDLConnectionString = r.UdlString;
         if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
@@ -753,36 +771,40 @@ void DADIREZOZAdavizerov::SetUDLConnectionString(const std::string& value) {
 
 bool DADIREZOZAdavizerov::ApplyOleDBConnectionString(const std::string& Value,
                                                      const std::string& Name) {
-  ConnStrList list;
-  SplitConnectionString(list, Value);
-  const std::string provider = os::AsciiUpper(ListValue(list, "Provider"));
-  const bool persist = os::EqualsNoCase(ListValue(list, "Persist Security Info"), "TRUE");
+  return ApplyOleDBConnection(dac::ConnectionDefinition::Parse(Value, dac::ConnReading::kTolerant), Name);
+}
+
+bool DADIREZOZAdavizerov::ApplyOleDBConnection(const dac::ConnectionDefinition& OleDB,
+                                               const std::string& Name) {
+  const auto ListValue = [&OleDB](const char* key) { return OleDB.Get(key); };
+  const std::string provider = os::AsciiUpper(ListValue("Provider"));
+  const bool persist = os::EqualsNoCase(ListValue("Persist Security Info"), "TRUE");
   dac::ConnectionDefinition& p = Params();
   if (provider == "MICROSOFT.JET.OLEDB.4.0" || provider == "MICROSOFT.ACE.OLEDB.12.0") {
     p.Clear();
     p.Set("DriverID", "MSAcc");
-    p.Set("Database", Expand(ListValue(list, "Data Source")));
+    p.Set("Database", Expand(ListValue("Data Source")));
     SetLoginPrompt(false);
   } else if (provider == "SQLOLEDB.1") {
     p.Clear();
     p.Set("DriverID", "MSSQL");
-    p.Set("Server", ListValue(list, "Data Source"));
-    p.Set("Database", ListValue(list, "Initial Catalog"));
-    if (os::EqualsNoCase(ListValue(list, "Integrated Security"), "SSPI")) {
+    p.Set("Server", ListValue("Data Source"));
+    p.Set("Database", ListValue("Initial Catalog"));
+    if (os::EqualsNoCase(ListValue("Integrated Security"), "SSPI")) {
       p.Set("OSAuthent", "Yes");
       SetLoginPrompt(false);
     } else {
       p.Set("OSAuthent", "No");
-      p.Set("User_Name", ListValue(list, "User ID"));
-      p.Set("Password", ListValue(list, "Password"));
+      p.Set("User_Name", ListValue("User ID"));
+      p.Set("Password", ListValue("Password"));
       SetLoginPrompt(!persist);
     }
   } else if (provider == "MSDAORA.1" || provider == "ORAOLEDB.ORACLE.1") {
     p.Clear();
     p.Set("DriverID", "Ora");
-    p.Set("Database", ListValue(list, "Data Source"));
-    p.Set("User_Name", ListValue(list, "User ID"));
-    p.Set("Password", ListValue(list, "Password"));
+    p.Set("Database", ListValue("Data Source"));
+    p.Set("User_Name", ListValue("User ID"));
+    p.Set("Password", ListValue("Password"));
     p.Set("AuthMode", "Normal");
     SetLoginPrompt(!persist);
   } else {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -129,6 +130,8 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   void SetUDLConnectionString(const std::string& value) override;
   // Sets the parameters from an OLE DB string; false (nothing changed) for an unknown provider.
   [[nodiscard]] bool ApplyOleDBConnectionString(const std::string& Value, const std::string& Name);
+  // The same from the string read already (tolerantly, as an OLE DB string reads).
+  [[nodiscard]] bool ApplyOleDBConnection(const dac::ConnectionDefinition& OleDB, const std::string& Name);
   void ReadODBCAdvanced();
   void WriteODBCAdvanced();
   void DetermineDatabaseType();
@@ -165,15 +168,21 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   [[nodiscard]] bool HasODBCAdv(const std::string& entry) const;
 };
 
-// What ReadDBConnectionFromIni resolves for a role.
+// What ReadDBConnectionFromIni resolves for a role. Each connection text is read once, where it is
+// found; what follows uses the parsed form.
 struct DBConnectionFromIni {
   std::string UDLFileName;
   std::string FDDBConnStr;
+  // FDDBConnStr read (strictly); nullopt when it is empty or does not read (FDDBConnError says why).
+  std::optional<dac::ConnectionDefinition> FDDBConn;
+  std::string FDDBConnError;
   std::string FDDBConnName;
   bool OrigConnectionIsUdl = false;
   std::string FDConnectionIniEntry;
   std::string ConnectionStringBeforeConnect;
   std::string UdlString;
+  // UdlString read (tolerantly, as an OLE DB string reads), its stored password filled in.
+  dac::ConnectionDefinition Udl;
   bool DBValEx = false;
   std::string DB_name;
 };

@@ -253,6 +253,56 @@ TEST(DbConnection, DebugTextMasksPasswords) {
       << shown;
 }
 
+// A connection text is read once where it enters: a data-access text that does not read fails
+// the open with the reader's reason, and neither the error nor the debug lines show its password;
+// an OLE DB text's stored password reaches the connection and its debug lines only masked.
+TEST(DbConnection, TextsReadOnceFailOrConnectWithoutShowingSecrets) {
+  ConnDir dir;
+  const std::string db = dir.NewDb("x.mdb");
+  std::string scrambled;
+  ScramblePassword("Geheim;1", 1, scrambled);
+  std::string b64 = Base64Encode(std::string(1, '\x04') + scrambled + '\x04');
+  while (!b64.empty() && b64.back() == '=') b64.pop_back();
+  struct Case {
+    const char* what;
+    std::string connect_string, fd_string;
+    int result;
+    std::string error_part, password;
+  };
+  const Case cases[] = {
+      {"unclosed brace", "", "DriverID=MSAcc;Password=s3cret;Database={" + db, -1, "EDacError", ""},
+      {"entry without name", "", "DriverID=MSAcc;=s3cret;Database=" + db, -1, "EDacError", ""},
+      {"text after a quote", "", "DriverID=MSAcc;Password=\"s3cret\"x;Database=" + db, -1, "EDacError", ""},
+      {"unknown provider", "Provider=MSDASQL.1;Data Source=dsn;Password=s3cret", "", -1,
+       "Unknown OLE DB provider 'MSDASQL.1'", ""},
+      {"stored SQL Server password",
+       "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Data Source=nowhere;"
+       "Extended Properties=\"QEncrypted Password Base64=" + b64 + "\"",
+       "", -1, "", "Geheim;1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string shown;
+    SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
+    DADIREZOZAdavizerov conn;
+    const int result = conn.OpenDB(nullptr, "", 3, true, c.connect_string, "", c.fd_string);
+    SetDBDebugMessageHandler(nullptr);
+    EXPECT_EQ(result, c.result) << conn.ErrorCode;
+    EXPECT_FALSE(conn.Connected());
+    EXPECT_NE(conn.ErrorCode.find(c.error_part), std::string::npos) << conn.ErrorCode;
+    for (const std::string& secret : {std::string("s3cret"), std::string("Geheim"), b64}) {
+      EXPECT_EQ(conn.ErrorCode.find(secret), std::string::npos) << conn.ErrorCode;
+      EXPECT_EQ(shown.find(secret), std::string::npos) << shown;
+    }
+    if (!c.password.empty()) {
+      EXPECT_EQ(conn.Params().Get("Password"), c.password);
+      EXPECT_EQ(conn.Params().Get("User_Name"), "sa");
+      EXPECT_NE(shown.find("UdlString: Provider=SQLOLEDB.1;"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Password=XXXXXX"), std::string::npos) << shown;
+    }
+  }
+}
+
 TEST(DbConnection, SaveConnectionWritesTheRoleKey) {
   ConnDir dir;
   dir.NewDb("config.mdb", true);

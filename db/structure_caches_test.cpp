@@ -35,7 +35,7 @@ Live Columns(DataBase_Rec_t& rec, const std::string& table) {
 
 // Records what the dialog function shows.
 std::vector<std::string> g_shown;
-int32_t RecordingDialog(void*, const std::string& message, const std::string*, DialogType, uint32_t, int32_t,
+int32_t RecordingDialog(QObject*, const std::string& message, const std::string*, DialogType, uint32_t, int32_t,
                         system_rec_t*, TMsgDlgBtn, bool*, int32_t, int32_t) {
   g_shown.push_back(message);
   return modal_result::OK;

@@ -200,7 +200,7 @@ TEST(ValueInsertProcedure, AFailingCreateIsKeptInTheTemporaryFolderWithoutFollow
   std::vector<std::string> shown;
   static std::vector<std::string>* g_shown = nullptr;
   g_shown = &shown;
-  TDialogBoxFunction box = [](void*, const std::string& m, const std::string*, DialogType, uint32_t, int32_t,
+  TDialogBoxFunction box = [](QObject*, const std::string& m, const std::string*, DialogType, uint32_t, int32_t,
                               system_rec_t*, TMsgDlgBtn, bool*, int32_t, int32_t) {
     g_shown->push_back(m);
     return modal_result::OK;

@@ -79,7 +79,7 @@ int WertevarFixedPosition(const std::string& UpperName) {
 
 // --- construction ----------------------------------------------------------------------------
 
-TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& SourceUDLFileName,
+TDB_Copy::TDB_Copy(QObject* AOwner, system_rec_t* p_system_rec_in, const std::string& SourceUDLFileName,
                    bool SourceIsFDString, const std::string& DestUDLFileName, bool DestIsFDString,
                    TOperationType OperationType_in, bool DestArch, bool SetLocked, bool& IsTextOrConfigDB,
                    ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
@@ -137,7 +137,7 @@ TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::strin
                 ProgressDetail_LABEL_in, LogMemo_in);
 }
 
-TDB_Copy::TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName,
+TDB_Copy::TDB_Copy(QObject* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName,
                    bool DestIsFDString, const std::string& FDConnID, TOperationType OperationType_in, bool DestArch,
                    bool SetLocked, ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
                    ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,

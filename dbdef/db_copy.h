@@ -21,6 +21,9 @@
 #include "platform/dac/data_types.h"
 #include "platform/dac/dataset.h"
 
+// Qt's object type, named only: a pointer to it needs no Qt header or library.
+class QObject;
+
 namespace lorvik {
 
 namespace dac {
@@ -74,14 +77,14 @@ class TDB_Copy {
   // .MDB or .UDL file, an OLE DB string holding "PROVIDER", or a kind name, which makes the
   // built-in definition the source on the destination's connection. A side that cannot be
   // opened leaves its connection null; nothing is thrown then.
-  TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& SourceUDLFileName, bool SourceIsFDString,
+  TDB_Copy(QObject* AOwner, system_rec_t* p_system_rec_in, const std::string& SourceUDLFileName, bool SourceIsFDString,
            const std::string& DestUDLFileName, bool DestIsFDString, TOperationType OperationType_in, bool DestArch,
            bool SetLocked, bool& IsTextOrConfigDB, ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in,
            ProgressBar* ProgressDetail_in, ProgressLabel* ProgressDetail_LABEL_in,
            std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in);
   // The source is the data-database session of the system record (its connection is not
   // owned); Dest is opened as above, with FDConnID recorded for a data-access string.
-  TDB_Copy(void* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName, bool DestIsFDString,
+  TDB_Copy(QObject* AOwner, system_rec_t* p_system_rec_in, const std::string& DestUDLFileName, bool DestIsFDString,
            const std::string& FDConnID, TOperationType OperationType_in, bool DestArch, bool SetLocked,
            ProgressBar* ProgressTotal_in, ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
            ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in, bool MerkmIstBreit_in);
@@ -269,7 +272,7 @@ class TDB_Copy {
   std::unique_ptr<TLORVIKStoredProc> Dest_WVInsertProc;
 
   // --- fields the comparison and the scripts read or set
-  void* Owner = nullptr;  // the dialog boxes' owner, a QObject as ShowDialogBox takes it: untyped there
+  QObject* Owner = nullptr;  // the dialog boxes' owner
   system_rec_t* p_system_rec = nullptr;
   DataBase_Rec_t* p_destdatabase_rec = nullptr;  // destination session of the value copy; closed by the destructor
   bool Use_System_Rec_SourceConnect = false;
@@ -343,9 +346,14 @@ class TDB_Copy {
                                              bool UnicodeUpgrade, bool InKey, bool OraModify) const;
   void ScriptNewTable(const std::string& TableName, const TFieldMap& Fields, std::vector<std::string>& Script,
                       std::vector<std::string>& NewTables, std::vector<std::string>& FKList);
-  void ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
+  // What a column statement wrote: a move of the values through a new column (Oracle), a SQL
+  // Server ALTER COLUMN, or anything else.
+  enum class ColumnWritten { kNone, kMoved, kAltered };
+  ColumnWritten ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
+  // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
+  [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
                                           std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
                                           std::vector<std::string>& CCheckScript);
@@ -355,6 +363,17 @@ class TDB_Copy {
                                            bool CreateUnique, const std::vector<std::string>& NewCols,
                                            std::vector<std::string>& CreateList, std::vector<std::string>& DropList,
                                            std::vector<std::string>& DCheckScript);
+  // SQL Server refuses DROP COLUMN while a default, index, key or foreign key holds the column
+  // (error 5074). Before gets the statements that drop them for a move of T.C into Type; After
+  // makes the default again and says which index or key the new type cannot hold. Throws on a
+  // catalog error.
+  void MSSQLMovedColumnObjects(const std::string& TableName, const std::string& Column, const std::string& Type,
+                               std::vector<std::string>& Before, std::vector<std::string>& After);
+  // SQL Server changes no column's data type under a default (error 5074): Before drops the
+  // default of T.C by its name when Type is another data type, After makes it again. Throws on a
+  // catalog error.
+  void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
+                               std::vector<std::string>& Before, std::vector<std::string>& After);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);
@@ -362,6 +381,8 @@ class TDB_Copy {
   // std::runtime_error with LastErrorText.
   void RequireWritten(int Result) const;
   int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
+  // SQL Server 2000 gets index statements only around an ALTER COLUMN the indexes would refuse.
+  bool force_index_statements_ = false;
 
   int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
                        const std::string& DestTableName);
@@ -424,7 +445,7 @@ class TDB_Copy {
 // on an exception. DiffProtFile, when given, receives the tree as text; the Unicode flags of
 // both sides are handed back. Error, when given, receives the reason of a -2 or -1.
 [[nodiscard]] int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                                     const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                                     const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, QObject* Owner,
                                      ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
                                      bool& SourceIsUnicode, bool& DestIsUnicode, const std::string& DiffProtFile,
                                      bool SkipFileCheck, bool WVPlus, std::string* Error = nullptr);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "db/db_connection.h"
 #include "db/sql_dialect.h"
+#include "db/table_names.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "platform/dac/connection.h"
@@ -149,6 +153,48 @@ TEST(TableCopyOracle, ArchiveSuffix) {
     EXPECT_EQ(create.Set_Table_Suffix(s), 0);
     EXPECT_EQ(s, c.out) << c.in;
     EXPECT_EQ(create.Table_Suffix(), c.out);
+  }
+}
+
+// Copy mode checks the names the source gives the Oracle server before its first statement, as
+// creation from a definition does: before 12.2 a table, column or index name over 30 bytes
+// refuses the creation with the reason in the log; from 12.2 it goes through.
+TEST(TableCopyOracle, LongNamesRefusedBeforeTheFirstStatement) {
+  dac::testing::TempDb src;
+  {
+    auto c = src.Open();
+    c->ExecSQL("CREATE TABLE ZYKLUS (ZYNR SMALLINT NOT NULL, ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM TEXT(50))");
+    c->ExecSQL("CREATE INDEX I_ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM ON ZYKLUS (ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM)");
+    c->ExecSQL("CREATE TABLE ABT (ABNR SMALLINT)");
+  }
+  const std::string logFile = src.dir() + "/create.log";
+  for (const char* version : {"11.2.0.4.0", "12.1.0.2.0", "12.2.0.1.0"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(logFile);
+    dac::TestServer server("Ora", std::string("version ") + version + "\nuser QS\n");
+    server.Install();
+    TDB_Create create(nullptr, src.ConnectionString(), 3, TOperationType::otCopy, nullptr, nullptr, false, logFile,
+                      false, {}, nullptr);
+    ASSERT_EQ(create.ConnectToServerDB(kOraTarget, true), 0);
+    TTableName tables;
+    tables.Add("ABT", "TABLE");
+    tables.Add("ZYKLUS", "TABLE");
+    server.ClearRecord();
+    const int32_t r = create.CreateTables(&tables);
+    std::ifstream in(logFile);
+    std::stringstream log;
+    log << in.rdbuf();
+    if (std::string(version) == "12.2.0.1.0") {
+      EXPECT_EQ(r, 0) << log.str();
+      EXPECT_TRUE(server.HasTable("ZYKLUS"));
+      continue;
+    }
+    EXPECT_EQ(r, -1);
+    EXPECT_FALSE(server.HasTable("ABT"));
+    for (const std::string& s : server.Statements()) EXPECT_EQ(s.find("CREATE"), std::string::npos) << s;
+    EXPECT_EQ(log.str(),
+              "Error: Oracle before 12.2 takes names of at most 30 bytes; the source database has longer ones: "
+              "ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM (34 bytes), I_ZYKLUS_BESCHREIBUNG_IN_LANGER_FORM (36 bytes)\n");
   }
 }
 

@@ -215,8 +215,8 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     Log("The destination exists already: " + FileName);
     return kCreateUnusable;
   }
-  // ".mdb" reads as a name without an extension and would become ".mdb.MDB".
-  if (os::EqualsNoCase(last, ".MDB")) {
+  // ".mdb" or ".accdb" reads as a name without an extension and would become ".accdb.MDB".
+  if (last.size() > 1 && last[0] == '.' && last.find('.', 1) == std::string::npos) {
     Log("The database file has no name, only the extension: " + FileName);
     return kCreateUnusable;
   }
@@ -246,6 +246,11 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
   }
   if (errno != ENOENT) {
     Log("The destination cannot be used: " + name + ": " + os::ErrorText(errno));
+    return kCreateUnusable;
+  }
+  // The engine reads a "-wal" or "-journal" left at the name into the new database at its first open.
+  if (const std::string side = dac::ExistingSideFile(name); !side.empty()) {
+    Log("A file the database engine would read with the new database exists: " + side);
     return kCreateUnusable;
   }
   {
@@ -344,7 +349,7 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
       // The name and the stop decision change together: a stop signal after the rename finds a
       // finished run, one before it a hidden file to remove.
       const os::StopSignalsHeld held;
-      dac::PublishAccessDatabase(temp_file_, final_file_);
+      dac::PublishAccessDatabase(temp_file_, final_file_, StorageFaults);
       os::KeepOnStop(temp_file_);
       if (PublicationEndsRun) os::StopFindsWorkDone();
     }
@@ -467,10 +472,11 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     // what costs); the compaction steps close it and open the next.
     // A name the server cannot take stops the creation before its first statement: Oracle
     // commits each DDL statement, so failing at that name would leave a half-made schema.
-    if (xml && db_xml && Dest_DB_Type == TDBSystem::kOracle && DestADOConnection) {
-      const std::vector<std::string> refused = db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables);
+    if (Dest_DB_Type == TDBSystem::kOracle && DestADOConnection && (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
+      const std::vector<std::string> refused =
+          xml ? db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables) : CopyNamesTooLong(tables);
       if (!refused.empty()) {
-        Log("Error: " + TDB_XML::OracleNameLimitText(refused));
+        Log("Error: " + TDB_XML::OracleNameLimitText(refused, xml ? "the definition" : "the source database"));
         return -1;
       }
     }
@@ -511,6 +517,23 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     return -1;
   }
   return result;
+}
+
+std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) {
+  const uint64_t version = DestADOConnection->ServerVersion();
+  if (TDB_XML::OracleTakesLongNames(version)) return {};
+  // The names the copy gives the server: the tables (with the suffix), their columns and indexes.
+  std::vector<std::string> names;
+  TDB_XML shape(SourceADOConnection, std::string(), KindNameOfDBUsage(DBUsage));
+  for (const auto& e : Tables) {
+    names.push_back(e->Entry() + FTable_Suffix);
+    if (e->TableType() != "TABLE") continue;
+    const TFKMemTab* tab = shape.ReadTableShape(e->Entry());
+    if (!tab) continue;
+    for (const auto& f : tab->Definition.fields) names.push_back(f.name);
+    for (const auto& i : tab->Definition.indexes) names.push_back(i.name);
+  }
+  return TDB_XML::OracleNamesTooLong(version, names);
 }
 
 void TDB_Create::BeginFileTransaction() {
@@ -602,7 +625,7 @@ int32_t TDB_Create::CompressDataBase() {
   // A file built in one transaction often has nothing a compaction would change. Asked on the
   // open connection: a second one would read the whole schema again.
   try {
-    if (!dac::AccessCompactionChangesFile(*DestADOConnection)) return 0;
+    if (!dac::AccessCompactionChangesFile(*DestADOConnection, StorageFaults)) return 0;
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());
@@ -614,7 +637,7 @@ int32_t TDB_Create::CompressDataBase() {
   int32_t result = 0;
   try {
     // The hidden file is synced when it is published.
-    dac::CompactAccessDatabase(file, {}, file == temp_file_);
+    dac::CompactAccessDatabase(file, {}, file == temp_file_, StorageFaults);
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());

@@ -20,6 +20,9 @@ namespace lorvik {
 
 struct system_rec_t;
 class DADIREZOZAdavizerov;
+namespace dac {
+struct AccessStorageFaults;
+}
 class TDB_XML;
 class TTableName;
 
@@ -135,6 +138,8 @@ class TDB_Create {
   // The Access file's publication is the run's last step (no rows follow): from it on, a stop
   // signal of an installed os::StopCleanup finds the run done.
   bool PublicationEndsRun = false;
+  // A test's failure seam for the Access file's syncs and compaction (not owned); null in programs.
+  dac::AccessStorageFaults* StorageFaults = nullptr;
 
   std::string OrigDestConnectionString;
   int32_t WV0005Length = 30;
@@ -156,6 +161,9 @@ class TDB_Create {
  private:
   // Copy mode: the table with the source table's live structure, no rows.
   [[nodiscard]] int32_t CreateCopyTable(const std::string& TableName);
+  // The names of the tables a copy creates (their columns and indexes as the source has them)
+  // that the Oracle destination cannot take.
+  [[nodiscard]] std::vector<std::string> CopyNamesTooLong(const TTableName& Tables);
   [[nodiscard]] int32_t CopyModeAccessColumnStep(const std::string& DestTable, const TableDefinition& Source);
   void Log(const std::string& line) const;
   void ShowTable(const std::string& name);

@@ -273,15 +273,25 @@ void TDB_XML::TableNames(TTableName* Sl) const {
     if (t.type() == pugi::node_element) Sl->Add(os::AsciiUpper(t.name()), "TABLE");
 }
 
-std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, const TTableName& Tables) const {
+bool TDB_XML::OracleTakesLongNames(uint64_t ServerVersion) {
   constexpr uint64_t kOracleLongNames = 1202000000;  // 12.2
+  return ServerVersion >= kOracleLongNames;
+}
+
+std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, const std::vector<std::string>& Names) {
   constexpr size_t kShortNameBytes = 30;
-  if (ServerVersion >= kOracleLongNames || !Root()) return {};
   std::vector<std::string> tooLong;
-  auto check = [&](const std::string& name) {
+  if (OracleTakesLongNames(ServerVersion)) return tooLong;
+  for (const std::string& name : Names)
     if (name.size() > kShortNameBytes && std::find(tooLong.begin(), tooLong.end(), name) == tooLong.end())
       tooLong.push_back(name);
-  };
+  return tooLong;
+}
+
+std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, const TTableName& Tables) const {
+  if (!Root()) return {};
+  std::vector<std::string> names;
+  auto check = [&](const std::string& name) { names.push_back(name); };
   for (const auto& e : Tables) {
     const pugi::xml_node table = FindTable(e->Entry());
     if (!table) continue;
@@ -294,13 +304,13 @@ std::vector<std::string> TDB_XML::OracleNamesTooLong(uint64_t ServerVersion, con
   }
   for (pugi::xml_node n : Root().child("FUNCPROCS").children())
     if (n.type() == pugi::node_element) check(n.name());
-  return tooLong;
+  return OracleNamesTooLong(ServerVersion, names);
 }
 
-std::string TDB_XML::OracleNameLimitText(const std::vector<std::string>& Names) {
+std::string TDB_XML::OracleNameLimitText(const std::vector<std::string>& Names, const std::string& Holder) {
   std::string list;
   for (const auto& n : Names) list += (list.empty() ? "" : ", ") + n + " (" + std::to_string(n.size()) + " bytes)";
-  return "Oracle before 12.2 takes names of at most 30 bytes; the definition has longer ones: " + list;
+  return "Oracle before 12.2 takes names of at most 30 bytes; " + Holder + " has longer ones: " + list;
 }
 
 // --- one table ----------------------------------------------------------------------------

@@ -103,8 +103,14 @@ class TDB_XML {
   // the key the creation names after the table, a procedure or a sequence) would fail a run
   // half-way. In definition order, without repeats.
   [[nodiscard]] std::vector<std::string> OracleNamesTooLong(uint64_t ServerVersion, const TTableName& Tables) const;
+  // Whether an Oracle server of ServerVersion takes names over 30 bytes (from 12.2).
+  [[nodiscard]] static bool OracleTakesLongNames(uint64_t ServerVersion);
+  // The names of Names such a server cannot take, in their order, without repeats.
+  [[nodiscard]] static std::vector<std::string> OracleNamesTooLong(uint64_t ServerVersion,
+                                                                   const std::vector<std::string>& Names);
   // The reason given for such names: each with its length, and the limit.
-  [[nodiscard]] static std::string OracleNameLimitText(const std::vector<std::string>& Names);
+  [[nodiscard]] static std::string OracleNameLimitText(const std::vector<std::string>& Names,
+                                                       const std::string& Holder = "the definition");
 
   // Loads the table's fields and indexes (MTab points at them afterwards; owned by this
   // object, valid until the next table is loaded) and, with DoCreateIfNotExist, creates the table

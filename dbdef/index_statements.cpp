@@ -314,8 +314,9 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
 }
 
 bool TDB_Copy::WritesIndexStatements() const {
-  // SQL Server 2000 and older get no index or key statements.
-  return Dest_DB_Type != TDBSystem::kMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8;
+  // SQL Server 2000 and older get no index or key statements but those that drop and make again
+  // the ones over a column whose type changes.
+  return Dest_DB_Type != TDBSystem::kMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8 || force_index_statements_;
 }
 
 std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
@@ -325,6 +326,65 @@ std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string
   if (Dest_DB_Type == TDBSystem::kMSSQL)
     return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + name : "DROP INDEX " + T + "." + name;
   return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + D + " DROP INDEX" : "DROP INDEX " + D;
+}
+
+void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& C, const std::string& Type,
+                                       std::vector<std::string>& Before, std::vector<std::string>& After) {
+  std::string t;
+  BracketIdentifier(T, true, t);
+  auto name = [](const std::string& n) {
+    std::string r;
+    BracketIdentifier(n, true, r);
+    return r;
+  };
+  // Foreign keys and indexes over the column: a TEXT, NTEXT or IMAGE column can be in none, and
+  // the column moves into such a type whenever it had one.
+  for (const bool fk : {true, false})
+    for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, fk, {}, false)) {
+      if (!HasLine(ReadIndexColumns(*this, DestConnection, T, DestSchema, fk, I.name, false), os::AsciiUpper(C)))
+        continue;
+      const std::string drop = fk ? "ALTER TABLE " + t + " DROP CONSTRAINT " + name(I.name) : DropIndexStatement(T, I.name);
+      if (HasLine(Before, drop)) continue;
+      Before.insert(Before.end(), {drop, ScriptTerminator(), ""});
+      After.push_back(std::string("-- ") + (fk ? "Foreign key " : "Index ") + I.name + " on " + T + "." + C +
+                      " is not made again: SQL Server keeps no index or key on a column of type " + Type);
+    }
+  MSSQLChangedTypeDefault(T, C, Type, Before, After);
+}
+
+void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& C, const std::string& Type,
+                                       std::vector<std::string>& Before, std::vector<std::string>& After) {
+  auto first = [&](const std::string& sql) {
+    dac::Query q(DestConnection);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+  };
+  // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
+  const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'");
+  if (table.empty()) return;
+  const std::string id =
+      first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + dac::SqlStringLiteral(C));
+  if (id.empty() || id == "0") return;
+  const std::string df = first("SELECT name FROM sysobjects WHERE id = " + id);
+  if (df.empty()) return;
+  dac::Query q(DestConnection);
+  q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
+           dac::SqlStringLiteral(T) + " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+  q.Open();
+  if (q.Eof()) return;
+  // A new length, precision or scale of the same data type is allowed under the default.
+  const std::string now = q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+  if (os::EqualsNoCase(now, std::string(os::Trim(Type.substr(0, Type.find('(')))))) return;
+  const std::string value = q.Fields(1).IsNull() ? std::string() : q.Fields(1).AsString();
+  std::string t, c, name;
+  BracketIdentifier(T, true, t);
+  BracketIdentifier(C, true, c);
+  BracketIdentifier(df, true, name);
+  Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, ScriptTerminator(), ""});
+  if (!value.empty())
+    After.insert(After.end(), {"ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT " + value + " FOR " + c,
+                               ScriptTerminator(), ""});
 }
 
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N, bool FK, bool CreateUnique,

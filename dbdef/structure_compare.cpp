@@ -627,7 +627,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
 }
 
 int CompareDBStructure(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                       const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                       const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, QObject* Owner,
                        ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, bool& SourceIsUnicode,
                        bool& DestIsUnicode, const std::string& DiffProtFile, bool SkipFileCheck, bool WVPlus,
                        std::string* Error) {

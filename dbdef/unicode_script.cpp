@@ -2,10 +2,12 @@
 #include "dbdef/unicode_script.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/db_kind.h"
 #include "core/exception_log.h"
 #include "core/text_utils.h"
+#include "dbdef/catalog_answer.h"
 #include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
 #include "dbdef/meta_fields.h"
@@ -177,6 +179,11 @@ int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::
       auto q = Meta(conn, dac::mkTables, Schema, {});
       for (; !q->Eof(); q->Next()) tables.push_back(TextOf(*q, "TABLE_NAME"));
     }
+    // An empty or foreign list is no database without anything to convert.
+    if (const DBKindInfo* kind = DBKindOfCode(KindCode))
+      if (const std::string problem = CatalogAnswerProblem(tables, DefinitionTableNames(conn, kind->name), kind->name);
+          !problem.empty())
+        throw std::runtime_error(problem);
     for (const auto& T : tables) {
       if (DBSystem == TDBSystem::kMSSQL) WriteMSSQLUnicodeTable(list, T, conn, Schema);
       else if (DBSystem == TDBSystem::kOracle) WriteOraUnicodeTable(list, T, conn, Schema);

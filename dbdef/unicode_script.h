@@ -17,7 +17,8 @@ namespace dac { class Connection; }
 // when FileName is empty and ChooseFile is given, what ChooseFile answers for the default name
 // of KindCode (empty: nothing written, result 0); FileName receives the file used. Results: 0
 // written, 1 nothing to convert (an empty file is written), -1 an error after connecting (its
-// reason in Error, when given).
+// reason in Error, when given), also when the table list cannot be the database of KindCode's
+// definition (CatalogAnswerProblem); the file is then left as it was.
 [[nodiscard]] int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
                                      const std::string& ConnString, TDBSystem DBSystem, const std::string& Schema,
                                      std::string& FileName, std::string* Error = nullptr);

@@ -18,6 +18,8 @@
 #include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
+#include "db/table_names_of_db.h"
+#include "dbdef/catalog_answer.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/meta_fields.h"
@@ -63,6 +65,101 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
   if (system == TDBSystem::kAccess && identity) return "COUNTER";
   return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true,
                              version);
+}
+
+// The kinds of Oracle column types, as far as a change of type in place depends on them.
+enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw, kNumber, kDate, kOther };
+
+// The kind of a column the server has now, by its data type (LONG and LONG RAW arrive as the
+// memo and blob types, the LOBs as their handle types).
+[[nodiscard]] OraKind OraKindOfData(int t) {
+  switch (t) {
+    case dac::dtAnsiString: return OraKind::kText;
+    case dac::dtWideString: return OraKind::kNText;
+    case dac::dtHMemo: return OraKind::kClob;
+    case dac::dtWideMemo: case dac::dtWideHMemo: return OraKind::kNClob;
+    case dac::dtMemo: return OraKind::kLong;
+    case dac::dtByteString: case dac::dtGUID: return OraKind::kRaw;
+    case dac::dtHBlob: return OraKind::kBlob;
+    case dac::dtBlob: return OraKind::kLongRaw;
+    default:
+      if (t >= dac::dtBoolean && t <= dac::dtFmtBCD) return OraKind::kNumber;
+      if (t >= dac::dtDateTime && t <= dac::dtDateTimeStamp) return OraKind::kDate;
+      return OraKind::kOther;
+  }
+}
+
+// The kind of a type text the script writes.
+[[nodiscard]] OraKind OraKindOfType(const std::string& type) {
+  const std::string t = os::AsciiUpper(type);
+  const std::string word = t.substr(0, t.find('('));
+  if (word == "VARCHAR2" || word == "CHAR" || word == "VARCHAR") return OraKind::kText;
+  if (word == "NVARCHAR2" || word == "NCHAR") return OraKind::kNText;
+  if (word == "CLOB") return OraKind::kClob;
+  if (word == "NCLOB") return OraKind::kNClob;
+  if (word == "BLOB") return OraKind::kBlob;
+  if (word == "RAW") return OraKind::kRaw;
+  if (word == "NUMBER" || word == "FLOAT" || word == "INTEGER") return OraKind::kNumber;
+  if (word == "DATE" || word.rfind("TIMESTAMP", 0) == 0) return OraKind::kDate;
+  return OraKind::kOther;
+}
+
+// What MODIFY can do with values in the column: change the length or precision within a kind,
+// change between the character types, and turn LONG (RAW) into a LOB. Oracle refuses any other
+// change of type for a column that holds values (ORA-01439, ORA-22858, ORA-22859).
+[[nodiscard]] bool OraModifiesInPlace(OraKind now, OraKind wanted) {
+  auto text = [](OraKind k) { return k == OraKind::kText || k == OraKind::kNText; };
+  if (now == OraKind::kOther || wanted == OraKind::kOther) return true;
+  if (now == wanted || (text(now) && text(wanted))) return true;
+  if (now == OraKind::kLong) return wanted == OraKind::kClob || wanted == OraKind::kNClob;
+  return now == OraKind::kLongRaw && wanted == OraKind::kBlob;
+}
+
+[[nodiscard]] bool IsOraLob(OraKind k) { return k == OraKind::kClob || k == OraKind::kNClob || k == OraKind::kBlob; }
+
+// The value of column C converted for a column of kind wanted. Numbers are written and read
+// with "." whatever the session's NLS settings say.
+[[nodiscard]] std::string OraConverted(const std::string& C, OraKind now, OraKind wanted) {
+  const std::string nls = "'NLS_NUMERIC_CHARACTERS=''.,'''";
+  const bool number = now == OraKind::kNumber;
+  const bool date = now == OraKind::kDate;
+  const bool lob = now == OraKind::kClob || now == OraKind::kNClob;
+  const bool chars = lob || now == OraKind::kText || now == OraKind::kNText;
+  auto asText = [&](const std::string& fn) {
+    if (number) return fn + "(" + C + ", 'TM9', " + nls + ")";
+    if (date) return fn + "(" + C + ", 'YYYY-MM-DD HH24:MI:SS')";
+    return fn + "(" + C + ")";
+  };
+  switch (wanted) {
+    case OraKind::kText: return number || date || chars ? asText("TO_CHAR") : C;
+    case OraKind::kNText: return number || date || chars ? asText("TO_NCHAR") : C;
+    case OraKind::kClob: return number || date ? "TO_CLOB(" + asText("TO_CHAR") + ")" : "TO_CLOB(" + C + ")";
+    case OraKind::kNClob: return number || date ? "TO_NCLOB(" + asText("TO_NCHAR") + ")" : "TO_NCLOB(" + C + ")";
+    case OraKind::kBlob: return "TO_BLOB(" + C + ")";
+    case OraKind::kNumber: {
+      if (!chars) return C;
+      const std::string digits(38, '9');
+      return "TO_NUMBER(" + (lob ? "TO_CHAR(" + C + ")" : C) + ", 'FM" + digits + "D" + digits + "', " + nls + ")";
+    }
+    // A BLOB into RAW: the implicit conversion fails on a value too long instead of cutting it.
+    default: return C;
+  }
+}
+
+// The statements (without terminators) that move the values of Table.Column into a new column of
+// Type, which then takes the column's name, its default and its NOT NULL. The caller drops the
+// column's indexes and keys before and makes them again after.
+[[nodiscard]] std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
+                                                               const std::string& Type, OraKind now, OraKind wanted,
+                                                               bool NotNull, const std::string& Default) {
+  const std::string tmp = "TMP_" + Column.substr(0, 26);  // at most 30 bytes, as before 12.2
+  std::vector<std::string> out;
+  out.push_back("ALTER TABLE " + Table + " ADD " + tmp + " " + Type + (Default.empty() ? "" : " DEFAULT " + Default));
+  out.push_back("UPDATE " + Table + " SET " + tmp + " = " + OraConverted(Column, now, wanted));
+  out.push_back("ALTER TABLE " + Table + " DROP COLUMN " + Column);
+  out.push_back("ALTER TABLE " + Table + " RENAME COLUMN " + tmp + " TO " + Column);
+  if (NotNull) out.push_back("ALTER TABLE " + Table + " MODIFY " + Column + " NOT NULL");
+  return out;
 }
 
 [[nodiscard]] std::string Today() {
@@ -183,13 +280,14 @@ void TDB_Copy::RequireWritten(int Result) const {
 
 // --- one column statement -------------------------------------------------------------------
 
-void TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
-                                     std::vector<std::string>& Script, const std::vector<std::string>& DropList,
-                                     std::vector<std::string>& RebuildList, int& FirstPos) {
+TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node,
+                                                        const CopyDataFields_Rec_t& R, std::vector<std::string>& Script,
+                                                        const std::vector<std::string>& DropList,
+                                                        std::vector<std::string>& RebuildList, int& FirstPos) {
   const std::string& text = Node.Text;
   const bool missing = Contains(text, "Missing : ");
   const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
-  if (!missing && !change) return;
+  if (!missing && !change) return ColumnWritten::kNone;
   if (Dest_DB_Type == TDBSystem::kOracle && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
   std::vector<std::string> keyCols;
   bool prim = false;
@@ -212,13 +310,35 @@ void TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
     const std::string type = ScriptColumnType(R, true);
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     if (IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now)) {
-      if (os::EqualsNoCase(type, now)) return;
-      const std::vector<std::string> move = MSSQLColumnMoveStatements(
-          T, os::AsciiUpper(R.FieldName), type, !R.SourceAutoInc && (R.SourceNotNull || inKey), true);
-      if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return;
+      if (os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
+      const std::string C = os::AsciiUpper(R.FieldName);
+      const std::vector<std::string> move =
+          MSSQLColumnMoveStatements(T, C, type, !R.SourceAutoInc && (R.SourceNotNull || inKey), true);
+      if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return ColumnWritten::kNone;
+      remember();
+      // A mend: the column's own default and indexes go first, or its DROP COLUMN is refused.
+      std::vector<std::string> before, after;
+      MSSQLMovedColumnObjects(T, C, type, before, after);
+      Script.insert(Script.end(), before.begin(), before.end());
+      for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
+      Script.insert(Script.end(), after.begin(), after.end());
+      return ColumnWritten::kNone;
+    }
+  }
+  if (!missing && Dest_DB_Type == TDBSystem::kOracle) {
+    // A mend: MODIFY changes a type only where Oracle allows it for a column with values; any
+    // other change moves the values through a new column, and a LOB of the wanted type is left.
+    const std::string type = ScriptColumnType(R, true);
+    const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
+    if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
+    if (!OraModifiesInPlace(now, wanted)) {
+      const std::string C = os::AsciiUpper(R.FieldName);
+      const std::vector<std::string> move = OraColumnMoveStatements(
+          T, C, type, now, wanted, !R.SourceAutoInc && (R.SourceNotNull || inKey), OraColumnDefault(T, C));
+      if (HasLine(Script, move.front())) return ColumnWritten::kNone;
       remember();
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
-      return;
+      return ColumnWritten::kMoved;
     }
   }
   std::string stmt = "ALTER TABLE " + ScriptName(T);
@@ -227,9 +347,28 @@ void TDB_Copy::ScriptColumnStatement(const std::string& T, const TDiffNode& Node
   else
     stmt += Dest_DB_Type == TDBSystem::kOracle ? " MODIFY " : " ALTER COLUMN ";
   stmt = ScriptColumnLine(stmt, R, true, inKey, !missing);
-  if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return;
+  if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
+  if (missing || Dest_DB_Type != TDBSystem::kMSSQL) {
+    Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+    return ColumnWritten::kNone;
+  }
+  // A mend: SQL Server changes no type under a default, so the default goes and comes back.
+  std::vector<std::string> before, after;
+  MSSQLChangedTypeDefault(T, os::AsciiUpper(R.FieldName), ScriptColumnType(R, true), before, after);
+  Script.insert(Script.end(), before.begin(), before.end());
   Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+  Script.insert(Script.end(), after.begin(), after.end());
+  return ColumnWritten::kAltered;
+}
+
+std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
+  dac::Query q(DestConnection);
+  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(T) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+  q.Open();
+  // The server keeps the text as written, often with a line end after it.
+  return q.Eof() || q.Fields(0).IsNull() ? std::string() : std::string(os::Trim(q.Fields(0).AsString()));
 }
 
 // --- the sections ----------------------------------------------------------------------------
@@ -298,9 +437,16 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
                              dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
             Script.push_back("GO");
           } else {
-            ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
+            // A moved or altered column takes the foreign keys over it down with it as well; SQL
+            // Server (2000 too) alters no column an index, key or foreign key holds.
+            const ColumnWritten written =
+                ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
+            force_index_statements_ = written == ColumnWritten::kAltered;
+            if (written != ColumnWritten::kNone)
+              RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, true, Script, Script));
           }
           RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, false, Script, Script));
+          force_index_statements_ = false;
         }
         if (firstPos >= 0)
           Script.insert(Script.begin() + firstPos, dropList.begin(), dropList.end());
@@ -348,6 +494,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     LastErrorText = e.what();
     result = -1;
   }
+  force_index_statements_ = false;
   if (Dest_DB_Type == TDBSystem::kOracle && !Script.empty()) Script.push_back("Commit;");
   MissingUniqueIndexNode = MissingFKNode = nullptr;
   return result;
@@ -629,7 +776,7 @@ bool ScriptLineHoldsName(const std::string& text, const std::string& name) {
 }  // namespace
 
 int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                      const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, QObject* Owner,
                       ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel, const std::string& OutputFile,
                       bool SourceIsUnicode, bool DestIsUnicode, bool UnicodeUpdate, bool SkipFileCheck,
                       std::string* Error) {
@@ -655,6 +802,17 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
         ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Information,
                       dlg_buttons::OK, 0, System, TMsgDlgBtn::mbOK, nullptr, 0, 0);
       return failed(0, copy.ConnectionFailure());
+    }
+    // A script made against an empty or foreign table list would rebuild a database that is not there.
+    if (copy.XML && copy.db_xml) {
+      TTableName defined, listed;
+      copy.db_xml->TableNames(&defined);
+      GetTableNamesOfConnection(*copy.DestConnection, copy.DestSchema, listed);
+      std::vector<std::string> definedNames, listedNames;
+      for (const auto& t : defined) definedNames.push_back(t->Entry());
+      for (const auto& t : listed) listedNames.push_back(t->Entry());
+      if (const std::string problem = CatalogAnswerProblem(listedNames, definedNames, Source); !problem.empty())
+        throw std::runtime_error(problem);
     }
     std::vector<std::string> script = {"-- DATABASE UPDATE", "--", "-- Creation Date: " + Today()};
     // The logged-in user of the configuration database is not known to this program.

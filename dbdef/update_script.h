@@ -8,6 +8,9 @@
 #include "core/progress.h"
 #include "dbdef/diff_tree.h"
 
+// Qt's object type, named only: a pointer to it needs no Qt header or library.
+class QObject;
+
 namespace lorvik {
 
 namespace dac { class Connection; }
@@ -15,11 +18,12 @@ struct system_rec_t;
 
 // Opens both sides as CompareDBStructure does and writes the header and the statements of Tree
 // (filled by the comparison of the same two sides). Results: 0 written (saved to OutputFile when
-// it is not empty), -1 when writing failed or on an exception (no file then), 0 when an existence
+// it is not empty), -1 when writing failed, on an exception or when the destination's table list
+// cannot be the database of the definition (CatalogAnswerProblem; no file then), 0 when an existence
 // test fails or a side cannot be opened (nothing written; a message is shown for the latter).
 // Error, when given, receives the reason of a -1 or of a side that could not be opened.
 [[nodiscard]] int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool SourceIsFDString,
-                                    const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, void* Owner,
+                                    const std::string& Dest, bool DestIsFDString, TDiffTree& Tree, QObject* Owner,
                                     ProgressBar* ProgressTotal, ProgressLabel* ProgressTotalLabel,
                                     const std::string& OutputFile, bool SourceIsUnicode, bool DestIsUnicode,
                                     bool UnicodeUpdate, bool SkipFileCheck, std::string* Error = nullptr);

@@ -14,6 +14,8 @@
 #include "dbdef/unicode_script.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
+#include "platform/dac/query.h"
+#include "platform/dac/script_engine.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
 #include "text/text_module.h"
@@ -219,18 +221,27 @@ TEST(UpdateScriptServer, AFailingForeignKeyReadFailsTheScript) {
   EXPECT_EQ(r.script, "");
 }
 
-TEST(UpdateScriptServer, SqlServer2000GetsNoIndexOrKeyStatements) {
+// SQL Server 2000 gets no index or key statements of its own (the missing unique index U_NR is
+// not made), but the key and the foreign key over a column whose type changes go before the
+// change and come back after it, as the server refuses the change under them.
+TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColumn) {
   dac::testing::TempDb source;
   MakeSqlServerSource(source);
   dac::TestServer server("MSSQL", std::string("version 8.00.2039\n") + kSqlServerDest);
   server.Install();
   ScriptRun r = Write(source, kMSSQLConn, false);
   ASSERT_EQ(r.write, 0);
-  for (const char* absent : {"DROP CONSTRAINT", "ADD CONSTRAINT", "INDEX"})
-    EXPECT_EQ(r.script.find(absent), std::string::npos) << absent << "\n" << r.script;
-  EXPECT_NE(r.script.find("ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n"),
-            std::string::npos)
-      << r.script;
+  EXPECT_EQ(r.script.substr(r.script.find("EXEC sp_rename 'teil'")),
+            "EXEC sp_rename 'teil', 'TEIL'\nGO\n"
+            "ALTER TABLE TEIL_REF DROP CONSTRAINT [FK_R]\nGO\n"
+            "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\nGO\n"
+            "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\nGO\n\n\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\nGO\n\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n\n"
+            "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
+            "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
+            "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\nGO\n\n"
+            "ALTER TABLE TEIL_REF WITH CHECK ADD CONSTRAINT [FK_R] FOREIGN KEY (R) REFERENCES TEIL (TETEIL)\nGO\n\n\n");
   EXPECT_NE(r.script.find("-- Update to Unicode: No\n"), std::string::npos);
 }
 
@@ -321,7 +332,7 @@ TEST(UnicodeScriptServer, SqlServer) {
       "M TEXT, X VARCHAR(8000), B IMAGE, I INT, CONSTRAINT PK_T PRIMARY KEY (K1, K2))\n"
       "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\n"
       "CREATE UNIQUE INDEX UX ON U (A DESC, C)\n"
-      "CREATE TABLE W (I INT, D NVARCHAR(20))\n",
+      "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n",
       "PK_T", "UX");
   // The key is dropped once for its two columns and comes back after the column changes; NOT
   // NULL columns stay NOT NULL.
@@ -343,8 +354,8 @@ TEST(UnicodeScriptServer, Oracle) {
                          "version 19.0.0.0.0\nuser QS\n"
                          "CREATE TABLE T (A VARCHAR2(2000), B VARCHAR2(4000), L LONG, N NUMBER(10))\n"
                          "CREATE INDEX T_A ON T (A)\n"
-                         "CREATE TABLE V (N NUMBER(10), W NVARCHAR2(20))\n"
-                         "CREATE INDEX V_N ON V (N)\n");
+                         "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                         "CREATE INDEX TETEIL ON TEIL (TETEIL)\n");
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
@@ -355,7 +366,8 @@ TEST(UnicodeScriptServer, Oracle) {
 }
 
 TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
-  dac::TestServer server("MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE W (I INT, D NVARCHAR(20))\n");
+  dac::TestServer server("MSSQL",
+                         "version 15.0.4153.1\nschema dbo\nCREATE TABLE CACHE_RAWDATA (CA_ID INT, CA_KEY NVARCHAR(20))\n");
   server.Install();
   dac::testing::TempDb dir;
   std::string file;
@@ -701,7 +713,8 @@ TEST(UnicodeScriptServer, SqlServer2000KeepsItsLargeTypes) {
       "version 8.00.2039\nschema dbo\n"
       "CREATE TABLE T (K VARCHAR(10) NOT NULL, N NTEXT NOT NULL, M TEXT, P TEXT NOT NULL, B IMAGE, "
       "V VARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n"
-      "CREATE INDEX I_V ON T (V)\n",
+      "CREATE INDEX I_V ON T (V)\n"
+      "CREATE TABLE TEIL (TETEIL INT)\n",
       "PK_T", "I_V");
   // NTEXT and IMAGE are the types already; a TEXT column cannot be altered to NTEXT, so its values
   // move to a new column that takes its name. That version drops an index as table.index.
@@ -763,6 +776,112 @@ TEST(UpdateScriptServer, SqlServer2000MovesColumnsIntoAndOutOfItsLargeTypes) {
     ScriptRun r = Write(source, kMSSQLConn, unicode);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6), expected + "\n");
+  }
+}
+
+// DROP COLUMN is refused while a default or an index holds the column: the move drops the old
+// column's own defaults (named or named by the server) and indexes first and makes the defaults
+// again; an index cannot hold the new TEXT column, and the script says so. The script runs.
+TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, M MEMO, P MEMO NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))");
+  dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
+                                  "CREATE TABLE T (K INT NOT NULL, M VARCHAR(100) DEFAULT 'm', "
+                                  "P VARCHAR(10) NOT NULL CONSTRAINT DF_T_P DEFAULT 'p', CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                  "CREATE INDEX IX_T_M ON T (M)\n");
+  server.Install();
+  dac::Connection c(kMSSQLConn);
+  c.Open();
+  c.ExecSQL("INSERT INTO T (K, M, P) VALUES (1, 'eins', 'zwei')");
+  ScriptRun r = Write(source, kMSSQLConn, false);
+  ASSERT_EQ(r.write, 0) << r.error;
+  EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+            "DROP INDEX T.[IX_T_M]\nGO\n\n"
+            "ALTER TABLE [T] DROP CONSTRAINT [DF__T__M__1001]\nGO\n\n"
+            "ALTER TABLE [T] ADD [_TMP_M_] TEXT\nGO\n\n"
+            "UPDATE [T] SET [_TMP_M_] = [M]\nGO\n\n"
+            "ALTER TABLE [T] DROP COLUMN [M]\nGO\n\n"
+            "EXEC sp_rename 'T._TMP_M_', 'M', 'COLUMN'\nGO\n\n"
+            "-- Index IX_T_M on T.M is not made again: SQL Server keeps no index or key on a column of type TEXT\n"
+            "ALTER TABLE [T] ADD CONSTRAINT [DF__T__M__1001] DEFAULT ('m') FOR [M]\nGO\n\n"
+            "ALTER TABLE [T] DROP CONSTRAINT [DF_T_P]\nGO\n\n"
+            "ALTER TABLE [T] ADD [_TMP_P_] TEXT NOT NULL CONSTRAINT [DF_T_TMP_P_] DEFAULT ''\nGO\n\n"
+            "UPDATE [T] SET [_TMP_P_] = [P]\nGO\n\n"
+            "ALTER TABLE [T] DROP CONSTRAINT [DF_T_TMP_P_]\nGO\n\n"
+            "ALTER TABLE [T] DROP COLUMN [P]\nGO\n\n"
+            "EXEC sp_rename 'T._TMP_P_', 'P', 'COLUMN'\nGO\n\n"
+            "ALTER TABLE [T] ADD CONSTRAINT [DF_T_P] DEFAULT ('p') FOR [P]\nGO\n\n\n");
+  dac::ScriptEngine engine(&c);
+  engine.BreakOnError = true;
+  std::string errors;
+  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+  };
+  engine.AddScriptText(r.script);
+  ASSERT_TRUE(engine.ExecuteAll()) << errors;
+  dac::Query q(&c);
+  q.SetSQL("SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'T'");
+  q.Open();
+  std::string columns;
+  for (; !q.Eof(); q.Next())
+    columns += q.Fields(0).AsString() + " " + (q.Fields(1).IsNull() ? "~" : q.Fields(1).AsString()) + " " +
+               q.Fields(2).AsString() + "\n";
+  // The server keeps a default's text in parentheses of its own.
+  EXPECT_EQ(columns, "K ~ NO\nM (('m')) YES\nP (('p')) NO\n");
+  ASSERT_EQ(server.Rows("T").size(), 1u);
+  EXPECT_EQ(server.Rows("T")[0][1].AsString() + "|" + server.Rows("T")[0][2].AsString(), "eins|zwei");
+}
+
+// SQL Server changes no column's data type under a default, an index or a key: on every version
+// the ALTER COLUMN runs between the drops of the column's default (by its name, named by the user
+// or by the server), indexes and keys and their making again. The script runs and the values stay.
+TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultIndexesAndKeys) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY (ID))");
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server("MSSQL", std::string("version ") + version +
+                                        "\nschema dbo\n"
+                                        "CREATE TABLE W (ID INT NOT NULL, N INT CONSTRAINT DF_W_N DEFAULT 5, "
+                                        "A NVARCHAR(10) DEFAULT N'7', CONSTRAINT PK_W PRIMARY KEY (ID))\n"
+                                        "CREATE INDEX IX_W_N ON W (N)\n"
+                                        "CREATE UNIQUE INDEX U_W_A ON W (A)\n");
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO W (ID, N, A) VALUES (1, 12, N'34')");
+    ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+              "DROP INDEX W.[U_W_A]\nGO\n"
+              "DROP INDEX W.[IX_W_N]\nGO\n"
+              "ALTER TABLE [W] DROP CONSTRAINT [DF_W_N]\nGO\n\n"
+              "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT (5) FOR [N]\nGO\n\n"
+              "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
+              "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT NOT NULL\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (N'7') FOR [A]\nGO\n\n"
+              "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
+              "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
+    dac::ScriptEngine engine(&c);
+    engine.BreakOnError = true;
+    std::string errors;
+    engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+      if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+    };
+    engine.AddScriptText(r.script);
+    ASSERT_TRUE(engine.ExecuteAll()) << errors;
+    dac::Query q(&c);
+    q.SetSQL("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'W'");
+    q.Open();
+    std::string columns;
+    for (; !q.Eof(); q.Next())
+      columns += q.Fields(0).AsString() + " " + q.Fields(1).AsString() + " " +
+                 (q.Fields(2).IsNull() ? "~" : q.Fields(2).AsString()) + "\n";
+    EXPECT_EQ(columns, "ID int ~\nN varchar ((5))\nA int ((N'7'))\n");
+    ASSERT_EQ(server.Rows("W").size(), 1u);
+    EXPECT_EQ(server.Rows("W")[0][1].AsString() + "|" + server.Rows("W")[0][2].AsString(), "12|34");
   }
 }
 
@@ -830,6 +949,60 @@ TEST(UpdateScriptServer, DuplicateCheckPassesOnlyAMissingObject) {
     const std::string end = i == 0 ? "}' WHERE USERNO = 3" : "}' WHERE USERNO = 7";
     EXPECT_EQ(update.substr(update.size() - end.size()), end) << update;
     EXPECT_EQ(script[i * 3 + 1], "GO");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Oracle changes a type with MODIFY only within a kind (a longer text, a wider number) or between
+// the character types; between a text, a LOB, RAW and a number the values move through a new
+// column, converted without regard to the session's number format, which then takes the column's
+// name, default and NOT NULL, with its index dropped before and made again after.
+TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE T (K INTEGER NOT NULL, M MEMO, S TEXT(20), B LONGBINARY, N TEXT(30) NOT NULL, X INTEGER, "
+      "L TEXT(40), CONSTRAINT PK_T PRIMARY KEY (K))");
+  source.Open()->ExecSQL("CREATE INDEX I_N ON T (N)");
+  const std::string dest =
+      "\nuser QS\nCREATE TABLE T (K NUMBER(10) NOT NULL, M VARCHAR2(50) DEFAULT 'x', S CLOB, B RAW(100), "
+      "N NUMBER(10) NOT NULL, X VARCHAR2(10), L VARCHAR2(20), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+      "CREATE INDEX I_N ON T (N)\n";
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server("Ora", std::string("version ") + version + dest);
+    server.Install();
+    ScriptRun r = Write(source, kOraConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    const std::string nines(38, '9');
+    EXPECT_EQ(r.script.substr(r.script.find("--\n--\n") + 6),
+              "DROP INDEX I_N\n;\n"
+              "ALTER TABLE T ADD TMP_M CLOB DEFAULT 'x'\n;\n\n"
+              "UPDATE T SET TMP_M = TO_CLOB(M)\n;\n\n"
+              "ALTER TABLE T DROP COLUMN M\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_M TO M\n;\n\n"
+              "ALTER TABLE T ADD TMP_B BLOB\n;\n\n"
+              "UPDATE T SET TMP_B = TO_BLOB(B)\n;\n\n"
+              "ALTER TABLE T DROP COLUMN B\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_B TO B\n;\n\n"
+              "ALTER TABLE T ADD TMP_N VARCHAR2(30)\n;\n\n"
+              "UPDATE T SET TMP_N = TO_CHAR(N, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')\n;\n\n"
+              "ALTER TABLE T DROP COLUMN N\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_N TO N\n;\n\n"
+              "ALTER TABLE T MODIFY N NOT NULL\n;\n\n"
+              "ALTER TABLE T ADD TMP_X NUMBER(10, 0)\n;\n\n"
+              "UPDATE T SET TMP_X = TO_NUMBER(X, 'FM" + nines + "D" + nines +
+                  "', 'NLS_NUMERIC_CHARACTERS=''.,''')\n;\n\n"
+              "ALTER TABLE T DROP COLUMN X\n;\n\n"
+              "ALTER TABLE T RENAME COLUMN TMP_X TO X\n;\n\n"
+              "ALTER TABLE T MODIFY \tL                             \tVARCHAR2(40)\n;\n\n"
+              "CREATE INDEX I_N ON T(N);\n\n\n"
+              "Commit;\n");
   }
 }
 

@@ -36,12 +36,6 @@ constexpr std::array<TMsgDlgBtn, 11> kCreationOrder{
     TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,     TMsgDlgBtn::mbHelp};
 constexpr size_t kMaxButtons = 6;
 
-// The installed auto-close clock; empty: each box's own timer.
-TAutoCloseClock& AutoCloseClock() {
-  static TAutoCloseClock clock;
-  return clock;
-}
-
 // The message box's font, as the canvas of its paint box takes it.
 TFont BoxFont(int32_t size) {
   TFont f;
@@ -322,7 +316,7 @@ void TCxDialogBox::reject() { done(escapeResult_ != 0 ? escapeResult_ : modal_re
 void TCxDialogBox::FormShow() {
   TF_dialog_basis::FormShow();
   if (FAutoCloseAfterSeconds <= 0) return;
-  if (AutoCloseClock()) AutoCloseClock()(*this, FAutoCloseAfterSeconds);
+  if (autoCloseClock_) autoCloseClock_(*this, FAutoCloseAfterSeconds);
   else TI_AutoClose->start(FAutoCloseAfterSeconds * 1000);
 }
 
@@ -330,8 +324,6 @@ void TCxDialogBox::AutoCloseElapsed() {
   TI_AutoClose->stop();
   if (FAutoCloseModalResult != modal_result::None) done(FAutoCloseModalResult);
 }
-
-void SetAutoCloseClock(TAutoCloseClock clock) { AutoCloseClock() = std::move(clock); }
 
 void TCxDialogBox::FormClose(QObject* Sender, TCloseAction& Action) {
   TF_dialog_basis::FormClose(Sender, Action);
@@ -382,8 +374,8 @@ void TCxDialogBox::hideEvent(QHideEvent* e) {
   if (loop_ && !e->spontaneous()) loop_->exit(result_);
 }
 
-int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r) {
-  QObject* owner = static_cast<QObject*>(r.owner);
+int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r, const TAutoCloseClock& clock) {
+  QObject* owner = r.owner;
   if (auto* w = qobject_cast<QWidget*>(owner)) parent = w;
   system_rec_t* sys = r.systemRec;
   if (sys == nullptr)
@@ -393,6 +385,7 @@ int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r) {
     TCxDialogBox box(parent, sys, r.type, r.buttons, r.message, positioned ? &r.formLeft : nullptr,
                      positioned ? &r.formTop : nullptr, r.helpContext, r.activeButton, r.dontShowAgain,
                      r.autoCloseSeconds, r.autoCloseResult);
+    box.SetAutoCloseClock(clock);
     const int32_t result = box.exec();
     if (r.dontShowAgain) *r.dontShowAgain = box.DontShowAgainBox()->isChecked();
     return result;
@@ -433,7 +426,7 @@ int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r) {
   return it == results.end() ? modal_result::Cancel : it->second;
 }
 
-int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* /*secondText*/, DialogType type,
+int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* /*secondText*/, DialogType type,
                       uint32_t buttons, int32_t helpContext, int32_t FormLeft, int32_t FormTop,
                       system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
                       int32_t autoCloseSeconds, int32_t autoCloseResult) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/dialog_box.h"
@@ -48,6 +49,12 @@ std::vector<TMsgDlgBtn> CxDialogButtons(uint32_t buttons);
 // The modal result of a button (Help: none).
 int32_t CxButtonResult(TMsgDlgBtn b);
 
+class TCxDialogBox;
+// Starts the auto-close countdown of a box being shown. Empty: the box's own timer, which calls
+// AutoCloseElapsed() after `seconds`; a test passes one that records the request and calls
+// AutoCloseElapsed() when it chooses.
+using TAutoCloseClock = std::function<void(TCxDialogBox& box, int32_t seconds)>;
+
 // A read-only dialog of the ladder, shown modally by exec(). Its buttons answer their modal
 // results; Esc and the window's close button answer as the Cancel button, else the No button,
 // else Cancel.
@@ -70,6 +77,8 @@ class TCxDialogBox : public TF_dialog_basis {
   bool RequiresGUIRecord() override { return false; }
   // The auto-close time is up: closes the box with the auto-close result, unless that is none.
   void AutoCloseElapsed();
+  // How this box counts its auto-close time; set before it is shown.
+  void SetAutoCloseClock(TAutoCloseClock clock) { autoCloseClock_ = std::move(clock); }
 
   // The buttons in creation order.
   const std::vector<QPushButton*>& Buttons() const { return BB; }
@@ -82,6 +91,8 @@ class TCxDialogBox : public TF_dialog_basis {
   int32_t PBFontSize() const { return F_PBFontSize; }
 
  protected:
+  // A message box is no step of the user's work: the CMM handler is never told of it.
+  bool TellsCmmOfModalShow() const override { return false; }
   void FormShow() override;
   void FormClose(QObject* Sender, TCloseAction& Action) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -108,18 +119,12 @@ class TCxDialogBox : public TF_dialog_basis {
   QWidget* PB_Message = nullptr;
   QCheckBox* CB_DontShowAgain = nullptr;
   QTimer* TI_AutoClose = nullptr;
+  TAutoCloseClock autoCloseClock_;
   CxLayout layout_;
 };
 
-// Starts the auto-close countdown of a box being shown. The default runs the box's own timer,
-// which calls AutoCloseElapsed() after `seconds`; a test installs one that records the request
-// and calls AutoCloseElapsed() when it chooses. An empty function restores the default. For the
-// GUI thread only.
-using TAutoCloseClock = std::function<void(TCxDialogBox& box, int32_t seconds)>;
-void SetAutoCloseClock(TAutoCloseClock clock);
-
 // The dialog function with a screen position: FormLeft or FormTop below 0 centre the box.
-int32_t ShowDialogBox(void* owner, const std::string& message, const std::string* secondText, DialogType type,
+int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* secondText, DialogType type,
                       uint32_t buttons, int32_t helpContext, int32_t FormLeft, int32_t FormTop,
                       system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
                       int32_t autoCloseSeconds, int32_t autoCloseResult);
@@ -127,7 +132,7 @@ int32_t ShowDialogBox(void* owner, const std::string& message, const std::string
 // Shows a request: the own box with a system record (the request's, else that of an owner that
 // is a level-0 form), the standard box without (there the position, focus, check box and
 // auto-close have no effect). The request's owner is a QObject or null; `parent` is the window
-// to centre on when the owner is no widget.
-int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r);
+// to centre on when the owner is no widget. The own box counts its auto-close time by `clock`.
+int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r, const TAutoCloseClock& clock = {});
 
 }  // namespace lorvik

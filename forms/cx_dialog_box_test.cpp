@@ -37,12 +37,9 @@ void WhenShown(std::function<void(QWidget*)> act) {
 // An auto-close clock that only records what the boxes ask for: the test says when time is up.
 struct ManualClock {
   std::vector<int32_t> started;  // the seconds of each countdown started
-  ManualClock() {
-    SetAutoCloseClock([this](TCxDialogBox&, int32_t seconds) { started.push_back(seconds); });
+  TAutoCloseClock Clock() {
+    return [this](TCxDialogBox&, int32_t seconds) { started.push_back(seconds); };
   }
-  ~ManualClock() { SetAutoCloseClock(nullptr); }
-  ManualClock(const ManualClock&) = delete;
-  ManualClock& operator=(const ManualClock&) = delete;
 };
 
 DialogBoxRequest Request(uint32_t buttons, DialogType type, system_rec_t* sys) {
@@ -175,7 +172,7 @@ TEST(CxDialogBox, CheckBoxIsWrittenAfterAutoClose) {
     cb->setChecked(true);
     box->AutoCloseElapsed();
   });
-  EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::Yes);
+  EXPECT_EQ(ShowQtDialogBox(nullptr, r, clock.Clock()), modal_result::Yes);
   EXPECT_TRUE(dontShow);
 }
 
@@ -291,7 +288,7 @@ TEST(CxDialogBox, AutoCloseWithoutResultStaysOpen) {
     openAfterTimer = box->isVisible();
     box->Buttons()[0]->click();
   });
-  EXPECT_EQ(ShowQtDialogBox(nullptr, r), modal_result::OK);
+  EXPECT_EQ(ShowQtDialogBox(nullptr, r, clock.Clock()), modal_result::OK);
   EXPECT_TRUE(openAfterTimer);
 }
 

@@ -24,7 +24,6 @@
 #include "datamodel/tmg_navigation.h"
 #include "fileio/monitoring_records.h"
 #include "forms/adapt_class.h"
-#include "forms/cx_dialog_box.h"
 #include "forms/gui_records.h"
 #include "forms/hot_key_qt.h"
 #include "forms/modal_fix.h"
@@ -665,10 +664,10 @@ void TF_form_level0::FormShow() {
   if (isModal()) {
     if (p_system_GUI_rec != nullptr && p_system_GUI_rec->P_steuer_GUI_rec)
       p_system_GUI_rec->P_steuer_GUI_rec->OpenModalDialogList.push_back(this);
-    // The message box never tells the handler; its UploadStarted stays false, so its
-    // destruction does not either.
+    // A form that does not tell the handler keeps UploadStarted false, so its destruction does
+    // not either.
     if (p_system_rec != nullptr && p_system_rec->modul_key == kModulCMM && p_system_rec->CMMHandler != nullptr &&
-        dynamic_cast<const TCxDialogBox*>(this) == nullptr) {
+        TellsCmmOfModalShow()) {
       UploadStarted = p_system_rec->CMMHandler->UploadRunning();
       p_system_rec->CMMHandler->ModalFormShown(0, true);
     }

@@ -333,6 +333,9 @@ class TF_form_level0 : public TF_form_level00 {
   void SetCanStartCmm(bool Value) { can_start_cmm = Value; }
 
  protected:
+  // Whether this form, shown modally, tells the CMM handler (and may resume its upload); a form
+  // that must not, as the message box, says no.
+  virtual bool TellsCmmOfModalShow() const { return true; }
   // The records the system record leads to, set together by SetSystemRec.
   system_GUI_rec_t* SystemGUIRec() const { return p_system_GUI_rec; }
   DB_text_t* DBText() const { return p_DB_text; }

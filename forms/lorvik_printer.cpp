@@ -131,17 +131,8 @@ ConverterCommand BuildConverterCommand(const std::string& templ, const std::stri
   return c;
 }
 
-namespace {
-TConverterClock& ConverterClock() {
-  static TConverterClock clock;
-  return clock;
-}
-}  // namespace
-
-void SetConverterClock(TConverterClock clock) { ConverterClock() = std::move(clock); }
-
 PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds,
-                                     bool distiller) {
+                                     bool distiller, const TConverterClock& clock) {
   PdfConversionStatus st;
   std::string ps = outputFile;
   const std::string target = WithPdfExtension(outputFile);
@@ -178,8 +169,7 @@ PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::s
   if (!process.waitForStarted(10000)) {
     st.kind = PdfConversionStatus::NotStarted;
     st.message = "PDF converter could not be started: " + st.command.program;
-  } else if (!(ConverterClock() ? ConverterClock()(process, timeoutSeconds)
-                                 : process.waitForFinished(timeoutSeconds * 1000))) {
+  } else if (!(clock ? clock(process, timeoutSeconds) : process.waitForFinished(timeoutSeconds * 1000))) {
     process.kill();
     process.waitForFinished(5000);
     st.kind = PdfConversionStatus::TimedOut;
@@ -522,7 +512,8 @@ void TLORVIKPrinter::EndDoc() {
   ErrorHintTimer.reset();
   if (ConvertToPdf && !OutputFile.empty() && !MakePDF.empty()) {
     const int timeout = p_sys_rec ? p_sys_rec->konf_printer_rec.PdfConverterTimeout : 120;
-    lastConversion_ = ConvertToPdfFile(OutputFile, MakePDF, timeout > 0 ? timeout : 120, IsDistillerConverter(p_sys_rec));
+    lastConversion_ = ConvertToPdfFile(OutputFile, MakePDF, timeout > 0 ? timeout : 120, IsDistillerConverter(p_sys_rec),
+                                      ConverterClock);
     if (lastConversion_.kind != PdfConversionStatus::Ok) LogPrinterError(lastConversion_.message);
   }
   ConvertToPdf = false;

@@ -90,19 +90,18 @@ struct PdfConversionStatus {
   std::string message;
   ConverterCommand command;
 };
+// Waits for a started converter to end within `seconds`: true when it ended in time. Empty: the
+// real clock; a test passes one that decides itself when the time is up, whatever the machine's
+// load.
+using TConverterClock = std::function<bool(QProcess& process, int seconds)>;
+
 // Converts `outputFile` (PostScript) to the same name with ".PDF": an existing PDF of that name
 // first makes the PostScript file move to a unique name, whose PDF is moved back to the target
 // afterwards; the PostScript file keeps its first name. The converter runs without a shell in
-// its own folder and is killed after `timeoutSeconds`.
+// its own folder and is killed after `timeoutSeconds`, as `clock` tells.
 // `distiller`: the converter is the registered distiller, which is given the names as they are.
 PdfConversionStatus ConvertToPdfFile(const std::string& outputFile, const std::string& templ, int timeoutSeconds,
-                                     bool distiller = false);
-
-// Waits for a started converter to end within `seconds`: true when it ended in time. The default
-// waits on the real clock; a test installs one that decides itself when the time is up, whatever
-// the machine's load. An empty function restores the default.
-using TConverterClock = std::function<bool(QProcess& process, int seconds)>;
-void SetConverterClock(TConverterClock clock);
+                                     bool distiller = false, const TConverterClock& clock = {});
 
 // The configured converter template, or empty when its program is not an existing file.
 std::string GetPdfConverterCommand(const sys_B_rec_t* settings);
@@ -147,6 +146,8 @@ class TLORVIKPrinter {
   // Told about printer problems while a job runs (status word, ptr); only with ptr set.
   std::function<void(uint32_t, void*)> ErrorHintOwner;
   void* ptr = nullptr;  // the caller's value handed back to ErrorHintOwner, opaque here
+  // How the PDF converter's end is awaited (ConvertToPdfFile); empty: the real clock.
+  TConverterClock ConverterClock;
 
   // Starts a job; 1 when it runs, 0 when it could not start (Printing false, Aborted true).
   int32_t BeginDoc();

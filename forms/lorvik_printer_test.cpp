@@ -173,16 +173,13 @@ TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
       {"no_such_converter", false, PdfConversionStatus::NotStarted,
        "lorvikprinter-error : PDF converter could not be started"},
   };
-  struct ClockReset {
-    ~ClockReset() { SetConverterClock(nullptr); }
-  } reset;
   for (const auto& c : cases) {
     std::vector<int> waited;
-    SetConverterClock([&](QProcess& process, int seconds) {
+    TLORVIKPrinter p(&settings.rec);
+    p.ConverterClock = [&](QProcess& process, int seconds) {
       waited.push_back(seconds);
       return !c.time_runs_out && process.waitForFinished(-1);
-    });
-    TLORVIKPrinter p(&settings.rec);
+    };
     p.MakePDF = Script(c.script) + " %1 %2";
     p.ConvertToPdf = true;
     PrintJob(p, dir.path / "report.PS", 1);
@@ -192,7 +189,6 @@ TEST(LorvikPrinter, FailedOrHungConverterIsReported) {
     }
     EXPECT_NE(ReadAll(settings.log).find(c.logged), std::string::npos) << c.script << "\n" << ReadAll(settings.log);
     EXPECT_FALSE(fs::exists(dir.path / "report.PDF"));
-    SetConverterClock(nullptr);  // it refers to this round's record
   }
   // A converter that succeeds without writing the PDF is no success either.
   const PdfConversionStatus st = ConvertToPdfFile((dir.path / "report.PS").string(), "/bin/true %1 %2", 5);

@@ -14,7 +14,7 @@
 #include "kfields/kfeld_conversions.h"
 #include "kfields/kfeld_frame.h"
 #include "kfields/kfeld_operation.h"
-#include "text/number_text.h"
+#include "text/language_numbers.h"
 
 namespace lorvik {
 namespace {

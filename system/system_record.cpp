@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "system/steuer_record.h"
-#include "system/sys_record.h"
+#include "system/steuer_record_lifecycle.h"
+#include "system/sys_record_lifecycle.h"
 #include "text/text_module.h"
 
 namespace lorvik {

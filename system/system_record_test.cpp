@@ -12,8 +12,8 @@
 #include "numerics/simu_record.h"
 #include "services/iqs_params.h"
 #include "services/sap_settings.h"
-#include "system/steuer_record.h"
-#include "system/sys_record.h"
+#include "system/steuer_record_lifecycle.h"
+#include "system/sys_record_lifecycle.h"
 #include "text/db_text.h"
 #include "text/text_module.h"
 

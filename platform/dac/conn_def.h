@@ -8,6 +8,10 @@
 
 namespace lorvik::dac {
 
+// How long a file database another connection holds locked is waited for before the statement
+// fails, in ms, when the connection's "BusyTimeout" does not say.
+inline constexpr int kDefaultBusyTimeoutMs = 5000;
+
 // The database system behind a driver identifier, decided once and compared as this type. The
 // numbers are the codes that stored settings and result values carry.
 enum class DatabaseSystem { kUnknown = 0, kAccess = 1, kMSSQL = 2, kOracle = 3, kPostgres = 9 };

@@ -10,18 +10,6 @@
 
 namespace lorvik::os {
 
-namespace {
-
-bool fail_next_sync = false;
-int syncs_before_failure = 0;
-
-}  // namespace
-
-void FailNextSyncForTest(bool fail, int skip) {
-  fail_next_sync = fail;
-  syncs_before_failure = skip;
-}
-
 namespace internal {
 
 std::string ErrnoText(const std::string& what, const std::string& path, int err) {
@@ -34,9 +22,8 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool SyncFd(int fd) {
-  if (fail_next_sync && syncs_before_failure-- == 0) {
-    fail_next_sync = false;
+bool SyncFd(int fd, SyncFaults* faults) {
+  if (faults && faults->FailsNow()) {
     errno = EIO;
     return false;
   }

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace lorvik::os {
+class SyncFaults;
+}
+
 namespace lorvik::os::internal {
 
 // `what` "`path`": the text of `err` ("cannot write "/tmp/x": No space left on device").
@@ -14,7 +18,7 @@ std::string ErrnoText(const std::string& what, const std::string& path, int err)
 std::string FolderOf(const std::string& path);
 
 // fsync, retried when a signal interrupts it; false with errno set otherwise. Fails with EIO
-// while the test seam FailNextSyncForTest (private_files.h) says so.
-bool SyncFd(int fd);
+// when `faults` (private_files.h; may be null) says so.
+bool SyncFd(int fd, SyncFaults* faults = nullptr);
 
 }  // namespace lorvik::os::internal

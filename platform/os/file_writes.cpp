@@ -118,7 +118,8 @@ bool RenameFile(const std::string& from, const std::string& to, bool no_replace,
 
 // ---- FileReplacement ----
 
-FileReplacement::FileReplacement(std::string path, FileAccess access) : path_(std::move(path)), access_(access) {}
+FileReplacement::FileReplacement(std::string path, FileAccess access, SyncFaults* faults)
+    : path_(std::move(path)), access_(access), faults_(faults) {}
 
 FileReplacement::~FileReplacement() { Discard(); }
 
@@ -167,7 +168,7 @@ bool FileReplacement::Commit(std::string* error) {
   }
   if (::fchmod(fd_.Get(), mode) != 0) return Fail(error, ErrnoText("cannot set the mode of", path_, errno));
   std::string sync_error;
-  if (!SyncFile(tmp_, &sync_error)) return Fail(error, ErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
+  if (!SyncFile(tmp_, &sync_error, faults_)) return Fail(error, ErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
   if (!fd_.Close()) return Fail(error, ErrnoText("cannot write", path_, errno));
   {
     const StopSignalsHeld held;
@@ -177,15 +178,16 @@ bool FileReplacement::Commit(std::string* error) {
   }
   tmp_.clear();
   replaced_ = true;
-  if (!SyncFolder(FolderOf(path_), error)) {
+  if (!SyncFolder(FolderOf(path_), error, faults_)) {
     failed_ = true;
     return false;
   }
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, FileAccess access, std::string* error) {
-  FileReplacement file(path, access);
+bool WriteWholeFile(const std::string& path, std::string_view bytes, FileAccess access, std::string* error,
+                    SyncFaults* faults) {
+  FileReplacement file(path, access, faults);
   return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
 }
 
@@ -256,7 +258,7 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
     if (!fd && errno != EEXIST) break;
   }
   if (!fd) return fail(ErrnoText("cannot create", shown, errno));
-  const bool ok = WriteAllToFd(fd.Get(), bytes) && SyncFd(fd.Get());
+  const bool ok = WriteAllToFd(fd.Get(), bytes) && SyncFd(fd.Get(), faults_);
   const int err = errno;
   if (!fd.Close() || !ok) {
     const int why = ok ? errno : err;
@@ -279,7 +281,7 @@ bool NewFileFolder::Publish(std::string* error) {
     }
     written_.erase(written_.begin());
   }
-  if (!SyncFd(dir_fd_.Get())) {
+  if (!SyncFd(dir_fd_.Get(), faults_)) {
     if (error) *error = ErrnoText("cannot sync folder", folder_, errno);
     return false;
   }

@@ -13,6 +13,8 @@
 
 namespace lorvik::os {
 
+class SyncFaults;  // private_files.h
+
 // Who may read a file written here. Shared: the mode a replaced regular file had, else 0666 less
 // the umask (exchange files, settings, exports). Private: 0600 (files that hold secrets).
 enum class FileAccess { Shared, Private };
@@ -50,11 +52,11 @@ bool RenameFile(const std::string& from, const std::string& to, bool no_replace 
 // One file written whole: the bytes go into a hidden new file beside `path`, which Commit syncs
 // and renames onto `path` (a link there is replaced, never followed) before syncing the folder.
 // Destroyed without a successful Commit, it removes the hidden file and leaves `path` as it was;
-// while a StopCleanup is installed, a stop signal removes the hidden file as well.
-// Not thread-safe.
+// while a StopCleanup is installed, a stop signal removes the hidden file as well. `faults`
+// (private_files.h; not owned, may be null) is a test's seam for its syncs. Not thread-safe.
 class FileReplacement {
  public:
-  explicit FileReplacement(std::string path, FileAccess access = FileAccess::Shared);
+  explicit FileReplacement(std::string path, FileAccess access = FileAccess::Shared, SyncFaults* faults = nullptr);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -72,6 +74,7 @@ class FileReplacement {
 
   std::string path_, tmp_;
   FileAccess access_;
+  SyncFaults* faults_;
   UniqueFd fd_;
   bool failed_ = false;
   bool replaced_ = false;
@@ -80,14 +83,15 @@ class FileReplacement {
 // Writes `bytes` to `path` as FileReplacement does. False with the reason in `error` (when given),
 // and `path` untouched, on failure.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, FileAccess access = FileAccess::Shared,
-                    std::string* error = nullptr);
+                    std::string* error = nullptr, SyncFaults* faults = nullptr);
 
 // The new files of one export in one folder. Open makes the folder (or takes it when it is a real
 // folder of the current user, not a link) and holds it open, so that every file lands in that very
-// folder whatever is renamed meanwhile. Not thread-safe.
+// folder whatever is renamed meanwhile. `faults` (private_files.h; not owned, may be null) is a
+// test's seam for its syncs. Not thread-safe.
 class NewFileFolder {
  public:
-  NewFileFolder() = default;
+  explicit NewFileFolder(SyncFaults* faults = nullptr) : faults_(faults) {}
   ~NewFileFolder();
   NewFileFolder(const NewFileFolder&) = delete;
   NewFileFolder& operator=(const NewFileFolder&) = delete;
@@ -112,6 +116,7 @@ class NewFileFolder {
     std::string hidden, name;
   };
   std::string folder_;
+  SyncFaults* faults_;
   UniqueFd dir_fd_;
   std::vector<Written> written_;
 };

@@ -23,10 +23,7 @@ using lorvik::testing::ReadFileBytes;
 class FileWrites : public ::testing::Test {
  protected:
   void SetUp() override { old_umask = ::umask(022); }
-  void TearDown() override {
-    ::umask(old_umask);
-    FailNextSyncForTest(false);
-  }
+  void TearDown() override { ::umask(old_umask); }
   // A victim file with a link to it planted at `name`.
   fs::path PlantLink(const fs::path& name) {
     const fs::path victim = dir / "victim";
@@ -63,8 +60,9 @@ TEST_F(FileWrites, WholeFileFailuresLeaveTheOldFile) {
   const fs::path f = dir / "keep.txt";
   ASSERT_TRUE(WriteWholeFile(f.string(), "old"));
   std::string error;
-  FailNextSyncForTest(true);
-  EXPECT_FALSE(WriteWholeFile(f.string(), "new", FileAccess::Shared, &error));
+  SyncFaults faults;
+  faults.FailNext();
+  EXPECT_FALSE(WriteWholeFile(f.string(), "new", FileAccess::Shared, &error, &faults));
   EXPECT_NE(error.find("keep.txt"), std::string::npos) << error;
   EXPECT_EQ(ReadFileBytes(f), "old");
   EXPECT_FALSE(WriteWholeFile((dir / "missing" / "x").string(), "new", FileAccess::Shared, &error));
@@ -133,7 +131,8 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   const fs::path images = dir / "chart_images";
   ASSERT_TRUE(fs::create_directory(images));
   const fs::path victim = PlantLink(images / "img_001.bmp");
-  NewFileFolder folder;
+  SyncFaults faults;
+  NewFileFolder folder(&faults);
   std::string error;
   ASSERT_TRUE(folder.Open(images.string(), &error)) << error;
   ASSERT_TRUE(folder.WriteNew("img_001.bmp", "BM", &error)) << error;
@@ -158,14 +157,13 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 2) << "no hidden file left";
 
   // Its syncs are the ones every file function makes: a failing one is reported, file or folder.
-  FailNextSyncForTest(true);
+  faults.FailNext();
   EXPECT_FALSE(folder.WriteNew("img_003.bmp", "BM", &error));
   EXPECT_EQ(error, "cannot write \"" + (images / "img_003.bmp").string() + "\": " + std::strerror(EIO));
   ASSERT_TRUE(folder.WriteNew("img_003.bmp", "BM", &error)) << error;
-  FailNextSyncForTest(true);
+  faults.FailNext();
   EXPECT_FALSE(folder.Publish(&error));
   EXPECT_EQ(error, "cannot sync folder \"" + images.string() + "\": " + std::strerror(EIO));
-  FailNextSyncForTest(false);
 
   // A folder name that is a link to another folder is refused, and nothing lands there.
   const fs::path elsewhere = dir / "elsewhere";

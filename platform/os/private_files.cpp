@@ -215,8 +215,8 @@ std::string ReplaceableFileProblem(const std::string& path) {
   return {};
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error) {
-  FileReplacement file(path, FileAccess::Private);
+bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error, SyncFaults* faults) {
+  FileReplacement file(path, FileAccess::Private, faults);
   if (!file.Open(error) || !file.Write(text, error)) return false;
   if (file.Commit(error)) return true;
   // Not known to be on disk under its name: a caller reporting the failure finds no file.
@@ -226,22 +226,22 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, std::st
 
 namespace {
 
-bool SyncOpened(const std::string& path, int flags, const char* what, std::string* error) {
+bool SyncOpened(const std::string& path, int flags, const char* what, std::string* error, SyncFaults* faults) {
   const UniqueFd fd(::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC));
-  const bool ok = fd && SyncFd(fd.Get());
+  const bool ok = fd && SyncFd(fd.Get(), faults);
   const int err = errno;
   return ok || Fail(error, ErrnoText(what, path, err));
 }
 
 }  // namespace
 
-bool SyncFile(const std::string& path, std::string* error) {
-  return SyncOpened(path, O_NOFOLLOW, "cannot sync", error);
+bool SyncFile(const std::string& path, std::string* error, SyncFaults* faults) {
+  return SyncOpened(path, O_NOFOLLOW, "cannot sync", error, faults);
 }
 
-bool SyncFolder(const std::string& folder, std::string* error) {
+bool SyncFolder(const std::string& folder, std::string* error, SyncFaults* faults) {
   // The folder may be reached through a link; only its names are written.
-  return SyncOpened(folder, O_DIRECTORY, "cannot sync folder", error);
+  return SyncOpened(folder, O_DIRECTORY, "cannot sync folder", error, faults);
 }
 
 int OpenOwnLogFile(const char* path, int flags, const char** reason) {

@@ -9,6 +9,27 @@
 
 namespace lorvik::os {
 
+// A test's failure seam for the syncs of platform/os: handed to a function or object that syncs,
+// it makes one of that caller's syncs fail with EIO, the next one or the one after `skip` more
+// have succeeded. Programs hand none (null): every sync is real. Not thread-safe.
+class SyncFaults {
+ public:
+  void FailNext(int skip = 0) {
+    armed_ = true;
+    skip_ = skip;
+  }
+  // Asked before each sync: true, once, for the one that is to fail.
+  bool FailsNow() {
+    if (!armed_ || skip_-- > 0) return false;
+    armed_ = false;
+    return true;
+  }
+
+ private:
+  bool armed_ = false;
+  int skip_ = 0;
+};
+
 // Makes `path` (and missing parents) a folder with mode 0700. Returns true when it exists
 // afterwards as a real folder (not a symbolic link) owned by the current user with no group or
 // other access; otherwise false with the reason in `error` (when given). Never changes the mode of
@@ -50,17 +71,15 @@ std::string ReplaceableFileProblem(const std::string& path);
 // whole. False with the reason in `error` (when given) and nothing left behind on failure: after
 // a failed folder sync the new file goes too. While a StopCleanup is installed, a stop signal
 // removes the hidden file as well.
-bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error = nullptr);
+// `faults`: see SyncFaults.
+bool ReplaceFileContents(const std::string& path, std::string_view text, std::string* error = nullptr,
+                         SyncFaults* faults = nullptr);
 
 // Writes what the file at `path` holds (SyncFile) or the names in `folder` (SyncFolder) to the
 // disk. False with the reason in `error` (when given) when that fails.
-bool SyncFile(const std::string& path, std::string* error = nullptr);
-bool SyncFolder(const std::string& folder, std::string* error = nullptr);
+bool SyncFile(const std::string& path, std::string* error = nullptr, SyncFaults* faults = nullptr);
+bool SyncFolder(const std::string& folder, std::string* error = nullptr, SyncFaults* faults = nullptr);
 
-// Test seam: while set, a sync of platform/os (the functions above, ReplaceFileContents, the file
-// writers of file_writes.h) fails with EIO: the next one, or the one after `skip` more have
-// succeeded.
-void FailNextSyncForTest(bool fail, int skip = 0);
 
 // Opens the log file `path` with `flags` (O_RDONLY, or O_WRONLY with O_APPEND and/or O_CREAT;
 // a created file gets mode 0600) without following a symbolic link and without blocking on a FIFO

@@ -297,10 +297,6 @@ TEST(LogEscape, ControlCharsAndBytesOutsideUtf8AreEscaped) {
 // A failed or finished write leaves no hidden file behind.
 class ReplaceFile : public PrivateFiles {
  protected:
-  void TearDown() override {
-    FailNextSyncForTest(false);
-    PrivateFiles::TearDown();
-  }
   size_t EntryCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
 };
 
@@ -363,9 +359,10 @@ TEST_F(ReplaceFile, RefusesNamesThatTakeNoFileWithReason) {
 TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
   const fs::path file = dir / "script.sql";
   std::ofstream(file) << "old";
-  FailNextSyncForTest(true);
+  SyncFaults faults;
+  faults.FailNext();
   std::string error;
-  EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error));
+  EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error, &faults));
   EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
   EXPECT_EQ(ReadFileBytes(file), "old");
   EXPECT_EQ(EntryCount(), 1u);
@@ -375,9 +372,10 @@ TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
 // reports a failure, and a file left there would look like a result.
 TEST_F(ReplaceFile, FailedFolderSyncLeavesNoFileUnderTheName) {
   const fs::path file = dir / "script.sql";
-  FailNextSyncForTest(true, 1);  // the file's sync succeeds, the folder's fails
+  SyncFaults faults;
+  faults.FailNext(1);  // the file's sync succeeds, the folder's fails
   std::string error;
-  EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error));
+  EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error, &faults));
   EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + std::string(std::strerror(EIO)));
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(EntryCount(), 0u);
@@ -521,11 +519,14 @@ TEST_F(PrivateFiles, SyncFailuresAreReportedWithTheirReason) {
   std::string error;
   EXPECT_TRUE(SyncFile(file.string(), &error)) << error;
   EXPECT_TRUE(SyncFolder(dir.string(), &error)) << error;
-  FailNextSyncForTest(true, 1);
-  EXPECT_TRUE(SyncFile(file.string(), &error)) << error;
-  EXPECT_FALSE(SyncFolder(dir.string(), &error));
+  SyncFaults faults;
+  faults.FailNext(1);
+  EXPECT_TRUE(SyncFile(file.string(), &error, &faults)) << error;
+  EXPECT_FALSE(SyncFolder(dir.string(), &error, &faults));
   EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + std::string(std::strerror(EIO)));
-  EXPECT_TRUE(SyncFolder(dir.string(), &error));  // only the one
+  EXPECT_TRUE(SyncFolder(dir.string(), &error, &faults));  // only the one
+  faults.FailNext();
+  EXPECT_TRUE(SyncFolder(dir.string(), &error)) << error;  // another caller's sync is not hit
   EXPECT_FALSE(SyncFile((dir / "missing").string(), &error));
   EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
 }

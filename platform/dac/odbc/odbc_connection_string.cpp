@@ -8,6 +8,7 @@
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/dac/odbc/odbc_handles.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac::odbc {
 
@@ -95,6 +96,11 @@ std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
     // Driver names always go in braces: they hold blanks and brackets.
     std::string driver = ChooseDriver(params, installed);
     items.push_back({"DRIVER", "DRIVER={" + driver + "}"});
+    // The SQLite driver waits 100 s per statement for a file another writer holds, and again
+    // at every connect: the wait is the one of the embedded driver.
+    if (os::ContainsNoCase(driver, "SQLite"))
+      Add(items, "Timeout",
+          params.busy_timeout.empty() ? std::to_string(kDefaultBusyTimeoutMs) : params.busy_timeout);
   }
 
   const bool sql_server = params.system == DatabaseSystem::kMSSQL;

@@ -26,6 +26,7 @@ struct OdbcConnectParams {
   std::string trust_server_certificate;  // [TrustServerCertificate] SQL Server, passed on
   std::string application_name;          // [ApplicationName] SQL Server APP
   std::string workstation;               // [Workstation] SQL Server WSID
+  std::string busy_timeout;              // [BusyTimeout] ms a SQLite file's lock is waited for
 };
 
 // Writes one ODBC attribute value, braced (with "}" doubled) when it holds ";", "{", "}", "="

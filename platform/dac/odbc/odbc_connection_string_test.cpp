@@ -50,6 +50,15 @@ TEST(OdbcConnectionString, BuildsTheStringOfEachDriver) {
   access.database = "/data/q.mdb";
   OdbcConnectParams dsn = SqlServer();
   dsn.data_source = "QS-DSN";
+  // The SQLite driver's lock wait is the connection's BusyTimeout, else the embedded default.
+  OdbcConnectParams sqlite;
+  sqlite.system = DatabaseSystem::kMSSQL;
+  sqlite.odbc_driver = "SQLite3";
+  sqlite.database = "/data/q.sqlite";
+  OdbcConnectParams sqlite_busy = sqlite;
+  sqlite_busy.busy_timeout = "200";
+  OdbcConnectParams sqlite_advanced = sqlite_busy;
+  sqlite_advanced.odbc_advanced = "Timeout=900";
 
   const Case cases[] = {
       {"best SQL Server driver, encrypted by default", SqlServer(),
@@ -72,6 +81,12 @@ TEST(OdbcConnectionString, BuildsTheStringOfEachDriver) {
        "PWD={a;b}}c};Encrypt=Yes"},
       {"Oracle", oracle, "DRIVER={Oracle 21 ODBC driver};DBQ=QSORA;UID=scott;PWD=tiger"},
       {"Access through a named driver", access, "DRIVER={MDBTools};DBQ=/data/q.mdb"},
+      {"SQLite waits the default", sqlite,
+       "DRIVER={SQLite3};Timeout=5000;DATABASE=/data/q.sqlite;Encrypt=Yes"},
+      {"SQLite waits BusyTimeout", sqlite_busy,
+       "DRIVER={SQLite3};Timeout=200;DATABASE=/data/q.sqlite;Encrypt=Yes"},
+      {"advanced options win over BusyTimeout", sqlite_advanced,
+       "DRIVER={SQLite3};Timeout=900;DATABASE=/data/q.sqlite;Encrypt=Yes"},
       {"data source instead of a driver", dsn,
        "DSN=QS-DSN;SERVER=db1\\QS;DATABASE=QDAS;UID=sa;PWD=geheim;Encrypt=Yes"},
   };

@@ -120,6 +120,7 @@ OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def) {
   p.trust_server_certificate = def.Get("TrustServerCertificate");
   p.application_name = def.Get("ApplicationName");
   p.workstation = def.Get("Workstation");
+  p.busy_timeout = def.Get("BusyTimeout");
   return p;
 }
 

@@ -2,6 +2,8 @@
 #include "platform/dac/sqlite/access_service.h"
 
 #include <sqlite3.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "platform/os/error_text.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
@@ -76,19 +79,24 @@ void CreateAccessDatabase(const std::string& path) {
 }
 
 namespace {
-bool fail_next_compaction = false;
-}  // namespace
 
-void FailNextCompactionForTest(bool fail) { fail_next_compaction = fail; }
+// True, once, when `faults` asks for a failing compaction.
+bool CompactionFailsNow(AccessStorageFaults* faults) {
+  if (!faults || !faults->fail_next_compaction) return false;
+  faults->fail_next_compaction = false;
+  return true;
+}
+
+}  // namespace
 
 bool IsStorageError(const DacError& e) {
   const int primary = e.native_code() & 0xFF;
   return primary == SQLITE_IOERR || primary == SQLITE_FULL;
 }
 
-void CompactAccessDatabase(const std::string& source, const std::string& dest, bool unsynced) {
-  if (fail_next_compaction) {
-    fail_next_compaction = false;
+void CompactAccessDatabase(const std::string& source, const std::string& dest, bool unsynced,
+                           AccessStorageFaults* faults) {
+  if (CompactionFailsNow(faults)) {
     throw SqliteError(nullptr, SQLITE_FULL, "VACUUM " + source);
   }
   if (!Exists(source))
@@ -116,9 +124,8 @@ void CompactAccessDatabase(const std::string& source, const std::string& dest, b
   }
 }
 
-bool AccessCompactionChangesFile(Connection& connection) {
-  if (fail_next_compaction) {
-    fail_next_compaction = false;
+bool AccessCompactionChangesFile(Connection& connection, AccessStorageFaults* faults) {
+  if (CompactionFailsNow(faults)) {
     throw SqliteError(nullptr, SQLITE_FULL, "PRAGMA freelist_count");
   }
   // A compaction writes the tables with storage first, then the indexes, then the triggers,
@@ -152,6 +159,23 @@ std::string HiddenStem(const std::string& folder, const std::string& stem) {
 
 }  // namespace
 
+std::string ExistingSideFile(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = FolderOf(path);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return {};
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    for (const char* side : kSideFiles)
+      if (found.empty() && os::EqualsFoldCase(name, base + side))
+        found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + std::string(name);
+  }
+  ::closedir(dir);
+  return found;
+}
+
 TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem) {
   const std::string dir = folder.empty() ? std::string(".") : folder;
   struct stat st {};
@@ -164,6 +188,11 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   made.lock.Reset(os::CreateLockedUniquePrivateFile(dir, prefix, ".tmp", made.path));
   if (!made.lock)
     throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + os::ErrorText(errno));
+  // The engine would read a side file at the new name with the file: none may be there.
+  if (const std::string side = ExistingSideFile(made.path); !side.empty()) {
+    os::RemoveFile(made.path);
+    throw DacError(ErrorKind::kObjectExists, "A file the database engine would read with the new database exists: " + side);
+  }
   try {
     Handle h;
     // The file is ours and empty: SQLite makes a new database of it.
@@ -179,20 +208,24 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   return made;
 }
 
-void PublishAccessDatabase(const std::string& from, const std::string& to) {
+void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults) {
   // The mode any new file of this process gets; the umask can only be read by setting it.
   const mode_t mask = ::umask(077);
   ::umask(mask);
   if (::chmod(from.c_str(), 0666 & ~mask) != 0)
     throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + os::ErrorText(errno));
   std::string error;
-  if (!os::SyncFile(from, &error)) throw DacError(ErrorKind::kOther, error);
+  os::SyncFaults* sync = faults ? &faults->sync : nullptr;
+  if (!os::SyncFile(from, &error, sync)) throw DacError(ErrorKind::kOther, error);
+  // One that appeared since the run began would be read with the database at its first open.
+  if (const std::string side = ExistingSideFile(to); !side.empty())
+    throw DacError(ErrorKind::kObjectExists, "A file the database engine would read with the database exists: " + side);
   if (!os::RenameFile(from, to, /*no_replace=*/true)) {
     const int err = errno;
     if (err == EEXIST) throw DacError(ErrorKind::kObjectExists, "The file exists already: " + to);
     throw DacError(ErrorKind::kOther, "Cannot name the new database " + to + ": " + os::ErrorText(err));
   }
-  if (!os::SyncFolder(FolderOf(to), &error)) {
+  if (!os::SyncFolder(FolderOf(to), &error, sync)) {
     // Not known to be on disk under its name: it goes back to where the caller removes it.
     if (!os::RenameFile(to, from, /*no_replace=*/true)) os::RemoveFile(to);
     throw DacError(ErrorKind::kOther, error);

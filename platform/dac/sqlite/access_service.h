@@ -4,9 +4,17 @@
 #include <string>
 
 #include "platform/dac/error.h"
+#include "platform/os/private_files.h"
 #include "platform/os/unique_fd.h"
 
 namespace lorvik::dac {
+
+// A test's failure seam for the storage under a database file, handed to the functions below by
+// whoever builds the file. Programs hand none (null): nothing fails on purpose. Not thread-safe.
+struct AccessStorageFaults {
+  os::SyncFaults sync;                // the syncs of PublishAccessDatabase
+  bool fail_next_compaction = false;  // the next compaction, or question about one, fails as on a full disk
+};
 
 // Creates an empty database file at path (with its side catalog). Throws DacError:
 // kObjectExists when the file exists already (it is left untouched), kObjectMissing when the
@@ -18,7 +26,8 @@ void CreateAccessDatabase(const std::string& path);
 // for a missing source, kObjectExists for an existing dest, kOther else); on failure a partly
 // written dest is removed. `unsynced`: source is a hidden file that is synced when it is
 // published (or thrown away), so the in-place compaction needs no sync and no journal file.
-void CompactAccessDatabase(const std::string& source, const std::string& dest = {}, bool unsynced = false);
+void CompactAccessDatabase(const std::string& source, const std::string& dest = {}, bool unsynced = false,
+                           AccessStorageFaults* faults = nullptr);
 
 class Connection;
 
@@ -26,7 +35,7 @@ class Connection;
 // its schema entries are not in the order a compaction writes them (tables, then indexes, then
 // triggers and views), which its dump shows. Asked on the open connection, whose schema is read
 // already; a committed state is what it sees. Throws DacError.
-bool AccessCompactionChangesFile(Connection& connection);
+bool AccessCompactionChangesFile(Connection& connection, AccessStorageFaults* faults = nullptr);
 
 // The hidden file of a database being built and the descriptor that holds its advisory lock
 // for as long as the build runs.
@@ -45,18 +54,21 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
 
 // Gives the finished database `from` the name `to` without ever replacing anything: when any
 // file, folder or link (a dangling one too) has the name `to`, throws DacError kObjectExists and
-// `from` stays. The file is synced first and the folder after the rename, so the name survives a
+// `from` stays; so it does when a file the engine would read with it is at `to` (ExistingSideFile).
+// The file is synced first and the folder after the rename, so the name survives a
 // power loss; a failed sync throws DacError (kOther) with the file back at `from`. The file
 // gets the mode a new file of this process would have. Throws DacError (kOther) on other failures.
-void PublishAccessDatabase(const std::string& from, const std::string& to);
+void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults = nullptr);
 
 // True for an error of the storage itself (an I/O error, a full disk), which a compaction must
 // not pass over.
 bool IsStorageError(const DacError& e);
 
-// Test seam: while set, the next CompactAccessDatabase or AccessCompactionChangesFile fails as on a
-// full disk.
-void FailNextCompactionForTest(bool fail);
+// The first file of any type (a link, a dangling one too) in the folder of `path` that the engine
+// would read with the database at `path`: its "-wal", "-journal" or "-shm", the name compared in
+// any case (a case-blind file system opens it under either). Empty when there is none or the
+// folder cannot be read.
+std::string ExistingSideFile(const std::string& path);
 
 // Removes a database file this process made and the journal files SQLite keeps beside it.
 // Never throws; false when the file could not be removed.

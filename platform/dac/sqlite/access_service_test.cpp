@@ -118,14 +118,23 @@ TEST(AccessService, CompactionChangesFileOnlyWithFreePagesOrSchemaOutOfOrder) {
 
   Connection closed(db.ConnectionString());
   EXPECT_THROW(AccessCompactionChangesFile(closed), DacError);
-  FailNextCompactionForTest(true);
-  try {
-    changes(db);
-    ADD_FAILURE() << "the injected failure did not arrive";
-  } catch (const DacError& e) {
-    EXPECT_TRUE(IsStorageError(e));
+  AccessStorageFaults faults;
+  faults.fail_next_compaction = true;
+  EXPECT_FALSE(changes(db));  // another caller's question is not hit
+  for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compaction" : "question");
+    faults.fail_next_compaction = true;
+    try {
+      if (compact)
+        CompactAccessDatabase(db.path(), {}, false, &faults);
+      else
+        AccessCompactionChangesFile(*db.Open(), &faults);
+      ADD_FAILURE() << "the injected failure did not arrive";
+    } catch (const DacError& e) {
+      EXPECT_TRUE(IsStorageError(e));
+    }
+    EXPECT_FALSE(AccessCompactionChangesFile(*db.Open(), &faults));  // the seam fails once
   }
-  EXPECT_FALSE(changes(db));  // the seam fails once
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& d
     throw e;
   }
   sqlite3_extended_result_codes(s->db_, 1);
-  int busy_ms = 5000;
+  int busy_ms = kDefaultBusyTimeoutMs;
   if (def.Has("BusyTimeout")) busy_ms = std::atoi(def.Get("BusyTimeout").c_str());
   sqlite3_busy_timeout(s->db_, busy_ms);
   sqlite3_progress_handler(s->db_, 1000, &ProgressHandler, s.get());

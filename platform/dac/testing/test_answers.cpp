@@ -135,12 +135,20 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   // An alias; a join or a second table is beyond this engine.
   if (const Token* t = c.Peek(); t != nullptr && (t->kind == Token::kWord || t->kind == Token::kQuoted) &&
                                  !os::EqualsNoCase(t->text, "WHERE") && !os::EqualsNoCase(t->text, "ORDER") &&
-                                 !os::EqualsNoCase(t->text, "WITH")) {
+                                 !os::EqualsNoCase(t->text, "GROUP") && !os::EqualsNoCase(t->text, "WITH")) {
     c.Take("AS");
     c.Skip();
   }
   if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("CROSS")) return std::nullopt;
-  std::optional<ResultSet> source = SystemView(view);
+  // A WHERE joins its conditions by AND only: with TABLE_NAME = 'x' among them only x's rows can
+  // match, and the dictionary view need not be built for every table on each query.
+  std::string only_table;
+  for (size_t i = 1; i + 2 < tokens.size(); ++i)
+    if (tokens[i].kind == Token::kWord && os::EqualsNoCase(tokens[i].text, "TABLE_NAME") && tokens[i + 1].text == "=" &&
+        tokens[i + 2].kind == Token::kString &&
+        (os::EqualsNoCase(tokens[i - 1].text, "WHERE") || os::EqualsNoCase(tokens[i - 1].text, "AND")))
+      only_table = tokens[i + 2].text;
+  std::optional<ResultSet> source = SystemView(view, only_table);
   const bool table_source = !source.has_value();
   if (table_source) {
     // A table of the catalog, with the rows it holds.
@@ -171,6 +179,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     projection.push_back(column_of(s));
   }
   // Beyond this engine: a view answers no rows, a table its columns without rows.
+  const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
+                         return os::EqualsNoCase(a.text, "GROUP") && os::EqualsNoCase(b.text, "BY");
+                       }) != tokens.end();
   auto columns_only = [&]() -> std::optional<ResultSet> {
     if (!table_source) return std::nullopt;
     ResultSet r;
@@ -178,7 +189,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       r.columns.push_back(source->columns[i]);
       r.types.push_back(source->types[i]);
     }
-    if (count) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
+    // A count over no rows is one row of 0; grouped, there is no group and so no row.
+    if (count && !grouped) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
+    if (count) {
+      r.columns.push_back("COUNT(*)");
+      r.types.push_back(dtInt32);
+    }
     return r;
   };
 
@@ -233,7 +249,33 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       conditions.push_back({col, op, value});
       if (!c.Take("AND")) break;
     }
-    if (!c.AtEnd() && !c.Take("ORDER")) return columns_only();  // OR, a subquery ...
+    if (!c.AtEnd() && !c.Take("ORDER") && !(c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "GROUP")))
+      return columns_only();  // OR, a subquery ...
+  }
+  // GROUP BY <the selected columns> [HAVING [(]COUNT(*) > n[)]]: the duplicate-key question.
+  std::vector<size_t> group;
+  int64_t having_more_than = -1;
+  if (c.TakeAll({"GROUP", "BY"})) {
+    for (;;) {
+      const Token* name = c.Peek();
+      if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      c.Skip();
+      group.push_back(column_of(name->text));
+      if (!c.Take(",")) break;
+    }
+    if (c.Take("HAVING")) {
+      const bool paren = c.Take("(");
+      if (!c.TakeAll({"COUNT", "(", "*", ")", ">"})) return columns_only();
+      const Token* n = c.Peek();
+      if (n == nullptr || n->kind != Token::kNumber) return columns_only();
+      having_more_than = std::stoll(n->text);
+      c.Skip();
+      if (paren && !c.Take(")")) return columns_only();
+    }
+    std::vector<size_t> sorted_group = group, sorted_projection = projection;
+    std::sort(sorted_group.begin(), sorted_group.end());
+    std::sort(sorted_projection.begin(), sorted_projection.end());
+    if (sorted_group != sorted_projection || !aggregate.empty() || !c.AtEnd()) return columns_only();
   }
   ResultSet result;
   for (size_t i : projection) {
@@ -259,12 +301,38 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     }
     if (!ok) continue;
     ++matched;
-    if (count) continue;
+    if (count && !grouped) continue;
     std::vector<Value> out;
     for (size_t i : projection) out.push_back(row[i]);
     result.rows.push_back(std::move(out));
   }
-  if (count) {
+  if (count && grouped) {
+    // One row a group, in the order the groups first appear: its values and its count.
+    std::vector<std::vector<Value>> keys;
+    std::vector<int64_t> counts;
+    for (const auto& row : result.rows) {
+      auto same = [&](const std::vector<Value>& k) {
+        for (size_t i = 0; i < k.size(); ++i)
+          if (k[i].IsNull() != row[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], row[i]) != 0)) return false;
+        return true;
+      };
+      auto at = std::find_if(keys.begin(), keys.end(), same);
+      if (at == keys.end()) {
+        keys.push_back(row);
+        counts.push_back(1);
+      } else {
+        ++counts[static_cast<size_t>(at - keys.begin())];
+      }
+    }
+    result.columns.push_back("COUNT(*)");
+    result.types.push_back(dtInt32);
+    result.rows.clear();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (counts[i] <= having_more_than) continue;
+      keys[i].push_back(Value(counts[i]));
+      result.rows.push_back(std::move(keys[i]));
+    }
+  } else if (count) {
     result.columns.insert(result.columns.begin(), "COUNT(*)");
     result.rows = {{matched}};
   }

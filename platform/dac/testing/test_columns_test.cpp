@@ -213,6 +213,17 @@ TEST(TestServerRows, RefusesTheColumnChangesTheServersRefuse) {
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ALTER COLUMN W INT NULL",
        "5074 The index 'IX_P_W' is dependent on column 'W'.\n"
        "ALTER TABLE ALTER COLUMN W failed because one or more objects access this column."},
+      // A default allows a new length of the same type only; version 8 keeps the same rules.
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ALTER COLUMN N NVARCHAR(60)", "accepted"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ALTER COLUMN N INT",
+       "5074 The object 'DF_P_N' is dependent on column 'N'.\n"
+       "ALTER TABLE ALTER COLUMN N failed because one or more objects access this column."},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ALTER COLUMN U NVARCHAR(10)",
+       "5074 The object 'DF__P__U__1002' is dependent on column 'U'.\n"
+       "ALTER TABLE ALTER COLUMN U failed because one or more objects access this column."},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ALTER COLUMN W INT NULL",
+       "5074 The index 'IX_P_W' is dependent on column 'W'.\n"
+       "ALTER TABLE ALTER COLUMN W failed because one or more objects access this column."},
       {"MSSQL", "15.0.4153.1", "ALTER TABLE P ALTER COLUMN E INT NOT NULL",
        "515 Cannot insert the value NULL into column 'E', table 'QS.dbo.P'; column does not allow nulls. UPDATE fails."},
       // A mandatory column comes into a filled table only with a default.

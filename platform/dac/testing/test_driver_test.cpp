@@ -308,6 +308,25 @@ TEST(TestServer, RecordsEveryStatementAndKeepsItsDdl) {
   EXPECT_FALSE(server.HasTable("MERKMAL"));
 }
 
+// The catalog's tables hold no rows: a count is 0, a grouped count has no group.
+TEST(TestServer, CountsNoRowsInItsTables) {
+  TestServer server("MSSQL", kSqlServerFixture);
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT COUNT(*) FROM TEIL")), (std::vector<std::string>{"0"}));
+  EXPECT_TRUE(Exec(*conn, "SELECT  TENAME, COUNT(*) AS TEST FROM TEIL GROUP BY TENAME HAVING (COUNT(*)>1)").empty());
+  EXPECT_TRUE(Exec(*conn, "select TENAME, count(*) from TEIL group by TENAME").empty());
+
+  // With rows: one row a group in the order the groups first appear, HAVING keeps the duplicates.
+  TestServer filled("MSSQL", "version 15.0.2000.5\nCREATE TABLE D (A INT, B NVARCHAR(10), C INT)\n");
+  auto d = filled.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  for (const char* row : {"1, 'x', 1", "2, 'y', 1", "1, 'x', 2", "1, 'z', 3", "1, 'x', 4"})
+    Exec(*d, std::string("INSERT INTO D (A, B, C) VALUES (") + row + ")");
+  EXPECT_EQ(Lines(Exec(*d, "SELECT  A, B, COUNT(*) AS TEST FROM D GROUP BY A, B HAVING (COUNT(*)>1)")),
+            (std::vector<std::string>{"1|x|3"}));
+  EXPECT_EQ(Lines(Exec(*d, "SELECT B, COUNT(*) FROM D WHERE A = 1 GROUP BY B")),
+            (std::vector<std::string>{"x|3", "z|1"}));
+}
+
 TEST(TestServer, FailsWhereTheTestSays) {
   TestServer server("MSSQL");
   server.Answer("SELECT COUNT(*) FROM TEIL", {"N"}, {{Value(int64_t{5})}});

@@ -354,7 +354,8 @@ struct TestServerState {
   std::string_view ddl_text;  // the DDL statement being applied
 
   std::optional<ResultSet> Query(const std::string& sql);
-  std::optional<ResultSet> SystemView(const std::string& view);
+  // only_table, when given, leaves out the rows of other tables in the views keyed by TABLE_NAME.
+  std::optional<ResultSet> SystemView(const std::string& view, const std::string& only_table = {});
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
   // A column as the server's catalog describes it.
   ColumnFacts Facts(const Column& col) const;

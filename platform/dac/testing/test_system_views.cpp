@@ -105,16 +105,18 @@ OracleColumnRow TestServerState::OracleDictionary(const Column& col) const {
 
 // ---- system views and queries
 
-std::optional<ResultSet> TestServerState::SystemView(const std::string& view_name) {
+std::optional<ResultSet> TestServerState::SystemView(const std::string& view_name, const std::string& only_table) {
   std::string view = os::AsciiUpper(view_name);
   if (view.rfind("SYS.", 0) == 0 && oracle) view = view.substr(4);
   ResultSet r;
   auto row = [&](std::vector<Value> values) { r.rows.push_back(std::move(values)); };
+  // A table's rows of a view keyed by TABLE_NAME, when the query asks for one table only.
+  auto skip = [&](const Table& t) { return !only_table.empty() && !os::EqualsNoCase(t.name, only_table); };
   if (oracle) {
     if (view == "USER_TABLES" || view == "ALL_TABLES") {
       r.columns = {"TABLE_NAME", "OWNER", "TABLESPACE_NAME"};
       for (const Table& t : tables)
-        if (t.kind == tkTable) row({t.name, schema, "USERS"});
+        if (t.kind == tkTable && !skip(t)) row({t.name, schema, "USERS"});
     } else if (view == "USER_SEQUENCES" || view == "ALL_SEQUENCES") {
       r.columns = {"SEQUENCE_NAME", "SEQUENCE_OWNER", "MIN_VALUE", "MAX_VALUE", "INCREMENT_BY",
                    "CYCLE_FLAG", "ORDER_FLAG", "CACHE_SIZE", "LAST_NUMBER"};
@@ -148,7 +150,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
                    "DATA_SCALE", "NULLABLE", "COLUMN_ID", "DATA_DEFAULT", "CHAR_LENGTH",
                    "DEFAULT_LENGTH", "OWNER"};
       for (const Table& t : tables) {
-        if (t.kind != tkTable) continue;
+        if (t.kind != tkTable || skip(t)) continue;
         int64_t id = 0;
         for (const Column& col : t.columns) {
           const OracleColumnRow d = OracleDictionary(col);
@@ -179,6 +181,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       r.columns = {"CONSTRAINT_NAME", "CONSTRAINT_TYPE", "TABLE_NAME", "R_CONSTRAINT_NAME",
                    "INDEX_NAME", "DELETE_RULE", "SEARCH_CONDITION", "GENERATED", "STATUS", "OWNER"};
       for (const Table& t : tables) {
+        if (skip(t)) continue;
         if (!t.pk_name.empty())
           row({t.pk_name, "P", t.name, Value::Null(), t.pk_name, Value::Null(), Value::Null(),
                "USER NAME", "ENABLED", schema});
@@ -199,6 +202,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       // The columns of each key, unique and foreign-key constraint, by position.
       r.columns = {"OWNER", "CONSTRAINT_NAME", "TABLE_NAME", "COLUMN_NAME", "POSITION"};
       for (const Table& t : tables) {
+        if (skip(t)) continue;
         int64_t pos = 0;
         for (const auto& col : t.pk_columns) row({schema, t.pk_name, t.name, col, ++pos});
         for (const Index& i : t.indexes) {
@@ -214,6 +218,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     } else if (view == "USER_INDEXES" || view == "ALL_INDEXES") {
       r.columns = {"INDEX_NAME", "TABLE_NAME", "UNIQUENESS", "INDEX_TYPE"};
       for (const Table& t : tables) {
+        if (skip(t)) continue;
         if (!t.pk_name.empty()) row({t.pk_name, t.name, "UNIQUE", "NORMAL"});
         for (const Index& i : t.indexes)
           row({i.name, t.name, i.unique ? "UNIQUE" : "NONUNIQUE", "NORMAL"});
@@ -221,6 +226,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
     } else if (view == "USER_IND_COLUMNS" || view == "ALL_IND_COLUMNS") {
       r.columns = {"INDEX_NAME", "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION", "DESCEND"};
       for (const Table& t : tables) {
+        if (skip(t)) continue;
         int64_t pos = 0;
         for (const auto& col : t.pk_columns) row({t.pk_name, t.name, col, ++pos, "ASC"});
         for (const Index& i : t.indexes) {

@@ -1,5 +1,5 @@
 // Allocation, defaults and teardown of the settings record and the process-wide record.
-#include "system/sys_record.h"
+#include "system/sys_record_lifecycle.h"
 
 #include <memory>
 #include <utility>

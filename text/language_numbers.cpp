@@ -1,5 +1,5 @@
 // Language-dependent number texts.
-#include "text/number_text.h"
+#include "text/language_numbers.h"
 
 #include <mutex>
 

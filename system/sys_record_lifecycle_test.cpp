@@ -1,4 +1,4 @@
-#include "system/sys_record.h"
+#include "system/sys_record_lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "graphics/graphic_records.h"
 
-#include "system/steuer_record.h"
+#include "system/steuer_record_lifecycle.h"
 #include "system/system_record.h"
 
 namespace lorvik {

@@ -1,4 +1,4 @@
-#include "text/number_text.h"
+#include "text/language_numbers.h"
 
 #include <gtest/gtest.h>
 

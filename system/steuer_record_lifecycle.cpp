@@ -1,5 +1,5 @@
 // Allocation, defaults and teardown of the run-control record.
-#include "system/steuer_record.h"
+#include "system/steuer_record_lifecycle.h"
 
 #include <memory>
 #include <utility>
