@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/error_text.h"
 #include "platform/os/private_files.h"
 #include "platform/os/testing/test_folder.h"
 
@@ -159,11 +160,11 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   // Its syncs are the ones every file function makes: a failing one is reported, file or folder.
   faults.FailNext();
   EXPECT_FALSE(folder.WriteNew("img_003.bmp", "BM", &error));
-  EXPECT_EQ(error, "cannot write \"" + (images / "img_003.bmp").string() + "\": " + std::strerror(EIO));
+  EXPECT_EQ(error, "cannot write \"" + (images / "img_003.bmp").string() + "\": " + os::ErrorText(EIO));
   ASSERT_TRUE(folder.WriteNew("img_003.bmp", "BM", &error)) << error;
   faults.FailNext();
   EXPECT_FALSE(folder.Publish(&error));
-  EXPECT_EQ(error, "cannot sync folder \"" + images.string() + "\": " + std::strerror(EIO));
+  EXPECT_EQ(error, "cannot sync folder \"" + images.string() + "\": " + os::ErrorText(EIO));
 
   // A folder name that is a link to another folder is refused, and nothing lands there.
   const fs::path elsewhere = dir / "elsewhere";

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/error_text.h"
 #include "platform/os/stop_cleanup.h"
 #include "platform/os/testing/test_folder.h"
 
@@ -113,7 +114,7 @@ TEST_F(PrivateFiles, FileIsCreatedExclusivelyWithMode0600) {
   const fs::path p = dir / "store.dat";
   const int fd = CreatePrivateFile(p.string());
   ::umask(old);
-  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ASSERT_GE(fd, 0) << os::ErrorText(errno);
   Write(fd, "secret");
   ::close(fd);
   EXPECT_EQ(FileMode(p), 0600u);
@@ -141,7 +142,7 @@ TEST_F(PrivateFiles, UniqueNamesAreNewRandomAndPrivate) {
   for (int i = 0; i < 20; ++i) {
     std::string path;
     const int fd = CreateUniquePrivateFile(dir.string(), "save_", ".tmp", path);
-    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_GE(fd, 0) << os::ErrorText(errno);
     ::close(fd);
     const std::string name = fs::path(path).filename().string();
     ASSERT_EQ(name.size(), 5u + 16u + 4u) << name;
@@ -163,7 +164,7 @@ TEST_F(PrivateFiles, UniqueNamesAreNewRandomAndPrivate) {
 TEST_F(PrivateFiles, AppendCreatesOrExtendsARegularFile) {
   const fs::path p = dir / "run.log";
   int fd = OpenAppendNoFollow(p.string());
-  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ASSERT_GE(fd, 0) << os::ErrorText(errno);
   Write(fd, "one\n");
   ::close(fd);
   EXPECT_EQ(FileMode(p), 0600u);
@@ -193,7 +194,7 @@ TEST_F(PrivateFiles, AppendRefusesLinksAndOtherKinds) {
     const int fd = OpenAppendNoFollow((dir / c.name).string());
     EXPECT_EQ(fd, -1) << c.name;
     if (fd >= 0) ::close(fd);
-    EXPECT_EQ(errno, c.err) << c.name << ": " << std::strerror(errno);
+    EXPECT_EQ(errno, c.err) << c.name << ": " << os::ErrorText(errno);
   }
   EXPECT_EQ(ReadFileBytes(dir / "victim"), "keep");
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
@@ -253,7 +254,7 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
     std::string error;
     const bool appended = AppendLineNoFollow(p.string(), "line", &error);
     if (!c.reason) {
-      EXPECT_GE(fd, 0) << (reason ? reason : std::strerror(errno));
+      EXPECT_GE(fd, 0) << (reason ? reason : os::ErrorText(errno));
       EXPECT_TRUE(appended) << error;
       if (c.mode != 0) {
         EXPECT_EQ(ReadFileBytes(p), "before\nline\n");
@@ -322,9 +323,9 @@ TEST_F(ReplaceFile, RefusesNamesThatTakeNoFileWithReason) {
     std::string path;
     std::string reason;
   };
-  // The operating system's texts in the language of the run.
+  // The C locale's texts of the operating system, whatever the run's language.
   const Case cases[] = {{(dir / "sub").string(), "is a folder"},
-                        {(dir / "missing" / "x.sql").string(), std::strerror(ENOENT)},
+                        {(dir / "missing" / "x.sql").string(), os::ErrorText(ENOENT)},
                         {(dir / ".").string(), "names no file"},
                         {(dir / "..").string(), "names no file"},
                         {dir.string() + "/", "names no file"},
@@ -351,7 +352,7 @@ TEST_F(ReplaceFile, RefusesNamesThatTakeNoFileWithReason) {
     fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
     EXPECT_FALSE(ReplaceFileContents((dir / "sub" / "x.sql").string(), "text", &error));
-    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+    EXPECT_NE(error.find(os::ErrorText(EACCES)), std::string::npos) << error;
     fs::permissions(dir / "sub", fs::perms::owner_all);
   }
 }
@@ -363,7 +364,7 @@ TEST_F(ReplaceFile, FailedSyncKeepsOldFileAndLeavesNothing) {
   faults.FailNext();
   std::string error;
   EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error, &faults));
-  EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
+  EXPECT_NE(error.find(os::ErrorText(EIO)), std::string::npos) << error;
   EXPECT_EQ(ReadFileBytes(file), "old");
   EXPECT_EQ(EntryCount(), 1u);
 }
@@ -376,7 +377,7 @@ TEST_F(ReplaceFile, FailedFolderSyncLeavesNoFileUnderTheName) {
   faults.FailNext(1);  // the file's sync succeeds, the folder's fails
   std::string error;
   EXPECT_FALSE(ReplaceFileContents(file.string(), "new", &error, &faults));
-  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + std::string(std::strerror(EIO)));
+  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + os::ErrorText(EIO));
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(EntryCount(), 0u);
 }
@@ -523,12 +524,12 @@ TEST_F(PrivateFiles, SyncFailuresAreReportedWithTheirReason) {
   faults.FailNext(1);
   EXPECT_TRUE(SyncFile(file.string(), &error, &faults)) << error;
   EXPECT_FALSE(SyncFolder(dir.string(), &error, &faults));
-  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + std::string(std::strerror(EIO)));
+  EXPECT_EQ(error, "cannot sync folder \"" + dir.string() + "\": " + os::ErrorText(EIO));
   EXPECT_TRUE(SyncFolder(dir.string(), &error, &faults));  // only the one
   faults.FailNext();
   EXPECT_TRUE(SyncFolder(dir.string(), &error)) << error;  // another caller's sync is not hit
   EXPECT_FALSE(SyncFile((dir / "missing").string(), &error));
-  EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+  EXPECT_NE(error.find(os::ErrorText(ENOENT)), std::string::npos) << error;
 }
 
 }  // namespace
