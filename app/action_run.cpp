@@ -110,7 +110,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
   if (!KindName.empty()) {
     Mode = 3;
   } else {
-    int system = 0;
+    TDBSystem system = TDBSystem::kUnknown;
     bool msProvForOra = false;
     std::string schema;
     GetDBTypeFromConnectionString(SrcText, system, msProvForOra, schema, nullptr);
@@ -258,7 +258,7 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
   }
 }
 
-int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, int32_t DBSystem,
+int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, TDBSystem DBSystem,
                           const std::string& Owner, const std::string& LogFile) {
   try {
     std::string reason;

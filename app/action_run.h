@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "db/sql_dialect.h"
 #include "platform/dac/conn_def.h"
 
 namespace lorvik {
@@ -82,7 +83,7 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
 // Writes the Unicode conversion script to FileName: 0 written, 1 nothing to convert (an empty
 // file is written), -1 a failure (also a connection that cannot be opened; the reason goes to
 // LogFile).
-int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, int32_t DBSystem,
+int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, TDBSystem DBSystem,
                           const std::string& Owner, const std::string& LogFile);
 
 // The script lines without their comments ("--" to the line end, "/* */" also over several

@@ -335,23 +335,23 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
-  const dac::DatabaseSystem dbSystem = Connection->Params().System();
-  int32_t system = 0;
+  const TDBSystem dbSystem = Connection->Params().System();
+  // PostgreSQL has no Unicode script: it is refused as an unknown system.
+  const TDBSystem system = dbSystem == TDBSystem::kPostgres ? TDBSystem::kUnknown : dbSystem;
   std::string owner;
-  if (dbSystem == dac::DatabaseSystem::kMSSQL) {
+  if (system == TDBSystem::kMSSQL) {
     owner = Connection->Params().Get("Schema");
-  } else if (dbSystem == dac::DatabaseSystem::kOracle) {
+  } else if (system == TDBSystem::kOracle) {
     owner = Connection->Params().Get("User_Name");
   }
-  if (dbSystem != dac::DatabaseSystem::kPostgres) system = static_cast<int32_t>(dbSystem);
-  if (system == kDBSysUnknown || kindCode_ == 0) {
+  if (system == TDBSystem::kUnknown || kindCode_ == 0) {
     Report(exitCode, false,
-           system == kDBSysUnknown ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
-                                   : "parameter error: no TYPE selected",
+           system == TDBSystem::kUnknown ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
+                                         : "parameter error: no TYPE selected",
            -9);
     return;
   }
-  if (system == kDBSysAccess) {
+  if (system == TDBSystem::kAccess) {
     Report(exitCode, false, "not available for access", -10);
     return;
   }

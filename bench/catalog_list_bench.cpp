@@ -64,7 +64,8 @@ int main() {
   sys_B_rec_t sys;
   sys.KatalogRec.From_DB = 2;
   DataBase_Rec_t db;
-  db.DatabaseType = 1;
+  db.DatabaseType = TDBSystem::kAccess;
+  db.SessionState = TSessionState::Open;
   db.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
   db.pDBLORVIKConnection->SetConnectionString(conn);
   db.pDBLORVIKConnection->Open();

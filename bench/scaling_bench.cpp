@@ -277,7 +277,8 @@ class BufferedCatalogs {
       if (!Create(w->path, n)) continue;
       try {
         w->sys.KatalogRec.From_DB = 2;
-        w->db.DatabaseType = 1;
+        w->db.DatabaseType = lorvik::TDBSystem::kAccess;
+        w->db.SessionState = lorvik::TSessionState::Open;
         w->db.pDBLORVIKConnection = std::make_unique<lorvik::DADIREZOZAdavizerov>();
         w->db.pDBLORVIKConnection->SetConnectionString("DriverID=MSAcc;Database=" + w->path);
         w->db.pDBLORVIKConnection->Open();

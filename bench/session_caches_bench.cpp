@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   }
   lorvik::StartLorvikSystem();
   lorvik::DataBase_Rec_t rec;
-  rec.DatabaseType = 1;
+  rec.DatabaseType = lorvik::TDBSystem::kAccess;
+  rec.SessionState = lorvik::TSessionState::Open;
   rec.pDBLORVIKConnection = std::make_unique<lorvik::DADIREZOZAdavizerov>();
   rec.pDBLORVIKConnection->SetConnectionString("DriverID=MSAcc;Database=" + file);
   rec.pDBLORVIKConnection->Open();

@@ -56,7 +56,8 @@ struct World {
     sys.KatalogRec.From_DB = source;
     sys.KatalogRec.MassnahmeStartKey = 100;
     sys.KatalogRec.UrsacheStartKey = 200;
-    db.DatabaseType = 1;
+    db.DatabaseType = TDBSystem::kAccess;
+    db.SessionState = TSessionState::Open;
     db.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
     db.pDBLORVIKConnection->SetConnectionString(connection_string);
     db.pDBLORVIKConnection->Open();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/refresh_timer.h"
+#include "db/sql_dialect.h"
 
 namespace lorvik {
 
@@ -57,7 +58,7 @@ class TUserTracking {
 struct ConfigDB_rec_t {
   TDBLORVIKConfig* pDBLORVIKConfig = nullptr;  // not owned: the program builds and frees both
   TDBLORVIKUser* pDBLORVIKUser = nullptr;
-  int32_t DatabaseType = 0;  // 1 Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL
+  TDBSystem DatabaseType = TDBSystem::kUnknown;
   bool MsProvForOra = false;
   std::string DBSchema;
   TRefreshTimer RefreshTimer;

@@ -145,7 +145,7 @@ DADIREZOZAdavizerov* TDBLORVIKConfig::GetUserAccessConnection() {
 }
 
 std::string TDBLORVIKConfig::UserAccessSQL(bool insert, int UserKey, double LocalNow, double BiasDays,
-                                           bool WithOffset, int DBType) {
+                                           bool WithOffset, TDBSystem DBType) {
   const std::string date = DateLiteral(LocalNow);
   const std::string offset = FloatToStrF(BiasDays, FloatFormat::General, 18, 0, FormatSettings::Invariant());
   const std::string user = std::to_string(UserKey);
@@ -192,7 +192,7 @@ bool WithUserAccess(TDBLORVIKConfig& cfg, Body body) {
 
 }  // namespace
 
-bool TDBLORVIKConfig::LogUserAccess(int UserKey, bool /*GLOBAL*/, int DBType) {
+bool TDBLORVIKConfig::LogUserAccess(int UserKey, bool /*GLOBAL*/, TDBSystem DBType) {
   if (!IsInTableNames(FTableNames.get(), "LORVIK_USER_ACCESS")) return true;
   // Nothing was recorded while offline: that is no success.
   if (CheckDBOffline()) return false;

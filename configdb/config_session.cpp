@@ -232,7 +232,7 @@ void TConfigSession::Open(int InUserKey, int InGroupKey, int InCompanyKey, int I
   FCompanyKey = InCompanyKey;
   FModulKey = InModulKey;
   FTableNames = std::make_unique<TTableName>();
-  int dbSystem = 0;
+  TDBSystem dbSystem = TDBSystem::kUnknown;
   bool msProv = false;
   std::string schema;
   GetDBTypeFromConnectionString(LORVIKADOConfig->ConnectionString(), dbSystem, msProv, schema, nullptr);
@@ -371,7 +371,9 @@ bool TConfigSession::CheckDatabaseAvail() { return !LORVIKADOConfig || LORVIKADO
 bool TConfigSession::GCheckDatabaseAvail() {
   return !LORVIKADOConfigGLOBAL || LORVIKADOConfigGLOBAL->CheckDatabaseAvail();
 }
-int TConfigSession::DatabaseType() const { return LORVIKADOConfig ? LORVIKADOConfig->DatabaseType : 0; }
+TDBSystem TConfigSession::DatabaseType() const {
+  return LORVIKADOConfig ? LORVIKADOConfig->DatabaseType : TDBSystem::kUnknown;
+}
 void TConfigSession::SetDBOffline(int exceptionType, const std::exception* e) {
   if (LORVIKADOConfig) LORVIKADOConfig->SetDBOffline(exceptionType, e);
 }
@@ -631,7 +633,9 @@ int TConfigSession::GetGlobalUserKey(int UserKey) {
   }
 }
 
-int TConfigSession::GDatabaseType() const { return LORVIKADOConfigGLOBAL ? LORVIKADOConfigGLOBAL->DatabaseType : 0; }
+TDBSystem TConfigSession::GDatabaseType() const {
+  return LORVIKADOConfigGLOBAL ? LORVIKADOConfigGLOBAL->DatabaseType : TDBSystem::kUnknown;
+}
 std::string TConfigSession::DriverID() const { return LORVIKADOConfig ? LORVIKADOConfig->DriverID() : ""; }
 std::string TConfigSession::GDriverID() const {
   return LORVIKADOConfigGLOBAL ? LORVIKADOConfigGLOBAL->DriverID() : "";

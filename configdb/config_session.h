@@ -16,6 +16,7 @@
 #include "db/config_db_objects.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
+#include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "platform/dac/query.h"
 
@@ -64,8 +65,8 @@ class TConfigSession {
   [[nodiscard]] bool GCheckDatabaseAvail();
   const std::string& GetConnectionString() const { return FConnectionString; }
   const std::string& GetGConnectionString() const { return FGConnectionString; }
-  [[nodiscard]] int DatabaseType() const;
-  [[nodiscard]] int GDatabaseType() const;
+  [[nodiscard]] TDBSystem DatabaseType() const;
+  [[nodiscard]] TDBSystem GDatabaseType() const;
   // The DriverID of a connection's parameters; "" without that connection.
   [[nodiscard]] std::string DriverID() const;
   [[nodiscard]] std::string GDriverID() const;

@@ -342,16 +342,16 @@ TEST_F(ConfigUsersTest, PasswordExpiryAndHistory) {
 TEST(ConfigUserAccess, StatementTexts) {
   const double t = EncodeDateTime(2024, 5, 1, 10, 0, 0, 0);
   const double bias = -2.0 / 24;  // UTC+2
-  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(true, 5, t, bias, true, 1),
+  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(true, 5, t, bias, true, TDBSystem::kAccess),
             "INSERT INTO LORVIK_USER_ACCESS (Q_USERNO,Q_LAST_ACCESS,UTC_OFFSET) VALUES (5,#2024/05/01 "
             "10.00.00#,-0.0833333333333333287)");
-  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(true, 5, t, bias, false, 3),
+  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(true, 5, t, bias, false, TDBSystem::kOracle),
             "INSERT INTO LORVIK_USER_ACCESS (Q_USERNO,Q_LAST_ACCESS) VALUES (5,TO_DATE('2024-05-01 10:00:00', "
             "'YYYY-MM-DD HH24:MI:SS'))");
-  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(false, 5, t, bias, true, 2),
+  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(false, 5, t, bias, true, TDBSystem::kMSSQL),
             "UPDATE LORVIK_USER_ACCESS SET Q_LAST_ACCESS='2024-05-01T10:00:00',UTC_OFFSET=-0.0833333333333333287 "
             "WHERE Q_USERNO=5");
-  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(false, 5, t, 0, false, 1),
+  EXPECT_EQ(TDBLORVIKConfig::UserAccessSQL(false, 5, t, 0, false, TDBSystem::kAccess),
             "UPDATE LORVIK_USER_ACCESS SET Q_LAST_ACCESS=#2024/05/01 10.00.00# WHERE Q_USERNO=5");
 }
 
@@ -359,9 +359,9 @@ TEST_F(ConfigUsersTest, AccessLogKeepsOneRowPerUser) {
   Open();
   ASSERT_TRUE(cfg->UserAccess_UTC_Ex);
   EXPECT_EQ(cfg->GetLastUserAccess(5, false), 0);
-  ASSERT_TRUE(cfg->LogUserAccess(5, false, 1));
+  ASSERT_TRUE(cfg->LogUserAccess(5, false, TDBSystem::kAccess));
   db.Exec("UPDATE LORVIK_USER_ACCESS SET Q_LAST_ACCESS = #2020/01/01 00:00:00#");
-  ASSERT_TRUE(cfg->LogUserAccess(5, false, 1));
+  ASSERT_TRUE(cfg->LogUserAccess(5, false, TDBSystem::kAccess));
   EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM LORVIK_USER_ACCESS").AsInteger(), 1);
   // Read back in UTC: local time plus the bias.
   EXPECT_NEAR(cfg->GetLastUserAccess(5, false), Now() + GetTimeZoneBiasDays(), 2.0 / 86400);
@@ -370,13 +370,13 @@ TEST_F(ConfigUsersTest, AccessLogKeepsOneRowPerUser) {
 
   // Nothing recorded is no success.
   db.Exec("DROP TABLE LORVIK_USER_ACCESS");
-  EXPECT_FALSE(cfg->LogUserAccess(5, false, 1));
+  EXPECT_FALSE(cfg->LogUserAccess(5, false, TDBSystem::kAccess));
   EXPECT_FALSE(cfg->DelUserAccess(5, false));
   cfg->LORVIKADOConfig->SetDBOfflineonly();
-  EXPECT_FALSE(cfg->LogUserAccess(5, false, 1));
+  EXPECT_FALSE(cfg->LogUserAccess(5, false, TDBSystem::kAccess));
   EXPECT_EQ(cfg->GetLastUserAccess(5, false), 0);
   cfg->FTableNames->Clear();  // without the table there is nothing to do
-  EXPECT_TRUE(cfg->LogUserAccess(5, false, 1));
+  EXPECT_TRUE(cfg->LogUserAccess(5, false, TDBSystem::kAccess));
 }
 
 TEST_F(ConfigUsersTest, ReadingUsers) {

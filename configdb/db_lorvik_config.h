@@ -20,6 +20,7 @@
 #include "db/config_db_objects.h"
 #include "db/db_log.h"
 #include "db/db_connection.h"
+#include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "platform/dac/query.h"
 
@@ -385,13 +386,13 @@ class TDBLORVIKConfig : private TConfigSession, public IConfigDBAccess {
   // Days left of the newest password (0 expired); 2147483647 without password rows or on errors.
   [[nodiscard]] int PasswordExpired(int UserKey, int MaxAgeInDays);
   // True when recorded or when there is no access table; false offline or on errors.
-  [[nodiscard]] bool LogUserAccess(int UserKey, bool GLOBAL, int DBType);
+  [[nodiscard]] bool LogUserAccess(int UserKey, bool GLOBAL, TDBSystem DBType);
   // The last access (in UTC where the offset is stored); 0 when none.
   [[nodiscard]] double GetLastUserAccess(int UserKey, bool GLOBAL);
   [[nodiscard]] bool DelUserAccess(int UserKey, bool GLOBAL);
   // The statement LogUserAccess sends for a local time and time-zone bias (days).
   [[nodiscard]] static std::string UserAccessSQL(bool insert, int UserKey, double LocalNow, double BiasDays,
-                                                 bool WithOffset, int DBType);
+                                                 bool WithOffset, TDBSystem DBType);
   // The user-access connection ("LUA_UA"), made on first use; nullptr when it cannot be made.
   [[nodiscard]] DADIREZOZAdavizerov* GetUserAccessConnection();
 

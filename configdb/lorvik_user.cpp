@@ -67,7 +67,7 @@ int TDBLORVIKUser::OpenDB() {
     bool msProv = false;
     std::string schema;
     GetDBTypeFromConnectionString(LORVIKADOConfig->ConnectionString(), DatabaseType, msProv, schema, nullptr);
-    const bool oracle = DatabaseType == kDBSysOracle;
+    const bool oracle = DatabaseType == TDBSystem::kOracle;
     const bool rights = IsInTableNames(TableNames.get(), "LORVIK_USERRIGHTS");
     if (IsInTableNames(TableNames.get(), "LORVIK_USER")) {
       dac::Query probe(LORVIKADOConfig.get());

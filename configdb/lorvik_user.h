@@ -10,6 +10,7 @@
 
 #include "core/config_defaults.h"
 #include "db/db_connection.h"
+#include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "platform/dac/query.h"
 
@@ -119,7 +120,7 @@ class TDBLORVIKUser {
   int ShowUserinfos = 1;
   int MaxEncrPwdSize = 252;
   bool HashPWD = false;
-  int DatabaseType = 0;
+  TDBSystem DatabaseType = TDBSystem::kUnknown;
   // Why the last login or insert was refused, when the reason is more than its code.
   std::string LastLoginError;
   // One line for each group of stored names that differ in letter case only, made by OpenDB

@@ -14,6 +14,7 @@
 #include "core/counting_list.h"
 #include "core/option_records.h"
 #include "core/owned.h"
+#include "platform/dac/conn_def.h"
 
 // Qt's object type, named only: a pointer to it needs no Qt header or library.
 class QObject;
@@ -73,7 +74,7 @@ struct DB_text_t {
   int32_t fCurrLang = 0;
   int32_t fSysLang = 0;
   Owned<TDBTextModule> pDBTextModule;
-  int32_t DatabaseType = 0;
+  dac::DatabaseSystem DatabaseType = dac::DatabaseSystem::kUnknown;
   bool MsProvForOra = false;
   std::string DBSchema;
   std::vector<void*> TextListForms;  // not owned; forms of forms/, above core

@@ -12,11 +12,11 @@ void FreeResultsQuerys(DataBase_Rec_t* Session) {
 }
 
 bool IsSessionUsable(const DataBase_Rec_t* Session) {
-  return Session && Session->DatabaseType != kSessionNotOpen && Session->DatabaseType != kSessionKeepsConnection;
+  return Session && Session->SessionState == TSessionState::Open;
 }
 
 void SetMSSQLSessionDefaults(DataBase_Rec_t* Session) {
-  if (!Session || Session->DatabaseType != kDBSysMSSQL || !Session->pDBLORVIKConnection) return;
+  if (!Session || Session->DatabaseType != TDBSystem::kMSSQL || !Session->pDBLORVIKConnection) return;
   for (const char* sql : {"SET DATEFORMAT ymd", "SET DATEFIRST 7"}) {
     try {
       TLORVIKADOCommand cmd(Session->pDBLORVIKConnection.get());

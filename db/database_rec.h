@@ -14,6 +14,7 @@
 #include "db/db_log.h"
 #include "db/query_wrappers.h"
 #include "db/refresh_timer.h"
+#include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "platform/os/guid.h"
 
@@ -23,9 +24,9 @@ enum class TIsServerDb { isdUnknown, isdNoServer, isdIsServer };
 enum class TMerkmalZusAvail { mzaNotAvailable, mzaFieldsInMerkmalZus, mzaFieldsInMerkmal };
 enum class TUtf16Check { u16_Unchecked, u16_Utf16CheckTrue, u16_Utf16CheckFalse };
 
-// The DatabaseType of a session record that holds no database system code.
-inline constexpr int32_t kSessionNotOpen = -1;
-inline constexpr int32_t kSessionKeepsConnection = -2;  // re-entered with the connection it keeps
+// Where a session record stands: Closed until a start opens it (and again after a failed one);
+// KeepsConnection when a program re-enters the start with the connection the record keeps.
+enum class TSessionState { Closed, Open, KeepsConnection };
 
 // Modules of other subsystems the session may hold; nothing here creates them.
 class TDbSupportedMerkmalKeys;
@@ -79,8 +80,8 @@ struct DataBase_Rec_t {
   std::unique_ptr<TDBResultsQuerys> pDbResultsQuerys;
   TDBResultModul* pDBResultModul = nullptr;  // not owned
   std::unique_ptr<TDBSessionObject> pDBPufferModul;
-  // 1 Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; kSessionNotOpen; kSessionKeepsConnection.
-  int32_t DatabaseType = 0;
+  TDBSystem DatabaseType = TDBSystem::kUnknown;
+  TSessionState SessionState = TSessionState::Closed;
   bool MsProvForOra = false;
   std::string DatabaseVersion;
   int32_t DatabaseID = 0;
@@ -154,7 +155,7 @@ void FreeObjectList(std::vector<std::unique_ptr<T>>* List) {
 
 // Clears and frees the session's result-query lists; nothing without a session.
 void FreeResultsQuerys(DataBase_Rec_t* Session);
-// True when the session exists and is open (its DatabaseType is a database system code).
+// True when the session exists and is open.
 [[nodiscard]] bool IsSessionUsable(const DataBase_Rec_t* Session);
 // SQL Server sessions read dates as year-month-day and start the week on Sunday whatever the
 // login's language says; nothing for other systems. Errors are ignored.

@@ -11,41 +11,46 @@ namespace {
 using dac::TestServer;
 using Statements = std::vector<std::string>;
 
-// A session of `type` whose connection is open on a fake server of `driver`.
+// A session whose connection is open on a fake server of `driver`.
 struct Session : testing::ServerSession {
-  Session(const char* driver, int type) : testing::ServerSession(driver, type, "version 15.0.2000.5") {}
+  explicit Session(const char* driver) : testing::ServerSession(driver, "version 15.0.2000.5") {}
 };
 
 TEST(SessionHelpers, SqlServerSessionsGetDateFormatAndFirstDay) {
-  Session s("MSSQL", 2);
+  Session s("MSSQL");
   SetMSSQLSessionDefaults(&s.rec);
   EXPECT_EQ(s.server.Statements(), (Statements{"SET DATEFORMAT ymd", "SET DATEFIRST 7"}));
 }
 
 TEST(SessionHelpers, ARefusedSettingDoesNotStopTheOther) {
-  Session s("MSSQL", 2);
+  Session s("MSSQL");
   s.server.FailOn("SET DATEFORMAT", dac::ErrorKind::kOther, "not allowed");
   EXPECT_NO_THROW(SetMSSQLSessionDefaults(&s.rec));
   EXPECT_EQ(s.server.Statements(), (Statements{"SET DATEFORMAT ymd", "SET DATEFIRST 7"}));
 }
 
 TEST(SessionHelpers, OtherSystemsAndMissingSessionsSendNothing) {
-  Session s("Ora", 3);
+  Session s("Ora");
   SetMSSQLSessionDefaults(&s.rec);
   SetMSSQLSessionDefaults(nullptr);
   EXPECT_TRUE(s.server.Statements().empty());
 }
 
-TEST(SessionHelpers, UsableUnlessMissingOrNotOpen) {
+// Only an open session is usable, whatever its system; a fresh record is not open yet.
+TEST(SessionHelpers, UsableOnlyWhenOpen) {
   EXPECT_FALSE(IsSessionUsable(nullptr));
+  EXPECT_FALSE(IsSessionUsable(std::make_unique<DataBase_Rec_t>().get()));
   const struct {
-    int type;
+    TSessionState state;
     bool usable;
-  } cases[] = {{-2, false}, {-1, false}, {0, true}, {1, true}, {2, true}, {3, true}, {9, true}};
+  } cases[] = {{TSessionState::Closed, false}, {TSessionState::KeepsConnection, false}, {TSessionState::Open, true}};
   for (const auto& c : cases) {
-    DataBase_Rec_t rec;
-    rec.DatabaseType = c.type;
-    EXPECT_EQ(IsSessionUsable(&rec), c.usable) << c.type;
+    for (TDBSystem sys : {TDBSystem::kUnknown, TDBSystem::kAccess, TDBSystem::kMSSQL, TDBSystem::kOracle}) {
+      DataBase_Rec_t rec;
+      rec.DatabaseType = sys;
+      rec.SessionState = c.state;
+      EXPECT_EQ(IsSessionUsable(&rec), c.usable) << static_cast<int>(c.state) << " " << DBSystemCode(sys);
+    }
   }
 }
 

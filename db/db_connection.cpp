@@ -709,7 +709,7 @@ void DADIREZOZAdavizerov::WriteODBCAdvanced() {
 
 void DADIREZOZAdavizerov::DetermineDatabaseType() {
   // The stored number is the system's code; the definition already holds the parsed DriverID.
-  DatabaseType = static_cast<int>(Params().System());
+  DatabaseType = Params().System();
 }
 
 bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,

@@ -160,7 +160,7 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   std::string FDConnectionIniEntry;
   TConnTXTModulBasis* ConnTXTModul = nullptr;  // not owned
   int DBIDENT = 0;
-  int DatabaseType = 0;
+  dac::DatabaseSystem DatabaseType = dac::DatabaseSystem::kUnknown;
   bool GLOBAL = false;
 
  private:

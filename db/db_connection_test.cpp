@@ -89,7 +89,7 @@ TEST(DbConnection, OpensByRoleFromIni) {
   EXPECT_TRUE(data.DBValEx);
   EXPECT_EQ(data.Params().Get("Name"), "data");
   EXPECT_EQ(data.Params().DriverID(), "MSAcc");
-  EXPECT_EQ(data.DatabaseType, 0);  // set by CreateDBConnection / DetermineDatabaseType
+  EXPECT_EQ(data.DatabaseType, dac::DatabaseSystem::kUnknown);  // set by CreateDBConnection / DetermineDatabaseType
   EXPECT_EQ(data.GetDB_Type(), 3);
   EXPECT_EQ(data.fIniFilePath, kRolesIni);
 
@@ -411,11 +411,11 @@ TEST(DbConnection, CreateDBConnection) {
   EXPECT_TRUE(c->Connected());
   EXPECT_EQ(c->Name(), "Copy");
   EXPECT_EQ(c->Params().Get("LoginTimeout"), "5");
-  EXPECT_EQ(c->DatabaseType, 1);
+  EXPECT_EQ(c->DatabaseType, dac::DatabaseSystem::kAccess);
   auto d = CreateDBConnection("DriverID=MSSQL;Server=nowhere", "Copy", "", 0, true);
   EXPECT_FALSE(d->Connected());
   EXPECT_EQ(d->Name(), "Copy1");
-  EXPECT_EQ(d->DatabaseType, 2);
+  EXPECT_EQ(d->DatabaseType, dac::DatabaseSystem::kMSSQL);
   EXPECT_THROW(CreateDBConnection("DriverID=MSAcc;Database=" + (dir / "none.mdb"), "X", "", 0,
                                   false),
                dac::DacError);

@@ -38,14 +38,14 @@ int GetGUIDFromField(const dac::Field& field, os::Guid& guid, bool new_if_empty)
   return Read(field, IsByteType(field.data_type()), guid, new_if_empty);
 }
 
-int GetGUIDFromFieldForDB(int db_system, const dac::Field& field, os::Guid& guid,
+int GetGUIDFromFieldForDB(TDBSystem db_system, const dac::Field& field, os::Guid& guid,
                           bool new_if_empty) {
-  return Read(field, db_system == kDBSysOracle || IsByteType(field.data_type()), guid,
+  return Read(field, db_system == TDBSystem::kOracle || IsByteType(field.data_type()), guid,
               new_if_empty);
 }
 
-void SetGUIDToField(int db_system, dac::Field field, const os::Guid& guid) {
-  if (db_system == kDBSysOracle) {
+void SetGUIDToField(TDBSystem db_system, dac::Field field, const os::Guid& guid) {
+  if (db_system == TDBSystem::kOracle) {
     std::vector<uint8_t> bytes = GUIDToVarBytes(guid);
     field.SetValue(dac::Value(dac::Bytes(bytes.begin(), bytes.end())));
   } else {

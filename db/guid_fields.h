@@ -2,6 +2,7 @@
 // column on Oracle.
 #pragma once
 
+#include "db/sql_dialect.h"
 #include "platform/dac/dataset.h"
 #include "platform/os/guid.h"
 
@@ -12,8 +13,8 @@ namespace lorvik {
 // the result is 1; otherwise 0. Throws dac::DacError for a value that is no GUID.
 [[nodiscard]] int GetGUIDFromField(const dac::Field& field, os::Guid& guid, bool new_if_empty);
 // The same, with Oracle (3) fields always read as bytes.
-[[nodiscard]] int GetGUIDFromFieldForDB(int db_system, const dac::Field& field, os::Guid& guid, bool new_if_empty);
+[[nodiscard]] int GetGUIDFromFieldForDB(TDBSystem db_system, const dac::Field& field, os::Guid& guid, bool new_if_empty);
 // Writes the GUID: 16 bytes on Oracle, a GUID value elsewhere. The data set must be editing.
-void SetGUIDToField(int db_system, dac::Field field, const os::Guid& guid);
+void SetGUIDToField(TDBSystem db_system, dac::Field field, const os::Guid& guid);
 
 }  // namespace lorvik

@@ -19,8 +19,8 @@ TEST(GuidFields, ReadAndWritePerSystem) {
   ASSERT_TRUE(os::TryStringToGuid("{00112233-4455-6677-8899-AABBCCDDEEFF}", g));
 
   t.Append();
-  SetGUIDToField(kDBSysMSSQL, t.FieldByName("G"), g);
-  SetGUIDToField(kDBSysOracle, t.FieldByName("R"), g);
+  SetGUIDToField(TDBSystem::kMSSQL, t.FieldByName("G"), g);
+  SetGUIDToField(TDBSystem::kOracle, t.FieldByName("R"), g);
   t.FieldByName("S").SetValue(dac::Value(std::string("{00112233-4455-6677-8899-AABBCCDDEEFF}")));
   t.Post();
   EXPECT_EQ(t.FieldByName("R").value().AsBytes(), GUIDToVarBytes(g));
@@ -31,7 +31,7 @@ TEST(GuidFields, ReadAndWritePerSystem) {
     EXPECT_EQ(back, g) << name;
   }
   os::Guid back{};
-  EXPECT_EQ(GetGUIDFromFieldForDB(kDBSysOracle, t.FieldByName("R"), back, false), 0);
+  EXPECT_EQ(GetGUIDFromFieldForDB(TDBSystem::kOracle, t.FieldByName("R"), back, false), 0);
   EXPECT_EQ(back, g);
 
   t.Append();

@@ -54,7 +54,7 @@ bool DADIREZOZAdavizerov::CheckDatabaseAvail() {
     // statement without a table, since no table is common to every kind of database.
     if (FDB_Type == kDBRoleConfig || FDB_Type == kDBRoleGlobalConfig || GLOBAL)
       probe.SetSQL("SELECT Q_USERKEY FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1");
-    else if (DBSystemOfDriverID(DriverID()) == kDBSysOracle)
+    else if (dac::DatabaseSystemOf(DriverID()) == TDBSystem::kOracle)
       probe.SetSQL("SELECT 1 FROM DUAL");
     else
       probe.SetSQL("SELECT 1");

@@ -20,9 +20,9 @@ namespace {
 
 }  // namespace
 
-void ResolveOracleSynonym(DADIREZOZAdavizerovBase& connection, int db_system, std::string& owner,
+void ResolveOracleSynonym(DADIREZOZAdavizerovBase& connection, TDBSystem db_system, std::string& owner,
                           std::string& name) {
-  if (db_system != kDBSysOracle) return;
+  if (db_system != TDBSystem::kOracle) return;
   TLORVIKADOQuery q(&connection);
   if (OpenWithName(q, "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME = :NAME", name) ||
       OpenWithName(q, "SELECT VIEW_NAME FROM USER_VIEWS WHERE VIEW_NAME = :NAME", name))

@@ -3,14 +3,16 @@
 
 #include <string>
 
+#include "db/sql_dialect.h"
+
 namespace lorvik {
 
 class DADIREZOZAdavizerovBase;
 
-// On Oracle (db_system 3): when `name` is no table or view of the user but a synonym (the
+// On Oracle (db_system kOracle): when `name` is no table or view of the user but a synonym (the
 // user's own, else a public one), `owner` and `name` become those of its target. Other systems
 // and unknown names change nothing. The name is bound as a parameter. Throws dac::DacError.
-void ResolveOracleSynonym(DADIREZOZAdavizerovBase& connection, int db_system, std::string& owner,
+void ResolveOracleSynonym(DADIREZOZAdavizerovBase& connection, TDBSystem db_system, std::string& owner,
                           std::string& name);
 
 }  // namespace lorvik

@@ -48,18 +48,18 @@ TEST(OracleSynonym, ResolvesThroughTheDictionary) {
   Dictionary d;
   struct {
     const char* name;
-    int sys;
+    TDBSystem sys;
     const char* owner_after;
     const char* name_after;
   } cases[] = {
-      {"TEIL", 3, "ME", "TEIL"},              // a table of the user stays
-      {"V_TEIL", 3, "ME", "V_TEIL"},          // a view too
-      {"MERKMAL", 3, "QS", "MERKMAL_T"},      // the user's synonym first
-      {"WERTEVAR", 3, "PUB", "WERTEVAR_T"},   // then a public one
-      {"NOTHING", 3, "ME", "NOTHING"},
-      {"MERKMAL", 2, "ME", "MERKMAL"},        // other systems change nothing
+      {"TEIL", TDBSystem::kOracle, "ME", "TEIL"},              // a table of the user stays
+      {"V_TEIL", TDBSystem::kOracle, "ME", "V_TEIL"},          // a view too
+      {"MERKMAL", TDBSystem::kOracle, "QS", "MERKMAL_T"},      // the user's synonym first
+      {"WERTEVAR", TDBSystem::kOracle, "PUB", "WERTEVAR_T"},   // then a public one
+      {"NOTHING", TDBSystem::kOracle, "ME", "NOTHING"},
+      {"MERKMAL", TDBSystem::kMSSQL, "ME", "MERKMAL"},        // other systems change nothing
       // the name is a value, never SQL (pasted, it would break the first query)
-      {"NONE' OR SYNONYM_NAME = 'MERKMAL", 3, "ME", "NONE' OR SYNONYM_NAME = 'MERKMAL"},
+      {"NONE' OR SYNONYM_NAME = 'MERKMAL", TDBSystem::kOracle, "ME", "NONE' OR SYNONYM_NAME = 'MERKMAL"},
   };
   for (const auto& c : cases) {
     std::string owner = "ME", name = c.name;

@@ -60,7 +60,7 @@ int TQueryAddFields::OpenDB() {
     BindTeilKey(*ADOPARTCONFIG, 1);
     ADOPARTCONFIG->Open();
   }
-  if (p_database_rec && p_database_rec->DatabaseType == kDBSysMSSQL) {
+  if (p_database_rec && p_database_rec->DatabaseType == TDBSystem::kMSSQL) {
     ADOWERTEVAR_CHARGE->SetSQL(Lines({"SELECT WERTEVAR.WVCHARGE, Max(WERTEVAR.WVDATZEIT) AS MAXDAT", "FROM WERTEVAR",
                                       "WHERE (WERTEVAR.WVTEIL)=:TEILKEY", "GROUP BY WERTEVAR.WVCHARGE",
                                       "ORDER BY MAXDAT DESC"}));

@@ -89,7 +89,7 @@ TEST(QueryAddFields, AClosedConnectionIsConnectedAndClosedAgain) {
 }
 
 TEST(QueryAddFields, SqlServerGetsTheFiveLineBatchQueries) {
-  testing::ServerSession s("MSSQL", 2, "CREATE TABLE PARTCONFIG (PARTID INT)\nCREATE TABLE WERTEVAR (WVTEIL INT, WVCHARGE NVARCHAR(40), WVDATZEIT DATETIME)");
+  testing::ServerSession s("MSSQL", "CREATE TABLE PARTCONFIG (PARTID INT)\nCREATE TABLE WERTEVAR (WVTEIL INT, WVCHARGE NVARCHAR(40), WVDATZEIT DATETIME)");
   dac::TestServer& server = s.server;
   DataBase_Rec_t& rec = s.rec;
   TQueryAddFields q(nullptr, rec.pDBLORVIKConnection.get(), &rec);

@@ -116,7 +116,7 @@ TEST(ResultCaches, UserLockColumnsReportedWithoutLengthCount255) {
       {"CREATE TABLE OTHER (A INT)", 50, 0},
   };
   for (const Case& c : cases) {
-    ServerSession s("MSSQL", 2, c.fixture);
+    ServerSession s("MSSQL", c.fixture);
     ReadUserLockLengths(&s.rec);
     EXPECT_EQ(s.rec.UserLockLength, c.user) << c.fixture;
     EXPECT_EQ(s.rec.UserLockADDINFOLength, c.addinfo) << c.fixture;
@@ -136,7 +136,7 @@ TEST(ResultCaches, KeyTablesServeOnlyWhenTheirNextValueIsNotBehind) {
     uint8_t expected;
   } cases[] = {{10, 5, 9, true, 1}, {10, 5, 11, true, 0}, {10, 10, 10, true, 1}, {10, 5, 9, false, 0}};
   for (const Case& c : cases) {
-    ServerSession s("MSSQL", 2, fixture);
+    ServerSession s("MSSQL", fixture);
     s.server.Answer("SELECT MAX(NEXTVAL) AS ACTVAL FROM LAST_UPLOAD_KEYS", {"ACTVAL"}, {{dac::Value(c.next)}});
     s.server.Answer("SELECT MAX(MEUPLOADKEY) AS ACTVAL FROM LAST_UPLOAD", {"ACTVAL"}, {{dac::Value(c.upload)}});
     s.server.Answer("SELECT MAX(ALARM_ID) AS ACTVAL FROM ALARMS", {"ACTVAL"}, {{dac::Value(c.alarm)}});

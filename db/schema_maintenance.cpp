@@ -15,19 +15,19 @@
 
 namespace lorvik {
 
-int ModifyTextFieldInTable(dac::Connection* Connection, int32_t DatabaseType, const std::string& Table,
+int ModifyTextFieldInTable(dac::Connection* Connection, TDBSystem DatabaseType, const std::string& Table,
                            const std::string& Column, int32_t Length, bool Unicode) {
   try {
     const std::string n = std::to_string(Length);
     std::string sql;
     switch (DatabaseType) {
-      case kDBSysAccess:
+      case TDBSystem::kAccess:
         sql = "ALTER TABLE " + Table + " ALTER COLUMN " + Column + (Length < 256 ? " TEXT(" + n + ")" : " MEMO");
         break;
-      case kDBSysMSSQL:
+      case TDBSystem::kMSSQL:
         sql = "ALTER TABLE " + Table + " ALTER COLUMN " + Column + (Unicode ? " NVARCHAR(" : " VARCHAR(") + n + ")";
         break;
-      case kDBSysOracle:
+      case TDBSystem::kOracle:
         sql = "ALTER TABLE " + Table + " MODIFY " + Column + (Unicode ? " NVARCHAR2(" : " VARCHAR2(") + n + ")";
         break;
       default:
@@ -157,7 +157,7 @@ void AppendTextLine(const std::string& Line, const std::string& FileName) {
 }
 
 void DropOraPackage(DataBase_Rec_t* Rec) {
-  if (!Rec || Rec->DatabaseType != kDBSysOracle || !Rec->pDBLORVIKConnection) return;
+  if (!Rec || Rec->DatabaseType != TDBSystem::kOracle || !Rec->pDBLORVIKConnection) return;
   try {
     dac::Query q(Rec->pDBLORVIKConnection.get());
     q.SetSQL("SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE = 'PACKAGE' AND OBJECT_NAME = 'LORVIK'");
@@ -175,10 +175,10 @@ void CheckQToNumberFunction(DataBase_Rec_t* Rec) {
   Rec->Func_Q_TO_NUMBER_Exists = false;
   if (!Rec->pDBLORVIKConnection) return;
   std::string sql, filter;
-  if (Rec->DatabaseType == kDBSysMSSQL) {
+  if (Rec->DatabaseType == TDBSystem::kMSSQL) {
     sql = "SELECT name FROM sys.all_objects WHERE type_desc = 'SQL_SCALAR_FUNCTION' AND name LIKE 'Q%'";
     filter = "name = 'Q_TO_NUMBER'";
-  } else if (Rec->DatabaseType == kDBSysOracle) {
+  } else if (Rec->DatabaseType == TDBSystem::kOracle) {
     sql = "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OBJECT_TYPE = 'FUNCTION' AND OBJECT_NAME LIKE 'Q%'";
     filter = "OBJECT_NAME = 'Q_TO_NUMBER'";
   } else {
@@ -226,7 +226,7 @@ std::optional<int64_t> ReadNumber(const std::string& s) {
 }  // namespace
 
 bool OraVersionAtLeast(const DataBase_Rec_t* Rec, const std::string& Version) {
-  if (!Rec || Rec->DatabaseType != kDBSysOracle || !IsDottedNumber(Version)) return true;
+  if (!Rec || Rec->DatabaseType != TDBSystem::kOracle || !IsDottedNumber(Version)) return true;
   for (const std::string& word : Split(Rec->DatabaseVersion, ' ')) {
     if (word.empty() || !IsDottedNumber(word)) continue;
     const std::vector<std::string> have = Split(word, '.'), want = Split(Version, '.');

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/database_rec.h"
+#include "db/sql_dialect.h"
 
 namespace lorvik {
 
@@ -15,7 +16,7 @@ namespace dac { class Connection; }
 // Widens a text column to Length characters (Access: TEXT(n) up to 255, else MEMO; SQL Server
 // VARCHAR/NVARCHAR; Oracle MODIFY VARCHAR2/NVARCHAR2, N with Unicode). Other systems change
 // nothing. A failing statement is ignored: 0; 237 for any other error.
-int ModifyTextFieldInTable(dac::Connection* Connection, int32_t DatabaseType, const std::string& Table,
+int ModifyTextFieldInTable(dac::Connection* Connection, TDBSystem DatabaseType, const std::string& Table,
                            const std::string& Column, int32_t Length, bool Unicode);
 
 // When the session has PLANT_LEVEL and PRODUCT_LEVEL, appends the default levels 0-8 and 0-5

@@ -20,15 +20,15 @@ using testing::FileSession;
 TEST(SchemaMaintenance, WideningTextsPerSystem) {
   struct Case {
     const char* driver;
-    int type;
+    TDBSystem type;
     int length;
     bool unicode;
     const char* sql;
   } cases[] = {
-      {"MSSQL", 2, 2000, false, "ALTER TABLE TEIL ALTER COLUMN TEKONFIG VARCHAR(2000)"},
-      {"MSSQL", 2, 2000, true, "ALTER TABLE TEIL ALTER COLUMN TEKONFIG NVARCHAR(2000)"},
-      {"Ora", 3, 2000, false, "ALTER TABLE TEIL MODIFY TEKONFIG VARCHAR2(2000)"},
-      {"Ora", 3, 1000, true, "ALTER TABLE TEIL MODIFY TEKONFIG NVARCHAR2(1000)"},
+      {"MSSQL", TDBSystem::kMSSQL, 2000, false, "ALTER TABLE TEIL ALTER COLUMN TEKONFIG VARCHAR(2000)"},
+      {"MSSQL", TDBSystem::kMSSQL, 2000, true, "ALTER TABLE TEIL ALTER COLUMN TEKONFIG NVARCHAR(2000)"},
+      {"Ora", TDBSystem::kOracle, 2000, false, "ALTER TABLE TEIL MODIFY TEKONFIG VARCHAR2(2000)"},
+      {"Ora", TDBSystem::kOracle, 1000, true, "ALTER TABLE TEIL MODIFY TEKONFIG NVARCHAR2(1000)"},
   };
   for (const Case& c : cases) {
     dac::TestServer server(c.driver, "CREATE TABLE TEIL (TEKONFIG NVARCHAR(255))");
@@ -42,7 +42,7 @@ TEST(SchemaMaintenance, WideningTextsPerSystem) {
     server.FailOn("ALTER TABLE", dac::ErrorKind::kOther, "refused");
     EXPECT_EQ(ModifyTextFieldInTable(&conn, c.type, "TEIL", "TEKONFIG", c.length, c.unicode), 0);
   }
-  EXPECT_EQ(ModifyTextFieldInTable(nullptr, 9, "TEIL", "TEKONFIG", 2000, true), 0);
+  EXPECT_EQ(ModifyTextFieldInTable(nullptr, TDBSystem::kPostgres, "TEIL", "TEKONFIG", 2000, true), 0);
 }
 
 TEST(SchemaMaintenance, WideningOnTheEmbeddedFile) {
@@ -57,9 +57,9 @@ TEST(SchemaMaintenance, WideningOnTheEmbeddedFile) {
     auto t = conn.GetCachedMetaInfo(req);
     return t->ValueOf("COLUMN_TYPENAME").AsString() + "/" + t->ValueOf("COLUMN_LENGTH").AsString();
   };
-  EXPECT_EQ(ModifyTextFieldInTable(&conn, 1, "TEIL", "TEKONFIG", 255, true), 0);
+  EXPECT_EQ(ModifyTextFieldInTable(&conn, TDBSystem::kAccess, "TEIL", "TEKONFIG", 255, true), 0);
   const std::string text = type_of("TEKONFIG");
-  EXPECT_EQ(ModifyTextFieldInTable(&conn, 1, "TEIL", "TEKONFIG", 256, true), 0);
+  EXPECT_EQ(ModifyTextFieldInTable(&conn, TDBSystem::kAccess, "TEIL", "TEKONFIG", 256, true), 0);
   const std::string memo = type_of("TEKONFIG");
   EXPECT_NE(text, memo);
   EXPECT_NE(testing::Sqlite3Output(db.path(), "SELECT sql FROM sqlite_master WHERE name = 'TEIL'").find("TEKONFIG"),
@@ -122,7 +122,7 @@ TEST(SchemaMaintenance, NoLevelsWithoutTheProductTableAndAFailureStops) {
 
 TEST(SchemaMaintenance, ServerTextsForThePackageAndTheNumberFunction) {
   {
-    testing::ServerSession o("Ora", 3, "CREATE TABLE T (A INT)");
+    testing::ServerSession o("Ora", "CREATE TABLE T (A INT)");
     o.server.Answer("SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE = 'PACKAGE' AND OBJECT_NAME = 'LORVIK'",
                     {"OBJECT_NAME"}, {{dac::Value("LORVIK")}});
     o.server.Answer("SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OBJECT_TYPE = 'FUNCTION' AND OBJECT_NAME LIKE 'Q%'",
@@ -136,7 +136,7 @@ TEST(SchemaMaintenance, ServerTextsForThePackageAndTheNumberFunction) {
                   "DROP PACKAGE LORVIK",
                   "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OBJECT_TYPE = 'FUNCTION' AND OBJECT_NAME LIKE 'Q%'"}));
   }
-  testing::ServerSession m("MSSQL", 2, "CREATE TABLE T (A INT)");
+  testing::ServerSession m("MSSQL", "CREATE TABLE T (A INT)");
   m.server.Answer("SELECT name FROM sys.all_objects WHERE type_desc = 'SQL_SCALAR_FUNCTION' AND name LIKE 'Q%'",
                   {"name"}, {{dac::Value("Q_OTHER")}});
   m.rec.Func_Q_TO_NUMBER_Exists = true;
@@ -155,7 +155,7 @@ TEST(SchemaMaintenance, OracleVersionsAndDottedNumbers) {
   for (const Case& c : dotted) EXPECT_EQ(IsDottedNumber(c.text), c.dotted) << c.text;
 
   DataBase_Rec_t rec;
-  rec.DatabaseType = 3;
+  rec.DatabaseType = TDBSystem::kOracle;
   struct Version {
     const char* banner;
     const char* wanted;
@@ -173,7 +173,7 @@ TEST(SchemaMaintenance, OracleVersionsAndDottedNumbers) {
     rec.DatabaseVersion = v.banner;
     EXPECT_EQ(OraVersionAtLeast(&rec, v.wanted), v.at_least) << v.banner << " " << v.wanted;
   }
-  rec.DatabaseType = 2;
+  rec.DatabaseType = TDBSystem::kMSSQL;
   rec.DatabaseVersion = "1.0";
   EXPECT_TRUE(OraVersionAtLeast(&rec, "9.2"));
   EXPECT_TRUE(OraVersionAtLeast(nullptr, "9.2"));

@@ -17,17 +17,17 @@
 
 namespace lorvik {
 
-void GetServerVersion(dac::Connection* Connection, int32_t DatabaseType, std::string& Text) {
+void GetServerVersion(dac::Connection* Connection, TDBSystem DatabaseType, std::string& Text) {
   Text.clear();
   if (!Connection) return;
   try {
-    if (DatabaseType == kDBSysMSSQL) {
+    if (DatabaseType == TDBSystem::kMSSQL) {
       dac::Query q(Connection);
       q.SetSQL("select serverproperty('productversion'), serverproperty('productlevel'), serverproperty('edition')");
       q.Open();
       if (!q.Eof())
         Text = q.Fields(0).AsString() + " " + q.Fields(1).AsString() + " " + q.Fields(2).AsString() + " ";
-    } else if (DatabaseType == kDBSysOracle) {
+    } else if (DatabaseType == TDBSystem::kOracle) {
       dac::Query q(Connection);
       q.SetSQL("SELECT BANNER FROM V$VERSION WHERE BANNER LIKE 'Oracle%'");
       q.Open();
@@ -91,7 +91,7 @@ void ReadServerVersion(DataBase_Rec_t* Rec) {
 bool IsExpressEdition(DataBase_Rec_t* Rec) {
   if (!Rec) return false;
   ReadServerVersion(Rec);
-  return (Rec->DatabaseType == kDBSysMSSQL || Rec->DatabaseType == kDBSysOracle) &&
+  return (Rec->DatabaseType == TDBSystem::kMSSQL || Rec->DatabaseType == TDBSystem::kOracle) &&
          Rec->DatabaseVersion.find("Express Edition") != std::string::npos;
 }
 
@@ -130,8 +130,8 @@ bool CheckMSSQLFreeSpace(DataBase_Rec_t* Rec, bool Warning) {
 bool CheckDatabaseSpace(DataBase_Rec_t* Rec, bool Warning) {
   if (!Rec) return true;
   if (!Conn(Rec) || !Conn(Rec)->Connected()) return true;
-  if (Rec->DatabaseType == kDBSysAccess) return CheckAccessFileSize(Rec, Warning);
-  if (Rec->DatabaseType == kDBSysMSSQL && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
+  if (Rec->DatabaseType == TDBSystem::kAccess) return CheckAccessFileSize(Rec, Warning);
+  if (Rec->DatabaseType == TDBSystem::kMSSQL && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
   return true;
 }
 
@@ -154,7 +154,7 @@ void RegisterStation(DataBase_Rec_t* Rec, Workstation_rec_t* Station) {
       if (has_path) Station->STATION_PATH = q.FieldByName("STATION_PATH").AsString();
       return;
     }
-    if (Rec->DatabaseType == kDBSysOracle) {
+    if (Rec->DatabaseType == TDBSystem::kOracle) {
       q.SetFiltered(false);
       q.Close();
       q.SetSQL("SELECT * FROM STATION WHERE STATION_KEY = " +

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "db/sql_dialect.h"
+
 namespace lorvik {
 
 namespace dac { class Connection; }
@@ -13,9 +15,9 @@ struct DataBase_Rec_t;
 struct Workstation_rec_t;
 
 // The server's version text: SQL Server "version level edition " (each followed by a blank),
-// the Oracle banner, empty for other systems (DatabaseType 1 Access, 2 SQL Server, 3 Oracle), a
+// the Oracle banner, empty for other systems, a
 // null connection or any error.
-void GetServerVersion(dac::Connection* Connection, int32_t DatabaseType, std::string& Text);
+void GetServerVersion(dac::Connection* Connection, TDBSystem DatabaseType, std::string& Text);
 
 // Lets waiting user-interface events run when the message record asks for it.
 void PumpMessages(const meldungs_rec_t* Messages);

@@ -84,7 +84,7 @@ TEST(ServerRoutines, StationsAreRegisteredOnceAndFoundByNumberOrGuid) {
 
 TEST(ServerRoutines, TheServerMarkerIsAskedOnce) {
   for (bool marked : {false, true}) {
-    ServerSession s("MSSQL", 2, "CREATE TABLE DB_VERSION (VERSION NVARCHAR(50))");
+    ServerSession s("MSSQL", "CREATE TABLE DB_VERSION (VERSION NVARCHAR(50))");
     std::vector<std::vector<dac::Value>> rows = {{dac::Value("LOGMODE=1")}};
     if (marked) rows.push_back({dac::Value("SERVER_DB")});
     s.server.Answer("SELECT * FROM DB_VERSION", {"VERSION"}, rows);
@@ -92,7 +92,7 @@ TEST(ServerRoutines, TheServerMarkerIsAskedOnce) {
     EXPECT_EQ(CheckIsServerDb(&s.rec), marked);
     EXPECT_EQ(s.server.Statements(), std::vector<std::string>{"SELECT * FROM DB_VERSION"});
   }
-  ServerSession none("MSSQL", 2, "CREATE TABLE OTHER (A INT)");
+  ServerSession none("MSSQL", "CREATE TABLE OTHER (A INT)");
   EXPECT_FALSE(CheckIsServerDb(&none.rec));
   EXPECT_EQ(none.rec.IsServerDb, TIsServerDb::isdUnknown);
   EXPECT_FALSE(CheckIsServerDb(nullptr));
@@ -114,14 +114,14 @@ TEST(ServerRoutines, SqlServerExpressSpace) {
       {"Enterprise Edition", 1279000, -1, true, true},  // no limit outside Express
   };
   for (const Case& c : cases) {
-    ServerSession s("MSSQL", 2, (std::string("version 15.0.2000.5\nedition ") + c.edition).c_str());
+    ServerSession s("MSSQL", (std::string("version 15.0.2000.5\nedition ") + c.edition).c_str());
     s.server.Answer(kFilesQuery, {"file_id", "name", "type_desc", "physical_name", "size", "max_size"},
                     {{dac::Value(1), dac::Value("DATA"), dac::Value("ROWS"), dac::Value("x.mdf"),
                       dac::Value(c.size_pages), dac::Value(c.max_pages)}});
     EXPECT_EQ(CheckDatabaseSpace(&s.rec, false), c.plain) << c.edition << " " << c.size_pages;
     EXPECT_EQ(CheckDatabaseSpace(&s.rec, true), c.warning) << c.edition << " " << c.size_pages;
   }
-  ServerSession s("MSSQL", 2, "version 15.0.2000.5\nedition Express Edition");
+  ServerSession s("MSSQL", "version 15.0.2000.5\nedition Express Edition");
   double size = 0, max = 0;
   EXPECT_EQ(GetMSSQLDatabaseSize(&s.rec, size, max), -1);  // no row
   EXPECT_EQ(size, -1);
@@ -131,12 +131,12 @@ TEST(ServerRoutines, SqlServerExpressSpace) {
 }
 
 TEST(ServerRoutines, VersionTextsOfSqlServerAndOracle) {
-  ServerSession ms("MSSQL", 2, "CREATE TABLE T (A INT)");
+  ServerSession ms("MSSQL", "CREATE TABLE T (A INT)");
   ms.server.Answer("select serverproperty('productversion'), serverproperty('productlevel'), serverproperty('edition')",
                    {"a", "b", "c"}, {{dac::Value("16.0.1000.6"), dac::Value("RTM"), dac::Value("Express Edition (64-bit)")}});
   ReadServerVersion(&ms.rec);
   EXPECT_EQ(ms.rec.DatabaseVersion, "16.0.1000.6 RTM Express Edition (64-bit) ");
-  ServerSession ora("Ora", 3, "CREATE TABLE T (A INT)");
+  ServerSession ora("Ora", "CREATE TABLE T (A INT)");
   ora.server.Answer("SELECT BANNER FROM V$VERSION WHERE BANNER LIKE 'Oracle%'", {"BANNER"},
                     {{dac::Value("Oracle Database 19c Standard Edition 2 Release 19.0.0.0.0 - Production")}});
   EXPECT_FALSE(IsExpressEdition(&ora.rec));
@@ -148,7 +148,7 @@ TEST(ServerRoutines, VersionTextsOfSqlServerAndOracle) {
 }
 
 TEST(ServerRoutines, OracleAndMissingSessionsHaveSpace) {
-  ServerSession s("Ora", 3, "version 19.0.0.0.0\nedition Express Edition");
+  ServerSession s("Ora", "version 19.0.0.0.0\nedition Express Edition");
   EXPECT_TRUE(CheckDatabaseSpace(&s.rec, true));
   EXPECT_TRUE(IsExpressEdition(&s.rec));
   EXPECT_TRUE(CheckDatabaseSpace(nullptr, true));

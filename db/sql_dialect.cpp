@@ -46,8 +46,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   return out;
 }
 
-[[nodiscard]] bool IsAccessLike(int sys) { return sys == kDBSysAccess || sys == kDBSysAccessAlt; }
-
 // Decodes one UTF-8 sequence at s[i]; returns the code point and advances i. Bad bytes read as
 // themselves so that nothing is lost.
 [[nodiscard]] char32_t NextCodePoint(std::string_view s, size_t& i) {
@@ -74,11 +72,23 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 // --- connection strings -----------------------------------------------------------------
 
-int DBSystemOfDriverID(std::string_view driver_id) {
-  return static_cast<int>(dac::DatabaseSystemOf(driver_id));
+// The stored codes are the enumerators' values: renumbering one would misread stored files.
+static_assert(DBSystemCode(TDBSystem::kAccess) == 1 && DBSystemCode(TDBSystem::kMSSQL) == 2 &&
+              DBSystemCode(TDBSystem::kOracle) == 3 && DBSystemCode(TDBSystem::kPostgres) == 9 &&
+              DBSystemCode(TDBSystem::kUnknown) == 0);
+
+TDBSystem DBSystemOfCode(int code) {
+  switch (code) {
+    case 1:
+    case 6: return TDBSystem::kAccess;
+    case 2: return TDBSystem::kMSSQL;
+    case 3: return TDBSystem::kOracle;
+    case 9: return TDBSystem::kPostgres;
+    default: return TDBSystem::kUnknown;
+  }
 }
 
-void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
+void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_system,
                                    bool& ms_prov_for_ora, std::string& schema,
                                    std::string* user_name) {
   ms_prov_for_ora = false;
@@ -88,11 +98,11 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
     def = dac::ConnectionDefinition::Parse(std::string(conn_str));
   } catch (const dac::DacError&) {
     NotifyHandledException();
-    db_system = kDBSysUnknown;
+    db_system = TDBSystem::kUnknown;
     return;
   }
   const dac::DatabaseSystem system = def.System();
-  db_system = static_cast<int>(system);
+  db_system = system;
   switch (system) {
     case dac::DatabaseSystem::kAccess:
       if (user_name) *user_name = def.Get("User_Name");
@@ -261,15 +271,15 @@ constexpr int kMaxLongText = 2147483647;
 
 }  // namespace
 
-std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
+std::string GetSQLFieldTypeName(TDBSystem db_system, int data_type, int size, int precision, int scale,
                                 bool unicode, bool long_text_mode, bool identity,
                                 int long_text_length, bool sql_types, uint64_t mssql_version) {
   switch (db_system) {
-    case kDBSysAccess:
-    case kDBSysMSSQL:
-      return AccessSqlServerType(db_system == kDBSysMSSQL, data_type, size, precision, scale,
+    case TDBSystem::kAccess:
+    case TDBSystem::kMSSQL:
+      return AccessSqlServerType(db_system == TDBSystem::kMSSQL, data_type, size, precision, scale,
                                  unicode, long_text_mode, identity, long_text_length, sql_types, mssql_version);
-    case kDBSysOracle:
+    case TDBSystem::kOracle:
       return OracleType(data_type, size, precision, scale, unicode, long_text_mode,
                         long_text_length, sql_types);
     default:
@@ -317,13 +327,13 @@ namespace {
 }
 }  // namespace
 
-std::string GUIDToSQLLiteral(const os::Guid& guid, int db_system) {
-  return "'" + (db_system == kDBSysOracle ? GuidDigits(guid) : os::GuidToString(guid)) + "'";
+std::string GUIDToSQLLiteral(const os::Guid& guid, TDBSystem db_system) {
+  return "'" + (db_system == TDBSystem::kOracle ? GuidDigits(guid) : os::GuidToString(guid)) + "'";
 }
 
-std::string GUIDToSQLValue(const os::Guid& guid, int db_system, bool bare) {
-  if (db_system == kDBSysOracle) return "HEXTORAW('" + GuidDigits(guid) + "')";
-  if (bare && db_system != kDBSysMSSQL) return os::GuidToString(guid);
+std::string GUIDToSQLValue(const os::Guid& guid, TDBSystem db_system, bool bare) {
+  if (db_system == TDBSystem::kOracle) return "HEXTORAW('" + GuidDigits(guid) + "')";
+  if (bare && db_system != TDBSystem::kMSSQL) return os::GuidToString(guid);
   return "'" + os::GuidToString(guid) + "'";
 }
 
@@ -349,8 +359,8 @@ bool VarBytesToGUID(const std::vector<uint8_t>& bytes, os::Guid& guid) {
 
 // --- literals ----------------------------------------------------------------------------
 
-void UnicodeLiteral(std::string& text, int db_system) {
-  if (db_system != kDBSysOracle && db_system != kDBSysMSSQL) return;
+void UnicodeLiteral(std::string& text, TDBSystem db_system) {
+  if (db_system != TDBSystem::kOracle && db_system != TDBSystem::kMSSQL) return;
   size_t open = text.find('\'');
   if (open == std::string::npos) return;
   // A doubled quote inside the literal is part of it, not its end.
@@ -366,7 +376,7 @@ void UnicodeLiteral(std::string& text, int db_system) {
   }
   std::string literal = text.substr(open + 1, close - open - 1);
   std::string repl;
-  if (db_system == kDBSysMSSQL) {
+  if (db_system == TDBSystem::kMSSQL) {
     repl = "N'" + literal + "'";
   } else {
     std::string esc;
@@ -438,7 +448,7 @@ struct CallParts {
 
 }  // namespace
 
-void InTimeToSQL(int db_system, std::string& text, bool& done, std::string& sql) {
+void InTimeToSQL(TDBSystem db_system, std::string& text, bool& done, std::string& sql) {
   done = false;
   sql.clear();
   auto call = SplitCall(text, "IN_TIME(", "..");
@@ -448,20 +458,20 @@ void InTimeToSQL(int db_system, std::string& text, bool& done, std::string& sql)
   std::string f(call->column);
   std::string joiner = std::stoll(*t1) < std::stoll(*t2) ? " AND " : " OR ";
   std::string c;
-  if (IsAccessLike(db_system))
+  if (db_system == TDBSystem::kAccess)
     c = "((10000 * DATEPART('H'," + f + ")) + (100 * DATEPART('N'," + f + ")) + DATEPART('S'," +
         f + "))";
-  else if (db_system == kDBSysMSSQL)
+  else if (db_system == TDBSystem::kMSSQL)
     c = "((10000 * DATEPART(hh," + f + ")) + (100 * DATEPART(mi," + f + ")) + DATEPART(ss," + f +
         "))";
-  else if (db_system == kDBSysOracle)
+  else if (db_system == TDBSystem::kOracle)
     c = "TO_NUMBER(TO_CHAR(" + f + ", 'HH24MISS'))";
   if (!c.empty()) sql = c + " >= " + *t1 + joiner + c + " <= " + *t2;
   text.erase(0, call->end);
   done = true;
 }
 
-void DayOfWeekToSQL(int db_system, std::string& text, bool& done, std::string& sql) {
+void DayOfWeekToSQL(TDBSystem db_system, std::string& text, bool& done, std::string& sql) {
   done = false;
   sql.clear();
   auto call = SplitCall(text, "DAY_OF_WEEK(", "");
@@ -470,11 +480,11 @@ void DayOfWeekToSQL(int db_system, std::string& text, bool& done, std::string& s
   if (!n || *n < INT32_MIN || *n > INT32_MAX) return;
   std::string f(call->column);
   std::string d = std::to_string(*n > 5 ? 1 : *n + 2);
-  if (IsAccessLike(db_system))
+  if (db_system == TDBSystem::kAccess)
     sql = "(DATEPART('w'," + f + ") = " + d + ")";
-  else if (db_system == kDBSysMSSQL)
+  else if (db_system == TDBSystem::kMSSQL)
     sql = "(DATEPART(\"dw\"," + f + ") = " + d + ")";
-  else if (db_system == kDBSysOracle)
+  else if (db_system == TDBSystem::kOracle)
     sql = "TRUNC(" + f + ", 'DDD') - TRUNC(" + f + ", 'DAY') = " + std::to_string(*n);
   text.erase(0, call->end);
   done = true;
@@ -486,18 +496,18 @@ constexpr std::array<std::string_view, 10> kNvlColumns = {
     "MEOGW", "MEUGW", "MENORMISTOB", "MENORMISTUN", "MEOGSCHROTT",
     "MEUGSCHROTT", "EGLAGOEG", "EGLAGUEG", "EGLAGOWG", "EGLAGUWG"};
 
-void TranslateFunctionNames(std::string& text, int db_system) {
-  if (IsAccessLike(db_system)) {
+void TranslateFunctionNames(std::string& text, TDBSystem db_system) {
+  if (db_system == TDBSystem::kAccess) {
     for (std::string_view col : kNvlColumns) {
       std::string c(col);
       ReplaceAll(text, "NVLFUNCTION(" + c + ", 1E125)", c);
       ReplaceAll(text, "NVLFUNCTION(" + c + ", -1E125)", c);
     }
     ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - INT(WVWERT)");
-  } else if (db_system == kDBSysMSSQL) {
+  } else if (db_system == TDBSystem::kMSSQL) {
     ReplaceAll(text, "NVLFUNCTION", "ISNULL");
     ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - FLOOR(WVWERT)");
-  } else if (db_system == kDBSysOracle) {
+  } else if (db_system == TDBSystem::kOracle) {
     ReplaceAll(text, "NVLFUNCTION", "NVL");
     ReplaceAll(text, "VALUEREMAINDERFUNCTION", "MOD(WVWERT, 1)");
   }
@@ -524,9 +534,9 @@ enum class Hit { None, Literal, InTime, DayOfWeek };
 }
 
 // Date literals and time functions; false when a step could not be completed.
-[[nodiscard]] bool TranslateDateLiterals(std::string& text, int db_system, bool hash_literals_only) {
-  bool server = db_system == kDBSysMSSQL || db_system == kDBSysOracle ||
-                db_system == kDBSysPostgres;
+[[nodiscard]] bool TranslateDateLiterals(std::string& text, TDBSystem db_system, bool hash_literals_only) {
+  bool server = db_system == TDBSystem::kMSSQL || db_system == TDBSystem::kOracle ||
+                db_system == TDBSystem::kPostgres;
   bool hashes_only = hash_literals_only && server;
   std::string out, rest = text;
   for (auto [hit, pos] = NextPosition(rest, hashes_only); hit != Hit::None;
@@ -552,11 +562,11 @@ enum class Hit { None, Literal, InTime, DayOfWeek };
     std::string literal = rest.substr(open + 1, close - open - 1);
     if (server) {
       std::replace(literal.begin(), literal.end(), '/', '-');
-      if (db_system == kDBSysMSSQL) {
+      if (db_system == TDBSystem::kMSSQL) {
         size_t blank = literal.find(' ');
         if (blank != std::string::npos) literal[blank] = 'T';
       }
-      if (db_system == kDBSysOracle)
+      if (db_system == TDBSystem::kOracle)
         out += "TO_DATE('" + literal + "', 'YYYY-MM-DD HH24:MI:SS')";
       else
         out += "'" + literal + "'";
@@ -589,8 +599,8 @@ void TranslateOracleGuids(std::string& text) {
 
 }  // namespace
 
-void ReplaceUCaseByUpper(std::string& sql, int db_system) {
-  if (db_system != kDBSysMSSQL && db_system != kDBSysOracle) return;
+void ReplaceUCaseByUpper(std::string& sql, TDBSystem db_system) {
+  if (db_system != TDBSystem::kMSSQL && db_system != TDBSystem::kOracle) return;
   std::string out;
   out.reserve(sql.size());
   for (size_t i = 0; i < sql.size();) {
@@ -604,11 +614,11 @@ void ReplaceUCaseByUpper(std::string& sql, int db_system) {
   sql = std::move(out);
 }
 
-void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_only) {
+void TranslateSQLFunctions(std::string& text, TDBSystem db_system, bool hash_literals_only) {
   TranslateFunctionNames(text, db_system);
   // An unfinished literal leaves the text as it was: the server then names the statement's fault.
   (void)TranslateDateLiterals(text, db_system, hash_literals_only);
-  if (db_system == kDBSysOracle) TranslateOracleGuids(text);
+  if (db_system == TDBSystem::kOracle) TranslateOracleGuids(text);
 }
 
 std::string TimeText(int hour, int minute, int second) {

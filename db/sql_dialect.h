@@ -15,22 +15,19 @@ namespace lorvik {
 
 class TTableName;
 
-// Database system codes as the records keep them (an int): the values of dac::DatabaseSystem.
-// 6 is accepted where noted and read as Access.
-inline constexpr int kDBSysUnknown = static_cast<int>(dac::DatabaseSystem::kUnknown);
-inline constexpr int kDBSysAccess = static_cast<int>(dac::DatabaseSystem::kAccess);
-inline constexpr int kDBSysMSSQL = static_cast<int>(dac::DatabaseSystem::kMSSQL);
-inline constexpr int kDBSysOracle = static_cast<int>(dac::DatabaseSystem::kOracle);
-inline constexpr int kDBSysAccessAlt = 6;
-inline constexpr int kDBSysPostgres = static_cast<int>(dac::DatabaseSystem::kPostgres);
+// The database system, typed: an int converts to it only through DBSystemOfCode.
+using TDBSystem = dac::DatabaseSystem;
 
+// The system of a code as stored files, settings and peers keep it: 1 and 6 (read as Access)
+// Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; any other code kUnknown.
+[[nodiscard]] TDBSystem DBSystemOfCode(int code);
+// The stored code of a system (its enumerator's value).
+[[nodiscard]] constexpr int DBSystemCode(TDBSystem system) { return static_cast<int>(system); }
 
-// The system code of a DriverID ("MSAcc" 1, "MSSQL" 2, "Ora" 3, "PG" 9, any case; else 0).
-[[nodiscard]] int DBSystemOfDriverID(std::string_view driver_id);
 // The system a connection string names, with its schema: the Schema parameter on SQL Server,
 // the user on Oracle, MetaCurSchema on PostgreSQL. With user_name given, an Access string's
 // User_Name goes there. ms_prov_for_ora is always false.
-void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
+void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_system,
                                    bool& ms_prov_for_ora, std::string& schema,
                                    std::string* user_name);
 
@@ -46,11 +43,11 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
 // The integer before the first "." of a version text; 0 without "." or when it is no number.
 [[nodiscard]] int GetMajorVersionNo(std::string_view version_text);
 
-// Column type text of a column (data_type: a dac::TFDDataType) on a system (1 Access, 2 SQL Server, 3 Oracle; others give "").
+// Column type text of a column (data_type: a dac::TFDDataType) on a system (Access, SQL Server, Oracle; others give "").
 // With sql_types the DDL type, else the display text used by comparisons. On SQL Server the
 // unlimited texts and binaries are those creation gives a server of mssql_version (the layer's
 // version number; the newest when not given): TEXT, NTEXT and IMAGE before version 9.
-[[nodiscard]] std::string GetSQLFieldTypeName(int db_system, int data_type, int size, int precision, int scale,
+[[nodiscard]] std::string GetSQLFieldTypeName(TDBSystem db_system, int data_type, int size, int precision, int scale,
                                               bool unicode, bool long_text_mode, bool identity, int long_text_length,
                                               bool sql_types, uint64_t mssql_version = UINT64_MAX);
 
@@ -58,10 +55,10 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
 [[nodiscard]] int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size);
 
 // '{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}', on Oracle the 32 hexadecimal digits in quotes.
-[[nodiscard]] std::string GUIDToSQLLiteral(const os::Guid& guid, int db_system);
+[[nodiscard]] std::string GUIDToSQLLiteral(const os::Guid& guid, TDBSystem db_system);
 // HEXTORAW('...') on Oracle; the bare braced form with `bare` on systems other than SQL Server;
 // otherwise the quoted braced form.
-[[nodiscard]] std::string GUIDToSQLValue(const os::Guid& guid, int db_system, bool bare);
+[[nodiscard]] std::string GUIDToSQLValue(const os::Guid& guid, TDBSystem db_system, bool bare);
 // A GUID as the 16 bytes of its text form, most significant first (an Oracle RAW(16)), and
 // back. VarBytesToGUID is false (guid unchanged) unless there are exactly 16 bytes.
 [[nodiscard]] std::vector<uint8_t> GUIDToVarBytes(const os::Guid& guid);
@@ -69,21 +66,21 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, int& db_system,
 
 // Rewrites the first single-quoted literal of `text` as a Unicode literal: UNISTR('...') on
 // Oracle, N'...' on SQL Server. Other systems, and texts without a closed literal, stay unchanged.
-void UnicodeLiteral(std::string& text, int db_system);
+void UnicodeLiteral(std::string& text, TDBSystem db_system);
 
 // Convert the neutral IN_TIME(col,hh:mm..hh:mm) / DAY_OF_WEEK(col,n) call at the front of `text`.
 // On success `done` is true, the call is removed from `text` and `sql` holds the condition
 // (empty for a system without a form). Otherwise `done` is false and `text` is unchanged.
-void InTimeToSQL(int db_system, std::string& text, bool& done, std::string& sql);
-void DayOfWeekToSQL(int db_system, std::string& text, bool& done, std::string& sql);
+void InTimeToSQL(TDBSystem db_system, std::string& text, bool& done, std::string& sql);
+void DayOfWeekToSQL(TDBSystem db_system, std::string& text, bool& done, std::string& sql);
 
 // Turns neutral SQL (NVLFUNCTION, VALUEREMAINDERFUNCTION, #yyyy/mm/dd hh:mm:ss# literals after a
 // date column, IN_TIME, DAY_OF_WEEK, WV0097 GUID literals) into the system's SQL, in place.
-void TranslateSQLFunctions(std::string& text, int db_system, bool hash_literals_only);
+void TranslateSQLFunctions(std::string& text, TDBSystem db_system, bool hash_literals_only);
 
-// On SQL Server and Oracle (2, 3) every "UCASE(" in any letter case becomes "UPPER("; other
+// On SQL Server and Oracle every "UCASE(" in any letter case becomes "UPPER("; other
 // systems keep the text.
-void ReplaceUCaseByUpper(std::string& sql, int db_system);
+void ReplaceUCaseByUpper(std::string& sql, TDBSystem db_system);
 
 // "hh:mm:ss".
 [[nodiscard]] std::string TimeText(int hour, int minute, int second);

@@ -10,7 +10,8 @@ namespace {
 using enum dac::TFDDataType;
 
 struct DialectTypeCase {
-  int sys, dt, size, prec, scale;
+  TDBSystem sys;
+  int dt, size, prec, scale;
   bool unicode, long_mode, identity;
   int long_len;
   bool exact;
@@ -20,64 +21,64 @@ struct DialectTypeCase {
 TEST(SqlDialect, FieldTypeNamesPerSystem) {
   const DialectTypeCase cases[] = {
       // SQL Server strings
-      {2, dtWideString, 50, 0, 0, true, false, false, 0, true, "NVARCHAR(50)"},
-      {2, dtWideString, 50, 0, 0, true, true, false, 50, true, "NVARCHAR(4000)"},
-      {2, dtWideString, 50, 0, 0, true, true, false, 5000, true, "NVARCHAR(5000)"},
-      {2, dtAnsiString, 50, 0, 0, false, true, false, 50, true, "VARCHAR(8000)"},
-      {2, dtMemo, 0, 0, 0, false, true, false, 2147483647, true, "VARCHAR(MAX)"},
-      {2, dtWideMemo, 0, 0, 0, true, true, false, -1, true, "NVARCHAR(2000)"},
-      {2, dtMemo, 0, 0, 0, false, true, false, -1, true, "VARCHAR(1000)"},
-      {2, dtWideString, 0, 0, 0, true, false, false, 0, true, "NVARCHAR(MAX)"},
-      {2, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "VARCHAR(MAX)"},
+      {TDBSystem::kMSSQL, dtWideString, 50, 0, 0, true, false, false, 0, true, "NVARCHAR(50)"},
+      {TDBSystem::kMSSQL, dtWideString, 50, 0, 0, true, true, false, 50, true, "NVARCHAR(4000)"},
+      {TDBSystem::kMSSQL, dtWideString, 50, 0, 0, true, true, false, 5000, true, "NVARCHAR(5000)"},
+      {TDBSystem::kMSSQL, dtAnsiString, 50, 0, 0, false, true, false, 50, true, "VARCHAR(8000)"},
+      {TDBSystem::kMSSQL, dtMemo, 0, 0, 0, false, true, false, 2147483647, true, "VARCHAR(MAX)"},
+      {TDBSystem::kMSSQL, dtWideMemo, 0, 0, 0, true, true, false, -1, true, "NVARCHAR(2000)"},
+      {TDBSystem::kMSSQL, dtMemo, 0, 0, 0, false, true, false, -1, true, "VARCHAR(1000)"},
+      {TDBSystem::kMSSQL, dtWideString, 0, 0, 0, true, false, false, 0, true, "NVARCHAR(MAX)"},
+      {TDBSystem::kMSSQL, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "VARCHAR(MAX)"},
       // Access strings
-      {1, dtWideString, 50, 0, 0, true, false, false, 0, true, "VARCHAR(50)"},
-      {1, dtMemo, 0, 0, 0, false, true, false, 2147483647, true, "TEXT"},
-      {1, dtMemo, 0, 0, 0, false, true, false, 2147483647, false, "VARCHAR(MAX)"},
-      {1, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "TEXT"},
+      {TDBSystem::kAccess, dtWideString, 50, 0, 0, true, false, false, 0, true, "VARCHAR(50)"},
+      {TDBSystem::kAccess, dtMemo, 0, 0, 0, false, true, false, 2147483647, true, "TEXT"},
+      {TDBSystem::kAccess, dtMemo, 0, 0, 0, false, true, false, 2147483647, false, "VARCHAR(MAX)"},
+      {TDBSystem::kAccess, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "TEXT"},
       // integers and decimals
-      {2, dtInt32, 0, 0, 0, false, false, true, 0, true, "INT IDENTITY(1,1) NOT NULL"},
-      {2, dtInt32, 0, 0, 0, false, false, false, 0, false, "Int32"},
-      {1, dtInt16, 0, 0, 0, false, false, false, 0, true, "SMALLINT"},
-      {1, dtByte, 0, 0, 0, false, false, false, 0, false, "Byte"},
-      {2, dtBCD, 0, 18, 4, false, false, false, 0, true, "DECIMAL(18, 4)"},
-      {2, dtFmtBCD, 0, 10, 0, false, false, true, 0, true, "DECIMAL(10, 0) IDENTITY(1,1) NOT NULL"},
-      {1, dtBCD, 0, 18, 4, false, false, false, 0, true, "FLOAT"},
-      {1, dtBCD, 0, 5, 0, false, false, false, 0, false, "Int16"},
-      {2, dtDouble, 0, 0, 0, false, false, false, 0, true, "FLOAT"},
-      {2, dtDateTimeStamp, 0, 0, 0, false, false, false, 0, true, "DATETIME"},
+      {TDBSystem::kMSSQL, dtInt32, 0, 0, 0, false, false, true, 0, true, "INT IDENTITY(1,1) NOT NULL"},
+      {TDBSystem::kMSSQL, dtInt32, 0, 0, 0, false, false, false, 0, false, "Int32"},
+      {TDBSystem::kAccess, dtInt16, 0, 0, 0, false, false, false, 0, true, "SMALLINT"},
+      {TDBSystem::kAccess, dtByte, 0, 0, 0, false, false, false, 0, false, "Byte"},
+      {TDBSystem::kMSSQL, dtBCD, 0, 18, 4, false, false, false, 0, true, "DECIMAL(18, 4)"},
+      {TDBSystem::kMSSQL, dtFmtBCD, 0, 10, 0, false, false, true, 0, true, "DECIMAL(10, 0) IDENTITY(1,1) NOT NULL"},
+      {TDBSystem::kAccess, dtBCD, 0, 18, 4, false, false, false, 0, true, "FLOAT"},
+      {TDBSystem::kAccess, dtBCD, 0, 5, 0, false, false, false, 0, false, "Int16"},
+      {TDBSystem::kMSSQL, dtDouble, 0, 0, 0, false, false, false, 0, true, "FLOAT"},
+      {TDBSystem::kMSSQL, dtDateTimeStamp, 0, 0, 0, false, false, false, 0, true, "DATETIME"},
       // binaries and GUIDs
-      {2, dtBlob, 16, 0, 0, false, false, false, 0, true, "UNIQUEIDENTIFIER"},
-      {2, dtBlob, 100, 0, 0, false, false, false, 0, true, "VARBINARY(100)"},
-      {2, dtBlob, 0, 0, 0, false, false, false, 0, true, "VARBINARY(MAX)"},
-      {1, dtBlob, 100, 0, 0, false, false, false, 0, true, "IMAGE"},
-      {1, dtGUID, 0, 0, 0, false, false, false, 0, true, "UNIQUEIDENTIFIER"},
+      {TDBSystem::kMSSQL, dtBlob, 16, 0, 0, false, false, false, 0, true, "UNIQUEIDENTIFIER"},
+      {TDBSystem::kMSSQL, dtBlob, 100, 0, 0, false, false, false, 0, true, "VARBINARY(100)"},
+      {TDBSystem::kMSSQL, dtBlob, 0, 0, 0, false, false, false, 0, true, "VARBINARY(MAX)"},
+      {TDBSystem::kAccess, dtBlob, 100, 0, 0, false, false, false, 0, true, "IMAGE"},
+      {TDBSystem::kAccess, dtGUID, 0, 0, 0, false, false, false, 0, true, "UNIQUEIDENTIFIER"},
       // Oracle
-      {3, dtInt32, 0, 0, 0, false, false, false, 0, true, "NUMBER(10, 0)"},
-      {3, dtInt64, 0, 0, 0, false, false, false, 0, true, "NUMBER(20, 0)"},
-      {3, dtInt16, 0, 4, 0, false, false, false, 0, true, "NUMBER(4, 0)"},
-      {3, dtBoolean, 0, 0, 0, false, false, false, 0, true, "NUMBER(3)"},
-      {3, dtInt64, 0, 0, 0, false, false, false, 0, false, "Int32"},
-      {3, dtBCD, 0, 12, 3, false, false, false, 0, true, "NUMBER(12, 3)"},
-      {3, dtExtended, 0, 0, 0, false, false, false, 0, true, "FLOAT"},
-      {3, dtDateTime, 0, 0, 0, false, false, false, 0, true, "DATE"},
-      {3, dtBlob, 16, 0, 0, false, false, false, 0, true, "RAW(16)"},
-      {3, dtBlob, 0, 0, 0, false, false, false, 0, true, "BLOB"},
-      {3, dtGUID, 0, 0, 0, false, false, false, 0, true, "RAW(16)"},
-      {3, dtWideString, 40, 0, 0, true, false, false, 0, true, "NVARCHAR2(40)"},
-      {3, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "CLOB"},
-      {3, dtWideMemo, 0, 0, 0, true, true, false, 2147483647, true, "NCLOB"},
-      {3, dtMemo, 0, 0, 0, false, true, false, 100, true, "VARCHAR2(4000)"},
-      {3, dtWideMemo, 0, 0, 0, true, true, false, 100, true, "NVARCHAR2(2000)"},
+      {TDBSystem::kOracle, dtInt32, 0, 0, 0, false, false, false, 0, true, "NUMBER(10, 0)"},
+      {TDBSystem::kOracle, dtInt64, 0, 0, 0, false, false, false, 0, true, "NUMBER(20, 0)"},
+      {TDBSystem::kOracle, dtInt16, 0, 4, 0, false, false, false, 0, true, "NUMBER(4, 0)"},
+      {TDBSystem::kOracle, dtBoolean, 0, 0, 0, false, false, false, 0, true, "NUMBER(3)"},
+      {TDBSystem::kOracle, dtInt64, 0, 0, 0, false, false, false, 0, false, "Int32"},
+      {TDBSystem::kOracle, dtBCD, 0, 12, 3, false, false, false, 0, true, "NUMBER(12, 3)"},
+      {TDBSystem::kOracle, dtExtended, 0, 0, 0, false, false, false, 0, true, "FLOAT"},
+      {TDBSystem::kOracle, dtDateTime, 0, 0, 0, false, false, false, 0, true, "DATE"},
+      {TDBSystem::kOracle, dtBlob, 16, 0, 0, false, false, false, 0, true, "RAW(16)"},
+      {TDBSystem::kOracle, dtBlob, 0, 0, 0, false, false, false, 0, true, "BLOB"},
+      {TDBSystem::kOracle, dtGUID, 0, 0, 0, false, false, false, 0, true, "RAW(16)"},
+      {TDBSystem::kOracle, dtWideString, 40, 0, 0, true, false, false, 0, true, "NVARCHAR2(40)"},
+      {TDBSystem::kOracle, dtAnsiString, 0, 0, 0, false, false, false, 0, true, "CLOB"},
+      {TDBSystem::kOracle, dtWideMemo, 0, 0, 0, true, true, false, 2147483647, true, "NCLOB"},
+      {TDBSystem::kOracle, dtMemo, 0, 0, 0, false, true, false, 100, true, "VARCHAR2(4000)"},
+      {TDBSystem::kOracle, dtWideMemo, 0, 0, 0, true, true, false, 100, true, "NVARCHAR2(2000)"},
       // no text
-      {9, dtInt32, 0, 0, 0, false, false, false, 0, true, ""},
-      {2, dtCurrency, 0, 0, 0, false, false, false, 0, true, ""},
-      {3, dtXML, 0, 0, 0, false, false, false, 0, true, ""},
+      {TDBSystem::kPostgres, dtInt32, 0, 0, 0, false, false, false, 0, true, ""},
+      {TDBSystem::kMSSQL, dtCurrency, 0, 0, 0, false, false, false, 0, true, ""},
+      {TDBSystem::kOracle, dtXML, 0, 0, 0, false, false, false, 0, true, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetSQLFieldTypeName(c.sys, c.dt, c.size, c.prec, c.scale, c.unicode, c.long_mode,
                                   c.identity, c.long_len, c.exact),
               c.want)
-        << "system " << c.sys << " type " << c.dt << " size " << c.size;
+        << "system " << DBSystemCode(c.sys) << " type " << c.dt << " size " << c.size;
   }
 }
 
@@ -126,70 +127,67 @@ TEST(SqlDialect, TableListAndVersion) {
 
 TEST(SqlDialect, UnicodeLiteral) {
   std::string t = "SELECT 'Größe', 'b'";
-  UnicodeLiteral(t, kDBSysMSSQL);
+  UnicodeLiteral(t, TDBSystem::kMSSQL);
   EXPECT_EQ(t, "SELECT N'Größe', 'b'");
 
   t = "X = 'Grö\\ße'";
-  UnicodeLiteral(t, kDBSysOracle);
+  UnicodeLiteral(t, TDBSystem::kOracle);
   EXPECT_EQ(t, "X = UNISTR('Gr\\00F6\\005C\\00DFe')");
 
   t = "X = 'it''s €'";
-  UnicodeLiteral(t, kDBSysOracle);
+  UnicodeLiteral(t, TDBSystem::kOracle);
   EXPECT_EQ(t, "X = UNISTR('it''s \\20AC')");
 
   for (std::string s : {"X = 'open", "no literal"}) {
     std::string u = s;
-    UnicodeLiteral(u, kDBSysMSSQL);
+    UnicodeLiteral(u, TDBSystem::kMSSQL);
     EXPECT_EQ(u, s);
   }
   t = "'a'";
-  UnicodeLiteral(t, kDBSysAccess);
+  UnicodeLiteral(t, TDBSystem::kAccess);
   EXPECT_EQ(t, "'a'");
 }
 
 TEST(SqlDialect, ReplaceUCaseByUpper) {
   const std::string sql = "SELECT UCASE(A), ucase(B), UCase (C), LUCASE(D) FROM T";
-  for (int sys : {kDBSysMSSQL, kDBSysOracle}) {
+  for (TDBSystem sys : {TDBSystem::kMSSQL, TDBSystem::kOracle}) {
     std::string t = sql;
     ReplaceUCaseByUpper(t, sys);
-    EXPECT_EQ(t, "SELECT UPPER(A), UPPER(B), UCase (C), LUPPER(D) FROM T") << sys;
+    EXPECT_EQ(t, "SELECT UPPER(A), UPPER(B), UCase (C), LUPPER(D) FROM T") << DBSystemCode(sys);
   }
-  for (int sys : {kDBSysAccess, kDBSysPostgres, kDBSysUnknown}) {
+  for (TDBSystem sys : {TDBSystem::kAccess, TDBSystem::kPostgres, TDBSystem::kUnknown}) {
     std::string t = sql;
     ReplaceUCaseByUpper(t, sys);
-    EXPECT_EQ(t, sql) << sys;
+    EXPECT_EQ(t, sql) << DBSystemCode(sys);
   }
 }
 
 TEST(SqlDialect, InTime) {
   struct {
-    int sys;
+    TDBSystem sys;
     const char* want;
   } cases[] = {
-      {1, "((10000 * DATEPART('H',WVDATZEIT)) + (100 * DATEPART('N',WVDATZEIT)) + "
+      {TDBSystem::kAccess, "((10000 * DATEPART('H',WVDATZEIT)) + (100 * DATEPART('N',WVDATZEIT)) + "
           "DATEPART('S',WVDATZEIT)) >= 220000 OR ((10000 * DATEPART('H',WVDATZEIT)) + "
           "(100 * DATEPART('N',WVDATZEIT)) + DATEPART('S',WVDATZEIT)) <= 060000"},
-      {6, "((10000 * DATEPART('H',WVDATZEIT)) + (100 * DATEPART('N',WVDATZEIT)) + "
-          "DATEPART('S',WVDATZEIT)) >= 220000 OR ((10000 * DATEPART('H',WVDATZEIT)) + "
-          "(100 * DATEPART('N',WVDATZEIT)) + DATEPART('S',WVDATZEIT)) <= 060000"},
-      {2, "((10000 * DATEPART(hh,WVDATZEIT)) + (100 * DATEPART(mi,WVDATZEIT)) + "
+      {TDBSystem::kMSSQL, "((10000 * DATEPART(hh,WVDATZEIT)) + (100 * DATEPART(mi,WVDATZEIT)) + "
           "DATEPART(ss,WVDATZEIT)) >= 220000 OR ((10000 * DATEPART(hh,WVDATZEIT)) + "
           "(100 * DATEPART(mi,WVDATZEIT)) + DATEPART(ss,WVDATZEIT)) <= 060000"},
-      {3, "TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) >= 220000 OR "
+      {TDBSystem::kOracle, "TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) >= 220000 OR "
           "TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) <= 060000"},
-      {9, ""},
+      {TDBSystem::kPostgres, ""},
   };
   for (const auto& c : cases) {
     std::string text = "IN_TIME(WVDATZEIT,22:00..06:00) AND X=1", sql;
     bool done = false;
     InTimeToSQL(c.sys, text, done, sql);
     EXPECT_TRUE(done);
-    EXPECT_EQ(sql, c.want) << c.sys;
+    EXPECT_EQ(sql, c.want) << DBSystemCode(c.sys);
     EXPECT_EQ(text, " AND X=1");
   }
   std::string text = "IN_TIME(T,08:00:30..17:00)", sql;
   bool done = false;
-  InTimeToSQL(3, text, done, sql);
+  InTimeToSQL(TDBSystem::kOracle, text, done, sql);
   EXPECT_EQ(sql, "TO_NUMBER(TO_CHAR(T, 'HH24MISS')) >= 080030 AND "
                  "TO_NUMBER(TO_CHAR(T, 'HH24MISS')) <= 170000");
 
@@ -197,7 +195,7 @@ TEST(SqlDialect, InTime) {
   for (const char* bad : {"IN_TIME(T,08:00-17:00)", "IN_TIME(T 08:00..17:00", "X IN_TIME(T,1..2)",
                           "IN_TIME(T,08:00..1;DROP)"}) {
     std::string t = bad;
-    InTimeToSQL(2, t, done, sql);
+    InTimeToSQL(TDBSystem::kMSSQL, t, done, sql);
     EXPECT_FALSE(done) << bad;
     EXPECT_EQ(t, bad);
     EXPECT_EQ(sql, "");
@@ -206,16 +204,17 @@ TEST(SqlDialect, InTime) {
 
 TEST(SqlDialect, DayOfWeek) {
   struct {
-    int sys, n;
+    TDBSystem sys;
+    int n;
     const char* want;
   } cases[] = {
-      {1, 6, "(DATEPART('w',WVDATZEIT) = 1)"},
-      {1, 0, "(DATEPART('w',WVDATZEIT) = 2)"},
-      {6, 5, "(DATEPART('w',WVDATZEIT) = 7)"},
-      {2, 6, "(DATEPART(\"dw\",WVDATZEIT) = 1)"},
-      {2, 2, "(DATEPART(\"dw\",WVDATZEIT) = 4)"},
-      {3, 6, "TRUNC(WVDATZEIT, 'DDD') - TRUNC(WVDATZEIT, 'DAY') = 6"},
-      {9, 1, ""},
+      {TDBSystem::kAccess, 6, "(DATEPART('w',WVDATZEIT) = 1)"},
+      {TDBSystem::kAccess, 0, "(DATEPART('w',WVDATZEIT) = 2)"},
+      {TDBSystem::kAccess, 5, "(DATEPART('w',WVDATZEIT) = 7)"},
+      {TDBSystem::kMSSQL, 6, "(DATEPART(\"dw\",WVDATZEIT) = 1)"},
+      {TDBSystem::kMSSQL, 2, "(DATEPART(\"dw\",WVDATZEIT) = 4)"},
+      {TDBSystem::kOracle, 6, "TRUNC(WVDATZEIT, 'DDD') - TRUNC(WVDATZEIT, 'DAY') = 6"},
+      {TDBSystem::kPostgres, 1, ""},
   };
   for (const auto& c : cases) {
     std::string text = "DAY_OF_WEEK(WVDATZEIT," + std::to_string(c.n) + ") OR Y", sql;
@@ -227,7 +226,7 @@ TEST(SqlDialect, DayOfWeek) {
   }
   std::string text = "DAY_OF_WEEK(WVDATZEIT,x)", sql;
   bool done = true;
-  DayOfWeekToSQL(2, text, done, sql);
+  DayOfWeekToSQL(TDBSystem::kMSSQL, text, done, sql);
   EXPECT_FALSE(done);
   EXPECT_EQ(text, "DAY_OF_WEEK(WVDATZEIT,x)");
 }
@@ -235,55 +234,55 @@ TEST(SqlDialect, DayOfWeek) {
 TEST(SqlDialect, TranslateDateLiterals) {
   const std::string neutral = "WVDATZEIT >= #2021/03/04 05:06:07# AND WVDATZEIT < #2021/03/05 00:00:00#";
   struct {
-    int sys;
+    TDBSystem sys;
     bool hashes;
     const char* want;
   } cases[] = {
-      {3, false, "WVDATZEIT >= TO_DATE('2021-03-04 05:06:07', 'YYYY-MM-DD HH24:MI:SS') AND "
+      {TDBSystem::kOracle, false, "WVDATZEIT >= TO_DATE('2021-03-04 05:06:07', 'YYYY-MM-DD HH24:MI:SS') AND "
                  "WVDATZEIT < TO_DATE('2021-03-05 00:00:00', 'YYYY-MM-DD HH24:MI:SS')"},
-      {2, false, "WVDATZEIT >= '2021-03-04T05:06:07' AND WVDATZEIT < '2021-03-05T00:00:00'"},
-      {9, true, "WVDATZEIT >= '2021-03-04 05:06:07' AND WVDATZEIT < '2021-03-05 00:00:00'"},
-      {1, false, "WVDATZEIT >= #2021/03/04 05.06.07# AND WVDATZEIT < #2021/03/05 00.00.00#"},
-      {1, true, "WVDATZEIT >= #2021/03/04 05.06.07# AND WVDATZEIT < #2021/03/05 00.00.00#"},
+      {TDBSystem::kMSSQL, false, "WVDATZEIT >= '2021-03-04T05:06:07' AND WVDATZEIT < '2021-03-05T00:00:00'"},
+      {TDBSystem::kPostgres, true, "WVDATZEIT >= '2021-03-04 05:06:07' AND WVDATZEIT < '2021-03-05 00:00:00'"},
+      {TDBSystem::kAccess, false, "WVDATZEIT >= #2021/03/04 05.06.07# AND WVDATZEIT < #2021/03/05 00.00.00#"},
+      {TDBSystem::kAccess, true, "WVDATZEIT >= #2021/03/04 05.06.07# AND WVDATZEIT < #2021/03/05 00.00.00#"},
   };
   for (const auto& c : cases) {
     std::string t = neutral;
     TranslateSQLFunctions(t, c.sys, c.hashes);
-    EXPECT_EQ(t, c.want) << c.sys;
+    EXPECT_EQ(t, c.want) << DBSystemCode(c.sys);
   }
   // only literals after a date column are touched, unless every literal is asked for
   std::string t = "A = #1# AND ESTARTDAT = #2020/01/02 03:04:05#";
-  TranslateSQLFunctions(t, 2, false);
+  TranslateSQLFunctions(t, TDBSystem::kMSSQL, false);
   EXPECT_EQ(t, "A = #1# AND ESTARTDAT = '2020-01-02T03:04:05'");
   t = "A = #2020/01/02 03:04:05#";
-  TranslateSQLFunctions(t, 2, true);
+  TranslateSQLFunctions(t, TDBSystem::kMSSQL, true);
   EXPECT_EQ(t, "A = '2020-01-02T03:04:05'");
   // an unclosed literal leaves the dates as they were
   t = "NVLFUNCTION(A, 0) > 1 AND WVDATZEIT >= #2021/03/04";
-  TranslateSQLFunctions(t, 2, false);
+  TranslateSQLFunctions(t, TDBSystem::kMSSQL, false);
   EXPECT_EQ(t, "ISNULL(A, 0) > 1 AND WVDATZEIT >= #2021/03/04");
   // a date column without any literal ends the scan
   t = "K0004 IS NULL";
-  TranslateSQLFunctions(t, 3, false);
+  TranslateSQLFunctions(t, TDBSystem::kOracle, false);
   EXPECT_EQ(t, "K0004 IS NULL");
 }
 
 TEST(SqlDialect, TranslateFunctionsAndTimeCalls) {
   std::string t = "NVLFUNCTION(MEOGW, 1E125) > NVLFUNCTION(MEUGW, -1E125) AND "
                   "NVLFUNCTION(X, 1E125) > VALUEREMAINDERFUNCTION";
-  TranslateSQLFunctions(t, 1, false);
+  TranslateSQLFunctions(t, TDBSystem::kAccess, false);
   EXPECT_EQ(t, "MEOGW > MEUGW AND NVLFUNCTION(X, 1E125) > WVWERT - INT(WVWERT)");
 
   t = "NVLFUNCTION(MEOGW, 1E125) > 0 AND VALUEREMAINDERFUNCTION = 0";
-  TranslateSQLFunctions(t, 2, false);
+  TranslateSQLFunctions(t, TDBSystem::kMSSQL, false);
   EXPECT_EQ(t, "ISNULL(MEOGW, 1E125) > 0 AND WVWERT - FLOOR(WVWERT) = 0");
   t = "NVLFUNCTION(MEOGW, 1E125) > 0 AND VALUEREMAINDERFUNCTION = 0";
-  TranslateSQLFunctions(t, 3, false);
+  TranslateSQLFunctions(t, TDBSystem::kOracle, false);
   EXPECT_EQ(t, "NVL(MEOGW, 1E125) > 0 AND MOD(WVWERT, 1) = 0");
 
   t = "A=1 AND IN_TIME(WVDATZEIT,06:00..14:00) AND DAY_OF_WEEK(WVDATZEIT,0) AND "
       "WVDATZEIT > #2021/01/01 00:00:00#";
-  TranslateSQLFunctions(t, 3, false);
+  TranslateSQLFunctions(t, TDBSystem::kOracle, false);
   EXPECT_EQ(t, "A=1 AND TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) >= 060000 AND "
                "TO_NUMBER(TO_CHAR(WVDATZEIT, 'HH24MISS')) <= 140000 AND "
                "TRUNC(WVDATZEIT, 'DDD') - TRUNC(WVDATZEIT, 'DAY') = 0 AND "
@@ -293,12 +292,12 @@ TEST(SqlDialect, TranslateFunctionsAndTimeCalls) {
 TEST(SqlDialect, OracleGuidLiterals) {
   std::string t = "WV0097 = '{12345678-9ABC-DEF0-1234-56789ABCDEF0}' OR WV0097 = "
                   "'{00000000-0000-0000-0000-000000000001}'";
-  TranslateSQLFunctions(t, 3, false);
+  TranslateSQLFunctions(t, TDBSystem::kOracle, false);
   EXPECT_EQ(t, "WV0097 = HEXTORAW('123456789ABCDEF0123456789ABCDEF0')  OR WV0097 = "
                "HEXTORAW('00000000000000000000000000000001') ");
   std::string other = "WV0097 = '{12345678-9ABC-DEF0-1234-56789ABCDEF0}'";
   std::string same = other;
-  TranslateSQLFunctions(same, 2, false);
+  TranslateSQLFunctions(same, TDBSystem::kMSSQL, false);
   EXPECT_EQ(same, other);
 }
 
@@ -349,28 +348,43 @@ TEST(TableNames, IndexOfAndAddStrings) {
 namespace lorvik {
 namespace {
 
+// Stored codes become the typed system at the edge: 6 reads as Access, and a code of no system
+// (a negative session marker, 4, 5) is kUnknown, never passed on as a number.
+TEST(SqlDialect, SystemOfStoredCode) {
+  const struct {
+    int code;
+    TDBSystem sys;
+  } cases[] = {{1, TDBSystem::kAccess},  {6, TDBSystem::kAccess},   {2, TDBSystem::kMSSQL},
+               {3, TDBSystem::kOracle},  {9, TDBSystem::kPostgres}, {0, TDBSystem::kUnknown},
+               {-1, TDBSystem::kUnknown}, {-2, TDBSystem::kUnknown}, {4, TDBSystem::kUnknown},
+               {5, TDBSystem::kUnknown}, {7, TDBSystem::kUnknown},  {8, TDBSystem::kUnknown}};
+  for (const auto& c : cases) EXPECT_EQ(DBSystemOfCode(c.code), c.sys) << c.code;
+  for (TDBSystem sys : {TDBSystem::kAccess, TDBSystem::kMSSQL, TDBSystem::kOracle, TDBSystem::kPostgres})
+    EXPECT_EQ(DBSystemOfCode(DBSystemCode(sys)), sys) << DBSystemCode(sys);
+}
+
 TEST(SqlDialect, SystemFromConnectionString) {
   struct {
     const char* conn;
-    int sys;
+    TDBSystem sys;
     const char* schema;
   } cases[] = {
-      {"DriverID=MSSQL;Server=s;Schema=dbo;User_Name=u", 2, "dbo"},
-      {"DriverID=Ora;Database=orcl;User_Name=SCOTT", 3, "SCOTT"},
-      {"drivErid=msacc;Database=/x.mdb;User_Name=admin", 1, ""},
-      {"DriverID=PG;MetaCurSchema=public", 9, "public"},
-      {"DriverID=DB2;Schema=x", 0, ""},
-      {"Server=x", 0, ""},
+      {"DriverID=MSSQL;Server=s;Schema=dbo;User_Name=u", TDBSystem::kMSSQL, "dbo"},
+      {"DriverID=Ora;Database=orcl;User_Name=SCOTT", TDBSystem::kOracle, "SCOTT"},
+      {"drivErid=msacc;Database=/x.mdb;User_Name=admin", TDBSystem::kAccess, ""},
+      {"DriverID=PG;MetaCurSchema=public", TDBSystem::kPostgres, "public"},
+      {"DriverID=DB2;Schema=x", TDBSystem::kUnknown, ""},
+      {"Server=x", TDBSystem::kUnknown, ""},
   };
   for (const auto& c : cases) {
-    int sys = -1;
+    TDBSystem sys = TDBSystem::kOracle;
     bool ms = true;
     std::string schema = "old", user;
     GetDBTypeFromConnectionString(c.conn, sys, ms, schema, &user);
     EXPECT_EQ(sys, c.sys) << c.conn;
     EXPECT_EQ(schema, c.schema) << c.conn;
     EXPECT_FALSE(ms);
-    if (sys == 1) {
+    if (sys == TDBSystem::kAccess) {
       EXPECT_EQ(user, "admin");
     }
   }
@@ -385,12 +399,12 @@ namespace {
 TEST(SqlDialect, GuidLiteralsAndLayout) {
   os::Guid g{};
   ASSERT_TRUE(os::TryStringToGuid("{00112233-4455-6677-8899-AABBCCDDEEFF}", g));
-  EXPECT_EQ(GUIDToSQLLiteral(g, kDBSysMSSQL), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
-  EXPECT_EQ(GUIDToSQLLiteral(g, kDBSysOracle), "'00112233445566778899AABBCCDDEEFF'");
-  EXPECT_EQ(GUIDToSQLValue(g, kDBSysOracle, true), "HEXTORAW('00112233445566778899AABBCCDDEEFF')");
-  EXPECT_EQ(GUIDToSQLValue(g, kDBSysAccess, true), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
-  EXPECT_EQ(GUIDToSQLValue(g, kDBSysMSSQL, true), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
-  EXPECT_EQ(GUIDToSQLValue(g, kDBSysAccess, false), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
+  EXPECT_EQ(GUIDToSQLLiteral(g, TDBSystem::kMSSQL), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
+  EXPECT_EQ(GUIDToSQLLiteral(g, TDBSystem::kOracle), "'00112233445566778899AABBCCDDEEFF'");
+  EXPECT_EQ(GUIDToSQLValue(g, TDBSystem::kOracle, true), "HEXTORAW('00112233445566778899AABBCCDDEEFF')");
+  EXPECT_EQ(GUIDToSQLValue(g, TDBSystem::kAccess, true), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
+  EXPECT_EQ(GUIDToSQLValue(g, TDBSystem::kMSSQL, true), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
+  EXPECT_EQ(GUIDToSQLValue(g, TDBSystem::kAccess, false), "'{00112233-4455-6677-8899-AABBCCDDEEFF}'");
 
   std::vector<uint8_t> bytes = GUIDToVarBytes(g);
   std::vector<uint8_t> want = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,

@@ -373,7 +373,7 @@ TEST_F(StructureCaches, AdditionalValueColumnsArePackedAfterTheClaimedOnes) {
 }
 
 TEST_F(StructureCaches, ServerSchemasNameAMissingTableAndTheValueOwner) {
-  testing::ServerSession ora("Ora", 3, "user QS\nCREATE TABLE WERTEVAR (WVTEIL INT)");
+  testing::ServerSession ora("Ora", "user QS\nCREATE TABLE WERTEVAR (WVTEIL INT)");
   ora.rec.DBSchema = "QS";
   ASSERT_EQ(LoadDBTeileStruct_IntoCache(&ora.rec, nullptr, RecordingDialog), 0);
   ASSERT_EQ(LoadDBMerkmalStruct_IntoCache(&ora.rec, nullptr, RecordingDialog), 0);
@@ -388,7 +388,7 @@ TEST_F(StructureCaches, ServerSchemasNameAMissingTableAndTheValueOwner) {
   ASSERT_EQ(LoadDBTeileStruct_IntoCache(&ora.rec, &settings, RecordingDialog), 0);
   EXPECT_TRUE(g_shown.empty());
 
-  testing::ServerSession ms("MSSQL", 2, "schema dbo\nCREATE TABLE WERTEVAR (WVTEIL INT, WV0005 NVARCHAR(35))");
+  testing::ServerSession ms("MSSQL", "schema dbo\nCREATE TABLE WERTEVAR (WVTEIL INT, WV0005 NVARCHAR(35))");
   ms.rec.WVInsertName = "WVINSERT";
   ASSERT_EQ(LoadDBWerteVarStruct_IntoCache(&ms.rec, ms.rec.pDbWertevarCache, "WERTEVAR", nullptr), 0);
   EXPECT_EQ(ms.rec.WerteVarOwner, "dbo");

@@ -24,7 +24,7 @@ void GetTableNamesOfConnection(dac::Connection& Connection, const std::string& S
   }
 }
 
-void GetLORVIKTableNames(const std::string& ConnectionString, int /*DBSystem*/, TTableName& List, bool /*Flag1*/,
+void GetLORVIKTableNames(const std::string& ConnectionString, TDBSystem /*DBSystem*/, TTableName& List, bool /*Flag1*/,
                          const std::string& Schema, int /*Flag2*/) {
   dac::Connection c(ConnectionString);
   c.SetLoginPrompt(false);

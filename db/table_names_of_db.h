@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "db/sql_dialect.h"
+
 namespace lorvik {
 
 namespace dac { class Connection; }
@@ -15,7 +17,7 @@ void GetTableNamesOfConnection(dac::Connection& Connection, const std::string& S
 
 // The same on a short-lived connection of its own made from ConnectionString. The database
 // system and the two flags do not change the answer. Throws dac::DacError when it cannot connect.
-void GetLORVIKTableNames(const std::string& ConnectionString, int DBSystem, TTableName& List, bool Flag1,
+void GetLORVIKTableNames(const std::string& ConnectionString, TDBSystem DBSystem, TTableName& List, bool Flag1,
                          const std::string& Schema, int Flag2);
 
 }  // namespace lorvik

@@ -103,13 +103,13 @@ int32_t CacheWidth(const TDBFieldCache* Cache, const std::string& Column, int32_
   return e->FieldLen > 0 ? e->FieldLen : Default;
 }
 
-std::string TextType(const DataBase_Rec_t* R, int32_t db) {
+std::string TextType(const DataBase_Rec_t* R, TDBSystem db) {
   const TDBFieldCache* c = R->pDbWertevarCache.get();
   if (!c) return "VARCHAR";
   const int i = c->IndexOf("WVAUFTRAG");
   if (i < 0 || !c->Objects(i)) return "VARCHAR";
-  if (R->WVIsUnicode) return db == kDBSysOracle ? "NVARCHAR2" : db == kDBSysPostgres ? "varchar" : "NVARCHAR";
-  return db == kDBSysOracle ? "VARCHAR2" : db == kDBSysPostgres ? "varchar" : "VARCHAR";
+  if (R->WVIsUnicode) return db == TDBSystem::kOracle ? "NVARCHAR2" : db == TDBSystem::kPostgres ? "varchar" : "NVARCHAR";
+  return db == TDBSystem::kOracle ? "VARCHAR2" : db == TDBSystem::kPostgres ? "varchar" : "VARCHAR";
 }
 
 // Whether the column takes part for this procedure.
@@ -129,15 +129,15 @@ std::unique_ptr<dac::MemTable> Meta(dac::Connection* C, dac::TFDPhysMetaInfoKind
 }
 
 // Access, SQL Server and PostgreSQL: the catalog of procedures and their arguments.
-bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, int32_t db, bool transmit, bool new_fields,
+bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, TDBSystem db, bool transmit, bool new_fields,
                    std::string& name, int32_t& next) {
-  const std::string schema = db == kDBSysMSSQL ? R->DBSchema : std::string();
+  const std::string schema = db == TDBSystem::kMSSQL ? R->DBSchema : std::string();
   auto procs = Meta(C, dac::mkProcs, schema);
-  const std::string name_field = db == kDBSysPostgres ? "proc_name" : "PROC_NAME";
+  const std::string name_field = db == TDBSystem::kPostgres ? "proc_name" : "PROC_NAME";
   int pn = procs->FindFieldIndex(name_field);
   if (pn < 0) pn = procs->FindFieldIndex("PROC_NAME");
   if (pn < 0) return false;
-  const std::string arg_prefix = db == kDBSysMSSQL ? "@PARA_WV" : db == kDBSysPostgres ? "@para_wv" : "PARA_WV";
+  const std::string arg_prefix = db == TDBSystem::kMSSQL ? "@PARA_WV" : db == TDBSystem::kPostgres ? "@para_wv" : "PARA_WV";
   for (procs->First(); !procs->Eof(); procs->Next()) {
     std::string found = procs->Fields(pn).AsString();
     // SQL Server reports numbered procedures as "name;1".
@@ -154,7 +154,7 @@ bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, int32_t db, bool trans
     const int an = args->FindFieldIndex("PARAM_NAME");
     bool fits = an >= 0;
     for (int32_t n = 5; fits && n <= 97; ++n) {
-      const std::string param = arg_prefix + (db == kDBSysPostgres ? Lower(Four(n)) : Four(n));
+      const std::string param = arg_prefix + (db == TDBSystem::kPostgres ? Lower(Four(n)) : Four(n));
       bool has = false;
       for (args->First(); !args->Eof() && !has; args->Next())
         has = os::EqualsNoCase(args->Fields(an).AsString(), param);
@@ -210,37 +210,37 @@ void AddProcParam(const DataBase_Rec_t* Rec, int32_t Number, bool NewFields, std
   int32_t width = 0;
   TWVColumnKind kind = TWVColumnKind::wvkNone;
   if (GetWVColumnInfo(Rec, Number, NewFields, nullptr, width, kind, Transmit) <= 0) return;
-  const int32_t db = Rec->DatabaseType;
-  const std::string c = db == kDBSysPostgres ? Lower(ColumnName(Number)) : ColumnName(Number);
+  const TDBSystem db = Rec->DatabaseType;
+  const std::string c = db == TDBSystem::kPostgres ? Lower(ColumnName(Number)) : ColumnName(Number);
   const std::string t = TextType;
   switch (kind) {
     case TWVColumnKind::wvkText:
-      Decl += db == kDBSysOracle ? ",PARA_" + c + " IN " + t
-              : db == kDBSysPostgres ? ",para_" + c + " " + t + "(" + std::to_string(width) + ")"
+      Decl += db == TDBSystem::kOracle ? ",PARA_" + c + " IN " + t
+              : db == TDBSystem::kPostgres ? ",para_" + c + " " + t + "(" + std::to_string(width) + ")"
                         : ",@PARA_" + c + " " + t + "(" + std::to_string(width) + ")";
       break;
     case TWVColumnKind::wvkInteger:
-      Decl += db == kDBSysOracle     ? ",PARA_" + c + " IN NUMBER"
-              : db == kDBSysPostgres ? ",para_" + c + " integer"
+      Decl += db == TDBSystem::kOracle     ? ",PARA_" + c + " IN NUMBER"
+              : db == TDBSystem::kPostgres ? ",para_" + c + " integer"
                                      : ",@PARA_" + c + " int";
       break;
     case TWVColumnKind::wvkGuid:
-      Decl += db == kDBSysOracle     ? ",PARA_" + c + " IN " + t
-              : db == kDBSysPostgres ? ",para_" + c + " " + t + "(38)"
+      Decl += db == TDBSystem::kOracle     ? ",PARA_" + c + " IN " + t
+              : db == TDBSystem::kPostgres ? ",para_" + c + " " + t + "(38)"
                                      : ",@PARA_" + c + " " + t + "(38)";
       break;
     case TWVColumnKind::wvkNone:
       return;
   }
   Cols += "," + c;
-  if (kind == TWVColumnKind::wvkGuid && db == kDBSysOracle) {
+  if (kind == TWVColumnKind::wvkGuid && db == TDBSystem::kOracle) {
     Vals += ",HEXTORAW(GUID" + c + ")";
     OraDecl += "GUID" + c + " " + t + "(38);";
     OraAssign += "GUID" + c + " :=REPLACE(REPLACE(REPLACE(PARA_" + c + ",'{'),'}'),'-');";
-  } else if (kind == TWVColumnKind::wvkGuid && db == kDBSysPostgres) {
+  } else if (kind == TWVColumnKind::wvkGuid && db == TDBSystem::kPostgres) {
     Vals += ",uuid(substring(para_" + c + ", 2, 36))";
   } else {
-    Vals += db == kDBSysOracle ? ",PARA_" + c : db == kDBSysPostgres ? ",para_" + c : ",@PARA_" + c;
+    Vals += db == TDBSystem::kOracle ? ",PARA_" + c : db == TDBSystem::kPostgres ? ",para_" + c : ",@PARA_" + c;
   }
 }
 
@@ -252,7 +252,7 @@ void AddInsertColumn(const DataBase_Rec_t* Rec, int32_t Number, std::string& Col
   Params += ", :PARA_" + c;
 }
 
-std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const std::string& Name, bool Transmit,
+std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const std::string& Name, bool Transmit,
                                     bool NewFields) {
   const std::string t = TextType(R, db);
   const std::string w13 = std::to_string(CacheWidth(R->pDbWertevarCache.get(), "WVCHARGE", 30));
@@ -263,21 +263,21 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
   if (Transmit) {
     const std::string wu = std::to_string(CacheWidth(R->pDbWerteVarTransmitCache.get(), "WVAENDUSER", 50));
     if (R->SupportTransAENDDAT > 0) {
-      decl += db == kDBSysOracle     ? ",PARA_WVAENDDAT IN DATE"
-              : db == kDBSysPostgres ? ",para_wvaenddat timestamp"
+      decl += db == TDBSystem::kOracle     ? ",PARA_WVAENDDAT IN DATE"
+              : db == TDBSystem::kPostgres ? ",para_wvaenddat timestamp"
                                      : ",@PARA_WVAENDDAT DATEtime";
-      cols += db == kDBSysPostgres ? ",wvaenddat" : ",WVAENDDAT";
-      vals += db == kDBSysOracle ? ",PARA_WVAENDDAT" : db == kDBSysPostgres ? ",para_wvaenddat" : ",@PARA_WVAENDDAT";
+      cols += db == TDBSystem::kPostgres ? ",wvaenddat" : ",WVAENDDAT";
+      vals += db == TDBSystem::kOracle ? ",PARA_WVAENDDAT" : db == TDBSystem::kPostgres ? ",para_wvaenddat" : ",@PARA_WVAENDDAT";
     }
     if (R->SupportTransAENDUSER > 0) {
-      decl += db == kDBSysOracle ? ",PARA_WVAENDUSER IN " + t
-              : db == kDBSysPostgres ? ",para_wvaenduser " + t + "(" + wu + ")"
+      decl += db == TDBSystem::kOracle ? ",PARA_WVAENDUSER IN " + t
+              : db == TDBSystem::kPostgres ? ",para_wvaenduser " + t + "(" + wu + ")"
                         : ",@PARA_WVAENDUSER " + t + "(" + wu + ")";
-      cols += db == kDBSysPostgres ? ",wvaenduser" : ",WVAENDUSER";
-      vals += db == kDBSysOracle ? ",PARA_WVAENDUSER" : db == kDBSysPostgres ? ",para_wvaenduser" : ",@PARA_WVAENDUSER";
+      cols += db == TDBSystem::kPostgres ? ",wvaenduser" : ",WVAENDUSER";
+      vals += db == TDBSystem::kOracle ? ",PARA_WVAENDUSER" : db == TDBSystem::kPostgres ? ",para_wvaenduser" : ",@PARA_WVAENDUSER";
     }
   }
-  if (db == kDBSysOracle) {
+  if (db == TDBSystem::kOracle) {
     std::string s = " CREATE OR REPLACE PROCEDURE " + Name + "(";
     s += Transmit ? " PARA1 IN " + t + "," + " PARA2 IN " + t + "," : std::string(" PARA1 IN NUMBER, PARA2 IN NUMBER,");
     s += " PARA3 IN NUMBER, PARA4 IN NUMBER, PARA5 IN FLOAT, PARA6 IN NUMBER, PARA7 IN NUMBER, PARA8 IN NUMBER,"
@@ -306,7 +306,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
            vals + ");END;";
     return s;
   }
-  if (db == kDBSysPostgres) {
+  if (db == TDBSystem::kPostgres) {
     std::string s = " CREATE PROCEDURE " + Lower(Name) + "(";
     s += Transmit ? " para1 " + t + "(38)," + " para2 " + t + "(38)," : std::string(" para1 integer, para2 smallint,");
     s += " para3 smallint, para4 integer, para5 double precision, para6 smallint, para7 integer, para8 integer,"
@@ -331,7 +331,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
     return s;
   }
   // Access and SQL Server.
-  std::string schema = db == kDBSysMSSQL ? std::string(os::Trim(R->DBSchema)) : std::string();
+  std::string schema = db == TDBSystem::kMSSQL ? std::string(os::Trim(R->DBSchema)) : std::string();
   std::string s = " CREATE PROCEDURE " + (schema.empty() ? std::string() : schema + ".") + Name + "(";
   s += Transmit ? " @PARA1 " + t + "(38)," + " @PARA2 " + t + "(38)," : std::string(" @PARA1 int, @PARA2 smallint,");
   s += " @PARA3 smallint, @PARA4 int, @PARA5 FLOAT, @PARA6 smallint, @PARA7 int, @PARA8 int, @PARA9 int,"
@@ -339,7 +339,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
   s += " @PARA13 " + t + "(" + w13 + ")," + " @PARA14 " + t + "(" + w14 + ")";
   if (Transmit) s += ", @PARA15 int";
   s += decl + ") AS ";
-  if (db == kDBSysMSSQL) s += "BEGIN ";
+  if (db == TDBSystem::kMSSQL) s += "BEGIN ";
   if (Transmit)
     s += "INSERT INTO TRANSMIT_WERTEVAR ( WVTEILGUID, WVMERKMALGUID, WVUNTERS, WVWERTNR, WVWERT,"
          "WVATTRIBUT,WVPRUEFER,WVPRUEFMIT,WVMASCHINE,WVNEST,WVDATZEIT,WVSTIANF,WVCHARGE,WVAUFTRAG,WVSTATUS " +
@@ -354,7 +354,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, int32_t db, const s
          "VALUES (@PARA1, @PARA2, @PARA3, @PARA4, @PARA5, @PARA6, @PARA7, @PARA8, @PARA9, @PARA10,"
          "@PARA11, @PARA12, @PARA13, @PARA14" +
          vals + ");";
-  if (db == kDBSysMSSQL) s += "END";
+  if (db == TDBSystem::kMSSQL) s += "END";
   return s;
 }
 
@@ -445,22 +445,22 @@ bool HasCreateProcedurePrivilege(dac::Connection* Connection) {
   return false;
 }
 
-void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int32_t DatabaseType, bool Transmit,
+void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBSystem DatabaseType, bool Transmit,
                           bool CheckOnly, bool Drop2, const std::string& TempFolder, bool ServerMode, bool NewFields,
                           TDialogBoxFunction Dialog, bool Drop1) {
   if (!Rec || !Connection) return;
   bool& valid = Transmit ? Rec->WVInsertTransmitValid : Rec->WVInsertValid;
   std::string& stored_name = Transmit ? Rec->WVInsertTransmitName : Rec->WVInsertName;
   valid = false;
-  const int32_t db = DatabaseType == kDBSysAccessAlt ? kDBSysAccess : DatabaseType;
+  const TDBSystem db = DatabaseType;
   const std::string prefix = Transmit ? "WVINSERTME8TR_" : "WVINSERTME8_";
   bool new_fields = NewFields;
   std::string name = new_fields ? prefix : stored_name;
-  if (db == kDBSysOracle && !new_fields && name.size() > 30) {
+  if (db == TDBSystem::kOracle && !new_fields && name.size() > 30) {
     new_fields = true;
     name = prefix;
   }
-  if (db == kDBSysPostgres) name = Lower(name);
+  if (db == TDBSystem::kPostgres) name = Lower(name);
   std::string create;
   try {
     if (Drop1 || Drop2) {
@@ -473,7 +473,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int3
     int32_t next = 1;
     bool found = false;
     bool may_create = true;
-    if (db == kDBSysOracle) {
+    if (db == TDBSystem::kOracle) {
       const bool old_enough = OraVersionAtLeast(Rec, "9.0.1");
       found = FindExistingProc(Rec, "OBJECT_NAME", "USER_OBJECTS", "USER_SOURCE", new_fields, Connection, name,
                                next, Transmit, true) ||
@@ -502,7 +502,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int3
     }
     (Transmit ? Rec->WVTransmitCommandText : Rec->WVCommandText) = BuildPlainInsertSQL(Rec, Transmit);
   } catch (const std::exception&) {
-    if (!create.empty() && (db == kDBSysMSSQL || db == kDBSysPostgres)) {
+    if (!create.empty() && (db == TDBSystem::kMSSQL || db == TDBSystem::kPostgres)) {
       try {
         KeepFailedCreate(TempFolder, create, !Transmit);
         if (Transmit && !ServerMode && Dialog)

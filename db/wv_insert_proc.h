@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/sql_dialect.h"
 #include "db/structure_caches.h"
 
 namespace lorvik {
@@ -19,7 +20,7 @@ enum class TWVColumnKind { wvkNone, wvkText, wvkInteger, wvkGuid };
 // its name, validity and the plain INSERT in the session. Never throws; a failure leaves the
 // validity false. A failing create on SQL Server and PostgreSQL is kept in
 // TempFolder/WVINSERT.SQL (created 0600, never through a link).
-void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, int32_t DatabaseType, bool Transmit,
+void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBSystem DatabaseType, bool Transmit,
                           bool CheckOnly, bool Drop2, const std::string& TempFolder, bool ServerMode, bool NewFields,
                           TDialogBoxFunction Dialog, bool Drop1);
 
@@ -48,9 +49,8 @@ void AddInsertColumn(const DataBase_Rec_t* Rec, int32_t Number, std::string& Col
 // Oracle: whether the user may create procedures (a role's or the user's own privilege).
 [[nodiscard]] bool HasCreateProcedurePrivilege(dac::Connection* Connection);
 
-// The create statement of the procedure Name for the session, on a system (1/6 Access, 2 SQL
-// Server, 3 Oracle, 9 PostgreSQL).
-[[nodiscard]] std::string BuildCreateProcedureSQL(const DataBase_Rec_t* Rec, int32_t DatabaseType,
+// The create statement of the procedure Name for the session, on a system.
+[[nodiscard]] std::string BuildCreateProcedureSQL(const DataBase_Rec_t* Rec, TDBSystem DatabaseType,
                                                   const std::string& Name, bool Transmit, bool NewFields);
 // The plain INSERT equivalent to the procedure.
 [[nodiscard]] std::string BuildPlainInsertSQL(const DataBase_Rec_t* Rec, bool Transmit);

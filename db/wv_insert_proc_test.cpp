@@ -42,14 +42,14 @@ std::string ReadFile(const std::string& path) {
 
 TEST(ValueInsertProcedure, CreateStatementsAreBuiltWhole) {
   DataBase_Rec_t rec;
-  rec.DatabaseType = 2;
+  rec.DatabaseType = TDBSystem::kMSSQL;
   rec.DBSchema = " dbo ";
   rec.WVIsUnicode = true;
   AddCacheEntry(rec, "WVCHARGE", 30);
   AddCacheEntry(rec, "WVAUFTRAG", 20);
   rec.SupportWV0005 = 14;
   rec.SupportWV0054 = 15;  // a new field: only in the new-fields procedure
-  EXPECT_EQ(BuildCreateProcedureSQL(&rec, 2, "WVINSERT05", false, false),
+  EXPECT_EQ(BuildCreateProcedureSQL(&rec, TDBSystem::kMSSQL, "WVINSERT05", false, false),
             " CREATE PROCEDURE dbo.WVINSERT05( @PARA1 int, @PARA2 smallint, @PARA3 smallint, @PARA4 int, @PARA5 FLOAT,"
             " @PARA6 smallint, @PARA7 int, @PARA8 int, @PARA9 int, @PARA10 int, @PARA11 DATEtime, @PARA12 tinyint,"
             " @PARA13 NVARCHAR(30), @PARA14 NVARCHAR(20),@PARA_WV0005 NVARCHAR(35)) AS BEGIN INSERT INTO WERTEVAR"
@@ -57,7 +57,7 @@ TEST(ValueInsertProcedure, CreateStatementsAreBuiltWhole) {
             "WVDATZEIT,WVSTIANF,WVCHARGE,WVAUFTRAG ,WV0005) VALUES (@PARA1, @PARA2, @PARA3, @PARA4, @PARA5, @PARA6,"
             " @PARA7, @PARA8, @PARA9, @PARA10,@PARA11, @PARA12, @PARA13, @PARA14,@PARA_WV0005);END");
   // Access: no schema, no BEGIN/END; new fields take part.
-  EXPECT_EQ(BuildCreateProcedureSQL(&rec, 1, "WVINSERTME8_0001", false, true),
+  EXPECT_EQ(BuildCreateProcedureSQL(&rec, TDBSystem::kAccess, "WVINSERTME8_0001", false, true),
             " CREATE PROCEDURE WVINSERTME8_0001( @PARA1 int, @PARA2 smallint, @PARA3 smallint, @PARA4 int, @PARA5"
             " FLOAT, @PARA6 smallint, @PARA7 int, @PARA8 int, @PARA9 int, @PARA10 int, @PARA11 DATEtime, @PARA12"
             " tinyint, @PARA13 NVARCHAR(30), @PARA14 NVARCHAR(20),@PARA_WV0005 NVARCHAR(35),@PARA_WV0054"
@@ -67,10 +67,10 @@ TEST(ValueInsertProcedure, CreateStatementsAreBuiltWhole) {
             " @PARA13, @PARA14,@PARA_WV0005,@PARA_WV0054);");
 
   DataBase_Rec_t ora;
-  ora.DatabaseType = 3;
+  ora.DatabaseType = TDBSystem::kOracle;
   AddCacheEntry(ora, "WVAUFTRAG", 20);
   ora.SupportTransWV0097 = 3;
-  EXPECT_EQ(BuildCreateProcedureSQL(&ora, 3, "WVINSERTTR97", true, false),
+  EXPECT_EQ(BuildCreateProcedureSQL(&ora, TDBSystem::kOracle, "WVINSERTTR97", true, false),
             " CREATE OR REPLACE PROCEDURE WVINSERTTR97( PARA1 IN VARCHAR2, PARA2 IN VARCHAR2, PARA3 IN NUMBER, PARA4"
             " IN NUMBER, PARA5 IN FLOAT, PARA6 IN NUMBER, PARA7 IN NUMBER, PARA8 IN NUMBER, PARA9 IN NUMBER, PARA10"
             " IN NUMBER, PARA11 IN DATE, PARA12 IN NUMBER, PARA13 IN VARCHAR2, PARA14 IN VARCHAR2, PARA15 IN"
@@ -108,18 +108,18 @@ constexpr const char* kMe8Fixture =
     " INSERT INTO WERTEVAR (WVTEIL) VALUES (@PARA1);END\n";
 
 TEST(ValueInsertProcedure, SqlServerFindsAFittingProcedureAndCreatesTheNextOneAfterAFurtherColumn) {
-  ServerSession s("MSSQL", 2, kMe8Fixture);
+  ServerSession s("MSSQL", kMe8Fixture);
   s.rec.DBSchema = "dbo";
   s.rec.SupportWV0005 = 14;
   s.rec.SupportWV0054 = 15;
-  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 2, false, false, false, "/nonexistent", true, true,
+  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kMSSQL, false, false, false, "/nonexistent", true, true,
                        nullptr, false);
   EXPECT_TRUE(s.rec.WVInsertValid);
   EXPECT_EQ(s.rec.WVInsertName, "WVINSERTME8_0003");
   EXPECT_TRUE(CreateStatements(s.server).empty());
 
   s.rec.SupportWV0055 = 16;
-  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 2, false, false, false, "/nonexistent", true, true,
+  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kMSSQL, false, false, false, "/nonexistent", true, true,
                        nullptr, false);
   EXPECT_TRUE(s.rec.WVInsertValid);
   EXPECT_EQ(s.rec.WVInsertName, "WVINSERTME8_0004");
@@ -133,38 +133,38 @@ TEST(ValueInsertProcedure, SqlServerFindsAFittingProcedureAndCreatesTheNextOneAf
 TEST(ValueInsertProcedure, OracleCreatesOnlyWithThePrivilegeAndRefusesAnInvalidOne) {
   const std::string objects = "SELECT OBJECT_NAME, STATUS FROM USER_OBJECTS WHERE OBJECT_NAME LIKE 'WVINSERT%'";
   {
-    ServerSession s("Ora", 3, "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
+    ServerSession s("Ora", "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
     s.rec.WVInsertName = "WVINSERT05";
     s.rec.SupportWV0005 = 14;
-    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 3, false, false, false, "/tmp", true, false,
+    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kOracle, false, false, false, "/tmp", true, false,
                          nullptr, false);
     EXPECT_FALSE(s.rec.WVInsertValid);
     EXPECT_TRUE(CreateStatements(s.server).empty());
   }
   for (const char* status : {"INVALID", "VALID"}) {
-    ServerSession s("Ora", 3, "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
+    ServerSession s("Ora", "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
     s.server.Answer(objects, {"OBJECT_NAME", "STATUS"}, {{dac::Value("WVINSERT05"), dac::Value(status)}});
     s.rec.WVInsertName = "WVINSERT05";
-    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 3, false, true, false, "/tmp", true, false,
+    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kOracle, false, true, false, "/tmp", true, false,
                          nullptr, false);
     EXPECT_EQ(s.rec.WVInsertValid, std::string(status) == "VALID") << status;
   }
   {
-    ServerSession s("Ora", 3, "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
+    ServerSession s("Ora", "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
     s.server.Answer("SELECT PRIVILEGE FROM USER_SYS_PRIVS", {"PRIVILEGE"}, {{dac::Value("CREATE PROCEDURE")}});
     s.rec.WVInsertName = "WVINSERT05";
     s.rec.SupportWV0005 = 14;
-    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 3, false, false, false, "/tmp", true, false,
+    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kOracle, false, false, false, "/tmp", true, false,
                          nullptr, false);
     const std::vector<std::string> created = CreateStatements(s.server);
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0], BuildCreateProcedureSQL(&s.rec, 3, "WVINSERT05", false, false));
+    EXPECT_EQ(created[0], BuildCreateProcedureSQL(&s.rec, TDBSystem::kOracle, "WVINSERT05", false, false));
   }
 }
 
 TEST(ValueInsertProcedure, OracleReplacesAFittingInvalidProcedureUnderItsOwnNumber) {
   for (const char* status : {"INVALID", "VALID"}) {
-    ServerSession s("Ora", 3, "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
+    ServerSession s("Ora", "CREATE TABLE WERTEVAR (WVTEIL NUMBER NOT NULL)\n");
     s.server.Answer("SELECT OBJECT_NAME, STATUS FROM USER_OBJECTS WHERE OBJECT_NAME LIKE 'WVINSERT%'",
                     {"OBJECT_NAME", "STATUS"},
                     {{dac::Value("WVINSERTME8_0001"), dac::Value("VALID")},
@@ -175,7 +175,7 @@ TEST(ValueInsertProcedure, OracleReplacesAFittingInvalidProcedureUnderItsOwnNumb
                     {{dac::Value("PARA1 IN NUMBER, PARA_WV0005 IN VARCHAR2")}});
     s.server.Answer("SELECT PRIVILEGE FROM USER_SYS_PRIVS", {"PRIVILEGE"}, {{dac::Value("CREATE PROCEDURE")}});
     s.rec.SupportWV0005 = 14;
-    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 3, false, false, false, "/tmp", true, true,
+    CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kOracle, false, false, false, "/tmp", true, true,
                          nullptr, false);
     const std::vector<std::string> created = CreateStatements(s.server);
     if (std::string(status) == "VALID") {
@@ -184,14 +184,14 @@ TEST(ValueInsertProcedure, OracleReplacesAFittingInvalidProcedureUnderItsOwnNumb
       continue;
     }
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0], BuildCreateProcedureSQL(&s.rec, 3, "WVINSERTME8_0003", false, true));
+    EXPECT_EQ(created[0], BuildCreateProcedureSQL(&s.rec, TDBSystem::kOracle, "WVINSERTME8_0003", false, true));
     EXPECT_EQ(created[0].rfind(" CREATE OR REPLACE PROCEDURE WVINSERTME8_0003(", 0), 0u);
   }
 }
 
 TEST(ValueInsertProcedure, AFailingCreateIsKeptInTheTemporaryFolderWithoutFollowingALink) {
   DataDbCopy dir;  // only for its folder
-  ServerSession s("MSSQL", 2, "CREATE TABLE WERTEVAR (WVTEIL INT NOT NULL)\n");
+  ServerSession s("MSSQL", "CREATE TABLE WERTEVAR (WVTEIL INT NOT NULL)\n");
   s.server.FailOn("CREATE PROCEDURE", dac::ErrorKind::kOther, "no right");
   s.rec.WVInsertName = "WVINSERT";
   s.rec.WVInsertTransmitName = "WVINSERTTR";
@@ -205,18 +205,18 @@ TEST(ValueInsertProcedure, AFailingCreateIsKeptInTheTemporaryFolderWithoutFollow
     g_shown->push_back(m);
     return modal_result::OK;
   };
-  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 2, false, false, false, dir.dir(), false, false, box,
+  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kMSSQL, false, false, false, dir.dir(), false, false, box,
                        false);
   EXPECT_FALSE(s.rec.WVInsertValid);
-  const std::string values = BuildCreateProcedureSQL(&s.rec, 2, "WVINSERT", false, false);
+  const std::string values = BuildCreateProcedureSQL(&s.rec, TDBSystem::kMSSQL, "WVINSERT", false, false);
   EXPECT_EQ(ReadFile(file), values + "\n");
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_TRUE(shown.empty());
-  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 2, true, false, false, dir.dir(), false, false, box,
+  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kMSSQL, true, false, false, dir.dir(), false, false, box,
                        false);
-  EXPECT_EQ(ReadFile(file), values + "\n" + BuildCreateProcedureSQL(&s.rec, 2, "WVINSERTTR", true, false) + "\n");
+  EXPECT_EQ(ReadFile(file), values + "\n" + BuildCreateProcedureSQL(&s.rec, TDBSystem::kMSSQL, "WVINSERTTR", true, false) + "\n");
   EXPECT_EQ(shown, std::vector<std::string>{"Creation of stored procedure failed => See " + dir.dir() +
                                             "/WVINSERT.SQL"});
   // A link in the file's place is neither followed nor replaced.
@@ -224,7 +224,7 @@ TEST(ValueInsertProcedure, AFailingCreateIsKeptInTheTemporaryFolderWithoutFollow
   const std::string target = dir.dir() + "/elsewhere";
   { std::ofstream(target) << "keep\n"; }
   ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
-  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 2, true, false, false, dir.dir(), true, false, box,
+  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kMSSQL, true, false, false, dir.dir(), true, false, box,
                        false);
   EXPECT_EQ(ReadFile(target), "keep\n");
 }
@@ -234,12 +234,12 @@ TEST(ValueInsertProcedure, OnTheEmbeddedDriverTheProcedureIsCreatedFoundAndInser
   FileSession s(db.ConnectionString());
   ASSERT_EQ(LoadDBWerteVarStruct_IntoCache(&s.rec, s.rec.pDbWertevarCache, "WERTEVAR", nullptr), 0);
   ASSERT_GT(s.rec.SupportWV0005, 0);
-  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 1, false, false, false, db.dir(), true, false,
+  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kAccess, false, false, false, db.dir(), true, false,
                        nullptr, false);
   ASSERT_TRUE(s.rec.WVInsertValid);
   const std::string name = s.rec.WVInsertName;
   // Found again, nothing created the second time.
-  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, 1, false, true, false, db.dir(), true, false,
+  CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kAccess, false, true, false, db.dir(), true, false,
                        nullptr, false);
   EXPECT_TRUE(s.rec.WVInsertValid);
   EXPECT_EQ(s.rec.WVInsertName, name);

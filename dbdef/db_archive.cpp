@@ -37,13 +37,13 @@ std::string DateLiteral(TDateTime value) {
   return "#" + FormatDateTime("yyyy/mm/dd hh:nn:ss", value, FormatSettings::Invariant()) + "#";
 }
 
-std::string Translated(std::string text, int system) {
+std::string Translated(std::string text, TDBSystem system) {
   TranslateSQLFunctions(text, system, false);
   return text;
 }
 
 // "(WVDATZEIT >= #b# AND WVDATZEIT < #e#)" for a system.
-std::string RangeCondition(const char* column, TDateTime begin, TDateTime end, int system) {
+std::string RangeCondition(const char* column, TDateTime begin, TDateTime end, TDBSystem system) {
   return Translated(std::string("(") + column + " >= " + DateLiteral(begin) + " " + "AND " + column + " < " +
                         DateLiteral(end) + ")",
                     system);
@@ -300,7 +300,7 @@ int TDB_Copy::AppendValuesToArchive(TFieldMap& Map, TDateTime BeginDate, TDateTi
     TLORVIKADOQuery newest(ValueDest());
     ValueDest()->StartTransaction();
     started = true;
-    chars.Open(Source_DB_Type != kDBSysAccess);
+    chars.Open(Source_DB_Type != TDBSystem::kAccess);
     StartValueProgress();
     int failed = 0;
     bool first = true;
@@ -400,7 +400,7 @@ int TDB_Copy::DeleteValues(TDateTime BeginDate, TDateTime EndDate) {
     TLORVIKADOQuery groups(SourceConnection);
     groups.SetSQL("SELECT WVTEIL,WVMERKMAL,WVUNTERS,MAX(WVWERTNR) FROM WERTEVAR WHERE " + R +
                   " GROUP BY WVTEIL,WVMERKMAL,WVUNTERS");
-    groups.Open(Source_DB_Type != kDBSysAccess && Source_DB_Type != kDBSysMSSQL);
+    groups.Open(Source_DB_Type != TDBSystem::kAccess && Source_DB_Type != TDBSystem::kMSSQL);
     std::vector<std::array<int32_t, 4>> rows;
     for (groups.First(); !groups.Eof(); groups.Next())
       rows.push_back({groups.Fields(0).AsInteger(), groups.Fields(1).AsInteger(), groups.Fields(2).AsInteger(),

@@ -194,7 +194,7 @@ TDB_Copy::~TDB_Copy() {
 }
 
 std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string& Name, bool IsFDString,
-                                                               const std::string& FDConnID, int& DB_Type,
+                                                               const std::string& FDConnID, TDBSystem& DB_Type,
                                                                std::string& Schema, std::string& DB_Version,
                                                                bool& MsProvForOra) {
   std::unique_ptr<DADIREZOZAdavizerov> conn;
@@ -251,7 +251,7 @@ std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string
   }
   if (!conn->Connected()) return fail("Not connected");
   const dac::ConnectionDefinition& params = conn->Params();
-  DB_Type = static_cast<int>(params.System());
+  DB_Type = params.System();
   MsProvForOra = false;
   switch (params.System()) {
     case dac::DatabaseSystem::kMSSQL: Schema = params.Get("Schema"); break;
@@ -273,7 +273,7 @@ std::string TDB_Copy::ConnectionFailure() const {
 int TDB_Copy::LockTables() {
   try {
     DADIREZOZAdavizerov* conn = nullptr;
-    int system = 0;
+    TDBSystem system = TDBSystem::kUnknown;
     if (OperationType == TOperationType::otArchivate) {
       conn = SourceConnection;
       system = Source_DB_Type;
@@ -282,9 +282,9 @@ int TDB_Copy::LockTables() {
       system = Dest_DB_Type;
     }
     if (!conn) return 0;
-    if (system == kDBSysOracle) {
+    if (system == TDBSystem::kOracle) {
       conn->ExecSQL("LOCK TABLE TEIL,MERKMAL,WERTEVAR IN EXCLUSIVE MODE");
-    } else if (system == kDBSysAccess) {
+    } else if (system == TDBSystem::kAccess) {
       conn->Close();
       conn->Params().Set("ODBCAdvanced", "Exclusive=1;ExtendedAnsiSQL=1");
       conn->Open();
@@ -296,11 +296,11 @@ int TDB_Copy::LockTables() {
   }
 }
 
-bool TDB_Copy::HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::string& Schema, bool ReadDefinition) {
+bool TDB_Copy::HasWV0005Column(dac::Connection* Conn, TDBSystem DB_Type, const std::string& Schema, bool ReadDefinition) {
   if (IsTextOrConfigDB_) return false;
   try {
     std::string owner = Schema, table = "WERTEVAR";
-    if (DB_Type == kDBSysOracle && !(ReadDefinition && XML))
+    if (DB_Type == TDBSystem::kOracle && !(ReadDefinition && XML))
       ResolveOracleSynonym(*static_cast<DADIREZOZAdavizerov*>(Conn), DB_Type, owner, table);
     TMetaResult cols = GetMetaInfoQuery(Conn, dac::mkTableFields, table, owner, {}, {}, ReadDefinition, false);
     if (!cols) return false;
@@ -425,11 +425,11 @@ void TDB_Copy::InitTotalProgress(int Count) {
 
 // --- column map ------------------------------------------------------------------------------
 
-bool TDB_Copy::ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName,
+bool TDB_Copy::ColumnAutoInc(dac::Connection* Conn, TDBSystem DB_Type, const std::string& TableName,
                              const std::string& Column) {
   try {
-    if (DB_Type == kDBSysMSSQL) return IsAutoIncField(*Conn, TableName, Column);
-    if (DB_Type == kDBSysOracle) {
+    if (DB_Type == TDBSystem::kMSSQL) return IsAutoIncField(*Conn, TableName, Column);
+    if (DB_Type == TDBSystem::kOracle) {
       std::string text, name;
       return FindOraIdentityTrigger(*Conn, TableName, text, name, Column) || OraColumnHasDefault(*Conn, TableName, Column);
     }
@@ -459,7 +459,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
                             const std::string& DestTableName) {
   try {
     std::string srcOwner = SourceSchema, srcTable = TableName;
-    if (Source_DB_Type == kDBSysOracle && !XML) ResolveOracleSynonym(*SourceConnection, Source_DB_Type, srcOwner, srcTable);
+    if (Source_DB_Type == TDBSystem::kOracle && !XML) ResolveOracleSynonym(*SourceConnection, Source_DB_Type, srcOwner, srcTable);
     TMetaResult src = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, srcTable, srcOwner, {}, {}, true, false);
     TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields,
                                        DestTableName.empty() ? TableName : DestTableName, DestSchema, {}, {}, false,
@@ -487,13 +487,13 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
     const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       const std::string name = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);
-      const bool exactHit = Dest_DB_Type == kDBSysMSSQL && exact.count(name) != 0;
+      const bool exactHit = Dest_DB_Type == TDBSystem::kMSSQL && exact.count(name) != 0;
       auto it = upper.find(os::AsciiUpper(name));
       const DestCol* dc = it == upper.end() ? nullptr : &destCols[it->second];
       if (!dc && !IncludeMissing) continue;
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;
-      if (Dest_DB_Type == kDBSysMSSQL && !exactHit && dc && dc->name != os::AsciiUpper(name))
+      if (Dest_DB_Type == TDBSystem::kMSSQL && !exactHit && dc && dc->name != os::AsciiUpper(name))
         rec->FNCaseDiff = dc->name;
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       if (!wertevar || IncludeMissing || DirectValueCopy)

@@ -14,6 +14,7 @@
 
 #include "core/date_time.h"
 #include "core/progress.h"
+#include "db/sql_dialect.h"
 #include "dbdef/db_create.h"
 #include "dbdef/diff_tree.h"
 #include "dbdef/field_map.h"
@@ -47,7 +48,7 @@ class TTableName;
 
 // True when a table takes part in the comparison and the scripts; DestDBType 1 (Access) leaves
 // out the tables an Access database never holds.
-[[nodiscard]] bool UsedTable(const std::string& TableName, int DestDBType);
+[[nodiscard]] bool UsedTable(const std::string& TableName, TDBSystem DestDBType);
 
 // A length for the type text of a column compared or altered between two lengths:
 // 2147483647 for unlimited, -1 when no rule applies.
@@ -162,7 +163,7 @@ class TDB_Copy {
   void FillMissingUserGUIDs(std::vector<std::string>& Script);
   // Writes the SQL*Plus script that creates or completes every source table on Oracle. 0, -1 on
   // an exception, E_NOTIMPL (0x80004001) for a DBType other than 3.
-  [[nodiscard]] int CreateNewScript(std::vector<std::string>& Script, int DBType);
+  [[nodiscard]] int CreateNewScript(std::vector<std::string>& Script, TDBSystem DBType);
 
   // Appends to IL the unique and primary index names of a table on the chosen side.
   void GetUniqueIndex(const std::string& TableName, const std::string& Schema, dac::Connection* Conn,
@@ -297,12 +298,12 @@ class TDB_Copy {
   DADIREZOZAdavizerov* SourceConnection = nullptr;  // the destination's when XML
   DADIREZOZAdavizerov* DestConnection = nullptr;
   std::string SourceSchema;
-  int Source_DB_Type = 0;
+  TDBSystem Source_DB_Type = TDBSystem::kUnknown;
   std::string DestSchema;
   bool SourceIsUniCode = false;
   std::string Source_DB_Version;
   bool Source_MsProvForOra = false;
-  int Dest_DB_Type = 0;
+  TDBSystem Dest_DB_Type = TDBSystem::kUnknown;
   std::string Dest_DB_Version;
   bool DestIsUniCode = false;
   bool UnicodeUpdate = false;
@@ -323,16 +324,16 @@ class TDB_Copy {
                    ProgressLabel* ProgressTotal_LABEL_in, ProgressBar* ProgressDetail_in,
                    ProgressLabel* ProgressDetail_LABEL_in, std::vector<std::string>* LogMemo_in);
   [[nodiscard]] std::unique_ptr<DADIREZOZAdavizerov> ConnectDatabase(const std::string& Name, bool IsFDString,
-                                                                     const std::string& FDConnID, int& DB_Type,
+                                                                     const std::string& FDConnID, TDBSystem& DB_Type,
                                                                      std::string& Schema, std::string& DB_Version,
                                                                      bool& MsProvForOra);
   [[nodiscard]] int LockTables();
-  [[nodiscard]] bool HasWV0005Column(dac::Connection* Conn, int DB_Type, const std::string& Schema,
+  [[nodiscard]] bool HasWV0005Column(dac::Connection* Conn, TDBSystem DB_Type, const std::string& Schema,
                                      bool ReadDefinition);
   void ShowProgressText(const std::string& Text);
   void InitTotalProgress(int Count);
   void CompareColumn(const std::string& TableName, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result);
-  [[nodiscard]] bool ColumnAutoInc(dac::Connection* Conn, int DB_Type, const std::string& TableName,
+  [[nodiscard]] bool ColumnAutoInc(dac::Connection* Conn, TDBSystem DB_Type, const std::string& TableName,
                                    const std::string& Column);
   // Helpers of the script writers.
   [[nodiscard]] std::string ScriptTerminator() const;

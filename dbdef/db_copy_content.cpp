@@ -51,8 +51,8 @@ constexpr PartKey kPartKeys[] = {{"WERTEVAR", "WVTEIL"},    {"TRANSMIT_WERTEVAR"
                                  {"MERKMAL_ZUS", "METEIL"}, {"EG_AEND", "EGTEIL"}};
 
 // A table or column name in a statement: as it stands when it is a plain name, else quoted.
-[[nodiscard]] std::string NameText(const std::string& name, int dbType) {
-  return dac::SqlNameText(name, dbType == kDBSysOracle ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
+[[nodiscard]] std::string NameText(const std::string& name, TDBSystem dbType) {
+  return dac::SqlNameText(name, dbType == TDBSystem::kOracle ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
 }
 
 [[nodiscard]] bool IsGuidValue(const dac::Value& v, int type) { return type == dac::dtGUID || v.type() == dac::ValueType::kGuid; }
@@ -324,8 +324,8 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
 
   if (oracleDest) {
     // The destination's sequence must go on after the highest copied value.
-    const dac::Value max = DestConnection->ExecSQLScalar("SELECT MAX(" + NameText(AutoIncField, kDBSysOracle) +
-                                                         ") FROM " + NameText(DestTableName, kDBSysOracle));
+    const dac::Value max = DestConnection->ExecSQLScalar("SELECT MAX(" + NameText(AutoIncField, TDBSystem::kOracle) +
+                                                         ") FROM " + NameText(DestTableName, TDBSystem::kOracle));
     if (!max.IsNull()) pending_sequences_.emplace_back(CopyGeneratorName(DestTableName), max.AsInt64() + 1);
   }
   return 0;
@@ -386,11 +386,11 @@ bool TDB_Copy::AttachSourceFile() {
 bool TDB_Copy::CopyInsideEngine(const std::string& TableName, const std::string& Where,
                                 const std::string& DestTableName, const std::string& Columns, bool SameShape) {
   if (!source_attached_) return false;
-  const std::string from = std::string(kAttachedSource) + "." + NameText(TableName, kDBSysAccess);
+  const std::string from = std::string(kAttachedSource) + "." + NameText(TableName, TDBSystem::kAccess);
   // The whole row when both tables have the same shape lets the engine move records as they are.
   const std::string sql = SameShape && Where.empty()
-                              ? "INSERT INTO main." + NameText(DestTableName, kDBSysAccess) + " SELECT * FROM " + from
-                              : "INSERT INTO main." + NameText(DestTableName, kDBSysAccess) + " (" + Columns +
+                              ? "INSERT INTO main." + NameText(DestTableName, TDBSystem::kAccess) + " SELECT * FROM " + from
+                              : "INSERT INTO main." + NameText(DestTableName, TDBSystem::kAccess) + " (" + Columns +
                                     ") SELECT " + Columns + " FROM " + from + Where;
   try {
     DestConnection->ExecSQL(sql);
@@ -402,8 +402,8 @@ bool TDB_Copy::CopyInsideEngine(const std::string& TableName, const std::string&
 
 int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where,
                             bool TextORConfigDB, const std::string& DestTableName) {
-  const bool oracleDest = Dest_DB_Type == kDBSysOracle;
-  const bool oracleSource = Source_DB_Type == kDBSysOracle;
+  const bool oracleDest = Dest_DB_Type == TDBSystem::kOracle;
+  const bool oracleSource = Source_DB_Type == TDBSystem::kOracle;
   const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
   std::string keyColumn;
   for (const PartKey& k : kPartKeys)
@@ -454,7 +454,7 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
     std::string columns;
     bool sameShape = pairs.size() == destCount && pairs.size() == Map.size();
     for (size_t i = 0; i < pairs.size(); ++i) {
-      columns += (i ? ", " : "") + NameText(pairs[i].dest, kDBSysAccess);
+      columns += (i ? ", " : "") + NameText(pairs[i].dest, TDBSystem::kAccess);
       sameShape = sameShape && pairs[i].source == static_cast<int>(i) && Map[i]->DestPos == static_cast<int>(i) &&
                   os::EqualsNoCase(pairs[i].dest, Map[i]->FieldName);
     }

@@ -37,7 +37,7 @@ TEST(TableCopyObject, KindNameSourceSharesTheDestination) {
   EXPECT_TRUE(copy->XML);
   EXPECT_EQ(copy->SourceConnection, copy->DestConnection);
   EXPECT_EQ(copy->SourceSchema, "");
-  EXPECT_EQ(copy->Source_DB_Type, 1);
+  EXPECT_EQ(copy->Source_DB_Type, TDBSystem::kAccess);
   EXPECT_FALSE(textOrConfig);
   ASSERT_TRUE(copy->db_xml);
   EXPECT_FALSE(copy->db_xml->loaddata);
@@ -90,7 +90,7 @@ TEST(TableCopyObject, NamesOfASide) {
     EXPECT_EQ(copy->SourceConnection != nullptr, c.connected) << c.name;
     ASSERT_NE(copy->DestConnection, nullptr);
     if (c.connected) {
-      EXPECT_EQ(copy->Source_DB_Type, 1) << c.name;
+      EXPECT_EQ(copy->Source_DB_Type, TDBSystem::kAccess) << c.name;
     }
   }
 }
@@ -149,7 +149,7 @@ TEST(TableCopyObject, FirstConstructorTakesTheSessionAsSource) {
   session.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
   session.pDBLORVIKConnection->SetConnectionString(src.ConnectionString());
   session.pDBLORVIKConnection->Open();
-  session.DatabaseType = 1;
+  session.DatabaseType = TDBSystem::kAccess;
   steuer_B_rec_t steuer;
   system_rec_t sys;
   sys.P_DataBase_Rec = &session;

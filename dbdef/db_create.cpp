@@ -70,8 +70,8 @@ template <size_t N>
 }
 
 // Access and SQL Server take any name in square brackets; Oracle names stay plain.
-[[nodiscard]] std::string SQLName(const std::string& name, int32_t dbType) {
-  return dbType == kDBSysOracle ? name : dac::QuoteSqlName(name, dac::NameQuote::kBrackets);
+[[nodiscard]] std::string SQLName(const std::string& name, TDBSystem dbType) {
+  return dbType == TDBSystem::kOracle ? name : dac::QuoteSqlName(name, dac::NameQuote::kBrackets);
 }
 
 [[nodiscard]] std::string WithExtension(const std::string& name, const char* ext) {
@@ -174,7 +174,7 @@ int32_t TDB_Create::OpenDestination() {
   if (!DestADOConnection->Connected()) return kCreateNotConnected;
 
   const dac::ConnectionDefinition& params = DestADOConnection->Params();
-  Dest_DB_Type = static_cast<int32_t>(params.System());
+  Dest_DB_Type = params.System();
   Dest_MsProvForOra = false;
   switch (params.System()) {
     case dac::DatabaseSystem::kMSSQL: Dest_DB_Schema = params.Get("Schema"); break;
@@ -438,7 +438,7 @@ bool TDB_Create::IsValidTable(const std::string& TableName) const {
     case kDBUsageData:
     case kDBUsageMonitoring:
       if (In(kCopyOnly, n) && OperationType != TOperationType::otCopy) return false;
-      return !(Dest_DB_Type == kDBSysAccess && In(kNotOnAccess, n));
+      return !(Dest_DB_Type == TDBSystem::kAccess && In(kNotOnAccess, n));
     case kDBUsageCopyAnyTable:
     case kDBUsageCache:
       return true;
@@ -472,7 +472,7 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     // what costs); the compaction steps close it and open the next.
     // A name the server cannot take stops the creation before its first statement: Oracle
     // commits each DDL statement, so failing at that name would leave a half-made schema.
-    if (Dest_DB_Type == kDBSysOracle && DestADOConnection && (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
+    if (Dest_DB_Type == TDBSystem::kOracle && DestADOConnection && (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
       const std::vector<std::string> refused =
           xml ? db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables) : CopyNamesTooLong(tables);
       if (!refused.empty()) {
@@ -481,14 +481,14 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       }
     }
     BeginFileTransaction();
-    if (xml && db_xml && Dest_DB_Type == kDBSysOracle) db_xml->AskTablespaces();
+    if (xml && db_xml && Dest_DB_Type == TDBSystem::kOracle) db_xml->AskTablespaces();
     for (const auto& e : tables) {
       const std::string& name = e->Entry();
       ShowTable(name);
       Log("Creating Table : " + name);
       const std::string up = UpperName(name);
       // Oracle keeps these as sequences, made with the procedures below.
-      if (e->TableType() == "TABLE" && !(Dest_DB_Type == kDBSysOracle && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS")))
+      if (e->TableType() == "TABLE" && !(Dest_DB_Type == TDBSystem::kOracle && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS")))
         result |= CreateTable(name);
       if (Progress) Progress->StepIt();
     }
@@ -537,12 +537,12 @@ std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) 
 }
 
 void TDB_Create::BeginFileTransaction() {
-  if (Dest_DB_Type == kDBSysAccess && DestADOConnection && DestADOConnection->Connected() && !DestADOConnection->InTransaction())
+  if (Dest_DB_Type == TDBSystem::kAccess && DestADOConnection && DestADOConnection->Connected() && !DestADOConnection->InTransaction())
     DestADOConnection->StartTransaction();
 }
 
 void TDB_Create::CommitFileTransaction() {
-  if (Dest_DB_Type == kDBSysAccess && DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction())
+  if (Dest_DB_Type == TDBSystem::kAccess && DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction())
     DestADOConnection->Commit();
 }
 
@@ -565,7 +565,7 @@ int32_t TDB_Create::CreateTable(const std::string& TableName) {
         ProcessPendingEvents();
       };
     int32_t r = db_xml->LoadTable(TableName, mtab, true, true, true, rows);
-    if (Dest_DB_Type == kDBSysAccess && mtab) r |= AccessColumnStep(TableName);
+    if (Dest_DB_Type == TDBSystem::kAccess && mtab) r |= AccessColumnStep(TableName);
     return r;
   } catch (const std::exception& e) {
     NotifyHandledException();
@@ -619,7 +619,7 @@ int32_t TDB_Create::AlterAccessTextColumns(const std::string& TableName, const s
 }
 
 int32_t TDB_Create::CompressDataBase() {
-  if (!DestADOConnection || Dest_DB_Type != kDBSysAccess) return 0;
+  if (!DestADOConnection || Dest_DB_Type != TDBSystem::kAccess) return 0;
   const std::string file = DestADOConnection->Params().Get("Database");
   if (file.empty()) return 0;
   // A file built in one transaction often has nothing a compaction would change. Asked on the

@@ -13,6 +13,7 @@
 #include "db/db_caches.h"
 #include "db/db_log.h"
 #include "db/ddl_table.h"
+#include "db/sql_dialect.h"
 #include "platform/os/unique_fd.h"
 
 namespace lorvik {
@@ -148,13 +149,13 @@ class TDB_Create {
   TOperationType OperationType = TOperationType::otCopy;
   int32_t DBUsage = 0;
   std::string Dest_DB_Schema, Dest_DB_User, Dest_DB_Version;
-  int32_t Dest_DB_Type = 1;
+  TDBSystem Dest_DB_Type = TDBSystem::kAccess;
   bool Dest_Unicode = false;
   bool Dest_MsProvForOra = false;
   system_rec_t* p_system_rec = nullptr;
   int32_t Highest_Suffix_Found = 0;
   std::string Source_DB_Schema;
-  int32_t Source_DB_Type = 0;
+  TDBSystem Source_DB_Type = TDBSystem::kUnknown;
   bool Source_MsProvForOra = false;
 
  private:

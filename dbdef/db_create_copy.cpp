@@ -41,7 +41,7 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     if (!SourceADOConnection || !DestADOConnection)
       throw dac::DacError(dac::ErrorKind::kOther, "the source database is not open");
     const std::string up = os::AsciiUpper(TableName);
-    if (MerkmalIstBreit && Dest_DB_Type != kDBSysAccess) {
+    if (MerkmalIstBreit && Dest_DB_Type != TDBSystem::kAccess) {
       if (up == "MERKMAL_ZUS_OLD") return 0;
       // A wide source's own MERKMAL_ZUS is a leftover: the split has made the table already.
       if (up == "MERKMAL_ZUS" && split_made_zus_) return 0;
@@ -55,7 +55,7 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     def.name = dest;
     def.update.generator_name = CopyGeneratorName(dest);
     lorvik::CreateTable(*DestADOConnection, def);
-    return Dest_DB_Type == kDBSysAccess ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;
+    return Dest_DB_Type == TDBSystem::kAccess ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;
   } catch (const std::exception& e) {
     NotifyHandledException();
     Log("Error Creating Table : " + TableName + " --> " + e.what());
@@ -107,11 +107,11 @@ int32_t TDB_Create::CreateView(const std::string& ViewName) {
       "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST LEFT JOIN WERKZEUG ON "
       "NEST.NEWERKZ = WERKZEUG.WEWERKZ";
   std::string sql;
-  if (Dest_DB_Type == kDBSysAccess)
+  if (Dest_DB_Type == TDBSystem::kAccess)
     sql = join + ";";
-  else if (Dest_DB_Type == kDBSysMSSQL)
+  else if (Dest_DB_Type == TDBSystem::kMSSQL)
     sql = join;
-  else if (Dest_DB_Type == kDBSysOracle)
+  else if (Dest_DB_Type == TDBSystem::kOracle)
     sql = "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST,WERKZEUG WHERE "
           "NEST.NEWERKZ = WERKZEUG.WEWERKZ(+)";
   try {

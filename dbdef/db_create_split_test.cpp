@@ -142,7 +142,8 @@ TEST(WideCharacteristicSplit, SessionCacheDecidesWhenTheSystemHasOne) {
   dac::testing::TempDb src;
   MakeSmallWideSource(src);
   DataBase_Rec_t session;
-  session.DatabaseType = 1;
+  session.DatabaseType = TDBSystem::kAccess;
+  session.SessionState = TSessionState::Open;
   session.pDbMerkmalCache = std::make_unique<TDBFieldCache>();
   auto entry = std::make_unique<DBFieldCache_Rec_t>();
   entry->KField_No = 8524;  // a supplement field, known to this session under another column
@@ -158,7 +159,7 @@ TEST(WideCharacteristicSplit, SessionCacheDecidesWhenTheSystemHasOne) {
   EXPECT_EQ(run.server.ColumnNames("MERKMAL_ZUS"), (std::vector<std::string>{"METEIL", "MEMERKMAL", "MEFREI"}));
 
   // A closed session counts as none: the source decides.
-  session.DatabaseType = -1;
+  session.SessionState = TSessionState::Closed;
   EXPECT_TRUE(run.create.UsedByMerkmalZus("ME_2601"));
 }
 
@@ -200,7 +201,7 @@ void WidenCharacteristics(const testing::DataDbCopy& db, std::vector<std::string
     zusCols.push_back(name);
     if (name == "METEIL" || name == "MEMERKMAL") continue;
     const std::string type = GetSQLFieldTypeName(
-        1, static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_DATATYPE")),
+        TDBSystem::kAccess, static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_DATATYPE")),
         static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_LENGTH")),
         static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_PRECISION")),
         static_cast<int>(meta_fields::NumberOf(*m, "COLUMN_SCALE")), true, false, false, -1, true);

@@ -110,10 +110,10 @@ void TDB_XML::Log(const std::string& text) {
   if (LogMemo) LogMemo->push_back(text);
 }
 
-int TDB_XML::DatabaseSystem() const {
-  // Access 1, SQL Server 2, Oracle 3 as the enum counts them; no other system here.
-  const dac::DatabaseSystem system = FDConnection->Params().System();
-  return system == dac::DatabaseSystem::kPostgres ? 0 : static_cast<int>(system);
+TDBSystem TDB_XML::DatabaseSystem() const {
+  // Definitions exist for Access, SQL Server and Oracle only.
+  const TDBSystem system = FDConnection->Params().System();
+  return system == TDBSystem::kPostgres ? TDBSystem::kUnknown : system;
 }
 
 std::string TDB_XML::QuoteName(const std::string& name) const {
@@ -204,13 +204,13 @@ void TDB_XML::PrepareLoad(bool DoCreateIfNotExist) {
   ITabS.clear();
   AktTab_.clear();
   MTab_.reset();
-  if (DoCreateIfNotExist && DatabaseSystem() == kDBSysOracle) AskTablespaces();
+  if (DoCreateIfNotExist && DatabaseSystem() == TDBSystem::kOracle) AskTablespaces();
 }
 
 void TDB_XML::AskTablespaces() {
   TTabS.clear();
   ITabS.clear();
-  if (DatabaseSystem() != kDBSysOracle) return;
+  if (DatabaseSystem() != TDBSystem::kOracle) return;
   dac::Query q(FDConnection);
   q.SetSQL(
       "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
@@ -450,7 +450,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
 // and empty, as when each step commits on its own.
 bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                              const std::function<void(int, int)>& Progress_in, int& result) {
-  bool joint = DatabaseSystem() == kDBSysAccess && !FDConnection->InTransaction();
+  bool joint = DatabaseSystem() == TDBSystem::kAccess && !FDConnection->InTransaction();
   if (joint) {
     try {
       FDConnection->StartTransaction();
@@ -497,8 +497,8 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
   std::string failing;
   try {
     if (TableExists(name)) return false;
-    int system = DatabaseSystem();
-    if (system == kDBSysOracle && !MTab.IdentityColumn.empty()) {
+    TDBSystem system = DatabaseSystem();
+    if (system == TDBSystem::kOracle && !MTab.IdentityColumn.empty()) {
       MTab.Definition.update.generator_name = IdentitySequenceName(name, MTab.IdentityColumn);
     }
     CreateTableOptions options;
@@ -506,7 +506,7 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     // Oracle before 12 gets a counter's sequence and trigger only from these parts (from 12 the
     // sequence comes whatever the parts): a counter of another kind would be made without them,
     // and the comparison would then find the counter missing.
-    if (dbtype == "DATA" || (system == kDBSysOracle && !MTab.IdentityColumn.empty()))
+    if (dbtype == "DATA" || (system == TDBSystem::kOracle && !MTab.IdentityColumn.empty()))
       options.parts |= tpGenerators | tpTriggers;
     options.table_tablespace = TTabS;
     options.index_tablespace = ITabS;
@@ -547,8 +547,8 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     if (user_table && fields[i].name == "USERGUID") guid_column = static_cast<int>(i);
     if (user_table && fields[i].name == "PASSWORD") password_column = static_cast<int>(i);
   }
-  const int system = DatabaseSystem();
-  const bool identity_insert = system == kDBSysMSSQL && !MTab.IdentityColumn.empty();
+  const TDBSystem system = DatabaseSystem();
+  const bool identity_insert = system == TDBSystem::kMSSQL && !MTab.IdentityColumn.empty();
   const bool own_transaction = !FDConnection->InTransaction();
   std::string statement = "INSERT INTO " + QuoteName(name) + " (" + columns + ") VALUES (" + markers + ")";
   int row_no = 0;
@@ -643,8 +643,8 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
   TFKMemTab* tab = nullptr;
   MakeTabAdapter(TableName, false, tab, {});
   AktTab_.clear();  // the fields of this table are not loaded
-  const int system = DatabaseSystem();
-  if (system == kDBSysAccess) return 0;  // Access gets no constraints
+  const TDBSystem system = DatabaseSystem();
+  if (system == TDBSystem::kAccess) return 0;  // Access gets no constraints
   pugi::xml_node cons = table.child("CONSTRAINTS");
   if (ActLabel) ActLabel("CONSTRAINTS");
   for (pugi::xml_node c : cons.children()) {
@@ -673,7 +673,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     int name_col = fks->FindFieldIndex("FKEY_NAME");
     for (const auto& row : fks->AllRows())
       if (name_col >= 0) existing.push_back(row[static_cast<std::size_t>(name_col)].AsString());
-    const bool ora12 = system == kDBSysOracle && FDConnection->ServerVersion() >= 1200000000ull;
+    const bool ora12 = system == TDBSystem::kOracle && FDConnection->ServerVersion() >= 1200000000ull;
     std::string identity;
     for (pugi::xml_node f : table.child("FIELDS").children())
       if (IntAttr(f, "dataType", 0) == ftAutoInc) identity = f.name();
@@ -681,7 +681,7 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       current = &item;
       first.clear();
       second.clear();
-      if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && system == kDBSysOracle) {
+      if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && system == TDBSystem::kOracle) {
         first = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " ";
         auto at = item.CHECK.find(":new.");
         auto dual = item.CHECK.find("FROM DUAL");
@@ -736,12 +736,12 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
                              para.attribute("sql").value(), para.attribute("acc").value()});
     Main_PF_S_List.push_back(std::move(entry));
   }
-  const int system = DatabaseSystem();
+  const TDBSystem system = DatabaseSystem();
   for (const ProcEntry& entry : Main_PF_S_List) {
     std::string statement;
     try {
       if (entry.is_sequence) {
-        if (system != kDBSysOracle) continue;
+        if (system != TDBSystem::kOracle) continue;
         dac::Query q(FDConnection);
         q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES where SEQUENCE_NAME='" + entry.name + "'");
         q.Open();
@@ -752,9 +752,9 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
         continue;
       }
       for (const TPFItem& item : entry.items) {
-        statement = system == kDBSysOracle   ? item.ORATEXT
-                    : system == kDBSysMSSQL  ? item.SQLTEXT
-                    : system == kDBSysAccess ? item.ACCTEXT
+        statement = system == TDBSystem::kOracle   ? item.ORATEXT
+                    : system == TDBSystem::kMSSQL  ? item.SQLTEXT
+                    : system == TDBSystem::kAccess ? item.ACCTEXT
                                              : "";
         // Without a text for this system nothing is created, so existence need not be asked.
         if (statement.empty() || ProcedureExists(entry.name)) continue;
@@ -768,14 +768,14 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
 }
 
 bool TDB_XML::ProcedureExists(const std::string& name) {
-  const int system = DatabaseSystem();
-  if (system == kDBSysOracle) {
+  const TDBSystem system = DatabaseSystem();
+  if (system == TDBSystem::kOracle) {
     dac::Query q(FDConnection);
     q.SetSQL("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE'");
     q.Open();
     return !q.IsEmpty();
   }
-  if (system == kDBSysMSSQL) {
+  if (system == TDBSystem::kMSSQL) {
     try {
       dac::Query q(FDConnection);
       q.SetSQL("EXEC sp_helptext N'" + name + "'");
@@ -801,7 +801,7 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
   // Reading only (nothing is created): neither fails.
   (void)LoadTable(TableName, tab, false, false, false);
   (void)DoFKList(TableName, false, nullptr);
-  if (DatabaseSystem() != kDBSysOracle || !MTab_) return;
+  if (DatabaseSystem() != TDBSystem::kOracle || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
     if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
     std::string head = item.CHECK.substr(0, item.CHECK.find(" ON " + TableName));

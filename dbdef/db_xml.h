@@ -16,6 +16,7 @@
 
 #include "db/conn_metadata.h"
 #include "db/ddl_table.h"
+#include "db/sql_dialect.h"
 #include "dbdef/packed_definition.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
@@ -220,7 +221,7 @@ class TDB_XML {
   [[nodiscard]] bool InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                                 const std::function<void(int, int)>& Progress_in);
   [[nodiscard]] bool ProcedureExists(const std::string& name);
-  [[nodiscard]] int DatabaseSystem() const;  // 1 Access, 2 SQL Server, 3 Oracle, 0 other
+  [[nodiscard]] TDBSystem DatabaseSystem() const;  // kUnknown for a system of no definition
   std::string QuoteName(const std::string& name) const;
   void WriteProcedures(pugi::xml_node db);
   void ReadLiveTable(const std::string& Tab, TFKMemTab& MTab);

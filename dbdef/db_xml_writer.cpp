@@ -214,7 +214,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
 }
 
 void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
-  const int system = DatabaseSystem();
+  const TDBSystem system = DatabaseSystem();
   auto rows = [&](const std::string& sql) {
     dac::Query q(FDConnection);
     q.SetSQL(sql);
@@ -222,7 +222,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
     return q.VisibleRows();
   };
   try {
-    if (system == kDBSysMSSQL) {
+    if (system == TDBSystem::kMSSQL) {
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
                                 "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab))) {
         std::string name = r[0].AsString(), type = r[1].AsString();
@@ -243,7 +243,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         }
         MTab.FKList.emplace_back(name, std::move(item));
       }
-    } else if (system == kDBSysOracle) {
+    } else if (system == TDBSystem::kOracle) {
       std::vector<std::pair<std::string, std::string>> checks;
       for (const auto& c : rows("select SEARCH_CONDITION, CONSTRAINT_NAME from USER_CONSTRAINTS where "
                                 "GENERATED='USER NAME' and CONSTRAINT_TYPE = 'C' and TABLE_NAME = " + dac::SqlStringLiteral(Tab)))
@@ -389,7 +389,7 @@ void TDB_XML::SaveToFile() {
 }
 
 void TDB_XML::WriteProcedures(pugi::xml_node db) {
-  const int system = DatabaseSystem();
+  const TDBSystem system = DatabaseSystem();
   struct Proc {
     std::string name;
     std::vector<TPFItem> items;
@@ -414,9 +414,9 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       std::string name = Text(*list, row, "PROC_NAME");
       TPFItem item;
       item.PROC_TYPE = Number(*list, row, "PROC_TYPE") == dac::pkFunction ? "FUNCTION" : "PROCEDURE";
-      if (system == kDBSysOracle) {
+      if (system == TDBSystem::kOracle) {
         item.ORATEXT = text_of("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE' ORDER BY LINE");
-      } else if (system == kDBSysMSSQL) {
+      } else if (system == TDBSystem::kMSSQL) {
         std::string t = text_of("EXEC sp_helptext N'" + name + "'");
         std::string cleaned;
         for (std::size_t i = 0; i < t.size();) {
@@ -441,7 +441,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       }
       it->items.push_back(item);
     }
-    if (system == kDBSysOracle)
+    if (system == TDBSystem::kOracle)
       for (const auto& r : [&] {
              dac::Query q(FDConnection);
              q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");

@@ -70,8 +70,8 @@ class OwnTransaction {
 };
 
 // The embedded file's engine joins texts with "||" as Oracle does; "+" would add them as numbers.
-[[nodiscard]] bool ConcatenatesWithPipes(const dac::Connection& c, int DBType) {
-  if (DBType == kDBSysOracle) return true;
+[[nodiscard]] bool ConcatenatesWithPipes(const dac::Connection& c, TDBSystem DBType) {
+  if (DBType == TDBSystem::kOracle) return true;
   const dac::ConnectionDefinition& p = c.Params();
   return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty();
 }
@@ -91,7 +91,7 @@ std::vector<int> ParseWV0005(const std::string& Text) {
   return events;
 }
 
-int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& EreigConnection, int /*DestDBType*/,
+int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& EreigConnection, TDBSystem /*DestDBType*/,
                          ProgressBar* Progress) {
   try {
     InitProgress(Progress, WerteVarConnection.ExecSQLScalar(kWV0005Count));
@@ -117,8 +117,8 @@ int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& E
   }
 }
 
-int ConvertEreigToWV0005(dac::Connection& EreigConnection, int /*SourceDBType*/, dac::Connection& WerteVarConnection,
-                         int DestDBType, ProgressBar* Progress) {
+int ConvertEreigToWV0005(dac::Connection& EreigConnection, TDBSystem /*SourceDBType*/, dac::Connection& WerteVarConnection,
+                         TDBSystem DestDBType, ProgressBar* Progress) {
   try {
     const std::string op = ConcatenatesWithPipes(WerteVarConnection, DestDBType) ? "||" : "+";
     const bool checkRange = &EreigConnection != &WerteVarConnection;

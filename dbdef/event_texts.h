@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "db/sql_dialect.h"
 
 namespace lorvik {
 
@@ -20,14 +21,14 @@ inline constexpr int kEventTextsFailed = -19;
 // EreigConnection. A transaction of the EREIG connection that the caller holds is kept open;
 // otherwise one is started and committed (rolled back on a failure). 0, or -19.
 [[nodiscard]] int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& EreigConnection,
-                                       int DestDBType, ProgressBar* Progress);
+                                       TDBSystem DestDBType, ProgressBar* Progress);
 
 // Writes the EREIG rows of each value into its WV0005 (appended to a different text already
 // there). With two different connections a value outside the WERTEVAR side's value-number range
 // of its part and characteristic is left out. 0, or -19; transactions as above, on the WERTEVAR
 // connection.
-[[nodiscard]] int ConvertEreigToWV0005(dac::Connection& EreigConnection, int SourceDBType,
-                                       dac::Connection& WerteVarConnection, int DestDBType, ProgressBar* Progress);
+[[nodiscard]] int ConvertEreigToWV0005(dac::Connection& EreigConnection, TDBSystem SourceDBType,
+                                       dac::Connection& WerteVarConnection, TDBSystem DestDBType, ProgressBar* Progress);
 
 // Deletes the EREIG rows of every value that has a WV0005 text. 0, or -19; transactions as
 // ConvertWV0005ToEreig.

@@ -64,7 +64,7 @@ TEST(EventTexts, WV0005ToEreigOnOneFileAndBackAcrossTwo) {
   AddValue(*s, 1, 10, 2, 3, "()(5)");
   AddValue(*s, 2, 20, 1, 1, " (4)x(5)");
   AddValue(*s, 2, 20, 1, 2, dac::Value());
-  ASSERT_EQ(ConvertWV0005ToEreig(*s, *s, 1, nullptr), 0);
+  ASSERT_EQ(ConvertWV0005ToEreig(*s, *s, TDBSystem::kAccess, nullptr), 0);
   EXPECT_FALSE(s->InTransaction());
   EXPECT_EQ(EreigRows(*s), (std::vector<std::string>{"1/10/1/1:1=3", "1/10/1/1:2=7", "1/10/1/2:1=5", "2/20/1/1:1=4"}));
 
@@ -77,14 +77,14 @@ TEST(EventTexts, WV0005ToEreigOnOneFileAndBackAcrossTwo) {
   AddValue(*d, 1, 10, 1, 2, "(3)");
   AddValue(*d, 2, 20, 1, 7, dac::Value());
   s->ExecSQL("INSERT INTO EREIG VALUES (1, 10, 1, 2, 2, 8)");
-  ASSERT_EQ(ConvertEreigToWV0005(*s, 1, *d, 1, nullptr), 0);
+  ASSERT_EQ(ConvertEreigToWV0005(*s, TDBSystem::kAccess, *d, TDBSystem::kAccess, nullptr), 0);
   EXPECT_EQ(WV0005Of(*d, 1, 1), "(3)(7)");
   EXPECT_EQ(WV0005Of(*d, 1, 2), "(3)(5)(8)");  // a different text gets the events appended
   EXPECT_EQ(WV0005Of(*d, 2, 7), "NULL");
 
   // On one file no range is checked, and a value already holding the group's text keeps it.
   s->ExecSQL("UPDATE WERTEVAR SET WV0005 = NULL WHERE WVTEIL = 2");
-  ASSERT_EQ(ConvertEreigToWV0005(*s, 1, *s, 1, nullptr), 0);
+  ASSERT_EQ(ConvertEreigToWV0005(*s, TDBSystem::kAccess, *s, TDBSystem::kAccess, nullptr), 0);
   EXPECT_EQ(WV0005Of(*s, 1, 1), "(3)(7)");
   EXPECT_EQ(WV0005Of(*s, 2, 1), "(4)");
 
@@ -101,9 +101,9 @@ TEST(EventTexts, FailureRollsBackOnlyOwnTransaction) {
   AddValue(*c, 1, 10, 1, 1, "(3)(7)");
   // EREIG rows need ERLFDNR: without the table every insert fails.
   c->ExecSQL("DROP TABLE EREIG");
-  EXPECT_EQ(ConvertWV0005ToEreig(*c, *c, 1, nullptr), kEventTextsFailed);
+  EXPECT_EQ(ConvertWV0005ToEreig(*c, *c, TDBSystem::kAccess, nullptr), kEventTextsFailed);
   EXPECT_FALSE(c->InTransaction());
-  EXPECT_EQ(ConvertEreigToWV0005(*c, 1, *c, 1, nullptr), kEventTextsFailed);
+  EXPECT_EQ(ConvertEreigToWV0005(*c, TDBSystem::kAccess, *c, TDBSystem::kAccess, nullptr), kEventTextsFailed);
   EXPECT_EQ(DeleteEreigOfWV0005(*c, *c, nullptr), kEventTextsFailed);
 
   // A caller's transaction stays open, with the rows written before the failure.
@@ -113,7 +113,7 @@ TEST(EventTexts, FailureRollsBackOnlyOwnTransaction) {
   c->ExecSQL("CREATE UNIQUE INDEX EREIG_KEY ON EREIG (ERTEIL, ERMERKMAL, ERUNTERS, ERWERTNR, ERLFDNR)");
   c->ExecSQL("INSERT INTO EREIG VALUES (1, 10, 1, 1, 2, 99)");
   c->StartTransaction();
-  EXPECT_EQ(ConvertWV0005ToEreig(*c, *c, 1, nullptr), kEventTextsFailed);
+  EXPECT_EQ(ConvertWV0005ToEreig(*c, *c, TDBSystem::kAccess, nullptr), kEventTextsFailed);
   ASSERT_TRUE(c->InTransaction());
   EXPECT_EQ(EreigRows(*c), (std::vector<std::string>{"1/10/1/1:1=3", "1/10/1/1:2=99"}));
   c->Rollback();

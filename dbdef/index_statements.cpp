@@ -150,8 +150,8 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
   } leave{index_depth_};
   // Only what would be written needs its columns (no foreign keys on Access, nothing on SQL Server
   // 2000); what would not be written is passed over as before.
-  const bool writes = Dest_DB_Type == kDBSysOracle || (Dest_DB_Type == kDBSysMSSQL && WritesIndexStatements()) ||
-                      (Dest_DB_Type == kDBSysAccess && !FK);
+  const bool writes = Dest_DB_Type == TDBSystem::kOracle || (Dest_DB_Type == TDBSystem::kMSSQL && WritesIndexStatements()) ||
+                      (Dest_DB_Type == TDBSystem::kAccess && !FK);
   if (std::string reason = EmptyColumnListReason(T, IndexName, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
     if (!writes) return 0;
     LastErrorText = std::move(reason);
@@ -159,7 +159,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
   }
   try {
     std::string name = IndexName;
-    if (Dest_DB_Type != kDBSysAccess && os::AsciiUpper(IndexName) == "PRIMARYKEY")
+    if (Dest_DB_Type != TDBSystem::kAccess && os::AsciiUpper(IndexName) == "PRIMARYKEY")
       name = (Primary ? "PK_" : Uniqueness ? "U_" : "K_") + T;
     const std::vector<std::string> cols = Upper(IndexCols);
     std::vector<std::string> tmpDrops, tmpCreates;
@@ -186,11 +186,11 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     const std::string colText = Join(cols, ",");
     if (DropSameColumnIndexes(T, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
     if (!FK && !NewTab && (Primary || Uniqueness)) CheckDuplicate(T, cols, CreateScript);
-    if (Dest_DB_Type == kDBSysOracle)
+    if (Dest_DB_Type == TDBSystem::kOracle)
       return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0);
-    if (Dest_DB_Type == kDBSysMSSQL && WritesIndexStatements())
+    if (Dest_DB_Type == TDBSystem::kMSSQL && WritesIndexStatements())
       return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, false, insert0);
-    if (Dest_DB_Type == kDBSysAccess && !FK)
+    if (Dest_DB_Type == TDBSystem::kAccess && !FK)
       return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, true, insert0);
     return 0;
   } catch (const std::exception& e) {
@@ -299,7 +299,7 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
                                                  CommonTextLength(false, src.len, dst.len, UnicodeUpdate), true,
                                                  DestServerVersion());
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
-                                (Dest_DB_Type == kDBSysOracle ? " MODIFY " : " ALTER COLUMN ") + "\t" + col +
+                                (Dest_DB_Type == TDBSystem::kOracle ? " MODIFY " : " ALTER COLUMN ") + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
     const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
     if (IsNumeric(src.type) && !dstAuto && !HasLine(DropList, fill) && !HasLine(CreateScript, fill))
@@ -316,14 +316,14 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
 bool TDB_Copy::WritesIndexStatements() const {
   // SQL Server 2000 and older get no index or key statements but those that drop and make again
   // the ones over a column whose type changes.
-  return Dest_DB_Type != kDBSysMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8 || force_index_statements_;
+  return Dest_DB_Type != TDBSystem::kMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8 || force_index_statements_;
 }
 
 std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
   std::string name;
   BracketIdentifier(D, true, name);
-  if (Dest_DB_Type == kDBSysAccess) return "DROP INDEX " + name + " ON " + T;
-  if (Dest_DB_Type == kDBSysMSSQL)
+  if (Dest_DB_Type == TDBSystem::kAccess) return "DROP INDEX " + name + " ON " + T;
+  if (Dest_DB_Type == TDBSystem::kMSSQL)
     return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + name : "DROP INDEX " + T + "." + name;
   return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + D + " DROP INDEX" : "DROP INDEX " + D;
 }
@@ -486,7 +486,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       std::vector<std::string> cols;
     };
     std::vector<Ref> refs;
-    if (Dest_DB_Type == kDBSysMSSQL) {
+    if (Dest_DB_Type == TDBSystem::kMSSQL) {
       std::string db;
       BracketIdentifier(DestConnection->Params().Database(), true, db);
       db += ".";
@@ -510,7 +510,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
         }
         refs.push_back(r);
       }
-    } else if (Dest_DB_Type == kDBSysOracle) {
+    } else if (Dest_DB_Type == TDBSystem::kOracle) {
       {
         dac::Query q(DestConnection);
         q.SetSQL("SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
@@ -530,13 +530,13 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
     for (const Ref& r : refs) {
       std::string name;
       BracketIdentifier(r.name, true, name);
-      const std::string drop = Dest_DB_Type == kDBSysMSSQL
+      const std::string drop = Dest_DB_Type == TDBSystem::kMSSQL
                                    ? "ALTER TABLE " + r.table + " DROP CONSTRAINT " + name
                                    : "ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name + " DROP INDEX";
       if (HasLine(*DropScript, drop)) continue;
       placeDrop(drop);
       const int written =
-          Dest_DB_Type == kDBSysMSSQL
+          Dest_DB_Type == TDBSystem::kMSSQL
               ? CreateMSSQLIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false,
                                  false)
               : CreateOraIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false);
@@ -601,10 +601,10 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
 bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
   try {
     std::string sql;
-    if (Dest_DB_Type == kDBSysOracle)
+    if (Dest_DB_Type == TDBSystem::kOracle)
       sql = "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
             dac::SqlStringLiteral(I) + " AND TABLE_NAME = " + dac::SqlStringLiteral(T) + " order by CONSTRAINT_TYPE";
-    else if (Dest_DB_Type == kDBSysMSSQL)
+    else if (Dest_DB_Type == TDBSystem::kMSSQL)
       sql = "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
             dac::SqlStringLiteral(I) + " AND TABLE_NAME =" + dac::SqlStringLiteral(T);
     else
@@ -651,10 +651,10 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
     }
     // The clean-up runs with the script, inside its transaction, and keeps one row of each group.
     std::string stmt;
-    if (Dest_DB_Type == kDBSysMSSQL)
+    if (Dest_DB_Type == TDBSystem::kMSSQL)
       stmt = "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + cols + " ORDER BY (SELECT 0)) AS RN FROM " + T +
              ") DELETE FROM D WHERE RN > 1";
-    else if (Dest_DB_Type == kDBSysOracle)
+    else if (Dest_DB_Type == TDBSystem::kOracle)
       stmt = "DELETE FROM " + T + " WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM " + T + " GROUP BY " + cols + ");";
     if (stmt.empty()) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");

@@ -77,12 +77,12 @@ using meta_fields::TextOf;
 
 // --- small rules -----------------------------------------------------------------------------
 
-bool UsedTable(const std::string& TableName, int DestDBType) {
+bool UsedTable(const std::string& TableName, TDBSystem DestDBType) {
   for (const char* t : kNeverUsedTables)
     if (TableName == t) return false;
   if (TableName.find("-intern") != std::string::npos || TableName.find("_intern") != std::string::npos) return false;
   if (TableName.size() >= 8 && os::AsciiUpper(TableName.substr(0, 7)) == "ABFRAGE") return false;
-  if (DestDBType == kDBSysAccess)
+  if (DestDBType == TDBSystem::kAccess)
     for (const char* t : kAccessSkippedTables)
       if (os::EqualsNoCase(TableName, t)) return false;
   return true;
@@ -286,7 +286,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
                        dac::Connection* DestConnection_, TDiffNode& Node) {
   bool added = false;
   // Creation and the update script make no foreign keys on Access: nothing to miss there.
-  if (Dest_DB_Type == kDBSysAccess) return false;
+  if (Dest_DB_Type == TDBSystem::kAccess) return false;
   try {
     std::vector<std::string> names;
     {
@@ -318,7 +318,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
 bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connection* SourceConnection_,
                              const std::string& /*DestSchema_*/, dac::Connection* DestConnection_, TDiffNode& Node) {
   bool added = false;
-  if (Source_DB_Type != kDBSysOracle || Dest_DB_Type != kDBSysOracle) return false;
+  if (Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle) return false;
   try {
     if (XML && db_xml) {
       std::vector<std::string> list;
@@ -355,7 +355,7 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
                             dac::Connection* SourceConnection_, const std::string& /*DestSchema_*/,
                             dac::Connection* DestConnection_, TDiffNode& Node) {
   bool added = false;
-  if (Source_DB_Type != kDBSysOracle || Dest_DB_Type != kDBSysOracle) return false;
+  if (Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle) return false;
   try {
     std::vector<std::string> srcKeys;
     if (XML && db_xml) {
@@ -483,7 +483,7 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
                                             DestServerVersion());
   // Access holds a text longer than 255 characters in a memo, and its catalog cannot tell a
   // memo from a text column of 255: such a pair matches.
-  const bool accessMemo = Dest_DB_Type == kDBSysAccess && IsTextType(R.SourceType) && IsTextType(R.DestType) &&
+  const bool accessMemo = Dest_DB_Type == TDBSystem::kAccess && IsTextType(R.SourceType) && IsTextType(R.DestType) &&
                           (IsMemoType(R.SourceType) || R.SourceLen > 255) && (IsMemoType(R.DestType) || R.DestLen >= 255);
   bool typeDiff = S != D;
   if (typeDiff && IsTextType(R.SourceType) && IsTextType(R.DestType)) {
@@ -577,7 +577,7 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
         // A table whose columns cannot be read would compare as equal: the comparison fails.
         if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
         bool report = true;
-        if (Dest_DB_Type == kDBSysOracle && (T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS")) {
+        if (Dest_DB_Type == TDBSystem::kOracle && (T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS")) {
           // These are sequences on Oracle when they have a counter.
           report = std::none_of(map.begin(), map.end(), [](const auto& r) { return r->SourceAutoInc; });
         }
@@ -590,12 +590,12 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
             if (r->FieldName == "TETEILNR" && IsUnicodeType(r->SourceType)) SourceIsUniCode = true;
       } else {
         const bool compareColumns =
-            !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && Dest_DB_Type != kDBSysAccess);
+            !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && Dest_DB_Type != TDBSystem::kAccess);
         if (compareColumns) {
           TFieldMap map;
           if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
           const std::string& destName = destTables[destIndex].Entry();
-          if (Dest_DB_Type == kDBSysMSSQL && destName != os::AsciiUpper(T)) {
+          if (Dest_DB_Type == TDBSystem::kMSSQL && destName != os::AsciiUpper(T)) {
             missingTables.Add("Tablename differ : " + destName);
             result = kCompareDifferences;
           }

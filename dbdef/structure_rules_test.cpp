@@ -27,16 +27,18 @@ TEST(StructureRules, CommonTextLength) {
 TEST(StructureRules, UsedTable) {
   struct Case {
     const char* table;
-    int system;
+    TDBSystem system;
     bool want;
   } cases[] = {
-      {"ABFRAGE", 1, true},        {"ABFRAGE_X", 1, false},      {"abfrage_x", 2, false},
-      {"MEASURED_PARTS", 2, true}, {"MEASURED_PARTS", 1, false}, {"measured_parts", 1, false},
-      {"MEASVALUES", 2, false},    {"measvalues", 2, true},      {"TEIL_intern", 2, false},
-      {"X-intern", 3, false},      {"\xC3\x84NDERUNGSSTAND", 2, false}, {"KEY_Measured_quantity", 2, false},
-      {"TEIL", 1, true},
+      {"ABFRAGE", TDBSystem::kAccess, true}, {"ABFRAGE_X", TDBSystem::kAccess, false},
+      {"abfrage_x", TDBSystem::kMSSQL, false}, {"MEASURED_PARTS", TDBSystem::kMSSQL, true},
+      {"MEASURED_PARTS", TDBSystem::kAccess, false}, {"measured_parts", TDBSystem::kAccess, false},
+      {"MEASVALUES", TDBSystem::kMSSQL, false}, {"measvalues", TDBSystem::kMSSQL, true},
+      {"TEIL_intern", TDBSystem::kMSSQL, false}, {"X-intern", TDBSystem::kOracle, false},
+      {"\xC3\x84NDERUNGSSTAND", TDBSystem::kMSSQL, false}, {"KEY_Measured_quantity", TDBSystem::kMSSQL, false},
+      {"TEIL", TDBSystem::kAccess, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(UsedTable(c.table, c.system), c.want) << c.table << " " << c.system;
+  for (const auto& c : cases) EXPECT_EQ(UsedTable(c.table, c.system), c.want) << c.table << " " << DBSystemCode(c.system);
 }
 
 TEST(StructureRules, InsertParamPosition) {

@@ -166,7 +166,7 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
 }
 
 int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
-                       const std::string& ConnString, int DBSystem, const std::string& Schema, std::string& FileName,
+                       const std::string& ConnString, TDBSystem DBSystem, const std::string& Schema, std::string& FileName,
                        std::string* Error) {
   dac::Connection conn(ConnString);
   conn.Open();  // a failure to connect passes to the caller
@@ -185,8 +185,8 @@ int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::
           !problem.empty())
         throw std::runtime_error(problem);
     for (const auto& T : tables) {
-      if (DBSystem == kDBSysMSSQL) WriteMSSQLUnicodeTable(list, T, conn, Schema);
-      else if (DBSystem == kDBSysOracle) WriteOraUnicodeTable(list, T, conn, Schema);
+      if (DBSystem == TDBSystem::kMSSQL) WriteMSSQLUnicodeTable(list, T, conn, Schema);
+      else if (DBSystem == TDBSystem::kOracle) WriteOraUnicodeTable(list, T, conn, Schema);
     }
     SaveScriptLines(list, FileName);
     return list.empty() ? 1 : 0;

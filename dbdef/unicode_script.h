@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "db/sql_dialect.h"
+
 namespace lorvik {
 
 namespace dac { class Connection; }
 
 // Connects to ConnString (a failure to connect throws dac::DacError), lists the tables of Schema
-// and writes the statements of each (DBSystem 2 SQL Server, 3 Oracle). The file is FileName, or,
+// and writes the statements of each (DBSystem SQL Server or Oracle). The file is FileName, or,
 // when FileName is empty and ChooseFile is given, what ChooseFile answers for the default name
 // of KindCode (empty: nothing written, result 0); FileName receives the file used. Results: 0
 // written, 1 nothing to convert (an empty file is written), -1 an error after connecting (its
 // reason in Error, when given), also when the table list cannot be the database of KindCode's
 // definition (CatalogAnswerProblem); the file is then left as it was.
 [[nodiscard]] int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,
-                                     const std::string& ConnString, int DBSystem, const std::string& Schema,
+                                     const std::string& ConnString, TDBSystem DBSystem, const std::string& Schema,
                                      std::string& FileName, std::string* Error = nullptr);
 
 // Default file name of the Unicode script of a kind code.

@@ -60,9 +60,9 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 }
 
 // The type text of a column in a script; an Access counter is written as Access knows it.
-[[nodiscard]] std::string ScriptType(int system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
+[[nodiscard]] std::string ScriptType(TDBSystem system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
                        int longTextLength, uint64_t version) {
-  if (system == kDBSysAccess && identity) return "COUNTER";
+  if (system == TDBSystem::kAccess && identity) return "COUNTER";
   return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true,
                              version);
 }
@@ -212,14 +212,14 @@ std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, con
   return out;
 }
 
-std::string TDB_Copy::ScriptTerminator() const { return Dest_DB_Type == kDBSysMSSQL ? "GO" : ";"; }
+std::string TDB_Copy::ScriptTerminator() const { return Dest_DB_Type == TDBSystem::kMSSQL ? "GO" : ";"; }
 
 uint64_t TDB_Copy::DestServerVersion() const {
   return DestConnection ? DestConnection->ServerVersion() : UINT64_MAX;
 }
 
 std::string TDB_Copy::ScriptName(const std::string& Name) const {
-  if (Dest_DB_Type != kDBSysMSSQL && Dest_DB_Type != kDBSysAccess) return Name;
+  if (Dest_DB_Type != TDBSystem::kMSSQL && Dest_DB_Type != TDBSystem::kAccess) return Name;
   std::string r;
   BracketIdentifier(Name, true, r);
   return r;
@@ -227,7 +227,7 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
 
 std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool UnicodeUpgradeOn) const {
   CopyDataFields_Rec_t R = R0;
-  if (UnicodeUpgradeOn && Dest_DB_Type == kDBSysMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+  if (UnicodeUpgradeOn && Dest_DB_Type == TDBSystem::kMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
   return ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale,
                     UnicodeUpdate, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
                     CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate), DestServerVersion());
@@ -240,7 +240,7 @@ std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyD
   std::string suffix;
   if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
   // Oracle refuses to make a NOT NULL column NOT NULL again.
-  if (OraModify && Dest_DB_Type == kDBSysOracle && R.DestNotNull) suffix.clear();
+  if (OraModify && Dest_DB_Type == TDBSystem::kOracle && R.DestNotNull) suffix.clear();
   return Statement + "\t" + ScriptName(upper) + Blanks(R.FieldName.size()) + "\t" + type + suffix;
 }
 
@@ -288,7 +288,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool missing = Contains(text, "Missing : ");
   const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
   if (!missing && !change) return ColumnWritten::kNone;
-  if (Dest_DB_Type == kDBSysOracle && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
+  if (Dest_DB_Type == TDBSystem::kOracle && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
   std::vector<std::string> keyCols;
   bool prim = false;
   const bool inIndex = IsFieldInIndex(T, keyCols, R.FieldName, prim);
@@ -304,7 +304,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     }
   }
   const bool inKey = inIndex && HasLine(keyCols, os::AsciiUpper(R.FieldName));
-  if (!missing && Dest_DB_Type == kDBSysMSSQL) {
+  if (!missing && Dest_DB_Type == TDBSystem::kMSSQL) {
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
     // that has the type already is left as it is, any other moves into a new column.
     const std::string type = ScriptColumnType(R, true);
@@ -325,7 +325,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       return ColumnWritten::kNone;
     }
   }
-  if (!missing && Dest_DB_Type == kDBSysOracle) {
+  if (!missing && Dest_DB_Type == TDBSystem::kOracle) {
     // A mend: MODIFY changes a type only where Oracle allows it for a column with values; any
     // other change moves the values through a new column, and a LOB of the wanted type is left.
     const std::string type = ScriptColumnType(R, true);
@@ -345,11 +345,11 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   if (missing)
     stmt += " ADD ";
   else
-    stmt += Dest_DB_Type == kDBSysOracle ? " MODIFY " : " ALTER COLUMN ";
+    stmt += Dest_DB_Type == TDBSystem::kOracle ? " MODIFY " : " ALTER COLUMN ";
   stmt = ScriptColumnLine(stmt, R, true, inKey, !missing);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
-  if (missing || Dest_DB_Type != kDBSysMSSQL) {
+  if (missing || Dest_DB_Type != TDBSystem::kMSSQL) {
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
     return ColumnWritten::kNone;
   }
@@ -386,7 +386,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
       InitTotalProgress(root.Count());
       for (const auto& node : root.Children) {
         ShowProgressText(node->Text);
-        if (Dest_DB_Type == kDBSysMSSQL && Contains(node->Text, "Tablename differ : ")) {
+        if (Dest_DB_Type == TDBSystem::kMSSQL && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
           Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(old) + ", " +
                            dac::SqlStringLiteral(os::AsciiUpper(old)));
@@ -397,7 +397,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           RequireWritten(BuildFieldMap(T, L, true, false));
           std::vector<std::string> collected;
           bool skipTable = false;
-          if (Dest_DB_Type == kDBSysOracle) skipTable = OraAutoIncScript(T, L, collected, Script);
+          if (Dest_DB_Type == TDBSystem::kOracle) skipTable = OraAutoIncScript(T, L, collected, Script);
           if (!skipTable) ScriptNewTable(T, L, Script, newTables, fkList);
           Script.insert(Script.end(), collected.begin(), collected.end());
         }
@@ -416,13 +416,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         // A table that is rebuilt (SQL Server, Access) takes the source's columns and gets its
         // keys and indexes again in the rebuild: its column statements would only be undone.
         bool rebuilt = false;
-        if (Dest_DB_Type != kDBSysOracle)
+        if (Dest_DB_Type != TDBSystem::kOracle)
           for (const auto& n : table->Children)
             if (n->Data && n->Data->SourceAutoInc && Contains(n->Text, "Different field types : ")) rebuilt = true;
         for (const auto& n : table->Children) {
           if (!n->Data) continue;
           CopyDataFields_Rec_t R = *n->Data;
-          if (Dest_DB_Type == kDBSysMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+          if (Dest_DB_Type == TDBSystem::kMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
           const bool typeNode = Contains(n->Text, "Different field types : ");
           if (typeNode && R.DestType == R.SourceType && !R.SourceAutoInc) continue;
           if (rebuilt) {
@@ -431,7 +431,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           }
           if (R.SourceAutoInc && typeNode) {
             RebuildAutoIncTable(T, R.FieldName, rebuildList);
-          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == kDBSysMSSQL) {
+          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == TDBSystem::kMSSQL) {
             if (firstPos < 0) firstPos = static_cast<int>(Script.size());
             Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
                              dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
@@ -495,7 +495,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     result = -1;
   }
   force_index_statements_ = false;
-  if (Dest_DB_Type == kDBSysOracle && !Script.empty()) Script.push_back("Commit;");
+  if (Dest_DB_Type == TDBSystem::kOracle && !Script.empty()) Script.push_back("Commit;");
   MissingUniqueIndexNode = MissingFKNode = nullptr;
   return result;
 }
@@ -517,12 +517,12 @@ bool TableHasData(dac::Connection& Connection, const std::string& FieldName, con
 void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, std::vector<std::string>& List) {
   const std::string entry = T + "." + os::AsciiUpper(F);
   if (!HasLine(AutoIncList, entry)) AutoIncList.push_back(entry);
-  if (Source_DB_Type == kDBSysOracle && Dest_DB_Type == kDBSysOracle && !XML) return;
-  if (Dest_DB_Type == kDBSysMSSQL || Dest_DB_Type == kDBSysAccess) {
+  if (Source_DB_Type == TDBSystem::kOracle && Dest_DB_Type == TDBSystem::kOracle && !XML) return;
+  if (Dest_DB_Type == TDBSystem::kMSSQL || Dest_DB_Type == TDBSystem::kAccess) {
     RebuildServerTable(T, List);
     return;
   }
-  if (Dest_DB_Type == kDBSysOracle && T != "LAST_UPLOAD_KEYS" && T != "SIGNATURE_KEYS") {
+  if (Dest_DB_Type == TDBSystem::kOracle && T != "LAST_UPLOAD_KEYS" && T != "SIGNATURE_KEYS") {
     TFieldMap fields;
     RequireWritten(BuildFieldMap(T, fields, true, false));
     std::vector<std::string> collected;
@@ -540,7 +540,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   const std::string tmp = "_TMP_" + T + "_";
   for (const auto& l : List)
     if (Contains(l, tmp.c_str())) return;
-  const bool access = Dest_DB_Type == kDBSysAccess;
+  const bool access = Dest_DB_Type == TDBSystem::kAccess;
   TFieldMap source;
   RequireWritten(BuildFieldMap(T, source, true, false));
   if (source.empty()) return;
@@ -716,7 +716,7 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
       }
       return true;
     }
-  if (!(XML || Source_DB_Type != kDBSysOracle || Dest_DB_Type != kDBSysOracle)) return false;
+  if (!(XML || Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle)) return false;
   const std::string field = F->FieldName;
   // At most 30 characters in all; the table name is cut between characters.
   auto cut = [&](const std::string& suffix) {
@@ -825,7 +825,7 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     if (result != 0) return failed(result, copy.LastErrorText);
     // A name the Oracle server cannot take would stop the script half-way, after statements
     // that stay (the server commits each DDL statement): no script then.
-    if (copy.XML && copy.db_xml && copy.Dest_DB_Type == kDBSysOracle) {
+    if (copy.XML && copy.db_xml && copy.Dest_DB_Type == TDBSystem::kOracle) {
       TTableName tables;
       copy.db_xml->TableNames(&tables);
       std::vector<std::string> used;

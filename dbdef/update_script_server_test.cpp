@@ -320,7 +320,7 @@ std::string MSSQLUnicodeScript(const std::string& definition, const std::string&
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
-  const int32_t result = WriteUnicodeScript(3, nullptr, kMSSQLConn, 2, "dbo", file);
+  const int32_t result = WriteUnicodeScript(3, nullptr, kMSSQLConn, TDBSystem::kMSSQL, "dbo", file);
   EXPECT_EQ(result, 0);
   return result == 0 ? ReadFile(file) : std::string();
 }
@@ -359,7 +359,7 @@ TEST(UnicodeScriptServer, Oracle) {
   server.Install();
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
-  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, 3, "QS", file), 0);
+  ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
   // VARCHAR2 of 4000 stays; a table without anything to convert keeps its indexes as they are.
   EXPECT_EQ(ReadFile(file),
             "ALTER TABLE T MODIFY A NVARCHAR2(2000);\nALTER TABLE T MODIFY L NCLOB;\nALTER INDEX T_A REBUILD;\n");
@@ -374,7 +374,7 @@ TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
   std::string offered;
   // Without a file name the chooser is offered the kind's default name.
   EXPECT_EQ(WriteUnicodeScript(
-                21, [&](const std::string& name) { return offered = name, dir.dir() + "/" + name; }, kMSSQLConn, 2, "dbo",
+                21, [&](const std::string& name) { return offered = name, dir.dir() + "/" + name; }, kMSSQLConn, TDBSystem::kMSSQL, "dbo",
                 file),
             1);
   EXPECT_EQ(offered, "Cache_UpdateToUnicode.sql");
@@ -383,7 +383,7 @@ TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
   EXPECT_EQ(ReadFile(file), "");
   // A chooser that is cancelled writes nothing and answers 0.
   std::string none;
-  EXPECT_EQ(WriteUnicodeScript(21, [](const std::string&) { return std::string(); }, kMSSQLConn, 2, "dbo", none), 0);
+  EXPECT_EQ(WriteUnicodeScript(21, [](const std::string&) { return std::string(); }, kMSSQLConn, TDBSystem::kMSSQL, "dbo", none), 0);
   EXPECT_TRUE(none.empty());
 }
 
@@ -404,9 +404,9 @@ TEST(OracleCreationScript, TableBlocks) {
   TDB_Copy copy(nullptr, nullptr, source.ConnectionString(), true, kOraConn, true, TOperationType::otActivateOnly, false,
                 false, textOrConfig, nullptr, nullptr, nullptr, nullptr, nullptr, false);
   std::vector<std::string> script;
-  EXPECT_EQ(copy.CreateNewScript(script, 2), static_cast<int>(0x80004001u));
+  EXPECT_EQ(copy.CreateNewScript(script, TDBSystem::kMSSQL), static_cast<int>(0x80004001u));
   EXPECT_TRUE(script.empty());
-  ASSERT_EQ(copy.CreateNewScript(script, 3), 0);
+  ASSERT_EQ(copy.CreateNewScript(script, TDBSystem::kOracle), 0);
   std::string text;
   for (const auto& l : script) text += l + "\n";
   const size_t first = text.find("DECLARE\n");

@@ -101,10 +101,11 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   GetDBTypeFromConnectionString(conn->ConnectionString(), rec->DatabaseType, rec->MsProvForOra, rec->DBSchema,
                                 &user);
   rec->DBUser = user;
+  rec->SessionState = TSessionState::Open;
   // The version decides the Oracle settings and procedure searches below.
   ReadServerVersion(rec);
   // Oracle sessions are kept alive by the program's timer.
-  if (rec->DatabaseType == kDBSysOracle && !rec->RefreshTimer) {
+  if (rec->DatabaseType == TDBSystem::kOracle && !rec->RefreshTimer) {
     rec->RefreshTimer = std::make_unique<TRefreshTimer>();
     rec->RefreshTimer->IntervalMs = 600000;
     rec->RefreshTimer->OnTimer = [conn] { conn->Proc_RefreshORA(); };
@@ -252,7 +253,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
                            A.DialogBox, A.DropProcedures2);
     };
     check(false, false);
-    if (!(rec->DatabaseType == kDBSysOracle && rec->WVInsertNewFieldsTRMe8 && rec->WVInsertTransmitName.size() > 30))
+    if (!(rec->DatabaseType == TDBSystem::kOracle && rec->WVInsertNewFieldsTRMe8 && rec->WVInsertTransmitName.size() > 30))
       check(true, false);
     if (rec->WVInsertNewFieldsMe8) check(false, true);
     if (rec->WVInsertNewFieldsTRMe8) check(true, true);
@@ -289,7 +290,7 @@ void AfterOpenSettings(const TInitDbArgs& A, DataBase_Rec_t* rec) {
   if (!rec->pDBLORVIKConnection) return;
   rec->DbIsCaseSensitive = false;
   try {
-    if (rec->DatabaseType == kDBSysMSSQL) {
+    if (rec->DatabaseType == TDBSystem::kMSSQL) {
       try {
         const std::string collation =
             FirstValue(rec, "SELECT DATABASEPROPERTYEX('" + rec->pDBLORVIKConnection->CurrentCatalog() +
@@ -300,7 +301,7 @@ void AfterOpenSettings(const TInitDbArgs& A, DataBase_Rec_t* rec) {
       }
       Execute(rec, "SET DATEFORMAT ymd");
       Log(A.sys_B, "Database initialization - additional settings done for MS SQL Server");
-    } else if (rec->DatabaseType == kDBSysOracle) {
+    } else if (rec->DatabaseType == TDBSystem::kOracle) {
       rec->DbIsCaseSensitive = true;
       try {
         const std::string comp =
@@ -375,16 +376,16 @@ int init_db(const TInitDbArgs& A) {
   // A record of another role, or one that lost its connection, is rebuilt; so is one whose
   // open failed before, so that a retry opens again instead of answering 0 on nothing.
   const auto failed_open = [](const DataBase_Rec_t* r) {
-    return r->DatabaseType != kSessionKeepsConnection && !r->pDBLORVIKConnection->Connected();
+    return r->SessionState != TSessionState::KeepsConnection && !r->pDBLORVIKConnection->Connected();
   };
   if (rec && (!rec->pDBLORVIKConnection || rec->pDBLORVIKConnection->GetDB_Type() != role || failed_open(rec)))
     close_db(A.DataBase, A.SynchObject, A.Window);
-  const bool open_record = rec && rec->DatabaseType != kSessionKeepsConnection;
+  const bool open_record = rec && rec->SessionState != TSessionState::KeepsConnection;
   if (!open_record) {
     try {
       Log(sys, "Database initialization 1");
       if (!rec) rec = new DataBase_Rec_t();
-      rec->DatabaseType = kSessionNotOpen;
+      rec->SessionState = TSessionState::Closed;
       rec->Utf16_Check = TUtf16Check::u16_Unchecked;
       if (rec->pDBLORVIKConnection) {
         // Re-entry with a connection the record keeps.
@@ -393,6 +394,7 @@ int init_db(const TInitDbArgs& A) {
           GetDBTypeFromConnectionString(rec->pDBLORVIKConnection->ConnectionString(), rec->DatabaseType,
                                         rec->MsProvForOra, rec->DBSchema, &user);
           rec->DBUser = user;
+          rec->SessionState = TSessionState::Open;
         } else {
           result = -5000;
         }
@@ -409,11 +411,11 @@ int init_db(const TInitDbArgs& A) {
         Log(sys, "Database initialization after OpenDB");
         if (opened == kOpenDBNoDatabase) {
           (void)conn->CloseDB();
-          rec->DatabaseType = kSessionNotOpen;
+          rec->SessionState = TSessionState::Closed;
           rec->pDBLORVIKConnection.reset();
         } else if (opened != 0) {
           result = -5000;
-          rec->DatabaseType = kSessionNotOpen;
+          rec->SessionState = TSessionState::Closed;
           conn->SetDBOfflineonly();
         } else {
           result = RunOpenedSteps(A, rec, role, result);

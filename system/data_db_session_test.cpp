@@ -88,7 +88,8 @@ const std::vector<std::string> kOpenLog = {
 TEST_F(DataDbSession, OpensAnEmbeddedDataDatabaseAndKeepsItsDatabaseId) {
   ASSERT_EQ(init_db(args_), 0);
   ASSERT_NE(rec_, nullptr);
-  EXPECT_EQ(rec_->DatabaseType, 1);
+  EXPECT_EQ(rec_->DatabaseType, TDBSystem::kAccess);
+  EXPECT_EQ(rec_->SessionState, TSessionState::Open);
   EXPECT_EQ(LogTexts(log_), kOpenLog);
   // The embedded file keeps both configuration columns as 255-character texts: widened at this
   // first start, said only now.
@@ -172,7 +173,7 @@ TEST_F(DataDbSession, AFailingOpenLeavesAnOfflineRecord) {
   args_.FDConnectionString = "DriverID=MSAcc;Database=" + db_.dir() + "/missing/none.mdb";
   EXPECT_EQ(init_db(args_), -5000);
   ASSERT_NE(rec_, nullptr);
-  EXPECT_EQ(rec_->DatabaseType, -1);
+  EXPECT_EQ(rec_->SessionState, TSessionState::Closed);
   ASSERT_NE(rec_->pDBLORVIKConnection, nullptr);
   EXPECT_TRUE(rec_->pDBLORVIKConnection->CheckDBOffline());
   EXPECT_EQ(LogTexts(log_), (std::vector<std::string>{kOpenLog[0], kOpenLog[1], kOpenLog[2]}));
@@ -180,11 +181,12 @@ TEST_F(DataDbSession, AFailingOpenLeavesAnOfflineRecord) {
   // the rebuilt record opens it.
   EXPECT_EQ(init_db(args_), -5000);
   ASSERT_NE(rec_, nullptr);
-  EXPECT_EQ(rec_->DatabaseType, -1);
+  EXPECT_EQ(rec_->SessionState, TSessionState::Closed);
   args_.FDConnectionString = db_.ConnectionString();
   EXPECT_EQ(init_db(args_), 0);
   ASSERT_NE(rec_, nullptr);
-  EXPECT_EQ(rec_->DatabaseType, 1);
+  EXPECT_EQ(rec_->DatabaseType, TDBSystem::kAccess);
+  EXPECT_EQ(rec_->SessionState, TSessionState::Open);
   EXPECT_TRUE(rec_->pDBLORVIKConnection->Connected());
   EXPECT_NE(rec_->pDbTeileCache, nullptr);
 }
@@ -403,7 +405,7 @@ TEST(DataDbSessionOnServers, SqlServerSettingsAfterOpening) {
   ServerStart s("MSSQL", std::string("catalog QDAS\nschema dbo\n") + kServerTables);
   s.server.Answer("SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')", {"C"}, {{dac::Value("Latin1_General_CS_AS")}});
   ASSERT_EQ(init_db(s.args), 0);
-  EXPECT_EQ(s.rec->DatabaseType, 2);
+  EXPECT_EQ(s.rec->DatabaseType, TDBSystem::kMSSQL);
   EXPECT_TRUE(s.rec->DbIsCaseSensitive);
   EXPECT_EQ(s.Statements(), (std::vector<std::string>{"SET DATEFORMAT ymd", "SET DATEFIRST 7",
                                                       "SELECT DATABASEPROPERTYEX('QDAS', 'COLLATION')",

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/sql_dialect.h"
 #include "text/db_language.h"
 #include "text/text_cache.h"
 #include "text/text_store.h"
@@ -112,7 +113,7 @@ class TDBTextModule {
   int32_t SystemLanguage() const { return FSystemLanguage; }
   int32_t CurrentLanguage() const { return FCurrentLanguage; }
   bool ForceSystemLanguage = false;
-  int32_t DB_Type() const { return Text_DB_Type; }
+  TDBSystem DB_Type() const { return Text_DB_Type; }
   // Set by the program that watches its connections (nil: the loss is only marked offline).
   TTextDatabaseExceptionEvent OnDatabaseConnectionLostEvent;
   std::string ConnectionString() const;
@@ -167,7 +168,7 @@ class TDBTextModule {
   int FCurrentCodePage = 0;
   int FCurrentCharSet = 0;
   std::string FTableName;
-  int32_t Text_DB_Type = 1;
+  TDBSystem Text_DB_Type = TDBSystem::kAccess;
   int LastError = 0;
   std::vector<std::unique_ptr<TDBTextCache>> FDBTextCaches;
   TDBTextCache* FCurrTextCache = nullptr;

@@ -52,7 +52,8 @@ class DataDbCopy {
 // session start gives the insert procedures.
 struct FileSession {
   explicit FileSession(const std::string& connection_string) {
-    rec.DatabaseType = 1;
+    rec.DatabaseType = TDBSystem::kAccess;
+    rec.SessionState = TSessionState::Open;
     rec.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
     rec.pDBLORVIKConnection->SetConnectionString(connection_string);
     rec.pDBLORVIKConnection->Open();
@@ -64,12 +65,13 @@ struct FileSession {
   DataBase_Rec_t rec;
 };
 
-// A session of `type` open on a test server of `driver` ("MSSQL", "Ora") loaded with `fixture`,
+// A session of the system of `driver` ("MSSQL", "Ora") open on its test server loaded with `fixture`,
 // with its table list; the server's record starts empty.
 struct ServerSession {
-  ServerSession(const char* driver, int type, std::string_view fixture = {}) : server(driver, fixture) {
+  explicit ServerSession(const char* driver, std::string_view fixture = {}) : server(driver, fixture) {
     server.Install();
-    rec.DatabaseType = type;
+    rec.DatabaseType = dac::DatabaseSystemOf(driver);
+    rec.SessionState = TSessionState::Open;
     rec.pDBLORVIKConnection = std::make_unique<DADIREZOZAdavizerov>();
     rec.pDBLORVIKConnection->SetConnectionString(std::string("DriverID=") + driver +
                                                  ";Server=test;User_Name=QS;Password=x");
