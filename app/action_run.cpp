@@ -12,6 +12,7 @@
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
+#include "dbdef/catalog_answer.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
@@ -225,6 +226,11 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
                          const VandrelProgress& progress, const std::string& LogFile, const std::string& ScriptFile) {
   system_rec_t* rec = nullptr;
   try {
+    // A damaged file can still list its tables: the engine checks it before its catalog is read.
+    if (const std::string damage = DatabaseFileDamage(Connection); !damage.empty()) {
+      LogLine(LogFile, "Error: " + damage);
+      return -1;
+    }
     TDiffTree tree = TDiffTree::WithStandardRoots();
     const UpdateScriptOptions o = ParseUpdateScriptOptions(Command);
     rec = CreateSystemRec({});
@@ -261,6 +267,10 @@ int32_t MakeUpdateScript(const std::string& Command, const std::string& KindName
 int32_t MakeUnicodeScript(int32_t KindCode, std::string& FileName, dac::Connection& Connection, TDBSystem DBSystem,
                           const std::string& Owner, const std::string& LogFile) {
   try {
+    if (const std::string damage = DatabaseFileDamage(Connection.Params()); !damage.empty()) {
+      LogLine(LogFile, "Error: " + damage);
+      return -1;
+    }
     std::string reason;
     const int32_t r = WriteUnicodeScript(KindCode, nullptr, Connection.Params().ToString(), DBSystem, Owner, FileName,
                                          &reason);

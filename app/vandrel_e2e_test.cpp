@@ -1406,6 +1406,83 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
   EXPECT_TRUE(device ? fs::is_character_file(null) : fs::is_fifo(null));
 }
 
+// A script file named as a file the run reads or writes, in any spelling, is refused before
+// anything is written: the database, a hard link to it, a path through ".." and "./", its engine
+// side files, the log. A symbolic link to the database at the script's name is the control: it is
+// replaced by the script, and the database stays whole. The database is reached through ODBC; the
+// TEXT one lacks a table, so that the update script has something to write.
+TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
+  fs::create_directories(dir / "made");
+  fs::create_directories(dir / "sub");
+  for (const char* kind : {"TEXT", "DATA"})
+    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
+                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
+                  .status,
+              0)
+        << kind;
+  ASSERT_EQ(RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE"), "");
+  const std::string log = (dir / "VANDREL.TXT").string();
+  struct Button {
+    const char* name;
+    const char* kind;
+    int status;
+  };
+  const Button buttons[] = {{"B_CREATE_UPDATE_SCRIPT", "TEXT", 248}, {"B_CREATE_UNICODE_SCRIPT", "DATA", 245}};
+  struct Output {
+    const char* name;
+    std::function<std::string(const fs::path& db)> make;  // the script file's name
+    std::string role;  // what it is to the run; empty for the control
+    std::function<std::string(const fs::path& db)> named;  // the input the reason names
+  };
+  const auto database = [](const fs::path& db) { return db.string(); };
+  const Output outputs[] = {
+      {"the database", database, "database", database},
+      {"a hard link", [&](const fs::path& db) {
+         fs::create_hard_link(db, dir / "hard.mdb");
+         return (dir / "hard.mdb").string();
+       }, "database", database},
+      {"another spelling", [&](const fs::path& db) { return (dir / "sub" / ".." / "." / db.filename()).string(); },
+       "database", database},
+      {"its WAL file", [](const fs::path& db) { return db.string() + "-wal"; }, "database's WAL file",
+       [](const fs::path& db) { return db.string() + "-wal"; }},
+      {"its journal", [](const fs::path& db) { return db.string() + "-journal"; }, "database's journal",
+       [](const fs::path& db) { return db.string() + "-journal"; }},
+      {"the log", [&](const fs::path&) { return log; }, "log", [&](const fs::path&) { return log; }},
+      {"a symbolic link", [&](const fs::path& db) {
+         fs::create_symlink(db, dir / "link.sql");
+         return (dir / "link.sql").string();
+       }, "", nullptr},
+  };
+  for (const Button& b : buttons) {
+    for (const Output& o : outputs) {
+      SCOPED_TRACE(std::string(b.name) + ", " + o.name);
+      const fs::path db = dir / "db.mdb";
+      for (const char* gone : {"db.mdb", "hard.mdb", "link.sql", "VANDREL.TXT"}) fs::remove(dir / gone);
+      fs::copy_file(dir / "made" / (std::string(b.kind) + ".mdb"), db);
+      const std::string before = ReadFileBytes(db);
+      const std::string script = o.make(db);
+      const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
+                                   "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                   "-SCRIPTFILENAME=" + script, "-EXEC=0"});
+      const auto lines = Lines(r.log);
+      EXPECT_EQ(ReadFileBytes(db), before);
+      if (o.role.empty()) {
+        EXPECT_EQ(r.status, 0) << r.log;
+        ASSERT_FALSE(lines.empty()) << r.log;
+        EXPECT_EQ(lines[0], std::string(b.name) == "B_CREATE_UPDATE_SCRIPT" ? "successfully" : "db is up to date");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(script))) << "the link is replaced by the script";
+        continue;
+      }
+      EXPECT_EQ(r.status, b.status) << r.log;
+      ASSERT_EQ(lines.size(), 3u) << r.log;
+      EXPECT_EQ(lines[0], "Error: the script file \"" + script + "\" is the " + o.role + " \"" + o.named(db) +
+                              "\", nothing written");
+      EXPECT_EQ(lines[1], "failed : " + std::to_string(b.status - 256));
+      for (const char* side : {"-wal", "-journal"}) EXPECT_FALSE(fs::exists(db.string() + side)) << side;
+    }
+  }
+}
+
 // A script button that cannot reach its database ends with its code and the reason in the log;
 // with -DH=1 the handled exception is in the exception log too.
 TEST_F(VandrelE2E, ScriptButtonsThatFailSayWhy) {

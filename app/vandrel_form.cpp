@@ -19,10 +19,12 @@
 #include "db/db_connection.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
+#include "dbdef/catalog_answer.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/unicode_script.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
+#include "platform/os/file_identity.h"
 #include "platform/os/private_files.h"
 #include "platform/os/stop_cleanup.h"
 
@@ -44,6 +46,18 @@ namespace {
 // The code of a failed action of the button.
 int32_t FailureCodeOf(const std::string& sender) {
   return sender == vandrel_components::B_CREATE_DB ? -6 : sender == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11;
+}
+
+// The database file of a connection whose database is a file (the embedded engine, an Access or
+// SQLite ODBC driver), with the side files the engine opens beside it; none for a server.
+std::vector<os::RunFile> DatabaseFilesOf(const dac::ConnectionDefinition& conn) {
+  const std::string db = conn.Database();
+  const bool file = conn.System() == dac::DatabaseSystem::kAccess || IsEngineFileConnection(conn);
+  if (!file || db.empty()) return {};
+  return {{"database", db},
+          {"database's WAL file", db + "-wal"},
+          {"database's journal", db + "-journal"},
+          {"database's shared-memory file", db + "-shm"}};
 }
 
 }  // namespace
@@ -284,9 +298,28 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
   SetControlsEnabled(true, exitCode);
 }
 
+bool TF_Vandrel::OutputsAreNoInputs(std::vector<os::RunFile> outputs, const std::vector<os::RunFile>& inputs,
+                                    int32_t failureCode, int32_t& exitCode) {
+  outputs.push_back({"log", LogFileName_});
+  if (DebugHandler) outputs.push_back({"exception log", DebugHandler->LogFileName});
+  const std::string problem = os::OutputOntoInputProblem(outputs, inputs);
+  if (problem.empty()) return true;
+  const std::string reason = "Error: " + problem + ", nothing written";
+  if (!auto_) {
+    Report(exitCode, false, reason, failureCode);
+    return false;
+  }
+  WriteToLog(reason);
+  Report(exitCode, false, "failed : " + std::to_string(failureCode), failureCode);
+  return false;
+}
+
 void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
       Connection->Params().System() == dac::DatabaseSystem::kAccess ? Connection->Params().Database() : std::string();
+  std::vector<os::RunFile> made = DatabaseFilesOf(Connection->Params());
+  for (os::RunFile& f : made) f.role = "new " + f.role;
+  if (!OutputsAreNoInputs(made, {}, -6, exitCode)) return;
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}, StorageFaults};
   // Unattended nobody answers: no tablespace is chosen and the log names the offered ones.
   if (!auto_ && !view_.Headless())
@@ -320,6 +353,7 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
     Report(exitCode, false, "failed : " + problem + ", no script written", -8);
     return;
   }
+  if (!OutputsAreNoInputs({{"script file", file}}, DatabaseFilesOf(conn_), -8, exitCode)) return;
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
   // The file name travels on its own: a "," or "=" in it must not cut or change it.
   const int32_t r = MakeUpdateScript("UNICODE", VandrelKindNames()[view_.SelectedKind()], conn_, true, false,
@@ -368,6 +402,7 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
     Report(exitCode, false, "failed : " + problem + ", no script written", -11);
     return;
   }
+  if (!OutputsAreNoInputs({{"script file", file}}, DatabaseFilesOf(conn_), -11, exitCode)) return;
   const int32_t r = MakeUnicodeScript(kindCode_, file, *Connection, system, owner, LogFileName_);
   if (r == 0 && std::filesystem::exists(file)) {
     Report(exitCode, false, "successfully", 0);

@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "core/progress.h"
+#include "platform/os/file_identity.h"
 #include "platform/os/stop_cleanup.h"
 
 namespace lorvik {
@@ -112,6 +113,10 @@ class TF_Vandrel {
   void EndRun(int32_t exitCode);
   // What a stop signal writes to the log for this run.
   os::StopReport StopReportOfRun() const;
+  // False, with the reason logged and the failure reported, when one of `outputs` (the logs are
+  // added) would write one of `inputs` or another output.
+  bool OutputsAreNoInputs(std::vector<os::RunFile> outputs, const std::vector<os::RunFile>& inputs,
+                          int32_t failureCode, int32_t& exitCode);
   bool ConfirmExecuteScript();
   void ExecuteScriptFile(const std::string& scriptFile, int32_t& exitCode);
   std::string PresetScriptFileName(bool unicode = false) const;

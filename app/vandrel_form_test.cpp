@@ -412,29 +412,34 @@ TEST_F(VandrelScriptButtonsTest, UnicodeScriptResults) {
   EXPECT_EQ(LogLines().back(), "failed : -1");
 }
 
-// A server database without tables, or without any of the definition's, is no database of the
-// kind: both script buttons end with the reason and their code, and the script file stays as it was.
-TEST_F(VandrelScriptButtonsTest, ScriptButtonsFailOnAnEmptyOrForeignDatabase) {
+// Another kind's server database (CZE is a table only TEXT has), or one without any of the
+// definition's tables, is no database of the kind: both script buttons end with the reason and their
+// code, and the script file stays as it was. An empty database is one to be made whole: the update
+// script holds every table, and nothing needs converting.
+TEST_F(VandrelScriptButtonsTest, ScriptButtonsFailOnAnotherKindsOrAForeignDatabase) {
   struct Case {
     const char* fixture;
     const char* type;
     const char* button;
     int code;
-    const char* error;
+    std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"", "CACHE", vandrel_components::B_CREATE_UPDATE_SCRIPT, -8,
-       "Error: The database lists no tables, but the definition of CACHE has 1: the database is damaged or not the "
-       "one meant, or the login sees none of its tables"},
-      {"", "DATA", vandrel_components::B_CREATE_UNICODE_SCRIPT, -11,
-       "Error: The database lists no tables, but the definition of DATA has 255: the database is damaged or not the "
-       "one meant, or the login sees none of its tables"},
       {"CREATE TABLE CZE (TXTKEY INT)\n", "CACHE", vandrel_components::B_CREATE_UPDATE_SCRIPT, -8,
-       "Error: The database lists 1 table (CZE), but none of the 1 of the definition of CACHE: it is not a CACHE "
-       "database"},
+       {"Error: The database holds 1 of the tables only a TEXT database has (CZE) and none of those only a CACHE "
+        "database has: it is a TEXT database, not a CACHE database",
+        "failed : -1"}},
       {"CREATE TABLE CZE (TXTKEY INT)\n", "DATA", vandrel_components::B_CREATE_UNICODE_SCRIPT, -11,
-       "Error: The database lists 1 table (CZE), but none of the 255 of the definition of DATA: it is not a DATA "
-       "database"},
+       {"Error: The database holds 1 of the tables only a TEXT database has (CZE) and none of those only a DATA "
+        "database has: it is a TEXT database, not a DATA database",
+        "failed : -1"}},
+      {"CREATE TABLE PLANTED (A INT)\n", "DATA", vandrel_components::B_CREATE_UNICODE_SCRIPT, -11,
+       {"Error: The database lists 1 table (PLANTED), but none of the 255 of the definition of DATA: it is not a DATA "
+        "database",
+        "failed : -1"}},
+      {"", "CACHE", vandrel_components::B_CREATE_UPDATE_SCRIPT, 0,
+       {"successfully", "EXEC=0 is not 1: the script was not executed"}},
+      {"", "DATA", vandrel_components::B_CREATE_UNICODE_SCRIPT, 0, {"db is up to date"}},
   };
   const fs::path file = dir / "u.sql";
   for (const Case& c : cases) {
@@ -442,9 +447,14 @@ TEST_F(VandrelScriptButtonsTest, ScriptButtonsFailOnAnEmptyOrForeignDatabase) {
     dac::TestServer server("MSSQL", std::string("version 15.0.4153.1\nschema dbo\n") + c.fixture);
     server.Install();
     { std::ofstream(file, std::ios::binary) << "-- the script before\n"; }
-    EXPECT_EQ(Press(c.type, kSqlServerConn, c.button, file.string(), "1"), c.code);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{c.error, "failed : -1"}));
-    EXPECT_EQ(ReadAll(file.string()), "-- the script before\n");
+    EXPECT_EQ(Press(c.type, kSqlServerConn, c.button, file.string(), "0"), c.code);
+    EXPECT_EQ(LogLines(), c.log);
+    const std::string script = ReadAll(file.string());
+    if (c.code != 0) {
+      EXPECT_EQ(script, "-- the script before\n");
+    } else if (std::string(c.button) == vandrel_components::B_CREATE_UPDATE_SCRIPT) {
+      EXPECT_NE(script.find("CACHE_RAWDATA"), std::string::npos) << script;
+    }
   }
 }
 

@@ -125,38 +125,65 @@ std::string ReadScript(const std::string& path) {
   return ss.str();
 }
 
-// A server database without tables is no database of the kind: the update script would build a
-// whole database where none is meant (an empty one is made by the creation). No script is written.
-TEST(ServerRound, UpdateScriptIntoAnEmptyServerFails) {
+// Compares the server database of s with the definition of kind, writes the update script, runs
+// it as the execute step runs it (statement by statement, stopping at the first failure) and
+// compares again: empty, but for what SQL Server 2000 gets no statements for.
+void UpdateAndCompareEmpty(const RoundServer& s, const char* kind, const std::string& file) {
+  TDiffTree tree = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
+                               true, true),
+            -31);
+  std::string error;
+  const int written = WriteUpdateScript(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, file,
+                                        su, du, false, true, &error);
+  if (RefusedForLongNames(s, kind)) {
+    EXPECT_EQ(written, -1);
+    EXPECT_NE(error.find("PK_THEORETICAL_FEATURE_DIMENSIONS"), std::string::npos) << error;
+    return;
+  }
+  ASSERT_EQ(written, 0) << error;
+  const std::string script = ReadScript(file);
+  // Run as the execute step runs it: statement by statement, stopping at the first failure.
+  dac::Connection conn(s.conn);
+  conn.Open();
+  dac::ScriptEngine engine(&conn);
+  engine.BreakOnError = true;
+  std::string errors;
+  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+  };
+  engine.AddScriptText(script);
+  ASSERT_TRUE(engine.ExecuteAll()) << errors << script;
+  const Compared c = CompareWithDefinition(kind, s.conn);
+  if (std::string(s.fixture).rfind("version 8.", 0) == 0) {
+    // SQL Server 2000 gets no index or key statements in an update script: what stays
+    // missing is unique indexes and foreign keys, never a table, a column or a counter.
+    EXPECT_EQ(c.diff.substr(0, c.diff.find("Fehlender Unique Index")), "Fehlende Tabellen\nFehlende Tabellenspalten\n")
+        << c.diff;
+    EXPECT_NE(c.diff.find("Fehlende Sequence\nFehlender Trigger\n"), std::string::npos) << c.diff;
+    return;
+  }
+  EXPECT_EQ(c.result, 0) << c.diff;
+}
+
+// An empty server database, readable, is a database of the kind with every table missing: the
+// update script builds all of them, and the database then compares empty.
+TEST(ServerRound, UpdateScriptIntoAnEmptyServerComparesEmpty) {
   dac::testing::TempDb dir;
-  const std::pair<const char*, int> tableCounts[] = {{"TEXT", 26}, {"CONFIG", 32}, {"DATA", 255}, {"MONITORING", 12}, {"CACHE", 1}};
   for (const RoundServer& s : kRoundServers) {
-    if (s.tablespaces) continue;
-    for (const auto& [kind, count] : tableCounts) {
+    if (s.tablespaces) continue;  // the update script writes no tablespace
+    for (const char* kind : kRoundKinds) {
       SCOPED_TRACE(std::string(s.name) + " " + kind);
       dac::TestServer server(s.driver, s.fixture);
       InstallServer(server);
-      TDiffTree tree = TDiffTree::WithStandardRoots();
-      bool su = false, du = false;
-      ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
-                                   true, true),
-                -31);
-      const std::string file = dir.dir() + "/update.sql";
-      std::string error;
-      EXPECT_EQ(WriteUpdateScript(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, file, su, du,
-                                  false, true, &error),
-                -1);
-      EXPECT_EQ(error, "The database lists no tables, but the definition of " + std::string(kind) + " has " +
-                           std::to_string(count) +
-                           ": the database is damaged or not the one meant, or the login sees none of its tables");
-      EXPECT_FALSE(std::filesystem::exists(file));
+      UpdateAndCompareEmpty(s, kind, dir.dir() + "/update.sql");
     }
   }
 }
 
 // A server database that holds the first table of the definition gets the others through the
-// update script, run as the execute step runs it, and then compares empty. The one table of CACHE
-// lacks a column instead.
+// update script, and then compares empty. The one table of CACHE lacks a column instead.
 TEST(ServerRound, UpdateScriptCompletesAPartOfTheDatabase) {
   dac::testing::TempDb dir;
   for (const RoundServer& s : kRoundServers) {
@@ -172,43 +199,7 @@ TEST(ServerRound, UpdateScriptCompletesAPartOfTheDatabase) {
         conn.Open();
         conn.ExecSQL("ALTER TABLE CACHE_RAWDATA DROP COLUMN CA_VALUE");
       }
-      TDiffTree tree = TDiffTree::WithStandardRoots();
-      bool su = false, du = false;
-      ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {},
-                                   true, true),
-                -31);
-      const std::string file = dir.dir() + "/update.sql";
-      std::string error;
-      const int written = WriteUpdateScript(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, file,
-                                            su, du, false, true, &error);
-      if (RefusedForLongNames(s, kind)) {
-        EXPECT_EQ(written, -1);
-        EXPECT_NE(error.find("PK_THEORETICAL_FEATURE_DIMENSIONS"), std::string::npos) << error;
-        continue;
-      }
-      ASSERT_EQ(written, 0) << error;
-      const std::string script = ReadScript(file);
-      // Run as the execute step runs it: statement by statement, stopping at the first failure.
-      dac::Connection conn(s.conn);
-      conn.Open();
-      dac::ScriptEngine engine(&conn);
-      engine.BreakOnError = true;
-      std::string errors;
-      engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-        if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-      };
-      engine.AddScriptText(script);
-      ASSERT_TRUE(engine.ExecuteAll()) << errors << script;
-      const Compared c = CompareWithDefinition(kind, s.conn);
-      if (std::string(s.fixture).rfind("version 8.", 0) == 0) {
-        // SQL Server 2000 gets no index or key statements in an update script: what stays
-        // missing is unique indexes and foreign keys, never a table, a column or a counter.
-        EXPECT_EQ(c.diff.substr(0, c.diff.find("Fehlender Unique Index")), "Fehlende Tabellen\nFehlende Tabellenspalten\n")
-            << c.diff;
-        EXPECT_NE(c.diff.find("Fehlende Sequence\nFehlender Trigger\n"), std::string::npos) << c.diff;
-        continue;
-      }
-      EXPECT_EQ(c.result, 0) << c.diff;
+      UpdateAndCompareEmpty(s, kind, dir.dir() + "/update.sql");
     }
   }
 }

@@ -179,9 +179,9 @@ int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::
       auto q = Meta(conn, dac::mkTables, Schema, {});
       for (; !q->Eof(); q->Next()) tables.push_back(TextOf(*q, "TABLE_NAME"));
     }
-    // An empty or foreign list is no database without anything to convert.
+    // Another kind's or a foreign list is no database of this kind.
     if (const DBKindInfo* kind = DBKindOfCode(KindCode))
-      if (const std::string problem = CatalogAnswerProblem(tables, DefinitionTableNames(conn, kind->name), kind->name);
+      if (const std::string problem = CatalogAnswerProblem(tables, kind->name, BuiltinKindTables(conn));
           !problem.empty())
         throw std::runtime_error(problem);
     for (const auto& T : tables) {

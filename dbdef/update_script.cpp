@@ -803,15 +803,14 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
                       dlg_buttons::OK, 0, System, TMsgDlgBtn::mbOK, nullptr, 0, 0);
       return failed(0, copy.ConnectionFailure());
     }
-    // A script made against an empty or foreign table list would rebuild a database that is not there.
+    // A script made against another kind's or a foreign table list would rebuild a database that is not there.
     if (copy.XML && copy.db_xml) {
-      TTableName defined, listed;
-      copy.db_xml->TableNames(&defined);
+      TTableName listed;
       GetTableNamesOfConnection(*copy.DestConnection, copy.DestSchema, listed);
-      std::vector<std::string> definedNames, listedNames;
-      for (const auto& t : defined) definedNames.push_back(t->Entry());
+      std::vector<std::string> listedNames;
       for (const auto& t : listed) listedNames.push_back(t->Entry());
-      if (const std::string problem = CatalogAnswerProblem(listedNames, definedNames, Source); !problem.empty())
+      if (const std::string problem = CatalogAnswerProblem(listedNames, Source, BuiltinKindTables(*copy.DestConnection));
+          !problem.empty())
         throw std::runtime_error(problem);
     }
     std::vector<std::string> script = {"-- DATABASE UPDATE", "--", "-- Creation Date: " + Today()};

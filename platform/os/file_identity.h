@@ -1,0 +1,29 @@
+// Whether two names reach one file: a run must never write a file it reads, nor write one file
+// under two of its outputs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lorvik::os {
+
+// True when writing `output` would write what `input` names. `output` is taken as a writer that
+// replaces its name takes it: a symbolic link there is replaced, never followed. `input` is taken
+// as a reader opens it: links are followed. Both name one file when they are the same name, or
+// both exist and have one device and inode (a hard link, a path through "..", "./" or a linked
+// folder), or neither exists and their resolved paths are equal.
+[[nodiscard]] bool WritesOnto(const std::string& output, const std::string& input);
+
+// A file a run reads or writes, with what it is to the run ("the database", "the script file").
+struct RunFile {
+  std::string role;
+  std::string path;
+};
+
+// Why a run cannot write its `outputs`: one of them would write one of its `inputs` or another of
+// its outputs. The reason names both ("the script file \"/d/t.sql\" is the database \"/d/t.mdb\"");
+// empty when each output is a file of its own. Entries with an empty path are left out.
+[[nodiscard]] std::string OutputOntoInputProblem(const std::vector<RunFile>& outputs,
+                                                 const std::vector<RunFile>& inputs);
+
+}  // namespace lorvik::os
