@@ -1711,20 +1711,24 @@ TEST_F(VandrelE2E, DamagedDatabaseFailsTheUpdateScript) {
   EXPECT_EQ(r.status, 248) << r.log;
   const auto lines = Lines(r.log);
   ASSERT_EQ(lines.size(), 3u) << r.log;
-  EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << r.log;
-  // The database's own reason: the damaged page, or, where the road first asks for a catalog view
-  // this SQLite stand-in of an old SQL Server lacks (the key around a changed column), that one.
-  EXPECT_NE(lines[0].find("[SQLite]"), std::string::npos) << r.log;
+  // The engine's check of the file finds the damaged page before the catalog is read.
+  EXPECT_EQ(lines[0], "Error: The database file \"" + db.string() +
+                          "\" cannot be checked: [SQLite]database disk image is malformed (11)");
   EXPECT_EQ(lines[1], "failed : -1");
   EXPECT_FALSE(fs::exists(script));
 }
 
 // Every button on a database that cannot be the one its definition describes, for every kind:
 // CREATE DB refuses the name and leaves the file as it is; the two script buttons end with
-// "Error: " and the reason, "failed : " and the code, leave an existing script file as it was, and
-// with -DH=1 log the handled exception. A database another writer holds locked fails after the
-// connection's BusyTimeout, never after a silent wait. The servers are SQLite files reached
-// through ODBC.
+// "Error: " and the exact reason, "failed : " and the code, leave an existing script file as it
+// was, and with -DH=1 log the handled exception. The engine checks a database file before its
+// catalog is read, so each damage ends with its own reason, never with one the road gives an
+// intact database. The controls on the same roads: the intact database, and an empty file, which
+// is an empty database and gets the whole creation script. A database another writer holds locked
+// fails after the connection's BusyTimeout, never after a silent wait. The servers are SQLite files
+// reached through ODBC: this stand-in of SQL Server has no dictionary views, so the intact CONFIG,
+// DATA and MONITORING databases end where the update road first asks for one, past the engine's
+// check; the empty file runs their road whole.
 TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
   const char* const kinds[] = {"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
   fs::create_directories(dir / "made");
@@ -1745,20 +1749,48 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
     const std::string junk(size, '\x5A');
     file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   };
+  // What a run ends with: the first log line, whole, or its start and end where a count or a
+  // list of names lies between.
+  struct Ending {
+    std::string start, end;
+  };
+  const auto checked = [](const std::string& reason) {
+    return [reason](const std::string&, const fs::path& db) {
+      return Ending{"Error: The database file \"" + db.string() + "\" cannot be checked: " + reason, ""};
+    };
+  };
+  const auto success = [](const std::string& kind, const fs::path&) {
+    (void)kind;
+    return Ending{"", ""};  // the button's own success line
+  };
   struct Fixture {
     const char* name;
     std::function<void(const std::string& kind, const fs::path& at)> make;
+    std::function<Ending(const std::string& kind, const fs::path& db)> ending;
   };
   const Fixture fixtures[] = {
+      {"intact", copy,
+       [](const std::string& kind, const fs::path&) {
+         if (kind == "CONFIG") return Ending{"Error: [SQLite]no such table: sysobjects (1)", ""};
+         if (kind == "DATA" || kind == "MONITORING")
+           return Ending{"Error: [SQLite]no such table: INFORMATION_SCHEMA.TABLE_CONSTRAINTS (1)", ""};
+         return Ending{"", ""};
+       }},
+      {"empty file", [](const std::string&, const fs::path& at) { std::ofstream(at, std::ios::binary).flush(); },
+       success},
       {"truncated", [&](const std::string& kind, const fs::path& at) {
          copy(kind, at);
          fs::resize_file(at, 3 * 4096);
-       }},
+       }, checked("[SQLite]database disk image is malformed (11)")},
       {"page 1 overwritten", [&](const std::string& kind, const fs::path& at) {
          copy(kind, at);
          overwrite(at, 0, 4096);
-       }},
-      {"empty file", [](const std::string&, const fs::path& at) { std::ofstream(at, std::ios::binary).flush(); }},
+       }, checked("[SQLite]file is not a database (26)")},
+      {"a table's root page overwritten", [&](const std::string& kind, const fs::path& at) {
+         copy(kind, at);
+         const int64_t page = RawNumber(at.string(), "SELECT max(rootpage) FROM sqlite_master WHERE type = 'table'");
+         overwrite(at, (page - 1) * 4096, 4096);
+       }, checked("[SQLite]database disk image is malformed (11)")},
       {"random bytes", [](const std::string&, const fs::path& at) {
          std::string bytes(64 * 1024, '\0');
          uint32_t x = 2463534242u;
@@ -1767,16 +1799,26 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
            b = static_cast<char>(x);
          }
          std::ofstream(at, std::ios::binary) << bytes;
-       }},
-      {"folder", [](const std::string&, const fs::path& at) { fs::create_directory(at); }},
+       }, checked("[SQLite]file is not a database (26)")},
+      {"folder", [](const std::string&, const fs::path& at) { fs::create_directory(at); },
+       checked("cannot connect: [SQLite]connect failed")},
       {"another kind", [&](const std::string& kind, const fs::path& at) {
          copy(kind == "CACHE" ? "TEXT" : "CACHE", at);  // kinds without a table in common
+       }, [](const std::string& kind, const fs::path&) {
+         const std::string other = kind == "CACHE" ? "TEXT" : "CACHE";
+         return Ending{"Error: The database holds ", ": it is a " + other + " database, not a " + kind + " database"};
        }},
+      // The engine takes a WAL beside a file as the file's own and brings it in: the database is
+      // then the planted one, no database of the kind.
       {"WAL beside it", [&](const std::string& kind, const fs::path& at) {
          copy(kind, at);
          std::ofstream(at.string() + "-wal", std::ios::binary) << wal;
+       }, [](const std::string& kind, const fs::path&) {
+         return Ending{"Error: The database lists 1 table (PLANTED), but none of the ",
+                       ": it is not a " + kind + " database"};
        }},
-      {"locked by a writer", [&](const std::string& kind, const fs::path& at) { copy(kind, at); }},
+      {"locked by a writer", [&](const std::string& kind, const fs::path& at) { copy(kind, at); },
+       checked("[SQLite]database is locked (5)")},
   };
   const fs::path script = dir / "u.sql";
   int number = 0;
@@ -1802,9 +1844,14 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
       if (!writer && fs::is_regular_file(db)) {
         EXPECT_EQ(ReadFileBytes(db), before);
       }
-      struct Button { const char* name; int status; };
-      std::vector<Button> buttons = {{"B_CREATE_UPDATE_SCRIPT", 248}};
-      if (std::string(kind) == "DATA") buttons.push_back({"B_CREATE_UNICODE_SCRIPT", 245});
+      struct Button {
+        const char* name;
+        int status;
+        const char* done;  // the first line of a run that succeeds
+      };
+      std::vector<Button> buttons = {{"B_CREATE_UPDATE_SCRIPT", 248, "successfully"}};
+      if (std::string(kind) == "DATA") buttons.push_back({"B_CREATE_UNICODE_SCRIPT", 245, "db is up to date"});
+      const Ending ending = f.ending(kind, db);
       for (const Button& b : buttons) {
         SCOPED_TRACE(b.name);
         { std::ofstream(script, std::ios::binary) << "-- the script before\n"; }
@@ -1813,16 +1860,79 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
         const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + kind,
                                      "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;BusyTimeout=200;Database=" + db.string(),
                                      "-SCRIPTFILENAME=" + script.string(), "-DH=1"});
-        EXPECT_EQ(r.status, b.status) << r.log;
         const auto lines = Lines(r.log);
+        ASSERT_FALSE(lines.empty()) << r.log;
+        // The intact DATA database, a database of the kind, has nothing to convert.
+        const bool unicodeIntact = std::string(b.name) == "B_CREATE_UNICODE_SCRIPT" && std::string(f.name) == "intact";
+        if (ending.start.empty() || unicodeIntact) {
+          EXPECT_EQ(r.status, 0) << r.log;
+          EXPECT_EQ(lines[0], b.done);
+          EXPECT_NE(ReadFileBytes(script), "-- the script before\n");
+          continue;
+        }
+        EXPECT_EQ(r.status, b.status) << r.log;
         ASSERT_EQ(lines.size(), 3u) << r.log;
-        EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u) << r.log;
-        EXPECT_EQ(lines[1].rfind("failed : -", 0), 0u) << r.log;
+        if (ending.end.empty()) {
+          EXPECT_EQ(lines[0], ending.start);
+        } else {
+          EXPECT_EQ(lines[0].rfind(ending.start, 0), 0u) << lines[0];
+          EXPECT_TRUE(lines[0].size() > ending.end.size() &&
+                      lines[0].compare(lines[0].size() - ending.end.size(), ending.end.size(), ending.end) == 0)
+              << lines[0];
+        }
+        EXPECT_EQ(lines[1], "failed : -1");
         EXPECT_EQ(ReadFileBytes(script), "-- the script before\n");
+        // The handled exception carries the engine's or the check's own words, the reason's end.
         const std::string exceptions = ReadFileBytes(dir / "VANDREL.LOG");
-        EXPECT_NE(exceptions.find(lines[0].substr(7, 20)), std::string::npos) << exceptions;
+        EXPECT_NE(exceptions.find(lines[0].substr(lines[0].rfind(": ") + 2)), std::string::npos) << exceptions;
+      }
+      const bool engineWrites = std::string(f.name) == "WAL beside it" || std::string(f.name) == "empty file";
+      if (!writer && fs::is_regular_file(db) && !engineWrites) {
+        EXPECT_EQ(ReadFileBytes(db), before) << "nothing is written into the database";
       }
       sqlite3_close_v2(writer);
+    }
+  }
+}
+
+// Another kind's fresh database is refused by both script buttons, also where the kinds share
+// tables (DATA and CONFIG, CONFIG and MONITORING): the reason names the kind it is, and nothing is
+// written into it, with EXEC=1 too. The controls, each kind's own database on the same road, are
+// the "intact" rows of DamagedDatabasesFailEveryButton.
+TEST_F(VandrelE2E, AnotherKindsDatabaseIsRefusedByBothScriptButtons) {
+  const char* const kinds[] = {"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
+  fs::create_directories(dir / "made");
+  for (const char* kind : kinds)
+    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
+                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
+                  .status,
+              0)
+        << kind;
+  const fs::path db = dir / "db.mdb", script = dir / "u.sql";
+  for (const std::string type : kinds) {
+    for (const std::string kind : kinds) {
+      if (kind == type) continue;
+      std::vector<std::pair<std::string, int>> buttons = {{"B_CREATE_UPDATE_SCRIPT", 248}};
+      if (type == "DATA") buttons.push_back({"B_CREATE_UNICODE_SCRIPT", 245});
+      for (const auto& [button, status] : buttons) {
+        SCOPED_TRACE(type + " on " + kind + ", " + button);
+        fs::remove(db);
+        fs::remove(dir / "VANDREL.TXT");
+        fs::copy_file(dir / "made" / (kind + ".mdb"), db);
+        { std::ofstream(script, std::ios::binary) << "-- the script before\n"; }
+        const RunResult r = Vandrel({"-BUTTON=" + button, "-TYPE=" + type,
+                                     "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                     "-SCRIPTFILENAME=" + script.string(), "-EXEC=1"});
+        EXPECT_EQ(r.status, status) << r.log;
+        const auto lines = Lines(r.log);
+        ASSERT_EQ(lines.size(), 3u) << r.log;
+        const std::string end = ": it is a " + kind + " database, not a " + type + " database";
+        EXPECT_EQ(lines[0].rfind("Error: The database holds ", 0), 0u) << lines[0];
+        EXPECT_TRUE(lines[0].size() > end.size() && lines[0].substr(lines[0].size() - end.size()) == end) << lines[0];
+        EXPECT_EQ(lines[1], "failed : -1");
+        EXPECT_EQ(ReadFileBytes(db), ReadFileBytes(dir / "made" / (kind + ".mdb")));
+        EXPECT_EQ(ReadFileBytes(script), "-- the script before\n");
+      }
     }
   }
 }
