@@ -415,7 +415,8 @@ TEST_F(VandrelScriptButtonsTest, UnicodeScriptResults) {
 // Another kind's server database (CZE is a table only TEXT has), or one without any of the
 // definition's tables, is no database of the kind: both script buttons end with the reason and their
 // code, and the script file stays as it was. An empty database is one to be made whole: the update
-// script holds every table, and nothing needs converting.
+// script holds every table, and nothing needs converting; the same one whose table list cannot be
+// read fails.
 TEST_F(VandrelScriptButtonsTest, ScriptButtonsFailOnAnotherKindsOrAForeignDatabase) {
   struct Case {
     const char* fixture;
@@ -449,6 +450,18 @@ TEST_F(VandrelScriptButtonsTest, ScriptButtonsFailOnAnotherKindsOrAForeignDataba
     { std::ofstream(file, std::ios::binary) << "-- the script before\n"; }
     EXPECT_EQ(Press(c.type, kSqlServerConn, c.button, file.string(), "0"), c.code);
     EXPECT_EQ(LogLines(), c.log);
+    // The same empty database whose table list cannot be read is no empty database.
+    if (c.code == 0) {
+      server.FailOn("META " + std::to_string(static_cast<int>(dac::mkTables)), dac::ErrorKind::kOther,
+                    "permission denied on the catalog");
+      EXPECT_EQ(Press(c.type, kSqlServerConn, c.button, file.string(), "0"),
+                std::string(c.button) == vandrel_components::B_CREATE_UPDATE_SCRIPT ? -8 : -11);
+      const auto failed = LogLines();
+      ASSERT_EQ(failed.size(), 2u);
+      EXPECT_EQ(failed[0].rfind("Error: ", 0), 0u) << failed[0];
+      EXPECT_NE(failed[0].find("permission denied on the catalog"), std::string::npos) << failed[0];
+      EXPECT_EQ(failed[1], "failed : -1");
+    }
     const std::string script = ReadAll(file.string());
     if (c.code != 0) {
       EXPECT_EQ(script, "-- the script before\n");
