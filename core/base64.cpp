@@ -1,9 +1,14 @@
 // Base64 text written and read by Nettle's coder, one library for both directions (Nettle also
-// gives vandrel its SHA-512, so no crypto library is loaded at start for Base64). Nettle's decoder
-// already skips blanks, refuses characters outside the alphabet, a symbol after "=", a "=" that
-// leaves bits over and a text that ends inside a group; what is judged here is only what it lets
-// pass: a third "=" after a lone symbol, and a last group without its padding where padding is
-// optional.
+// gives vandrel its SHA-512, so no crypto library is loaded at start for Base64). What it costs:
+// Nettle decodes a character a call, about 4 ns a character where OpenSSL's block decoder takes 1;
+// the definition load decodes every row value, about 0.3 s of the 5.5 s of the full TEXT
+// definition (625,678 rows), which keeps that load within its goal (1.2 times sqlite3 importing the
+// same rows). OpenSSL's libcrypto would instead cost every vandrel start about 2.8 M instructions
+// in the loader, a fifth of a CREATE DB of CACHE.
+// Nettle's decoder already skips blanks, refuses characters outside the alphabet, a symbol after
+// "=", a "=" that leaves bits over and a text that ends inside a group; what is judged here is only
+// what it lets pass: a third "=" after a lone symbol, and a last group without its padding where
+// padding is optional.
 #include "core/base64.h"
 
 #include <nettle/base64.h>
