@@ -72,14 +72,15 @@ int main() {
   }
   size_t sink = 0;
 
-  // Reference, by SQLite's C API: one prepared SELECT of the setting's row per read, its value
-  // copied out as ReadSystemString hands it over.
+  // Reference, by SQLite's C API: one prepared SELECT of the setting's row by its whole key per
+  // read, its value copied out as ReadSystemString hands it over.
   sqlite3* db = nullptr;
   sqlite3_stmt* q = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db,
                          "SELECT Q_VALUE FROM LORVIK_SYSTEM WHERE Q_USERKEY = ? AND Q_GROUPKEY = 0 AND Q_MODUL = ? "
-                         "AND Q_KEY = ? AND Q_SUBKEY = 0 AND Q_ENTRY = ?",
+                         "AND Q_KEY = ? AND Q_SUBKEY = 0 AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0 AND Q_HISTORYKEY = 0 "
+                         "AND Q_ENTRY = ?",
                          -1, &q, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "cannot prepare the reference: %s\n", sqlite3_errmsg(db));
     return 1;
