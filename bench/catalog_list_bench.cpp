@@ -1,7 +1,8 @@
 // Listing 100,000 customers of a DATA database through the catalog access object (first and next
-// entry, each row into a catalog entry), beside a prepared SELECT of the same rows and columns
-// read through the data-access layer, the two in alternating rounds. Prints the medians and the
+// entry, each row into a catalog entry), beside SQLite's C API reading the same rows and columns
+// by a prepared SELECT and copying each row's values out, the two in alternating rounds. Prints the medians and the
 // median ratio.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +17,6 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
-#include "platform/dac/query.h"
 #include "system/system_start.h"
 
 namespace {
@@ -78,26 +78,36 @@ int main() {
   size_t sink = 0;
   int listed = 0;
   eg_file_rec_t e;
-  // Reference first: whichever reads the file first pays for bringing it in.
-  dac::Connection c(conn);
-  c.Open();
-  dac::Query q(&c);
-  q.SetSQL("SELECT * FROM KUNDE WHERE KULFDNR >= :K ORDER BY KULFDNR");
+  // Reference first: whichever reads the file first pays for bringing it in. By SQLite's C API:
+  // the same rows in the same order, each row's numbers and texts copied out into a row of strings
+  // as the catalog object copies them into its entry.
+  sqlite3* plain = nullptr;
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(plain, "SELECT * FROM KUNDE WHERE KULFDNR >= ? ORDER BY KULFDNR", -1, &q, nullptr) !=
+          SQLITE_OK) {
+    std::fprintf(stderr, "cannot prepare the reference: %s\n", sqlite3_errmsg(plain));
+    return 1;
+  }
+  std::string row[13];
   const auto reference = [&](double& opened) {
     int rows = 0;
     const auto t0 = Clock::now();
-    q.Close();
-    q.Params()[0].value = dac::Value(1);
-    q.Open();
+    sqlite3_reset(q);
+    sqlite3_bind_int(q, 1, 1);
+    int rc = sqlite3_step(q);
     opened = Seconds(t0);
-    for (; !q.Eof(); q.Next()) {
-      sink += static_cast<size_t>(q.Fields(0).AsInteger());
-      for (int i : {1, 2, 3, 4, 6, 7, 9, 10, 11}) sink += q.Fields(i).AsString().size();
-      sink += static_cast<size_t>(q.Fields(12).AsInteger());
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(q)) {
+      sink += static_cast<size_t>(sqlite3_column_int(q, 0));
+      for (int i : {1, 2, 3, 4, 6, 7, 9, 10, 11}) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, i));
+        row[i].assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(q, i)));
+        sink += row[i].size();
+      }
+      sink += static_cast<size_t>(sqlite3_column_int(q, 12));
       ++rows;
     }
-    q.Close();
-    return rows;
+    return rc == SQLITE_DONE ? rows : -1;
   };
   double plain_first = 0;
   int plain_rows = reference(plain_first);  // untimed: brings the file in
@@ -117,7 +127,7 @@ int main() {
   };
   object_list();
   const bench::Alternated t = bench::AlternateRounds(
-      5,
+      6,
       [&] {
         const auto t0 = Clock::now();
         listed = object_list();
@@ -129,6 +139,8 @@ int main() {
         return Seconds(t0);
       });
 
+  sqlite3_finalize(q);
+  sqlite3_close(plain);
   std::printf("%d customers listed (%d by the SELECT, checksum %zu)\n", listed, plain_rows, sink);
   std::printf("opening the list: catalog object %.3f s, prepared SELECT %.3f s (last round)\n", first, plain_first);
   std::printf("catalog object: %.3f s; prepared SELECT: %.3f s (medians); ", t.ours, t.reference);

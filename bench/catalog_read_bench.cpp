@@ -1,22 +1,26 @@
 // Reading a catalog text file of 100,000 customers (ten lines each, as the line writer writes them)
-// into fresh stores, beside tokenizing the same file and appending as many 1328-byte records with
-// pwrite; five alternating rounds, the medians of each and of the rounds' ratios printed.
+// into fresh stores, beside the standard library reading the same file, splitting each line into
+// its numbers and its UTF-16 value and appending one 1328-byte record per customer with pwrite;
+// six alternating rounds, the medians of each and of the rounds' ratios printed.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "bench/alternate.h"
 #include "catalogs/catalog_store.h"
 #include "catalogs/catalog_text_file.h"
 #include "core/option_records.h"
 #include "fileio/buffered_file_handler.h"
-#include "fileio/sep_fields.h"
 #include "platform/os/host.h"
 #include "platform/os/private_files.h"
 #include "platform/os/unique_fd.h"
@@ -69,42 +73,79 @@ double ThroughReader(const std::string& folder, const std::string& path) {
   return s;
 }
 
-// The same file read and tokenized line by line (key, then value), and one record appended per
-// customer.
-double Reference(const std::string& folder, const std::string& path, size_t& tokens) {
+// UTF-8 text to UTF-16, as the reader keeps its texts; a byte that starts no character is taken
+// as it is.
+void ToUtf16(std::string_view in, std::u16string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < in.size();) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra > 0 && i + static_cast<std::size_t>(extra) >= in.size()) break;  // cut by the end
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+    i += static_cast<std::size_t>(extra) + 1;
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+}
+
+// The same file read by the standard library: each "K<number>/<index> <value>" line split, its
+// numbers read, its value made UTF-16 and copied into a 1328-byte record, one record appended
+// with pwrite per customer (a new index starts the next). Returns the records written.
+double Reference(const std::string& folder, const std::string& path, size_t& records) {
   std::string out_path;
   os::UniqueFd fd(os::CreateUniquePrivateFile(folder, "bench_ref_", ".dat", out_path));
   if (!fd) Fail("cannot create the reference file");
   const auto start = std::chrono::steady_clock::now();
-  std::string bytes;
-  {
-    const os::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (!in || ::fstat(in.Get(), &st) != 0) Fail("cannot open the catalog file");
-    bytes.resize(static_cast<size_t>(st.st_size));
-    if (::read(in.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("cannot read it");
-  }
-  const auto* d = reinterpret_cast<const uint8_t*>(bytes.data()) + 3;
-  const size_t n = bytes.size() - 3;
-  std::u16string field;
-  size_t pos = 0;
-  tokens = 0;
-  while (pos < n) {
-    uint8_t sep = ' ';
-    GetSepFieldEnc(pos, d, n, n, field, sep, true, TFileEncoding::UTF8);
-    if (sep == 0) break;
-    ++tokens;
-    if (sep != ' ') continue;
-    sep = 15;
-    GetSepFieldEnc(pos, d, n, n, field, sep, true, TFileEncoding::UTF8);
-    ++tokens;
-  }
-  eg_file_rec_t rec = ZeroEntry(4000, 0, 0);
-  for (int32_t v = 0; v < kCustomers; ++v) {
-    rec.Key2 = v + 1;
-    if (::pwrite(fd.Get(), &rec, sizeof rec, static_cast<off_t>(v) * static_cast<off_t>(sizeof rec)) != sizeof rec)
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) Fail("cannot read the catalog file");
+  std::string_view text(bytes);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  struct Record {
+    char16_t text[10][64];
+    char rest[1328 - sizeof(char16_t[10][64])];
+  } rec{};
+  static_assert(sizeof(Record) == 1328);
+  std::u16string value;
+  int32_t current = -1;
+  int slot = 0;
+  records = 0;
+  const auto flush = [&] {
+    if (current < 0) return;
+    if (::pwrite(fd.Get(), &rec, sizeof rec, static_cast<off_t>(records) * static_cast<off_t>(sizeof rec)) !=
+        static_cast<ssize_t>(sizeof rec))
       Fail("cannot write the reference file");
+    ++records;
+    rec = Record{};
+    slot = 0;
+  };
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() < 2 || line[0] != 'K') continue;
+    int32_t knr = 0, index = 0;
+    const char* const last = line.data() + line.size();
+    auto [slash, e1] = std::from_chars(line.data() + 1, last, knr);
+    if (e1 != std::errc() || slash == last || *slash != '/') continue;
+    auto [blank, e2] = std::from_chars(slash + 1, last, index);
+    if (e2 != std::errc() || blank == last || *blank != ' ') continue;
+    if (index != current) {
+      flush();
+      current = index;
+    }
+    ToUtf16(std::string_view(blank + 1, static_cast<std::size_t>(last - blank - 1)), value);
+    const std::size_t n = std::min<std::size_t>(value.size(), 63);
+    std::copy_n(value.data(), n, rec.text[slot % 10]);
+    ++slot;
   }
+  flush();
   const double s = Seconds(start);
   fd.Reset();
   ::unlink(out_path.c_str());
@@ -122,12 +163,13 @@ int main() {
   ::unlink(path.c_str());
   WriteCatalogFile(path);
 
-  size_t tokens = 0;
+  size_t records = 0;
   const bench::Alternated t = bench::AlternateRounds(
-      5, [&] { return ThroughReader(folder, path); }, [&] { return Reference(folder, path, tokens); });
+      6, [&] { return ThroughReader(folder, path); }, [&] { return Reference(folder, path, records); });
+  if (records != static_cast<size_t>(kCustomers)) Fail("the reference did not find every customer");
   ::unlink(path.c_str());
   std::printf("ReadCatalogFile, %d customers of ten lines:   %.3f s (median)\n", kCustomers, t.ours);
-  std::printf("reference (tokenize %zu tokens, %d pwrite): %.3f s (median)\n", tokens, kCustomers, t.reference);
+  std::printf("reference (std split, %zu records by pwrite): %.3f s (median)\n", records, t.reference);
   bench::PrintRatio("ratio: ", t, " (goal: within 2)");
   return 0;
 }

@@ -1,7 +1,7 @@
 // 100,000 line segments on a 2000 x 1000 image through the drawing context (SetPenColor,
 // SetPenStyle, DrawLine on the QPainter canvas), the pen changed every 100 segments, beside
 // QPainter::drawLine with the same pens on the same kind of image; prints both times and the
-// ratio. The two ways alternate over five rounds; the median of the rounds' ratios counts.
+// ratio. The two ways alternate over six rounds; the median of the rounds' ratios counts.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
   uint64_t ink_ours = 0, ink_ref = 0;
   const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-      5, [&] { return ThroughContext(segs, pens, ink_ours); }, [&] { return ThroughQPainter(segs, pens, ink_ref); });
+      6, [&] { return ThroughContext(segs, pens, ink_ours); }, [&] { return ThroughQPainter(segs, pens, ink_ref); });
   std::printf("%d segments, pen changed every %d, %dx%d image\n", kSegments, kPenEvery, kWidth, kHeight);
   std::printf("drawing context (SetPenColor/SetPenStyle/DrawLine): %.3f s (median)\n", t.ours);
   std::printf("QPainter::drawLine (reference, same run):         %.3f s (median)\n", t.reference);

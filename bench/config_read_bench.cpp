@@ -1,7 +1,9 @@
 // 10,000 ReadSystemString calls on the embedded configuration database: values still pending in
-// the save list and values stored in the database, beside a prepared SELECT of the same rows
-// through the data-access layer, stored reads and the SELECT in alternating rounds. Prints the rates
+// the save list and values stored in the database, beside SQLite's C API reading the same values
+// by a prepared SELECT (both checked to give the same values), stored reads and the SELECT in
+// alternating rounds. Prints the rates
 // and the median ratio.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +18,6 @@
 #include "dbdef/db_create.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/connection.h"
-#include "platform/dac/query.h"
 #include "system/system_start.h"
 
 namespace {
@@ -71,15 +72,40 @@ int main() {
   }
   size_t sink = 0;
 
-  // Reference: one prepared SELECT per read through the layer.
-  dac::Connection c(conn);
-  c.Open();
-  dac::Query q(&c);
-  q.SetSQL("SELECT Q_VALUE FROM LORVIK_SYSTEM WHERE Q_USERKEY = :U AND Q_GROUPKEY = 0 AND Q_MODUL = :M AND Q_KEY = :K "
-           "AND Q_SUBKEY = 0 AND Q_ENTRY = :E");
+  // Reference, by SQLite's C API: one prepared SELECT of the setting's row by its whole key per
+  // read, its value copied out as ReadSystemString hands it over.
+  sqlite3* db = nullptr;
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db,
+                         "SELECT Q_VALUE FROM LORVIK_SYSTEM WHERE Q_USERKEY = ? AND Q_GROUPKEY = 0 AND Q_MODUL = ? "
+                         "AND Q_KEY = ? AND Q_SUBKEY = 0 AND Q_CONTEXT = 0 AND Q_SUBCONTEXT = 0 AND Q_HISTORYKEY = 0 "
+                         "AND Q_ENTRY = ?",
+                         -1, &q, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "cannot prepare the reference: %s\n", sqlite3_errmsg(db));
+    return 1;
+  }
+  const auto select = [&](const std::string& entry) {
+    sqlite3_bind_int(q, 1, 5);
+    sqlite3_bind_int(q, 2, 20);
+    sqlite3_bind_int(q, 3, 60);
+    sqlite3_bind_text(q, 4, entry.data(), static_cast<int>(entry.size()), SQLITE_TRANSIENT);
+    std::string value;
+    if (sqlite3_step(q) == SQLITE_ROW)
+      value.assign(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)),
+                   static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+    sqlite3_reset(q);
+    return value;
+  };
+  // Both give the same values before either is timed.
+  for (int i = 0; i < kSettings; ++i)
+    if (select(Entry(i)) != cfg.ReadSystemString(60, Entry(i), "", 20, 0, 0, 0) || select(Entry(i)).empty()) {
+      std::fprintf(stderr, "the reference reads another value of %s\n", Entry(i).c_str());
+      return 1;
+    }
   // Stored (each read goes to the database level by level) against the reference, in turns.
   const bench::Alternated stored = bench::AlternateRounds(
-      5,
+      6,
       [&] {
         const auto t = Clock::now();
         for (int i = 0; i < kReads; ++i)
@@ -88,18 +114,11 @@ int main() {
       },
       [&] {
         const auto t = Clock::now();
-        for (int i = 0; i < kReads; ++i) {
-          q.Close();
-          q.Params()[0].value = dac::Value(5);
-          q.Params()[1].value = dac::Value(20);
-          q.Params()[2].value = dac::Value(60);
-          q.Params()[3].value = dac::Value(Entry(i % kSettings));
-          q.Open();
-          sink += q.Fields(0).AsString().size();
-        }
+        for (int i = 0; i < kReads; ++i) sink += select(Entry(i % kSettings)).size();
         return Seconds(t);
       });
-  q.Close();
+  sqlite3_finalize(q);
+  sqlite3_close(db);
 
   // Pending in the save list: answered without the database.
   cfg.SetKoKoSystemSaveNow(false);

@@ -22,7 +22,7 @@ namespace {
 using namespace lorvik;
 
 constexpr int kRounds = 20000;  // texts a timing
-constexpr int kTimings = 9;     // alternating timings of each side
+constexpr int kTimings = 10;    // alternating timings of each side
 volatile size_t g_sink = 0;
 
 template <class Fn>

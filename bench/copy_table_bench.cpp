@@ -1,7 +1,7 @@
 // Copying the rows of WERTEVAR (1,000,000 values) into the same, already created table of a
 // second embedded file with the table copy object, beside the sqlite3 tool running
 // INSERT INTO d.WERTEVAR SELECT * FROM WERTEVAR with the second file attached; each in one
-// transaction, the two in five alternating rounds. Prints the median times and the median ratio.
+// transaction, the two in six alternating rounds. Prints the median times and the median ratio.
 //
 // Usage: bench_copy_table [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
 #include <chrono>
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                           "' AS d; BEGIN; INSERT INTO d.WERTEVAR SELECT * FROM WERTEVAR; COMMIT;\"";
   int rc = 0;
   const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-      5,
+      6,
       [&] {
         fs::remove(ours);
         MakeWertevar(ours);

@@ -1,7 +1,7 @@
 // Copying the measured values of a date range (200,000 WERTEVAR rows) between two embedded DATA
 // files with the table copy object's value copy, through the destination's value-insert
-// procedure, beside the same rows read from the source and written by a prepared INSERT through
-// the data-access layer in one transaction, the two in five alternating rounds. Prints the median
+// procedure, beside SQLite's C API reading the same rows from the source in the same order and
+// writing them by one prepared INSERT in one transaction, the two in six alternating rounds. Prints the median
 // times and the median ratio.
 //
 // Usage: bench_copy_values [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sqlite3.h>
+
+#include <stdexcept>
 #include <string>
 
 #include "bench/alternate.h"
@@ -46,7 +49,12 @@ bool MakeDataDb(const std::string& file) {
 }
 
 
-// The reference: every source row read and inserted by one prepared statement, one transaction.
+// The reference, by SQLite's C API: every source row read in the order of the key and inserted
+// by one prepared statement, in one transaction. Throws on an engine error.
+void Check(int rc, sqlite3* db, int want = SQLITE_OK) {
+  if (rc != want) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
 void PlainCopy(const std::string& from, const std::string& to) {
   static const char* const kColumns[] = {"WVTEIL",   "WVMERKMAL", "WVUNTERS",  "WVWERTNR",   "WVWERT",
                                          "WVATTRIBUT", "WVPRUEFER", "WVPRUEFMIT", "WVMASCHINE", "WVNEST",
@@ -54,25 +62,40 @@ void PlainCopy(const std::string& from, const std::string& to) {
   std::string cols, params;
   for (const char* c : kColumns) {
     cols += std::string(cols.empty() ? "" : ", ") + c;
-    params += std::string(params.empty() ? ":" : ", :") + c;
+    params += std::string(params.empty() ? "?" : ", ?");
   }
-  dac::Connection src(Conn(from)), dst(Conn(to));
-  src.Open();
-  dst.Open();
-  dac::Query q(&src);
-  q.SetSQL("SELECT " + cols + " FROM WERTEVAR ORDER BY WVTEIL,WVMERKMAL,WVUNTERS,WVWERTNR");
-  q.SetFetchMode(dac::FetchMode::kForwardOnly);
-  q.Open();
-  dst.StartTransaction();
-  dac::Command ins(&dst);
-  ins.SetCommandText("INSERT INTO WERTEVAR (" + cols + ") VALUES (" + params + ")");
-  ins.Prepare();
-  for (; !q.Eof(); q.Next()) {
-    auto& p = ins.Params();
-    for (size_t i = 0; i < p.size(); ++i) p[i].value = q.Fields(static_cast<int>(i)).value();
-    ins.Execute();
+  sqlite3* src = nullptr;
+  sqlite3* dst = nullptr;
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_stmt* ins = nullptr;
+  const auto close = [&] {
+    sqlite3_finalize(sel);
+    sqlite3_finalize(ins);
+    sqlite3_close(src);
+    sqlite3_close(dst);
+  };
+  try {
+    Check(sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY, nullptr), src);
+    Check(sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE, nullptr), dst);
+    const std::string select = "SELECT " + cols + " FROM WERTEVAR ORDER BY WVTEIL,WVMERKMAL,WVUNTERS,WVWERTNR";
+    const std::string insert = "INSERT INTO WERTEVAR (" + cols + ") VALUES (" + params + ")";
+    Check(sqlite3_prepare_v2(src, select.c_str(), -1, &sel, nullptr), src);
+    Check(sqlite3_prepare_v2(dst, insert.c_str(), -1, &ins, nullptr), dst);
+    Check(sqlite3_exec(dst, "BEGIN", nullptr, nullptr, nullptr), dst);
+    const int n = sqlite3_column_count(sel);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
+      for (int i = 0; i < n; ++i) Check(sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i)), dst);
+      Check(sqlite3_step(ins), dst, SQLITE_DONE);
+      Check(sqlite3_reset(ins), dst);
+    }
+    Check(rc, src, SQLITE_DONE);
+    Check(sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr), dst);
+  } catch (...) {
+    close();
+    throw;
   }
-  dst.Commit();
+  close();
 }
 
 long long Count(const std::string& file) {
@@ -104,7 +127,7 @@ int main(int argc, char** argv) {
   int result = 0;
   bool failed = false;
   const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-      5,
+      6,
       [&] {
         fs::remove(ours);
         if (!MakeDataDb(ours)) return -1.0;
@@ -133,7 +156,7 @@ int main(int argc, char** argv) {
   const long long n = Count(src), copied = Count(ours), referenced = Count(ref);
   std::printf("rows:                          %lld (copied %lld, reference %lld)\n", n, copied, referenced);
   std::printf("CopyValues (procedure):        %.3f s (median; result %d)\n", t.ours, result);
-  std::printf("prepared INSERT through layer: %.3f s (median)\n", t.reference);
+  std::printf("SQLite C API prepared INSERT:  %.3f s (median)\n", t.reference);
   lorvik::bench::PrintRatio("ratio:                         ", t, " (goal: at most 1.5)");
   fs::remove_all(dir);
   return result == 0 && copied == n && referenced == n ? 0 : 1;

@@ -192,7 +192,7 @@ void BM_Sqlite3CsvImport(benchmark::State& state) {
 int main(int argc, char** argv) {
   // The layer and the C API take turns, the one first alternating, so that both meet the same
   // load of the machine.
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 6; ++round) {  // even: a steady drift cancels
     const auto dac = [] {
       benchmark::RegisterBenchmark("BM_PreparedInsert", BM_PreparedInsert)
           ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -220,8 +220,9 @@ int main(int argc, char** argv) {
     ratios.push_back(g_dac_rate[i] / g_capi_rate[i]);
   if (!ratios.empty())
     std::printf("prepared insert %.0f rows/s, SQLite C API prepared insert %.0f rows/s (medians): %.2f of the C API's "
-                "rate (median of %zu alternating rounds; goal: at least 0.90)\n",
-                Median(g_dac_rate), Median(g_capi_rate), Median(ratios), ratios.size());
+                "rate (median of %zu alternating rounds, worst %.2f; goal: at least 0.90)\n",
+                Median(g_dac_rate), Median(g_capi_rate), Median(ratios), ratios.size(),
+                *std::min_element(ratios.begin(), ratios.end()));
   if (!g_dac_rate.empty() && !g_cli_rate.empty())
     std::printf("prepared insert %.0f rows/s, sqlite3 CSV import %.0f rows/s: %.2f of the tool's rate\n",
                 Median(g_dac_rate), g_cli_rate.front(), Median(g_dac_rate) / g_cli_rate.front());

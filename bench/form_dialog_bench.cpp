@@ -1,7 +1,8 @@
 // A level-1 dialog of 300 controls built and shown offscreen through the system-record
 // constructor (adapter walk, captions from a real TEXT database), then switched to another
 // language; beside plain Qt building the same widgets and setting the same texts and fonts.
-// Each step ends with a painted window. The two sides alternate over batches; prints the median
+// Both sides: build 300 widgets, caption them from the TEXT database in German, paint, then switch
+// every caption from German to English and paint again. Each step ends with a painted window. The two sides alternate over batches; prints the median
 // times of each step and the medians of the batches' ratios.
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kControls = 300;  // 100 labels, 100 check boxes, 50 edits, 50 buttons
-constexpr int kBatches = 7;
+constexpr int kBatches = 8;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -154,9 +155,10 @@ int main(int argc, char** argv) {
   rec.p_global_rec = &global;
   rec.p_system_GUI_rec = gui.get();
 
-  // Ladder and plain Qt in alternating batches: each side builds and switches once a batch.
+  // Ladder and plain Qt in alternating batches: each side builds its dialog in German and
+  // switches it to English once a batch, so every switch changes every caption.
+  constexpr int kShown = 49, kSwitchedTo = 44;
   std::vector<double> oursSwitch, plainSwitch;
-  int batch = 0;
   const lorvik::bench::Alternated build = lorvik::bench::AlternateRounds(
       kBatches,
       [&] {
@@ -169,11 +171,11 @@ int main(int argc, char** argv) {
         dlg.repaint();
         const double built = Seconds(t);
         t = Clock::now();
-        dlg.sprach_wechsel(&dlg, batch % 2 == 0 ? 44 : 49);
+        dlg.sprach_wechsel(&dlg, kSwitchedTo);
         QApplication::processEvents();
         dlg.repaint();  // painted now, not when the platform's next frame comes
         oursSwitch.push_back(Seconds(t));
-        lorvik::SetDBTextLanguage(&text, 49);
+        lorvik::SetDBTextLanguage(&text, kShown);
         return built;
       },
       [&] {
@@ -186,12 +188,12 @@ int main(int argc, char** argv) {
         plain.repaint();
         const double built = Seconds(t);
         t = Clock::now();
-        lorvik::SetDBTextLanguage(&text, batch++ % 2 == 0 ? 44 : 49);
+        lorvik::SetDBTextLanguage(&text, kSwitchedTo);
         PlainTexts(&plain, &text);
         QApplication::processEvents();
         plain.repaint();
         plainSwitch.push_back(Seconds(t));
-        lorvik::SetDBTextLanguage(&text, 49);
+        lorvik::SetDBTextLanguage(&text, kShown);
         return built;
       });
   std::vector<double> switchRatios;
@@ -201,9 +203,10 @@ int main(int argc, char** argv) {
               build.reference * 1e3);
   lorvik::bench::PrintRatio("ratio ", build);
   std::printf("language switch:              ladder %.2f ms, plain Qt %.2f ms (medians), ratio %.2f (median of the "
-              "batches' ratios)\n",
+              "batches' ratios, worst %.2f)\n",
               lorvik::bench::Median(oursSwitch) * 1e3, lorvik::bench::Median(plainSwitch) * 1e3,
-              lorvik::bench::Median(switchRatios));
+              lorvik::bench::Median(switchRatios),
+              switchRatios.empty() ? 0.0 : *std::max_element(switchRatios.begin(), switchRatios.end()));
   text.pDBTextModule->CloseDB();
   fs::remove(file);
   return 0;

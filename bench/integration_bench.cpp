@@ -50,7 +50,7 @@ int main() {
     gsl_function g{&GslAdapter, reinterpret_cast<void*>(c.f)};
     const double h = (c.b - c.a) / kPanels;
     const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-        5,
+        6,
         [&] {
           const auto start = Clock::now();
           for (int r = 0; r < kRepeats; ++r) {
@@ -78,7 +78,7 @@ int main() {
     gslTotal += tGsl;
   }
   gsl_integration_glfixed_table_free(table);
-  std::printf("composite GL16, %d panels: overall ratio %.2f (sum of the medians of five alternating rounds; goal: "
+  std::printf("composite GL16, %d panels: overall ratio %.2f (sum of the medians of six alternating rounds; goal: "
               "within 1.5)\n",
               kPanels, oursTotal / gslTotal);
   return 0;

@@ -2,7 +2,7 @@
 // nlohmann-json parsing and dumping the same text; prints the times and their ratio. Then the
 // value tree alone on 5,000,000 small objects beside nlohmann-json's parser alone: time and peak
 // memory, each side measured in a forked child of its own. The two sides of each alternate over
-// five rounds; the median of the rounds' ratios is printed.
+// six rounds; the median of the rounds' ratios is printed.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,7 +148,7 @@ int SmallObjects() {
     return r.seconds;
   };
   const bench::Alternated t = bench::AlternateRounds(
-      5,
+      6,
       [&] {
         const double s = side(
             [&] {
@@ -202,12 +202,16 @@ int main() {
     u.CreateTypeUnitDict();
     auto back = u.Unmarshal(parsed.get());
     parsed.reset();
-    const double t_ours = Seconds(t0);
-    std::printf("  marshal %.3f, parse %.3f, unmarshal %.3f\n", t_marshal, t_parse - t_write, t_ours - t_parse);
     same = same && static_cast<TGraph*>(back.get())->Items.size() == graph->Items.size();
+    back.reset();  // freed inside the clock, as the reference frees its tree
+    const double t_ours = Seconds(t0);
+    std::printf("  marshal %.3f, parse %.3f, unmarshal and free %.3f\n", t_marshal, t_parse - t_write,
+                t_ours - t_parse);
     return t_ours;
   };
-  // The reference parses, dumps and frees its tree, as the path above frees its parse tree.
+  // Both sides: write the graph's text and read it back into a tree, freeing every tree they made
+  // inside their clock and keeping only the text (ours marshals the graph, parses the text and
+  // unmarshals a graph; the reference parses the text and dumps it).
   const auto reference_side = [&] {
     const auto t0 = Clock::now();
     std::string dumped;
@@ -220,7 +224,7 @@ int main() {
     return t_ref;
   };
   ours_side();  // the text the reference reads
-  const bench::Alternated t = bench::AlternateRounds(5, ours_side, reference_side);
+  const bench::Alternated t = bench::AlternateRounds(6, ours_side, reference_side);
   if (!same) return 1;
   std::printf("json text: %.1f MB, %zu objects\n", text.size() / 1048576.0, graph->Items.size() + 1);
   std::printf("marshal + unmarshal: %.3f s; nlohmann parse + dump: %.3f s (medians); ", t.ours, t.reference);

@@ -1,8 +1,9 @@
 // K-field texts of tree nodes: for every characteristic node of a generated tree (500 parts of 20
 // characteristics each, part records in a file-backed store) GetKFeldTextOfNode of 20 part
 // fields, beside the same texts got by hand (the part's records read once per part, then one
-// KFeldOperation per field), the two in alternating rounds; prints the median time per field of
-// both and the median of the rounds' ratios.
+// KFeldOperation per field); both sides hand every text to the caller in a string of its own, and
+// give the same texts (checked before timing). The two in alternating rounds; prints the median
+// time per field of both and the median of the rounds' ratios.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ using namespace lorvik;
 
 constexpr int kParts = 500;
 constexpr int kChars = 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 6;
 volatile size_t g_sink = 0;
 
 TTMGNode* Add(TTMGNode* parent, uint8_t typ, int32_t teil, int32_t merkmal) {
@@ -102,9 +103,11 @@ int main() {
     for (int32_t m = 1; m <= kChars; ++m) chars.push_back(Add(part, kElementMerkmal, p, m));
   }
 
-  // by hand: the part's records read once, one KFeldOperation per field of each characteristic
-  auto by_hand = [&] {
+  // by hand: the part's records read once, one KFeldOperation per field of each characteristic,
+  // its text handed to the caller's string as GetKFeldTextOfNode hands it; `each` sees every text
+  auto walk_by_hand = [&](auto each) {
     auto rec = std::make_unique<teil_rec_t>();
+    std::string text;
     for (TTMGNode* part : parts) {
       TNodeDataBuffers b;
       b.Teil = rec.get();
@@ -120,24 +123,31 @@ int main() {
           a.KeyInfo = &info;
           a.kernel = &kernel;
           KFeldOperation(a);
-          g_sink = g_sink + info.FieldValue.size();
+          text = info.FieldValue;
+          each(text);
         }
     }
   };
-  auto through_nodes = [&] {
+  auto by_hand = [&] { walk_by_hand([](const std::string& text) { g_sink = g_sink + text.size(); }); };
+  auto walk_nodes = [&](auto each) {
     ++kernel.LoadGeneration;  // every round reads anew, as the hand-made walk does
     std::string text;
     for (TTMGNode* c : chars)
       for (int32_t k : fields) {
         GetKFeldTextOfNode(&kernel, nullptr, nullptr, nullptr, 0, c, k, 0, text);
-        g_sink = g_sink + text.size();
+        each(text);
       }
   };
-  // the two must give the same texts
+  auto through_nodes = [&] { walk_nodes([](const std::string& text) { g_sink = g_sink + text.size(); }); };
+  // the two give the same texts, in the same order, before either is timed
   {
-    std::string text;
-    GetKFeldTextOfNode(&kernel, nullptr, nullptr, nullptr, 0, chars[12345 % chars.size()], fields[0], 0, text);
-    if (text.empty()) return 2;
+    std::vector<std::string> ours, theirs;
+    walk_nodes([&](const std::string& text) { ours.push_back(text); });
+    walk_by_hand([&](const std::string& text) { theirs.push_back(text); });
+    if (ours != theirs || ours.empty() || ours[12345 % ours.size()].empty()) {
+      std::fprintf(stderr, "the node texts differ from the texts got by hand\n");
+      return 2;
+    }
   }
   by_hand();
   through_nodes();  // warm-up

@@ -1,19 +1,21 @@
 // The numeric library's quicksorts on 1,000,000 random doubles beside std::sort, all given the
-// same comparer the same way (a std::function returning an Integer order).
-#include <benchmark/benchmark.h>
-
+// same comparer the same way (a std::function returning an Integer order). Both sides sort a fresh
+// copy of the same numbers (the copy made outside the clock) and are checked sorted; each
+// quicksort and std::sort alternate over six rounds, the median and the worst round printed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "numerics/dummy_class.h"
 #include "numerics/generic_maps.h"
 
 namespace {
 
 constexpr int kCount = 1000000;
+constexpr double kGoal = 1.5;
 
 const std::vector<double>& Input() {
   static const std::vector<double> input = [] {
@@ -28,58 +30,46 @@ const std::vector<double>& Input() {
 
 const lorvik::TFunc<double, double, int32_t> kCompare = [](double a, double b) { return a < b ? -1 : a > b ? 1 : 0; };
 
-double g_best[4] = {0, 0, 0, 0};  // seconds per sort: std::sort, QuickSortA, Quicksort array, list
-
+// Seconds one sort of a fresh copy takes; -1 when the result is not sorted.
 template <class Sort>
-void Run(benchmark::State& state, int slot, Sort sort) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    lorvik::TList<double> v(Input().begin(), Input().end());
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    sort(v);
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (g_best[slot] == 0 || secs < g_best[slot]) g_best[slot] = secs;
-    if (!std::is_sorted(v.begin(), v.end())) state.SkipWithError("not sorted");
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+double TimedSort(Sort sort) {
+  lorvik::TList<double> v(Input().begin(), Input().end());
+  const auto start = std::chrono::steady_clock::now();
+  sort(v);
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::is_sorted(v.begin(), v.end()) ? secs : -1;
 }
 
-void BM_StdSort(benchmark::State& state) {
-  Run(state, 0, [](std::vector<double>& v) {
-    std::sort(v.begin(), v.end(), [](double a, double b) { return kCompare(a, b) < 0; });
-  });
+void StdSort(lorvik::TList<double>& v) {
+  std::sort(v.begin(), v.end(), [](double a, double b) { return kCompare(a, b) < 0; });
 }
-void BM_QuickSortA(benchmark::State& state) {
-  Run(state, 1, [](std::vector<double>& v) { lorvik::TDC::QuickSortA<double>(v, kCompare, 0, kCount - 1); });
-}
-void BM_QuicksortArray(benchmark::State& state) {
-  Run(state, 2, [](std::vector<double>& v) {
-    lorvik::TDummyClass<double>::Quicksort(v, kCompare, 0, kCount - 1);
-  });
-}
-void BM_QuicksortList(benchmark::State& state) {
-  Run(state, 3, [](lorvik::TList<double>& v) {
-    lorvik::TDummyClass<double>::Quicksort(v, kCompare, 0, kCount - 1);
-  });
-}
-BENCHMARK(BM_StdSort)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuickSortA)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuicksortArray)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuicksortList)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const char* names[] = {"std::sort", "QuickSortA", "Quicksort (array)", "Quicksort (list)"};
-  if (g_best[0] > 0) {
-    for (int i = 1; i < 4; ++i)
-      if (g_best[i] > 0)
-        std::printf("%s %.1f ms, std::sort %.1f ms: %.2fx (goal: at most 1.5x)\n", names[i], g_best[i] * 1e3,
-                    g_best[0] * 1e3, g_best[i] / g_best[0]);
+int main() {
+  struct Sort {
+    const char* name;
+    void (*sort)(lorvik::TList<double>&);
+  };
+  const Sort sorts[] = {
+      {"QuickSortA",
+       [](lorvik::TList<double>& v) {
+         lorvik::TDC::QuickSortA<double>(static_cast<std::vector<double>&>(v), kCompare, 0, kCount - 1);
+       }},
+      {"Quicksort (array)",
+       [](lorvik::TList<double>& v) {
+         lorvik::TDummyClass<double>::Quicksort(static_cast<std::vector<double>&>(v), kCompare, 0, kCount - 1);
+       }},
+      {"Quicksort (list)",
+       [](lorvik::TList<double>& v) { lorvik::TDummyClass<double>::Quicksort(v, kCompare, 0, kCount - 1); }},
+  };
+  bool ok = true;
+  for (const Sort& s : sorts) {
+    const lorvik::bench::Alternated t =
+        lorvik::bench::AlternateRounds(6, [&] { return TimedSort(s.sort); }, [] { return TimedSort(StdSort); });
+    std::printf("%-18s %.1f ms, std::sort %.1f ms (medians); ", s.name, t.ours * 1e3, t.reference * 1e3);
+    lorvik::bench::PrintRatio("ratio ", t, " (goal: at most 1.5)");
+    ok = ok && lorvik::bench::Meets(t, kGoal);
   }
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -21,12 +21,12 @@ double NanosPerCall(Fn fn) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCalls;
 }
 
-// An operation and its reference each timed five times, alternating (the side timed first
+// An operation and its reference each timed six times, alternating (the side timed first
 // alternates too): the medians of each side and of the rounds' ratios, which a load burst on a
-// shared machine cannot swing.
+// shared machine cannot swing, and the worst round.
 template <class Op, class Ref>
 Alternated MedianPerCall(Op op, Ref ref) {
-  return AlternateRounds(5, [&] { return NanosPerCall(op); }, [&] { return NanosPerCall(ref); });
+  return AlternateRounds(6, [&] { return NanosPerCall(op); }, [&] { return NanosPerCall(ref); });
 }
 
 }  // namespace lorvik::bench

@@ -1,7 +1,7 @@
 // 100 pages of one chart-like page (axes, 400 line segments, 40 texts, a 400 x 300 image) printed
 // into a PDF file through the printer object and the print preparation (one job, a new page
 // between pages), beside QPdfWriter and QPainter drawing the same content at the same resolution;
-// prints both median times and the median ratio. The two ways alternate over five rounds.
+// prints both median times and the median ratio. The two ways alternate over six rounds.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const auto dir = std::filesystem::temp_directory_path();
   const auto ours_file = dir / "lorvik_print_bench.pdf", ref_file = dir / "lorvik_print_bench_ref.pdf";
   const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-      5, [&] { return ThroughPrinter(page, ours_file); }, [&] { return ThroughPdfWriter(page, ref_file); });
+      6, [&] { return ThroughPrinter(page, ours_file); }, [&] { return ThroughPdfWriter(page, ref_file); });
   const double ours = t.ours, reference = t.reference;
   std::printf("%d chart pages into a PDF (600 dpi, A4)\n", kPages);
   std::printf("printer object and print preparation: %.3f s (%ju bytes)\n", ours,

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/alternate.h"
 #include "services/qc_service.h"
 #include "services/testing/local_http_server.h"
 
@@ -128,7 +129,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 int main() {
   using namespace lorvik;
   using Clock = std::chrono::steady_clock;
-  constexpr int kRounds = 15;
+  constexpr int kRounds = 16;
   const std::string answer = ControlPlanAnswer(300);
   LocalHttpServer server(
       [&](const LocalHttpServer::Request&) {
@@ -146,49 +147,52 @@ int main() {
 
   // Each measurement starts with what the one before it made already released (a held plan of
   // ten thousand objects changes what the next large allocation costs), and the two take turns
-  // at going first.
-  std::vector<double> typed, plain, parse, post;
-  auto measure_typed = [&] {
-    const auto t0 = Clock::now();
-    const auto plan = service.GetControlPlan(TXSString("CP-4711"));
-    typed.push_back(Seconds(t0));
-    return plan->Characteristics().size() == 300;
-  };
-  auto measure_plain = [&] {
-    const auto t0 = Clock::now();
-    const std::string text = PlainPost(transport.URL, action, request);
-    plain.push_back(Seconds(t0));
-    return text.size() == answer.size();
-  };
-  for (int round = 0; round < kRounds; ++round) {
-    const bool ok = round % 2 == 0 ? measure_typed() && measure_plain() : measure_plain() && measure_typed();
-    if (!ok) return 1;
-    // What pugixml alone takes for the same text (a floor of any DOM reading).
+  // at going first (bench/alternate.h).
+  std::vector<double> parse, post;
+  // After both sides of a round, untimed for the ratio: what pugixml alone takes for the same text
+  // (a floor of any DOM reading), and the transport's own POST of the call without reading the
+  // answer.
+  int calls = 0;
+  const auto after_round = [&] {
+    if (++calls % 2 != 0) return true;
     std::string copy = answer;
-    const auto t0 = Clock::now();
-    pugi::xml_document doc;
-    if (!doc.load_buffer_inplace(copy.data(), copy.size())) return 1;
-    parse.push_back(Seconds(t0));
-    // The transport's own POST of the call, without reading the answer.
     const auto t1 = Clock::now();
+    pugi::xml_document doc;
+    if (!doc.load_buffer_inplace(copy.data(), copy.size())) return false;
+    parse.push_back(Seconds(t1));
+    const auto t2 = Clock::now();
     TQCHttpAnswer raw = transport.Post(action, request);
-    post.push_back(Seconds(t1));
-    if (raw.body != answer) return 1;
+    post.push_back(Seconds(t2));
+    if (raw.body != answer) return false;
     transport.Recycle(std::move(raw.body));
+    return true;
+  };
+  const auto typed = [&] {
+    const auto t0 = Clock::now();
+    const double s = [&] {
+      const auto plan = service.GetControlPlan(TXSString("CP-4711"));
+      return plan && plan->Characteristics().size() == 300 ? Seconds(t0) : -1.0;
+    }();
+    return after_round() ? s : -1.0;
+  };
+  const auto plain = [&] {
+    const auto t0 = Clock::now();
+    const double s = [&] {
+      const std::string text = PlainPost(transport.URL, action, request);
+      return text.size() == answer.size() ? Seconds(t0) : -1.0;
+    }();
+    return after_round() ? s : -1.0;
+  };
+  const bench::Alternated t = bench::AlternateRounds(kRounds, typed, plain);
+  if (t.failed) {
+    bench::PrintRatio("ratio ", t);
+    return 1;
   }
-  std::vector<double> ratios;
-  for (int round = 0; round < kRounds; ++round) ratios.push_back(typed[round] / plain[round]);
-  std::sort(ratios.begin(), ratios.end());
-  std::sort(typed.begin(), typed.end());
-  std::sort(plain.begin(), plain.end());
-  std::sort(parse.begin(), parse.end());
-  std::sort(post.begin(), post.end());
-  const double ours = typed[kRounds / 2], reference = plain[kRounds / 2];
-  std::printf("answer: %.2f MB, 300 characteristics, %d rounds (medians)\n", answer.size() / 1048576.0, kRounds);
-  std::printf("typed GetControlPlan: %.2f ms; plain libcurl POST into a string: %.2f ms; ratio %.2f (median of the "
-              "alternating rounds' ratios; goal: within 2)\n",
-              ours * 1000, reference * 1000, ratios[kRounds / 2]);
+  std::printf("answer: %.2f MB, 300 characteristics, %d rounds (medians)\n", answer.size() / 1048576.0, t.rounds);
+  std::printf("typed GetControlPlan: %.2f ms; plain libcurl POST into a string: %.2f ms; ", t.ours * 1000,
+              t.reference * 1000);
+  bench::PrintRatio("ratio ", t, " (goal: within 2)");
   std::printf("of the typed call: the transport's POST alone %.2f ms, pugixml parsing the same text alone %.2f ms\n",
-              post[kRounds / 2] * 1000, parse[kRounds / 2] * 1000);
+              bench::Median(post) * 1000, bench::Median(parse) * 1000);
   return 0;
 }

@@ -1,11 +1,13 @@
 // Loading every structure cache of a data-database session (the column caches of TEIL, EMPB_3000,
 // MERKMAL and the two value tables; the result, node-result and auxiliary caches; the user-lock
-// lengths) for a new DATA database on the embedded driver, beside the same column requests
-// through the layer's meta-information alone. Both sides drop the meta-information cache before
-// every iteration (it outlives Close, so a warm side against a cold one would measure nothing).
-// Prints both medians, the ratio and the goal.
+// lengths) for a new DATA database on the embedded driver, beside SQLite's C API asking the engine
+// for the same tables' columns. Our side drops the meta-information cache before every round (it
+// outlives Close, so a warm side against a cold one would measure nothing); the reference prepares
+// its requests anew each round. Alternating rounds; prints both medians, the ratio and the goal.
 //
 // Usage: bench_session_caches [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "db/database_rec.h"
 #include "db/result_caches.h"
 #include "db/structure_caches.h"
@@ -22,7 +25,6 @@
 #include "dbdef/db_xml.h"
 #include "kfields/kfeld_operation.h"
 #include "system/system_start.h"
-#include "platform/dac/mem_table.h"
 
 namespace {
 
@@ -62,27 +64,27 @@ int LoadAll(lorvik::DataBase_Rec_t& rec) {
          rec.pDBResultsCache->ResultFields.Count() + rec.pDBAlarmsCache->Count();
 }
 
-// The same column requests through the meta-information alone, every row's fields read.
-int MetaOnly(lorvik::dac::Connection& conn) {
+// The reference, by SQLite's C API: the same tables' columns asked of the engine (name, declared
+// type, whether NULL is allowed, position in the key), every row's values copied out. The
+// statement is prepared anew each time, as the loaders ask anew after the cache is dropped.
+int EngineColumns(sqlite3* db) {
   int rows = 0;
+  std::string name, type;
   for (const char* t : kTables) {
-    lorvik::dac::MetaInfoRequest req;
-    req.kind = lorvik::dac::mkTableFields;
-    req.base_object = t;
-    auto m = conn.GetCachedMetaInfo(req);
-    for (m->First(); !m->Eof(); m->Next()) {
-      rows += !m->ValueOf("COLUMN_NAME").AsString().empty();
-      rows += m->ValueOf("COLUMN_DATATYPE").IsNull() ? 0 : 0 * m->ValueOf("COLUMN_DATATYPE").AsInteger();
-      rows += m->ValueOf("COLUMN_LENGTH").IsNull() ? 0 : 0 * m->ValueOf("COLUMN_LENGTH").AsInteger();
-      rows += m->ValueOf("COLUMN_POSITION").IsNull() ? 0 : 0 * m->ValueOf("COLUMN_POSITION").AsInteger();
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)", -1, &q, nullptr) !=
+        SQLITE_OK)
+      return -1;
+    sqlite3_bind_text(q, 1, t, -1, SQLITE_STATIC);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      name.assign(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+      const unsigned char* declared = sqlite3_column_text(q, 1);
+      type.assign(declared ? reinterpret_cast<const char*>(declared) : "");
+      rows += !name.empty() + 0 * (sqlite3_column_int(q, 2) + sqlite3_column_int(q, 3) + static_cast<int>(type.size()));
     }
+    sqlite3_finalize(q);
   }
   return rows;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -119,48 +121,43 @@ int main(int argc, char** argv) {
   rec.pDBLORVIKConnection->Open();
   for (const std::string& t : rec.pDBLORVIKConnection->GetTableNames()) rec.TableNames.Add(t, "TABLE");
 
-  constexpr int kRuns = 101;
-  constexpr double kGoalRatio = 1.5;
-  std::vector<double> caches, meta, teil;
-  int cached = 0, rows = 0;
-  // The two sides take turns in which goes first: on a shared machine neither gets the quieter
-  // moments throughout.
-  auto load_side = [&] {
-    rec.pDBLORVIKConnection->RefreshMetaInfoCache();
-    auto t0 = Clock::now();
-    cached = LoadAll(rec);
-    caches.push_back(Seconds(t0));
-  };
-  auto meta_side = [&] {
-    rec.pDBLORVIKConnection->RefreshMetaInfoCache();
-    auto t1 = Clock::now();
-    rows = MetaOnly(*rec.pDBLORVIKConnection);
-    meta.push_back(Seconds(t1));
-  };
-  for (int run = 0; run < kRuns; ++run) {
-    if (run % 2) {
-      load_side();
-      meta_side();
-    } else {
-      meta_side();
-      load_side();
-    }
-    // The part loader alone (its meta-information cached): the K-number map's share.
-    auto t2 = Clock::now();
-    (void)lorvik::LoadDBTeileStruct_IntoCache(&rec, nullptr, nullptr);
-    teil.push_back(Seconds(t2));
+  sqlite3* engine = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &engine, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    std::cerr << "opening the reference connection failed\n";
+    return 1;
   }
-  const double c = Median(caches), m = Median(meta);
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < caches.size() && i < meta.size(); ++i) ratios.push_back(caches[i] / meta[i]);
-  const double ratio = Median(ratios);
+  constexpr int kRuns = 100;
+  constexpr double kGoalRatio = 1.5;
+  std::vector<double> teil;
+  int cached = 0, rows = 0;
+  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+      kRuns,
+      [&] {
+        rec.pDBLORVIKConnection->RefreshMetaInfoCache();
+        const auto t0 = Clock::now();
+        cached = LoadAll(rec);
+        const double s = Seconds(t0);
+        // The part loader alone (its columns cached), untimed for the ratio: the K-number map's share.
+        const auto t2 = Clock::now();
+        (void)lorvik::LoadDBTeileStruct_IntoCache(&rec, nullptr, nullptr);
+        teil.push_back(Seconds(t2));
+        return cached > 0 ? s : -1;
+      },
+      [&] {
+        const auto t1 = Clock::now();
+        rows = EngineColumns(engine);
+        return rows > 0 ? Seconds(t1) : -1;
+      });
+  sqlite3_close(engine);
   std::printf("cache entries:                    %d\n", cached);
-  std::printf("meta-information rows:            %d\n", rows);
-  std::printf("loading every cache:              %.2f ms median of %d\n", c * 1000, kRuns);
-  std::printf("reference (meta-information only): %.2f ms median of %d\n", m * 1000, kRuns);
-  std::printf("  of which part map walk: %.2f ms (TEIL loader with its columns cached)\n", Median(teil) * 1000);
-  std::printf("ratio caches / reference:         %.3f (median of the rounds' ratios)\n", ratio);
-  std::printf("goal:                             within %.1fx (%s)\n", kGoalRatio, ratio <= kGoalRatio ? "met" : "not met");
+  std::printf("engine column rows:               %d\n", rows);
+  std::printf("loading every cache:              %.2f ms median of %d\n", t.ours * 1000, t.rounds);
+  std::printf("reference (SQLite C API columns): %.2f ms median of %d\n", t.reference * 1000, t.rounds);
+  std::printf("  of which part map walk: %.2f ms (TEIL loader with its columns cached)\n",
+              lorvik::bench::Median(teil) * 1000);
+  lorvik::bench::PrintRatio("ratio caches / reference:         ", t);
+  std::printf("goal:                             within %.1fx (%s)\n", kGoalRatio,
+              lorvik::bench::Meets(t, kGoalRatio) ? "met" : "not met");
   rec.pDBLORVIKConnection->Close();
   if (argc <= 1) fs::remove_all(dir);
   return cached > 0 ? 0 : 2;

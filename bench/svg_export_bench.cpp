@@ -1,7 +1,12 @@
 // A curve of 100,000 points (one move, then line segments) recorded through the SVG canvas and
-// written by SaveToFile, beside an fprintf loop writing the same points as one SVG path; prints
-// both times and the ratio. The two ways alternate over five rounds; the medians of the rounds'
+// written by SaveToFile, beside an fprintf loop writing the same points as one SVG path. Both sides
+// write the file whole under a hidden name, sync it, rename it onto its name and sync the folder;
+// prints both times and the ratio. The two ways alternate over six rounds; the medians of the rounds'
 // ratios count, by wall-clock and by CPU time.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <chrono>
 #include <ctime>
@@ -48,20 +53,35 @@ double ThroughExport(const std::vector<TPoint>& pts, const std::string& path, ui
     canvas.MoveTo(pts[0].x, pts[0].y);
     for (size_t i = 1; i < pts.size(); ++i) canvas.LineTo(pts[i].x, pts[i].y);
   }
-  if (!file.SaveToFile(path)) std::fprintf(stderr, "export failed: %s\n", file.LastError().c_str());
+  if (!file.SaveToFile(path)) {
+    std::fprintf(stderr, "export failed: %s\n", file.LastError().c_str());
+    return -1;
+  }
   const double t = Seconds(start);
   bytes = std::filesystem::file_size(path);
   return t;
 }
 
+// The same file steps as the export: written whole under a hidden name beside the target, synced,
+// renamed onto the target, then the folder synced.
 double ThroughFprintf(const std::vector<TPoint>& pts, const std::string& path, uintmax_t& bytes) {
   const auto start = std::chrono::steady_clock::now();
-  FILE* f = std::fopen(path.c_str(), "wb");
+  const std::filesystem::path target(path);
+  std::string hidden = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(hidden.data());
+  if (fd < 0) return -1;
+  ::fchmod(fd, 0644);
+  FILE* f = ::fdopen(fd, "wb");
   std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                   "width=\"2000\" height=\"1000\">\r\n\t<path d=\"M%d,%d", pts[0].x, pts[0].y);
   for (size_t i = 1; i < pts.size(); ++i) std::fprintf(f, " L%d,%d", pts[i].x, pts[i].y);
   std::fprintf(f, "\" fill=\"none\" stroke=\"rgb(0,0,0)\" stroke-width=\"1\"/>\r\n</svg>\r\n");
+  const bool written = std::fflush(f) == 0 && ::fsync(fd) == 0;
   std::fclose(f);
+  if (!written || std::rename(hidden.c_str(), path.c_str()) != 0) return -1;
+  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0 || ::fsync(folder) != 0) return -1;
+  ::close(folder);
   const double t = Seconds(start);
   bytes = std::filesystem::file_size(path);
   return t;
@@ -80,7 +100,7 @@ int main(int argc, char** argv) {
   uintmax_t size_export = 0, size_ref = 0;
   std::vector<double> cpu_export, cpu_ref;
   const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-      5,
+      6,
       [&] {
         const double c = CpuNow();
         const double w = ThroughExport(pts, a, size_export);
@@ -102,6 +122,10 @@ int main(int argc, char** argv) {
               lorvik::bench::Median(cpu_export), size_export);
   std::printf("fprintf path:            %.4f s wall, %.4f s CPU (%ju bytes; medians)\n", t.reference,
               lorvik::bench::Median(cpu_ref), size_ref);
+  if (t.failed) {
+    lorvik::bench::PrintRatio("wall ratio ", t);
+    return 1;
+  }
   std::printf("CPU ratio %.2f (median of the rounds); ", lorvik::bench::Median(cpu_ratios));
   lorvik::bench::PrintRatio("wall ratio ", t, " (goal: within 3)");
   return 0;

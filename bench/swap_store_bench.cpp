@@ -88,7 +88,7 @@ int main() {
   }
   double value_store = 0, value_stdio = 0;
   const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-      5,
+      6,
       [&] {
         double seconds = 0;
         value_store = ThroughSwapStore(folder, seconds);

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   };
   const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(kRuns, ours, reference);
   if (t.ratio < 0) return 1;
-  std::cout << "median of " << kRuns << ": load " << t.ours << " s";
+  std::cout << "median of " << t.rounds << ": load " << t.ours << " s";
   if (!cli_available) {
     std::cout << "; sqlite3 import: not available\n";
   } else {

@@ -1,4 +1,4 @@
-// Base64 text of byte strings (standard alphabet, "=" padding), written by Nettle and read by OpenSSL.
+// Base64 text of byte strings (standard alphabet, "=" padding), written and read by Nettle.
 #pragma once
 
 #include <cstddef>
