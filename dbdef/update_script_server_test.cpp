@@ -858,10 +858,10 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
               "DROP INDEX W.[IX_W_N]\nGO\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF_W_N]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
-              "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT (5) FOR [N]\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT ('5') FOR [N]\nGO\n\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT NOT NULL\nGO\n\n"
-              "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (N'7') FOR [A]\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (7) FOR [A]\nGO\n\n"
               "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
               "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
     dac::ScriptEngine engine(&c);
@@ -879,7 +879,7 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
     for (; !q.Eof(); q.Next())
       columns += q.Fields(0).AsString() + " " + q.Fields(1).AsString() + " " +
                  (q.Fields(2).IsNull() ? "~" : q.Fields(2).AsString()) + "\n";
-    EXPECT_EQ(columns, "ID int ~\nN varchar ((5))\nA int ((N'7'))\n");
+    EXPECT_EQ(columns, "ID int ~\nN varchar (('5'))\nA int ((7))\n");
     ASSERT_EQ(server.Rows("W").size(), 1u);
     EXPECT_EQ(server.Rows("W")[0][1].AsString() + "|" + server.Rows("W")[0][2].AsString(), "12|34");
   }
