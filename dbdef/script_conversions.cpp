@@ -157,7 +157,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     }
     case Kind::kBlob:
       if (n == Kind::kRaw || n == Kind::kBlob) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv("VARBINARY(8000)", conv("VARCHAR(8000)", C));
+      if (IsCharKind(n) || IsClobKind(n)) return conv("VARBINARY(8000)", conv("VARCHAR(8000)", limited()));
       return std::nullopt;
     case Kind::kChars:
     case Kind::kNChars:
@@ -167,7 +167,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       return std::nullopt;
     case Kind::kRaw:
       if (n == Kind::kRaw || n == Kind::kBlob || n == Kind::kChars) return conv(W, limited());
-      if (n == Kind::kNChars || IsClobKind(n)) return conv(W, conv("VARCHAR(8000)", C));
+      if (n == Kind::kNChars || IsClobKind(n)) return conv(W, conv("VARCHAR(8000)", limited()));
       return std::nullopt;
     case Kind::kNumber:
       if (n == Kind::kNumber) return C;
@@ -265,7 +265,9 @@ std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::
       return "values longer than " + std::to_string(OraRawBytes(wanted.length)) + " bytes are cut";
     return {};
   }
-  if (!IsLarge(n) || (IsLarge(w) && (n == Kind::kBlob) == (w == Kind::kBlob))) return {};
+  // A number, date or GUID is never that long: what does not convert is no cut value.
+  if (!IsLarge(n) || w == Kind::kNumber || w == Kind::kDate || w == Kind::kGuid) return {};
+  if (IsLarge(w) && (n == Kind::kBlob) == (w == Kind::kBlob)) return {};
   if (!IsLarge(w) && wanted.length > 0)
     return "values longer than " + std::to_string(std::min(wanted.length, n == Kind::kNClob ? 4000LL : 8000LL)) +
            (n == Kind::kBlob ? " bytes" : " characters") + " are cut";

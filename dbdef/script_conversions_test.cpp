@@ -85,7 +85,8 @@ TEST(ScriptConversions, ValuesThatComeBackCutAreNamed) {
       {TDBSystem::kOracle, "VARCHAR2(20)", "CLOB", ""},
       {TDBSystem::kMSSQL, "IMAGE", "NTEXT", "values longer than 8000 bytes are cut"},
       {TDBSystem::kMSSQL, "NTEXT", "NVARCHAR(40)", "values longer than 40 characters are cut"},
-      {TDBSystem::kMSSQL, "NTEXT", "INT", "values longer than 4000 characters are cut"},
+      {TDBSystem::kMSSQL, "NTEXT", "INT", ""},
+      {TDBSystem::kMSSQL, "NTEXT", "IMAGE", "values longer than 4000 characters are cut"},
       {TDBSystem::kMSSQL, "TEXT", "NTEXT", ""},
       {TDBSystem::kMSSQL, "INT", "NTEXT", ""},
   };

@@ -1008,3 +1008,76 @@ TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Runs a script into the test server as a real server would: top to bottom, stopping at the
+// first statement refused. Gives the refusals (empty when every statement ran).
+std::string RunScript(const std::string& conn, const std::string& script) {
+  dac::Connection c(conn);
+  c.Open();
+  dac::ScriptEngine engine(&c);
+  engine.BreakOnError = true;
+  std::string errors;
+  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+  };
+  engine.AddScriptText(script);
+  if (!engine.ExecuteAll() && errors.empty()) errors = "stopped";
+  return errors;
+}
+
+std::string Body(const ScriptRun& r) { return r.script.substr(r.script.find("--\n--\n") + 6); }
+
+// SQL Server 2000 moves values between its large types and the others only through the
+// conversions its chart documents; where it has none, the column stays as it is and the script
+// says so; a default that does not fit the new type is dropped and named, one that fits comes
+// back as the new type's literal. Every statement runs and the values arrive.
+TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE AG (K INTEGER NOT NULL, A MEMO, B MEMO, D MEMO, N INTEGER, T DATETIME, X TEXT(40), G LONGBINARY, "
+      "CONSTRAINT PK_AG PRIMARY KEY (K))");
+  dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
+                                  "CREATE TABLE AG (K INT NOT NULL, A INT CONSTRAINT DF_AG_A DEFAULT 5, B DATETIME, D IMAGE, "
+                                  "N NTEXT CONSTRAINT DF_AG_N DEFAULT N'd', T NTEXT, X IMAGE, G INT, "
+                                  "CONSTRAINT PK_AG PRIMARY KEY (K))\n");
+  server.Install();
+  ScriptRun r = Write(source, kMSSQLConn, true);
+  ASSERT_EQ(r.write, 0) << r.error;
+  auto moved = [](const std::string& c, const std::string& type, const std::string& value) {
+    return "ALTER TABLE [AG] ADD [_TMP_" + c + "_] " + type + "\nGO\n\nUPDATE [AG] SET [_TMP_" + c + "_] = " + value +
+           "\nGO\n\nALTER TABLE [AG] DROP COLUMN [" + c + "]\nGO\n\nEXEC sp_rename 'AG._TMP_" + c + "_', '" + c +
+           "', 'COLUMN'\nGO\n\n";
+  };
+  EXPECT_EQ(Body(r),
+            "ALTER TABLE [AG] DROP CONSTRAINT [DF_AG_A]\nGO\n\n" +
+                moved("A", "NTEXT", "CONVERT(NVARCHAR(4000), [A])") +
+                "ALTER TABLE [AG] ADD CONSTRAINT [DF_AG_A] DEFAULT (N'5') FOR [A]\nGO\n\n" +
+                moved("B", "NTEXT", "CONVERT(NVARCHAR(4000), [B], 120)") +
+                "-- AG.D: values longer than 8000 bytes are cut\n" +
+                moved("D", "NTEXT", "CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [D]))") +
+                "ALTER TABLE [AG] DROP CONSTRAINT [DF_AG_N]\nGO\n\n" +
+                moved("N", "INT", "CONVERT(INT, CONVERT(NVARCHAR(4000), [N]))") +
+                "-- The default (N'd') of AG.N does not fit INT and is dropped\n" +
+                moved("T", "DATETIME", "CONVERT(DATETIME, CONVERT(NVARCHAR(4000), [T]), 120)") +
+                "-- AG.X: values longer than 40 bytes are cut\n" +
+                moved("X", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [X])))") +
+                "-- AG.G is left as it is: SQL Server converts no INT into IMAGE\n\n");
+  dac::Connection c(kMSSQLConn);
+  c.Open();
+  // Binary values wait for the test server to keep them in a text column.
+  c.ExecSQL("INSERT INTO AG (K, A, B, D, N, T, X, G) VALUES (1, 12, '2024-01-02 03:04:05', NULL, N'34', "
+            "N'2024-05-06 07:08:09', NULL, 9)");
+  EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
+  ASSERT_EQ(server.Rows("AG").size(), 1u);
+  std::string values;
+  const auto rows = server.Rows("AG");
+  for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
+  // G stays where it was; the moved columns come after it, each value converted.
+  EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05|~|34|2024-05-06 07:08:09|~|");
+}
+
+}  // namespace
+}  // namespace lorvik
