@@ -1079,5 +1079,78 @@ TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
   EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05|~|34|2024-05-06 07:08:09|~|");
 }
 
+// Oracle: a text becomes a DATE in the form the tool writes (never by the session's date
+// format); a BLOB becomes a VARCHAR2 through UTL_RAW within the length, and a CLOB where Oracle
+// has no conversion stays as it is; an old default that does not fit is dropped and named; an
+// index over a column that becomes a CLOB is not made again; a column renamed in case only gets
+// its bare name back. Every statement runs.
+TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE ALARM_VALUES (K INTEGER NOT NULL, ALARM_DATETIME DATETIME, S TEXT(100), M MEMO, Q_VALUE MEMO, "
+      "L INTEGER, STRATEGYSTATUS INTEGER, CONSTRAINT PK_AV PRIMARY KEY (K))");
+  source.Open()->ExecSQL("CREATE INDEX IXD_Q ON ALARM_VALUES (Q_VALUE)");
+  const std::string dest =
+      "\nuser QS\nCREATE TABLE ALARM_VALUES (K NUMBER(10) NOT NULL, ALARM_DATETIME VARCHAR2(19), S BLOB, M BLOB, "
+      "Q_VALUE VARCHAR2(50), L VARCHAR2(10) DEFAULT 'd', \"strategystatus\" NUMBER(10), CONSTRAINT PK_AV PRIMARY KEY (K))\n"
+      "CREATE INDEX IXD_Q ON ALARM_VALUES (Q_VALUE)\n";
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server("Ora", std::string("version ") + version + dest);
+    server.Install();
+    ScriptRun r = Write(source, kOraConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.diff,
+              "Fehlende Tabellen\nFehlende Tabellenspalten\n\tALARM_VALUES\n"
+              "\t\tDifferent field types : ALARM_DATETIME AnsiString <> DateTime\n"
+              "\t\tDifferent field types : S HBlob <> WideString\n"
+              "\t\tDifferent field types : M HBlob <> WideMemo\n"
+              "\t\tDifferent field types : Q_VALUE AnsiString <> WideMemo\n"
+              "\t\tDifferent field types : L AnsiString <> Int32\n"
+              "\t\tFieldname differ : strategystatus\n"
+              "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+    auto moved = [](const std::string& c, const std::string& type, const std::string& value) {
+      return "ALTER TABLE ALARM_VALUES ADD TMP_" + c + " " + type + "\n;\n\nUPDATE ALARM_VALUES SET TMP_" + c + " = " +
+             value + "\n;\n\nALTER TABLE ALARM_VALUES DROP COLUMN " + c +
+             "\n;\n\nALTER TABLE ALARM_VALUES RENAME COLUMN TMP_" + c + " TO " + c + "\n;\n\n";
+    };
+    const std::string nines(38, '9');
+    EXPECT_EQ(Body(r),
+              "DROP INDEX IXD_Q\n;\n" +
+                  moved("ALARM_DATETIME", "DATE", "TO_DATE(ALARM_DATETIME, 'YYYY-MM-DD HH24:MI:SS')") +
+                  "-- ALARM_VALUES.S: values longer than 100 bytes are cut\n" +
+                  moved("S", "VARCHAR2(100)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(S, 100, 1))") +
+                  "-- ALARM_VALUES.M is left as it is: Oracle converts no BLOB into CLOB\n" +
+                  moved("Q_VALUE", "CLOB", "TO_CLOB(Q_VALUE)") +
+                  "-- The default 'd' of ALARM_VALUES.L does not fit NUMBER(10, 0) and is dropped\n" +
+                  moved("L", "NUMBER(10, 0)",
+                        "TO_NUMBER(L, 'FM" + nines + "D" + nines + "', 'NLS_NUMERIC_CHARACTERS=''.,''')") +
+                  "ALTER TABLE ALARM_VALUES RENAME COLUMN \"strategystatus\" TO STRATEGYSTATUS\n;\n\n"
+                  "-- Index IXD_Q on ALARM_VALUES.Q_VALUE is not made again: Oracle keeps no index or key on a column "
+                  "of type CLOB\n\nCommit;\n");
+    dac::Connection c(kOraConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO ALARM_VALUES (K, ALARM_DATETIME, Q_VALUE, L, \"strategystatus\") VALUES "
+              "(1, '2024-01-02 03:04:05', 'q', '7', 3)");
+    EXPECT_EQ(RunScript(kOraConn, r.script), "");
+    const auto rows = server.Rows("ALARM_VALUES");
+    ASSERT_EQ(rows.size(), 1u);
+    std::string values;
+    for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
+    EXPECT_EQ(values, "1|~|3|2024-01-02 03:04:05|~|q|7|");
+    // The comparison after the script names the column that could not be brought back.
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    ASSERT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kOraConn, true, after, nullptr, nullptr,
+                                 nullptr, su, du, {}, true, true),
+              -31);
+    EXPECT_EQ(after.ToText(),
+              "Fehlende Tabellen\nFehlende Tabellenspalten\n\tALARM_VALUES\n"
+              "\t\tDifferent field types : M HBlob <> WideMemo\n"
+              "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
