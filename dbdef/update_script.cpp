@@ -290,6 +290,9 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   for (size_t i = 0; i < L.size(); ++i) {
     const CopyDataFields_Rec_t& R = *L[i];
     const bool inKey = key && HasLine(C, os::AsciiUpper(R.FieldName));
+    // The source's index on a memo or blob column has no place on a server type that takes none.
+    if (const std::string type = ScriptColumnType(R, false); TypeTakesNoIndex(Dest_DB_Type, type))
+      no_index_columns_[T + "." + os::AsciiUpper(R.FieldName)] = type;
     std::string line = ScriptColumnLine("", R, false, inKey, false);
     if (i + 1 < L.size() || key) line += ",";
     Script.push_back(line);

@@ -1223,5 +1223,41 @@ TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
             "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
 }
 
+// A missing table whose source has an index on a memo column: the server's type for it takes no
+// index, so the index is a comment and the plain column's index is made (the control).
+TEST(UpdateScriptServer, ANewTableGetsNoIndexOnALargeColumn) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    c->ExecSQL("CREATE TABLE LORVIK_FILTERS (K INTEGER NOT NULL, Q_VALUE MEMO, N INTEGER, CONSTRAINT PK_LF PRIMARY KEY (K))");
+    c->ExecSQL("CREATE INDEX IXD_LORVIK_F_Q_VALUE ON LORVIK_FILTERS (Q_VALUE)");
+    c->ExecSQL("CREATE INDEX IXD_LORVIK_F_N ON LORVIK_FILTERS (N)");
+  }
+  const std::tuple<const char*, const char*, std::string> cases[] = {
+      {"Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE OTHER (A NUMBER(10))\n",
+       "CREATE TABLE LORVIK_FILTERS\n(\n\tK                             \tNUMBER(10, 0) NOT NULL,\n"
+       "\tQ_VALUE                       \tCLOB,\n\tN                             \tNUMBER(10, 0),\n"
+       "\tCONSTRAINT PK_LF PRIMARY KEY ( K )\n)\n;\n\nCREATE INDEX IXD_LORVIK_F_N ON LORVIK_FILTERS(N);\n\n"
+       "-- Index IXD_LORVIK_F_Q_VALUE on LORVIK_FILTERS.Q_VALUE is not made again: Oracle keeps no index or key on a "
+       "column of type CLOB\n\nCommit;\n"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE OTHER (A INT)\n",
+       "CREATE TABLE [LORVIK_FILTERS]\n(\n\t[K]                             \tINT NOT NULL,\n"
+       "\t[Q_VALUE]                       \tVARCHAR(MAX),\n\t[N]                             \tINT,\n"
+       "\tCONSTRAINT [PK_LF] PRIMARY KEY ( K )\n)\nGO\n\nCREATE INDEX [IXD_LORVIK_F_N] ON LORVIK_FILTERS(N)\nGO\n\n"
+       "-- Index IXD_LORVIK_F_Q_VALUE on LORVIK_FILTERS.Q_VALUE is not made again: SQL Server keeps no index or key "
+       "on a column of type VARCHAR(MAX)\n\n"},
+  };
+  for (const auto& [driver, definition, indexes] : cases) {
+    SCOPED_TRACE(driver);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server(driver, definition);
+    server.Install();
+    ScriptRun r = Write(source, std::string(driver) == "Ora" ? kOraConn : kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(Body(r), indexes);
+    EXPECT_EQ(RunScript(std::string(driver) == "Ora" ? kOraConn : kMSSQLConn, r.script), "");
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
