@@ -1259,5 +1259,40 @@ TEST(UpdateScriptServer, ANewTableGetsNoIndexOnALargeColumn) {
   }
 }
 
+// Oracle likewise: the foreign key comes back only after the column it starts from has the type
+// of the key it references.
+TEST(UpdateScriptServer, OracleKeysAreMadeAgainAfterEveryColumnOfThemChanged) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    c->ExecSQL("CREATE TABLE EINHEITKAT (EIKNR INTEGER NOT NULL, CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR))");
+    c->ExecSQL("CREATE TABLE ZU_EI_EIK (ZUNR INTEGER NOT NULL, EIKNR INTEGER, CONSTRAINT PK_ZU PRIMARY KEY (ZUNR))");
+  }
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n"
+                                "CREATE TABLE EINHEITKAT (EIKNR VARCHAR2(5) NOT NULL, CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR))\n"
+                                "CREATE TABLE ZU_EI_EIK (ZUNR NUMBER(10) NOT NULL, EIKNR VARCHAR2(5), "
+                                "CONSTRAINT PK_ZU PRIMARY KEY (ZUNR), "
+                                "CONSTRAINT FK_ZU_EI_EIK_EIKNR FOREIGN KEY (EIKNR) REFERENCES EINHEITKAT (EIKNR))\n");
+  server.Install();
+  ScriptRun r = Write(source, kOraConn, false);
+  ASSERT_EQ(r.write, 0) << r.error;
+  const std::string number =
+      "'FM" + std::string(38, '9') + "D" + std::string(38, '9') + "', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+  auto moved = [&](const std::string& t) {
+    return "ALTER TABLE " + t + " ADD TMP_EIKNR NUMBER(10, 0)\n;\n\nUPDATE " + t + " SET TMP_EIKNR = TO_NUMBER(EIKNR, " +
+           number + "\n;\n\nALTER TABLE " + t + " DROP COLUMN EIKNR\n;\n\nALTER TABLE " + t +
+           " RENAME COLUMN TMP_EIKNR TO EIKNR\n;\n\n";
+  };
+  EXPECT_EQ(Body(r), "ALTER TABLE ZU_EI_EIK DROP CONSTRAINT FK_ZU_EI_EIK_EIKNR DROP INDEX\n;\n"
+                     "ALTER TABLE EINHEITKAT DROP CONSTRAINT PK_EINHEITKAT DROP INDEX\n;\n"
+                     "UPDATE EINHEITKAT SET EIKNR = 0 WHERE EIKNR IS NULL\n;\n\n\n" +
+                         moved("EINHEITKAT") + "ALTER TABLE EINHEITKAT MODIFY EIKNR NOT NULL\n;\n\n" +
+                         moved("ZU_EI_EIK") +
+                         "ALTER TABLE EINHEITKAT ADD ( CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR));\n\n"
+                         "ALTER TABLE ZU_EI_EIK ADD ( CONSTRAINT FK_ZU_EI_EIK_EIKNR FOREIGN KEY (EIKNR) REFERENCES "
+                         "EINHEITKAT (EIKNR) ENABLE VALIDATE);\n\n\nCommit;\n");
+  EXPECT_EQ(RunScript(kOraConn, r.script), "");
+}
+
 }  // namespace
 }  // namespace lorvik
