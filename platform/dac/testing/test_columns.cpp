@@ -378,7 +378,10 @@ struct Expr {
 
 // Conversions that keep the value (the target column's type decides how it is stored).
 constexpr std::string_view kKeepingFunctions[] = {"TO_CLOB", "TO_NCLOB", "TO_BLOB", "TO_CHAR", "TO_NCHAR",
-                                                  "TO_NUMBER", "TO_LOB", "CAST", "CONVERT"};
+                                                  "TO_NUMBER", "TO_LOB", "CAST", "CONVERT", "TO_DATE"};
+// Oracle's package functions of the same kind (PACKAGE.FUNCTION).
+constexpr std::string_view kKeepingPackageFunctions[] = {"UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_RAW",
+                                                         "DBMS_LOB.SUBSTR"};
 
 bool EndsExpr(const Token& t) {
   if (t.kind == Token::kPunct) return t.text == "," || t.text == ")";
@@ -446,6 +449,16 @@ class RowReader {
     Expr e;
     const Token* t = c_.Peek();
     if (t == nullptr) return e;
+    const bool packaged =
+        t->kind == Token::kWord && c_.Peek(1) != nullptr && c_.Peek(1)->text == "." && c_.Peek(2) != nullptr &&
+        c_.Peek(3) != nullptr && c_.Peek(3)->text == "(" &&
+        std::any_of(std::begin(kKeepingPackageFunctions), std::end(kKeepingPackageFunctions),
+                    [&](std::string_view f) { return os::EqualsNoCase(t->text + "." + c_.Peek(2)->text, f); });
+    if (packaged) {
+      c_.Skip();
+      c_.Skip();
+      t = c_.Peek();
+    }
     if (t->kind == Token::kString) {
       c_.Skip();
       e = {Expr::kConst, Value(t->text)};
@@ -472,8 +485,8 @@ class RowReader {
       if (next_param_ < params_.size()) e = {Expr::kConst, params_[next_param_].value};
       ++next_param_;
     } else if (t->kind == Token::kWord && c_.Peek(1) != nullptr && c_.Peek(1)->text == "(") {
-      const bool keeps = std::any_of(std::begin(kKeepingFunctions), std::end(kKeepingFunctions),
-                                     [&](std::string_view f) { return os::EqualsNoCase(t->text, f); });
+      const bool keeps = packaged || std::any_of(std::begin(kKeepingFunctions), std::end(kKeepingFunctions),
+                                                 [&](std::string_view f) { return os::EqualsNoCase(t->text, f); });
       const bool convert = os::EqualsNoCase(t->text, "CONVERT");
       if (!keeps) {
         c_.Skip();
