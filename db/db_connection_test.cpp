@@ -299,6 +299,14 @@ TEST(DbConnection, TextsReadOnceFailOrConnectWithoutShowingSecrets) {
       EXPECT_EQ(conn.Params().Get("User_Name"), "sa");
       EXPECT_NE(shown.find("UdlString: Provider=SQLOLEDB.1;"), std::string::npos) << shown;
       EXPECT_NE(shown.find("Password=XXXXXX"), std::string::npos) << shown;
+      // The ini road writes the text back as stored, the password added in double quotes.
+      EXPECT_EQ(conn.UDLConnectionString(),
+                "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Data Source=nowhere;"
+                "Extended Properties=\"QEncrypted Password Base64=" + b64 + "\";Password=\"Geheim;1\"");
+      EXPECT_NE(shown.find("UdlString: Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Data Source=nowhere;"
+                           "Extended Properties=\"QEncrypted Password Base64=XXXXXX\";Password=XXXXXX"),
+                std::string::npos)
+          << shown;
     }
   }
 }
