@@ -910,8 +910,15 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   EXPECT_EQ(Output(), "vandrel: no display can be opened at DISPLAY=:99: running without a window\n");
   EXPECT_EQ(RawScalar((dir / "c.mdb").string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
 
-  // A Wayland socket that accepts, and vandrel alone in its folder.
-  const fs::path socket_path = dir / "wayland-test", alone = dir / "bin" / "vandrel";
+  // A Wayland socket that accepts, and vandrel alone in its folder. The socket goes in a short
+  // folder of its own: a socket path holds at most 107 bytes, and TMPDIR may be long.
+  char socket_folder[] = "/tmp/vw_XXXXXX";
+  ASSERT_NE(::mkdtemp(socket_folder), nullptr) << CLocaleErrnoText(errno);
+  const std::shared_ptr<void> socket_folder_goes(nullptr, [&socket_folder](void*) {
+    std::error_code ignored;
+    fs::remove_all(socket_folder, ignored);
+  });
+  const fs::path socket_path = fs::path(socket_folder) / "wayland-test", alone = dir / "bin" / "vandrel";
   const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;

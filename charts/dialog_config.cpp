@@ -468,7 +468,7 @@ int TextToFont(std::string& s, font_ohne_cs_rec_t& font) {
   ReadInto(s, font.size);
   std::string name = TakeBracketed(s);
   std::u16string wide = os::Utf8ToUtf16(name);
-  if (wide.size() > 31) name = os::Utf16ToUtf8(wide.substr(0, 31));
+  if (wide.size() > 31) name = os::Utf16ToUtf8(os::Utf16LeftUnits(wide, 31));
   StrToCharArray(name, font.name, 31);
   std::string style = TakeBracketed(s);
   TextToFontStyle(style, font.style);

@@ -70,6 +70,14 @@ TEST(FontText, ReadsLenientlyAndRounds) {
   std::string longName = "(1,(0,0,0),0,8,(" + std::string(40, 'n') + "),(),0,0,0,0)";
   TextToFont(longName, g);
   EXPECT_EQ(std::u16string(g.name), std::u16string(31, u'n'));
+  // A character of two UTF-16 units that would end past the limit is left out whole.
+  for (const auto& [name, kept] : {std::pair<std::string, std::u16string>{std::string(29, 'n') + "\xF0\x9F\x98\x80x",
+                                                                        std::u16string(29, u'n') + u"\U0001F600"},
+                                   {std::string(30, 'n') + "\xF0\x9F\x98\x80", std::u16string(30, u'n')}}) {
+    std::string text = "(1,(0,0,0),0,8,(" + name + "),(),0,0,0,0)";
+    TextToFont(text, g);
+    EXPECT_EQ(std::u16string(g.name), kept);
+  }
   std::string empty;
   TextToFont(empty, g);  // nothing to read: nothing breaks
   EXPECT_EQ(g.size, 8);

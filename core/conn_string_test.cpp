@@ -10,16 +10,18 @@
 namespace lorvik {
 namespace {
 
-ConnStrList Split(std::string_view text) {
-  ConnStrList list;
-  SplitConnectionString(list, text);
-  return list;
+// The entries of a text as the tolerant reader finds them, each as written.
+std::vector<std::string> Split(std::string_view text) {
+  std::vector<std::string> items;
+  for (dac::ConnectionItem& item : dac::ReadConnectionItems(text, dac::ConnReading::kTolerant))
+    items.push_back(std::move(item.text));
+  return items;
 }
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// Every reader of connection strings (the definition, the core lists, the ODBC attributes)
-// reads a text to the same entries; the masks hide the same values.
+// Every reader of connection strings (the definition, the ODBC attributes) reads a text to the
+// same entries; the masks hide the same values.
 TEST(ConnString, EveryReaderReadsTheSameEntries) {
   struct Case {
     const char* text;
@@ -54,16 +56,8 @@ TEST(ConnString, EveryReaderReadsTheSameEntries) {
       EXPECT_THROW(dac::ConnectionDefinition::Parse(c.text), dac::DacError);
     }
     EXPECT_EQ(dac::ConnectionDefinition::Parse(c.text, dac::ConnReading::kTolerant).pairs(), c.pairs);
-    // The core lists.
-    const ConnStrList list = Split(c.text);
+    const std::vector<std::string> list = Split(c.text);
     EXPECT_EQ(list.size(), c.items);
-    for (const auto& [key, value] : c.pairs) {
-      std::string got;
-      GetConnStrListValue(list, key, false, got);
-      EXPECT_EQ(got, value) << key;
-      GetConnectionStringValue(c.text, key, got);
-      EXPECT_EQ(got, value) << key;
-    }
     // The ODBC attributes.
     EXPECT_EQ(dac::odbc::SplitOdbcAttributes(c.text), list);
     Pairs odbc;
@@ -100,33 +94,21 @@ TEST(ConnString, EveryReaderReadsWhatToStringWrites) {
     def.Set("B", "1");
     const std::string text = def.ToString();
     EXPECT_EQ(dac::ConnectionDefinition::Parse(text).pairs(), def.pairs()) << text;
-    const ConnStrList list = Split(text);
-    EXPECT_EQ(list.size(), 3u) << text;
-    std::string got;
-    GetConnStrListValue(list, "password", false, got);
-    EXPECT_EQ(got, value) << text;
-    EXPECT_EQ(dac::odbc::SplitOdbcAttributes(text), list);
+    EXPECT_EQ(Split(text).size(), 3u) << text;
+    EXPECT_EQ(dac::odbc::SplitOdbcAttributes(text), Split(text));
     EXPECT_EQ(dac::odbc::ReadOdbcAttributes(text)[1].value, value);
     EXPECT_EQ(MaskConnectionPassword(text), "Server=s;Password=XXXXXX;B=1");
     EXPECT_EQ(def.ToMaskedString(), "Server=s;Password=XXXXXX;B=1");
-    // What the lists write reads back too, in either quote.
-    for (bool single : {false, true}) {
-      ConnStrList written = Split("Server=s");
-      SetConnStrListValue(written, "Password", value, single);
-      std::string joined;
-      JoinConnectionString(written, joined);
-      GetConnectionStringValue(joined, "Password", got);
-      if (std::string_view(value) != "{x}") {  // a braced value is taken as written
-        EXPECT_EQ(got, value) << joined;
-      }
-    }
+    // The ODBC form of the writer reads back too.
+    EXPECT_EQ(dac::ReadConnectionItems("PWD=" + dac::ConnectionValueText(value, dac::ConnQuoting::kOdbc))[0].value,
+              value);
   }
 }
 
 TEST(ConnString, SplitRespectsBracesAndQuotes) {
   struct Case {
     const char* text;
-    ConnStrList items;
+    std::vector<std::string> items;
   } cases[] = {
       {"DriverID=MSSQL;Password={a;b};Server=x", {"DriverID=MSSQL", "Password={a;b}", "Server=x"}},
       {"A=\"x;y\";B=2", {"A=\"x;y\"", "B=2"}},
@@ -143,45 +125,8 @@ TEST(ConnString, SplitRespectsBracesAndQuotes) {
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.text), c.items) << c.text;
-  std::string joined;
-  JoinConnectionString(Split("DriverID=MSSQL;Password={a;b};Server=x"), joined);
-  EXPECT_EQ(joined, "DriverID=MSSQL;Password={a;b};Server=x");
-}
-
-TEST(ConnString, GetSetDeleteByKey) {
-  ConnStrList list = Split("DriverID=Ora;user_name='scott';Password=\"pw\"");
-  std::string v;
-  GetConnStrListValue(list, "USER_NAME", true, v);
-  EXPECT_EQ(v, "scott");
-  GetConnStrListValue(list, "user_name", false, v);  // read as a connection reads it
-  EXPECT_EQ(v, "scott");
-  GetConnStrListValue(list, "password", false, v);
-  EXPECT_EQ(v, "pw");
-  GetConnStrListValue(list, "Missing", false, v);
-  EXPECT_EQ(v, "");
-  GetConnStrListValue(list, "Driver", false, v);  // a key prefix does not match
-  EXPECT_EQ(v, "");
-
-  struct SetCase {
-    const char* value;
-    bool single;
-    const char* item;
-  } sets[] = {
-      {"a;b", false, "Server=\"a;b\""},   {"{a;b}", false, "Server={a;b}"}, {"a\"=b", false, "Server=a\"=b"},
-      {"a;b", true, "Server='a;b'"},      {"it's;x", true, "Server='it''s;x'"}, {"plain", false, "Server=plain"},
-  };
-  for (const auto& s : sets) {
-    ConnStrList l = Split("DriverID=MSSQL");
-    SetConnStrListValue(l, "Server", s.value, s.single);
-    ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[1], s.item) << s.value;
-  }
-  SetConnStrListValue(list, "DRIVERID", "MSSQL", false);
-  EXPECT_EQ(list[0], "DRIVERID=MSSQL");
-  DeleteConnStrListValue(list, "driverid");
-  EXPECT_EQ(list, (ConnStrList{"user_name='scott'", "Password=\"pw\""}));
-  GetConnectionStringValue("A=1;Server=\"a;b\"", "server", v);
-  EXPECT_EQ(v, "a;b");
+  EXPECT_EQ(dac::ConnectionDefinition::Parse("DriverID=MSSQL;Password={a;b};Server=x").ToString(),
+            "DriverID=MSSQL;Password={a;b};Server=x");
 }
 
 TEST(ConnString, IniPasswordFormRoundTrips) {
@@ -193,6 +138,10 @@ TEST(ConnString, IniPasswordFormRoundTrips) {
   EXPECT_EQ(ini.find('='), ini.find("DriverID=") + 8);  // no "=" padding after the first key
   DecodeIniConnectionPassword(ini, back);
   EXPECT_EQ(back, "DriverID=MSSQL;et=x;User_Name=sa;Password=s3cr");
+  // The password comes back by the list rules: in double quotes around ";" or "=".
+  EncodeIniConnectionPassword("DriverID=MSSQL;Password={a;b=c};Server=s", ini);
+  DecodeIniConnectionPassword(ini, back);
+  EXPECT_EQ(back, "DriverID=MSSQL;Server=s;Password=\"a;b=c\"");
 
   // The items are those the connection parser reads: a braced value, a quoted value, a stray
   // brace in another value.
@@ -276,7 +225,7 @@ TEST(ConnString, MaskHidesEveryPassword) {
     nested = level.ToString();
   }
   EXPECT_EQ(MaskConnectionPassword(nested),
-            "ODBCAdvanced={ODBCAdvanced={ODBCAdvanced={PWD=XXXXXX;S=XXXXXX}}}}}}};B=2");
+            "ODBCAdvanced={ODBCAdvanced={ODBCAdvanced=\"PWD=XXXXXX;S=XXXXXX\"}}};B=2");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "core/base64.h"
-#include "core/conn_string.h"
 #include "core/date_time.h"
 #include "core/exception_log.h"
 #include "core/passwords.h"
@@ -31,12 +30,6 @@ namespace {
   std::string out;
   ExpandEnvPath(s, out);
   return out;
-}
-
-[[nodiscard]] std::string ListValue(const ConnStrList& list, std::string_view key) {
-  std::string v;
-  GetConnStrListValue(list, key, false, v);
-  return v;
 }
 
 // File extension including the dot, upper-cased.
@@ -166,27 +159,26 @@ std::string MaskConnectionStringPassword(const std::string& ConnStr) {
 
 namespace {
 
-// The password an OLE DB provider string keeps scrambled in its extended properties, read
-// through `value` (a key lookup); nullopt when the string names no such password.
-[[nodiscard]] std::optional<std::string> StoredPassword(const std::function<std::string(std::string_view)>& value) {
-  const std::string provider = value("Provider");
+// The password an OLE DB provider string keeps scrambled in its extended properties; nullopt
+// when the string names no such password.
+[[nodiscard]] std::optional<std::string> StoredPassword(const dac::ConnectionDefinition& OleDB) {
+  const std::string provider = OleDB.Get("Provider");
   if (!os::ContainsNoCase(provider, "SQLOLEDB") && !os::ContainsNoCase(provider, "ORAOLEDB") &&
       !os::ContainsNoCase(provider, "MSDAORA"))
     return std::nullopt;
-  if (!value("Password").empty()) return std::nullopt;
-  if (!os::EqualsNoCase(value("Persist Security Info"), "FALSE")) return std::nullopt;
-  const std::string ext = value("Extended Properties");
-  ConnStrList ext_list;
-  SplitConnectionString(ext_list, ext);
+  if (!OleDB.Get("Password").empty()) return std::nullopt;
+  if (!os::EqualsNoCase(OleDB.Get("Persist Security Info"), "FALSE")) return std::nullopt;
+  const std::string ext = OleDB.Get("Extended Properties");
+  const dac::ConnectionDefinition properties = dac::ConnectionDefinition::Parse(ext, dac::ConnReading::kTolerant);
   std::string scrambled;
   if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD BASE64")) {
-    std::string b64 = ListValue(ext_list, "QEncrypted Password Base64");
+    std::string b64 = properties.Get("QEncrypted Password Base64");
     while (b64.size() % 4) b64 += '=';
     std::string bytes;
     if (!Base64Decode(b64, bytes)) return std::nullopt;
     scrambled = os::CodePageToUtf8(bytes, os::SystemAnsiCodePage());
   } else if (os::ContainsNoCase(ext, "QENCRYPTED PASSWORD")) {
-    scrambled = ListValue(ext_list, "QEncrypted Password");
+    scrambled = properties.Get("QEncrypted Password");
   } else {
     return std::nullopt;
   }
@@ -199,32 +191,19 @@ namespace {
 
 std::string ResolveConnectionStringPassword(const std::string& ConnStr) {
   try {
-    ConnStrList list;
-    SplitConnectionString(list, ConnStr);
-    const std::optional<std::string> password =
-        StoredPassword([&](std::string_view key) { return ListValue(list, key); });
-    if (!password) return ConnStr;
-    SetConnStrListValue(list, "Password", *password, false);
-    SetConnStrListValue(list, "Persist Security Info", "True", false);
-    std::string out;
-    JoinConnectionString(list, out);
-    return out;
+    dac::ConnectionDefinition OleDB = dac::ConnectionDefinition::Parse(ConnStr, dac::ConnReading::kTolerant);
+    return ResolveConnectionPassword(OleDB) ? OleDB.ToString() : ConnStr;
   } catch (const std::exception&) {
     return CodeForException(ConnStr);
   }
 }
 
-void ResolveConnectionPassword(dac::ConnectionDefinition& Definition) {
-  const std::optional<std::string> password =
-      StoredPassword([&](std::string_view key) {
-        // An OLE DB text read by the definition keeps the double quotes around a value.
-        std::string v = Definition.Get(std::string(key));
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        return v;
-      });
-  if (!password) return;
+bool ResolveConnectionPassword(dac::ConnectionDefinition& Definition) {
+  const std::optional<std::string> password = StoredPassword(Definition);
+  if (!password) return false;
   Definition.Set("Password", *password);
   Definition.Set("Persist Security Info", "True");
+  return true;
 }
 
 std::string GetUniqueConnectionName(const std::string& Base) {
@@ -376,9 +355,7 @@ void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, int DB_Type,
       }
       // The OLE DB string is read here, once; its stored password is filled in on the read form.
       out.Udl = dac::ConnectionDefinition::Parse(out.UdlString, dac::ConnReading::kTolerant);
-      const dac::ConnectionDefinition as_read = out.Udl;
-      ResolveConnectionPassword(out.Udl);
-      if (out.Udl.pairs() != as_read.pairs()) out.UdlString = out.Udl.ToString();
+      if (ResolveConnectionPassword(out.Udl)) out.UdlString = out.Udl.ToString();
     }
 
     if (!out.FDDBConnStr.empty()) {

@@ -211,8 +211,9 @@ struct DBRoleKeys {
 // An OLE DB string whose password is stored enciphered in its extended properties, with the
 // password filled in; any other string unchanged.
 [[nodiscard]] std::string ResolveConnectionStringPassword(const std::string& ConnStr);
-// The same on a parsed definition: a stored password is filled in, anything else stays.
-void ResolveConnectionPassword(dac::ConnectionDefinition& Definition);
+// The same on a parsed definition: a stored password is filled in (true), anything else stays
+// (false).
+bool ResolveConnectionPassword(dac::ConnectionDefinition& Definition);
 // Base, or Base followed by 1, 2, ... until no living connection has the name.
 [[nodiscard]] std::string GetUniqueConnectionName(const std::string& Base);
 // A new connection named after NameBase, set up from UDLString (an OLE DB string) or

@@ -299,6 +299,14 @@ TEST(DbConnection, TextsReadOnceFailOrConnectWithoutShowingSecrets) {
       EXPECT_EQ(conn.Params().Get("User_Name"), "sa");
       EXPECT_NE(shown.find("UdlString: Provider=SQLOLEDB.1;"), std::string::npos) << shown;
       EXPECT_NE(shown.find("Password=XXXXXX"), std::string::npos) << shown;
+      // The ini road writes the text back as stored, the password added in double quotes.
+      EXPECT_EQ(conn.UDLConnectionString(),
+                "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Data Source=nowhere;"
+                "Extended Properties=\"QEncrypted Password Base64=" + b64 + "\";Password=\"Geheim;1\"");
+      EXPECT_NE(shown.find("UdlString: Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Data Source=nowhere;"
+                           "Extended Properties=\"QEncrypted Password Base64=XXXXXX\";Password=XXXXXX"),
+                std::string::npos)
+          << shown;
     }
   }
 }
@@ -335,6 +343,15 @@ TEST(DbConnection, OleDbStringsMapOntoDrivers) {
        "DriverID=MSSQL;Server=srv;Database=;OSAuthent=No;User_Name=sa;Password=pw", false},
       {"Provider=OraOLEDB.Oracle.1;User ID=scott;Password=tiger;Data Source=ORCL",
        "DriverID=Ora;Database=ORCL;User_Name=scott;Password=tiger;AuthMode=Normal", true},
+      // A repeated key counts by its first item.
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb;Data Source=/d/b.mdb",
+       "DriverID=MSAcc;Database=/d/a.mdb", false},
+      {"Provider=SQLOLEDB.1;provider=MSDASQL.1;Integrated Security=SSPI;Data Source=srv;"
+       "Initial Catalog=QDB;INITIAL CATALOG=Other",
+       "DriverID=MSSQL;Server=srv;Database=QDB;OSAuthent=Yes", false},
+      // Values read from their quotes are written by the list rules.
+      {"Provider=SQLOLEDB.1;Persist Security Info=True;User ID='sa';Password={p;w};Data Source=\"srv\"",
+       "DriverID=MSSQL;Server=srv;Database=;OSAuthent=No;User_Name=sa;Password=\"p;w\"", false},
   };
   for (const auto& c : cases) {
     DADIREZOZAdavizerov conn;
@@ -379,6 +396,32 @@ TEST(DbConnection, PasswordHelpers) {
         "Provider=SQLOLEDB.1;Persist Security Info=True;Extended Properties=\"QEncrypted "
         "Password=" + stored + "\""})
     EXPECT_EQ(ResolveConnectionStringPassword(same), same);
+
+  // The text written back: each item as stored, the password and the flag set anew by the list
+  // rules (double quotes around ";" or "="), the extended properties in their double quotes.
+  const std::string ext = "Extended Properties=\"QEncrypted Password=" + stored + "\"";
+  const struct {
+    std::string stored, written;
+  } spellings[] = {
+      {"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=;" + ext,
+       "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Password=\"Geheim;1\";" + ext},
+      {"Provider=SQLOLEDB.1;Persist Security Info=False;" + ext + ";Data Source=a;Data Source=b",
+       "Provider=SQLOLEDB.1;Persist Security Info=True;" + ext + ";Data Source=a;Data Source=b;Password=\"Geheim;1\""},
+      {"Provider=MSDAORA.1; persist security info = false ;Password=\"\";" + ext + ";Password=other",
+       "Provider=MSDAORA.1;persist security info=True;Password=\"Geheim;1\";" + ext + ";Password=other"},
+      // Controls: a password already there, or one that is kept, leave the text as it stands.
+      {"Provider=SQLOLEDB.1;Persist Security Info=False;Password=given;" + ext + ";Password=",
+       "Provider=SQLOLEDB.1;Persist Security Info=False;Password=given;" + ext + ";Password="},
+      {"Provider=SQLOLEDB.1;Persist Security Info=True;;" + ext, "Provider=SQLOLEDB.1;Persist Security Info=True;;" + ext},
+  };
+  for (const auto& s : spellings) EXPECT_EQ(ResolveConnectionStringPassword(s.stored), s.written) << s.stored;
+  // The password with a double quote in it goes in braces.
+  std::string quoted;
+  ScramblePassword("a\";b", 1, quoted);
+  EXPECT_EQ(ResolveConnectionStringPassword("Provider=SQLOLEDB.1;Persist Security Info=False;"
+                                            "Extended Properties={QEncrypted Password=\x04" + quoted + "\x04}"),
+            "Provider=SQLOLEDB.1;Persist Security Info=True;Extended Properties={QEncrypted Password=\x04" + quoted +
+                "\x04};Password={a\";b}");
 
   EXPECT_EQ(MaskConnectionStringPassword("DriverID=MSSQL;User_Name=sa;Password=pw"),
             "DriverID=MSSQL;User_Name=sa;Password=XXXXXX");

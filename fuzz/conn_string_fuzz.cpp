@@ -45,11 +45,12 @@ std::string KeysOnly(const std::string& text) {
 }
 
 void CheckMasked(const ConnectionDefinition& def, const ConnectionDefinition& back, int depth) {
-  Check(back.pairs().size() == def.pairs().size());
-  for (size_t i = 0; i < def.pairs().size(); ++i) {
-    const auto& [key, value] = def.pairs()[i];
-    const std::string& masked = back.pairs()[i].second;
-    Check(back.pairs()[i].first == key);
+  const auto pairs = def.pairs(), masked_pairs = back.pairs();
+  Check(masked_pairs.size() == pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const auto& [key, value] = pairs[i];
+    const std::string& masked = masked_pairs[i].second;
+    Check(masked_pairs[i].first == key);
     if (IsSecretConnectionKey(key)) {
       Check(masked == "XXXXXX");
     } else if (IsNestedConnectionKey(key) || HoldsSecretConnectionKey(value)) {
@@ -97,19 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ConnectionDefinition::Parse(ini).Get("Password").empty());
     Check(ConnectionDefinition::Parse(decoded).Get("Password") == password);
   }
-  // The lists read the entries the definition reads.
-  lorvik::ConnStrList list;
-  lorvik::SplitConnectionString(list, text);
+  // A repeated key counts by its first item, read strictly or tolerantly.
+  const ConnectionDefinition tolerant = ConnectionDefinition::Parse(text, lorvik::dac::ConnReading::kTolerant);
   for (const auto& [key, value] : def.pairs()) {
-    std::string got;
-    lorvik::GetConnStrListValue(list, key, false, got);
-    Check(ConnectionDefinition::Parse(text, lorvik::dac::ConnReading::kTolerant).Get(key) == value);
-    // A repeated key: the definition keeps the last value, the list finds the first.
-    size_t count = 0;
+    Check(tolerant.Get(key) == value);
     for (const auto& item : lorvik::dac::ReadConnectionItems(text))
-      if (lorvik::os::EqualsNoCase(item.key, key)) ++count;
-    Check(count > 1 || got == value);
+      if (lorvik::os::EqualsNoCase(item.key, key)) {
+        Check(item.value == value);
+        break;
+      }
   }
+  // Written back, a text that read keeps its text: each item as it was written.
+  std::string items;
+  for (const auto& item : lorvik::dac::ReadConnectionItems(text)) items += (items.empty() ? "" : ";") + item.text;
+  Check(def.ToString() == items);
   return 0;
 }
 

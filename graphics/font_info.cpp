@@ -272,7 +272,8 @@ bool AnsiToWideCodePage(int codePage, const std::string& ansiText, std::u16strin
 }
 
 void StrToCharArray(const std::string& text, char16_t* array, int highIndex) {
-  std::u16string w = os::Utf8ToUtf16(text);
+  const std::u16string full = os::Utf8ToUtf16(text);
+  const std::u16string_view w = os::Utf16LeftUnits(full, static_cast<size_t>(highIndex) + 1);
   for (int i = 0; i <= highIndex; ++i)
     array[i] = static_cast<size_t>(i) < w.size() ? w[static_cast<size_t>(i)] : u'\0';
 }

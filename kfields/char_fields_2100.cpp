@@ -117,9 +117,8 @@ void Field2103(FieldCase& fc) {
     fc.c.value = cls.Get();
     return;
   }
-  std::u16string wide = os::Utf8ToUtf16(fc.c.value);
-  if (wide.size() > 2) wide.resize(2);
-  cls.Set(os::Utf16ToUtf8(wide));
+  const std::u16string wide = os::Utf8ToUtf16(fc.c.value);
+  cls.Set(os::Utf16ToUtf8(os::Utf16LeftUnits(wide, 2)));
 }
 
 bool LowerLimit(int32_t k) { return k == 2110 || k == 2112; }

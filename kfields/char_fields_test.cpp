@@ -503,6 +503,22 @@ TEST_F(CharFieldsTest, OddFieldsOfTheHundred) {
   EXPECT_EQ(fix->RB_Option, 2);
 }
 
+// K2103 holds two UTF-16 units: a longer text is cut between characters, never inside a pair.
+TEST_F(CharFieldsTest, ToleranceClassIsCutBetweenCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"AB", "AB"},
+      {"ABC", "AB"},
+      {"\xC3\x84\xC3\x96x", "\xC3\x84\xC3\x96"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xF0\x9F\x98\x80x", "\xF0\x9F\x98\x80"},
+      {"A\xF0\x9F\x98\x80", "A"},
+  };
+  for (const auto& [set, stored] : cases) {
+    EXPECT_EQ(Run(2103, V, 1, set), 0) << set;
+    EXPECT_EQ(fix->ToleranzKl_2103.Get(), stored) << set;
+  }
+}
+
 TEST_F(CharFieldsTest, DegreeDisplay) {
   std::string t;
   sys.useZimmer_Grad_str = "008263";

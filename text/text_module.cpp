@@ -17,6 +17,7 @@
 #include "db/offline_state.h"
 #include "db/sql_dialect.h"
 #include "graphics/font_info.h"
+#include "platform/dac/conn_def.h"
 #include "platform/os/codepage.h"
 #include "text/iso_stamp.h"
 #include "text/vtx_file.h"
@@ -98,48 +99,44 @@ int TDBTextModule::OpenDB(int32_t StartLanguage, const std::string& textdb_name,
                           const std::string& FDDBConnStr, std::string* p_ErrorString, bool ReadWrite,
                           int loginTimeout) {
   try {
-    static constexpr const char* kReadOnly = ";ReadOnly=True";
-    std::string conn;
+    // The text is read once here, whichever way it came; entries and values are changed on the
+    // read form and written by the one writer.
+    dac::ConnectionDefinition def;
     bool read_only_file = false;
     if (!FDDBConnStr.empty()) {
+      std::string conn;
       DecodeIniConnectionPassword(FDDBConnStr, conn);
+      def = dac::ConnectionDefinition::Parse(conn, dac::ConnReading::kTolerant);
     } else if (!ConnectionString.empty()) {
       if (LowerAscii(std::filesystem::path(ConnectionString).extension().string()) == ".udl") {
-        const std::string ole = ReadUDLConnectionString(ConnectionString);
+        dac::ConnectionDefinition ole = dac::ConnectionDefinition::Parse(ReadUDLConnectionString(ConnectionString),
+                                                                         dac::ConnReading::kTolerant);
+        ResolveConnectionPassword(ole);
         DADIREZOZAdavizerov converter;
-        if (ole.empty() || !converter.ApplyOleDBConnectionString(ResolveConnectionStringPassword(ole),
-                                                                  FileNameWithoutExtension(ConnectionString)))
+        if (ole.empty() || !converter.ApplyOleDBConnection(ole, FileNameWithoutExtension(ConnectionString)))
           throw std::runtime_error("The data link file cannot be used: " + ConnectionString);
-        DecodeIniConnectionPassword(converter.ConnectionString(), conn);
+        def = converter.Params();
       } else {
-        conn = ConnectionString;
+        def = dac::ConnectionDefinition::Parse(ConnectionString, dac::ConnReading::kTolerant);
       }
     } else if (LowerAscii(std::filesystem::path(textdb_name).extension().string()) == ".mdb") {
-      conn = "DriverID=MSAcc;Database=" + textdb_name + ";Name=" + FileNameWithoutExtension(textdb_name);
+      def.Set("DriverID", "MSAcc");
+      def.Set("Database", textdb_name);
+      def.Set("Name", FileNameWithoutExtension(textdb_name));
       read_only_file = !ReadWrite;
-      if (read_only_file) conn += kReadOnly;
+      if (read_only_file) def.Set("ReadOnly", "True");
     } else {
       // an ODBC data source name
-      conn = "DriverID=MSSQL;DataSource=" + textdb_name;
+      def.Set("DriverID", "MSSQL");
+      def.Set("DataSource", textdb_name);
     }
-    if (loginTimeout > 0) {
-      // replace an existing LoginTimeout entry, else append one
-      std::string lowered = LowerAscii(conn);
-      size_t at = lowered.find("logintimeout=");
-      const std::string entry = "LoginTimeout=" + std::to_string(loginTimeout);
-      if (at != std::string::npos && (at == 0 || conn[at - 1] == ';')) {
-        size_t end = conn.find(';', at);
-        conn.replace(at, end == std::string::npos ? std::string::npos : end - at, entry);
-      } else {
-        if (!conn.empty() && conn.back() != ';') conn += ';';
-        conn += entry;
-      }
-    }
+    if (loginTimeout > 0) def.Set("LoginTimeout", std::to_string(loginTimeout));
+    const std::string conn = def.ToString();
 
     change_stamp_conn_.clear();
     if (read_only_file) {
-      const size_t at = conn.find(kReadOnly);
-      change_stamp_conn_ = std::string(conn).erase(at, std::string_view(kReadOnly).size());
+      def.Remove("ReadOnly");
+      change_stamp_conn_ = def.ToString();
     }
 
     if (store_) store_->Close();

@@ -5,27 +5,35 @@
 #include <optional>
 
 #include "platform/dac/error.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
 
-bool NeedsBraces(const std::string& v) {
-  if (v.empty()) return false;
-  if (v.find_first_of(";}") != std::string::npos) return true;
+// Whether `value` written after "Key=" as it stands reads back as itself.
+bool ReadsPlain(std::string_view v) {
+  if (v.empty()) return true;
   // The reader trims blanks and control characters (tabs, line breaks) around a plain value.
-  return v.front() == '{' || v.front() == '"' || v.front() == '\'' || os::IsTrimmed(v.front()) ||
-         os::IsTrimmed(v.back());
+  return v.find(';') == std::string_view::npos && v.front() != '{' && v.front() != '"' && v.front() != '\'' &&
+         !os::IsTrimmed(v.front()) && !os::IsTrimmed(v.back());
 }
 
-std::string Brace(const std::string& v) {
-  std::string out = "{";
-  for (char c : v) {
-    out += c;
-    if (c == '}') out += '}';
-  }
-  return out + "}";
+// The first character of the value in an item as written: the quote or brace it was written in.
+char OpeningOf(std::string_view text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string_view::npos) return 0;
+  const size_t at = text.find_first_not_of(" \t", eq + 1);
+  return at == std::string_view::npos ? 0 : text[at];
+}
+
+// A value written anew in the quote its item was written in, where it needs one.
+std::string Respelled(std::string_view value, char opening) {
+  const bool needs = !ReadsPlain(value) || value.find('=') != std::string_view::npos;
+  if (needs && opening == '{') return Enclosed(value, '{', '}');
+  if (needs && opening == '\'') return Enclosed(value, '\'', '\'');
+  return ConnectionValueText(value);
 }
 
 constexpr std::string_view kSecretKeys[] = {"Password",
@@ -73,16 +81,18 @@ std::optional<std::string> MaskedValue(std::string_view key, const std::string& 
   return std::nullopt;
 }
 
-std::string Pair(const std::string& key, const std::string& value) {
-  return key + "=" + (NeedsBraces(value) ? Brace(value) : value);
-}
-
-std::string Write(const std::vector<std::pair<std::string, std::string>>& pairs, bool mask) {
+// The items with each secret value masked (MaskedValue) and the others as written. An item
+// without a name is left out: it may be a piece of a password.
+std::string MaskedItems(const std::vector<ConnectionItem>& items, int depth) {
   std::string out;
-  for (const auto& [k, v] : pairs) {
+  for (const ConnectionItem& item : items) {
+    if (item.key.empty()) continue;
     if (!out.empty()) out += ';';
-    const std::optional<std::string> masked = mask ? MaskedValue(k, v, 0) : std::nullopt;
-    out += Pair(k, masked ? *masked : v);
+    const std::optional<std::string> masked = MaskedValue(item.key, item.value, depth);
+    if (masked)
+      out += item.key + "=" + Respelled(*masked, OpeningOf(item.text));
+    else
+      out += item.text.empty() ? item.key + "=" + ConnectionValueText(item.value) : item.text;
   }
   return out;
 }
@@ -96,13 +106,7 @@ std::string MaskedAt(const std::string& text, int depth) {
     // reason: below the exception log; a text that does not read is masked down to its key names
     return KeysOnly(text);
   }
-  std::string out;
-  for (const ConnectionItem& item : items) {
-    if (!out.empty()) out += ';';
-    const std::optional<std::string> masked = MaskedValue(item.key, item.value, depth);
-    out += masked ? Pair(item.key, *masked) : item.text;
-  }
-  return out;
+  return MaskedItems(items, depth);
 }
 
 // `s` without the characters of `set` at its ends.
@@ -130,6 +134,14 @@ DatabaseSystem DatabaseSystemOf(std::string_view driver_id) {
   for (const auto& [name, system] : kSystems)
     if (os::EqualsNoCase(id, name)) return system;
   return DatabaseSystem::kUnknown;
+}
+
+std::string ConnectionValueText(std::string_view value, ConnQuoting quoting) {
+  if (quoting == ConnQuoting::kOdbc)
+    return ReadsPlain(value) && value.find_first_of("={}") == std::string_view::npos ? std::string(value)
+                                                                                     : Enclosed(value, '{', '}');
+  if (ReadsPlain(value) && value.find('=') == std::string_view::npos) return std::string(value);
+  return value.find('"') == std::string_view::npos ? Enclosed(value, '"', '"') : Enclosed(value, '{', '}');
 }
 
 std::string ConnectionDefinition::MaskedText(const std::string& text) { return MaskedAt(text, 0); }
@@ -251,42 +263,61 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text, ConnReadi
 
 ConnectionDefinition ConnectionDefinition::Parse(const std::string& text, ConnReading mode) {
   ConnectionDefinition def;
-  for (ConnectionItem& item : ReadConnectionItems(text, mode))
-    if (!item.key.empty()) def.Set(item.key, item.value);
+  def.items_ = ReadConnectionItems(text, mode);
   return def;
 }
 
-std::string ConnectionDefinition::ToString() const { return Write(pairs_, false); }
-std::string ConnectionDefinition::ToMaskedString() const { return Write(pairs_, true); }
+std::string ConnectionDefinition::ToString() const {
+  std::string out;
+  for (const ConnectionItem& item : items_) {
+    if (!out.empty()) out += ';';
+    out += item.text.empty() ? item.key + "=" + ConnectionValueText(item.value) : item.text;
+  }
+  return out;
+}
+
+std::string ConnectionDefinition::ToMaskedString() const { return MaskedItems(items_, 0); }
+
+namespace {
+
+template <class Items>
+auto* FirstOf(Items& items, const std::string& key) {
+  for (auto& item : items)
+    if (!item.key.empty() && os::EqualsNoCase(item.key, key)) return &item;
+  return static_cast<decltype(&items.front())>(nullptr);
+}
+
+}  // namespace
 
 std::string ConnectionDefinition::Get(const std::string& key) const {
-  for (const auto& [k, v] : pairs_)
-    if (os::EqualsNoCase(k, key)) return v;
-  return {};
+  const ConnectionItem* item = FirstOf(items_, key);
+  return item ? item->value : std::string();
 }
 
-bool ConnectionDefinition::Has(const std::string& key) const {
-  for (const auto& kv : pairs_)
-    if (os::EqualsNoCase(kv.first, key)) return true;
-  return false;
-}
+bool ConnectionDefinition::Has(const std::string& key) const { return FirstOf(items_, key) != nullptr; }
 
 void ConnectionDefinition::Set(const std::string& key, const std::string& value) {
-  for (auto& kv : pairs_)
-    if (os::EqualsNoCase(kv.first, key)) {
-      kv.second = value;
-      return;
-    }
-  pairs_.emplace_back(key, value);
+  ConnectionItem* item = FirstOf(items_, key);
+  if (!item) {
+    items_.push_back({key, value, {}});
+  } else if (item->value != value) {
+    item->value = value;
+    item->text.clear();
+  }
 }
 
 bool ConnectionDefinition::Remove(const std::string& key) {
-  for (auto it = pairs_.begin(); it != pairs_.end(); ++it)
-    if (os::EqualsNoCase(it->first, key)) {
-      pairs_.erase(it);
-      return true;
-    }
-  return false;
+  const ConnectionItem* item = FirstOf(items_, key);
+  if (!item) return false;
+  items_.erase(items_.begin() + (item - items_.data()));
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ConnectionDefinition::pairs() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const ConnectionItem& item : items_)
+    if (!item.key.empty() && FirstOf(items_, item.key) == &item) out.emplace_back(item.key, item.value);
+  return out;
 }
 
 bool ConnectionDefinition::GetBool(const std::string& key, bool def) const {

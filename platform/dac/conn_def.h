@@ -58,44 +58,62 @@ bool HoldsSecretConnectionKey(std::string_view value);
 // password key followed by "=" on, the rest is "XXXXXX".
 std::string MaskedFreeText(std::string_view text);
 
-// Ordered list of parameters; keys compare without regard to ASCII case and keep the spelling
-// they were first given. Plain value type, not synchronised.
+// How the writer quotes a value that would not read back as it stands.
+enum class ConnQuoting {
+  // Connection-string lists (data-access and OLE DB texts, ini files): a value holding "=" or ";"
+  // goes in double quotes, and so does one that would not read back plain (blanks or line ends
+  // around it, a brace or quote first); one that holds a double quote goes in braces.
+  kList,
+  // ODBC attributes: braces, "}" inside doubled, around a value holding ";", "=", "{" or "}",
+  // blanks around it, or a quote first.
+  kOdbc,
+};
+
+// The one writer of a value: what follows "Key=" so that ReadConnectionItems gives `value`
+// back.
+std::string ConnectionValueText(std::string_view value, ConnQuoting quoting = ConnQuoting::kList);
+
+// The items of a connection string in their order, as read. A repeated key counts by its first
+// item: Get reads it, Set replaces it, Remove deletes it; the later ones stay, hidden behind it,
+// and are written back. Keys compare without regard to ASCII case and keep the spelling they
+// were first given. Plain value type, not synchronised.
 class ConnectionDefinition {
  public:
   ConnectionDefinition() = default;
 
-  // Parses "Name=Value;Name2={a;b};Name3=\"c;d\"" with ReadConnectionItems; a repeated key
-  // keeps its first place and its last value. Strict: throws DacError (kOther) on an entry
-  // without "=", an empty name, an unclosed brace or quote, text after a closing brace or quote;
-  // the message names keys, never a value. Tolerant: such entries are read as the tolerant
-  // reader reads them, an entry without a name is left out.
+  // Reads "Name=Value;Name2={a;b};Name3=\"c;d\"" with ReadConnectionItems. Strict: throws
+  // DacError (kOther) on an entry without "=", an empty name, an unclosed brace or quote, text
+  // after a closing brace or quote; the message names keys, never a value. Tolerant: such
+  // entries are read as the tolerant reader reads them; one without a name is no pair, and is
+  // written back as it stood.
   static ConnectionDefinition Parse(const std::string& text,
                                     ConnReading mode = ConnReading::kStrict);
 
-  // Writes the pairs back in their order, bracing values that need it (";", leading/trailing
-  // blank, leading "{", "}"). Parse(ToString()) gives the same pairs.
+  // The items in their order, each as it was written when read and not set since; a value set
+  // anew is written by ConnectionValueText (kList). Parse(ToString()) gives the same pairs.
   std::string ToString() const;
   // As ToString, with the value of every secret key (IsSecretConnectionKey) as "XXXXXX", also
   // inside nested connection strings (two levels deep; deeper ones keep only their names, as
-  // "Key=XXXXXX"); for logs and messages.
+  // "Key=XXXXXX"), a masked nested value in the quote it was written in; items without a name
+  // are left out. For logs and messages.
   std::string ToMaskedString() const;
-  // The masked form of a connection text: its entries as written, a secret key's value as
-  // "XXXXXX", a nested connection string masked in turn. In a text that does not parse no value
-  // can be told from a password: it keeps only its names, each as "Key=XXXXXX" (a text without
-  // "=" names nothing and stays).
+  // The masked form of a connection text: as ToMaskedString of the text read strictly. In a text
+  // that does not read no value can be told from a password: it keeps only its names, each as
+  // "Key=XXXXXX" (a text without "=" names nothing and stays).
   static std::string MaskedText(const std::string& text);
 
-  // Value of a key, or "" when absent.
+  // Value of the first item with the key, or "" when absent.
   std::string Get(const std::string& key) const;
   bool Has(const std::string& key) const;
-  // Sets (replacing in place) or appends a key.
+  // Sets the first item with the key (in place; a changed value is written anew), or appends one.
   void Set(const std::string& key, const std::string& value);
-  // Removes a key; false when it was absent.
+  // Removes the first item with the key; false when there was none.
   bool Remove(const std::string& key);
-  void Clear() { pairs_.clear(); }
-  bool empty() const { return pairs_.empty(); }
+  void Clear() { items_.clear(); }
+  bool empty() const { return items_.empty(); }
 
-  const std::vector<std::pair<std::string, std::string>>& pairs() const { return pairs_; }
+  // Each key once, with the value of its first item, in their order.
+  std::vector<std::pair<std::string, std::string>> pairs() const;
 
   // Common keys.
   std::string DriverID() const { return Get("DriverID"); }
@@ -105,7 +123,8 @@ class ConnectionDefinition {
   bool GetBool(const std::string& key, bool def = false) const;
 
  private:
-  std::vector<std::pair<std::string, std::string>> pairs_;
+  // As read, or set: an item set anew has an empty `text`.
+  std::vector<ConnectionItem> items_;
 };
 
 }  // namespace lorvik::dac

@@ -25,10 +25,76 @@ TEST(ConnectionDefinition, WritesBackWhatItRead) {
   def.Set("ODBCAdvanced", "A=1;B=2");
   def.Set("Password", "p}w");
   EXPECT_EQ(def.ToString(),
-            "DriverID=MSAcc;Database=/data/x.mdb;ODBCAdvanced={A=1;B=2};Password={p}}w}");
+            "DriverID=MSAcc;Database=/data/x.mdb;ODBCAdvanced=\"A=1;B=2\";Password=p}w");
   EXPECT_EQ(ConnectionDefinition::Parse(def.ToString()).pairs(), def.pairs());
   EXPECT_EQ(def.ToMaskedString(),
-            "DriverID=MSAcc;Database=/data/x.mdb;ODBCAdvanced={A=1;B=2};Password=XXXXXX");
+            "DriverID=MSAcc;Database=/data/x.mdb;ODBCAdvanced=\"A=1;B=2\";Password=XXXXXX");
+}
+
+// A text read and written back keeps every item as it was written, a repeated key and the quote
+// of each value included; a key counts by its first item; a value set anew is written by the
+// list rules (double quotes around "=" or ";", braces when a double quote is inside).
+TEST(ConnectionDefinition, StoredSpellingsAndTheTextWrittenBack) {
+  struct Case {
+    const char* stored;
+    const char* key;    // set to `value` when not null
+    const char* value;
+    const char* first;  // Get("Data Source") after reading
+    const char* written;
+  } cases[] = {
+      {"Data Source=a;Data Source=b", nullptr, nullptr, "a", "Data Source=a;Data Source=b"},
+      {"data source=a; DATA SOURCE = b ;X=1", "Data Source", "c", "a", "data source=c;DATA SOURCE = b;X=1"},
+      {"Data Source=a;Data Source=b", "Data Source", "a", "a", "Data Source=a;Data Source=b"},
+      {"Extended Properties=\"Excel 8.0;HDR=Yes\";Data Source={x;y}", nullptr, nullptr, "x;y",
+       "Extended Properties=\"Excel 8.0;HDR=Yes\";Data Source={x;y}"},
+      {"Provider=P;Password=", "Password", "Geheim;1", "", "Provider=P;Password=\"Geheim;1\""},
+      {"Provider=P", "Password", "a=b", "", "Provider=P;Password=\"a=b\""},
+      {"Provider=P", "Password", "say \"hi\";x", "", "Provider=P;Password={say \"hi\";x}"},
+      {"Provider=P", "Password", "{a;b}", "", "Provider=P;Password=\"{a;b}\""},
+      {"Provider=P", "Password", " x", "", "Provider=P;Password=\" x\""},
+      {"Provider=P", "Password", "plain}", "", "Provider=P;Password=plain}"},
+      {"Provider=P;Password={old}", "Password", "new", "", "Provider=P;Password=new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ConnectionDefinition def = ConnectionDefinition::Parse(c.stored);
+    EXPECT_EQ(def.Get("Data Source"), c.first);
+    if (c.key) def.Set(c.key, c.value);
+    EXPECT_EQ(def.ToString(), c.written);
+    EXPECT_EQ(ConnectionDefinition::Parse(def.ToString()).pairs(), def.pairs());
+    if (c.key) {
+      EXPECT_EQ(ConnectionDefinition::Parse(def.ToString()).Get(c.key), c.value);
+    }
+  }
+  // Remove deletes the first item: a repeat comes forward, as a list of items does.
+  ConnectionDefinition def = ConnectionDefinition::Parse("A=1;a=2;B=3");
+  EXPECT_EQ(def.pairs(), (std::vector<std::pair<std::string, std::string>>{{"A", "1"}, {"B", "3"}}));
+  EXPECT_TRUE(def.Remove("A"));
+  EXPECT_EQ(def.Get("A"), "2");
+  EXPECT_EQ(def.ToString(), "a=2;B=3");
+  // A masked text hides a repeated password too, and keeps each value's quote.
+  EXPECT_EQ(ConnectionDefinition::MaskedText("Password=a;PWD={b};Password=\"c\";Extended Properties=\"Pwd=d;X=1\""),
+            "Password=XXXXXX;PWD=XXXXXX;Password=XXXXXX;Extended Properties=\"Pwd=XXXXXX;X=1\"");
+}
+
+// The ODBC form of the one writer: braces (with "}" doubled) wherever the ODBC grammar or the
+// reader needs them, a file path with either in it included.
+TEST(ConnectionDefinition, OdbcValuesAreBraced) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/data/x.db", "/data/x.db"},
+      {"/data/a;b.db", "{/data/a;b.db}"},
+      {"/data/a}b{c.db", "{/data/a}}b{c.db}"},
+      {"/data/a=b.db", "{/data/a=b.db}"},
+      {" /lead", "{ /lead}"},
+      {"\"q.db", "{\"q.db}"},
+      {"", ""},
+  };
+  for (const auto& [value, written] : cases) {
+    EXPECT_EQ(ConnectionValueText(value, ConnQuoting::kOdbc), written);
+    const auto items = ReadConnectionItems(std::string("DBQ=") + written + ";Timeout=5");
+    ASSERT_EQ(items.size(), 2u) << written;
+    EXPECT_EQ(items[0].value, value);
+  }
 }
 
 TEST(ConnectionDefinition, ValuesWithOuterBlanksOrLineBreaksReParse) {
@@ -107,24 +173,25 @@ TEST(ConnectionDefinition, MaskedTextLeavesNoPartOfAPassword) {
       {"DriverID=MSSQL;ODBCAdvanced={PWD='a;b';B=1}", "DriverID=MSSQL;ODBCAdvanced={PWD=XXXXXX;B=1}"},
       {"DriverID=MSSQL;ODBCAdvanced={PWD={a}};B=1}", "DriverID=MSSQL;ODBCAdvanced={PWD=XXXXXX;B=1}"},
       // An inner text that does not read keeps its names only.
-      {"DriverID=MSSQL;ODBCAdvanced={PWD=\"a;B=1}", "DriverID=MSSQL;ODBCAdvanced=PWD=XXXXXX"},
+      {"DriverID=MSSQL;ODBCAdvanced={PWD=\"a;B=1}", "DriverID=MSSQL;ODBCAdvanced={PWD=XXXXXX}"},
       {"DriverID=MSSQL;ODBCAdvanced={X=se;cret;PWD=1}", "DriverID=MSSQL;ODBCAdvanced={X=XXXXXX;PWD=XXXXXX}"},
       {"DriverID=MSSQL;Pwd={open", "DriverID=XXXXXX;Pwd=XXXXXX"},
       {"DriverID=MSSQL;junk", "DriverID=XXXXXX"},
       // The stored scrambled forms can be turned back into the password.
       {"DriverID=MSSQL;QEncrPwd=AbC;User_Name=sa", "DriverID=MSSQL;QEncrPwd=XXXXXX;User_Name=sa"},
       {"QEncrypted Password=Zq1;qencrypted password base64=QUJD", "QEncrypted Password=XXXXXX;qencrypted password base64=XXXXXX"},
-      // OLE DB extended properties and a connection string inside a connection string.
+      // OLE DB extended properties and a connection string inside a connection string, each in
+      // the quote it was written in.
       {"Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties=\"QEncrypted Password=Zq1;X=1\"",
-       "Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties={QEncrypted Password=XXXXXX;X=1}"},
-      {"Extended Properties=\"Excel 8.0;HDR=Yes\"", "Extended Properties=HDR=XXXXXX"},
+       "Provider=SQLOLEDB.1;Persist Security Info=False;Extended Properties=\"QEncrypted Password=XXXXXX;X=1\""},
+      {"Extended Properties=\"Excel 8.0;HDR=Yes\"", "Extended Properties=\"HDR=XXXXXX\""},
       {"ConnectionString={DriverID=MSSQL;Password={p}}}}w}}};A=1", "ConnectionString={DriverID=MSSQL;Password=XXXXXX};A=1"},
       // The Access OLE DB passwords, plain and inside the extended properties.
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=geheim",
        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=XXXXXX"},
       {"Jet OLEDB:New Database Password='ge;heim';X=1", "Jet OLEDB:New Database Password=XXXXXX;X=1"},
       {"Provider=MSDASQL;Extended Properties=\"DSN=x;Jet OLEDB:Database Password=geheim\"",
-       "Provider=MSDASQL;Extended Properties={DSN=x;Jet OLEDB:Database Password=XXXXXX}"},
+       "Provider=MSDASQL;Extended Properties=\"DSN=x;Jet OLEDB:Database Password=XXXXXX\""},
       // By key name at every depth: a nesting written with doubled braces reads its key with a
       // brace before it, and any key whose value holds a password key is masked inside.
       {"DriverID=MSSQL;ODBCAdvanced={ConnectionString={{Extended Properties={{{{Pwd=geheim}}}}}}}",

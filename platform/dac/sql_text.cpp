@@ -2,7 +2,6 @@
 #include "platform/os/ascii.h"
 
 namespace lorvik::dac {
-namespace {
 
 std::string Enclosed(std::string_view text, char open, char close) {
   std::string out;
@@ -15,8 +14,6 @@ std::string Enclosed(std::string_view text, char open, char close) {
   out += close;
   return out;
 }
-
-}  // namespace
 
 std::string SqlStringLiteral(std::string_view text) { return Enclosed(text, '\'', '\''); }
 

@@ -10,6 +10,10 @@
 
 namespace lorvik::dac {
 
+// `text` between `open` and `close`, each `close` in it doubled: the quoting of SQL literals and
+// names, and of connection-string values.
+std::string Enclosed(std::string_view text, char open, char close);
+
 // `text` between single quotes, each single quote in it doubled: O'Neil -> 'O''Neil'.
 std::string SqlStringLiteral(std::string_view text);
 

@@ -89,6 +89,13 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+std::u16string_view Utf16LeftUnits(std::u16string_view text, size_t max_units) {
+  if (text.size() <= max_units) return text;
+  // A high surrogate as the last unit kept would lose its partner.
+  if (max_units > 0 && text[max_units - 1] >= 0xD800 && text[max_units - 1] <= 0xDBFF) --max_units;
+  return text.substr(0, max_units);
+}
+
 bool IsCodePageSupported(int code_page) { return IcuName(code_page) != nullptr; }
 
 std::string Utf8ToCodePage(std::string_view text, int code_page) {

@@ -12,6 +12,10 @@ inline constexpr int kCodePageUtf8 = 65001;
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// The longest start of UTF-16 text of at most `max_units` code units that ends between
+// characters: a surrogate pair is kept whole or left out.
+std::u16string_view Utf16LeftUnits(std::u16string_view text, size_t max_units);
+
 // True for the code pages this system converts: the DOS ("OEM") pages 437 and 850, 874, 932,
 // 936, 949, 950, 1250 to 1258 and 65001 (UTF-8).
 bool IsCodePageSupported(int code_page);

@@ -70,12 +70,6 @@ icu::UnicodeString FromUtf8(std::string_view s) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
 }
 
-std::string ToUtf8(const icu::UnicodeString& u) {
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
-
 // The user's collation locale from the environment, as the C library would take it.
 icu::Locale UserLocale() {
   for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
@@ -111,18 +105,44 @@ char32_t FoldCaseChar(char32_t c) {
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
+namespace {
+
+// Maps each run of valid UTF-8 with `map`; a byte that is not UTF-8 stays as it is, so two
+// names that differ there stay different.
+template <class Map>
+std::string MapUtf8Runs(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  size_t run = 0;
+  const auto flush = [&](size_t end) {
+    if (end == run) return;
+    icu::UnicodeString u = FromUtf8(text.substr(run, end - run));
+    map(u);
+    u.toUTF8String(out);
+  };
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 0;
+    if (DecodeAt(text, i, len) == kNotUtf8) {
+      flush(i);
+      out.push_back(text[i]);
+      run = i + 1;
+    }
+    i += len;
+  }
+  flush(text.size());
+  return out;
+}
+
+}  // namespace
+
 std::string UpperCase(std::string_view text) {
   if (IsAscii(text)) return AsciiUpper(text);
-  icu::UnicodeString u = FromUtf8(text);
-  u.toUpper(icu::Locale::getRoot());
-  return ToUtf8(u);
+  return MapUtf8Runs(text, [](icu::UnicodeString& u) { u.toUpper(icu::Locale::getRoot()); });
 }
 
 std::string LowerCase(std::string_view text) {
   if (IsAscii(text)) return AsciiLower(text);
-  icu::UnicodeString u = FromUtf8(text);
-  u.toLower(icu::Locale::getRoot());
-  return ToUtf8(u);
+  return MapUtf8Runs(text, [](icu::UnicodeString& u) { u.toLower(icu::Locale::getRoot()); });
 }
 
 char32_t UpperCaseChar(char32_t c) {

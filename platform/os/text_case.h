@@ -85,7 +85,8 @@ struct LessNoCase {
 std::string FoldCase(std::string_view text);
 // Simple case folding of one code point ("ẞ" -> "ß", "ſ" -> "s").
 char32_t FoldCaseChar(char32_t c);
-// The text in upper or lower case by the root (language-neutral) rules: "i" -> "I", "ß" -> "SS".
+// The text in upper or lower case by the root (language-neutral) rules: "i" -> "I", "ß" -> "SS";
+// bytes that are not part of a valid UTF-8 sequence are kept as they are.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Simple (one to one) upper case of one code point by the root rules.

@@ -57,6 +57,11 @@ TEST(TextCase, MappingsByTheRootRules) {
       {"straße", "STRASSE", "straße", "straße"},
       {"İstanbul", "İSTANBUL", "i̇stanbul", "İstanbul"},
       {"ıI", "II", "ıi", "ıi"},
+      // Bytes that are not UTF-8 stay as they are, in every mapping: two such names stay two.
+      {"M\xFCller", "M\xFCLLER", "m\xFCller", "m\xFCller"},
+      {"M\xDCller", "M\xDCLLER", "m\xDCller", "m\xDCller"},
+      {"\xC3ß\xFF", "\xC3SS\xFF", "\xC3ß\xFF", "\xC3ß\xFF"},
+      {"Ä\xE2\x82ö", "Ä\xE2\x82Ö", "ä\xE2\x82ö", "ä\xE2\x82ö"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UpperCase(c.text), c.upper) << c.text;

@@ -58,20 +58,7 @@ std::string ChooseDriver(const OdbcConnectParams& params,
 
 }  // namespace
 
-std::string QuoteOdbcValue(std::string_view value) {
-  bool needs_braces = !value.empty() && (value.front() == ' ' || value.back() == ' ');
-  for (char c : value) {
-    if (c == ';' || c == '{' || c == '}' || c == '=') needs_braces = true;
-  }
-  if (!needs_braces) return std::string(value);
-  std::string out = "{";
-  for (char c : value) {
-    out += c;
-    if (c == '}') out += '}';
-  }
-  out += '}';
-  return out;
-}
+std::string QuoteOdbcValue(std::string_view value) { return ConnectionValueText(value, ConnQuoting::kOdbc); }
 
 std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text) {
   text = os::Trim(text);

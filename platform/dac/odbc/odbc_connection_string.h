@@ -29,8 +29,8 @@ struct OdbcConnectParams {
   std::string busy_timeout;              // [BusyTimeout] ms a SQLite file's lock is waited for
 };
 
-// Writes one ODBC attribute value, braced (with "}" doubled) when it holds ";", "{", "}", "="
-// or leading or trailing blanks.
+// Writes one ODBC attribute value by the one writer (ConnectionValueText, kOdbc): braced, with
+// "}" doubled, when it holds ";", "{", "}", "=", blanks around it or a quote first.
 std::string QuoteOdbcValue(std::string_view value);
 
 // The entries of "Key=Value;Key={Va;lue}" as the connection reader reads them (tolerant), after
