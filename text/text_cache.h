@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -193,6 +193,9 @@ class TTextKeyObj {
   // True when the subkey was new; PrevSubKeyO is then the subkey's object.
   bool AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                TTextSubKeyObj*& PrevSubKeyO);
+  // The subkey's object, created when absent (created tells); PrevSubKeyO becomes it. NoFind: the
+  // previous subkey is reused when its number is asked again.
+  TTextSubKeyObj* SubKeyFor(int32_t SubKey, bool NoFind, TTextSubKeyObj*& PrevSubKeyO, bool& created);
   // 0 deleted, 1 not found.
   int DeleteText(int32_t SubKey, int32_t Plural);
   void ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
@@ -249,6 +252,11 @@ class TTextKey1000Obj {
   explicit TTextKey1000Obj(int32_t Key1000_in) : FKey1000(Key1000_in) {}
   void AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO);
+  // The subkey's object, created (with its key) when absent; PrevKeyO and PrevSubKeyO become
+  // its key and it.
+  TTextSubKeyObj* SubKeyFor(int32_t Key, int32_t SubKey, bool NoFind, TTextKeyObj*& PrevKeyO,
+                            TTextSubKeyObj*& PrevSubKeyO);
+  TTextSubKeyObj* FindSubKey(int32_t Key, int32_t SubKey) const { return FSubKeyIndex.Find(Key, SubKey); }
   bool FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const;
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
   void ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
@@ -266,6 +274,61 @@ class TTextKey1000Obj {
 // Key minus key mod 1000 (4123 -> 4000, -1 -> 0).
 inline int32_t TextKey1000Of(int32_t key) { return key - key % 1000; }
 
+// Every non-empty text of one group or of a whole cache by its folded form (os::FoldCase), for
+// the case-blind reverse lookup. The folded forms are not stored: a slot keeps the hash of one
+// and the chain of the places whose texts fold to it, and a candidate is compared by folding its
+// stored text while reading it. Adding a text folds it once and allocates nothing of its own
+// (the arrays grow by doubling). Not thread-safe.
+class FoldedTextIndex {
+ public:
+  struct Place {
+    int32_t group = 0, key = 0, subkey = 0, plural = 0;
+  };
+  // Room for this many texts without growing.
+  void Reserve(size_t texts);
+  // From Hold to Settle (a fill) added texts wait in their order and are then placed at once, in
+  // the order of their slots: the slots are written one after the other, not at random.
+  void Hold() { holding_ = true; }
+  void Settle();
+  // The text (not empty) of the subkey's singular (plural 0) or plural (1), stored in sub.
+  void Add(int32_t group, int32_t key, const TTextSubKeyObj* sub, int32_t plural, std::string_view text);
+  // Drops the place; text is what it holds (still stored in sub, not empty).
+  void Remove(const TTextSubKeyObj* sub, int32_t plural, std::string_view text);
+  void Clear();
+  // Of the places whose texts equal `text` without regard to case (exactly with case_sens), the
+  // first in list order (group, thousand-block, key and subkey by their decimal texts, then the
+  // singular); only the places of *group when given.
+  bool Find(std::string_view text, bool case_sens, const int32_t* group, Place& found) const;
+
+ private:
+  struct Entry {
+    const TTextSubKeyObj* sub;
+    int32_t group, key;
+    uint32_t next;  // 1 + index of the chain's next entry (0 ends it); the top bit is the plural
+    uint32_t hash;  // of the folded text
+  };
+  struct Slot {
+    uint32_t hash;  // low bits of the folded text's hash; the position follows from them
+    uint32_t head;  // 1 + index of the chain's first entry; 0 for a free slot
+  };
+  static constexpr uint32_t kPluralBit = 0x80000000u;
+  static const std::string& TextOf(const Entry& e);
+  // Position of the slot of the key's folded text, or of the free slot where it belongs.
+  template <class Key>
+  size_t SlotOf(const Key& key) const;
+  void Grow(size_t size);  // to this many slots, a power of two
+  void PlaceHeld();
+  void PlaceEntry(uint32_t at);  // the entry at this index into its slot's chain
+  void EraseSlot(size_t i);
+
+  std::vector<Slot> slots_;  // a power of two in size, linear probing
+  std::vector<Entry> entries_;
+  uint32_t free_ = 0;  // 1 + index of the first unused entry, chained through next
+  size_t used_slots_ = 0;
+  size_t placed_ = 0;  // entries from here on wait to be placed
+  bool holding_ = false;
+};
+
 class TTextGroupObj {
  public:
   explicit TTextGroupObj(int32_t Group) : FGroupKey(Group) {}
@@ -279,14 +342,12 @@ class TTextGroupObj {
   // first in list order; an empty text finds nothing.
   bool FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey, int32_t& TxtSubKey,
                     int32_t& TxtPlural, bool CaseSens) const;
-  // The same with Text_in already folded (LowerTextForCompare) into folded_in.
-  bool FindTextKeysLowered(const std::string& Text_in, const std::string& folded_in, int32_t& TxtKey,
-                           int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const;
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
   void ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
   void ResetListing();
-  // True when a text of the group folds to `folded`.
-  bool HoldsFolded(const std::string& folded) const { return FFoldedTexts.contains(folded); }
+  // The group's texts go to `index` (the cache's, shared by its groups) instead of an index of the
+  // group's own; called before the first text is added.
+  void IndexInto(FoldedTextIndex& index) { FIndex = &index; }
 
   int32_t FGroupKey;
   TextNumberList<TTextKey1000Obj> FKey1000List;
@@ -294,13 +355,9 @@ class TTextGroupObj {
   int FListedTextKey1000Idx = -1;
 
  private:
-  struct TextPlace {
-    int32_t key, subkey, plural;
-  };
-  // Moves a place in the folded index from the text it held to the one it holds now.
-  void ReindexText(const TextPlace& place, const std::string& before, const std::string& after);
-  // Every stored text folded once, to the places holding it: a reverse lookup is one look-up.
-  std::unordered_map<std::string, std::vector<TextPlace>> FFoldedTexts;
+  FoldedTextIndex& Index();
+  FoldedTextIndex* FIndex = nullptr;  // FOwnIndex or the cache's
+  std::unique_ptr<FoldedTextIndex> FOwnIndex;
 };
 
 // One row of a language table, as the cache is filled from it.
@@ -351,14 +408,7 @@ class TDBTextCache {
   TTextGroupObj* FListedGroupObj = nullptr;
 
  private:
-  // Keeps FGroupsOfText right for the group after a text of it was `text`, or is now.
-  void NoteGroupOfText(const TTextGroupObj& group, const std::string& text);
-  // Every folded text to the groups holding it: a reverse lookup asks only those.
-  std::unordered_map<std::string, std::vector<int32_t>> FGroupsOfText;
+  FoldedTextIndex FFoldedTexts;  // of every group
 };
-
-// The text folded by the locale-independent simple case folding (os::FoldCase), as texts are
-// compared without case.
-std::string LowerTextForCompare(const std::string& text);
 
 }  // namespace lorvik
