@@ -4,6 +4,7 @@
 //   ordered append), on 100,000 rows of ASCII texts and of texts with umlauts: time (alternating
 //   rounds) and the bytes each holds (goal: at most 1.3 times the time, 1.5 times the bytes).
 //   `text_cache_bench --fill-once [umlauts]` fills each once, for counting instructions with callgrind.
+//   `text_cache_bench --find-once [map]` looks up a million texts in the cache (or the map), likewise.
 // - Look-up: FindText beside a std::unordered_map of the same keys and texts, both copying the
 //   text found, asked the same random keys (goal: at most 3 times the map's time).
 #include <benchmark/benchmark.h>
@@ -206,9 +207,26 @@ void FillOnce(bool umlauts) {
   }
 }
 
+// A million lookups of the cache or the map, for counting instructions (valgrind
+// --tool=callgrind --toggle-collect='*LookUpMillion*').
+[[gnu::noinline]] size_t LookUpMillion(Lookups& l, bool cache) {
+  std::mt19937 rng(7);
+  size_t found = 0;
+  for (int i = 0; i < lorvik::bench::kCalls; ++i) {
+    const auto& row = l.rows[rng() % l.rows.size()];
+    found += cache ? l.FromCache(row) : l.FromMap(row);
+  }
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--find-once") {
+    Lookups l;
+    lorvik::bench::g_sink = LookUpMillion(l, argc > 2 && std::string(argv[2]) == "map");
+    return 0;
+  }
   if (argc > 1 && std::string(argv[1]) == "--fill-once") {
     FillOnce(argc > 2 && std::string(argv[2]) == "umlauts");
     return 0;

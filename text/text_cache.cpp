@@ -12,6 +12,25 @@
 
 namespace lorvik {
 
+namespace {
+
+// Empties slot i of a table with linear probing and without tombstones: the later slots of its
+// run move back to where their search finds them.
+template <class Slot, class IsFree, class HomeOf>
+void EraseProbedSlot(std::vector<Slot>& slots, size_t i, IsFree is_free, HomeOf home_of) {
+  const size_t mask = slots.size() - 1;
+  for (size_t j = (i + 1) & mask; !is_free(slots[j]); j = (j + 1) & mask) {
+    const size_t home = home_of(slots[j]);
+    // The slot stays when its home lies cyclically after i, up to j.
+    if (i <= j ? (home > i && home <= j) : (home > i || home <= j)) continue;
+    slots[i] = slots[j];
+    i = j;
+  }
+  slots[i] = Slot{};
+}
+
+}  // namespace
+
 int CompareNumberTexts(int32_t a, int32_t b) {
   char ta[12], tb[12];
   const char* ea = std::to_chars(ta, ta + sizeof ta, a).ptr;
@@ -83,24 +102,38 @@ int TTextKeyObj::GetNextText(int32_t& SubKey, std::string& SiText, std::string& 
 // ---- thousand-block ----
 
 void TextSubKeyIndex::Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub) {
-  const int64_t id = Id(key, subkey);
-  // Ordered fills append.
-  const size_t i = entries_.empty() || entries_.back().id < id ? entries_.size() : Pos(id);
-  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{id, sub});
-  RenewFirsts(i);
+  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+  const uint64_t id = Id(key, subkey);
+  const size_t mask = slots_.size() - 1;
+  size_t i = Home(id);
+  while (slots_[i].sub != nullptr && slots_[i].id != id) i = (i + 1) & mask;
+  if (slots_[i].sub == nullptr) ++used_;
+  slots_[i] = Slot{id, sub};
 }
 
-void TextSubKeyIndex::RenewFirsts(size_t i) {
-  firsts_.resize((entries_.size() + kChunk - 1) / kChunk);
-  for (size_t chunk = i / kChunk; chunk < firsts_.size(); ++chunk) firsts_[chunk] = entries_[chunk * kChunk].id;
+void TextSubKeyIndex::Grow() {
+  std::vector<Slot> old(slots_.empty() ? 8 : slots_.size() * 2);
+  old.swap(slots_);
+  shift_ = 64 - std::countr_zero(slots_.size());
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.sub == nullptr) continue;
+    size_t i = Home(s.id);
+    while (slots_[i].sub != nullptr) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
 }
 
 void TextSubKeyIndex::Remove(int32_t key, int32_t subkey) {
-  const int64_t id = Id(key, subkey);
-  const size_t i = Pos(id);
-  if (i == entries_.size() || entries_[i].id != id) return;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-  RenewFirsts(i);
+  if (used_ == 0) return;
+  const uint64_t id = Id(key, subkey);
+  const size_t mask = slots_.size() - 1;
+  size_t i = Home(id);
+  while (slots_[i].sub != nullptr && slots_[i].id != id) i = (i + 1) & mask;
+  if (slots_[i].sub == nullptr) return;
+  EraseProbedSlot(
+      slots_, i, [](const Slot& s) { return s.sub == nullptr; }, [this](const Slot& s) { return Home(s.id); });
+  --used_;
 }
 
 TTextSubKeyObj* TTextKey1000Obj::SubKeyFor(int32_t Key, int32_t SubKey, bool NoFind, TTextKeyObj*& PrevKeyO,
@@ -439,17 +472,9 @@ void FoldedTextIndex::Remove(const TTextSubKeyObj* sub, int32_t plural, std::str
 }
 
 void FoldedTextIndex::EraseSlot(size_t i) {
-  // Linear probing without tombstones: later slots of the run move back where their search finds them.
   const size_t mask = slots_.size() - 1;
-  for (size_t j = (i + 1) & mask; slots_[j].head != 0; j = (j + 1) & mask) {
-    const size_t home = slots_[j].hash & mask;
-    // The slot stays when its home lies cyclically after i, up to j.
-    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-    if (stays) continue;
-    slots_[i] = slots_[j];
-    i = j;
-  }
-  slots_[i] = Slot{0, 0};
+  EraseProbedSlot(
+      slots_, i, [](const Slot& s) { return s.head == 0; }, [mask](const Slot& s) { return s.hash & mask; });
   --used_slots_;
 }
 

@@ -209,42 +209,38 @@ class TTextKeyObj {
 };
 
 // The subkeys of a thousand-block by key and subkey together, beside the key objects: a lookup
-// goes from the block to the subkey in one integer search instead of loading the key's object.
+// goes from the block to the subkey in one hashed probe (mostly one cache line) instead of
+// searching the key's list, or a sorted array with its chain of dependent reads.
 class TextSubKeyIndex {
  public:
   TTextSubKeyObj* Find(int32_t key, int32_t subkey) const {
-    const int64_t id = Id(key, subkey);
-    const size_t i = Pos(id);
-    return i < entries_.size() && entries_[i].id == id ? entries_[i].sub : nullptr;
+    if (used_ == 0) return nullptr;
+    const uint64_t id = Id(key, subkey);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(id);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.sub == nullptr || s.id == id) return s.sub;
+    }
   }
   void Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub);
   void Remove(int32_t key, int32_t subkey);
 
  private:
-  // Key and subkey as one number, in the order of key, then subkey.
-  static int64_t Id(int32_t key, int32_t subkey) {
-    return static_cast<int64_t>(key) * 4294967296LL + (static_cast<int64_t>(subkey) + 2147483648LL);
+  // Key and subkey as one number.
+  static uint64_t Id(int32_t key, int32_t subkey) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(key)) << 32) | static_cast<uint32_t>(subkey);
   }
-  // First position whose id is not below id: the search runs over the first ids of the chunks
-  // (small, so mostly in cache), then along one chunk, whose line holds the subkeys as well.
-  size_t Pos(int64_t id) const {
-    const size_t chunk = LowerBoundPos(firsts_.data(), firsts_.size(), id);
-    if (chunk == 0) return 0;
-    size_t i = (chunk - 1) * kChunk;
-    const size_t end = std::min(i + kChunk, entries_.size());
-    while (i < end && entries_[i].id < id) ++i;
-    return i;
-  }
-  // Renews the chunks' first ids from the chunk of position i on.
-  void RenewFirsts(size_t i);
+  // The slot a search starts at: the top bits of the id multiplied by an odd constant.
+  size_t Home(uint64_t id) const { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void Grow();
 
-  struct Entry {
-    int64_t id;
-    TTextSubKeyObj* sub;
+  struct Slot {
+    uint64_t id;
+    TTextSubKeyObj* sub;  // nullptr: a free slot
   };
-  static constexpr size_t kChunk = 4;  // entries of one cache line
-  std::vector<Entry> entries_;
-  std::vector<int64_t> firsts_;  // ids of entries_[0], entries_[kChunk], entries_[2 * kChunk] ...
+  std::vector<Slot> slots_;  // a power of two in size, linear probing
+  size_t used_ = 0;
+  int shift_ = 64;  // 64 - log2 of the size
 };
 
 class TTextKey1000Obj {
