@@ -1,8 +1,9 @@
 // Filling a language's text cache from ordered rows and looking texts up in it.
-// - Fill: the cache (its tree and the folded keys of its reverse lookup) beside the same fill
-//   without folded keys (the same thousand-block, key and subkey objects filled by the same
-//   ordered append), on 100,000 rows of ASCII texts and of texts with umlauts: time (alternating
-//   rounds) and the bytes each holds (goal: at most 1.3 times the time, 1.5 times the bytes).
+// - Fill: the cache beside the same fill without folded keys (the same thousand-block, key and
+//   subkey objects filled by the same ordered append), on 100,000 rows of ASCII texts and of texts
+//   with umlauts: time (alternating rounds) and the bytes each holds (goal: at most 1.3 times the
+//   time, 1.5 times the bytes); then the fill with the folded keys of the reverse lookup built
+//   (by its first call) beside the same reference.
 //   `text_cache_bench --fill-once [umlauts]` fills each once, for counting instructions with callgrind.
 //   `text_cache_bench --find-once [map]` looks up a million texts in the cache (or the map), likewise.
 // - Look-up: FindText beside a std::unordered_map of the same keys and texts, both copying the
@@ -119,21 +120,18 @@ size_t HeapInUse() {
 
 // One fill of the cache and one of the tree without folded keys, on the same rows: instructions
 // (one run each), time (alternating rounds) and the bytes each holds once filled.
-void CompareFills(const char* name, const std::vector<lorvik::TextRow>& rows) {
-  size_t bytes_ours = 0, bytes_ref = 0;
-  {
-    const size_t before = HeapInUse();
-    lorvik::TDBTextCache cache(49, "DEU");
-    cache.FillAllTexts(rows);
-    bytes_ours = HeapInUse() - before;
-  }
-  {
-    const size_t before = HeapInUse();
-    TreeWithoutFoldedKeys tree;
-    tree.Fill(rows);
-    bytes_ref = HeapInUse() - before;
-  }
+// The cache filled, and with `built` its folded keys built too (by a first reverse lookup).
+std::unique_ptr<lorvik::TDBTextCache> FilledCache(const std::vector<lorvik::TextRow>& rows, bool built) {
+  auto cache = std::make_unique<lorvik::TDBTextCache>(49, "DEU");
+  cache->FillAllTexts(rows);
+  int32_t g = 0, k = 0, s = 0, p = 0;
+  if (built) lorvik::bench::g_sink = cache->FindTextKeys(rows.front().singular, g, k, s, p, false) ? 1u : 0u;
+  return cache;
+}
 
+// The cache's fill against the same fill without folded keys (time in alternating rounds, bytes
+// held once filled): the fill alone, and the fill with the folded keys built.
+void CompareFills(const char* name, const std::vector<lorvik::TextRow>& rows) {
   using Clock = std::chrono::steady_clock;
   const auto timed = [](auto fill) {
     return [fill] {
@@ -147,25 +145,37 @@ void CompareFills(const char* name, const std::vector<lorvik::TextRow>& rows) {
       return best;
     };
   };
-  const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
-      8,
-      timed([&] {
-        auto cache = std::make_unique<lorvik::TDBTextCache>(49, "DEU");
-        cache->FillAllTexts(rows);
-        return cache;
-      }),
-      timed([&] {
-        auto tree = std::make_unique<TreeWithoutFoldedKeys>();
-        tree->Fill(rows);
-        return tree;
-      }));
-
-  std::printf("fill %s, %zu rows: time %.2f ms, without folded keys %.2f ms (medians); ", name, rows.size(), t.ours, t.reference);
-  lorvik::bench::PrintRatio("ratio ", t, " (goal: at most 1.3)");
-  std::printf("fill %s: bytes held %.1f MB, without folded keys %.1f MB, ratio %.2f (goal: at most 1.5)\n", name,
-              static_cast<double>(bytes_ours) / 1e6, static_cast<double>(bytes_ref) / 1e6,
-              bytes_ref > 0 ? static_cast<double>(bytes_ours) / static_cast<double>(bytes_ref) : -1.0);
-  std::fflush(stdout);
+  size_t bytes_ref = 0;
+  {
+    const size_t before = HeapInUse();
+    TreeWithoutFoldedKeys tree;
+    tree.Fill(rows);
+    bytes_ref = HeapInUse() - before;
+  }
+  for (bool built : {false, true}) {
+    size_t bytes_ours = 0;
+    {
+      const size_t before = HeapInUse();
+      const auto cache = FilledCache(rows, built);
+      bytes_ours = HeapInUse() - before;
+    }
+    const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+        8, timed([&] { return FilledCache(rows, built); }),
+        timed([&] {
+          auto tree = std::make_unique<TreeWithoutFoldedKeys>();
+          tree->Fill(rows);
+          return tree;
+        }));
+    const char* what = built ? "fill and folded keys built" : "fill";
+    std::printf("%s, %s, %zu rows: %.2f ms, without folded keys %.2f ms (medians); ", what, name, rows.size(), t.ours,
+                t.reference);
+    lorvik::bench::PrintRatio("ratio ", t, built ? "" : " (goal: at most 1.3)");
+    std::printf("%s, %s: bytes held %.1f MB, without folded keys %.1f MB, ratio %.2f%s\n", what, name,
+                static_cast<double>(bytes_ours) / 1e6, static_cast<double>(bytes_ref) / 1e6,
+                bytes_ref > 0 ? static_cast<double>(bytes_ours) / static_cast<double>(bytes_ref) : -1.0,
+                built ? "" : " (goal: at most 1.5)");
+    std::fflush(stdout);
+  }
 }
 
 void BM_FillCache(benchmark::State& state) {
@@ -195,16 +205,13 @@ BENCHMARK(BM_FindText);
 BENCHMARK(BM_UnorderedMapFind);
 
 // Each fill once on ASCII or umlaut texts, for counting instructions (valgrind --tool=callgrind
-// --toggle-collect='*FillAllTexts*' or --toggle-collect='*TreeWithoutFoldedKeys::Fill*').
+// --toggle-collect= '*FillAllTexts*', '*BuildFoldedTexts*' or '*TreeWithoutFoldedKeys::Fill*').
 void FillOnce(bool umlauts) {
-  {
-    const auto rows = MakeRows(kFillRows, umlauts);
-    lorvik::TDBTextCache cache(49, "DEU");
-    cache.FillAllTexts(rows);
-    TreeWithoutFoldedKeys tree;
-    tree.Fill(rows);
-    lorvik::bench::g_sink = static_cast<size_t>(cache.FGroupList.Count() + tree.Count());
-  }
+  const auto rows = MakeRows(kFillRows, umlauts);
+  const auto cache = FilledCache(rows, true);
+  TreeWithoutFoldedKeys tree;
+  tree.Fill(rows);
+  lorvik::bench::g_sink = static_cast<size_t>(cache->FGroupList.Count() + tree.Count());
 }
 
 // A million lookups of the cache or the map, for counting instructions (valgrind

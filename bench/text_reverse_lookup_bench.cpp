@@ -65,7 +65,7 @@ struct Fixture {
 
 struct Series {
   const char* name;
-  std::vector<double> cache_ns, map_ns;
+  std::vector<double> cache_ns, map_ns, ratio;
 };
 
 double Exponent(const std::vector<int>& sizes, const std::vector<double>& ns) {
@@ -83,7 +83,7 @@ double Exponent(const std::vector<int>& sizes, const std::vector<double>& ns) {
 
 int main() {
   const std::vector<int> sizes = {200, 2000, 20000};
-  Series hits{"texts there", {}, {}}, misses{"texts not there", {}, {}};
+  Series hits{"texts there", {}, {}, {}}, misses{"texts not there", {}, {}, {}};
   for (int size : sizes) {
     const Fixture f(size);
     for (Series* s : {&hits, &misses}) {
@@ -99,6 +99,7 @@ int main() {
           [&] { lorvik::bench::g_sink = f.FromMap(asked[n_map++ % asked.size()]); });
       s->cache_ns.push_back(t.ours);
       s->map_ns.push_back(t.reference);
+      s->ratio.push_back(t.ratio);
       std::printf("reverse lookup, %-15s n=%-6d found: cache %zu, map %zu of %zu (same key %zu); text cache %7.1f ns, "
                   "std::unordered_map %7.1f ns, ",
                   s->name, size, found_cache, found_map, asked.size(), agree, t.ours, t.reference);
@@ -106,8 +107,8 @@ int main() {
     }
   }
   for (const Series* s : {&hits, &misses}) {
-    const double exponent = Exponent(sizes, s->cache_ns), ratio = s->cache_ns.back() / s->map_ns.back();
-    std::printf("reverse lookup, %s: exponent %.2f (goal: at most 0.25) %s; at %d texts %.2f times the map", s->name,
+    const double exponent = Exponent(sizes, s->cache_ns), ratio = s->ratio.back();
+    std::printf("reverse lookup, %s: exponent %.2f (goal: at most 0.25) %s; at %d texts %.2f times the map (median ratio)", s->name,
                 exponent, exponent <= 0.25 ? "met" : "OVER", sizes.back(), ratio);
     if (s == &hits) std::printf(" (goal: at most 2) %s", ratio <= 2 ? "met" : "OVER");
     std::printf("\n");

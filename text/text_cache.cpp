@@ -279,9 +279,15 @@ class FoldedKey {
     uint64_t ignored;
     hash_ = HashWords(folded(), [](uint64_t w) { return w; }, ignored);
   }
+  // Without the hash: a text to compare only.
+  FoldedKey(std::string_view text, std::nullptr_t) : text_(text), hash_(0) {}
   FoldedKey(const FoldedKey&) = delete;
   FoldedKey& operator=(const FoldedKey&) = delete;
   uint32_t hash() const { return hash_; }
+  // True when the stored text folds as this one.
+  bool Matches(std::string_view stored) const {
+    return stored == text_ || FoldedKey(stored, nullptr).folded() == folded();
+  }
   std::string_view folded() const {
     if (view_.data() == nullptr) {
       if (text_.size() > kShort || !FoldShort()) {
@@ -347,20 +353,13 @@ const std::string& FoldedTextIndex::TextOf(const Entry& e) {
   return e.next & kPluralBit ? e.sub->FPlural : e.sub->FSingular;
 }
 
-void FoldedTextIndex::Reserve(size_t texts) {
-  entries_.reserve(texts);
-  size_t size = slots_.empty() ? 16 : slots_.size();
-  while (size * 3 < texts * 4) size *= 2;
-  if (size > slots_.size()) Grow(size);
-}
-
 template <class Key>
 size_t FoldedTextIndex::SlotOf(const Key& key) const {
   const size_t mask = slots_.size() - 1;
   const uint32_t hash = key.hash();
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& s = slots_[i];
-    if (s.head == 0 || (s.hash == hash && os::EqualsFolded(TextOf(entries_[s.head - 1]), key.folded()))) return i;
+    if (s.head == 0 || (s.hash == hash && key.Matches(TextOf(entries_[s.head - 1])))) return i;
   }
 }
 
@@ -378,6 +377,7 @@ void FoldedTextIndex::Grow(size_t size) {
 
 void FoldedTextIndex::Add(int32_t group, int32_t key, const TTextSubKeyObj* sub, int32_t plural,
                           std::string_view text) {
+  if (!built_) return;
   const FoldedKey folded(text);
   const uint32_t bit = plural != 0 ? kPluralBit : 0;
   if (holding_) {
@@ -402,6 +402,12 @@ void FoldedTextIndex::Add(int32_t group, int32_t key, const TTextSubKeyObj* sub,
     slot.head = static_cast<uint32_t>(entries_.size());
     placed_ = entries_.size();
   }
+}
+
+void FoldedTextIndex::BeginBuild() {
+  Clear();
+  built_ = true;
+  holding_ = true;
 }
 
 void FoldedTextIndex::Settle() {
@@ -440,7 +446,7 @@ void FoldedTextIndex::PlaceEntry(uint32_t at) {
       ++used_slots_;
       return;
     }
-    if (s.hash == e.hash && os::EqualsFolded(TextOf(entries_[s.head - 1]), FoldedKey(TextOf(e)).folded())) {
+    if (s.hash == e.hash && FoldedKey(TextOf(e), nullptr).Matches(TextOf(entries_[s.head - 1]))) {
       e.next = (e.next & kPluralBit) | s.head;
       s.head = at + 1;
       return;
@@ -449,6 +455,7 @@ void FoldedTextIndex::PlaceEntry(uint32_t at) {
 }
 
 void FoldedTextIndex::Remove(const TTextSubKeyObj* sub, int32_t plural, std::string_view text) {
+  if (!built_) return;
   PlaceHeld();
   if (slots_.empty()) return;
   const FoldedKey folded(text);
@@ -484,6 +491,8 @@ void FoldedTextIndex::Clear() {
   free_ = 0;
   used_slots_ = 0;
   placed_ = 0;
+  holding_ = false;
+  built_ = false;
 }
 
 bool FoldedTextIndex::Find(std::string_view text, bool case_sens, const int32_t* group, Place& found) const {
@@ -515,12 +524,27 @@ bool FoldedTextIndex::Find(std::string_view text, bool case_sens, const int32_t*
 
 // ---- group ----
 
-FoldedTextIndex& TTextGroupObj::Index() {
-  if (FIndex == nullptr) {
-    FOwnIndex = std::make_unique<FoldedTextIndex>();
-    FIndex = FOwnIndex.get();
+const FoldedTextIndex& TTextGroupObj::BuiltIndex() const {
+  if (FCache != nullptr) {
+    FCache->BuildFoldedTexts();
+    return *FIndex;
   }
+  if (FOwnIndex == nullptr) FOwnIndex = std::make_unique<FoldedTextIndex>();
+  if (!FOwnIndex->Built()) {
+    FOwnIndex->BeginBuild();
+    AddTextsTo(*FOwnIndex);
+    FOwnIndex->Settle();
+  }
+  FIndex = FOwnIndex.get();
   return *FIndex;
+}
+
+void TTextGroupObj::AddTextsTo(FoldedTextIndex& index) const {
+  for (int i = 0; i < FKey1000List.Count(); ++i)
+    FKey1000List.At(i)->FSubKeyIndex.ForEach([&](int32_t key, const TTextSubKeyObj* sub) {
+      if (!sub->FSingular.empty()) index.Add(FGroupKey, key, sub, 0, sub->FSingular);
+      if (!sub->FPlural.empty()) index.Add(FGroupKey, key, sub, 1, sub->FPlural);
+    });
 }
 
 void TTextGroupObj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
@@ -545,10 +569,10 @@ void TTextGroupObj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const s
     sub->AddText(Plural, Text);  // marks the text as stored
     return;
   }
-  FoldedTextIndex& index = Index();
-  if (!before.empty()) index.Remove(sub, plural, before);
+  // An index not built yet takes nothing here: it reads the texts when it is built.
+  if (FIndex != nullptr && !before.empty()) FIndex->Remove(sub, plural, before);
   sub->AddText(Plural, Text);
-  if (!Text.empty()) index.Add(FGroupKey, Key, sub, plural, Text);
+  if (FIndex != nullptr && !Text.empty()) FIndex->Add(FGroupKey, Key, sub, plural, Text);
 }
 
 bool TTextGroupObj::FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const {
@@ -584,7 +608,7 @@ int TTextGroupObj::GetNextText(int32_t& Key, int32_t& SubKey, std::string& SiTex
 bool TTextGroupObj::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey,
                                  int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const {
   FoldedTextIndex::Place found;
-  if (FIndex == nullptr || !FIndex->Find(Text_in, CaseSens, &FGroupKey, found)) return false;
+  if (Text_in.empty() || !BuiltIndex().Find(Text_in, CaseSens, &FGroupKey, found)) return false;
   TxtGroup = FGroupKey;
   TxtKey = found.key;
   TxtSubKey = found.subkey;
@@ -618,11 +642,7 @@ void TDBTextCache::Clear() {
 }
 
 void TDBTextCache::FillAllTexts(const std::vector<TextRow>& rows) {
-  Clear();
-  size_t texts = 0;
-  for (const TextRow& row : rows) texts += (row.singular.empty() ? 0 : 1) + (row.plural.empty() ? 0 : 1);
-  FFoldedTexts.Reserve(texts);
-  FFoldedTexts.Hold();
+  Clear();  // the folded-text index too: the first reverse lookup builds it from the new texts
   TTextGroupObj* g = nullptr;
   TTextKey1000Obj* b = nullptr;
   TTextKeyObj* k = nullptr;
@@ -631,8 +651,14 @@ void TDBTextCache::FillAllTexts(const std::vector<TextRow>& rows) {
     AddText(row.group, row.key, row.subkey, 0, row.singular, true, g, b, k, s);
     if (!row.plural.empty()) AddText(row.group, row.key, row.subkey, 1, row.plural, true, g, b, k, s);
   }
-  FFoldedTexts.Settle();
   FIncomplete = false;
+}
+
+void TDBTextCache::BuildFoldedTexts() const {
+  if (FFoldedTexts.Built()) return;
+  FFoldedTexts.BeginBuild();
+  for (int i = 0; i < FGroupList.Count(); ++i) FGroupList.At(i)->AddTextsTo(FFoldedTexts);
+  FFoldedTexts.Settle();
 }
 
 void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text,
@@ -645,7 +671,7 @@ void TDBTextCache::AddText(int32_t Group, int32_t Key, int32_t SubKey, int32_t P
   } else {
     bool created;
     group = FGroupList.FindOrAdd(Group, created);
-    if (created) group->IndexInto(FFoldedTexts);
+    if (created) group->IndexInto(FFoldedTexts, *this);
     if (group != PrevGroupO) {
       PrevKey1000O = nullptr;
       PrevKeyO = nullptr;
@@ -696,6 +722,8 @@ int TDBTextCache::GetNextTextOfGroup(int32_t& Key, int32_t& SubKey, std::string&
 
 bool TDBTextCache::FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey, int32_t& TxtSubKey,
                                 int32_t& TxtPlural, bool CaseSens) const {
+  if (Text_in.empty()) return false;
+  BuildFoldedTexts();
   FoldedTextIndex::Place found;
   if (!FFoldedTexts.Find(Text_in, CaseSens, nullptr, found)) return false;
   TxtGroup = found.group;

@@ -224,6 +224,12 @@ class TextSubKeyIndex {
   }
   void Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub);
   void Remove(int32_t key, int32_t subkey);
+  // fn(key, sub) for every subkey, in no particular order.
+  template <class Fn>
+  void ForEach(Fn fn) const {
+    for (const Slot& s : slots_)
+      if (s.sub != nullptr) fn(static_cast<int32_t>(static_cast<uint32_t>(s.id >> 32)), s.sub);
+  }
 
  private:
   // Key and subkey as one number.
@@ -267,6 +273,8 @@ class TTextKey1000Obj {
   int FListedTextKeyIdx = -1;
 };
 
+class TDBTextCache;
+
 // Key minus key mod 1000 (4123 -> 4000, -1 -> 0).
 inline int32_t TextKey1000Of(int32_t key) { return key - key % 1000; }
 
@@ -280,16 +288,19 @@ class FoldedTextIndex {
   struct Place {
     int32_t group = 0, key = 0, subkey = 0, plural = 0;
   };
-  // Room for this many texts without growing.
-  void Reserve(size_t texts);
-  // From Hold to Settle (a fill) added texts wait in their order and are then placed at once, in
-  // the order of their slots: the slots are written one after the other, not at random.
-  void Hold() { holding_ = true; }
+  // Built: from BeginBuild on, Add and Remove keep the index up to date; before, they do nothing
+  // (an index is built when it is first asked, not while texts are loaded).
+  bool Built() const { return built_; }
+  // Empties the index and starts building it: the texts added until Settle wait in their order
+  // and are then placed at once, in the order of their slots, so that the slots are written one
+  // after the other, not at random.
+  void BeginBuild();
   void Settle();
   // The text (not empty) of the subkey's singular (plural 0) or plural (1), stored in sub.
   void Add(int32_t group, int32_t key, const TTextSubKeyObj* sub, int32_t plural, std::string_view text);
   // Drops the place; text is what it holds (still stored in sub, not empty).
   void Remove(const TTextSubKeyObj* sub, int32_t plural, std::string_view text);
+  // Empties the index; it is no longer built.
   void Clear();
   // Of the places whose texts equal `text` without regard to case (exactly with case_sens), the
   // first in list order (group, thousand-block, key and subkey by their decimal texts, then the
@@ -323,6 +334,7 @@ class FoldedTextIndex {
   size_t used_slots_ = 0;
   size_t placed_ = 0;  // entries from here on wait to be placed
   bool holding_ = false;
+  bool built_ = false;
 };
 
 class TTextGroupObj {
@@ -341,9 +353,14 @@ class TTextGroupObj {
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
   void ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
   void ResetListing();
-  // The group's texts go to `index` (the cache's, shared by its groups) instead of an index of the
-  // group's own; called before the first text is added.
-  void IndexInto(FoldedTextIndex& index) { FIndex = &index; }
+  // The group's texts go to the folded-text index of the cache holding it instead of an index of
+  // the group's own; called before the first text is added.
+  void IndexInto(FoldedTextIndex& index, const TDBTextCache& cache) {
+    FIndex = &index;
+    FCache = &cache;
+  }
+  // Adds every text of the group (not the empty ones) to the index.
+  void AddTextsTo(FoldedTextIndex& index) const;
 
   int32_t FGroupKey;
   TextNumberList<TTextKey1000Obj> FKey1000List;
@@ -351,9 +368,11 @@ class TTextGroupObj {
   int FListedTextKey1000Idx = -1;
 
  private:
-  FoldedTextIndex& Index();
-  FoldedTextIndex* FIndex = nullptr;  // FOwnIndex or the cache's
-  std::unique_ptr<FoldedTextIndex> FOwnIndex;
+  // The index of the group's texts, built on first use.
+  const FoldedTextIndex& BuiltIndex() const;
+  mutable FoldedTextIndex* FIndex = nullptr;  // FOwnIndex or the cache's, once there
+  mutable std::unique_ptr<FoldedTextIndex> FOwnIndex;
+  const TDBTextCache* FCache = nullptr;  // the cache holding the group, if any
 };
 
 // One row of a language table, as the cache is filled from it.
@@ -403,8 +422,11 @@ class TDBTextCache {
   TextNumberList<TTextGroupObj> FGroupList;
   TTextGroupObj* FListedGroupObj = nullptr;
 
+  // Builds the folded-text index of the reverse lookup, when not built since the last fill or Clear.
+  void BuildFoldedTexts() const;
+
  private:
-  FoldedTextIndex FFoldedTexts;  // of every group
+  mutable FoldedTextIndex FFoldedTexts;  // of every group; built by the first reverse lookup
 };
 
 }  // namespace lorvik

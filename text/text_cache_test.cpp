@@ -227,7 +227,7 @@ TEST(TextCache, ReverseLookupAnswersAsTheWalkInListOrder) {
 // The reverse lookup finds a text exactly when the case rule folds both alike, whichever way the
 // texts fold (ASCII words, two-byte letters, longer ones, bytes that are not UTF-8, texts longer
 // than the short ones folded in place, lengths around the eight-byte words of the hash), and
-// whether the texts came by a fill or one by one.
+// whether the index was built from a fill or kept up to date as the texts came one by one.
 TEST(TextCache, ReverseLookupFindsWhatTheCaseRuleFoldsAlike) {
   const std::string long_text(130, 'x');
   struct Case {
@@ -247,7 +247,9 @@ TEST(TextCache, ReverseLookupFindsWhatTheCaseRuleFoldsAlike) {
     TDBTextCache c(49, "DEU");
     std::vector<TextRow> rows;
     for (size_t i = 0; i < std::size(cases); ++i) rows.push_back({1, static_cast<int32_t>(i), 0, cases[i].stored, ""});
+    int32_t g = 0, k = -1, s = 0, p = 0;
     if (fill) c.FillAllTexts(rows);
+    else (void)c.FindTextKeys("x", g, k, s, p, false);  // the index is built now and kept up to date by each add
     for (const TextRow& row : rows)
       if (!fill) c.AddText(row.group, row.key, row.subkey, 0, row.singular);
     for (const Case& t : cases) {
@@ -256,7 +258,6 @@ TEST(TextCache, ReverseLookupFindsWhatTheCaseRuleFoldsAlike) {
       for (size_t j = 0; j < std::size(cases); ++j)
         if (os::FoldCase(cases[j].stored) == os::FoldCase(t.asked) && (first.empty() || std::to_string(j) < first))
           first = std::to_string(j);
-      int32_t g = 0, k = -1, s = 0, p = 0;
       const bool found = c.FindTextKeys(t.asked, g, k, s, p, false);
       EXPECT_EQ(found ? std::to_string(k) : "", first) << t.stored << " / " << t.asked << (fill ? " filled" : " added");
     }
