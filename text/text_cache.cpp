@@ -540,11 +540,15 @@ const FoldedTextIndex& TTextGroupObj::BuiltIndex() const {
 }
 
 void TTextGroupObj::AddTextsTo(FoldedTextIndex& index) const {
-  for (int i = 0; i < FKey1000List.Count(); ++i)
-    FKey1000List.At(i)->FSubKeyIndex.ForEach([&](int32_t key, const TTextSubKeyObj* sub) {
-      if (!sub->FSingular.empty()) index.Add(FGroupKey, key, sub, 0, sub->FSingular);
-      if (!sub->FPlural.empty()) index.Add(FGroupKey, key, sub, 1, sub->FPlural);
+  // In numeric order, as the objects mostly lie in memory.
+  FKey1000List.ForEachNumeric([&](const TTextKey1000Obj& block) {
+    block.FKeyList.ForEachNumeric([&](const TTextKeyObj& key) {
+      key.FSubKeyList.ForEachNumeric([&](const TTextSubKeyObj& sub) {
+        if (!sub.FSingular.empty()) index.Add(FGroupKey, key.FKey, &sub, 0, sub.FSingular);
+        if (!sub.FPlural.empty()) index.Add(FGroupKey, key.FKey, &sub, 1, sub.FPlural);
+      });
     });
+  });
 }
 
 void TTextGroupObj::AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
@@ -657,7 +661,7 @@ void TDBTextCache::FillAllTexts(const std::vector<TextRow>& rows) {
 void TDBTextCache::BuildFoldedTexts() const {
   if (FFoldedTexts.Built()) return;
   FFoldedTexts.BeginBuild();
-  for (int i = 0; i < FGroupList.Count(); ++i) FGroupList.At(i)->AddTextsTo(FFoldedTexts);
+  FGroupList.ForEachNumeric([this](const TTextGroupObj& group) { group.AddTextsTo(FFoldedTexts); });
   FFoldedTexts.Settle();
 }
 

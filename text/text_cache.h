@@ -82,6 +82,11 @@ class TextNumberList {
     text_sorted_ = true;
   }
   int Count() const { return static_cast<int>(entries_.size()); }
+  // fn(entry) for every entry in numeric order, without sorting the text order.
+  template <class Fn>
+  void ForEachNumeric(Fn fn) const {
+    for (size_t i = 0; i < index_.size(); ++i) fn(*index_.entries()[i]);
+  }
   // Entry at a position of the text order.
   T* At(int i) const {
     SortTextOrder();
@@ -224,12 +229,6 @@ class TextSubKeyIndex {
   }
   void Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub);
   void Remove(int32_t key, int32_t subkey);
-  // fn(key, sub) for every subkey, in no particular order.
-  template <class Fn>
-  void ForEach(Fn fn) const {
-    for (const Slot& s : slots_)
-      if (s.sub != nullptr) fn(static_cast<int32_t>(static_cast<uint32_t>(s.id >> 32)), s.sub);
-  }
 
  private:
   // Key and subkey as one number.
