@@ -413,6 +413,8 @@ void FoldedTextIndex::BeginBuild() {
 void FoldedTextIndex::Settle() {
   PlaceHeld();
   holding_ = false;
+  // The entries grew by doubling while they came: a built index holds no more than a quarter spare.
+  if (entries_.capacity() > entries_.size() + entries_.size() / 4) entries_.shrink_to_fit();
 }
 
 void FoldedTextIndex::PlaceHeld() {
