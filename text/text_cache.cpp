@@ -307,22 +307,16 @@ class FoldedKey {
     const size_t n = text_.size();
     size_t i = 0, o = 0;  // o never passes i: no character folds to more bytes here
     while (i < n) {
-      if (i + 8 <= n) {
-        uint64_t x;
+      // ASCII eight bytes at a time, then one by one up to the next other byte.
+      for (uint64_t x; i + 8 <= n; i += 8, o += 8) {
         std::memcpy(&x, in + i, 8);
-        if ((x & kHighBits) == 0) {
-          x = AsciiLower8(x);
-          std::memcpy(short_ + o, &x, 8);
-          i += 8, o += 8;
-          continue;
-        }
+        if ((x & kHighBits) != 0) break;
+        x = AsciiLower8(x);
+        std::memcpy(short_ + o, &x, 8);
       }
+      while (i < n && in[i] < 0x80) short_[o++] = os::AsciiLowerChar(static_cast<char>(in[i++]));
+      if (i == n) break;
       const unsigned char b = in[i];
-      if (b < 0x80) {
-        short_[o++] = os::AsciiLowerChar(static_cast<char>(b));
-        ++i;
-        continue;
-      }
       // A lead byte of a two-byte character (U+0080 to U+07FF) and its continuation byte.
       if (b < 0xC2 || b > 0xDF || i + 1 >= n || (in[i + 1] & 0xC0u) != 0x80u) return false;
       const char32_t c = two_byte_folds[((b & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
