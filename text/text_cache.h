@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +82,11 @@ class TextNumberList {
     text_sorted_ = true;
   }
   int Count() const { return static_cast<int>(entries_.size()); }
+  // fn(entry) for every entry in numeric order, without sorting the text order.
+  template <class Fn>
+  void ForEachNumeric(Fn fn) const {
+    for (size_t i = 0; i < index_.size(); ++i) fn(*index_.entries()[i]);
+  }
   // Entry at a position of the text order.
   T* At(int i) const {
     SortTextOrder();
@@ -193,6 +198,9 @@ class TTextKeyObj {
   // True when the subkey was new; PrevSubKeyO is then the subkey's object.
   bool AddText(int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                TTextSubKeyObj*& PrevSubKeyO);
+  // The subkey's object, created when absent (created tells); PrevSubKeyO becomes it. NoFind: the
+  // previous subkey is reused when its number is asked again.
+  TTextSubKeyObj* SubKeyFor(int32_t SubKey, bool NoFind, TTextSubKeyObj*& PrevSubKeyO, bool& created);
   // 0 deleted, 1 not found.
   int DeleteText(int32_t SubKey, int32_t Plural);
   void ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
@@ -206,42 +214,38 @@ class TTextKeyObj {
 };
 
 // The subkeys of a thousand-block by key and subkey together, beside the key objects: a lookup
-// goes from the block to the subkey in one integer search instead of loading the key's object.
+// goes from the block to the subkey in one hashed probe (mostly one cache line) instead of
+// searching the key's list, or a sorted array with its chain of dependent reads.
 class TextSubKeyIndex {
  public:
   TTextSubKeyObj* Find(int32_t key, int32_t subkey) const {
-    const int64_t id = Id(key, subkey);
-    const size_t i = Pos(id);
-    return i < entries_.size() && entries_[i].id == id ? entries_[i].sub : nullptr;
+    if (used_ == 0) return nullptr;
+    const uint64_t id = Id(key, subkey);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(id);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.sub == nullptr || s.id == id) return s.sub;
+    }
   }
   void Add(int32_t key, int32_t subkey, TTextSubKeyObj* sub);
   void Remove(int32_t key, int32_t subkey);
 
  private:
-  // Key and subkey as one number, in the order of key, then subkey.
-  static int64_t Id(int32_t key, int32_t subkey) {
-    return static_cast<int64_t>(key) * 4294967296LL + (static_cast<int64_t>(subkey) + 2147483648LL);
+  // Key and subkey as one number.
+  static uint64_t Id(int32_t key, int32_t subkey) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(key)) << 32) | static_cast<uint32_t>(subkey);
   }
-  // First position whose id is not below id: the search runs over the first ids of the chunks
-  // (small, so mostly in cache), then along one chunk, whose line holds the subkeys as well.
-  size_t Pos(int64_t id) const {
-    const size_t chunk = LowerBoundPos(firsts_.data(), firsts_.size(), id);
-    if (chunk == 0) return 0;
-    size_t i = (chunk - 1) * kChunk;
-    const size_t end = std::min(i + kChunk, entries_.size());
-    while (i < end && entries_[i].id < id) ++i;
-    return i;
-  }
-  // Renews the chunks' first ids from the chunk of position i on.
-  void RenewFirsts(size_t i);
+  // The slot a search starts at: the top bits of the id multiplied by an odd constant.
+  size_t Home(uint64_t id) const { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void Grow();
 
-  struct Entry {
-    int64_t id;
-    TTextSubKeyObj* sub;
+  struct Slot {
+    uint64_t id;
+    TTextSubKeyObj* sub;  // nullptr: a free slot
   };
-  static constexpr size_t kChunk = 4;  // entries of one cache line
-  std::vector<Entry> entries_;
-  std::vector<int64_t> firsts_;  // ids of entries_[0], entries_[kChunk], entries_[2 * kChunk] ...
+  std::vector<Slot> slots_;  // a power of two in size, linear probing
+  size_t used_ = 0;
+  int shift_ = 64;  // 64 - log2 of the size
 };
 
 class TTextKey1000Obj {
@@ -249,6 +253,11 @@ class TTextKey1000Obj {
   explicit TTextKey1000Obj(int32_t Key1000_in) : FKey1000(Key1000_in) {}
   void AddText(int32_t Key, int32_t SubKey, int32_t Plural, const std::string& Text, bool NoFind,
                TTextKeyObj*& PrevKeyO, TTextSubKeyObj*& PrevSubKeyO);
+  // The subkey's object, created (with its key) when absent; PrevKeyO and PrevSubKeyO become
+  // its key and it.
+  TTextSubKeyObj* SubKeyFor(int32_t Key, int32_t SubKey, bool NoFind, TTextKeyObj*& PrevKeyO,
+                            TTextSubKeyObj*& PrevSubKeyO);
+  TTextSubKeyObj* FindSubKey(int32_t Key, int32_t SubKey) const { return FSubKeyIndex.Find(Key, SubKey); }
   bool FindText(int32_t Key, int32_t SubKey, int32_t Plural, std::string& Text) const;
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
   void ForEachText(int32_t GroupKey, const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
@@ -263,8 +272,69 @@ class TTextKey1000Obj {
   int FListedTextKeyIdx = -1;
 };
 
+class TDBTextCache;
+
 // Key minus key mod 1000 (4123 -> 4000, -1 -> 0).
 inline int32_t TextKey1000Of(int32_t key) { return key - key % 1000; }
+
+// Every non-empty text of one group or of a whole cache by its folded form (os::FoldCase), for
+// the case-blind reverse lookup. The folded forms are not stored: a slot keeps the hash of one
+// and the chain of the places whose texts fold to it, and a candidate is compared by folding its
+// stored text while reading it. Adding a text folds it once and allocates nothing of its own
+// (the arrays grow by doubling). Not thread-safe.
+class FoldedTextIndex {
+ public:
+  struct Place {
+    int32_t group = 0, key = 0, subkey = 0, plural = 0;
+  };
+  // Built: from BeginBuild on, Add and Remove keep the index up to date; before, they do nothing
+  // (an index is built when it is first asked, not while texts are loaded).
+  bool Built() const { return built_; }
+  // Empties the index and starts building it: the texts added until Settle wait in their order
+  // and are then placed at once, in the order of their slots, so that the slots are written one
+  // after the other, not at random.
+  void BeginBuild();
+  void Settle();
+  // The text (not empty) of the subkey's singular (plural 0) or plural (1), stored in sub.
+  void Add(int32_t group, int32_t key, const TTextSubKeyObj* sub, int32_t plural, std::string_view text);
+  // Drops the place; text is what it holds (still stored in sub, not empty).
+  void Remove(const TTextSubKeyObj* sub, int32_t plural, std::string_view text);
+  // Empties the index; it is no longer built.
+  void Clear();
+  // Of the places whose texts equal `text` without regard to case (exactly with case_sens), the
+  // first in list order (group, thousand-block, key and subkey by their decimal texts, then the
+  // singular); only the places of *group when given.
+  bool Find(std::string_view text, bool case_sens, const int32_t* group, Place& found) const;
+
+ private:
+  struct Entry {
+    const TTextSubKeyObj* sub;
+    int32_t group, key;
+    uint32_t next;  // 1 + index of the chain's next entry (0 ends it); the top bit is the plural
+    uint32_t hash;  // of the folded text
+  };
+  struct Slot {
+    uint32_t hash;  // low bits of the folded text's hash; the position follows from them
+    uint32_t head;  // 1 + index of the chain's first entry; 0 for a free slot
+  };
+  static constexpr uint32_t kPluralBit = 0x80000000u;
+  static const std::string& TextOf(const Entry& e);
+  // Position of the slot of the key's folded text, or of the free slot where it belongs.
+  template <class Key>
+  size_t SlotOf(const Key& key) const;
+  void Grow(size_t size);  // to this many slots, a power of two
+  void PlaceHeld();
+  void PlaceEntry(uint32_t at);  // the entry at this index into its slot's chain
+  void EraseSlot(size_t i);
+
+  std::vector<Slot> slots_;  // a power of two in size, linear probing
+  std::vector<Entry> entries_;
+  uint32_t free_ = 0;  // 1 + index of the first unused entry, chained through next
+  size_t used_slots_ = 0;
+  size_t placed_ = 0;  // entries from here on wait to be placed
+  bool holding_ = false;
+  bool built_ = false;
+};
 
 class TTextGroupObj {
  public:
@@ -279,14 +349,17 @@ class TTextGroupObj {
   // first in list order; an empty text finds nothing.
   bool FindTextKeys(const std::string& Text_in, int32_t& TxtGroup, int32_t& TxtKey, int32_t& TxtSubKey,
                     int32_t& TxtPlural, bool CaseSens) const;
-  // The same with Text_in already folded (LowerTextForCompare) into folded_in.
-  bool FindTextKeysLowered(const std::string& Text_in, const std::string& folded_in, int32_t& TxtKey,
-                           int32_t& TxtSubKey, int32_t& TxtPlural, bool CaseSens) const;
   int DeleteText(int32_t Key, int32_t SubKey, int32_t Plural);
   void ForEachText(const Text_Procedure& TextProc, void* Data, bool& Abbruch) const;
   void ResetListing();
-  // True when a text of the group folds to `folded`.
-  bool HoldsFolded(const std::string& folded) const { return FFoldedTexts.contains(folded); }
+  // The group's texts go to the folded-text index of the cache holding it instead of an index of
+  // the group's own; called before the first text is added.
+  void IndexInto(FoldedTextIndex& index, const TDBTextCache& cache) {
+    FIndex = &index;
+    FCache = &cache;
+  }
+  // Adds every text of the group (not the empty ones) to the index.
+  void AddTextsTo(FoldedTextIndex& index) const;
 
   int32_t FGroupKey;
   TextNumberList<TTextKey1000Obj> FKey1000List;
@@ -294,13 +367,11 @@ class TTextGroupObj {
   int FListedTextKey1000Idx = -1;
 
  private:
-  struct TextPlace {
-    int32_t key, subkey, plural;
-  };
-  // Moves a place in the folded index from the text it held to the one it holds now.
-  void ReindexText(const TextPlace& place, const std::string& before, const std::string& after);
-  // Every stored text folded once, to the places holding it: a reverse lookup is one look-up.
-  std::unordered_map<std::string, std::vector<TextPlace>> FFoldedTexts;
+  // The index of the group's texts, built on first use.
+  const FoldedTextIndex& BuiltIndex() const;
+  mutable FoldedTextIndex* FIndex = nullptr;  // FOwnIndex or the cache's, once there
+  mutable std::unique_ptr<FoldedTextIndex> FOwnIndex;
+  const TDBTextCache* FCache = nullptr;  // the cache holding the group, if any
 };
 
 // One row of a language table, as the cache is filled from it.
@@ -350,15 +421,11 @@ class TDBTextCache {
   TextNumberList<TTextGroupObj> FGroupList;
   TTextGroupObj* FListedGroupObj = nullptr;
 
- private:
-  // Keeps FGroupsOfText right for the group after a text of it was `text`, or is now.
-  void NoteGroupOfText(const TTextGroupObj& group, const std::string& text);
-  // Every folded text to the groups holding it: a reverse lookup asks only those.
-  std::unordered_map<std::string, std::vector<int32_t>> FGroupsOfText;
-};
+  // Builds the folded-text index of the reverse lookup, when not built since the last fill or Clear.
+  void BuildFoldedTexts() const;
 
-// The text folded by the locale-independent simple case folding (os::FoldCase), as texts are
-// compared without case.
-std::string LowerTextForCompare(const std::string& text);
+ private:
+  mutable FoldedTextIndex FFoldedTexts;  // of every group; built by the first reverse lookup
+};
 
 }  // namespace lorvik

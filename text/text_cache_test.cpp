@@ -224,6 +224,74 @@ TEST(TextCache, ReverseLookupAnswersAsTheWalkInListOrder) {
   }
 }
 
+// The reverse lookup finds a text exactly when the case rule folds both alike, whichever way the
+// texts fold (ASCII words, two-byte letters, longer ones, bytes that are not UTF-8, texts longer
+// than the short ones folded in place, lengths around the eight-byte words of the hash), and
+// whether the index was built from a fill or kept up to date as the texts came one by one.
+TEST(TextCache, ReverseLookupFindsWhatTheCaseRuleFoldsAlike) {
+  const std::string long_text(130, 'x');
+  struct Case {
+    std::string stored, asked;
+  };
+  const Case cases[] = {
+      {"Mutter", "MUTTER"},          {"Mutter", "Mutte"},          {"abcdefgh", "ABCDEFGH"},
+      {"abcdefghi", "ABCDEFGHI"},    {"abcdefgh", "ABCDEFGHI"},    {"abcdefghijklmnop", "ABCDEFGHIJKLMNOp"},
+      {"Größe", "GRÖẞE"},            {"Maße", "MASSE"},            {"straße", "STRASSE"},
+      {"ſ", "S"},                    {"ſ", "s"},                   {"\u212Aelvin", "KELVIN"},
+      {"µm", "ΜM"},                  {"İ", "i"},                   {"M\xFCller", "m\xFCLLER"},
+      {"M\xFCller", "M\xDCller"},    {"\xC3", "\xC3"},             {"Ärger\xC3", "ärger\xC3"},
+      {long_text, std::string(130, 'X')}, {long_text + "Ü", std::string(130, 'X') + "ü"},
+      {long_text, std::string(129, 'X')},
+  };
+  for (bool fill : {true, false}) {
+    TDBTextCache c(49, "DEU");
+    std::vector<TextRow> rows;
+    for (size_t i = 0; i < std::size(cases); ++i) rows.push_back({1, static_cast<int32_t>(i), 0, cases[i].stored, ""});
+    int32_t g = 0, k = -1, s = 0, p = 0;
+    if (fill) c.FillAllTexts(rows);
+    else (void)c.FindTextKeys("x", g, k, s, p, false);  // the index is built now and kept up to date by each add
+    for (const TextRow& row : rows)
+      if (!fill) c.AddText(row.group, row.key, row.subkey, 0, row.singular);
+    for (const Case& t : cases) {
+      // The first key, in list order (by the decimal texts), whose text folds as the asked one.
+      std::string first;
+      for (size_t j = 0; j < std::size(cases); ++j)
+        if (os::FoldCase(cases[j].stored) == os::FoldCase(t.asked) && (first.empty() || std::to_string(j) < first))
+          first = std::to_string(j);
+      const bool found = c.FindTextKeys(t.asked, g, k, s, p, false);
+      EXPECT_EQ(found ? std::to_string(k) : "", first) << t.stored << " / " << t.asked << (fill ? " filled" : " added");
+    }
+  }
+}
+
+// A fill whose rows repeat a place (a later row replaces the text) or repeat a text in other
+// case answers as the same texts added one by one.
+TEST(TextCache, FillWithRepeatedPlacesAndTextsAnswersAsAddingOneByOne) {
+  const std::vector<TextRow> rows = {
+      {1, 5, 0, "Alpha", "Alphas"}, {1, 5, 0, "Beta", ""},   {1, 6, 0, "ALPHA", ""}, {1, 7, 1, "beta", "x"},
+      {2, 1, 0, "alpha", ""},       {1, 5, 1, "Gamma", ""},  {1, 7, 1, "delta", ""}, {1, 2000, 0, "Beta", ""},
+  };
+  TDBTextCache filled(49, "DEU"), added(49, "DEU");
+  filled.FillAllTexts(rows);
+  for (const TextRow& r : rows) {
+    added.AddText(r.group, r.key, r.subkey, 0, r.singular);
+    if (!r.plural.empty()) added.AddText(r.group, r.key, r.subkey, 1, r.plural);
+  }
+  for (const char* word : {"alpha", "ALPHAS", "beta", "Gamma", "delta", "x", "epsilon"}) {
+    for (bool case_sens : {false, true}) {
+      int32_t g1 = 0, k1 = 0, s1 = 0, p1 = 0, g2 = 0, k2 = 0, s2 = 0, p2 = 0;
+      const bool f1 = filled.FindTextKeys(word, g1, k1, s1, p1, case_sens);
+      const bool f2 = added.FindTextKeys(word, g2, k2, s2, p2, case_sens);
+      EXPECT_EQ(std::vector<int>({f1, g1, k1, s1, p1}), std::vector<int>({f2, g2, k2, s2, p2}))
+          << word << " " << case_sens;
+    }
+  }
+  int32_t g = 0, k = 0, s = 0, p = 0;
+  ASSERT_TRUE(filled.FindTextKeys("ALPHA", g, k, s, p, false));  // "Alpha" of 1/5/0 was replaced by "Beta"
+  EXPECT_EQ(std::vector<int>({g, k, s, p}), std::vector<int>({1, 6, 0, 0}));
+  EXPECT_FALSE(filled.FindTextKeys("Alphas", g, k, s, p, true) && s != 0);
+}
+
 TEST(TextCache, DeleteRemovesBothTextsOfTheSubkey) {
   TDBTextCache c(49, "DEU");
   c.FillAllTexts({{1, 5, 0, "x", "xs"}});
