@@ -51,6 +51,13 @@ std::string CLocaleErrnoText(int error) {
 namespace fs = std::filesystem;
 using lorvik::testing::ReadFileBytes;
 
+// SQL Server's stand-in on the whole update road: an SQLite file through the SQLite ODBC driver,
+// which loads the test extension giving the file the server's dictionary views.
+std::string StandInServer(const std::string& options, const std::filesystem::path& db) {
+  return "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;" + options + "ODBCAdvanced={LoadExt=" SERVER_DICTIONARY_EXTENSION
+         "};Database=" + db.string();
+}
+
 struct RunResult {
   int status = -1;  // the process status (exit code modulo 256)
   std::string log;
@@ -1733,9 +1740,8 @@ TEST_F(VandrelE2E, DamagedDatabaseFailsTheUpdateScript) {
 // intact database. The controls on the same roads: the intact database, and an empty file, which
 // is an empty database and gets the whole creation script. A database another writer holds locked
 // fails after the connection's BusyTimeout, never after a silent wait. The servers are SQLite files
-// reached through ODBC: this stand-in of SQL Server has no dictionary views, so the intact CONFIG,
-// DATA and MONITORING databases end where the update road first asks for one, past the engine's
-// check; the empty file runs their road whole.
+// reached through ODBC, given SQL Server's dictionary views by a test extension the driver loads,
+// so every kind's update road runs whole on the intact database.
 TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
   const char* const kinds[] = {"TEXT", "CONFIG", "DATA", "MONITORING", "CACHE"};
   fs::create_directories(dir / "made");
@@ -1776,13 +1782,7 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
     std::function<Ending(const std::string& kind, const fs::path& db)> ending;
   };
   const Fixture fixtures[] = {
-      {"intact", copy,
-       [](const std::string& kind, const fs::path&) {
-         if (kind == "CONFIG") return Ending{"Error: [SQLite]no such table: sysobjects (1)", ""};
-         if (kind == "DATA" || kind == "MONITORING")
-           return Ending{"Error: [SQLite]no such table: INFORMATION_SCHEMA.TABLE_CONSTRAINTS (1)", ""};
-         return Ending{"", ""};
-       }},
+      {"intact", copy, success},
       {"empty file", [](const std::string&, const fs::path& at) { std::ofstream(at, std::ios::binary).flush(); },
        success},
       {"truncated", [&](const std::string& kind, const fs::path& at) {
@@ -1865,13 +1865,13 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
         fs::remove(dir / "VANDREL.TXT");
         fs::remove(dir / "VANDREL.LOG");
         const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + kind,
-                                     "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;BusyTimeout=200;Database=" + db.string(),
+                                     StandInServer("BusyTimeout=200;", db),
                                      "-SCRIPTFILENAME=" + script.string(), "-DH=1"});
         const auto lines = Lines(r.log);
         ASSERT_FALSE(lines.empty()) << r.log;
-        // The intact DATA database, a database of the kind, has nothing to convert.
-        const bool unicodeIntact = std::string(b.name) == "B_CREATE_UNICODE_SCRIPT" && std::string(f.name) == "intact";
-        if (ending.start.empty() || unicodeIntact) {
+        // The intact database and the empty file: the update script written, and the intact DATA
+        // database has nothing to convert.
+        if (ending.start.empty()) {
           EXPECT_EQ(r.status, 0) << r.log;
           EXPECT_EQ(lines[0], b.done);
           EXPECT_NE(ReadFileBytes(script), "-- the script before\n");
@@ -1927,8 +1927,7 @@ TEST_F(VandrelE2E, AnotherKindsDatabaseIsRefusedByBothScriptButtons) {
         fs::remove(dir / "VANDREL.TXT");
         fs::copy_file(dir / "made" / (kind + ".mdb"), db);
         { std::ofstream(script, std::ios::binary) << "-- the script before\n"; }
-        const RunResult r = Vandrel({"-BUTTON=" + button, "-TYPE=" + type,
-                                     "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+        const RunResult r = Vandrel({"-BUTTON=" + button, "-TYPE=" + type, StandInServer("", db),
                                      "-SCRIPTFILENAME=" + script.string(), "-EXEC=1"});
         EXPECT_EQ(r.status, status) << r.log;
         const auto lines = Lines(r.log);
