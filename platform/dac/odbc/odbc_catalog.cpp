@@ -102,7 +102,7 @@ class CatalogCall {
   static SQLSMALLINT Len(CatalogArg arg) { return arg.null() ? 0 : SQL_NTS; }
 
   std::vector<std::vector<Value>> Run(const std::function<SQLRETURN(SQLHSTMT)>& call,
-                                      std::string_view what, bool optional = false) {
+                                      std::string_view what, bool optional = false, bool probed = false) {
     std::vector<std::vector<Value>> rows;
     OdbcStatement statement(state_, /*escapes=*/true);
     try {
@@ -114,6 +114,16 @@ class CatalogCall {
     }
     std::vector<Value> row;
     while (statement.Fetch(row)) rows.push_back(row);
+    if (rows.empty() && state_->sqlite_file && !probed) {
+      // The SQLite driver answers a file another writer holds locked with no rows, where a
+      // read waits for the lock and then names it: an empty answer is asked again after one.
+      OdbcStatement probe(state_);
+      probe.Prepare("SELECT count(*) FROM sqlite_master");
+      std::vector<Param> none;
+      std::vector<Value> count;
+      if (probe.Execute(none)) probe.Fetch(count);
+      return Run(call, what, optional, /*probed=*/true);
+    }
     return rows;
   }
 

@@ -126,18 +126,20 @@ OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def) {
 }
 
 OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, DatabaseSystem system,
-                               int login_timeout_s, bool narrow)
+                               int login_timeout_s, bool sqlite_file)
     : state_(std::make_shared<ConnectionState>()) {
   state_->env = SharedEnvironment();
   state_->dbc = Handle(SQL_HANDLE_DBC, state_->env->get());
   state_->system = system;
-  if (narrow) state_->text_form = DriverText::kBytes;
+  state_->sqlite_file = sqlite_file;
+  // The SQLite driver has narrow functions only.
+  if (sqlite_file) state_->text_form = DriverText::kBytes;
   if (login_timeout_s > 0) {
     SQLSetConnectAttr(state_->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(login_timeout_s)), 0);
   }
   SQLRETURN rc;
-  if (narrow) {
+  if (state_->text_form == DriverText::kBytes) {
     // A narrow connect also keeps the driver manager out of the values: they go as UTF-16 to
     // the driver, which converts them itself.
     std::string text = odbc_connection_string;
@@ -342,7 +344,7 @@ std::unique_ptr<DriverConnection> OpenOdbcConnection(const ConnectionDefinition&
     return std::make_unique<odbc::OdbcConnection>(plan.text, params.system, login_timeout);
   CheckDatabaseFile(params.database);
   try {
-    return std::make_unique<odbc::OdbcConnection>(plan.text, params.system, login_timeout, /*narrow=*/true);
+    return std::make_unique<odbc::OdbcConnection>(plan.text, params.system, login_timeout, /*sqlite_file=*/true);
   } catch (const DacError& e) {
     // The driver's "connect failed" names no file.
     throw DacError(e.kind(), std::string(e.what()) + " (database file " + params.database + ")",

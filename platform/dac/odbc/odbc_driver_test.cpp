@@ -534,26 +534,36 @@ TEST(OdbcSqliteFiles, ReachTheFileTheyNameAndNeverMakeOne) {
   }
 }
 
-// A file another writer holds is waited for BusyTimeout ms, 0 not at all; then the statement
-// fails naming the lock. The same file without the writer reads at once.
+// A file another writer holds is waited for BusyTimeout ms, 0 not at all; then a statement and
+// the catalog (which the driver would answer with no tables) fail naming the lock. The same file
+// without the writer reads at once.
 TEST(OdbcSqliteFiles, LockedFileFailsAfterBusyTimeout) {
   if (!odbc::FirstInstalledDriver(odbc::InstalledOdbcDrivers(), {"SQLite3"}))
     GTEST_SKIP() << "the SQLite3 ODBC driver is not installed (package libsqliteodbc)";
   lorvik::testing::TestFolder folder;
   const std::string path = (fs::path(folder.path()) / "held.mdb").string();
   ASSERT_EQ(RawExec(path, "CREATE TABLE T (A INTEGER)"), "");
+  const auto catalog = [&](const std::string& busy) {
+    Connection conn("DriverID=MSSQL;ODBCDriver=SQLite3;BusyTimeout=" + busy + ";Database=" + path);
+    conn.Open();
+    const auto names = conn.GetTableNames();
+    return names.size() == 1 ? names[0] : std::to_string(names.size()) + " tables";
+  };
   for (const char* busy : {"0", "1", "50"}) {
     SCOPED_TRACE(busy);
     EXPECT_EQ(TablesOf(*OpenSqliteFile(path, busy)), "T");
+    EXPECT_EQ(catalog(busy), "T");
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (1)", nullptr, nullptr, nullptr),
               SQLITE_OK);
-    try {
-      TablesOf(*OpenSqliteFile(path, busy));
-      ADD_FAILURE() << "read a locked file";
-    } catch (const DacError& e) {
-      EXPECT_NE(std::string(e.what()).find("database is locked"), std::string::npos) << e.what();
+    for (const bool by_catalog : {false, true}) {
+      try {
+        const std::string tables = by_catalog ? catalog(busy) : TablesOf(*OpenSqliteFile(path, busy));
+        ADD_FAILURE() << "read a locked file: " << tables;
+      } catch (const DacError& e) {
+        EXPECT_NE(std::string(e.what()).find("database is locked"), std::string::npos) << e.what();
+      }
     }
     sqlite3_close_v2(writer);
   }
