@@ -35,6 +35,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sqlite/access_service.h"
+#include "platform/os/private_files.h"
 #include "platform/os/testing/test_folder.h"
 #include "platform/os/unique_fd.h"
 
@@ -1777,6 +1778,77 @@ TEST_F(VandrelE2E, LogFolderIsTmpdirElseTmp) {
     for (const char* f : {"tmpdir", "temp", "rel"})
       EXPECT_EQ(fs::exists(dir / f / "VANDREL.TXT"), c.folder == f) << f;
   }
+}
+
+// The script buttons on the SQLite-through-ODBC road take the database path they are given, byte
+// for byte, under a UTF-8 and a single-byte locale alike: an existing file of every path form is
+// read (its table found), and a missing one fails with its name and leaves its folder empty, with
+// nothing made at the name or at another spelling of it. The -CONN text comes from the connection
+// writer, as a user writes a path holding ";" (in braces). The driver's reading of each special
+// character on its own is tested with the ODBC driver.
+TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
+  struct Form {
+    const char* what;
+    const char* folder;
+    const char* name;
+  };
+  const Form forms[] = {
+      {"ASCII", "ascii", "plain.mdb"},
+      {"UTF-8", "utf8", "\xC3\xBC.mdb"},
+      {"not UTF-8", "latin1", "\xFC.mdb"},
+      {"blank ; } { = ' \" in folder and name", "a b;c}d=e", "f g;h}i{j=k'l\"m.mdb"},
+  };
+  // The update button on CACHE, the Unicode button (DATA only) on DATA; each database holds one
+  // table of its kind, so a run that read another, empty file would say it lists no tables.
+  struct Button {
+    const char* name;
+    const char* kind;
+    const char* table;
+    const char* done;
+    int failure;
+  };
+  const Button buttons[] = {
+      {"B_CREATE_UPDATE_SCRIPT", "CACHE", "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)", "successfully", 248},
+      {"B_CREATE_UNICODE_SCRIPT", "DATA", "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)", "db is up to date", 245},
+  };
+  const fs::path script = dir / "u.sql";
+  int number = 0;
+  for (const Form& form : forms) {
+    for (const bool exists : {true, false}) {
+      for (const Button& b : buttons) {
+        ++number;
+        extraEnv = number % 2 ? "LC_ALL=C.UTF-8" : "LC_ALL=tr_TR.ISO-8859-9";
+        SCOPED_TRACE(std::string(form.what) + (exists ? ", exists, " : ", missing, ") + b.name + ", " + extraEnv);
+        const fs::path in = dir / std::to_string(number) / form.folder, db = in / form.name;
+        fs::create_directories(in);
+        if (exists) {
+          ASSERT_EQ(ServerHoldingATable(db, b.table), "");
+        }
+        dac::ConnectionDefinition conn;
+        conn.Set("DriverID", "MSSQL");
+        conn.Set("ODBCDriver", "SQLite3");
+        conn.Set("Database", db.string());
+        fs::remove(dir / "VANDREL.TXT");
+        fs::remove(script);
+        const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
+                                     "-CONN=" + conn.ToString(), "-SCRIPTFILENAME=" + script.string()});
+        const auto lines = Lines(r.log);
+        ASSERT_GE(lines.size(), 2u) << r.log;
+        if (exists) {
+          EXPECT_EQ(r.status, 0) << r.log;
+          EXPECT_EQ(lines[0], b.done);
+          EXPECT_EQ(Names(in), std::set<std::string>{form.name});
+        } else {
+          EXPECT_EQ(r.status, b.failure) << r.log;
+          // The log writes a byte that is no UTF-8 as an escape.
+          EXPECT_EQ(lines[0], "Error: The database file does not exist: " + os::EscapeControlChars(db.string()));
+          EXPECT_EQ(Names(in), std::set<std::string>{});
+          EXPECT_FALSE(fs::exists(script));
+        }
+      }
+    }
+  }
+  extraEnv.clear();
 }
 
 }  // namespace
