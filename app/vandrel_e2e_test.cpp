@@ -1851,5 +1851,63 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
   extraEnv.clear();
 }
 
+// BusyTimeout on the SQLite-through-ODBC road: a whole number from 0 waits that long for a file
+// another writer holds and then names the lock (0 not at all), on both script buttons; any other
+// value fails the run before it connects, naming the value (these waited over 100 s without a
+// line). The good values on the file without the writer are the control: they read it.
+TEST_F(VandrelE2E, OdbcRoadBusyTimeoutIsChecked) {
+  const fs::path script = dir / "u.sql";
+  // The update button on CACHE, the Unicode button on DATA, each on a file holding a table of its kind.
+  struct Button {
+    const char* name;
+    const char* kind;
+    const char* table;
+    const char* done;
+    int failure;
+  };
+  const Button buttons[] = {
+      {"B_CREATE_UPDATE_SCRIPT", "CACHE", "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)", "successfully", 248},
+      {"B_CREATE_UNICODE_SCRIPT", "DATA", "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)", "db is up to date", 245},
+  };
+  const char* const values[] = {"0", "200", "-1", "abc", "99999999999"};
+  for (const Button& b : buttons) {
+    const fs::path db = dir / (std::string(b.kind) + ".mdb");
+    ASSERT_EQ(ServerHoldingATable(db, b.table), "");
+    for (const bool held : {false, true}) {
+      sqlite3* writer = nullptr;
+      if (held) {
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE; CREATE TABLE HELD (A INTEGER)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+      }
+      for (const char* value : values) {
+        const bool good = std::string(value) == "0" || std::string(value) == "200";
+        if (!good && !held) continue;  // refused before the file is looked at: once is enough
+        SCOPED_TRACE(std::string(held ? "held, " : "free, ") + value + ", " + b.name);
+        fs::remove(dir / "VANDREL.TXT");
+        fs::remove(script);
+        const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
+                                     std::string("-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;BusyTimeout=") + value +
+                                         ";Database=" + db.string(),
+                                     "-SCRIPTFILENAME=" + script.string()});
+        const auto lines = Lines(r.log);
+        ASSERT_GE(lines.size(), 2u) << r.log;
+        if (!good) {
+          EXPECT_EQ(r.status, b.failure) << r.log;
+          EXPECT_EQ(lines[0], std::string("Error: BusyTimeout \"") + value +
+                                  "\" is no number of milliseconds from 0 to 2147483647");
+        } else if (held) {
+          EXPECT_EQ(r.status, b.failure) << r.log;
+          EXPECT_EQ(lines[0], "Error: [SQLite]database is locked (5)");
+        } else {
+          EXPECT_EQ(r.status, 0) << r.log;
+          EXPECT_EQ(lines[0], b.done);
+        }
+      }
+      sqlite3_close_v2(writer);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
