@@ -35,6 +35,7 @@
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sqlite/access_service.h"
+#include "platform/os/private_files.h"
 #include "platform/os/testing/test_folder.h"
 #include "platform/os/unique_fd.h"
 
@@ -1969,6 +1970,135 @@ TEST_F(VandrelE2E, LogFolderIsTmpdirElseTmp) {
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 252);
     for (const char* f : {"tmpdir", "temp", "rel"})
       EXPECT_EQ(fs::exists(dir / f / "VANDREL.TXT"), c.folder == f) << f;
+  }
+}
+
+// The script buttons on the SQLite-through-ODBC road take the database path they are given, byte
+// for byte, under a UTF-8 and a single-byte locale alike: an existing file of every path form is
+// read (its table found), and a missing one fails with its name and leaves its folder empty, with
+// nothing made at the name or at another spelling of it. The -CONN text comes from the connection
+// writer, as a user writes a path holding ";" (in braces). The driver's reading of each special
+// character on its own is tested with the ODBC driver.
+TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
+  struct Form {
+    const char* what;
+    const char* folder;
+    const char* name;
+  };
+  const Form forms[] = {
+      {"ASCII", "ascii", "plain.mdb"},
+      {"UTF-8", "utf8", "\xC3\xBC.mdb"},
+      {"not UTF-8", "latin1", "\xFC.mdb"},
+      {"blank ; } { = ' \" in folder and name", "a b;c}d=e", "f g;h}i{j=k'l\"m.mdb"},
+  };
+  // The update button on CACHE, the Unicode button (DATA only) on DATA; each database holds one
+  // table of its kind, so a run that read another, empty file would say it lists no tables.
+  struct Button {
+    const char* name;
+    const char* kind;
+    const char* table;
+    const char* done;
+    int failure;
+  };
+  const Button buttons[] = {
+      {"B_CREATE_UPDATE_SCRIPT", "CACHE", "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)", "successfully", 248},
+      {"B_CREATE_UNICODE_SCRIPT", "DATA", "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)", "db is up to date", 245},
+  };
+  const fs::path script = dir / "u.sql";
+  int number = 0;
+  for (const Form& form : forms) {
+    for (const bool exists : {true, false}) {
+      for (const Button& b : buttons) {
+        ++number;
+        extraEnv = number % 2 ? "LC_ALL=C.UTF-8" : "LC_ALL=tr_TR.ISO-8859-9";
+        SCOPED_TRACE(std::string(form.what) + (exists ? ", exists, " : ", missing, ") + b.name + ", " + extraEnv);
+        const fs::path in = dir / std::to_string(number) / form.folder, db = in / form.name;
+        fs::create_directories(in);
+        if (exists) {
+          ASSERT_EQ(ServerHoldingATable(db, b.table), "");
+        }
+        dac::ConnectionDefinition conn;
+        conn.Set("DriverID", "MSSQL");
+        conn.Set("ODBCDriver", "SQLite3");
+        conn.Set("Database", db.string());
+        fs::remove(dir / "VANDREL.TXT");
+        fs::remove(script);
+        const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
+                                     "-CONN=" + conn.ToString(), "-SCRIPTFILENAME=" + script.string()});
+        const auto lines = Lines(r.log);
+        ASSERT_GE(lines.size(), 2u) << r.log;
+        if (exists) {
+          EXPECT_EQ(r.status, 0) << r.log;
+          EXPECT_EQ(lines[0], b.done);
+          EXPECT_EQ(Names(in), std::set<std::string>{form.name});
+        } else {
+          EXPECT_EQ(r.status, b.failure) << r.log;
+          // The log writes a byte that is no UTF-8 as an escape.
+          EXPECT_EQ(lines[0], "Error: The database file does not exist: " + os::EscapeControlChars(db.string()));
+          EXPECT_EQ(Names(in), std::set<std::string>{});
+          EXPECT_FALSE(fs::exists(script));
+        }
+      }
+    }
+  }
+  extraEnv.clear();
+}
+
+// BusyTimeout on the SQLite-through-ODBC road: a whole number from 0 waits that long for a file
+// another writer holds and then names the lock (0 not at all), on both script buttons; any other
+// value fails the run before it connects, naming the value (these waited over 100 s without a
+// line). The good values on the file without the writer are the control: they read it.
+TEST_F(VandrelE2E, OdbcRoadBusyTimeoutIsChecked) {
+  const fs::path script = dir / "u.sql";
+  // The update button on CACHE, the Unicode button on DATA, each on a file holding a table of its kind.
+  struct Button {
+    const char* name;
+    const char* kind;
+    const char* table;
+    const char* done;
+    int failure;
+  };
+  const Button buttons[] = {
+      {"B_CREATE_UPDATE_SCRIPT", "CACHE", "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)", "successfully", 248},
+      {"B_CREATE_UNICODE_SCRIPT", "DATA", "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)", "db is up to date", 245},
+  };
+  const char* const values[] = {"0", "200", "-1", "abc", "99999999999"};
+  for (const Button& b : buttons) {
+    const fs::path db = dir / (std::string(b.kind) + ".mdb");
+    ASSERT_EQ(ServerHoldingATable(db, b.table), "");
+    for (const bool held : {false, true}) {
+      sqlite3* writer = nullptr;
+      if (held) {
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE; CREATE TABLE HELD (A INTEGER)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+      }
+      for (const char* value : values) {
+        const bool good = std::string(value) == "0" || std::string(value) == "200";
+        if (!good && !held) continue;  // refused before the file is looked at: once is enough
+        SCOPED_TRACE(std::string(held ? "held, " : "free, ") + value + ", " + b.name);
+        fs::remove(dir / "VANDREL.TXT");
+        fs::remove(script);
+        const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
+                                     std::string("-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;BusyTimeout=") + value +
+                                         ";Database=" + db.string(),
+                                     "-SCRIPTFILENAME=" + script.string()});
+        const auto lines = Lines(r.log);
+        ASSERT_GE(lines.size(), 2u) << r.log;
+        if (!good) {
+          EXPECT_EQ(r.status, b.failure) << r.log;
+          EXPECT_EQ(lines[0], std::string("Error: BusyTimeout \"") + value +
+                                  "\" is no number of milliseconds from 0 to 2147483647");
+        } else if (held) {
+          EXPECT_EQ(r.status, b.failure) << r.log;
+          EXPECT_EQ(lines[0], "Error: [SQLite]database is locked (5)");
+        } else {
+          EXPECT_EQ(r.status, 0) << r.log;
+          EXPECT_EQ(lines[0], b.done);
+        }
+      }
+      sqlite3_close_v2(writer);
+    }
   }
 }
 

@@ -14,6 +14,8 @@
 #include "db/table_names_of_db.h"
 #include "dbdef/testing/created_db.h"
 #include "numerics/gc_requirement_lists.h"
+#include "platform/dac/command.h"
+#include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/numeric_locale_for_tests.h"
@@ -94,6 +96,41 @@ class CaseRulePlaces : public ::testing::TestWithParam<const char*> {
            for (q.First(); !q.Eof(); q.Next()) found = found || q.Fields(0).AsInteger() == UserNo(i);
            return found;
          }},
+        {"data layer LIKE",
+         [this](size_t i) {
+           auto q = UsersQuery();
+           q->SetFilterCaseInsensitive(true);
+           q->SetFilter("USERNAME LIKE " + dac::SqlStringLiteral(std::string(kWords[i].typed) + "%"));
+           q->SetFiltered(true);
+           bool found = false;
+           for (q->First(); !q->Eof(); q->Next()) found = found || q->Fields(0).AsInteger() == UserNo(i);
+           return found;
+         }},
+        {"data layer Locate",
+         [this](size_t i) {
+           auto q = UsersQuery();
+           return q->Locate("USERNAME", {dac::Value(kWords[i].typed)}, true) && q->Fields(0).AsInteger() == UserNo(i);
+         }},
+        {"data layer partial Locate",
+         [this](size_t i) {
+           auto q = UsersQuery();
+           return q->Locate("USERNAME", {dac::Value(kWords[i].typed)}, true, true) &&
+                  q->Fields(0).AsInteger() == UserNo(i);
+         }},
+        {"data layer field name",
+         [](size_t i) {
+           dac::MemTable t;
+           t.AddField("OTHER", dac::dtInt32);
+           t.AddField(kWords[i].stored, dac::dtInt32);
+           t.CreateDataSet();
+           return t.FindFieldIndex(kWords[i].typed) == 1;
+         }},
+        {"data layer parameter name",
+         [](size_t i) {
+           dac::Command c;
+           c.SetCommandText(std::string("SELECT 1 WHERE :OTHER = :") + kWords[i].stored);
+           return c.FindParam(kWords[i].typed) == &c.ParamByName(kWords[i].stored);
+         }},
         {"catalog entry",
          [this](size_t i) {
            int32_t key = 0;
@@ -116,7 +153,18 @@ class CaseRulePlaces : public ::testing::TestWithParam<const char*> {
     };
   }
 
+  // The users of the CONFIG database, read into a dataset of the data layer.
+  std::unique_ptr<dac::Query> UsersQuery() {
+    connection = std::make_unique<dac::Connection>(config.ConnectionString());
+    connection->Open();
+    auto q = std::make_unique<dac::Query>(connection.get());
+    q->SetSQL("SELECT USERNO, USERNAME FROM LORVIK_USER");
+    q->Open();
+    return q;
+  }
+
   testing::CreatedDb config{"CONFIG"};
+  std::unique_ptr<dac::Connection> connection;
   TTableName tables;
   std::unique_ptr<TDBLORVIKUser> users;
   catalog_testing::FileWorld catalogs;

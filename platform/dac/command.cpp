@@ -34,7 +34,7 @@ void Command::SetCommandText(const std::string& sql) {
   for (const std::string& name : sql_.param_names) {
     bool seen = false;
     for (const Param& p : params)
-      if (os::EqualsNoCase(p.name, name)) seen = true;
+      if (os::EqualsFoldCase(p.name, name)) seen = true;
     if (seen) continue;
     if (Param* old = FindParam(name))
       params.push_back(*old);
@@ -54,7 +54,7 @@ void Command::SetStoredProcName(const std::string& name) {
 Param* Command::FindParam(const std::string& name) {
   order_known_ = false;
   for (Param& p : params_)
-    if (os::EqualsNoCase(p.name, name)) return &p;
+    if (os::EqualsFoldCase(p.name, name)) return &p;
   return nullptr;
 }
 
@@ -87,7 +87,7 @@ void Command::Unprepare() { stmt_.reset(); }
 bool Command::ParamsInMarkerOrder() const {
   if (params_.size() != sql_.param_names.size()) return false;
   for (size_t i = 0; i < params_.size(); ++i)
-    if (!os::EqualsNoCase(params_[i].name, sql_.param_names[i])) return false;
+    if (!os::EqualsFoldCase(params_[i].name, sql_.param_names[i])) return false;
   return true;
 }
 
@@ -97,12 +97,12 @@ std::vector<Param> Command::BoundParams() const {
   for (size_t i = 0; i < sql_.param_names.size(); ++i) {
     const std::string& name = sql_.param_names[i];
     // Markers usually stand in the order of the parameters: try that one first.
-    if (i < params_.size() && os::EqualsNoCase(params_[i].name, name)) {
+    if (i < params_.size() && os::EqualsFoldCase(params_[i].name, name)) {
       bound.push_back(params_[i]);
       continue;
     }
     for (const Param& p : params_)
-      if (os::EqualsNoCase(p.name, name)) {
+      if (os::EqualsFoldCase(p.name, name)) {
         bound.push_back(p);
         break;
       }

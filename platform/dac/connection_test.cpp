@@ -298,6 +298,34 @@ TEST(Connection, TwoConnectionsShareOneFile) {
   EXPECT_EQ(b->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 3);
 }
 
+// The embedded road checks BusyTimeout as the ODBC road does, before the file is opened: a whole
+// number from 0 connects, anything else is refused by name.
+TEST(Connection, BusyTimeoutIsCheckedBeforeTheFileOpens) {
+  TempDb db;
+  db.Open()->ExecSQL("CREATE TABLE T (N INTEGER)");
+  const struct {
+    const char* busy;
+    bool good;
+  } cases[] = {{"0", true}, {"250", true}, {"-1", false}, {"abc", false}, {"99999999999", false}};
+  for (const auto& [busy, good] : cases) {
+    SCOPED_TRACE(busy);
+    Connection c("DriverID=MSAcc;BusyTimeout=" + std::string(busy) + ";Database=" + db.path());
+    if (good) {
+      c.Open();
+      EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 0);
+      continue;
+    }
+    try {
+      c.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const DacError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "BusyTimeout \"" + std::string(busy) + "\" is no number of milliseconds from 0 to 2147483647");
+    }
+    EXPECT_FALSE(c.Connected());
+  }
+}
+
 TEST(Connection, ErrorsCarryKindCodeAndState) {
   TempDb db;
   auto conn = db.Open();

@@ -49,7 +49,7 @@ DataSet::~DataSet() = default;
 
 int DataSet::FindFieldIndex(const std::string& name) const {
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (os::EqualsNoCase(fields_[i].name, name)) return static_cast<int>(i);
+    if (os::EqualsFoldCase(fields_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -268,9 +268,8 @@ bool DataSet::Locate(const std::string& field_names, const std::vector<Value>& v
         ok = have.IsNull() && want.IsNull();
       } else if (partial && want.type() == ValueType::kText) {
         std::string h = have.AsString(), w = want.AsString();
-        ok = h.size() >= w.size() &&
-             (case_insensitive ? os::StartsWithNoCase(h, w)
-                               : h.compare(0, w.size(), w) == 0);
+        if (case_insensitive) h = os::FoldCase(h), w = os::FoldCase(w);
+        ok = h.starts_with(w);
       } else {
         ok = CompareValues(have, want, case_insensitive) == 0;
       }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include "platform/dac/command.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/dac/testing/test_db.h"
@@ -117,6 +121,80 @@ TEST_F(TextTable, EditsAndLocates) {
   EXPECT_EQ(Column(copy, "INTKEY"), "1,3,10");
   copy.EmptyDataSet();
   EXPECT_TRUE(copy.IsEmpty());
+}
+
+// Every case-blind comparison of the layer follows one rule, the simple case folding of the case
+// rule: a filter's "=", LIKE and file-name compare, a whole and a partial Locate, a field's and a
+// parameter's name. Each place is asked every row; a row that must not match stands beside the
+// same place's row that does.
+TEST(CaseBlind, EveryPlaceOfTheLayerFoldsAlike) {
+  struct Row {
+    const char* have;
+    const char* asked;
+    bool match;
+  };
+  const Row rows[] = {
+      {"MUELLER", "mueller", true},                      // ASCII: the control of every place
+      {"M\xC3\x9CLLER", "m\xC3\xBCller", true},            // MÜLLER / müller
+      {"L\xC3\x84NGE", "L\xC3\xA4nge", true},              // LÄNGE / Länge
+      {"MA\xE1\xBA\x9E" "E", "ma\xC3\x9F" "e", true},     // MAẞE / maße
+      {"\xCE\xA3IGMA", "\xCF\x83igma", true},              // ΣIGMA / σigma
+      {"M\xC3\x9CLLER", "muller", false},                // Ü is no U
+      {"MA\xC3\x9F" "E", "masse", false},                 // one letter never becomes two
+      {"\xC4\xB0L", "il", false},                         // İ folds to itself only
+      {"M\xC3\x9CLLER", "m\xC3\xBCllerx", false},         // one letter more
+  };
+  // Each place answers whether `asked` finds `have` case-blind.
+  const auto table_of = [](const std::string& have) {
+    auto t = std::make_unique<MemTable>();
+    t->AddField("NAME", dtWideString, 40);
+    t->CreateDataSet();
+    t->AppendRecord({Value(have)});
+    return t;
+  };
+  const auto filtered = [&](const std::string& have, const std::string& filter) {
+    auto t = table_of(have);
+    t->SetFilterCaseInsensitive(true);
+    t->SetFilter(filter);
+    t->SetFiltered(true);
+    return t->RecordCount() == 1;
+  };
+  struct Place {
+    const char* name;
+    std::function<bool(const std::string& have, const std::string& asked)> finds;
+  };
+  const Place places[] = {
+      {"filter =", [&](const std::string& h, const std::string& a) { return filtered(h, "NAME = '" + a + "'"); }},
+      {"filter LIKE a start", [&](const std::string& h, const std::string& a) {
+         return filtered(h + " 7", "NAME LIKE '" + a + "%'");
+       }},
+      {"filter LIKE with _", [&](const std::string& h, const std::string& a) {
+         return filtered("x" + h, "NAME LIKE '_" + a + "'");
+       }},
+      {"filter CMPFILENAME", [&](const std::string& h, const std::string& a) {
+         return filtered("/d/" + h, "CMPFILENAME(NAME, '/e/" + a + "')");
+       }},
+      {"Locate whole", [&](const std::string& h, const std::string& a) {
+         return table_of(h)->Locate("NAME", {Value(a)}, true);
+       }},
+      {"Locate partial", [&](const std::string& h, const std::string& a) {
+         return table_of(h + " 7")->Locate("NAME", {Value(a)}, true, true);
+       }},
+      {"FieldByName", [](const std::string& h, const std::string& a) {
+         MemTable t;
+         t.AddField(h, dtInt32);
+         t.CreateDataSet();
+         return t.FindFieldIndex(a) == 0;
+       }},
+      {"ParamByName", [](const std::string& h, const std::string& a) {
+         Command c;
+         c.SetCommandText("SELECT 1 WHERE 2 = :" + h);
+         return c.FindParam(a) != nullptr;
+       }},
+  };
+  for (const Place& place : places)
+    for (const Row& row : rows)
+      EXPECT_EQ(place.finds(row.have, row.asked), row.match) << place.name << ": " << row.have << " / " << row.asked;
 }
 
 // Appends, edits and deletes keep the view as a rebuild from scratch would give it (filter,

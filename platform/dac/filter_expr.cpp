@@ -169,11 +169,11 @@ struct Func : Node {
       Value b = args[1]->Eval(row, ci);
       if (a.IsNull() || b.IsNull()) return Value(false);
       auto part = name == "CMPFILENAME" ? FileNameOf : FolderOf;
-      return Value(os::EqualsNoCase(part(a.AsString()), part(b.AsString())));
+      return Value(os::EqualsFoldCase(part(a.AsString()), part(b.AsString())));
     }
     if (a.IsNull()) return a;
-    if (name == "UPPER") return Value(os::AsciiUpper(a.AsString()));
-    if (name == "LOWER") return Value(os::AsciiLower(a.AsString()));
+    if (name == "UPPER") return Value(os::UpperCase(a.AsString()));
+    if (name == "LOWER") return Value(os::LowerCase(a.AsString()));
     std::string s = a.AsString();  // TRIM
     size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return Value(std::string());
@@ -549,6 +549,13 @@ std::shared_ptr<const FilterExpr> FilterExpr::Parse(const std::string& text,
 }
 
 bool LikeMatch(const std::string& text, const std::string& pattern, bool case_insensitive) {
+  // Case-blind LIKE follows the layer's one case rule, as "=" does; ASCII texts fold alike
+  // byte by byte, so only others are folded whole (the wildcards fold to themselves).
+  const auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (case_insensitive && !(ascii(text) && ascii(pattern)))
+    return LikeAt(os::FoldCase(text), os::FoldCase(pattern), false);
   return LikeAt(text, pattern, case_insensitive);
 }
 

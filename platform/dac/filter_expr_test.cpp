@@ -67,20 +67,23 @@ TEST(ValueText, RealsUnderACommaLocale) {
   EXPECT_EQ(Value("1.5").AsFloat(), 1.5);
 }
 
-// Case folding touches ASCII letters only, whatever the process locale: UTF-8 bytes of other
-// letters pass unchanged, and a case-blind compare matches what the folding gives.
-TEST(FilterExpr, UpperAndLowerFoldAsciiLettersOnly) {
+// UPPER and LOWER follow the case rule's root upper and lower case, whatever the process locale,
+// and a case-blind compare matches what the folding gives.
+TEST(FilterExpr, UpperAndLowerFollowTheCaseRule) {
   const std::vector<Value> row = {Value("\xC3\x84rger Stra\xC3\x9F" "e 1")};
   struct Case {
     const char* filter;
     bool ci, match;
   };
   const Case cases[] = {
-      {"LOWER(A) = '\xC3\x84rger stra\xC3\x9F" "e 1'", false, true},
-      {"UPPER(A) = '\xC3\x84RGER STRA\xC3\x9F" "E 1'", false, true},
-      {"LOWER(A) = '\xC3\xA4rger stra\xC3\x9F" "e 1'", false, false},
-      {"A = '\xC3\x84RGER STRA\xC3\x9F" "E 1'", true, true},
+      {"LOWER(A) = '\xC3\xA4rger stra\xC3\x9F" "e 1'", false, true},
+      {"UPPER(A) = '\xC3\x84RGER STRASSE 1'", false, true},
+      {"UPPER(A) = '\xC3\x84RGER STRA\xC3\x9F" "E 1'", false, false},
+      {"LOWER(A) = '\xC3\x84rger stra\xC3\x9F" "e 1'", false, false},
+      {"A = '\xC3\xA4RGER STRA\xC3\x9F" "E 1'", true, true},
       {"A LIKE '%STRA\xC3\x9F" "E%'", true, true},
+      {"A LIKE '\xC3\xA4%'", true, true},
+      {"A LIKE '\xC3\xA4%'", false, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FilterExpr::Parse(c.filter, ResolveA)->Matches(row, c.ci), c.match) << c.filter;

@@ -224,7 +224,7 @@ bool Query::Writable(size_t i) {
     for (size_t k = 0; k < fields_.size(); ++k) {
       if (!fields_[k].origin_table.empty()) {
         writable_[k] =
-            os::EqualsNoCase(fields_[k].origin_table, bare) || os::EqualsNoCase(fields_[k].origin_table, table);
+            os::EqualsFoldCase(fields_[k].origin_table, bare) || os::EqualsFoldCase(fields_[k].origin_table, table);
         continue;
       }
       if (!columns_read) {
@@ -232,7 +232,7 @@ bool Query::Writable(size_t i) {
         columns_read = true;
       }
       for (const std::string& c : columns)
-        if (os::EqualsNoCase(c, fields_[k].name)) writable_[k] = true;
+        if (os::EqualsFoldCase(c, fields_[k].name)) writable_[k] = true;
     }
   }
   return writable_[i];

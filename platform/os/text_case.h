@@ -5,10 +5,11 @@
 //   keywords, keys of settings and connection strings, face, button and mark names. Bytes above
 //   127 pass unchanged, so such a value never equals a text in other letters.
 // - Unicode simple case folding (FoldCase, EqualsFoldCase, ...) for values that may hold any
-//   letter: user and login names, catalog and text keys, units, binding items. One character to
-//   one by the language-neutral rules, so different words stay different: "Maße" is not
-//   "Masse", "ẞ" equals "ß", "µ" equals "μ", "İ" equals only itself. Bytes that are not UTF-8
-//   compare as bytes.
+//   letter: user and login names, catalog and text keys, units, binding items, and every
+//   case-blind comparison of the data-access layer (a filter's "=" and LIKE, Locate, field and
+//   parameter names). One character to one by the language-neutral rules, so different words
+//   stay different: "Maße" is not "Masse", "ẞ" equals "ß", "µ" equals "μ", "İ" equals only
+//   itself. Bytes that are not UTF-8 compare as bytes.
 // - Upper and lower case by the root rules (UpperCase, LowerCase) where a name is stored or sent
 //   in one case (SQL names).
 // - Display order by the user's collation (LocaleNoCaseOrder), for lists a person reads only.

@@ -52,19 +52,44 @@ int64_t Int(const Value& v) {
 
 Value TextOrNull(const Value& v) { return v.IsNull() ? Value::Null() : Value(v.AsString()); }
 
+// A name argument of a catalog function in the driver's form: it goes as the pointer of the wide
+// function and of the narrow one.
+class CatalogArg {
+ public:
+  CatalogArg() = default;
+  explicit CatalogArg(void* p) : p_(p) {}
+  operator SQLWCHAR*() const { return static_cast<SQLWCHAR*>(p_); }
+  operator SQLCHAR*() const { return static_cast<SQLCHAR*>(p_); }
+  bool null() const { return p_ == nullptr; }
+
+ private:
+  void* p_ = nullptr;
+};
+
 // Rows of a catalog function, all fetched.
 class CatalogCall {
  public:
   explicit CatalogCall(const std::shared_ptr<ConnectionState>& state) : state_(state) {}
 
-  // A name argument: NULL for empty, else the wide text kept alive for the call.
-  SQLWCHAR* Arg(const std::string& text) {
-    if (text.empty()) return nullptr;
+  // A name argument: NULL for empty, else the text kept alive for the call.
+  CatalogArg Arg(const std::string& text) { return text.empty() ? CatalogArg() : Text(text); }
+  // The text as it stands, also when empty.
+  CatalogArg Text(const std::string& text) {
+    if (state_->text_form == DriverText::kBytes) {
+      narrow_args_.push_back(std::make_unique<std::string>(text));
+      return CatalogArg(narrow_args_.back()->data());
+    }
     args_.push_back(std::make_unique<WideString>(ToWide(text)));
-    return args_.back()->data();
+    return CatalogArg(args_.back()->data());
+  }
+  // The narrow function for a driver that has only those, else the wide one: the driver
+  // manager would cut each wide character of a name to one byte.
+  template <typename Narrow, typename Wide, typename... Args>
+  SQLRETURN Call(Narrow narrow, Wide wide, Args... args) const {
+    return state_->text_form == DriverText::kBytes ? narrow(args...) : wide(args...);
   }
   // A name that goes into a pattern argument but must match exactly.
-  SQLWCHAR* ExactPatternArg(const std::string& text) {
+  CatalogArg ExactPatternArg(const std::string& text) {
     const std::string& escape = state_->search_escape;
     if (escape.empty()) return Arg(text);
     std::string escaped;
@@ -74,10 +99,10 @@ class CatalogCall {
     }
     return Arg(escaped);
   }
-  static SQLSMALLINT Len(const SQLWCHAR* arg) { return arg == nullptr ? 0 : SQL_NTS; }
+  static SQLSMALLINT Len(CatalogArg arg) { return arg.null() ? 0 : SQL_NTS; }
 
   std::vector<std::vector<Value>> Run(const std::function<SQLRETURN(SQLHSTMT)>& call,
-                                      std::string_view what, bool optional = false) {
+                                      std::string_view what, bool optional = false, bool probed = false) {
     std::vector<std::vector<Value>> rows;
     OdbcStatement statement(state_, /*escapes=*/true);
     try {
@@ -89,12 +114,23 @@ class CatalogCall {
     }
     std::vector<Value> row;
     while (statement.Fetch(row)) rows.push_back(row);
+    if (rows.empty() && state_->sqlite_file && !probed) {
+      // The SQLite driver answers a file another writer holds locked with no rows, where a
+      // read waits for the lock and then names it: an empty answer is asked again after one.
+      OdbcStatement probe(state_);
+      probe.Prepare("SELECT count(*) FROM sqlite_master");
+      std::vector<Param> none;
+      std::vector<Value> count;
+      if (probe.Execute(none)) probe.Fetch(count);
+      return Run(call, what, optional, /*probed=*/true);
+    }
     return rows;
   }
 
  private:
   std::shared_ptr<ConnectionState> state_;
   std::vector<std::unique_ptr<WideString>> args_;
+  std::vector<std::unique_ptr<std::string>> narrow_args_;
 };
 
 TFDPhysObjectScope ScopeOf(const std::string& schema, bool system_type, const ServerInfo& info) {
@@ -120,13 +156,13 @@ void Tables(const std::shared_ptr<ConnectionState>& state, const ServerInfo& inf
   }
   if (types.empty()) return;
   CatalogCall call(state);
-  SQLWCHAR* cat = call.Arg(req.catalog);
-  SQLWCHAR* sch = call.ExactPatternArg(schema);
-  SQLWCHAR* tab = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
-  SQLWCHAR* typ = call.Arg(types);
+  CatalogArg cat = call.Arg(req.catalog);
+  CatalogArg sch = call.ExactPatternArg(schema);
+  CatalogArg tab = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
+  CatalogArg typ = call.Arg(types);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return SQLTablesW(h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(SQLTables, SQLTablesW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                           SQL_NTS, typ, SQL_NTS);
       },
       "SQLTables");
@@ -147,13 +183,13 @@ void Tables(const std::shared_ptr<ConnectionState>& state, const ServerInfo& inf
 void TableFields(const std::shared_ptr<ConnectionState>& state, const MetaInfoRequest& req,
                  const std::string& schema, std::vector<std::vector<Value>>& rows) {
   CatalogCall call(state);
-  SQLWCHAR* cat = call.Arg(req.catalog);
-  SQLWCHAR* sch = call.ExactPatternArg(schema);
-  SQLWCHAR* tab = call.ExactPatternArg(req.base_object);
-  SQLWCHAR* col = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
+  CatalogArg cat = call.Arg(req.catalog);
+  CatalogArg sch = call.ExactPatternArg(schema);
+  CatalogArg tab = call.ExactPatternArg(req.base_object);
+  CatalogArg col = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return SQLColumnsW(h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(SQLColumns, SQLColumnsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                            CatalogCall::Len(tab), col, SQL_NTS);
       },
       "SQLColumns");
@@ -193,12 +229,12 @@ std::string PrimaryKey(const std::shared_ptr<ConnectionState>& state, const Meta
                        const std::string& schema, std::vector<KeyColumn>& columns,
                        std::vector<Value>* first_row) {
   CatalogCall call(state);
-  SQLWCHAR* cat = call.Arg(req.catalog);
-  SQLWCHAR* sch = call.Arg(schema);
-  SQLWCHAR* tab = call.Arg(req.base_object);
+  CatalogArg cat = call.Arg(req.catalog);
+  CatalogArg sch = call.Arg(schema);
+  CatalogArg tab = call.Arg(req.base_object);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return SQLPrimaryKeysW(h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(SQLPrimaryKeys, SQLPrimaryKeysW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                                CatalogCall::Len(tab));
       },
       "SQLPrimaryKeys", /*optional=*/true);
@@ -241,12 +277,12 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
   std::string pk_name = PrimaryKey(state, req, schema, pk_columns, nullptr);
 
   CatalogCall call(state);
-  SQLWCHAR* cat = call.Arg(req.catalog);
-  SQLWCHAR* sch = call.Arg(schema);
-  SQLWCHAR* tab = call.Arg(req.base_object);
+  CatalogArg cat = call.Arg(req.catalog);
+  CatalogArg sch = call.Arg(schema);
+  CatalogArg tab = call.Arg(req.base_object);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return SQLStatisticsW(h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(SQLStatistics, SQLStatisticsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                               CatalogCall::Len(tab), SQL_INDEX_ALL, SQL_QUICK);
       },
       "SQLStatistics");
@@ -317,12 +353,12 @@ int64_t RuleOf(const Value& v) {
 void ForeignKeys(const std::shared_ptr<ConnectionState>& state, const MetaInfoRequest& req,
                  const std::string& schema, std::vector<std::vector<Value>>& rows) {
   CatalogCall call(state);
-  SQLWCHAR* cat = call.Arg(req.catalog);
-  SQLWCHAR* sch = call.Arg(schema);
-  SQLWCHAR* tab = call.Arg(req.base_object);
+  CatalogArg cat = call.Arg(req.catalog);
+  CatalogArg sch = call.Arg(schema);
+  CatalogArg tab = call.Arg(req.base_object);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return SQLForeignKeysW(h, nullptr, 0, nullptr, 0, nullptr, 0, cat, CatalogCall::Len(cat),
+        return call.Call(SQLForeignKeys, SQLForeignKeysW, h, nullptr, 0, nullptr, 0, nullptr, 0, cat, CatalogCall::Len(cat),
                                sch, CatalogCall::Len(sch), tab, CatalogCall::Len(tab));
       },
       "SQLForeignKeys", /*optional=*/true);
@@ -363,12 +399,12 @@ void Procs(const std::shared_ptr<ConnectionState>& state, const ServerInfo& info
            const MetaInfoRequest& req, const std::string& schema,
            std::vector<std::vector<Value>>& rows) {
   CatalogCall call(state);
-  SQLWCHAR* cat = call.Arg(req.catalog);
-  SQLWCHAR* sch = call.ExactPatternArg(schema);
-  SQLWCHAR* proc = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
+  CatalogArg cat = call.Arg(req.catalog);
+  CatalogArg sch = call.ExactPatternArg(schema);
+  CatalogArg proc = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return SQLProceduresW(h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), proc,
+        return call.Call(SQLProcedures, SQLProceduresW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), proc,
                               SQL_NTS);
       },
       "SQLProcedures", /*optional=*/true);
@@ -397,13 +433,13 @@ int64_t ParamTypeOf(int64_t odbc_column_type) {
 void ProcArgs(const std::shared_ptr<ConnectionState>& state, const MetaInfoRequest& req,
               const std::string& schema, std::vector<std::vector<Value>>& rows) {
   CatalogCall call(state);
-  SQLWCHAR* cat = call.Arg(req.catalog);
-  SQLWCHAR* sch = call.ExactPatternArg(schema);
-  SQLWCHAR* proc = call.ExactPatternArg(req.object);
-  SQLWCHAR* col = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
+  CatalogArg cat = call.Arg(req.catalog);
+  CatalogArg sch = call.ExactPatternArg(schema);
+  CatalogArg proc = call.ExactPatternArg(req.object);
+  CatalogArg col = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return SQLProcedureColumnsW(h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch),
+        return call.Call(SQLProcedureColumns, SQLProcedureColumnsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch),
                                     proc, CatalogCall::Len(proc), col, SQL_NTS);
       },
       "SQLProcedureColumns", /*optional=*/true);
@@ -431,12 +467,12 @@ void Catalogs(const std::shared_ptr<ConnectionState>& state, const MetaInfoReque
   CatalogCall call(state);
   const bool catalogs = req.kind == mkCatalogs;
   // The special forms of SQLTables: "%" with the other names empty lists catalogs or schemas.
-  SQLWCHAR all[] = {'%', 0};
-  SQLWCHAR none[] = {0};
+  CatalogArg all = call.Text("%");
+  CatalogArg none = call.Text("");
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return catalogs ? SQLTablesW(h, all, SQL_NTS, none, 0, none, 0, nullptr, 0)
-                        : SQLTablesW(h, none, 0, all, SQL_NTS, none, 0, nullptr, 0);
+        return catalogs ? call.Call(SQLTables, SQLTablesW, h, all, SQL_NTS, none, 0, none, 0, nullptr, 0)
+                        : call.Call(SQLTables, SQLTablesW, h, none, 0, all, SQL_NTS, none, 0, nullptr, 0);
       },
       "SQLTables", /*optional=*/true);
   for (auto& r : result) {

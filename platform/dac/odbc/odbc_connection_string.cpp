@@ -1,10 +1,12 @@
 // Building the ODBC connection string of a connection definition.
 #include "platform/dac/odbc/odbc_connection_string.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "platform/dac/error.h"
+#include "platform/dac/file_database.h"
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/dac/odbc/odbc_handles.h"
 #include "platform/os/ascii.h"
@@ -74,8 +76,28 @@ std::vector<std::string> SplitOdbcAttributes(std::string_view text) {
   return items;
 }
 
-std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
-                                      const std::vector<std::string>& installed) {
+bool IsSqliteOdbcDriver(std::string_view driver) { return os::ContainsNoCase(driver, "SQLite"); }
+
+std::string SqliteFileUri(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // "file://" and an absolute path leave the authority empty, also for a path starting "//".
+  std::string out = !path.empty() && path.front() == '/' ? "file://" : "file:";
+  for (char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (os::IsAsciiAlnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
+                                   const std::vector<std::string>& installed) {
+  OdbcConnectPlan plan;
   std::vector<Item> items;
   if (!params.data_source.empty()) {
     Add(items, "DSN", params.data_source);
@@ -83,15 +105,19 @@ std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
     // Driver names always go in braces: they hold blanks and brackets.
     std::string driver = ChooseDriver(params, installed);
     items.push_back({"DRIVER", "DRIVER={" + driver + "}"});
-    // The SQLite driver waits 100 s per statement for a file another writer holds, and again
-    // at every connect: the wait is the one of the embedded driver.
-    if (os::ContainsNoCase(driver, "SQLite"))
-      Add(items, "Timeout",
-          params.busy_timeout.empty() ? std::to_string(kDefaultBusyTimeoutMs) : params.busy_timeout);
+    plan.file_database = IsSqliteOdbcDriver(driver);
   }
 
   const bool sql_server = params.system == DatabaseSystem::kMSSQL;
-  if (sql_server) {
+  if (plan.file_database) {
+    // The SQLite driver waits 100 s per statement for a file another writer holds, and again
+    // at every connect: the wait is the one of the embedded driver. It reads 0 and less as its
+    // own 100 s, so no wait goes as 1 ms.
+    Add(items, "Timeout", std::to_string(std::max(1, BusyTimeoutMs(params.busy_timeout))));
+    // A road that reads a database never makes one: the driver would create a missing file.
+    items.push_back({"Database", "Database=" + SqliteFileUri(params.database)});
+    items.push_back({"NoCreat", "NoCreat=1"});
+  } else if (sql_server) {
     if (!params.server.empty()) Add(items, "SERVER", params.server);
     if (!params.database.empty()) Add(items, "DATABASE", params.database);
   } else if (!params.database.empty()) {
@@ -127,12 +153,16 @@ std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
     if (!replaced) items.push_back({std::move(key), std::move(advanced.text)});
   }
 
-  std::string out;
   for (const Item& item : items) {
-    if (!out.empty()) out += ';';
-    out += item.text;
+    if (!plan.text.empty()) plan.text += ';';
+    plan.text += item.text;
   }
-  return out;
+  return plan;
+}
+
+std::string BuildOdbcConnectionString(const OdbcConnectParams& params,
+                                      const std::vector<std::string>& installed) {
+  return PlanOdbcConnection(params, installed).text;
 }
 
 std::string MaskOdbcConnectionString(std::string_view text) {

@@ -39,6 +39,23 @@ std::vector<ConnectionItem> ReadOdbcAttributes(std::string_view text);
 // The same entries, each as written.
 std::vector<std::string> SplitOdbcAttributes(std::string_view text);
 
+// True for the SQLite ODBC driver, whose Database is a file.
+bool IsSqliteOdbcDriver(std::string_view driver);
+
+// The path as the SQLite ODBC driver's Database value: a "file:" URI with every byte but ASCII
+// letters, digits and "/-._~" written as %XX. The driver reads its connection text without
+// braces or quotes, and hands the URI to the engine, which takes the bytes back unchanged.
+std::string SqliteFileUri(std::string_view path);
+
+// A connect of the parameters: the text, and whether its Database names a file (the SQLite
+// driver), which the connect then checks and passes as narrow text.
+struct OdbcConnectPlan {
+  std::string text;
+  bool file_database = false;
+};
+OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
+                                   const std::vector<std::string>& installed);
+
 // The ODBC connection string for the parameters. `installed` is the driver manager's list of
 // drivers (InstalledOdbcDrivers). Throws DacError when the named or any usable driver is not
 // installed: the message names the driver(s), and for "MSSQL" the native code is

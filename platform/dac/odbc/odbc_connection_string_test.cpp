@@ -59,6 +59,9 @@ TEST(OdbcConnectionString, BuildsTheStringOfEachDriver) {
   sqlite_busy.busy_timeout = "200";
   OdbcConnectParams sqlite_advanced = sqlite_busy;
   sqlite_advanced.odbc_advanced = "Timeout=900";
+  OdbcConnectParams sqlite_no_wait = sqlite;
+  sqlite_no_wait.busy_timeout = "0";
+  sqlite_no_wait.database = "rel/\xC3\xBC;x}=.mdb";
 
   const Case cases[] = {
       {"best SQL Server driver, encrypted by default", SqlServer(),
@@ -81,17 +84,72 @@ TEST(OdbcConnectionString, BuildsTheStringOfEachDriver) {
        "PWD={a;b}}c};Encrypt=Yes"},
       {"Oracle", oracle, "DRIVER={Oracle 21 ODBC driver};DBQ=QSORA;UID=scott;PWD=tiger"},
       {"Access through a named driver", access, "DRIVER={MDBTools};DBQ=/data/q.mdb"},
-      {"SQLite waits the default", sqlite,
-       "DRIVER={SQLite3};Timeout=5000;DATABASE=/data/q.sqlite;Encrypt=Yes"},
+      {"SQLite waits the default, never creates the file", sqlite,
+       "DRIVER={SQLite3};Timeout=5000;Database=file:///data/q.sqlite;NoCreat=1;Encrypt=Yes"},
       {"SQLite waits BusyTimeout", sqlite_busy,
-       "DRIVER={SQLite3};Timeout=200;DATABASE=/data/q.sqlite;Encrypt=Yes"},
+       "DRIVER={SQLite3};Timeout=200;Database=file:///data/q.sqlite;NoCreat=1;Encrypt=Yes"},
       {"advanced options win over BusyTimeout", sqlite_advanced,
-       "DRIVER={SQLite3};Timeout=900;DATABASE=/data/q.sqlite;Encrypt=Yes"},
+       "DRIVER={SQLite3};Timeout=900;Database=file:///data/q.sqlite;NoCreat=1;Encrypt=Yes"},
+      // The driver reads 0 as its own 100 s.
+      {"SQLite without a wait, a relative path of any bytes", sqlite_no_wait,
+       "DRIVER={SQLite3};Timeout=1;Database=file:rel/%C3%BC%3Bx%7D%3D.mdb;NoCreat=1;Encrypt=Yes"},
       {"data source instead of a driver", dsn,
        "DSN=QS-DSN;SERVER=db1\\QS;DATABASE=QDAS;UID=sa;PWD=geheim;Encrypt=Yes"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BuildOdbcConnectionString(c.params, kInstalled), c.expected) << c.what;
+  }
+}
+
+// The SQLite driver reads its Database without braces or quotes and cuts it at the first ";":
+// the path goes as a URI whose text holds none of the connection text's own characters.
+TEST(OdbcConnectionString, SqlitePathsGoAsUrisOfTheirBytes) {
+  struct Case {
+    const char* path;
+    const char* uri;
+  };
+  const Case cases[] = {
+      {"/d/q.mdb", "file:///d/q.mdb"},
+      {"q-1_2~.mdb", "file:q-1_2~.mdb"},
+      {"//d/q.mdb", "file:////d/q.mdb"},  // no authority
+      {"/d/\xC3\xBC.mdb", "file:///d/%C3%BC.mdb"},
+      {"/d/\xFC.mdb", "file:///d/%FC.mdb"},  // no UTF-8: the byte stays
+      {"/d/a b;c}d{e=f'g\"h%i?j#k:l.mdb",
+       "file:///d/a%20b%3Bc%7Dd%7Be%3Df%27g%22h%25i%3Fj%23k%3Al.mdb"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SqliteFileUri(c.path), c.uri) << c.path;
+}
+
+// BusyTimeout is checked before anything connects: 0 and every whole number up to the largest
+// the driver takes pass; anything else is refused by name.
+TEST(OdbcConnectionString, SqliteBusyTimeoutIsChecked) {
+  OdbcConnectParams p;
+  p.system = DatabaseSystem::kMSSQL;
+  p.odbc_driver = "SQLite3";
+  p.database = "/d/q.mdb";
+  struct Case {
+    const char* value;
+    const char* timeout;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"", "Timeout=5000;"}, {"0", "Timeout=1;"}, {"1", "Timeout=1;"}, {" 250 ", "Timeout=250;"},
+      {"2147483647", "Timeout=2147483647;"}, {"-1", nullptr}, {"abc", nullptr}, {"1.5", nullptr},
+      {"99999999999", nullptr}, {"2147483648", nullptr}, {"5s", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    p.busy_timeout = c.value;
+    if (c.timeout) {
+      EXPECT_NE(BuildOdbcConnectionString(p, kInstalled).find(c.timeout), std::string::npos);
+      continue;
+    }
+    try {
+      BuildOdbcConnectionString(p, kInstalled);
+      ADD_FAILURE() << "accepted";
+    } catch (const DacError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "BusyTimeout \"" + std::string(c.value) + "\" is no number of milliseconds from 0 to 2147483647");
+    }
   }
 }
 

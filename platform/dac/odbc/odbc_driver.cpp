@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/dac/error.h"
+#include "platform/dac/file_database.h"
 #include "platform/dac/odbc/odbc_catalog.h"
 #include "platform/dac/odbc/odbc_driver_list.h"
 #include "platform/dac/odbc/odbc_handles.h"
@@ -125,21 +126,34 @@ OdbcConnectParams OdbcConnectParamsOf(const ConnectionDefinition& def) {
 }
 
 OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, DatabaseSystem system,
-                               int login_timeout_s)
+                               int login_timeout_s, bool sqlite_file)
     : state_(std::make_shared<ConnectionState>()) {
   state_->env = SharedEnvironment();
   state_->dbc = Handle(SQL_HANDLE_DBC, state_->env->get());
   state_->system = system;
+  state_->sqlite_file = sqlite_file;
+  // The SQLite driver has narrow functions only.
+  if (sqlite_file) state_->text_form = DriverText::kBytes;
   if (login_timeout_s > 0) {
     SQLSetConnectAttr(state_->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(login_timeout_s)), 0);
   }
-  WideString text = ToWide(odbc_connection_string);
-  SQLRETURN rc = SQLDriverConnectW(state_->dbc.get(), nullptr, text.data(),
-                                   static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
-                                   SQL_DRIVER_NOPROMPT);
+  SQLRETURN rc;
+  if (state_->text_form == DriverText::kBytes) {
+    // A narrow connect also keeps the driver manager out of the values: they go as UTF-16 to
+    // the driver, which converts them itself.
+    std::string text = odbc_connection_string;
+    rc = SQLDriverConnect(state_->dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
+                          SQL_DRIVER_NOPROMPT);
+  } else {
+    WideString text = ToWide(odbc_connection_string);
+    rc = SQLDriverConnectW(state_->dbc.get(), nullptr, text.data(),
+                           static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
+                           SQL_DRIVER_NOPROMPT);
+  }
   if (!SQL_SUCCEEDED(rc)) {
-    DacError error = MakeError(state_->dbc, "SQLDriverConnect");
+    DacError error = MakeError(state_->dbc, "SQLDriverConnect", ServerFamily::kOther, state_->text_form);
     // A server that cannot be reached is a lost connection to the callers; a refused login or
     // a bad option is not.
     ErrorKind kind = error.sqlstate() == "08001" || error.sqlstate() == "HYT00" ||
@@ -324,11 +338,18 @@ const std::string& OdbcConnection::DriverName() const { return state_->driver_na
 
 std::unique_ptr<DriverConnection> OpenOdbcConnection(const ConnectionDefinition& def) {
   odbc::OdbcConnectParams params = odbc::OdbcConnectParamsOf(def);
-  std::string text = odbc::BuildOdbcConnectionString(params, odbc::InstalledOdbcDrivers());
+  const odbc::OdbcConnectPlan plan = odbc::PlanOdbcConnection(params, odbc::InstalledOdbcDrivers());
   int login_timeout = std::atoi(def.Get("LoginTimeout").c_str());
-  auto connection =
-      std::make_unique<odbc::OdbcConnection>(text, params.system, login_timeout);
-  return connection;
+  if (!plan.file_database)
+    return std::make_unique<odbc::OdbcConnection>(plan.text, params.system, login_timeout);
+  CheckDatabaseFile(params.database);
+  try {
+    return std::make_unique<odbc::OdbcConnection>(plan.text, params.system, login_timeout, /*sqlite_file=*/true);
+  } catch (const DacError& e) {
+    // The driver's "connect failed" names no file.
+    throw DacError(e.kind(), std::string(e.what()) + " (database file " + params.database + ")",
+                   e.native_code(), e.sqlstate());
+  }
 }
 
 namespace {

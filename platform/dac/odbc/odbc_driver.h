@@ -58,9 +58,10 @@ class OdbcConnection : public DriverConnection {
  public:
   // Connects with a complete ODBC connection string (never shown in messages: it holds the
   // password). `system` chooses the meta-information road.
-  // login_timeout_s 0 leaves the driver's default. Throws DacError.
+  // login_timeout_s 0 leaves the driver's default. `sqlite_file`: the driver is the SQLite
+  // driver on a file (ConnectionState::sqlite_file). Throws DacError.
   OdbcConnection(const std::string& odbc_connection_string, DatabaseSystem system,
-                 int login_timeout_s = 0);
+                 int login_timeout_s = 0, bool sqlite_file = false);
   ~OdbcConnection() override;
 
   std::unique_ptr<DriverStatement> Prepare(const DriverSql& sql) override;

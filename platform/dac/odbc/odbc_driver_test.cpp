@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <thread>
 
 #include "platform/dac/connection.h"
@@ -15,6 +17,8 @@
 #include "platform/dac/odbc/odbc_types.h"
 #include "platform/dac/sql_params.h"
 #include "platform/os/testing/test_folder.h"
+
+#include <sqlite3.h>
 
 namespace lorvik::dac {
 namespace {
@@ -50,6 +54,7 @@ class OdbcSqlite : public ::testing::Test {
     if (!odbc::FirstInstalledDriver(installed, {"SQLite3"})) {
       GTEST_SKIP() << "the SQLite3 ODBC driver is not installed (package libsqliteodbc)";
     }
+    std::ofstream(dir_ / "q.db").flush();  // an empty file is an empty database
     def_ = ConnectionDefinition::Parse("DriverID=MSSQL;ODBCDriver=SQLite3;Database=" +
                                        (dir_ / "q.db").string());
     conn_ = OpenOdbcConnection(def_);
@@ -355,6 +360,35 @@ TEST_F(OdbcSqlite, OracleSessionsReadMetaInformationThroughTheInstalledSql) {
   EXPECT_EQ(*rows[0][4].Get<int64_t>(), tkTable);
 }
 
+// The SQLite driver has narrow functions only: statement texts, names and messages reach it and
+// come back as their UTF-8 bytes, never one byte per character. ASCII names are the control.
+TEST_F(OdbcSqlite, TextsOfAnyLetterReachTheNarrowDriverWhole) {
+  Connection conn(def_.ToString());
+  conn.Open();
+  for (const std::string name : {"LAENGE", "L\xC3\x84NGE", "\xE4\xB8\xAD\xCE\xA3"}) {
+    SCOPED_TRACE(name);
+    conn.ExecSQL("CREATE TABLE " + name + " (" + name + "_K VARCHAR(20) DEFAULT '" + name + "-\xC3\xBC')");
+    conn.ExecSQL("INSERT INTO " + name + " DEFAULT VALUES");
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT " + name + "_K FROM " + name).AsString(), name + "-\xC3\xBC");
+    EXPECT_EQ(conn.ExecSQLScalar("SELECT hex(name) FROM sqlite_master WHERE name = '" + name + "'").AsString(),
+              conn.ExecSQLScalar("SELECT hex('" + name + "')").AsString());
+    EXPECT_EQ(conn.GetFieldNames(name), std::vector<std::string>{name + "_K"});
+    auto statement = conn_->Prepare(ParseSqlParams("SELECT 1 AS " + name));
+    std::vector<Param> none;
+    statement->Execute(none);
+    EXPECT_EQ(statement->Columns().at(0).name, name);
+    try {
+      conn.ExecSQL("SELECT * FROM " + name + "_MISSING");
+      ADD_FAILURE() << "no error";
+    } catch (const DacError& e) {
+      EXPECT_NE(std::string(e.what()).find("no such table: " + name + "_MISSING"), std::string::npos) << e.what();
+    }
+  }
+  const auto tables = conn.GetTableNames();
+  EXPECT_EQ(std::set<std::string>(tables.begin(), tables.end()),
+            (std::set<std::string>{"LAENGE", "L\xC3\x84NGE", "\xE4\xB8\xAD\xCE\xA3"}));
+}
+
 TEST_F(OdbcSqlite, ReportsItsServer) {
   auto* odbc = dynamic_cast<odbc::OdbcConnection*>(conn_.get());
   ASSERT_NE(odbc, nullptr);
@@ -420,6 +454,118 @@ TEST(OdbcDriver, NamesADriverThatIsNotInstalled) {
   } catch (const DacError& e) {
     EXPECT_STREQ(e.what(), "ODBC driver \"No Such Driver 1.0\" is not installed");
     EXPECT_EQ(e.native_code(), static_cast<int>(0x80040E53u));
+  }
+}
+
+// A session on the SQLite file `path` through the SQLite ODBC driver, with the lock wait `busy`.
+std::unique_ptr<DriverConnection> OpenSqliteFile(const std::string& path, const std::string& busy = "") {
+  ConnectionDefinition def;
+  def.Set("DriverID", "MSSQL");
+  def.Set("ODBCDriver", "SQLite3");
+  if (!busy.empty()) def.Set("BusyTimeout", busy);
+  def.Set("Database", path);
+  return OpenOdbcConnection(def);
+}
+
+// The names of the tables, as the session reads them.
+std::string TablesOf(DriverConnection& conn) {
+  auto statement = conn.Prepare(ParseSqlParams("SELECT group_concat(name) FROM sqlite_master"));
+  std::vector<Param> none;
+  std::vector<Value> row;
+  if (!statement->Execute(none) || !statement->Fetch(row) || row.empty()) return "(no row)";
+  return row[0].IsNull() ? "" : row[0].AsString();
+}
+
+std::string RawExec(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string result;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) result = err ? err : "error";
+    sqlite3_free(err);
+  } else {
+    result = "cannot open";
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Every path reaches the file it names, byte for byte, whatever the connection text and the
+// driver make of its characters; a missing file fails with its name, and nothing is made, neither
+// at the name nor at another spelling of it. Each missing row has its existing one beside it.
+TEST(OdbcSqliteFiles, ReachTheFileTheyNameAndNeverMakeOne) {
+  if (!odbc::FirstInstalledDriver(odbc::InstalledOdbcDrivers(), {"SQLite3"}))
+    GTEST_SKIP() << "the SQLite3 ODBC driver is not installed (package libsqliteodbc)";
+  lorvik::testing::TestFolder folder;
+  const char* const names[] = {
+      "plain.mdb", "\xC3\xBC.mdb", "\xFC.mdb", "a b.mdb",   "a;b.mdb",  "a}b.mdb",  "a{b.mdb",
+      "a=b.mdb",   "a'b.mdb",      "a\"b.mdb", "a%3Bb.mdb", " lead.mdb", "x?y#z.mdb",
+  };
+  int number = 0;
+  for (const char* name : names) {
+    for (const bool exists : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (exists ? ", exists" : ", missing"));
+      const fs::path in = fs::path(folder.path()) / ("f" + std::to_string(++number));
+      fs::create_directories(in);
+      const std::string path = (in / name).string();
+      if (exists) {
+        ASSERT_EQ(RawExec(path, "CREATE TABLE T_ONLY_HERE (A INTEGER)"), "");
+        auto conn = OpenSqliteFile(path);
+        EXPECT_EQ(TablesOf(*conn), "T_ONLY_HERE");
+        conn.reset();
+        EXPECT_EQ(Names(in), std::set<std::string>{name});
+        continue;
+      }
+      try {
+        OpenSqliteFile(path);
+        ADD_FAILURE() << "connected to a missing file";
+      } catch (const DacError& e) {
+        EXPECT_EQ(std::string(e.what()), "The database file does not exist: " + path);
+        EXPECT_EQ(e.kind(), ErrorKind::kObjectMissing);
+      }
+      EXPECT_EQ(Names(in), std::set<std::string>{});
+    }
+  }
+}
+
+// A file another writer holds is waited for BusyTimeout ms, 0 not at all; then a statement and
+// the catalog (which the driver would answer with no tables) fail naming the lock. The same file
+// without the writer reads at once.
+TEST(OdbcSqliteFiles, LockedFileFailsAfterBusyTimeout) {
+  if (!odbc::FirstInstalledDriver(odbc::InstalledOdbcDrivers(), {"SQLite3"}))
+    GTEST_SKIP() << "the SQLite3 ODBC driver is not installed (package libsqliteodbc)";
+  lorvik::testing::TestFolder folder;
+  const std::string path = (fs::path(folder.path()) / "held.mdb").string();
+  ASSERT_EQ(RawExec(path, "CREATE TABLE T (A INTEGER)"), "");
+  const auto catalog = [&](const std::string& busy) {
+    Connection conn("DriverID=MSSQL;ODBCDriver=SQLite3;BusyTimeout=" + busy + ";Database=" + path);
+    conn.Open();
+    const auto names = conn.GetTableNames();
+    return names.size() == 1 ? names[0] : std::to_string(names.size()) + " tables";
+  };
+  for (const char* busy : {"0", "1", "50"}) {
+    SCOPED_TRACE(busy);
+    EXPECT_EQ(TablesOf(*OpenSqliteFile(path, busy)), "T");
+    EXPECT_EQ(catalog(busy), "T");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const bool by_catalog : {false, true}) {
+      try {
+        const std::string tables = by_catalog ? catalog(busy) : TablesOf(*OpenSqliteFile(path, busy));
+        ADD_FAILURE() << "read a locked file: " << tables;
+      } catch (const DacError& e) {
+        EXPECT_NE(std::string(e.what()).find("database is locked"), std::string::npos) << e.what();
+      }
+    }
+    sqlite3_close_v2(writer);
   }
 }
 

@@ -24,10 +24,24 @@ std::string FromWide(const SQLWCHAR* text, std::ptrdiff_t count) {
   return os::Utf16ToUtf8(std::u16string(text, text + count));
 }
 
-std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle) {
+std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle, DriverText form) {
   std::vector<Diagnostic> result;
   if (handle == SQL_NULL_HANDLE) return result;
   for (SQLSMALLINT record = 1;; ++record) {
+    if (form == DriverText::kBytes) {
+      SQLCHAR state[6] = {};
+      SQLINTEGER native = 0;
+      SQLSMALLINT length = 0;
+      SQLRETURN rc = SQLGetDiagRec(handle_type, handle, record, state, &native, nullptr, 0, &length);
+      if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
+      std::string message(static_cast<size_t>(length) + 1, '\0');
+      rc = SQLGetDiagRec(handle_type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
+                         static_cast<SQLSMALLINT>(message.size()), &length);
+      if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
+      message.resize(std::min(static_cast<size_t>(length), message.size() - 1));
+      result.push_back({reinterpret_cast<const char*>(state), native, std::move(message)});
+      continue;
+    }
     SQLWCHAR state[6] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
@@ -184,8 +198,8 @@ std::shared_ptr<const Handle> SharedEnvironment() {
   return env;
 }
 
-DacError MakeError(const Handle& handle, std::string_view what, ServerFamily family) {
-  std::vector<Diagnostic> diagnostics = ReadDiagnostics(handle.type(), handle.get());
+DacError MakeError(const Handle& handle, std::string_view what, ServerFamily family, DriverText form) {
+  std::vector<Diagnostic> diagnostics = ReadDiagnostics(handle.type(), handle.get(), form);
   if (diagnostics.empty()) {
     return DacError(ErrorKind::kOther, std::string(what) + " failed without a diagnostic");
   }

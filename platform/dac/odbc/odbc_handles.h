@@ -29,6 +29,12 @@ inline std::string FromWide(const WideString& text) {
   return FromWide(text.data(), static_cast<std::ptrdiff_t>(text.size()));
 }
 
+// How texts (statements, names, messages) travel to a driver and back: through the wide entry
+// points as UTF-16, or, for a driver with narrow functions only, through the narrow ones as
+// their UTF-8 bytes (kBytes): the driver manager would cut each wide character to one byte on
+// the way to such a driver, or convert by the process locale.
+enum class DriverText { kUtf16, kBytes };
+
 // One diagnostic record of a handle.
 struct Diagnostic {
   std::string sqlstate;  // five characters, "HY000"
@@ -37,7 +43,8 @@ struct Diagnostic {
 };
 
 // All diagnostic records of a handle, first one first; empty when there are none.
-std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle);
+std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handle,
+                                        DriverText form = DriverText::kUtf16);
 
 // The database family decides how native codes are read: they overlap between servers.
 enum class ServerFamily { kOther, kSqlServer, kOracle };
@@ -75,7 +82,7 @@ std::shared_ptr<const Handle> SharedEnvironment();
 // Builds the layer's error from the handle's diagnostics. `what` says which call failed and
 // heads the message when the driver left no diagnostic. `family` picks the native-code table.
 DacError MakeError(const Handle& handle, std::string_view what,
-                   ServerFamily family = ServerFamily::kOther);
+                   ServerFamily family = ServerFamily::kOther, DriverText form = DriverText::kUtf16);
 
 // Returns rc when it is a success (with or without info), SQL_NO_DATA or SQL_NEED_DATA;
 // throws MakeError(...) on SQL_ERROR and SQL_INVALID_HANDLE.

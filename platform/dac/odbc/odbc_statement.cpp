@@ -127,7 +127,7 @@ SQL_TIMESTAMP_STRUCT ToTimestamp(DateTime dt) {
 }  // namespace
 
 DacError ConnectionState::Fail(const Handle& handle, std::string_view what) {
-  DacError error = MakeError(handle, what, family);
+  DacError error = MakeError(handle, what, family, text_form);
   if (error.kind() == ErrorKind::kConnectionLost) {
     dead = true;
     return error;
@@ -216,6 +216,13 @@ OdbcStatement::~OdbcStatement() {
 }
 
 void OdbcStatement::Prepare(const std::string& native_sql) {
+  if (state_->text_form == DriverText::kBytes) {
+    std::string text = native_sql;
+    state_->Check(SQLPrepare(stmt_.get(), reinterpret_cast<SQLCHAR*>(text.data()),
+                             static_cast<SQLINTEGER>(text.size())),
+                  stmt_, "SQLPrepare");
+    return;
+  }
   WideString text = ToWide(native_sql);
   state_->Check(SQLPrepareW(stmt_.get(), text.data(), static_cast<SQLINTEGER>(text.size())),
                 stmt_, "SQLPrepare");
@@ -525,16 +532,35 @@ bool OdbcStatement::OpenResult(SQLRETURN rc) {
 void OdbcStatement::DescribeColumns() {
   SQLSMALLINT count = 0;
   state_->Check(SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
+  // A driver with narrow functions only gets narrow calls: the driver manager would widen each
+  // byte of its names.
+  const bool narrow = state_->text_form == DriverText::kBytes;
   for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
-    SQLWCHAR name[512];
     SQLSMALLINT name_length = 0, sql_type = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
     SQLULEN size = 0;
-    state_->Check(SQLDescribeColW(stmt_.get(), i, name, 512, &name_length, &sql_type, &size,
-                                  &digits, &nullable),
-                  stmt_, "SQLDescribeCol");
+    ColumnDesc c;
+    if (narrow) {
+      SQLCHAR name[1024];
+      state_->Check(SQLDescribeCol(stmt_.get(), i, name, sizeof name, &name_length, &sql_type, &size,
+                                   &digits, &nullable),
+                    stmt_, "SQLDescribeCol");
+      c.name.assign(reinterpret_cast<const char*>(name), std::clamp<SQLSMALLINT>(name_length, 0, sizeof name - 1));
+    } else {
+      SQLWCHAR name[512];
+      state_->Check(SQLDescribeColW(stmt_.get(), i, name, 512, &name_length, &sql_type, &size,
+                                    &digits, &nullable),
+                    stmt_, "SQLDescribeCol");
+      c.name = FromWide(name, std::min<std::ptrdiff_t>(name_length, 511));
+    }
     auto text_attribute = [&](SQLUSMALLINT field) {
-      SQLWCHAR buffer[512];
       SQLSMALLINT length = 0;
+      if (narrow) {
+        SQLCHAR buffer[1024];
+        if (!SQL_SUCCEEDED(SQLColAttribute(stmt_.get(), i, field, buffer, sizeof buffer, &length, nullptr)))
+          return std::string();
+        return std::string(reinterpret_cast<const char*>(buffer), std::clamp<SQLSMALLINT>(length, 0, sizeof buffer - 1));
+      }
+      SQLWCHAR buffer[512];
       if (!SQL_SUCCEEDED(SQLColAttributeW(stmt_.get(), i, field, buffer, sizeof buffer, &length,
                                           nullptr)))
         return std::string();
@@ -546,8 +572,6 @@ void OdbcStatement::DescribeColumns() {
         return SQLLEN{0};
       return value;
     };
-    ColumnDesc c;
-    c.name = FromWide(name, std::min<std::ptrdiff_t>(name_length, 511));
     c.type_name = text_attribute(SQL_DESC_TYPE_NAME);
     SqlTypeInfo info{sql_type, size, digits, c.type_name,
                      number_attribute(SQL_DESC_UNSIGNED) == SQL_TRUE};

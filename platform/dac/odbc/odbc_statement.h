@@ -68,6 +68,9 @@ struct ConnectionState {
   bool driver_keeps_timeouts = true;  // false once the driver refused a query time-out
   bool dba_views_known = false;       // Oracle: use_dba_views was asked
   bool use_dba_views = false;
+  DriverText text_form = DriverText::kUtf16;  // of statement texts, names and messages
+  // The SQLite driver on a file: its catalog functions answer a locked file with no rows.
+  bool sqlite_file = false;
   ServerInfo info;
 
   std::mutex active_mutex;     // guards active, the statement that Cancel may stop

@@ -290,7 +290,7 @@ class ProcCallStatement : public DriverStatement {
         for (size_t i = 0; i < params.size() && at == params.size(); ++i) {
           std::string_view pn = params[i].name;
           if (!pn.empty() && pn.front() == '@') pn.remove_prefix(1);
-          if (os::EqualsNoCase(pn, n)) at = i;
+          if (os::EqualsFoldCase(pn, n)) at = i;
         }
         if (at == params.size())
           throw DacError(ErrorKind::kOther, "Parameter '" + n + "' of procedure '" + name_ + "' not given", 0,

@@ -1,6 +1,7 @@
 // Opening an embedded database file and the per-session services (time-out, identity).
 #include "platform/dac/sqlite/sqlite_session.h"
 
+#include "platform/dac/file_database.h"
 #include "platform/dac/sql_text.h"
 #include "platform/dac/sqlite/sqlite_catalog.h"
 #include "platform/os/ascii.h"
@@ -129,14 +130,8 @@ bool ExclusiveRequested(const ConnectionDefinition& def) {
 
 std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& def) {
   std::string path = def.Database();
-  if (path.empty())
-    throw DacError(ErrorKind::kOther, "The connection definition names no Database file");
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    throw DacError(ErrorKind::kObjectMissing, "The database file does not exist: " + path, 0,
-                   "08001");
-  if (S_ISDIR(st.st_mode))
-    throw DacError(ErrorKind::kOther, "The database path is a folder: " + path, 0, "08001");
+  const int busy_ms = BusyTimeoutMs(def.Get("BusyTimeout"));
+  CheckDatabaseFile(path);
   bool read_only = def.GetBool("ReadOnly");
   if (::access(path.c_str(), R_OK) != 0)
     throw DacError(ErrorKind::kOther, "The database file cannot be read: " + path, 0, "08001");
@@ -151,8 +146,6 @@ std::unique_ptr<SqliteSession> SqliteSession::Open(const ConnectionDefinition& d
     throw e;
   }
   sqlite3_extended_result_codes(s->db_, 1);
-  int busy_ms = kDefaultBusyTimeoutMs;
-  if (def.Has("BusyTimeout")) busy_ms = std::atoi(def.Get("BusyTimeout").c_str());
   sqlite3_busy_timeout(s->db_, busy_ms);
   sqlite3_progress_handler(s->db_, 1000, &ProgressHandler, s.get());
   sqlite3_create_function_v2(s->db_, kIdentityFunction, 0, SQLITE_UTF8, s.get(),
