@@ -419,6 +419,9 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
       {(dir / ".accdb").string(), "The database file has no name, only the extension: "},
       {(dir / ".sqlite").string(), "The database file has no name, only the extension: "},
       {(dir / ".MDB").string(), "The database file has no name, only the extension: "},
+      {(dir / "..mdb").string(), "The database file has no name, only the extension: "},
+      {(dir / " .mdb").string(), "The database file has no name, only the extension: "},
+      {(dir / ". .mdb").string(), "The database file has no name, only the extension: "},
       {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
       {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
   };
@@ -433,6 +436,13 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
     EXPECT_EQ(lines[0].rfind(c.reason, 0), 0u) << r.log;
     EXPECT_EQ(lines[1], "Access DB konnte nicht angelegt werden.");
     EXPECT_EQ(lines[2], "failed : -33");
+  }
+  // The controls: a name with dots and blanks around a real one is made.
+  for (const char* made : {"a..mdb", " a.mdb", "a .mdb"}) {
+    SCOPED_TRACE(made);
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / made).string()});
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(fs::is_regular_file(dir / made));
   }
   std::ifstream in(file);
   std::string content;
@@ -598,7 +608,9 @@ TEST_F(VandrelE2E, BuildFoldersOfKilledRunsGoThoseOfLiveRunsStay) {
     std::ofstream(f / "new.mdb-journal") << "x";
   }
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  }
   const std::string others[] = {".other.mdb.0.tmp", ".held.mdb.00112233445566ff.tmp", "held.mdb.bak"};
   for (const std::string& n : others) std::ofstream(dir / n) << "x";
   const int lock = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -610,7 +622,9 @@ TEST_F(VandrelE2E, BuildFoldersOfKilledRunsGoThoseOfLiveRunsStay) {
   EXPECT_EQ(RawScalar(db.string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live / "new.mdb-journal"));
-  if (root) EXPECT_TRUE(fs::exists(foreign / "new.mdb-journal"));
+  if (root) {
+    EXPECT_TRUE(fs::exists(foreign / "new.mdb-journal"));
+  }
   for (const std::string& n : others) EXPECT_TRUE(fs::exists(dir / n)) << n;
 }
 
@@ -1992,7 +2006,9 @@ TEST_F(VandrelE2E, FilesPlantedDuringCreateDbAreNeverReadIntoIt) {
     if (row.where == Where::kName && row.what != Plant::kNone) {
       const fs::path at = db.string() + side_of(row.what);
       EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
-      if (row.what == Plant::kJournal) EXPECT_EQ(ReadFileBytes(at), journal);
+      if (row.what == Plant::kJournal) {
+        EXPECT_EQ(ReadFileBytes(at), journal);
+      }
     }
     for (const auto& e : fs::directory_iterator(shared)) fs::remove_all(e.path());
   }
@@ -2017,17 +2033,19 @@ TEST_F(VandrelE2E, StopAtEveryStepOfEveryButtonInEveryProgram) {
     std::vector<std::string> args;
     int failure;
     fs::path result;
-    std::vector<const char*> before_commit;
+    std::vector<const char*> before_commit, after_commit;
   };
+  // EXEC=0: under X nobody is asked whether to run the script. The Unicode button meets no column
+  // to change on the one server kind reachable here and ends "db is up to date", a line a stop
+  // between its commit and its result line cannot know: that row is left out.
   const Button buttons[] = {
       {{"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()}, 250, db,
-       {"action", "create-build-folder", "create-before-rename"}},
-      {{"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA", server_conn, "-SCRIPTFILENAME=" + script.string()}, 248,
-       script, {"action", "result-before-rename"}},
-      {{"-BUTTON=B_CREATE_UNICODE_SCRIPT", "-TYPE=DATA", server_conn, "-SCRIPTFILENAME=" + script.string()}, 245,
-       script, {"action", "result-before-rename"}},
+       {"action", "create-build-folder", "create-before-rename"}, {"result-line", "end"}},
+      {{"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA", server_conn, "-SCRIPTFILENAME=" + script.string(), "-EXEC=0"},
+       248, script, {"action", "result-before-rename"}, {"result-line", "end"}},
+      {{"-BUTTON=B_CREATE_UNICODE_SCRIPT", "-TYPE=DATA", server_conn, "-SCRIPTFILENAME=" + script.string(), "-EXEC=0"},
+       245, script, {"action", "result-before-rename"}, {"end"}},
   };
-  const char* const after_commit[] = {"result-line", "end"};
   // The X server: one that takes every local client.
   int display = -1;
   pid_t xserver = -1;
@@ -2045,65 +2063,89 @@ TEST_F(VandrelE2E, StopAtEveryStepOfEveryButtonInEveryProgram) {
   struct Program {
     const char* name;
     std::string binary;
-    std::string env;  // one more NAME=value, or empty
+    std::string env;  // more NAME=value entries, one a line
   };
   std::vector<Program> programs = {{"vandrel without a window", VANDREL_BINARY, ""},
                                    {"vandrel-window offscreen", window, "QT_QPA_PLATFORM=offscreen"}};
+  // The system's bus library leaks a block under X in the sanitizer build: that one is no fault
+  // of the run's.
+  const fs::path suppressions = dir / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
   if (xserver > 0)
-    programs.push_back({"vandrel-window under X", window, "DISPLAY=:" + std::to_string(display)});
+    programs.push_back({"vandrel-window under X", window,
+                        "DISPLAY=:" + std::to_string(display) + "\nLSAN_OPTIONS=suppressions=" + suppressions.string()});
   else
     std::cout << "[ SKIPPED ] the rows under X: no X server (Xvfb) could be started\n";
   const std::string old_script = "-- the old script\n";
   for (const Program& program : programs) {
     for (const Button& button : buttons) {
-      std::vector<std::pair<const char*, bool>> steps;  // the step, and whether it is past the commit point
-      for (const char* step : button.before_commit) steps.emplace_back(step, false);
-      for (const char* step : after_commit) steps.emplace_back(step, true);
-      for (const auto& [step, committed] : steps) {
-        SCOPED_TRACE(std::string(program.name) + ", " + button.args[0] + ", stopped at " + step);
+      // The control: the same run with no stop, whose code, log and files the stopped runs that
+      // passed the commit point must show.
+      const auto run = [&](const char* step, int& status) {
         for (const auto& e : fs::directory_iterator(out)) fs::remove_all(e.path());
         fs::remove(logs / "VANDREL.TXT");
         std::ofstream(script) << old_script;
         std::vector<std::string> env = SpawnEnvironment(logs);
-        env.push_back(std::string("LORVIK_TEST_PAUSE_AT=") + step);
-        if (!program.env.empty()) env.push_back(program.env);
+        if (step) env.push_back(std::string("LORVIK_TEST_PAUSE_AT=") + step);
+        for (size_t start = 0; start < program.env.size();) {
+          const size_t end = std::min(program.env.find('\n', start), program.env.size());
+          env.push_back(program.env.substr(start, end - start));
+          start = end + 1;
+        }
         const pid_t pid = SpawnProgram(program.binary, button.args, env, -1, false);
-        ASSERT_GT(pid, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-        EXPECT_TRUE(WIFSTOPPED(status)) << "the run never reached the step: " << ReadFileBytes(logs / "VANDREL.TXT");
+        EXPECT_GT(pid, 0);
+        EXPECT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        if (step) {
+          EXPECT_TRUE(WIFSTOPPED(status)) << "the run never reached the step: " << ReadFileBytes(logs / "VANDREL.TXT");
+        }
         if (WIFSTOPPED(status)) {
           ::kill(pid, SIGTERM);
           ::kill(pid, SIGCONT);
-          ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+          EXPECT_EQ(::waitpid(pid, &status, 0), pid);
         }
-        const std::string log = ReadFileBytes(logs / "VANDREL.TXT");
+        return ReadFileBytes(logs / "VANDREL.TXT");
+      };
+      int control_status = 0;
+      const std::string control_log = run(nullptr, control_status);
+      const std::string control_result = ReadFileBytes(button.result);
+      ASSERT_TRUE(WIFEXITED(control_status) && WEXITSTATUS(control_status) == 0) << program.name << control_log;
+      std::vector<std::pair<const char*, bool>> steps;  // the step, and whether it is past the commit point
+      for (const char* step : button.before_commit) steps.emplace_back(step, false);
+      for (const char* step : button.after_commit) steps.emplace_back(step, true);
+      for (const auto& [step, committed] : steps) {
+        SCOPED_TRACE(std::string(program.name) + ", " + button.args[0] + ", stopped at " + step);
+        int status = 0;
+        const std::string log = run(step, status);
         const std::vector<std::string> lines = Lines(log);
         ASSERT_TRUE(WIFEXITED(status)) << status << log;
         ASSERT_GE(lines.size(), 2u) << log;
         std::string command_line = program.binary;
         for (const std::string& a : button.args) command_line += " " + a;
         EXPECT_EQ(lines.back(), command_line);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), command_line), 1) << log;
-        const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << "a line twice:\n" << log;
         std::set<std::string> left;
         for (const auto& e : fs::directory_iterator(out)) left.insert(e.path().filename().string());
         if (committed) {
           EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-          EXPECT_EQ(count("successfully"), 1) << log;
-          EXPECT_EQ(count("failed : stopped by SIGTERM"), 0) << log;
+          // The control's lines up to where the stop came (a line after the result, as "EXEC=0 is
+          // not 1", may be left out), the result once, the command line last.
+          const std::vector<std::string> control = Lines(control_log);
+          ASSERT_LE(lines.size(), control.size()) << log;
+          EXPECT_TRUE(std::equal(lines.begin(), lines.end() - 1, control.begin())) << log << "\ncontrol:\n" << control_log;
+          EXPECT_EQ(std::count(lines.begin(), lines.end(), "successfully") +
+                        std::count(lines.begin(), lines.end(), "db is up to date"),
+                    1)
+              << log;
           EXPECT_EQ(left, (std::set<std::string>{button.result.filename().string(), "u.sql"}));
           if (button.result == db) {
             EXPECT_EQ(RawScalar(db.string(), "PRAGMA integrity_check"), "ok");
             EXPECT_EQ(ReadFileBytes(script), old_script);
           } else {
-            EXPECT_NE(ReadFileBytes(script), old_script);
-            EXPECT_GT(fs::file_size(script), 0u);
+            EXPECT_EQ(ReadFileBytes(script), control_result);
           }
         } else {
           EXPECT_EQ(WEXITSTATUS(status), button.failure) << log;
-          EXPECT_EQ(count("failed : stopped by SIGTERM"), 1) << log;
-          EXPECT_EQ(count("successfully"), 0) << log;
+          EXPECT_EQ(std::count(lines.begin(), lines.end(), "successfully"), 0) << log;
           EXPECT_EQ(lines[lines.size() - 2], "failed : stopped by SIGTERM");
           EXPECT_EQ(left, std::set<std::string>{"u.sql"});
           EXPECT_EQ(ReadFileBytes(script), old_script);

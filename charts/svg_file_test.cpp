@@ -535,7 +535,9 @@ TEST(SvgExport, AnotherUsersDocumentInAStickyFolderLeavesTheOldImages) {
       ASSERT_EQ(::chown((images / old).c_str(), nobody, nobody), 0);
     }
     ASSERT_EQ(::chown(images.c_str(), nobody, nobody), 0);
-    if (own_document) ASSERT_EQ(::chown((shared / "chart.svg").c_str(), nobody, nobody), 0);
+    if (own_document) {
+      ASSERT_EQ(::chown((shared / "chart.svg").c_str(), nobody, nobody), 0);
+    }
     TestForm form;
     TSVGfile file(nullptr, &form, 1252);
     {

@@ -146,9 +146,19 @@ void SetReport(StopReport&& next) {
 // inherit the mask), so no handler ever runs beside a step of the run. A step that must not be cut
 // (a file made and registered, a rename and the result it decides) holds `hold`, which the stop
 // thread takes before it acts. While the gate is shut (HoldStopSignalsForGood) a signal waits.
-std::recursive_mutex hold;
-std::mutex gate_mutex;
-std::condition_variable gate_changed;
+// Never destroyed: the stop thread may use them while the process exits.
+std::recursive_mutex& Hold() {
+  static auto* const m = new std::recursive_mutex;
+  return *m;
+}
+std::mutex& GateMutex() {
+  static auto* const m = new std::mutex;
+  return *m;
+}
+std::condition_variable& GateChanged() {
+  static auto* const c = new std::condition_variable;
+  return *c;
+}
 bool gate_open = true;
 std::atomic<pid_t> stop_thread{0};
 std::atomic<pid_t> stop_thread_process{0};  // the process whose stop thread that is
@@ -164,7 +174,7 @@ sigset_t StopSet() {
 }
 
 bool GateOpen() {
-  const std::lock_guard lock(gate_mutex);
+  const std::lock_guard lock(GateMutex());
   return gate_open;
 }
 
@@ -172,14 +182,14 @@ bool GateOpen() {
 // blocked (and survives the exec of the window program); the thread waits for the gate.
 void PutBack(int sig) {
   ::kill(::getpid(), sig);
-  std::unique_lock lock(gate_mutex);
-  gate_changed.wait(lock, [] { return gate_open; });
+  std::unique_lock lock(GateMutex());
+  GateChanged().wait(lock, [] { return gate_open; });
 }
 
 void TakeStop(int sig) {
   int index = 0;
   while (kSignals[index] != sig) ++index;
-  const std::unique_lock lock(hold);
+  const std::unique_lock lock(Hold());
   if (!GateOpen()) return;  // put back by the caller's loop
   if (depth == 0) {
     // No guard: the signal does what it did before the first one came.
@@ -285,9 +295,9 @@ StopCleanup::~StopCleanup() {
   SetReport(std::move(outer_report_));
 }
 
-StopSignalsHeld::StopSignalsHeld() { hold.lock(); }
+StopSignalsHeld::StopSignalsHeld() { Hold().lock(); }
 
-StopSignalsHeld::~StopSignalsHeld() { hold.unlock(); }
+StopSignalsHeld::~StopSignalsHeld() { Hold().unlock(); }
 
 namespace {
 
@@ -350,10 +360,10 @@ void HoldStopSignalsAtLoad(int, char**, char**) {
 void ReleaseStopSignals() {
   // Taken by the stop thread: the mask of every thread keeps them blocked.
   {
-    const std::lock_guard lock(gate_mutex);
+    const std::lock_guard lock(GateMutex());
     gate_open = true;
   }
-  gate_changed.notify_all();
+  GateChanged().notify_all();
 }
 
 namespace {
@@ -374,7 +384,7 @@ void HoldStopSignalsForGood() {
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   // Shut under `hold`: a stop the stop thread is taking now ends before, none after.
   const StopSignalsHeld held;
-  const std::lock_guard lock(gate_mutex);
+  const std::lock_guard lock(GateMutex());
   gate_open = false;
 }
 
