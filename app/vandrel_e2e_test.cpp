@@ -881,9 +881,9 @@ TEST_F(VandrelE2E, ErrorTextsAreTheSameWithAndWithoutAWindowUnderEveryLocale) {
       logs[window] = r.log;
     }
     EXPECT_EQ(logs[1], logs[0]);
-    // The folder refuses a new file, for the C locale's reason; no byte of another character set
-    // had to be escaped.
-    const std::string reason = "Cannot create a file in /proc: ";
+    // The folder refuses a new build folder, for the C locale's reason; no byte of another
+    // character set had to be escaped.
+    const std::string reason = "Cannot create a folder in /proc: ";
     const size_t at = logs[0].find(reason);
     ASSERT_NE(at, std::string::npos) << logs[0];
     const std::string text = logs[0].substr(at + reason.size(), logs[0].find('\n', at) - at - reason.size());
@@ -960,7 +960,8 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   EXPECT_EQ(Output(), "vandrel: no display can be opened at DISPLAY=:99: running without a window\n");
   EXPECT_EQ(RawScalar((dir / "c.mdb").string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
 
-  // A Wayland socket that accepts, and vandrel alone in its folder.
+  // A Wayland socket that accepts where the toolkit has a plugin for it (one in QT_PLUGIN_PATH
+  // stands for it: only its presence is asked), and vandrel alone in its folder.
   const fs::path socket_path = dir / "wayland-test", alone = dir / "bin" / "vandrel";
   const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
@@ -972,7 +973,9 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   fs::create_directories(alone.parent_path());
   fs::copy_file(VANDREL_BINARY, alone);
   binary = alone.string();
-  extraEnv = "WAYLAND_DISPLAY=" + socket_path.string();
+  fs::create_directories(dir / "plugins" / "platforms");
+  std::ofstream(dir / "plugins" / "platforms" / "libqwayland-generic.so").flush();
+  extraEnv = "WAYLAND_DISPLAY=" + socket_path.string() + " QT_PLUGIN_PATH=" + (dir / "plugins").string();
   fs::remove(dir / "VANDREL.TXT");
   r = Vandrel({"-TYPE=CACHE"});
   ::close(listener);
