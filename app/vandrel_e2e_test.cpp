@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -383,6 +384,25 @@ std::string PlantedWal(const fs::path& file) {
   return wal;
 }
 
+// Makes a four-table database at `file` and answers the bytes of a hot journal of it: taken while
+// a transaction that drops its tables is open, so that it holds the file's first pages as they
+// were (another database's journal left by a crash). Unsynced, so that its header counts the
+// pages by the journal's size.
+std::string PlantedJournal(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::string journal;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode = DELETE; PRAGMA synchronous = OFF; CREATE TABLE PLANTED1 (A); CREATE TABLE "
+                   "PLANTED2 (A); CREATE TABLE PLANTED3 (A); CREATE TABLE PLANTED4 (A); BEGIN; DROP TABLE PLANTED1; "
+                   "DROP TABLE PLANTED2; DROP TABLE PLANTED3; DROP TABLE PLANTED4",
+                   nullptr, nullptr, nullptr) == SQLITE_OK)
+    journal = ReadFileBytes(file.string() + "-journal");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  return journal;
+}
+
 TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
   const fs::path file = dir / "file.mdb";
   { std::ofstream(file) << "not a database"; }
@@ -407,6 +427,9 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
       {(dir / ".accdb").string(), "The database file has no name, only the extension: "},
       {(dir / ".sqlite").string(), "The database file has no name, only the extension: "},
       {(dir / ".MDB").string(), "The database file has no name, only the extension: "},
+      {(dir / "..mdb").string(), "The database file has no name, only the extension: "},
+      {(dir / " .mdb").string(), "The database file has no name, only the extension: "},
+      {(dir / ". .mdb").string(), "The database file has no name, only the extension: "},
       {(dir / "missing" / "x.mdb").string(), "The destination folder does not exist: "},
       {(dir / "file.mdb" / "x.mdb").string(), "The destination folder does not exist: "},
   };
@@ -421,6 +444,13 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
     EXPECT_EQ(lines[0].rfind(c.reason, 0), 0u) << r.log;
     EXPECT_EQ(lines[1], "Access DB konnte nicht angelegt werden.");
     EXPECT_EQ(lines[2], "failed : -33");
+  }
+  // The controls: a name with dots and blanks around a real one is made.
+  for (const char* made : {"a..mdb", " a.mdb", "a .mdb"}) {
+    SCOPED_TRACE(made);
+    const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + (dir / made).string()});
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(fs::is_regular_file(dir / made));
   }
   std::ifstream in(file);
   std::string content;
@@ -443,37 +473,47 @@ TEST_F(VandrelE2E, ExistingNameInAnyFormIsRefusedAndLeftUntouched) {
 }
 
 // A file the engine reads with a database, left at the new name (another database's WAL or
-// journal, in any case), would be read into the new database at its first open: CREATE DB refuses
-// it before its first statement and leaves it alone. Without it the database is made and shows its
-// own tables.
+// journal), would be read into the new database at its first open: CREATE DB refuses it before its
+// first statement and leaves it alone. The engine opens them by their exact names, so on this
+// (case-sensitive) file system another spelling is no such file: the controls are made, show their
+// own tables, and leave that file alone too.
 TEST_F(VandrelE2E, EngineSideFilesAtTheNameAreRefused) {
   const fs::path db = dir / "side.mdb";
   const std::string wal = PlantedWal(dir / "planted.db");
   ASSERT_FALSE(wal.empty());
   const std::vector<std::string> args = {"-BUTTON=B_CREATE_DB", "-TYPE=CONFIG",
                                          "-CONN=DriverID=MSAcc;Database=" + db.string()};
-  for (const char* side : {"-wal", "-journal", "-shm", "-WAL", "-Journal"}) {
-    SCOPED_TRACE(side);
-    const fs::path file = db.string() + side;
+  const struct {
+    const char* side;
+    bool refused;
+  } cases[] = {{"-wal", true}, {"-journal", true}, {"-shm", true}, {"-WAL", false}, {"-Journal", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    const fs::path file = db.string() + c.side;
     { std::ofstream(file, std::ios::binary) << wal; }
     fs::remove(dir / "VANDREL.TXT");
     const RunResult r = Vandrel(args);
-    EXPECT_EQ(r.status, 250) << r.log;
-    const auto lines = Lines(r.log);
-    ASSERT_EQ(lines.size(), 4u) << r.log;
-    EXPECT_EQ(lines[0], "A file the database engine would read with the new database exists: " + file.string());
-    EXPECT_EQ(lines[2], "failed : -33");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(db)));
     EXPECT_EQ(ReadFileBytes(file), wal);
+    if (c.refused) {
+      EXPECT_EQ(r.status, 250) << r.log;
+      const auto lines = Lines(r.log);
+      ASSERT_EQ(lines.size(), 4u) << r.log;
+      EXPECT_EQ(lines[0], "A file the database engine would read with the new database exists: " + file.string());
+      EXPECT_EQ(lines[2], "failed : -33");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(db)));
+    } else {
+      ASSERT_EQ(r.status, 0) << r.log;
+      dac::Connection c("DriverID=MSAcc;Database=" + db.string());
+      c.Open();
+      TTableName names;
+      GetTableNamesOfConnection(c, "", names);
+      EXPECT_EQ(names.IndexOf("PLANTED"), -1);
+      EXPECT_GE(names.IndexOf("LORVIK_USER"), 0);
+      c.Close();
+      fs::remove(db);
+    }
     fs::remove(file);
   }
-  ASSERT_EQ(Vandrel(args).status, 0);
-  dac::Connection c("DriverID=MSAcc;Database=" + db.string());
-  c.Open();
-  TTableName names;
-  GetTableNamesOfConnection(c, "", names);
-  EXPECT_EQ(names.IndexOf("PLANTED"), -1);
-  EXPECT_GE(names.IndexOf("LORVIK_USER"), 0);
 }
 
 TEST_F(VandrelE2E, CompactionLeavesTheUsersSideFilesAlone) {
@@ -539,7 +579,7 @@ TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   for (int attempt = 0; attempt < 5 && !killed_while_building; ++attempt) {
     std::error_code ec;
     fs::remove(db, ec);
-    for (fs::path left = temporary(); !left.empty(); left = temporary()) fs::remove(left);  // of a run before
+    for (fs::path left = temporary(); !left.empty(); left = temporary()) fs::remove_all(left);  // of a run before
     const pid_t pid = Spawn({"-BUTTON=B_CREATE_DB", "-TYPE=DATA", conn}, dir);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -564,16 +604,24 @@ TEST_F(VandrelE2E, KilledRunLeavesNoDatabaseUnderTheName) {
   EXPECT_EQ(temporary(), fs::path());
 }
 
-// A run on a name removes the hidden files of earlier runs on that name whose lock is free
-// (killed runs) with their journals; a file a live run holds and every other name stay.
-TEST_F(VandrelE2E, HiddenFilesOfKilledRunsGoThoseOfLiveRunsStay) {
-  const fs::path dead = dir / ".held.mdb.00112233445566ff.tmp";
-  const fs::path live = dir / ".held.mdb.ffeeddccbbaa0099.tmp";
-  const std::string others[] = {".other.mdb.00112233445566ff.tmp", ".held.mdb.0011.tmp", "held.mdb.bak"};
-  for (const fs::path& p : {dead, fs::path(dead.string() + "-journal"), live, fs::path(live.string() + "-journal")})
-    std::ofstream(p) << "x";
+// A run on a name removes the build folders of earlier runs on that name whose lock is free
+// (killed runs) with all in them, found by their names; a folder a live run holds, another user's
+// folder at such a name, and every other name stay.
+TEST_F(VandrelE2E, BuildFoldersOfKilledRunsGoThoseOfLiveRunsStay) {
+  const fs::path dead = dir / ".held.mdb.0.tmp", live = dir / ".held.mdb.1.tmp", foreign = dir / ".held.mdb.2.tmp";
+  for (const fs::path& f : {dead, live, foreign}) {
+    fs::create_directory(f);
+    fs::permissions(f, fs::perms::owner_all);
+    std::ofstream(f / "new.mdb") << "x";
+    std::ofstream(f / "new.mdb-journal") << "x";
+  }
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  const std::string others[] = {".other.mdb.0.tmp", ".held.mdb.00112233445566ff.tmp", "held.mdb.bak"};
   for (const std::string& n : others) std::ofstream(dir / n) << "x";
-  const int lock = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  const int lock = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
   const fs::path db = dir / "held.mdb";
   const RunResult r = Vandrel({"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()});
@@ -581,9 +629,10 @@ TEST_F(VandrelE2E, HiddenFilesOfKilledRunsGoThoseOfLiveRunsStay) {
   EXPECT_EQ(r.status, 0) << r.log;
   EXPECT_EQ(RawScalar(db.string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
   EXPECT_FALSE(fs::exists(dead));
-  EXPECT_FALSE(fs::exists(dead.string() + "-journal"));
-  EXPECT_TRUE(fs::exists(live));
-  EXPECT_TRUE(fs::exists(live.string() + "-journal"));
+  EXPECT_TRUE(fs::exists(live / "new.mdb-journal"));
+  if (root) {
+    EXPECT_TRUE(fs::exists(foreign / "new.mdb-journal"));
+  }
   for (const std::string& n : others) EXPECT_TRUE(fs::exists(dir / n)) << n;
 }
 
@@ -631,7 +680,7 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
   const auto hidden_file = [&]() -> fs::path {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
-      if (e.path().filename().string().rfind(".stopped.", 0) == 0) return e.path();
+      if (e.path().filename().string().rfind(".stopped.", 0) == 0) return e.path() / "new.mdb";
     return {};
   };
   const auto hidden = [&] { return !hidden_file().empty(); };
@@ -661,7 +710,7 @@ TEST_F(VandrelE2E, StopSignalsLeaveNothingBehind) {
   };
   const auto clean = [&] {
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename() != "log") fs::remove(e.path());
+      if (e.path().filename() != "log") fs::remove_all(e.path());
     fs::remove(log);
   };
 
@@ -754,7 +803,8 @@ TEST_F(VandrelE2E, IgnoredStopSignalsStayIgnored) {
   const auto building = [&] {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
-      if (e.path().filename().string().rfind(".shielded.", 0) == 0 && fs::file_size(e.path(), ec) >= 64 * 1024 && !ec)
+      if (e.path().filename().string().rfind(".shielded.", 0) == 0 &&
+          fs::file_size(e.path() / "new.mdb", ec) >= 64 * 1024 && !ec)
         return true;
     return false;
   };
@@ -839,9 +889,9 @@ TEST_F(VandrelE2E, ErrorTextsAreTheSameWithAndWithoutAWindowUnderEveryLocale) {
       logs[window] = r.log;
     }
     EXPECT_EQ(logs[1], logs[0]);
-    // The folder refuses a new file, for the C locale's reason; no byte of another character set
-    // had to be escaped.
-    const std::string reason = "Cannot create a file in /proc: ";
+    // The folder refuses a new build folder, for the C locale's reason; no byte of another
+    // character set had to be escaped.
+    const std::string reason = "Cannot create a folder in /proc: ";
     const size_t at = logs[0].find(reason);
     ASSERT_NE(at, std::string::npos) << logs[0];
     const std::string text = logs[0].substr(at + reason.size(), logs[0].find('\n', at) - at - reason.size());
@@ -918,7 +968,8 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   EXPECT_EQ(Output(), "vandrel: no display can be opened at DISPLAY=:99: running without a window\n");
   EXPECT_EQ(RawScalar((dir / "c.mdb").string(), "SELECT COUNT(*) FROM CACHE_RAWDATA"), "0");
 
-  // A Wayland socket that accepts, and vandrel alone in its folder. The socket goes in a short
+  // A Wayland socket that accepts where the toolkit has a plugin for it (one in QT_PLUGIN_PATH
+  // stands for it: only its presence is asked), and vandrel alone in its folder. The socket goes in a short
   // folder of its own: a socket path holds at most 107 bytes, and TMPDIR may be long.
   char socket_folder[] = "/tmp/vw_XXXXXX";
   ASSERT_NE(::mkdtemp(socket_folder), nullptr) << CLocaleErrnoText(errno);
@@ -937,7 +988,9 @@ TEST_F(VandrelE2E, DisplayThatCannotBeOpenedOrAMissingWindowProgram) {
   fs::create_directories(alone.parent_path());
   fs::copy_file(VANDREL_BINARY, alone);
   binary = alone.string();
-  extraEnv = "WAYLAND_DISPLAY=" + socket_path.string();
+  fs::create_directories(dir / "plugins" / "platforms");
+  std::ofstream(dir / "plugins" / "platforms" / "libqwayland-generic.so").flush();
+  extraEnv = "WAYLAND_DISPLAY=" + socket_path.string() + " QT_PLUGIN_PATH=" + (dir / "plugins").string();
   fs::remove(dir / "VANDREL.TXT");
   r = Vandrel({"-TYPE=CACHE"});
   ::close(listener);
@@ -1014,9 +1067,29 @@ TEST_F(VandrelE2E, WindowSystemThatCannotStartNeverAborts) {
        "failed : the window system cannot start at QT_QPA_PLATFORM=nosuchplugin: "},
       {"QT_QPA_PLATFORM=nosuchplugin", window, 244,
        "failed : the window system cannot start at QT_QPA_PLATFORM=nosuchplugin: "},
+      // The toolkit reads the name in any case.
+      {"QT_QPA_PLATFORM=XCB", VANDREL_BINARY, 0, "successfully"},
+      {"QT_QPA_PLATFORM=XCB", window, 244, "failed : no display can be opened at QT_QPA_PLATFORM=XCB"},
+      // A plugin that starts without a screen and fails at the first window.
+      {"QT_QPA_PLATFORM=linuxfb", VANDREL_BINARY, 244, "failed : the window system cannot start at QT_QPA_PLATFORM=linuxfb: "},
+      {"QT_QPA_PLATFORM=linuxfb", window, 244, "failed : the window system cannot start at QT_QPA_PLATFORM=linuxfb: "},
+      // A Wayland display that answers, but no plugin of the toolkit for it: no display.
+      {"WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=" + dir.string(), VANDREL_BINARY, 0, "successfully"},
+      {"WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=" + dir.string(), window, 244,
+       "failed : no display can be opened at WAYLAND_DISPLAY=wayland-9 (no window-system plugin for Wayland)"},
   };
+  // The Wayland display: a socket that accepts.
+  const os::UniqueFd wayland(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (dir / "wayland-9").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(::bind(wayland.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(wayland.Get(), 8), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env + " " + c.program);
+    if (c.env == "QT_QPA_PLATFORM=linuxfb" && fs::exists("/dev/fb0")) continue;  // a frame buffer shows the window
     fs::remove(db);
     fs::remove(dir / "VANDREL.TXT");
     extraEnv = c.env;
@@ -2099,6 +2172,316 @@ TEST_F(VandrelE2E, OdbcRoadBusyTimeoutIsChecked) {
       }
       sqlite3_close_v2(writer);
     }
+  }
+}
+
+// A file planted where CREATE DB builds, in a shared folder with the sticky bit, by another user
+// or by the run's own user, before the run, once the build folder exists, or just before the
+// database takes its name: the run builds in a private folder nobody else can write to, so the
+// database made has exactly the tables of a run without a plant, or the run fails (-33 for a file
+// the engine would read at the name, -6 for one in the build folder) with nothing under the name
+// and no build folder left. The plant is a hot journal of another database, a committed WAL, an
+// empty -shm, or a link to that WAL, at the name's side files or beside the file in the build
+// folder; each moment's control row runs the same road with no plant. The run stops itself at
+// its moment (a test seam), the plant is made, and the run goes on.
+TEST_F(VandrelE2E, FilesPlantedDuringCreateDbAreNeverReadIntoIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root (setuid to nobody)";
+  // Under /tmp, where the other user reaches it whatever TMPDIR the tests run with.
+  char root_template[] = "/tmp/vandrel_plant_XXXXXX";
+  ASSERT_NE(::mkdtemp(root_template), nullptr);
+  const fs::path root = root_template, shared = root / "shared", sources = root / "sources";
+  struct Cleanup {
+    fs::path path;
+    ~Cleanup() { fs::remove_all(path); }
+  } cleanup{root};
+  ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+  fs::create_directories(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  fs::create_directories(sources);
+  ASSERT_EQ(::chmod(sources.c_str(), 0755), 0);
+  const fs::path logs = dir / "log";
+  fs::create_directories(logs);
+  const std::string journal = PlantedJournal(sources / "journal.db");
+  const std::string wal = PlantedWal(sources / "wal.db");
+  ASSERT_FALSE(journal.empty());
+  ASSERT_FALSE(wal.empty());
+  const fs::path wal_source = sources / "planted.wal";
+  { std::ofstream(wal_source, std::ios::binary) << wal; }
+  ASSERT_EQ(::chmod(wal_source.c_str(), 0644), 0);
+  const fs::path db = shared / "x.mdb";
+  const auto build_folder = [&]() -> fs::path {
+    for (const auto& e : fs::directory_iterator(shared))
+      if (e.path().filename().string().rfind(".x.mdb.", 0) == 0) return e.path();
+    return {};
+  };
+
+  enum class Plant { kNone, kJournal, kWal, kShm, kLink };
+  enum class Where { kName, kBuildFolder };
+  // Makes the plant as `uid` in a child: the file at `target` (in the build folder: a 0700 folder of
+  // that user's is made first when none is there). True when it could be made.
+  const auto plant = [&](Plant what, const fs::path& target, uid_t uid) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(2);
+      ::mkdir(target.parent_path().c_str(), 0700);
+      if (what == Plant::kLink) ::_exit(::symlink(wal_source.c_str(), target.c_str()) == 0 ? 0 : 1);
+      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+      if (fd < 0) ::_exit(1);
+      const std::string& bytes = what == Plant::kJournal ? journal : what == Plant::kWal ? wal : std::string();
+      const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      ::close(fd);
+      ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "the planting child could not take the user";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  const auto side_of = [](Plant what) {
+    return what == Plant::kJournal ? "-journal" : what == Plant::kShm ? "-shm" : "-wal";
+  };
+  // Runs CREATE DB of CACHE, stopping at `moment` (empty: plants before the run) to plant.
+  const auto run = [&](const std::string& moment, Plant what, Where where, uid_t uid, bool& planted) {
+    fs::remove(logs / "VANDREL.TXT");
+    planted = false;
+    const auto target = [&] {
+      const fs::path folder = build_folder();
+      return where == Where::kName ? fs::path(db.string() + side_of(what))
+                                   : (folder.empty() ? shared / ".x.mdb.0.tmp" : folder) / (std::string("new.mdb") + side_of(what));
+    };
+    if (moment.empty() && what != Plant::kNone) planted = plant(what, target(), uid);
+    std::vector<std::string> env = SpawnEnvironment(logs);
+    if (!moment.empty()) env.push_back("LORVIK_TEST_PAUSE_AT=" + moment);
+    const pid_t pid = SpawnProgram(VANDREL_BINARY, {"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()},
+                                   env, -1, false);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    if (WIFSTOPPED(status)) {
+      if (what != Plant::kNone) planted = plant(what, target(), uid);
+      ::kill(pid, SIGCONT);
+      EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    } else {
+      EXPECT_TRUE(moment.empty()) << "the run never reached " << moment;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  // The tables of a run with no plant; the tables of the database made.
+  std::set<std::string> definition;
+  const auto tables = [&] {
+    std::set<std::string> names;
+    sqlite3* c = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(c, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close_v2(c);
+    return names;
+  };
+
+  struct Row {
+    const char* moment;
+    Plant what;
+    Where where;
+    bool other_user;
+    int status;  // the outcome: 0 (made, with exactly the definition's tables), 250 (nothing made)
+  };
+  std::vector<Row> rows;
+  for (const char* moment : {"", "create-build-folder", "create-before-rename"}) {
+    rows.push_back({moment, Plant::kNone, Where::kName, false, 0});  // the control of the moment
+    for (const Plant what : {Plant::kJournal, Plant::kWal, Plant::kShm, Plant::kLink}) {
+      for (const bool other : {true, false}) {
+        // A file the engine would read at the name is refused, at the start or before the rename.
+        rows.push_back({moment, what, Where::kName, other, 250});
+        // Another user cannot write into the build folder; before the run, a folder of theirs at
+        // its name is passed over. The run's own user: a folder of a run gone is removed before
+        // the run, a file beside the database before the rename fails it. (Between the two the
+        // user could as well write into the file itself.)
+        if (other) rows.push_back({moment, what, Where::kBuildFolder, true, 0});
+        else if (std::string(moment) != "create-build-folder")
+          rows.push_back({moment, what, Where::kBuildFolder, false, std::string(moment).empty() ? 0 : 250});
+      }
+    }
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("moment '") + row.moment + "', plant " + std::to_string(static_cast<int>(row.what)) +
+                 (row.where == Where::kName ? " at the name" : " in the build folder") +
+                 (row.other_user ? ", another user" : ", the same user"));
+    bool planted = false;
+    const int status = run(row.moment, row.what, row.where, row.other_user ? 65534 : 0, planted);
+    const bool foreign_folder = row.other_user && row.where == Where::kBuildFolder && std::string(row.moment).empty();
+    // Another user reaches the build folder only before it exists (a folder of their own).
+    EXPECT_EQ(planted, row.what != Plant::kNone && (!row.other_user || row.where == Where::kName || foreign_folder));
+    EXPECT_EQ(status, row.status) << ReadFileBytes(logs / "VANDREL.TXT");
+    if (row.status == 0) {
+      ASSERT_TRUE(fs::exists(db));
+      if (definition.empty()) definition = tables();
+      EXPECT_EQ(tables(), definition);
+      EXPECT_EQ(definition.count("CACHE_RAWDATA"), 1u);
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(db)));
+    }
+    // No build folder of the run is left; a plant at the name or another user's folder stays.
+    for (const auto& e : fs::directory_iterator(shared)) {
+      const fs::path folder = e.path();
+      if (folder.filename().string().rfind(".x.mdb.", 0) != 0) continue;
+      struct stat st {};
+      ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+      EXPECT_TRUE(foreign_folder && st.st_uid == 65534) << "left: " << folder;
+    }
+    if (row.where == Where::kName && row.what != Plant::kNone) {
+      const fs::path at = db.string() + side_of(row.what);
+      EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
+      if (row.what == Plant::kJournal) {
+        EXPECT_EQ(ReadFileBytes(at), journal);
+      }
+    }
+    for (const auto& e : fs::directory_iterator(shared)) fs::remove_all(e.path());
+  }
+}
+
+// A stop signal at each step of each button, in each program (vandrel without a window, the
+// window program offscreen, the window program under an X server): the run stops itself at the
+// step (a test seam), gets SIGTERM and goes on. Before the button's commit point (the database or
+// the script at its name) the run ends with the button's failure code, "failed : stopped by
+// SIGTERM" and nothing on disk (no database, no build folder, the old script as it was); after it
+// with 0, "successfully" and the new file. Either way each line is in the log once and the
+// command line is the last.
+TEST_F(VandrelE2E, StopAtEveryStepOfEveryButtonInEveryProgram) {
+  const std::string window = (fs::path(VANDREL_BINARY).parent_path() / "vandrel-window").string();
+  const fs::path out = dir / "out", logs = dir / "log", server = dir / "server.sqlite";
+  fs::create_directories(out);
+  fs::create_directories(logs);
+  ASSERT_EQ(ServerHoldingATable(server, "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)"), "");
+  const fs::path db = out / "made.mdb", script = out / "u.sql";
+  const std::string server_conn = "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + server.string();
+  struct Button {
+    std::vector<std::string> args;
+    int failure;
+    fs::path result;
+    std::vector<const char*> before_commit, after_commit;
+  };
+  // EXEC=0: under X nobody is asked whether to run the script. The Unicode button meets no column
+  // to change on the one server kind reachable here and ends "db is up to date", a line a stop
+  // between its commit and its result line cannot know: that row is left out.
+  const Button buttons[] = {
+      {{"-BUTTON=B_CREATE_DB", "-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string()}, 250, db,
+       {"action", "create-build-folder", "create-before-rename"}, {"result-line", "end"}},
+      {{"-BUTTON=B_CREATE_UPDATE_SCRIPT", "-TYPE=DATA", server_conn, "-SCRIPTFILENAME=" + script.string(), "-EXEC=0"},
+       248, script, {"action", "result-before-rename"}, {"result-line", "end"}},
+      {{"-BUTTON=B_CREATE_UNICODE_SCRIPT", "-TYPE=DATA", server_conn, "-SCRIPTFILENAME=" + script.string(), "-EXEC=0"},
+       245, script, {"action", "result-before-rename"}, {"end"}},
+  };
+  // The X server: one that takes every local client.
+  int display = -1;
+  pid_t xserver = -1;
+  if (const std::string xvfb = XvfbProgram(); !xvfb.empty()) {
+    for (int n = 200; n < 300 && xserver < 0; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      const pid_t pid = SpawnProgram(xvfb, {":" + std::to_string(n), "-ac", "-nolisten", "tcp"}, SpawnEnvironment(dir), -1, false);
+      int status = 0;
+      while (pid > 0 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && ::waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) xserver = pid, display = n;
+    }
+  }
+  struct Program {
+    const char* name;
+    std::string binary;
+    std::string env;  // more NAME=value entries, one a line
+  };
+  std::vector<Program> programs = {{"vandrel without a window", VANDREL_BINARY, ""},
+                                   {"vandrel-window offscreen", window, "QT_QPA_PLATFORM=offscreen"}};
+  // The system's bus library leaks a block under X in the sanitizer build: that one is no fault
+  // of the run's.
+  const fs::path suppressions = dir / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  if (xserver > 0)
+    programs.push_back({"vandrel-window under X", window,
+                        "DISPLAY=:" + std::to_string(display) + "\nLSAN_OPTIONS=suppressions=" + suppressions.string()});
+  else
+    std::cout << "[ SKIPPED ] the rows under X: no X server (Xvfb) could be started\n";
+  const std::string old_script = "-- the old script\n";
+  for (const Program& program : programs) {
+    for (const Button& button : buttons) {
+      // The control: the same run with no stop, whose code, log and files the stopped runs that
+      // passed the commit point must show.
+      const auto run = [&](const char* step, int& status) {
+        for (const auto& e : fs::directory_iterator(out)) fs::remove_all(e.path());
+        fs::remove(logs / "VANDREL.TXT");
+        std::ofstream(script) << old_script;
+        std::vector<std::string> env = SpawnEnvironment(logs);
+        if (step) env.push_back(std::string("LORVIK_TEST_PAUSE_AT=") + step);
+        for (size_t start = 0; start < program.env.size();) {
+          const size_t end = std::min(program.env.find('\n', start), program.env.size());
+          env.push_back(program.env.substr(start, end - start));
+          start = end + 1;
+        }
+        const pid_t pid = SpawnProgram(program.binary, button.args, env, -1, false);
+        EXPECT_GT(pid, 0);
+        EXPECT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        if (step) {
+          EXPECT_TRUE(WIFSTOPPED(status)) << "the run never reached the step: " << ReadFileBytes(logs / "VANDREL.TXT");
+        }
+        if (WIFSTOPPED(status)) {
+          ::kill(pid, SIGTERM);
+          ::kill(pid, SIGCONT);
+          EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        }
+        return ReadFileBytes(logs / "VANDREL.TXT");
+      };
+      int control_status = 0;
+      const std::string control_log = run(nullptr, control_status);
+      const std::string control_result = ReadFileBytes(button.result);
+      ASSERT_TRUE(WIFEXITED(control_status) && WEXITSTATUS(control_status) == 0) << program.name << control_log;
+      std::vector<std::pair<const char*, bool>> steps;  // the step, and whether it is past the commit point
+      for (const char* step : button.before_commit) steps.emplace_back(step, false);
+      for (const char* step : button.after_commit) steps.emplace_back(step, true);
+      for (const auto& [step, committed] : steps) {
+        SCOPED_TRACE(std::string(program.name) + ", " + button.args[0] + ", stopped at " + step);
+        int status = 0;
+        const std::string log = run(step, status);
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_TRUE(WIFEXITED(status)) << status << log;
+        ASSERT_GE(lines.size(), 2u) << log;
+        std::string command_line = program.binary;
+        for (const std::string& a : button.args) command_line += " " + a;
+        EXPECT_EQ(lines.back(), command_line);
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << "a line twice:\n" << log;
+        std::set<std::string> left;
+        for (const auto& e : fs::directory_iterator(out)) left.insert(e.path().filename().string());
+        if (committed) {
+          EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+          // The control's lines up to where the stop came (a line after the result, as "EXEC=0 is
+          // not 1", may be left out), the result once, the command line last.
+          const std::vector<std::string> control = Lines(control_log);
+          ASSERT_LE(lines.size(), control.size()) << log;
+          EXPECT_TRUE(std::equal(lines.begin(), lines.end() - 1, control.begin())) << log << "\ncontrol:\n" << control_log;
+          EXPECT_EQ(std::count(lines.begin(), lines.end(), "successfully") +
+                        std::count(lines.begin(), lines.end(), "db is up to date"),
+                    1)
+              << log;
+          EXPECT_EQ(left, (std::set<std::string>{button.result.filename().string(), "u.sql"}));
+          if (button.result == db) {
+            EXPECT_EQ(RawScalar(db.string(), "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(ReadFileBytes(script), old_script);
+          } else {
+            EXPECT_EQ(ReadFileBytes(script), control_result);
+          }
+        } else {
+          EXPECT_EQ(WEXITSTATUS(status), button.failure) << log;
+          EXPECT_EQ(std::count(lines.begin(), lines.end(), "successfully"), 0) << log;
+          EXPECT_EQ(lines[lines.size() - 2], "failed : stopped by SIGTERM");
+          EXPECT_EQ(left, std::set<std::string>{"u.sql"});
+          EXPECT_EQ(ReadFileBytes(script), old_script);
+        }
+      }
+    }
+  }
+  if (xserver > 0) {
+    ::kill(xserver, SIGTERM);
+    ::waitpid(xserver, nullptr, 0);
   }
 }
 

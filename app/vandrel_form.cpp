@@ -189,8 +189,14 @@ void TF_Vandrel::FormClose() { DebugHandler.reset(); }
 
 void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& text, int32_t exitCode) {
   if (auto_) {
-    exitCodeVar = exitCode;
-    WriteToLog(text);
+    os::PauseForTest("result-line");
+    {
+      // The line and the stop decision together: a stop after it writes no result again.
+      const os::StopSignalsHeld held;
+      exitCodeVar = exitCode;
+      WriteToLog(text);
+      os::StopFindsRunReported(exitCode);
+    }
     if (quitNow) EndRun(exitCode);
   } else {
     view_.ShowMessage(text);
@@ -198,9 +204,15 @@ void TF_Vandrel::Report(int32_t& exitCodeVar, bool quitNow, const std::string& t
 }
 
 void TF_Vandrel::EndRun(int32_t exitCode) {
-  // The result is in the log: a stop from here on adds nothing but the command line.
-  os::StopFindsRunReported(exitCode);
-  WriteToLog(CommandLineForLog(argv_));
+  os::PauseForTest("end");
+  {
+    // The result is in the log: a stop from here on adds nothing but the command line, and once
+    // that is written nothing at all (the run ends with its code).
+    const os::StopSignalsHeld held;
+    os::StopFindsRunReported(exitCode);
+    WriteToLog(CommandLineForLog(argv_));
+    os::HoldStopSignalsForGood();
+  }
   finished_ = exitCode;
   view_.Quit(exitCode);
 }
@@ -279,6 +291,7 @@ void TF_Vandrel::B_CREATE_DBClick(const std::string& sender) {
       WriteToLog(DialogTextPlain(r.message) + " -> answered " + std::to_string(answer) + " (unattended)");
       return answer;
     });
+  os::PauseForTest("action");
   try {
     Connection = std::make_unique<DADIREZOZAdavizerov>();
     Connection->Params() = conn_;
@@ -355,6 +368,8 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
   }
   if (!OutputsAreNoInputs({{"script file", file}}, DatabaseFilesOf(conn_), -8, exitCode)) return;
   VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
+  // The script at its name is the run's result: a stop after that rename is the success.
+  if (auto_) os::ReplacementEndsRun(file);
   // The file name travels on its own: a "," or "=" in it must not cut or change it.
   const int32_t r = MakeUpdateScript("UNICODE", VandrelKindNames()[view_.SelectedKind()], conn_, true, false,
                                      progress, LogFileName_, file);
@@ -403,6 +418,7 @@ void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
     return;
   }
   if (!OutputsAreNoInputs({{"script file", file}}, DatabaseFilesOf(conn_), -11, exitCode)) return;
+  if (auto_) os::ReplacementEndsRun(file);
   const int32_t r = MakeUnicodeScript(kindCode_, file, *Connection, system, owner, LogFileName_);
   if (r == 0 && std::filesystem::exists(file)) {
     Report(exitCode, false, "successfully", 0);

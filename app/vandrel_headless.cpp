@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "core/dialog_box.h"
 #include "core/format.h"
 #include "platform/os/stop_cleanup.h"
+#include "platform/os/text_case.h"
 #include "platform/os/unique_fd.h"
 
 namespace lorvik {
@@ -98,10 +100,33 @@ bool VandrelRunsHeadless(const std::vector<std::string>& argv) {
     if (a == "-platform" || a == "--platform") return false;
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || !*platform) return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-  // The plugin name stands before its options ("offscreen:fontengine=...").
-  const std::string name = std::string(platform).substr(0, std::string(platform).find(':'));
+  // The plugin name stands before its options ("offscreen:fontengine=..."); the toolkit reads it
+  // in any case.
+  const std::string name = os::AsciiLower(std::string(platform).substr(0, std::string(platform).find(':')));
   return name == "offscreen" || name == "minimal";
 }
+
+namespace {
+
+// Whether the toolkit has a plugin for Wayland displays: in the folders of QT_PLUGIN_PATH, which it
+// reads before its own, or in its own.
+bool WaylandPluginInstalled() {
+  std::vector<std::string> folders;
+  const std::string extra = std::getenv("QT_PLUGIN_PATH") ? std::getenv("QT_PLUGIN_PATH") : "";
+  for (size_t start = 0; start <= extra.size();) {
+    const size_t end = std::min(extra.find(':', start), extra.size());
+    if (end > start) folders.push_back(extra.substr(start, end - start));
+    start = end + 1;
+  }
+  for (std::string& folder : folders) folder += "/platforms";
+  folders.emplace_back(LORVIK_QT_PLATFORM_PLUGINS_DIR);
+  for (const std::string& folder : folders)
+    for (const char* plugin : {"libqwayland-generic.so", "libqwayland-egl.so"})
+      if (::access((folder + "/" + plugin).c_str(), R_OK) == 0) return true;
+  return false;
+}
+
+}  // namespace
 
 namespace {
 
@@ -221,11 +246,11 @@ namespace {
 std::pair<std::string, std::string> ChosenPlatform(const std::vector<std::string>& argv) {
   for (size_t i = 0; i + 1 < argv.size(); ++i)
     if (argv[i] == "-platform" || argv[i] == "--platform")
-      return {argv[i + 1].substr(0, argv[i + 1].find(':')), argv[i] + " " + argv[i + 1]};
+      return {os::AsciiLower(argv[i + 1].substr(0, argv[i + 1].find(':'))), argv[i] + " " + argv[i + 1]};
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || !*platform) return {};
   const std::string value = platform;
-  return {value.substr(0, value.find(':')), "QT_QPA_PLATFORM=" + value};
+  return {os::AsciiLower(value.substr(0, value.find(':'))), "QT_QPA_PLATFORM=" + value};
 }
 
 }  // namespace
@@ -239,12 +264,16 @@ std::string UnreachableDisplay(const std::vector<std::string>& argv) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   // The Wayland plugin asked for by name takes the default socket when none is named.
   const std::string socket = wayland && *wayland ? wayland : wayland_only ? "wayland-0" : "";
-  if (!x_only && !socket.empty() && WaylandAccepts(socket)) return {};
+  // A Wayland display without the toolkit's plugin for it shows no window (one asked for by name
+  // fails in the window program with the toolkit's reason).
+  const bool wayland_usable = wayland_only || WaylandPluginInstalled();
+  if (!x_only && !socket.empty() && wayland_usable && WaylandAccepts(socket)) return {};
   if (!wayland_only && x && *x && XDisplayAccepts(x) && XClientAccepted(x)) return {};
   std::vector<std::string> named;
   if (!any) named.push_back(chosen);
   if (!wayland_only && x && *x) named.push_back("DISPLAY=" + std::string(x));
-  if (!x_only && wayland && *wayland) named.push_back("WAYLAND_DISPLAY=" + std::string(wayland));
+  if (!x_only && wayland && *wayland)
+    named.push_back("WAYLAND_DISPLAY=" + std::string(wayland) + (wayland_usable ? "" : " (no window-system plugin for Wayland)"));
   // Nothing named at all: no display was asked for, so none is missing.
   if (any && named.empty()) return {};
   std::string text = "no display can be opened at ";

@@ -16,7 +16,9 @@ bool VandrelRunsHeadless(const std::vector<std::string>& argv);
 // the window system would open accepts this process, else the reason, naming the display. The
 // platform chosen by "-platform <name>" or QT_QPA_PLATFORM decides which: "xcb" the X display of
 // DISPLAY (it must accept this process as a client, with its cookie if it asks for one),
-// "wayland" the socket of WAYLAND_DISPLAY ("wayland-0" when unset), none either of them. Any other
+// "wayland" the socket of WAYLAND_DISPLAY ("wayland-0" when unset), none either of them (a Wayland
+// socket counts only where the toolkit has its plugin for Wayland). The name is read in any case
+// ("XCB"), as the toolkit reads it. Any other
 // platform is the window system's to settle (the window program ends a failed start with -12).
 // A stale DISPLAY so leads to the run without a window rather than to a window system that aborts.
 std::string UnreachableDisplay(const std::vector<std::string>& argv);

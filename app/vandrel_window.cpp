@@ -223,13 +223,14 @@ bool VandrelWindow::Headless() const {
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
 
-int RunVandrelWindow(std::vector<std::string> argv) {
+int RunVandrelWindow(std::vector<std::string> argv, const std::function<void()>& shown) {
   VandrelWindow window(std::move(argv));
   // Declared after the window, so that it goes first.
   const TQtDialogBoxScope box(&window, window.Headless(),
                               [&window](const std::string& text) { window.Form().WriteToLog(text); });
   SetEventPump([] { QCoreApplication::processEvents(); });
   window.show();
+  if (shown) shown();
   return QApplication::exec();
 }
 

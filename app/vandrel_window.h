@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "app/vandrel_form.h"
@@ -65,7 +66,8 @@ class VandrelWindow : public QDialog, public VandrelView {
 
 // The window program after its start-up: the window with its dialog box and event pump, shown,
 // until the run ends; returns the run's code. The box hook is reset before the window goes, so a
-// box asked for afterwards (by a shutdown step) reaches the hook from before.
-int RunVandrelWindow(std::vector<std::string> argv);
+// box asked for afterwards (by a shutdown step) reaches the hook from before. `shown` (when given)
+// is called once the window exists on the screen, before the event loop.
+int RunVandrelWindow(std::vector<std::string> argv, const std::function<void()>& shown = {});
 
 }  // namespace lorvik

@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
     lorvik::os::HoldStopSignalsForGood();
     return lorvik::kVandrelWindowMissing;
   }
-  // A window system that still cannot start (a plugin of its own choice that fails) would abort:
-  // the run ends as with a display that cannot be opened.
+  // A window system that still cannot start (a plugin of its own choice that fails, or one that
+  // starts without a screen and fails at the first window) would abort: the run ends as with a
+  // display that cannot be opened. The handler stays until the window exists.
   window_start_args = &args;
   const QtMessageHandler previous_handler = qInstallMessageHandler(FailedWindowStart);
   QApplication app(argc, argv);
-  qInstallMessageHandler(previous_handler);
   // The application took the user's locale: the texts the libraries make of an error number stay
   // the C locale's, so that one failure is one log line in every language (the window's own texts
   // come from the text module, the toolkit reads the language from the environment).
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   // Both start-up steps, once the application exists; shut down in reverse before it goes.
   const lorvik::TLorvikSystemScope system;
   const lorvik::TLorvikQtScope qt;
-  const int code = lorvik::RunVandrelWindow(args);
+  const int code = lorvik::RunVandrelWindow(args, [previous_handler] { qInstallMessageHandler(previous_handler); });
   // The result is logged: the process ends with it, whatever signal comes now.
   lorvik::os::HoldStopSignalsForGood();
   // The process status carries the low 8 bits: -6 arrives as 250.

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -504,6 +505,67 @@ TEST(SvgExport, DocumentThatCannotBeReplacedLeavesTheOldImages) {
     for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
     for (const auto& e : fs::directory_iterator(images)) left.insert(e.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"chart.svg", "chart_images", "img_001.bmp"}));
+  }
+}
+
+// In a shared folder with the sticky bit, an old document of another user cannot be replaced:
+// the export says so before any image takes its name (the old images stay, no new one appears);
+// the control, the same export over an old document of the user's own, replaces all.
+TEST(SvgExport, AnotherUsersDocumentInAStickyFolderLeavesTheOldImages) {
+  if (::geteuid() != 0) GTEST_SKIP() << "exporting as another user needs root (seteuid to nobody)";
+  GuiTestApp();
+  const uid_t nobody = 65534;
+  for (const bool own_document : {false, true}) {
+    SCOPED_TRACE(own_document ? "the user's own document" : "another user's document");
+    // Under /tmp, where the other user reaches it whatever TMPDIR the tests run with.
+    char root_template[] = "/tmp/svg_sticky_XXXXXX";
+    ASSERT_NE(::mkdtemp(root_template), nullptr);
+    struct Cleanup {
+      fs::path path;
+      ~Cleanup() { fs::remove_all(path); }
+    } cleanup{root_template};
+    const fs::path shared = fs::path(root_template) / "shared", images = shared / "chart_images";
+    ASSERT_EQ(::chmod(root_template, 0755), 0);
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::ofstream(shared / "chart.svg") << "old document";
+    fs::create_directory(images);
+    for (const char* old : {"img_001.bmp", "img_002.bmp"}) {
+      std::ofstream(images / old) << "old image";
+      ASSERT_EQ(::chown((images / old).c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chown(images.c_str(), nobody, nobody), 0);
+    if (own_document) {
+      ASSERT_EQ(::chown((shared / "chart.svg").c_str(), nobody, nobody), 0);
+    }
+    TestForm form;
+    TSVGfile file(nullptr, &form, 1252);
+    {
+      TSVGCanvas canvas(&file);
+      QImage img(2, 2, QImage::Format_RGB32);
+      img.fill(0);
+      for (int i = 0; i < 3; ++i) canvas.DrawImage(i * 4, 0, img);
+    }
+    ASSERT_EQ(::setegid(nobody), 0);
+    ASSERT_EQ(::seteuid(nobody), 0);
+    const bool saved = file.SaveToFile((shared / "chart.svg").string());
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+    EXPECT_EQ(saved, own_document) << file.LastError();
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(images)) left.insert(e.path().filename().string());
+    if (own_document) {
+      EXPECT_EQ(ReadFileBytes(images / "img_001.bmp").substr(0, 2), "BM");
+      EXPECT_EQ(left, (std::set<std::string>{"img_001.bmp", "img_002.bmp", "img_003.bmp"}));
+      EXPECT_NE(ReadFileBytes(shared / "chart.svg"), "old document");
+    } else {
+      EXPECT_NE(file.LastError().find("belongs to another user in a folder with the sticky bit"), std::string::npos)
+          << file.LastError();
+      EXPECT_EQ(ReadFileBytes(images / "img_001.bmp"), "old image");
+      EXPECT_EQ(ReadFileBytes(images / "img_002.bmp"), "old image");
+      EXPECT_EQ(left, (std::set<std::string>{"img_001.bmp", "img_002.bmp"}));
+      EXPECT_EQ(ReadFileBytes(shared / "chart.svg"), "old document");
+    }
   }
 }
 

@@ -215,8 +215,11 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     Log("The destination exists already: " + FileName);
     return kCreateUnusable;
   }
-  // ".mdb" or ".accdb" reads as a name without an extension and would become ".accdb.MDB".
-  if (last.size() > 1 && last[0] == '.' && last.find('.', 1) == std::string::npos) {
+  // ".mdb" or ".accdb" reads as a name without an extension and would become ".accdb.MDB"; a
+  // name of dots and blanks before the extension ("..mdb", " .mdb") names no file either.
+  const size_t dot = last.rfind('.');
+  const std::string stem = dot == std::string::npos ? last : last.substr(0, dot);
+  if (stem.find_first_not_of(". ") == std::string::npos) {
     Log("The database file has no name, only the extension: " + FileName);
     return kCreateUnusable;
   }
@@ -259,9 +262,11 @@ int32_t TDB_Create::StartAccessFile(const std::string& FileName, DADIREZOZAdaviz
     dac::TemporaryAccessDatabase made =
         dac::CreateTemporaryAccessDatabase(dir, fs::path(name).filename().string());
     temp_file_ = made.path;
+    temp_folder_ = made.folder;
     temp_lock_ = std::move(made.lock);
-    os::RemoveOnStop(temp_file_);
+    os::RemoveFolderOnStop(temp_folder_);
   }
+  os::PauseForTest("create-build-folder");
   final_file_ = name;
   DestADOConnection = &Connection;
   if (Connection.Connected()) Connection.Close();
@@ -301,11 +306,12 @@ void TDB_Create::DiscardAccessFile() {
       NotifyHandledException();  // the file goes all the same
     }
   }
-  if (!dac::RemoveAccessDatabase(temp_file_)) Log("Cannot remove the unfinished file " + temp_file_);
-  os::KeepOnStop(temp_file_);
+  if (!dac::RemoveBuildFolder(temp_folder_)) Log("Cannot remove the unfinished build folder " + temp_folder_);
+  os::KeepOnStop(temp_folder_);
   ReleaseTempLock();
   if (DestADOConnection) DestADOConnection->Params().Set("Database", final_file_);
   temp_file_.clear();
+  temp_folder_.clear();
 }
 
 void TDB_Create::ReleaseTempLock() {
@@ -345,15 +351,19 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
   }
   try {
     if (DestADOConnection->Connected()) DestADOConnection->Close();
+    os::PauseForTest("create-before-rename");
     {
       // The name and the stop decision change together: a stop signal after the rename finds a
-      // finished run, one before it a hidden file to remove.
+      // finished run, one before it a build folder to remove.
       const os::StopSignalsHeld held;
       dac::PublishAccessDatabase(temp_file_, final_file_, StorageFaults);
-      os::KeepOnStop(temp_file_);
       if (PublicationEndsRun) os::StopFindsWorkDone();
     }
+    // Empty now: the database left it.
+    dac::RemoveBuildFolder(temp_folder_);
+    os::KeepOnStop(temp_folder_);
     temp_file_.clear();
+    temp_folder_.clear();
     ReleaseTempLock();
     DestADOConnection->Params().Set("Database", final_file_);
     OrigDestConnectionString = DestADOConnection->ConnectionString();

@@ -195,8 +195,9 @@ class TDB_Create {
   std::unique_ptr<DADIREZOZAdavizerov> own_dest_;
   std::unique_ptr<TDB_XML> db_xml;
   // The Access file being built and the name it gets when it is complete.
-  std::string temp_file_, final_file_;
-  // Holds the advisory lock of temp_file_ while it is built: it tells this live run from a killed one.
+  std::string temp_file_, temp_folder_, final_file_;
+  // Holds the advisory lock of the build folder while the file is built: it tells this live run
+  // from a killed one.
   os::UniqueFd temp_lock_;
   std::string FTable_Suffix;
   // The log stays open for the creation's lines (one per table and step).

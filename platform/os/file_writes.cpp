@@ -170,18 +170,21 @@ bool FileReplacement::Commit(std::string* error) {
   std::string sync_error;
   if (!SyncFile(tmp_, &sync_error, faults_)) return Fail(error, ErrnoText("cannot write", path_, errno) + " (" + sync_error + ")");
   if (!fd_.Close()) return Fail(error, ErrnoText("cannot write", path_, errno));
-  {
-    const StopSignalsHeld held;
-    // rename replaces a link or file at the name itself; it never writes through a link.
-    if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, ErrnoText("cannot replace", path_, errno));
-    KeepOnStop(tmp_);
-  }
+  const bool run_result = ReplacementOfRunResult(path_);
+  if (run_result) PauseForTest("result-before-rename");
+  // The rename, the folder sync and, for the run's result, the stop decision are one step: a stop
+  // signal before it finds the old file in place, one after it the new one on disk.
+  const StopSignalsHeld held;
+  // rename replaces a link or file at the name itself; it never writes through a link.
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) return Fail(error, ErrnoText("cannot replace", path_, errno));
+  KeepOnStop(tmp_);
   tmp_.clear();
   replaced_ = true;
   if (!SyncFolder(FolderOf(path_), error, faults_)) {
     failed_ = true;
     return false;
   }
+  if (run_result) StopFindsWorkDone();
   return true;
 }
 
@@ -271,6 +274,16 @@ bool NewFileFolder::WriteNew(const std::string& name, std::string_view bytes, st
 
 bool NewFileFolder::Publish(std::string* error) {
   if (!dir_fd_) return true;
+  // Every name must take its file before any does: a folder that appeared at one since it was
+  // written fails the export with every old file in place.
+  for (const Written& w : written_) {
+    struct stat st {};
+    if (::fstatat(dir_fd_.Get(), w.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+      if (error) *error = ErrnoText("cannot replace", folder_ + "/" + w.name, EISDIR);
+      Discard();
+      return false;
+    }
+  }
   // Each file was synced as it was written: a rename never puts an empty file under a name.
   while (!written_.empty()) {
     const Written& w = written_.front();

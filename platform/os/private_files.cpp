@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/os/file_internals.h"
 #include "platform/os/error_text.h"
@@ -46,6 +47,20 @@ bool StrongRandom(unsigned char* bytes, size_t size) {
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// folder/prefix + 16 random hex digits + suffix; false when the random source fails.
+bool RandomName(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path) {
+  static const char kHex[] = "0123456789abcdef";
+  unsigned char bytes[8];
+  if (!StrongRandom(bytes, sizeof bytes)) return false;
+  std::string name = prefix;
+  for (unsigned char b : bytes) {
+    name += kHex[b >> 4];
+    name += kHex[b & 15];
+  }
+  path = JoinPath(folder, name + suffix);
+  return true;
 }
 
 }  // namespace
@@ -99,18 +114,10 @@ int CreatePrivateFile(const std::string& path) {
 
 int CreateUniquePrivateFile(const std::string& folder, const std::string& prefix,
                             const std::string& suffix, std::string& path) {
-  static const char kHex[] = "0123456789abcdef";
   // A clash of 64 random bits means someone else made the name; a few tries settle it.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    unsigned char bytes[8];
-    if (!StrongRandom(bytes, sizeof bytes)) return -1;
-    std::string name = prefix;
-    for (unsigned char b : bytes) {
-      name += kHex[b >> 4];
-      name += kHex[b & 15];
-    }
-    name += suffix;
-    const std::string candidate = JoinPath(folder, name);
+    std::string candidate;
+    if (!RandomName(folder, prefix, suffix, candidate)) return -1;
     const int fd = CreatePrivateFile(candidate);
     if (fd >= 0) {
       path = candidate;
@@ -188,6 +195,76 @@ int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, c
   return removed;
 }
 
+bool RemoveFolderTree(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+namespace {
+
+// Opens the folder at `path` when it is a real folder of the current user and locks it: `wait`
+// for the lock, or fails at once when another holds it. -1 else.
+int OpenLockedOwnFolder(const std::string& path, bool wait) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return -1;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    errno = EEXIST;
+    return -1;
+  }
+  int rc;
+  while ((rc = ::flock(fd.Get(), wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0 || !StillNamed(fd.Get(), path)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return fd.Release();
+}
+
+// Makes `path` a new private folder and locks it; -1 with errno (EEXIST when anything has the name
+// or another run took the folder before the lock).
+int MakeLockedFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0) return -1;
+  UniqueFd fd(OpenLockedOwnFolder(path, false));
+  // Exactly 0700 whatever the umask left; a folder another run removed meanwhile is given up.
+  if (!fd || ::fchmod(fd.Get(), 0700) != 0) {
+    if (fd) ::rmdir(path.c_str());
+    errno = EEXIST;
+    return -1;
+  }
+  return fd.Release();
+}
+
+}  // namespace
+
+int CreateLockedBuildFolder(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                            std::string& path) {
+  for (const char slot : {'0', '1', '2', '3'}) {
+    const std::string candidate = JoinPath(folder, prefix + slot + suffix);
+    // A folder of ours whose lock is free: a run that was killed.
+    if (const UniqueFd left(OpenLockedOwnFolder(candidate, false)); left) RemoveFolderTree(candidate);
+    if (const int fd = MakeLockedFolder(candidate); fd >= 0) {
+      path = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string candidate;
+    if (!RandomName(folder, prefix, suffix, candidate)) return -1;
+    if (const int fd = MakeLockedFolder(candidate); fd >= 0) {
+      path = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 namespace {
 
 std::string LastPart(const std::string& path) {
@@ -201,7 +278,9 @@ std::string ReplaceableFileProblem(const std::string& path) {
   const std::string name = LastPart(path);
   if (name.empty() || name == "." || name == "..") return "\"" + path + "\" names no file";
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  const uid_t owner = st.st_uid;
+  if (exists) {
     if (S_ISDIR(st.st_mode)) return "\"" + path + "\" is a folder";
     // A device or FIFO under the name may be one the system needs (/dev/null): it stays.
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "\"" + path + "\" is a device, not a regular file";
@@ -212,6 +291,10 @@ std::string ReplaceableFileProblem(const std::string& path) {
   if (::stat(folder.c_str(), &st) != 0) return ErrnoText("cannot use folder", folder, errno);
   if (!S_ISDIR(st.st_mode)) return "\"" + folder + "\" is not a folder";
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return ErrnoText("cannot write into folder", folder, errno);
+  // In a folder with the sticky bit only the owner of a file (or of the folder) may replace it.
+  const uid_t me = ::geteuid();
+  if (exists && (st.st_mode & S_ISVTX) != 0 && me != 0 && owner != me && st.st_uid != me)
+    return "\"" + path + "\" belongs to another user in a folder with the sticky bit";
   return {};
 }
 
@@ -290,12 +373,24 @@ int OpenAppendNoFollow(const std::string& path, std::string* error) {
   return fd;
 }
 
+void TakeBackPartialAppend(int fd, size_t written) {
+  if (written == 0) return;
+  const int err = errno;
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  struct stat st {};
+  // Only when nothing was appended after it: another writer's line stays.
+  if (end >= static_cast<off_t>(written) && ::fstat(fd, &st) == 0 && st.st_size == end)
+    (void)::ftruncate(fd, end - static_cast<off_t>(written));
+  errno = err;
+}
+
 bool WriteAllToFd(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if ((::fcntl(fd, F_GETFL) & O_APPEND) != 0) TakeBackPartialAppend(fd, done);
       return false;
     }
     done += static_cast<size_t>(n);

@@ -59,10 +59,25 @@ int CreateLockedUniquePrivateFile(const std::string& folder, const std::string& 
 int RemoveAbandonedFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
                          std::initializer_list<const char*> sides = {});
 
+// Makes a private folder (mode 0700, exclusively, never through a link) in `folder` where only
+// this run can create files, and returns a descriptor of it that holds an exclusive advisory lock
+// (flock) until it is closed; sets `path`. The names tried are prefix + "0" .. "3" + suffix, so
+// that the next run finds a killed run's folder by name, without reading the folder: before each
+// is tried, one of the current user whose lock is free (its run is gone) is removed with all in
+// it; when all four are taken (live runs, or another user's), prefix + 16 random hex digits +
+// suffix. Returns -1 with errno set on failure.
+int CreateLockedBuildFolder(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                            std::string& path);
+
+// Removes the folder `path` with all in it; a link inside is removed, never followed. False when
+// something stays.
+bool RemoveFolderTree(const std::string& path);
+
 // Why `path` cannot take a file written by ReplaceFileContents: its last part is empty, "." or
 // "..", it is a folder, a device, a FIFO or a socket (anything but a regular file or a symbolic
-// link, which is replaced and never followed), or its folder is missing, no folder or not
-// writable. Empty when it can.
+// link, which is replaced and never followed), its folder is missing, no folder or not
+// writable, or it is another user's in a folder with the sticky bit that is not ours either (the
+// rename would be refused). Empty when it can.
 std::string ReplaceableFileProblem(const std::string& path);
 
 // Writes `text` to `path` whole or not at all: into a new private file (see
@@ -100,8 +115,14 @@ std::string OwnLogFileProblem(const char* reason, int err);
 int OpenAppendNoFollow(const std::string& path, std::string* error = nullptr);
 
 // Writes all of `text` to the descriptor (an append one keeps every call's text together at the
-// end). False on a write error.
+// end). False on a write error; on an append descriptor the part written is taken back then
+// (TakeBackPartialAppend), so that a full disk leaves no torn line.
 bool WriteAllToFd(int fd, std::string_view text);
+
+// After an append of which only `written` bytes got to the file at `fd` (its offset at their end),
+// cuts the file back to where they began, unless something was appended after them. errno stays.
+// Async-signal-safe.
+void TakeBackPartialAppend(int fd, size_t written);
 
 // Appends `text` to `path` in one write, opened as OpenAppendNoFollow opens it. False (nothing
 // written, the reason in `error` when given) when the file cannot be opened or written. Every log

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -278,6 +279,49 @@ TEST_F(PrivateFiles, LogOpensRefuseWhatAnotherUserCouldTakeOver) {
   EXPECT_FALSE(IsOwnRegularFile((dir / "target").string()));
 }
 
+// A disk that fills while a log line is written (a file size limit stands in for it: the write
+// takes what fits and fails after) leaves the log as it was, never a torn line; with room for the
+// line the same write appends it whole. Both writers of a log: a line of the run, and the report
+// a stop signal writes.
+TEST_F(PrivateFiles, FullDiskLeavesNoTornLogLine) {
+  const std::string before = "before\n", line = "Creating table CACHE_RAWDATA with its keys";
+  struct Case {
+    const char* writer;
+    rlim_t room;  // bytes the file may grow to
+    bool whole;
+  };
+  const Case cases[] = {
+      {"line", 4096, true}, {"line", before.size() + 10, false},
+      {"stop report", 4096, true}, {"stop report", before.size() + 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.writer) + " " + std::to_string(c.room));
+    const fs::path log = dir / "log.txt";
+    { std::ofstream(log) << before; }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.room, c.room};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+      if (std::string(c.writer) == "line") ::_exit(AppendLineNoFollow(log.string(), line) ? 0 : 1);
+      StopReport report;
+      report.log = log.string();
+      report.stopped = line;
+      static StopCleanup* cleanup = new StopCleanup(5, report);
+      (void)cleanup;
+      ReleaseStopSignals();
+      ::kill(::getpid(), SIGTERM);
+      for (;;) ::pause();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), std::string(c.writer) == "line" ? (c.whole ? 0 : 1) : 5);
+    const std::string whole = std::string(c.writer) == "line" ? line + "\n" : line + " SIGTERM\n";
+    EXPECT_EQ(ReadFileBytes(log), c.whole ? before + whole : before);
+  }
+}
+
 TEST(LogEscape, ControlCharsAndBytesOutsideUtf8AreEscaped) {
   const std::pair<std::string, std::string> cases[] = {
       {"a\nb\r\tc\x7F", "a\\nb\\r\\tc\\x7F"},
@@ -447,8 +491,9 @@ TEST_F(PrivateFiles, StopSignalWritesTheResultLine) {
         KeepOnStop(unfinished.string());
         StopFindsWorkDone();
       }
+      // The stop thread takes it and ends the process; this one waits.
       ::raise(c.sig);
-      ::_exit(99);
+      for (;;) ::pause();
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -472,7 +517,7 @@ TEST_F(PrivateFiles, ReportedRunStaysReportedUnderTheOuterGuard) {
       StopFindsRunReported(-2);
     }
     ::raise(SIGTERM);
-    ::_exit(99);
+    for (;;) ::pause();
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

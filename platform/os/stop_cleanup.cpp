@@ -7,7 +7,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <dirent.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/private_files.h"
@@ -24,6 +30,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The handler reads only these fixed buffers: a slot is filled before it is marked used.
 char paths[kSlots][kRoom];
 std::atomic<bool> used[kSlots];
+bool folder_slot[kSlots];  // the slot names a folder to remove with all in it
 volatile sig_atomic_t exit_code_on_stop = 1;
 // 0 unfinished, 1 done (the done line is written), 2 reported (only the trailer is).
 volatile sig_atomic_t work_done = 0;
@@ -63,7 +70,12 @@ void WriteStopReport(int sig) {
   }
   const char* reason = nullptr;
   if (const UniqueFd fd(OpenOwnLogFile(report.log.c_str(), O_WRONLY | O_APPEND | O_CREAT, &reason)); fd) {
-    if (::writev(fd.Get(), line, n) >= 0) return;
+    size_t total = 0;
+    for (int i = 0; i < n; ++i) total += line[i].iov_len;
+    const ssize_t written = ::writev(fd.Get(), line, n);
+    if (written >= 0 && static_cast<size_t>(written) == total) return;
+    // A full disk took part of it: no torn line stays, the lines go to stderr whole.
+    if (written > 0) TakeBackPartialAppend(fd.Get(), static_cast<size_t>(written));
     reason = "cannot be written";
   }
   if (!reason) reason = "cannot be opened";
@@ -76,10 +88,34 @@ void WriteStopReport(int sig) {
   (void)::writev(STDERR_FILENO, err, m);
 }
 
+// Async-signal-safe: the names in the folder are read with the bare system call.
+void RemoveFolderNow(const char* folder) {
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(8) char buffer[4096];
+    long n;
+    while ((n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
+      for (long at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if (::unlinkat(fd, name, 0) != 0) ::unlinkat(fd, name, AT_REMOVEDIR);
+      }
+    }
+    ::close(fd);
+  }
+  ::rmdir(folder);
+}
+
 void OnStop(int sig) {
   char side[kRoom + 16];
   for (int i = 0; i < kSlots; ++i) {
     if (!used[i].load()) continue;
+    if (folder_slot[i]) {
+      RemoveFolderNow(paths[i]);
+      continue;
+    }
     for (const char* s : kSides) {
       const size_t n = std::strlen(paths[i]);
       std::memcpy(side, paths[i], n);
@@ -98,27 +134,143 @@ namespace {
 
 int depth = 0;  // guards alive
 
-// Sets what the handler reads; the caller holds the stop signals back meanwhile.
+// Sets what the stop reads; the caller holds the stop signals back meanwhile.
 void SetReport(StopReport&& next) {
   report = std::move(next);
   stderr_prefix = std::string(program_invocation_short_name) + ": cannot write the log " +
                   EscapeControlChars(report.log) + " (";
 }
 
+// Every stop signal is taken by one thread, the stop thread, with sigwait: the signals stay
+// blocked in every other thread (a program blocks them before any thread starts, and threads
+// inherit the mask), so no handler ever runs beside a step of the run. A step that must not be cut
+// (a file made and registered, a rename and the result it decides) holds `hold`, which the stop
+// thread takes before it acts. While the gate is shut (HoldStopSignalsForGood) a signal waits.
+// Never destroyed: the stop thread may use them while the process exits.
+std::recursive_mutex& Hold() {
+  static auto* const m = new std::recursive_mutex;
+  return *m;
+}
+std::mutex& GateMutex() {
+  static auto* const m = new std::mutex;
+  return *m;
+}
+std::condition_variable& GateChanged() {
+  static auto* const c = new std::condition_variable;
+  return *c;
+}
+bool gate_open = true;
+std::atomic<pid_t> stop_thread{0};
+std::atomic<pid_t> stop_thread_process{0};  // the process whose stop thread that is
+// For the test seam: rounds the stop thread waited with nothing pending.
+std::atomic<unsigned> idle_rounds{0};
+bool test_pauses = false;
+
+sigset_t StopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kSignals) sigaddset(&set, s);
+  return set;
+}
+
+bool GateOpen() {
+  const std::lock_guard lock(GateMutex());
+  return gate_open;
+}
+
+// A signal the stop thread took while the gate was shut goes back to the process, where it waits
+// blocked (and survives the exec of the window program); the thread waits for the gate.
+void PutBack(int sig) {
+  ::kill(::getpid(), sig);
+  std::unique_lock lock(GateMutex());
+  GateChanged().wait(lock, [] { return gate_open; });
+}
+
+void TakeStop(int sig) {
+  int index = 0;
+  while (kSignals[index] != sig) ++index;
+  const std::unique_lock lock(Hold());
+  if (!GateOpen()) return;  // put back by the caller's loop
+  if (depth == 0) {
+    // No guard: the signal does what it did before the first one came.
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(sig);
+    ::pthread_sigmask(SIG_BLOCK, &one, nullptr);
+    return;
+  }
+  // A signal the caller ignored stays ignored (nohup, a background job of a script).
+  if (previous[index].sa_handler == SIG_IGN) return;
+  OnStop(sig);
+}
+
+void StopThread() {
+  const sigset_t set = StopSet();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  stop_thread = static_cast<pid_t>(::syscall(SYS_gettid));
+  for (;;) {
+    int sig = 0;
+    if (test_pauses) {
+      const timespec round{0, 5 * 1000 * 1000};
+      sig = ::sigtimedwait(&set, nullptr, &round);
+      if (sig < 0) {
+        ++idle_rounds;
+        continue;
+      }
+    } else if (::sigwait(&set, &sig) != 0) {
+      continue;
+    }
+    if (!GateOpen()) {
+      PutBack(sig);
+      continue;
+    }
+    TakeStop(sig);
+    if (!GateOpen()) PutBack(sig);
+  }
+}
+
+// Where a thread has the stop signals unblocked (a program that did not block them at its start):
+// the signal goes on to the stop thread, which takes it.
+void ForwardStop(int sig) {
+  const int err = errno;
+  if (stop_thread_process.load() == ::getpid()) {
+    ::syscall(SYS_tgkill, ::getpid(), stop_thread.load(), sig);
+  } else {
+    // A child made by fork has no stop thread: the signal does what it does by default.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  }
+  errno = err;
+}
+
+// Once per process: a child made by fork starts its own with its first guard.
+void StartStopThread() {
+  if (stop_thread_process.load() == ::getpid()) return;
+  test_pauses = std::getenv("LORVIK_TEST_PAUSE_AT") != nullptr;
+  stop_thread = 0;
+  std::thread(StopThread).detach();
+  while (stop_thread.load() == 0) std::this_thread::yield();
+  stop_thread_process = ::getpid();
+}
+
 }  // namespace
 
 StopCleanup::StopCleanup(int exit_code, StopReport stop_report)
     : outer_code_(exit_code_on_stop), outer_report_(report), outer_done_(work_done) {
-  // The handler of an outer guard must never see a half-set report.
+  StartStopThread();
+  // The stop of an outer guard must never see a half-set report.
   const StopSignalsHeld held;
   exit_code_on_stop = exit_code;
   work_done = 0;
   SetReport(std::move(stop_report));
   if (depth++ > 0) return;
   struct sigaction sa {};
-  sa.sa_handler = OnStop;
+  sa.sa_handler = ForwardStop;
   sigemptyset(&sa.sa_mask);
   for (int s : kSignals) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESTART;
   for (int i = 0; i < 3; ++i) {
     // A signal the caller ignored stays ignored (nohup, a background job of a script): it was
     // meant never to stop this run. The ignore also survives the exec of another program.
@@ -143,24 +295,39 @@ StopCleanup::~StopCleanup() {
   SetReport(std::move(outer_report_));
 }
 
-StopSignalsHeld::StopSignalsHeld() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kSignals) sigaddset(&set, s);
-  ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
-}
+StopSignalsHeld::StopSignalsHeld() { Hold().lock(); }
 
-StopSignalsHeld::~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+StopSignalsHeld::~StopSignalsHeld() { Hold().unlock(); }
 
-bool RemoveOnStop(const std::string& path) {
+namespace {
+
+bool Register(const std::string& path, bool folder) {
   if (path.empty() || path.size() >= kRoom) return false;
   for (int i = 0; i < kSlots; ++i) {
     if (used[i].load()) continue;
     std::memcpy(paths[i], path.c_str(), path.size() + 1);
+    folder_slot[i] = folder;
     used[i].store(true);
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool RemoveOnStop(const std::string& path) { return Register(path, false); }
+
+bool RemoveFolderOnStop(const std::string& folder) { return Register(folder, true); }
+
+void PauseForTest(std::string_view point) {
+  static const char* const wanted = std::getenv("LORVIK_TEST_PAUSE_AT");
+  if (!wanted || point != wanted) return;
+  const unsigned before = idle_rounds.load();
+  ::kill(::getpid(), SIGSTOP);
+  // A stop signal sent while the process stood is taken before the run goes on: the stop thread
+  // ends the process with it, or finds nothing pending in a whole round after the stand.
+  if (stop_thread_process.load() == ::getpid())
+    while (idle_rounds.load() < before + 2) std::this_thread::yield();
 }
 
 void KeepOnStop(const std::string& path) {
@@ -170,6 +337,20 @@ void KeepOnStop(const std::string& path) {
 
 void StopFindsWorkDone() { work_done = 1; }
 
+namespace {
+std::string run_result_file;
+}  // namespace
+
+void ReplacementEndsRun(const std::string& path) {
+  const StopSignalsHeld held;
+  run_result_file = path;
+}
+
+bool ReplacementOfRunResult(const std::string& path) {
+  const StopSignalsHeld held;
+  return !run_result_file.empty() && path == run_result_file;
+}
+
 void HoldStopSignalsAtLoad(int, char**, char**) {
   // The bare system call: this runs before the C++ runtime and any library are set up.
   const unsigned long set = (1UL << (SIGTERM - 1)) | (1UL << (SIGINT - 1)) | (1UL << (SIGHUP - 1));
@@ -177,10 +358,12 @@ void HoldStopSignalsAtLoad(int, char**, char**) {
 }
 
 void ReleaseStopSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kSignals) sigaddset(&set, s);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  // Taken by the stop thread: the mask of every thread keeps them blocked.
+  {
+    const std::lock_guard lock(GateMutex());
+    gate_open = true;
+  }
+  GateChanged().notify_all();
 }
 
 namespace {
@@ -197,10 +380,12 @@ void IgnoreBrokenPipe() {
 }
 
 void HoldStopSignalsForGood() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kSignals) sigaddset(&set, s);
+  const sigset_t set = StopSet();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // Shut under `hold`: a stop the stop thread is taking now ends before, none after.
+  const StopSignalsHeld held;
+  const std::lock_guard lock(GateMutex());
+  gate_open = false;
 }
 
 void StopFindsRunReported(int code) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <string>
+#include <string_view>
 
 namespace lorvik::os {
 
@@ -23,9 +24,13 @@ struct StopReport {
   std::string trailer;
 };
 
-// Installs the handlers until the returned guard goes; the previous handlers come back then. A
-// signal ignored when the first guard comes stays ignored. A stop signal removes the registered files and ends the process with `exit_code`, or, after
-// StopFindsWorkDone, with report.done_code.
+// Takes the stop signals until the returned guard goes; the previous handlers come back then. The
+// first guard starts the stop thread, the one place where a stop signal is taken (with sigwait):
+// a program keeps them blocked in every thread, from before any thread starts (HoldStopSignalsAtLoad),
+// and a thread that has them unblocked sends them on to it. A signal ignored when the first guard
+// comes stays ignored. A stop signal removes the registered files and ends the process with
+// `exit_code`, or, after StopFindsWorkDone, with report.done_code; it never acts while another
+// thread holds StopSignalsHeld.
 // Guards nest: an inner one takes over the code and the report until it goes, then the outer
 // one's come back; a run the inner one found done or reported stays so (with its code), and a
 // reported one writes no trailer again. One thread installs them.
@@ -42,24 +47,31 @@ class StopCleanup {
   int outer_done_;
 };
 
-// Holds the stop signals back while it lives, so that a file is created and registered as one
-// step; a signal that came meanwhile is handled when it goes.
+// Holds the stop signals back while it lives, in whichever thread a signal comes, so that a file
+// is created and registered as one step; a signal that came meanwhile is handled when it goes.
+// Nests in one thread.
 class StopSignalsHeld {
  public:
   StopSignalsHeld();
   ~StopSignalsHeld();
   StopSignalsHeld(const StopSignalsHeld&) = delete;
   StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
 };
 
 // Registers `path` and its database side files ("-journal", "-wal", "-shm") for removal on a stop
 // signal; a path longer than the fixed room is not registered (false). At most a few at once.
 bool RemoveOnStop(const std::string& path);
+// Registers the folder `folder` for removal, with all in it, on a stop signal (false as above).
+// KeepOnStop(folder) takes it back.
+bool RemoveFolderOnStop(const std::string& folder);
 // The file is kept after all (it took its final name, or was removed already).
 void KeepOnStop(const std::string& path);
+
+// The file replaced at `path` (FileReplacement, ReplaceFileContents) is the run's result: its
+// rename is the run's commit point, after which StopFindsWorkDone holds. Empty: none.
+void ReplacementEndsRun(const std::string& path);
+// True when `path` is the one ReplacementEndsRun named.
+bool ReplacementOfRunResult(const std::string& path);
 
 // The run's result is in place (its file took its final name): from now on a stop signal ends
 // the run as done. Call with the stop signals held (StopSignalsHeld) together with the step that
@@ -67,14 +79,20 @@ void KeepOnStop(const std::string& path);
 void StopFindsWorkDone();
 
 // Blocks the stop signals for the rest of the process, for a program whose run has written its
-// result: a signal during its exit can no longer turn that result into a kill. A program also
-// calls it as its first step, so that a stop during its start waits for its StopCleanup; then
-// ReleaseStopSignals lets them in (whatever mask the process inherited).
+// result: a signal during its exit can no longer turn that result into a kill (it stays pending,
+// and passes on through an exec). A program also calls it as its first step, so that a stop during
+// its start waits for its StopCleanup; then ReleaseStopSignals lets the stop thread take them. The
+// mask of every thread keeps them blocked either way.
 void HoldStopSignalsForGood();
 void ReleaseStopSignals();
 // The same before any constructor runs, for a program's ".preinit_array": a stop while its
 // libraries start waits too. Only a stop while the system still loads the program acts at once.
 void HoldStopSignalsAtLoad(int, char**, char**);
+
+// A test's seam for a fixed point of a run: when the environment's LORVIK_TEST_PAUSE_AT names
+// `point`, the process stops itself there (SIGSTOP), so that a test acts at that point (plants a
+// file, sends a signal) and lets it go on (SIGCONT), with no timing in between. Else nothing.
+void PauseForTest(std::string_view point);
 
 // SIGPIPE no longer ends the process: a write to a pipe whose reader went away fails with EPIPE
 // instead. Programs started by exec get the default action back.

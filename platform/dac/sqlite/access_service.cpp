@@ -17,7 +17,6 @@
 #include "platform/os/error_text.h"
 #include "platform/os/file_writes.h"
 #include "platform/os/private_files.h"
-#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
@@ -144,36 +143,43 @@ namespace {
 
 constexpr std::initializer_list<const char*> kSideFiles = {"-journal", "-wal", "-shm"};
 
-// The stem as the hidden name takes it: cut (at a character boundary) so that
-// "." + stem + "." + 16 hex digits + ".tmp" + "-journal" fits the folder's name limit.
+// The stem as the build folder's name takes it: cut (at a character boundary) so that
+// "." + stem + "." + 16 hex digits + ".tmp" fits the folder's name limit.
 std::string HiddenStem(const std::string& folder, const std::string& stem) {
   long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = 255;
-  const long room = limit - static_cast<long>(std::strlen(".") + std::strlen(".") + 16 + std::strlen(".tmp") +
-                                              std::strlen("-journal"));
+  const long room = limit - static_cast<long>(std::strlen(".") + std::strlen(".") + 16 + std::strlen(".tmp"));
   if (room <= 0 || static_cast<long>(stem.size()) <= room) return stem;
   size_t cut = static_cast<size_t>(room);
   while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
   return stem.substr(0, cut);
 }
 
-}  // namespace
+// The database's name inside its build folder.
+constexpr const char* kBuildFile = "new.mdb";
 
-std::string ExistingSideFile(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = FolderOf(path);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+// The first name in the build folder of `database` other than the database itself.
+std::string ForeignBuildFile(const std::string& database) {
+  const std::string folder = FolderOf(database);
+  const std::string own = database.substr(database.find_last_of('/') + 1);
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return {};
+  if (!dir) return folder;
   std::string found;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    for (const char* side : kSideFiles)
-      if (found.empty() && os::EqualsFoldCase(name, base + side))
-        found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + std::string(name);
+    if (found.empty() && name != "." && name != ".." && name != own) found = folder + "/" + std::string(name);
   }
   ::closedir(dir);
   return found;
+}
+
+}  // namespace
+
+std::string ExistingSideFile(const std::string& path) {
+  struct stat st {};
+  for (const char* side : kSideFiles)
+    if (const std::string name = path + side; ::lstat(name.c_str(), &st) == 0) return name;
+  return {};
 }
 
 TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem) {
@@ -181,34 +187,32 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw DacError(ErrorKind::kObjectMissing, "The folder does not exist: " + dir);
-  const std::string prefix = "." + HiddenStem(dir, stem) + ".";
-  // Files of runs on this name that were killed: no live run holds their lock.
-  os::RemoveAbandonedFiles(dir, prefix, ".tmp", kSideFiles);
   TemporaryAccessDatabase made;
-  made.lock.Reset(os::CreateLockedUniquePrivateFile(dir, prefix, ".tmp", made.path));
+  made.lock.Reset(os::CreateLockedBuildFolder(dir, "." + HiddenStem(dir, stem) + ".", ".tmp", made.folder));
   if (!made.lock)
-    throw DacError(ErrorKind::kOther, "Cannot create a file in " + dir + ": " + os::ErrorText(errno));
-  // The engine would read a side file at the new name with the file: none may be there.
-  if (const std::string side = ExistingSideFile(made.path); !side.empty()) {
-    os::RemoveFile(made.path);
-    throw DacError(ErrorKind::kObjectExists, "A file the database engine would read with the new database exists: " + side);
-  }
+    throw DacError(ErrorKind::kOther, "Cannot create a folder in " + dir + ": " + os::ErrorText(errno));
+  made.path = made.folder + "/" + kBuildFile;
   try {
     Handle h;
-    // The file is ours and empty: SQLite makes a new database of it.
-    int rc = sqlite3_open_v2(made.path.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr);
+    // Only this run can create files in the folder: none the engine would read is there.
+    int rc = sqlite3_open_v2(made.path.c_str(), &h.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) throw SqliteError(h.db, rc, made.path);
     // Hidden until published, and publishing syncs it: no sync or journal file before.
     Exec(h.db, kUnsynced);
     EnsureSideCatalog(h.db);
   } catch (...) {
-    RemoveAccessDatabase(made.path);
+    RemoveBuildFolder(made.folder);
     throw;
   }
   return made;
 }
 
 void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults) {
+  // Only this run can write there; a file beside the database may have been read into it.
+  if (const std::string foreign = ForeignBuildFile(from); !foreign.empty())
+    throw DacError(ErrorKind::kOther, "A file appeared beside the new database in its build folder: " + foreign);
   // The mode any new file of this process gets; the umask can only be read by setting it.
   const mode_t mask = ::umask(077);
   ::umask(mask);
@@ -231,6 +235,8 @@ void PublishAccessDatabase(const std::string& from, const std::string& to, Acces
     throw DacError(ErrorKind::kOther, error);
   }
 }
+
+bool RemoveBuildFolder(const std::string& folder) { return os::RemoveFolderTree(folder); }
 
 bool RemoveAccessDatabase(const std::string& path) {
   for (const char* side : kSideFiles) os::RemoveFile(path + side);

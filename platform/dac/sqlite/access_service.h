@@ -37,37 +37,45 @@ class Connection;
 // already; a committed state is what it sees. Throws DacError.
 bool AccessCompactionChangesFile(Connection& connection, AccessStorageFaults* faults = nullptr);
 
-// The hidden file of a database being built and the descriptor that holds its advisory lock
-// for as long as the build runs.
+// A database being built: its file inside a private folder of this run (mode 0700, so nobody
+// else can create a file the engine would read with it), and the descriptor that holds the
+// folder's advisory lock for as long as the build runs.
 struct TemporaryAccessDatabase {
-  std::string path;
-  os::UniqueFd lock;  // held while the file is built
+  std::string path;    // the database file, inside `folder`
+  std::string folder;  // the private build folder
+  os::UniqueFd lock;   // held while the file is built
 };
 
-// Creates an empty database file (with its side catalog) in `folder` under a hidden name nobody
-// can predict, "." + `stem` + "." + random hex + ".tmp", exclusively and without following a
-// link (mode 0600 while it is built), and locks it. A stem too long for that name and its
-// "-journal" to fit the folder's name limit is cut. First removes the hidden files of the same
-// stem that no live run holds (runs that were killed), with their journals. Throws DacError
+// Creates a private build folder in `folder` (os::CreateLockedBuildFolder: "." + `stem` + "." +
+// a slot + ".tmp", mode 0700, locked; a killed run's folder of the same stem is removed first,
+// found by name) and in it an empty database file with its side catalog. A stem too long for the
+// folder's name to fit the name limit is cut between characters. Throws DacError
 // (kObjectMissing when the folder does not exist, kOther else); on failure nothing is left behind.
 TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder, const std::string& stem);
 
-// Gives the finished database `from` the name `to` without ever replacing anything: when any
-// file, folder or link (a dangling one too) has the name `to`, throws DacError kObjectExists and
-// `from` stays; so it does when a file the engine would read with it is at `to` (ExistingSideFile).
-// The file is synced first and the folder after the rename, so the name survives a
-// power loss; a failed sync throws DacError (kOther) with the file back at `from`. The file
-// gets the mode a new file of this process would have. Throws DacError (kOther) on other failures.
+// Gives the finished database `from` (the file of a build folder) the name `to` without ever
+// replacing anything: when any file, folder or link (a dangling one too) has the name `to`, throws
+// DacError kObjectExists and `from` stays; so it does when a file the engine would read with it is
+// at `to` (ExistingSideFile). Anything beside `from` in its build folder (a file the engine may
+// have read into it) throws DacError kOther. The file is synced first and the folder after the
+// rename, so the name survives a power loss; a failed sync throws DacError (kOther) with the file
+// back at `from`. The file gets the mode a new file of this process would have. Throws DacError
+// (kOther) on other failures.
 void PublishAccessDatabase(const std::string& from, const std::string& to, AccessStorageFaults* faults = nullptr);
+
+// Removes a build folder with all in it (the database, its journals, whatever else is there).
+// Never throws; false when something stays.
+bool RemoveBuildFolder(const std::string& folder);
 
 // True for an error of the storage itself (an I/O error, a full disk), which a compaction must
 // not pass over.
 bool IsStorageError(const DacError& e);
 
-// The first file of any type (a link, a dangling one too) in the folder of `path` that the engine
-// would read with the database at `path`: its "-wal", "-journal" or "-shm", the name compared in
-// any case (a case-blind file system opens it under either). Empty when there is none or the
-// folder cannot be read.
+// The first file of any type (a link, a dangling one too) that the engine would read with the
+// database at `path`: its "-wal", "-journal" or "-shm", looked up by the exact names the engine
+// opens, so the file system decides the case as it does for the engine (on one that ignores case
+// "data.MDB-WAL" is found too). The folder is never read: the cost does not depend on what else is
+// in it. Empty when there is none.
 std::string ExistingSideFile(const std::string& path);
 
 // Removes a database file this process made and the journal files SQLite keeps beside it.
