@@ -153,7 +153,7 @@ std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size
   TFDPhysParsedName rec;
   (void)meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);  // raises on a parse error
   // A limit of 0 keeps the whole name.
-  std::string object = max_object == 0 ? rec.FObject : std::string(Utf8Left(rec.FObject, max_object));
+  std::string object = max_object == 0 ? rec.FObject : std::string(Utf8LeftBytes(rec.FObject, max_object));
   rec.FObject = prefix + object + suffix;
   return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
 }

@@ -125,7 +125,8 @@ class TFDPhysCommandGenerator {
   [[nodiscard]] std::string EncodeName(const std::string& name, bool is_column, bool force_quote, bool force_no_quote,
                                        bool beautify = true) const;
   // The table's name record with FObject replaced by `prefix` + object + `suffix` (the object
-  // cut to `max_object` characters first when > 0), written with quoting and normalising.
+  // cut between characters to at most `max_object` bytes first when > 0), written with quoting
+  // and normalising.
   [[nodiscard]] std::string DerivedName(const std::string& prefix, size_t max_object = 0,
                                         const std::string& suffix = {});
   [[nodiscard]] bool IsStoredColumn(const DdlColumn& column) const;

@@ -299,7 +299,7 @@ TEST(DdlGeneratorTest, Oracle12MakesTheSequenceTheColumnDefault) {
             "  TENAME NVARCHAR2(80) NOT NULL\r\n)");
 }
 
-TEST(DdlGeneratorTest, OracleNameCutsFor30Characters) {
+TEST(DdlGeneratorTest, OracleNameCutsFor30Bytes) {
   struct Case {
     const char* table;
     const char* sequence;
@@ -311,6 +311,9 @@ TEST(DdlGeneratorTest, OracleNameCutsFor30Characters) {
        "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
       {"ABCDEFGHIJ_ABCDEFGHIJ_ABC", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_ABC\"",
        "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
+      // Oracle counts bytes: each name is cut between characters, never inside the two bytes of Ä.
+      {"ABCDEFGHIJ_ABCDEFGHIJ_A\xC3\x84" "BC", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_A\xC3\x84" "B\"",
+       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_A_BI\""},
   };
   for (const Case& c : cases) {
     TableDefinition def = TeilDef("");

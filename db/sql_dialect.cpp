@@ -11,6 +11,7 @@
 #include "core/conn_string.h"
 #include "db/ddl_mssql.h"
 #include "core/exception_log.h"
+#include "core/text_utils.h"
 #include "db/table_names.h"
 #include "platform/dac/conn_def.h"
 #include "platform/dac/error.h"
@@ -115,6 +116,19 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 }
 
 // --- names -------------------------------------------------------------------------------
+
+std::string CutObjectName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t max_bytes) {
+  const size_t fixed = prefix.size() + suffix.size();
+  if (fixed >= max_bytes) return std::string(Utf8LeftBytes(std::string(prefix) + std::string(suffix), max_bytes));
+  return std::string(prefix) + std::string(Utf8LeftBytes(base, max_bytes - fixed)) + std::string(suffix);
+}
+
+std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix) {
+  const size_t fixed = Utf8Length(prefix) + Utf8Length(suffix);
+  if (fixed >= kMSSQLNameChars)
+    return std::string(Utf8Left(std::string(prefix) + std::string(suffix), kMSSQLNameChars));
+  return std::string(prefix) + std::string(Utf8Left(base, kMSSQLNameChars - fixed)) + std::string(suffix);
+}
 
 std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {
   static constexpr std::pair<char32_t, const char*> kFold[] = {

@@ -35,6 +35,18 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 // optionally in square brackets.
 [[nodiscard]] std::string MakeSQLIdentifier(std::string_view text, bool bracketed);
 
+// A name the tool makes from another: prefix + base + suffix in at most max_bytes bytes, the base
+// cut first and between characters (a name cut inside a character is no name the server takes);
+// when prefix and suffix alone are too long, the whole is cut between characters.
+[[nodiscard]] std::string CutObjectName(std::string_view prefix, std::string_view base, std::string_view suffix,
+                                        size_t max_bytes);
+// The byte limit of Oracle names before 12.2, which the tool keeps for every version.
+inline constexpr size_t kOracleNameBytes = 30;
+// SQL Server's limit of names, in characters (sysname).
+inline constexpr size_t kMSSQLNameChars = 128;
+// The same for SQL Server, whose limit counts characters.
+[[nodiscard]] std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix);
+
 // True when `list` (may be null) holds `name`, ignoring case.
 [[nodiscard]] bool IsInTableNames(const TTableName* list, std::string_view name);
 // True and the entry's table type when `list` (may be null) holds `name`.

@@ -6,6 +6,7 @@
 
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
+#include "db/sql_dialect.h"
 #include "core/text_utils.h"
 #include "platform/os/ascii.h"
 
@@ -56,10 +57,7 @@ TableCreateError::TableCreateError(const dac::DacError& cause, std::string state
       statement_(std::move(statement)) {}
 
 std::string IdentitySequenceName(const std::string& table, const std::string& column) {
-  const std::string suffix = "_" + column + "_SEQ";
-  const size_t suffix_chars = Utf8Length(suffix);
-  const size_t room = suffix_chars < 30 ? 30 - suffix_chars : 0;
-  return std::string(Utf8Left(table, room)) + suffix;
+  return CutObjectName("", table, "_" + column + "_SEQ", kOracleNameBytes);
 }
 
 std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(

@@ -55,8 +55,8 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
                                              const std::vector<bool>* assigned = nullptr,
                                              RefreshMode refresh = RefreshMode::kOnDemand);
 
-// The sequence that feeds an Oracle identity column: the table name, cut so that the whole name
-// has at most 30 characters, + "_" + column + "_SEQ" (THEORETICAL_FEATURE_DIMENSIONS and ID give
+// The sequence that feeds an Oracle identity column: the table name, cut between characters so
+// that the whole name has at most 30 bytes, + "_" + column + "_SEQ" (THEORETICAL_FEATURE_DIMENSIONS and ID give
 // THEORETICAL_FEATURE_DIM_ID_SEQ).
 [[nodiscard]] std::string IdentitySequenceName(const std::string& table, const std::string& column);
 

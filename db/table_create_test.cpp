@@ -202,13 +202,13 @@ TEST(ConnectionMetadataOfTest, DriverIdInAnyCaseTakesTheCanonicalRoad) {
   }
 }
 
-TEST(IdentitySequenceNameTest, CutsTheTableSoTheNameFits30Characters) {
+TEST(IdentitySequenceNameTest, CutsTheTableSoTheNameFits30Bytes) {
   EXPECT_EQ(IdentitySequenceName("THEORETICAL_FEATURE_DIMENSIONS", "ID"),
             "THEORETICAL_FEATURE_DIM_ID_SEQ");
   EXPECT_EQ(IdentitySequenceName("TEIL", "TETEIL"), "TEIL_TETEIL_SEQ");
-  // Counted in characters and cut between them, never inside "Ä" or "Ö".
+  // Counted in bytes, as Oracle counts them, and cut between characters, never inside "Ä".
   EXPECT_EQ(IdentitySequenceName("MESSUNGEN_DER_LÄNGEN_UND_WINKEL", "NUMMER_Ö"),
-            "MESSUNGEN_DER_LÄN_NUMMER_Ö_SEQ");
+            "MESSUNGEN_DER_L_NUMMER_Ö_SEQ");
 }
 
 TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {

@@ -495,6 +495,8 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       rec->FieldName = name;
       if (Dest_DB_Type == TDBSystem::kMSSQL && !exactHit && dc && dc->name != os::AsciiUpper(name))
         rec->FNCaseDiff = dc->name;
+      // Oracle: a column named in quotes in another case than upper is a name no bare name reaches.
+      if (Dest_DB_Type == TDBSystem::kOracle && dc && dc->name != os::AsciiUpper(dc->name)) rec->FNCaseDiff = dc->name;
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       if (!wertevar || IncludeMissing || DirectValueCopy)
         rec->DestPos = dc ? dc->pos - 1 : -1;

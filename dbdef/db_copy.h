@@ -352,6 +352,8 @@ class TDB_Copy {
   ColumnWritten ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
+  // Oracle: the statement that gives a column named in quotes in another case its bare name again.
+  void OraRenameBack(const std::string& TableName, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script);
   // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
   [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
@@ -383,6 +385,16 @@ class TDB_Copy {
   int index_depth_ = 0;  // guards the mutual calls of CreateIndex and CheckCreateIndexes
   // SQL Server 2000 gets index statements only around an ALTER COLUMN the indexes would refuse.
   bool force_index_statements_ = false;
+  // The columns ("TABLE.COLUMN") the update script being written gives a type no index or key can
+  // hold, with that type: their indexes and keys become a comment.
+  std::map<std::string, std::string> no_index_columns_;
+  // The update script being written (null outside it): a drop written for one table is not
+  // written again for another.
+  const std::vector<std::string>* written_script_ = nullptr;
+  // The comment that stands for an index, key or foreign key over such a column; empty when none
+  // of Columns is one.
+  [[nodiscard]] std::string NoIndexComment(const std::string& TableName, const std::string& IndexName,
+                                           const std::vector<std::string>& Columns, bool FK, bool Primary) const;
 
   int CopyTableContent(const std::string& TableName, TFieldMap& Map, const std::string& Where, bool TextORConfigDB,
                        const std::string& DestTableName);

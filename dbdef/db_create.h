@@ -36,8 +36,8 @@ enum class TOperationType { otArchivate, otCopy, otReload, otActivateOnly };
 // The Jet OLE DB string of an Access file, as the connection layer reads it.
 [[nodiscard]] std::string JetConnectionString(const std::string& fileName);
 
-// The generator of a copied table: "GEN_" + its name, of which a name of 27 or more characters
-// gives only its first 26.
+// The generator of a copied table: "GEN_" + its name, of which a name longer than 26 bytes gives
+// only its start of at most 26 bytes that ends between characters.
 [[nodiscard]] std::string CopyGeneratorName(const std::string& TableName);
 
 // Result codes.

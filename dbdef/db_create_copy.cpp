@@ -32,7 +32,7 @@ namespace {
 }  // namespace
 
 std::string CopyGeneratorName(const std::string& TableName) {
-  return "GEN_" + std::string(Utf8Left(TableName, 26));
+  return CutObjectName("GEN_", TableName, "", kOracleNameBytes);
 }
 
 int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {

@@ -10,6 +10,7 @@
 #include "db/sql_dialect.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/meta_fields.h"
+#include "dbdef/script_conversions.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
@@ -212,12 +213,52 @@ void PlaceStatement(std::vector<std::string>& Script, const std::string& stmt, b
 
 }  // namespace
 
+std::string TDB_Copy::NoIndexComment(const std::string& T, const std::string& I, const std::vector<std::string>& Columns,
+                                     bool FK, bool Primary) const {
+  for (const std::string& c : Columns) {
+    const auto it = no_index_columns_.find(T + "." + os::AsciiUpper(c));
+    if (it == no_index_columns_.end()) continue;
+    return std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + I + " on " + T + "." +
+           os::AsciiUpper(c) + " is not made again: " + (Dest_DB_Type == TDBSystem::kOracle ? "Oracle" : "SQL Server") +
+           " keeps no index or key on a column of type " + it->second;
+  }
+  return {};
+}
+
+namespace {
+
+// The columns of a foreign key's REFERENCES list ("A,B" or "A, B").
+[[nodiscard]] std::vector<std::string> ReferencedColumns(const std::string& list) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= list.size()) {
+    const size_t comma = list.find(',', at);
+    const std::string part(os::Trim(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+    if (!part.empty()) out.push_back(part);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 int TDB_Copy::CreateOraIndex(const std::string& T, const std::string& I, const std::vector<std::string>& IndexCols,
                              bool Primary, bool Uniqueness, std::vector<std::string>& Script, bool FK,
                              const std::string& FKTab, const std::string& FKFld, bool insert0) {
   if (std::string reason = EmptyColumnListReason(T, I, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
     LastErrorText = std::move(reason);
     return -1;
+  }
+  if (const std::string note = NoIndexComment(T, I, IndexCols, FK, Primary); !note.empty()) {
+    if (!HasLine(Script, note)) Script.push_back(note);
+    return 0;
+  }
+  if (FK) {
+    if (const std::string note = NoIndexComment(FKTab, I, ReferencedColumns(FKFld), true, false); !note.empty()) {
+      if (!HasLine(Script, note)) Script.push_back(note);
+      return 0;
+    }
   }
   const std::string cols = Join(Upper(IndexCols), ", ");
   std::string stmt;
@@ -241,6 +282,14 @@ int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const
   if (std::string reason = EmptyColumnListReason(T, I, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
     LastErrorText = std::move(reason);
     return -1;
+  }
+  if (!ACC) {
+    std::string note = NoIndexComment(T, I, IndexCols, FK, Primary);
+    if (note.empty() && FK) note = NoIndexComment(FKTab, I, ReferencedColumns(FKFld), true, false);
+    if (!note.empty()) {
+      if (!HasLine(Script, note)) Script.push_back(note);
+      return 0;
+    }
   }
   const std::string cols = Join(Upper(IndexCols), ", ");
   std::string name;
@@ -382,9 +431,14 @@ void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& 
   BracketIdentifier(C, true, c);
   BracketIdentifier(df, true, name);
   Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, ScriptTerminator(), ""});
-  if (!value.empty())
-    After.insert(After.end(), {"ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT " + value + " FOR " + c,
+  if (value.empty()) return;
+  // The default comes back as a literal of the new type, or, where its value does not fit that
+  // type, not at all.
+  if (const std::optional<std::string> fitted = DefaultForType(Dest_DB_Type, value, Type))
+    After.insert(After.end(), {"ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT (" + *fitted + ") FOR " + c,
                                ScriptTerminator(), ""});
+  else
+    After.push_back("-- The default " + value + " of " + T + "." + C + " does not fit " + Type + " and is dropped");
 }
 
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N, bool FK, bool CreateUnique,
@@ -533,7 +587,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       const std::string drop = Dest_DB_Type == TDBSystem::kMSSQL
                                    ? "ALTER TABLE " + r.table + " DROP CONSTRAINT " + name
                                    : "ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name + " DROP INDEX";
-      if (HasLine(*DropScript, drop)) continue;
+      if (HasLine(*DropScript, drop) || (written_script_ && HasLine(*written_script_, drop))) continue;
       placeDrop(drop);
       const int written =
           Dest_DB_Type == TDBSystem::kMSSQL

@@ -105,6 +105,9 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
       convert(c, wideMemo);
     } else if (c.type == "image") {
       convert(c, blob);
+    } else if (c.type == "varchar" && (c.length <= 0 || c.length > 8000)) {
+      // VARCHAR(MAX), which the catalog gives as a length of -1 (or 0): no length of 0 is a type.
+      convert(c, "nvarchar(max)");
     } else if (c.type == "varchar" && c.length <= 4000) {
       bool key = false;
       for (const auto& [I, B] : indexes) {
@@ -154,7 +157,7 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   bool any = false;
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
     std::string type;
-    if (c.type == "VARCHAR2" && c.length <= 2000) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
+    if (c.type == "VARCHAR2" && c.length > 0 && c.length <= 2000) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
     else if (c.type == "LONG") type = "NCLOB";
     else if (c.type == "LONG RAW") type = "BLOB";
     if (type.empty()) continue;

@@ -23,6 +23,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/meta_fields.h"
+#include "dbdef/script_conversions.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
@@ -117,49 +118,55 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
 
 [[nodiscard]] bool IsOraLob(OraKind k) { return k == OraKind::kClob || k == OraKind::kNClob || k == OraKind::kBlob; }
 
-// The value of column C converted for a column of kind wanted. Numbers are written and read
-// with "." whatever the session's NLS settings say.
-[[nodiscard]] std::string OraConverted(const std::string& C, OraKind now, OraKind wanted) {
-  const std::string nls = "'NLS_NUMERIC_CHARACTERS=''.,'''";
-  const bool number = now == OraKind::kNumber;
-  const bool date = now == OraKind::kDate;
-  const bool lob = now == OraKind::kClob || now == OraKind::kNClob;
-  const bool chars = lob || now == OraKind::kText || now == OraKind::kNText;
-  auto asText = [&](const std::string& fn) {
-    if (number) return fn + "(" + C + ", 'TM9', " + nls + ")";
-    if (date) return fn + "(" + C + ", 'YYYY-MM-DD HH24:MI:SS')";
-    return fn + "(" + C + ")";
-  };
-  switch (wanted) {
-    case OraKind::kText: return number || date || chars ? asText("TO_CHAR") : C;
-    case OraKind::kNText: return number || date || chars ? asText("TO_NCHAR") : C;
-    case OraKind::kClob: return number || date ? "TO_CLOB(" + asText("TO_CHAR") + ")" : "TO_CLOB(" + C + ")";
-    case OraKind::kNClob: return number || date ? "TO_NCLOB(" + asText("TO_NCHAR") + ")" : "TO_NCLOB(" + C + ")";
-    case OraKind::kBlob: return "TO_BLOB(" + C + ")";
-    case OraKind::kNumber: {
-      if (!chars) return C;
-      const std::string digits(38, '9');
-      return "TO_NUMBER(" + (lob ? "TO_CHAR(" + C + ")" : C) + ", 'FM" + digits + "D" + digits + "', " + nls + ")";
-    }
-    // A BLOB into RAW: the implicit conversion fails on a value too long instead of cutting it.
-    default: return C;
+// The type text of a column the Oracle server has now, by its data type and length.
+[[nodiscard]] std::string OraTypeOfData(int t, uint32_t length) {
+  switch (OraKindOfData(t)) {
+    case OraKind::kText: return "VARCHAR2(" + std::to_string(length) + ")";
+    case OraKind::kNText: return "NVARCHAR2(" + std::to_string(length) + ")";
+    case OraKind::kClob: return "CLOB";
+    case OraKind::kNClob: return "NCLOB";
+    case OraKind::kLong: return "LONG";
+    case OraKind::kRaw: return "RAW(" + std::to_string(length) + ")";
+    case OraKind::kBlob: return "BLOB";
+    case OraKind::kLongRaw: return "LONG RAW";
+    case OraKind::kNumber: return "NUMBER";
+    case OraKind::kDate: return "DATE";
+    default: return {};
   }
 }
 
-// The statements (without terminators) that move the values of Table.Column into a new column of
-// Type, which then takes the column's name, its default and its NOT NULL. The caller drops the
-// column's indexes and keys before and makes them again after.
+// The statements (without terminators) that move the values of Table.Column, converted by
+// Value, into a new column of Type, which then takes the column's name, its default (already in
+// the new type's literal, or empty) and its NOT NULL. The caller drops the column's indexes and
+// keys before and makes them again after.
 [[nodiscard]] std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
-                                                               const std::string& Type, OraKind now, OraKind wanted,
+                                                               const std::string& Type, const std::string& Value,
                                                                bool NotNull, const std::string& Default) {
-  const std::string tmp = "TMP_" + Column.substr(0, 26);  // at most 30 bytes, as before 12.2
+  const std::string tmp = OraTempColumnName(Column);
   std::vector<std::string> out;
   out.push_back("ALTER TABLE " + Table + " ADD " + tmp + " " + Type + (Default.empty() ? "" : " DEFAULT " + Default));
-  out.push_back("UPDATE " + Table + " SET " + tmp + " = " + OraConverted(Column, now, wanted));
+  out.push_back("UPDATE " + Table + " SET " + tmp + " = " + Value);
   out.push_back("ALTER TABLE " + Table + " DROP COLUMN " + Column);
   out.push_back("ALTER TABLE " + Table + " RENAME COLUMN " + tmp + " TO " + Column);
   if (NotNull) out.push_back("ALTER TABLE " + Table + " MODIFY " + Column + " NOT NULL");
   return out;
+}
+
+// Script lines in statements (a statement with the terminator and blank lines after it, or a
+// comment line), those that make a foreign key after all others, each part in its order.
+[[nodiscard]] std::vector<std::string> ForeignKeysLast(const std::vector<std::string>& lines) {
+  std::vector<std::string> first, last;
+  for (size_t i = 0; i < lines.size();) {
+    size_t end = i + 1;
+    if (lines[i].rfind("--", 0) != 0)
+      while (end < lines.size() && (lines[end] == "GO" || lines[end] == ";" || lines[end].empty())) ++end;
+    const bool fk = lines[i].find(" FOREIGN KEY (") != std::string::npos || lines[i].rfind("-- Foreign key ", 0) == 0;
+    (fk ? last : first).insert((fk ? last : first).end(), lines.begin() + static_cast<std::ptrdiff_t>(i),
+                               lines.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end;
+  }
+  first.insert(first.end(), last.begin(), last.end());
+  return first;
 }
 
 [[nodiscard]] std::string Today() {
@@ -175,19 +182,26 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
 
 // --- helpers of the writers ------------------------------------------------------------------
 
+std::string OraTempColumnName(const std::string& Column) {
+  // At most 30 bytes, as before 12.2, and cut between characters.
+  return CutObjectName("TMP_", Column, "", kOracleNameBytes);
+}
+
 bool IsMSSQLLegacyLargeType(const std::string& Type) {
   return os::EqualsNoCase(Type, "TEXT") || os::EqualsNoCase(Type, "NTEXT") || os::EqualsNoCase(Type, "IMAGE");
 }
 
 std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
-                                                   const std::string& Type, bool NotNull, bool Bracket) {
+                                                   const std::string& Type, bool NotNull, bool Bracket,
+                                                   const std::string& Value) {
   auto name = [&](const std::string& n) {
     std::string r;
     BracketIdentifier(n, Bracket, r);
     return r;
   };
-  const std::string tmp = "_TMP_" + Column + "_";
+  const std::string tmp = CutMSSQLObjectName("_TMP_", Column, "_");
   const std::string T = name(Table);
+  const std::string value = Value.empty() ? name(Column) : Value;
   std::vector<std::string> out;
   if (NotNull) {
     // The rows there need a value for the moment of the adding; the copy overwrites it.
@@ -197,14 +211,14 @@ std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, con
                         : starts("NTEXT") || starts("NCHAR") || starts("NVARCHAR")            ? "N''"
                         : starts("TEXT") || starts("CHAR") || starts("VARCHAR")                ? "''"
                                                                                                 : "0";
-    const std::string df = "DF_" + Table + tmp;
+    const std::string df = CutMSSQLObjectName("DF_" + Table + "_TMP_", Column, "_");
     out.push_back("ALTER TABLE " + T + " ADD " + name(tmp) + " " + Type + " NOT NULL CONSTRAINT " + name(df) +
                   " DEFAULT " + empty);
-    out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + name(Column));
+    out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + value);
     out.push_back("ALTER TABLE " + T + " DROP CONSTRAINT " + name(df));
   } else {
     out.push_back("ALTER TABLE " + T + " ADD " + name(tmp) + " " + Type);
-    out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + name(Column));
+    out.push_back("UPDATE " + T + " SET " + name(tmp) + " = " + value);
   }
   out.push_back("ALTER TABLE " + T + " DROP COLUMN " + name(Column));
   out.push_back("EXEC sp_rename " + dac::SqlStringLiteral(Table + "." + tmp) + ", " + dac::SqlStringLiteral(Column) +
@@ -304,41 +318,80 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     }
   }
   const bool inKey = inIndex && HasLine(keyCols, os::AsciiUpper(R.FieldName));
+  const std::string C = os::AsciiUpper(R.FieldName);
+  const std::string type = ScriptColumnType(R, true);
+  const bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
+  // A column that is given a type no index or key can hold: its indexes and keys are not made again.
+  auto written = [&](ColumnWritten w) {
+    if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[T + "." + C] = type;
+    return w;
+  };
+  auto comment = [&](const std::string& line) { Script.push_back("-- " + line); };
   if (!missing && Dest_DB_Type == TDBSystem::kMSSQL) {
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
-    // that has the type already is left as it is, any other moves into a new column.
-    const std::string type = ScriptColumnType(R, true);
+    // that has the type already is left as it is, any other moves into a new column. Texts and
+    // dates move in the form YYYY-MM-DD HH:MI:SS on every version, never by the session's format.
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
-    if (IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now)) {
-      if (os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
-      const std::string C = os::AsciiUpper(R.FieldName);
-      const std::vector<std::string> move =
-          MSSQLColumnMoveStatements(T, C, type, !R.SourceAutoInc && (R.SourceNotNull || inKey), true);
+    const bool legacy = IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now);
+    auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
+    const bool dateMove = !legacy && ((IsText(R.DestType) && isDate(R.SourceType)) || (isDate(R.DestType) && IsText(R.SourceType)));
+    if (legacy || dateMove) {
+      if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
+      const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
+      const std::string nowType = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
+                                                      R.DestScale, wide, false, false, 0, true, DestServerVersion());
+      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type);
+      if (!value) {
+        remember();
+        comment(T + "." + C + " is left as it is: SQL Server converts no " + nowType + " into " + type);
+        return ColumnWritten::kNone;
+      }
+      const std::vector<std::string> move = MSSQLColumnMoveStatements(T, C, type, notNull, true, *value);
       if (HasLine(Script, move.front()) || HasLine(DropList, move.front())) return ColumnWritten::kNone;
       remember();
       // A mend: the column's own default and indexes go first, or its DROP COLUMN is refused.
       std::vector<std::string> before, after;
-      MSSQLMovedColumnObjects(T, C, type, before, after);
+      if (legacy) MSSQLMovedColumnObjects(T, C, type, before, after);
+      else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
+      if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type); !loss.empty()) comment(T + "." + C + ": " + loss);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       Script.insert(Script.end(), after.begin(), after.end());
-      return ColumnWritten::kNone;
+      // Indexes and keys over a column moved on a later version are dropped and made again by the caller.
+      return written(legacy ? ColumnWritten::kNone : ColumnWritten::kAltered);
     }
   }
   if (!missing && Dest_DB_Type == TDBSystem::kOracle) {
     // A mend: MODIFY changes a type only where Oracle allows it for a column with values; any
     // other change moves the values through a new column, and a LOB of the wanted type is left.
-    const std::string type = ScriptColumnType(R, true);
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
     if (!OraModifiesInPlace(now, wanted)) {
-      const std::string C = os::AsciiUpper(R.FieldName);
-      const std::vector<std::string> move = OraColumnMoveStatements(
-          T, C, type, now, wanted, !R.SourceAutoInc && (R.SourceNotNull || inKey), OraColumnDefault(T, C));
+      const std::string nowType = OraTypeOfData(R.DestType, R.DestLen);
+      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, C, nowType, type);
+      if (!value) {
+        remember();
+        comment(T + "." + C + " is left as it is: Oracle converts no " + nowType + " into " + type);
+        return ColumnWritten::kNone;
+      }
+      std::vector<std::string> notes;
+      std::string def = OraColumnDefault(T, C);
+      if (!def.empty()) {
+        if (const std::optional<std::string> fitted = DefaultForType(Dest_DB_Type, def, type)) {
+          def = *fitted;
+        } else {
+          notes.push_back("The default " + def + " of " + T + "." + C + " does not fit " + type + " and is dropped");
+          def.clear();
+        }
+      }
+      if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type); !loss.empty())
+        notes.push_back(T + "." + C + ": " + loss);
+      const std::vector<std::string> move = OraColumnMoveStatements(T, C, type, *value, notNull, def);
       if (HasLine(Script, move.front())) return ColumnWritten::kNone;
       remember();
+      for (const std::string& n : notes) comment(n);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
-      return ColumnWritten::kMoved;
+      return written(ColumnWritten::kMoved);
     }
   }
   std::string stmt = "ALTER TABLE " + ScriptName(T);
@@ -351,15 +404,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   remember();
   if (missing || Dest_DB_Type != TDBSystem::kMSSQL) {
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
-    return ColumnWritten::kNone;
+    return written(ColumnWritten::kNone);
   }
   // A mend: SQL Server changes no type under a default, so the default goes and comes back.
   std::vector<std::string> before, after;
-  MSSQLChangedTypeDefault(T, os::AsciiUpper(R.FieldName), ScriptColumnType(R, true), before, after);
+  MSSQLChangedTypeDefault(T, C, type, before, after);
   Script.insert(Script.end(), before.begin(), before.end());
   Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
   Script.insert(Script.end(), after.begin(), after.end());
-  return ColumnWritten::kAltered;
+  return written(ColumnWritten::kAltered);
 }
 
 std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
@@ -373,8 +426,16 @@ std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& 
 
 // --- the sections ----------------------------------------------------------------------------
 
+void TDB_Copy::OraRenameBack(const std::string& T, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script) {
+  // A quoted name in another case is another name to Oracle: every bare name misses it.
+  const std::string stmt = "ALTER TABLE " + T + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + os::AsciiUpper(R.FieldName);
+  if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
+}
+
 int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& Script) {
   AutoIncList.clear();
+  no_index_columns_.clear();
+  written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
   std::vector<std::string> newTables, fkList;
@@ -404,14 +465,17 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         if (ProgressTotal) ProgressTotal->StepIt();
       }
     }
-    // Column differences.
+    // Column differences. The keys, indexes and foreign keys dropped for them are made again
+    // only after every column has its new type (a foreign key takes the type of the key it
+    // references), the foreign keys last.
     {
       TDiffNode& root = DiffNode[drMissingColumns];
       InitTotalProgress(root.Count());
+      std::vector<std::string> recreateList;
       for (const auto& table : root.Children) {
         const std::string& T = table->Text;
         ShowProgressText(T);
-        std::vector<std::string> dropList, recreateList, rebuildList;
+        std::vector<std::string> dropList, rebuildList;
         int firstPos = -1;
         // A table that is rebuilt (SQL Server, Access) takes the source's columns and gets its
         // keys and indexes again in the rebuild: its column statements would only be undone.
@@ -436,7 +500,12 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
                              dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
             Script.push_back("GO");
+          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == TDBSystem::kOracle) {
+            if (firstPos < 0) firstPos = static_cast<int>(Script.size());
+            OraRenameBack(T, R, Script);
           } else {
+            // The name first: the statements below name the column bare.
+            if (Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty()) OraRenameBack(T, R, Script);
             // A moved or altered column takes the foreign keys over it down with it as well; SQL
             // Server (2000 too) alters no column an index, key or foreign key holds.
             const ColumnWritten written =
@@ -453,9 +522,10 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         else
           Script.insert(Script.end(), dropList.begin(), dropList.end());
         Script.insert(Script.end(), rebuildList.begin(), rebuildList.end());
-        Script.insert(Script.end(), recreateList.begin(), recreateList.end());
         if (ProgressTotal) ProgressTotal->StepIt();
       }
+      const std::vector<std::string> ordered = ForeignKeysLast(recreateList);
+      Script.insert(Script.end(), ordered.begin(), ordered.end());
     }
     // Unique indexes, foreign keys and triggers: table nodes whose children name what is missing.
     auto perTable = [&](TDiffRoot root, const std::function<void(const std::string&, const std::string&)>& write) {
@@ -497,6 +567,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   force_index_statements_ = false;
   if (Dest_DB_Type == TDBSystem::kOracle && !Script.empty()) Script.push_back("Commit;");
   MissingUniqueIndexNode = MissingFKNode = nullptr;
+  written_script_ = nullptr;
   return result;
 }
 
@@ -537,7 +608,7 @@ void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, s
 // and its keys, indexes and the foreign keys on both sides written again. A table is rebuilt
 // once per script.
 void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>& List) {
-  const std::string tmp = "_TMP_" + T + "_";
+  const std::string tmp = CutMSSQLObjectName("_TMP_", T, "_");
   for (const auto& l : List)
     if (Contains(l, tmp.c_str())) return;
   const bool access = Dest_DB_Type == TDBSystem::kAccess;
@@ -718,12 +789,8 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     }
   if (!(XML || Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle)) return false;
   const std::string field = F->FieldName;
-  // At most 30 characters in all; the table name is cut between characters.
-  auto cut = [&](const std::string& suffix) {
-    const size_t suffix_chars = Utf8Length(suffix);
-    const size_t keep = suffix_chars >= 30 ? 0 : 30 - suffix_chars;
-    return std::string(Utf8Left(T, keep)) + suffix;
-  };
+  // At most 30 bytes in all; the table name is cut between characters.
+  auto cut = [&](const std::string& suffix) { return CutObjectName("", T, suffix, kOracleNameBytes); };
   std::string trigger, sequence;
   if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T)) {
     sequence = cut("_" + field + "_SEQ");
@@ -734,8 +801,10 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
     if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
-    const std::string triggerOfTable = cut("_" + field + "_TRG_I");
-    const std::string tableCut = triggerOfTable.substr(0, triggerOfTable.size() - field.size() - 7);
+    const std::string suffix = "_" + field + "_TRG_I";
+    const std::string triggerOfTable = cut(suffix);
+    // The table's part of the name (none when the column's part alone fills the name).
+    const std::string tableCut = triggerOfTable.size() > suffix.size() ? triggerOfTable.substr(0, triggerOfTable.size() - suffix.size()) : std::string();
     if (!CheckOraDestTrigger(tableCut + ".INSERT", T))
       List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + T, "\tFOR EACH ROW",
                                "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + field + " FROM DUAL;",

@@ -858,10 +858,10 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
               "DROP INDEX W.[IX_W_N]\nGO\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF_W_N]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
-              "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT (5) FOR [N]\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT ('5') FOR [N]\nGO\n\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
               "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT NOT NULL\nGO\n\n"
-              "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (N'7') FOR [A]\nGO\n\n"
+              "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (7) FOR [A]\nGO\n\n"
               "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
               "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
     dac::ScriptEngine engine(&c);
@@ -879,7 +879,7 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
     for (; !q.Eof(); q.Next())
       columns += q.Fields(0).AsString() + " " + q.Fields(1).AsString() + " " +
                  (q.Fields(2).IsNull() ? "~" : q.Fields(2).AsString()) + "\n";
-    EXPECT_EQ(columns, "ID int ~\nN varchar ((5))\nA int ((N'7'))\n");
+    EXPECT_EQ(columns, "ID int ~\nN varchar (('5'))\nA int ((7))\n");
     ASSERT_EQ(server.Rows("W").size(), 1u);
     EXPECT_EQ(server.Rows("W")[0][1].AsString() + "|" + server.Rows("W")[0][2].AsString(), "12|34");
   }
@@ -1003,6 +1003,152 @@ TEST(UpdateScriptServer, OracleMovesValuesWhereModifyIsRefused) {
               "ALTER TABLE T MODIFY \tL                             \tVARCHAR2(40)\n;\n\n"
               "CREATE INDEX I_N ON T(N);\n\n\n"
               "Commit;\n");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// Runs a script into the test server as a real server would: top to bottom, stopping at the
+// first statement refused. Gives the refusals (empty when every statement ran).
+std::string RunScript(const std::string& conn, const std::string& script) {
+  dac::Connection c(conn);
+  c.Open();
+  dac::ScriptEngine engine(&c);
+  engine.BreakOnError = true;
+  std::string errors;
+  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+  };
+  engine.AddScriptText(script);
+  if (!engine.ExecuteAll() && errors.empty()) errors = "stopped";
+  return errors;
+}
+
+std::string Body(const ScriptRun& r) { return r.script.substr(r.script.find("--\n--\n") + 6); }
+
+// SQL Server 2000 moves values between its large types and the others only through the
+// conversions its chart documents; where it has none, the column stays as it is and the script
+// says so; a default that does not fit the new type is dropped and named, one that fits comes
+// back as the new type's literal. Every statement runs and the values arrive.
+TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE AG (K INTEGER NOT NULL, A MEMO, B MEMO, D MEMO, N INTEGER, T DATETIME, X TEXT(40), G LONGBINARY, "
+      "CONSTRAINT PK_AG PRIMARY KEY (K))");
+  dac::TestServer server("MSSQL", "version 8.00.2039\nschema dbo\n"
+                                  "CREATE TABLE AG (K INT NOT NULL, A INT CONSTRAINT DF_AG_A DEFAULT 5, B DATETIME, D IMAGE, "
+                                  "N NTEXT CONSTRAINT DF_AG_N DEFAULT N'd', T NTEXT, X IMAGE, G INT, "
+                                  "CONSTRAINT PK_AG PRIMARY KEY (K))\n");
+  server.Install();
+  ScriptRun r = Write(source, kMSSQLConn, true);
+  ASSERT_EQ(r.write, 0) << r.error;
+  auto moved = [](const std::string& c, const std::string& type, const std::string& value) {
+    return "ALTER TABLE [AG] ADD [_TMP_" + c + "_] " + type + "\nGO\n\nUPDATE [AG] SET [_TMP_" + c + "_] = " + value +
+           "\nGO\n\nALTER TABLE [AG] DROP COLUMN [" + c + "]\nGO\n\nEXEC sp_rename 'AG._TMP_" + c + "_', '" + c +
+           "', 'COLUMN'\nGO\n\n";
+  };
+  EXPECT_EQ(Body(r),
+            "ALTER TABLE [AG] DROP CONSTRAINT [DF_AG_A]\nGO\n\n" +
+                moved("A", "NTEXT", "CONVERT(NVARCHAR(4000), [A])") +
+                "ALTER TABLE [AG] ADD CONSTRAINT [DF_AG_A] DEFAULT (N'5') FOR [A]\nGO\n\n" +
+                moved("B", "NTEXT", "CONVERT(NVARCHAR(4000), [B], 120)") +
+                "-- AG.D: values longer than 8000 bytes are cut\n" +
+                moved("D", "NTEXT", "CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [D]))") +
+                "ALTER TABLE [AG] DROP CONSTRAINT [DF_AG_N]\nGO\n\n" +
+                moved("N", "INT", "CONVERT(INT, CONVERT(NVARCHAR(4000), [N]))") +
+                "-- The default (N'd') of AG.N does not fit INT and is dropped\n" +
+                moved("T", "DATETIME", "CONVERT(DATETIME, CONVERT(NVARCHAR(4000), [T]), 120)") +
+                "-- AG.X: values longer than 40 bytes are cut\n" +
+                moved("X", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [X])))") +
+                "-- AG.G is left as it is: SQL Server converts no INT into IMAGE\n\n");
+  dac::Connection c(kMSSQLConn);
+  c.Open();
+  // Binary values wait for the test server to keep them in a text column.
+  c.ExecSQL("INSERT INTO AG (K, A, B, D, N, T, X, G) VALUES (1, 12, '2024-01-02 03:04:05', NULL, N'34', "
+            "N'2024-05-06 07:08:09', NULL, 9)");
+  EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
+  ASSERT_EQ(server.Rows("AG").size(), 1u);
+  std::string values;
+  const auto rows = server.Rows("AG");
+  for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
+  // G stays where it was; the moved columns come after it, each value converted.
+  EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05|~|34|2024-05-06 07:08:09|~|");
+}
+
+// Oracle: a text becomes a DATE in the form the tool writes (never by the session's date
+// format); a BLOB becomes a VARCHAR2 through UTL_RAW within the length, and a CLOB where Oracle
+// has no conversion stays as it is; an old default that does not fit is dropped and named; an
+// index over a column that becomes a CLOB is not made again; a column renamed in case only gets
+// its bare name back. Every statement runs.
+TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE ALARM_VALUES (K INTEGER NOT NULL, ALARM_DATETIME DATETIME, S TEXT(100), M MEMO, Q_VALUE MEMO, "
+      "L INTEGER, STRATEGYSTATUS INTEGER, CONSTRAINT PK_AV PRIMARY KEY (K))");
+  source.Open()->ExecSQL("CREATE INDEX IXD_Q ON ALARM_VALUES (Q_VALUE)");
+  const std::string dest =
+      "\nuser QS\nCREATE TABLE ALARM_VALUES (K NUMBER(10) NOT NULL, ALARM_DATETIME VARCHAR2(19), S BLOB, M BLOB, "
+      "Q_VALUE VARCHAR2(50), L VARCHAR2(10) DEFAULT 'd', \"strategystatus\" NUMBER(10), CONSTRAINT PK_AV PRIMARY KEY (K))\n"
+      "CREATE INDEX IXD_Q ON ALARM_VALUES (Q_VALUE)\n";
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server("Ora", std::string("version ") + version + dest);
+    server.Install();
+    ScriptRun r = Write(source, kOraConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.diff,
+              "Fehlende Tabellen\nFehlende Tabellenspalten\n\tALARM_VALUES\n"
+              "\t\tDifferent field types : ALARM_DATETIME AnsiString <> DateTime\n"
+              "\t\tDifferent field types : S HBlob <> WideString\n"
+              "\t\tDifferent field types : M HBlob <> WideMemo\n"
+              "\t\tDifferent field types : Q_VALUE AnsiString <> WideMemo\n"
+              "\t\tDifferent field types : L AnsiString <> Int32\n"
+              "\t\tFieldname differ : strategystatus\n"
+              "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+    auto moved = [](const std::string& c, const std::string& type, const std::string& value) {
+      return "ALTER TABLE ALARM_VALUES ADD TMP_" + c + " " + type + "\n;\n\nUPDATE ALARM_VALUES SET TMP_" + c + " = " +
+             value + "\n;\n\nALTER TABLE ALARM_VALUES DROP COLUMN " + c +
+             "\n;\n\nALTER TABLE ALARM_VALUES RENAME COLUMN TMP_" + c + " TO " + c + "\n;\n\n";
+    };
+    const std::string nines(38, '9');
+    EXPECT_EQ(Body(r),
+              "DROP INDEX IXD_Q\n;\n" +
+                  moved("ALARM_DATETIME", "DATE", "TO_DATE(ALARM_DATETIME, 'YYYY-MM-DD HH24:MI:SS')") +
+                  "-- ALARM_VALUES.S: values longer than 100 bytes are cut\n" +
+                  moved("S", "VARCHAR2(100)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(S, 100, 1))") +
+                  "-- ALARM_VALUES.M is left as it is: Oracle converts no BLOB into CLOB\n" +
+                  moved("Q_VALUE", "CLOB", "TO_CLOB(Q_VALUE)") +
+                  "-- The default 'd' of ALARM_VALUES.L does not fit NUMBER(10, 0) and is dropped\n" +
+                  moved("L", "NUMBER(10, 0)",
+                        "TO_NUMBER(L, 'FM" + nines + "D" + nines + "', 'NLS_NUMERIC_CHARACTERS=''.,''')") +
+                  "ALTER TABLE ALARM_VALUES RENAME COLUMN \"strategystatus\" TO STRATEGYSTATUS\n;\n\n"
+                  "-- Index IXD_Q on ALARM_VALUES.Q_VALUE is not made again: Oracle keeps no index or key on a column "
+                  "of type CLOB\n\nCommit;\n");
+    dac::Connection c(kOraConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO ALARM_VALUES (K, ALARM_DATETIME, Q_VALUE, L, \"strategystatus\") VALUES "
+              "(1, '2024-01-02 03:04:05', 'q', '7', 3)");
+    EXPECT_EQ(RunScript(kOraConn, r.script), "");
+    const auto rows = server.Rows("ALARM_VALUES");
+    ASSERT_EQ(rows.size(), 1u);
+    std::string values;
+    for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
+    EXPECT_EQ(values, "1|~|3|2024-01-02 03:04:05|~|q|7|");
+    // The comparison after the script names the column that could not be brought back.
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    ASSERT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kOraConn, true, after, nullptr, nullptr,
+                                 nullptr, su, du, {}, true, true),
+              -31);
+    EXPECT_EQ(after.ToText(),
+              "Fehlende Tabellen\nFehlende Tabellenspalten\n\tALARM_VALUES\n"
+              "\t\tDifferent field types : M HBlob <> WideMemo\n"
+              "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   }
 }
 

@@ -933,7 +933,7 @@ class RowReader {
     static constexpr std::string_view kKnown[] = {
         "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
         "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
-        "DBMS_LOB.SUBSTR"};
+        "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
       SkipToClose();
       return {};
@@ -1000,6 +1000,13 @@ class RowReader {
       return Call(std::move(args[0]), name == "UTL_RAW.CAST_TO_VARCHAR2" ? "VARCHAR2" : "NVARCHAR2", [](const Value& v) {
         const Bytes b = v.AsBytes();
         return Value(std::string(b.begin(), b.end()));
+      });
+    }
+    if (name == "UTL_RAW.CAST_TO_RAW") {
+      return Call(std::move(args[0]), "RAW", [](const Value& v) {
+        if (v.type() == ValueType::kBlob) return v;
+        const std::string t = v.AsString();
+        return Value(Bytes(t.begin(), t.end()));
       });
     }
     if (name == "DBMS_LOB.SUBSTR") {

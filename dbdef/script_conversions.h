@@ -1,0 +1,34 @@
+// What the update script writes when a column's values move to another type: the conversion of
+// each pair of types the server documents, the old default in the new type's literal, and which
+// types take no index.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "db/sql_dialect.h"
+
+namespace lorvik {
+
+// The value of column C (as written in the statement) converted from the type Now has into
+// Wanted (type texts as the server names them, any case) where only a conversion the server
+// documents for the pair is used; nullopt where the server has none for it. Texts into dates
+// are read in the form YYYY-MM-DD HH:MI:SS, dates into texts written in it, numbers with "."
+// whatever the session's settings.
+[[nodiscard]] std::optional<std::string> ConvertedColumnValue(TDBSystem System, const std::string& C,
+                                                              const std::string& Now, const std::string& Wanted);
+
+// Why values of the conversion of Now into Wanted may come back cut (empty when they come back
+// whole), for the comment the script writes.
+[[nodiscard]] std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted);
+
+// A column's default (its text as the server keeps it, parentheses of SQL Server's included)
+// written as a literal of type Wanted; nullopt when the value does not fit that type.
+[[nodiscard]] std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default,
+                                                        const std::string& Wanted);
+
+// True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL
+// Server's TEXT, NTEXT, IMAGE, XML and (MAX) types.
+[[nodiscard]] bool TypeTakesNoIndex(TDBSystem System, const std::string& Type);
+
+}  // namespace lorvik

@@ -1,0 +1,205 @@
+// The conversions, defaults and index rules of the update script's type changes, pair by pair.
+#include "dbdef/script_conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/text_utils.h"
+#include "db/table_create.h"
+#include "dbdef/db_create.h"
+#include "dbdef/update_script.h"
+
+namespace lorvik {
+namespace {
+
+constexpr const char* kNone = nullptr;
+
+struct Pair {
+  TDBSystem system;
+  const char* now;
+  const char* wanted;
+  const char* value;  // kNone: the server has no conversion for the pair
+};
+
+std::string Text(const std::optional<std::string>& v) { return v ? *v : "(none)"; }
+
+// Every pair a "none" row names has a control row from the same type that converts.
+TEST(ScriptConversions, EachPairOfTypesConvertsAsTheServerDocuments) {
+  const std::string nines(38, '9');
+  const std::string toNumber = "TO_NUMBER(C, 'FM" + nines + "D" + nines + "', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+  const Pair pairs[] = {
+      // SQL Server: TEXT, NTEXT and IMAGE convert only to a few types, the rest through a limited type.
+      {TDBSystem::kMSSQL, "INT", "NTEXT", "CONVERT(NVARCHAR(4000), [C])"},
+      {TDBSystem::kMSSQL, "INT", "TEXT", "CONVERT(VARCHAR(8000), [C])"},
+      {TDBSystem::kMSSQL, "DATETIME", "NTEXT", "CONVERT(NVARCHAR(4000), [C], 120)"},
+      {TDBSystem::kMSSQL, "DATETIME", "VARCHAR(20)", "CONVERT(VARCHAR(20), [C], 120)"},
+      {TDBSystem::kMSSQL, "IMAGE", "NTEXT", "CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [C]))"},
+      {TDBSystem::kMSSQL, "IMAGE", "NVARCHAR(40)",
+       "CONVERT(NVARCHAR(40), CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [C])))"},
+      {TDBSystem::kMSSQL, "IMAGE", "VARBINARY(100)", "CONVERT(VARBINARY(100), CONVERT(VARBINARY(8000), [C]))"},
+      {TDBSystem::kMSSQL, "IMAGE", "INT", kNone},
+      {TDBSystem::kMSSQL, "IMAGE", "DATETIME", kNone},
+      {TDBSystem::kMSSQL, "NTEXT", "INT", "CONVERT(INT, CONVERT(NVARCHAR(4000), [C]))"},
+      {TDBSystem::kMSSQL, "NTEXT", "SMALLINT", "CONVERT(SMALLINT, CONVERT(NVARCHAR(4000), [C]))"},
+      {TDBSystem::kMSSQL, "NTEXT", "DATETIME", "CONVERT(DATETIME, CONVERT(NVARCHAR(4000), [C]), 120)"},
+      {TDBSystem::kMSSQL, "TEXT", "NTEXT", "[C]"},
+      {TDBSystem::kMSSQL, "NVARCHAR(10)", "IMAGE", "CONVERT(VARBINARY(8000), CONVERT(VARCHAR(8000), [C]))"},
+      {TDBSystem::kMSSQL, "VARBINARY(16)", "IMAGE", "[C]"},
+      {TDBSystem::kMSSQL, "INT", "IMAGE", kNone},
+      {TDBSystem::kMSSQL, "DATETIME", "IMAGE", kNone},
+      {TDBSystem::kMSSQL, "VARCHAR(20)", "DATETIME", "CONVERT(DATETIME, [C], 120)"},
+      {TDBSystem::kMSSQL, "VARCHAR(MAX)", "DATETIME", "CONVERT(DATETIME, CONVERT(VARCHAR(8000), [C]), 120)"},
+      // Oracle: dates in one form, BLOBs through UTL_RAW within a RAW's 2000 bytes.
+      {TDBSystem::kOracle, "VARCHAR2(20)", "DATE", "TO_DATE(C, 'YYYY-MM-DD HH24:MI:SS')"},
+      {TDBSystem::kOracle, "CLOB", "DATE", "TO_DATE(TO_CHAR(C), 'YYYY-MM-DD HH24:MI:SS')"},
+      {TDBSystem::kOracle, "DATE", "VARCHAR2(19)", "TO_CHAR(C, 'YYYY-MM-DD HH24:MI:SS')"},
+      {TDBSystem::kOracle, "NUMBER", "DATE", kNone},
+      {TDBSystem::kOracle, "NUMBER", "NVARCHAR2(30)", "TO_NCHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')"},
+      {TDBSystem::kOracle, "NUMBER", "BLOB", kNone},
+      {TDBSystem::kOracle, "BLOB", "VARCHAR2(100)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(C, 100, 1))"},
+      {TDBSystem::kOracle, "BLOB", "VARCHAR2(4000)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(C, 2000, 1))"},
+      {TDBSystem::kOracle, "BLOB", "NVARCHAR2(50)", "TO_NCHAR(UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(C, 50, 1)))"},
+      {TDBSystem::kOracle, "BLOB", "RAW(16)", "DBMS_LOB.SUBSTR(C, 16, 1)"},
+      {TDBSystem::kOracle, "BLOB", "CLOB", kNone},
+      {TDBSystem::kOracle, "BLOB", "NUMBER(10, 0)", kNone},
+      {TDBSystem::kOracle, "RAW(100)", "CLOB", "TO_CLOB(UTL_RAW.CAST_TO_VARCHAR2(C))"},
+      {TDBSystem::kOracle, "RAW(100)", "BLOB", "TO_BLOB(C)"},
+      {TDBSystem::kOracle, "VARCHAR2(20)", "BLOB", "TO_BLOB(UTL_RAW.CAST_TO_RAW(C))"},
+      {TDBSystem::kOracle, "CLOB", "VARCHAR2(40)", "TO_CHAR(DBMS_LOB.SUBSTR(C, 40, 1))"},
+      {TDBSystem::kOracle, "CLOB", "BLOB", kNone},
+      {TDBSystem::kOracle, "VARCHAR2(10)", "NUMBER(10, 0)", toNumber.c_str()},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.now) + " -> " + p.wanted);
+    const std::string column = p.system == TDBSystem::kMSSQL ? "[C]" : "C";
+    EXPECT_EQ(Text(ConvertedColumnValue(p.system, column, p.now, p.wanted)), p.value ? p.value : "(none)");
+  }
+}
+
+TEST(ScriptConversions, ValuesThatComeBackCutAreNamed) {
+  const std::tuple<TDBSystem, const char*, const char*, const char*> rows[] = {
+      {TDBSystem::kOracle, "BLOB", "VARCHAR2(100)", "values longer than 100 bytes are cut"},
+      {TDBSystem::kOracle, "CLOB", "NVARCHAR2(40)", "values longer than 40 characters are cut"},
+      {TDBSystem::kOracle, "VARCHAR2(20)", "CLOB", ""},
+      {TDBSystem::kMSSQL, "IMAGE", "NTEXT", "values longer than 8000 bytes are cut"},
+      {TDBSystem::kMSSQL, "NTEXT", "NVARCHAR(40)", "values longer than 40 characters are cut"},
+      {TDBSystem::kMSSQL, "NTEXT", "INT", ""},
+      {TDBSystem::kMSSQL, "NTEXT", "IMAGE", "values longer than 4000 characters are cut"},
+      {TDBSystem::kMSSQL, "TEXT", "NTEXT", ""},
+      {TDBSystem::kMSSQL, "INT", "NTEXT", ""},
+  };
+  for (const auto& [system, now, wanted, loss] : rows) {
+    SCOPED_TRACE(std::string(now) + " -> " + wanted);
+    EXPECT_EQ(ConversionLoss(system, now, wanted), loss);
+  }
+}
+
+// The default as the server keeps it, in the new type's literal; "(none)" where it does not fit.
+TEST(ScriptConversions, DefaultsFollowTheirColumnOnlyWhereTheyFitTheNewType) {
+  const Pair rows[] = {
+      {TDBSystem::kMSSQL, "(N'd')", "SMALLINT", kNone},
+      {TDBSystem::kMSSQL, "(N'12')", "SMALLINT", "12"},
+      {TDBSystem::kMSSQL, "((5))", "INT", "5"},
+      {TDBSystem::kMSSQL, "((5))", "VARCHAR(20)", "'5'"},
+      {TDBSystem::kMSSQL, "((-2.5))", "NVARCHAR(20)", "N'-2.5'"},
+      {TDBSystem::kMSSQL, "('it''s')", "NTEXT", "N'it''s'"},
+      {TDBSystem::kMSSQL, "(getdate())", "DATETIME", "getdate()"},
+      {TDBSystem::kMSSQL, "(getdate())", "INT", kNone},
+      {TDBSystem::kMSSQL, "('2024-01-02 03:04:05')", "DATETIME", "CONVERT(DATETIME, '2024-01-02 03:04:05', 120)"},
+      {TDBSystem::kMSSQL, "('morgen')", "DATETIME", kNone},
+      {TDBSystem::kMSSQL, "('x')", "VARBINARY(10)", kNone},
+      {TDBSystem::kMSSQL, "(0x0A)", "IMAGE", "0x0A"},
+      {TDBSystem::kMSSQL, "(NULL)", "INT", "NULL"},
+      {TDBSystem::kOracle, "'d'", "NUMBER(5, 0)", kNone},
+      {TDBSystem::kOracle, "'7' ", "NUMBER(5, 0)", "7"},
+      {TDBSystem::kOracle, "'x'", "CLOB", "'x'"},
+      {TDBSystem::kOracle, "42", "VARCHAR2(10)", "'42'"},
+      {TDBSystem::kOracle, "SYSDATE", "DATE", "SYSDATE"},
+      {TDBSystem::kOracle, "SYSDATE", "VARCHAR2(20)", kNone},
+      {TDBSystem::kOracle, "'2024-01-02'", "DATE", "TO_DATE('2024-01-02', 'YYYY-MM-DD HH24:MI:SS')"},
+      {TDBSystem::kOracle, "'x'", "BLOB", kNone},
+  };
+  for (const Pair& p : rows) {
+    SCOPED_TRACE(std::string(p.now) + " -> " + p.wanted);
+    EXPECT_EQ(Text(DefaultForType(p.system, p.now, p.wanted)), p.value ? p.value : "(none)");
+  }
+}
+
+TEST(ScriptConversions, TypesThatTakeNoIndex) {
+  for (const char* t : {"NVARCHAR(MAX)", "varchar(max)", "VARBINARY(MAX)", "TEXT", "NTEXT", "IMAGE", "XML"})
+    EXPECT_TRUE(TypeTakesNoIndex(TDBSystem::kMSSQL, t)) << t;
+  for (const char* t : {"NVARCHAR(4000)", "VARCHAR(8000)", "VARBINARY(100)", "INT", "DATETIME"})
+    EXPECT_FALSE(TypeTakesNoIndex(TDBSystem::kMSSQL, t)) << t;
+  for (const char* t : {"CLOB", "NCLOB", "BLOB", "LONG", "LONG RAW"}) EXPECT_TRUE(TypeTakesNoIndex(TDBSystem::kOracle, t)) << t;
+  for (const char* t : {"VARCHAR2(4000)", "RAW(2000)", "NUMBER(10, 0)", "DATE"})
+    EXPECT_FALSE(TypeTakesNoIndex(TDBSystem::kOracle, t)) << t;
+}
+
+// Whether text is whole UTF-8: no character cut at its end or anywhere else.
+bool WholeUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Every name the tool makes by cutting another: it ends between characters and stays within
+// the server's limit (Oracle: 30 bytes; SQL Server: 128 characters). ASCII rows are the controls
+// that fill the limit exactly.
+TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
+  using Maker = std::function<std::string(const std::string&)>;
+  const Maker tmpColumn = [](const std::string& c) { return OraTempColumnName(c); };
+  const Maker sequence = [](const std::string& t) { return IdentitySequenceName(t, "NUMMER_\xC3\x96"); };
+  const Maker generator = [](const std::string& t) { return CopyGeneratorName(t); };
+  const Maker trigger = [](const std::string& t) { return CutObjectName("", t, "_ID_TRG_I", kOracleNameBytes); };
+  const Maker mssqlTmp = [](const std::string& c) {
+    const std::string add = MSSQLColumnMoveStatements("T", c, "NTEXT", false, false).front();  // ALTER TABLE T ADD <tmp> NTEXT
+    return add.substr(18, add.size() - 18 - 6);
+  };
+  const Maker mssqlDefault = [](const std::string& c) {
+    const std::string add = MSSQLColumnMoveStatements("T", c, "NTEXT", true, false).front();
+    const size_t at = add.find("CONSTRAINT ") + 11;
+    return add.substr(at, add.find(" DEFAULT") - at);
+  };
+  const std::string u = "\xC3\x9C";  // Ü, two bytes
+  const std::string e = "\xE2\x82\xAC";  // €, three bytes
+  struct Row {
+    const char* what;
+    Maker make;
+    std::string name, expected;
+    size_t limit;
+    bool chars;  // the limit counts characters
+  } rows[] = {
+      {"temporary column", tmpColumn, "MESSWERT_DER_LAENGE_ABSOL" + u + "T", "TMP_MESSWERT_DER_LAENGE_ABSOL", 30, false},
+      {"temporary column", tmpColumn, "MESSWERT_DER_LAENGE_ABSOLUT", "TMP_MESSWERT_DER_LAENGE_ABSOLU", 30, false},
+      {"identity sequence", sequence, "MESSUNGEN_DER_L\xC3\x84NGEN_UND_WINKEL", "MESSUNGEN_DER_L_NUMMER_\xC3\x96_SEQ", 30,
+       false},
+      {"identity sequence", sequence, "MESSUNGEN_DER_LAENGEN", "MESSUNGEN_DER_LA_NUMMER_\xC3\x96_SEQ", 30, false},
+      {"copy generator", generator, "A" + u + u + u + u + u + u + u + u + u + u + u + u + u + u,
+       "GEN_A" + u + u + u + u + u + u + u + u + u + u + u + u, 30, false},
+      {"copy generator", generator, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "GEN_ABCDEFGHIJKLMNOPQRSTUVWXYZ", 30, false},
+      {"auto-increment trigger", trigger, "WERTE" + e + e + e + e + e + e + e, "WERTE" + e + e + e + e + e + "_ID_TRG_I", 30,
+       false},
+      {"SQL Server temporary column", mssqlTmp, std::string(120, 'A') + u + u + u + u,
+       "_TMP_" + std::string(120, 'A') + u + u + "_", 128, true},
+      {"SQL Server temporary default", mssqlDefault, std::string(120, 'B') + u,
+       "DF_T_TMP_" + std::string(118, 'B') + "_", 128, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + ": " + r.name);
+    const std::string made = r.make(r.name);
+    EXPECT_EQ(made, r.expected);
+    EXPECT_TRUE(WholeUtf8(made));
+    EXPECT_LE(r.chars ? Utf8Length(made) : made.size(), r.limit);
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
