@@ -607,7 +607,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
                 -31);
       // Oracle tells the quoted name from the definition's; SQL Server's collation does not.
       if (!renamed.empty() && ora) {
-        EXPECT_NE(tree.ToText().find(renamed.substr(renamed.find('.') + 1)), std::string::npos) << tree.ToText();
+        EXPECT_NE(tree.ToText().find(" " + renamedTo + "\n"), std::string::npos) << renamed << "\n" << tree.ToText();
       }
       const std::string file = dir.dir() + "/update.sql";
       std::string error;
