@@ -245,8 +245,9 @@ struct DriftCase {
   bool always;
 };
 
+// A memo held where the definition has a string is wide enough, no difference; the definitions
+// have no key of a single string column.
 const DriftCase kDriftCases[] = {
-    {"string held as memo", 24, Held::kMemo, Under::kNothing, "short text", "short text", true},
     {"memo held as string", 39, Held::kString, Under::kNothing, "memo text", "memo text", true},
     {"string held as number", 24, Held::kNumber, Under::kNothing, "12", "12", true},
     {"number held as string", 3, Held::kString, Under::kNothing, "34", "34", true},
@@ -255,8 +256,6 @@ const DriftCase kDriftCases[] = {
     {"blob held as binary", 15, Held::kBinary, Under::kNothing, "0A1B2C", "0x0A1B2C", true},
     {"number held as string with a named default", 3, Held::kString, Under::kNamedDefault, "56", "56", true},
     {"string held as number with an unnamed default", 24, Held::kNumber, Under::kUnnamedDefault, "78", "78", true},
-    {"string held as memo with a named default", 24, Held::kMemo, Under::kNamedDefault, "memo default", "memo default",
-     false},
     {"memo held as string with an unnamed default", 39, Held::kString, Under::kUnnamedDefault, "text default",
      "text default", false},
     {"date held as string with a named default", 36, Held::kString, Under::kNamedDefault, "2024-05-06 07:08:09",
@@ -267,11 +266,8 @@ const DriftCase kDriftCases[] = {
     {"date held as string under an index", 36, Held::kString, Under::kIndex, "2024-01-02 03:04:05",
      "2024-01-02 03:04:05", false},
     {"number held as string in the key", 3, Held::kString, Under::kKey, "93", "93", true},
-    {"string held as number in the key", 24, Held::kNumber, Under::kKey, "94", "94", false},
     {"number held as string in a key a foreign key references", 3, Held::kString, Under::kReferencedKey, "95", "95",
      true},
-    {"string held as number in a key a foreign key references", 24, Held::kNumber, Under::kReferencedKey, "96", "96",
-     false},
 };
 
 std::string HeldType(Held h, bool ora, bool v8) {
@@ -360,6 +356,9 @@ bool Contains(const std::vector<std::string>& v, const std::string& s) { return 
 // A table the drift can change and fill: more than one column, no counter, NOT NULL columns that
 // take a number or a text, no rows of its own, and not yet taken.
 bool Usable(const pugi::xml_node& t, const std::vector<std::string>& taken) {
+  // Tables the comparison leaves out.
+  static const std::vector<std::string> kNotCompared = {"AENDERUNGSSTAND", "HIERATEIL", "WERTTXT", "UNTERS"};
+  if (Contains(kNotCompared, t.name())) return false;
   if (Contains(taken, t.name()) || t.child("ROWS").first_child()) return false;
   if (std::distance(t.child("FIELDS").begin(), t.child("FIELDS").end()) < 2) return false;
   for (pugi::xml_node f : t.child("FIELDS").children()) {
@@ -547,6 +546,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
       InstallServer(server);
       std::vector<Drift> drifts;
       std::string renamed, renamedTo, droppedTable;
+      std::string made;  // the drift's statements, for the messages
       {
         TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
         ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
@@ -567,6 +567,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           ASSERT_FALSE(d.table.empty()) << "no column of the definition for " << c->name;
           for (const std::string& sql : DriftStatements(defTables, d, ora, v8)) {
             ASSERT_NO_THROW(conn.ExecSQL(sql)) << sql;
+            made += sql + "\n";
           }
           drifts.push_back(d);
         }
@@ -586,7 +587,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           // A table that foreign keys reference where the definition has them.
           const std::vector<DefForeignKey> fks = ForeignKeys(defTables);
           for (pugi::xml_node t : defTables.children()) {
-            if (Contains(taken, t.name())) continue;
+            if (!Usable(t, taken)) continue;
             const bool refd = std::any_of(fks.begin(), fks.end(), [&](const DefForeignKey& f) {
               return f.refTable == t.name() && f.table != t.name() && !Contains(taken, f.table);
             });
@@ -600,11 +601,13 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           conn.ExecSQL("DROP TABLE " + droppedTable);
         }
       }
+      if (drifts.empty() && droppedTable.empty()) return;  // no such column in this kind
       TDiffTree tree = TDiffTree::WithStandardRoots();
       bool su = false, du = false;
       ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {}, true,
                                    true),
-                -31);
+                -31)
+          << made;
       // Oracle tells the quoted name from the definition's; SQL Server's collation does not.
       if (!renamed.empty() && ora) {
         EXPECT_NE(tree.ToText().find(" " + renamedTo + "\n"), std::string::npos) << renamed << "\n" << tree.ToText();
