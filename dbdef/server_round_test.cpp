@@ -514,7 +514,7 @@ std::vector<DriftPlan> DriftPlans() {
   return plans;
 }
 
-std::string RunScript(dac::TestServer&, const char* conn, const std::string& script) {
+std::string RunToTheEnd(const char* conn, const std::string& script) {
   dac::Connection c(conn);
   c.Open();
   dac::ScriptEngine engine(&c);
@@ -619,7 +619,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
                 0)
           << error;
       const std::string script = ReadScript(file);
-      const std::string errors = RunScript(server, s.conn, script);
+      const std::string errors = RunToTheEnd(s.conn, script);
       ASSERT_EQ(errors, "") << script;
       const Compared c = CompareWithDefinition(kind, s.conn);
       if (v8) {

@@ -371,7 +371,7 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"Ora", ora19, "ALTER TABLE C ADD (Z NVARCHAR2(2001))", "910 ORA-00910: specified length too long for its datatype"},
           {"Ora", ora19, "ALTER TABLE C ADD (Z VARCHAR2(4000), Y NVARCHAR2(2000))", "accepted"},
           {"Ora", ora19, "ALTER TABLE C ADD (Z NVARCHAR2(0))", "1723 ORA-01723: zeros not permitted"},
-          {"MSSQL", ss15, "ALTER TABLE C ADD Z NVARCHAR(0)", "1001 Length or precision specification 0 is invalid."},
+          {"MSSQL", ss15, "ALTER TABLE C ADD Z NVARCHAR(0)", "1001 Length or precision 0 is invalid."},
           {"MSSQL", ss15, "ALTER TABLE C ALTER COLUMN TXT NVARCHAR(-1)", "102 Incorrect syntax near '-'."},
           {"MSSQL", ss8, "ALTER TABLE C ADD Z NVARCHAR(4001)",
            "131 The size (4001) given to the column 'Z' exceeds the maximum allowed for any data type (4000)."},

@@ -23,7 +23,7 @@ void TestServerState::RefuseLength(const Column& col, const std::string& given) 
   const bool sized = t.find("CHAR") != std::string::npos || t == "RAW" || t == "BINARY" || t == "VARBINARY";
   if (col.size == 0 && sized)
     throw oracle ? DacError(ErrorKind::kOther, "ORA-01723: zeros not permitted", 1723, "42000")
-                 : DacError(ErrorKind::kOther, "Length or precision specification 0 is invalid.", 1001, "42000");
+                 : DacError(ErrorKind::kOther, "Length or precision 0 is invalid.", 1001, "42000");
   // The most a type holds: Oracle counts bytes (a national character is two), SQL Server
   // characters of a (N)VARCHAR or bytes of a VARBINARY.
   int most = 0;
