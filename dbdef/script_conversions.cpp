@@ -2,6 +2,7 @@
 #include "dbdef/script_conversions.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
@@ -316,6 +317,38 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
       return std::nullopt;
     default:
       return value;
+  }
+}
+
+bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted) {
+  const std::string v(os::Trim(Value));
+  const std::string word = os::AsciiUpper(std::string(os::Trim(Wanted.substr(0, Wanted.find('(')))));
+  // Oracle reads an empty text as NULL; SQL Server converts it into 0 and 1900-01-01.
+  if (v.empty()) return System == TDBSystem::kOracle || (word != "DECIMAL" && word != "NUMERIC");
+  switch (Parse(System, Wanted).kind) {
+    case Kind::kNumber: {
+      if (!IsNumberLiteral(v)) return false;
+      if (System != TDBSystem::kMSSQL) return true;
+      // SQL Server converts a text into an integer type only from a whole number within its range.
+      const std::pair<const char*, std::pair<int64_t, int64_t>> ranges[] = {
+          {"TINYINT", {0, 255}}, {"SMALLINT", {-32768, 32767}}, {"INT", {INT32_MIN, INT32_MAX}},
+          {"INTEGER", {INT32_MIN, INT32_MAX}}, {"BIGINT", {INT64_MIN, INT64_MAX}}, {"BIT", {0, 1}}};
+      for (const auto& [name, range] : ranges) {
+        if (word != name) continue;
+        const auto n = os::ReadInt64(v.front() == '+' ? v.substr(1) : v);
+        return n && *n >= range.first && *n <= range.second;
+      }
+      return true;
+    }
+    case Kind::kDate: {
+      if (!IsDateText(v)) return false;
+      const int month = (v[5] - '0') * 10 + (v[6] - '0'), day = (v[8] - '0') * 10 + (v[9] - '0');
+      if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+      if (v.size() == 10) return true;
+      return (v[11] - '0') * 10 + (v[12] - '0') < 24 && v[14] < '6' && v[17] < '6';
+    }
+    default:
+      return true;
   }
 }
 

@@ -27,6 +27,10 @@ namespace lorvik {
 [[nodiscard]] std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default,
                                                         const std::string& Wanted);
 
+// Whether a text value of a column converts into type Wanted (a number or a date) by the
+// conversion the script writes; any value converts into the other types.
+[[nodiscard]] bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted);
+
 // True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL
 // Server's TEXT, NTEXT, IMAGE, XML and (MAX) types.
 [[nodiscard]] bool TypeTakesNoIndex(TDBSystem System, const std::string& Type);

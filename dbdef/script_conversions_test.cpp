@@ -127,6 +127,25 @@ TEST(ScriptConversions, DefaultsFollowTheirColumnOnlyWhereTheyFitTheNewType) {
   }
 }
 
+// The values the script checks before a text becomes a number or a date: one that does not
+// convert leaves the column as it is. Each refused value has an accepted one of the same type.
+TEST(ScriptConversions, TextValuesThatConvertIntoNumbersAndDates) {
+  const std::tuple<TDBSystem, const char*, const char*, bool> rows[] = {
+      {TDBSystem::kMSSQL, "12", "INT", true},          {TDBSystem::kMSSQL, "e", "INT", false},
+      {TDBSystem::kMSSQL, " -7 ", "SMALLINT", true},   {TDBSystem::kMSSQL, "40000", "SMALLINT", false},
+      {TDBSystem::kMSSQL, "1.5", "INT", false},        {TDBSystem::kMSSQL, "1.5", "DECIMAL(10, 2)", true},
+      {TDBSystem::kMSSQL, "", "INT", true},            {TDBSystem::kMSSQL, "", "DECIMAL(10, 2)", false},
+      {TDBSystem::kMSSQL, "2024-01-02 03:04:05", "DATETIME", true},
+      {TDBSystem::kMSSQL, "2024-13-02", "DATETIME", false},
+      {TDBSystem::kMSSQL, "02.01.2024", "DATETIME", false},
+      {TDBSystem::kOracle, "1.5", "NUMBER(10, 0)", true}, {TDBSystem::kOracle, "1,5", "NUMBER(10, 0)", false},
+      {TDBSystem::kOracle, "2024-01-02", "DATE", true},   {TDBSystem::kOracle, "2024-01-02 24:00:00", "DATE", false},
+      {TDBSystem::kOracle, "x", "VARCHAR2(10)", true},
+  };
+  for (const auto& [system, value, type, converts] : rows)
+    EXPECT_EQ(TextValueConverts(system, value, type), converts) << value << " -> " << type;
+}
+
 TEST(ScriptConversions, TypesThatTakeNoIndex) {
   for (const char* t : {"NVARCHAR(MAX)", "varchar(max)", "VARBINARY(MAX)", "TEXT", "NTEXT", "IMAGE", "XML"})
     EXPECT_TRUE(TypeTakesNoIndex(TDBSystem::kMSSQL, t)) << t;

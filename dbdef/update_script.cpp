@@ -169,6 +169,24 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
   return first;
 }
 
+// How many values of a text column do not convert into Type; a table or column that is not
+// there yet has none.
+[[nodiscard]] size_t TextValuesNotConverting(dac::Connection& Dest, TDBSystem System, const std::string& Table,
+                                             const std::string& Column, const std::string& Type) {
+  try {
+    dac::Query q(&Dest);
+    q.SetSQL("SELECT " + Column + " FROM " + Table + " WHERE " + Column + " IS NOT NULL");
+    q.Open();
+    size_t bad = 0;
+    for (; !q.Eof(); q.Next())
+      if (!TextValueConverts(System, q.Fields(0).AsString(), Type)) ++bad;
+    return bad;
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(size_t{0});
+  }
+}
+
 [[nodiscard]] std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -272,6 +290,9 @@ void TDB_Copy::ScriptNewTable(const std::string& T, const TFieldMap& L, std::vec
   for (size_t i = 0; i < L.size(); ++i) {
     const CopyDataFields_Rec_t& R = *L[i];
     const bool inKey = key && HasLine(C, os::AsciiUpper(R.FieldName));
+    // The source's index on a memo or blob column has no place on a server type that takes none.
+    if (const std::string type = ScriptColumnType(R, false); TypeTakesNoIndex(Dest_DB_Type, type))
+      no_index_columns_[T + "." + os::AsciiUpper(R.FieldName)] = type;
     std::string line = ScriptColumnLine("", R, false, inKey, false);
     if (i + 1 < L.size() || key) line += ",";
     Script.push_back(line);
@@ -327,13 +348,26 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     return w;
   };
   auto comment = [&](const std::string& line) { Script.push_back("-- " + line); };
+  // A text column whose values do not all convert into the wanted number or date stays as it is,
+  // which the comparison after the script names again: no statement of the script stops on them.
+  auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
+  if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType))) {
+    const std::string name =
+        Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
+    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, ScriptName(T), name, type); bad > 0) {
+      remember();
+      comment(T + "." + C + " is left as it is: " + std::to_string(bad) + (bad == 1 ? " value does" : " values do") +
+              " not convert into " + type);
+      Script.push_back("");
+      return ColumnWritten::kNone;
+    }
+  }
   if (!missing && Dest_DB_Type == TDBSystem::kMSSQL) {
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
     // that has the type already is left as it is, any other moves into a new column. Texts and
     // dates move in the form YYYY-MM-DD HH:MI:SS on every version, never by the session's format.
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     const bool legacy = IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now);
-    auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
     const bool dateMove = !legacy && ((IsText(R.DestType) && isDate(R.SourceType)) || (isDate(R.DestType) && IsText(R.SourceType)));
     if (legacy || dateMove) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;

@@ -329,13 +329,13 @@ TEST(UnicodeScriptServer, SqlServer) {
   const std::string script = MSSQLUnicodeScript(
       "version 15.0.4153.1\nschema dbo\n"
       "CREATE TABLE T (K1 VARCHAR(50) NOT NULL, K2 VARCHAR(10) NOT NULL, N NTEXT NOT NULL, "
-      "M TEXT, X VARCHAR(8000), B IMAGE, I INT, CONSTRAINT PK_T PRIMARY KEY (K1, K2))\n"
+      "M TEXT, X VARCHAR(8000), B IMAGE, I INT, AENDERUNGSGRUND VARCHAR(MAX), CONSTRAINT PK_T PRIMARY KEY (K1, K2))\n"
       "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\n"
       "CREATE UNIQUE INDEX UX ON U (A DESC, C)\n"
       "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n",
       "PK_T", "UX");
   // The key is dropped once for its two columns and comes back after the column changes; NOT
-  // NULL columns stay NOT NULL.
+  // NULL columns stay NOT NULL; VARCHAR(MAX) becomes NVARCHAR(MAX), never a type of length 0.
   EXPECT_EQ(script,
             "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
             "ALTER TABLE T ALTER COLUMN K1 nvarchar(50) NOT NULL\nGO\n"
@@ -343,6 +343,7 @@ TEST(UnicodeScriptServer, SqlServer) {
             "ALTER TABLE T ALTER COLUMN N nvarchar(max) NOT NULL\nGO\n"
             "ALTER TABLE T ALTER COLUMN M nvarchar(max)\nGO\n"
             "ALTER TABLE T ALTER COLUMN B varbinary(max)\nGO\n"
+            "ALTER TABLE T ALTER COLUMN AENDERUNGSGRUND nvarchar(max)\nGO\n"
             "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (K1, K2)\nGO\n"
             "DROP INDEX UX ON U\nGO\n"
             "ALTER TABLE U ALTER COLUMN A nvarchar(30) NOT NULL\nGO\n"
@@ -1150,6 +1151,147 @@ TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
               "\t\tDifferent field types : M HBlob <> WideMemo\n"
               "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   }
+}
+
+// A key column and the foreign key column that references it both change type: every drop comes
+// first, then both columns, and only then the key and the foreign key, which the server makes
+// only over columns of one type. On SQL Server a column that becomes NVARCHAR(MAX) keeps no index
+// (a comment says so), a text becomes a DATETIME through style 120, and a default that does not
+// fit the new type is dropped and named.
+TEST(UpdateScriptServer, KeysAreMadeAgainAfterEveryColumnOfThemChanged) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    c->ExecSQL("CREATE TABLE EINHEITKAT (EIKNR INTEGER NOT NULL, CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR))");
+    c->ExecSQL("CREATE TABLE ZU_EI_EIK (ZUNR INTEGER NOT NULL, EIKNR INTEGER, BEM MEMO, AM DATETIME, S INTEGER, "
+               "W INTEGER, CONSTRAINT PK_ZU PRIMARY KEY (ZUNR))");
+  }
+  const std::string mssql =
+      "version 15.0.4153.1\nschema dbo\n"
+      "CREATE TABLE EINHEITKAT (EIKNR SMALLINT NOT NULL, CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR))\n"
+      "CREATE TABLE ZU_EI_EIK (ZUNR INT NOT NULL, EIKNR SMALLINT, BEM NVARCHAR(40), AM VARCHAR(20), "
+      "S NVARCHAR(10) CONSTRAINT DF_ZU_S DEFAULT N'd', W NVARCHAR(10), CONSTRAINT PK_ZU PRIMARY KEY (ZUNR), "
+      "CONSTRAINT FK_ZU_EI_EIK_EIKNR FOREIGN KEY (EIKNR) REFERENCES EINHEITKAT (EIKNR))\n"
+      "CREATE INDEX IX_ZU_BEM ON ZU_EI_EIK (BEM)\n";
+  dac::TestServer server("MSSQL", mssql);
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME='PK_EINHEITKAT'",
+                {"CONSTRAINT_NAME"}, {{std::string("FK_ZU_EI_EIK_EIKNR")}});
+  server.Answer("SELECT * FROM [q].INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME='FK_ZU_EI_EIK_EIKNR'",
+                {"TABLE_NAME", "COLUMN_NAME"}, {{std::string("ZU_EI_EIK"), std::string("EIKNR")}});
+  server.Install();
+  dac::Connection c(kMSSQLConn);
+  c.Open();
+  c.ExecSQL("INSERT INTO EINHEITKAT (EIKNR) VALUES (4)");
+  c.ExecSQL("INSERT INTO ZU_EI_EIK (ZUNR, EIKNR, BEM, AM, S, W) VALUES (1, 4, N'b', '2024-01-02 03:04:05', N'7', N'e')");
+  ScriptRun r = Write(source, kMSSQLConn, true);
+  ASSERT_EQ(r.write, 0) << r.error;
+  EXPECT_EQ(Body(r),
+            "ALTER TABLE ZU_EI_EIK DROP CONSTRAINT [FK_ZU_EI_EIK_EIKNR]\nGO\n"
+            "ALTER TABLE EINHEITKAT DROP CONSTRAINT [PK_EINHEITKAT]\nGO\n"
+            "UPDATE [EINHEITKAT] SET [EIKNR] = 0 WHERE [EIKNR] IS NULL\nGO\n\n\n"
+            "ALTER TABLE [EINHEITKAT] ALTER COLUMN \t[EIKNR]                         \tINT NOT NULL\nGO\n\n"
+            "DROP INDEX ZU_EI_EIK.[IX_ZU_BEM]\nGO\n"
+            "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[EIKNR]                         \tINT\nGO\n\n"
+            "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[BEM]                           \tNVARCHAR(MAX)\nGO\n\n"
+            "ALTER TABLE [ZU_EI_EIK] ADD [_TMP_AM_] DATETIME\nGO\n\n"
+            "UPDATE [ZU_EI_EIK] SET [_TMP_AM_] = CONVERT(DATETIME, [AM], 120)\nGO\n\n"
+            "ALTER TABLE [ZU_EI_EIK] DROP COLUMN [AM]\nGO\n\n"
+            "EXEC sp_rename 'ZU_EI_EIK._TMP_AM_', 'AM', 'COLUMN'\nGO\n\n"
+            "ALTER TABLE [ZU_EI_EIK] DROP CONSTRAINT [DF_ZU_S]\nGO\n\n"
+            "ALTER TABLE [ZU_EI_EIK] ALTER COLUMN \t[S]                             \tINT\nGO\n\n"
+            "-- The default (N'd') of ZU_EI_EIK.S does not fit INT and is dropped\n"
+            "-- ZU_EI_EIK.W is left as it is: 1 value does not convert into INT\n\n"
+            "ALTER TABLE EINHEITKAT WITH CHECK ADD CONSTRAINT [PK_EINHEITKAT] PRIMARY KEY (EIKNR)\nGO\n\n"
+            "-- Index IX_ZU_BEM on ZU_EI_EIK.BEM is not made again: SQL Server keeps no index or key on a column of "
+            "type NVARCHAR(MAX)\n"
+            "ALTER TABLE ZU_EI_EIK WITH CHECK ADD CONSTRAINT [FK_ZU_EI_EIK_EIKNR] FOREIGN KEY (EIKNR) REFERENCES "
+            "EINHEITKAT (EIKNR)\nGO\n\n\n");
+  EXPECT_EQ(RunScript(kMSSQLConn, r.script), "");
+  const auto rows = server.Rows("ZU_EI_EIK");
+  ASSERT_EQ(rows.size(), 1u);
+  std::string values;
+  for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
+  EXPECT_EQ(values, "1|4|b|7|e|2024-01-02 03:04:05|");
+  // The comparison after the script names the column whose value did not convert.
+  TDiffTree after = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  ASSERT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kMSSQLConn, true, after, nullptr, nullptr,
+                               nullptr, su, du, {}, true, true),
+            -31);
+  EXPECT_EQ(after.ToText(),
+            "Fehlende Tabellen\nFehlende Tabellenspalten\n\tZU_EI_EIK\n\t\tDifferent field types : W WideString <> Int32\n"
+            "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
+}
+
+// A missing table whose source has an index on a memo column: the server's type for it takes no
+// index, so the index is a comment and the plain column's index is made (the control).
+TEST(UpdateScriptServer, ANewTableGetsNoIndexOnALargeColumn) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    c->ExecSQL("CREATE TABLE LORVIK_FILTERS (K INTEGER NOT NULL, Q_VALUE MEMO, N INTEGER, CONSTRAINT PK_LF PRIMARY KEY (K))");
+    c->ExecSQL("CREATE INDEX IXD_LORVIK_F_Q_VALUE ON LORVIK_FILTERS (Q_VALUE)");
+    c->ExecSQL("CREATE INDEX IXD_LORVIK_F_N ON LORVIK_FILTERS (N)");
+  }
+  const std::tuple<const char*, const char*, std::string> cases[] = {
+      {"Ora", "version 19.0.0.0.0\nuser QS\nCREATE TABLE OTHER (A NUMBER(10))\n",
+       "CREATE TABLE LORVIK_FILTERS\n(\n\tK                             \tNUMBER(10, 0) NOT NULL,\n"
+       "\tQ_VALUE                       \tCLOB,\n\tN                             \tNUMBER(10, 0),\n"
+       "\tCONSTRAINT PK_LF PRIMARY KEY ( K )\n)\n;\n\nCREATE INDEX IXD_LORVIK_F_N ON LORVIK_FILTERS(N);\n\n"
+       "-- Index IXD_LORVIK_F_Q_VALUE on LORVIK_FILTERS.Q_VALUE is not made again: Oracle keeps no index or key on a "
+       "column of type CLOB\n\nCommit;\n"},
+      {"MSSQL", "version 15.0.4153.1\nschema dbo\nCREATE TABLE OTHER (A INT)\n",
+       "CREATE TABLE [LORVIK_FILTERS]\n(\n\t[K]                             \tINT NOT NULL,\n"
+       "\t[Q_VALUE]                       \tVARCHAR(MAX),\n\t[N]                             \tINT,\n"
+       "\tCONSTRAINT [PK_LF] PRIMARY KEY ( K )\n)\nGO\n\nCREATE INDEX [IXD_LORVIK_F_N] ON LORVIK_FILTERS(N)\nGO\n\n"
+       "-- Index IXD_LORVIK_F_Q_VALUE on LORVIK_FILTERS.Q_VALUE is not made again: SQL Server keeps no index or key "
+       "on a column of type VARCHAR(MAX)\n\n"},
+  };
+  for (const auto& [driver, definition, indexes] : cases) {
+    SCOPED_TRACE(driver);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server(driver, definition);
+    server.Install();
+    ScriptRun r = Write(source, std::string(driver) == "Ora" ? kOraConn : kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(Body(r), indexes);
+    EXPECT_EQ(RunScript(std::string(driver) == "Ora" ? kOraConn : kMSSQLConn, r.script), "");
+  }
+}
+
+// Oracle likewise: the foreign key comes back only after the column it starts from has the type
+// of the key it references.
+TEST(UpdateScriptServer, OracleKeysAreMadeAgainAfterEveryColumnOfThemChanged) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    c->ExecSQL("CREATE TABLE EINHEITKAT (EIKNR INTEGER NOT NULL, CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR))");
+    c->ExecSQL("CREATE TABLE ZU_EI_EIK (ZUNR INTEGER NOT NULL, EIKNR INTEGER, CONSTRAINT PK_ZU PRIMARY KEY (ZUNR))");
+  }
+  dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n"
+                                "CREATE TABLE EINHEITKAT (EIKNR VARCHAR2(5) NOT NULL, CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR))\n"
+                                "CREATE TABLE ZU_EI_EIK (ZUNR NUMBER(10) NOT NULL, EIKNR VARCHAR2(5), "
+                                "CONSTRAINT PK_ZU PRIMARY KEY (ZUNR), "
+                                "CONSTRAINT FK_ZU_EI_EIK_EIKNR FOREIGN KEY (EIKNR) REFERENCES EINHEITKAT (EIKNR))\n");
+  server.Install();
+  ScriptRun r = Write(source, kOraConn, false);
+  ASSERT_EQ(r.write, 0) << r.error;
+  const std::string number =
+      "'FM" + std::string(38, '9') + "D" + std::string(38, '9') + "', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+  auto moved = [&](const std::string& t) {
+    return "ALTER TABLE " + t + " ADD TMP_EIKNR NUMBER(10, 0)\n;\n\nUPDATE " + t + " SET TMP_EIKNR = TO_NUMBER(EIKNR, " +
+           number + "\n;\n\nALTER TABLE " + t + " DROP COLUMN EIKNR\n;\n\nALTER TABLE " + t +
+           " RENAME COLUMN TMP_EIKNR TO EIKNR\n;\n\n";
+  };
+  EXPECT_EQ(Body(r), "ALTER TABLE ZU_EI_EIK DROP CONSTRAINT FK_ZU_EI_EIK_EIKNR DROP INDEX\n;\n"
+                     "ALTER TABLE EINHEITKAT DROP CONSTRAINT PK_EINHEITKAT DROP INDEX\n;\n"
+                     "UPDATE EINHEITKAT SET EIKNR = 0 WHERE EIKNR IS NULL\n;\n\n\n" +
+                         moved("EINHEITKAT") + "ALTER TABLE EINHEITKAT MODIFY EIKNR NOT NULL\n;\n\n" +
+                         moved("ZU_EI_EIK") +
+                         "ALTER TABLE EINHEITKAT ADD ( CONSTRAINT PK_EINHEITKAT PRIMARY KEY (EIKNR));\n\n"
+                         "ALTER TABLE ZU_EI_EIK ADD ( CONSTRAINT FK_ZU_EI_EIK_EIKNR FOREIGN KEY (EIKNR) REFERENCES "
+                         "EINHEITKAT (EIKNR) ENABLE VALIDATE);\n\n\nCommit;\n");
+  EXPECT_EQ(RunScript(kOraConn, r.script), "");
 }
 
 }  // namespace
