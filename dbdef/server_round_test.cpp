@@ -296,10 +296,14 @@ std::string HeldLiteral(Held h, bool ora, const std::string& value) {
   return {};
 }
 
-std::string HeldDefault(Held h, bool ora) {
+// A default the definition's type takes: rows there when the column came hold it, and a value
+// that does not convert stays where it is (the script's comment says so), no drift the table asks
+// to bring back.
+std::string HeldDefault(Held h, bool ora, int meant) {
+  const bool number = meant == 2 || meant == 3 || meant == 6 || meant == 44;
   switch (h) {
     case Held::kString:
-    case Held::kMemo: return ora ? "'d'" : "N'd'";
+    case Held::kMemo: return std::string(ora ? "'" : "N'") + (number ? "5" : "d") + "'";
     case Held::kNumber: return "5";
     case Held::kDate: return ora ? "SYSDATE" : "GETDATE()";
     default: return {};
@@ -461,8 +465,8 @@ std::vector<std::string> DriftStatements(const pugi::xml_node& tables, const Dri
   out.push_back("ALTER TABLE " + d.table + " DROP COLUMN " + d.column);
   std::string add = "ALTER TABLE " + d.table + " ADD " + d.column + " " + held;
   if (c.under == Under::kNamedDefault)
-    add += (ora ? "" : " CONSTRAINT DF_DRIFTED_" + d.column) + " DEFAULT " + HeldDefault(c.held, ora);
-  if (c.under == Under::kUnnamedDefault) add += " DEFAULT " + HeldDefault(c.held, ora);
+    add += (ora ? "" : " CONSTRAINT DF_DRIFTED_" + d.column) + " DEFAULT " + HeldDefault(c.held, ora, c.meant);
+  if (c.under == Under::kUnnamedDefault) add += " DEFAULT " + HeldDefault(c.held, ora, c.meant);
   if (!d.key.empty()) add += " NOT NULL";
   out.push_back(add);
   if (!d.key.empty())
