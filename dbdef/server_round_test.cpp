@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "platform/dac/script_engine.h"
 #include "platform/dac/testing/test_db.h"
 #include "platform/dac/testing/test_driver.h"
+#include "platform/os/ascii.h"
 
 namespace lorvik {
 namespace {
@@ -204,13 +206,6 @@ TEST(ServerRound, UpdateScriptCompletesAPartOfTheDatabase) {
   }
 }
 
-// A column of the definition that a drift changes: the type the server gets instead, the value a
-// row holds then and what it holds after the update.
-struct DriftedColumn {
-  std::string table, column, heldAs, value, kept;
-  bool moved = false;  // the values move through a new column on SQL Server 2000
-};
-
 // Whether the server holds a column as NOT NULL: declared so, or part of the table's key.
 bool Required(const pugi::xml_node& table, const pugi::xml_node& field) {
   if (field.attribute("notnull").as_int() != 0) return true;
@@ -221,48 +216,332 @@ bool Required(const pugi::xml_node& table, const pugi::xml_node& field) {
   return false;
 }
 
-// The first nullable column of dataType (outside any index) in a table whose NOT NULL columns are
-// numbers or texts, and no table already taken.
-DriftedColumn PickColumn(const pugi::xml_node& tables, int dataType, std::vector<std::string>& taken) {
-  for (pugi::xml_node t : tables.children()) {
-    if (std::find(taken.begin(), taken.end(), t.name()) != taken.end()) continue;
-    // A table keeps at least one column: one of a single column is no drift the server takes.
-    bool plain = std::distance(t.child("FIELDS").begin(), t.child("FIELDS").end()) > 1;
-    for (pugi::xml_node f : t.child("FIELDS").children()) {
-      const int type = f.attribute("dataType").as_int();
-      if (Required(t, f) && type != 2 && type != 3 && type != 24) plain = false;
-      if (type == 14) plain = false;  // a counter
-    }
-    if (!plain) continue;
-    std::string indexed;
-    for (pugi::xml_node i : t.child("INDEXES").children()) indexed += ";" + std::string(i.attribute("fields").value());
-    for (pugi::xml_node f : t.child("FIELDS").children())
-      if (f.attribute("dataType").as_int() == dataType && f.attribute("notnull").as_int() == 0 &&
-          indexed.find(f.name()) == std::string::npos) {
-        taken.push_back(t.name());
-        return {t.name(), f.name(), {}, {}, {}};
-      }
+// The classes of the types a column holds.
+enum class Held { kString, kMemo, kNumber, kDate, kBlob, kBinary };
+// What the drifted column is under on the server.
+enum class Under { kNothing, kNamedDefault, kUnnamedDefault, kIndex, kKey, kReferencedKey };
+
+// One row of the drift table: a column of the definition's type `meant` that the server holds as
+// `held`, under `under`, with a row whose value (text, a number, a date as
+// 'yyyy-mm-dd hh:nn:ss' or bytes in hexadecimal digits) must be there after the update, shown
+// as `kept` (bytes as 0x...). One row of each class runs always, the others with
+// LORVIK_DRIFT_ALL set.
+struct DriftCase {
+  const char* name;
+  int meant;
+  Held held;
+  Under under;
+  const char* value;
+  const char* kept;
+  bool always;
+};
+
+// A memo held where the definition has a string is wide enough, no difference; the definitions
+// have no key of a single string column.
+const DriftCase kDriftCases[] = {
+    {"memo held as string", 39, Held::kString, Under::kNothing, "memo text", "memo text", true},
+    {"string held as number", 24, Held::kNumber, Under::kNothing, "12", "12", true},
+    {"number held as string", 3, Held::kString, Under::kNothing, "34", "34", true},
+    {"date held as string", 36, Held::kString, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", true},
+    {"string held as date", 24, Held::kDate, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", true},
+    {"blob held as binary", 15, Held::kBinary, Under::kNothing, "0A1B2C", "0x0A1B2C", true},
+    {"number held as string with a named default", 3, Held::kString, Under::kNamedDefault, "56", "56", true},
+    {"string held as number with an unnamed default", 24, Held::kNumber, Under::kUnnamedDefault, "78", "78", true},
+    {"memo held as string with an unnamed default", 39, Held::kString, Under::kUnnamedDefault, "text default",
+     "text default", false},
+    {"date held as string with a named default", 36, Held::kString, Under::kNamedDefault, "2024-05-06 07:08:09",
+     "2024-05-06 07:08:09", false},
+    {"string held as number under an index", 24, Held::kNumber, Under::kIndex, "90", "90", true},
+    {"memo held as string under an index", 39, Held::kString, Under::kIndex, "indexed memo", "indexed memo", true},
+    {"number held as string under an index", 3, Held::kString, Under::kIndex, "91", "91", false},
+    {"date held as string under an index", 36, Held::kString, Under::kIndex, "2024-01-02 03:04:05",
+     "2024-01-02 03:04:05", false},
+    {"number held as string in the key", 3, Held::kString, Under::kKey, "93", "93", true},
+    {"number held as string in a key a foreign key references", 3, Held::kString, Under::kReferencedKey, "95", "95",
+     true},
+};
+
+std::string HeldType(Held h, bool ora, bool v8) {
+  switch (h) {
+    case Held::kString: return ora ? "NVARCHAR2(40)" : "NVARCHAR(40)";
+    case Held::kMemo: return ora ? "NCLOB" : v8 ? "NTEXT" : "NVARCHAR(MAX)";
+    case Held::kNumber: return ora ? "NUMBER(10)" : "INT";
+    case Held::kDate: return ora ? "DATE" : "DATETIME";
+    case Held::kBlob: return ora ? "BLOB" : v8 ? "IMAGE" : "VARBINARY(MAX)";
+    case Held::kBinary: return ora ? "RAW(100)" : "VARBINARY(100)";
   }
   return {};
 }
 
-// A drifted database: created from its definition, then a unique index dropped, a column dropped
-// and columns of each type change the definitions can ask for held as another type, with a row in
-// each changed table. The update script, run into the server, leaves nothing to compare and the
-// rows' values where they were.
+// The value as a literal of the held type, written as each server takes it.
+std::string HeldLiteral(Held h, bool ora, const std::string& value) {
+  switch (h) {
+    case Held::kString:
+    case Held::kMemo: return (ora ? "'" : "N'") + value + "'";
+    case Held::kNumber: return value;
+    case Held::kDate:
+      return ora ? "TO_DATE('" + value + "', 'YYYY-MM-DD HH24:MI:SS')" : "CONVERT(DATETIME, '" + value + "', 120)";
+    case Held::kBlob:
+    case Held::kBinary: return ora ? "HEXTORAW('" + value + "')" : "0x" + value;
+  }
+  return {};
+}
+
+// A default the definition's type takes: rows there when the column came hold it, and a value
+// that does not convert stays where it is (the script's comment says so), no drift the table asks
+// to bring back.
+std::string HeldDefault(Held h, bool ora, int meant) {
+  const bool number = meant == 2 || meant == 3 || meant == 6 || meant == 44;
+  switch (h) {
+    case Held::kString:
+    case Held::kMemo: return std::string(ora ? "'" : "N'") + (number ? "5" : "d") + "'";
+    case Held::kNumber: return "5";
+    case Held::kDate: return ora ? "SYSDATE" : "GETDATE()";
+    default: return {};
+  }
+}
+
+std::string Shown(const dac::Value& v) {
+  if (v.IsNull()) return "~";
+  if (v.type() != dac::ValueType::kBlob) return v.AsString();
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out = "0x";
+  for (uint8_t b : v.AsBytes()) out += kDigits[b >> 4], out += kDigits[b & 15];
+  return out;
+}
+
+// A foreign key of the definition from one column to one column.
+struct DefForeignKey {
+  std::string name, table, column, refTable, refColumn;
+};
+
+std::vector<DefForeignKey> ForeignKeys(const pugi::xml_node& tables) {
+  std::vector<DefForeignKey> out;
+  std::vector<std::string> seen, multi;
+  for (pugi::xml_node t : tables.children())
+    for (pugi::xml_node c : t.child("CONSTRAINTS").children()) {
+      if (std::string(c.attribute("constraint_type").value()) != "R") continue;
+      if (std::find(seen.begin(), seen.end(), c.name()) != seen.end()) multi.push_back(c.name());
+      seen.push_back(c.name());
+      out.push_back({c.name(), t.name(), c.attribute("column_name").value(), c.attribute("pkey_table_name").value(),
+                     c.attribute("pkey_column_name").value()});
+    }
+  std::erase_if(out, [&](const DefForeignKey& f) { return std::find(multi.begin(), multi.end(), f.name) != multi.end(); });
+  return out;
+}
+
+// The drift of one column as picked from the definition.
+struct Drift {
+  const DriftCase* c = nullptr;
+  std::string table, column;
+  std::string index;                   // a plain index of the definition on the column, or one of the drift's own
+  std::vector<std::string> indexColumns;
+  bool ownIndex = false;
+  std::string key;                     // the table's primary key, when the drift goes through it
+  std::vector<std::string> keyColumns;
+  std::vector<DefForeignKey> references;  // foreign keys that reference the column
+  // The primary key of each referencing table when the referencing column is in it (name, columns).
+  std::vector<std::pair<std::string, std::vector<std::string>>> referenceKeys;
+};
+
+std::vector<std::string> IndexFields(const pugi::xml_node& i) { return SplitFieldList(i.attribute("fields").value()); }
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+// A table the drift can change and fill: more than one column, no counter, NOT NULL columns that
+// take a number or a text, no rows of its own, and not yet taken.
+bool Usable(const pugi::xml_node& t, const std::vector<std::string>& taken) {
+  // Tables the comparison leaves out.
+  static const std::vector<std::string> kNotCompared = {"AENDERUNGSSTAND", "HIERATEIL", "WERTTXT", "UNTERS"};
+  if (Contains(kNotCompared, t.name())) return false;
+  if (Contains(taken, t.name()) || t.child("ROWS").first_child()) return false;
+  if (std::distance(t.child("FIELDS").begin(), t.child("FIELDS").end()) < 2) return false;
+  for (pugi::xml_node f : t.child("FIELDS").children()) {
+    const int type = f.attribute("dataType").as_int();
+    if (type == 14 || (Required(t, f) && type != 2 && type != 3 && type != 24)) return false;
+  }
+  return true;
+}
+
+// The first column of the definition that fits the case, in a table not yet taken; its tables
+// are taken then. An empty table name when none fits.
+Drift PickDrift(const pugi::xml_node& tables, const DriftCase& c, std::vector<std::string>& taken) {
+  const std::vector<DefForeignKey> fks = ForeignKeys(tables);
+  auto referenced = [&](const std::string& t) {
+    return std::any_of(fks.begin(), fks.end(), [&](const DefForeignKey& f) { return f.refTable == t; });
+  };
+  auto inForeignKey = [&](const std::string& t, const std::string& col) {
+    return std::any_of(fks.begin(), fks.end(), [&](const DefForeignKey& f) { return f.table == t && f.column == col; });
+  };
+  for (pugi::xml_node t : tables.children()) {
+    if (!Usable(t, taken)) continue;
+    pugi::xml_node primary;
+    std::vector<std::string> indexed;
+    for (pugi::xml_node i : t.child("INDEXES").children()) {
+      if (i.attribute("primary").as_int() != 0) primary = i;
+      for (const std::string& f : IndexFields(i)) indexed.push_back(f);
+    }
+    for (pugi::xml_node f : t.child("FIELDS").children()) {
+      if (f.attribute("dataType").as_int() != c.meant || inForeignKey(t.name(), f.name())) continue;
+      Drift d;
+      d.c = &c, d.table = t.name(), d.column = f.name();
+      const bool key = primary && Contains(IndexFields(primary), f.name());
+      if (c.under == Under::kKey || c.under == Under::kReferencedKey) {
+        if (!key || IndexFields(primary).size() != 1) continue;
+        d.key = primary.name(), d.keyColumns = IndexFields(primary);
+        for (const DefForeignKey& r : fks)
+          if (r.refTable == d.table && r.refColumn == d.column) d.references.push_back(r);
+        if ((c.under == Under::kKey) != d.references.empty()) continue;
+        // The referencing columns change with the key: columns of usable tables under no index
+        // but their table's primary key.
+        bool plain = true;
+        d.referenceKeys.clear();
+        for (const DefForeignKey& r : d.references) {
+          const pugi::xml_node rt = tables.child(r.table.c_str());
+          std::pair<std::string, std::vector<std::string>> rKey;
+          for (pugi::xml_node i : rt.child("INDEXES").children()) {
+            if (!Contains(IndexFields(i), r.column)) continue;
+            if (i.attribute("primary").as_int() != 0) rKey = {i.name(), IndexFields(i)};
+            else plain = false;
+          }
+          d.referenceKeys.push_back(rKey);
+          plain = plain && r.table != d.table && Usable(rt, taken);
+        }
+        if (!plain) continue;
+      } else {
+        if (key || Required(t, f) || referenced(t.name())) continue;
+        if (c.under == Under::kIndex) {
+          for (pugi::xml_node i : t.child("INDEXES").children())
+            if (i.attribute("unique").as_int() == 0 && Contains(IndexFields(i), f.name()))
+              d.index = i.name(), d.indexColumns = IndexFields(i);
+          if (d.index.empty()) {
+            if (Contains(indexed, f.name())) continue;
+            d.index = "IX_DRIFTED_" + d.column, d.indexColumns = {d.column}, d.ownIndex = true;
+          }
+        } else if (Contains(indexed, f.name())) {
+          continue;
+        }
+      }
+      taken.push_back(d.table);
+      for (const DefForeignKey& r : d.references) taken.push_back(r.table);
+      return d;
+    }
+  }
+  return {};
+}
+
+// A row of the table: the NOT NULL columns get a number or a text, the given column its value.
+std::string InsertRow(const pugi::xml_node& t, const std::string& column, const std::string& literal) {
+  std::string cols = column, values = literal;
+  for (pugi::xml_node f : t.child("FIELDS").children()) {
+    if (f.name() == column || !Required(t, f)) continue;
+    cols += std::string(", ") + f.name();
+    values += f.attribute("dataType").as_int() == 24 ? ", 'k'" : ", 7";
+  }
+  return "INSERT INTO " + std::string(t.name()) + " (" + cols + ") VALUES (" + values + ")";
+}
+
+// The statements that make the drift on a database made from the definition.
+std::vector<std::string> DriftStatements(const pugi::xml_node& tables, const Drift& d, bool ora, bool v8) {
+  std::vector<std::string> out;
+  const DriftCase& c = *d.c;
+  const std::string held = HeldType(c.held, ora, v8);
+  const std::string literal = HeldLiteral(c.held, ora, c.value);
+  for (const DefForeignKey& r : d.references) out.push_back("ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name);
+  if (!d.key.empty()) out.push_back("ALTER TABLE " + d.table + " DROP CONSTRAINT " + d.key);
+  if (!d.index.empty() && !d.ownIndex)
+    out.push_back(ora ? "DROP INDEX " + d.index
+                  : v8 ? "DROP INDEX " + d.table + "." + d.index
+                       : "DROP INDEX " + d.index + " ON " + d.table);
+  out.push_back("ALTER TABLE " + d.table + " DROP COLUMN " + d.column);
+  std::string add = "ALTER TABLE " + d.table + " ADD " + d.column + " " + held;
+  if (c.under == Under::kNamedDefault)
+    add += (ora ? "" : " CONSTRAINT DF_DRIFTED_" + d.column) + " DEFAULT " + HeldDefault(c.held, ora, c.meant);
+  if (c.under == Under::kUnnamedDefault) add += " DEFAULT " + HeldDefault(c.held, ora, c.meant);
+  if (!d.key.empty()) add += " NOT NULL";
+  out.push_back(add);
+  if (!d.key.empty())
+    out.push_back("ALTER TABLE " + d.table + " ADD CONSTRAINT " + d.key + " PRIMARY KEY (" + d.column + ")");
+  if (!d.index.empty()) {
+    std::string cols;
+    for (const std::string& f : d.indexColumns) cols += (cols.empty() ? "" : ", ") + f;
+    out.push_back("CREATE INDEX " + d.index + " ON " + d.table + " (" + cols + ")");
+  }
+  out.push_back(InsertRow(tables.child(d.table.c_str()), d.column, literal));
+  for (size_t k = 0; k < d.references.size(); ++k) {
+    const DefForeignKey& r = d.references[k];
+    const auto& [rKey, rKeyColumns] = d.referenceKeys[k];
+    if (!rKey.empty()) out.push_back("ALTER TABLE " + r.table + " DROP CONSTRAINT " + rKey);
+    out.push_back("ALTER TABLE " + r.table + " DROP COLUMN " + r.column);
+    out.push_back("ALTER TABLE " + r.table + " ADD " + r.column + " " + held + (rKey.empty() ? "" : " NOT NULL"));
+    if (!rKey.empty()) {
+      std::string cols;
+      for (const std::string& f : rKeyColumns) cols += (cols.empty() ? "" : ", ") + f;
+      out.push_back("ALTER TABLE " + r.table + " ADD CONSTRAINT " + rKey + " PRIMARY KEY (" + cols + ")");
+    }
+    out.push_back("ALTER TABLE " + r.table + " ADD CONSTRAINT " + r.name + " FOREIGN KEY (" + r.column +
+                  ") REFERENCES " + d.table + " (" + d.column + ")");
+    out.push_back(InsertRow(tables.child(r.table.c_str()), r.column, literal));
+  }
+  return out;
+}
+
+// What the table runs: in CI each server gets one database with one drift of each class, a
+// column renamed in case only and a table missing; with LORVIK_DRIFT_ALL set each row of the
+// table gets a database of its own on each server.
+struct DriftPlan {
+  std::vector<const DriftCase*> cases;
+  bool renameInCase = false, dropTable = false;
+};
+
+std::vector<DriftPlan> DriftPlans() {
+  std::vector<DriftPlan> plans;
+  if (std::getenv("LORVIK_DRIFT_ALL") == nullptr) {
+    DriftPlan all{{}, true, true};
+    for (const DriftCase& c : kDriftCases)
+      if (c.always) all.cases.push_back(&c);
+    plans.push_back(all);
+    return plans;
+  }
+  for (const DriftCase& c : kDriftCases) plans.push_back({{&c}, false, false});
+  plans.push_back({{}, true, false});
+  plans.push_back({{}, false, true});
+  return plans;
+}
+
+std::string RunToTheEnd(const char* conn, const std::string& script) {
+  dac::Connection c(conn);
+  c.Open();
+  dac::ScriptEngine engine(&c);
+  engine.BreakOnError = true;
+  std::string errors;
+  engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
+    if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
+  };
+  engine.AddScriptText(script);
+  return engine.ExecuteAll() ? std::string() : errors.empty() ? "stopped" : errors;
+}
+
+// A drifted database: created from its definition, then columns of each type pair the
+// definitions hold changed to another type under nothing, a default, an index, the key or a key
+// that foreign keys reference, with rows of real values (texts, numbers, dates, bytes); a column
+// renamed in case only and a table dropped. The update script, run into the server to its end,
+// leaves nothing to compare and the rows' values where they were.
 TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
   dac::testing::TempDb dir;
   for (const RoundServer& s : kRoundServers) {
     const bool ora = std::string(s.driver) == "Ora";
     const bool v8 = std::string(s.fixture).rfind("version 8.", 0) == 0;
-    for (const char* kind : {"CONFIG", "DATA", "MONITORING"}) {
-      if (RefusedForLongNames(s, kind)) continue;
-      SCOPED_TRACE(std::string(s.name) + " " + kind);
+    // DATA holds the indexes and foreign keys; Oracle before 12.2 takes none of its long names.
+    const char* kind = RefusedForLongNames(s, "DATA") ? "CONFIG" : "DATA";
+    // Each plan on its own: an assertion ends the plan, not the table.
+    for (const DriftPlan& plan : DriftPlans()) [&] {
+      SCOPED_TRACE(std::string(s.name) + " " + kind + (plan.cases.size() == 1 ? ": " + std::string(plan.cases[0]->name) : ""));
       dac::TestServer server(s.driver, s.fixture);
       InstallServer(server);
-      std::vector<DriftedColumn> drifts;
-      std::string memo, text;
-      std::string droppedIndex, droppedIndexTable;
+      std::vector<Drift> drifts;
+      std::string renamed, renamedTo, droppedTable;
+      std::string made;  // the drift's statements, for the messages
       {
         TDB_Create create(nullptr, "", 0, TOperationType::otCopy, nullptr, nullptr, false, "", false, kind, nullptr);
         ASSERT_EQ(create.ConnectToServerDB(s.conn, true), 0);
@@ -274,76 +553,60 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         ASSERT_EQ(create.CreateTables(&tables), 0);
         const pugi::xml_node defTables = create.Definition()->Document().child("DB").child("TABLES");
         std::vector<std::string> taken;
-        memo = ora ? "NCLOB" : v8 ? "NTEXT" : "NVARCHAR(MAX)";
-        text = ora ? "NVARCHAR2(40)" : "NVARCHAR(40)";
-        const std::string number = ora ? "NUMBER(10)" : "INT";
-        struct Change {
-          int dataType;
-          std::string heldAs, value, kept;
-        };
-        for (const Change& c : {Change{24, memo, "'short text'", "short text"},
-                                Change{39, text, "'memo text'", "memo text"},
-                                Change{24, number, "12", "12"},
-                                Change{3, text, "'34'", "34"},
-                                Change{15, ora ? "RAW(100)" : "VARBINARY(100)", "NULL", ""},
-                                Change{24, "", "", ""}}) {
-          DriftedColumn d = PickColumn(defTables, c.dataType, taken);
-          if (d.table.empty()) continue;
-          d.heldAs = c.heldAs, d.value = c.value, d.kept = c.kept, d.moved = c.dataType == 39 || c.heldAs == memo;
-          drifts.push_back(d);
-        }
-        for (pugi::xml_node t : defTables.children()) {
-          for (pugi::xml_node i : t.child("INDEXES").children())
-            if (i.attribute("unique").as_int() != 0 && i.attribute("primary").as_int() == 0) {
-              droppedIndex = i.name(), droppedIndexTable = t.name();
-              break;
-            }
-          if (!droppedIndex.empty()) break;
-        }
         dac::Connection conn(s.conn);
         conn.Open();
-        if (!droppedIndex.empty()) {
-          // Made as a key constraint or as a unique index, as the generator of the server does.
-          const std::string& T = droppedIndexTable;
-          try {
-            conn.ExecSQL("ALTER TABLE " + T + " DROP CONSTRAINT " + droppedIndex + (ora ? " DROP INDEX" : ""));
-          } catch (const dac::DacError&) {
-            conn.ExecSQL(ora ? "DROP INDEX " + droppedIndex
-                         : v8 ? "DROP INDEX " + T + "." + droppedIndex
-                              : "DROP INDEX " + droppedIndex + " ON " + T);
+        for (const DriftCase* c : plan.cases) {
+          Drift d = PickDrift(defTables, *c, taken);
+          // CONFIG has no foreign keys: Oracle 11 gets no such row.
+          if (d.table.empty() && c->under == Under::kReferencedKey && std::string(kind) == "CONFIG") continue;
+          ASSERT_FALSE(d.table.empty()) << "no column of the definition for " << c->name;
+          for (const std::string& sql : DriftStatements(defTables, d, ora, v8)) {
+            ASSERT_NO_THROW(conn.ExecSQL(sql)) << sql;
+            made += sql + "\n";
           }
+          drifts.push_back(d);
         }
-        for (const DriftedColumn& d : drifts) {
-          conn.ExecSQL("ALTER TABLE " + d.table + " DROP COLUMN " + d.column);
-          if (!d.heldAs.empty()) {
-            // On SQL Server 2000 the columns that move get a default and an index of their own,
-            // which are in the way of the move's DROP COLUMN; on SQL Server the columns altered to
-            // another type get both, which are in the way of the ALTER COLUMN.
-            const bool altered = !ora && !d.moved && d.value != "NULL";
-            const bool withDefault = (v8 && d.moved && d.heldAs == memo) || altered,
-                       withIndex = (v8 && d.moved && d.heldAs == text) || altered;
-            conn.ExecSQL("ALTER TABLE " + d.table + " ADD " + d.column + " " + d.heldAs +
-                         (!withDefault ? "" : altered ? " DEFAULT 5" : " DEFAULT N'd'"));
-            if (withIndex) conn.ExecSQL("CREATE INDEX IX_DRIFTED_" + d.column + " ON " + d.table + " (" + d.column + ")");
+        if (plan.renameInCase) {
+          const DriftCase text{"renamed", 24, Held::kString, Under::kNothing, "case kept", "case kept", true};
+          Drift d = PickDrift(defTables, text, taken);
+          ASSERT_FALSE(d.table.empty());
+          renamed = d.table + "." + d.column;
+          renamedTo = os::AsciiLower(d.column);
+          conn.ExecSQL(InsertRow(defTables.child(d.table.c_str()), d.column, "'case kept'"));
+          conn.ExecSQL(ora ? "ALTER TABLE " + d.table + " RENAME COLUMN " + d.column + " TO \"" + renamedTo + "\""
+                           : "EXEC sp_rename '" + renamed + "', '" + renamedTo + "', 'COLUMN'");
+          d.c = nullptr;
+          drifts.push_back(d);
+        }
+        if (plan.dropTable) {
+          // A table that foreign keys reference where the definition has them.
+          const std::vector<DefForeignKey> fks = ForeignKeys(defTables);
+          for (pugi::xml_node t : defTables.children()) {
+            if (!Usable(t, taken)) continue;
+            const bool refd = std::any_of(fks.begin(), fks.end(), [&](const DefForeignKey& f) {
+              return f.refTable == t.name() && f.table != t.name() && !Contains(taken, f.table);
+            });
+            if (refd || (fks.empty() && droppedTable.empty())) droppedTable = t.name();
+            if (refd) break;
           }
-          // One row: the NOT NULL columns get a number or a text, the drifted column its value.
-          std::string cols, values;
-          const pugi::xml_node t = defTables.child(d.table.c_str());
-          for (pugi::xml_node f : t.child("FIELDS").children()) {
-            const bool drifted = d.column == f.name();
-            if (!(drifted && !d.heldAs.empty()) && !Required(t, f)) continue;
-            cols += std::string(cols.empty() ? "" : ", ") + f.name();
-            values += std::string(values.empty() ? "" : ", ") +
-                      (drifted ? d.value : f.attribute("dataType").as_int() == 24 ? "'k'" : "7");
-          }
-          if (!cols.empty()) conn.ExecSQL("INSERT INTO " + d.table + " (" + cols + ") VALUES (" + values + ")");
+          ASSERT_FALSE(droppedTable.empty());
+          for (const DefForeignKey& f : fks)
+            if (f.refTable == droppedTable && f.table != droppedTable)
+              conn.ExecSQL("ALTER TABLE " + f.table + " DROP CONSTRAINT " + f.name);
+          conn.ExecSQL("DROP TABLE " + droppedTable);
         }
       }
+      if (drifts.empty() && droppedTable.empty()) return;  // no such column in this kind
       TDiffTree tree = TDiffTree::WithStandardRoots();
       bool su = false, du = false;
       ASSERT_EQ(CompareDBStructure(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, su, du, {}, true,
                                    true),
-                -31);
+                -31)
+          << made;
+      // Oracle tells the quoted name from the definition's; SQL Server's collation does not.
+      if (!renamed.empty() && ora) {
+        EXPECT_NE(tree.ToText().find(" " + renamedTo + "\n"), std::string::npos) << renamed << "\n" << tree.ToText();
+      }
       const std::string file = dir.dir() + "/update.sql";
       std::string error;
       ASSERT_EQ(WriteUpdateScript(nullptr, kind, true, s.conn, true, tree, nullptr, nullptr, nullptr, file, su, du,
@@ -351,38 +614,46 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
                 0)
           << error;
       const std::string script = ReadScript(file);
-      dac::Connection conn(s.conn);
-      conn.Open();
-      dac::ScriptEngine engine(&conn);
-      engine.BreakOnError = true;
-      std::string errors;
-      engine.OnOutput = [&](dac::ScriptEngine&, const std::string& m, dac::ScriptEngine::OutputKind k) {
-        if (k == dac::ScriptEngine::OutputKind::kError) errors += m + "\n";
-      };
-      engine.AddScriptText(script);
-      ASSERT_TRUE(engine.ExecuteAll()) << errors << script;
+      const std::string errors = RunToTheEnd(s.conn, script);
+      ASSERT_EQ(errors, "") << script;
       const Compared c = CompareWithDefinition(kind, s.conn);
       if (v8) {
-        // No index or key statements on SQL Server 2000: the unique index stays missing.
+        // No index or key statements on SQL Server 2000: what stays missing is indexes and keys,
+        // never a table or a column.
         EXPECT_EQ(c.diff.substr(0, c.diff.find("Fehlender Unique Index")), "Fehlende Tabellen\nFehlende Tabellenspalten\n")
             << c.diff << script;
       } else {
         EXPECT_EQ(c.result, 0) << c.diff << script;
       }
-      for (const DriftedColumn& d : drifts) {
-        if (d.kept.empty()) continue;
-        const std::vector<std::string> names = server.ColumnNames(d.table);
-        const auto at = std::find(names.begin(), names.end(), d.column);
-        ASSERT_NE(at, names.end()) << d.table << "." << d.column;
-        // The definition's own rows of the table are there as well.
-        std::vector<std::string> values;
-        for (const auto& row : server.Rows(d.table)) {
-          const dac::Value& v = row[static_cast<size_t>(at - names.begin())];
-          values.push_back(v.IsNull() ? "~" : v.AsString());
-        }
-        EXPECT_NE(std::find(values.begin(), values.end(), d.kept), values.end()) << d.table << "." << d.column;
+      if (!droppedTable.empty()) {
+        EXPECT_TRUE(server.HasTable(droppedTable)) << droppedTable;
       }
-    }
+      for (const Drift& d : drifts) {
+        const std::vector<std::string> names = server.ColumnNames(d.table);
+        // The definition's name, in its case.
+        const auto at = std::find(names.begin(), names.end(), d.column);
+        if (at == names.end()) {
+          ADD_FAILURE() << d.table << "." << d.column << " is missing";
+          continue;
+        }
+        const std::string kept = d.c != nullptr ? d.c->kept : "case kept";
+        std::vector<std::string> values;
+        for (const auto& row : server.Rows(d.table)) values.push_back(Shown(row[static_cast<size_t>(at - names.begin())]));
+        EXPECT_TRUE(Contains(values, kept)) << d.table << "." << d.column << " (" << (d.c ? d.c->name : "renamed")
+                                            << ") holds no " << kept;
+        for (const DefForeignKey& r : d.references) {
+          const std::vector<std::string> rNames = server.ColumnNames(r.table);
+          const auto rAt = std::find(rNames.begin(), rNames.end(), r.column);
+          if (rAt == rNames.end()) {
+            ADD_FAILURE() << r.table << "." << r.column << " is missing";
+            continue;
+          }
+          std::vector<std::string> rValues;
+          for (const auto& row : server.Rows(r.table)) rValues.push_back(Shown(row[static_cast<size_t>(rAt - rNames.begin())]));
+          EXPECT_TRUE(Contains(rValues, kept)) << r.table << "." << r.column << " holds no " << kept;
+        }
+      }
+    }();
   }
 }
 

@@ -73,6 +73,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   std::vector<std::string> select;
   bool count = false, computed = false;
   std::string aggregate;  // MAX or MIN of the one selected column
+  std::vector<std::string> quoted;  // names given in quotes (Oracle: in their case)
   for (;;) {
     if (c.AtEnd()) return std::nullopt;
     if (c.TakeAll({"COUNT", "(", "*", ")"})) {
@@ -83,6 +84,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       std::string name;
       for (;;) {
         name = c.Peek()->text;
+        if (c.Peek()->kind == Token::kQuoted) quoted.push_back(name);
         c.Skip();
         if (!c.Take(".")) break;
         if (c.Take("*")) {
@@ -162,9 +164,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     }
     source->rows = table->rows;
   }
+  // Oracle reads an unquoted name of a table's column in upper case and a quoted one as written.
+  const bool exact = oracle && table_source;
   auto column_of = [&](const std::string& name) -> size_t {
+    const bool as_written = std::find(quoted.begin(), quoted.end(), name) != quoted.end();
+    const std::string want = exact && !as_written ? os::AsciiUpper(name) : name;
     auto col = std::find_if(source->columns.begin(), source->columns.end(),
-                            [&](const std::string& s) { return os::EqualsNoCase(s, name); });
+                            [&](const std::string& s) { return exact ? s == want : os::EqualsNoCase(s, name); });
     if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };

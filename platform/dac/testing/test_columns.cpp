@@ -2,7 +2,10 @@
 // (and are refused where the server refuses them for the values or objects there), and the
 // statements that change rows.
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/number_text.h"
@@ -37,6 +40,187 @@ std::string OracleFamily(const std::string& t) {
     return "number";
   if (t.rfind("TIMESTAMP", 0) == 0) return "timestamp";
   return t;
+}
+
+// Oracle's date formats: YYYY, RRRR, YY, RR, MM, MON, DD, HH24, HH, MI, SS and literal
+// separators between them.
+constexpr std::string_view kNlsDateFormat = "DD-MON-RR";
+constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::string_view kDateFields[] = {"HH24", "YYYY", "RRRR", "MON", "YY", "RR", "MM", "DD", "HH", "MI", "SS"};
+
+std::string_view DateField(std::string_view format, size_t at) {
+  for (std::string_view f : kDateFields)
+    if (os::StartsWithNoCase(format.substr(at), f)) return f;
+  return {};
+}
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string FormatOracleDate(DateTime dt, std::string_view format) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+  DecodeDateTime(dt, y, mo, d, h, mi, sec, ms);
+  std::string out;
+  for (size_t at = 0; at < format.size();) {
+    const std::string_view f = DateField(format, at);
+    if (f.empty()) {
+      out += format[at++];
+      continue;
+    }
+    at += f.size();
+    if (f == "YYYY" || f == "RRRR") out += std::to_string(y);
+    else if (f == "YY" || f == "RR") out += TwoDigits(y % 100);
+    else if (f == "MM") out += TwoDigits(mo);
+    else if (f == "MON") out += kMonths[mo - 1];
+    else if (f == "DD") out += TwoDigits(d);
+    else if (f == "HH24") out += TwoDigits(h);
+    else if (f == "HH") out += TwoDigits(h % 12 == 0 ? 12 : h % 12);
+    else if (f == "MI") out += TwoDigits(mi);
+    else out += TwoDigits(sec);
+  }
+  return out;
+}
+
+// The text read by format; false when it does not match (ORA-01861).
+bool ParseOracleDate(std::string_view text, std::string_view format, DateTime& out) {
+  int y = 0, mo = 1, d = 1, h = 0, mi = 0, sec = 0;
+  size_t pos = 0;
+  auto number = [&](size_t max_digits, int& into) {
+    size_t n = 0;
+    into = 0;
+    while (n < max_digits && pos < text.size() && os::IsAsciiDigit(text[pos])) into = into * 10 + (text[pos++] - '0'), ++n;
+    return n > 0;
+  };
+  for (size_t at = 0; at < format.size();) {
+    const std::string_view f = DateField(format, at);
+    if (f.empty()) {
+      if (pos >= text.size() || text[pos] != format[at]) return false;
+      ++pos, ++at;
+      continue;
+    }
+    at += f.size();
+    bool ok = true;
+    if (f == "YYYY" || f == "RRRR") ok = number(4, y);
+    else if (f == "YY" || f == "RR") {
+      ok = number(2, y);
+      y += y < 50 ? 2000 : 1900;
+    } else if (f == "MM") ok = number(2, mo);
+    else if (f == "MON") {
+      ok = false;
+      for (int m = 0; m < 12 && !ok; ++m)
+        if (os::StartsWithNoCase(text.substr(pos), kMonths[m])) ok = true, mo = m + 1, pos += 3;
+    } else if (f == "DD") ok = number(2, d);
+    else if (f == "HH24" || f == "HH") ok = number(2, h);
+    else if (f == "MI") ok = number(2, mi);
+    else ok = number(2, sec);
+    if (!ok) return false;
+  }
+  if (pos != text.size() || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return false;
+  out = EncodeDateTime(y, mo, d, h, mi, sec);
+  return true;
+}
+
+std::string HexOf(const Bytes& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (uint8_t b : bytes) out += kDigits[b >> 4], out += kDigits[b & 15];
+  return out;
+}
+
+Bytes HexToRaw(const std::string& text) {
+  auto digit = [](char c) { return os::IsAsciiDigit(c) ? c - '0' : (os::AsciiUpper(std::string(1, c))[0] - 'A' + 10); };
+  if (text.size() % 2 != 0 || !std::all_of(text.begin(), text.end(), [](char c) { return os::IsAsciiHexDigit(c); }))
+    throw DacError(ErrorKind::kOther, "ORA-01465: invalid hex number", 1465, "22023");
+  Bytes out;
+  for (size_t i = 0; i < text.size(); i += 2) out.push_back(static_cast<uint8_t>(digit(text[i]) * 16 + digit(text[i + 1])));
+  return out;
+}
+
+bool IsDate(const TestServerState& s, const std::string& t) {
+  if (s.oracle) return t == "DATE" || t.rfind("TIMESTAMP", 0) == 0;
+  return Is(t, {"DATETIME", "SMALLDATETIME", "DATE", "DATETIME2", "DATETIMEOFFSET"});
+}
+
+// SQL Server's families of types for its conversion rules.
+enum class Family { kChar, kLongText, kBinary, kImage, kNumber, kDate, kGuid, kOther };
+
+Family SqlServerFamily(const std::string& t) {
+  if (Is(t, {"TEXT", "NTEXT"})) return Family::kLongText;
+  if (t == "IMAGE") return Family::kImage;
+  if (Is(t, {"BINARY", "VARBINARY"})) return Family::kBinary;
+  if (t.find("CHAR") != std::string::npos) return Family::kChar;
+  if (Is(t, {"DATETIME", "SMALLDATETIME", "DATE", "DATETIME2", "DATETIMEOFFSET", "TIME"})) return Family::kDate;
+  if (t == "UNIQUEIDENTIFIER") return Family::kGuid;
+  if (Is(t, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT", "BIT"}) || IsNumeric(t)) return Family::kNumber;
+  return Family::kOther;
+}
+
+// SQL Server's answer to a value of type `from` that goes into `to`: 0 when it converts, 206
+// (operand type clash) where no conversion exists, 257 where only CONVERT or CAST converts, and
+// for an explicit conversion (CAST, CONVERT) 529 where none exists.
+int SqlServerConversion(const std::string& from, const std::string& to, bool explicit_call) {
+  const Family f = SqlServerFamily(from), g = SqlServerFamily(to);
+  if (f == Family::kOther || g == Family::kOther || f == g) return 0;
+  const int none = explicit_call ? 529 : 206;
+  switch (f) {
+    case Family::kChar:
+      return !explicit_call && (g == Family::kBinary || g == Family::kImage) ? 257 : 0;
+    case Family::kLongText:
+      return g == Family::kChar || (explicit_call && g == Family::kBinary) ? 0 : none;
+    case Family::kNumber:
+      return g == Family::kLongText || g == Family::kImage || g == Family::kGuid ? none : 0;
+    case Family::kDate:
+      if (g == Family::kLongText || g == Family::kImage || g == Family::kGuid) return none;
+      return !explicit_call && (g == Family::kNumber || g == Family::kBinary) ? 257 : 0;
+    case Family::kBinary:
+      return g == Family::kLongText ? none : 0;
+    case Family::kImage:
+      return g == Family::kBinary || (explicit_call && g == Family::kChar) ? 0 : none;
+    case Family::kGuid:
+      return g == Family::kChar || g == Family::kBinary ? 0 : none;
+    default:
+      return 0;
+  }
+}
+
+std::string SqlServerTypeName(const std::string& type, bool max) { return os::AsciiLower(type) + (max ? "(max)" : ""); }
+
+DacError SqlServerConversionError(int code, const std::string& from, const std::string& to) {
+  if (code == 257)
+    return DacError(ErrorKind::kOther,
+                    "Implicit conversion from data type " + from + " to " + to +
+                        " is not allowed. Use the CONVERT function to run this query.",
+                    257, "42000");
+  if (code == 529)
+    return DacError(ErrorKind::kOther, "Explicit conversion from data type " + from + " to " + to + " is not allowed.",
+                    529, "42000");
+  return DacError(ErrorKind::kOther, "Operand type clash: " + from + " is incompatible with " + to, 206, "22018");
+}
+
+// Oracle's families: a number, a date or a binary LOB goes into no text and no other family
+// implicitly (ORA-00932); texts and numbers convert both ways.
+std::string OracleKind(const std::string& t) {
+  if (Is(t, {"BLOB", "LONG RAW", "BFILE"})) return "BLOB";
+  if (t == "RAW") return "RAW";
+  if (t == "DATE" || t.rfind("TIMESTAMP", 0) == 0) return "DATE";
+  if (IsText(t)) return "CHAR";
+  if (IsNumeric(t) || Is(t, {"INTEGER", "INT", "SMALLINT"})) return "NUMBER";
+  return {};
+}
+
+void CheckImplicitConversion(const TestServerState& s, const std::string& from, const Column& col) {
+  if (!s.oracle) {
+    const int code = SqlServerConversion(from, col.type, false);
+    if (code != 0)
+      throw SqlServerConversionError(code, SqlServerTypeName(from, false),
+                                     SqlServerTypeName(col.type, col.has_size && col.size == 0));
+    return;
+  }
+  const std::string f = OracleKind(from), g = OracleKind(col.type);
+  if (f.empty() || g.empty() || f == g) return;
+  const bool converts = (f == "CHAR" && g != "BLOB") || (f == "NUMBER" && g == "CHAR") || (f == "DATE" && g == "CHAR") ||
+                        (f == "RAW" && (g == "CHAR" || g == "BLOB")) || (f == "BLOB" && g == "RAW");
+  if (!converts)
+    throw DacError(ErrorKind::kOther, "ORA-00932: inconsistent datatypes: expected " + g + " got " + from, 932, "42000");
 }
 
 // Characters of a text value (UTF-8), bytes of a binary one.
@@ -86,7 +270,7 @@ Value TestServerState::DefaultValue(const Column& col) const {
   return Value::Null();  // NULL, or a function the server runs (GETDATE(), SYSDATE, seq.NEXTVAL)
 }
 
-Value TestServerState::StoreAs(const Column& col, const Value& v) const {
+Value TestServerState::StoreAs(const Column& col, const Value& v, const std::string& from) const {
   if (v.IsNull()) return v;
   const std::string& t = col.type;
   auto conversion = [&](const char* sql_server_type, int code) {
@@ -99,8 +283,17 @@ Value TestServerState::StoreAs(const Column& col, const Value& v) const {
                              code, "22018");
   };
   if (IsText(t)) {
-    Value s = v.type() == ValueType::kBlob ? Value(std::string(v.AsBytes().begin(), v.AsBytes().end()))
-                                           : Value(v.AsString());
+    std::string text;
+    if (v.type() == ValueType::kBlob) {
+      const Bytes bytes = v.AsBytes();  // one value: both ends of the same buffer
+      // Oracle gives a RAW's text as its hexadecimal digits (RAWTOHEX).
+      text = oracle && Is(from, {"RAW"}) ? HexOf(bytes) : std::string(bytes.begin(), bytes.end());
+    } else if (oracle && v.type() == ValueType::kDateTime && !from.empty()) {
+      text = FormatOracleDate(v.AsDateTime(), kNlsDateFormat);  // the session's NLS_DATE_FORMAT
+    } else {
+      text = v.AsString();
+    }
+    Value s(text);
     if (col.has_size && col.size > 0 && LengthOf(s) > static_cast<size_t>(col.size)) {
       throw oracle ? DacError(ErrorKind::kOther,
                               "ORA-12899: value too large for column \"" + col.name + "\" (actual: " +
@@ -113,7 +306,26 @@ Value TestServerState::StoreAs(const Column& col, const Value& v) const {
   if (IsBinary(t)) {
     if (v.type() == ValueType::kBlob) return v;
     const std::string s = v.AsString();
+    // Oracle reads a text into a RAW as hexadecimal digits (HEXTORAW).
+    if (oracle && !from.empty()) return Value(HexToRaw(s));
     return Value(Bytes(s.begin(), s.end()));
+  }
+  if (IsDate(*this, t)) {
+    if (v.type() == ValueType::kDateTime) return v;
+    const std::string text(os::Trim(v.AsString()));
+    DateTime dt;
+    if (oracle && !from.empty()) {
+      // Implicit conversion follows NLS_DATE_FORMAT (DD-MON-RR) and nothing else.
+      if (!ParseOracleDate(text, kNlsDateFormat, dt))
+        throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
+      return Value(dt);
+    }
+    if (v.type() == ValueType::kText && !ParseDateTimeText(text, dt))
+      throw oracle ? DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008")
+                   : DacError(ErrorKind::kOther,
+                              "Conversion failed when converting date and/or time from character string.", 241,
+                              "22007");
+    return v.type() == ValueType::kText ? Value(dt) : v;
   }
   if (IsInteger(col) || IsNumeric(t)) {
     if (v.type() == ValueType::kInt || v.type() == ValueType::kBool) return Value(v.AsInt64());
@@ -127,6 +339,211 @@ Value TestServerState::StoreAs(const Column& col, const Value& v) const {
   return v;
 }
 
+namespace {
+
+std::string Joined(const std::vector<Value>& key) {
+  std::string out;
+  for (const Value& v : key) out += (out.empty() ? "" : ", ") + (v.IsNull() ? std::string("<NULL>") : v.AsString());
+  return out;
+}
+
+}  // namespace
+
+void TestServerState::CheckIndexColumns(const Table& table, const std::vector<std::string>& columns) const {
+  for (const std::string& name : columns) {
+    const int at = ColumnIndex(table, name);
+    if (at < 0) continue;
+    const Column& col = table.columns[static_cast<size_t>(at)];
+    if (oracle) {
+      if (IsLob(col.type))
+        throw DacError(ErrorKind::kOther, "ORA-02327: cannot create index on expression with datatype LOB", 2327, "42000");
+      if (col.type == "LONG" || col.type == "LONG RAW")
+        throw DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
+    } else if (Is(col.type, {"TEXT", "NTEXT", "IMAGE", "XML"}) || (Is(col.type, {"VARCHAR", "NVARCHAR", "VARBINARY"}) && col.has_size && col.size == 0)) {
+      throw DacError(ErrorKind::kOther,
+                     "Column '" + col.name + "' in table '" + table.name +
+                         "' is of a type that is invalid for use as a key column in an index.",
+                     1919, "42000");
+    }
+  }
+}
+
+namespace {
+
+// The rows' values of these columns; nullopt for a row the index leaves out (Oracle: all NULL).
+std::vector<std::optional<std::vector<Value>>> KeysOf(const TestServerState& s, const Table& table,
+                                                      const std::vector<std::string>& columns,
+                                                      const std::vector<std::vector<Value>>& rows) {
+  std::vector<size_t> at;
+  for (const std::string& c : columns) {
+    const int i = s.ColumnIndex(table, c);
+    if (i < 0) return {};
+    at.push_back(static_cast<size_t>(i));
+  }
+  std::vector<std::optional<std::vector<Value>>> keys;
+  for (const auto& row : rows) {
+    std::vector<Value> key;
+    bool all_null = true;
+    for (size_t i : at) {
+      key.push_back(row[i]);
+      all_null = all_null && row[i].IsNull();
+    }
+    keys.push_back(s.oracle && all_null ? std::nullopt : std::optional(std::move(key)));
+  }
+  return keys;
+}
+
+// SQL Server's collation compares texts without regard to case; NULLs are equal in an index.
+bool SameKey(const TestServerState& s, const std::vector<Value>& a, const std::vector<Value>& b) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].IsNull() != b[i].IsNull()) return false;
+    if (!a[i].IsNull() && CompareValues(a[i], b[i], !s.oracle) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TestServerState::CheckNoDuplicates(const Table& table, const std::vector<std::string>& columns,
+                                        const std::string& name, const char* what) const {
+  const auto keys = KeysOf(*this, table, columns, table.rows);
+  for (size_t i = 0; i < keys.size(); ++i)
+    for (size_t j = i + 1; j < keys.size(); ++j) {
+      if (!keys[i] || !keys[j] || !SameKey(*this, *keys[i], *keys[j])) continue;
+      if (!oracle)
+        throw DacError(ErrorKind::kConstraintViolated,
+                       "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object "
+                       "name '" + schema + "." + table.name + "' and the index name '" + name +
+                           "'. The duplicate key value is (" + Joined(*keys[i]) + ").",
+                       1505, "23000");
+      const std::string what_text(what);
+      if (what_text == "INDEX")
+        throw DacError(ErrorKind::kConstraintViolated, "ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found",
+                       1452, "23000");
+      throw what_text == "PRIMARY KEY"
+          ? DacError(ErrorKind::kConstraintViolated,
+                     "ORA-02437: cannot validate (" + schema + "." + name + ") - primary key violated", 2437, "23000")
+          : DacError(ErrorKind::kConstraintViolated,
+                     "ORA-02299: cannot validate (" + schema + "." + name + ") - duplicate keys found", 2299, "23000");
+    }
+}
+
+void TestServerState::CheckUniqueRows(const Table& table, const std::vector<std::vector<Value>>& rows,
+                                      size_t first) const {
+  auto check = [&](const std::vector<std::string>& columns, const std::string& name, const char* what) {
+    const auto keys = KeysOf(*this, table, columns, rows);
+    for (size_t j = first; j < keys.size(); ++j)
+      for (size_t i = 0; i < j; ++i) {
+        if (!keys[i] || !keys[j] || !SameKey(*this, *keys[i], *keys[j])) continue;
+        if (oracle)
+          throw DacError(ErrorKind::kConstraintViolated, "ORA-00001: unique constraint (" + schema + "." + name + ") violated",
+                         1, "23000");
+        if (std::string(what) == "INDEX")
+          throw DacError(ErrorKind::kConstraintViolated,
+                         "Cannot insert duplicate key row in object '" + schema + "." + table.name +
+                             "' with unique index '" + name + "'. The duplicate key value is (" + Joined(*keys[j]) + ").",
+                         2601, "23000");
+        throw DacError(ErrorKind::kConstraintViolated,
+                       "Violation of " + std::string(what) + " constraint '" + name +
+                           "'. Cannot insert duplicate key in object '" + schema + "." + table.name +
+                           "'. The duplicate key value is (" + Joined(*keys[j]) + ").",
+                       2627, "23000");
+      }
+  };
+  if (!table.pk_columns.empty()) check(table.pk_columns, table.pk_name, "PRIMARY KEY");
+  for (const Index& index : table.indexes) {
+    if (!index.unique) continue;
+    std::vector<std::string> columns;
+    for (const auto& [name, desc] : index.columns) columns.push_back(name);
+    check(columns, index.name, index.constraint ? "UNIQUE KEY" : "INDEX");
+  }
+}
+
+namespace {
+
+// The type a foreign key compares: SQL Server's and Oracle's synonyms as one name.
+std::string KeyType(const TestServerState& s, const std::string& t) {
+  if (s.oracle) {
+    if (Is(t, {"INTEGER", "INT", "SMALLINT", "DECIMAL", "NUMERIC"})) return "NUMBER";
+    if (t == "VARCHAR") return "VARCHAR2";
+    return t;
+  }
+  if (t == "INTEGER") return "INT";
+  if (t == "DEC") return "DECIMAL";
+  return t;
+}
+
+bool SameColumns(const TestServerState& s, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  return std::all_of(a.begin(), a.end(), [&](const std::string& x) {
+    return std::any_of(b.begin(), b.end(), [&](const std::string& y) { return s.SameName(x, y); });
+  });
+}
+
+}  // namespace
+
+std::vector<std::pair<const Table*, const ForeignKey*>> TestServerState::Referencing(
+    const Table& table, const std::vector<std::string>& key) const {
+  std::vector<std::pair<const Table*, const ForeignKey*>> out;
+  if (key.empty()) return out;
+  for (const Table& other : tables)
+    for (const ForeignKey& fk : other.fks) {
+      if (!SameName(fk.ref_table, table.name)) continue;
+      const std::vector<std::string>& ref = fk.ref_columns.empty() ? table.pk_columns : fk.ref_columns;
+      if (SameColumns(*this, ref, key)) out.emplace_back(&other, &fk);
+    }
+  return out;
+}
+
+void TestServerState::CheckForeignKey(const Table& table, const ForeignKey& fk) const {
+  const Table* ref = SameName(fk.ref_table, table.name) ? &table : nullptr;
+  for (const Table& t : tables)
+    if (ref == nullptr && SameName(t.name, fk.ref_table)) ref = &t;
+  if (ref == nullptr) return;
+  const std::vector<std::string>& ref_columns = fk.ref_columns.empty() ? ref->pk_columns : fk.ref_columns;
+  if (ref_columns.size() != fk.columns.size() && !ref_columns.empty())
+    throw oracle ? DacError(ErrorKind::kOther, "ORA-02256: number of referencing columns must match referenced columns",
+                            2256, "42000")
+                 : DacError(ErrorKind::kOther,
+                            "Number of referencing columns in foreign key differs from number of referenced columns, "
+                            "table '" + table.name + "'.",
+                            8139, "42000");
+  bool keyed = SameColumns(*this, ref_columns, ref->pk_columns);
+  for (const Index& i : ref->indexes) {
+    if (!i.unique || (oracle && !i.constraint)) continue;  // Oracle: a key constraint, not a unique index
+    std::vector<std::string> cols;
+    for (const auto& [name, desc] : i.columns) cols.push_back(name);
+    keyed = keyed || SameColumns(*this, ref_columns, cols);
+  }
+  if (!keyed)
+    throw oracle ? DacError(ErrorKind::kOther, "ORA-02270: no matching unique or primary key for this column-list",
+                            2270, "42000")
+                 : DacError(ErrorKind::kOther,
+                            "There are no primary or candidate keys in the referenced table '" + ref->name +
+                                "' that match the referencing column list in the foreign key '" + fk.name + "'.",
+                            1776, "42000");
+  for (size_t k = 0; k < fk.columns.size(); ++k) {
+    const int a = ColumnIndex(table, fk.columns[k]), b = ColumnIndex(*ref, ref_columns[k]);
+    if (a < 0 || b < 0) continue;
+    const Column& from = table.columns[static_cast<size_t>(a)];
+    const Column& to = ref->columns[static_cast<size_t>(b)];
+    if (KeyType(*this, from.type) != KeyType(*this, to.type))
+      throw oracle ? DacError(ErrorKind::kOther, "ORA-02267: column type incompatible with referenced column type", 2267,
+                              "42000")
+                   : DacError(ErrorKind::kOther,
+                              "Column '" + ref->name + "." + to.name + "' is not the same data type as referencing column '" +
+                                  table.name + "." + from.name + "' in foreign key '" + fk.name + "'.",
+                              1778, "42000");
+    if (!oracle && (from.size != to.size || from.scale != to.scale))
+      throw DacError(ErrorKind::kOther,
+                     "Column '" + ref->name + "." + to.name + "' is not the same length or scale as referencing column '" +
+                         table.name + "." + from.name + "' in foreign key '" + fk.name +
+                         "'. Columns participating in a foreign key relationship must be defined with the same length "
+                         "and scale.",
+                     1753, "42000");
+  }
+}
+
 void TestServerState::RenameColumn(Table& table, const std::string& from, const std::string& to) {
   const int at = ColumnIndex(table, from);
   if (at < 0) {
@@ -135,7 +552,7 @@ void TestServerState::RenameColumn(Table& table, const std::string& from, const 
                             "Either the parameter @objname is ambiguous or the claimed @objtype (COLUMN) is wrong.",
                             15248, "42000");
   }
-  if (ColumnIndex(table, to) >= 0 && !os::EqualsNoCase(from, to)) {
+  if (ColumnIndex(table, to) >= 0 && !SameName(from, to)) {
     throw oracle ? DacError(ErrorKind::kObjectExists, "ORA-00957: duplicate column name", 957, "42S21")
                  : DacError(ErrorKind::kObjectExists,
                             "Error: The new name '" + to +
@@ -144,7 +561,7 @@ void TestServerState::RenameColumn(Table& table, const std::string& from, const 
   }
   const std::string old = table.columns[static_cast<size_t>(at)].name;
   auto follow = [&](std::string& name) {
-    if (os::EqualsNoCase(name, old)) name = to;
+    if (SameName(name, old)) name = to;
   };
   table.columns[static_cast<size_t>(at)].name = to;
   for (auto& k : table.pk_columns) follow(k);
@@ -267,7 +684,9 @@ void TestServerState::ModifyOracleColumn(Table& table, Column& existing, const C
       throw DacError(ErrorKind::kOther, "ORA-22858: invalid alteration of datatype", 22858, "42000");
     if (IsLob(from) && to != from)
       throw DacError(ErrorKind::kOther, "ORA-22859: invalid modification of columns", 22859, "42000");
-    if (filled) {
+    // LONG becomes a CLOB, LONG RAW a BLOB, with the values in place.
+    const bool long_to_lob = (from == "LONG" && Is(to, {"CLOB", "NCLOB"})) || (from == "LONG RAW" && to == "BLOB");
+    if (filled && !long_to_lob) {
       const std::string f = OracleFamily(from), g = OracleFamily(to);
       if (f != g && !(from == "DATE" && g == "timestamp"))
         throw DacError(ErrorKind::kOther, "ORA-01439: column to be modified must be empty to change datatype", 1439,
@@ -322,8 +741,9 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
                          existing.has_size == col.has_size;
   // A variable-length column may grow under an index or UNIQUE constraint; a default allows a
   // new length, precision or scale of the same type.
-  const bool grows = same_type && Is(col.type, {"VARCHAR", "NVARCHAR", "VARBINARY"}) &&
-                     (col.size == 0 || (existing.size != 0 && col.size >= existing.size));
+  // (MAX) is no key type: a column under an index does not become one.
+  const bool grows = same_type && Is(col.type, {"VARCHAR", "NVARCHAR", "VARBINARY"}) && col.size != 0 &&
+                     existing.size != 0 && col.size >= existing.size;
   auto uses = [&](const std::vector<std::string>& cols) {
     return std::any_of(cols.begin(), cols.end(), [&](const std::string& c) { return os::EqualsNoCase(c, column); });
   };
@@ -356,6 +776,8 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   col.default_text = existing.default_text;
   col.default_name = existing.default_name;
   col.default_id = existing.default_id;
+  // The old type must convert into the new one implicitly, with rows or without.
+  if (existing.type != col.type) CheckImplicitConversion(*this, existing.type, col);
   for (auto& row : table.rows) row[at] = StoreAs(col, row[at]);
   existing = col;
 }
@@ -367,26 +789,40 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
 namespace lorvik::dac {
 namespace {
 
-// A value of a row statement: a literal, a parameter, a column of the row, or something this
-// server does not compute.
+// A value of a row statement: a literal, a parameter, a column of the row, a call that converts
+// another value, or something this server does not compute. type is the server's type of the
+// value (a column's, a literal's, a conversion's), empty for a parameter or NULL.
 struct Expr {
-  enum Kind { kConst, kColumn, kUnknown } kind = kUnknown;
+  enum Kind { kConst, kColumn, kCall, kUnknown };
+  Expr() = default;
+  explicit Expr(Kind k, Value v = Value(), size_t at = 0) : kind(k), value(std::move(v)), column(at) {}
+  Kind kind = kUnknown;
   Value value;
   size_t column = 0;
-  Value Eval(const std::vector<Value>& row) const { return kind == kColumn ? row[column] : value; }
+  std::string type;
+  std::shared_ptr<const Expr> arg;                  // kCall: the value it converts
+  std::function<Value(const Value&)> fn;            // kCall: NULL stays NULL
+  Value Eval(const std::vector<Value>& row) const {
+    if (kind == kColumn) return row[column];
+    if (kind == kCall) {
+      Value v = arg->Eval(row);
+      return v.IsNull() ? v : fn(v);
+    }
+    return value;
+  }
+  bool Unknown() const { return kind == kUnknown || (arg != nullptr && arg->Unknown()); }
 };
-
-// Conversions that keep the value (the target column's type decides how it is stored).
-constexpr std::string_view kKeepingFunctions[] = {"TO_CLOB", "TO_NCLOB", "TO_BLOB", "TO_CHAR", "TO_NCHAR",
-                                                  "TO_NUMBER", "TO_LOB", "CAST", "CONVERT", "TO_DATE"};
-// Oracle's package functions of the same kind (PACKAGE.FUNCTION).
-constexpr std::string_view kKeepingPackageFunctions[] = {"UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_RAW",
-                                                         "DBMS_LOB.SUBSTR"};
 
 bool EndsExpr(const Token& t) {
   if (t.kind == Token::kPunct) return t.text == "," || t.text == ")";
   return t.kind == Token::kWord && (os::EqualsNoCase(t.text, "FROM") || os::EqualsNoCase(t.text, "WHERE") ||
                                     os::EqualsNoCase(t.text, "AND") || os::EqualsNoCase(t.text, "AS"));
+}
+
+Value NowValue() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const double days = static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(now).count()) / 86400.0;
+  return Value(DateTime{days + 25569.0});  // 1970-01-01 is day 25569 of the system's dates
 }
 
 class RowReader {
@@ -405,7 +841,7 @@ class RowReader {
       if (t->text == "(") c_.Parenthesised();
       else c_.Skip();
     }
-    if (more) e.kind = Expr::kUnknown;
+    if (more) e = Expr{};
     return e;
   }
 
@@ -415,7 +851,7 @@ class RowReader {
       const Token* name = c_.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return false;
       const std::string column = c_.Name();
-      const int at = TestServerState::ColumnIndex(table, column);
+      const int at = s_.ColumnIndex(table, column);
       if (at < 0) throw s_.InvalidColumn(column);
       const size_t i = static_cast<size_t>(at);
       if (c_.TakeAll({"IS", "NOT", "NULL"})) {
@@ -429,7 +865,7 @@ class RowReader {
         else if (c_.Take("LIKE")) op = "LIKE";
         else return false;
         Expr e = Read(&table);
-        if (e.kind == Expr::kUnknown) return false;
+        if (e.Unknown()) return false;
         const bool oracle = s_.oracle;
         out.push_back([i, op, e, oracle](const auto& r) {
           const Value a = r[i], b = e.Eval(r);
@@ -445,29 +881,184 @@ class RowReader {
   }
 
  private:
+  static Expr Const(Value v, std::string type) {
+    Expr e(Expr::kConst, std::move(v));
+    e.type = std::move(type);
+    return e;
+  }
+  static Expr Call(Expr arg, std::string type, std::function<Value(const Value&)> fn) {
+    Expr e(Expr::kCall);
+    e.arg = std::make_shared<const Expr>(std::move(arg));
+    e.type = std::move(type);
+    e.fn = std::move(fn);
+    return e;
+  }
+  // A type name as CAST and CONVERT give it: the word (and its second word), its length skipped.
+  std::string TypeName() {
+    std::string type;
+    if (const Token* t = c_.Peek(); t != nullptr && t->kind == Token::kWord) {
+      type = os::AsciiUpper(t->text);
+      c_.Skip();
+    }
+    c_.Parenthesised();
+    return type;
+  }
+  // The rest of a call up to its closing parenthesis.
+  void SkipToClose() {
+    int depth = 1;
+    while (!c_.AtEnd() && depth > 0) {
+      if (c_.Peek()->text == "(") ++depth;
+      if (c_.Peek()->text == ")") --depth;
+      c_.Skip();
+    }
+  }
+  Expr Function(const std::string& name, const Table* table) {
+    const bool ora = s_.oracle;
+    if (!ora && (name == "CONVERT" || name == "CAST")) {
+      // CONVERT(type, value [, style]) and CAST(value AS type).
+      std::string type;
+      if (name == "CONVERT") {
+        type = TypeName();
+        c_.Take(",");
+      }
+      Expr arg = Read(table);
+      if (name == "CAST" && c_.Take("AS")) type = TypeName();
+      SkipToClose();
+      if (!arg.type.empty() && !arg.Unknown()) {
+        if (const int code = SqlServerConversion(arg.type, type, true))
+          throw SqlServerConversionError(code, SqlServerTypeName(arg.type, false), SqlServerTypeName(type, false));
+      }
+      return Call(std::move(arg), type, [](const Value& v) { return v; });
+    }
+    static constexpr std::string_view kKnown[] = {
+        "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
+        "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
+        "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR"};
+    if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
+      SkipToClose();
+      return {};
+    }
+    std::vector<Expr> args;
+    while (!c_.Take(")")) {
+      if (c_.AtEnd()) return {};
+      if (c_.Take(",")) continue;
+      args.push_back(Read(table));
+    }
+    if (args.empty()) {
+      if (!ora && (name == "GETDATE" || name == "GETUTCDATE" || name == "SYSDATETIME")) return Const(NowValue(), "DATETIME");
+      return {};
+    }
+    const std::string from = args[0].type;
+    auto text_arg = [&](size_t i) -> std::optional<std::string> {
+      if (i >= args.size() || args[i].kind != Expr::kConst || args[i].value.IsNull()) return std::nullopt;
+      return args[i].value.AsString();
+    };
+    auto refuse_blob = [from](const char* expected) {
+      if (OracleKind(from) == "BLOB")
+        throw DacError(ErrorKind::kOther, std::string("ORA-00932: inconsistent datatypes: expected ") + expected + " got BLOB",
+                       932, "42000");
+    };
+    if (!ora) return {};
+    if (name == "TO_DATE" || name == "TO_TIMESTAMP") {
+      const std::string format = text_arg(1).value_or(std::string(kNlsDateFormat));
+      return Call(std::move(args[0]), name == "TO_DATE" ? "DATE" : "TIMESTAMP", [format](const Value& v) {
+        if (v.type() == ValueType::kDateTime) return v;
+        DateTime dt;
+        if (!ParseOracleDate(os::Trim(v.AsString()), format, dt))
+          throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
+        return Value(dt);
+      });
+    }
+    if (name == "TO_CHAR" || name == "TO_NCHAR" || name == "TO_CLOB" || name == "TO_NCLOB") {
+      refuse_blob(name == "TO_CLOB" || name == "TO_NCLOB" ? "CLOB" : "NUMBER");
+      const std::string format = text_arg(1).value_or(std::string(kNlsDateFormat));
+      const bool raw = from == "RAW";
+      return Call(std::move(args[0]), name == "TO_CHAR" ? "VARCHAR2" : name == "TO_NCHAR" ? "NVARCHAR2" : name.substr(3),
+                  [format, raw](const Value& v) {
+                    if (v.type() == ValueType::kDateTime) return Value(FormatOracleDate(v.AsDateTime(), format));
+                    if (v.type() == ValueType::kBlob) return Value(raw ? HexOf(v.AsBytes()) : v.AsString());
+                    return Value(v.AsString());
+                  });
+    }
+    if (name == "TO_NUMBER") {
+      refuse_blob("NUMBER");
+      return Call(std::move(args[0]), "NUMBER", [](const Value& v) { return v; });
+    }
+    if (name == "TO_BLOB" || name == "HEXTORAW") {
+      const bool text = OracleKind(from) == "CHAR";
+      return Call(std::move(args[0]), name == "TO_BLOB" ? "BLOB" : "RAW",
+                  [text](const Value& v) { return v.type() == ValueType::kBlob || !text ? v : Value(HexToRaw(v.AsString())); });
+    }
+    if (name == "RAWTOHEX") {
+      return Call(std::move(args[0]), "VARCHAR2",
+                  [](const Value& v) { return v.type() == ValueType::kBlob ? Value(HexOf(v.AsBytes())) : v; });
+    }
+    if (name == "TO_LOB") {
+      return Call(std::move(args[0]), from == "LONG RAW" ? "BLOB" : "CLOB", [](const Value& v) { return v; });
+    }
+    if (name == "UTL_RAW.CAST_TO_VARCHAR2" || name == "UTL_RAW.CAST_TO_NVARCHAR2") {
+      return Call(std::move(args[0]), name == "UTL_RAW.CAST_TO_VARCHAR2" ? "VARCHAR2" : "NVARCHAR2", [](const Value& v) {
+        const Bytes b = v.AsBytes();
+        return Value(std::string(b.begin(), b.end()));
+      });
+    }
+    if (name == "UTL_RAW.CAST_TO_RAW") {
+      return Call(std::move(args[0]), "RAW", [](const Value& v) {
+        if (v.type() == ValueType::kBlob) return v;
+        const std::string t = v.AsString();
+        return Value(Bytes(t.begin(), t.end()));
+      });
+    }
+    if (name == "DBMS_LOB.SUBSTR") {
+      // DBMS_LOB.SUBSTR(lob, amount, offset): bytes of a BLOB (as RAW), characters of a CLOB.
+      const size_t amount = static_cast<size_t>(os::ReadInt64(text_arg(1).value_or("32767")).value_or(32767));
+      const size_t offset = static_cast<size_t>(os::ReadInt64(text_arg(2).value_or("1")).value_or(1));
+      const bool blob = OracleKind(from) == "BLOB";
+      return Call(std::move(args[0]), blob ? "RAW" : "VARCHAR2", [amount, offset](const Value& v) {
+        if (v.type() == ValueType::kBlob) {
+          const Bytes b = v.AsBytes();
+          const size_t from_at = std::min(b.size(), offset - 1);
+          return Value(Bytes(b.begin() + static_cast<std::ptrdiff_t>(from_at),
+                             b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), from_at + amount))));
+        }
+        const std::string t = v.AsString();
+        return Value(t.substr(std::min(t.size(), offset - 1), amount));
+      });
+    }
+    return {};
+  }
+
   Expr Primary(const Table* table) {
     Expr e;
     const Token* t = c_.Peek();
     if (t == nullptr) return e;
-    const bool packaged =
-        t->kind == Token::kWord && c_.Peek(1) != nullptr && c_.Peek(1)->text == "." && c_.Peek(2) != nullptr &&
-        c_.Peek(3) != nullptr && c_.Peek(3)->text == "(" &&
-        std::any_of(std::begin(kKeepingPackageFunctions), std::end(kKeepingPackageFunctions),
-                    [&](std::string_view f) { return os::EqualsNoCase(t->text + "." + c_.Peek(2)->text, f); });
-    if (packaged) {
-      c_.Skip();
-      c_.Skip();
-      t = c_.Peek();
-    }
+    const Token* next = c_.Peek(1);
+    const bool ora = s_.oracle;
     if (t->kind == Token::kString) {
       c_.Skip();
-      e = {Expr::kConst, Value(t->text)};
-    } else if (t->kind == Token::kWord && os::EqualsNoCase(t->text, "N") && c_.Peek(1) != nullptr &&
-               c_.Peek(1)->kind == Token::kString && c_.Peek(1)->begin == t->begin + 1) {
+      e = Const(Value(t->text), ora ? "CHAR" : "VARCHAR");
+    } else if (t->kind == Token::kWord && os::EqualsNoCase(t->text, "N") && next != nullptr &&
+               next->kind == Token::kString && next->begin == t->begin + 1) {
       c_.Skip();
-      e = {Expr::kConst, Value(c_.Peek()->text)};
+      e = Const(Value(next->text), ora ? "NCHAR" : "NVARCHAR");
       c_.Skip();
-    } else if (t->kind == Token::kNumber || (t->text == "-" && c_.Peek(1) != nullptr && c_.Peek(1)->kind == Token::kNumber)) {
+    } else if (!ora && t->kind == Token::kNumber && t->text == "0" && next != nullptr && next->kind == Token::kWord &&
+               next->begin == t->begin + 1 && (next->text[0] == 'x' || next->text[0] == 'X')) {
+      // SQL Server's binary literal 0x0A1B.
+      c_.Skip();
+      c_.Skip();
+      const std::string digits = next->text.substr(1);
+      e = Const(Value(digits.empty() ? Bytes{} : HexToRaw(digits)), "VARBINARY");
+    } else if (ora && t->kind == Token::kWord && (os::EqualsNoCase(t->text, "DATE") || os::EqualsNoCase(t->text, "TIMESTAMP")) &&
+               next != nullptr && next->kind == Token::kString) {
+      // ANSI literals: DATE '2024-01-02', TIMESTAMP '2024-01-02 03:04:05'.
+      DateTime dt;
+      if (!ParseDateTimeText(next->text, dt))
+        throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
+      e = Const(Value(dt), os::AsciiUpper(t->text));
+      c_.Skip();
+      c_.Skip();
+    } else if (t->kind == Token::kNumber || (t->text == "-" && next != nullptr && next->kind == Token::kNumber)) {
       std::string number;
       if (t->text == "-") {
         number = "-";
@@ -476,45 +1067,46 @@ class RowReader {
       number += c_.Peek()->text;
       c_.Skip();
       auto i = os::ReadInt64(number);
-      e = {Expr::kConst, i ? Value(*i) : Value(Decimal{number})};
+      e = Const(i ? Value(*i) : Value(Decimal{number}), ora ? "NUMBER" : i ? "INT" : "NUMERIC");
     } else if (c_.Take("NULL")) {
-      e = {Expr::kConst, Value::Null()};
+      e = Expr(Expr::kConst, Value::Null());
     } else if (t->kind == Token::kPunct && (t->text == ":" || t->text == "?")) {
       c_.Skip();
       if (t->text == ":") c_.Skip();  // the name
-      if (next_param_ < params_.size()) e = {Expr::kConst, params_[next_param_].value};
+      if (next_param_ < params_.size()) e = Expr(Expr::kConst, params_[next_param_].value);
       ++next_param_;
-    } else if (t->kind == Token::kWord && c_.Peek(1) != nullptr && c_.Peek(1)->text == "(") {
-      const bool keeps = packaged || std::any_of(std::begin(kKeepingFunctions), std::end(kKeepingFunctions),
-                                                 [&](std::string_view f) { return os::EqualsNoCase(t->text, f); });
-      const bool convert = os::EqualsNoCase(t->text, "CONVERT");
-      if (!keeps) {
-        c_.Skip();
-        c_.Parenthesised();
-        return e;
-      }
+    } else if (t->kind == Token::kWord && (os::EqualsNoCase(t->text, ora ? "SYSDATE" : "CURRENT_TIMESTAMP") ||
+                                           (ora && (os::EqualsNoCase(t->text, "SYSTIMESTAMP") ||
+                                                    os::EqualsNoCase(t->text, "CURRENT_DATE"))))) {
       c_.Skip();
-      c_.Take("(");
-      if (convert) {  // CONVERT(type, value [, style])
-        while (!c_.AtEnd() && !c_.Take(",")) {
-          if (c_.Peek()->text == "(") c_.Parenthesised();
-          else c_.Skip();
-        }
-      }
-      e = Read(table);
-      // The rest of the call: CAST's "AS type", TO_CHAR's format, CONVERT's style.
-      int depth = 1;
-      while (!c_.AtEnd() && depth > 0) {
-        if (c_.Peek()->text == "(") ++depth;
-        if (c_.Peek()->text == ")") --depth;
+      e = Const(NowValue(), ora ? "DATE" : "DATETIME");
+    } else if (t->kind == Token::kWord && next != nullptr &&
+               (next->text == "(" || (next->text == "." && c_.Peek(2) != nullptr && c_.Peek(3) != nullptr &&
+                                      c_.Peek(2)->kind == Token::kWord && c_.Peek(3)->text == "("))) {
+      std::string name = os::AsciiUpper(t->text);
+      c_.Skip();
+      if (c_.Take(".")) {
+        name += "." + os::AsciiUpper(c_.Peek()->text);
         c_.Skip();
+      }
+      c_.Take("(");
+      if (!ora && (name == "CAST" || name == "CONVERT")) e = Function(name, table);
+      else if (ora && name == "CAST") {
+        Expr arg = Read(table);
+        std::string type;
+        if (c_.Take("AS")) type = TypeName();
+        SkipToClose();
+        e = Call(std::move(arg), type, [](const Value& v) { return v; });
+      } else {
+        e = Function(name, table);
       }
     } else if (t->kind == Token::kWord || t->kind == Token::kQuoted) {
       const std::string name = c_.Name();
       if (table == nullptr) throw s_.InvalidColumn(name);
-      const int at = TestServerState::ColumnIndex(*table, name);
+      const int at = s_.ColumnIndex(*table, name);
       if (at < 0) throw s_.InvalidColumn(name);
-      e = {Expr::kColumn, {}, static_cast<size_t>(at)};
+      e = Expr(Expr::kColumn, Value(), static_cast<size_t>(at));
+      e.type = table->columns[static_cast<size_t>(at)].type;
     }
     return e;
   }
@@ -559,7 +1151,11 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
   }
   if (!oracle && c.TakeAll({"SET", "IDENTITY_INSERT"})) {
     const std::string name = c.Name();
-    RequireTable(name);
+    const Table& table = RequireTable(name);
+    if (std::none_of(table.columns.begin(), table.columns.end(), [](const Column& col) { return col.identity; }))
+      throw DacError(ErrorKind::kOther,
+                     "Table '" + table.name + "' does not have the identity property. Cannot perform SET operation.",
+                     8106, "42000");
     identity_insert = c.Take("ON") ? name : std::string();
     return true;
   }
@@ -663,7 +1259,10 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
                                       "of columns specified in the INSERT statement.",
                               fewer ? 109 : 110, "21S01");
     }
-    if (std::any_of(exprs.begin(), exprs.end(), [](const Expr& e) { return e.kind == Expr::kUnknown; })) return true;
+    if (std::any_of(exprs.begin(), exprs.end(), [](const Expr& e) { return e.Unknown(); })) return true;
+    // The servers check the types of a statement before its rows.
+    for (size_t k = 0; k < targets.size(); ++k)
+      if (!exprs[k].type.empty()) CheckImplicitConversion(*this, exprs[k].type, table->columns[targets[k]]);
     std::vector<std::vector<Value>> added;
     for (const auto& source : sources) {
       std::vector<Value> row;
@@ -681,12 +1280,15 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
         row.push_back(v);
       }
       for (size_t k = 0; k < targets.size(); ++k)
-        row[targets[k]] = StoreAs(table->columns[targets[k]], exprs[k].Eval(source));
+        row[targets[k]] = StoreAs(table->columns[targets[k]], exprs[k].Eval(source), exprs[k].type);
       check_not_null(*table, row, true);
       added.push_back(std::move(row));
     }
     rows_affected = static_cast<int64_t>(added.size());
-    table->rows.insert(table->rows.end(), added.begin(), added.end());
+    std::vector<std::vector<Value>> all = table->rows;
+    all.insert(all.end(), added.begin(), added.end());
+    CheckUniqueRows(*table, all, table->rows.size());
+    table->rows = std::move(all);
     return true;
   }
   if (c.Take("UPDATE")) {
@@ -705,15 +1307,18 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
     if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) return true;
     if (!c.AtEnd()) return true;
-    if (std::any_of(sets.begin(), sets.end(), [](const auto& s) { return s.second.kind == Expr::kUnknown; })) return true;
+    if (std::any_of(sets.begin(), sets.end(), [](const auto& s) { return s.second.Unknown(); })) return true;
+    for (const auto& [i, e] : sets)
+      if (!e.type.empty()) CheckImplicitConversion(*this, e.type, table->columns[i]);
     std::vector<std::vector<Value>> rows = table->rows;
     for (auto& row : rows) {
       if (!std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); })) continue;
       ++rows_affected;
       const std::vector<Value> before = row;
-      for (const auto& [i, e] : sets) row[i] = StoreAs(table->columns[i], e.Eval(before));
+      for (const auto& [i, e] : sets) row[i] = StoreAs(table->columns[i], e.Eval(before), e.type);
       check_not_null(*table, row, false);
     }
+    CheckUniqueRows(*table, rows, 0);
     table->rows = std::move(rows);
     return true;
   }

@@ -106,6 +106,7 @@ struct Refusal {
   const char* version;
   const char* sql;
   const char* answer;  // native code and message, or "accepted"
+  const char* before = nullptr;  // a statement the row runs first, which must be accepted
 };
 
 // Each over a fresh server holding the tables of its dialect below, with one row in P.
@@ -122,23 +123,30 @@ constexpr const char* kOracleTables[] = {
     "CREATE INDEX IX_P_V ON P (V)",
     "CREATE TABLE C (ID NUMBER(10), PID NUMBER(10), CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID))",
     "CREATE TABLE K (A NUMBER(10) NOT NULL, B NUMBER(10) NOT NULL, X NUMBER(10), CONSTRAINT PK_K PRIMARY KEY (A, B))",
-    "INSERT INTO P (ID, N, R, V, M) VALUES (1, 'n', 'r', 'vvvvvv', 42)",
+    "INSERT INTO P (ID, N, R, V, M) VALUES (1, 'n', '72', 'vvvvvv', 42)",
 };
 
-void RunRefusals(const std::vector<Refusal>& cases) {
+template <size_t kSqlServer, size_t kOracle>
+void RunRefusals(const std::vector<Refusal>& cases, const char* const (&sql_server_tables)[kSqlServer],
+                 const char* const (&oracle_tables)[kOracle]) {
   for (const Refusal& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + " " + c.version + ": " + c.sql);
     const bool ora = std::string(c.driver) == "Ora";
     TestServer server(c.driver, std::string("version ") + c.version + "\n");
     auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
     if (ora) {
-      for (const char* sql : kOracleTables) Exec(*conn, sql);
+      for (const char* sql : oracle_tables) Exec(*conn, sql);
     } else {
-      for (const char* sql : kSqlServerTables) Exec(*conn, sql);
+      for (const char* sql : sql_server_tables) Exec(*conn, sql);
+    }
+    if (c.before != nullptr) {
+      ASSERT_EQ(Outcome(*conn, c.before), "accepted") << c.before;
     }
     EXPECT_EQ(Outcome(*conn, c.sql), c.answer);
   }
 }
+
+void RunRefusals(const std::vector<Refusal>& cases) { RunRefusals(cases, kSqlServerTables, kOracleTables); }
 
 // Column changes, as the servers' documentation gives their answers.
 TEST(TestServerRows, RefusesTheColumnChangesTheServersRefuse) {
@@ -239,6 +247,231 @@ TEST(TestServerRows, RefusesTheColumnChangesTheServersRefuse) {
        "515 Cannot insert the value NULL into column 'ID', table 'QS.dbo.C'; column does not allow nulls. INSERT fails."},
       {"Ora", "19.0.0.0.0", "UPDATE P SET ID = NULL", "1407 ORA-01407: cannot update (\"QS\".\"P\".\"ID\") to NULL"},
   });
+}
+
+// Keys, indexes and values: a table with a key, a unique constraint, a referencing table, two rows
+// that share a value in N, and on SQL Server a table with an identity column and two tables with
+// an index of the same name.
+constexpr const char* kSqlServerKeyTables[] = {
+    "CREATE TABLE P (ID INT NOT NULL, CODE NVARCHAR(10) NOT NULL, N NVARCHAR(40), I INT, T NTEXT, G IMAGE, "
+    "B VARBINARY(16), D DATETIME, CONSTRAINT PK_P PRIMARY KEY (ID), CONSTRAINT UQ_P_CODE UNIQUE (CODE))",
+    "CREATE TABLE C (ID INT NOT NULL, PID INT, PCODE NVARCHAR(10), PN NVARCHAR(40), TXT NVARCHAR(10), "
+    "CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID))",
+    "CREATE TABLE A (ID INT IDENTITY(1,1) NOT NULL, V NVARCHAR(10))",
+    "CREATE INDEX IX_V ON A (V)",
+    "CREATE TABLE B (ID INT NOT NULL, V NVARCHAR(10))",
+    "CREATE INDEX IX_V ON B (V)",
+    "INSERT INTO B (ID, V) VALUES (1, 'X')",
+    "INSERT INTO P (ID, CODE, N) VALUES (1, 'a', 'dup')",
+    "INSERT INTO P (ID, CODE, N) VALUES (2, 'b', 'dup')",
+};
+constexpr const char* kOracleKeyTables[] = {
+    "CREATE TABLE P (ID NUMBER(10) NOT NULL, CODE NVARCHAR2(10) NOT NULL, N NVARCHAR2(40), I NUMBER(10), C CLOB, "
+    "B BLOB, R RAW(16), D DATE, L LONG, CONSTRAINT PK_P PRIMARY KEY (ID), CONSTRAINT UQ_P_CODE UNIQUE (CODE))",
+    "CREATE TABLE C (ID NUMBER(10), PID NUMBER(10), PCODE NVARCHAR2(10), PN NVARCHAR2(40), "
+    "CONSTRAINT FK_C_P FOREIGN KEY (PID) REFERENCES P (ID))",
+    "CREATE INDEX IX_P_N ON P (N)",
+    "INSERT INTO P (ID, CODE, N, L) VALUES (1, 'a', 'dup', 'long text')",
+    "INSERT INTO P (ID, CODE, N) VALUES (2, 'b', 'dup')",
+};
+
+// What the servers refuse of keys, indexes, types and values, each refusal with the nearest
+// statement the same server accepts.
+TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals(
+      {
+          // A foreign key references a key, with columns of the key's types.
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (ID)",
+           "1778 Column 'P.ID' is not the same data type as referencing column 'C.PCODE' in foreign key 'FK_C_P2'."},
+          {"MSSQL", ss8, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (CODE)", "accepted"},
+          {"MSSQL", ss8, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PN) REFERENCES P (N)",
+           "1776 There are no primary or candidate keys in the referenced table 'P' that match the referencing column "
+           "list in the foreign key 'FK_C_P2'."},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PN) REFERENCES P (CODE)",
+           "1753 Column 'P.CODE' is not the same length or scale as referencing column 'C.PN' in foreign key "
+           "'FK_C_P2'. Columns participating in a foreign key relationship must be defined with the same length and "
+           "scale."},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (ID)",
+           "2267 ORA-02267: column type incompatible with referenced column type"},
+          {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PCODE) REFERENCES P (CODE)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PN) REFERENCES P (N)",
+           "2270 ORA-02270: no matching unique or primary key for this column-list"},
+          // A key that a foreign key references is dropped only with it.
+          {"MSSQL", ss15, "ALTER TABLE P DROP CONSTRAINT PK_P",
+           "3725 The constraint 'PK_P' is being referenced by table 'C', foreign key constraint 'FK_C_P'.\n"
+           "Could not drop constraint. See previous errors."},
+          {"MSSQL", ss8, "ALTER TABLE P DROP CONSTRAINT PK_P", "accepted", "ALTER TABLE C DROP CONSTRAINT FK_C_P"},
+          {"MSSQL", ss8, "DROP TABLE P", "3726 Could not drop object 'P' because it is referenced by a FOREIGN KEY constraint."},
+          {"MSSQL", ss8, "DROP TABLE C", "accepted"},
+          {"Ora", ora11, "ALTER TABLE P DROP CONSTRAINT PK_P",
+           "2273 ORA-02273: this unique/primary key is referenced by some foreign keys"},
+          {"Ora", ora19, "ALTER TABLE P DROP PRIMARY KEY",
+           "2273 ORA-02273: this unique/primary key is referenced by some foreign keys"},
+          {"Ora", ora19, "ALTER TABLE P DROP CONSTRAINT PK_P CASCADE", "accepted"},
+          {"Ora", ora19, "DROP TABLE P", "2449 ORA-02449: unique/primary keys in table referenced by foreign keys"},
+          {"Ora", ora19, "DROP TABLE P CASCADE CONSTRAINTS", "accepted"},
+          // No index, key or unique constraint on a long text, an image, a (MAX) type or a LOB.
+          {"MSSQL", ss8, "CREATE INDEX IX_P_T ON P (T)",
+           "1919 Column 'T' in table 'P' is of a type that is invalid for use as a key column in an index."},
+          {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT UQ_P_G UNIQUE (G)",
+           "1919 Column 'G' in table 'P' is of a type that is invalid for use as a key column in an index."},
+          {"MSSQL", ss15, "CREATE INDEX IX_P_M ON P (M)",
+           "1919 Column 'M' in table 'P' is of a type that is invalid for use as a key column in an index.",
+           "ALTER TABLE P ADD M NVARCHAR(MAX)"},
+          {"MSSQL", ss15, "CREATE INDEX IX_P_M ON P (M)", "accepted", "ALTER TABLE P ADD M NVARCHAR(4000)"},
+          // ... and a column under an index becomes no (MAX) type.
+          {"MSSQL", ss15, "ALTER TABLE P ALTER COLUMN N NVARCHAR(MAX)",
+           "5074 The index 'IX_P_N' is dependent on column 'N'.\n"
+           "ALTER TABLE ALTER COLUMN N failed because one or more objects access this column.",
+           "CREATE INDEX IX_P_N ON P (N)"},
+          {"MSSQL", ss15, "ALTER TABLE P ALTER COLUMN N NVARCHAR(60)", "accepted", "CREATE INDEX IX_P_N ON P (N)"},
+          {"Ora", ora11, "CREATE INDEX IX_P_C ON P (C)", "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_B UNIQUE (B)",
+           "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+          {"Ora", ora19, "CREATE INDEX IX_P_R ON P (R)", "accepted"},
+          // Oracle keeps one index a column list, its key's included; SQL Server takes a second.
+          {"Ora", ora19, "CREATE INDEX IX_P_N2 ON P (N)", "1408 ORA-01408: such column list already indexed"},
+          {"Ora", ora11, "CREATE INDEX IX_P_ID ON P (ID)", "1408 ORA-01408: such column list already indexed"},
+          {"Ora", ora19, "CREATE INDEX IX_P_N2 ON P (N, ID)", "accepted"},
+          {"MSSQL", ss15, "CREATE INDEX IX_P_N2 ON P (N)", "accepted", "CREATE INDEX IX_P_N ON P (N)"},
+          // A unique index over duplicate values; Oracle leaves rows out whose key is all NULL,
+          // SQL Server counts NULL as a value.
+          {"MSSQL", ss8, "CREATE UNIQUE INDEX UX_P_N ON P (N)",
+           "1505 The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object name "
+           "'dbo.P' and the index name 'UX_P_N'. The duplicate key value is (dup)."},
+          {"MSSQL", ss15, "CREATE UNIQUE INDEX UX_P_I ON P (I)",
+           "1505 The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object name "
+           "'dbo.P' and the index name 'UX_P_I'. The duplicate key value is (<NULL>)."},
+          {"MSSQL", ss15, "CREATE UNIQUE INDEX UX_P_N ON P (N, ID)", "accepted"},
+          {"Ora", ora19, "CREATE UNIQUE INDEX UX_P_N ON P (N, I)", "1452 ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found"},
+          {"Ora", ora19, "CREATE UNIQUE INDEX UX_P_I ON P (I)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_N UNIQUE (N)",
+           "2299 ORA-02299: cannot validate (QS.UQ_P_N) - duplicate keys found"},
+          // A duplicate key on insert or update; SQL Server's collation finds 'A' equal to 'a'.
+          {"MSSQL", ss8, "INSERT INTO P (ID, CODE) VALUES (1, 'c')",
+           "2627 Violation of PRIMARY KEY constraint 'PK_P'. Cannot insert duplicate key in object 'dbo.P'. The "
+           "duplicate key value is (1)."},
+          {"MSSQL", ss15, "UPDATE P SET CODE = 'A' WHERE ID = 2",
+           "2627 Violation of UNIQUE KEY constraint 'UQ_P_CODE'. Cannot insert duplicate key in object 'dbo.P'. The "
+           "duplicate key value is (A)."},
+          {"MSSQL", ss15, "INSERT INTO B (ID, V) VALUES (2, 'x')",
+           "2601 Cannot insert duplicate key row in object 'dbo.B' with unique index 'UX_B'. The duplicate key value "
+           "is (x).",
+           "CREATE UNIQUE INDEX UX_B ON B (V)"},
+          {"MSSQL", ss15, "INSERT INTO P (ID, CODE) VALUES (3, 'c')", "accepted"},
+          {"Ora", ora11, "INSERT INTO P (ID, CODE) VALUES (1, 'c')", "1 ORA-00001: unique constraint (QS.PK_P) violated"},
+          {"Ora", ora19, "UPDATE P SET CODE = 'a'", "1 ORA-00001: unique constraint (QS.UQ_P_CODE) violated"},
+          {"Ora", ora19, "INSERT INTO P (ID, CODE) VALUES (3, 'A')", "accepted"},
+          // The lengths a type takes.
+          {"Ora", ora11, "ALTER TABLE C ADD (Z VARCHAR2(4001))", "910 ORA-00910: specified length too long for its datatype"},
+          {"Ora", ora19, "ALTER TABLE C ADD (Z NVARCHAR2(2001))", "910 ORA-00910: specified length too long for its datatype"},
+          {"Ora", ora19, "ALTER TABLE C ADD (Z VARCHAR2(4000), Y NVARCHAR2(2000))", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C ADD (Z NVARCHAR2(0))", "1723 ORA-01723: zeros not permitted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD Z NVARCHAR(0)", "1001 Length or precision 0 is invalid."},
+          {"MSSQL", ss15, "ALTER TABLE C ALTER COLUMN TXT NVARCHAR(-1)", "102 Incorrect syntax near '-'."},
+          {"MSSQL", ss8, "ALTER TABLE C ADD Z NVARCHAR(4001)",
+           "131 The size (4001) given to the column 'Z' exceeds the maximum allowed for any data type (4000)."},
+          {"MSSQL", ss8, "ALTER TABLE C ADD Z NVARCHAR(1), Y NVARCHAR(4000)", "accepted"},
+          // Identity columns: Oracle's came with 12c, SQL Server's is no Oracle word.
+          {"Ora", ora11, "CREATE TABLE S (A NUMBER(10) GENERATED BY DEFAULT AS IDENTITY)", "2000 ORA-02000: missing ALWAYS keyword"},
+          {"Ora", ora19, "CREATE TABLE S (A NUMBER(10) GENERATED BY DEFAULT AS IDENTITY)", "accepted"},
+          {"Ora", ora19, "CREATE TABLE S (A NUMBER(10) IDENTITY(1,1))", "907 ORA-00907: missing right parenthesis"},
+          {"MSSQL", ss8, "SET IDENTITY_INSERT P ON", "8106 Table 'P' does not have the identity property. Cannot perform SET operation."},
+          {"MSSQL", ss8, "SET IDENTITY_INSERT A ON", "accepted"},
+          // Indexes by name: SQL Server's within their table (DROP INDEX ... ON from 2005), a key's
+          // index only with its key.
+          {"MSSQL", ss8, "DROP INDEX IX_V ON A", "156 Incorrect syntax near the keyword 'ON'."},
+          {"MSSQL", ss15, "DROP INDEX IX_V ON A", "accepted"},
+          {"MSSQL", ss8, "DROP INDEX IX_V", "159 Must specify the table name and index name for the DROP INDEX statement."},
+          {"MSSQL", ss8, "DROP INDEX A.IX_V", "accepted", "DROP INDEX B.IX_V"},
+          {"MSSQL", ss8, "DROP INDEX B.IX_V",
+           "3701 Cannot drop the index 'B.IX_V', because it does not exist or you do not have permission.",
+           "DROP INDEX dbo.B.IX_V"},
+          {"MSSQL", ss15, "DROP INDEX P.PK_P",
+           "3723 An explicit DROP INDEX is not allowed on index 'P.PK_P'. It is being used for PRIMARY KEY constraint "
+           "enforcement."},
+          {"Ora", ora19, "DROP INDEX PK_P", "2429 ORA-02429: cannot drop index used for enforcement of unique/primary key"},
+          {"Ora", ora11, "DROP INDEX UQ_P_CODE", "2429 ORA-02429: cannot drop index used for enforcement of unique/primary key"},
+          {"Ora", ora19, "DROP INDEX IX_P_N", "accepted"},
+          // Values SQL Server converts only when told, or not at all.
+          {"MSSQL", ss8, "UPDATE P SET B = 'x'",
+           "257 Implicit conversion from data type varchar to varbinary is not allowed. Use the CONVERT function to "
+           "run this query."},
+          {"MSSQL", ss15, "ALTER TABLE C ALTER COLUMN TXT VARBINARY(10)",
+           "257 Implicit conversion from data type nvarchar to varbinary is not allowed. Use the CONVERT function to "
+           "run this query."},
+          {"MSSQL", ss15, "UPDATE P SET B = CONVERT(VARBINARY(16), N'x')", "accepted"},
+          {"MSSQL", ss8, "UPDATE P SET B = 0x0A1B", "accepted"},
+          {"MSSQL", ss8, "UPDATE P SET T = I", "206 Operand type clash: int is incompatible with ntext"},
+          {"MSSQL", ss8, "UPDATE P SET I = T", "206 Operand type clash: ntext is incompatible with int"},
+          {"MSSQL", ss15, "UPDATE P SET T = D", "206 Operand type clash: datetime is incompatible with ntext"},
+          {"MSSQL", ss15, "UPDATE P SET N = G", "206 Operand type clash: image is incompatible with nvarchar"},
+          {"MSSQL", ss8, "UPDATE P SET I = CONVERT(INT, T)", "529 Explicit conversion from data type ntext to int is not allowed."},
+          {"MSSQL", ss8, "UPDATE P SET I = CONVERT(INT, CONVERT(NVARCHAR(4000), T))", "accepted"},
+          {"MSSQL", ss8, "UPDATE P SET T = CONVERT(NVARCHAR(20), D, 120)", "accepted"},
+          {"MSSQL", ss15, "UPDATE P SET N = CAST(CAST(G AS VARBINARY(8000)) AS NVARCHAR(40))", "accepted"},
+          {"MSSQL", ss15, "UPDATE P SET T = N", "accepted"},
+          {"MSSQL", ss15, "UPDATE P SET D = 'gestern'",
+           "241 Conversion failed when converting date and/or time from character string."},
+          {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '2024-01-02 03:04:05', 120)", "accepted"},
+          // ... and Oracle: a text into a DATE by NLS_DATE_FORMAT only, no BLOB into a text, a
+          // RAW from hexadecimal digits.
+          {"Ora", ora19, "UPDATE P SET D = '2024-01-02 03:04:05'", "1861 ORA-01861: literal does not match format string"},
+          {"Ora", ora11, "UPDATE P SET D = '02-JAN-24'", "accepted"},
+          {"Ora", ora19, "UPDATE P SET D = TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')", "accepted"},
+          {"Ora", ora19, "UPDATE P SET D = DATE '2024-01-02'", "accepted"},
+          {"Ora", ora11, "UPDATE P SET D = SYSDATE", "accepted"},
+          {"Ora", ora19, "UPDATE P SET D = I", "932 ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+          {"Ora", ora19, "UPDATE P SET N = B", "932 ORA-00932: inconsistent datatypes: expected CHAR got BLOB"},
+          {"Ora", ora19, "UPDATE P SET N = TO_CHAR(B)", "932 ORA-00932: inconsistent datatypes: expected NUMBER got BLOB"},
+          {"Ora", ora19, "UPDATE P SET N = UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(B, 2000, 1))", "accepted"},
+          {"Ora", ora19, "UPDATE P SET R = 'zz'", "1465 ORA-01465: invalid hex number"},
+          {"Ora", ora19, "UPDATE P SET R = HEXTORAW('0A1B')", "accepted"},
+          // Oracle makes a LOB of a filled LONG in place.
+          {"Ora", ora19, "ALTER TABLE P MODIFY L CLOB", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P MODIFY N CLOB", "22858 ORA-22858: invalid alteration of datatype"},
+          // A name quoted in another case is another name on Oracle, the same on SQL Server.
+          {"Ora", ora19, "SELECT N FROM P", "904 ORA-00904: \"N\": invalid identifier", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"Ora", ora19, "UPDATE P SET N = 'x'", "904 ORA-00904: \"N\": invalid identifier", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"Ora", ora19, "UPDATE P SET \"n\" = 'x'", "accepted", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"MSSQL", ss15, "UPDATE P SET N = 'x'", "accepted", "EXEC sp_rename 'P.N', 'n', 'COLUMN'"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// What the servers keep of the rows: dates written through TO_DATE, a DATE literal or CONVERT,
+// binary values through HEXTORAW or a 0x literal, and a column renamed in case only, which
+// Oracle's dictionary then names as written.
+TEST(TestServerRows, KeepsDatesBinaryValuesAndQuotedNames) {
+  {
+    TestServer server("Ora", "version 11.2.0.4.0\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+    Exec(*conn, "UPDATE P SET D = TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'), R = HEXTORAW('0A1B') WHERE ID = 1");
+    Exec(*conn, "UPDATE P SET D = DATE '2023-12-31', N = TO_CHAR(TO_DATE('05.06.2024', 'DD.MM.YYYY'), 'YYYY-MM-DD') WHERE ID = 2");
+    Exec(*conn, "ALTER TABLE P MODIFY L CLOB");
+    Exec(*conn, "ALTER TABLE P RENAME COLUMN CODE TO \"code\"");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID, \"code\", N, D, L FROM P")),
+              (std::vector<std::string>{"1|a|dup|2024-01-02 03:04:05|long text", "2|b|2024-06-05|2023-12-31 00:00:00|~"}));
+    EXPECT_EQ(server.Rows("P")[0][6], Value(Bytes{0x0A, 0x1B}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'P' AND COLUMN_NAME = 'code'")),
+              (std::vector<std::string>{"code"}));
+    // A RAW into a text is its hexadecimal digits; a DATE into a text the session's format.
+    Exec(*conn, "INSERT INTO C (ID, PCODE, PN) SELECT ID, R, D FROM P");
+    EXPECT_EQ(Lines(server.Rows("C")), (std::vector<std::string>{"1|~|0A1B|02-JAN-24", "2|~|~|31-DEC-23"}));
+  }
+  {
+    TestServer server("MSSQL", "version 8.00.2039\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    Exec(*conn, "UPDATE P SET B = 0x0A1B, D = CONVERT(DATETIME, '2024-01-02 03:04:05', 120), T = N WHERE ID = 1");
+    EXPECT_EQ(server.Rows("P")[0][6], Value(Bytes{0x0A, 0x1B}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT D, T FROM P WHERE ID = 1")), (std::vector<std::string>{"2024-01-02 03:04:05|dup"}));
+  }
 }
 
 // The dictionary and catalog views have the columns their documentation lists, and the servers'

@@ -15,6 +15,35 @@ constexpr std::string_view kTypeSuffixWords[] = {"RAW", "PRECISION", "VARYING"};
 // Words that start a column option rather than a type.
 constexpr std::string_view kOptionWords[] = {"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "GENERATED"};
 
+void TestServerState::RefuseLength(const Column& col, const std::string& given) const {
+  const std::string& t = col.type;
+  if (col.size < 0 || given.empty() || !os::IsAsciiDigit(given[0]))
+    throw oracle ? DacError(ErrorKind::kOther, "ORA-00910: specified length too long for its datatype", 910, "42000")
+                 : DacError(ErrorKind::kOther, "Incorrect syntax near '" + given.substr(0, 1) + "'.", 102, "42000");
+  const bool sized = t.find("CHAR") != std::string::npos || t == "RAW" || t == "BINARY" || t == "VARBINARY";
+  if (col.size == 0 && sized)
+    throw oracle ? DacError(ErrorKind::kOther, "ORA-01723: zeros not permitted", 1723, "42000")
+                 : DacError(ErrorKind::kOther, "Length or precision 0 is invalid.", 1001, "42000");
+  // The most a type holds: Oracle counts bytes (a national character is two), SQL Server
+  // characters of a (N)VARCHAR or bytes of a VARBINARY.
+  int most = 0;
+  if (oracle) {
+    if (t == "VARCHAR2" || t == "VARCHAR") most = 4000;
+    else if (t == "NVARCHAR2") most = 2000;
+    else if (t == "CHAR" || t == "RAW") most = 2000;
+    else if (t == "NCHAR") most = 1000;
+  } else {
+    if (t == "NVARCHAR" || t == "NCHAR") most = 4000;
+    else if (t == "VARCHAR" || t == "CHAR" || t == "VARBINARY" || t == "BINARY") most = 8000;
+  }
+  if (most > 0 && col.size > most)
+    throw oracle ? DacError(ErrorKind::kOther, "ORA-00910: specified length too long for its datatype", 910, "42000")
+                 : DacError(ErrorKind::kOther,
+                            "The size (" + std::to_string(col.size) + ") given to the column '" + col.name +
+                                "' exceeds the maximum allowed for any data type (" + std::to_string(most) + ").",
+                            131, "42000");
+}
+
 Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
   Column col;
   col.name = c.Name();
@@ -51,6 +80,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
     } else {
       col.has_size = true;
       col.size = std::atoi(args[0].c_str());
+      RefuseLength(col, args[0]);
     }
     if (args.size() > 1) {
       col.has_scale = true;
@@ -67,6 +97,7 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       col.not_null = false;
       col.null_given = true;
     } else if (c.Take("IDENTITY")) {
+      if (oracle) throw DacError(ErrorKind::kOther, "ORA-00907: missing right parenthesis", 907, "42000");
       col.identity = true;
       col.not_null = true;  // SQL Server: an identity column is never nullable
       c.Parenthesised();
@@ -74,6 +105,10 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       col.primary_key = true;
     } else if (c.TakeAll({"GENERATED", "BY", "DEFAULT", "AS", "IDENTITY"}) ||
                c.TakeAll({"GENERATED", "ALWAYS", "AS", "IDENTITY"})) {
+      // Identity columns came with Oracle 12c; 11g reads GENERATED as a virtual column's start.
+      constexpr uint64_t kOracle12 = 1200000000;
+      if (oracle && version < kOracle12)
+        throw DacError(ErrorKind::kOther, "ORA-02000: missing ALWAYS keyword", 2000, "42000");
       col.identity = true;
     } else if (c.Take("CONSTRAINT")) {
       // A column constraint's name: SQL Server keeps it for a DEFAULT (dropped by that name).
@@ -181,7 +216,10 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                          8111, "42000");
       }
     }
-    table.pk_name = constraint.empty() ? "PK_" + table.name : constraint;
+    const std::string name = constraint.empty() ? "PK_" + table.name : constraint;
+    CheckIndexColumns(table, columns);
+    CheckNoDuplicates(table, columns, name, "PRIMARY KEY");
+    table.pk_name = name;
     table.pk_columns = std::move(columns);
     MakeKeyColumnsNotNull(table);
   } else if (c.Take("UNIQUE")) {
@@ -194,6 +232,10 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     index.constraint = true;
     index.columns = KeyColumns(c);
     RefuseBareStorageClause(c);
+    std::vector<std::string> columns;
+    for (const auto& [name, desc] : index.columns) columns.push_back(name);
+    CheckIndexColumns(table, columns);
+    CheckNoDuplicates(table, columns, index.name, "UNIQUE KEY");
     table.indexes.push_back(std::move(index));
   } else if (c.TakeAll({"FOREIGN", "KEY"})) {
     check_free(constraint);
@@ -214,6 +256,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       else if (c.TakeAll({"NO", "ACTION"}) || c.TakeAll({"SET", "DEFAULT"})) rule = frRestrict;
       (on_delete ? fk.delete_rule : fk.update_rule) = rule;
     }
+    CheckForeignKey(table, fk);
     table.fks.push_back(std::move(fk));
   } else if (c.Take("CHECK")) {
     c.Parenthesised();
@@ -267,6 +310,9 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : StoreAs(col, fill));
     const bool key = col.primary_key;
     if (key) {
+      Table with = table;
+      with.columns.push_back(col);
+      CheckIndexColumns(with, {col.name});
       table.pk_name = !constraint.empty() ? constraint : !col.key_name.empty() ? col.key_name : "PK_" + table.name;
       table.pk_columns = {col.name};
     }
@@ -325,9 +371,49 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       if (!c.Take(",")) break;
     }
   } else if (c.Take("DROP")) {
-    if (c.Take("CONSTRAINT")) {
-      std::string name = c.Name();
-      if (os::EqualsNoCase(table.pk_name, name)) {
+    // Oracle: DROP PRIMARY KEY and DROP UNIQUE (columns) name the key by what it is.
+    std::string name;
+    if (oracle && c.TakeAll({"PRIMARY", "KEY"})) {
+      if (table.pk_columns.empty())
+        throw DacError(ErrorKind::kObjectMissing, "ORA-02441: Cannot drop nonexistent primary key", 2441, "42000");
+      name = table.pk_name;
+    } else if (oracle && c.Take("UNIQUE")) {
+      std::vector<std::string> columns;
+      for (auto& [n, desc] : c.NameList()) columns.push_back(n);
+      for (const Index& i : table.indexes) {
+        std::vector<std::string> cols;
+        for (const auto& [n, desc] : i.columns) cols.push_back(n);
+        if (i.constraint && cols == columns) name = i.name;
+      }
+      if (name.empty())
+        throw DacError(ErrorKind::kObjectMissing, "ORA-02442: Cannot drop nonexistent unique key", 2442, "42000");
+    } else if (c.Take("CONSTRAINT")) {
+      name = c.Name();
+    }
+    if (!name.empty()) {
+      // A key that foreign keys reference goes only with them (Oracle: CASCADE drops them).
+      const bool cascade = oracle && c.Take("CASCADE");
+      std::vector<std::string> key;
+      if (SameName(table.pk_name, name)) key = table.pk_columns;
+      for (const Index& i : table.indexes)
+        if (i.constraint && SameName(i.name, name))
+          for (const auto& [n, desc] : i.columns) key.push_back(n);
+      const auto referencing = Referencing(table, key);
+      if (!referencing.empty() && !cascade) {
+        const auto& [other, fk] = referencing.front();
+        throw oracle ? DacError(ErrorKind::kOther, "ORA-02273: this unique/primary key is referenced by some foreign keys",
+                                2273, "42000")
+                     : DacError(ErrorKind::kOther,
+                                "The constraint '" + name + "' is being referenced by table '" + other->name +
+                                    "', foreign key constraint '" + fk->name +
+                                    "'.\nCould not drop constraint. See previous errors.",
+                                3725, "42000");
+      }
+      std::vector<std::pair<std::string, std::string>> dropped;  // table, foreign key
+      for (const auto& [other, fk] : referencing) dropped.emplace_back(other->name, fk->name);
+      for (const auto& [on, fk_name] : dropped)
+        std::erase_if(RequireTable(on).fks, [&](const ForeignKey& f) { return f.name == fk_name; });
+      if (SameName(table.pk_name, name)) {
         table.pk_name.clear();
         table.pk_columns.clear();
         for (Column& col : table.columns) {
@@ -427,6 +513,22 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (!c.Take("ON")) throw DacError(ErrorKind::kOther, "ON missing");
       Table& table = RequireTable(c.Name());
       index.columns = KeyColumns(c);
+      std::vector<std::string> columns;
+      for (const auto& [name, desc] : index.columns) columns.push_back(name);
+      CheckIndexColumns(table, columns);
+      if (oracle) {
+        // Oracle keeps one index a column list: the key's own or another.
+        bool indexed = !table.pk_columns.empty() && table.pk_columns.size() == columns.size() &&
+                       std::equal(columns.begin(), columns.end(), table.pk_columns.begin(),
+                                  [&](const std::string& a, const std::string& b) { return SameName(a, b); });
+        for (const Index& i : table.indexes)
+          indexed = indexed || (i.columns.size() == index.columns.size() &&
+                                std::equal(i.columns.begin(), i.columns.end(), index.columns.begin(), [&](const auto& a, const auto& b) {
+                                  return SameName(a.first, b.first) && a.second == b.second;
+                                }));
+        if (indexed) throw DacError(ErrorKind::kOther, "ORA-01408: such column list already indexed", 1408, "42000");
+      }
+      if (unique) CheckNoDuplicates(table, columns, index.name, "INDEX");
       for (const Table& t : tables) {
         for (const Index& i : t.indexes) {
           if (os::EqualsNoCase(i.name, index.name) && (oracle || os::EqualsNoCase(t.name, table.name)))
@@ -490,7 +592,28 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (it == list.end()) throw Missing(what, name);
       list.erase(it);
     };
-    if (c.Take("TABLE") || c.Take("VIEW") || c.Take("SYNONYM")) {
+    if (c.Take("TABLE")) {
+      const std::string name = c.Name();
+      const bool cascade = oracle && c.TakeAll({"CASCADE", "CONSTRAINTS"});
+      // A table whose key other tables' foreign keys reference stays (Oracle: CASCADE CONSTRAINTS
+      // drops those foreign keys).
+      if (const Table* t = FindTable(name)) {
+        for (Table& other : tables) {
+          if (&other == t) continue;
+          for (const ForeignKey& fk : other.fks) {
+            if (!SameName(fk.ref_table, t->name) || cascade) continue;
+            throw oracle ? DacError(ErrorKind::kOther,
+                                    "ORA-02449: unique/primary keys in table referenced by foreign keys", 2449, "42000")
+                         : DacError(ErrorKind::kOther,
+                                    "Could not drop object '" + t->name +
+                                        "' because it is referenced by a FOREIGN KEY constraint.",
+                                    3726, "42000");
+          }
+          if (cascade) std::erase_if(other.fks, [&](const ForeignKey& fk) { return SameName(fk.ref_table, t->name); });
+        }
+      }
+      erase(tables, name, "table", [](const Table& t) -> const std::string& { return t.name; });
+    } else if (c.Take("VIEW") || c.Take("SYNONYM")) {
       erase(tables, c.Name(), "table", [](const Table& t) -> const std::string& { return t.name; });
     } else if (c.Take("SEQUENCE")) {
       erase(sequences, c.Name(), "sequence", [](const std::string& s) -> const std::string& { return s; });
@@ -499,19 +622,45 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     } else if (c.Take("PROCEDURE") || c.Take("PROC") || c.Take("FUNCTION")) {
       erase(routines, c.Name(), "procedure", [](const Routine& r) -> const std::string& { return r.name; });
     } else if (c.Take("INDEX")) {
-      std::string name = c.Name();
+      // SQL Server names an index within its table: DROP INDEX T.IX, from 2005 also DROP INDEX IX
+      // ON T; Oracle within the schema: DROP INDEX IX.
       std::string on_table;
-      if (c.Take("ON")) on_table = c.Name();
+      std::string name = c.Name(oracle ? nullptr : &on_table);
+      constexpr uint64_t kSqlServer2005 = 900000000;
+      if (!oracle && c.Take("ON")) {
+        if (version < kSqlServer2005)
+          throw DacError(ErrorKind::kOther, "Incorrect syntax near the keyword 'ON'.", 156, "42000");
+        on_table = c.Name();
+      }
+      if (!oracle && on_table.empty())
+        throw DacError(ErrorKind::kOther, "Must specify the table name and index name for the DROP INDEX statement.",
+                       159, "42000");
       for (Table& t : tables) {
         if (!on_table.empty() && !os::EqualsNoCase(t.name, on_table)) continue;
+        // The index of a key goes with its constraint only.
+        const bool key = os::EqualsNoCase(t.pk_name, name);
         auto it = std::find_if(t.indexes.begin(), t.indexes.end(),
                                [&](const Index& i) { return os::EqualsNoCase(i.name, name); });
+        if (key || (it != t.indexes.end() && it->constraint)) {
+          throw oracle ? DacError(ErrorKind::kOther,
+                                  "ORA-02429: cannot drop index used for enforcement of unique/primary key", 2429,
+                                  "42000")
+                       : DacError(ErrorKind::kOther,
+                                  "An explicit DROP INDEX is not allowed on index '" + t.name + "." + name +
+                                      "'. It is being used for " + (key ? "PRIMARY KEY" : "UNIQUE KEY") +
+                                      " constraint enforcement.",
+                                  3723, "42000");
+        }
         if (it != t.indexes.end()) {
           t.indexes.erase(it);
           return true;
         }
       }
-      throw Missing("index", name);
+      throw oracle ? Missing("index", name)
+                   : DacError(ErrorKind::kObjectMissing,
+                              "Cannot drop the index '" + on_table + "." + name +
+                                  "', because it does not exist or you do not have permission.",
+                              3701, "42S02");
     } else {
       return false;
     }

@@ -68,8 +68,21 @@ struct TestServerState;
 // key's TABLESPACE outside USING INDEX, a name over 30 bytes before 12.2; SQL Server: a key added
 // on a nullable column, a (MAX) type before version 9, ALTER COLUMN of a text column on version 8;
 // both: an empty column list of a key, index or foreign key, a NOT NULL column added to a filled
-// table without a default). Other statements succeed without rows unless Answer or FailOn says
-// else.
+// table without a default). Keys, indexes and values as the servers refuse them: a foreign key to
+// no key (1776 / ORA-02270) or with another type (1778, 1753 / ORA-02267), dropping a referenced
+// key or table (3725, 3726 / ORA-02273, ORA-02449), an index or key on a long text, image, (MAX)
+// type, LOB or LONG (1919 / ORA-02327, ORA-00997), Oracle's second index on a column list
+// (ORA-01408), a unique index or key over duplicates (1505 / ORA-01452, 02437, 02299), a duplicate
+// key written (2627, 2601 / ORA-00001), DROP INDEX of a key's index (3723 / ORA-02429), SQL
+// Server's DROP INDEX without its table (159) or with ON before 2005 (156), a length of 0 or beyond
+// the type (1001, 131 / ORA-01723, ORA-00910), identity columns on Oracle before 12c (ORA-02000),
+// SET IDENTITY_INSERT without one (8106), and conversions: SQL Server's implicit ones it only
+// does explicitly (257) or not at all (206, explicit 529), a text no date (241); Oracle's text
+// into a DATE by NLS_DATE_FORMAT only (ORA-01861), across number, date and BLOB (ORA-00932), a
+// RAW from hexadecimal digits (ORA-01465). Values written through TO_DATE, TO_CHAR with a format,
+// DATE '...', SYSDATE, HEXTORAW, RAWTOHEX, UTL_RAW, DBMS_LOB.SUBSTR, CONVERT, CAST and 0x... are
+// kept; Oracle's quoted names keep their case. Other statements succeed without rows unless
+// Answer or FailOn says else.
 class TestServer {
  public:
   // driver_id "MSSQL" or "Ora". Throws DacError (kOther) on a fixture line it cannot read; the

@@ -72,12 +72,14 @@ class Cursor {
   void Skip() { ++pos_; }
   // An object name: [schema.]name, quoted or not; the last part is the name. Unquoted names
   // fold to upper case where the server folds them.
-  std::string Name() {
+  // qualifier, when given, receives the part before the name ("T" of "dbo.T.IX").
+  std::string Name(std::string* qualifier = nullptr) {
     std::string name;
     for (;;) {
       const Token* t = Peek();
       if (t == nullptr || (t->kind != Token::kWord && t->kind != Token::kQuoted)) break;
       ++pos_;
+      if (qualifier != nullptr && !name.empty()) *qualifier = name;
       name = t->kind == Token::kWord && fold_upper_ ? os::AsciiUpper(t->text) : t->text;
       if (!Take(".")) break;
     }
@@ -278,10 +280,15 @@ struct TestServerState {
     if (t == nullptr) throw Missing("table", name);
     return *t;
   }
+  // Column names: Oracle tells a quoted "ss" from SS (unquoted names fold to upper case before
+  // they come here); SQL Server's collation compares them without regard to case.
+  bool SameName(const std::string& a, const std::string& b) const {
+    return oracle ? a == b : os::EqualsNoCase(a, b);
+  }
   // The column's position in the table, or -1.
-  static int ColumnIndex(const Table& t, const std::string& name) {
+  int ColumnIndex(const Table& t, const std::string& name) const {
     for (size_t i = 0; i < t.columns.size(); ++i)
-      if (os::EqualsNoCase(t.columns[i].name, name)) return static_cast<int>(i);
+      if (SameName(t.columns[i].name, name)) return static_cast<int>(i);
     return -1;
   }
   // Both servers' answer to a column name the table or view does not have.
@@ -333,6 +340,22 @@ struct TestServerState {
   std::vector<std::pair<std::string, bool>> KeyColumns(Cursor& c) const;
   void MakeKeyColumnsNotNull(Table& table);
   Column ParseColumn(Cursor& c, bool type_optional = false);
+  // A type's length as the servers refuse it: none, 0 or beyond the type's most.
+  void RefuseLength(const Column& col, const std::string& given) const;
+  // What both servers check of a key, unique constraint or index made on these columns of table:
+  // no column of a type an index cannot hold, no duplicate values when it is unique (what names
+  // the kind for the error: "PRIMARY KEY", "UNIQUE KEY" or "INDEX").
+  void CheckIndexColumns(const Table& table, const std::vector<std::string>& columns) const;
+  void CheckNoDuplicates(const Table& table, const std::vector<std::string>& columns, const std::string& name,
+                         const char* what) const;
+  // The keys and unique indexes hold for rows about to replace the table's rows (insert: the rows
+  // before `first` were there already and are not compared among themselves).
+  void CheckUniqueRows(const Table& table, const std::vector<std::vector<Value>>& rows, size_t first) const;
+  // A foreign key of table references a key of its table with columns of the same types.
+  void CheckForeignKey(const Table& table, const ForeignKey& fk) const;
+  // The foreign keys of other tables that reference this key (PRIMARY KEY or unique columns).
+  std::vector<std::pair<const Table*, const ForeignKey*>> Referencing(const Table& table,
+                                                                        const std::vector<std::string>& key) const;
   // Renames as Oracle's RENAME and SQL Server's sp_rename do: keys, indexes and foreign keys
   // follow the new name.
   void RenameColumn(Table& table, const std::string& from, const std::string& to);
@@ -349,8 +372,10 @@ struct TestServerState {
   // Rows: INSERT, UPDATE, DELETE and sp_rename on the tables of the catalog; false when the
   // statement is none of them or names no table this server holds.
   bool ApplyDml(const std::string& sql, const std::vector<Param>& params);
-  // A value as the column of this type stores it; throws the server's conversion error.
-  Value StoreAs(const Column& col, const Value& v) const;
+  // A value as the column of this type stores it; throws the server's conversion error. from_type
+  // is the type of the expression the value comes from (a column's, a literal's, a conversion's),
+  // empty for a bound parameter, which the driver converts.
+  Value StoreAs(const Column& col, const Value& v, const std::string& from_type = {}) const;
   std::string_view ddl_text;  // the DDL statement being applied
 
   std::optional<ResultSet> Query(const std::string& sql);
