@@ -12,6 +12,10 @@ namespace {
 
 TEST(ValueTextSwap, KeysAndTextsInBothModes) {
   testing::TestFolder dir;
+  // Longer than a text's 255 characters; built in place, as GCC 12 at -O3 took a temporary's
+  // "+" for a write past its short buffer (-Warray-bounds).
+  std::string long_text(300, 'x');
+  long_text.append("tail");
   for (bool inMemory : {true, false}) {
     SCOPED_TRACE(inMemory ? "memory" : "file");
     TK0009Swap texts(7, nullptr, dir.path(), true, inMemory);
@@ -23,7 +27,7 @@ TEST(ValueTextSwap, KeysAndTextsInBothModes) {
     ASSERT_EQ(texts.WriteText(key, ""), 0);
     EXPECT_EQ(key, 2);
     key = 10;
-    ASSERT_EQ(texts.WriteText(key, std::string(300, 'x') + "tail"), 0);
+    ASSERT_EQ(texts.WriteText(key, long_text), 0);
     EXPECT_EQ(key, 10);
     key = 0;
     ASSERT_EQ(texts.WriteText(key, "\xC3\xA4nderung"), 0);  // non-ASCII travels as UTF-16
