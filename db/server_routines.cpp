@@ -34,6 +34,7 @@ void GetServerVersion(dac::Connection* Connection, TDBSystem DatabaseType, std::
       if (!q.Eof()) Text = q.Fields(0).AsString();
     }
   } catch (const std::exception&) {
+    NotifyHandledException();  // the version stays unknown, its reason in the exception log
     Text.clear();
   }
 }

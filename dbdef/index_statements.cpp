@@ -1,6 +1,7 @@
 // The key, index and foreign key statements of the update script, and the drops, NOT NULL
 // changes and re-creations that keep the destination consistent around a column change.
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "core/dialog_box.h"
@@ -98,6 +99,9 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
                             const std::string& Filter) {
   try {
     const std::vector<IndexRow> rows = ReadIndexRows(*this, SourceConnection, T, SourceSchema, FK, Filter, true);
+    // Oracle takes one index per column list (ORA-01408): a second plain index over the columns
+    // of another is named in a comment, as creation leaves it out.
+    std::map<std::string, std::string> madeOver;
     for (const IndexRow& r : rows) {
       bool uniq = false, prim = false;
       if (!FK) {
@@ -108,6 +112,15 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr);
+      if (!FK && Dest_DB_Type == TDBSystem::kOracle && !cols.empty()) {
+        const auto [at, added] = madeOver.emplace(Join(Upper(cols), ","), r.name);
+        if (!added && !uniq && !prim) {
+          const std::string note = "-- Index " + r.name + " on " + T + " is not made: Oracle keeps one index over " +
+                                   at->first + ", " + at->second;
+          if (!HasLine(Script, note)) Script.push_back(note);
+          continue;
+        }
+      }
       if (CreateIndex(T, r.name, cols, uniq, prim, nullptr, Script, FK, r.pkTable, Join(referenced, ","), NewTab,
                       Script, Script, false, false) < 0)
         return -1;

@@ -69,6 +69,7 @@ void TransferField(const std::string& sap, dac::Field field) {
         if (current.IsNull() || current.AsDateTime().days != date) field.SetValue(dac::Value(dac::DateTime{date}));
       }
     } catch (const std::exception&) {
+      NotifyHandledException();  // the field is stored empty, its reason in the exception log
       field.Clear();
     }
     return;
@@ -271,6 +272,7 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
       Query.Post();
       result = 0;
     } catch (const std::exception&) {
+      NotifyHandledException();  // the row is left out, its reason in the exception log
       if (Query.State() == dac::DataSetState::kEdit || Query.State() == dac::DataSetState::kInsert) Query.Cancel();
     }
     if (Prueflos_bei_download_sperren && LockList) {
