@@ -241,5 +241,25 @@ TEST(ConnectionDefinition, EveryValueOfTheGrammarsCharactersReadsBackAndMasksWho
   }
 }
 
+// A text that nests once per "=" ("A=A=A=...", or braces in braces) is searched for a password
+// in bounded depth: thousands of levels neither overflow the stack nor show the password at the
+// end; nesting beyond the bound counts as holding one. Controls: shallow nestings as they are.
+TEST(ConnectionDefinition, DeepNestingIsMaskedInBoundedDepth) {
+  std::string chain, braces;
+  for (int i = 0; i < 20000; ++i) chain += "A=";
+  for (int i = 0; i < 3000; ++i) braces += "B={";
+  braces += "Pwd=geheim";
+  for (int i = 0; i < 3000; ++i) braces += "}";
+  for (const std::string& text : {chain + "Pwd=geheim", braces}) {
+    const std::string masked = ConnectionDefinition::MaskedText(text);
+    EXPECT_EQ(masked.find("geheim"), std::string::npos) << masked.substr(0, 200);
+    EXPECT_TRUE(HoldsSecretConnectionKey(text));
+  }
+  EXPECT_TRUE(HoldsSecretConnectionKey(chain + "x"));  // beyond the bound
+  EXPECT_FALSE(HoldsSecretConnectionKey("A={B={C=1;D=2}};E=3"));
+  EXPECT_TRUE(HoldsSecretConnectionKey("A={B={C={D={Pwd=1}}}}"));
+  EXPECT_EQ(ConnectionDefinition::MaskedText("X=1;Other={A={Pwd=p}};B=2}"), "X=1;Other={A={Pwd=XXXXXX}};B=2}");
+}
+
 }  // namespace
 }  // namespace lorvik::dac
