@@ -286,6 +286,44 @@ TEST(TextCache, ReverseLookupOfManyTextsAnswersAsTheWalkThroughDeletesAndRefills
   check(-1);
 }
 
+// A group on its own (a field dictionary) keeps an index of its own, built by its first reverse
+// lookup: adds, replacements and deletes after that answer as the walk in list order.
+TEST(TextCache, GroupOfItsOwnAnswersAsTheWalkAfterItsIndexIsBuilt) {
+  const std::vector<std::string> words = {"Länge", "LÄNGE", "länge", "Breite", "BREITE", "\xFC", "\xDC", "ß", "SS"};
+  std::mt19937 rng(7);
+  TTextGroupObj group(3);
+  for (int step = 0; step < 800; ++step) {
+    const int k = static_cast<int>(rng() % 2500) - 200, s = static_cast<int>(rng() % 3);
+    if (rng() % 4 == 0) {
+      (void)group.DeleteText(k % 30, s, 0);
+    } else {
+      TTextKey1000Obj* b = nullptr;
+      TTextKeyObj* key = nullptr;
+      TTextSubKeyObj* sub = nullptr;
+      group.AddText(rng() % 2 ? k % 30 : k, s, static_cast<int>(rng() % 2), words[rng() % words.size()], false, b,
+                    key, sub);
+    }
+    if (step % 10 != 9) continue;
+    for (const std::string& w : words) {
+      for (bool case_sens : {false, true}) {
+        std::vector<int> walked;
+        bool stop = false;
+        group.ForEachText([&](int32_t tg, int32_t tk, int32_t ts, const std::string& si, const std::string& pl, void*,
+                              bool& abort) {
+          const auto same = [&](const std::string& t) {
+            return !t.empty() && (case_sens ? t == w : os::FoldCase(t) == os::FoldCase(w));
+          };
+          if (same(si) || same(pl)) walked = {tg, tk, ts, same(si) ? 0 : 1}, abort = true;
+        }, nullptr, stop);
+        int32_t g = 0, fk = 0, fs = 0, fp = 0;
+        std::vector<int> found;
+        if (group.FindTextKeys(w, g, fk, fs, fp, case_sens)) found = {g, fk, fs, fp};
+        ASSERT_EQ(found, walked) << "step " << step << " word " << w << " case " << case_sens;
+      }
+    }
+  }
+}
+
 // The reverse lookup finds a text exactly when the case rule folds both alike, whichever way the
 // texts fold (ASCII words, two-byte letters, longer ones, bytes that are not UTF-8, texts longer
 // than the short ones folded in place, lengths around the eight-byte words of the hash), and
