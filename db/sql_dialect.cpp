@@ -123,11 +123,37 @@ std::string CutObjectName(std::string_view prefix, std::string_view base, std::s
   return std::string(prefix) + std::string(Utf8LeftBytes(base, max_bytes - fixed)) + std::string(suffix);
 }
 
+namespace {
+
+// UTF-16 units of a UTF-8 character by its first byte: two beyond U+FFFF (a four-byte sequence).
+size_t Utf16UnitsOf(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
+
+size_t Utf16Units(std::string_view text) {
+  size_t units = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) units += Utf16UnitsOf(static_cast<unsigned char>(c));
+  return units;
+}
+
+// The leading whole characters of a UTF-8 text that fit in max_units UTF-16 units.
+std::string_view Utf16UnitsLeft(std::string_view text, size_t max_units) {
+  size_t units = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0) == 0x80) continue;
+    units += Utf16UnitsOf(b);
+    if (units > max_units) return text.substr(0, i);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix) {
-  const size_t fixed = Utf8Length(prefix) + Utf8Length(suffix);
+  const size_t fixed = Utf16Units(prefix) + Utf16Units(suffix);
   if (fixed >= kMSSQLNameChars)
-    return std::string(Utf8Left(std::string(prefix) + std::string(suffix), kMSSQLNameChars));
-  return std::string(prefix) + std::string(Utf8Left(base, kMSSQLNameChars - fixed)) + std::string(suffix);
+    return std::string(Utf16UnitsLeft(std::string(prefix) + std::string(suffix), kMSSQLNameChars));
+  return std::string(prefix) + std::string(Utf16UnitsLeft(base, kMSSQLNameChars - fixed)) + std::string(suffix);
 }
 
 std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {

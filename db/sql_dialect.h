@@ -42,9 +42,10 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
                                         size_t max_bytes);
 // The byte limit of Oracle names before 12.2, which the tool keeps for every version.
 inline constexpr size_t kOracleNameBytes = 30;
-// SQL Server's limit of names, in characters (sysname).
+// SQL Server's limit of names (sysname, nvarchar(128)): UTF-16 units, two for a character
+// beyond U+FFFF.
 inline constexpr size_t kMSSQLNameChars = 128;
-// The same for SQL Server, whose limit counts characters.
+// The same for SQL Server, whose limit counts UTF-16 units.
 [[nodiscard]] std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix);
 
 // True when `list` (may be null) holds `name`, ignoring case.

@@ -10,6 +10,7 @@
 #include "db/table_create.h"
 #include "dbdef/db_create.h"
 #include "dbdef/update_script.h"
+#include "platform/os/codepage.h"
 
 namespace lorvik {
 namespace {
@@ -189,6 +190,12 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
   };
   const std::string u = "\xC3\x9C";  // Ü, two bytes
   const std::string e = "\xE2\x82\xAC";  // €, three bytes
+  const std::string d = "\xF0\x90\x90\x80";  // U+10400, four bytes, two UTF-16 units
+  const auto times = [](const std::string& c, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += c;
+    return out;
+  };
   struct Row {
     const char* what;
     Maker make;
@@ -210,13 +217,18 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
        "_TMP_" + std::string(120, 'A') + u + u + "_", 128, true},
       {"SQL Server temporary default", mssqlDefault, std::string(120, 'B') + u,
        "DF_T_TMP_" + std::string(118, 'B') + "_", 128, true},
+      // A character beyond U+FFFF takes two of the 128 UTF-16 units.
+      {"SQL Server temporary column", mssqlTmp, std::string(120, 'A') + d + d + d,
+       "_TMP_" + std::string(120, 'A') + d + "_", 128, true},
+      {"SQL Server temporary column", mssqlTmp, std::string(60, 'A') + times(d, 32),
+       "_TMP_" + std::string(60, 'A') + times(d, 31) + "_", 128, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.what) + ": " + r.name);
     const std::string made = r.make(r.name);
     EXPECT_EQ(made, r.expected);
     EXPECT_TRUE(WholeUtf8(made));
-    EXPECT_LE(r.chars ? Utf8Length(made) : made.size(), r.limit);
+    EXPECT_LE(r.chars ? os::Utf8ToUtf16(made).size() : made.size(), r.limit);
   }
 }
 

@@ -224,6 +224,106 @@ TEST(TextCache, ReverseLookupAnswersAsTheWalkInListOrder) {
   }
 }
 
+// The same walk as reference at the size where the index's slots grow, runs of probed slots wrap
+// and deletes shift them back: thousands of texts over negative and positive groups, replaced,
+// deleted and refilled after Clear, asked of the whole cache and of each group.
+TEST(TextCache, ReverseLookupOfManyTextsAnswersAsTheWalkThroughDeletesAndRefills) {
+  std::mt19937 rng(85);
+  std::vector<std::string> words;
+  for (int i = 0; i < 400; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string forms[] = {"w" + n, "W" + n, "ä" + n, "Ä" + n, "\xFC" + n, "ß" + n, "SS" + n, std::string(125, 'q') + n};
+    words.push_back(forms[rng() % std::size(forms)]);
+  }
+  const int groups[] = {-3, -1, 0, 1, 7, 10};
+  TDBTextCache c(49, "DEU");
+  auto pick_group = [&] { return groups[rng() % std::size(groups)]; };
+  auto check = [&](int step) {
+    for (int probe = 0; probe < 40; ++probe) {
+      const std::string& w = words[rng() % words.size()];
+      const bool case_sens = rng() % 2 == 0;
+      const auto same = [&](const std::string& t) {
+        return !t.empty() && (case_sens ? t == w : os::FoldCase(t) == os::FoldCase(w));
+      };
+      const int only = pick_group();
+      std::vector<int> walked, walked_in_group;
+      bool stop = false;
+      c.ForEachText([&](int32_t tg, int32_t tk, int32_t ts, const std::string& si, const std::string& pl, void*,
+                        bool&) {
+        if (!same(si) && !same(pl)) return;
+        const std::vector<int> at = {tg, tk, ts, same(si) ? 0 : 1};
+        if (walked.empty()) walked = at;
+        if (walked_in_group.empty() && tg == only) walked_in_group = at;
+      }, nullptr, stop);
+      int32_t g = 0, k = 0, s = 0, p = 0;
+      std::vector<int> found, found_in_group;
+      if (c.FindTextKeys(w, g, k, s, p, case_sens)) found = {g, k, s, p};
+      ASSERT_EQ(found, walked) << "step " << step << " word " << w << " case " << case_sens;
+      if (const TTextGroupObj* group = c.FGroupList.Find(only);
+          group != nullptr && group->FindTextKeys(w, g, k, s, p, case_sens))
+        found_in_group = {g, k, s, p};
+      ASSERT_EQ(found_in_group, walked_in_group) << "step " << step << " group " << only << " word " << w;
+    }
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int g = pick_group(), k = static_cast<int>(rng() % 3000) - 500, s = static_cast<int>(rng() % 4);
+    const unsigned op = rng() % 100;
+    if (op < 25) {
+      (void)c.DeleteText(g, k % 40, s, 0);
+    } else if (op == 25 && step > 2000) {
+      c.Clear();
+      check(step);
+      std::vector<TextRow> rows;
+      for (int i = 0; i < 1500; ++i)
+        rows.push_back({groups[i % std::size(groups)], i * 7 % 2000, i % 3, words[(i * 13) % words.size()],
+                        i % 4 == 0 ? words[(i * 17) % words.size()] : ""});
+      c.FillAllTexts(rows);
+    } else {
+      c.AddText(g, op < 60 ? k % 40 : k, s, static_cast<int>(rng() % 2), op % 9 == 0 ? "" : words[rng() % words.size()]);
+    }
+    if (step % 97 == 0) check(step);
+  }
+  check(-1);
+}
+
+// A group on its own (a field dictionary) keeps an index of its own, built by its first reverse
+// lookup: adds, replacements and deletes after that answer as the walk in list order.
+TEST(TextCache, GroupOfItsOwnAnswersAsTheWalkAfterItsIndexIsBuilt) {
+  const std::vector<std::string> words = {"Länge", "LÄNGE", "länge", "Breite", "BREITE", "\xFC", "\xDC", "ß", "SS"};
+  std::mt19937 rng(7);
+  TTextGroupObj group(3);
+  for (int step = 0; step < 800; ++step) {
+    const int k = static_cast<int>(rng() % 2500) - 200, s = static_cast<int>(rng() % 3);
+    if (rng() % 4 == 0) {
+      (void)group.DeleteText(k % 30, s, 0);
+    } else {
+      TTextKey1000Obj* b = nullptr;
+      TTextKeyObj* key = nullptr;
+      TTextSubKeyObj* sub = nullptr;
+      group.AddText(rng() % 2 ? k % 30 : k, s, static_cast<int>(rng() % 2), words[rng() % words.size()], false, b,
+                    key, sub);
+    }
+    if (step % 10 != 9) continue;
+    for (const std::string& w : words) {
+      for (bool case_sens : {false, true}) {
+        std::vector<int> walked;
+        bool stop = false;
+        group.ForEachText([&](int32_t tg, int32_t tk, int32_t ts, const std::string& si, const std::string& pl, void*,
+                              bool& abort) {
+          const auto same = [&](const std::string& t) {
+            return !t.empty() && (case_sens ? t == w : os::FoldCase(t) == os::FoldCase(w));
+          };
+          if (same(si) || same(pl)) walked = {tg, tk, ts, same(si) ? 0 : 1}, abort = true;
+        }, nullptr, stop);
+        int32_t g = 0, fk = 0, fs = 0, fp = 0;
+        std::vector<int> found;
+        if (group.FindTextKeys(w, g, fk, fs, fp, case_sens)) found = {g, fk, fs, fp};
+        ASSERT_EQ(found, walked) << "step " << step << " word " << w << " case " << case_sens;
+      }
+    }
+  }
+}
+
 // The reverse lookup finds a text exactly when the case rule folds both alike, whichever way the
 // texts fold (ASCII words, two-byte letters, longer ones, bytes that are not UTF-8, texts longer
 // than the short ones folded in place, lengths around the eight-byte words of the hash), and

@@ -166,15 +166,26 @@ bool IsSecretConnectionKey(std::string_view key) { return IsKeyOf(key, kSecretKe
 
 bool IsNestedConnectionKey(std::string_view key) { return IsKeyOf(key, kNestedKeys); }
 
-bool HoldsSecretConnectionKey(std::string_view value) {
+namespace {
+
+// Nesting deeper than any connection text in use ("a=a=a=..." nests once per "="): taken to hold
+// a secret, so that such a text is masked, in bounded stack and time.
+constexpr int kSecretSearchDepth = 16;
+
+bool HoldsSecretAt(std::string_view value, int depth) {
   if (value.find('=') == std::string_view::npos) return false;
+  if (depth >= kSecretSearchDepth) return true;
   for (const ConnectionItem& item : ReadConnectionItems(value, ConnReading::kTolerant)) {
     if (IsSecretConnectionKey(item.key)) return true;
     // Each level is shorter than the one around it.
-    if (item.value.size() < value.size() && HoldsSecretConnectionKey(item.value)) return true;
+    if (item.value.size() < value.size() && HoldsSecretAt(item.value, depth + 1)) return true;
   }
   return false;
 }
+
+}  // namespace
+
+bool HoldsSecretConnectionKey(std::string_view value) { return HoldsSecretAt(value, 0); }
 
 std::string MaskedFreeText(std::string_view text) {
   const std::string lower = Lower(text);

@@ -51,8 +51,8 @@ std::vector<ConnectionItem> ReadConnectionItems(std::string_view text,
 // Keys compare without regard to case and without the braces, quotes and blanks around them.
 bool IsSecretConnectionKey(std::string_view key);
 bool IsNestedConnectionKey(std::string_view key);
-// True when `value`, read as a connection string, holds a secret key at any depth: the value of
-// any key that does is masked as a nested connection string.
+// True when `value`, read as a connection string, holds a secret key at any depth, or nests
+// deeper than 16 levels: the value of any key that does is masked as a nested connection string.
 bool HoldsSecretConnectionKey(std::string_view value);
 // A text that is not known to be a connection string (a command-line argument): from the first
 // password key followed by "=" on, the rest is "XXXXXX".

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/dac/error.h"
 
 namespace lorvik::dac {
@@ -203,6 +206,59 @@ TEST(ConnectionDefinition, MaskedTextLeavesNoPartOfAPassword) {
     EXPECT_EQ(ConnectionDefinition::MaskedText(text), masked) << text;
     EXPECT_EQ(std::string(masked).find("geheim"), std::string::npos) << masked;
   }
+}
+
+// Every value of up to four characters drawn from those the grammar gives a meaning (";", "=",
+// quotes, braces, blanks) round a plain letter: written by the one writer (list and ODBC rules)
+// between other items it reads back as itself and leaves its neighbours alone; as a password, at
+// the top and inside a nested connection string, the masked text keeps none of its letters.
+TEST(ConnectionDefinition, EveryValueOfTheGrammarsCharactersReadsBackAndMasksWhole) {
+  const std::string alphabet = "x;\"'{}= \t";
+  std::vector<std::string> values = {""};
+  for (size_t from = 0, len = 1; len <= 4; ++len) {
+    const size_t to = values.size();
+    for (size_t i = from; i < to; ++i)
+      for (char c : alphabet) values.push_back(values[i] + c);
+    from = to;
+  }
+  for (const std::string& v : values) {
+    for (ConnQuoting quoting : {ConnQuoting::kList, ConnQuoting::kOdbc}) {
+      const std::string text = "A=1;K=" + ConnectionValueText(v, quoting) + ";B=2";
+      std::vector<ConnectionItem> items;
+      ASSERT_NO_THROW(items = ReadConnectionItems(text)) << text;
+      ASSERT_EQ(items.size(), 3u) << text;
+      EXPECT_EQ(items[1].value, v) << text;
+      EXPECT_EQ(items[2].key + "=" + items[2].value, "B=2") << text;
+    }
+    ConnectionDefinition def = ConnectionDefinition::Parse("DriverID=MSSQL;User_Name=sa");
+    def.Set("Password", v);
+    def.Set("ODBCAdvanced", "Encrypt=No;PWD=" + ConnectionValueText(v, ConnQuoting::kOdbc));
+    const ConnectionDefinition back = ConnectionDefinition::Parse(def.ToString());
+    EXPECT_EQ(back.Get("Password"), v) << def.ToString();
+    EXPECT_EQ(back.Get("User_Name"), "sa") << def.ToString();
+    const std::string masked = def.ToMaskedString();
+    EXPECT_EQ(masked.find('x'), std::string::npos) << def.ToString() << " -> " << masked;
+  }
+}
+
+// A text that nests once per "=" ("A=A=A=...", or braces in braces) is searched for a password
+// in bounded depth: thousands of levels neither overflow the stack nor show the password at the
+// end; nesting beyond the bound counts as holding one. Controls: shallow nestings as they are.
+TEST(ConnectionDefinition, DeepNestingIsMaskedInBoundedDepth) {
+  std::string chain, braces;
+  for (int i = 0; i < 20000; ++i) chain += "A=";
+  for (int i = 0; i < 3000; ++i) braces += "B={";
+  braces += "Pwd=geheim";
+  for (int i = 0; i < 3000; ++i) braces += "}";
+  for (const std::string& text : {chain + "Pwd=geheim", braces}) {
+    const std::string masked = ConnectionDefinition::MaskedText(text);
+    EXPECT_EQ(masked.find("geheim"), std::string::npos) << masked.substr(0, 200);
+    EXPECT_TRUE(HoldsSecretConnectionKey(text));
+  }
+  EXPECT_TRUE(HoldsSecretConnectionKey(chain + "x"));  // beyond the bound
+  EXPECT_FALSE(HoldsSecretConnectionKey("A={B={C=1;D=2}};E=3"));
+  EXPECT_TRUE(HoldsSecretConnectionKey("A={B={C={D={Pwd=1}}}}"));
+  EXPECT_EQ(ConnectionDefinition::MaskedText("X=1;Other={A={Pwd=p}};B=2}"), "X=1;Other={A={Pwd=XXXXXX}};B=2}");
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ TEST(TextCase, MappingsByTheRootRules) {
       {"M\xDCller", "M\xDCLLER", "m\xDCller", "m\xDCller"},
       {"\xC3ß\xFF", "\xC3SS\xFF", "\xC3ß\xFF", "\xC3ß\xFF"},
       {"Ä\xE2\x82ö", "Ä\xE2\x82Ö", "ä\xE2\x82ö", "ä\xE2\x82ö"},
+      // Overlong, an encoded surrogate, beyond U+10FFFF, a four-byte letter cut at the end; and a
+      // whole four-byte letter (U+10428) beside a stray byte, which maps.
+      {"a\xC0\xAF" "b", "A\xC0\xAF" "B", "a\xC0\xAF" "b", "a\xC0\xAF" "b"},
+      {"\xED\xA0\x80x", "\xED\xA0\x80X", "\xED\xA0\x80x", "\xED\xA0\x80x"},
+      {"\xF4\x90\x80\x80q", "\xF4\x90\x80\x80Q", "\xF4\x90\x80\x80q", "\xF4\x90\x80\x80q"},
+      {"ü\xF0\x90\x90", "Ü\xF0\x90\x90", "ü\xF0\x90\x90", "ü\xF0\x90\x90"},
+      {"\xF0\x90\x90\xA8\xFF", "\xF0\x90\x90\x80\xFF", "\xF0\x90\x90\xA8\xFF", "\xF0\x90\x90\xA8\xFF"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UpperCase(c.text), c.upper) << c.text;
