@@ -1882,7 +1882,9 @@ TEST_F(VandrelE2E, DamagedDatabasesFailEveryButton) {
          std::ofstream(at, std::ios::binary) << bytes;
        }, checked("[SQLite]file is not a database (26)")},
       {"folder", [](const std::string&, const fs::path& at) { fs::create_directory(at); },
-       checked("cannot connect: [SQLite]connect failed")},
+       [](const std::string&, const fs::path& db) {
+         return Ending{"Error: The database path is a folder: " + db.string(), ""};
+       }},
       {"another kind", [&](const std::string& kind, const fs::path& at) {
          copy(kind == "CACHE" ? "TEXT" : "CACHE", at);  // kinds without a table in common
        }, [](const std::string& kind, const fs::path&) {
@@ -2164,7 +2166,9 @@ TEST_F(VandrelE2E, OdbcRoadBusyTimeoutIsChecked) {
                                   "\" is no number of milliseconds from 0 to 2147483647");
         } else if (held) {
           EXPECT_EQ(r.status, b.failure) << r.log;
-          EXPECT_EQ(lines[0], "Error: [SQLite]database is locked (5)");
+          // The engine's check of the file is the first to meet the lock.
+          EXPECT_EQ(lines[0], "Error: The database file \"" + db.string() +
+                                  "\" cannot be checked: [SQLite]database is locked (5)");
         } else {
           EXPECT_EQ(r.status, 0) << r.log;
           EXPECT_EQ(lines[0], b.done);

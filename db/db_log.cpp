@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/os/private_files.h"
+#include "platform/os/stop_cleanup.h"
 
 #include "core/date_time.h"
 #include "core/exception_log.h"
@@ -142,6 +143,8 @@ void NotifyLogWriteErrorOnce() {
 }
 
 void AppendToLogFileOrStderr(const std::string& file_name, std::string_view text) {
+  // A stop taken meanwhile writes its lines after this one, and none comes after the stop's.
+  const os::StopSignalsHeld held;
   try {
     AppendToLogFile(file_name, text, false);
   } catch (const LogWriteError& e) {

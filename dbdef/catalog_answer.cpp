@@ -96,9 +96,15 @@ bool IsEngineFileConnection(const dac::ConnectionDefinition& def) {
 std::string DatabaseFileDamage(const dac::ConnectionDefinition& def) {
   if (!IsEngineFileConnection(def)) return {};
   std::vector<std::string> findings;
+  dac::Connection connection(def.ToString());
   try {
-    dac::Connection connection(def.ToString());
     connection.Open();
+  } catch (const dac::DacError& e) {
+    // No connection (a missing file, a bad setting): the road's own reason, as it would give it.
+    NotifyHandledException();
+    return e.what();
+  }
+  try {
     // The quick check reads every page and record once; the full check compares each index with
     // its table as well, a sort per index.
     dac::Query check(&connection);
