@@ -1521,8 +1521,10 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
     std::function<std::string(const fs::path& db)> make;  // the script file's name
     std::string role;  // what it is to the run; empty for the control
     std::function<std::string(const fs::path& db)> named;  // the input the reason names
+    bool linked = false;  // the connection names the database through a symbolic link to it
   };
   const auto database = [](const fs::path& db) { return db.string(); };
+  const fs::path alias = dir / "alias.mdb";
   const Output outputs[] = {
       {"the database", database, "database", database},
       {"a hard link", [&](const fs::path& db) {
@@ -1540,17 +1542,26 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
          fs::create_symlink(db, dir / "link.sql");
          return (dir / "link.sql").string();
        }, "", nullptr},
+      // The engine opens the side files beside the file a linked name leads to.
+      {"the linked database's journal", [](const fs::path& db) { return db.string() + "-journal"; },
+       "database's journal", [](const fs::path& db) { return db.string() + "-journal"; }, true},
+      {"the linked database's WAL file", [](const fs::path& db) { return db.string() + "-wal"; },
+       "database's WAL file", [](const fs::path& db) { return db.string() + "-wal"; }, true},
+      {"another file, the database linked", [&](const fs::path&) { return (dir / "other.sql").string(); }, "",
+       nullptr, true},
   };
   for (const Button& b : buttons) {
     for (const Output& o : outputs) {
       SCOPED_TRACE(std::string(b.name) + ", " + o.name);
       const fs::path db = dir / "db.mdb";
-      for (const char* gone : {"db.mdb", "hard.mdb", "link.sql", "VANDREL.TXT"}) fs::remove(dir / gone);
+      for (const char* gone : {"db.mdb", "hard.mdb", "link.sql", "alias.mdb", "other.sql", "VANDREL.TXT"})
+        fs::remove(dir / gone);
       fs::copy_file(dir / "made" / (std::string(b.kind) + ".mdb"), db);
+      if (o.linked) fs::create_symlink(db.filename(), alias);
       const std::string before = ReadFileBytes(db);
       const std::string script = o.make(db);
       const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
-                                   "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                   "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + (o.linked ? alias : db).string(),
                                    "-SCRIPTFILENAME=" + script, "-EXEC=0"});
       const auto lines = Lines(r.log);
       EXPECT_EQ(ReadFileBytes(db), before);

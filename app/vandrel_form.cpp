@@ -54,10 +54,20 @@ std::vector<os::RunFile> DatabaseFilesOf(const dac::ConnectionDefinition& conn) 
   const std::string db = conn.Database();
   const bool file = conn.System() == dac::DatabaseSystem::kAccess || IsEngineFileConnection(conn);
   if (!file || db.empty()) return {};
-  return {{"database", db},
-          {"database's WAL file", db + "-wal"},
-          {"database's journal", db + "-journal"},
-          {"database's shared-memory file", db + "-shm"}};
+  std::vector<os::RunFile> files{{"database", db}};
+  // The engine opens its side files beside the file a linked name leads to, links followed.
+  std::vector<std::string> bases{db};
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(db, ec))) {
+    const std::string target = std::filesystem::canonical(db, ec).string();
+    if (!ec) bases.push_back(target);
+  }
+  for (const std::string& base : bases) {
+    files.push_back({"database's WAL file", base + "-wal"});
+    files.push_back({"database's journal", base + "-journal"});
+    files.push_back({"database's shared-memory file", base + "-shm"});
+  }
+  return files;
 }
 
 }  // namespace
