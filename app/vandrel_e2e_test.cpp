@@ -1582,6 +1582,45 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
   }
 }
 
+// A database at the log's name (the log folder holding it) is an input of the run: the run is
+// refused and writes none of its lines into that file, whose bytes stay as they were; the reason
+// goes to stderr. The control is the same database under another name beside it.
+TEST_F(VandrelE2E, DatabaseThatIsTheLogIsLeftAsItWas) {
+  fs::create_directories(dir / "made");
+  for (const char* kind : {"TEXT", "DATA"})
+    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
+                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
+                  .status,
+              0)
+        << kind;
+  ASSERT_EQ(RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE"), "");
+  struct Row {
+    const char* button;
+    const char* kind;
+    const char* name;  // the database's name in the log folder
+    int status;
+  };
+  const Row rows[] = {
+      {"B_CREATE_UPDATE_SCRIPT", "TEXT", "VANDREL.TXT", 248}, {"B_CREATE_UPDATE_SCRIPT", "TEXT", "db.mdb", 0},
+      {"B_CREATE_UNICODE_SCRIPT", "DATA", "VANDREL.TXT", 245}, {"B_CREATE_UNICODE_SCRIPT", "DATA", "db.mdb", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.button) + ", " + row.name);
+    for (const char* gone : {"VANDREL.TXT", "db.mdb", "out.sql"}) fs::remove(dir / gone);
+    const fs::path db = dir / row.name;
+    fs::copy_file(dir / "made" / (std::string(row.kind) + ".mdb"), db);
+    const std::string before = ReadFileBytes(db);
+    const RunResult r = Vandrel({std::string("-BUTTON=") + row.button, std::string("-TYPE=") + row.kind,
+                                 "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                 "-SCRIPTFILENAME=" + (dir / "out.sql").string()});
+    EXPECT_EQ(r.status, row.status) << Output();
+    EXPECT_TRUE(ReadFileBytes(db) == before) << "the database's bytes changed";
+    if (row.status != 0) {
+      EXPECT_NE(Output().find("is the database \"" + db.string() + "\""), std::string::npos) << Output();
+    }
+  }
+}
+
 // A script button that cannot reach its database ends with its code and the reason in the log;
 // with -DH=1 the handled exception is in the exception log too.
 TEST_F(VandrelE2E, ScriptButtonsThatFailSayWhy) {
