@@ -210,6 +210,10 @@ class VandrelE2E : public ::testing::Test {
     return lines;
   }
 
+  // Makes made/TEXT.mdb and made/DATA.mdb in the test's folder, the TEXT one lacking a table so
+  // that the update script has something to write. Empty, or what failed.
+  std::string MakeScriptDatabases();
+
   lorvik::testing::TestFolder folder_;
   const fs::path dir{folder_.path()};
   std::string extraEnv;  // NAME=value pairs for the next runs
@@ -229,6 +233,16 @@ std::string RawExec(const std::string& file, const std::string& sql) {
   sqlite3_free(err);
   sqlite3_close_v2(db);
   return result;
+}
+
+std::string VandrelE2E::MakeScriptDatabases() {
+  fs::create_directories(dir / "made");
+  for (const char* kind : {"TEXT", "DATA"})
+    if (Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
+                 "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
+            .status != 0)
+      return std::string("CREATE DB of ") + kind;
+  return RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE");
 }
 
 // Makes file a SQLite database holding one table of a kind's definition, as a server database
@@ -1500,15 +1514,8 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
 // replaced by the script, and the database stays whole. The database is reached through ODBC; the
 // TEXT one lacks a table, so that the update script has something to write.
 TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
-  fs::create_directories(dir / "made");
   fs::create_directories(dir / "sub");
-  for (const char* kind : {"TEXT", "DATA"})
-    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
-                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
-                  .status,
-              0)
-        << kind;
-  ASSERT_EQ(RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE"), "");
+  ASSERT_EQ(MakeScriptDatabases(), "");
   const std::string log = (dir / "VANDREL.TXT").string();
   struct Button {
     const char* name;
@@ -1586,14 +1593,7 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
 // refused and writes none of its lines into that file, whose bytes stay as they were; the reason
 // goes to stderr. The control is the same database under another name beside it.
 TEST_F(VandrelE2E, DatabaseThatIsTheLogIsLeftAsItWas) {
-  fs::create_directories(dir / "made");
-  for (const char* kind : {"TEXT", "DATA"})
-    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
-                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
-                  .status,
-              0)
-        << kind;
-  ASSERT_EQ(RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE"), "");
+  ASSERT_EQ(MakeScriptDatabases(), "");
   struct Row {
     const char* button;
     const char* kind;
