@@ -210,6 +210,10 @@ class VandrelE2E : public ::testing::Test {
     return lines;
   }
 
+  // Makes made/TEXT.mdb and made/DATA.mdb in the test's folder, the TEXT one lacking a table so
+  // that the update script has something to write. Empty, or what failed.
+  std::string MakeScriptDatabases();
+
   lorvik::testing::TestFolder folder_;
   const fs::path dir{folder_.path()};
   std::string extraEnv;  // NAME=value pairs for the next runs
@@ -229,6 +233,16 @@ std::string RawExec(const std::string& file, const std::string& sql) {
   sqlite3_free(err);
   sqlite3_close_v2(db);
   return result;
+}
+
+std::string VandrelE2E::MakeScriptDatabases() {
+  fs::create_directories(dir / "made");
+  for (const char* kind : {"TEXT", "DATA"})
+    if (Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
+                 "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
+            .status != 0)
+      return std::string("CREATE DB of ") + kind;
+  return RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE");
 }
 
 // Makes file a SQLite database holding one table of a kind's definition, as a server database
@@ -1500,15 +1514,8 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
 // replaced by the script, and the database stays whole. The database is reached through ODBC; the
 // TEXT one lacks a table, so that the update script has something to write.
 TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
-  fs::create_directories(dir / "made");
   fs::create_directories(dir / "sub");
-  for (const char* kind : {"TEXT", "DATA"})
-    ASSERT_EQ(Vandrel({"-BUTTON=B_CREATE_DB", std::string("-TYPE=") + kind,
-                       "-CONN=DriverID=MSAcc;Database=" + (dir / "made" / kind).string() + ".mdb"})
-                  .status,
-              0)
-        << kind;
-  ASSERT_EQ(RawExec((dir / "made" / "TEXT.mdb").string(), "DROP TABLE CZE"), "");
+  ASSERT_EQ(MakeScriptDatabases(), "");
   const std::string log = (dir / "VANDREL.TXT").string();
   struct Button {
     const char* name;
@@ -1521,8 +1528,10 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
     std::function<std::string(const fs::path& db)> make;  // the script file's name
     std::string role;  // what it is to the run; empty for the control
     std::function<std::string(const fs::path& db)> named;  // the input the reason names
+    bool linked = false;  // the connection names the database through a symbolic link to it
   };
   const auto database = [](const fs::path& db) { return db.string(); };
+  const fs::path alias = dir / "alias.mdb";
   const Output outputs[] = {
       {"the database", database, "database", database},
       {"a hard link", [&](const fs::path& db) {
@@ -1540,17 +1549,26 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
          fs::create_symlink(db, dir / "link.sql");
          return (dir / "link.sql").string();
        }, "", nullptr},
+      // The engine opens the side files beside the file a linked name leads to.
+      {"the linked database's journal", [](const fs::path& db) { return db.string() + "-journal"; },
+       "database's journal", [](const fs::path& db) { return db.string() + "-journal"; }, true},
+      {"the linked database's WAL file", [](const fs::path& db) { return db.string() + "-wal"; },
+       "database's WAL file", [](const fs::path& db) { return db.string() + "-wal"; }, true},
+      {"another file, the database linked", [&](const fs::path&) { return (dir / "other.sql").string(); }, "",
+       nullptr, true},
   };
   for (const Button& b : buttons) {
     for (const Output& o : outputs) {
       SCOPED_TRACE(std::string(b.name) + ", " + o.name);
       const fs::path db = dir / "db.mdb";
-      for (const char* gone : {"db.mdb", "hard.mdb", "link.sql", "VANDREL.TXT"}) fs::remove(dir / gone);
+      for (const char* gone : {"db.mdb", "hard.mdb", "link.sql", "alias.mdb", "other.sql", "VANDREL.TXT"})
+        fs::remove(dir / gone);
       fs::copy_file(dir / "made" / (std::string(b.kind) + ".mdb"), db);
+      if (o.linked) fs::create_symlink(db.filename(), alias);
       const std::string before = ReadFileBytes(db);
       const std::string script = o.make(db);
       const RunResult r = Vandrel({std::string("-BUTTON=") + b.name, std::string("-TYPE=") + b.kind,
-                                   "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                   "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + (o.linked ? alias : db).string(),
                                    "-SCRIPTFILENAME=" + script, "-EXEC=0"});
       const auto lines = Lines(r.log);
       EXPECT_EQ(ReadFileBytes(db), before);
@@ -1567,6 +1585,38 @@ TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
                               "\", nothing written");
       EXPECT_EQ(lines[1], "failed : " + std::to_string(b.status - 256));
       for (const char* side : {"-wal", "-journal"}) EXPECT_FALSE(fs::exists(db.string() + side)) << side;
+    }
+  }
+}
+
+// A database at the log's name (the log folder holding it) is an input of the run: the run is
+// refused and writes none of its lines into that file, whose bytes stay as they were; the reason
+// goes to stderr. The control is the same database under another name beside it.
+TEST_F(VandrelE2E, DatabaseThatIsTheLogIsLeftAsItWas) {
+  ASSERT_EQ(MakeScriptDatabases(), "");
+  struct Row {
+    const char* button;
+    const char* kind;
+    const char* name;  // the database's name in the log folder
+    int status;
+  };
+  const Row rows[] = {
+      {"B_CREATE_UPDATE_SCRIPT", "TEXT", "VANDREL.TXT", 248}, {"B_CREATE_UPDATE_SCRIPT", "TEXT", "db.mdb", 0},
+      {"B_CREATE_UNICODE_SCRIPT", "DATA", "VANDREL.TXT", 245}, {"B_CREATE_UNICODE_SCRIPT", "DATA", "db.mdb", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.button) + ", " + row.name);
+    for (const char* gone : {"VANDREL.TXT", "db.mdb", "out.sql"}) fs::remove(dir / gone);
+    const fs::path db = dir / row.name;
+    fs::copy_file(dir / "made" / (std::string(row.kind) + ".mdb"), db);
+    const std::string before = ReadFileBytes(db);
+    const RunResult r = Vandrel({std::string("-BUTTON=") + row.button, std::string("-TYPE=") + row.kind,
+                                 "-CONN=DriverID=MSSQL;ODBCDriver=SQLite3;Database=" + db.string(),
+                                 "-SCRIPTFILENAME=" + (dir / "out.sql").string()});
+    EXPECT_EQ(r.status, row.status) << Output();
+    EXPECT_TRUE(ReadFileBytes(db) == before) << "the database's bytes changed";
+    if (row.status != 0) {
+      EXPECT_NE(Output().find("is the database \"" + db.string() + "\""), std::string::npos) << Output();
     }
   }
 }

@@ -54,10 +54,20 @@ std::vector<os::RunFile> DatabaseFilesOf(const dac::ConnectionDefinition& conn) 
   const std::string db = conn.Database();
   const bool file = conn.System() == dac::DatabaseSystem::kAccess || IsEngineFileConnection(conn);
   if (!file || db.empty()) return {};
-  return {{"database", db},
-          {"database's WAL file", db + "-wal"},
-          {"database's journal", db + "-journal"},
-          {"database's shared-memory file", db + "-shm"}};
+  std::vector<os::RunFile> files{{"database", db}};
+  // The engine opens its side files beside the file a linked name leads to, links followed.
+  std::vector<std::string> bases{db};
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(db, ec))) {
+    const std::string target = std::filesystem::canonical(db, ec).string();
+    if (!ec) bases.push_back(target);
+  }
+  for (const std::string& base : bases) {
+    files.push_back({"database's WAL file", base + "-wal"});
+    files.push_back({"database's journal", base + "-journal"});
+    files.push_back({"database's shared-memory file", base + "-shm"});
+  }
+  return files;
 }
 
 }  // namespace
@@ -219,7 +229,13 @@ void TF_Vandrel::EndRun(int32_t exitCode) {
 
 // A log that cannot be written (a link, another user's file, a FIFO) sends the line to stderr with
 // the reason; the exit code still tells the result.
-void TF_Vandrel::WriteToLog(const std::string& text) const { AppendToLogFileOrStderr(LogFileName_, text); }
+void TF_Vandrel::WriteToLog(const std::string& text) const {
+  if (!logRefused_.empty()) {
+    os::UnloggedLineToStderr(LogFileName_, logRefused_, text);
+    return;
+  }
+  AppendToLogFileOrStderr(LogFileName_, text);
+}
 
 void TF_Vandrel::ConsoleOutput(const std::string& message, bool isError) const {
   if (isError) WriteToLog(message);
@@ -317,6 +333,9 @@ bool TF_Vandrel::OutputsAreNoInputs(std::vector<os::RunFile> outputs, const std:
   if (DebugHandler) outputs.push_back({"exception log", DebugHandler->LogFileName});
   const std::string problem = os::OutputOntoInputProblem(outputs, inputs);
   if (problem.empty()) return true;
+  // A log that is one of the inputs takes none of the run's lines: they go to stderr.
+  for (const os::RunFile& input : inputs)
+    if (os::WritesOnto(LogFileName_, input.path)) logRefused_ = "it is the " + input.role;
   const std::string reason = "Error: " + problem + ", nothing written";
   if (!auto_) {
     Report(exitCode, false, reason, failureCode);

@@ -128,6 +128,8 @@ class TF_Vandrel {
   std::vector<std::string> argv_;
   VandrelCommandLine cl_;
   std::string LogFileName_;
+  // Why the log takes no line of this run (it is one of the run's inputs); empty when it does.
+  std::string logRefused_;
   dac::ConnectionDefinition conn_;  // the connection of the running action
   std::unique_ptr<class TJvDebugHandler> DebugHandler;
   std::unique_ptr<DADIREZOZAdavizerov> Connection;
