@@ -102,7 +102,8 @@ TEST(CatalogAnswer, EngineCheckFindsADamagedFile) {
   const std::string junk = damaged.dir() + "/junk.mdb";
   std::ofstream(junk, std::ios::binary) << std::string(8192, '\x5A');
   EXPECT_EQ(DatabaseFileDamage(dac::ConnectionDefinition::Parse("DriverID=MSAcc;Database=" + junk)),
-            "The database file \"" + junk + "\" cannot be checked: The file is not a valid database: " + junk +
+            // The embedded engine refuses such a file as it opens it: the connection's own reason.
+            "The file is not a valid database: " + junk +
                 " (file is not a database [SELECT count(*) FROM sqlite_master])");
 }
 
