@@ -129,6 +129,8 @@ void WriteNamedLogFile(const sys_B_rec_t* sys_b, std::string_view category,
 
 void AppendToLogFile(const std::string& file_name, std::string_view text, bool with_time_stamp) {
   if (file_name.empty()) return;
+  // A stop taken meanwhile writes its lines after this one, and none comes after the stop's.
+  const os::StopSignalsHeld held;
   // One line per call, whatever the text holds; a link in the log's place is never followed.
   std::string line = os::EscapeControlChars(std::string(text));
   if (with_time_stamp) line = DateTimeToStr(Now(), ProcessFormatSettings()) + "\n" + line;
@@ -163,6 +165,7 @@ void TLogFileAppender::Close() {
 
 void TLogFileAppender::AppendLine(const std::string& file_name, std::string_view text) {
   if (file_name.empty()) return;
+  const os::StopSignalsHeld held;  // as AppendToLogFile
   if (file_name != file_name_) {
     Close();
     file_name_ = file_name;
