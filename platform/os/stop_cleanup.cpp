@@ -325,9 +325,11 @@ void PauseForTest(std::string_view point) {
   const unsigned before = idle_rounds.load();
   ::kill(::getpid(), SIGSTOP);
   // A stop signal sent while the process stood is taken before the run goes on: the stop thread
-  // ends the process with it, or finds nothing pending in a whole round after the stand.
+  // ends the process with it, or finds nothing pending in whole rounds after the stand. A thread
+  // of a library that lets the signals in forwards it late on a loaded machine: the rounds span
+  // a quarter of a second.
   if (stop_thread_process.load() == ::getpid())
-    while (idle_rounds.load() < before + 2) std::this_thread::yield();
+    while (idle_rounds.load() < before + 50) std::this_thread::yield();
 }
 
 void KeepOnStop(const std::string& path) {
