@@ -67,7 +67,10 @@ double ThroughExport(const std::vector<TPoint>& pts, const std::string& path, ui
 double ThroughFprintf(const std::vector<TPoint>& pts, const std::string& path, uintmax_t& bytes) {
   const auto start = std::chrono::steady_clock::now();
   const std::filesystem::path target(path);
-  std::string hidden = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Appended in place: GCC 12 warns (-Wrestrict, falsely) on "." + a temporary string.
+  std::string hidden_name(".");
+  hidden_name.append(target.filename().string()).append(".XXXXXX");
+  std::string hidden = (target.parent_path() / hidden_name).string();
   const int fd = ::mkstemp(hidden.data());
   if (fd < 0) return -1;
   ::fchmod(fd, 0644);
