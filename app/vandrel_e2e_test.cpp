@@ -2098,6 +2098,21 @@ TEST_F(VandrelE2E, LogFolderIsTmpdirElseTmp) {
   }
 }
 
+// The two script buttons on the SQLite-through-ODBC road: the update button on CACHE, the Unicode
+// button (DATA only) on DATA; each database holds one table of its kind, so a run that read
+// another, empty file would say it lists no tables.
+struct OdbcRoadButton {
+  const char* name;
+  const char* kind;
+  const char* table;
+  const char* done;
+  int failure;
+};
+constexpr OdbcRoadButton kOdbcRoadButtons[] = {
+    {"B_CREATE_UPDATE_SCRIPT", "CACHE", "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)", "successfully", 248},
+    {"B_CREATE_UNICODE_SCRIPT", "DATA", "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)", "db is up to date", 245},
+};
+
 // The script buttons on the SQLite-through-ODBC road take the database path they are given, byte
 // for byte, under a UTF-8 and a single-byte locale alike: an existing file of every path form is
 // read (its table found), and a missing one fails with its name and leaves its folder empty, with
@@ -2116,24 +2131,12 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
       {"not UTF-8", "latin1", "\xFC.mdb"},
       {"blank ; } { = ' \" in folder and name", "a b;c}d=e", "f g;h}i{j=k'l\"m.mdb"},
   };
-  // The update button on CACHE, the Unicode button (DATA only) on DATA; each database holds one
-  // table of its kind, so a run that read another, empty file would say it lists no tables.
-  struct Button {
-    const char* name;
-    const char* kind;
-    const char* table;
-    const char* done;
-    int failure;
-  };
-  const Button buttons[] = {
-      {"B_CREATE_UPDATE_SCRIPT", "CACHE", "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)", "successfully", 248},
-      {"B_CREATE_UNICODE_SCRIPT", "DATA", "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)", "db is up to date", 245},
-  };
+  const auto& buttons = kOdbcRoadButtons;
   const fs::path script = dir / "u.sql";
   int number = 0;
   for (const Form& form : forms) {
     for (const bool exists : {true, false}) {
-      for (const Button& b : buttons) {
+      for (const OdbcRoadButton& b : buttons) {
         ++number;
         extraEnv = number % 2 ? "LC_ALL=C.UTF-8" : "LC_ALL=tr_TR.ISO-8859-9";
         SCOPED_TRACE(std::string(form.what) + (exists ? ", exists, " : ", missing, ") + b.name + ", " + extraEnv);
@@ -2175,20 +2178,9 @@ TEST_F(VandrelE2E, OdbcRoadTakesThePathItIsGiven) {
 // line). The good values on the file without the writer are the control: they read it.
 TEST_F(VandrelE2E, OdbcRoadBusyTimeoutIsChecked) {
   const fs::path script = dir / "u.sql";
-  // The update button on CACHE, the Unicode button on DATA, each on a file holding a table of its kind.
-  struct Button {
-    const char* name;
-    const char* kind;
-    const char* table;
-    const char* done;
-    int failure;
-  };
-  const Button buttons[] = {
-      {"B_CREATE_UPDATE_SCRIPT", "CACHE", "CREATE TABLE CACHE_RAWDATA (CA_KEY VARCHAR(100) NOT NULL)", "successfully", 248},
-      {"B_CREATE_UNICODE_SCRIPT", "DATA", "CREATE TABLE TEIL (TETEIL INTEGER NOT NULL)", "db is up to date", 245},
-  };
+  const auto& buttons = kOdbcRoadButtons;
   const char* const values[] = {"0", "200", "-1", "abc", "99999999999"};
-  for (const Button& b : buttons) {
+  for (const OdbcRoadButton& b : buttons) {
     const fs::path db = dir / (std::string(b.kind) + ".mdb");
     ASSERT_EQ(ServerHoldingATable(db, b.table), "");
     for (const bool held : {false, true}) {
