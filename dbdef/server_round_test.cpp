@@ -234,6 +234,7 @@ struct DriftCase {
   const char* value;
   const char* kept;
   bool always;
+  const char* notOn = nullptr;  // servers (by the start of their name) that keep this drift by design
 };
 
 // A memo held where the definition has a string is wide enough, no difference; the definitions
@@ -259,6 +260,17 @@ const DriftCase kDriftCases[] = {
     {"number held as string in the key", 3, Held::kString, Under::kKey, "93", "93", true},
     {"number held as string in a key a foreign key references", 3, Held::kString, Under::kReferencedKey, "95", "95",
      true},
+    // Oracle's DATE holds no fraction: there the column stays, as its comment says.
+    {"date held as string with a fraction", 36, Held::kString, Under::kNothing, "2024-01-02 03:04:05.123",
+     "2024-01-02 03:04:05.123", true, "Oracle"},
+    {"blob held as binary with zero bytes", 15, Held::kBinary, Under::kNothing, "00FF00", "0x00FF00", false},
+    {"memo held as string with umlauts under an index", 39, Held::kString, Under::kIndex, "Grüße", "Grüße", false},
+    {"string held as memo", 24, Held::kMemo, Under::kNothing, "long text", "long text", true},
+    {"memo held as string with a named default", 39, Held::kString, Under::kNamedDefault, "named memo", "named memo",
+     true},
+    {"string held as blob", 24, Held::kBlob, Under::kNothing, "414243", "ABC", true},
+    // Oracle takes a BLOB into a CLOB from 12.2 on (TO_CLOB with a character set).
+    {"memo held as blob", 39, Held::kBlob, Under::kNothing, "444546", "DEF", true, "Oracle 11"},
 };
 
 std::string HeldType(Held h, bool ora, bool v8) {
@@ -556,6 +568,7 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         dac::Connection conn(s.conn);
         conn.Open();
         for (const DriftCase* c : plan.cases) {
+          if (c->notOn != nullptr && std::string(s.name).rfind(c->notOn, 0) == 0) continue;
           Drift d = PickDrift(defTables, *c, taken);
           // CONFIG has no foreign keys: Oracle 11 gets no such row.
           if (d.table.empty() && c->under == Under::kReferencedKey && std::string(kind) == "CONFIG") continue;

@@ -567,6 +567,15 @@ TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
           {"Ora", ora19, "UPDATE P SET D = TO_DATE('2024-01-02 03:04:05.123', 'YYYY-MM-DD HH24:MI:SS')",
            "1830 ORA-01830: date format picture ends before converting entire input string"},
           {"Ora", ora19, "UPDATE P SET D = TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')", "accepted"},
+          // A day the month lacks, a year before the type's range; SQL Server takes milliseconds.
+          {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '2024-02-30 00:00:00', 120)",
+           "242 The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+          {"MSSQL", ss8, "UPDATE P SET D = CONVERT(DATETIME, '1600-01-01 00:00:00', 120)",
+           "242 The conversion of a char data type to a datetime data type resulted in an out-of-range datetime value."},
+          {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '2024-01-02 03:04:05.123', 120)", "accepted"},
+          {"Ora", ora19, "UPDATE P SET D = TO_DATE('2024-02-30 00:00:00', 'YYYY-MM-DD HH24:MI:SS')",
+           "1839 ORA-01839: date not valid for month specified"},
+          {"Ora", ora11, "UPDATE P SET D = TO_DATE('2024-02-29 00:00:00', 'YYYY-MM-DD HH24:MI:SS')", "accepted"},
           // A text that is no number, by TO_NUMBER or implicitly.
           {"Ora", ora19, "UPDATE P SET I = TO_NUMBER(N, 'FM999D999', 'NLS_NUMERIC_CHARACTERS=''.,''')",
            "1722 ORA-01722: invalid number"},
