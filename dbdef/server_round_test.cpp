@@ -235,6 +235,7 @@ struct DriftCase {
   const char* kept;
   bool always;
   const char* notOn = nullptr;  // servers (by the start of their name) that keep this drift by design
+  bool lowerCased = false;      // the column is renamed in lower case after its drift
 };
 
 // A memo held where the definition has a string is wide enough, no difference; the definitions
@@ -269,6 +270,11 @@ const DriftCase kDriftCases[] = {
     {"memo held as string with a named default", 39, Held::kString, Under::kNamedDefault, "named memo", "named memo",
      true},
     {"string held as blob", 24, Held::kBlob, Under::kNothing, "414243", "ABC", true},
+    // CONFIG on Oracle 11 has tables for no more rows than it runs.
+    {"string held as number renamed in case only", 24, Held::kNumber, Under::kNothing, "61", "61", true, "Oracle 11",
+     true},
+    {"string held as number under an index renamed in case only", 24, Held::kNumber, Under::kIndex, "62", "62", false,
+     nullptr, true},
     // Oracle takes a BLOB into a CLOB from 12.2 on (TO_CLOB with a character set).
     {"memo held as blob", 39, Held::kBlob, Under::kNothing, "444546", "DEF", true, "Oracle 11"},
 };
@@ -574,6 +580,13 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           if (d.table.empty() && c->under == Under::kReferencedKey && std::string(kind) == "CONFIG") continue;
           ASSERT_FALSE(d.table.empty()) << "no column of the definition for " << c->name;
           for (const std::string& sql : DriftStatements(defTables, d, ora, v8)) {
+            ASSERT_NO_THROW(conn.ExecSQL(sql)) << sql;
+            made += sql + "\n";
+          }
+          if (c->lowerCased) {
+            const std::string lower = os::AsciiLower(d.column);
+            const std::string sql = ora ? "ALTER TABLE " + d.table + " RENAME COLUMN " + d.column + " TO \"" + lower + "\""
+                                        : "EXEC sp_rename '" + d.table + "." + d.column + "', '" + lower + "', 'COLUMN'";
             ASSERT_NO_THROW(conn.ExecSQL(sql)) << sql;
             made += sql + "\n";
           }
