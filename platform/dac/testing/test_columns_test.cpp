@@ -630,6 +630,23 @@ TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
            "5074 The object 'UQ_P_CODE' is dependent on column 'CODE'.\n"
            "ALTER TABLE ALTER COLUMN CODE failed because one or more objects access this column."},
           {"MSSQL", ss8, "ALTER TABLE P ALTER COLUMN CODE NVARCHAR(20) NOT NULL", "accepted"},
+          // One primary key a table; one key and one foreign key a column list on Oracle.
+          {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT PK_P2 PRIMARY KEY (CODE)",
+           "1779 Table 'P' already has a primary key defined on it."},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT PK_P2 PRIMARY KEY (CODE)", "2260 ORA-02260: table can have only one primary key"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (PCODE)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_ID UNIQUE (ID)",
+           "2261 ORA-02261: such unique or primary key already exists in the table"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_ID UNIQUE (ID, CODE)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PID) REFERENCES P (ID)",
+           "2275 ORA-02275: such a referential constraint already exists in the table"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PID) REFERENCES P (ID)", "accepted"},
+          {"MSSQL", ss15, "CREATE INDEX IX_V ON B (ID)",
+           "1913 The operation failed because an index or statistics with name 'IX_V' already exists on table 'B'."},
+          {"MSSQL", ss15, "CREATE INDEX IX_ID ON B (ID)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P MODIFY ID NULL", "1451 ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+          {"Ora", ora19, "ALTER TABLE P MODIFY I NULL", "1451 ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+          {"Ora", ora19, "ALTER TABLE P MODIFY I NOT NULL", "accepted", "UPDATE P SET I = 1"},
           // Types the version does not have.
           {"MSSQL", ss8, "ALTER TABLE C ADD Z DATETIME2", "2715 Column or parameter #6: Cannot find data type DATETIME2."},
           {"MSSQL", ss15, "ALTER TABLE C ADD Z DATETIME2", "accepted"},
