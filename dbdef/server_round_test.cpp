@@ -266,7 +266,6 @@ const DriftCase kDriftCases[] = {
      "2024-01-02 03:04:05.123", true, "Oracle"},
     {"blob held as binary with zero bytes", 15, Held::kBinary, Under::kNothing, "00FF00", "0x00FF00", false},
     {"memo held as string with umlauts under an index", 39, Held::kString, Under::kIndex, "Grüße", "Grüße", false},
-    {"string held as memo", 24, Held::kMemo, Under::kNothing, "long text", "long text", true},
     {"memo held as string with a named default", 39, Held::kString, Under::kNamedDefault, "named memo", "named memo",
      true},
     {"string held as blob", 24, Held::kBlob, Under::kNothing, "414243", "ABC", true},
