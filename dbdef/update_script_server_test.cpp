@@ -1300,9 +1300,9 @@ TEST(UpdateScriptServer, OracleKeysAreMadeAgainAfterEveryColumnOfThemChanged) {
 namespace lorvik {
 namespace {
 
-// The Unicode script changes a key that a foreign key references: SQL Server drops no such key
-// (3725) and takes back no foreign key whose column keeps the old type (1778). The key without a
-// foreign key is the control.
+// The Unicode script changes a key that a foreign key references: SQL Server drops no such key,
+// alters no column under a foreign key, and takes back no foreign key whose column keeps the old
+// type. The key without a foreign key is the control.
 TEST(UnicodeScriptServer, SqlServerKeyThatAForeignKeyReferencesRunsToItsEnd) {
   const std::string tables =
       "version 15.0.4153.1\nschema dbo\n"
