@@ -147,6 +147,33 @@ TEST(ScriptConversions, TextValuesThatConvertIntoNumbersAndDates) {
     EXPECT_EQ(TextValueConverts(system, value, type), converts) << value << " -> " << type;
 }
 
+// Values of the right form that the server still refuses: a day the month lacks, a year outside
+// the type's range, a number beyond the column's precision. Each has a neighbour that converts.
+TEST(ScriptConversions, TextValuesOutsideTheTypesRangeDoNotConvert) {
+  const std::tuple<TDBSystem, const char*, const char*, bool> rows[] = {
+      {TDBSystem::kMSSQL, "2024-02-30 00:00:00", "DATETIME", false},
+      {TDBSystem::kMSSQL, "2024-02-29 00:00:00", "DATETIME", true},
+      {TDBSystem::kMSSQL, "2023-02-29", "DATETIME", false},
+      {TDBSystem::kMSSQL, "2024-04-31", "DATETIME", false},
+      {TDBSystem::kMSSQL, "2024-04-30", "DATETIME", true},
+      {TDBSystem::kMSSQL, "1600-01-01", "DATETIME", false},
+      {TDBSystem::kMSSQL, "1753-01-01", "DATETIME", true},
+      {TDBSystem::kMSSQL, "2024-01-02 03:04:05.123", "DATETIME", true},
+      {TDBSystem::kMSSQL, "12345678901", "DECIMAL(10, 2)", false},
+      {TDBSystem::kMSSQL, "12345678.9", "DECIMAL(10, 2)", true},
+      {TDBSystem::kOracle, "2024-02-30", "DATE", false},
+      {TDBSystem::kOracle, "2024-02-29", "DATE", true},
+      {TDBSystem::kOracle, "0000-01-01", "DATE", false},
+      {TDBSystem::kOracle, "0001-01-01", "DATE", true},
+      {TDBSystem::kOracle, "12345678901", "NUMBER(10, 0)", false},
+      {TDBSystem::kOracle, "1234567890", "NUMBER(10, 0)", true},
+      {TDBSystem::kOracle, "1234.5", "NUMBER(5, 2)", false},
+      {TDBSystem::kOracle, "123.456", "NUMBER(5, 2)", true},
+  };
+  for (const auto& [system, value, type, converts] : rows)
+    EXPECT_EQ(TextValueConverts(system, value, type), converts) << value << " -> " << type;
+}
+
 TEST(ScriptConversions, TypesThatTakeNoIndex) {
   for (const char* t : {"NVARCHAR(MAX)", "varchar(max)", "VARBINARY(MAX)", "TEXT", "NTEXT", "IMAGE", "XML"})
     EXPECT_TRUE(TypeTakesNoIndex(TDBSystem::kMSSQL, t)) << t;

@@ -234,6 +234,8 @@ struct DriftCase {
   const char* value;
   const char* kept;
   bool always;
+  const char* notOn = nullptr;  // servers (by the start of their name) that keep this drift by design
+  bool lowerCased = false;      // the column is renamed in lower case after its drift
 };
 
 // A memo held where the definition has a string is wide enough, no difference; the definitions
@@ -259,6 +261,21 @@ const DriftCase kDriftCases[] = {
     {"number held as string in the key", 3, Held::kString, Under::kKey, "93", "93", true},
     {"number held as string in a key a foreign key references", 3, Held::kString, Under::kReferencedKey, "95", "95",
      true},
+    // Oracle's DATE holds no fraction: there the column stays, as its comment says.
+    {"date held as string with a fraction", 36, Held::kString, Under::kNothing, "2024-01-02 03:04:05.123",
+     "2024-01-02 03:04:05.123", true, "Oracle"},
+    {"blob held as binary with zero bytes", 15, Held::kBinary, Under::kNothing, "00FF00", "0x00FF00", false},
+    {"memo held as string with umlauts under an index", 39, Held::kString, Under::kIndex, "Grüße", "Grüße", false},
+    {"memo held as string with a named default", 39, Held::kString, Under::kNamedDefault, "named memo", "named memo",
+     true},
+    {"string held as blob", 24, Held::kBlob, Under::kNothing, "414243", "ABC", true},
+    // CONFIG on Oracle 11 has tables for no more rows than it runs.
+    {"string held as number renamed in case only", 24, Held::kNumber, Under::kNothing, "61", "61", true, "Oracle 11",
+     true},
+    {"string held as number under an index renamed in case only", 24, Held::kNumber, Under::kIndex, "62", "62", false,
+     nullptr, true},
+    // Oracle takes a BLOB into a CLOB from 12.2 on (TO_CLOB with a character set).
+    {"memo held as blob", 39, Held::kBlob, Under::kNothing, "444546", "DEF", true, "Oracle 11"},
 };
 
 std::string HeldType(Held h, bool ora, bool v8) {
@@ -556,11 +573,19 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
         dac::Connection conn(s.conn);
         conn.Open();
         for (const DriftCase* c : plan.cases) {
+          if (c->notOn != nullptr && std::string(s.name).rfind(c->notOn, 0) == 0) continue;
           Drift d = PickDrift(defTables, *c, taken);
           // CONFIG has no foreign keys: Oracle 11 gets no such row.
           if (d.table.empty() && c->under == Under::kReferencedKey && std::string(kind) == "CONFIG") continue;
           ASSERT_FALSE(d.table.empty()) << "no column of the definition for " << c->name;
           for (const std::string& sql : DriftStatements(defTables, d, ora, v8)) {
+            ASSERT_NO_THROW(conn.ExecSQL(sql)) << sql;
+            made += sql + "\n";
+          }
+          if (c->lowerCased) {
+            const std::string lower = os::AsciiLower(d.column);
+            const std::string sql = ora ? "ALTER TABLE " + d.table + " RENAME COLUMN " + d.column + " TO \"" + lower + "\""
+                                        : "EXEC sp_rename '" + d.table + "." + d.column + "', '" + lower + "', 'COLUMN'";
             ASSERT_NO_THROW(conn.ExecSQL(sql)) << sql;
             made += sql + "\n";
           }

@@ -1296,3 +1296,37 @@ TEST(UpdateScriptServer, OracleKeysAreMadeAgainAfterEveryColumnOfThemChanged) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The Unicode script changes a key that a foreign key references: SQL Server drops no such key,
+// alters no column under a foreign key, and takes back no foreign key whose column keeps the old
+// type. The key without a foreign key is the control.
+TEST(UnicodeScriptServer, SqlServerKeyThatAForeignKeyReferencesRunsToItsEnd) {
+  const std::string tables =
+      "version 15.0.4153.1\nschema dbo\n"
+      "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+      "CREATE TABLE T (K VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+      "CREATE TABLE R (ID INT NOT NULL, K VARCHAR(10), CONSTRAINT FK_R_T FOREIGN KEY (K) REFERENCES T (K))\n";
+  for (const bool referenced : {false, true}) {
+    SCOPED_TRACE(referenced ? "referenced" : "alone");
+    const std::string definition =
+        referenced ? tables : tables.substr(0, tables.find("CREATE TABLE R")) + "CREATE TABLE R (ID INT NOT NULL, K VARCHAR(10))\n";
+    const std::string script = MSSQLUnicodeScript(definition, "PK_T", "NONE");
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT TABLE_NAME, DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE COLUMN_NAME = 'K'");
+    q.Open();
+    std::string types;
+    for (; !q.Eof(); q.Next()) types += q.Fields(0).AsString() + " " + q.Fields(1).AsString() + "\n";
+    EXPECT_EQ(types, "T nvarchar\nR nvarchar\n") << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -554,6 +554,106 @@ TEST(TestServerRows, AnswersTheDictionaryAfterColumnChanges) {
   }
 }
 
+// Values that do not convert, defaults that do not fit, names a schema or a table holds once:
+// what the servers refuse when a script meets the rows and objects of a drifted database.
+TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals(
+      {
+          // A text date with a fraction is longer than the format TO_DATE is given.
+          {"Ora", ora19, "UPDATE P SET D = TO_DATE('2024-01-02 03:04:05.123', 'YYYY-MM-DD HH24:MI:SS')",
+           "1830 ORA-01830: date format picture ends before converting entire input string"},
+          {"Ora", ora19, "UPDATE P SET D = TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')", "accepted"},
+          // A day the month lacks, a year before the type's range; SQL Server takes milliseconds.
+          {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '2024-02-30 00:00:00', 120)",
+           "242 The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+          {"MSSQL", ss8, "UPDATE P SET D = CONVERT(DATETIME, '1600-01-01 00:00:00', 120)",
+           "242 The conversion of a char data type to a datetime data type resulted in an out-of-range datetime value."},
+          {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '2024-01-02 03:04:05.123', 120)", "accepted"},
+          {"Ora", ora19, "UPDATE P SET D = TO_DATE('2024-02-30 00:00:00', 'YYYY-MM-DD HH24:MI:SS')",
+           "1839 ORA-01839: date not valid for month specified"},
+          {"Ora", ora11, "UPDATE P SET D = TO_DATE('2024-02-29 00:00:00', 'YYYY-MM-DD HH24:MI:SS')", "accepted"},
+          // A text that is no number, by TO_NUMBER or implicitly.
+          {"Ora", ora19, "UPDATE P SET I = TO_NUMBER(N, 'FM999D999', 'NLS_NUMERIC_CHARACTERS=''.,''')",
+           "1722 ORA-01722: invalid number"},
+          {"Ora", ora19, "UPDATE P SET I = TO_NUMBER(N, 'FM999D999', 'NLS_NUMERIC_CHARACTERS=''.,''')", "accepted",
+           "UPDATE P SET N = '12'"},
+          {"Ora", ora11, "UPDATE P SET I = N", "1722 ORA-01722: invalid number"},
+          {"Ora", ora11, "UPDATE P SET I = N", "accepted", "UPDATE P SET N = '12'"},
+          {"MSSQL", ss15, "UPDATE P SET I = N",
+           "245 Conversion failed when converting the nvarchar value 'dup' to data type int."},
+          {"MSSQL", ss15, "UPDATE P SET I = N", "accepted", "UPDATE P SET N = '12'"},
+          {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, N, 120)",
+           "241 Conversion failed when converting date and/or time from character string."},
+          {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, N, 120)", "accepted", "UPDATE P SET N = '2024-01-02 03:04:05'"},
+          // A number beyond the column's precision.
+          {"Ora", ora19, "UPDATE P SET I = 12345678901",
+           "1438 ORA-01438: value larger than specified precision allowed for this column"},
+          {"Ora", ora19, "UPDATE P SET I = 1234567890", "accepted"},
+          {"MSSQL", ss15, "UPDATE P SET I = 3000000000", "8115 Arithmetic overflow error converting expression to data type int."},
+          {"MSSQL", ss15, "UPDATE P SET I = 2000000000", "accepted"},
+          // A default that the new column's type does not take, on a filled table.
+          {"Ora", ora19, "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT 'd')", "1722 ORA-01722: invalid number"},
+          {"Ora", ora19, "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT '5')", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE P ADD Z SMALLINT NOT NULL CONSTRAINT DF_P_Z DEFAULT (N'd')",
+           "245 Conversion failed when converting the nvarchar value 'd' to data type smallint."},
+          {"MSSQL", ss15, "ALTER TABLE P ADD Z SMALLINT NOT NULL CONSTRAINT DF_P_Z DEFAULT (N'5')", "accepted"},
+          // One default per column.
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT DF_P_I2 DEFAULT (1) FOR I", "accepted",
+           "ALTER TABLE P ADD CONSTRAINT DF_P_I DEFAULT (0) FOR D"},
+          {"MSSQL", ss8, "ALTER TABLE P ADD CONSTRAINT DF_P_I2 DEFAULT (1) FOR I",
+           "1781 Column already has a DEFAULT bound to it.", "ALTER TABLE P ADD CONSTRAINT DF_P_I DEFAULT (0) FOR I"},
+          // Constraint and index names: Oracle's per schema, SQL Server's constraints per schema.
+          {"Ora", ora19, "CREATE INDEX IX_P_N ON C (PN)", "955 ORA-00955: name is already used by an existing object"},
+          {"Ora", ora19, "CREATE INDEX IX_C_PN ON C (PN)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_P PRIMARY KEY (ID)",
+           "2264 ORA-02264: name already used by an existing constraint"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID)", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT PK_P PRIMARY KEY (ID)",
+           "2714 There is already an object named 'PK_P' in the database."},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID)", "accepted"},
+          // An index on a LONG.
+          {"Ora", ora19, "CREATE INDEX IX_P_L ON P (L)", "997 ORA-00997: illegal use of LONG datatype"},
+          {"Ora", ora19, "CREATE INDEX IX_P_I ON P (I)", "accepted"},
+          // A rename to a name the table holds.
+          {"Ora", ora19, "ALTER TABLE P RENAME COLUMN N TO I", "957 ORA-00957: duplicate column name"},
+          {"Ora", ora19, "ALTER TABLE P RENAME COLUMN N TO Z", "accepted"},
+          // A name quoted in another case is not the unquoted one for an index either.
+          {"Ora", ora19, "CREATE INDEX IX_P_N2 ON P (N, I)", "904 ORA-00904: \"N\": invalid identifier",
+           "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"Ora", ora19, "CREATE INDEX IX_P_N2 ON P (\"n\", I)", "accepted", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          // SQL Server alters no column under a unique constraint to a new type; a longer length it allows.
+          {"MSSQL", ss8, "ALTER TABLE P ALTER COLUMN CODE NCHAR(10) NOT NULL",
+           "5074 The object 'UQ_P_CODE' is dependent on column 'CODE'.\n"
+           "ALTER TABLE ALTER COLUMN CODE failed because one or more objects access this column."},
+          {"MSSQL", ss8, "ALTER TABLE P ALTER COLUMN CODE NVARCHAR(20) NOT NULL", "accepted"},
+          // One primary key a table; one key and one foreign key a column list on Oracle.
+          {"MSSQL", ss15, "ALTER TABLE P ADD CONSTRAINT PK_P2 PRIMARY KEY (CODE)",
+           "1779 Table 'P' already has a primary key defined on it."},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT PK_P2 PRIMARY KEY (CODE)", "2260 ORA-02260: table can have only one primary key"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (PCODE)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_ID UNIQUE (ID)",
+           "2261 ORA-02261: such unique or primary key already exists in the table"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_ID UNIQUE (ID, CODE)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PID) REFERENCES P (ID)",
+           "2275 ORA-02275: such a referential constraint already exists in the table"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PID) REFERENCES P (ID)", "accepted"},
+          {"MSSQL", ss15, "CREATE INDEX IX_V ON B (ID)",
+           "1913 The operation failed because an index or statistics with name 'IX_V' already exists on table 'B'."},
+          {"MSSQL", ss15, "CREATE INDEX IX_ID ON B (ID)", "accepted"},
+          {"Ora", ora19, "ALTER TABLE P MODIFY ID NULL", "1451 ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+          {"Ora", ora19, "ALTER TABLE P MODIFY I NULL", "1451 ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+          {"Ora", ora19, "ALTER TABLE P MODIFY I NOT NULL", "accepted", "UPDATE P SET I = 1"},
+          // Types the version does not have.
+          {"MSSQL", ss8, "ALTER TABLE C ADD Z DATETIME2", "2715 Column or parameter #6: Cannot find data type DATETIME2."},
+          {"MSSQL", ss15, "ALTER TABLE C ADD Z DATETIME2", "accepted"},
+                },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
