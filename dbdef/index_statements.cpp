@@ -12,6 +12,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/script_conversions.h"
+#include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
@@ -548,53 +549,7 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       else
         d.insert(d.end() - 2, lines.begin(), lines.end());
     };
-    struct Ref {
-      std::string name, table;
-      std::vector<std::string> cols;
-    };
-    std::vector<Ref> refs;
-    if (Dest_DB_Type == TDBSystem::kMSSQL) {
-      std::string db;
-      BracketIdentifier(DestConnection->Params().Database(), true, db);
-      db += ".";
-      std::vector<std::string> names;
-      {
-        dac::Query q(DestConnection);
-        q.SetSQL("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
-                 dac::SqlStringLiteral(PK));
-        q.Open();
-        for (; !q.Eof(); q.Next()) names.push_back(TextOf(q, "CONSTRAINT_NAME"));
-      }
-      for (const auto& c : names) {
-        Ref r{c, {}, {}};
-        dac::Query q(DestConnection);
-        q.SetSQL("SELECT * FROM " + db + "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
-                 dac::SqlStringLiteral(c));
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-          r.table = TextOf(q, "TABLE_NAME");
-          r.cols.push_back(TextOf(q, "COLUMN_NAME"));
-        }
-        refs.push_back(r);
-      }
-    } else if (Dest_DB_Type == TDBSystem::kOracle) {
-      {
-        dac::Query q(DestConnection);
-        q.SetSQL("SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" +
-                 dac::SqlStringLiteral(PK));
-        q.Open();
-        for (; !q.Eof(); q.Next()) refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}});
-      }
-      for (auto& r : refs) {
-        dac::Query q(DestConnection);
-        q.SetSQL("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME=" + dac::SqlStringLiteral(r.name));
-        q.Open();
-        for (; !q.Eof(); q.Next()) r.cols.push_back(TextOf(q, "COLUMN_NAME"));
-      }
-    } else {
-      return 0;
-    }
-    for (const Ref& r : refs) {
+    for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK)) {
       std::string name;
       BracketIdentifier(r.name, true, name);
       const std::string drop = Dest_DB_Type == TDBSystem::kMSSQL
@@ -604,9 +559,9 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       placeDrop(drop);
       const int written =
           Dest_DB_Type == TDBSystem::kMSSQL
-              ? CreateMSSQLIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false,
+              ? CreateMSSQLIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false,
                                  false)
-              : CreateOraIndex(r.table, r.name, r.cols, false, false, CreateScript, true, T, referencedCols, false);
+              : CreateOraIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false);
       if (written < 0) return -1;
       result = 1;
     }

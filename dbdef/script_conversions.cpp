@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "db/conn_metadata.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/number_text.h"
@@ -18,7 +19,9 @@ enum class Kind { kChars, kNChars, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw, 
 
 struct TypeText {
   Kind kind = Kind::kOther;
-  long long length = -1;  // the length in parentheses; -1 without one or for MAX
+  std::string word;       // the type's name, upper case
+  long long length = -1;  // the length (or precision) in parentheses; -1 without one or for MAX
+  long long scale = 0;    // the scale after it, 0 without one
 };
 
 [[nodiscard]] TypeText Parse(TDBSystem system, const std::string& type) {
@@ -32,7 +35,13 @@ struct TypeText {
     const std::string inside(os::Trim(t.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1)));
     max = inside == "MAX";
     if (const auto n = os::ReadInt64(inside)) r.length = *n;
+    if (close != std::string::npos && t[close] == ',') {
+      const size_t end = t.find(')', close);
+      const std::string second(os::Trim(t.substr(close + 1, end == std::string::npos ? std::string::npos : end - close - 1)));
+      if (const auto n = os::ReadInt64(second)) r.scale = *n;
+    }
   }
+  r.word = word;
   auto is = [&](std::initializer_list<const char*> words) {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
   };
@@ -76,7 +85,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
 // A CLOB read as VARCHAR2 in SQL: up to 4000 bytes.
 [[nodiscard]] long long OraTextChars(long long length) { return length > 0 ? std::min(length, 4000LL) : 4000; }
 
-[[nodiscard]] std::optional<std::string> OraConverted(const std::string& C, const TypeText& now, const TypeText& wanted) {
+[[nodiscard]] std::optional<std::string> OraConverted(const std::string& C, const TypeText& now, const TypeText& wanted,
+                                                      uint64_t version) {
   const Kind n = now.kind, w = wanted.kind;
   const std::string number = "'FM" + std::string(38, '9') + "D" + std::string(38, '9') + "', " + kOraNumbers;
   const bool wide = w == Kind::kNChars || w == Kind::kNClob;
@@ -101,6 +111,12 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       if (n == Kind::kDate) return lob + "(" + toChar + "(" + C + ", " + kDateFormat + "))";
       if (IsCharKind(n) || IsClobKind(n)) return lob + "(" + C + ")";
       if (n == Kind::kRaw) return lob + "(UTL_RAW.CAST_TO_VARCHAR2(" + C + "))";
+      // From 12.2 on TO_CLOB reads a BLOB's bytes in a character set: 0 is the database's, as
+      // UTL_RAW reads them into VARCHAR2.
+      if (n == Kind::kBlob && version >= VersionNumber(12, 2)) {
+        const std::string clob = "TO_CLOB(" + C + ", 0)";
+        return wide ? "TO_NCLOB(" + clob + ")" : clob;
+      }
       return std::nullopt;
     }
     case Kind::kBlob:
@@ -229,16 +245,121 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
   return out;
 }
 
-// YYYY-MM-DD with an optional time HH:MI:SS.
-[[nodiscard]] bool IsDateText(const std::string& s) {
+// A date text: YYYY-MM-DD, an optional time HH:MI:SS and after it an optional fraction of a
+// second; a day its month has (leap years as the Gregorian calendar counts them).
+struct DateText {
+  int year = 0, month = 0, day = 0;
+  size_t fractionDigits = 0;
+  bool fraction = false;
+};
+
+[[nodiscard]] std::optional<DateText> ReadDateText(const std::string& s) {
   auto digits = [&](size_t at, size_t count) {
     for (size_t i = at; i < at + count; ++i)
       if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
     return true;
   };
-  if (s.size() != 10 && s.size() != 19) return false;
-  if (!digits(0, 4) || s[4] != '-' || !digits(5, 2) || s[7] != '-' || !digits(8, 2)) return false;
-  return s.size() == 10 || (s[10] == ' ' && digits(11, 2) && s[13] == ':' && digits(14, 2) && s[16] == ':' && digits(17, 2));
+  auto number = [&](size_t at, size_t count) { return os::ReadInt32(s.substr(at, count)).value_or(-1); };
+  if (s.size() < 10 || !digits(0, 4) || s[4] != '-' || !digits(5, 2) || s[7] != '-' || !digits(8, 2)) return std::nullopt;
+  DateText d{number(0, 4), number(5, 2), number(8, 2)};
+  if (s.size() > 10) {
+    if (s.size() < 19 || s[10] != ' ' || !digits(11, 2) || s[13] != ':' || !digits(14, 2) || s[16] != ':' || !digits(17, 2))
+      return std::nullopt;
+    if (number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59) return std::nullopt;
+    if (s.size() > 19) {
+      if (s[19] != '.' || s.size() == 20 || !digits(20, s.size() - 20)) return std::nullopt;
+      d.fraction = true;
+      d.fractionDigits = s.size() - 20;
+    }
+  }
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > days[d.month - 1]) return std::nullopt;
+  return d;
+}
+
+// Whether a date text goes into a date type of the server by the conversion the script writes
+// (SQL Server's CONVERT with style 120, Oracle's TO_DATE in YYYY-MM-DD HH24:MI:SS).
+[[nodiscard]] bool DateTextFits(TDBSystem system, const std::string& s, const TypeText& wanted) {
+  const std::optional<DateText> d = ReadDateText(s);
+  if (!d) return false;
+  // Oracle has no year 0, and its format ends before a fraction (ORA-01830).
+  if (system == TDBSystem::kOracle) return d->year != 0 && !d->fraction;
+  const int date = d->year * 10000 + d->month * 100 + d->day;
+  if (wanted.word == "DATETIME") return d->year >= 1753 && d->fractionDigits <= 3;
+  if (wanted.word == "SMALLDATETIME") return date >= 19000101 && date <= 20790606 && d->fractionDigits <= 3;
+  return d->year >= 1 && d->fractionDigits <= 7;
+}
+
+// A plain decimal text: its sign, its whole digits without leading zeros, its fraction digits.
+struct DecimalText {
+  bool negative = false;
+  std::string whole, fraction;
+};
+
+[[nodiscard]] std::optional<DecimalText> ReadDecimalText(const std::string& s) {
+  if (!IsNumberLiteral(s)) return std::nullopt;
+  DecimalText d;
+  size_t at = 0;
+  if (s[0] == '-' || s[0] == '+') d.negative = s[at++] == '-';
+  const size_t point = s.find('.');
+  d.whole = s.substr(at, point == std::string::npos ? std::string::npos : point - at);
+  d.whole.erase(0, std::min(d.whole.find_first_not_of('0'), d.whole.size()));
+  if (point != std::string::npos) d.fraction = s.substr(point + 1);
+  return d;
+}
+
+// The digits of the value times 10^scale, rounded half away from zero, without leading zeros
+// (empty for zero): a type of precision p and that scale takes the value when they are at most p.
+[[nodiscard]] std::string ScaledDigits(const DecimalText& d, long long scale) {
+  const std::string all = d.whole + d.fraction;
+  const long long cut = static_cast<long long>(d.whole.size()) + scale, size = static_cast<long long>(all.size());
+  std::string kept = cut <= 0 ? std::string() : cut <= size ? all.substr(0, static_cast<size_t>(cut))
+                                                            : all + std::string(static_cast<size_t>(cut - size), '0');
+  if (cut >= 0 && cut < size && all[static_cast<size_t>(cut)] >= '5') {
+    size_t i = kept.size();
+    for (; i > 0 && kept[i - 1] == '9'; --i) kept[i - 1] = '0';
+    if (i == 0) kept.insert(kept.begin(), '1');
+    else ++kept[i - 1];
+  }
+  kept.erase(0, std::min(kept.find_first_not_of('0'), kept.size()));
+  return kept;
+}
+
+// Whether a number text goes into a number type: within an integer type's range, a DECIMAL's or
+// NUMBER's precision after rounding to its scale (SQL Server's error 8115, ORA-01438), MONEY's
+// range. A text into a SQL Server integer type is a whole number; a number literal is cut.
+[[nodiscard]] bool NumberTextFits(TDBSystem system, const std::string& s, const TypeText& wanted, bool literal) {
+  const std::optional<DecimalText> d = ReadDecimalText(s);
+  if (!d) return false;
+  const std::string sign = d->negative ? "-" : "";
+  if (system == TDBSystem::kOracle) {
+    // TO_NUMBER's format holds 38 digits on either side of the point.
+    if (!literal && (d->whole.size() > 38 || d->fraction.size() > 38)) return false;
+    const long long precision = wanted.word == "INTEGER" ? 38 : wanted.word == "NUMBER" ? wanted.length : -1;
+    return precision <= 0 || static_cast<long long>(ScaledDigits(*d, wanted.word == "NUMBER" ? wanted.scale : 0).size()) <= precision;
+  }
+  const std::pair<const char*, std::pair<int64_t, int64_t>> ranges[] = {
+      {"TINYINT", {0, 255}}, {"SMALLINT", {-32768, 32767}}, {"INT", {INT32_MIN, INT32_MAX}},
+      {"INTEGER", {INT32_MIN, INT32_MAX}}, {"BIGINT", {INT64_MIN, INT64_MAX}}, {"BIT", {0, 1}}};
+  for (const auto& [name, range] : ranges) {
+    if (wanted.word != name) continue;
+    if (literal && wanted.word == "BIT") return true;  // any number other than 0 is 1
+    if (!literal && !d->fraction.empty()) return false;
+    const auto n = os::ReadInt64(sign + (d->whole.empty() ? "0" : d->whole));
+    return n && *n >= range.first && *n <= range.second;
+  }
+  // MONEY and SMALLMONEY hold the value times 10^4 in 64 and 32 bits.
+  if (wanted.word == "MONEY" || wanted.word == "SMALLMONEY") {
+    const std::string digits = ScaledDigits(*d, 4);
+    if (digits.empty()) return true;
+    return wanted.word == "MONEY" ? os::ReadInt64(sign + digits).has_value() : os::ReadInt32(sign + digits).has_value();
+  }
+  if (wanted.word == "DECIMAL" || wanted.word == "NUMERIC") {
+    const long long precision = wanted.length > 0 ? wanted.length : 18;
+    return static_cast<long long>(ScaledDigits(*d, wanted.length > 0 ? wanted.scale : 0).size()) <= precision;
+  }
+  return true;
 }
 
 [[nodiscard]] bool IsDateFunction(const std::string& upper) {
@@ -250,9 +371,9 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
 }  // namespace
 
 std::optional<std::string> ConvertedColumnValue(TDBSystem System, const std::string& C, const std::string& Now,
-                                                const std::string& Wanted) {
+                                                const std::string& Wanted, uint64_t ServerVersion) {
   const TypeText now = Parse(System, Now), wanted = Parse(System, Wanted);
-  if (System == TDBSystem::kOracle) return OraConverted(C, now, wanted);
+  if (System == TDBSystem::kOracle) return OraConverted(C, now, wanted, ServerVersion);
   return MSSQLConverted(C, now, wanted, os::AsciiUpper(std::string(os::Trim(Wanted))));
 }
 
@@ -278,7 +399,8 @@ std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::
 std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default, const std::string& Wanted) {
   const std::string value = Unwrapped(Default);
   const std::string upper = os::AsciiUpper(value);
-  const Kind w = Parse(System, Wanted).kind;
+  const TypeText wanted = Parse(System, Wanted);
+  const Kind w = wanted.kind;
   if (upper == "NULL") return value;
   const std::optional<std::string> text = StringLiteral(value);
   const bool number = IsNumberLiteral(value);
@@ -286,8 +408,8 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
   auto literal = [&](const std::string& s) { return (wide ? "N" : "") + dac::SqlStringLiteral(s); };
   switch (w) {
     case Kind::kNumber:
-      if (number) return value;
-      if (text && IsNumberLiteral(std::string(os::Trim(*text)))) return std::string(os::Trim(*text));
+      if (number && NumberTextFits(System, value, wanted, true)) return value;
+      if (text && NumberTextFits(System, std::string(os::Trim(*text)), wanted, true)) return std::string(os::Trim(*text));
       return std::nullopt;
     case Kind::kChars:
     case Kind::kNChars:
@@ -299,7 +421,7 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
       return std::nullopt;
     case Kind::kDate:
       if (IsDateFunction(upper)) return value;
-      if (text && IsDateText(*text))
+      if (text && DateTextFits(System, *text, wanted))
         return System == TDBSystem::kOracle ? "TO_DATE(" + dac::SqlStringLiteral(*text) + ", " + kDateFormat + ")"
                                             : "CONVERT(DATETIME, " + dac::SqlStringLiteral(*text) + ", 120)";
       return std::nullopt;
@@ -322,33 +444,13 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
 
 bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted) {
   const std::string v(os::Trim(Value));
-  const std::string word = os::AsciiUpper(std::string(os::Trim(Wanted.substr(0, Wanted.find('(')))));
+  const TypeText wanted = Parse(System, Wanted);
   // Oracle reads an empty text as NULL; SQL Server converts it into 0 and 1900-01-01.
-  if (v.empty()) return System == TDBSystem::kOracle || (word != "DECIMAL" && word != "NUMERIC");
-  switch (Parse(System, Wanted).kind) {
-    case Kind::kNumber: {
-      if (!IsNumberLiteral(v)) return false;
-      if (System != TDBSystem::kMSSQL) return true;
-      // SQL Server converts a text into an integer type only from a whole number within its range.
-      const std::pair<const char*, std::pair<int64_t, int64_t>> ranges[] = {
-          {"TINYINT", {0, 255}}, {"SMALLINT", {-32768, 32767}}, {"INT", {INT32_MIN, INT32_MAX}},
-          {"INTEGER", {INT32_MIN, INT32_MAX}}, {"BIGINT", {INT64_MIN, INT64_MAX}}, {"BIT", {0, 1}}};
-      for (const auto& [name, range] : ranges) {
-        if (word != name) continue;
-        const auto n = os::ReadInt64(v.front() == '+' ? v.substr(1) : v);
-        return n && *n >= range.first && *n <= range.second;
-      }
-      return true;
-    }
-    case Kind::kDate: {
-      if (!IsDateText(v)) return false;
-      const int month = (v[5] - '0') * 10 + (v[6] - '0'), day = (v[8] - '0') * 10 + (v[9] - '0');
-      if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-      if (v.size() == 10) return true;
-      return (v[11] - '0') * 10 + (v[12] - '0') < 24 && v[14] < '6' && v[17] < '6';
-    }
-    default:
-      return true;
+  if (v.empty()) return System == TDBSystem::kOracle || (wanted.word != "DECIMAL" && wanted.word != "NUMERIC");
+  switch (wanted.kind) {
+    case Kind::kNumber: return NumberTextFits(System, v, wanted, false);
+    case Kind::kDate: return DateTextFits(System, v, wanted);
+    default: return true;
   }
 }
 

@@ -3,6 +3,7 @@
 // types take no index.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,9 +15,11 @@ namespace lorvik {
 // Wanted (type texts as the server names them, any case) where only a conversion the server
 // documents for the pair is used; nullopt where the server has none for it. Texts into dates
 // are read in the form YYYY-MM-DD HH:MI:SS, dates into texts written in it, numbers with "."
-// whatever the session's settings.
+// whatever the session's settings. ServerVersion is the layer's version number of the server
+// (0: the oldest the tool knows); Oracle converts a BLOB into a CLOB from 12.2 on.
 [[nodiscard]] std::optional<std::string> ConvertedColumnValue(TDBSystem System, const std::string& C,
-                                                              const std::string& Now, const std::string& Wanted);
+                                                              const std::string& Now, const std::string& Wanted,
+                                                              uint64_t ServerVersion = 0);
 
 // Why values of the conversion of Now into Wanted may come back cut (empty when they come back
 // whole), for the comment the script writes.
@@ -28,7 +31,9 @@ namespace lorvik {
                                                         const std::string& Wanted);
 
 // Whether a text value of a column converts into type Wanted (a number or a date) by the
-// conversion the script writes; any value converts into the other types.
+// conversion the script writes: its form, a day its month has, a year within the type's range,
+// a number within the type's range or precision after rounding to its scale, a fraction of a
+// second where the type and the conversion take one. Any value converts into the other types.
 [[nodiscard]] bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted);
 
 // True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL

@@ -97,6 +97,22 @@ TEST(ScriptConversions, ValuesThatComeBackCutAreNamed) {
   }
 }
 
+// Oracle reads a BLOB's bytes into a CLOB by TO_CLOB with a character set from 12.2 on; before
+// it there is no conversion, and the column is left with a comment.
+TEST(ScriptConversions, OracleBlobIntoClobFromTwelveTwoOn) {
+  const std::tuple<uint64_t, const char*, const char*> rows[] = {
+      {1102000400, "CLOB", "(none)"},
+      {1201000200, "CLOB", "(none)"},
+      {1202000100, "CLOB", "TO_CLOB(C, 0)"},
+      {1900000000, "CLOB", "TO_CLOB(C, 0)"},
+      {1900000000, "NCLOB", "TO_NCLOB(TO_CLOB(C, 0))"},
+      {1102000400, "NCLOB", "(none)"},
+  };
+  for (const auto& [version, wanted, value] : rows)
+    EXPECT_EQ(Text(ConvertedColumnValue(TDBSystem::kOracle, "C", "BLOB", wanted, version)), value)
+        << version << " " << wanted;
+}
+
 // The default as the server keeps it, in the new type's literal; "(none)" where it does not fit.
 TEST(ScriptConversions, DefaultsFollowTheirColumnOnlyWhereTheyFitTheNewType) {
   const Pair rows[] = {
@@ -121,6 +137,14 @@ TEST(ScriptConversions, DefaultsFollowTheirColumnOnlyWhereTheyFitTheNewType) {
       {TDBSystem::kOracle, "SYSDATE", "VARCHAR2(20)", kNone},
       {TDBSystem::kOracle, "'2024-01-02'", "DATE", "TO_DATE('2024-01-02', 'YYYY-MM-DD HH24:MI:SS')"},
       {TDBSystem::kOracle, "'x'", "BLOB", kNone},
+      // A default beyond the type's range or on a day its month lacks does not fit either.
+      {TDBSystem::kMSSQL, "((40000))", "SMALLINT", kNone},
+      {TDBSystem::kMSSQL, "((1.5))", "INT", "1.5"},
+      {TDBSystem::kMSSQL, "((123456.789))", "DECIMAL(5, 2)", kNone},
+      {TDBSystem::kMSSQL, "((123.456))", "DECIMAL(5, 2)", "123.456"},
+      {TDBSystem::kMSSQL, "('2024-02-30')", "DATETIME", kNone},
+      {TDBSystem::kOracle, "999.999", "NUMBER(5, 2)", kNone},
+      {TDBSystem::kOracle, "'2023-02-29'", "DATE", kNone},
   };
   for (const Pair& p : rows) {
     SCOPED_TRACE(std::string(p.now) + " -> " + p.wanted);
@@ -169,6 +193,24 @@ TEST(ScriptConversions, TextValuesOutsideTheTypesRangeDoNotConvert) {
       {TDBSystem::kOracle, "1234567890", "NUMBER(10, 0)", true},
       {TDBSystem::kOracle, "1234.5", "NUMBER(5, 2)", false},
       {TDBSystem::kOracle, "123.456", "NUMBER(5, 2)", true},
+      // Rounding to the scale may add a digit; the other date types have their own ranges.
+      {TDBSystem::kMSSQL, "99999999.995", "DECIMAL(10, 2)", false},
+      {TDBSystem::kMSSQL, "99999999.994", "DECIMAL(10, 2)", true},
+      {TDBSystem::kMSSQL, "922337203685477.5808", "MONEY", false},
+      {TDBSystem::kMSSQL, "-922337203685477.5808", "MONEY", true},
+      {TDBSystem::kMSSQL, "214748.3648", "SMALLMONEY", false},
+      {TDBSystem::kMSSQL, "214748.3647", "SMALLMONEY", true},
+      {TDBSystem::kMSSQL, "2024-01-02 03:04:05.1234", "DATETIME", false},
+      {TDBSystem::kMSSQL, "2024-01-02 03:04:05.1234567", "DATETIME2", true},
+      {TDBSystem::kMSSQL, "2079-06-07", "SMALLDATETIME", false},
+      {TDBSystem::kMSSQL, "2079-06-06", "SMALLDATETIME", true},
+      {TDBSystem::kMSSQL, "0001-01-01", "DATE", true},
+      {TDBSystem::kMSSQL, "1900-02-29", "DATETIME", false},
+      {TDBSystem::kMSSQL, "2000-02-29", "DATETIME", true},
+      {TDBSystem::kOracle, "2024-01-02 03:04:05.123", "DATE", false},
+      {TDBSystem::kOracle, "2024-01-02 03:04:60", "DATE", false},
+      {TDBSystem::kOracle, "999.995", "NUMBER(5, 2)", false},
+      {TDBSystem::kOracle, "999.994", "NUMBER(5, 2)", true},
   };
   for (const auto& [system, value, type, converts] : rows)
     EXPECT_EQ(TextValueConverts(system, value, type), converts) << value << " -> " << type;

@@ -63,6 +63,30 @@ struct ColumnRow {
   return idx;
 }
 
+// The foreign key Name of table T made again: its columns and those it references in their order,
+// and its rules.
+[[nodiscard]] std::string ForeignKeyStatement(dac::Connection& c, const std::string& T, const std::string& schema,
+                                              const std::string& Name) {
+  std::string referenced, rules;
+  for (auto q = Meta(c, dac::mkForeignKeys, schema, T); !q->Eof(); q->Next()) {
+    if (TextOf(*q, "FKEY_NAME") != Name) continue;
+    referenced = TextOf(*q, "PKEY_TABLE_NAME");
+    for (const auto& [field, on] : {std::pair{"DELETE_RULE", " ON DELETE "}, std::pair{"UPDATE_RULE", " ON UPDATE "}}) {
+      const int rule = static_cast<int>(NumberOf(*q, field));
+      if (rule == dac::frCascade) rules += std::string(on) + "CASCADE";
+      else if (rule == dac::frSetNull) rules += std::string(on) + "SET NULL";
+      else if (rule == dac::frSetDefault) rules += std::string(on) + "SET DEFAULT";
+    }
+  }
+  std::vector<std::string> cols, refCols;
+  for (auto f = Meta(c, dac::mkForeignKeyFields, schema, T, Name); !f->Eof(); f->Next()) {
+    cols.push_back(TextOf(*f, "COLUMN_NAME"));
+    refCols.push_back(TextOf(*f, "PKEY_COLUMN_NAME"));
+  }
+  return "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + Name + " FOREIGN KEY (" + Join(cols, ", ") +
+         ") REFERENCES " + referenced + " (" + Join(refCols, ", ") + ")" + rules;
+}
+
 }  // namespace
 
 std::string UnicodeScriptFileName(int KindCode) {
@@ -76,11 +100,25 @@ std::string UnicodeScriptFileName(int KindCode) {
   }
 }
 
-void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T, dac::Connection& Connection,
-                            const std::string& Schema) {
+void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::string>& ForeignKeys, const std::string& T,
+                            dac::Connection& Connection, const std::string& Schema) {
   const std::vector<ColumnRow> cols = Columns(Connection, T, Schema);
   const auto indexes = Indexes(Connection, T, Schema);
-  std::vector<std::string> drops, alters, creates;
+  std::vector<std::string> fkDrops, drops, alters, creates;
+  // SQL Server alters no column under a foreign key and drops no key one references: such a
+  // foreign key goes first and comes back after every table's columns changed.
+  auto dropForeignKey = [&](const std::string& table, const std::string& name) {
+    const std::string drop = "ALTER TABLE " + table + " DROP CONSTRAINT " + name;
+    if (HasLine(List, drop) || HasLine(fkDrops, drop)) return;
+    fkDrops.insert(fkDrops.end(), {drop, "GO"});
+    ForeignKeys.insert(ForeignKeys.end(), {ForeignKeyStatement(Connection, table, Schema, name), "GO"});
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> foreignKeys;  // T's own: name, columns
+  for (auto q = Meta(Connection, dac::mkForeignKeys, Schema, T); !q->Eof(); q->Next())
+    foreignKeys.push_back({TextOf(*q, "FKEY_NAME"), {}});
+  for (auto& [name, fkCols] : foreignKeys)
+    for (auto f = Meta(Connection, dac::mkForeignKeyFields, Schema, T, name); !f->Eof(); f->Next())
+      fkCols.push_back(TextOf(*f, "COLUMN_NAME"));
   // A NOT NULL column stays NOT NULL: ALTER COLUMN without it would allow nulls.
   auto alter = [&](const ColumnRow& c, const std::string& type, bool notNull) {
     alters.push_back("ALTER TABLE " + T + " ALTER COLUMN " + c.name + " " + type + (notNull ? " NOT NULL" : ""));
@@ -134,19 +172,25 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& T
                                              : "DROP INDEX " + I + " ON " + T;
         if (B == dac::ikUnique || B == dac::ikPrimaryKey) key = true;
         if (HasLine(drops, drop)) continue;
+        if (B == dac::ikUnique || B == dac::ikPrimaryKey)
+          for (const ReferencingForeignKey& r : ReferencingForeignKeys(Connection, TDBSystem::kMSSQL, I))
+            dropForeignKey(r.table, r.name);
         drops.insert(drops.end(), {drop, "GO"});
         if (B == dac::ikNonUnique)
           creates.push_back("CREATE INDEX " + I + " ON " + T + "(" + colText + ")");
         else if (B == dac::ikPrimaryKey)
-          creates.push_back("ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + I + " PRIMARY KEY NONCLUSTERED (" +
-                            colText + ")");
+          // Without a word the key is clustered where the table has no clustered index: as it was.
+          creates.push_back("ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + I + " PRIMARY KEY (" + colText + ")");
         else
           creates.push_back("CREATE UNIQUE INDEX " + I + " ON " + T + "(" + colText + ")");
         creates.push_back("GO");
       }
+      for (const auto& [name, fkCols] : foreignKeys)
+        if (HasLine(fkCols, c.name)) dropForeignKey(T, name);
       alter(c, "nvarchar(" + std::to_string(c.length) + ")", key || c.notNull);
     }
   }
+  List.insert(List.end(), fkDrops.begin(), fkDrops.end());
   List.insert(List.end(), drops.begin(), drops.end());
   List.insert(List.end(), alters.begin(), alters.end());
   List.insert(List.end(), creates.begin(), creates.end());
@@ -187,10 +231,12 @@ int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::
       if (const std::string problem = CatalogAnswerProblem(tables, kind->name, BuiltinKindTables(conn));
           !problem.empty())
         throw std::runtime_error(problem);
+    std::vector<std::string> foreignKeys;
     for (const auto& T : tables) {
-      if (DBSystem == TDBSystem::kMSSQL) WriteMSSQLUnicodeTable(list, T, conn, Schema);
+      if (DBSystem == TDBSystem::kMSSQL) WriteMSSQLUnicodeTable(list, foreignKeys, T, conn, Schema);
       else if (DBSystem == TDBSystem::kOracle) WriteOraUnicodeTable(list, T, conn, Schema);
     }
+    list.insert(list.end(), foreignKeys.begin(), foreignKeys.end());
     SaveScriptLines(list, FileName);
     return list.empty() ? 1 : 0;
   } catch (const std::exception& e) {

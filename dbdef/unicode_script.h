@@ -27,9 +27,11 @@ namespace dac { class Connection; }
 [[nodiscard]] std::string UnicodeScriptFileName(int KindCode);
 
 // The statements of one table, appended to List. Throw dac::DacError when the catalog cannot be
-// read.
-void WriteMSSQLUnicodeTable(std::vector<std::string>& List, const std::string& TableName, dac::Connection& Connection,
-                            const std::string& Schema);
+// read. SQL Server: the foreign keys dropped for the table (over its changed columns, or
+// referencing a key it drops) are dropped first in List, and their statements that make them
+// again are added to ForeignKeys once, to run after every table's.
+void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::string>& ForeignKeys,
+                            const std::string& TableName, dac::Connection& Connection, const std::string& Schema);
 void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& TableName, dac::Connection& Connection,
                           const std::string& Schema);
 

@@ -209,6 +209,39 @@ bool IsMSSQLLegacyLargeType(const std::string& Type) {
   return os::EqualsNoCase(Type, "TEXT") || os::EqualsNoCase(Type, "NTEXT") || os::EqualsNoCase(Type, "IMAGE");
 }
 
+std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
+                                                         const std::string& Key) {
+  std::vector<ReferencingForeignKey> refs;
+  auto rows = [&](const std::string& sql, const std::function<void(dac::Query&)>& each) {
+    dac::Query q(&Connection);
+    q.SetSQL(sql);
+    q.Open();
+    for (; !q.Eof(); q.Next()) each(q);
+  };
+  if (System == TDBSystem::kMSSQL) {
+    std::string db;
+    BracketIdentifier(Connection.Params().Database(), true, db);
+    db += ".";
+    rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_NAME=" +
+             dac::SqlStringLiteral(Key),
+         [&](dac::Query& q) { refs.push_back({TextOf(q, "CONSTRAINT_NAME"), {}, {}}); });
+    for (ReferencingForeignKey& r : refs)
+      rows("SELECT * FROM " + db + "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE CONSTRAINT_NAME=" +
+               dac::SqlStringLiteral(r.name),
+           [&](dac::Query& q) {
+             r.table = TextOf(q, "TABLE_NAME");
+             r.columns.push_back(TextOf(q, "COLUMN_NAME"));
+           });
+  } else if (System == TDBSystem::kOracle) {
+    rows("SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" + dac::SqlStringLiteral(Key),
+         [&](dac::Query& q) { refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}}); });
+    for (ReferencingForeignKey& r : refs)
+      rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME=" + dac::SqlStringLiteral(r.name),
+           [&](dac::Query& q) { r.columns.push_back(TextOf(q, "COLUMN_NAME")); });
+  }
+  return refs;
+}
+
 std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                    const std::string& Type, bool NotNull, bool Bracket,
                                                    const std::string& Value) {
@@ -402,7 +435,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
     if (!OraModifiesInPlace(now, wanted)) {
       const std::string nowType = OraTypeOfData(R.DestType, R.DestLen);
-      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, C, nowType, type);
+      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, C, nowType, type, DestServerVersion());
       if (!value) {
         remember();
         comment(T + "." + C + " is left as it is: Oracle converts no " + nowType + " into " + type);

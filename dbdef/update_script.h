@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "db/sql_dialect.h"
 #include "dbdef/diff_tree.h"
 
 // Qt's object type, named only: a pointer to it needs no Qt header or library.
@@ -51,6 +52,17 @@ struct system_rec_t;
 // True for the SQL Server types an ALTER COLUMN of version 8 cannot turn a column into or from
 // (TEXT, NTEXT, IMAGE; any case).
 [[nodiscard]] bool IsMSSQLLegacyLargeType(const std::string& Type);
+
+// A foreign key that references a key or unique index: its name, its table and its columns.
+struct ReferencingForeignKey {
+  std::string name, table;
+  std::vector<std::string> columns;
+};
+
+// The foreign keys of the database of Connection (System SQL Server or Oracle) that reference the
+// key or unique index Key; none on the other systems. The catalog's failures pass as dac::DacError.
+[[nodiscard]] std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Connection, TDBSystem System,
+                                                                        const std::string& Key);
 
 // Saves script lines to a file, one line each ("\n" line ends). Throws std::runtime_error when
 // the file cannot be written.

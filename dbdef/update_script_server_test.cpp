@@ -344,7 +344,7 @@ TEST(UnicodeScriptServer, SqlServer) {
             "ALTER TABLE T ALTER COLUMN M nvarchar(max)\nGO\n"
             "ALTER TABLE T ALTER COLUMN B varbinary(max)\nGO\n"
             "ALTER TABLE T ALTER COLUMN AENDERUNGSGRUND nvarchar(max)\nGO\n"
-            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (K1, K2)\nGO\n"
+            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K1, K2)\nGO\n"
             "DROP INDEX UX ON U\nGO\n"
             "ALTER TABLE U ALTER COLUMN A nvarchar(30) NOT NULL\nGO\n"
             "CREATE UNIQUE INDEX UX ON U(A DESC, C ASC)\nGO\n");
@@ -733,7 +733,7 @@ TEST(UnicodeScriptServer, SqlServer2000KeepsItsLargeTypes) {
             "ALTER TABLE T DROP COLUMN P\nGO\n"
             "EXEC sp_rename 'T._TMP_P_', 'P', 'COLUMN'\nGO\n"
             "ALTER TABLE T ALTER COLUMN V nvarchar(20)\nGO\n"
-            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (K)\nGO\n"
+            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K)\nGO\n"
             "CREATE INDEX I_V ON T(V ASC)\nGO\n");
 }
 
@@ -1081,8 +1081,8 @@ TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
 }
 
 // Oracle: a text becomes a DATE in the form the tool writes (never by the session's date
-// format); a BLOB becomes a VARCHAR2 through UTL_RAW within the length, and a CLOB where Oracle
-// has no conversion stays as it is; an old default that does not fit is dropped and named; an
+// format); a BLOB becomes a VARCHAR2 through UTL_RAW within the length, and a CLOB through TO_CLOB
+// with a character set from 12.2 on, while before it, with no conversion, it stays as it is; an old default that does not fit is dropped and named; an
 // index over a column that becomes a CLOB is not made again; a column renamed in case only gets
 // its bare name back. Every statement runs.
 TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
@@ -1097,6 +1097,7 @@ TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
       "CREATE INDEX IXD_Q ON ALARM_VALUES (Q_VALUE)\n";
   for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
     SCOPED_TRACE(version);
+    const bool toClob = version[0] == '1' && version[1] == '9';
     std::filesystem::remove(source.dir() + "/update.sql");
     dac::TestServer server("Ora", std::string("version ") + version + dest);
     server.Install();
@@ -1122,7 +1123,8 @@ TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
                   moved("ALARM_DATETIME", "DATE", "TO_DATE(ALARM_DATETIME, 'YYYY-MM-DD HH24:MI:SS')") +
                   "-- ALARM_VALUES.S: values longer than 100 bytes are cut\n" +
                   moved("S", "VARCHAR2(100)", "UTL_RAW.CAST_TO_VARCHAR2(DBMS_LOB.SUBSTR(S, 100, 1))") +
-                  "-- ALARM_VALUES.M is left as it is: Oracle converts no BLOB into CLOB\n" +
+                  (toClob ? moved("M", "CLOB", "TO_CLOB(M, 0)")
+                          : "-- ALARM_VALUES.M is left as it is: Oracle converts no BLOB into CLOB\n") +
                   moved("Q_VALUE", "CLOB", "TO_CLOB(Q_VALUE)") +
                   "-- The default 'd' of ALARM_VALUES.L does not fit NUMBER(10, 0) and is dropped\n" +
                   moved("L", "NUMBER(10, 0)",
@@ -1139,16 +1141,16 @@ TEST(UpdateScriptServer, OracleMovesConvertEachPairAndRenameCaseBack) {
     ASSERT_EQ(rows.size(), 1u);
     std::string values;
     for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
-    EXPECT_EQ(values, "1|~|3|2024-01-02 03:04:05|~|q|7|");
+    EXPECT_EQ(values, toClob ? "1|3|2024-01-02 03:04:05|~|~|q|7|" : "1|~|3|2024-01-02 03:04:05|~|q|7|");
     // The comparison after the script names the column that could not be brought back.
     TDiffTree after = TDiffTree::WithStandardRoots();
     bool su = false, du = false;
     ASSERT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kOraConn, true, after, nullptr, nullptr,
                                  nullptr, su, du, {}, true, true),
-              -31);
+              toClob ? 0 : -31);
     EXPECT_EQ(after.ToText(),
-              "Fehlende Tabellen\nFehlende Tabellenspalten\n\tALARM_VALUES\n"
-              "\t\tDifferent field types : M HBlob <> WideMemo\n"
+              std::string("Fehlende Tabellen\nFehlende Tabellenspalten\n") +
+                  (toClob ? "" : "\tALARM_VALUES\n\t\tDifferent field types : M HBlob <> WideMemo\n") +
               "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n");
   }
 }
@@ -1326,6 +1328,34 @@ TEST(UnicodeScriptServer, SqlServerKeyThatAForeignKeyReferencesRunsToItsEnd) {
     for (; !q.Eof(); q.Next()) types += q.Fields(0).AsString() + " " + q.Fields(1).AsString() + "\n";
     EXPECT_EQ(types, "T nvarchar\nR nvarchar\n") << script;
   }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The referencing table comes first: its foreign key goes before its column changes, the key it
+// references is then dropped without it, and the foreign key comes back last with its rule.
+TEST(UnicodeScriptServer, SqlServerForeignKeysComeBackAfterEveryTable) {
+  const std::string definition =
+      "version 15.0.4153.1\nschema dbo\n"
+      "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+      "CREATE TABLE R (ID INT NOT NULL, K VARCHAR(10))\n"
+      "CREATE TABLE T (K VARCHAR(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+      "ALTER TABLE R ADD CONSTRAINT FK_R_T FOREIGN KEY (K) REFERENCES T (K) ON DELETE CASCADE\n";
+  const std::string script = MSSQLUnicodeScript(definition, "PK_T", "NONE");
+  EXPECT_EQ(script,
+            "ALTER TABLE R DROP CONSTRAINT FK_R_T\nGO\n"
+            "ALTER TABLE R ALTER COLUMN K nvarchar(10)\nGO\n"
+            "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
+            "ALTER TABLE T ALTER COLUMN K nvarchar(10) NOT NULL\nGO\n"
+            "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K)\nGO\n"
+            "ALTER TABLE R WITH CHECK ADD CONSTRAINT FK_R_T FOREIGN KEY (K) REFERENCES T (K) ON DELETE CASCADE\nGO\n");
+  dac::TestServer server("MSSQL", definition);
+  server.Install();
+  EXPECT_EQ(RunScript(kMSSQLConn, script), "");
 }
 
 }  // namespace
