@@ -366,8 +366,8 @@ std::vector<std::string> IndexFields(const pugi::xml_node& i) { return SplitFiel
 bool Contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
 // A table the drift can change and fill: more than one column, no counter, NOT NULL columns that
-// take a number or a text, no rows of its own, and not yet taken.
-bool Usable(const pugi::xml_node& t, const std::vector<std::string>& taken) {
+// take a number or a text and reference no other table, no rows of its own, and not yet taken.
+bool Usable(const pugi::xml_node& t, const std::vector<std::string>& taken, const std::string& parent = {}) {
   // Tables the comparison leaves out.
   static const std::vector<std::string> kNotCompared = {"AENDERUNGSSTAND", "HIERATEIL", "WERTTXT", "UNTERS"};
   if (Contains(kNotCompared, t.name())) return false;
@@ -376,6 +376,14 @@ bool Usable(const pugi::xml_node& t, const std::vector<std::string>& taken) {
   for (pugi::xml_node f : t.child("FIELDS").children()) {
     const int type = f.attribute("dataType").as_int();
     if (type == 14 || (Required(t, f) && type != 2 && type != 3 && type != 24)) return false;
+  }
+  // A row needs no parent row but one of parent, whose row the drift writes first: no other NOT
+  // NULL column under a foreign key (the servers check it).
+  for (pugi::xml_node c : t.child("CONSTRAINTS").children()) {
+    if (std::string(c.attribute("constraint_type").value()) != "R" || c.attribute("pkey_table_name").value() == parent)
+      continue;
+    const pugi::xml_node f = t.child("FIELDS").child(c.attribute("column_name").value());
+    if (f && Required(t, f)) return false;
   }
   return true;
 }
@@ -422,7 +430,7 @@ Drift PickDrift(const pugi::xml_node& tables, const DriftCase& c, std::vector<st
             else plain = false;
           }
           d.referenceKeys.push_back(rKey);
-          plain = plain && r.table != d.table && Usable(rt, taken);
+          plain = plain && r.table != d.table && Usable(rt, taken, d.table);
         }
         if (!plain) continue;
       } else {

@@ -3,11 +3,13 @@
 // statements that change rows.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/dac/testing/test_server_state.h"
+#include "platform/os/calendar.h"
 #include "platform/os/number_text.h"
 
 namespace lorvik::dac {
@@ -80,9 +82,33 @@ std::string FormatOracleDate(DateTime dt, std::string_view format) {
   return out;
 }
 
-// The text read by format; false when it does not match (ORA-01861).
-bool ParseOracleDate(std::string_view text, std::string_view format, DateTime& out) {
+// Oracle's answer to a text that TO_DATE or the session's format cannot read.
+DacError OracleDateError(int code) {
+  static constexpr std::pair<int, const char*> kTexts[] = {
+      {1830, "date format picture ends before converting entire input string"},
+      {1839, "date not valid for month specified"},
+      {1841, "(full) year must be between -4713 and +9999, and not be 0"},
+      {1843, "not a valid month"},
+      {1847, "day of month must be between 1 and last day of month"},
+      {1850, "hour must be between 0 and 23"},
+      {1851, "minutes must be between 0 and 59"},
+      {1852, "seconds must be between 0 and 59"},
+      {1861, "literal does not match format string"},
+  };
+  const char* text = "literal does not match format string";
+  for (const auto& [c, t] : kTexts)
+    if (c == code) text = t;
+  std::string number = std::to_string(code);
+  number.insert(0, 5 - number.size(), '0');
+  return DacError(ErrorKind::kOther, "ORA-" + number + ": " + text, code, "22008");
+}
+
+// The text read by format; 0, or the Oracle error number that refuses it. As Oracle reads it, a
+// punctuation mark matches any other one, and the format's fields after the end of the text are
+// left at their first value ('2024-01-02' by 'YYYY-MM-DD HH24:MI:SS' is midnight).
+int ParseOracleDate(std::string_view text, std::string_view format, DateTime& out) {
   int y = 0, mo = 1, d = 1, h = 0, mi = 0, sec = 0;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   size_t pos = 0;
   auto number = [&](size_t max_digits, int& into) {
     size_t n = 0;
@@ -90,33 +116,52 @@ bool ParseOracleDate(std::string_view text, std::string_view format, DateTime& o
     while (n < max_digits && pos < text.size() && os::IsAsciiDigit(text[pos])) into = into * 10 + (text[pos++] - '0'), ++n;
     return n > 0;
   };
-  for (size_t at = 0; at < format.size();) {
+  bool has_year = false;
+  for (size_t at = 0; at < format.size() && pos < text.size();) {
     const std::string_view f = DateField(format, at);
     if (f.empty()) {
-      if (pos >= text.size() || text[pos] != format[at]) return false;
+      const char want = format[at];
+      if (text[pos] != want && (os::IsAsciiAlnum(want) || os::IsAsciiAlnum(text[pos]))) return 1861;
       ++pos, ++at;
       continue;
     }
     at += f.size();
     bool ok = true;
-    if (f == "YYYY" || f == "RRRR") ok = number(4, y);
-    else if (f == "YY" || f == "RR") {
+    if (f == "YYYY" || f == "RRRR") {
+      ok = number(4, y);
+      has_year = true;
+    } else if (f == "YY" || f == "RR") {
       ok = number(2, y);
       y += y < 50 ? 2000 : 1900;
-    } else if (f == "MM") ok = number(2, mo);
-    else if (f == "MON") {
+      has_year = true;
+    } else if (f == "MM") {
+      ok = number(2, mo);
+      if (ok && (mo < 1 || mo > 12)) return 1843;
+    } else if (f == "MON") {
       ok = false;
       for (int m = 0; m < 12 && !ok; ++m)
         if (os::StartsWithNoCase(text.substr(pos), kMonths[m])) ok = true, mo = m + 1, pos += 3;
-    } else if (f == "DD") ok = number(2, d);
-    else if (f == "HH24" || f == "HH") ok = number(2, h);
-    else if (f == "MI") ok = number(2, mi);
-    else ok = number(2, sec);
-    if (!ok) return false;
+      if (!ok) return 1843;
+    } else if (f == "DD") {
+      ok = number(2, d);
+      if (ok && (d < 1 || d > 31)) return 1847;
+    } else if (f == "HH24" || f == "HH") {
+      ok = number(2, h);
+      if (ok && h > 23) return 1850;
+    } else if (f == "MI") {
+      ok = number(2, mi);
+      if (ok && mi > 59) return 1851;
+    } else {
+      ok = number(2, sec);
+      if (ok && sec > 59) return 1852;
+    }
+    if (!ok) return 1861;
   }
-  if (pos != text.size() || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return false;
+  if (pos < text.size()) return 1830;
+  if (has_year && y == 0) return 1841;
+  if (!os::IsValidDate(y == 0 ? 2000 : y, mo, d)) return 1839;
   out = EncodeDateTime(y, mo, d, h, mi, sec);
-  return true;
+  return 0;
 }
 
 std::string HexOf(const Bytes& bytes) {
@@ -233,6 +278,50 @@ size_t LengthOf(const Value& v) {
 // Precision (digits) a column of NUMBER, DECIMAL or INTEGER holds; 38 without one.
 int PrecisionOf(const Column& c) { return c.has_size && c.size > 0 ? c.size : 38; }
 
+// The name SQL Server gives the type of a text in its conversion messages: a parameter's is
+// nvarchar.
+std::string SqlServerTextType(const std::string& from) {
+  return from.find("CHAR") != std::string::npos ? os::AsciiLower(from) : std::string("nvarchar");
+}
+
+// SQL Server's text into a date type: 241 when the text is no date, 242 when it names a day the
+// calendar or the type lacks (DATETIME from 1753, SMALLDATETIME from 1900 to 2079-06-06).
+Value SqlServerDate(uint64_t version, const std::string& text, const std::string& to, const std::string& from) {
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  const DacError out_of_range =
+      version < kSqlServer2005
+          ? DacError(ErrorKind::kOther,
+                     "The conversion of a char data type to a datetime data type resulted in an out-of-range datetime "
+                     "value.",
+                     242, "22007")
+          : DacError(ErrorKind::kOther,
+                     "The conversion of a " + SqlServerTextType(from) + " data type to a " + os::AsciiLower(to) +
+                         " data type resulted in an out-of-range value.",
+                     242, "22007");
+  DateTime dt;
+  if (!ParseDateTimeText(text, dt)) {
+    // A date of the right form whose month or day does not exist is out of range, not malformed.
+    std::string first_day = text;
+    const size_t month = 5, sep = first_day.find_first_of("-/", month);
+    if (first_day.size() > month && (first_day[4] == '-' || first_day[4] == '/') && sep != std::string::npos &&
+        sep > month) {
+      size_t day_end = sep + 1;
+      while (day_end < first_day.size() && os::IsAsciiDigit(first_day[day_end])) ++day_end;
+      first_day.replace(sep + 1, day_end - sep - 1, "01");
+      first_day.replace(month, sep - month, "01");
+      if (ParseDateTimeText(first_day, dt)) throw out_of_range;
+    }
+    throw DacError(ErrorKind::kOther, "Conversion failed when converting date and/or time from character string.", 241,
+                   "22007");
+  }
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+  DecodeDateTime(dt, y, mo, d, h, mi, sec, ms);
+  const int day = y * 10000 + mo * 100 + d;
+  if ((to == "DATETIME" && y < 1753) || (to == "SMALLDATETIME" && (y < 1900 || day > 20790606)) || y < 1)
+    throw out_of_range;
+  return Value(dt);
+}
+
 }  // namespace
 
 DacError TestServerState::DuplicateColumn(const std::string& table, const std::string& name, bool in_create) const {
@@ -316,27 +405,68 @@ Value TestServerState::StoreAs(const Column& col, const Value& v, const std::str
     DateTime dt;
     if (oracle && !from.empty()) {
       // Implicit conversion follows NLS_DATE_FORMAT (DD-MON-RR) and nothing else.
-      if (!ParseOracleDate(text, kNlsDateFormat, dt))
-        throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
+      if (const int code = ParseOracleDate(text, kNlsDateFormat, dt)) throw OracleDateError(code);
       return Value(dt);
     }
-    if (v.type() == ValueType::kText && !ParseDateTimeText(text, dt))
-      throw oracle ? DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008")
-                   : DacError(ErrorKind::kOther,
-                              "Conversion failed when converting date and/or time from character string.", 241,
-                              "22007");
-    return v.type() == ValueType::kText ? Value(dt) : v;
+    if (v.type() != ValueType::kText) return v;
+    if (!oracle) return SqlServerDate(version, text, t, from);
+    if (!ParseDateTimeText(text, dt))
+      throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
+    return Value(dt);
   }
   if (IsInteger(col) || IsNumeric(t)) {
-    if (v.type() == ValueType::kInt || v.type() == ValueType::kBool) return Value(v.AsInt64());
-    if (v.type() == ValueType::kFloat || v.type() == ValueType::kDecimal) return v;
-    const std::string text(os::Trim(v.AsString()));
-    if (auto i = os::ReadInt64(text)) return Value(*i);
-    // Oracle takes a decimal text into an integer column (rounding it); SQL Server refuses it for int.
-    if (os::ParseDouble(text) && (oracle || !IsInteger(col))) return Value(Decimal{text});
-    throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
+    const bool text_value = v.type() == ValueType::kText;
+    Value number;
+    if (v.type() == ValueType::kInt || v.type() == ValueType::kBool) {
+      number = Value(v.AsInt64());
+    } else if (v.type() == ValueType::kFloat || v.type() == ValueType::kDecimal) {
+      number = v;
+    } else {
+      const std::string text(os::Trim(v.AsString()));
+      if (auto i = os::ReadInt64(text)) number = Value(*i);
+      // Oracle takes a decimal text into an integer column (rounding it); SQL Server refuses it for int.
+      else if (os::ParseDouble(text) && (oracle || !IsInteger(col))) number = Value(Decimal{text});
+      else throw IsInteger(col) ? conversion(os::AsciiLower(t).c_str(), 245) : conversion("numeric", 8114);
+    }
+    CheckNumberFits(col, number, text_value ? SqlServerTextType(from) : std::string());
+    return number;
   }
   return v;
+}
+
+void TestServerState::CheckNumberFits(const Column& col, const Value& number, const std::string& text_type) const {
+  const std::string& t = col.type;
+  // The most a column holds: SQL Server's integer types by their bytes, a NUMBER, DECIMAL or
+  // NUMERIC by its digits before the point.
+  double most = 0;
+  bool integer_type = false;
+  if (!oracle && Is(t, {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT"})) {
+    integer_type = true;
+    most = t == "SMALLINT" ? 32767.0 : t == "TINYINT" ? 255.0 : t == "BIGINT" ? 9223372036854775807.0 : 2147483647.0;
+  } else if (Is(t, {"NUMBER", "DECIMAL", "NUMERIC", "DEC"}) && (col.has_size || !oracle)) {
+    const int precision = col.has_size && col.size > 0 ? col.size : oracle ? 38 : 18;
+    most = std::pow(10.0, precision - col.scale);
+  } else {
+    return;
+  }
+  double x = number.AsFloat();
+  if (!integer_type) x = std::round(x * std::pow(10.0, col.scale)) / std::pow(10.0, col.scale);
+  const double least = integer_type ? (t == "TINYINT" ? 0.0 : -most - 1) : -most;
+  const bool fits = integer_type ? x >= least && x <= most : x > least && x < most;
+  if (fits) return;
+  if (oracle)
+    throw DacError(ErrorKind::kOther, "ORA-01438: value larger than specified precision allowed for this column", 1438,
+                   "22003");
+  const std::string type = integer_type ? os::AsciiLower(t == "INTEGER" ? "INT" : t) : std::string("numeric");
+  if (integer_type && !text_type.empty())  // the storage names: INT2 a smallint, INT1 a tinyint
+    throw DacError(ErrorKind::kOther,
+                   "The conversion of the " + text_type + " value '" + number.AsString() + "' overflowed an " +
+                       (t == "SMALLINT" ? "INT2" : t == "TINYINT" ? "INT1" : type) + " column.",
+                   248, "22003");
+  throw DacError(ErrorKind::kOther,
+                 "Arithmetic overflow error converting " + (text_type.empty() ? std::string("expression") : text_type) +
+                     " to data type " + type + ".",
+                 8115, "22003");
 }
 
 namespace {
@@ -349,10 +479,17 @@ std::string Joined(const std::vector<Value>& key) {
 
 }  // namespace
 
-void TestServerState::CheckIndexColumns(const Table& table, const std::vector<std::string>& columns) const {
+void TestServerState::CheckIndexColumns(const Table& table, const std::vector<std::string>& columns,
+                                        bool constraint) const {
   for (const std::string& name : columns) {
     const int at = ColumnIndex(table, name);
-    if (at < 0) continue;
+    if (at < 0) {
+      if (oracle) throw InvalidColumn(name);
+      throw DacError(ErrorKind::kObjectMissing,
+                     "Column name '" + name + "' does not exist in the target table or view." +
+                         (constraint ? "\nCould not create constraint or index. See previous errors." : ""),
+                     1911, "42S22");
+    }
     const Column& col = table.columns[static_cast<size_t>(at)];
     if (oracle) {
       if (IsLob(col.type))
@@ -473,13 +610,6 @@ std::string KeyType(const TestServerState& s, const std::string& t) {
   return t;
 }
 
-bool SameColumns(const TestServerState& s, const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.size() != b.size()) return false;
-  return std::all_of(a.begin(), a.end(), [&](const std::string& x) {
-    return std::any_of(b.begin(), b.end(), [&](const std::string& y) { return s.SameName(x, y); });
-  });
-}
-
 }  // namespace
 
 std::vector<std::pair<const Table*, const ForeignKey*>> TestServerState::Referencing(
@@ -490,7 +620,7 @@ std::vector<std::pair<const Table*, const ForeignKey*>> TestServerState::Referen
     for (const ForeignKey& fk : other.fks) {
       if (!SameName(fk.ref_table, table.name)) continue;
       const std::vector<std::string>& ref = fk.ref_columns.empty() ? table.pk_columns : fk.ref_columns;
-      if (SameColumns(*this, ref, key)) out.emplace_back(&other, &fk);
+      if (SameColumnSet(ref, key)) out.emplace_back(&other, &fk);
     }
   return out;
 }
@@ -508,12 +638,26 @@ void TestServerState::CheckForeignKey(const Table& table, const ForeignKey& fk) 
                             "Number of referencing columns in foreign key differs from number of referenced columns, "
                             "table '" + table.name + "'.",
                             8139, "42000");
-  bool keyed = SameColumns(*this, ref_columns, ref->pk_columns);
+  for (const std::string& name : fk.columns)
+    if (ColumnIndex(table, name) < 0)
+      throw oracle ? InvalidColumn(name)
+                   : DacError(ErrorKind::kObjectMissing,
+                              "Foreign key '" + fk.name + "' references invalid column '" + name +
+                                  "' in referencing table '" + table.name + "'.",
+                              1769, "42000");
+  for (const std::string& name : ref_columns)
+    if (ColumnIndex(*ref, name) < 0)
+      throw oracle ? InvalidColumn(name)
+                   : DacError(ErrorKind::kObjectMissing,
+                              "Foreign key '" + fk.name + "' references invalid column '" + name +
+                                  "' in referenced table '" + ref->name + "'.",
+                              1770, "42000");
+  bool keyed = SameColumnSet(ref_columns, ref->pk_columns);
   for (const Index& i : ref->indexes) {
     if (!i.unique || (oracle && !i.constraint)) continue;  // Oracle: a key constraint, not a unique index
     std::vector<std::string> cols;
     for (const auto& [name, desc] : i.columns) cols.push_back(name);
-    keyed = keyed || SameColumns(*this, ref_columns, cols);
+    keyed = keyed || SameColumnSet(ref_columns, cols);
   }
   if (!keyed)
     throw oracle ? DacError(ErrorKind::kOther, "ORA-02270: no matching unique or primary key for this column-list",
@@ -544,6 +688,109 @@ void TestServerState::CheckForeignKey(const Table& table, const ForeignKey& fk) 
   }
 }
 
+namespace {
+
+std::vector<size_t> Positions(const TestServerState& s, const Table& table, const std::vector<std::string>& names) {
+  std::vector<size_t> at;
+  for (const std::string& n : names) {
+    const int i = s.ColumnIndex(table, n);
+    if (i < 0) return {};
+    at.push_back(static_cast<size_t>(i));
+  }
+  return at;
+}
+
+// The row holds values in all these columns, equal to those of a row of parents in theirs.
+bool FindsParent(const TestServerState& s, const std::vector<Value>& row, const std::vector<size_t>& at,
+                 const std::vector<std::vector<Value>>& parents, const std::vector<size_t>& parent_at) {
+  return std::any_of(parents.begin(), parents.end(), [&](const std::vector<Value>& p) {
+    for (size_t k = 0; k < at.size(); ++k) {
+      if (p[parent_at[k]].IsNull() || CompareValues(row[at[k]], p[parent_at[k]], !s.oracle) != 0) return false;
+    }
+    return true;
+  });
+}
+
+bool AnyNull(const std::vector<Value>& row, const std::vector<size_t>& at) {
+  return std::any_of(at.begin(), at.end(), [&](size_t i) { return row[i].IsNull(); });
+}
+
+}  // namespace
+
+void TestServerState::CheckParentRows(const Table& table, const std::vector<std::vector<Value>>& rows,
+                                      const std::string& statement, const ForeignKey* only) const {
+  for (const ForeignKey& fk : table.fks) {
+    if (only != nullptr && &fk != only) continue;
+    const bool self = SameName(fk.ref_table, table.name);
+    const Table* ref = self ? &table : nullptr;
+    for (const Table& t : tables)
+      if (ref == nullptr && SameName(t.name, fk.ref_table)) ref = &t;
+    if (ref == nullptr) continue;
+    const std::vector<std::string>& ref_columns = fk.ref_columns.empty() ? ref->pk_columns : fk.ref_columns;
+    const std::vector<size_t> at = Positions(*this, table, fk.columns), ref_at = Positions(*this, *ref, ref_columns);
+    if (at.empty() || at.size() != ref_at.size()) continue;
+    const auto& parents = self ? rows : ref->rows;
+    for (const auto& row : rows) {
+      if (AnyNull(row, at) || FindsParent(*this, row, at, parents, ref_at)) continue;
+      if (oracle)
+        throw statement == "ALTER TABLE"
+            ? DacError(ErrorKind::kConstraintViolated,
+                       "ORA-02298: cannot validate (" + schema + "." + fk.name + ") - parent keys not found", 2298,
+                       "23000")
+            : DacError(ErrorKind::kConstraintViolated,
+                       "ORA-02291: integrity constraint (" + schema + "." + fk.name + ") violated - parent key not found",
+                       2291, "23000");
+      const std::string column =
+          ref_columns.size() == 1 ? ", column '" + ref->columns[ref_at[0]].name + "'" : std::string();
+      throw DacError(ErrorKind::kConstraintViolated,
+                     "The " + statement + " statement conflicted with the FOREIGN KEY constraint \"" + fk.name +
+                         "\". The conflict occurred in database \"" + catalog + "\", table \"" + schema + "." +
+                         ref->name + "\"" + column + ".",
+                     547, "23000");
+    }
+  }
+}
+
+void TestServerState::CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting) {
+  for (Table& child : tables) {
+    for (const ForeignKey& fk : child.fks) {
+      if (!SameName(fk.ref_table, table.name)) continue;
+      const bool self = &child == &table;
+      const std::vector<std::string>& ref_columns = fk.ref_columns.empty() ? table.pk_columns : fk.ref_columns;
+      const std::vector<size_t> at = Positions(*this, child, fk.columns), ref_at = Positions(*this, table, ref_columns);
+      if (at.empty() || at.size() != ref_at.size()) continue;
+      const int rule = deleting ? fk.delete_rule : fk.update_rule;
+      std::vector<std::vector<Value>> kept;
+      for (auto& row : self ? rows : child.rows) {
+        if (AnyNull(row, at) || FindsParent(*this, row, at, rows, ref_at)) {
+          kept.push_back(row);
+          continue;
+        }
+        if (deleting && !self && rule == frCascade) continue;  // the child row goes with its parent
+        if (deleting && !self && rule == frSetNull) {
+          std::vector<Value> orphan = row;
+          for (size_t i : at) orphan[i] = Value::Null();
+          kept.push_back(std::move(orphan));
+          continue;
+        }
+        if (oracle)
+          throw DacError(ErrorKind::kConstraintViolated,
+                         "ORA-02292: integrity constraint (" + schema + "." + fk.name + ") violated - child record found",
+                         2292, "23000");
+        const std::string column = fk.columns.size() == 1 ? ", column '" + child.columns[at[0]].name + "'" : std::string();
+        throw DacError(ErrorKind::kConstraintViolated,
+                       std::string("The ") + (deleting ? "DELETE" : "UPDATE") +
+                           " statement conflicted with the REFERENCE constraint \"" + fk.name +
+                           "\". The conflict occurred in database \"" + catalog + "\", table \"" + schema + "." +
+                           child.name + "\"" + column + ".",
+                       547, "23000");
+      }
+      if (!self && kept.size() != child.rows.size()) CheckChildRows(child, kept, true);
+      if (!self) child.rows = std::move(kept);
+    }
+  }
+}
+
 void TestServerState::RenameColumn(Table& table, const std::string& from, const std::string& to) {
   const int at = ColumnIndex(table, from);
   if (at < 0) {
@@ -571,7 +818,7 @@ void TestServerState::RenameColumn(Table& table, const std::string& from, const 
     for (auto& name : fk.columns) follow(name);
   for (Table& other : tables)
     for (ForeignKey& fk : other.fks)
-      if (os::EqualsNoCase(fk.ref_table, table.name))
+      if (SameName(fk.ref_table, table.name))
         for (auto& name : fk.ref_columns) follow(name);
 }
 
@@ -584,7 +831,7 @@ void TestServerState::RenameTable(const std::string& from, const std::string& to
                                 catalog + "', given that @itemtype was input as '(null)'.",
                             15225, "42000");
   }
-  if (!os::EqualsNoCase(from, to) && NameInUse(to)) {
+  if (!SameName(from, to) && NameInUse(to)) {
     if (oracle) throw Exists(to);
     throw DacError(ErrorKind::kObjectExists,
                    "Error: The new name '" + to +
@@ -595,9 +842,9 @@ void TestServerState::RenameTable(const std::string& from, const std::string& to
   table->name = to;
   for (Table& other : tables)
     for (ForeignKey& fk : other.fks)
-      if (os::EqualsNoCase(fk.ref_table, old)) fk.ref_table = to;
+      if (SameName(fk.ref_table, old)) fk.ref_table = to;
   for (Trigger& t : triggers)
-    if (os::EqualsNoCase(t.table, old)) t.table = to;
+    if (SameName(t.table, old)) t.table = to;
 }
 
 void TestServerState::DropColumn(Table& table, const std::string& name, bool cascade_constraints) {
@@ -619,7 +866,7 @@ void TestServerState::DropColumn(Table& table, const std::string& name, bool cas
   };
   // Foreign keys of any table that reference this column of this table.
   auto references = [&](const ForeignKey& fk) {
-    if (!os::EqualsNoCase(fk.ref_table, table.name)) return false;
+    if (!SameName(fk.ref_table, table.name)) return false;
     return fk.ref_columns.empty() ? uses(table.pk_columns) : uses(fk.ref_columns);
   };
   if (!oracle) {
@@ -710,7 +957,9 @@ void TestServerState::ModifyOracleColumn(Table& table, Column& existing, const C
     existing = changed;
   }
   if (col.null_given) {
-    if (col.not_null == existing.not_null) {
+    const bool in_key = std::any_of(table.pk_columns.begin(), table.pk_columns.end(),
+                                    [&](const std::string& k) { return SameName(k, existing.name); });
+    if (col.not_null == existing.not_null || (!col.not_null && in_key)) {
       throw col.not_null
           ? DacError(ErrorKind::kOther, "ORA-01442: column to be modified to NOT NULL is already NOT NULL", 1442, "42000")
           : DacError(ErrorKind::kOther, "ORA-01451: column to be modified to NULL cannot be modified to NULL", 1451,
@@ -928,12 +1177,18 @@ class RowReader {
         if (const int code = SqlServerConversion(arg.type, type, true))
           throw SqlServerConversionError(code, SqlServerTypeName(arg.type, false), SqlServerTypeName(type, false));
       }
+      if (SqlServerFamily(type) == Family::kDate) {
+        const std::string from = arg.type;
+        return Call(std::move(arg), type, [version = s_.version, type, from](const Value& v) {
+          return v.type() == ValueType::kText ? SqlServerDate(version, std::string(os::Trim(v.AsString())), type, from) : v;
+        });
+      }
       return Call(std::move(arg), type, [](const Value& v) { return v; });
     }
     static constexpr std::string_view kKnown[] = {
         "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
         "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
-        "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR"};
+        "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR", "NLS_CHARSET_ID"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
       SkipToClose();
       return {};
@@ -959,13 +1214,39 @@ class RowReader {
                        932, "42000");
     };
     if (!ora) return {};
+    if (name == "NLS_CHARSET_ID") {
+      // The ids of the character sets a script names; NULL for one the server does not know.
+      static constexpr std::pair<std::string_view, int64_t> kIds[] = {
+          {"US7ASCII", 1}, {"WE8ISO8859P1", 31}, {"WE8MSWIN1252", 178}, {"UTF8", 871}, {"AL32UTF8", 873},
+          {"AL16UTF16", 2000}};
+      const std::string set = text_arg(0).value_or("");
+      Value id = Value::Null();
+      for (const auto& [n, i] : kIds)
+        if (os::EqualsNoCase(set, n)) id = Value(i);
+      return Const(id, "NUMBER");
+    }
+    // From 12.2 TO_CLOB reads a BLOB's bytes in a character set given by its id.
+    constexpr uint64_t kOracle122 = 1202000000;
+    if (name == "TO_CLOB" && OracleKind(from) == "BLOB" && args.size() > 1) {
+      if (s_.version < kOracle122) throw DacError(ErrorKind::kOther, "ORA-00909: invalid number of arguments", 909, "42000");
+      const bool latin = text_arg(1) == "31" || text_arg(1) == "178";
+      return Call(std::move(args[0]), "CLOB", [latin](const Value& v) {
+        const Bytes b = v.AsBytes();
+        if (!latin) return Value(std::string(b.begin(), b.end()));
+        std::string text;  // one byte a character, as UTF-8
+        for (uint8_t ch : b) {
+          if (ch < 0x80) text += static_cast<char>(ch);
+          else text += static_cast<char>(0xC0 | (ch >> 6)), text += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+        return Value(text);
+      });
+    }
     if (name == "TO_DATE" || name == "TO_TIMESTAMP") {
       const std::string format = text_arg(1).value_or(std::string(kNlsDateFormat));
       return Call(std::move(args[0]), name == "TO_DATE" ? "DATE" : "TIMESTAMP", [format](const Value& v) {
         if (v.type() == ValueType::kDateTime) return v;
         DateTime dt;
-        if (!ParseOracleDate(os::Trim(v.AsString()), format, dt))
-          throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
+        if (const int code = ParseOracleDate(os::Trim(v.AsString()), format, dt)) throw OracleDateError(code);
         return Value(dt);
       });
     }
@@ -1288,6 +1569,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     std::vector<std::vector<Value>> all = table->rows;
     all.insert(all.end(), added.begin(), added.end());
     CheckUniqueRows(*table, all, table->rows.size());
+    CheckParentRows(*table, all, "INSERT");
     table->rows = std::move(all);
     return true;
   }
@@ -1319,6 +1601,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       check_not_null(*table, row, false);
     }
     CheckUniqueRows(*table, rows, 0);
+    CheckParentRows(*table, rows, "UPDATE");
+    CheckChildRows(*table, rows, false);
     table->rows = std::move(rows);
     return true;
   }
@@ -1328,9 +1612,24 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     if (table == nullptr) return false;
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
     if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) return true;
-    rows_affected = static_cast<int64_t>(std::erase_if(table->rows, [&](const auto& row) {
+    std::vector<std::vector<Value>> rows = table->rows;
+    rows_affected = static_cast<int64_t>(std::erase_if(rows, [&](const auto& row) {
       return std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); });
     }));
+    // The rows that reference a deleted one go with it, lose their key or stop the statement.
+    const bool referenced = std::any_of(tables.begin(), tables.end(), [&](const Table& t) {
+      return std::any_of(t.fks.begin(), t.fks.end(), [&](const ForeignKey& fk) { return SameName(fk.ref_table, table->name); });
+    });
+    if (referenced) {
+      const std::vector<Table> before = tables;
+      try {
+        CheckChildRows(*table, rows, true);
+      } catch (const DacError&) {
+        tables = before;
+        throw;
+      }
+    }
+    table->rows = std::move(rows);
     return true;
   }
   return false;

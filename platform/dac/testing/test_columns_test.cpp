@@ -654,6 +654,103 @@ TEST(TestServerRows, RefusesValuesAndNamesTheServersRefuseAfterDrift) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// Rows keep their foreign keys: a child row needs its parent key, a parent row with children stays
+// (and keeps its key), and a foreign key added over rows checks them. Oracle's table names are
+// case-sensitive when quoted; Oracle 12.2 reads a BLOB into a CLOB through a character set id.
+TEST(TestServerRows, RefusesRowsWithoutTheirKeyAndNamesOracleTellsApart) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  const char* const child = "INSERT INTO C (ID, PID) VALUES (1, 1)";
+  RunRefusals(
+      {
+          {"MSSQL", ss8, "INSERT INTO C (ID, PID) VALUES (1, 3)",
+           "547 The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_C_P\". The conflict occurred in "
+           "database \"QS\", table \"dbo.P\", column 'ID'."},
+          {"MSSQL", ss8, "INSERT INTO C (ID, PID) VALUES (1, 2)", "accepted"},
+          {"MSSQL", ss15, "INSERT INTO C (ID, PID) VALUES (1, NULL)", "accepted"},
+          {"MSSQL", ss15, "UPDATE C SET PID = 3",
+           "547 The UPDATE statement conflicted with the FOREIGN KEY constraint \"FK_C_P\". The conflict occurred in "
+           "database \"QS\", table \"dbo.P\", column 'ID'.",
+           child},
+          {"MSSQL", ss15, "UPDATE C SET PID = 2", "accepted", child},
+          {"Ora", ora11, "INSERT INTO C (ID, PID) VALUES (1, 3)",
+           "2291 ORA-02291: integrity constraint (QS.FK_C_P) violated - parent key not found"},
+          {"Ora", ora11, "INSERT INTO C (ID, PID) SELECT ID, ID FROM P", "accepted"},
+          {"Ora", ora19, "UPDATE C SET PID = 3", "2291 ORA-02291: integrity constraint (QS.FK_C_P) violated - parent key not found",
+           child},
+          {"Ora", ora19, "UPDATE C SET PID = 2", "accepted", child},
+          // A parent row with children is neither deleted nor given another key.
+          {"MSSQL", ss15, "DELETE FROM P WHERE ID = 1",
+           "547 The DELETE statement conflicted with the REFERENCE constraint \"FK_C_P\". The conflict occurred in "
+           "database \"QS\", table \"dbo.C\", column 'PID'.",
+           child},
+          {"MSSQL", ss8, "UPDATE P SET ID = 5 WHERE ID = 1",
+           "547 The UPDATE statement conflicted with the REFERENCE constraint \"FK_C_P\". The conflict occurred in "
+           "database \"QS\", table \"dbo.C\", column 'PID'.",
+           child},
+          {"MSSQL", ss15, "DELETE FROM P WHERE ID = 2", "accepted", child},
+          {"Ora", ora19, "DELETE FROM P", "2292 ORA-02292: integrity constraint (QS.FK_C_P) violated - child record found",
+           child},
+          {"Ora", ora11, "UPDATE P SET ID = 5 WHERE ID = 1",
+           "2292 ORA-02292: integrity constraint (QS.FK_C_P) violated - child record found", child},
+          {"Ora", ora19, "UPDATE P SET ID = 5 WHERE ID = 2", "accepted", child},
+          // A foreign key added over rows checks them; SQL Server's WITH NOCHECK does not, and its
+          // collation finds 'A' in 'a'.
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PCODE) REFERENCES P (CODE)",
+           "2298 ORA-02298: cannot validate (QS.FK_C_P3) - parent keys not found",
+           "INSERT INTO C (ID, PCODE) VALUES (1, 'A')"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PCODE) REFERENCES P (CODE)", "accepted",
+           "INSERT INTO C (ID, PCODE) VALUES (1, 'a')"},
+          {"MSSQL", ss8, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PCODE) REFERENCES P (CODE)",
+           "547 The ALTER TABLE statement conflicted with the FOREIGN KEY constraint \"FK_C_P3\". The conflict occurred "
+           "in database \"QS\", table \"dbo.P\", column 'CODE'.",
+           "INSERT INTO C (ID, PCODE) VALUES (1, 'zz')"},
+          {"MSSQL", ss8, "ALTER TABLE C WITH NOCHECK ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PCODE) REFERENCES P (CODE)",
+           "accepted", "INSERT INTO C (ID, PCODE) VALUES (1, 'zz')"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_P3 FOREIGN KEY (PCODE) REFERENCES P (CODE)", "accepted",
+           "INSERT INTO C (ID, PCODE) VALUES (1, 'A')"},
+          // A quoted table name in another case is another table on Oracle, the same on SQL Server.
+          {"Ora", ora19, "CREATE TABLE P (ID NUMBER(10))", "955 ORA-00955: name is already used by an existing object"},
+          {"Ora", ora19, "CREATE TABLE \"p\" (ID NUMBER(10))", "accepted"},
+          {"Ora", ora19, "ALTER TABLE \"p\" ADD (Z NUMBER(10))", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora19, "ALTER TABLE p ADD (Z NUMBER(10))", "accepted"},
+          {"Ora", ora11, "DROP TABLE \"c\"", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora11, "DROP TABLE c", "accepted"},
+          {"MSSQL", ss15, "CREATE TABLE [p] (ID INT)", "2714 There is already an object named 'p' in the database."},
+          {"MSSQL", ss15, "INSERT INTO [p] (ID, CODE) VALUES (3, 'c')", "accepted"},
+          // TO_CLOB of a BLOB, with a character set id, from 12.2.
+          {"Ora", ora11, "UPDATE P SET C = TO_CLOB(B, 873)", "909 ORA-00909: invalid number of arguments"},
+          {"Ora", ora19, "UPDATE P SET C = TO_CLOB(B)", "932 ORA-00932: inconsistent datatypes: expected CLOB got BLOB"},
+          {"Ora", ora19, "UPDATE P SET C = TO_CLOB(B, NLS_CHARSET_ID('AL32UTF8'))", "accepted"},
+          {"Ora", ora11, "UPDATE P SET C = TO_CLOB(N)", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// What the rows hold after a cascade, a BLOB read through TO_CLOB and a deleted parent whose
+// children lose their key.
+TEST(TestServerRows, CarriesForeignKeyRulesAndBlobText) {
+  TestServer server("Ora", "version 19.0.0.0.0\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+  Exec(*conn, "CREATE TABLE D (ID NUMBER(10), PID NUMBER(10), CONSTRAINT FK_D_P FOREIGN KEY (PID) REFERENCES P (ID) "
+              "ON DELETE CASCADE)");
+  Exec(*conn, "CREATE TABLE E (ID NUMBER(10), PID NUMBER(10), CONSTRAINT FK_E_P FOREIGN KEY (PID) REFERENCES P (ID) "
+              "ON DELETE SET NULL)");
+  Exec(*conn, "INSERT INTO D (ID, PID) VALUES (1, 1)");
+  Exec(*conn, "INSERT INTO D (ID, PID) VALUES (2, 2)");
+  Exec(*conn, "INSERT INTO E (ID, PID) VALUES (1, 1)");
+  Exec(*conn, "DELETE FROM P WHERE ID = 1");
+  EXPECT_EQ(Lines(server.Rows("D")), (std::vector<std::string>{"2|2"}));
+  EXPECT_EQ(Lines(server.Rows("E")), (std::vector<std::string>{"1|~"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT ID FROM P")), (std::vector<std::string>{"2"}));
+  Exec(*conn, "UPDATE P SET B = HEXTORAW('C3BC') WHERE ID = 2");
+  Exec(*conn, "UPDATE P SET C = TO_CLOB(B, 873) WHERE ID = 2");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT C FROM P")), (std::vector<std::string>{"\xC3\xBC"}));
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

@@ -44,6 +44,32 @@ void TestServerState::RefuseLength(const Column& col, const std::string& given) 
                             131, "42000");
 }
 
+void TestServerState::RefuseNewerType(const Column& col, size_t position) const {
+  if (oracle || !col.has_type) return;
+  // XML came with SQL Server 2005 (version 9), the date and time types with 2008 (version 10).
+  constexpr uint64_t kSqlServer2005 = 900000000, kSqlServer2008 = 1000000000;
+  const bool newer = (col.type == "XML" && version < kSqlServer2005) ||
+                     ((col.type == "DATE" || col.type == "TIME" || col.type == "DATETIME2" ||
+                       col.type == "DATETIMEOFFSET") &&
+                      version < kSqlServer2008);
+  if (newer)
+    throw DacError(ErrorKind::kOther,
+                   "Column or parameter #" + std::to_string(position) + ": Cannot find data type " + col.type + ".",
+                   2715, "42000");
+}
+
+bool TestServerState::ConstraintNameInUse(const Table& table, const std::string& name) const {
+  auto in = [&](const Table& t) {
+    if (t.pk_name == name) return true;
+    for (const Index& i : t.indexes)
+      if (i.constraint && i.name == name) return true;
+    for (const ForeignKey& f : t.fks)
+      if (f.name == name) return true;
+    return false;
+  };
+  return in(table) || std::any_of(tables.begin(), tables.end(), in);
+}
+
 Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
   Column col;
   col.name = c.Name();
@@ -187,8 +213,28 @@ std::vector<std::pair<std::string, bool>> TestServerState::KeyColumns(Cursor& c)
 void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
   std::string constraint;
   if (c.Take("CONSTRAINT")) constraint = c.Name();
-  auto check_free = [&](const std::string& name) {
-    if (!name.empty() && NameInUse(name)) throw Exists(name);
+  // Oracle keeps constraint names apart from its objects' (ORA-02264); only a key's index takes
+  // its name among the objects. SQL Server's constraints are objects.
+  auto check_free = [&](const std::string& name, bool makes_index) {
+    if (name.empty()) return;
+    if (oracle && ConstraintNameInUse(table, name))
+      throw DacError(ErrorKind::kObjectExists, "ORA-02264: name already used by an existing constraint", 2264,
+                     "42000");
+    if ((!oracle || makes_index) && NameInUse(name)) throw Exists(name);
+  };
+  // Oracle keeps one key or unique constraint a column set (ORA-02261).
+  auto check_new_key = [&](const std::vector<std::string>& columns) {
+    if (!oracle) return;
+    bool taken = SameColumnSet(columns, table.pk_columns);
+    for (const Index& i : table.indexes) {
+      if (!i.constraint) continue;
+      std::vector<std::string> cols;
+      for (const auto& [n, desc] : i.columns) cols.push_back(n);
+      taken = taken || SameColumnSet(columns, cols);
+    }
+    if (taken)
+      throw DacError(ErrorKind::kObjectExists, "ORA-02261: such unique or primary key already exists in the table",
+                     2261, "42000");
   };
   if (c.TakeAll({"PRIMARY", "KEY"})) {
     c.Take("CLUSTERED");
@@ -200,10 +246,11 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               "Table '" + table.name + "' already has a primary key defined on it.",
                               1779, "42000");
     }
-    check_free(constraint);
+    check_free(constraint, true);
     std::vector<std::string> columns;
     for (auto& [name, desc] : KeyColumns(c)) columns.push_back(name);
     RefuseBareStorageClause(c);
+    check_new_key(columns);
     // SQL Server makes key columns NOT NULL only inside CREATE TABLE; ALTER TABLE refuses a
     // nullable one.
     if (!oracle && !in_create) {
@@ -217,7 +264,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       }
     }
     const std::string name = constraint.empty() ? "PK_" + table.name : constraint;
-    CheckIndexColumns(table, columns);
+    CheckIndexColumns(table, columns, true);
     CheckNoDuplicates(table, columns, name, "PRIMARY KEY");
     table.pk_name = name;
     table.pk_columns = std::move(columns);
@@ -225,7 +272,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
   } else if (c.Take("UNIQUE")) {
     c.Take("CLUSTERED");
     c.Take("NONCLUSTERED");
-    check_free(constraint);
+    check_free(constraint, true);
     Index index;
     index.name = constraint.empty() ? "UQ_" + table.name : constraint;
     index.unique = true;
@@ -234,11 +281,12 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     RefuseBareStorageClause(c);
     std::vector<std::string> columns;
     for (const auto& [name, desc] : index.columns) columns.push_back(name);
-    CheckIndexColumns(table, columns);
+    check_new_key(columns);
+    CheckIndexColumns(table, columns, true);
     CheckNoDuplicates(table, columns, index.name, "UNIQUE KEY");
     table.indexes.push_back(std::move(index));
   } else if (c.TakeAll({"FOREIGN", "KEY"})) {
-    check_free(constraint);
+    check_free(constraint, false);
     ForeignKey fk;
     fk.name = constraint.empty() ? "FK_" + table.name : constraint;
     for (auto& [name, desc] : KeyColumns(c)) fk.columns.push_back(name);
@@ -257,12 +305,26 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       (on_delete ? fk.delete_rule : fk.update_rule) = rule;
     }
     CheckForeignKey(table, fk);
+    // Oracle keeps one foreign key a column set and the key it references (ORA-02275).
+    if (oracle) {
+      auto referenced = [&](const ForeignKey& f) {
+        const Table* ref = SameName(f.ref_table, table.name) ? &table : FindTable(f.ref_table);
+        return f.ref_columns.empty() && ref != nullptr ? ref->pk_columns : f.ref_columns;
+      };
+      for (const ForeignKey& other : table.fks)
+        if (SameName(other.ref_table, fk.ref_table) && SameColumnSet(other.columns, fk.columns) &&
+            SameColumnSet(referenced(other), referenced(fk)))
+          throw DacError(ErrorKind::kObjectExists, "ORA-02275: such a referential constraint already exists in the table",
+                         2275, "42000");
+    }
     table.fks.push_back(std::move(fk));
+    // The rows there are checked, unless SQL Server was told WITH NOCHECK.
+    if (!in_create && !with_nocheck) CheckParentRows(table, table.rows, "ALTER TABLE", &table.fks.back());
   } else if (c.Take("CHECK")) {
     c.Parenthesised();
   } else if (!oracle && !constraint.empty() && c.Take("DEFAULT")) {
     // SQL Server: ADD CONSTRAINT DF DEFAULT <value> FOR <column>.
-    check_free(constraint);
+    check_free(constraint, false);
     const size_t first = c.pos();
     while (!c.AtEnd() && !c.Take("FOR")) c.Skip();
     const size_t last = c.pos() - 1;
@@ -283,7 +345,8 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     for (const Column& existing : table.columns) {
       if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
-    if (!col.default_name.empty()) check_free(col.default_name);
+    RefuseNewerType(col, table.columns.size() + 1);
+    if (!col.default_name.empty()) check_free(col.default_name, false);
     if (!oracle && col.has_default) {
       col.default_id = next_object_id++;
       // SQL Server names a default itself: DF__<table>__<column>__<number>.
@@ -355,7 +418,7 @@ void TestServerState::AlterTable(Cursor& c) {
 
 void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   // SQL Server: WITH CHECK / WITH NOCHECK before ADD says whether present rows are checked.
-  if (!oracle && !c.TakeAll({"WITH", "CHECK"})) c.TakeAll({"WITH", "NOCHECK"});
+  with_nocheck = !oracle && !c.TakeAll({"WITH", "CHECK"}) && c.TakeAll({"WITH", "NOCHECK"});
   if (c.Take("ADD")) {
     if (c.Peek() != nullptr && c.Peek()->text == "(") {  // Oracle: ADD (a INT, b INT)
       c.Skip();
@@ -475,6 +538,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       const int at = ColumnIndex(table, col.name);
       if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
       Column& existing = table.columns[static_cast<size_t>(at)];
+      RefuseNewerType(col, static_cast<size_t>(at) + 1);
       if (oracle) ModifyOracleColumn(table, existing, col);
       else AlterSqlServerColumn(table, existing, col);
     } while (parenthesised && c.Take(","));
@@ -529,6 +593,11 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
         if (indexed) throw DacError(ErrorKind::kOther, "ORA-01408: such column list already indexed", 1408, "42000");
       }
       if (unique) CheckNoDuplicates(table, columns, index.name, "INDEX");
+      // Oracle's indexes share their names with tables, sequences and keys' indexes.
+      if (oracle && (FindTable(index.name) != nullptr ||
+                     std::any_of(tables.begin(), tables.end(), [&](const Table& t) { return t.pk_name == index.name; }) ||
+                     std::find(sequences.begin(), sequences.end(), index.name) != sequences.end()))
+        throw Exists(index.name);
       for (const Table& t : tables) {
         for (const Index& i : t.indexes) {
           if (os::EqualsNoCase(i.name, index.name) && (oracle || os::EqualsNoCase(t.name, table.name)))
@@ -588,7 +657,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     c.Take("PUBLIC");
     auto erase = [&](auto& list, const std::string& name, const char* what, auto key) {
       auto it = std::find_if(list.begin(), list.end(),
-                             [&](const auto& item) { return os::EqualsNoCase(key(item), name); });
+                             [&](const auto& item) { return SameName(key(item), name); });
       if (it == list.end()) throw Missing(what, name);
       list.erase(it);
     };

@@ -269,9 +269,14 @@ struct TestServerState {
   std::string identity_insert;  // SQL Server: the table SET IDENTITY_INSERT is ON for
   bool refuse_connections = false;
 
+  // Names: Oracle tells a quoted "ss" from SS (unquoted names fold to upper case before
+  // they come here); SQL Server's collation compares them without regard to case.
+  bool SameName(const std::string& a, const std::string& b) const {
+    return oracle ? a == b : os::EqualsNoCase(a, b);
+  }
   Table* FindTable(const std::string& name) {
     for (Table& t : tables) {
-      if (os::EqualsNoCase(t.name, name)) return &t;
+      if (SameName(t.name, name)) return &t;
     }
     return nullptr;
   }
@@ -280,10 +285,15 @@ struct TestServerState {
     if (t == nullptr) throw Missing("table", name);
     return *t;
   }
-  // Column names: Oracle tells a quoted "ss" from SS (unquoted names fold to upper case before
-  // they come here); SQL Server's collation compares them without regard to case.
-  bool SameName(const std::string& a, const std::string& b) const {
-    return oracle ? a == b : os::EqualsNoCase(a, b);
+  // Two column lists of the same columns, in any order.
+  bool SameColumnSet(const std::vector<std::string>& a, const std::vector<std::string>& b) const {
+    if (a.size() != b.size()) return false;
+    for (const std::string& x : a) {
+      bool found = false;
+      for (const std::string& y : b) found = found || SameName(x, y);
+      if (!found) return false;
+    }
+    return true;
   }
   // The column's position in the table, or -1.
   int ColumnIndex(const Table& t, const std::string& name) const {
@@ -301,16 +311,22 @@ struct TestServerState {
     return DacError(ErrorKind::kObjectMissing, "Invalid object name '" + name + "'.", 208, "42S02");
   }
   DacError Missing(const std::string& what, const std::string& name) const {
-    return oracle ? DacError(ErrorKind::kObjectMissing,
-                             "ORA-00942: " + what + " " + name + " does not exist", 942, "42S02")
+    if (oracle && what == "sequence")
+      return DacError(ErrorKind::kObjectMissing, "ORA-02289: sequence does not exist", 2289, "42S02");
+    if (oracle && what == "index")
+      return DacError(ErrorKind::kObjectMissing, "ORA-01418: specified index does not exist", 1418, "42S02");
+    if (oracle && what == "trigger")
+      return DacError(ErrorKind::kObjectMissing, "ORA-04080: trigger '" + name + "' does not exist", 4080, "42S02");
+    if (oracle && what != "table")
+      return DacError(ErrorKind::kObjectMissing, "ORA-04043: object " + name + " does not exist", 4043, "42S02");
+    return oracle ? DacError(ErrorKind::kObjectMissing, "ORA-00942: table or view does not exist", 942, "42S02")
                   : DacError(ErrorKind::kObjectMissing,
                              "Cannot find the object \"" + name + "\" (" + what + ")", 3701,
                              "42S02");
   }
   DacError Exists(const std::string& name) const {
     return oracle ? DacError(ErrorKind::kObjectExists,
-                             "ORA-00955: name " + name + " is already used by an existing object",
-                             955, "42S01")
+                             "ORA-00955: name is already used by an existing object", 955, "42S01")
                   : DacError(ErrorKind::kObjectExists,
                              "There is already an object named '" + name + "' in the database.",
                              2714, "42S01");
@@ -318,14 +334,14 @@ struct TestServerState {
   bool NameInUse(const std::string& name) {
     if (FindTable(name) != nullptr) return true;
     for (const Table& t : tables) {
-      if (os::EqualsNoCase(t.pk_name, name)) return true;
-      for (const Index& i : t.indexes) if (os::EqualsNoCase(i.name, name)) return true;
-      for (const ForeignKey& f : t.fks) if (os::EqualsNoCase(f.name, name)) return true;
-      for (const Column& c : t.columns) if (!c.default_name.empty() && os::EqualsNoCase(c.default_name, name)) return true;
+      if (SameName(t.pk_name, name)) return true;
+      for (const Index& i : t.indexes) if (SameName(i.name, name)) return true;
+      for (const ForeignKey& f : t.fks) if (SameName(f.name, name)) return true;
+      for (const Column& c : t.columns) if (!c.default_name.empty() && SameName(c.default_name, name)) return true;
     }
-    for (const auto& s : sequences) if (os::EqualsNoCase(s, name)) return true;
-    for (const auto& r : routines) if (os::EqualsNoCase(r.name, name)) return true;
-    for (const auto& t : triggers) if (os::EqualsNoCase(t.name, name)) return true;
+    for (const auto& s : sequences) if (SameName(s, name)) return true;
+    for (const auto& r : routines) if (SameName(r.name, name)) return true;
+    for (const auto& t : triggers) if (SameName(t.name, name)) return true;
     return false;
   }
 
@@ -340,17 +356,30 @@ struct TestServerState {
   std::vector<std::pair<std::string, bool>> KeyColumns(Cursor& c) const;
   void MakeKeyColumnsNotNull(Table& table);
   Column ParseColumn(Cursor& c, bool type_optional = false);
+  // SQL Server's answer to a type its version does not have yet (2715; position counts from 1).
+  void RefuseNewerType(const Column& col, size_t position) const;
+  // Oracle: a key, unique or foreign key constraint of any table has this name.
+  bool ConstraintNameInUse(const Table& table, const std::string& name) const;
   // A type's length as the servers refuse it: none, 0 or beyond the type's most.
   void RefuseLength(const Column& col, const std::string& given) const;
   // What both servers check of a key, unique constraint or index made on these columns of table:
   // no column of a type an index cannot hold, no duplicate values when it is unique (what names
   // the kind for the error: "PRIMARY KEY", "UNIQUE KEY" or "INDEX").
-  void CheckIndexColumns(const Table& table, const std::vector<std::string>& columns) const;
+  // A column it does not have is ORA-00904 or SQL Server's 1911 (constraint: then 1750's line).
+  void CheckIndexColumns(const Table& table, const std::vector<std::string>& columns, bool constraint = false) const;
   void CheckNoDuplicates(const Table& table, const std::vector<std::string>& columns, const std::string& name,
                          const char* what) const;
   // The keys and unique indexes hold for rows about to replace the table's rows (insert: the rows
   // before `first` were there already and are not compared among themselves).
   void CheckUniqueRows(const Table& table, const std::vector<std::vector<Value>>& rows, size_t first) const;
+  // Every row of table whose foreign key columns are all given finds its key among the rows of the
+  // table it references (rows: table's rows as the statement leaves them); statement names the
+  // statement in SQL Server's answer ("INSERT", "UPDATE", "ALTER TABLE").
+  void CheckParentRows(const Table& table, const std::vector<std::vector<Value>>& rows, const std::string& statement,
+                       const ForeignKey* only = nullptr) const;
+  // The rows of other tables that reference table keep their key among rows (what an UPDATE or
+  // DELETE leaves); a DELETE cascades where the foreign key says so (ON DELETE CASCADE, SET NULL).
+  void CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting);
   // A foreign key of table references a key of its table with columns of the same types.
   void CheckForeignKey(const Table& table, const ForeignKey& fk) const;
   // The foreign keys of other tables that reference this key (PRIMARY KEY or unique columns).
@@ -376,7 +405,11 @@ struct TestServerState {
   // is the type of the expression the value comes from (a column's, a literal's, a conversion's),
   // empty for a bound parameter, which the driver converts.
   Value StoreAs(const Column& col, const Value& v, const std::string& from_type = {}) const;
+  // A number the column's type or precision holds (ORA-01438; SQL Server 8115, or 248 for a text,
+  // text_type naming its type).
+  void CheckNumberFits(const Column& col, const Value& number, const std::string& text_type) const;
   std::string_view ddl_text;  // the DDL statement being applied
+  bool with_nocheck = false;  // SQL Server's ALTER TABLE ... WITH NOCHECK: rows there are not checked
 
   std::optional<ResultSet> Query(const std::string& sql);
   // only_table, when given, leaves out the rows of other tables in the views keyed by TABLE_NAME.
