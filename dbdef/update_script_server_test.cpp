@@ -1294,5 +1294,40 @@ TEST(UpdateScriptServer, OracleKeysAreMadeAgainAfterEveryColumnOfThemChanged) {
   EXPECT_EQ(RunScript(kOraConn, r.script), "");
 }
 
+// Two tables whose identity column's name fills the 30 bytes by itself: each gets a sequence and
+// a trigger of its own, which name the table and end with a tag of the whole uncut name.
+TEST(UpdateScriptServer, OracleIdentityNamesOfTwoTablesStayApart) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    for (const char* t : {"TEIL", "MESS"})
+      c->ExecSQL(std::string("CREATE TABLE ") + t +
+                             " (ABCDEFGHIJKLMNOPQRSTUVWXYZ_12 COUNTER, CONSTRAINT PK_" + t +
+                             " PRIMARY KEY (ABCDEFGHIJKLMNOPQRSTUVWXYZ_12))");
+  }
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    dac::TestServer server("Ora", std::string("version ") + version + "\nuser QS\n");
+    server.Install();
+    ScriptRun r = Write(source, kOraConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    const bool before12 = std::string(version) < "12";
+    for (const char* made : {"CREATE SEQUENCE TEIL_ABCDEFGHIJKLMNOPQR_41CB20;\n",
+                             "CREATE SEQUENCE MESS_ABCDEFGHIJKLMNOPQR_5CE376;\n"})
+      EXPECT_NE(r.script.find(made), std::string::npos) << made << r.script;
+    if (before12) {
+      EXPECT_NE(r.script.find("CREATE OR REPLACE TRIGGER TEIL_ABCDEFGHIJKLMNOPQR_CA986F BEFORE INSERT ON TEIL\n"),
+                std::string::npos);
+      EXPECT_NE(r.script.find("CREATE OR REPLACE TRIGGER MESS_ABCDEFGHIJKLMNOPQR_C89489 BEFORE INSERT ON MESS\n"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(r.script.find("ALTER TABLE MESS MODIFY (ABCDEFGHIJKLMNOPQRSTUVWXYZ_12 DEFAULT "
+                              "MESS_ABCDEFGHIJKLMNOPQR_5CE376.nextval);\n"),
+                std::string::npos);
+    }
+    EXPECT_EQ(RunScript(kOraConn, r.script), "");
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
