@@ -1329,5 +1329,35 @@ TEST(UpdateScriptServer, OracleIdentityNamesOfTwoTablesStayApart) {
   }
 }
 
+// A database made when cut names had no tag keeps the sequence its identity column takes: the
+// script names the one in the column's default (as the server keeps it, with its owner), or the
+// earlier cut name when only that one exists; with neither, the made name (the control).
+TEST(UpdateScriptServer, OracleIdentityKeepsTheSequenceTheDatabaseHas) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID COUNTER, NAME TEXT(20))");
+  const std::string table = "CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID NUMBER(5)";
+  const struct {
+    std::string dest, sequence;
+  } rows[] = {
+      // A type the column cannot keep, so that the table's counter is written again.
+      {"CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID VARCHAR2(10) DEFAULT \"QS\".\"TFD_SEQ\".\"NEXTVAL\", "
+       "NAME VARCHAR2(20))\nCREATE SEQUENCE TFD_SEQ\n",
+       "TFD_SEQ"},
+      {table + ", NAME VARCHAR2(20))\nCREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ\n", "THEORETICAL_FEATURE_DIM_ID_SEQ"},
+      {table + ", NAME VARCHAR2(20))\n", "THEORETICAL_FEAT_ID_SEQ_FC14C9"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.dest);
+    dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n" + r.dest);
+    server.Install();
+    ScriptRun run = Write(source, kOraConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_NE(run.script.find("ALTER TABLE THEORETICAL_FEATURE_DIMENSIONS MODIFY (ID DEFAULT " + r.sequence + ".nextval);\n"),
+              std::string::npos)
+        << run.script;
+    EXPECT_EQ(run.script.find("CREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
