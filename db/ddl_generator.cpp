@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/text_utils.h"
+#include "db/sql_dialect.h"
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
 
@@ -148,13 +149,12 @@ std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
                     (gen_options_ & goForceNoQuoteCol) != 0 || row_id, !row_id);
 }
 
-std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_object,
+std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_bytes,
                                                  const std::string& suffix) {
   TFDPhysParsedName rec;
   (void)meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);  // raises on a parse error
   // A limit of 0 keeps the whole name.
-  std::string object = max_object == 0 ? rec.FObject : std::string(Utf8LeftBytes(rec.FObject, max_object));
-  rec.FObject = prefix + object + suffix;
+  rec.FObject = max_bytes == 0 ? prefix + rec.FObject + suffix : CutObjectName(prefix, rec.FObject, suffix, max_bytes);
   return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
 }
 
@@ -182,7 +182,7 @@ std::string TFDPhysCommandGenerator::ColumnGeneratorName(const DdlColumn& column
 
 std::string TFDPhysCommandGenerator::SequenceNameFor(const DdlColumn& column) {
   std::string name = ColumnGeneratorName(column);
-  if (name.empty()) name = DerivedName("GEN_", meta_.System() == dac::DatabaseSystem::kOracle ? 26 : 0);
+  if (name.empty()) name = DerivedName("GEN_", meta_.System() == dac::DatabaseSystem::kOracle ? kOracleNameBytes : 0);
   return name;
 }
 

@@ -124,10 +124,9 @@ class TFDPhysCommandGenerator {
   // quoted where it must be, also under `force_no_quote`.
   [[nodiscard]] std::string EncodeName(const std::string& name, bool is_column, bool force_quote, bool force_no_quote,
                                        bool beautify = true) const;
-  // The table's name record with FObject replaced by `prefix` + object + `suffix` (the object
-  // cut between characters to at most `max_object` bytes first when > 0), written with quoting
-  // and normalising.
-  [[nodiscard]] std::string DerivedName(const std::string& prefix, size_t max_object = 0,
+  // The table's name record with FObject replaced by `prefix` + object + `suffix` (when > 0, in
+  // at most `max_bytes` bytes as CutObjectName makes it), written with quoting and normalising.
+  [[nodiscard]] std::string DerivedName(const std::string& prefix, size_t max_bytes = 0,
                                         const std::string& suffix = {});
   [[nodiscard]] bool IsStoredColumn(const DdlColumn& column) const;
   [[nodiscard]] bool IsInsertedColumn(const DdlColumn& column) const;

@@ -299,21 +299,21 @@ TEST(DdlGeneratorTest, Oracle12MakesTheSequenceTheColumnDefault) {
             "  TENAME NVARCHAR2(80) NOT NULL\r\n)");
 }
 
+// A derived name that fits 30 bytes stays; a longer one keeps its start and ends with the tag
+// of the whole, so tables that share their first 26 (or 24) bytes get names of their own.
 TEST(DdlGeneratorTest, OracleNameCutsFor30Bytes) {
   struct Case {
     const char* table;
     const char* sequence;
     const char* trigger;
   } cases[] = {
-      {"ABCDEFGHIJ_ABCDEFGHIJ_ABCDEFGH", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_ABCD\"",
-       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
-      {"ABCDEFGHIJ_ABCDEFGHIJ_AB", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_AB\"",
-       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
-      {"ABCDEFGHIJ_ABCDEFGHIJ_ABC", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_ABC\"",
-       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
+      {"ABCDEFGHIJ_ABCDEFGHIJ_ABCDEFGH", "\"GEN_ABCDEFGHIJ_ABCDEFGH_852CF6\"", "\"TR_ABCDEFGHIJ_ABCDEF_BI_DDB3AB\""},
+      {"ABCDEFGHIJ_ABCDEFGHIJ_ABCDEFGX", "\"GEN_ABCDEFGHIJ_ABCDEFGH_8545B6\"", "\"TR_ABCDEFGHIJ_ABCDEF_BI_CC0421\""},
+      {"ABCDEFGHIJ_ABCDEFGHIJ_AB", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_AB\"", "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_AB_BI\""},
+      {"ABCDEFGHIJ_ABCDEFGHIJ_ABC", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_ABC\"", "\"TR_ABCDEFGHIJ_ABCDEF_BI_878CA8\""},
       // Oracle counts bytes: each name is cut between characters, never inside the two bytes of Ä.
-      {"ABCDEFGHIJ_ABCDEFGHIJ_A\xC3\x84" "BC", "\"GEN_ABCDEFGHIJ_ABCDEFGHIJ_A\xC3\x84" "B\"",
-       "\"TR_ABCDEFGHIJ_ABCDEFGHIJ_A_BI\""},
+      {"ABCDEFGHIJ_ABCDE\xC3\x84\xC3\x84" "BCDEFGHIJ", "\"GEN_ABCDEFGHIJ_ABCDE\xC3\x84_146317\"",
+       "\"TR_ABCDEFGHIJ_ABCDE_BI_4A19C1\""},
   };
   for (const Case& c : cases) {
     TableDefinition def = TeilDef("");

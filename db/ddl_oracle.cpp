@@ -1,6 +1,7 @@
 // Oracle names, column types, sequences, identity trigger and tablespace clauses.
 #include "db/ddl_oracle.h"
 
+#include "db/sql_dialect.h"
 #include "platform/dac/error.h"
 
 namespace lorvik {
@@ -233,7 +234,7 @@ std::string TFDPhysOraCommandGenerator::IdentityTriggerText() {
   }
   if (body.empty()) return {};
   const std::string table = TableNameText();
-  return "CREATE TRIGGER " + DerivedName("TR_", 24, "_BI") + LineBreak() + "BEFORE INSERT ON " +
+  return "CREATE TRIGGER " + DerivedName("TR_", kOracleNameBytes, "_BI") + LineBreak() + "BEFORE INSERT ON " +
          table + " FOR EACH ROW " + LineBreak() + "BEGIN" + LineBreak() + body + "END;" +
          LineBreak();
 }

@@ -114,6 +114,35 @@ bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const 
   return !q.Eof();
 }
 
+std::string SequenceOfDefault(std::string_view Default) {
+  const std::string upper = os::AsciiUpper(Default);
+  size_t at = upper.find("NEXTVAL");
+  if (at == std::string::npos) return {};
+  if (at > 0 && upper[at - 1] == '"') --at;
+  if (at == 0 || upper[at - 1] != '.') return {};
+  const size_t end = at - 1;  // just past the sequence's name
+  if (end > 0 && upper[end - 1] == '"') {
+    const size_t close = end - 1;
+    const size_t open = close == 0 ? std::string::npos : upper.rfind('"', close - 1);
+    if (open == std::string::npos) return {};
+    return std::string(Default.substr(open + 1, close - open - 1));
+  }
+  size_t start = end;
+  auto part = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#' || c >= 0x80;
+  };
+  while (start > 0 && part(static_cast<unsigned char>(upper[start - 1]))) --start;
+  return upper.substr(start, end - start);
+}
+
+std::string OraColumnDefaultSequence(dac::Connection& Conn, const std::string& Table, const std::string& Column) {
+  dac::Query q(&Conn);
+  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(Table) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(Column) + " AND DATA_DEFAULT IS NOT NULL");
+  q.Open();
+  return q.Eof() ? std::string() : SequenceOfDefault(q.Fields(0).AsString());
+}
+
 bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::string& Column) {
   try {
     dac::Query q(&Conn);

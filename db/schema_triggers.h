@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lorvik {
@@ -32,6 +33,14 @@ struct TTrigg {
 
 // Oracle: true when the column has a default. Throws dac::DacError.
 [[nodiscard]] bool OraColumnHasDefault(dac::Connection& Conn, const std::string& Table, const std::string& Column);
+
+// The sequence whose NEXTVAL a default text takes: SEQ.nextval, "SEQ".NEXTVAL or
+// "OWNER"."SEQ"."NEXTVAL" (as the server may keep it) give SEQ, a bare name in upper case; ""
+// when the text takes none.
+[[nodiscard]] std::string SequenceOfDefault(std::string_view Default);
+// Oracle: the sequence the column's default takes ("" when none). Throws dac::DacError.
+[[nodiscard]] std::string OraColumnDefaultSequence(dac::Connection& Conn, const std::string& Table,
+                                                   const std::string& Column);
 
 // True when the column reads back as auto-increment; any error gives false.
 [[nodiscard]] bool IsAutoIncField(dac::Connection& Conn, const std::string& Table, const std::string& Column);

@@ -117,12 +117,6 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 
 // --- names -------------------------------------------------------------------------------
 
-std::string CutObjectName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t max_bytes) {
-  const size_t fixed = prefix.size() + suffix.size();
-  if (fixed >= max_bytes) return std::string(Utf8LeftBytes(std::string(prefix) + std::string(suffix), max_bytes));
-  return std::string(prefix) + std::string(Utf8LeftBytes(base, max_bytes - fixed)) + std::string(suffix);
-}
-
 namespace {
 
 // UTF-16 units of a UTF-8 character by its first byte: two beyond U+FFFF (a four-byte sequence).
@@ -147,13 +141,48 @@ std::string_view Utf16UnitsLeft(std::string_view text, size_t max_units) {
   return text;
 }
 
+// "_" and six upper-case hexadecimal digits of the 32-bit FNV-1a hash of the bytes: fixed by
+// its definition, so every build and platform gives the same tag for the same name.
+std::string NameTag(std::string_view whole) {
+  uint32_t h = 2166136261u;
+  for (char c : whole) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  h ^= h >> 24;  // the top byte too has a say in the six digits kept
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string tag = "_";
+  for (int shift = 20; shift >= 0; shift -= 4) tag += kDigits[(h >> shift) & 0xF];
+  return tag;
+}
+
+constexpr size_t kNameTagSize = 7;
+
+// The made name in at most `limit` units (as `measure` counts them, `left` cutting between
+// characters). A name that fits is kept as it is, as stored databases have it; a longer one
+// keeps its readable start (prefix, the base cut first, suffix) and ends with the tag of the
+// whole uncut name, so two sources that share the start still get names of their own.
+template <typename Measure, typename Left>
+std::string MadeName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t limit,
+                     Measure measure, Left left) {
+  std::string whole = std::string(prefix) + std::string(base) + std::string(suffix);
+  if (measure(whole) <= limit) return whole;
+  if (limit <= kNameTagSize) return std::string(left(whole, limit));
+  const size_t room = limit - kNameTagSize;
+  const size_t fixed = measure(prefix) + measure(suffix);
+  std::string start = fixed < room ? std::string(prefix) + std::string(left(base, room - fixed)) + std::string(suffix)
+                                   : std::string(left(whole, room));
+  return start + NameTag(whole);
+}
+
 }  // namespace
 
+std::string CutObjectName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t max_bytes) {
+  return MadeName(prefix, base, suffix, max_bytes, [](std::string_view t) { return t.size(); }, Utf8LeftBytes);
+}
+
 std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix) {
-  const size_t fixed = Utf16Units(prefix) + Utf16Units(suffix);
-  if (fixed >= kMSSQLNameChars)
-    return std::string(Utf16UnitsLeft(std::string(prefix) + std::string(suffix), kMSSQLNameChars));
-  return std::string(prefix) + std::string(Utf16UnitsLeft(base, kMSSQLNameChars - fixed)) + std::string(suffix);
+  return MadeName(prefix, base, suffix, kMSSQLNameChars, Utf16Units, Utf16UnitsLeft);
 }
 
 std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {

@@ -35,9 +35,11 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 // optionally in square brackets.
 [[nodiscard]] std::string MakeSQLIdentifier(std::string_view text, bool bracketed);
 
-// A name the tool makes from another: prefix + base + suffix in at most max_bytes bytes, the base
-// cut first and between characters (a name cut inside a character is no name the server takes);
-// when prefix and suffix alone are too long, the whole is cut between characters.
+// A name the tool makes from another: prefix + base + suffix, kept as it is when it has at most
+// max_bytes bytes. A longer one is cut between characters (a name cut inside a character is no
+// name the server takes) to max_bytes - 7 bytes, the base first (when prefix and suffix alone are
+// too long, the whole), and ends with "_" and six hexadecimal digits of a fixed hash of the whole
+// uncut name: two sources that share the start of their names still get names of their own.
 [[nodiscard]] std::string CutObjectName(std::string_view prefix, std::string_view base, std::string_view suffix,
                                         size_t max_bytes);
 // The byte limit of Oracle names before 12.2, which the tool keeps for every version.
@@ -45,7 +47,7 @@ inline constexpr size_t kOracleNameBytes = 30;
 // SQL Server's limit of names (sysname, nvarchar(128)): UTF-16 units, two for a character
 // beyond U+FFFF.
 inline constexpr size_t kMSSQLNameChars = 128;
-// The same for SQL Server, whose limit counts UTF-16 units.
+// The same for SQL Server, whose limit counts UTF-16 units (the tag takes seven of them).
 [[nodiscard]] std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix);
 
 // True when `list` (may be null) holds `name`, ignoring case.

@@ -106,6 +106,9 @@ TEST(SqlDialect, MakeSQLIdentifier) {
   // cut to 30 characters before the brackets
   EXPECT_EQ(MakeSQLIdentifier(std::string(40, 'x'), true), "[" + std::string(30, 'x') + "]");
   EXPECT_EQ(MakeSQLIdentifier(std::string(29, 'x') + "ü", false), std::string(29, 'x') + "U");
+  // Whole characters are counted and kept: the result has no more bytes than the trimmed text,
+  // so a source name within Oracle's 30 bytes gives one within them too.
+  EXPECT_EQ(MakeSQLIdentifier(std::string(28, 'x') + "é\xF0\x90\x90\x80z", false), std::string(28, 'x') + "é\xF0\x90\x90\x80");
 }
 
 TEST(SqlDialect, TableListAndVersion) {

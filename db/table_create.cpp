@@ -60,6 +60,16 @@ std::string IdentitySequenceName(const std::string& table, const std::string& co
   return CutObjectName("", table, "_" + column + "_SEQ", kOracleNameBytes);
 }
 
+std::string EarlierIdentitySequenceName(const std::string& table, const std::string& column) {
+  const std::string suffix = "_" + column + "_SEQ";
+  if (suffix.size() >= kOracleNameBytes) return std::string(Utf8LeftBytes(suffix, kOracleNameBytes));
+  return std::string(Utf8LeftBytes(table, kOracleNameBytes - suffix.size())) + suffix;
+}
+
+std::string IdentityTriggerName(const std::string& table, const std::string& column) {
+  return CutObjectName("", table, "_" + column + "_TRG_I", kOracleNameBytes);
+}
+
 std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
     const dac::Connection& connection) {
   MetaConnectionContext context;

@@ -55,10 +55,17 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
                                              const std::vector<bool>* assigned = nullptr,
                                              RefreshMode refresh = RefreshMode::kOnDemand);
 
-// The sequence that feeds an Oracle identity column: the table name, cut between characters so
-// that the whole name has at most 30 bytes, + "_" + column + "_SEQ" (THEORETICAL_FEATURE_DIMENSIONS and ID give
-// THEORETICAL_FEATURE_DIM_ID_SEQ).
+// The sequence that feeds an Oracle identity column: table + "_" + column + "_SEQ" when that has
+// at most 30 bytes, else cut as CutObjectName cuts (the table first, a tag of the whole at the
+// end), so that two tables never share a sequence name.
 [[nodiscard]] std::string IdentitySequenceName(const std::string& table, const std::string& column);
+// The name earlier versions gave that sequence when it had to be cut: the table cut to what the
+// column's part leaves of 30 bytes, or the column's part alone cut to 30 bytes. Databases they
+// made still have it; the name is the same as IdentitySequenceName's when no cut is needed.
+[[nodiscard]] std::string EarlierIdentitySequenceName(const std::string& table, const std::string& column);
+// The insert trigger the update script makes for an Oracle identity column: table + "_" + column
+// + "_TRG_I", cut as IdentitySequenceName cuts.
+[[nodiscard]] std::string IdentityTriggerName(const std::string& table, const std::string& column);
 
 // The metadata of an open connection's database system, with its versions, default catalog and
 // schema and the driver's reserved words. The caller owns it.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "platform/dac/sqlite/access_service.h"
 #include "platform/dac/command.h"
@@ -202,13 +203,41 @@ TEST(ConnectionMetadataOfTest, DriverIdInAnyCaseTakesTheCanonicalRoad) {
   }
 }
 
-TEST(IdentitySequenceNameTest, CutsTheTableSoTheNameFits30Bytes) {
-  EXPECT_EQ(IdentitySequenceName("THEORETICAL_FEATURE_DIMENSIONS", "ID"),
-            "THEORETICAL_FEATURE_DIM_ID_SEQ");
-  EXPECT_EQ(IdentitySequenceName("TEIL", "TETEIL"), "TEIL_TETEIL_SEQ");
-  // Counted in bytes, as Oracle counts them, and cut between characters, never inside "Ä".
-  EXPECT_EQ(IdentitySequenceName("MESSUNGEN_DER_LÄNGEN_UND_WINKEL", "NUMMER_Ö"),
-            "MESSUNGEN_DER_L_NUMMER_Ö_SEQ");
+// The sequence and trigger of an identity column: a name that fits 30 bytes stays as stored
+// databases have it; a cut one keeps its start and ends with the tag of the whole, so tables
+// that share their start, or whose column's part fills the name, keep names of their own.
+TEST(IdentitySequenceNameTest, NamesThatFitStayAndCutNamesStayApart) {
+  struct Row {
+    std::string table, column, sequence, trigger, earlier;
+  } rows[] = {
+      {"TEIL", "TETEIL", "TEIL_TETEIL_SEQ", "TEIL_TETEIL_TRG_I", "TEIL_TETEIL_SEQ"},
+      // 30 bytes with two umlauts: no cut.
+      {"MESSWERT_LÄNGEN", "NUMMER_Ö", "MESSWERT_LÄNGEN_NUMMER_Ö_SEQ", "MESSWER_NUMMER_Ö_TRG_I_78A3EE",
+       "MESSWERT_LÄNGEN_NUMMER_Ö_SEQ"},
+      {"THEORETICAL_FEATURE_DIMENSIONS", "ID", "THEORETICAL_FEAT_ID_SEQ_FC14C9", "THEORETICAL_FE_ID_TRG_I_7A990D",
+       "THEORETICAL_FEATURE_DIM_ID_SEQ"},
+      {"THEORETICAL_FEATURE_DIMENSIONS_X", "ID", "THEORETICAL_FEAT_ID_SEQ_772254", "THEORETICAL_FE_ID_TRG_I_2776AE",
+       "THEORETICAL_FEATURE_DIM_ID_SEQ"},
+      // The column's part alone is over 30 bytes: the earlier names had no table in them.
+      {"TEIL", "ABCDEFGHIJKLMNOPQRSTUVWXYZ_12", "TEIL_ABCDEFGHIJKLMNOPQR_41CB20", "TEIL_ABCDEFGHIJKLMNOPQR_CA986F",
+       "_ABCDEFGHIJKLMNOPQRSTUVWXYZ_12"},
+      {"MESS", "ABCDEFGHIJKLMNOPQRSTUVWXYZ_12", "MESS_ABCDEFGHIJKLMNOPQR_5CE376", "MESS_ABCDEFGHIJKLMNOPQR_C89489",
+       "_ABCDEFGHIJKLMNOPQRSTUVWXYZ_12"},
+      // Counted in bytes and cut between characters, never inside "Ä" or "Ö".
+      {"MESSUNGEN_DER_LÄNGEN_UND_WINKEL", "NUMMER_Ö", "MESSUNGEN_NUMMER_Ö_SEQ_2B3143", "MESSUNG_NUMMER_Ö_TRG_I_2042C1",
+       "MESSUNGEN_DER_L_NUMMER_Ö_SEQ"},
+  };
+  std::set<std::string> made;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.table + "." + r.column);
+    EXPECT_EQ(IdentitySequenceName(r.table, r.column), r.sequence);
+    EXPECT_EQ(IdentityTriggerName(r.table, r.column), r.trigger);
+    EXPECT_EQ(EarlierIdentitySequenceName(r.table, r.column), r.earlier);
+    EXPECT_LE(r.sequence.size(), 30u);
+    EXPECT_LE(r.trigger.size(), 30u);
+    EXPECT_TRUE(made.insert(r.sequence).second) << "shared sequence name";
+    EXPECT_TRUE(made.insert(r.trigger).second) << "shared trigger name";
+  }
 }
 
 TEST(ConnectionMetadataOfTest, DialectAndCaseRulesFromTheConnection) {

@@ -166,7 +166,9 @@ TEST(TableCopy, TablesTakingPart) {
     copy->MerkmalIstBreit = c.wide;
     EXPECT_EQ(copy->TableToCopy(c.entry, c.type, dest, c.reallyAll), c.mode) << c.entry << " " << c.type;
   }
-  EXPECT_EQ(CopyGeneratorName("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), "GEN_ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  // Two names that share their first 26 bytes keep generators of their own.
+  EXPECT_EQ(CopyGeneratorName("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), "GEN_ABCDEFGHIJKLMNOPQRS_73C43B");
+  EXPECT_EQ(CopyGeneratorName("ABCDEFGHIJKLMNOPQRSTUVWXYZ0124"), "GEN_ABCDEFGHIJKLMNOPQRS_73C6AF");
   EXPECT_EQ(CopyGeneratorName("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), "GEN_ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   EXPECT_EQ(CopyGeneratorName("TEIL"), "GEN_TEIL");
 }

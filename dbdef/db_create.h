@@ -36,8 +36,8 @@ enum class TOperationType { otArchivate, otCopy, otReload, otActivateOnly };
 // The Jet OLE DB string of an Access file, as the connection layer reads it.
 [[nodiscard]] std::string JetConnectionString(const std::string& fileName);
 
-// The generator of a copied table: "GEN_" + its name, of which a name longer than 26 bytes gives
-// only its start of at most 26 bytes that ends between characters.
+// The generator of a copied table: "GEN_" + its name, in at most 30 bytes as CutObjectName makes
+// it (a longer name keeps its start and ends with a tag of the whole).
 [[nodiscard]] std::string CopyGeneratorName(const std::string& TableName);
 
 // Result codes.

@@ -240,14 +240,14 @@ bool WholeUtf8(const std::string& text) {
 }
 
 // Every name the tool makes by cutting another: it ends between characters and stays within
-// the server's limit (Oracle: 30 bytes; SQL Server: 128 characters). ASCII rows are the controls
-// that fill the limit exactly.
+// the server's limit (Oracle: 30 bytes; SQL Server: 128 characters), with the tag of the whole
+// uncut name at its end. ASCII rows are the controls that fill the limit exactly.
 TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
   using Maker = std::function<std::string(const std::string&)>;
   const Maker tmpColumn = [](const std::string& c) { return OraTempColumnName(c); };
   const Maker sequence = [](const std::string& t) { return IdentitySequenceName(t, "NUMMER_\xC3\x96"); };
   const Maker generator = [](const std::string& t) { return CopyGeneratorName(t); };
-  const Maker trigger = [](const std::string& t) { return CutObjectName("", t, "_ID_TRG_I", kOracleNameBytes); };
+  const Maker trigger = [](const std::string& t) { return IdentityTriggerName(t, "ID"); };
   const Maker mssqlTmp = [](const std::string& c) {
     const std::string add = MSSQLColumnMoveStatements("T", c, "NTEXT", false, false).front();  // ALTER TABLE T ADD <tmp> NTEXT
     return add.substr(18, add.size() - 18 - 6);
@@ -272,25 +272,25 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
     size_t limit;
     bool chars;  // the limit counts characters
   } rows[] = {
-      {"temporary column", tmpColumn, "MESSWERT_DER_LAENGE_ABSOL" + u + "T", "TMP_MESSWERT_DER_LAENGE_ABSOL", 30, false},
-      {"temporary column", tmpColumn, "MESSWERT_DER_LAENGE_ABSOLUT", "TMP_MESSWERT_DER_LAENGE_ABSOLU", 30, false},
-      {"identity sequence", sequence, "MESSUNGEN_DER_L\xC3\x84NGEN_UND_WINKEL", "MESSUNGEN_DER_L_NUMMER_\xC3\x96_SEQ", 30,
+      {"temporary column", tmpColumn, "MESSWERT_DER_LAENG" + u + "E_ABSOLUT", "TMP_MESSWERT_DER_LAENG_785C19", 30, false},
+      {"temporary column", tmpColumn, "MESSWERT_DER_LAENGE_ABSOLUT", "TMP_MESSWERT_DER_LAENGE_9B558F", 30, false},
+      {"identity sequence", sequence, "MESSUNGEN_DER_L\xC3\x84NGEN_UND_WINKEL", "MESSUNGEN_NUMMER_\xC3\x96_SEQ_2B3143", 30,
        false},
-      {"identity sequence", sequence, "MESSUNGEN_DER_LAENGEN", "MESSUNGEN_DER_LA_NUMMER_\xC3\x96_SEQ", 30, false},
+      {"identity sequence", sequence, "MESSUNGE\xC3\x84N_DER_LAENGEN", "MESSUNGE_NUMMER_\xC3\x96_SEQ_2A53C2", 30, false},
       {"copy generator", generator, "A" + u + u + u + u + u + u + u + u + u + u + u + u + u + u,
-       "GEN_A" + u + u + u + u + u + u + u + u + u + u + u + u, 30, false},
-      {"copy generator", generator, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "GEN_ABCDEFGHIJKLMNOPQRSTUVWXYZ", 30, false},
-      {"auto-increment trigger", trigger, "WERTE" + e + e + e + e + e + e + e, "WERTE" + e + e + e + e + e + "_ID_TRG_I", 30,
+       "GEN_A" + u + u + u + u + u + u + u + u + u + "_F2C010", 30, false},
+      {"copy generator", generator, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "GEN_ABCDEFGHIJKLMNOPQRS_73C43B", 30, false},
+      {"auto-increment trigger", trigger, "WERTE" + e + e + e + e + e + e + e, "WERTE" + e + e + e + "_ID_TRG_I_E48800", 30,
        false},
       {"SQL Server temporary column", mssqlTmp, std::string(120, 'A') + u + u + u + u,
-       "_TMP_" + std::string(120, 'A') + u + u + "_", 128, true},
+       "_TMP_" + std::string(115, 'A') + "__9D3F2C", 128, true},
       {"SQL Server temporary default", mssqlDefault, std::string(120, 'B') + u,
-       "DF_T_TMP_" + std::string(118, 'B') + "_", 128, true},
+       "DF_T_TMP_" + std::string(111, 'B') + "__14381E", 128, true},
       // A character beyond U+FFFF takes two of the 128 UTF-16 units.
       {"SQL Server temporary column", mssqlTmp, std::string(120, 'A') + d + d + d,
-       "_TMP_" + std::string(120, 'A') + d + "_", 128, true},
+       "_TMP_" + std::string(115, 'A') + "__FB7422", 128, true},
       {"SQL Server temporary column", mssqlTmp, std::string(60, 'A') + times(d, 32),
-       "_TMP_" + std::string(60, 'A') + times(d, 31) + "_", 128, true},
+       "_TMP_" + std::string(60, 'A') + times(d, 27) + "__427C17", 128, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.what) + ": " + r.name);

@@ -16,7 +16,9 @@
 #include "core/text_utils.h"
 #include "db/db_connection.h"
 #include "db/ddl_mssql.h"
+#include "db/schema_triggers.h"
 #include "db/sql_dialect.h"
+#include "db/table_create.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
 #include "dbdef/catalog_answer.h"
@@ -856,23 +858,32 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
     }
   if (!(XML || Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle)) return false;
   const std::string field = F->FieldName;
-  // At most 30 bytes in all; the table name is cut between characters.
-  auto cut = [&](const std::string& suffix) { return CutObjectName("", T, suffix, kOracleNameBytes); };
+  // The names the creation gives, unless the column already takes a sequence (through its
+  // trigger or its default): a database made when cut names had no tag keeps the one it has.
   std::string trigger, sequence;
   if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T)) {
-    sequence = cut("_" + field + "_SEQ");
-    trigger = cut("_" + field + "_TRG_I");
+    sequence = IdentitySequenceName(T, field);
+    trigger = IdentityTriggerName(T, field);
+    std::string inUse;
+    try {
+      inUse = OraColumnDefaultSequence(*DestConnection, T, field);
+    } catch (const dac::DacError& e) {
+      meta_fields::ExpectMissingObject(e);
+      NotifyHandledException();  // no default read: the made names
+    }
+    const std::string earlier = EarlierIdentitySequenceName(T, field);
+    if (!inUse.empty())
+      sequence = inUse;
+    else if (earlier != sequence && !CheckOraDestSequence(sequence) && CheckOraDestSequence(earlier))
+      sequence = earlier;
   }
   List.clear();
   const bool sequenceMissing = !CheckOraDestSequence(sequence);
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
     if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
-    const std::string suffix = "_" + field + "_TRG_I";
-    const std::string triggerOfTable = cut(suffix);
-    // The table's part of the name (none when the column's part alone fills the name).
-    const std::string tableCut = triggerOfTable.size() > suffix.size() ? triggerOfTable.substr(0, triggerOfTable.size() - suffix.size()) : std::string();
-    if (!CheckOraDestTrigger(tableCut + ".INSERT", T))
+    // The dictionary keys a table's triggers by its whole name.
+    if (!CheckOraDestTrigger(T + ".INSERT", T))
       List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + T, "\tFOR EACH ROW",
                                "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + field + " FROM DUAL;",
                                "\tEND;", "\t/", ""});

@@ -39,14 +39,14 @@ struct system_rec_t;
 // takes the column's name. Table and Column are plain names, written in brackets when Bracket is
 // set. Value is the column converted for Type (empty: the column as it is). A NotNull column is
 // added with an empty value as a named default for the rows there, and the default is dropped
-// again after the copy. The names made (_TMP_<column>_, DF_<table>_TMP_<column>_) are cut between
-// characters to SQL Server's 128.
+// again after the copy. The names made (_TMP_<column>_, DF_<table>_TMP_<column>_) are cut as
+// CutMSSQLObjectName cuts to SQL Server's 128.
 [[nodiscard]] std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                                 const std::string& Type, bool NotNull, bool Bracket,
                                                                 const std::string& Value = {});
 
 // The temporary column through which an Oracle column's values move: TMP_ + the column, in at
-// most 30 bytes and cut between characters.
+// most 30 bytes as CutObjectName makes it.
 [[nodiscard]] std::string OraTempColumnName(const std::string& Column);
 
 // True for the SQL Server types an ALTER COLUMN of version 8 cannot turn a column into or from

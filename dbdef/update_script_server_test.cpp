@@ -1296,6 +1296,71 @@ TEST(UpdateScriptServer, OracleKeysAreMadeAgainAfterEveryColumnOfThemChanged) {
   EXPECT_EQ(RunScript(kOraConn, r.script), "");
 }
 
+// Two tables whose identity column's name fills the 30 bytes by itself: each gets a sequence and
+// a trigger of its own, which name the table and end with a tag of the whole uncut name.
+TEST(UpdateScriptServer, OracleIdentityNamesOfTwoTablesStayApart) {
+  dac::testing::TempDb source;
+  {
+    auto c = source.Open();
+    for (const char* t : {"TEIL", "MESS"})
+      c->ExecSQL(std::string("CREATE TABLE ") + t +
+                             " (ABCDEFGHIJKLMNOPQRSTUVWXYZ_12 COUNTER, CONSTRAINT PK_" + t +
+                             " PRIMARY KEY (ABCDEFGHIJKLMNOPQRSTUVWXYZ_12))");
+  }
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    dac::TestServer server("Ora", std::string("version ") + version + "\nuser QS\n");
+    server.Install();
+    ScriptRun r = Write(source, kOraConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    const bool before12 = std::string(version) < "12";
+    for (const char* made : {"CREATE SEQUENCE TEIL_ABCDEFGHIJKLMNOPQR_41CB20;\n",
+                             "CREATE SEQUENCE MESS_ABCDEFGHIJKLMNOPQR_5CE376;\n"})
+      EXPECT_NE(r.script.find(made), std::string::npos) << made << r.script;
+    if (before12) {
+      EXPECT_NE(r.script.find("CREATE OR REPLACE TRIGGER TEIL_ABCDEFGHIJKLMNOPQR_CA986F BEFORE INSERT ON TEIL\n"),
+                std::string::npos);
+      EXPECT_NE(r.script.find("CREATE OR REPLACE TRIGGER MESS_ABCDEFGHIJKLMNOPQR_C89489 BEFORE INSERT ON MESS\n"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(r.script.find("ALTER TABLE MESS MODIFY (ABCDEFGHIJKLMNOPQRSTUVWXYZ_12 DEFAULT "
+                              "MESS_ABCDEFGHIJKLMNOPQR_5CE376.nextval);\n"),
+                std::string::npos);
+    }
+    EXPECT_EQ(RunScript(kOraConn, r.script), "");
+  }
+}
+
+// A database made when cut names had no tag keeps the sequence its identity column takes: the
+// script names the one in the column's default (as the server keeps it, with its owner), or the
+// earlier cut name when only that one exists; with neither, the made name (the control).
+TEST(UpdateScriptServer, OracleIdentityKeepsTheSequenceTheDatabaseHas) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL("CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID COUNTER, NAME TEXT(20))");
+  const std::string table = "CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID NUMBER(5)";
+  const struct {
+    std::string dest, sequence;
+  } rows[] = {
+      // A type the column cannot keep, so that the table's counter is written again.
+      {"CREATE TABLE THEORETICAL_FEATURE_DIMENSIONS (ID VARCHAR2(10) DEFAULT \"QS\".\"TFD_SEQ\".\"NEXTVAL\", "
+       "NAME VARCHAR2(20))\nCREATE SEQUENCE TFD_SEQ\n",
+       "TFD_SEQ"},
+      {table + ", NAME VARCHAR2(20))\nCREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ\n", "THEORETICAL_FEATURE_DIM_ID_SEQ"},
+      {table + ", NAME VARCHAR2(20))\n", "THEORETICAL_FEAT_ID_SEQ_FC14C9"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.dest);
+    dac::TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n" + r.dest);
+    server.Install();
+    ScriptRun run = Write(source, kOraConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_NE(run.script.find("ALTER TABLE THEORETICAL_FEATURE_DIMENSIONS MODIFY (ID DEFAULT " + r.sequence + ".nextval);\n"),
+              std::string::npos)
+        << run.script;
+    EXPECT_EQ(run.script.find("CREATE SEQUENCE THEORETICAL_FEATURE_DIM_ID_SEQ"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
 
