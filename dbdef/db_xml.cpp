@@ -499,7 +499,13 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     if (TableExists(name)) return false;
     TDBSystem system = DatabaseSystem();
     if (system == TDBSystem::kOracle && !MTab.IdentityColumn.empty()) {
-      MTab.Definition.update.generator_name = IdentitySequenceName(name, MTab.IdentityColumn);
+      // A sequence the definition lists under the name an earlier cut gave stays the counter's
+      // own, as databases made from this definition have it: no second sequence beside it.
+      std::string sequence = IdentitySequenceName(name, MTab.IdentityColumn);
+      const std::string earlier = EarlierIdentitySequenceName(name, MTab.IdentityColumn);
+      pugi::xml_node listed = Root() ? Root().child("FUNCPROCS").child(earlier.c_str()) : pugi::xml_node();
+      if (earlier != sequence && listed && !listed.first_child()) sequence = earlier;
+      MTab.Definition.update.generator_name = sequence;
     }
     CreateTableOptions options;
     options.parts = tpTable | tpPrimaryKey | tpIndexes;

@@ -175,9 +175,10 @@ TEST_F(ServerRoad, OracleNamesIdentitySequencesAndCreatesTheSequences) {
   TFKMemTab* tab = nullptr;
   ASSERT_EQ(x.LoadTable("THEORETICAL_FEATURE_DIMENSIONS", tab, true, false, true), 0)
       << (log.empty() ? "" : log.front());
-  EXPECT_EQ(tab->Definition.update.generator_name, "THEORETICAL_FEAT_ID_SEQ_FC14C9");
+  // The definition lists this sequence by the name an earlier cut gave: the counter takes it.
+  EXPECT_EQ(tab->Definition.update.generator_name, "THEORETICAL_FEATURE_DIM_ID_SEQ");
   bool named = std::any_of(recorder_.log.begin(), recorder_.log.end(), [](const std::string& s) {
-    return s.find("THEORETICAL_FEAT_ID_SEQ_FC14C9") != std::string::npos;
+    return s.find("THEORETICAL_FEATURE_DIM_ID_SEQ") != std::string::npos;
   });
   EXPECT_TRUE(named);
   std::vector<std::string> list;
