@@ -1,8 +1,8 @@
 // Copying the measured values of a date range (200,000 WERTEVAR rows) between two embedded DATA
 // files with the table copy object's value copy, through the destination's value-insert
-// procedure, beside SQLite's C API reading the same rows from the source in the same order and
-// writing them by one prepared INSERT in one transaction, the two in six alternating rounds. Prints the median
-// times and the median ratio.
+// procedure, beside SQLite's C API reading the same rows from the source by the same date range
+// in the same order and writing them by one prepared INSERT in one transaction, the two in six
+// alternating rounds. Prints the median times and the median ratio.
 //
 // Usage: bench_copy_values [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
 #include <chrono>
@@ -49,8 +49,8 @@ bool MakeDataDb(const std::string& file) {
 }
 
 
-// The reference, by SQLite's C API: every source row read in the order of the key and inserted
-// by one prepared statement, in one transaction. Throws on an engine error.
+// The reference, by SQLite's C API: every source row of the date range read in the order of the
+// key and inserted by one prepared statement, in one transaction. Throws on an engine error.
 void Check(int rc, sqlite3* db, int want = SQLITE_OK) {
   if (rc != want) throw std::runtime_error(sqlite3_errmsg(db));
 }
@@ -77,7 +77,10 @@ void PlainCopy(const std::string& from, const std::string& to) {
   try {
     Check(sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY, nullptr), src);
     Check(sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE, nullptr), dst);
-    const std::string select = "SELECT " + cols + " FROM WERTEVAR ORDER BY WVTEIL,WVMERKMAL,WVUNTERS,WVWERTNR";
+    // The program's condition on the date range, so that the engine plans both reads alike.
+    const std::string select = "SELECT " + cols +
+                               " FROM WERTEVAR WHERE (WVDATZEIT >= '2000-01-01 00:00:00' AND WVDATZEIT < "
+                               "'2100-01-01 00:00:00') ORDER BY WVTEIL,WVMERKMAL,WVUNTERS,WVWERTNR";
     const std::string insert = "INSERT INTO WERTEVAR (" + cols + ") VALUES (" + params + ")";
     Check(sqlite3_prepare_v2(src, select.c_str(), -1, &sel, nullptr), src);
     Check(sqlite3_prepare_v2(dst, insert.c_str(), -1, &ins, nullptr), dst);

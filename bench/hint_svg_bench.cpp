@@ -1,17 +1,20 @@
 // Hint texts as SVG attributes: n "#(T)a" spans (2n attributes on one element), n sibling line
 // groups, and the spans again into the element that holds their names, at sizes 100x apart,
 // beside references that append as many attributes of the same names and values straight through
-// pugixml, or set them again on the element that holds them. Prints each fitted exponent (goal 1)
-// and the ratio to the reference at each size. Exits 1 when an exponent of the conversion is over
-// its goal.
+// pugixml, or set them again on the element that holds them, the two taking turns over an even
+// number of rounds at each size. Prints each fitted exponent (goal 1) and the median ratio to the
+// reference at each size with its best and worst round. Exits 1 when an exponent of the
+// conversion is over its goal.
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/scaling.h"
 #include "charts/ref_gr_obj.h"
 
@@ -57,24 +60,39 @@ void SetAgain(pugi::xml_node el) {
   for (pugi::xml_attribute a : el.attributes()) a.set_value(a.name()[0] == 't' ? "T" : "a");
 }
 
-// Seconds at each size, the best of several runs (the machine is shared), one line per size with
-// its ratio to the reference where one is given, then the fitted exponent against the goal of 1.
-// Returns false when the exponent is over the goal by more than the noise a loaded machine makes.
-bool Report(const char* name, const std::vector<int>& sizes, const std::function<void(int)>& fn,
-            std::vector<double>* seconds_out, const std::vector<double>* reference) {
-  constexpr int kRounds = 7;
-  std::vector<double> seconds;
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    seconds.push_back(lorvik::bench::SecondsFor(fn, sizes[i], kRounds));
-    std::printf("%-44s n=%-7d %9.5f s", name, sizes[i], seconds.back());
-    if (reference) std::printf("  x%.2f of the reference", seconds.back() / (*reference)[i]);
-    std::printf("\n");
+double SecondsOf(const std::function<void(int)>& fn, int n) {
+  const auto start = std::chrono::steady_clock::now();
+  fn(n);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// At each size the conversion and its reference take turns over an even number of rounds
+// (bench/alternate.h): one line per size with both medians and the median ratio with the best
+// and the worst round; then the exponent fitted to the conversion's medians against the goal of
+// 1, beside the reference's own. Returns false when the exponent is over the goal by more than
+// the noise a loaded machine makes.
+bool Report(const char* name, const char* reference_name, const std::vector<int>& sizes,
+            const std::function<void(int)>& fn, const std::function<void(int)>& reference) {
+  constexpr int kRounds = 8;
+  std::vector<double> ours, theirs;
+  std::printf("%s; reference: %s\n", name, reference_name);
+  for (int n : sizes) {
+    const lorvik::bench::Alternated t = lorvik::bench::AlternateRounds(
+        kRounds, [&] { return SecondsOf(fn, n); }, [&] { return SecondsOf(reference, n); });
+    if (t.failed) {
+      lorvik::bench::PrintRatio("  ", t);
+      return false;
+    }
+    ours.push_back(t.ours);
+    theirs.push_back(t.reference);
+    std::printf("  n=%-7d %9.5f s, reference %9.5f s (medians); ", n, t.ours, t.reference);
+    lorvik::bench::PrintRatio("ratio ", t);
   }
-  const double e = lorvik::bench::FitExponent(sizes, seconds);
+  const double e = lorvik::bench::FitExponent(sizes, ours);
   const bool ok = e <= 1.25;
-  std::printf("%-44s exponent %.2f  goal 1.00  %s\n", name, e, ok ? "met" : "OVER");
+  std::printf("  exponent %.2f (reference %.2f)  goal 1.00  %s\n", e, lorvik::bench::FitExponent(sizes, theirs),
+              ok ? "met" : "OVER");
   std::fflush(stdout);
-  if (seconds_out) *seconds_out = seconds;
   return ok;
 }
 
@@ -89,13 +107,11 @@ int main() {
     while (i + 1 < sizes.size() && sizes[i] != n) ++i;
     return i;
   };
-  // first the reference, whose curve shows what the machine's caches make of linear work
-  std::vector<double> ref;
-  (void)Report("reference: 2n attributes appended", sizes, [](int n) { Reference(n); }, &ref, nullptr);
   bool ok = true;
-  ok &= Report("hint text: n \"#(T)a\" spans", sizes, [&](int n) { Convert(spans[index(n)]); }, nullptr, &ref);
-  ok &= Report("hint text: n sibling lines of a group", sizes, [&](int n) { Convert(groups[index(n)]); }, nullptr,
-               &ref);
+  ok &= Report("hint text: n \"#(T)a\" spans", "2n attributes appended", sizes,
+               [&](int n) { Convert(spans[index(n)]); }, [](int n) { Reference(n); });
+  ok &= Report("hint text: n sibling lines of a group", "2n attributes appended", sizes,
+               [&](int n) { Convert(groups[index(n)]); }, [](int n) { Reference(n); });
   // names the element held before the call are looked up: convert again into a converted element,
   // beside the reference of setting every attribute of it again in order
   std::vector<std::unique_ptr<pugi::xml_document>> converted;
@@ -103,11 +119,8 @@ int main() {
     converted.push_back(std::make_unique<pugi::xml_document>());
     ConvertInto(converted.back()->append_child("g"), text);
   }
-  std::vector<double> ref_held;
-  (void)Report("reference: 2n held attributes set in order", sizes,
-               [&](int n) { SetAgain(converted[index(n)]->first_child()); }, &ref_held, nullptr);
-  ok &= Report("hint text: n spans again, every name held", sizes,
-               [&](int n) { ConvertInto(converted[index(n)]->first_child(), spans[index(n)]); }, nullptr,
-               &ref_held);
+  ok &= Report("hint text: n spans again, every name held", "2n held attributes set in order", sizes,
+               [&](int n) { ConvertInto(converted[index(n)]->first_child(), spans[index(n)]); },
+               [&](int n) { SetAgain(converted[index(n)]->first_child()); });
   return ok ? 0 : 1;
 }

@@ -140,11 +140,13 @@ int SmallObjects() {
   }
   text += "]";
   long ours_peak = 0, reference_peak = 0;
-  int round = 0;
-  const auto side = [&](auto fn, long& peak) {
+  int calls = 0;  // two a round
+  const auto side = [&](auto fn, long& peak, const char* name) {
     SideResult r = InChild(fn);
     if (!r.ok) return -1.0;
     peak = std::max(peak, r.peak_kb);
+    std::printf("  round %d, %s: %.3f s, peak %.1f MB above the child's start\n", calls++ / 2 + 1, name, r.seconds,
+                r.peak_kb / 1024.0);
     return r.seconds;
   };
   const bench::Alternated t = bench::AlternateRounds(
@@ -156,8 +158,7 @@ int SmallObjects() {
               const auto* a = JSONAs<TJSONArray>(v.get());
               return a && a->Count() == kCount;
             },
-            ours_peak);
-        std::printf("  round %d: value tree %.3f s\n", ++round, s);
+            ours_peak, "value tree");
         return s;
       },
       [&] {
@@ -166,7 +167,7 @@ int SmallObjects() {
               auto doc = nlohmann::json::parse(text);
               return doc.size() == kCount;
             },
-            reference_peak);
+            reference_peak, "nlohmann");
       });
   if (t.ratio < 0) return 1;
   std::printf("small objects: %zu x {\"k\":1}, %.1f MB of text\n", kCount, text.size() / 1048576.0);

@@ -35,16 +35,22 @@ std::vector<MetaColumn> ListColumns(DataBase_Rec_t& Rec, std::string Table, bool
   req.base_object = Table;
   auto meta = conn.GetCachedMetaInfo(req);
   std::vector<MetaColumn> out;
+  // The columns' places found once, not by name for every row.
+  const int name = meta->FindFieldIndex("COLUMN_NAME"), position = meta->FindFieldIndex("COLUMN_POSITION"),
+            data_type = meta->FindFieldIndex("COLUMN_DATATYPE"), length = meta->FindFieldIndex("COLUMN_LENGTH"),
+            precision = meta->FindFieldIndex("COLUMN_PRECISION");
+  const auto value = [&meta](int index) { return index < 0 ? dac::Value() : meta->Fields(index).value(); };
+  out.reserve(static_cast<size_t>(meta->RecordCount()));
   for (meta->First(); !meta->Eof(); meta->Next()) {
     MetaColumn c;
-    c.name = meta->ValueOf("COLUMN_NAME").AsString();
-    const dac::Value pos = meta->ValueOf("COLUMN_POSITION");
+    c.name = value(name).AsString();
+    const dac::Value pos = value(position);
     c.position = pos.IsNull() ? -1 : pos.AsInteger() - 1;
-    const dac::Value type = meta->ValueOf("COLUMN_DATATYPE");
+    const dac::Value type = value(data_type);
     c.data_type = type.IsNull() ? 0 : type.AsInteger();
-    const dac::Value len = meta->ValueOf("COLUMN_LENGTH");
+    const dac::Value len = value(length);
     if (!len.IsNull()) c.length = len.AsInteger();
-    const dac::Value prec = meta->ValueOf("COLUMN_PRECISION");
+    const dac::Value prec = value(precision);
     c.precision = prec.IsNull() ? 0 : prec.AsInteger();
     out.push_back(std::move(c));
   }

@@ -316,6 +316,8 @@ std::unique_ptr<MemTable> Connection::GetCachedMetaInfo(const MetaInfoRequest& r
     ask.wildcard.clear();
     std::unique_ptr<MemTable> fresh = GetMetaInfo(ask);
     it = meta_cache_.insert_or_assign(text, MetaCacheEntry{key, fresh->AllRows()}).first;
+    // Without a pattern the answer just read is the whole list, numbered as below.
+    if (req.wildcard.empty()) return fresh;
   }
   const auto& cols = MetaInfoColumns(req.kind);
   std::vector<Row> rows;

@@ -249,6 +249,31 @@ TEST(AccessDdl, PlainSqliteInsertsIntoACounterTable) {
   EXPECT_EQ(c->ExecSQLScalar("SELECT @@IDENTITY").AsInteger(), 3);
 }
 
+// The column answers read by statements the session keeps: asked again after another connection
+// changed the table they follow the change, and none leaves a read open that would keep the
+// other connection from writing. Names around "_" (between the two letter cases in ASCII) find
+// their declared types whatever the case they are asked in.
+TEST(AccessDdl, ColumnAnswersFollowChangesAndLeaveNoReadOpen) {
+  TempDb db;
+  auto c = db.Open();
+  c->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, A_B TEXT(10), AB SMALLINT, A TEXT(200) NOT NULL)");
+  const std::vector<std::string> declared = {"K INTEGER 4 0 0 0 16385", "A_B TEXT 24 10 0 0 16387",
+                                             "AB SMALLINT 3 0 0 0 16387", "A TEXT 24 200 0 0 16385"};
+  EXPECT_EQ(ColumnRows(*c, "t"), declared);
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE T ADD COLUMN z INTEGER; INSERT INTO T (K, A) VALUES (1, 'x')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  const std::vector<std::string> grown = ColumnRows(*c, "T");
+  ASSERT_EQ(grown.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(grown.begin(), grown.begin() + 4), declared);
+  EXPECT_EQ(grown[4].substr(0, 2), "z ");
+  EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO T (K, A) VALUES (2, 'y')", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close_v2(raw);
+  EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM T").AsInteger(), 2);
+}
+
 TEST(AccessDdl, CatalogOfAKeyMadeOutsideTheDriver) {
   TempDb db;
   db.Open()->ExecSQL("CREATE TABLE P (S TEXT(10))");  // the side catalog exists, knows no key of T

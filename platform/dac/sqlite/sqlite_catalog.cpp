@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +24,15 @@ class Stmt {
  public:
   Stmt(sqlite3* db, const std::string& sql)
       : db_(db), sql_(sql), owned_(PrepareStmt(db, sql)), st_(owned_.get()) {}
+  // The session's statement of the same text, prepared once; reset when done with, so that no
+  // read stays open behind it.
+  Stmt(SqliteSession& session, const std::string& sql)
+      : db_(session.db()), sql_(sql), st_(session.Prepared(sql)), kept_(true) {}
+  ~Stmt() {
+    if (kept_) sqlite3_reset(st_);
+  }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
   Stmt& Bind(int pos, const std::string& v) {
     sqlite3_bind_text(st_, pos, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
@@ -51,6 +59,7 @@ class Stmt {
   std::string sql_;
   StmtPtr owned_;
   sqlite3_stmt* st_ = nullptr;
+  bool kept_ = false;
 };
 
 bool Wild(const std::string& value, const std::string& pattern) {
@@ -134,19 +143,38 @@ bool IsInternalTable(const std::string& name) {
 
 bool HasSideCatalog(sqlite3* db) { return HasTable(db, "lorvik_columns"); }
 
-std::string RealTableName(sqlite3* db, const std::string& table, bool* is_view) {
-  // The one name looked up in the schema SQLite holds in memory (an empty name would list every
-  // table); the pragma answers while it is prepared: one statement, no table function. The
-  // schema table itself is no entry of the schema.
-  if (table.empty() || table.find('\0') != std::string::npos) return {};
-  Stmt s(db, "PRAGMA main.table_list(" + SqlStringLiteral(table) + ")");
+namespace {
+
+// The table's name and kind of the rows of a table list: the schema table itself is no entry.
+std::string RealNameOf(Stmt& s, int name_column, bool* is_view) {
   while (s.Step()) {
-    const std::string name = s.Text(1);
+    const std::string name = s.Text(name_column);
     if (os::EqualsNoCase(name, "sqlite_schema") || os::EqualsNoCase(name, "sqlite_master")) continue;
-    if (is_view) *is_view = s.Text(2) == "view";
+    if (is_view) *is_view = s.Text(name_column + 1) == "view";
     return name;
   }
   return {};
+}
+
+bool NoTableName(const std::string& table) { return table.empty() || table.find('\0') != std::string::npos; }
+
+// As RealTableName, by the session's statement prepared once: the table function (a pragma
+// reads the schema while it is prepared, so a kept one would answer from the schema it saw).
+std::string RealTableName(SqliteSession& session, const std::string& table, bool* is_view = nullptr) {
+  if (NoTableName(table)) return {};
+  Stmt s(session, "SELECT name, type FROM pragma_table_list(?) WHERE schema = 'main'");
+  s.Bind(1, table);
+  return RealNameOf(s, 0, is_view);
+}
+
+}  // namespace
+
+std::string RealTableName(sqlite3* db, const std::string& table, bool* is_view) {
+  // The one name looked up in the schema SQLite holds in memory (an empty name would list every
+  // table); the pragma answers while it is prepared: one statement, no table function.
+  if (NoTableName(table)) return {};
+  Stmt s(db, "PRAGMA main.table_list(" + SqlStringLiteral(table) + ")");
+  return RealNameOf(s, 1, is_view);
 }
 
 namespace {
@@ -165,53 +193,70 @@ std::string KeyNameOf(sqlite3* db, const std::string& real) {
 
 }  // namespace
 
-TableModel LoadTableModel(sqlite3* db, const std::string& table, bool accessTypes) {
+namespace {
+
+// The columns of a table by its real name, in the table's order, with their declared Access
+// types unless `accessTypes` is false, and its key; `open` gives the statement of an SQL text.
+template <class Open>
+TableModel ReadTableModel(sqlite3* db, const std::string& real, bool accessTypes, const Open& open) {
   TableModel m;
-  m.name = RealTableName(db, table);
-  if (m.name.empty())
-    throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' does not exist", 0, "42S02");
-  std::map<std::string, AccessColumn, bool (*)(const std::string&, const std::string&)> side(
-      [](const std::string& a, const std::string& b) { return os::CompareNoCase(a, b) < 0; });
+  m.name = real;
+  // The side catalog's rows of the table, by name without regard to ASCII case (its key's rule).
+  std::vector<AccessColumn> side;
+  const auto less = [](const AccessColumn& a, const std::string& b) { return os::CompareNoCase(a.name, b) < 0; };
   if (HasSideCatalog(db)) {
     if (accessTypes) {
-      Stmt s(db, "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns "
-                 "WHERE table_name = ?");
+      Stmt s = open("SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ?");
       s.Bind(1, m.name);
       while (s.Step()) {
-        AccessColumn c;
+        AccessColumn& c = side.emplace_back();
         c.name = s.Text(0);
         c.type_name = s.Text(1);
         c.not_null = s.Int(2) != 0;
         c.default_text = s.IsNull(3) ? "" : s.Text(3);
-        side[c.name] = c;
       }
+      std::sort(side.begin(), side.end(),
+                [](const AccessColumn& a, const AccessColumn& b) { return os::CompareNoCase(a.name, b.name) < 0; });
     }
-    Stmt k(db, "SELECT pk_name FROM lorvik_keys WHERE table_name = ?");
+    Stmt k = open("SELECT pk_name FROM lorvik_keys WHERE table_name = ?");
     k.Bind(1, m.name);
     if (k.Step()) m.pk_name = k.Text(0);
   }
-  Stmt s(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+  Stmt s = open("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
   s.Bind(1, m.name);
   std::vector<std::pair<int64_t, std::string>> pk;
   while (s.Step()) {
-    AccessColumn c;
+    AccessColumn& c = m.columns.emplace_back();
     c.name = s.Text(0);
-    auto it = side.find(c.name);
-    if (it != side.end()) {
-      c = it->second;
-      c.name = s.Text(0);
+    const auto it = std::lower_bound(side.begin(), side.end(), c.name, less);
+    if (it != side.end() && os::EqualsNoCase(it->name, c.name)) {
+      c.type_name = std::move(it->type_name);
+      c.not_null = it->not_null;
+      c.default_text = std::move(it->default_text);
     } else {
       c.type_name = s.Text(1);
       c.not_null = s.Int(2) != 0;
       c.default_text = s.IsNull(3) ? "" : s.Text(3);
     }
     if (s.Int(4) > 0) pk.emplace_back(s.Int(4), c.name);
-    m.columns.push_back(c);
   }
   std::sort(pk.begin(), pk.end());
-  for (auto& p : pk) m.pk_columns.push_back(p.second);
+  for (auto& p : pk) m.pk_columns.push_back(std::move(p.second));
   if (!m.pk_columns.empty() && m.pk_name.empty()) m.pk_name = "PrimaryKey";
   return m;
+}
+
+// LoadTableModel of a table by its real name, by the session's statements prepared once.
+TableModel LoadTableModelOf(SqliteSession& session, const std::string& real) {
+  return ReadTableModel(session.db(), real, true, [&session](const char* sql) { return Stmt(session, sql); });
+}
+
+}  // namespace
+
+TableModel LoadTableModel(sqlite3* db, const std::string& table, bool accessTypes) {
+  const std::string real = RealTableName(db, table);
+  if (real.empty()) throw DacError(ErrorKind::kObjectMissing, "Table '" + table + "' does not exist", 0, "42S02");
+  return ReadTableModel(db, real, accessTypes, [db](const char* sql) { return Stmt(db, sql); });
 }
 
 ColumnFacts FactsOf(const AccessColumn& c) {
@@ -260,20 +305,30 @@ namespace {
 // instead of once per statement.
 class ReadSnapshot {
  public:
-  explicit ReadSnapshot(sqlite3* db)
-      : db_(db),
-        began_(sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+  explicit ReadSnapshot(SqliteSession& session)
+      : session_(session), began_(sqlite3_get_autocommit(session.db()) && Run("BEGIN")) {}
   ~ReadSnapshot() {
-    if (!began_ || sqlite3_get_autocommit(db_)) return;
+    sqlite3* db = session_.db();
+    if (!began_ || sqlite3_get_autocommit(db)) return;
     // Nothing was written: should the end fail, dropping the read leaves the session as it was.
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!Run("COMMIT") && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   ReadSnapshot(const ReadSnapshot&) = delete;
   ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 
  private:
-  sqlite3* db_;
+  // BEGIN and COMMIT by the session's statements, prepared once (every catalog answer takes both).
+  bool Run(const char* sql) {
+    try {
+      sqlite3_stmt* st = session_.Prepared(sql);
+      const int rc = sqlite3_step(st);
+      sqlite3_reset(st);
+      return rc == SQLITE_DONE;
+    } catch (const DacError&) {
+      return false;  // reason: no snapshot then; each statement reads on its own, as outside one
+    }
+  }
+  SqliteSession& session_;
   bool began_;
 };
 
@@ -311,12 +366,12 @@ const SqliteSession::IndexList& SqliteSession::IndexesOf(const std::string& tabl
 
 void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows) {
   rows.clear();
-  ReadSnapshot snapshot(db_);
+  ReadSnapshot snapshot(*this);
   const Value null;
   auto tables_for = [&]() {
     std::vector<std::string> names;
     if (!req.base_object.empty()) {
-      std::string real = RealTableName(db_, req.base_object);
+      std::string real = RealTableName(*this, req.base_object);
       if (!real.empty()) names.push_back(real);
       return names;
     }
@@ -353,7 +408,7 @@ void SqliteSession::MetaInfo(const MetaInfoRequest& req, std::vector<std::vector
     case mkTableFields:
     case mkTableTypeFields: {
       for (const std::string& t : tables_for()) {
-        TableModel m = LoadTableModel(db_, t);
+        const TableModel m = LoadTableModelOf(*this, t);
         int pos = 0;
         for (const AccessColumn& c : m.columns) {
           ++pos;
