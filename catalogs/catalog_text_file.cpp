@@ -403,7 +403,10 @@ class LineWriter {
     }
     int32_t written = 0;
     if (index == 0 && blank_before_index_0) handler_.WriteTobuffer("", 13, written);
-    handler_.WriteTobuffer("K" + std::to_string(knr) + "/" + std::to_string(index) + " " + value, 13, written);
+    // Appended in place: GCC 12 warns (-Wrestrict, falsely) on "K" + a temporary string.
+    std::string line("K");
+    line.append(std::to_string(knr)).append("/").append(std::to_string(index)).append(" ").append(value);
+    handler_.WriteTobuffer(line, 13, written);
   }
 
   void Field(uint16_t knr, const eg_file_rec_t& e, int32_t index) {

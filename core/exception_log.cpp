@@ -74,7 +74,9 @@ std::string FormatFrame(void* address, const char* symbol_line) {
     symbol = (name.empty() ? std::string("?") : Demangle(name.c_str())) +
              (plus == std::string::npos ? std::string() : inner.substr(plus));
   }
-  std::string frame = "[" + HexAddress(address) + "] " + std::filesystem::path(module).filename().string();
+  // Appended in place: GCC 12 warns (-Wrestrict, falsely) on "[" + a temporary string.
+  std::string frame("[");
+  frame.append(HexAddress(address)).append("] ").append(std::filesystem::path(module).filename().string());
   if (!symbol.empty()) frame += " " + symbol;
   return frame;
 }

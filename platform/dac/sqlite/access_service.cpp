@@ -188,7 +188,10 @@ TemporaryAccessDatabase CreateTemporaryAccessDatabase(const std::string& folder,
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw DacError(ErrorKind::kObjectMissing, "The folder does not exist: " + dir);
   TemporaryAccessDatabase made;
-  made.lock.Reset(os::CreateLockedBuildFolder(dir, "." + HiddenStem(dir, stem) + ".", ".tmp", made.folder));
+  // Appended in place: GCC 12 warns (-Wrestrict, falsely) on "." + a temporary string.
+  std::string prefix(".");
+  prefix.append(HiddenStem(dir, stem)).append(".");
+  made.lock.Reset(os::CreateLockedBuildFolder(dir, prefix, ".tmp", made.folder));
   if (!made.lock)
     throw DacError(ErrorKind::kOther, "Cannot create a folder in " + dir + ": " + os::ErrorText(errno));
   made.path = made.folder + "/" + kBuildFile;
