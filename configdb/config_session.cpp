@@ -665,9 +665,7 @@ bool TConfigSession::IsConnectionWriteProtected() const {
 
 bool TConfigSession::WriteRefused() {
   if (!IsConnectionWriteProtected()) return false;
-  if (!ServerMode && !ErrorMessageShown)
-    ShowDialogBox(nullptr, ReadOnlyWarning, nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
-                  modal_result::None);
+  if (!ServerMode && !ErrorMessageShown) ShowDialogBox({.message = ReadOnlyWarning, .type = DialogType::Warning});
   ErrorMessageShown = true;
   return true;
 }

@@ -49,10 +49,7 @@ TSynchStoppedHook& SynchStoppedHook() {
 
 void Log(const sys_B_rec_t* sys, const std::string& text) { WriteNamedLogFile(sys, kInitLog, text); }
 
-void PlainMessage(const std::string& text) {
-  ShowDialogBox(nullptr, text, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
-                modal_result::None);
-}
+void PlainMessage(const std::string& text) { ShowDialogBox({.message = text, .type = DialogType::Information}); }
 
 bool ServerModeOf(const sys_B_rec_t* sys) { return sys && sys->ServerMode; }
 
