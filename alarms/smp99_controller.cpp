@@ -141,8 +141,7 @@ int TSMP99Controller::SendAlarmMessages(const std::vector<std::string>* AlarmMes
     telegrams.push_back(std::move(t));
   }
   if (send_running_ && !WaitSendThreadEnd(2000)) {
-    ShowDialogBox(nullptr, "Thread läuft?", nullptr, DialogType::Information, dlg_buttons::OK, 0,
-                  nullptr, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+    ShowDialogBox({.message = "Thread läuft?", .type = DialogType::Information});
     return 3103;
   }
   if (send_thread_.joinable()) send_thread_.join();

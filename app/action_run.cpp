@@ -102,7 +102,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
                                    DADIREZOZAdavizerov* DestConnection, const std::string& SourceUDL,
                                    const std::string& DestUDL_in, bool UnicodeColumns, int32_t DBUsage,
                                    int32_t Mode, const std::string& LogFile, const std::string& KindName,
-                                   const VandrelProgress& progress) {
+                                   const VandrelProgress& progress, dac::AccessStorageFaults* storage) {
   std::vector<std::string> messages;
   TTableName tables;
   const std::string SrcText = SourceConnection ? SourceConnection->ConnectionString() : std::string();
@@ -122,11 +122,9 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
   bool structureFailed = false;
   if (Mode & 1) {
     auto makeCreate = [&](bool unicode) {
-      auto create = std::make_unique<TDB_Create>(System, SrcText, DBUsage, TOperationType::otCopy,
-                                                 progress.Progress, progress.ProgressLabel, unicode, LogFile, false,
-                                                 KindName, progress.ProgressD);
-      create->StorageFaults = progress.StorageFaults;
-      return create;
+      return std::make_unique<TDB_Create>(System, SrcText, DBUsage, TOperationType::otCopy, progress.Progress,
+                                          progress.ProgressLabel, unicode, LogFile, false, KindName, progress.ProgressD,
+                                          storage);
     };
     // The table steps of both roads: the definition's tables, or the source's tables and views.
     auto createTables = [&](TDB_Create& create) {
@@ -204,13 +202,14 @@ int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& 
                                  dac::Connection* SourceConnection, DADIREZOZAdavizerov* DestConnection,
                                  const std::string& SourceUDL, const std::string& DestUDL,
                                  const std::string& IniPath, const std::string& KindName,
-                                 const VandrelProgress& progress) {
+                                 const VandrelProgress& progress, dac::AccessStorageFaults* storage) {
   system_rec_t* rec = nullptr;
   try {
     const CreateCommand cmd = ParseCreateCommand(Command);
     rec = CreateSystemRec(IniPath);
     const int32_t r = DoCreateOrTransferDatabase(rec, SourceConnection, DestConnection, SourceUDL, DestUDL,
-                                                 cmd.Unicode, cmd.DBUsage, cmd.Mode, LogFile, KindName, progress);
+                                                 cmd.Unicode, cmd.DBUsage, cmd.Mode, LogFile, KindName, progress,
+                                                 storage);
     FreeSystemRec(rec);
     return r;
   } catch (const std::exception& e) {

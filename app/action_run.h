@@ -21,8 +21,7 @@ class Connection;
 struct AccessStorageFaults;
 }  // namespace dac
 
-// What an action hands to the objects it runs: progress displays, the tablespace question and a
-// test's storage seam.
+// What an action hands to the objects it runs: progress displays and the tablespace question.
 struct VandrelProgress {
   ProgressBar* Progress = nullptr;         // tables
   lorvik::ProgressLabel* ProgressLabel = nullptr;  // current step
@@ -30,8 +29,6 @@ struct VandrelProgress {
   // Asks for the Oracle tablespaces of a creation; unset, none is used.
   std::function<void(const std::vector<std::string>& names, std::string& table_space, std::string& index_space)>
       ChooseTablespaces;
-  // Handed to the builder of a new Access file (TDB_Create::StorageFaults); null in programs.
-  dac::AccessStorageFaults* StorageFaults = nullptr;
 };
 
 // The system record of one action: settings with IniPath, run control, process record and a
@@ -54,14 +51,15 @@ CreateCommand ParseCreateCommand(const std::string& Command);
 // transfers SourceConnection's database (SourceUDL: the same as a connection string, a file or
 // OLE DB text; empty takes SourceConnection's string) to DestUDL (an .MDB file to create, a
 // .UDL file or a connection string) or DestConnection: its tables and views, then its rows.
-// Progress lines go to LogFile. Returns 0, the creation's code (-33 the Access file exists or
-// the name is no .MDB, -1 not connected, OR of the table results), the copy's, or -1 on an
-// exception.
+// Progress lines go to LogFile. `storage` is given to the builder of a new Access file (a test's
+// failure seam, not owned; programs pass none). Returns 0, the creation's code (-33 the Access
+// file exists or the name is no .MDB, -1 not connected, OR of the table results), the copy's, or
+// -1 on an exception.
 int32_t CreateOrTransferDatabase(const std::string& Command, const std::string& LogFile,
                                  dac::Connection* SourceConnection, DADIREZOZAdavizerov* DestConnection,
                                  const std::string& SourceUDL, const std::string& DestUDL,
                                  const std::string& IniPath, const std::string& KindName,
-                                 const VandrelProgress& progress);
+                                 const VandrelProgress& progress, dac::AccessStorageFaults* storage = nullptr);
 
 // Options of MakeUpdateScript.
 struct UpdateScriptOptions {

@@ -1508,11 +1508,11 @@ TEST_F(VandrelE2E, ScriptNameThatTakesNoFileIsRefusedWithItsReason) {
   EXPECT_TRUE(device ? fs::is_character_file(null) : fs::is_fifo(null));
 }
 
-// A script file named as a file the run reads or writes, in any spelling, is refused before
-// anything is written: the database, a hard link to it, a path through ".." and "./", its engine
-// side files, the log. A symbolic link to the database at the script's name is the control: it is
-// replaced by the script, and the database stays whole. The database is reached through ODBC; the
-// TEXT one lacks a table, so that the update script has something to write.
+// A script file named as a file the run reads or writes is refused before anything is written:
+// the database by its name, through a hard link and through a path with ".." and "./", its
+// engine side files, the log. A symbolic link to the database at the script's name is the
+// control: it is replaced by the script, and the database stays whole. The database is reached
+// through ODBC; the TEXT one lacks a table, so that the update script has something to write.
 TEST_F(VandrelE2E, ScriptFileThatIsAnInputOfTheRunIsRefused) {
   fs::create_directories(dir / "sub");
   ASSERT_EQ(MakeScriptDatabases(), "");

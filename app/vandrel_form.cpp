@@ -103,7 +103,8 @@ std::string VandrelButtonOfName(const std::string& name) {
   return {};
 }
 
-TF_Vandrel::TF_Vandrel(VandrelView& view, std::vector<std::string> argv) : view_(view), argv_(std::move(argv)) {}
+TF_Vandrel::TF_Vandrel(VandrelView& view, std::vector<std::string> argv, dac::AccessStorageFaults* storage)
+    : view_(view), argv_(std::move(argv)), storage_(storage) {}
 
 TF_Vandrel::~TF_Vandrel() = default;
 
@@ -352,7 +353,7 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
   std::vector<os::RunFile> made = DatabaseFilesOf(Connection->Params());
   for (os::RunFile& f : made) f.role = "new " + f.role;
   if (!OutputsAreNoInputs(made, {}, -6, exitCode)) return;
-  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}, StorageFaults};
+  VandrelProgress progress{view_.TableProgress(), view_.StepLabel(), view_.RowProgress(), {}};
   // Unattended nobody answers: no tablespace is chosen and the log names the offered ones.
   if (!auto_ && !view_.Headless())
     progress.ChooseTablespaces = [this](const std::vector<std::string>& names, std::string& table_space,
@@ -360,7 +361,7 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
       view_.ChooseTablespaces(names, table_space, index_space);
     };
   const int32_t r = CreateOrTransferDatabase("", LogFileName_, nullptr, Connection.get(), "", db, "",
-                                             VandrelKindNames()[view_.SelectedKind()], progress);
+                                             VandrelKindNames()[view_.SelectedKind()], progress, storage_);
   if (r == 0)
     Report(exitCode, false, "successfully", 0);
   else

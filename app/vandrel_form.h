@@ -81,8 +81,9 @@ std::string VandrelButtonOfName(const std::string& name);
 
 class TF_Vandrel {
  public:
-  // `argv` is the whole process command line, program first.
-  TF_Vandrel(VandrelView& view, std::vector<std::string> argv);
+  // `argv` is the whole process command line, program first. `storage` is given to the builder
+  // of each Access file the form creates: a test's failure seam (not owned); programs pass none.
+  TF_Vandrel(VandrelView& view, std::vector<std::string> argv, dac::AccessStorageFaults* storage = nullptr);
   ~TF_Vandrel();
 
   void FormCreate();
@@ -104,10 +105,6 @@ class TF_Vandrel {
   const VandrelCommandLine& CommandLine() const { return cl_; }
   std::optional<int> FinishedWith() const { return finished_; }
 
-  // A test's failure seam for the storage of the Access files the form creates (not owned); null
-  // in the program.
-  dac::AccessStorageFaults* StorageFaults = nullptr;
-
  private:
   void SetControlsEnabled(bool enable, int32_t exitCode);
   void EndRun(int32_t exitCode);
@@ -126,6 +123,7 @@ class TF_Vandrel {
 
   VandrelView& view_;
   std::vector<std::string> argv_;
+  dac::AccessStorageFaults* const storage_;  // the constructor's `storage`
   VandrelCommandLine cl_;
   std::string LogFileName_;
   // Why the log takes no line of this run (it is one of the run's inputs); empty when it does.

@@ -106,9 +106,9 @@ class VandrelFormTest : public ::testing::Test {
       unsetenv("TMPDIR");
     unsetenv("TEMP");
   }
-  std::unique_ptr<TF_Vandrel> Make(std::vector<std::string> args) {
+  std::unique_ptr<TF_Vandrel> Make(std::vector<std::string> args, dac::AccessStorageFaults* storage = nullptr) {
     args.insert(args.begin(), "vandrel");
-    auto f = std::make_unique<TF_Vandrel>(view, args);
+    auto f = std::make_unique<TF_Vandrel>(view, args, storage);
     f->FormCreate();
     return f;
   }
@@ -218,10 +218,9 @@ TEST_F(VandrelFormTest, FailedSyncOrCompactionFailsTheCreation) {
     view = FakeView();
     fs::remove(dir / "VANDREL.TXT");
     const fs::path db = dir / "synced.mdb";
-    auto f = Make({"-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string(), "-BUTTON=B_CREATE_DB"});
     dac::AccessStorageFaults faults;
     c.inject(faults);
-    f->StorageFaults = &faults;
+    auto f = Make({"-TYPE=CACHE", "-CONN=DriverID=MSAcc;Database=" + db.string(), "-BUTTON=B_CREATE_DB"}, &faults);
     f->FormShow();
     ASSERT_TRUE(view.quitCode);
     EXPECT_EQ(*view.quitCode, -6);

@@ -83,8 +83,8 @@ TEST(VandrelWindow, ABoxAskedForAfterTheWindowWentReachesTheHookFromBefore) {
   });
   EXPECT_EQ(RunVandrelWindow({"vandrel-window"}), -4);
   // As a shutdown step would: the window is gone, and so is its hook.
-  EXPECT_EQ(ShowDialogBox(nullptr, "after", nullptr, DialogType::Confirmation, dlg_buttons::Yes | dlg_buttons::No, 0,
-                          nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None),
+  EXPECT_EQ(ShowDialogBox(
+                {.message = "after", .type = DialogType::Confirmation, .buttons = dlg_buttons::Yes | dlg_buttons::No}),
             modal_result::Yes);
   EXPECT_EQ(seen, std::vector<std::string>{"after"});
   SetDialogBoxHook(previous);

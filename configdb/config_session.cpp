@@ -147,11 +147,11 @@ TConfigSession::TConfigSession(const std::string& p_Ini_FilePath, const std::str
   // Save files go to a private folder of the current user, never straight into a shared one.
   FTMPPath = SaveFolder(FTMPPath);
 
-  rc = MakeConnection(LORVIKADOConfig, kDBRoleConfig, "CONFIG", false, ConfigConnectionString);
+  rc = MakeConnection(LORVIKADOConfig, DBRole::kConfig, "CONFIG", false, ConfigConnectionString);
   if (rc == 0) {
     FConnectionString = LORVIKADOConfig->ConnectionString();
     // The global database is optional: without it the global-user steps do nothing (GCheckON).
-    (void)MakeConnection(LORVIKADOConfigGLOBAL, kDBRoleGlobalConfig, "G_CONFIG", true, "");
+    (void)MakeConnection(LORVIKADOConfigGLOBAL, DBRole::kGlobalConfig, "G_CONFIG", true, "");
     if (LORVIKADOConfigGLOBAL) FGConnectionString = LORVIKADOConfigGLOBAL->ConnectionString();
     STDStratFieldName = "STANDARDSTRATEGY";
     ILetOpen = 1;
@@ -193,7 +193,7 @@ std::vector<dac::Query*> TConfigSession::AllQueries() const {
           ADOLORVIK_GRAPHICSGES.get(), ADOLORVIK_GRAPHICSMODUL.get()};
 }
 
-int TConfigSession::MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name,
+int TConfigSession::MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, DBRole role, const std::string& name,
                                    bool global, std::string S) {
   std::string U;
   if (S.empty()) {
@@ -665,9 +665,7 @@ bool TConfigSession::IsConnectionWriteProtected() const {
 
 bool TConfigSession::WriteRefused() {
   if (!IsConnectionWriteProtected()) return false;
-  if (!ServerMode && !ErrorMessageShown)
-    ShowDialogBox(nullptr, ReadOnlyWarning, nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
-                  modal_result::None);
+  if (!ServerMode && !ErrorMessageShown) ShowDialogBox({.message = ReadOnlyWarning, .type = DialogType::Warning});
   ErrorMessageShown = true;
   return true;
 }

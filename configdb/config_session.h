@@ -216,7 +216,7 @@ class TConfigSession {
   bool Fignore_user_settings = false;
 
  private:
-  [[nodiscard]] int MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, int role, const std::string& name,
+  [[nodiscard]] int MakeConnection(std::unique_ptr<DADIREZOZAdavizerov>& conn, DBRole role, const std::string& name,
                                    bool global, std::string S);
   void BindQueries();
   [[nodiscard]] int ReadEntryColumnSize(dac::Query& q);

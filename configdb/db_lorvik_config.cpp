@@ -36,8 +36,7 @@ int TDBLORVIKConfig::OpenDB(int InUserKey, int InGroupKey, int InCompanyKey, int
     std::string GError;
     if (!globalUsers_.MakeGlobalUsers(GError) && !GError.empty()) {
       if (!ServerMode)
-        ShowDialogBox(nullptr, "Global users could not be set up: " + GError, nullptr, DialogType::Error,
-                      dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
+        ShowDialogBox({.message = "Global users could not be set up: " + GError, .type = DialogType::Error});
       result = -2;
     }
     FG_UserKey = std::max(GetGlobalUserKey(FUserKey), -1);

@@ -14,32 +14,7 @@ DialogBoxHook& Hook() {
 
 }  // namespace
 
-DialogBoxRequest MakeDialogBoxRequest(QObject* owner, const std::string& message, DialogType type, uint32_t buttons,
-                                      int32_t helpContext, system_rec_t* systemRec, TMsgDlgBtn activeButton,
-                                      bool* dontShowAgain, int32_t autoCloseSeconds, int32_t autoCloseResult) {
-  DialogBoxRequest r;
-  r.owner = owner;
-  r.message = message;
-  r.type = type;
-  r.buttons = buttons;
-  r.helpContext = helpContext;
-  r.systemRec = systemRec;
-  r.activeButton = activeButton;
-  r.dontShowAgain = dontShowAgain;
-  r.autoCloseSeconds = autoCloseSeconds;
-  r.autoCloseResult = autoCloseResult;
-  return r;
-}
-
-int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* /*secondText*/,
-                      DialogType type, uint32_t buttons, int32_t helpContext,
-                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
-                      int32_t autoCloseSeconds, int32_t autoCloseResult) {
-  return ShowDialogBoxRequest(MakeDialogBoxRequest(owner, message, type, buttons, helpContext, systemRec,
-                                                   activeButton, dontShowAgain, autoCloseSeconds, autoCloseResult));
-}
-
-int32_t ShowDialogBoxRequest(const DialogBoxRequest& request) {
+int32_t ShowDialogBox(const DialogBoxRequest& request) {
   if (Hook()) return Hook()(request);
   return NonInteractiveAnswer(request);
 }

@@ -38,6 +38,8 @@ constexpr int32_t None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5
                   Close = 8, Help = 9, All = 12, NoToAll = 13, YesToAll = 14;
 }
 
+// What a box shows and how it may be answered. Callers name the fields they need
+// (`ShowDialogBox({.message = text, .type = DialogType::Warning})`); the rest keep these defaults.
 struct DialogBoxRequest {
   QObject* owner = nullptr;  // the form or widget the box belongs to, or null
   std::string message;  // may hold "#(L(" line markup
@@ -54,20 +56,10 @@ struct DialogBoxRequest {
 
 using DialogBoxHook = std::function<int32_t(const DialogBoxRequest&)>;
 
-// Shows a message or question through the installed hook and returns its modal result. Without
-// a hook the answer is the one an unattended run gives (NonInteractiveAnswer).
-int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* secondText,
-                      DialogType type, uint32_t buttons, int32_t helpContext,
-                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
-                      int32_t autoCloseSeconds, int32_t autoCloseResult);
-
-// The request of the arguments ShowDialogBox takes (no screen position).
-DialogBoxRequest MakeDialogBoxRequest(QObject* owner, const std::string& message, DialogType type, uint32_t buttons,
-                                      int32_t helpContext, system_rec_t* systemRec, TMsgDlgBtn activeButton,
-                                      bool* dontShowAgain, int32_t autoCloseSeconds, int32_t autoCloseResult);
-
-// Hands a complete request (also one with a screen position) to the installed hook.
-int32_t ShowDialogBoxRequest(const DialogBoxRequest& request);
+// The dialog function: shows a message or question through the installed hook and returns its
+// modal result. Without a hook the answer is the one an unattended run gives
+// (NonInteractiveAnswer).
+int32_t ShowDialogBox(const DialogBoxRequest& request);
 
 // Installs the hook for the whole process (an empty hook restores the default) and returns the
 // previous one. Not thread-safe: install before work starts.

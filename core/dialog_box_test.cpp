@@ -16,9 +16,10 @@ TEST(DialogBox, WithoutHookAnswersCautiously) {
       {0, modal_result::None, modal_result::None},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ShowDialogBox(nullptr, "q", nullptr, DialogType::Confirmation, c.buttons, 0, nullptr,
-                            TMsgDlgBtn::mbOK, nullptr, 0, c.autoResult),
-              c.expected)
+    EXPECT_EQ(
+        ShowDialogBox(
+            {.message = "q", .type = DialogType::Confirmation, .buttons = c.buttons, .autoCloseResult = c.autoResult}),
+        c.expected)
         << c.buttons;
   }
 }
@@ -30,9 +31,14 @@ TEST(DialogBox, HookReceivesRequestAndIsRestored) {
     return modal_result::Yes;
   });
   bool flag = false;
-  EXPECT_EQ(ShowDialogBox(nullptr, "Delete?", nullptr, DialogType::Error,
-                          dlg_buttons::Yes | dlg_buttons::Cancel, 7, nullptr, TMsgDlgBtn::mbCancel, &flag, 5,
-                          modal_result::Cancel),
+  EXPECT_EQ(ShowDialogBox({.message = "Delete?",
+                           .type = DialogType::Error,
+                           .buttons = dlg_buttons::Yes | dlg_buttons::Cancel,
+                           .helpContext = 7,
+                           .activeButton = TMsgDlgBtn::mbCancel,
+                           .dontShowAgain = &flag,
+                           .autoCloseSeconds = 5,
+                           .autoCloseResult = modal_result::Cancel}),
             modal_result::Yes);
   EXPECT_EQ(seen.message, "Delete?");
   EXPECT_EQ(seen.type, DialogType::Error);
@@ -43,9 +49,7 @@ TEST(DialogBox, HookReceivesRequestAndIsRestored) {
   EXPECT_EQ(seen.dontShowAgain, &flag);
   EXPECT_EQ(seen.autoCloseSeconds, 5);
   SetDialogBoxHook(previous);
-  EXPECT_EQ(ShowDialogBox(nullptr, "x", nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr,
-                          TMsgDlgBtn::mbOK, nullptr, 0, 0),
-            modal_result::OK);
+  EXPECT_EQ(ShowDialogBox({.message = "x", .type = DialogType::Warning}), modal_result::OK);
 }
 
 TEST(DialogBox, PlainTextOfLineMarkup) {

@@ -118,7 +118,7 @@ struct DataBase_Rec_t {
           SupportTransAENDUSER = 0;
   bool WVInsertTransmitValid = false;
   std::string WVInsertTransmitName, WVTransmitCommandText;
-  int32_t Alternate_DB = 0;
+  DBRole Alternate_DB = DBRole::kNone;
   os::Guid VorgangsGuid{}, VersuchsGuid{};
   TMerkmalZusAvail Merkmal_ZusAvail = TMerkmalZusAvail::mzaNotAvailable;
   bool Use_Merkmal_Zus = false;

@@ -49,7 +49,7 @@ TEST(SessionHelpers, UsableOnlyWhenOpen) {
       DataBase_Rec_t rec;
       rec.DatabaseType = sys;
       rec.SessionState = c.state;
-      EXPECT_EQ(IsSessionUsable(&rec), c.usable) << static_cast<int>(c.state) << " " << DBSystemCode(sys);
+      EXPECT_EQ(IsSessionUsable(&rec), c.usable) << static_cast<int>(c.state) << " " << static_cast<int>(sys);
     }
   }
 }

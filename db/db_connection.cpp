@@ -69,16 +69,16 @@ void ShowDebug(const std::string& text) {
 
 // The role's ini keys in section SYSTEM.
 constexpr DBRoleKeys kRoleKeys[] = {
-    {kDBRoleText, "sys_lang_db", "sys_lang_db", "sys_lang_connection", "sys_lang_FDDBConn"},
-    {kDBRoleConfig, "sys_config_db", "sys_config_db", "sys_config_connection", "sys_config_FDDBConn"},
-    {kDBRoleData, "sys_db", "sys_db", "sys_db_connection", "sys_data_FDDBConn"},
-    {kDBRoleReportingCentral, "sys_reporting_central_db", "sys_reporting_central_db",
+    {DBRole::kText, "sys_lang_db", "sys_lang_db", "sys_lang_connection", "sys_lang_FDDBConn"},
+    {DBRole::kConfig, "sys_config_db", "sys_config_db", "sys_config_connection", "sys_config_FDDBConn"},
+    {DBRole::kData, "sys_db", "sys_db", "sys_db_connection", "sys_data_FDDBConn"},
+    {DBRole::kReportingCentral, "sys_reporting_central_db", "sys_reporting_central_db",
      "sys_reporting_central_db_connection", "sys_rpt_central_FDDBConn"},
-    {kDBRoleReportingLocal, "sys_reporting_local_db", "sys_reporting_local_db", "sys_reporting_local_db_connection",
+    {DBRole::kReportingLocal, "sys_reporting_local_db", "sys_reporting_local_db", "sys_reporting_local_db_connection",
      "sys_rpt_local_FDDBConn"},
-    {kDBRoleMonitoring, "sys_monitoring_db", "sys_monitoring_db", "sys_monitoring_db_connection",
+    {DBRole::kMonitoring, "sys_monitoring_db", "sys_monitoring_db", "sys_monitoring_db_connection",
      "sys_monitoring_FDDBConn"},
-    {kDBRoleGlobalConfig, "sys_config_global_db", "", "sys_config_global_connection",
+    {DBRole::kGlobalConfig, "sys_config_global_db", "", "sys_config_global_connection",
      "sys_config_global_FDDBConn"},
 };
 
@@ -100,7 +100,7 @@ void TConnTXTModulBasis::ConnectionRecover(DADIREZOZAdavizerovBase*, const dac::
 
 // --- free helpers ---------------------------------------------------------------------------
 
-const DBRoleKeys* FindDBRoleKeys(int role) {
+const DBRoleKeys* FindDBRoleKeys(DBRole role) {
   for (const auto& k : kRoleKeys)
     if (k.role == role) return &k;
   return nullptr;
@@ -231,14 +231,14 @@ std::unique_ptr<DADIREZOZAdavizerov> CreateDBConnection(const std::string& Conne
   return c;
 }
 
-int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole) {
-  if (RequestedRole == kDBRoleMonitoring) return kDBRoleMonitoring;
-  if (ModeCode == kModeCodeF) return kDBRoleReportingLocal;
+DBRole ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, DBRole RequestedRole) {
+  if (RequestedRole == DBRole::kMonitoring) return DBRole::kMonitoring;
+  if (ModeCode == kModeCodeF) return DBRole::kReportingLocal;
   if (UseReportingDB) {
-    if (ProductNumber == kProductOpeningRole4) return kDBRoleReportingCentral;
-    if (ProductNumber == kProductOpeningRole5) return kDBRoleReportingLocal;
+    if (ProductNumber == kProductOpeningRole4) return DBRole::kReportingCentral;
+    if (ProductNumber == kProductOpeningRole5) return DBRole::kReportingLocal;
   }
-  return kDBRoleData;
+  return DBRole::kData;
 }
 
 std::recursive_mutex& DBConnectionLock() {
@@ -299,7 +299,7 @@ void ReadNamedFDConnection(const std::string& FD_Ini_File, const std::string& FD
 
 }  // namespace
 
-void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, int DB_Type,
+void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, DBRole DB_Type,
                              const std::string& FD_Ini_File, const std::string& Connect_String,
                              const std::string& FDDBConn_in, DBConnectionFromIni& out) {
   try {
@@ -385,7 +385,7 @@ DADIREZOZAdavizerov::DADIREZOZAdavizerov() {
 DADIREZOZAdavizerov::~DADIREZOZAdavizerov() = default;
 
 int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::string& FD_Ini_File,
-                                int DB_Type, bool Debug_Mode, const std::string& Connect_String,
+                                DBRole DB_Type, bool Debug_Mode, const std::string& Connect_String,
                                 const std::string& FDDBConn, const std::string& FDDBConnStr_in) {
   int result = 0;
   try {
@@ -416,7 +416,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
       // Every text that may hold a password is shown masked; a text without one stays as it is.
       const std::pair<const char*, std::string> lines[] = {
           {"p_Ini_FilePath:", p_Ini_FilePath ? *p_Ini_FilePath : ""},
-          {"FDB_Type:", std::to_string(FDB_Type)},
+          {"FDB_Type:", std::to_string(static_cast<int>(FDB_Type))},
           {"UDLFileName:", UDLFileName},
           {"FD_Ini_File:", FD_Ini_File},
           {"FDDBConnStr:", MaskedForLog(r.FDDBConnStr, fd_read)},
@@ -443,7 +443,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
     } else if (r.FDDBConnStr.empty() && r.UdlString.empty()) {
       ErrorCode = !UDLFileName.empty()
                       ? "The data-link file " + UDLFileName + " cannot be read"
-                      : "No connection is configured for database role " + std::to_string(DB_Type);
+                      : "No connection is configured for database role " + std::to_string(static_cast<int>(DB_Type));
       result = -1;
     } else if (r.FDDBConnStr.empty() && !ApplyOleDBConnection(r.Udl, "")) {
       FUDLConnectionString = r.UdlString;
@@ -471,7 +471,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         }
       }
     }
-    if (Connected() && (DB_Type == kDBRoleConfig || DB_Type == kDBRoleGlobalConfig)) {
+    if (Connected() && (DB_Type == DBRole::kConfig || DB_Type == DBRole::kGlobalConfig)) {
       try {
         ReadOrCreateDBIDENT();
       } catch (...) {
@@ -517,7 +517,7 @@ int DADIREZOZAdavizerov::CloseDB() {
 int DADIREZOZAdavizerov::SaveConnection(const std::string* p_Ini_FilePath) {
   try {
     const DBRoleKeys* keys = FindDBRoleKeys(FDB_Type);
-    if (!p_Ini_FilePath || !keys || FDB_Type == kDBRoleGlobalConfig) return 0;
+    if (!p_Ini_FilePath || !keys || FDB_Type == DBRole::kGlobalConfig) return 0;
     TLorvikIni ini(*p_Ini_FilePath, true, false);
     if (!FDConnectionIniEntry.empty())
       ini.WriteString("SYSTEM", keys->named_connection_key, FDConnectionIniEntry);
@@ -552,8 +552,8 @@ std::vector<std::string> DADIREZOZAdavizerov::QueryStrings(const std::string& sq
   return out;
 }
 
-bool DADIREZOZAdavizerov::CheckSchreibberechtigung(int DB_Type) {
-  if (DB_Type != kDBRoleConfig) return true;
+bool DADIREZOZAdavizerov::CheckSchreibberechtigung(DBRole DB_Type) {
+  if (DB_Type != DBRole::kConfig) return true;
   try {
     StartTransaction();
     for (const char* entry : {"'TEST INSERT'", "'TEST UPDATE'"}) {

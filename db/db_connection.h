@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/db_roles.h"
 #include "db/order_list.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
@@ -73,19 +74,19 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   DADIREZOZAdavizerov();
   ~DADIREZOZAdavizerov();
 
-  // Opens the database of role DB_Type (db/db_roles.h: 1 text, 2 configuration, 3 data, 4/5
-  // reporting, 6 monitoring, 10 global configuration). With FDDBConnStr given it connects with exactly
+  // Opens the database of role DB_Type (text, configuration, data, central or local reporting,
+  // monitoring, global configuration). With FDDBConnStr given it connects with exactly
   // that string; otherwise the connection comes from Connect_String, or the role's keys of the
   // program ini (p_Ini_FilePath) and the named connections of FD_Ini_File. Returns 0,
   // -1 (nothing to connect to, or an error: see ErrorCode), kOpenDBNoDatabase,
   // kOpenDBNoSqlServerDriver or kOpenDBNoWritePermission (connection closed for those).
-  [[nodiscard]] int OpenDB(const std::string* p_Ini_FilePath, const std::string& FD_Ini_File, int DB_Type,
+  [[nodiscard]] int OpenDB(const std::string* p_Ini_FilePath, const std::string& FD_Ini_File, DBRole DB_Type,
                            bool Debug_Mode, const std::string& Connect_String, const std::string& FDDBConn,
                            const std::string& FDDBConnStr);
   // 0, or 1 when closing failed.
   [[nodiscard]] int CloseDB();
   // Writes the named connection (or .UDL path) in use back to the role's key of the program
-  // ini (roles 1 to 6). 0, or -1 when writing failed.
+  // ini (the roles from text to monitoring). 0, or -1 when writing failed.
   [[nodiscard]] int SaveConnection(const std::string* p_Ini_FilePath);
 
   using dac::Connection::ExecSQL;
@@ -100,8 +101,8 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   void CommitTrans() { Commit(); }
   void RollbackTrans() { Rollback(); }
 
-  // The write test of the configuration database (role 2; true at once for other roles).
-  [[nodiscard]] bool CheckSchreibberechtigung(int DB_Type);
+  // The write test of the configuration database (true at once for other roles).
+  [[nodiscard]] bool CheckSchreibberechtigung(DBRole DB_Type);
 
   // Offline state.
   [[nodiscard]] bool CheckDBOffline() const { return fDBOffline; }
@@ -139,12 +140,12 @@ class DADIREZOZAdavizerov : public DADIREZOZAdavizerovBase {
   // Command time-out in milliseconds.
   [[nodiscard]] uint32_t CommandTimeOut() const { return CommandTimeout(); }
   void SetCommandTimeOut(uint32_t ms) { SetCommandTimeout(ms); }
-  [[nodiscard]] int GetDB_Type() const { return FDB_Type; }
+  [[nodiscard]] DBRole GetDB_Type() const { return FDB_Type; }
 
   // First column of every row of a statement, as text.
   [[nodiscard]] std::vector<std::string> QueryStrings(const std::string& sql);
 
-  int FDB_Type = -1;
+  DBRole FDB_Type = DBRole::kNone;
   std::string fIniFilePath;
   std::string F_FD_Ini_File;
   bool fDebugMode = false;
@@ -188,19 +189,19 @@ struct DBConnectionFromIni {
 };
 // Resolves the connection of a role from the ini files (or Connect_String). Errors end it
 // silently with what was resolved so far.
-void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, int DB_Type,
+void ReadDBConnectionFromIni(const std::string* p_Ini_FilePath, DBRole DB_Type,
                              const std::string& FD_Ini_File, const std::string& Connect_String,
                              const std::string& FDDBConn, DBConnectionFromIni& out);
 
 // The ini keys of a role in section SYSTEM; false for a role without keys.
 struct DBRoleKeys {
-  int role;
+  DBRole role;
   const char* database_key;
   const char* database_default;
   const char* connection_key;
   const char* named_connection_key;
 };
-[[nodiscard]] const DBRoleKeys* FindDBRoleKeys(int role);
+[[nodiscard]] const DBRoleKeys* FindDBRoleKeys(DBRole role);
 
 // The OLE DB init string stored in a .UDL file (UTF-16 or UTF-8 text); "" when it cannot be read.
 [[nodiscard]] std::string ReadUDLConnectionString(const std::string& FileName);
@@ -228,7 +229,7 @@ constexpr int kProductOpeningRole4 = 64658;
 constexpr int kProductOpeningRole5 = 69517;  // also opens the central reporting database
 constexpr int kModeCodeF = 70;
 // The role with which the data-database session opens.
-[[nodiscard]] int ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, int RequestedRole);
+[[nodiscard]] DBRole ChooseDataDBRole(bool UseReportingDB, int ProductNumber, int ModeCode, DBRole RequestedRole);
 
 // The process-wide lock the configuration database takes around freeing its user connection.
 [[nodiscard]] std::recursive_mutex& DBConnectionLock();

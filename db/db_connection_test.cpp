@@ -80,7 +80,7 @@ TEST(DbConnection, OpensByRoleFromIni) {
 
   // role 3: an Access file name in sys_db
   DADIREZOZAdavizerov data;
-  ASSERT_EQ(data.OpenDB(&kRolesIni, kConnectionsIni, 3, false, "", "", ""), 0) << data.ErrorCode;
+  ASSERT_EQ(data.OpenDB(&kRolesIni, kConnectionsIni, DBRole::kData, false, "", "", ""), 0) << data.ErrorCode;
   EXPECT_TRUE(data.Connected());
   EXPECT_EQ(data.ConnectionStringBeforeConnect,
             "Provider=Microsoft.Jet.OLEDB.4.0;Mode=ReadWrite;Persist Security Info=False;"
@@ -90,12 +90,12 @@ TEST(DbConnection, OpensByRoleFromIni) {
   EXPECT_EQ(data.Params().Get("Name"), "data");
   EXPECT_EQ(data.Params().DriverID(), "MSAcc");
   EXPECT_EQ(data.DatabaseType, dac::DatabaseSystem::kUnknown);  // set by CreateDBConnection / DetermineDatabaseType
-  EXPECT_EQ(data.GetDB_Type(), 3);
+  EXPECT_EQ(data.GetDB_Type(), DBRole::kData);
   EXPECT_EQ(data.fIniFilePath, kRolesIni);
 
   // role 1: a .UDL file (extension in mixed case) in the connection key
   DADIREZOZAdavizerov text;
-  ASSERT_EQ(text.OpenDB(&kRolesIni, kConnectionsIni, 1, false, "", "", ""), 0) << text.ErrorCode;
+  ASSERT_EQ(text.OpenDB(&kRolesIni, kConnectionsIni, DBRole::kText, false, "", "", ""), 0) << text.ErrorCode;
   EXPECT_EQ(text.UDLFileName, dir / "Text.Udl");
   EXPECT_TRUE(text.OrigConnectionIsUdl);
   EXPECT_EQ(text.Params().Get("Name"), "Text");
@@ -103,7 +103,7 @@ TEST(DbConnection, OpensByRoleFromIni) {
 
   // role 2: a named connection; the write test passes and leaves no row; DBIDENT is made
   DADIREZOZAdavizerov config;
-  ASSERT_EQ(config.OpenDB(&kRolesIni, kConnectionsIni, 2, false, "", "", ""), 0)
+  ASSERT_EQ(config.OpenDB(&kRolesIni, kConnectionsIni, DBRole::kConfig, false, "", "", ""), 0)
       << config.ErrorCode;
   EXPECT_EQ(config.FDConnectionIniEntry, "CFG");
   EXPECT_FALSE(config.OrigConnectionIsUdl);
@@ -112,38 +112,38 @@ TEST(DbConnection, OpensByRoleFromIni) {
   EXPECT_EQ(dir.Count(dir / "config.mdb", "Q_ENTRY = 'DBIDENT'"), 1);
   const int ident = config.DBIDENT;
   ASSERT_EQ(config.CloseDB(), 0);
-  ASSERT_EQ(config.OpenDB(&kRolesIni, kConnectionsIni, 2, false, "", "", ""), 0);
+  ASSERT_EQ(config.OpenDB(&kRolesIni, kConnectionsIni, DBRole::kConfig, false, "", "", ""), 0);
   EXPECT_EQ(config.DBIDENT, ident);
 }
 
 TEST(DbConnection, OpenDBResultsForBadSettings) {
   ConnDir dir;
   struct {
-    int role;
+    DBRole role;
     int result;
     bool db_val_ex;
     std::string error;
   } cases[] = {
-      {5, kOpenDBNoDatabase, true, ""},  // named connection "NoDatabase"
-      {10, -1, false, "No connection is configured for database role 10"},
-      {77, -1, false, "No connection is configured for database role 77"},
+      {DBRole::kReportingLocal, kOpenDBNoDatabase, true, ""},  // named connection "NoDatabase"
+      {DBRole::kGlobalConfig, -1, false, "No connection is configured for database role 10"},
+      {static_cast<DBRole>(77), -1, false, "No connection is configured for database role 77"},
       // a data-source name: no provider of this system
-      {6, -1, true, "Unknown OLE DB provider 'MSDASQL.1'"},
-      {4, -1, true, "Unknown OLE DB provider 'Foo.1'"},
-      {1, -1, true, "The data-link file " + (dir / "Text.Udl") + " cannot be read"},
+      {DBRole::kMonitoring, -1, true, "Unknown OLE DB provider 'MSDASQL.1'"},
+      {DBRole::kReportingCentral, -1, true, "Unknown OLE DB provider 'Foo.1'"},
+      {DBRole::kText, -1, true, "The data-link file " + (dir / "Text.Udl") + " cannot be read"},
   };
   for (const auto& c : cases) {
     DADIREZOZAdavizerov conn;
     EXPECT_EQ(conn.OpenDB(&kRolesIni, kConnectionsIni, c.role, false, "", "", ""), c.result)
-        << "role " << c.role;
+        << "role " << static_cast<int>(c.role);
     EXPECT_FALSE(conn.Connected());
-    EXPECT_EQ(conn.DBValEx, c.db_val_ex) << "role " << c.role;
+    EXPECT_EQ(conn.DBValEx, c.db_val_ex) << "role " << static_cast<int>(c.role);
     EXPECT_EQ(conn.ErrorCode, c.error);
     EXPECT_TRUE(conn.DBOffLine);
   }
   // the Access file of role 3 does not exist
   DADIREZOZAdavizerov conn;
-  EXPECT_EQ(conn.OpenDB(&kRolesIni, kConnectionsIni, 3, false, "", "", ""), -1);
+  EXPECT_EQ(conn.OpenDB(&kRolesIni, kConnectionsIni, DBRole::kData, false, "", "", ""), -1);
   EXPECT_EQ(conn.ErrorCode, "The database file does not exist: " + (dir / "data.mdb") + " / EDacError");
 }
 
@@ -152,14 +152,14 @@ TEST(DbConnection, ExplicitStringsReadNoIni) {
   const std::string db = dir.NewDb("x.mdb");
   const std::string no_ini = dir / "absent.ini";
   DADIREZOZAdavizerov a;
-  ASSERT_EQ(a.OpenDB(&no_ini, no_ini, 3, false, "", "NAMED", "DriverID=MSAcc;Database=" + db), 0);
+  ASSERT_EQ(a.OpenDB(&no_ini, no_ini, DBRole::kData, false, "", "NAMED", "DriverID=MSAcc;Database=" + db), 0);
   EXPECT_EQ(a.Params().Database(), db);
   EXPECT_EQ(a.FDConnectionIniEntry, "NAMED");
   EXPECT_FALSE(fs::exists(no_ini));
 
   // Connect_String: an OLE DB string taken instead of the ini keys
   DADIREZOZAdavizerov b;
-  ASSERT_EQ(b.OpenDB(&kRolesIni, kConnectionsIni, 6, false,
+  ASSERT_EQ(b.OpenDB(&kRolesIni, kConnectionsIni, DBRole::kMonitoring, false,
                      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%LORVIK_CONN_TEST%/x.mdb", "",
                      ""),
             0)
@@ -180,7 +180,7 @@ TEST(DbConnection, WriteTestKeepsSecretsOutAndFailsClosed) {
                  dac::DacError);
   }
   DADIREZOZAdavizerov c;
-  ASSERT_EQ(c.OpenDB(nullptr, "", 2, false, "", "",
+  ASSERT_EQ(c.OpenDB(nullptr, "", DBRole::kConfig, false, "", "",
                      "DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=s3cret"),
             0)
       << c.ErrorCode;
@@ -189,12 +189,12 @@ TEST(DbConnection, WriteTestKeepsSecretsOutAndFailsClosed) {
   // Without the system table the write test fails and the connection is closed.
   const std::string plain = dir.NewDb("plain.mdb");
   DADIREZOZAdavizerov d;
-  EXPECT_EQ(d.OpenDB(nullptr, "", 2, false, "", "", "DriverID=MSAcc;Database=" + plain),
+  EXPECT_EQ(d.OpenDB(nullptr, "", DBRole::kConfig, false, "", "", "DriverID=MSAcc;Database=" + plain),
             kOpenDBNoWritePermission);
   EXPECT_FALSE(d.Connected());
   // other roles are not tested
   DADIREZOZAdavizerov e;
-  EXPECT_EQ(e.OpenDB(nullptr, "", 3, false, "", "", "DriverID=MSAcc;Database=" + plain), 0);
+  EXPECT_EQ(e.OpenDB(nullptr, "", DBRole::kData, false, "", "", "DriverID=MSAcc;Database=" + plain), 0);
 }
 
 TEST(DbConnection, AnIdentityThatCannotBeStoredFailsTheOpen) {
@@ -208,7 +208,7 @@ TEST(DbConnection, AnIdentityThatCannotBeStoredFailsTheOpen) {
   }
   // Once the number was made up and never stored: the next open had another identity.
   DADIREZOZAdavizerov c;
-  EXPECT_EQ(c.OpenDB(nullptr, "", 2, false, "", "", "DriverID=MSAcc;Database=" + db), -1);
+  EXPECT_EQ(c.OpenDB(nullptr, "", DBRole::kConfig, false, "", "", "DriverID=MSAcc;Database=" + db), -1);
   EXPECT_NE(c.ErrorCode.find("identity refused"), std::string::npos) << c.ErrorCode;
   EXPECT_EQ(c.DBIDENT, 0);
   EXPECT_FALSE(c.Connected());
@@ -221,7 +221,7 @@ TEST(DbConnection, AnIdentityThatCannotBeStoredFailsTheOpen) {
     raw.ExecSQL("DROP TRIGGER REFUSE_IDENT");
     raw.ExecSQL("INSERT INTO LORVIK_SYSTEM (Q_USERKEY, Q_ENTRY, Q_VALUE) VALUES (0, 'DBIDENT', '4711')");
   }
-  ASSERT_EQ(c.OpenDB(nullptr, "", 2, false, "", "", "DriverID=MSAcc;Database=" + db), 0) << c.ErrorCode;
+  ASSERT_EQ(c.OpenDB(nullptr, "", DBRole::kConfig, false, "", "", "DriverID=MSAcc;Database=" + db), 0) << c.ErrorCode;
   EXPECT_EQ(c.DBIDENT, 4711);
 }
 
@@ -231,7 +231,7 @@ TEST(DbConnection, DebugTextMasksPasswords) {
   std::string shown;
   SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
   DADIREZOZAdavizerov c;
-  ASSERT_EQ(c.OpenDB(nullptr, "", 3, true, "", "", "DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=s3cret"),
+  ASSERT_EQ(c.OpenDB(nullptr, "", DBRole::kData, true, "", "", "DriverID=MSAcc;Database=" + db + ";User_Name=u;Password=s3cret"),
             0);
   SetDBDebugMessageHandler(nullptr);
   EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
@@ -246,7 +246,7 @@ TEST(DbConnection, DebugTextMasksPasswords) {
   shown.clear();
   SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
   DADIREZOZAdavizerov d;
-  ASSERT_EQ(d.OpenDB(nullptr, "", 3, true, "", "", "DriverID=MSAcc;Database=" + db), 0);
+  ASSERT_EQ(d.OpenDB(nullptr, "", DBRole::kData, true, "", "", "DriverID=MSAcc;Database=" + db), 0);
   SetDBDebugMessageHandler(nullptr);
   EXPECT_EQ(shown.find("XXXXXX"), std::string::npos) << shown;
   EXPECT_NE(shown.find("FDDBConnStr: DriverID=MSAcc;Database=" + db + "\r\n"), std::string::npos)
@@ -285,7 +285,7 @@ TEST(DbConnection, TextsReadOnceFailOrConnectWithoutShowingSecrets) {
     std::string shown;
     SetDBDebugMessageHandler([&](const std::string& t) { shown += t; });
     DADIREZOZAdavizerov conn;
-    const int result = conn.OpenDB(nullptr, "", 3, true, c.connect_string, "", c.fd_string);
+    const int result = conn.OpenDB(nullptr, "", DBRole::kData, true, c.connect_string, "", c.fd_string);
     SetDBDebugMessageHandler(nullptr);
     EXPECT_EQ(result, c.result) << conn.ErrorCode;
     EXPECT_FALSE(conn.Connected());
@@ -317,7 +317,7 @@ TEST(DbConnection, SaveConnectionWritesTheRoleKey) {
   const std::string ini = dir / "prog.ini";
   fs::copy_file(kRolesIni, ini);
   DADIREZOZAdavizerov c;
-  ASSERT_EQ(c.OpenDB(&ini, kConnectionsIni, 2, false, "", "", ""), 0) << c.ErrorCode;
+  ASSERT_EQ(c.OpenDB(&ini, kConnectionsIni, DBRole::kConfig, false, "", "", ""), 0) << c.ErrorCode;
   c.FDConnectionIniEntry = "OTHER";
   EXPECT_EQ(c.SaveConnection(&ini), 0);
   TLorvikIni check(ini, false, false);
@@ -496,12 +496,18 @@ TEST(DbConnection, ConnectHooksAndOptions) {
 }
 
 TEST(DbConnection, ChooseDataDBRole) {
+  using R = DBRole;
   struct {
     bool reporting;
-    int product, mode, requested, want;
-  } cases[] = {{false, 0, 0, 6, 6},      {true, 64658, 70, 6, 6}, {false, 0, 70, 3, 5},
-               {true, 64658, 0, 3, 4},   {true, 69517, 0, 3, 5},  {false, 64658, 0, 3, 3},
-               {true, 1, 0, 3, 3}};
+    int product, mode;
+    DBRole requested, want;
+  } cases[] = {{false, 0, 0, R::kMonitoring, R::kMonitoring},
+               {true, 64658, 70, R::kMonitoring, R::kMonitoring},
+               {false, 0, 70, R::kData, R::kReportingLocal},
+               {true, 64658, 0, R::kData, R::kReportingCentral},
+               {true, 69517, 0, R::kData, R::kReportingLocal},
+               {false, 64658, 0, R::kData, R::kData},
+               {true, 1, 0, R::kData, R::kData}};
   for (const auto& c : cases)
     EXPECT_EQ(ChooseDataDBRole(c.reporting, c.product, c.mode, c.requested), c.want);
 }
@@ -518,16 +524,16 @@ TEST(DbConnectionServer, SqlServerRolesNeedTheOdbcDriver) {
   auto saved = SqlServerDriverProbe();
   const std::string conn = "DriverID=MSSQL;Server=srv;Database=QDB;User_Name=sa;Password=pw";
   SqlServerDriverProbe() = [] { return false; };
-  for (int role : {3, 4, 5, 6}) {
+  for (DBRole role : {DBRole::kData, DBRole::kReportingCentral, DBRole::kReportingLocal, DBRole::kMonitoring}) {
     DADIREZOZAdavizerov c;
     EXPECT_EQ(c.OpenDB(nullptr, "", role, false, "", "", conn), kOpenDBNoSqlServerDriver);
     EXPECT_FALSE(c.Connected());
   }
   DADIREZOZAdavizerov text;
-  EXPECT_EQ(text.OpenDB(nullptr, "", 1, false, "", "", conn), 0);
+  EXPECT_EQ(text.OpenDB(nullptr, "", DBRole::kText, false, "", "", conn), 0);
   SqlServerDriverProbe() = [] { return true; };
   DADIREZOZAdavizerov data;
-  EXPECT_EQ(data.OpenDB(nullptr, "", 3, false, "", "", conn), 0);
+  EXPECT_EQ(data.OpenDB(nullptr, "", DBRole::kData, false, "", "", conn), 0);
   SqlServerDriverProbe() = saved;
   // every connect carries an encryption option
   EXPECT_EQ(data.Params().Get("ODBCAdvanced"), "Encrypt=Yes");
@@ -539,7 +545,7 @@ TEST(DbConnectionServer, WriteTestStatements) {
   auto saved = SqlServerDriverProbe();
   SqlServerDriverProbe() = [] { return true; };
   DADIREZOZAdavizerov c;
-  ASSERT_EQ(c.OpenDB(nullptr, "", 2, false, "", "",
+  ASSERT_EQ(c.OpenDB(nullptr, "", DBRole::kConfig, false, "", "",
                      "DriverID=MSSQL;Server=srv;Database=CFG;User_Name=sa;Password=s3cret'x"),
             0)
       << c.ErrorCode;

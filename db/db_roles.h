@@ -1,20 +1,21 @@
-// The database roles a connection opens with (OpenDB's DB_Type): one number per database of the
-// system, as the program ini's keys and the callers know them.
+// The database roles a connection opens with (OpenDB's DB_Type): one per database of the
+// system. The numbers are those the diagnostic text and the error messages show.
 #pragma once
 
 namespace lorvik {
 
-enum DBRole : int {
-  kDBRoleText = 1,
-  kDBRoleConfig = 2,
-  kDBRoleData = 3,
-  kDBRoleReportingCentral = 4,
-  kDBRoleReportingLocal = 5,
-  kDBRoleMonitoring = 6,
-  kDBRoleGlobalConfig = 10,
+enum class DBRole : int {
+  kNone = -1,  // a connection before its first OpenDB
+  kText = 1,
+  kConfig = 2,
+  kData = 3,
+  kReportingCentral = 4,
+  kReportingLocal = 5,
+  kMonitoring = 6,
+  kGlobalConfig = 10,
 };
 
-// The roles of the data database and its reporting and monitoring siblings (3 to 6).
-constexpr bool IsDataSideRole(int role) { return role >= kDBRoleData && role <= kDBRoleMonitoring; }
+// The roles of the data database and its reporting and monitoring siblings.
+constexpr bool IsDataSideRole(DBRole role) { return role >= DBRole::kData && role <= DBRole::kMonitoring; }
 
 }  // namespace lorvik

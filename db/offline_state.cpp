@@ -52,7 +52,7 @@ bool DADIREZOZAdavizerov::CheckDatabaseAvail() {
     TLORVIKADOQuery probe(this);
     // The configuration databases answer from their system table; the others from a
     // statement without a table, since no table is common to every kind of database.
-    if (FDB_Type == kDBRoleConfig || FDB_Type == kDBRoleGlobalConfig || GLOBAL)
+    if (FDB_Type == DBRole::kConfig || FDB_Type == DBRole::kGlobalConfig || GLOBAL)
       probe.SetSQL("SELECT Q_USERKEY FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1");
     else if (dac::DatabaseSystemOf(DriverID()) == TDBSystem::kOracle)
       probe.SetSQL("SELECT 1 FROM DUAL");

@@ -120,7 +120,7 @@ TEST(QueryWrappers, OracleSessionLossReconnectsThreeTimes) {
 TEST(OfflineState, MarksOfflineOnlyWhenTheProbeFails) {
   Db db;
   db.conn.ExecSQL("CREATE TABLE LORVIK_SYSTEM (Q_USERKEY INTEGER)", false);
-  db.conn.FDB_Type = 2;
+  db.conn.FDB_Type = DBRole::kConfig;
   std::vector<std::pair<TLORVIKDBType, std::string>> events;
   db.conn.OnDatabaseConnectionLostEvent = [&](DADIREZOZAdavizerovBase* sender, TLORVIKDBType which,
                                               const std::string& msg, bool lost) {
@@ -163,7 +163,7 @@ TEST(OfflineState, MarksOfflineOnlyWhenTheProbeFails) {
 
 TEST(OfflineState, ProbeWithoutSystemTable) {
   Db db;
-  db.conn.FDB_Type = 3;
+  db.conn.FDB_Type = DBRole::kData;
   EXPECT_TRUE(db.conn.CheckDatabaseAvail());
   db.conn.SetDBOfflineonly();
   EXPECT_FALSE(db.conn.CheckDatabaseAvail());

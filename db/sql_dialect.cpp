@@ -73,22 +73,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 // --- connection strings -----------------------------------------------------------------
 
-// The stored codes are the enumerators' values: renumbering one would misread stored files.
-static_assert(DBSystemCode(TDBSystem::kAccess) == 1 && DBSystemCode(TDBSystem::kMSSQL) == 2 &&
-              DBSystemCode(TDBSystem::kOracle) == 3 && DBSystemCode(TDBSystem::kPostgres) == 9 &&
-              DBSystemCode(TDBSystem::kUnknown) == 0);
-
-TDBSystem DBSystemOfCode(int code) {
-  switch (code) {
-    case 1:
-    case 6: return TDBSystem::kAccess;
-    case 2: return TDBSystem::kMSSQL;
-    case 3: return TDBSystem::kOracle;
-    case 9: return TDBSystem::kPostgres;
-    default: return TDBSystem::kUnknown;
-  }
-}
-
 void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_system,
                                    bool& ms_prov_for_ora, std::string& schema,
                                    std::string* user_name) {

@@ -15,14 +15,9 @@ namespace lorvik {
 
 class TTableName;
 
-// The database system, typed: an int converts to it only through DBSystemOfCode.
+// The database system, typed. It enters only as a connection string's DriverID: no stored file,
+// row or command line carries it as a number.
 using TDBSystem = dac::DatabaseSystem;
-
-// The system of a code as stored files, settings and peers keep it: 1 and 6 (read as Access)
-// Access, 2 SQL Server, 3 Oracle, 9 PostgreSQL; any other code kUnknown.
-[[nodiscard]] TDBSystem DBSystemOfCode(int code);
-// The stored code of a system (its enumerator's value).
-[[nodiscard]] constexpr int DBSystemCode(TDBSystem system) { return static_cast<int>(system); }
 
 // The system a connection string names, with its schema: the Schema parameter on SQL Server,
 // the user on Oracle, MetaCurSchema on PostgreSQL. With user_name given, an Access string's

@@ -78,7 +78,7 @@ TEST(SqlDialect, FieldTypeNamesPerSystem) {
     EXPECT_EQ(GetSQLFieldTypeName(c.sys, c.dt, c.size, c.prec, c.scale, c.unicode, c.long_mode,
                                   c.identity, c.long_len, c.exact),
               c.want)
-        << "system " << DBSystemCode(c.sys) << " type " << c.dt << " size " << c.size;
+        << "system " << static_cast<int>(c.sys) << " type " << c.dt << " size " << c.size;
   }
 }
 
@@ -156,12 +156,12 @@ TEST(SqlDialect, ReplaceUCaseByUpper) {
   for (TDBSystem sys : {TDBSystem::kMSSQL, TDBSystem::kOracle}) {
     std::string t = sql;
     ReplaceUCaseByUpper(t, sys);
-    EXPECT_EQ(t, "SELECT UPPER(A), UPPER(B), UCase (C), LUPPER(D) FROM T") << DBSystemCode(sys);
+    EXPECT_EQ(t, "SELECT UPPER(A), UPPER(B), UCase (C), LUPPER(D) FROM T") << static_cast<int>(sys);
   }
   for (TDBSystem sys : {TDBSystem::kAccess, TDBSystem::kPostgres, TDBSystem::kUnknown}) {
     std::string t = sql;
     ReplaceUCaseByUpper(t, sys);
-    EXPECT_EQ(t, sql) << DBSystemCode(sys);
+    EXPECT_EQ(t, sql) << static_cast<int>(sys);
   }
 }
 
@@ -185,7 +185,7 @@ TEST(SqlDialect, InTime) {
     bool done = false;
     InTimeToSQL(c.sys, text, done, sql);
     EXPECT_TRUE(done);
-    EXPECT_EQ(sql, c.want) << DBSystemCode(c.sys);
+    EXPECT_EQ(sql, c.want) << static_cast<int>(c.sys);
     EXPECT_EQ(text, " AND X=1");
   }
   std::string text = "IN_TIME(T,08:00:30..17:00)", sql;
@@ -251,7 +251,7 @@ TEST(SqlDialect, TranslateDateLiterals) {
   for (const auto& c : cases) {
     std::string t = neutral;
     TranslateSQLFunctions(t, c.sys, c.hashes);
-    EXPECT_EQ(t, c.want) << DBSystemCode(c.sys);
+    EXPECT_EQ(t, c.want) << static_cast<int>(c.sys);
   }
   // only literals after a date column are touched, unless every literal is asked for
   std::string t = "A = #1# AND ESTARTDAT = #2020/01/02 03:04:05#";
@@ -350,21 +350,6 @@ TEST(TableNames, IndexOfAndAddStrings) {
 
 namespace lorvik {
 namespace {
-
-// Stored codes become the typed system at the edge: 6 reads as Access, and a code of no system
-// (a negative session marker, 4, 5) is kUnknown, never passed on as a number.
-TEST(SqlDialect, SystemOfStoredCode) {
-  const struct {
-    int code;
-    TDBSystem sys;
-  } cases[] = {{1, TDBSystem::kAccess},  {6, TDBSystem::kAccess},   {2, TDBSystem::kMSSQL},
-               {3, TDBSystem::kOracle},  {9, TDBSystem::kPostgres}, {0, TDBSystem::kUnknown},
-               {-1, TDBSystem::kUnknown}, {-2, TDBSystem::kUnknown}, {4, TDBSystem::kUnknown},
-               {5, TDBSystem::kUnknown}, {7, TDBSystem::kUnknown},  {8, TDBSystem::kUnknown}};
-  for (const auto& c : cases) EXPECT_EQ(DBSystemOfCode(c.code), c.sys) << c.code;
-  for (TDBSystem sys : {TDBSystem::kAccess, TDBSystem::kMSSQL, TDBSystem::kOracle, TDBSystem::kPostgres})
-    EXPECT_EQ(DBSystemOfCode(DBSystemCode(sys)), sys) << DBSystemCode(sys);
-}
 
 TEST(SqlDialect, SystemFromConnectionString) {
   struct {

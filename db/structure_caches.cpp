@@ -55,10 +55,9 @@ void ReadColumns(DataBase_Rec_t& Rec, std::string Table, TColumnInfoList& List, 
 void WarnNoColumns(DataBase_Rec_t& Rec, const sys_B_rec_t* Settings, TDialogBoxFunction Dialog,
                    const std::string& Table, const std::string& Schema) {
   if (Rec.DatabaseType != TDBSystem::kOracle || ServerMode(Settings) || !Dialog) return;
-  Dialog(nullptr,
-         "Could not find any columns of table \"" + Table + "\" in schema \"" + Schema +
-             "\". Please check if the table exists and the name of the schema is written in correct case.",
-         nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
+  Dialog({.message = "Could not find any columns of table \"" + Table + "\" in schema \"" + Schema +
+                     "\". Please check if the table exists and the name of the schema is written in correct case.",
+          .type = DialogType::Warning});
 }
 
 // False, logged, when no K-number map is installed: a cache without claims would pass for a
@@ -134,10 +133,9 @@ void CheckConfigColumn(const char* Column, const field_info_rec_t& Col, const Ke
                        const sys_B_rec_t* Settings, TDialogBoxFunction Dialog) {
   Size = CharLength(Col);
   if (Size >= Info.FieldLength || ServerMode(Settings) || !Dialog) return;
-  Dialog(nullptr,
-         std::string("Field ") + Column + " is too small. Required: " + std::to_string(Info.FieldLength) +
-             " - found: " + std::to_string(Size) + ".",
-         nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
+  Dialog({.message = std::string("Field ") + Column + " is too small. Required: " + std::to_string(Info.FieldLength) +
+                     " - found: " + std::to_string(Size) + ".",
+          .type = DialogType::Warning});
 }
 
 bool HasColumn(const TColumnInfoList& cols, std::string_view name) { return cols.IndexOf(name) >= 0; }

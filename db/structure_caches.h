@@ -16,7 +16,7 @@ struct sys_B_rec_t;
 struct KeyInfo_t;
 namespace dac { class DataSet; }
 
-// The dialog function a session start receives (ShowDialogBox's form); may be null.
+// The dialog function a session start receives (the form of ShowDialogBox); may be null.
 using TDialogBoxFunction = decltype(&ShowDialogBox);
 
 // One column while a table is read.

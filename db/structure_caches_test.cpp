@@ -35,9 +35,8 @@ Live Columns(DataBase_Rec_t& rec, const std::string& table) {
 
 // Records what the dialog function shows.
 std::vector<std::string> g_shown;
-int32_t RecordingDialog(QObject*, const std::string& message, const std::string*, DialogType, uint32_t, int32_t,
-                        system_rec_t*, TMsgDlgBtn, bool*, int32_t, int32_t) {
-  g_shown.push_back(message);
+int32_t RecordingDialog(const DialogBoxRequest& r) {
+  g_shown.push_back(r.message);
   return modal_result::OK;
 }
 

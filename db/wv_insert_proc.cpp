@@ -506,8 +506,8 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
       try {
         KeepFailedCreate(TempFolder, create, !Transmit);
         if (Transmit && !ServerMode && Dialog)
-          Dialog(nullptr, "Creation of stored procedure failed => See " + TempFolder + "/WVINSERT.SQL", nullptr,
-                 DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, modal_result::None);
+          Dialog({.message = "Creation of stored procedure failed => See " + TempFolder + "/WVINSERT.SQL",
+                  .type = DialogType::Warning});
       } catch (const std::exception&) {
         NotifyHandledException();  // the creation's failure is already the result; keeping its text is extra
       }

@@ -200,9 +200,8 @@ TEST(ValueInsertProcedure, AFailingCreateIsKeptInTheTemporaryFolderWithoutFollow
   std::vector<std::string> shown;
   static std::vector<std::string>* g_shown = nullptr;
   g_shown = &shown;
-  TDialogBoxFunction box = [](QObject*, const std::string& m, const std::string*, DialogType, uint32_t, int32_t,
-                              system_rec_t*, TMsgDlgBtn, bool*, int32_t, int32_t) {
-    g_shown->push_back(m);
+  TDialogBoxFunction box = [](const DialogBoxRequest& r) {
+    g_shown->push_back(r.message);
     return modal_result::OK;
   };
   CheckStoredProcedure(s.rec.pDBLORVIKConnection.get(), &s.rec, TDBSystem::kMSSQL, false, false, false, dir.dir(), false, false, box,

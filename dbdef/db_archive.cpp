@@ -49,10 +49,7 @@ std::string RangeCondition(const char* column, TDateTime begin, TDateTime end, T
                     system);
 }
 
-void PlainMessage(const std::string& text) {
-  ShowDialogBox(nullptr, text, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
-                modal_result::None);
-}
+void PlainMessage(const std::string& text) { ShowDialogBox({.message = text, .type = DialogType::Information}); }
 
 // The parameter of the value-insert procedure a WERTEVAR column goes to; "" for none.
 std::string InsertParamName(const std::string& column, const DataBase_Rec_t* session) {

@@ -140,11 +140,12 @@ int TDB_Copy::CopyAllTablesWithoutValues(bool TextORConfigDB, bool CopyReallyAll
         const int r = CopyTable(name, {}, true, false, false, {});
         result |= r;
         if (r != 0 && Owner) {
-          const int answer =
-              ShowDialogBox(Owner, "#(L(An error occurred while copying table " + name + ".)(" + LastErrorText +
-                                       ")(Continue anyway?))",
-                            nullptr, DialogType::Error, dlg_buttons::Yes | dlg_buttons::Cancel, 0, p_system_rec, TMsgDlgBtn::mbOK,
-                            nullptr, 0, modal_result::None);
+          const int answer = ShowDialogBox({.owner = Owner,
+                                            .message = "#(L(An error occurred while copying table " + name + ".)(" +
+                                                       LastErrorText + ")(Continue anyway?))",
+                                            .type = DialogType::Error,
+                                            .buttons = dlg_buttons::Yes | dlg_buttons::Cancel,
+                                            .systemRec = p_system_rec});
           if (answer != modal_result::Yes) break;
           result = 0;
         }
@@ -204,9 +205,12 @@ int TDB_Copy::CopyTable(const std::string& TableName, const std::string& Where, 
         if (f->DestPos >= 0) continue;
         if (!Owner && LogMemo) {
           LogMemo->push_back("Field " + TableName + "." + f->FieldName + " is missing");
-        } else if (ShowDialogBox(Owner, "#(L(Field " + TableName + "." + f->FieldName + " is missing.)(Continue anyway?))",
-                                 nullptr, DialogType::Error, dlg_buttons::Yes | dlg_buttons::Cancel, 0, p_system_rec, TMsgDlgBtn::mbOK,
-                                 nullptr, 0, modal_result::None) != modal_result::Yes) {
+        } else if (ShowDialogBox(
+                       {.owner = Owner,
+                        .message = "#(L(Field " + TableName + "." + f->FieldName + " is missing.)(Continue anyway?))",
+                        .type = DialogType::Error,
+                        .buttons = dlg_buttons::Yes | dlg_buttons::Cancel,
+                        .systemRec = p_system_rec}) != modal_result::Yes) {
           FreeFieldMap(&map);
           return -56;
         }
@@ -570,9 +574,11 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
                                                                     : ValueText(row.back()));
           LogMemo->push_back(kLine);
         }
-        if (ShowDialogBox(Owner, "Error copying database table : " + DestTableName + "\n" + e.what(), nullptr,
-                          DialogType::Error, dlg_buttons::Cancel | dlg_buttons::Ignore, 0, p_system_rec, TMsgDlgBtn::mbOK, nullptr, 0,
-                          modal_result::None) != modal_result::Ignore)
+        if (ShowDialogBox({.owner = Owner,
+                           .message = "Error copying database table : " + DestTableName + "\n" + e.what(),
+                           .type = DialogType::Error,
+                           .buttons = dlg_buttons::Cancel | dlg_buttons::Ignore,
+                           .systemRec = p_system_rec}) != modal_result::Ignore)
           throw;
       }
       if (ProgressDetail) {

@@ -97,7 +97,7 @@ std::string JetConnectionString(const std::string& fileName) {
 TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikconnect, int32_t DBUsage_in,
                        TOperationType OperationType_in, ProgressBar* Progress_in, ProgressLabel* Progress_LABEL_in,
                        bool UnicodeColumns, const std::string& LogFileName_in, bool MerkmIstBreit_in,
-                       const std::string& Vandrel_db, ProgressBar* ProgressD_in)
+                       const std::string& Vandrel_db, ProgressBar* ProgressD_in, dac::AccessStorageFaults* storage)
     : LogFileName(LogFileName_in),
       MerkmalIstBreit(MerkmIstBreit_in),
       OperationType(OperationType_in),
@@ -105,7 +105,8 @@ TDB_Create::TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikc
       p_system_rec(p_system_rec_in),
       Progress(Progress_in),
       Progress_LABEL(Progress_LABEL_in),
-      ProgressD(ProgressD_in) {
+      ProgressD(ProgressD_in),
+      storage_(storage) {
   // Label refreshes pump events while we work; the flag is restored when we are done.
   if (p_system_rec && p_system_rec->P_steuer_rec) {
     process_old = p_system_rec->P_steuer_rec->meldungs_rec.process_b;
@@ -356,7 +357,7 @@ int32_t TDB_Create::FinishAccessDatabase(bool success) {
       // The name and the stop decision change together: a stop signal after the rename finds a
       // finished run, one before it a build folder to remove.
       const os::StopSignalsHeld held;
-      dac::PublishAccessDatabase(temp_file_, final_file_, StorageFaults);
+      dac::PublishAccessDatabase(temp_file_, final_file_, storage_);
       if (PublicationEndsRun) os::StopFindsWorkDone();
     }
     // Empty now: the database left it.
@@ -635,7 +636,7 @@ int32_t TDB_Create::CompressDataBase() {
   // A file built in one transaction often has nothing a compaction would change. Asked on the
   // open connection: a second one would read the whole schema again.
   try {
-    if (!dac::AccessCompactionChangesFile(*DestADOConnection, StorageFaults)) return 0;
+    if (!dac::AccessCompactionChangesFile(*DestADOConnection, storage_)) return 0;
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());
@@ -647,7 +648,7 @@ int32_t TDB_Create::CompressDataBase() {
   int32_t result = 0;
   try {
     // The hidden file is synced when it is published.
-    dac::CompactAccessDatabase(file, {}, file == temp_file_, StorageFaults);
+    dac::CompactAccessDatabase(file, {}, file == temp_file_, storage_);
   } catch (const dac::DacError& e) {
     NotifyHandledException();
     Log("Compacting " + file + " failed: " + e.what());

@@ -49,11 +49,13 @@ class TDB_Create {
  public:
   // Definition mode when Vandrel_db (a kind name) is given; otherwise copy mode, which takes
   // the tables' structure from the database of the connection string Lorvikconnect (opened
-  // here; when it does not open, every copy step fails with -1 and a log line).
+  // here; when it does not open, every copy step fails with -1 and a log line). `storage` is a
+  // test's failure seam for the syncs and the compaction of a new Access file (not owned; it
+  // outlives the object); programs pass none.
   TDB_Create(system_rec_t* p_system_rec_in, const std::string& Lorvikconnect, int32_t DBUsage_in,
              TOperationType OperationType_in, ProgressBar* Progress_in, ProgressLabel* Progress_LABEL_in,
              bool UnicodeColumns, const std::string& LogFileName_in, bool MerkmIstBreit_in,
-             const std::string& Vandrel_db, ProgressBar* ProgressD_in);
+             const std::string& Vandrel_db, ProgressBar* ProgressD_in, dac::AccessStorageFaults* storage = nullptr);
   ~TDB_Create();
   TDB_Create(const TDB_Create&) = delete;
   TDB_Create& operator=(const TDB_Create&) = delete;
@@ -138,9 +140,6 @@ class TDB_Create {
   // The Access file's publication is the run's last step (no rows follow): from it on, a stop
   // signal of an installed os::StopCleanup finds the run done.
   bool PublicationEndsRun = false;
-  // A test's failure seam for the Access file's syncs and compaction (not owned); null in programs.
-  dac::AccessStorageFaults* StorageFaults = nullptr;
-
   std::string OrigDestConnectionString;
   int32_t WV0005Length = 30;
   std::string LogFileName;
@@ -189,6 +188,7 @@ class TDB_Create {
   ProgressBar* Progress = nullptr;
   ProgressLabel* Progress_LABEL = nullptr;
   ProgressBar* ProgressD = nullptr;
+  dac::AccessStorageFaults* const storage_;  // the constructor's `storage`; null in programs
   bool process_old = false;
   // The one destination connection: the caller's, or own_dest_ on the roads that open one.
   DADIREZOZAdavizerov* DestADOConnection = nullptr;

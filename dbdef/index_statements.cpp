@@ -665,8 +665,11 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
         GetDBTextFmt(texts, 1, 7095, 0, 0, T, false, question);
     }
     // Unattended the box answers No: the rows stay and the key creation will say why.
-    const int32_t answer = ShowDialogBox(Owner, question, nullptr, DialogType::Confirmation,
-                                         dlg_buttons::Yes | dlg_buttons::No, 0, p_system_rec, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+    const int32_t answer = ShowDialogBox({.owner = Owner,
+                                          .message = question,
+                                          .type = DialogType::Confirmation,
+                                          .buttons = dlg_buttons::Yes | dlg_buttons::No,
+                                          .systemRec = p_system_rec});
     if (answer != modal_result::Yes) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") kept: the new key will fail");
       return;

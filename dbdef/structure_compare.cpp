@@ -652,8 +652,10 @@ int CompareDBStructure(system_rec_t* System, const std::string& Source, bool Sou
     copy.WVPlus = WVPlus;
     if (!copy.SourceConnection || !copy.DestConnection) {
       if (System && System->p_DB_text && !WVPlus)
-        ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Error, dlg_buttons::OK, 0,
-                      System, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+        ShowDialogBox({.owner = Owner,
+                       .message = GetDBText(System->p_DB_text, 1, 1761, 70),
+                       .type = DialogType::Error,
+                       .systemRec = System});
       return failed(-2, copy.ConnectionFailure());
     }
     const int r = copy.CompareTables(Tree);

@@ -38,7 +38,7 @@ TEST(StructureRules, UsedTable) {
       {"\xC3\x84NDERUNGSSTAND", TDBSystem::kMSSQL, false}, {"KEY_Measured_quantity", TDBSystem::kMSSQL, false},
       {"TEIL", TDBSystem::kAccess, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(UsedTable(c.table, c.system), c.want) << c.table << " " << DBSystemCode(c.system);
+  for (const auto& c : cases) EXPECT_EQ(UsedTable(c.table, c.system), c.want) << c.table << " " << static_cast<int>(c.system);
 }
 
 TEST(StructureRules, InsertParamPosition) {

@@ -946,8 +946,10 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     copy.UnicodeUpdate = UnicodeUpdate;
     if (!copy.SourceConnection || !copy.DestConnection) {
       if (System && System->p_DB_text)
-        ShowDialogBox(Owner, GetDBText(System->p_DB_text, 1, 1761, 70), nullptr, DialogType::Information,
-                      dlg_buttons::OK, 0, System, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+        ShowDialogBox({.owner = Owner,
+                       .message = GetDBText(System->p_DB_text, 1, 1761, 70),
+                       .type = DialogType::Information,
+                       .systemRec = System});
       return failed(0, copy.ConnectionFailure());
     }
     // A script made against another kind's or a foreign table list would rebuild a database that is not there.

@@ -859,7 +859,7 @@ int TAdaptClass::CheckShowWebHelp(const std::string& HlpPath, const std::string&
     result = OpenHelp(t.path, t.query) ? 42 : 2;
     if (DebugMode && result < 32) {
       const std::string msg = "Cannot open ( " + std::to_string(result) + " )\r\n" + t.path;
-      ShowDialogBox(nullptr, msg, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+      ShowDialogBox({.message = msg, .type = DialogType::Information});
     }
   }
   if (result < 32) ShowHTMLHelp(local, HlpPath, lang, Command, usecontext ? helpcontext_in : -1);
@@ -873,11 +873,11 @@ void TAdaptClass::ShowHTMLHelp(const std::string& HlpFilename, const std::string
   if (!FileExists(file)) file = WithDelimiter(HlpPath) + "LorvikENG.chm";
   if (!FileExists(file)) file = WithDelimiter(HlpPath) + "Lorvik" + LangName + ".HLP";
   if (FileExists(file)) {
-    if (ReadText) ShowDialogBox(nullptr, ReadText(p_DB_text, 1, 2501, 201, 0, false), nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+    if (ReadText) ShowDialogBox({.message = ReadText(p_DB_text, 1, 2501, 201, 0, false), .type = DialogType::Warning});
     OpenHelp(file, "");
     return;
   }
-  if (ReadText) ShowDialogBox(nullptr, ReadText(p_DB_text, 1, 2501, 101, 0, false), nullptr, DialogType::Error, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+  if (ReadText) ShowDialogBox({.message = ReadText(p_DB_text, 1, 2501, 101, 0, false), .type = DialogType::Error});
 }
 
 TAdaptClassDialog* CreateAdaptClassDialog(QWidget*) { return new TAdaptClassDialog(); }

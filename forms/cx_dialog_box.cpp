@@ -426,15 +426,4 @@ int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r, const TAutoC
   return it == results.end() ? modal_result::Cancel : it->second;
 }
 
-int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* /*secondText*/, DialogType type,
-                      uint32_t buttons, int32_t helpContext, int32_t FormLeft, int32_t FormTop,
-                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
-                      int32_t autoCloseSeconds, int32_t autoCloseResult) {
-  DialogBoxRequest r = MakeDialogBoxRequest(owner, message, type, buttons, helpContext, systemRec, activeButton,
-                                            dontShowAgain, autoCloseSeconds, autoCloseResult);
-  r.formLeft = FormLeft;
-  r.formTop = FormTop;
-  return ShowDialogBoxRequest(r);
-}
-
 }  // namespace lorvik

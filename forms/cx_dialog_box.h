@@ -123,12 +123,6 @@ class TCxDialogBox : public TF_dialog_basis {
   CxLayout layout_;
 };
 
-// The dialog function with a screen position: FormLeft or FormTop below 0 centre the box.
-int32_t ShowDialogBox(QObject* owner, const std::string& message, const std::string* secondText, DialogType type,
-                      uint32_t buttons, int32_t helpContext, int32_t FormLeft, int32_t FormTop,
-                      system_rec_t* systemRec, TMsgDlgBtn activeButton, bool* dontShowAgain,
-                      int32_t autoCloseSeconds, int32_t autoCloseResult);
-
 // Shows a request: the own box with a system record (the request's, else that of an owner that
 // is a level-0 form), the standard box without (there the position, focus, check box and
 // auto-close have no effect). The request's owner is a QObject or null; `parent` is the window

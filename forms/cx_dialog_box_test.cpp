@@ -333,8 +333,8 @@ TEST(CxDialogBox, PositionedThroughTheDialogFunction) {
     at = w->pos();
     dynamic_cast<TCxDialogBox*>(w)->Buttons()[0]->click();
   });
-  EXPECT_EQ(ShowDialogBox(nullptr, "x", nullptr, DialogType::Information, dlg_buttons::OK, 0, 30, 40, &sys,
-                          B::mbOK, nullptr, 0, 0),
+  EXPECT_EQ(ShowDialogBox(
+                {.message = "x", .type = DialogType::Information, .systemRec = &sys, .formLeft = 30, .formTop = 40}),
             modal_result::OK);
   EXPECT_EQ(at, QPoint(30, 40));
   SetDialogBoxHook(previous);

@@ -23,10 +23,7 @@ TStartCount& QtStarts() {
 
 // Both go through the program's dialog seam: a Qt program shows its message box there, an
 // unattended run writes the text to its log instead of waiting for a person.
-void ShowInForms(const std::string& text, DialogType type) {
-  (void)ShowDialogBox(nullptr, text, nullptr, type, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
-                      modal_result::None);
-}
+void ShowInForms(const std::string& text, DialogType type) { (void)ShowDialogBox({.message = text, .type = type}); }
 
 }  // namespace
 

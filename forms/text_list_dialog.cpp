@@ -167,7 +167,7 @@ int TextListDialog::ComboIndex(TextListCombo combo) const { return Combo(combo)-
 void TextListDialog::SetComboIndex(TextListCombo combo, int index) { Combo(combo)->setCurrentIndex(index); }
 
 void TextListDialog::ShowMessage(const std::string& text) {
-  ShowDialogBox(this, text, nullptr, DialogType::Warning, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+  ShowDialogBox({.owner = this, .message = text, .type = DialogType::Warning});
 }
 
 void TextListDialog::CloseOk() { accept(); }

@@ -243,6 +243,9 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
   sap_table.First();
   std::string last_lot, last_op;
   bool have_last = false;
+  // A row that could not be stored is left out and the next rows still load, but the download
+  // then reports -1: the database lacks rows SAP sent.
+  int lost_rows = 0;
   while (!sap_table.Eof()) {
     // Without key fields there is nothing to find a row by, so every SAP row is a new row.
     if (table->KeyList) table->CheckIfDataExist(Query);
@@ -270,9 +273,8 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
         }
       }
       Query.Post();
-      result = 0;
     } catch (const std::exception&) {
-      NotifyHandledException();  // the row is left out, its reason in the exception log
+      lost_rows = CodeForException(-1);
       if (Query.State() == dac::DataSetState::kEdit || Query.State() == dac::DataSetState::kInsert) Query.Cancel();
     }
     if (Prueflos_bei_download_sperren && LockList) {
@@ -287,7 +289,7 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
     }
     sap_table.Next();
   }
-  return result;
+  return lost_rows;
 }
 
 int TLORVIKSAP_IDI_Connection::GetALLCatalogEntry() {

@@ -185,6 +185,40 @@ TEST_F(SapTest, FailingRequirementsStopBeforeTheQuery) {
   EXPECT_EQ(q->RecordCount(), 0);
 }
 
+// A row the database refuses (here a second row of one primary key, without key fields to find
+// it by) is left out while the rows after it load, and the download reports -1; the control row
+// has distinct keys on the same road and reports 0.
+TEST_F(SapTest, RowTheDatabaseRefusesFailsTheDownload) {
+  struct Case {
+    const char* what;
+    const char* second_lot;
+    int result;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"refused row", "1", -1, {"1/x", "3/z"}},
+      {"control", "2", 0, {"1/x", "2/y", "3/z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    conn_->ExecSQL("DELETE FROM SAP_QIWLR");
+    sap_->firstRun = true;
+    fake_->rows["QIRF_SEND_INSP_REQUIRMENTS/T_QIWLTAB"].second = {
+        {"1", "0010", "1", "20240131", "123005", "x"},
+        {c.second_lot, "0010", "2", "20240131", "123005", "y"},
+        {"3", "0010", "3", "20240131", "123005", "z"}};
+    auto q = OpenQuery();
+    EXPECT_EQ(sap_->GetALLTableEntry("T_QIWLTAB", 0, 0, 0, *q, nullptr), c.result);
+    dac::Query check(conn_.get());
+    check.SetSQL("SELECT PRUEFLOS, KURZTEXT FROM SAP_QIWLR ORDER BY PRUEFLOS");
+    check.Open();
+    std::vector<std::string> stored;
+    for (; !check.Eof(); check.Next())
+      stored.push_back(check.FieldByName("PRUEFLOS").AsString() + "/" + check.FieldByName("KURZTEXT").AsString());
+    EXPECT_EQ(stored, c.stored);
+  }
+}
+
 TEST_F(SapTest, KeyValuesWithQuotesStayOneLiteral) {
   auto* t = sap_->FindOrInitTable("T_X");
   t->SAPTable->FieldNames = {"KURZTEXT"};
@@ -259,6 +293,7 @@ TEST_F(SapTest, TraceFilesOnlyWhenSwitchedOnPrivateAndWithoutThePassword) {
   EXPECT_FALSE(fs::exists(folder));
 
   sap_->TraceFiles = true;
+  UseKeys("T_QIWLTAB");  // the repeated rows of one batch update it: every row is stored
   auto q = OpenQuery();
   ASSERT_EQ(sap_->GetALLTableEntry("T_QIWLTAB", 0, 0, 0, *q, nullptr), 0);
   EXPECT_TRUE(fs::exists(folder + "/sap_T_QIWLTAB.csv"));

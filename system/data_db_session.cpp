@@ -49,10 +49,7 @@ TSynchStoppedHook& SynchStoppedHook() {
 
 void Log(const sys_B_rec_t* sys, const std::string& text) { WriteNamedLogFile(sys, kInitLog, text); }
 
-void PlainMessage(const std::string& text) {
-  ShowDialogBox(nullptr, text, nullptr, DialogType::Information, dlg_buttons::OK, 0, nullptr, TMsgDlgBtn::mbOK, nullptr, 0,
-                modal_result::None);
-}
+void PlainMessage(const std::string& text) { ShowDialogBox({.message = text, .type = DialogType::Information}); }
 
 bool ServerModeOf(const sys_B_rec_t* sys) { return sys && sys->ServerMode; }
 
@@ -94,7 +91,7 @@ void WidenKonfigColumn(DataBase_Rec_t* Rec, int32_t Size, int32_t KField, const 
 
 // The session set-up on an opened connection: caches, switches, procedures. Returns the result so
 // far (0 or -1).
-int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int result) {
+int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, DBRole role, int result) {
   sys_B_rec_t* sys = A.sys_B;
   DADIREZOZAdavizerov* conn = rec->pDBLORVIKConnection.get();
   std::string user;
@@ -113,12 +110,12 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   }
   // The central reporting database.
   if (A.UseReportingDB && A.ProductNumber == kProductOpeningRole5) {
-    role = kDBRoleReportingCentral;
+    role = DBRole::kReportingCentral;
     try {
       auto extra = std::make_unique<DADIREZOZAdavizerov>();
       extra->ConnTXTModul = A.ConnTXTModul;
       if (sys) extra->SetCommandTimeOut(static_cast<uint32_t>(sys->Database_CommandTimeout) * 1000u);
-      (void)extra->OpenDB(A.IniFilePath, A.ConnectionsIniFile, kDBRoleReportingCentral, A.Debug, "", "", "");
+      (void)extra->OpenDB(A.IniFilePath, A.ConnectionsIniFile, DBRole::kReportingCentral, A.Debug, "", "", "");
       rec->pDBAdditionalConnection = std::move(extra);
     } catch (const std::exception&) {
       NotifyHandledException();
@@ -260,7 +257,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
   }
   // The Q_TO_NUMBER function, and the station registered by a data session.
   CheckQToNumberFunction(rec);
-  if (sys && (role == kDBRoleData || (role == kDBRoleReportingCentral && A.ModeCode == kModeCodeF))) RegisterStation(rec, &sys->Workstation_rec);
+  if (sys && (role == DBRole::kData || (role == DBRole::kReportingCentral && A.ModeCode == kModeCodeF))) RegisterStation(rec, &sys->Workstation_rec);
   Log(sys, "Database initialization after CheckStoredProcedure");
   // Switches read from DB_VERSION.
   rec->PruefplanServerDB = CheckIsServerDb(rec);
@@ -276,7 +273,7 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, int role, int resu
     }
   }
   // A data session clears the emergency-save marks.
-  if (role == kDBRoleData && A.Kernel) ResetNotfallSpeichern(A.Kernel);
+  if (role == DBRole::kData && A.Kernel) ResetNotfallSpeichern(A.Kernel);
   // The Oracle NVL switch; the session is online.
   rec->OracleNvlMode = DBVersionInt(rec, "NVLMODE") > 0;
   Log(sys, "Database initialization finished");
@@ -372,7 +369,7 @@ int init_db(const TInitDbArgs& A) {
     return -5000;
   }
   int result = 0;
-  const int role = ChooseDataDBRole(A.UseReportingDB, A.ProductNumber, A.ModeCode, A.RequestedRole);
+  const DBRole role = ChooseDataDBRole(A.UseReportingDB, A.ProductNumber, A.ModeCode, A.RequestedRole);
   // A record of another role, or one that lost its connection, is rebuilt; so is one whose
   // open failed before, so that a retry opens again instead of answering 0 on nothing.
   const auto failed_open = [](const DataBase_Rec_t* r) {

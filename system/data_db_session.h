@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/sys_record.h"
+#include "db/db_roles.h"
 #include "db/structure_caches.h"
 
 namespace lorvik {
@@ -50,7 +51,7 @@ struct TInitDbArgs {
   DataBase_Rec_t** DataBase = nullptr;                 // 19 in and out; owned by the caller
   std::string ConnectionString;                        // 20 an OLE DB string or .UDL file
   bool Debug = false;                                  // 21
-  int32_t RequestedRole = 3;                           // 22 (6 the monitoring database)
+  DBRole RequestedRole = DBRole::kData;                // 22
   bool DropProcedures = false;                         // 23
   bool Unused24 = false;                               // 24
   bool TestQuery = false;                              // 25

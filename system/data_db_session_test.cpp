@@ -36,9 +36,8 @@ std::vector<std::string> LogTexts(const std::string& file) {
 }
 
 std::vector<std::string> g_boxes;
-int32_t CaptureBox(QObject*, const std::string& message, const std::string*, DialogType, uint32_t, int32_t,
-                   system_rec_t*, TMsgDlgBtn, bool*, int32_t, int32_t) {
-  g_boxes.push_back(message);
+int32_t CaptureBox(const DialogBoxRequest& r) {
+  g_boxes.push_back(r.message);
   return modal_result::OK;
 }
 
