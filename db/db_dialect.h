@@ -1,0 +1,93 @@
+// One record per database system: what its SQL, names, types and dictionary look like. Code that
+// differs by system reads the record instead of comparing systems. Constant data; safe from
+// several threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/sql_dialect.h"
+#include "platform/dac/sql_text.h"
+
+namespace lorvik {
+
+// How a system stores a GUID, and so how a GUID text becomes a value.
+enum class TGuidStorage {
+  kText,              // the braced text as it is (Access)
+  kUniqueIdentifier,  // UNIQUEIDENTIFIER, from a quoted braced text (SQL Server)
+  kRaw16,             // RAW(16) of the 32 digits: HEXTORAW (Oracle)
+  kUuid,              // uuid, from the text without braces (PostgreSQL)
+};
+
+// The language of the tool's stored procedures.
+enum class TProcLanguage {
+  kNone,         // no procedures
+  kJetSql,       // CREATE PROCEDURE name(@p type, ...) AS statement (Access)
+  kTransactSql,  // the same in BEGIN ... END (SQL Server)
+  kPlSql,        // CREATE OR REPLACE PROCEDURE name(p IN type, ...) AS ... BEGIN ... END; (Oracle)
+  kSqlBody,      // CREATE PROCEDURE name(p type, ...) language sql AS $$ ... $$ (PostgreSQL)
+};
+
+// The parts of a column's type request (see GetSQLFieldTypeName).
+struct TColumnTypeRequest {
+  int data_type = 0;  // a dac::TFDDataType
+  int size = 0, precision = 0, scale = 0;
+  bool unicode = false, long_text_mode = false, identity = false;
+  int long_text_length = 0;
+  bool sql_types = false;  // the DDL type, else the display text comparisons use
+  uint64_t mssql_version = UINT64_MAX;
+};
+
+struct TDBDialect {
+  TDBSystem system;
+  std::string_view display_name;  // in messages and script comments
+  bool is_server;                 // a database server (not the file database)
+
+  // Names.
+  dac::NameQuote name_quote;  // how a name is quoted
+  bool lower_case_names;      // the names the tool makes are kept in lower case
+  size_t name_bytes;          // the byte limit the tool keeps for names it makes; 0 none kept
+  std::string_view schema_parameter;  // the connection parameter naming the schema; "" none
+
+  // Types.
+  std::string_view text_type, wide_text_type;  // bounded texts
+  std::string_view proc_int_type, proc_date_type;        // in procedure parameter lists
+  // The column type text of a request; null where the tool writes no column types.
+  std::string (*column_type)(const TColumnTypeRequest&);
+  TGuidStorage guid_storage;
+
+  // Literals and functions of neutral SQL.
+  std::string_view unicode_literal_open, unicode_literal_close;  // "" where none is written
+  bool unicode_literal_escaped;  // characters beyond ASCII, and "\", as \XXXX UTF-16 units
+  bool ucase_as_upper;  // UCASE is spelled UPPER
+  // The time of day of column `f` as the number hhmmss, and the condition that `f` falls on the
+  // neutral week day `day`; null where there is no form.
+  std::string (*time_of_day)(std::string_view f);
+  std::string (*day_of_week_is)(std::string_view f, long long day);
+  // A date literal, yyyy-mm-dd hh:mm:ss, as a server value; null on the file database.
+  std::string (*date_time_value)(std::string_view literal);
+  // Rewrites NVLFUNCTION and VALUEREMAINDERFUNCTION in `text`; null keeps them.
+  void (*translate_functions)(std::string& text);
+
+  // ALTER TABLE: the words before a column whose type or nullability changes.
+  std::string_view alter_column;
+
+  // Stored procedures.
+  TProcLanguage proc_language;
+  std::string_view proc_param_prefix;     // in the declaration and the body
+  std::string_view proc_param_mode;       // before a parameter's type ("IN ")
+  bool proc_text_params_sized;            // a text parameter carries its width
+  std::string_view catalog_param_prefix;  // as the procedure catalog lists a parameter
+  bool procs_in_schema;                   // made and looked up under the database's schema
+  bool procs_in_dictionary;               // looked up in the data dictionary's views, not the catalog
+
+  // Dictionary queries: the constraint named `name` on `table`; "" where not asked.
+  std::string (*table_constraint_sql)(std::string_view name, std::string_view table);
+};
+
+// The record of a system; kUnknown gives a record that writes nothing system-specific.
+[[nodiscard]] const TDBDialect& DialectOf(TDBSystem system);
+
+}  // namespace lorvik
