@@ -213,6 +213,17 @@ std::string OracleTableConstraint(std::string_view name, std::string_view table)
          dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " order by CONSTRAINT_TYPE";
 }
 
+// Keeps one row of each group, inside the script's transaction.
+std::string MSSQLDeleteDuplicates(std::string_view table, std::string_view cols) {
+  const std::string t(table), c(cols);
+  return "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + c + " ORDER BY (SELECT 0)) AS RN FROM " + t +
+         ") DELETE FROM D WHERE RN > 1";
+}
+std::string OracleDeleteDuplicates(std::string_view table, std::string_view cols) {
+  const std::string t(table), c(cols);
+  return "DELETE FROM " + t + " WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM " + t + " GROUP BY " + c + ");";
+}
+
 // --- the records -------------------------------------------------------------------------
 
 constexpr TDBDialect kAccess{
@@ -238,6 +249,12 @@ constexpr TDBDialect kAccess{
     .date_time_value = nullptr,
     .translate_functions = AccessFunctions,
     .alter_column = " ALTER COLUMN ",
+    .index_ddl = TIndexDdl::kJet,
+    .index_statements_from = 0,
+    .takes_foreign_keys = false,
+    .own_primary_key_name = true,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = nullptr,
     .proc_language = TProcLanguage::kJetSql,
     .proc_param_prefix = "@PARA_",
     .proc_param_mode = "",
@@ -271,6 +288,12 @@ constexpr TDBDialect kMSSQL{
     .date_time_value = MSSQLDateTime,
     .translate_functions = MSSQLFunctions,
     .alter_column = " ALTER COLUMN ",
+    .index_ddl = TIndexDdl::kTransactSql,
+    .index_statements_from = 9,
+    .takes_foreign_keys = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = MSSQLDeleteDuplicates,
     .proc_language = TProcLanguage::kTransactSql,
     .proc_param_prefix = "@PARA_",
     .proc_param_mode = "",
@@ -304,6 +327,12 @@ constexpr TDBDialect kOracle{
     .date_time_value = OracleDateTime,
     .translate_functions = OracleFunctions,
     .alter_column = " MODIFY ",
+    .index_ddl = TIndexDdl::kOracle,
+    .index_statements_from = 0,
+    .takes_foreign_keys = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = true,
+    .delete_duplicates_sql = OracleDeleteDuplicates,
     .proc_language = TProcLanguage::kPlSql,
     .proc_param_prefix = "PARA_",
     .proc_param_mode = "IN ",
@@ -337,6 +366,12 @@ constexpr TDBDialect kPostgres{
     .date_time_value = QuotedDateTime,
     .translate_functions = nullptr,
     .alter_column = " ALTER COLUMN ",
+    .index_ddl = TIndexDdl::kNone,
+    .index_statements_from = 0,
+    .takes_foreign_keys = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = nullptr,
     .proc_language = TProcLanguage::kSqlBody,
     .proc_param_prefix = "para_",
     .proc_param_mode = "",
@@ -371,6 +406,12 @@ constexpr TDBDialect kUnknown{
     .date_time_value = nullptr,
     .translate_functions = nullptr,
     .alter_column = " ALTER COLUMN ",
+    .index_ddl = TIndexDdl::kNone,
+    .index_statements_from = 0,
+    .takes_foreign_keys = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = nullptr,
     .proc_language = TProcLanguage::kNone,
     .proc_param_prefix = "@PARA_",
     .proc_param_mode = "",

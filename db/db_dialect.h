@@ -30,6 +30,14 @@ enum class TProcLanguage {
   kSqlBody,      // CREATE PROCEDURE name(p type, ...) language sql AS $$ ... $$ (PostgreSQL)
 };
 
+// The form of the index and key statements the tool writes.
+enum class TIndexDdl {
+  kNone,         // none are written
+  kJet,          // CREATE INDEX ... ON T, DROP INDEX name ON T; no foreign keys (Access)
+  kTransactSql,  // DROP INDEX T.name, constraints in INFORMATION_SCHEMA (SQL Server)
+  kOracle,       // DROP INDEX name, constraints in USER_CONSTRAINTS (Oracle)
+};
+
 // The parts of a column's type request (see GetSQLFieldTypeName).
 struct TColumnTypeRequest {
   int data_type = 0;  // a dac::TFDDataType
@@ -73,6 +81,16 @@ struct TDBDialect {
 
   // ALTER TABLE: the words before a column whose type or nullability changes.
   std::string_view alter_column;
+
+  // Indexes and keys.
+  TIndexDdl index_ddl;
+  int index_statements_from;     // the first major server version given index statements
+  bool takes_foreign_keys;
+  bool own_primary_key_name;     // names a primary key's index PrimaryKey itself
+  bool one_index_per_columns;    // refuses a second index over the same column list
+  // The statement that deletes all but one row of each group of `cols` in `table`; null where
+  // the rows are left to the user.
+  std::string (*delete_duplicates_sql)(std::string_view table, std::string_view cols);
 
   // Stored procedures.
   TProcLanguage proc_language;
