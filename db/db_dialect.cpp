@@ -202,6 +202,11 @@ void OracleFunctions(std::string& text) {
   ReplaceAll(text, "VALUEREMAINDERFUNCTION", "MOD(WVWERT, 1)");
 }
 
+// The file database's texts beyond 255 characters are memos.
+std::string AccessWidenedText(int length, bool) { return length < 256 ? Paren("TEXT", length) : "MEMO"; }
+std::string MSSQLWidenedText(int length, bool unicode) { return Paren(unicode ? "NVARCHAR" : "VARCHAR", length); }
+std::string OracleWidenedText(int length, bool unicode) { return Paren(unicode ? "NVARCHAR2" : "VARCHAR2", length); }
+
 // --- dictionary --------------------------------------------------------------------------
 
 std::string MSSQLTableConstraint(std::string_view name, std::string_view table) {
@@ -224,12 +229,32 @@ std::string OracleDeleteDuplicates(std::string_view table, std::string_view cols
   return "DELETE FROM " + t + " WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM " + t + " GROUP BY " + c + ");";
 }
 
+// sp_helptext fails for a missing object.
+std::string MSSQLProcedureText(std::string_view name) { return "EXEC sp_helptext N" + dac::SqlStringLiteral(name); }
+std::string OracleProcedureText(std::string_view name) {
+  return "SELECT TEXT FROM all_source where NAME = " + dac::SqlStringLiteral(name) + " AND TYPE = 'PROCEDURE'";
+}
+
+std::string OracleLockTables(std::string_view tables) {
+  return "LOCK TABLE " + std::string(tables) + " IN EXCLUSIVE MODE";
+}
+
+std::string MSSQLScalarFunctions(std::string_view prefix) {
+  return "SELECT name FROM sys.all_objects WHERE type_desc = 'SQL_SCALAR_FUNCTION' AND name LIKE " +
+         dac::SqlStringLiteral(std::string(prefix) + "%");
+}
+std::string OracleScalarFunctions(std::string_view prefix) {
+  return "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OBJECT_TYPE = 'FUNCTION' AND OBJECT_NAME LIKE " +
+         dac::SqlStringLiteral(std::string(prefix) + "%");
+}
+
 // --- the records -------------------------------------------------------------------------
 
 constexpr TDBDialect kAccess{
     .system = TDBSystem::kAccess,
     .display_name = "Access",
     .is_server = false,
+    .file_database = true,
     .name_quote = dac::NameQuote::kBrackets,
     .lower_case_names = false,
     .name_bytes = 0,
@@ -240,6 +265,18 @@ constexpr TDBDialect kAccess{
     .proc_date_type = "DATEtime",
     .column_type = AccessColumnType,
     .guid_storage = TGuidStorage::kText,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = false,
+    .has_tablespaces = false,
+    .has_express_edition = false,
+    .server_version_sql = "",
+    .server_version_columns = 0,
+    .identity_columns = false,
+    .has_synonyms = false,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
     .unicode_literal_open = "",
     .unicode_literal_close = "",
     .unicode_literal_escaped = false,
@@ -249,9 +286,10 @@ constexpr TDBDialect kAccess{
     .date_time_value = nullptr,
     .translate_functions = AccessFunctions,
     .alter_column = " ALTER COLUMN ",
+    .widened_text_type = AccessWidenedText,
     .index_ddl = TIndexDdl::kJet,
     .index_statements_from = 0,
-    .takes_foreign_keys = false,
+    .takes_constraints = false,
     .own_primary_key_name = true,
     .one_index_per_columns = false,
     .delete_duplicates_sql = nullptr,
@@ -260,15 +298,20 @@ constexpr TDBDialect kAccess{
     .proc_param_mode = "",
     .proc_text_params_sized = true,
     .catalog_param_prefix = "PARA_",
-    .procs_in_schema = false,
+    .objects_in_schema = false,
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
+    .procedure_text_sql = nullptr,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = nullptr,
+    .function_name_column = "",
 };
 
 constexpr TDBDialect kMSSQL{
     .system = TDBSystem::kMSSQL,
     .display_name = "SQL Server",
     .is_server = true,
+    .file_database = false,
     .name_quote = dac::NameQuote::kBrackets,
     .lower_case_names = false,
     .name_bytes = 0,  // counted in UTF-16 units: CutMSSQLObjectName
@@ -279,6 +322,18 @@ constexpr TDBDialect kMSSQL{
     .proc_date_type = "DATEtime",
     .column_type = MSSQLColumnType,
     .guid_storage = TGuidStorage::kUniqueIdentifier,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = true,
+    .has_tablespaces = false,
+    .has_express_edition = true,
+    .server_version_sql = "select serverproperty('productversion'), serverproperty('productlevel'), serverproperty('edition')",
+    .server_version_columns = 3,
+    .identity_columns = true,
+    .has_synonyms = false,
+    .names_case_sensitive = true,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
     .unicode_literal_open = "N'",
     .unicode_literal_close = "'",
     .unicode_literal_escaped = false,
@@ -288,9 +343,10 @@ constexpr TDBDialect kMSSQL{
     .date_time_value = MSSQLDateTime,
     .translate_functions = MSSQLFunctions,
     .alter_column = " ALTER COLUMN ",
+    .widened_text_type = MSSQLWidenedText,
     .index_ddl = TIndexDdl::kTransactSql,
     .index_statements_from = 9,
-    .takes_foreign_keys = true,
+    .takes_constraints = true,
     .own_primary_key_name = false,
     .one_index_per_columns = false,
     .delete_duplicates_sql = MSSQLDeleteDuplicates,
@@ -299,15 +355,20 @@ constexpr TDBDialect kMSSQL{
     .proc_param_mode = "",
     .proc_text_params_sized = true,
     .catalog_param_prefix = "@PARA_",
-    .procs_in_schema = true,
+    .objects_in_schema = true,
     .procs_in_dictionary = false,
     .table_constraint_sql = MSSQLTableConstraint,
+    .procedure_text_sql = MSSQLProcedureText,
+    .procedure_text_refuses_missing = true,
+    .scalar_functions_sql = MSSQLScalarFunctions,
+    .function_name_column = "name",
 };
 
 constexpr TDBDialect kOracle{
     .system = TDBSystem::kOracle,
     .display_name = "Oracle",
     .is_server = true,
+    .file_database = false,
     .name_quote = dac::NameQuote::kDoubleQuotes,
     .lower_case_names = false,
     .name_bytes = kOracleNameBytes,
@@ -318,6 +379,18 @@ constexpr TDBDialect kOracle{
     .proc_date_type = "DATE",
     .column_type = OracleColumnType,
     .guid_storage = TGuidStorage::kRaw16,
+    .counters_by_sequence = true,
+    .sequence_default_from = 1200000000,
+    .identity_insert_switch = false,
+    .has_tablespaces = true,
+    .has_express_edition = true,
+    .server_version_sql = "SELECT BANNER FROM V$VERSION WHERE BANNER LIKE 'Oracle%'",
+    .server_version_columns = 1,
+    .identity_columns = false,
+    .has_synonyms = true,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = true,
+    .lock_tables_sql = OracleLockTables,
     .unicode_literal_open = "UNISTR('",
     .unicode_literal_close = "')",
     .unicode_literal_escaped = true,
@@ -327,9 +400,10 @@ constexpr TDBDialect kOracle{
     .date_time_value = OracleDateTime,
     .translate_functions = OracleFunctions,
     .alter_column = " MODIFY ",
+    .widened_text_type = OracleWidenedText,
     .index_ddl = TIndexDdl::kOracle,
     .index_statements_from = 0,
-    .takes_foreign_keys = true,
+    .takes_constraints = true,
     .own_primary_key_name = false,
     .one_index_per_columns = true,
     .delete_duplicates_sql = OracleDeleteDuplicates,
@@ -338,15 +412,20 @@ constexpr TDBDialect kOracle{
     .proc_param_mode = "IN ",
     .proc_text_params_sized = false,
     .catalog_param_prefix = "PARA_",
-    .procs_in_schema = false,
+    .objects_in_schema = false,
     .procs_in_dictionary = true,
     .table_constraint_sql = OracleTableConstraint,
+    .procedure_text_sql = OracleProcedureText,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = OracleScalarFunctions,
+    .function_name_column = "OBJECT_NAME",
 };
 
 constexpr TDBDialect kPostgres{
     .system = TDBSystem::kPostgres,
     .display_name = "PostgreSQL",
     .is_server = true,
+    .file_database = false,
     .name_quote = dac::NameQuote::kDoubleQuotes,
     .lower_case_names = true,
     .name_bytes = 0,
@@ -357,6 +436,18 @@ constexpr TDBDialect kPostgres{
     .proc_date_type = "timestamp",
     .column_type = nullptr,
     .guid_storage = TGuidStorage::kUuid,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = false,
+    .has_tablespaces = false,
+    .has_express_edition = false,
+    .server_version_sql = "",
+    .server_version_columns = 0,
+    .identity_columns = false,
+    .has_synonyms = false,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
     .unicode_literal_open = "",
     .unicode_literal_close = "",
     .unicode_literal_escaped = false,
@@ -366,9 +457,10 @@ constexpr TDBDialect kPostgres{
     .date_time_value = QuotedDateTime,
     .translate_functions = nullptr,
     .alter_column = " ALTER COLUMN ",
+    .widened_text_type = nullptr,
     .index_ddl = TIndexDdl::kNone,
     .index_statements_from = 0,
-    .takes_foreign_keys = true,
+    .takes_constraints = true,
     .own_primary_key_name = false,
     .one_index_per_columns = false,
     .delete_duplicates_sql = nullptr,
@@ -378,15 +470,20 @@ constexpr TDBDialect kPostgres{
     .proc_text_params_sized = true,
     // As the catalog of the PostgreSQL driver lists them.
     .catalog_param_prefix = "@para_",
-    .procs_in_schema = false,
+    .objects_in_schema = false,
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
+    .procedure_text_sql = nullptr,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = nullptr,
+    .function_name_column = "",
 };
 
 constexpr TDBDialect kUnknown{
     .system = TDBSystem::kUnknown,
     .display_name = "",
     .is_server = false,
+    .file_database = false,
     .name_quote = dac::NameQuote::kBrackets,
     .lower_case_names = false,
     .name_bytes = 0,
@@ -397,6 +494,18 @@ constexpr TDBDialect kUnknown{
     .proc_date_type = "DATEtime",
     .column_type = nullptr,
     .guid_storage = TGuidStorage::kText,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = false,
+    .has_tablespaces = false,
+    .has_express_edition = false,
+    .server_version_sql = "",
+    .server_version_columns = 0,
+    .identity_columns = false,
+    .has_synonyms = false,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
     .unicode_literal_open = "",
     .unicode_literal_close = "",
     .unicode_literal_escaped = false,
@@ -406,9 +515,10 @@ constexpr TDBDialect kUnknown{
     .date_time_value = nullptr,
     .translate_functions = nullptr,
     .alter_column = " ALTER COLUMN ",
+    .widened_text_type = nullptr,
     .index_ddl = TIndexDdl::kNone,
     .index_statements_from = 0,
-    .takes_foreign_keys = true,
+    .takes_constraints = true,
     .own_primary_key_name = false,
     .one_index_per_columns = false,
     .delete_duplicates_sql = nullptr,
@@ -417,9 +527,13 @@ constexpr TDBDialect kUnknown{
     .proc_param_mode = "",
     .proc_text_params_sized = true,
     .catalog_param_prefix = "PARA_",
-    .procs_in_schema = false,
+    .objects_in_schema = false,
     .procs_in_dictionary = false,
     .table_constraint_sql = nullptr,
+    .procedure_text_sql = nullptr,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = nullptr,
+    .function_name_column = "",
 };
 
 }  // namespace

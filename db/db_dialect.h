@@ -52,6 +52,7 @@ struct TDBDialect {
   TDBSystem system;
   std::string_view display_name;  // in messages and script comments
   bool is_server;                 // a database server (not the file database)
+  bool file_database;             // the embedded file database
 
   // Names.
   dac::NameQuote name_quote;  // how a name is quoted
@@ -65,6 +66,22 @@ struct TDBDialect {
   // The column type text of a request; null where the tool writes no column types.
   std::string (*column_type)(const TColumnTypeRequest&);
   TGuidStorage guid_storage;
+  bool counters_by_sequence;       // a counter column is fed by a sequence (and a trigger)
+  uint64_t sequence_default_from;  // server version from which the sequence is the column default; 0 never
+  bool identity_insert_switch;     // inserting a counter's value needs SET IDENTITY_INSERT
+  bool has_tablespaces;
+  bool has_express_edition;        // a free edition with a size limit
+  // The server's version text: the columns of this query, each followed by a blank when there
+  // are several; "" where it is not asked.
+  std::string_view server_version_sql;
+  int server_version_columns;
+  bool identity_columns;           // a counter is an IDENTITY column the catalog marks
+  bool has_synonyms;               // a table name may be a synonym of another owner's table
+  bool names_case_sensitive;       // a collation may tell names apart by case
+  bool folds_bare_names_upper;     // a bare name is read in upper case; a quoted one keeps its case
+  // Locks `tables` (a comma list) for the rest of the transaction; null where the file is
+  // opened exclusively instead (the file database) or nothing is locked.
+  std::string (*lock_tables_sql)(std::string_view tables);
 
   // Literals and functions of neutral SQL.
   std::string_view unicode_literal_open, unicode_literal_close;  // "" where none is written
@@ -79,13 +96,15 @@ struct TDBDialect {
   // Rewrites NVLFUNCTION and VALUEREMAINDERFUNCTION in `text`; null keeps them.
   void (*translate_functions)(std::string& text);
 
-  // ALTER TABLE: the words before a column whose type or nullability changes.
+  // ALTER TABLE: the words before a column whose type or nullability changes, and the type a
+  // text column is widened to; null where the tool widens none.
   std::string_view alter_column;
+  std::string (*widened_text_type)(int length, bool unicode);
 
   // Indexes and keys.
   TIndexDdl index_ddl;
   int index_statements_from;     // the first major server version given index statements
-  bool takes_foreign_keys;
+  bool takes_constraints;        // foreign keys, checks and triggers
   bool own_primary_key_name;     // names a primary key's index PrimaryKey itself
   bool one_index_per_columns;    // refuses a second index over the same column list
   // The statement that deletes all but one row of each group of `cols` in `table`; null where
@@ -98,11 +117,17 @@ struct TDBDialect {
   std::string_view proc_param_mode;       // before a parameter's type ("IN ")
   bool proc_text_params_sized;            // a text parameter carries its width
   std::string_view catalog_param_prefix;  // as the procedure catalog lists a parameter
-  bool procs_in_schema;                   // made and looked up under the database's schema
+  bool objects_in_schema;  // the tool's tables and procedures are named with the database's schema
   bool procs_in_dictionary;               // looked up in the data dictionary's views, not the catalog
 
-  // Dictionary queries: the constraint named `name` on `table`; "" where not asked.
+  // Dictionary queries: the constraint named `name` on `table`, and the text of the procedure
+  // `name` (no rows when there is none); null where not asked.
   std::string (*table_constraint_sql)(std::string_view name, std::string_view table);
+  std::string (*procedure_text_sql)(std::string_view name);
+  bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure
+  // The scalar functions whose names start with `prefix`, their names in `function_name_column`.
+  std::string (*scalar_functions_sql)(std::string_view prefix);
+  std::string_view function_name_column;
 };
 
 // The record of a system; kUnknown gives a record that writes nothing system-specific.

@@ -139,7 +139,7 @@ std::unique_ptr<dac::MemTable> Meta(dac::Connection* C, dac::TFDPhysMetaInfoKind
 bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, TDBSystem db, bool transmit, bool new_fields,
                    std::string& name, int32_t& next) {
   const TDBDialect& d = DialectOf(db);
-  const std::string schema = d.procs_in_schema ? R->DBSchema : std::string();
+  const std::string schema = d.objects_in_schema ? R->DBSchema : std::string();
   auto procs = Meta(C, dac::mkProcs, schema);
   const std::string name_field = d.lower_case_names ? "proc_name" : "PROC_NAME";
   int pn = procs->FindFieldIndex(name_field);
@@ -326,7 +326,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const
   }
   // Access and SQL Server.
   const bool transact = d.proc_language == TProcLanguage::kTransactSql;
-  std::string schema = d.procs_in_schema ? std::string(os::Trim(R->DBSchema)) : std::string();
+  std::string schema = d.objects_in_schema ? std::string(os::Trim(R->DBSchema)) : std::string();
   std::string s = " CREATE PROCEDURE " + (schema.empty() ? std::string() : schema + ".") + Name + "(";
   s += Transmit ? " @PARA1 " + t + "(38)," + " @PARA2 " + t + "(38)," : std::string(" @PARA1 int, @PARA2 smallint,");
   s += " @PARA3 smallint, @PARA4 int, @PARA5 FLOAT, @PARA6 smallint, @PARA7 int, @PARA8 int, @PARA9 int,"

@@ -166,7 +166,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
   // Only what would be written needs its columns (no foreign keys on Access, nothing on SQL Server
   // 2000); what would not be written is passed over as before.
   const TDBDialect& d = DialectOf(Dest_DB_Type);
-  const bool writes = d.index_ddl != TIndexDdl::kNone && WritesIndexStatements() && (!FK || d.takes_foreign_keys);
+  const bool writes = d.index_ddl != TIndexDdl::kNone && WritesIndexStatements() && (!FK || d.takes_constraints);
   if (std::string reason = EmptyColumnListReason(T, IndexName, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
     if (!writes) return 0;
     LastErrorText = std::move(reason);
