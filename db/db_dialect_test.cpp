@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dac/connection.h"
 #include "platform/dac/testing/test_driver.h"
 
 namespace lorvik {
