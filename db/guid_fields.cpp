@@ -1,6 +1,7 @@
 // GUID columns of a data set.
 #include "db/guid_fields.h"
 
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/error.h"
 
@@ -40,12 +41,12 @@ int GetGUIDFromField(const dac::Field& field, os::Guid& guid, bool new_if_empty)
 
 int GetGUIDFromFieldForDB(TDBSystem db_system, const dac::Field& field, os::Guid& guid,
                           bool new_if_empty) {
-  return Read(field, db_system == TDBSystem::kOracle || IsByteType(field.data_type()), guid,
+  return Read(field, DialectOf(db_system).guid_storage == TGuidStorage::kRaw16 || IsByteType(field.data_type()), guid,
               new_if_empty);
 }
 
 void SetGUIDToField(TDBSystem db_system, dac::Field field, const os::Guid& guid) {
-  if (db_system == TDBSystem::kOracle) {
+  if (DialectOf(db_system).guid_storage == TGuidStorage::kRaw16) {
     std::vector<uint8_t> bytes = GUIDToVarBytes(guid);
     field.SetValue(dac::Value(dac::Bytes(bytes.begin(), bytes.end())));
   } else {

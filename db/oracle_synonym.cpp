@@ -2,6 +2,7 @@
 #include "db/oracle_synonym.h"
 
 #include "db/query_wrappers.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 
 namespace lorvik {
@@ -22,7 +23,7 @@ namespace {
 
 void ResolveOracleSynonym(DADIREZOZAdavizerovBase& connection, TDBSystem db_system, std::string& owner,
                           std::string& name) {
-  if (db_system != TDBSystem::kOracle) return;
+  if (!DialectOf(db_system).has_synonyms) return;
   TLORVIKADOQuery q(&connection);
   if (OpenWithName(q, "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME = :NAME", name) ||
       OpenWithName(q, "SELECT VIEW_NAME FROM USER_VIEWS WHERE VIEW_NAME = :NAME", name))

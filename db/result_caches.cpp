@@ -8,6 +8,7 @@
 #include "core/exception_log.h"
 #include "db/oracle_synonym.h"
 #include "db/schema_triggers.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/mem_table.h"
 #include "platform/os/ascii.h"
@@ -28,7 +29,7 @@ struct MetaColumn {
 std::vector<MetaColumn> ListColumns(DataBase_Rec_t& Rec, std::string Table, bool Resolve) {
   auto& conn = *Rec.pDBLORVIKConnection;
   std::string schema = Rec.DBSchema;
-  if (Resolve && Rec.DatabaseType == TDBSystem::kOracle) ResolveOracleSynonym(conn, Rec.DatabaseType, schema, Table);
+  if (Resolve && DialectOf(Rec.DatabaseType).has_synonyms) ResolveOracleSynonym(conn, Rec.DatabaseType, schema, Table);
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
   req.schema = schema;
@@ -314,7 +315,8 @@ bool HasRow(DataBase_Rec_t* Rec, const std::string& Statement) {
 bool KeysServe(DataBase_Rec_t* Rec, const std::string& KeyTable, int32_t Used) {
   const int32_t k = MaxOf(Rec, "SELECT MAX(NEXTVAL) AS ACTVAL FROM " + KeyTable);
   if (k < Used) return false;
-  if (Rec->DatabaseType != TDBSystem::kMSSQL) return true;
+  // Only an IDENTITY column or its trigger can fall behind the key table's value.
+  if (!DialectOf(Rec->DatabaseType).identity_columns) return true;
   std::string text, name;
   auto& conn = *Rec->pDBLORVIKConnection;
   return FindMSSQLIdentityTrigger(conn, KeyTable, text, name, "NEXTVAL") || IsAutoIncField(conn, KeyTable, "NEXTVAL");
@@ -349,7 +351,7 @@ int CheckLastUploadKeys(DataBase_Rec_t* Rec, const sys_B_rec_t* Settings) {
   }
   Rec->Last_Upload_Keys_Exists = 0;
   Rec->Signature_Keys_Exists = 0;
-  if (Rec->DatabaseType == TDBSystem::kOracle) {
+  if (DialectOf(Rec->DatabaseType).counters_by_sequence) {
     Rec->Last_Upload_Keys_Exists = OracleKeys(Rec, "LAST_UPLOAD_KEYS");
     Rec->Signature_Keys_Exists = OracleKeys(Rec, "SIGNATURE_KEYS");
     return 0;

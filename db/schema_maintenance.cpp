@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/exception_log.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/query.h"
@@ -18,21 +19,10 @@ namespace lorvik {
 int ModifyTextFieldInTable(dac::Connection* Connection, TDBSystem DatabaseType, const std::string& Table,
                            const std::string& Column, int32_t Length, bool Unicode) {
   try {
-    const std::string n = std::to_string(Length);
-    std::string sql;
-    switch (DatabaseType) {
-      case TDBSystem::kAccess:
-        sql = "ALTER TABLE " + Table + " ALTER COLUMN " + Column + (Length < 256 ? " TEXT(" + n + ")" : " MEMO");
-        break;
-      case TDBSystem::kMSSQL:
-        sql = "ALTER TABLE " + Table + " ALTER COLUMN " + Column + (Unicode ? " NVARCHAR(" : " VARCHAR(") + n + ")";
-        break;
-      case TDBSystem::kOracle:
-        sql = "ALTER TABLE " + Table + " MODIFY " + Column + (Unicode ? " NVARCHAR2(" : " VARCHAR2(") + n + ")";
-        break;
-      default:
-        return 0;
-    }
+    const TDBDialect& d = DialectOf(DatabaseType);
+    if (!d.widened_text_type) return 0;
+    const std::string sql =
+        "ALTER TABLE " + Table + std::string(d.alter_column) + Column + " " + d.widened_text_type(Length, Unicode);
     if (!Connection) return 237;
     try {
       Connection->ExecSQL(sql);
@@ -157,7 +147,9 @@ void AppendTextLine(const std::string& Line, const std::string& FileName) {
 }
 
 void DropOraPackage(DataBase_Rec_t* Rec) {
-  if (!Rec || Rec->DatabaseType != TDBSystem::kOracle || !Rec->pDBLORVIKConnection) return;
+  // Packages are PL/SQL's.
+  if (!Rec || DialectOf(Rec->DatabaseType).proc_language != TProcLanguage::kPlSql || !Rec->pDBLORVIKConnection)
+    return;
   try {
     dac::Query q(Rec->pDBLORVIKConnection.get());
     q.SetSQL("SELECT OBJECT_NAME FROM USER_OBJECTS WHERE OBJECT_TYPE = 'PACKAGE' AND OBJECT_NAME = 'LORVIK'");
@@ -174,16 +166,10 @@ void CheckQToNumberFunction(DataBase_Rec_t* Rec) {
   if (!Rec) return;
   Rec->Func_Q_TO_NUMBER_Exists = false;
   if (!Rec->pDBLORVIKConnection) return;
-  std::string sql, filter;
-  if (Rec->DatabaseType == TDBSystem::kMSSQL) {
-    sql = "SELECT name FROM sys.all_objects WHERE type_desc = 'SQL_SCALAR_FUNCTION' AND name LIKE 'Q%'";
-    filter = "name = 'Q_TO_NUMBER'";
-  } else if (Rec->DatabaseType == TDBSystem::kOracle) {
-    sql = "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OBJECT_TYPE = 'FUNCTION' AND OBJECT_NAME LIKE 'Q%'";
-    filter = "OBJECT_NAME = 'Q_TO_NUMBER'";
-  } else {
-    return;
-  }
+  const TDBDialect& d = DialectOf(Rec->DatabaseType);
+  if (!d.scalar_functions_sql) return;
+  const std::string sql = d.scalar_functions_sql("Q");
+  const std::string filter = std::string(d.function_name_column) + " = 'Q_TO_NUMBER'";
   try {
     dac::Query q(Rec->pDBLORVIKConnection.get());
     q.SetSQL(sql);
@@ -226,6 +212,7 @@ std::optional<int64_t> ReadNumber(const std::string& s) {
 }  // namespace
 
 bool OraVersionAtLeast(const DataBase_Rec_t* Rec, const std::string& Version) {
+  // Reads Oracle's version text: a question about that system, not a dialect property.
   if (!Rec || Rec->DatabaseType != TDBSystem::kOracle || !IsDottedNumber(Version)) return true;
   for (const std::string& word : Split(Rec->DatabaseVersion, ' ')) {
     if (word.empty() || !IsDottedNumber(word)) continue;

@@ -10,6 +10,7 @@
 #include "platform/dac/connection.h"
 #include "db/database_rec.h"
 #include "db/guid_fields.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/query.h"
 #include "platform/dac/sql_text.h"
@@ -21,17 +22,14 @@ void GetServerVersion(dac::Connection* Connection, TDBSystem DatabaseType, std::
   Text.clear();
   if (!Connection) return;
   try {
-    if (DatabaseType == TDBSystem::kMSSQL) {
+    const TDBDialect& d = DialectOf(DatabaseType);
+    if (!d.server_version_sql.empty()) {
       dac::Query q(Connection);
-      q.SetSQL("select serverproperty('productversion'), serverproperty('productlevel'), serverproperty('edition')");
+      q.SetSQL(std::string(d.server_version_sql));
       q.Open();
       if (!q.Eof())
-        Text = q.Fields(0).AsString() + " " + q.Fields(1).AsString() + " " + q.Fields(2).AsString() + " ";
-    } else if (DatabaseType == TDBSystem::kOracle) {
-      dac::Query q(Connection);
-      q.SetSQL("SELECT BANNER FROM V$VERSION WHERE BANNER LIKE 'Oracle%'");
-      q.Open();
-      if (!q.Eof()) Text = q.Fields(0).AsString();
+        for (int i = 0; i < d.server_version_columns; ++i)
+          Text += q.Fields(i).AsString() + (d.server_version_columns > 1 ? " " : "");
     }
   } catch (const std::exception&) {
     NotifyHandledException();  // the version stays unknown, its reason in the exception log
@@ -92,7 +90,7 @@ void ReadServerVersion(DataBase_Rec_t* Rec) {
 bool IsExpressEdition(DataBase_Rec_t* Rec) {
   if (!Rec) return false;
   ReadServerVersion(Rec);
-  return (Rec->DatabaseType == TDBSystem::kMSSQL || Rec->DatabaseType == TDBSystem::kOracle) &&
+  return DialectOf(Rec->DatabaseType).has_express_edition &&
          Rec->DatabaseVersion.find("Express Edition") != std::string::npos;
 }
 
@@ -131,7 +129,8 @@ bool CheckMSSQLFreeSpace(DataBase_Rec_t* Rec, bool Warning) {
 bool CheckDatabaseSpace(DataBase_Rec_t* Rec, bool Warning) {
   if (!Rec) return true;
   if (!Conn(Rec) || !Conn(Rec)->Connected()) return true;
-  if (Rec->DatabaseType == TDBSystem::kAccess) return CheckAccessFileSize(Rec, Warning);
+  if (DialectOf(Rec->DatabaseType).file_database) return CheckAccessFileSize(Rec, Warning);
+  // Only SQL Server's free space is asked: the procedure behind it is that server's.
   if (Rec->DatabaseType == TDBSystem::kMSSQL && IsExpressEdition(Rec)) return CheckMSSQLFreeSpace(Rec, Warning);
   return true;
 }
@@ -155,7 +154,8 @@ void RegisterStation(DataBase_Rec_t* Rec, Workstation_rec_t* Station) {
       if (has_path) Station->STATION_PATH = q.FieldByName("STATION_PATH").AsString();
       return;
     }
-    if (Rec->DatabaseType == TDBSystem::kOracle) {
+    // A RAW(16) key is no text a filter compares with: the row is asked by value.
+    if (DialectOf(Rec->DatabaseType).guid_storage == TGuidStorage::kRaw16) {
       q.SetFiltered(false);
       q.Close();
       q.SetSQL("SELECT * FROM STATION WHERE STATION_KEY = " +

@@ -1,15 +1,15 @@
 // SQL dialect helpers of the database systems.
 #include "db/sql_dialect.h"
 
+#include "db/db_dialect.h"
+
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "core/conn_string.h"
-#include "db/ddl_mssql.h"
 #include "core/exception_log.h"
 #include "core/text_utils.h"
 #include "db/table_names.h"
@@ -29,15 +29,6 @@ namespace {
   auto [p, ec] = std::from_chars(first, s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
   return v;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
 }
 
 [[nodiscard]] std::string RemoveChar(std::string_view s, char c) {
@@ -215,129 +206,13 @@ int GetMajorVersionNo(std::string_view version_text) {
 
 // --- column types ------------------------------------------------------------------------
 
-namespace {
-
-constexpr int kMaxLongText = 2147483647;
-
-[[nodiscard]] bool UsableSize(int size) { return size > 0 && size < 0x3FFFFFFF; }
-
-[[nodiscard]] std::string Paren(std::string_view type, long long n) {
-  return std::string(type) + "(" + std::to_string(n) + ")";
-}
-
-[[nodiscard]] std::string OraNumber(int precision, int fixed, int scale) {
-  int p = precision > 0 ? precision : fixed;
-  return "NUMBER(" + std::to_string(p) + ", " + std::to_string(scale) + ")";
-}
-
-[[nodiscard]] std::string BcdDisplayName(int precision) {
-  return precision == 3 ? "Byte" : precision == 5 ? "Int16" : "Int32";
-}
-
-[[nodiscard]] std::string AccessSqlServerText(bool mssql, int size, bool unicode, bool long_text_mode,
-                                int long_text_length, bool exact, uint64_t mssql_version) {
-  // SQL Server's unlimited texts are those creation gives that version.
-  const std::string memo = mssql ? MSSQLVersionTypeText(dac::dtMemo, mssql_version) : "VARCHAR(MAX)";
-  const std::string wideMemo = mssql ? MSSQLVersionTypeText(dac::dtWideMemo, mssql_version) : "NVARCHAR(MAX)";
-  if (long_text_mode) {
-    if (exact && !mssql) return "TEXT";
-    if (long_text_length == kMaxLongText) return unicode ? wideMemo : memo;
-    if (long_text_length < 0) return unicode ? "NVARCHAR(2000)" : "VARCHAR(1000)";
-    return unicode ? Paren("NVARCHAR", std::max(long_text_length, 4000))
-                   : Paren("VARCHAR", std::max(long_text_length, 8000));
-  }
-  if (unicode && mssql) return UsableSize(size) ? Paren("NVARCHAR", size) : wideMemo;
-  if (UsableSize(size)) return Paren("VARCHAR", size);
-  return mssql ? memo : "TEXT";
-}
-
-[[nodiscard]] std::string AccessSqlServerType(bool mssql, int dt, int size, int precision, int scale,
-                                bool unicode, bool long_text_mode, bool identity,
-                                int long_text_length, bool exact, uint64_t mssql_version) {
-  const char* ident = identity ? " IDENTITY(1,1) NOT NULL" : "";
-  switch (dt) {
-    case 1: case 2: case 6:
-      return exact ? "TINYINT" : "Byte";
-    case 3: case 7:
-      return exact ? "SMALLINT" : "Int16";
-    case 4: case 5: case 8: case 9:
-      return exact ? std::string("INT") + ident : "Int32";
-    case 10: case 11:
-      return "FLOAT";
-    case 14: case 15:
-      if (!exact) return BcdDisplayName(precision);
-      if (!mssql) return "FLOAT";
-      return "DECIMAL(" + std::to_string(precision) + ", " + std::to_string(scale) + ")" + ident;
-    case 16: case 17: case 18: case 19:
-      return "DATETIME";
-    case 23: case 24: case 27: case 28: case 29: case 31: case 32:
-      return AccessSqlServerText(mssql, size, unicode, long_text_mode, long_text_length, exact, mssql_version);
-    case 25: case 26: case 30: case 33:
-      if (UsableSize(size)) {
-        if (size == 16) return "UNIQUEIDENTIFIER";
-        return mssql ? Paren("VARBINARY", size) : "IMAGE";
-      }
-      return mssql ? MSSQLVersionTypeText(dac::dtBlob, mssql_version) : "IMAGE";
-    case 39:
-      return "UNIQUEIDENTIFIER";
-    default:
-      return {};
-  }
-}
-
-[[nodiscard]] std::string OracleType(int dt, int size, int precision, int scale, bool unicode,
-                       bool long_text_mode, int long_text_length, bool exact) {
-  switch (dt) {
-    case 1:
-      return exact ? "NUMBER(3)" : "Byte";
-    case 2: case 6:
-      return exact ? OraNumber(precision, 3, scale) : "Byte";
-    case 3: case 7:
-      return exact ? OraNumber(precision, 5, scale) : "Int16";
-    case 4: case 8:
-      return exact ? OraNumber(precision, 10, scale) : "Int32";
-    case 5: case 9:
-      return exact ? OraNumber(precision, 20, scale) : "Int32";
-    case 10: case 11: case 12:
-      return "FLOAT";
-    case 14: case 15:
-      return exact ? OraNumber(precision, precision, scale) : BcdDisplayName(precision);
-    case 16: case 17: case 18: case 19:
-      return "DATE";
-    case 23: case 24: case 27: case 28: case 31: case 32:
-      if (long_text_mode) {
-        if (long_text_length == kMaxLongText) return unicode ? "NCLOB" : "CLOB";
-        if (long_text_length < 0) return unicode ? "NVARCHAR2(2000)" : "VARCHAR2(1000)";
-        return unicode ? Paren("NVARCHAR2", std::max(long_text_length, 2000))
-                       : Paren("VARCHAR2", std::max(long_text_length, 4000));
-      }
-      if (unicode) return UsableSize(size) ? Paren("NVARCHAR2", size) : "NCLOB";
-      return UsableSize(size) ? Paren("VARCHAR2", size) : "CLOB";
-    case 25: case 26: case 30:
-      return UsableSize(size) ? Paren("RAW", size) : "BLOB";
-    case 39:
-      return "RAW(16)";
-    default:
-      return {};
-  }
-}
-
-}  // namespace
-
 std::string GetSQLFieldTypeName(TDBSystem db_system, int data_type, int size, int precision, int scale,
                                 bool unicode, bool long_text_mode, bool identity,
                                 int long_text_length, bool sql_types, uint64_t mssql_version) {
-  switch (db_system) {
-    case TDBSystem::kAccess:
-    case TDBSystem::kMSSQL:
-      return AccessSqlServerType(db_system == TDBSystem::kMSSQL, data_type, size, precision, scale,
-                                 unicode, long_text_mode, identity, long_text_length, sql_types, mssql_version);
-    case TDBSystem::kOracle:
-      return OracleType(data_type, size, precision, scale, unicode, long_text_mode,
-                        long_text_length, sql_types);
-    default:
-      return {};
-  }
+  const TDBDialect& d = DialectOf(db_system);
+  if (!d.column_type) return {};
+  return d.column_type({data_type, size, precision, scale, unicode, long_text_mode, identity, long_text_length,
+                        sql_types, mssql_version});
 }
 
 int DataTypeToKFieldType(int data_type, int size, int precision, int& byte_size) {
@@ -381,12 +256,14 @@ namespace {
 }  // namespace
 
 std::string GUIDToSQLLiteral(const os::Guid& guid, TDBSystem db_system) {
-  return "'" + (db_system == TDBSystem::kOracle ? GuidDigits(guid) : os::GuidToString(guid)) + "'";
+  const bool raw = DialectOf(db_system).guid_storage == TGuidStorage::kRaw16;
+  return "'" + (raw ? GuidDigits(guid) : os::GuidToString(guid)) + "'";
 }
 
 std::string GUIDToSQLValue(const os::Guid& guid, TDBSystem db_system, bool bare) {
-  if (db_system == TDBSystem::kOracle) return "HEXTORAW('" + GuidDigits(guid) + "')";
-  if (bare && db_system != TDBSystem::kMSSQL) return os::GuidToString(guid);
+  const TGuidStorage storage = DialectOf(db_system).guid_storage;
+  if (storage == TGuidStorage::kRaw16) return "HEXTORAW('" + GuidDigits(guid) + "')";
+  if (bare && storage != TGuidStorage::kUniqueIdentifier) return os::GuidToString(guid);
   return "'" + os::GuidToString(guid) + "'";
 }
 
@@ -413,7 +290,8 @@ bool VarBytesToGUID(const std::vector<uint8_t>& bytes, os::Guid& guid) {
 // --- literals ----------------------------------------------------------------------------
 
 void UnicodeLiteral(std::string& text, TDBSystem db_system) {
-  if (db_system != TDBSystem::kOracle && db_system != TDBSystem::kMSSQL) return;
+  const TDBDialect& d = DialectOf(db_system);
+  if (d.unicode_literal_open.empty()) return;
   size_t open = text.find('\'');
   if (open == std::string::npos) return;
   // A doubled quote inside the literal is part of it, not its end.
@@ -428,23 +306,21 @@ void UnicodeLiteral(std::string& text, TDBSystem db_system) {
     break;
   }
   std::string literal = text.substr(open + 1, close - open - 1);
-  std::string repl;
-  if (db_system == TDBSystem::kMSSQL) {
-    repl = "N'" + literal + "'";
-  } else {
-    std::string esc;
+  std::string body = literal;
+  if (d.unicode_literal_escaped) {
+    body.clear();
     char buf[8];
     for (size_t i = 0; i < literal.size();) {
       size_t start = i;
       char32_t cp = NextCodePoint(literal, i);
-      // The backslash is UNISTR's own escape character and must be escaped itself.
+      // The backslash is the escape character itself and must be escaped too.
       if (cp < 128 && cp != U'\\') {
-        esc.append(literal, start, i - start);
+        body.append(literal, start, i - start);
         continue;
       }
       auto put = [&](unsigned unit) {
         std::snprintf(buf, sizeof buf, "\\%04X", unit);
-        esc += buf;
+        body += buf;
       };
       if (cp >= 0x10000) {
         put(0xD800 + ((cp - 0x10000) >> 10));
@@ -453,8 +329,8 @@ void UnicodeLiteral(std::string& text, TDBSystem db_system) {
         put(static_cast<unsigned>(cp));
       }
     }
-    repl = "UNISTR('" + esc + "')";
   }
+  const std::string repl = std::string(d.unicode_literal_open) + body + std::string(d.unicode_literal_close);
   text.replace(open, close - open + 1, repl);
 }
 
@@ -510,16 +386,10 @@ void InTimeToSQL(TDBSystem db_system, std::string& text, bool& done, std::string
   if (!t1 || !t2 || call->column.empty()) return;
   std::string f(call->column);
   std::string joiner = std::stoll(*t1) < std::stoll(*t2) ? " AND " : " OR ";
-  std::string c;
-  if (db_system == TDBSystem::kAccess)
-    c = "((10000 * DATEPART('H'," + f + ")) + (100 * DATEPART('N'," + f + ")) + DATEPART('S'," +
-        f + "))";
-  else if (db_system == TDBSystem::kMSSQL)
-    c = "((10000 * DATEPART(hh," + f + ")) + (100 * DATEPART(mi," + f + ")) + DATEPART(ss," + f +
-        "))";
-  else if (db_system == TDBSystem::kOracle)
-    c = "TO_NUMBER(TO_CHAR(" + f + ", 'HH24MISS'))";
-  if (!c.empty()) sql = c + " >= " + *t1 + joiner + c + " <= " + *t2;
+  const TDBDialect& d = DialectOf(db_system);
+  if (d.time_of_day) {
+    const std::string c = d.time_of_day(f); sql = c + " >= " + *t1 + joiner + c + " <= " + *t2;
+  }
   text.erase(0, call->end);
   done = true;
 }
@@ -532,39 +402,12 @@ void DayOfWeekToSQL(TDBSystem db_system, std::string& text, bool& done, std::str
   auto n = ParseInt(call->a);
   if (!n || *n < INT32_MIN || *n > INT32_MAX) return;
   std::string f(call->column);
-  std::string d = std::to_string(*n > 5 ? 1 : *n + 2);
-  if (db_system == TDBSystem::kAccess)
-    sql = "(DATEPART('w'," + f + ") = " + d + ")";
-  else if (db_system == TDBSystem::kMSSQL)
-    sql = "(DATEPART(\"dw\"," + f + ") = " + d + ")";
-  else if (db_system == TDBSystem::kOracle)
-    sql = "TRUNC(" + f + ", 'DDD') - TRUNC(" + f + ", 'DAY') = " + std::to_string(*n);
+  if (const TDBDialect& d = DialectOf(db_system); d.day_of_week_is) sql = d.day_of_week_is(f, *n);
   text.erase(0, call->end);
   done = true;
 }
 
 namespace {
-
-constexpr std::array<std::string_view, 10> kNvlColumns = {
-    "MEOGW", "MEUGW", "MENORMISTOB", "MENORMISTUN", "MEOGSCHROTT",
-    "MEUGSCHROTT", "EGLAGOEG", "EGLAGUEG", "EGLAGOWG", "EGLAGUWG"};
-
-void TranslateFunctionNames(std::string& text, TDBSystem db_system) {
-  if (db_system == TDBSystem::kAccess) {
-    for (std::string_view col : kNvlColumns) {
-      std::string c(col);
-      ReplaceAll(text, "NVLFUNCTION(" + c + ", 1E125)", c);
-      ReplaceAll(text, "NVLFUNCTION(" + c + ", -1E125)", c);
-    }
-    ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - INT(WVWERT)");
-  } else if (db_system == TDBSystem::kMSSQL) {
-    ReplaceAll(text, "NVLFUNCTION", "ISNULL");
-    ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - FLOOR(WVWERT)");
-  } else if (db_system == TDBSystem::kOracle) {
-    ReplaceAll(text, "NVLFUNCTION", "NVL");
-    ReplaceAll(text, "VALUEREMAINDERFUNCTION", "MOD(WVWERT, 1)");
-  }
-}
 
 enum class Hit { None, Literal, InTime, DayOfWeek };
 
@@ -588,8 +431,8 @@ enum class Hit { None, Literal, InTime, DayOfWeek };
 
 // Date literals and time functions; false when a step could not be completed.
 [[nodiscard]] bool TranslateDateLiterals(std::string& text, TDBSystem db_system, bool hash_literals_only) {
-  bool server = db_system == TDBSystem::kMSSQL || db_system == TDBSystem::kOracle ||
-                db_system == TDBSystem::kPostgres;
+  const TDBDialect& d = DialectOf(db_system);
+  const bool server = d.is_server;
   bool hashes_only = hash_literals_only && server;
   std::string out, rest = text;
   for (auto [hit, pos] = NextPosition(rest, hashes_only); hit != Hit::None;
@@ -615,14 +458,7 @@ enum class Hit { None, Literal, InTime, DayOfWeek };
     std::string literal = rest.substr(open + 1, close - open - 1);
     if (server) {
       std::replace(literal.begin(), literal.end(), '/', '-');
-      if (db_system == TDBSystem::kMSSQL) {
-        size_t blank = literal.find(' ');
-        if (blank != std::string::npos) literal[blank] = 'T';
-      }
-      if (db_system == TDBSystem::kOracle)
-        out += "TO_DATE('" + literal + "', 'YYYY-MM-DD HH24:MI:SS')";
-      else
-        out += "'" + literal + "'";
+      out += d.date_time_value ? d.date_time_value(literal) : "'" + literal + "'";
       rest.erase(0, close + 1);
     } else {
       std::replace(literal.begin(), literal.end(), ':', '.');
@@ -634,8 +470,8 @@ enum class Hit { None, Literal, InTime, DayOfWeek };
   return true;
 }
 
-// Oracle stores GUIDs as RAW(16): WV0097 = '{...}' must compare with HEXTORAW.
-void TranslateOracleGuids(std::string& text) {
+// A GUID stored as RAW(16): WV0097 = '{...}' must compare with HEXTORAW.
+void TranslateRawGuids(std::string& text) {
   std::string out, rest = text;
   for (size_t kw; (kw = rest.find("WV0097")) != std::string::npos;) {
     size_t open = rest.find("'{", kw + 6);
@@ -653,7 +489,7 @@ void TranslateOracleGuids(std::string& text) {
 }  // namespace
 
 void ReplaceUCaseByUpper(std::string& sql, TDBSystem db_system) {
-  if (db_system != TDBSystem::kMSSQL && db_system != TDBSystem::kOracle) return;
+  if (!DialectOf(db_system).ucase_as_upper) return;
   std::string out;
   out.reserve(sql.size());
   for (size_t i = 0; i < sql.size();) {
@@ -668,10 +504,11 @@ void ReplaceUCaseByUpper(std::string& sql, TDBSystem db_system) {
 }
 
 void TranslateSQLFunctions(std::string& text, TDBSystem db_system, bool hash_literals_only) {
-  TranslateFunctionNames(text, db_system);
+  const TDBDialect& d = DialectOf(db_system);
+  if (d.translate_functions) d.translate_functions(text);
   // An unfinished literal leaves the text as it was: the server then names the statement's fault.
   (void)TranslateDateLiterals(text, db_system, hash_literals_only);
-  if (db_system == TDBSystem::kOracle) TranslateOracleGuids(text);
+  if (d.guid_storage == TGuidStorage::kRaw16) TranslateRawGuids(text);
 }
 
 std::string TimeText(int hour, int minute, int second) {

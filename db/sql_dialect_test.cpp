@@ -23,7 +23,7 @@ TEST(SqlDialect, FieldTypeNamesPerSystem) {
       // SQL Server strings
       {TDBSystem::kMSSQL, dtWideString, 50, 0, 0, true, false, false, 0, true, "NVARCHAR(50)"},
       {TDBSystem::kMSSQL, dtWideString, 50, 0, 0, true, true, false, 50, true, "NVARCHAR(4000)"},
-      {TDBSystem::kMSSQL, dtWideString, 50, 0, 0, true, true, false, 5000, true, "NVARCHAR(5000)"},
+      {TDBSystem::kMSSQL, dtWideString, 50, 0, 0, true, true, false, 5000, true, "NVARCHAR(MAX)"},
       {TDBSystem::kMSSQL, dtAnsiString, 50, 0, 0, false, true, false, 50, true, "VARCHAR(8000)"},
       {TDBSystem::kMSSQL, dtMemo, 0, 0, 0, false, true, false, 2147483647, true, "VARCHAR(MAX)"},
       {TDBSystem::kMSSQL, dtWideMemo, 0, 0, 0, true, true, false, -1, true, "NVARCHAR(2000)"},

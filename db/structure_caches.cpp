@@ -10,6 +10,7 @@
 #include "core/sys_record.h"
 #include "db/db_log.h"
 #include "db/oracle_synonym.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/mem_table.h"
 #include "platform/os/ascii.h"
@@ -36,7 +37,7 @@ std::unique_ptr<dac::MemTable> TableFields(DataBase_Rec_t& Rec, std::string& Sch
                                            bool TablesOnly) {
   auto& conn = *Rec.pDBLORVIKConnection;
   Schema = Rec.DBSchema;
-  if (Rec.DatabaseType == TDBSystem::kOracle) ResolveOracleSynonym(conn, Rec.DatabaseType, Schema, Table);
+  if (DialectOf(Rec.DatabaseType).has_synonyms) ResolveOracleSynonym(conn, Rec.DatabaseType, Schema, Table);
   dac::MetaInfoRequest req;
   req.kind = dac::mkTableFields;
   req.schema = Schema;
@@ -54,7 +55,8 @@ void ReadColumns(DataBase_Rec_t& Rec, std::string Table, TColumnInfoList& List, 
 // The Oracle warning for a table of which no column was read.
 void WarnNoColumns(DataBase_Rec_t& Rec, const sys_B_rec_t* Settings, TDialogBoxFunction Dialog,
                    const std::string& Table, const std::string& Schema) {
-  if (Rec.DatabaseType != TDBSystem::kOracle || ServerMode(Settings) || !Dialog) return;
+  // Where bare names are read in upper case, a table made in quotes in another case is not found.
+  if (!DialectOf(Rec.DatabaseType).folds_bare_names_upper || ServerMode(Settings) || !Dialog) return;
   Dialog({.message = "Could not find any columns of table \"" + Table + "\" in schema \"" + Schema +
                      "\". Please check if the table exists and the name of the schema is written in correct case.",
           .type = DialogType::Warning});
@@ -395,7 +397,7 @@ int LoadDBWerteVarStruct_IntoCache(DataBase_Rec_t* Rec, std::unique_ptr<TDBField
     auto meta = TableFields(*Rec, schema, table, false);
     TColumnInfoList cols;
     ReadColumnInfoList(*meta, cols);
-    if (!transmit && Rec->DatabaseType == TDBSystem::kMSSQL && meta->FindFieldIndex("SCHEMA_NAME") >= 0 &&
+    if (!transmit && DialectOf(Rec->DatabaseType).objects_in_schema && meta->FindFieldIndex("SCHEMA_NAME") >= 0 &&
         !meta->IsEmpty()) {
       meta->First();
       const dac::Value owner = meta->ValueOf("SCHEMA_NAME");
@@ -417,7 +419,7 @@ int LoadDBWerteVarStruct_IntoCache(DataBase_Rec_t* Rec, std::unique_ptr<TDBField
       }
       if (SkippedBySwap(k, Settings) || info.NameOfField.empty()) continue;
       std::string name = info.NameOfField;
-      if (Rec->DatabaseType == TDBSystem::kPostgres) name = os::AsciiLower(name);
+      if (DialectOf(Rec->DatabaseType).lower_case_names) name = os::AsciiLower(name);
       const int at = cols.IndexOf(name);
       if (at < 0) continue;
       const field_info_rec_t& col = *cols.Objects(at);
@@ -495,7 +497,8 @@ int LoadDBWerteVarStruct_IntoCache(DataBase_Rec_t* Rec, std::unique_ptr<TDBField
       cache.AddObject(name, std::move(e));
     }
     Rec->Zusatz_DBFelder_Size = offset;
-    if (transmit && Rec->DatabaseType == TDBSystem::kOracle && insert_name.size() > 30) new_fields = true;
+    if (const size_t most = DialectOf(Rec->DatabaseType).name_bytes; transmit && most > 0 && insert_name.size() > most)
+      new_fields = true;
     return 0;
   } catch (const std::exception&) {
     return CodeForException(-1);

@@ -11,6 +11,7 @@
 #include "core/exception_log.h"
 #include "core/format.h"
 #include "db/database_rec.h"
+#include "db/db_dialect.h"
 #include "db/query_wrappers.h"
 #include "db/schema_maintenance.h"
 #include "db/sql_dialect.h"
@@ -108,8 +109,14 @@ std::string TextType(const DataBase_Rec_t* R, TDBSystem db) {
   if (!c) return "VARCHAR";
   const int i = c->IndexOf("WVAUFTRAG");
   if (i < 0 || !c->Objects(i)) return "VARCHAR";
-  if (R->WVIsUnicode) return db == TDBSystem::kOracle ? "NVARCHAR2" : db == TDBSystem::kPostgres ? "varchar" : "NVARCHAR";
-  return db == TDBSystem::kOracle ? "VARCHAR2" : db == TDBSystem::kPostgres ? "varchar" : "VARCHAR";
+  const TDBDialect& d = DialectOf(db);
+  return std::string(R->WVIsUnicode ? d.wide_text_type : d.text_type);
+}
+
+// ",name type" of a text parameter of the given width in a procedure's declaration.
+std::string TextParam(const TDBDialect& d, const std::string& name, const std::string& type, int32_t width) {
+  return "," + name + " " + std::string(d.proc_param_mode) + type +
+         (d.proc_text_params_sized ? "(" + std::to_string(width) + ")" : std::string());
 }
 
 // Whether the column takes part for this procedure.
@@ -131,13 +138,14 @@ std::unique_ptr<dac::MemTable> Meta(dac::Connection* C, dac::TFDPhysMetaInfoKind
 // Access, SQL Server and PostgreSQL: the catalog of procedures and their arguments.
 bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, TDBSystem db, bool transmit, bool new_fields,
                    std::string& name, int32_t& next) {
-  const std::string schema = db == TDBSystem::kMSSQL ? R->DBSchema : std::string();
+  const TDBDialect& d = DialectOf(db);
+  const std::string schema = d.objects_in_schema ? R->DBSchema : std::string();
   auto procs = Meta(C, dac::mkProcs, schema);
-  const std::string name_field = db == TDBSystem::kPostgres ? "proc_name" : "PROC_NAME";
+  const std::string name_field = d.lower_case_names ? "proc_name" : "PROC_NAME";
   int pn = procs->FindFieldIndex(name_field);
   if (pn < 0) pn = procs->FindFieldIndex("PROC_NAME");
   if (pn < 0) return false;
-  const std::string arg_prefix = db == TDBSystem::kMSSQL ? "@PARA_WV" : db == TDBSystem::kPostgres ? "@para_wv" : "PARA_WV";
+  const std::string arg_prefix = std::string(d.catalog_param_prefix) + (d.lower_case_names ? "wv" : "WV");
   for (procs->First(); !procs->Eof(); procs->Next()) {
     std::string found = procs->Fields(pn).AsString();
     // SQL Server reports numbered procedures as "name;1".
@@ -154,7 +162,7 @@ bool FindByCatalog(dac::Connection* C, DataBase_Rec_t* R, TDBSystem db, bool tra
     const int an = args->FindFieldIndex("PARAM_NAME");
     bool fits = an >= 0;
     for (int32_t n = 5; fits && n <= 97; ++n) {
-      const std::string param = arg_prefix + (db == TDBSystem::kPostgres ? Lower(Four(n)) : Four(n));
+      const std::string param = arg_prefix + Four(n);
       bool has = false;
       for (args->First(); !args->Eof() && !has; args->Next())
         has = os::EqualsNoCase(args->Fields(an).AsString(), param);
@@ -210,37 +218,24 @@ void AddProcParam(const DataBase_Rec_t* Rec, int32_t Number, bool NewFields, std
   int32_t width = 0;
   TWVColumnKind kind = TWVColumnKind::wvkNone;
   if (GetWVColumnInfo(Rec, Number, NewFields, nullptr, width, kind, Transmit) <= 0) return;
-  const TDBSystem db = Rec->DatabaseType;
-  const std::string c = db == TDBSystem::kPostgres ? Lower(ColumnName(Number)) : ColumnName(Number);
-  const std::string t = TextType;
+  const TDBDialect& d = DialectOf(Rec->DatabaseType);
+  const std::string c = d.lower_case_names ? Lower(ColumnName(Number)) : ColumnName(Number);
+  const std::string p = std::string(d.proc_param_prefix) + c;
   switch (kind) {
-    case TWVColumnKind::wvkText:
-      Decl += db == TDBSystem::kOracle ? ",PARA_" + c + " IN " + t
-              : db == TDBSystem::kPostgres ? ",para_" + c + " " + t + "(" + std::to_string(width) + ")"
-                        : ",@PARA_" + c + " " + t + "(" + std::to_string(width) + ")";
-      break;
-    case TWVColumnKind::wvkInteger:
-      Decl += db == TDBSystem::kOracle     ? ",PARA_" + c + " IN NUMBER"
-              : db == TDBSystem::kPostgres ? ",para_" + c + " integer"
-                                     : ",@PARA_" + c + " int";
-      break;
-    case TWVColumnKind::wvkGuid:
-      Decl += db == TDBSystem::kOracle     ? ",PARA_" + c + " IN " + t
-              : db == TDBSystem::kPostgres ? ",para_" + c + " " + t + "(38)"
-                                     : ",@PARA_" + c + " " + t + "(38)";
-      break;
-    case TWVColumnKind::wvkNone:
-      return;
+    case TWVColumnKind::wvkText: Decl += TextParam(d, p, TextType, width); break;
+    case TWVColumnKind::wvkInteger: Decl += "," + p + " " + std::string(d.proc_param_mode) + std::string(d.proc_int_type); break;
+    case TWVColumnKind::wvkGuid: Decl += TextParam(d, p, TextType, 38); break;
+    case TWVColumnKind::wvkNone: return;
   }
   Cols += "," + c;
-  if (kind == TWVColumnKind::wvkGuid && db == TDBSystem::kOracle) {
+  if (kind == TWVColumnKind::wvkGuid && d.guid_storage == TGuidStorage::kRaw16) {
     Vals += ",HEXTORAW(GUID" + c + ")";
-    OraDecl += "GUID" + c + " " + t + "(38);";
-    OraAssign += "GUID" + c + " :=REPLACE(REPLACE(REPLACE(PARA_" + c + ",'{'),'}'),'-');";
-  } else if (kind == TWVColumnKind::wvkGuid && db == TDBSystem::kPostgres) {
-    Vals += ",uuid(substring(para_" + c + ", 2, 36))";
+    OraDecl += "GUID" + c + " " + TextType + "(38);";
+    OraAssign += "GUID" + c + " :=REPLACE(REPLACE(REPLACE(" + p + ",'{'),'}'),'-');";
+  } else if (kind == TWVColumnKind::wvkGuid && d.guid_storage == TGuidStorage::kUuid) {
+    Vals += ",uuid(substring(" + p + ", 2, 36))";
   } else {
-    Vals += db == TDBSystem::kOracle ? ",PARA_" + c : db == TDBSystem::kPostgres ? ",para_" + c : ",@PARA_" + c;
+    Vals += "," + p;
   }
 }
 
@@ -254,6 +249,7 @@ void AddInsertColumn(const DataBase_Rec_t* Rec, int32_t Number, std::string& Col
 
 std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const std::string& Name, bool Transmit,
                                     bool NewFields) {
+  const TDBDialect& d = DialectOf(db);
   const std::string t = TextType(R, db);
   const std::string w13 = std::to_string(CacheWidth(R->pDbWertevarCache.get(), "WVCHARGE", 30));
   const std::string w14 = std::to_string(CacheWidth(R->pDbWertevarCache.get(), "WVAUFTRAG", 20));
@@ -261,23 +257,21 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const
   for (const WVColumn& c : kWVColumns)
     AddProcParam(R, c.number, NewFields, decl, cols, vals, ora_decl, ora_assign, Transmit, t);
   if (Transmit) {
-    const std::string wu = std::to_string(CacheWidth(R->pDbWerteVarTransmitCache.get(), "WVAENDUSER", 50));
+    const auto cased = [&](const std::string& n) { return d.lower_case_names ? Lower(n) : n; };
     if (R->SupportTransAENDDAT > 0) {
-      decl += db == TDBSystem::kOracle     ? ",PARA_WVAENDDAT IN DATE"
-              : db == TDBSystem::kPostgres ? ",para_wvaenddat timestamp"
-                                     : ",@PARA_WVAENDDAT DATEtime";
-      cols += db == TDBSystem::kPostgres ? ",wvaenddat" : ",WVAENDDAT";
-      vals += db == TDBSystem::kOracle ? ",PARA_WVAENDDAT" : db == TDBSystem::kPostgres ? ",para_wvaenddat" : ",@PARA_WVAENDDAT";
+      const std::string p = std::string(d.proc_param_prefix) + cased("WVAENDDAT");
+      decl += "," + p + " " + std::string(d.proc_param_mode) + std::string(d.proc_date_type);
+      cols += "," + cased("WVAENDDAT");
+      vals += "," + p;
     }
     if (R->SupportTransAENDUSER > 0) {
-      decl += db == TDBSystem::kOracle ? ",PARA_WVAENDUSER IN " + t
-              : db == TDBSystem::kPostgres ? ",para_wvaenduser " + t + "(" + wu + ")"
-                        : ",@PARA_WVAENDUSER " + t + "(" + wu + ")";
-      cols += db == TDBSystem::kPostgres ? ",wvaenduser" : ",WVAENDUSER";
-      vals += db == TDBSystem::kOracle ? ",PARA_WVAENDUSER" : db == TDBSystem::kPostgres ? ",para_wvaenduser" : ",@PARA_WVAENDUSER";
+      const std::string p = std::string(d.proc_param_prefix) + cased("WVAENDUSER");
+      decl += TextParam(d, p, t, CacheWidth(R->pDbWerteVarTransmitCache.get(), "WVAENDUSER", 50));
+      cols += "," + cased("WVAENDUSER");
+      vals += "," + p;
     }
   }
-  if (db == TDBSystem::kOracle) {
+  if (d.proc_language == TProcLanguage::kPlSql) {
     std::string s = " CREATE OR REPLACE PROCEDURE " + Name + "(";
     s += Transmit ? " PARA1 IN " + t + "," + " PARA2 IN " + t + "," : std::string(" PARA1 IN NUMBER, PARA2 IN NUMBER,");
     s += " PARA3 IN NUMBER, PARA4 IN NUMBER, PARA5 IN FLOAT, PARA6 IN NUMBER, PARA7 IN NUMBER, PARA8 IN NUMBER,"
@@ -306,7 +300,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const
            vals + ");END;";
     return s;
   }
-  if (db == TDBSystem::kPostgres) {
+  if (d.proc_language == TProcLanguage::kSqlBody) {
     std::string s = " CREATE PROCEDURE " + Lower(Name) + "(";
     s += Transmit ? " para1 " + t + "(38)," + " para2 " + t + "(38)," : std::string(" para1 integer, para2 smallint,");
     s += " para3 smallint, para4 integer, para5 double precision, para6 smallint, para7 integer, para8 integer,"
@@ -331,7 +325,8 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const
     return s;
   }
   // Access and SQL Server.
-  std::string schema = db == TDBSystem::kMSSQL ? std::string(os::Trim(R->DBSchema)) : std::string();
+  const bool transact = d.proc_language == TProcLanguage::kTransactSql;
+  std::string schema = d.objects_in_schema ? std::string(os::Trim(R->DBSchema)) : std::string();
   std::string s = " CREATE PROCEDURE " + (schema.empty() ? std::string() : schema + ".") + Name + "(";
   s += Transmit ? " @PARA1 " + t + "(38)," + " @PARA2 " + t + "(38)," : std::string(" @PARA1 int, @PARA2 smallint,");
   s += " @PARA3 smallint, @PARA4 int, @PARA5 FLOAT, @PARA6 smallint, @PARA7 int, @PARA8 int, @PARA9 int,"
@@ -339,7 +334,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const
   s += " @PARA13 " + t + "(" + w13 + ")," + " @PARA14 " + t + "(" + w14 + ")";
   if (Transmit) s += ", @PARA15 int";
   s += decl + ") AS ";
-  if (db == TDBSystem::kMSSQL) s += "BEGIN ";
+  if (transact) s += "BEGIN ";
   if (Transmit)
     s += "INSERT INTO TRANSMIT_WERTEVAR ( WVTEILGUID, WVMERKMALGUID, WVUNTERS, WVWERTNR, WVWERT,"
          "WVATTRIBUT,WVPRUEFER,WVPRUEFMIT,WVMASCHINE,WVNEST,WVDATZEIT,WVSTIANF,WVCHARGE,WVAUFTRAG,WVSTATUS " +
@@ -354,7 +349,7 @@ std::string BuildCreateProcedureSQL(const DataBase_Rec_t* R, TDBSystem db, const
          "VALUES (@PARA1, @PARA2, @PARA3, @PARA4, @PARA5, @PARA6, @PARA7, @PARA8, @PARA9, @PARA10,"
          "@PARA11, @PARA12, @PARA13, @PARA14" +
          vals + ");";
-  if (db == TDBSystem::kMSSQL) s += "END";
+  if (transact) s += "END";
   return s;
 }
 
@@ -453,14 +448,15 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
   std::string& stored_name = Transmit ? Rec->WVInsertTransmitName : Rec->WVInsertName;
   valid = false;
   const TDBSystem db = DatabaseType;
+  const TDBDialect& d = DialectOf(db);
   const std::string prefix = Transmit ? "WVINSERTME8TR_" : "WVINSERTME8_";
   bool new_fields = NewFields;
   std::string name = new_fields ? prefix : stored_name;
-  if (db == TDBSystem::kOracle && !new_fields && name.size() > 30) {
+  if (d.name_bytes > 0 && !new_fields && name.size() > d.name_bytes) {
     new_fields = true;
     name = prefix;
   }
-  if (db == TDBSystem::kPostgres) name = Lower(name);
+  if (d.lower_case_names) name = Lower(name);
   std::string create;
   try {
     if (Drop1 || Drop2) {
@@ -473,7 +469,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
     int32_t next = 1;
     bool found = false;
     bool may_create = true;
-    if (db == TDBSystem::kOracle) {
+    if (d.procs_in_dictionary) {
       const bool old_enough = OraVersionAtLeast(Rec, "9.0.1");
       found = FindExistingProc(Rec, "OBJECT_NAME", "USER_OBJECTS", "USER_SOURCE", new_fields, Connection, name,
                                next, Transmit, true) ||
@@ -502,6 +498,7 @@ void CheckStoredProcedure(dac::Connection* Connection, DataBase_Rec_t* Rec, TDBS
     }
     (Transmit ? Rec->WVTransmitCommandText : Rec->WVCommandText) = BuildPlainInsertSQL(Rec, Transmit);
   } catch (const std::exception&) {
+    // Which systems keep the failed statement in a file is the tool's choice, not a dialect property.
     if (!create.empty() && (db == TDBSystem::kMSSQL || db == TDBSystem::kPostgres)) {
       try {
         KeepFailedCreate(TempFolder, create, !Transmit);

@@ -14,6 +14,7 @@
 #include "core/sys_record.h"
 #include "db/database_rec.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/ddl_oracle.h"
 #include "db/oracle_synonym.h"
 #include "db/sql_dialect.h"
@@ -282,9 +283,10 @@ int TDB_Copy::LockTables() {
       system = Dest_DB_Type;
     }
     if (!conn) return 0;
-    if (system == TDBSystem::kOracle) {
-      conn->ExecSQL("LOCK TABLE TEIL,MERKMAL,WERTEVAR IN EXCLUSIVE MODE");
-    } else if (system == TDBSystem::kAccess) {
+    const TDBDialect& d = DialectOf(system);
+    if (d.lock_tables_sql) {
+      conn->ExecSQL(d.lock_tables_sql("TEIL,MERKMAL,WERTEVAR"));
+    } else if (d.file_database) {
       conn->Close();
       conn->Params().Set("ODBCAdvanced", "Exclusive=1;ExtendedAnsiSQL=1");
       conn->Open();
@@ -300,7 +302,7 @@ bool TDB_Copy::HasWV0005Column(dac::Connection* Conn, TDBSystem DB_Type, const s
   if (IsTextOrConfigDB_) return false;
   try {
     std::string owner = Schema, table = "WERTEVAR";
-    if (DB_Type == TDBSystem::kOracle && !(ReadDefinition && XML))
+    if (DialectOf(DB_Type).has_synonyms && !(ReadDefinition && XML))
       ResolveOracleSynonym(*static_cast<DADIREZOZAdavizerov*>(Conn), DB_Type, owner, table);
     TMetaResult cols = GetMetaInfoQuery(Conn, dac::mkTableFields, table, owner, {}, {}, ReadDefinition, false);
     if (!cols) return false;
@@ -428,8 +430,9 @@ void TDB_Copy::InitTotalProgress(int Count) {
 bool TDB_Copy::ColumnAutoInc(dac::Connection* Conn, TDBSystem DB_Type, const std::string& TableName,
                              const std::string& Column) {
   try {
-    if (DB_Type == TDBSystem::kMSSQL) return IsAutoIncField(*Conn, TableName, Column);
-    if (DB_Type == TDBSystem::kOracle) {
+    const TDBDialect& d = DialectOf(DB_Type);
+    if (d.identity_columns) return IsAutoIncField(*Conn, TableName, Column);
+    if (d.counters_by_sequence) {
       std::string text, name;
       return FindOraIdentityTrigger(*Conn, TableName, text, name, Column) || OraColumnHasDefault(*Conn, TableName, Column);
     }
@@ -459,7 +462,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
                             const std::string& DestTableName) {
   try {
     std::string srcOwner = SourceSchema, srcTable = TableName;
-    if (Source_DB_Type == TDBSystem::kOracle && !XML) ResolveOracleSynonym(*SourceConnection, Source_DB_Type, srcOwner, srcTable);
+    if (DialectOf(Source_DB_Type).has_synonyms && !XML) ResolveOracleSynonym(*SourceConnection, Source_DB_Type, srcOwner, srcTable);
     TMetaResult src = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, srcTable, srcOwner, {}, {}, true, false);
     TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields,
                                        DestTableName.empty() ? TableName : DestTableName, DestSchema, {}, {}, false,
@@ -487,16 +490,17 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
     const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
     for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
       const std::string name = MakeSQLIdentifier(TextOf(s, "COLUMN_NAME"), false);
-      const bool exactHit = Dest_DB_Type == TDBSystem::kMSSQL && exact.count(name) != 0;
+      const TDBDialect& dest = DialectOf(Dest_DB_Type);
+      const bool exactHit = dest.names_case_sensitive && exact.count(name) != 0;
       auto it = upper.find(os::AsciiUpper(name));
       const DestCol* dc = it == upper.end() ? nullptr : &destCols[it->second];
       if (!dc && !IncludeMissing) continue;
       auto rec = std::make_unique<CopyDataFields_Rec_t>();
       rec->FieldName = name;
-      if (Dest_DB_Type == TDBSystem::kMSSQL && !exactHit && dc && dc->name != os::AsciiUpper(name))
+      if (dest.names_case_sensitive && !exactHit && dc && dc->name != os::AsciiUpper(name))
         rec->FNCaseDiff = dc->name;
-      // Oracle: a column named in quotes in another case than upper is a name no bare name reaches.
-      if (Dest_DB_Type == TDBSystem::kOracle && dc && dc->name != os::AsciiUpper(dc->name)) rec->FNCaseDiff = dc->name;
+      // A column named in quotes in another case than upper is a name no bare name reaches.
+      if (dest.folds_bare_names_upper && dc && dc->name != os::AsciiUpper(dc->name)) rec->FNCaseDiff = dc->name;
       rec->SourcePos = static_cast<int32_t>(NumberOf(s, "COLUMN_POSITION")) - 1;
       if (!wertevar || IncludeMissing || DirectValueCopy)
         rec->DestPos = dc ? dc->pos - 1 : -1;

@@ -11,6 +11,7 @@
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/offline_state.h"
 #include "db/sql_dialect.h"
 #include "db/table_create.h"
@@ -52,7 +53,7 @@ constexpr PartKey kPartKeys[] = {{"WERTEVAR", "WVTEIL"},    {"TRANSMIT_WERTEVAR"
 
 // A table or column name in a statement: as it stands when it is a plain name, else quoted.
 [[nodiscard]] std::string NameText(const std::string& name, TDBSystem dbType) {
-  return dac::SqlNameText(name, dbType == TDBSystem::kOracle ? dac::NameQuote::kDoubleQuotes : dac::NameQuote::kBrackets);
+  return dac::SqlNameText(name, DialectOf(dbType).name_quote);
 }
 
 [[nodiscard]] bool IsGuidValue(const dac::Value& v, int type) { return type == dac::dtGUID || v.type() == dac::ValueType::kGuid; }
@@ -406,8 +407,9 @@ bool TDB_Copy::CopyInsideEngine(const std::string& TableName, const std::string&
 
 int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const std::string& Where,
                             bool TextORConfigDB, const std::string& DestTableName) {
-  const bool oracleDest = Dest_DB_Type == TDBSystem::kOracle;
-  const bool oracleSource = Source_DB_Type == TDBSystem::kOracle;
+  // A GUID stored as RAW(16) travels as its 16 bytes.
+  const bool rawDest = DialectOf(Dest_DB_Type).guid_storage == TGuidStorage::kRaw16;
+  const bool rawSource = DialectOf(Source_DB_Type).guid_storage == TGuidStorage::kRaw16;
   const bool wertevar = os::EqualsNoCase(TableName, "WERTEVAR");
   std::string keyColumn;
   for (const PartKey& k : kPartKeys)
@@ -534,10 +536,10 @@ int TDB_Copy::CopyByRecords(const std::string& TableName, TFieldMap& Map, const 
         const bool sourceGuid = !v.IsNull() && IsGuidValue(v, p.sourceType);
         const bool destGuid = p.destType == dac::dtGUID;
         if (!v.IsNull() && sourceGuid && !destGuid) {
-          v = oracleDest ? GuidBytes(v) : dac::Value();
+          v = rawDest ? GuidBytes(v) : dac::Value();
         } else if (!v.IsNull() && !sourceGuid && destGuid) {
           os::Guid g{};
-          if (oracleSource && VarBytesToGUID(v.AsBytes(), g))
+          if (rawSource && VarBytesToGUID(v.AsBytes(), g))
             v = dac::Value(dac::Guid{os::GuidToString(g)});
           else
             v = dac::Value();

@@ -16,6 +16,7 @@
 #include "core/steuer_record.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
@@ -69,9 +70,11 @@ template <size_t N>
   return s;
 }
 
-// Access and SQL Server take any name in square brackets; Oracle names stay plain.
+// Any name in the system's quotes; where a bare name is read in upper case the names stay plain
+// (a quoted one would keep its case).
 [[nodiscard]] std::string SQLName(const std::string& name, TDBSystem dbType) {
-  return dbType == TDBSystem::kOracle ? name : dac::QuoteSqlName(name, dac::NameQuote::kBrackets);
+  const TDBDialect& d = DialectOf(dbType);
+  return d.folds_bare_names_upper ? name : dac::QuoteSqlName(name, d.name_quote);
 }
 
 [[nodiscard]] std::string WithExtension(const std::string& name, const char* ext) {
@@ -449,7 +452,7 @@ bool TDB_Create::IsValidTable(const std::string& TableName) const {
     case kDBUsageData:
     case kDBUsageMonitoring:
       if (In(kCopyOnly, n) && OperationType != TOperationType::otCopy) return false;
-      return !(Dest_DB_Type == TDBSystem::kAccess && In(kNotOnAccess, n));
+      return !(DialectOf(Dest_DB_Type).file_database && In(kNotOnAccess, n));
     case kDBUsageCopyAnyTable:
     case kDBUsageCache:
       return true;
@@ -483,7 +486,7 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
     // what costs); the compaction steps close it and open the next.
     // A name the server cannot take stops the creation before its first statement: Oracle
     // commits each DDL statement, so failing at that name would leave a half-made schema.
-    if (Dest_DB_Type == TDBSystem::kOracle && DestADOConnection && (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
+    if (DialectOf(Dest_DB_Type).name_bytes > 0 && DestADOConnection && (xml ? db_xml != nullptr : SourceADOConnection != nullptr)) {
       const std::vector<std::string> refused =
           xml ? db_xml->OracleNamesTooLong(DestADOConnection->ServerVersion(), tables) : CopyNamesTooLong(tables);
       if (!refused.empty()) {
@@ -492,14 +495,14 @@ int32_t TDB_Create::CreateTables(const TTableName* TableNames_in) {
       }
     }
     BeginFileTransaction();
-    if (xml && db_xml && Dest_DB_Type == TDBSystem::kOracle) db_xml->AskTablespaces();
+    if (xml && db_xml && DialectOf(Dest_DB_Type).has_tablespaces) db_xml->AskTablespaces();
     for (const auto& e : tables) {
       const std::string& name = e->Entry();
       ShowTable(name);
       Log("Creating Table : " + name);
       const std::string up = UpperName(name);
-      // Oracle keeps these as sequences, made with the procedures below.
-      if (e->TableType() == "TABLE" && !(Dest_DB_Type == TDBSystem::kOracle && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS")))
+      // A system of sequences keeps these as sequences, made with the procedures below.
+      if (e->TableType() == "TABLE" && !(DialectOf(Dest_DB_Type).counters_by_sequence && (up == "LAST_UPLOAD_KEYS" || up == "SIGNATURE_KEYS")))
         result |= CreateTable(name);
       if (Progress) Progress->StepIt();
     }
@@ -548,12 +551,14 @@ std::vector<std::string> TDB_Create::CopyNamesTooLong(const TTableName& Tables) 
 }
 
 void TDB_Create::BeginFileTransaction() {
-  if (Dest_DB_Type == TDBSystem::kAccess && DestADOConnection && DestADOConnection->Connected() && !DestADOConnection->InTransaction())
+  if (DialectOf(Dest_DB_Type).file_database && DestADOConnection && DestADOConnection->Connected() &&
+      !DestADOConnection->InTransaction())
     DestADOConnection->StartTransaction();
 }
 
 void TDB_Create::CommitFileTransaction() {
-  if (Dest_DB_Type == TDBSystem::kAccess && DestADOConnection && DestADOConnection->Connected() && DestADOConnection->InTransaction())
+  if (DialectOf(Dest_DB_Type).file_database && DestADOConnection && DestADOConnection->Connected() &&
+      DestADOConnection->InTransaction())
     DestADOConnection->Commit();
 }
 
@@ -576,7 +581,7 @@ int32_t TDB_Create::CreateTable(const std::string& TableName) {
         ProcessPendingEvents();
       };
     int32_t r = db_xml->LoadTable(TableName, mtab, true, true, true, rows);
-    if (Dest_DB_Type == TDBSystem::kAccess && mtab) r |= AccessColumnStep(TableName);
+    if (DialectOf(Dest_DB_Type).file_database && mtab) r |= AccessColumnStep(TableName);
     return r;
   } catch (const std::exception& e) {
     NotifyHandledException();
@@ -630,7 +635,7 @@ int32_t TDB_Create::AlterAccessTextColumns(const std::string& TableName, const s
 }
 
 int32_t TDB_Create::CompressDataBase() {
-  if (!DestADOConnection || Dest_DB_Type != TDBSystem::kAccess) return 0;
+  if (!DestADOConnection || !DialectOf(Dest_DB_Type).file_database) return 0;
   const std::string file = DestADOConnection->Params().Get("Database");
   if (file.empty()) return 0;
   // A file built in one transaction often has nothing a compaction would change. Asked on the

@@ -11,6 +11,7 @@
 #include "db/database_rec.h"
 #include "db/db_connection.h"
 #include "db/db_log.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "db/table_create.h"
 #include "db/table_names.h"
@@ -41,7 +42,7 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     if (!SourceADOConnection || !DestADOConnection)
       throw dac::DacError(dac::ErrorKind::kOther, "the source database is not open");
     const std::string up = os::AsciiUpper(TableName);
-    if (MerkmalIstBreit && Dest_DB_Type != TDBSystem::kAccess) {
+    if (MerkmalIstBreit && !DialectOf(Dest_DB_Type).file_database) {
       if (up == "MERKMAL_ZUS_OLD") return 0;
       // A wide source's own MERKMAL_ZUS is a leftover: the split has made the table already.
       if (up == "MERKMAL_ZUS" && split_made_zus_) return 0;
@@ -55,7 +56,7 @@ int32_t TDB_Create::CreateCopyTable(const std::string& TableName) {
     def.name = dest;
     def.update.generator_name = CopyGeneratorName(dest);
     lorvik::CreateTable(*DestADOConnection, def);
-    return Dest_DB_Type == TDBSystem::kAccess ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;
+    return DialectOf(Dest_DB_Type).file_database ? CopyModeAccessColumnStep(dest, tab->Definition) : 0;
   } catch (const std::exception& e) {
     NotifyHandledException();
     Log("Error Creating Table : " + TableName + " --> " + e.what());

@@ -9,6 +9,7 @@
 #include "core/base64.h"
 #include "core/exception_log.h"
 #include "core/passwords.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "db/table_create.h"
 #include "db/table_names.h"
@@ -111,7 +112,8 @@ void TDB_XML::Log(const std::string& text) {
 }
 
 TDBSystem TDB_XML::DatabaseSystem() const {
-  // Definitions exist for Access, SQL Server and Oracle only.
+  // Definitions exist for Access, SQL Server and Oracle only: a property of the definition files,
+  // not of a system's SQL.
   const TDBSystem system = FDConnection->Params().System();
   return system == TDBSystem::kPostgres ? TDBSystem::kUnknown : system;
 }
@@ -204,13 +206,13 @@ void TDB_XML::PrepareLoad(bool DoCreateIfNotExist) {
   ITabS.clear();
   AktTab_.clear();
   MTab_.reset();
-  if (DoCreateIfNotExist && DatabaseSystem() == TDBSystem::kOracle) AskTablespaces();
+  if (DoCreateIfNotExist && DialectOf(DatabaseSystem()).has_tablespaces) AskTablespaces();
 }
 
 void TDB_XML::AskTablespaces() {
   TTabS.clear();
   ITabS.clear();
-  if (DatabaseSystem() != TDBSystem::kOracle) return;
+  if (!DialectOf(DatabaseSystem()).has_tablespaces) return;
   dac::Query q(FDConnection);
   q.SetSQL(
       "SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE STATUS = 'ONLINE' AND CONTENTS = 'PERMANENT' AND "
@@ -450,7 +452,7 @@ int TDB_XML::LoadTable(const std::string& TableName, TFKMemTab*& MTab, bool DoCr
 // and empty, as when each step commits on its own.
 bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& MTab, bool CreateUserGuid,
                              const std::function<void(int, int)>& Progress_in, int& result) {
-  bool joint = DatabaseSystem() == TDBSystem::kAccess && !FDConnection->InTransaction();
+  bool joint = DialectOf(DatabaseSystem()).file_database && !FDConnection->InTransaction();
   if (joint) {
     try {
       FDConnection->StartTransaction();
@@ -497,8 +499,8 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
   std::string failing;
   try {
     if (TableExists(name)) return false;
-    TDBSystem system = DatabaseSystem();
-    if (system == TDBSystem::kOracle && !MTab.IdentityColumn.empty()) {
+    const bool sequences = DialectOf(DatabaseSystem()).counters_by_sequence;
+    if (sequences && !MTab.IdentityColumn.empty()) {
       // A sequence the definition lists under the name an earlier cut gave stays the counter's
       // own, as databases made from this definition have it: no second sequence beside it.
       std::string sequence = IdentitySequenceName(name, MTab.IdentityColumn);
@@ -512,7 +514,7 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     // Oracle before 12 gets a counter's sequence and trigger only from these parts (from 12 the
     // sequence comes whatever the parts): a counter of another kind would be made without them,
     // and the comparison would then find the counter missing.
-    if (dbtype == "DATA" || (system == TDBSystem::kOracle && !MTab.IdentityColumn.empty()))
+    if (dbtype == "DATA" || (sequences && !MTab.IdentityColumn.empty()))
       options.parts |= tpGenerators | tpTriggers;
     options.table_tablespace = TTabS;
     options.index_tablespace = ITabS;
@@ -553,8 +555,7 @@ bool TDB_XML::InsertRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTab& M
     if (user_table && fields[i].name == "USERGUID") guid_column = static_cast<int>(i);
     if (user_table && fields[i].name == "PASSWORD") password_column = static_cast<int>(i);
   }
-  const TDBSystem system = DatabaseSystem();
-  const bool identity_insert = system == TDBSystem::kMSSQL && !MTab.IdentityColumn.empty();
+  const bool identity_insert = DialectOf(DatabaseSystem()).identity_insert_switch && !MTab.IdentityColumn.empty();
   const bool own_transaction = !FDConnection->InTransaction();
   std::string statement = "INSERT INTO " + QuoteName(name) + " (" + columns + ") VALUES (" + markers + ")";
   int row_no = 0;
@@ -649,8 +650,8 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
   TFKMemTab* tab = nullptr;
   MakeTabAdapter(TableName, false, tab, {});
   AktTab_.clear();  // the fields of this table are not loaded
-  const TDBSystem system = DatabaseSystem();
-  if (system == TDBSystem::kAccess) return 0;  // Access gets no constraints
+  const TDBDialect& d = DialectOf(DatabaseSystem());
+  if (!d.takes_constraints) return 0;
   pugi::xml_node cons = table.child("CONSTRAINTS");
   if (ActLabel) ActLabel("CONSTRAINTS");
   for (pugi::xml_node c : cons.children()) {
@@ -679,7 +680,8 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
     int name_col = fks->FindFieldIndex("FKEY_NAME");
     for (const auto& row : fks->AllRows())
       if (name_col >= 0) existing.push_back(row[static_cast<std::size_t>(name_col)].AsString());
-    const bool ora12 = system == TDBSystem::kOracle && FDConnection->ServerVersion() >= 1200000000ull;
+    // From that version the counter's sequence is its default, and the old trigger is kept off.
+    const bool sequence_default = d.sequence_default_from > 0 && FDConnection->ServerVersion() >= d.sequence_default_from;
     std::string identity;
     for (pugi::xml_node f : table.child("FIELDS").children())
       if (IntAttr(f, "dataType", 0) == ftAutoInc) identity = f.name();
@@ -687,11 +689,12 @@ int TDB_XML::DoFKList(const std::string& TableName, bool DoCreateIfNotExist, std
       current = &item;
       first.clear();
       second.clear();
-      if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && system == TDBSystem::kOracle) {
+      // The definitions' trigger texts are PL/SQL.
+      if (item.CONSTRAINT_TYPE == "T" && !item.CHECK.empty() && d.proc_language == TProcLanguage::kPlSql) {
         first = "CREATE OR REPLACE TRIGGER " + name + " " + item.CHECK + " ";
         auto at = item.CHECK.find(":new.");
         auto dual = item.CHECK.find("FROM DUAL");
-        if (ora12 && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
+        if (sequence_default && item.CHECK.find("BEFORE INSERT") != std::string::npos && at != std::string::npos &&
             dual != std::string::npos && dual > at &&
             os::EqualsNoCase(os::Trim(item.CHECK.substr(at + 5, dual - at - 5)), identity))
           second = "ALTER TRIGGER " + name + " DISABLE";
@@ -747,7 +750,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
     std::string statement;
     try {
       if (entry.is_sequence) {
-        if (system != TDBSystem::kOracle) continue;
+        if (!DialectOf(system).counters_by_sequence) continue;
         dac::Query q(FDConnection);
         q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES where SEQUENCE_NAME='" + entry.name + "'");
         q.Open();
@@ -758,6 +761,7 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
         continue;
       }
       for (const TPFItem& item : entry.items) {
+        // The definition keeps one text per system: which one is a property of the files.
         statement = system == TDBSystem::kOracle   ? item.ORATEXT
                     : system == TDBSystem::kMSSQL  ? item.SQLTEXT
                     : system == TDBSystem::kAccess ? item.ACCTEXT
@@ -774,20 +778,15 @@ void TDB_XML::GetSequenceList(std::vector<std::string>& List, bool DoCreateIfNot
 }
 
 bool TDB_XML::ProcedureExists(const std::string& name) {
-  const TDBSystem system = DatabaseSystem();
-  if (system == TDBSystem::kOracle) {
-    dac::Query q(FDConnection);
-    q.SetSQL("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE'");
-    q.Open();
-    return !q.IsEmpty();
-  }
-  if (system == TDBSystem::kMSSQL) {
+  const TDBDialect& d = DialectOf(DatabaseSystem());
+  if (d.procedure_text_sql) {
     try {
       dac::Query q(FDConnection);
-      q.SetSQL("EXEC sp_helptext N'" + name + "'");
+      q.SetSQL(d.procedure_text_sql(name));
       q.Open();
       return !q.IsEmpty();
     } catch (const dac::DacError&) {
+      if (!d.procedure_text_refuses_missing) throw;
       return CodeForException(false);
     }
   }
@@ -807,7 +806,8 @@ void TDB_XML::GetTrigger(const std::string& TableName, std::vector<TriggerInfo>&
   // Reading only (nothing is created): neither fails.
   (void)LoadTable(TableName, tab, false, false, false);
   (void)DoFKList(TableName, false, nullptr);
-  if (DatabaseSystem() != TDBSystem::kOracle || !MTab_) return;
+  // The definitions' trigger texts are PL/SQL.
+  if (DialectOf(DatabaseSystem()).proc_language != TProcLanguage::kPlSql || !MTab_) return;
   for (const auto& [name, item] : MTab_->FKList) {
     if (item.CONSTRAINT_TYPE != "T" || item.CHECK.empty()) continue;
     std::string head = item.CHECK.substr(0, item.CHECK.find(" ON " + TableName));

@@ -8,6 +8,7 @@
 #include "core/exception_log.h"
 #include "core/text_utils.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/meta_fields.h"
@@ -113,7 +114,7 @@ int TDB_Copy::CreateIndexes(const std::string& T, std::vector<std::string>& Scri
       std::vector<std::string> referenced;
       const std::vector<std::string> cols =
           ReadIndexColumns(*this, SourceConnection, T, SourceSchema, FK, r.name, true, FK ? &referenced : nullptr);
-      if (!FK && Dest_DB_Type == TDBSystem::kOracle && !cols.empty()) {
+      if (!FK && DialectOf(Dest_DB_Type).one_index_per_columns && !cols.empty()) {
         const auto [at, added] = madeOver.emplace(Join(Upper(cols), ","), r.name);
         if (!added && !uniq && !prim) {
           const std::string note = "-- Index " + r.name + " on " + T + " is not made: Oracle keeps one index over " +
@@ -165,8 +166,8 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
   } leave{index_depth_};
   // Only what would be written needs its columns (no foreign keys on Access, nothing on SQL Server
   // 2000); what would not be written is passed over as before.
-  const bool writes = Dest_DB_Type == TDBSystem::kOracle || (Dest_DB_Type == TDBSystem::kMSSQL && WritesIndexStatements()) ||
-                      (Dest_DB_Type == TDBSystem::kAccess && !FK);
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
+  const bool writes = d.index_ddl != TIndexDdl::kNone && WritesIndexStatements() && (!FK || d.takes_constraints);
   if (std::string reason = EmptyColumnListReason(T, IndexName, IndexCols, FK, FKTab, FKFld); !reason.empty()) {
     if (!writes) return 0;
     LastErrorText = std::move(reason);
@@ -174,7 +175,7 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
   }
   try {
     std::string name = IndexName;
-    if (Dest_DB_Type != TDBSystem::kAccess && os::AsciiUpper(IndexName) == "PRIMARYKEY")
+    if (!d.own_primary_key_name && os::AsciiUpper(IndexName) == "PRIMARYKEY")
       name = (Primary ? "PK_" : Uniqueness ? "U_" : "K_") + T;
     const std::vector<std::string> cols = Upper(IndexCols);
     std::vector<std::string> tmpDrops, tmpCreates;
@@ -201,12 +202,16 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     const std::string colText = Join(cols, ",");
     if (DropSameColumnIndexes(T, colText, FK, CreateUnique, cols, CreateScript, dropList, DCheckScript)) return 0;
     if (!FK && !NewTab && (Primary || Uniqueness)) CheckDuplicate(T, cols, CreateScript);
-    if (Dest_DB_Type == TDBSystem::kOracle)
-      return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0);
-    if (Dest_DB_Type == TDBSystem::kMSSQL && WritesIndexStatements())
-      return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, false, insert0);
-    if (Dest_DB_Type == TDBSystem::kAccess && !FK)
-      return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, true, insert0);
+    if (!writes) return 0;
+    switch (d.index_ddl) {
+      case TIndexDdl::kOracle:
+        return CreateOraIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, insert0);
+      case TIndexDdl::kTransactSql:
+        return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, false, insert0);
+      case TIndexDdl::kJet:
+        return CreateMSSQLIndex(T, name, cols, Primary, Uniqueness, CreateScript, FK, FKTab, FKFld, true, insert0);
+      case TIndexDdl::kNone: break;
+    }
     return 0;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
@@ -233,7 +238,7 @@ std::string TDB_Copy::NoIndexComment(const std::string& T, const std::string& I,
     const auto it = no_index_columns_.find(T + "." + os::AsciiUpper(c));
     if (it == no_index_columns_.end()) continue;
     return std::string("-- ") + (FK ? "Foreign key " : Primary ? "Key " : "Index ") + I + " on " + T + "." +
-           os::AsciiUpper(c) + " is not made again: " + (Dest_DB_Type == TDBSystem::kOracle ? "Oracle" : "SQL Server") +
+           os::AsciiUpper(c) + " is not made again: " + std::string(DialectOf(Dest_DB_Type).display_name) +
            " keeps no index or key on a column of type " + it->second;
   }
   return {};
@@ -362,7 +367,7 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
                                                  CommonTextLength(false, src.len, dst.len, UnicodeUpdate), true,
                                                  DestServerVersion());
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
-                                (Dest_DB_Type == TDBSystem::kOracle ? " MODIFY " : " ALTER COLUMN ") + "\t" + col +
+                                std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +
                                 std::string(C.size() < 30 ? 30 - C.size() : 0, ' ') + "\t" + type + " NOT NULL";
     const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
     if (IsNumeric(src.type) && !dstAuto && !HasLine(DropList, fill) && !HasLine(CreateScript, fill))
@@ -379,14 +384,16 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
 bool TDB_Copy::WritesIndexStatements() const {
   // SQL Server 2000 and older get no index or key statements but those that drop and make again
   // the ones over a column whose type changes.
-  return Dest_DB_Type != TDBSystem::kMSSQL || GetMajorVersionNo(Dest_DB_Version) > 8 || force_index_statements_;
+  const int from = DialectOf(Dest_DB_Type).index_statements_from;
+  return from == 0 || GetMajorVersionNo(Dest_DB_Version) >= from || force_index_statements_;
 }
 
 std::string TDB_Copy::DropIndexStatement(const std::string& T, const std::string& D) {
   std::string name;
   BracketIdentifier(D, true, name);
-  if (Dest_DB_Type == TDBSystem::kAccess) return "DROP INDEX " + name + " ON " + T;
-  if (Dest_DB_Type == TDBSystem::kMSSQL)
+  const TIndexDdl ddl = DialectOf(Dest_DB_Type).index_ddl;
+  if (ddl == TIndexDdl::kJet) return "DROP INDEX " + name + " ON " + T;
+  if (ddl == TIndexDdl::kTransactSql)
     return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + name : "DROP INDEX " + T + "." + name;
   return IsTableConstraint(D, T) ? "ALTER TABLE " + T + " DROP CONSTRAINT " + D + " DROP INDEX" : "DROP INDEX " + D;
 }
@@ -549,16 +556,17 @@ int TDB_Copy::CheckCreateFK(const std::string& T, const std::string& PK, std::ve
       else
         d.insert(d.end() - 2, lines.begin(), lines.end());
     };
+    const bool mssql = DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kTransactSql;
     for (const ReferencingForeignKey& r : ReferencingForeignKeys(*DestConnection, Dest_DB_Type, PK)) {
       std::string name;
       BracketIdentifier(r.name, true, name);
-      const std::string drop = Dest_DB_Type == TDBSystem::kMSSQL
+      const std::string drop = mssql
                                    ? "ALTER TABLE " + r.table + " DROP CONSTRAINT " + name
                                    : "ALTER TABLE " + r.table + " DROP CONSTRAINT " + r.name + " DROP INDEX";
       if (HasLine(*DropScript, drop) || (written_script_ && HasLine(*written_script_, drop))) continue;
       placeDrop(drop);
       const int written =
-          Dest_DB_Type == TDBSystem::kMSSQL
+          mssql
               ? CreateMSSQLIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false,
                                  false)
               : CreateOraIndex(r.table, r.name, r.columns, false, false, CreateScript, true, T, referencedCols, false);
@@ -622,17 +630,10 @@ bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, boo
 
 bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
   try {
-    std::string sql;
-    if (Dest_DB_Type == TDBSystem::kOracle)
-      sql = "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
-            dac::SqlStringLiteral(I) + " AND TABLE_NAME = " + dac::SqlStringLiteral(T) + " order by CONSTRAINT_TYPE";
-    else if (Dest_DB_Type == TDBSystem::kMSSQL)
-      sql = "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
-            dac::SqlStringLiteral(I) + " AND TABLE_NAME =" + dac::SqlStringLiteral(T);
-    else
-      return false;
+    const TDBDialect& d = DialectOf(Dest_DB_Type);
+    if (!d.table_constraint_sql) return false;
     dac::Query q(DestConnection);
-    q.SetSQL(sql);
+    q.SetSQL(d.table_constraint_sql(I, T));
     q.Open();
     return !q.Eof();
   } catch (const dac::DacError& e) {
@@ -675,12 +676,8 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
       return;
     }
     // The clean-up runs with the script, inside its transaction, and keeps one row of each group.
-    std::string stmt;
-    if (Dest_DB_Type == TDBSystem::kMSSQL)
-      stmt = "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + cols + " ORDER BY (SELECT 0)) AS RN FROM " + T +
-             ") DELETE FROM D WHERE RN > 1";
-    else if (Dest_DB_Type == TDBSystem::kOracle)
-      stmt = "DELETE FROM " + T + " WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM " + T + " GROUP BY " + cols + ");";
+    const TDBDialect& d = DialectOf(Dest_DB_Type);
+    const std::string stmt = d.delete_duplicates_sql ? d.delete_duplicates_sql(T, cols) : std::string();
     if (stmt.empty()) {
       if (LogMemo) LogMemo->push_back("Duplicate rows in " + T + " (" + cols + ") must be removed by hand");
       return;

@@ -9,6 +9,7 @@
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
@@ -82,7 +83,7 @@ bool UsedTable(const std::string& TableName, TDBSystem DestDBType) {
     if (TableName == t) return false;
   if (TableName.find("-intern") != std::string::npos || TableName.find("_intern") != std::string::npos) return false;
   if (TableName.size() >= 8 && os::AsciiUpper(TableName.substr(0, 7)) == "ABFRAGE") return false;
-  if (DestDBType == TDBSystem::kAccess)
+  if (DialectOf(DestDBType).file_database)
     for (const char* t : kAccessSkippedTables)
       if (os::EqualsNoCase(TableName, t)) return false;
   return true;
@@ -286,7 +287,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
                        dac::Connection* DestConnection_, TDiffNode& Node) {
   bool added = false;
   // Creation and the update script make no foreign keys on Access: nothing to miss there.
-  if (Dest_DB_Type == TDBSystem::kAccess) return false;
+  if (!DialectOf(Dest_DB_Type).takes_constraints) return false;
   try {
     std::vector<std::string> names;
     {
@@ -318,7 +319,7 @@ bool TDB_Copy::CheckFK(const std::string& TableName, const std::string& SourceSc
 bool TDB_Copy::CheckSequence(const std::string& /*SourceSchema_*/, dac::Connection* SourceConnection_,
                              const std::string& /*DestSchema_*/, dac::Connection* DestConnection_, TDiffNode& Node) {
   bool added = false;
-  if (Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle) return false;
+  if (!DialectOf(Source_DB_Type).counters_by_sequence || !DialectOf(Dest_DB_Type).counters_by_sequence) return false;
   try {
     if (XML && db_xml) {
       std::vector<std::string> list;
@@ -355,7 +356,10 @@ bool TDB_Copy::CheckTrigger(const std::string& TableName, const std::string& /*S
                             dac::Connection* SourceConnection_, const std::string& /*DestSchema_*/,
                             dac::Connection* DestConnection_, TDiffNode& Node) {
   bool added = false;
-  if (Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle) return false;
+  // The triggers compared are PL/SQL texts.
+  if (DialectOf(Source_DB_Type).proc_language != TProcLanguage::kPlSql ||
+      DialectOf(Dest_DB_Type).proc_language != TProcLanguage::kPlSql)
+    return false;
   try {
     std::vector<std::string> srcKeys;
     if (XML && db_xml) {
@@ -483,7 +487,7 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
                                             DestServerVersion());
   // Access holds a text longer than 255 characters in a memo, and its catalog cannot tell a
   // memo from a text column of 255: such a pair matches.
-  const bool accessMemo = Dest_DB_Type == TDBSystem::kAccess && IsTextType(R.SourceType) && IsTextType(R.DestType) &&
+  const bool accessMemo = DialectOf(Dest_DB_Type).file_database && IsTextType(R.SourceType) && IsTextType(R.DestType) &&
                           (IsMemoType(R.SourceType) || R.SourceLen > 255) && (IsMemoType(R.DestType) || R.DestLen >= 255);
   bool typeDiff = S != D;
   if (typeDiff && IsTextType(R.SourceType) && IsTextType(R.DestType)) {
@@ -577,8 +581,8 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
         // A table whose columns cannot be read would compare as equal: the comparison fails.
         if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
         bool report = true;
-        if (Dest_DB_Type == TDBSystem::kOracle && (T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS")) {
-          // These are sequences on Oracle when they have a counter.
+        if (DialectOf(Dest_DB_Type).counters_by_sequence && (T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS")) {
+          // These are sequences when they have a counter.
           report = std::none_of(map.begin(), map.end(), [](const auto& r) { return r->SourceAutoInc; });
         }
         if (report) {
@@ -590,12 +594,12 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
             if (r->FieldName == "TETEILNR" && IsUnicodeType(r->SourceType)) SourceIsUniCode = true;
       } else {
         const bool compareColumns =
-            !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && Dest_DB_Type != TDBSystem::kAccess);
+            !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && !DialectOf(Dest_DB_Type).file_database);
         if (compareColumns) {
           TFieldMap map;
           if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
           const std::string& destName = destTables[destIndex].Entry();
-          if (Dest_DB_Type == TDBSystem::kMSSQL && destName != os::AsciiUpper(T)) {
+          if (DialectOf(Dest_DB_Type).names_case_sensitive && destName != os::AsciiUpper(T)) {
             missingTables.Add("Tablename differ : " + destName);
             result = kCompareDifferences;
           }

@@ -21,6 +21,7 @@
 #include "core/sys_record.h"
 #include "datamodel/catalog_interface.h"
 #include "datamodel/kernel_data.h"
+#include "db/db_dialect.h"
 #include "db/db_query_cmd_allg.h"
 #include "db/db_roles.h"
 #include "db/like_pattern.h"
@@ -250,7 +251,8 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, DBRole role, int r
                            A.DialogBox, A.DropProcedures2);
     };
     check(false, false);
-    if (!(rec->DatabaseType == TDBSystem::kOracle && rec->WVInsertNewFieldsTRMe8 && rec->WVInsertTransmitName.size() > 30))
+    const size_t most = DialectOf(rec->DatabaseType).name_bytes;
+    if (!(most > 0 && rec->WVInsertNewFieldsTRMe8 && rec->WVInsertTransmitName.size() > most))
       check(true, false);
     if (rec->WVInsertNewFieldsMe8) check(false, true);
     if (rec->WVInsertNewFieldsTRMe8) check(true, true);

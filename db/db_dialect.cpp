@@ -1,0 +1,552 @@
+// The records of the database systems.
+#include "db/db_dialect.h"
+
+#include <algorithm>
+
+#include "db/ddl_mssql.h"
+#include "platform/dac/data_types.h"
+
+namespace lorvik {
+
+namespace {
+
+// --- column types ------------------------------------------------------------------------
+
+constexpr int kMaxLongText = 2147483647;
+
+// The longest bounded texts the servers take (ORA-00910 and SQL Server's error 131 beyond):
+// bytes, and characters of a national text (two bytes each).
+constexpr int kMSSQLTextMax = 8000, kMSSQLWideTextMax = 4000;
+constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
+
+[[nodiscard]] bool UsableSize(int size) { return size > 0 && size < 0x3FFFFFFF; }
+
+[[nodiscard]] std::string Paren(std::string_view type, long long n) {
+  return std::string(type) + "(" + std::to_string(n) + ")";
+}
+
+[[nodiscard]] std::string OraNumber(int precision, int fixed, int scale) {
+  int p = precision > 0 ? precision : fixed;
+  return "NUMBER(" + std::to_string(p) + ", " + std::to_string(scale) + ")";
+}
+
+[[nodiscard]] std::string BcdDisplayName(int precision) {
+  return precision == 3 ? "Byte" : precision == 5 ? "Int16" : "Int32";
+}
+
+// A long text of at least `length` characters: the bounded type at its longest, or the unlimited
+// one when that is too short (the server refuses a longer bounded type).
+[[nodiscard]] std::string LongText(std::string_view bounded, int most, int length, const std::string& unlimited) {
+  return length > most ? unlimited : Paren(bounded, most);
+}
+
+[[nodiscard]] std::string AccessSqlServerText(bool mssql, const TColumnTypeRequest& r) {
+  // SQL Server's unlimited texts are those creation gives that version.
+  const std::string memo = mssql ? MSSQLVersionTypeText(dac::dtMemo, r.mssql_version) : "VARCHAR(MAX)";
+  const std::string wideMemo = mssql ? MSSQLVersionTypeText(dac::dtWideMemo, r.mssql_version) : "NVARCHAR(MAX)";
+  if (r.long_text_mode) {
+    if (r.sql_types && !mssql) return "TEXT";
+    if (r.long_text_length == kMaxLongText) return r.unicode ? wideMemo : memo;
+    if (r.long_text_length < 0) return r.unicode ? "NVARCHAR(2000)" : "VARCHAR(1000)";
+    // The file database's display text keeps the length asked for.
+    if (!mssql)
+      return r.unicode ? Paren("NVARCHAR", std::max(r.long_text_length, kMSSQLWideTextMax))
+                       : Paren("VARCHAR", std::max(r.long_text_length, kMSSQLTextMax));
+    return r.unicode ? LongText("NVARCHAR", kMSSQLWideTextMax, r.long_text_length, wideMemo)
+                     : LongText("VARCHAR", kMSSQLTextMax, r.long_text_length, memo);
+  }
+  if (r.unicode && mssql) return UsableSize(r.size) ? Paren("NVARCHAR", r.size) : wideMemo;
+  if (UsableSize(r.size)) return Paren("VARCHAR", r.size);
+  return mssql ? memo : "TEXT";
+}
+
+// Access and SQL Server share their type names; the file database has no DECIMAL, VARBINARY
+// or national text column.
+[[nodiscard]] std::string AccessSqlServerType(bool mssql, const TColumnTypeRequest& r) {
+  const bool exact = r.sql_types;
+  const char* ident = r.identity ? " IDENTITY(1,1) NOT NULL" : "";
+  switch (r.data_type) {
+    case 1: case 2: case 6:
+      return exact ? "TINYINT" : "Byte";
+    case 3: case 7:
+      return exact ? "SMALLINT" : "Int16";
+    case 4: case 5: case 8: case 9:
+      return exact ? std::string("INT") + ident : "Int32";
+    case 10: case 11:
+      return "FLOAT";
+    case 14: case 15:
+      if (!exact) return BcdDisplayName(r.precision);
+      if (!mssql) return "FLOAT";
+      return "DECIMAL(" + std::to_string(r.precision) + ", " + std::to_string(r.scale) + ")" + ident;
+    case 16: case 17: case 18: case 19:
+      return "DATETIME";
+    case 23: case 24: case 27: case 28: case 29: case 31: case 32:
+      return AccessSqlServerText(mssql, r);
+    case 25: case 26: case 30: case 33:
+      if (UsableSize(r.size)) {
+        if (r.size == 16) return "UNIQUEIDENTIFIER";
+        return mssql ? Paren("VARBINARY", r.size) : "IMAGE";
+      }
+      return mssql ? MSSQLVersionTypeText(dac::dtBlob, r.mssql_version) : "IMAGE";
+    case 39:
+      return "UNIQUEIDENTIFIER";
+    default:
+      return {};
+  }
+}
+
+std::string AccessColumnType(const TColumnTypeRequest& r) { return AccessSqlServerType(false, r); }
+std::string MSSQLColumnType(const TColumnTypeRequest& r) { return AccessSqlServerType(true, r); }
+
+std::string OracleColumnType(const TColumnTypeRequest& r) {
+  const bool exact = r.sql_types;
+  switch (r.data_type) {
+    case 1:
+      return exact ? "NUMBER(3)" : "Byte";
+    case 2: case 6:
+      return exact ? OraNumber(r.precision, 3, r.scale) : "Byte";
+    case 3: case 7:
+      return exact ? OraNumber(r.precision, 5, r.scale) : "Int16";
+    case 4: case 8:
+      return exact ? OraNumber(r.precision, 10, r.scale) : "Int32";
+    case 5: case 9:
+      return exact ? OraNumber(r.precision, 20, r.scale) : "Int32";
+    case 10: case 11: case 12:
+      return "FLOAT";
+    case 14: case 15:
+      return exact ? OraNumber(r.precision, r.precision, r.scale) : BcdDisplayName(r.precision);
+    case 16: case 17: case 18: case 19:
+      return "DATE";
+    case 23: case 24: case 27: case 28: case 31: case 32:
+      if (r.long_text_mode) {
+        if (r.long_text_length == kMaxLongText) return r.unicode ? "NCLOB" : "CLOB";
+        if (r.long_text_length < 0) return r.unicode ? "NVARCHAR2(2000)" : "VARCHAR2(1000)";
+        return r.unicode ? LongText("NVARCHAR2", kOracleWideTextMax, r.long_text_length, "NCLOB")
+                         : LongText("VARCHAR2", kOracleTextMax, r.long_text_length, "CLOB");
+      }
+      if (r.unicode) return UsableSize(r.size) ? Paren("NVARCHAR2", r.size) : "NCLOB";
+      return UsableSize(r.size) ? Paren("VARCHAR2", r.size) : "CLOB";
+    case 25: case 26: case 30:
+      return UsableSize(r.size) ? Paren("RAW", r.size) : "BLOB";
+    case 39:
+      return "RAW(16)";
+    default:
+      return {};
+  }
+}
+
+// --- neutral SQL -------------------------------------------------------------------------
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+// Sunday 1: the neutral numbering counts Monday 0 and takes the weekend as Sunday.
+std::string SundayBased(long long monday_based) { return std::to_string(monday_based > 5 ? 1 : monday_based + 2); }
+
+std::string AccessTimeOfDay(std::string_view f) {
+  const std::string c(f);
+  return "((10000 * DATEPART('H'," + c + ")) + (100 * DATEPART('N'," + c + ")) + DATEPART('S'," + c + "))";
+}
+std::string MSSQLTimeOfDay(std::string_view f) {
+  const std::string c(f);
+  return "((10000 * DATEPART(hh," + c + ")) + (100 * DATEPART(mi," + c + ")) + DATEPART(ss," + c + "))";
+}
+std::string OracleTimeOfDay(std::string_view f) { return "TO_NUMBER(TO_CHAR(" + std::string(f) + ", 'HH24MISS'))"; }
+
+std::string AccessDayOfWeek(std::string_view f, long long n) {
+  return "(DATEPART('w'," + std::string(f) + ") = " + SundayBased(n) + ")";
+}
+std::string MSSQLDayOfWeek(std::string_view f, long long n) {
+  return "(DATEPART(\"dw\"," + std::string(f) + ") = " + SundayBased(n) + ")";
+}
+std::string OracleDayOfWeek(std::string_view f, long long n) {
+  const std::string c(f);
+  return "TRUNC(" + c + ", 'DDD') - TRUNC(" + c + ", 'DAY') = " + std::to_string(n);
+}
+
+std::string MSSQLDateTime(std::string_view literal) {
+  std::string l(literal);
+  if (const size_t blank = l.find(' '); blank != std::string::npos) l[blank] = 'T';
+  return "'" + l + "'";
+}
+std::string OracleDateTime(std::string_view literal) {
+  return "TO_DATE('" + std::string(literal) + "', 'YYYY-MM-DD HH24:MI:SS')";
+}
+std::string QuotedDateTime(std::string_view literal) { return "'" + std::string(literal) + "'"; }
+
+// The limit columns the neutral SQL wraps in NVLFUNCTION(col, +-1E125).
+constexpr std::string_view kNvlColumns[] = {"MEOGW",       "MEUGW",    "MENORMISTOB", "MENORMISTUN", "MEOGSCHROTT",
+                                            "MEUGSCHROTT", "EGLAGOEG", "EGLAGUEG",    "EGLAGOWG",    "EGLAGUWG"};
+
+// The file database has no NVL: its limit columns are read as they are.
+void AccessFunctions(std::string& text) {
+  for (std::string_view col : kNvlColumns) {
+    const std::string c(col);
+    ReplaceAll(text, "NVLFUNCTION(" + c + ", 1E125)", c);
+    ReplaceAll(text, "NVLFUNCTION(" + c + ", -1E125)", c);
+  }
+  ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - INT(WVWERT)");
+}
+void MSSQLFunctions(std::string& text) {
+  ReplaceAll(text, "NVLFUNCTION", "ISNULL");
+  ReplaceAll(text, "VALUEREMAINDERFUNCTION", "WVWERT - FLOOR(WVWERT)");
+}
+void OracleFunctions(std::string& text) {
+  ReplaceAll(text, "NVLFUNCTION", "NVL");
+  ReplaceAll(text, "VALUEREMAINDERFUNCTION", "MOD(WVWERT, 1)");
+}
+
+// The file database's texts beyond 255 characters are memos.
+std::string AccessWidenedText(int length, bool) { return length < 256 ? Paren("TEXT", length) : "MEMO"; }
+std::string MSSQLWidenedText(int length, bool unicode) { return Paren(unicode ? "NVARCHAR" : "VARCHAR", length); }
+std::string OracleWidenedText(int length, bool unicode) { return Paren(unicode ? "NVARCHAR2" : "VARCHAR2", length); }
+
+// --- dictionary --------------------------------------------------------------------------
+
+std::string MSSQLTableConstraint(std::string_view name, std::string_view table) {
+  return "SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+         dac::SqlStringLiteral(name) + " AND TABLE_NAME =" + dac::SqlStringLiteral(table);
+}
+std::string OracleTableConstraint(std::string_view name, std::string_view table) {
+  return "select CONSTRAINT_NAME, CONSTRAINT_TYPE from USER_CONSTRAINTS where CONSTRAINT_NAME = " +
+         dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + dac::SqlStringLiteral(table) + " order by CONSTRAINT_TYPE";
+}
+
+// Keeps one row of each group, inside the script's transaction.
+std::string MSSQLDeleteDuplicates(std::string_view table, std::string_view cols) {
+  const std::string t(table), c(cols);
+  return "WITH D AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + c + " ORDER BY (SELECT 0)) AS RN FROM " + t +
+         ") DELETE FROM D WHERE RN > 1";
+}
+std::string OracleDeleteDuplicates(std::string_view table, std::string_view cols) {
+  const std::string t(table), c(cols);
+  return "DELETE FROM " + t + " WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM " + t + " GROUP BY " + c + ");";
+}
+
+// sp_helptext fails for a missing object.
+std::string MSSQLProcedureText(std::string_view name) { return "EXEC sp_helptext N" + dac::SqlStringLiteral(name); }
+std::string OracleProcedureText(std::string_view name) {
+  return "SELECT TEXT FROM all_source where NAME = " + dac::SqlStringLiteral(name) + " AND TYPE = 'PROCEDURE'";
+}
+
+std::string OracleLockTables(std::string_view tables) {
+  return "LOCK TABLE " + std::string(tables) + " IN EXCLUSIVE MODE";
+}
+
+std::string MSSQLScalarFunctions(std::string_view prefix) {
+  return "SELECT name FROM sys.all_objects WHERE type_desc = 'SQL_SCALAR_FUNCTION' AND name LIKE " +
+         dac::SqlStringLiteral(std::string(prefix) + "%");
+}
+std::string OracleScalarFunctions(std::string_view prefix) {
+  return "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OBJECT_TYPE = 'FUNCTION' AND OBJECT_NAME LIKE " +
+         dac::SqlStringLiteral(std::string(prefix) + "%");
+}
+
+// --- the records -------------------------------------------------------------------------
+
+constexpr TDBDialect kAccess{
+    .system = TDBSystem::kAccess,
+    .display_name = "Access",
+    .is_server = false,
+    .file_database = true,
+    .name_quote = dac::NameQuote::kBrackets,
+    .lower_case_names = false,
+    .name_bytes = 0,
+    .schema_parameter = "",
+    .text_type = "VARCHAR",
+    .wide_text_type = "NVARCHAR",
+    .proc_int_type = "int",
+    .proc_date_type = "DATEtime",
+    .column_type = AccessColumnType,
+    .guid_storage = TGuidStorage::kText,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = false,
+    .has_tablespaces = false,
+    .has_express_edition = false,
+    .server_version_sql = "",
+    .server_version_columns = 0,
+    .identity_columns = false,
+    .has_synonyms = false,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
+    .unicode_literal_open = "",
+    .unicode_literal_close = "",
+    .unicode_literal_escaped = false,
+    .ucase_as_upper = false,
+    .time_of_day = AccessTimeOfDay,
+    .day_of_week_is = AccessDayOfWeek,
+    .date_time_value = nullptr,
+    .translate_functions = AccessFunctions,
+    .alter_column = " ALTER COLUMN ",
+    .widened_text_type = AccessWidenedText,
+    .index_ddl = TIndexDdl::kJet,
+    .index_statements_from = 0,
+    .takes_constraints = false,
+    .own_primary_key_name = true,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = nullptr,
+    .proc_language = TProcLanguage::kJetSql,
+    .proc_param_prefix = "@PARA_",
+    .proc_param_mode = "",
+    .proc_text_params_sized = true,
+    .catalog_param_prefix = "PARA_",
+    .objects_in_schema = false,
+    .procs_in_dictionary = false,
+    .table_constraint_sql = nullptr,
+    .procedure_text_sql = nullptr,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = nullptr,
+    .function_name_column = "",
+};
+
+constexpr TDBDialect kMSSQL{
+    .system = TDBSystem::kMSSQL,
+    .display_name = "SQL Server",
+    .is_server = true,
+    .file_database = false,
+    .name_quote = dac::NameQuote::kBrackets,
+    .lower_case_names = false,
+    .name_bytes = 0,  // counted in UTF-16 units: CutMSSQLObjectName
+    .schema_parameter = "Schema",
+    .text_type = "VARCHAR",
+    .wide_text_type = "NVARCHAR",
+    .proc_int_type = "int",
+    .proc_date_type = "DATEtime",
+    .column_type = MSSQLColumnType,
+    .guid_storage = TGuidStorage::kUniqueIdentifier,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = true,
+    .has_tablespaces = false,
+    .has_express_edition = true,
+    .server_version_sql = "select serverproperty('productversion'), serverproperty('productlevel'), serverproperty('edition')",
+    .server_version_columns = 3,
+    .identity_columns = true,
+    .has_synonyms = false,
+    .names_case_sensitive = true,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
+    .unicode_literal_open = "N'",
+    .unicode_literal_close = "'",
+    .unicode_literal_escaped = false,
+    .ucase_as_upper = true,
+    .time_of_day = MSSQLTimeOfDay,
+    .day_of_week_is = MSSQLDayOfWeek,
+    .date_time_value = MSSQLDateTime,
+    .translate_functions = MSSQLFunctions,
+    .alter_column = " ALTER COLUMN ",
+    .widened_text_type = MSSQLWidenedText,
+    .index_ddl = TIndexDdl::kTransactSql,
+    .index_statements_from = 9,
+    .takes_constraints = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = MSSQLDeleteDuplicates,
+    .proc_language = TProcLanguage::kTransactSql,
+    .proc_param_prefix = "@PARA_",
+    .proc_param_mode = "",
+    .proc_text_params_sized = true,
+    .catalog_param_prefix = "@PARA_",
+    .objects_in_schema = true,
+    .procs_in_dictionary = false,
+    .table_constraint_sql = MSSQLTableConstraint,
+    .procedure_text_sql = MSSQLProcedureText,
+    .procedure_text_refuses_missing = true,
+    .scalar_functions_sql = MSSQLScalarFunctions,
+    .function_name_column = "name",
+};
+
+constexpr TDBDialect kOracle{
+    .system = TDBSystem::kOracle,
+    .display_name = "Oracle",
+    .is_server = true,
+    .file_database = false,
+    .name_quote = dac::NameQuote::kDoubleQuotes,
+    .lower_case_names = false,
+    .name_bytes = kOracleNameBytes,
+    .schema_parameter = "User_Name",
+    .text_type = "VARCHAR2",
+    .wide_text_type = "NVARCHAR2",
+    .proc_int_type = "NUMBER",
+    .proc_date_type = "DATE",
+    .column_type = OracleColumnType,
+    .guid_storage = TGuidStorage::kRaw16,
+    .counters_by_sequence = true,
+    .sequence_default_from = 1200000000,
+    .identity_insert_switch = false,
+    .has_tablespaces = true,
+    .has_express_edition = true,
+    .server_version_sql = "SELECT BANNER FROM V$VERSION WHERE BANNER LIKE 'Oracle%'",
+    .server_version_columns = 1,
+    .identity_columns = false,
+    .has_synonyms = true,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = true,
+    .lock_tables_sql = OracleLockTables,
+    .unicode_literal_open = "UNISTR('",
+    .unicode_literal_close = "')",
+    .unicode_literal_escaped = true,
+    .ucase_as_upper = true,
+    .time_of_day = OracleTimeOfDay,
+    .day_of_week_is = OracleDayOfWeek,
+    .date_time_value = OracleDateTime,
+    .translate_functions = OracleFunctions,
+    .alter_column = " MODIFY ",
+    .widened_text_type = OracleWidenedText,
+    .index_ddl = TIndexDdl::kOracle,
+    .index_statements_from = 0,
+    .takes_constraints = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = true,
+    .delete_duplicates_sql = OracleDeleteDuplicates,
+    .proc_language = TProcLanguage::kPlSql,
+    .proc_param_prefix = "PARA_",
+    .proc_param_mode = "IN ",
+    .proc_text_params_sized = false,
+    .catalog_param_prefix = "PARA_",
+    .objects_in_schema = false,
+    .procs_in_dictionary = true,
+    .table_constraint_sql = OracleTableConstraint,
+    .procedure_text_sql = OracleProcedureText,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = OracleScalarFunctions,
+    .function_name_column = "OBJECT_NAME",
+};
+
+constexpr TDBDialect kPostgres{
+    .system = TDBSystem::kPostgres,
+    .display_name = "PostgreSQL",
+    .is_server = true,
+    .file_database = false,
+    .name_quote = dac::NameQuote::kDoubleQuotes,
+    .lower_case_names = true,
+    .name_bytes = 0,
+    .schema_parameter = "MetaCurSchema",
+    .text_type = "varchar",
+    .wide_text_type = "varchar",
+    .proc_int_type = "integer",
+    .proc_date_type = "timestamp",
+    .column_type = nullptr,
+    .guid_storage = TGuidStorage::kUuid,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = false,
+    .has_tablespaces = false,
+    .has_express_edition = false,
+    .server_version_sql = "",
+    .server_version_columns = 0,
+    .identity_columns = false,
+    .has_synonyms = false,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
+    .unicode_literal_open = "",
+    .unicode_literal_close = "",
+    .unicode_literal_escaped = false,
+    .ucase_as_upper = false,
+    .time_of_day = nullptr,
+    .day_of_week_is = nullptr,
+    .date_time_value = QuotedDateTime,
+    .translate_functions = nullptr,
+    .alter_column = " ALTER COLUMN ",
+    .widened_text_type = nullptr,
+    .index_ddl = TIndexDdl::kNone,
+    .index_statements_from = 0,
+    .takes_constraints = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = nullptr,
+    .proc_language = TProcLanguage::kSqlBody,
+    .proc_param_prefix = "para_",
+    .proc_param_mode = "",
+    .proc_text_params_sized = true,
+    // As the catalog of the PostgreSQL driver lists them.
+    .catalog_param_prefix = "@para_",
+    .objects_in_schema = false,
+    .procs_in_dictionary = false,
+    .table_constraint_sql = nullptr,
+    .procedure_text_sql = nullptr,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = nullptr,
+    .function_name_column = "",
+};
+
+constexpr TDBDialect kUnknown{
+    .system = TDBSystem::kUnknown,
+    .display_name = "",
+    .is_server = false,
+    .file_database = false,
+    .name_quote = dac::NameQuote::kBrackets,
+    .lower_case_names = false,
+    .name_bytes = 0,
+    .schema_parameter = "",
+    .text_type = "VARCHAR",
+    .wide_text_type = "NVARCHAR",
+    .proc_int_type = "int",
+    .proc_date_type = "DATEtime",
+    .column_type = nullptr,
+    .guid_storage = TGuidStorage::kText,
+    .counters_by_sequence = false,
+    .sequence_default_from = 0,
+    .identity_insert_switch = false,
+    .has_tablespaces = false,
+    .has_express_edition = false,
+    .server_version_sql = "",
+    .server_version_columns = 0,
+    .identity_columns = false,
+    .has_synonyms = false,
+    .names_case_sensitive = false,
+    .folds_bare_names_upper = false,
+    .lock_tables_sql = nullptr,
+    .unicode_literal_open = "",
+    .unicode_literal_close = "",
+    .unicode_literal_escaped = false,
+    .ucase_as_upper = false,
+    .time_of_day = nullptr,
+    .day_of_week_is = nullptr,
+    .date_time_value = nullptr,
+    .translate_functions = nullptr,
+    .alter_column = " ALTER COLUMN ",
+    .widened_text_type = nullptr,
+    .index_ddl = TIndexDdl::kNone,
+    .index_statements_from = 0,
+    .takes_constraints = true,
+    .own_primary_key_name = false,
+    .one_index_per_columns = false,
+    .delete_duplicates_sql = nullptr,
+    .proc_language = TProcLanguage::kNone,
+    .proc_param_prefix = "@PARA_",
+    .proc_param_mode = "",
+    .proc_text_params_sized = true,
+    .catalog_param_prefix = "PARA_",
+    .objects_in_schema = false,
+    .procs_in_dictionary = false,
+    .table_constraint_sql = nullptr,
+    .procedure_text_sql = nullptr,
+    .procedure_text_refuses_missing = false,
+    .scalar_functions_sql = nullptr,
+    .function_name_column = "",
+};
+
+}  // namespace
+
+const TDBDialect& DialectOf(TDBSystem system) {
+  switch (system) {
+    case TDBSystem::kAccess: return kAccess;
+    case TDBSystem::kMSSQL: return kMSSQL;
+    case TDBSystem::kOracle: return kOracle;
+    case TDBSystem::kPostgres: return kPostgres;
+    case TDBSystem::kUnknown: break;
+  }
+  return kUnknown;
+}
+
+}  // namespace lorvik

@@ -1,0 +1,136 @@
+// One record per database system: what its SQL, names, types and dictionary look like. Code that
+// differs by system reads the record instead of comparing systems. Constant data; safe from
+// several threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/sql_dialect.h"
+#include "platform/dac/sql_text.h"
+
+namespace lorvik {
+
+// How a system stores a GUID, and so how a GUID text becomes a value.
+enum class TGuidStorage {
+  kText,              // the braced text as it is (Access)
+  kUniqueIdentifier,  // UNIQUEIDENTIFIER, from a quoted braced text (SQL Server)
+  kRaw16,             // RAW(16) of the 32 digits: HEXTORAW (Oracle)
+  kUuid,              // uuid, from the text without braces (PostgreSQL)
+};
+
+// The language of the tool's stored procedures.
+enum class TProcLanguage {
+  kNone,         // no procedures
+  kJetSql,       // CREATE PROCEDURE name(@p type, ...) AS statement (Access)
+  kTransactSql,  // the same in BEGIN ... END (SQL Server)
+  kPlSql,        // CREATE OR REPLACE PROCEDURE name(p IN type, ...) AS ... BEGIN ... END; (Oracle)
+  kSqlBody,      // CREATE PROCEDURE name(p type, ...) language sql AS $$ ... $$ (PostgreSQL)
+};
+
+// The form of the index and key statements the tool writes.
+enum class TIndexDdl {
+  kNone,         // none are written
+  kJet,          // CREATE INDEX ... ON T, DROP INDEX name ON T; no foreign keys (Access)
+  kTransactSql,  // DROP INDEX T.name, constraints in INFORMATION_SCHEMA (SQL Server)
+  kOracle,       // DROP INDEX name, constraints in USER_CONSTRAINTS (Oracle)
+};
+
+// The parts of a column's type request (see GetSQLFieldTypeName).
+struct TColumnTypeRequest {
+  int data_type = 0;  // a dac::TFDDataType
+  int size = 0, precision = 0, scale = 0;
+  bool unicode = false, long_text_mode = false, identity = false;
+  int long_text_length = 0;
+  bool sql_types = false;  // the DDL type, else the display text comparisons use
+  uint64_t mssql_version = UINT64_MAX;
+};
+
+struct TDBDialect {
+  TDBSystem system;
+  std::string_view display_name;  // in messages and script comments
+  bool is_server;                 // a database server (not the file database)
+  bool file_database;             // the embedded file database
+
+  // Names.
+  dac::NameQuote name_quote;  // how a name is quoted
+  bool lower_case_names;      // the names the tool makes are kept in lower case
+  size_t name_bytes;          // the byte limit the tool keeps for names it makes; 0 none kept
+  std::string_view schema_parameter;  // the connection parameter naming the schema; "" none
+
+  // Types.
+  std::string_view text_type, wide_text_type;  // bounded texts
+  std::string_view proc_int_type, proc_date_type;        // in procedure parameter lists
+  // The column type text of a request; null where the tool writes no column types.
+  std::string (*column_type)(const TColumnTypeRequest&);
+  TGuidStorage guid_storage;
+  bool counters_by_sequence;       // a counter column is fed by a sequence (and a trigger)
+  uint64_t sequence_default_from;  // server version from which the sequence is the column default; 0 never
+  bool identity_insert_switch;     // inserting a counter's value needs SET IDENTITY_INSERT
+  bool has_tablespaces;
+  bool has_express_edition;        // a free edition with a size limit
+  // The server's version text: the columns of this query, each followed by a blank when there
+  // are several; "" where it is not asked.
+  std::string_view server_version_sql;
+  int server_version_columns;
+  bool identity_columns;           // a counter is an IDENTITY column the catalog marks
+  bool has_synonyms;               // a table name may be a synonym of another owner's table
+  bool names_case_sensitive;       // a collation may tell names apart by case
+  bool folds_bare_names_upper;     // a bare name is read in upper case; a quoted one keeps its case
+  // Locks `tables` (a comma list) for the rest of the transaction; null where the file is
+  // opened exclusively instead (the file database) or nothing is locked.
+  std::string (*lock_tables_sql)(std::string_view tables);
+
+  // Literals and functions of neutral SQL.
+  std::string_view unicode_literal_open, unicode_literal_close;  // "" where none is written
+  bool unicode_literal_escaped;  // characters beyond ASCII, and "\", as \XXXX UTF-16 units
+  bool ucase_as_upper;  // UCASE is spelled UPPER
+  // The time of day of column `f` as the number hhmmss, and the condition that `f` falls on the
+  // neutral week day `day`; null where there is no form.
+  std::string (*time_of_day)(std::string_view f);
+  std::string (*day_of_week_is)(std::string_view f, long long day);
+  // A date literal, yyyy-mm-dd hh:mm:ss, as a server value; null on the file database.
+  std::string (*date_time_value)(std::string_view literal);
+  // Rewrites NVLFUNCTION and VALUEREMAINDERFUNCTION in `text`; null keeps them.
+  void (*translate_functions)(std::string& text);
+
+  // ALTER TABLE: the words before a column whose type or nullability changes, and the type a
+  // text column is widened to; null where the tool widens none.
+  std::string_view alter_column;
+  std::string (*widened_text_type)(int length, bool unicode);
+
+  // Indexes and keys.
+  TIndexDdl index_ddl;
+  int index_statements_from;     // the first major server version given index statements
+  bool takes_constraints;        // foreign keys, checks and triggers
+  bool own_primary_key_name;     // names a primary key's index PrimaryKey itself
+  bool one_index_per_columns;    // refuses a second index over the same column list
+  // The statement that deletes all but one row of each group of `cols` in `table`; null where
+  // the rows are left to the user.
+  std::string (*delete_duplicates_sql)(std::string_view table, std::string_view cols);
+
+  // Stored procedures.
+  TProcLanguage proc_language;
+  std::string_view proc_param_prefix;     // in the declaration and the body
+  std::string_view proc_param_mode;       // before a parameter's type ("IN ")
+  bool proc_text_params_sized;            // a text parameter carries its width
+  std::string_view catalog_param_prefix;  // as the procedure catalog lists a parameter
+  bool objects_in_schema;  // the tool's tables and procedures are named with the database's schema
+  bool procs_in_dictionary;               // looked up in the data dictionary's views, not the catalog
+
+  // Dictionary queries: the constraint named `name` on `table`, and the text of the procedure
+  // `name` (no rows when there is none); null where not asked.
+  std::string (*table_constraint_sql)(std::string_view name, std::string_view table);
+  std::string (*procedure_text_sql)(std::string_view name);
+  bool procedure_text_refuses_missing;  // the query fails, not empty, for a missing procedure
+  // The scalar functions whose names start with `prefix`, their names in `function_name_column`.
+  std::string (*scalar_functions_sql)(std::string_view prefix);
+  std::string_view function_name_column;
+};
+
+// The record of a system; kUnknown gives a record that writes nothing system-specific.
+[[nodiscard]] const TDBDialect& DialectOf(TDBSystem system);
+
+}  // namespace lorvik

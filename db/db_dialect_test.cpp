@@ -1,0 +1,54 @@
+#include "db/db_dialect.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dac/connection.h"
+#include "platform/dac/testing/test_driver.h"
+
+namespace lorvik {
+namespace {
+
+using enum dac::TFDDataType;
+
+// Long-text mode asks for a text of at least the given length: the bounded type at the server's
+// longest, or the unlimited one beyond; every answer is a type the server takes.
+TEST(DbDialect, LongTextTypesTheServerTakes) {
+  struct Case {
+    const char* driver;
+    const char* version;
+    TDBSystem sys;
+    bool unicode;
+    int length;
+    const char* want;
+  } cases[] = {
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, true, 1999, "NVARCHAR2(2000)"},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, true, 2000, "NVARCHAR2(2000)"},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, true, 2001, "NCLOB"},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, false, 3999, "VARCHAR2(4000)"},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, false, 4000, "VARCHAR2(4000)"},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, false, 4001, "CLOB"},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, true, 3999, "NVARCHAR(4000)"},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, true, 4000, "NVARCHAR(4000)"},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, true, 4001, "NVARCHAR(MAX)"},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, false, 8000, "VARCHAR(8000)"},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, false, 8001, "VARCHAR(MAX)"},
+      // Before version 9 the unlimited texts are the old ones.
+      {"MSSQL", "08.00.2039", TDBSystem::kMSSQL, true, 4001, "NTEXT"},
+      {"MSSQL", "08.00.2039", TDBSystem::kMSSQL, false, 8001, "TEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + std::to_string(c.length));
+    dac::TestServer server(c.driver, std::string("version ") + c.version);
+    server.Install();
+    dac::Connection conn(std::string("DriverID=") + c.driver + ";Server=test;User_Name=QS;Password=x");
+    conn.Open();
+    const std::string type =
+        GetSQLFieldTypeName(c.sys, c.unicode ? dtWideMemo : dtMemo, 0, 0, 0, c.unicode, true, false, c.length, true,
+                            conn.ServerVersion());
+    EXPECT_EQ(type, c.want);
+    EXPECT_NO_THROW(conn.ExecSQL("CREATE TABLE T (C " + type + ")"));
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
