@@ -115,8 +115,11 @@ std::string TextType(const DataBase_Rec_t* R, TDBSystem db) {
 
 // ",name type" of a text parameter of the given width in a procedure's declaration.
 std::string TextParam(const TDBDialect& d, const std::string& name, const std::string& type, int32_t width) {
-  return "," + name + " " + std::string(d.proc_param_mode) + type +
-         (d.proc_text_params_sized ? "(" + std::to_string(width) + ")" : std::string());
+  // Appended in place: GCC 12 warns falsely (-Wrestrict) on a literal plus a temporary here.
+  std::string text = ",";
+  text.append(name).append(" ").append(d.proc_param_mode).append(type);
+  if (d.proc_text_params_sized) text.append("(").append(std::to_string(width)).append(")");
+  return text;
 }
 
 // Whether the column takes part for this procedure.
