@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,15 @@ struct TDBDialect {
   // opened exclusively instead (the file database) or nothing is locked.
   std::string (*lock_tables_sql)(std::string_view tables);
 
+  // Statements and joins.
+  std::string_view constant_select;  // a SELECT of a constant without a table
+  std::string_view text_concat;      // the operator that joins two texts
+  bool plus_outer_joins;             // joins go in WHERE, an outer one marked (+) on the optional side
+  bool derived_table_named;          // a subquery in FROM needs a name
+  // Run on each new session so dates read ymd and week days count from Sunday; empty none.
+  std::span<const std::string_view> session_settings;
+  bool keep_alive_timer;             // an idle session is kept open by a statement on a timer
+
   // Literals and functions of neutral SQL.
   std::string_view unicode_literal_open, unicode_literal_close;  // "" where none is written
   bool unicode_literal_escaped;  // characters beyond ASCII, and "\", as \XXXX UTF-16 units
@@ -117,6 +127,7 @@ struct TDBDialect {
   std::string_view proc_param_mode;       // before a parameter's type ("IN ")
   bool proc_text_params_sized;            // a text parameter carries its width
   std::string_view catalog_param_prefix;  // as the procedure catalog lists a parameter
+  bool unicode_script;  // the tool writes a script turning texts into national texts
   bool objects_in_schema;  // the tool's tables and procedures are named with the database's schema
   bool procs_in_dictionary;               // looked up in the data dictionary's views, not the catalog
 
