@@ -1,5 +1,6 @@
 #include "db/database_rec.h"
 
+#include "db/db_dialect.h"
 #include "db/query_wrappers.h"
 #include "db/sql_dialect.h"
 
@@ -16,11 +17,11 @@ bool IsSessionUsable(const DataBase_Rec_t* Session) {
 }
 
 void SetMSSQLSessionDefaults(DataBase_Rec_t* Session) {
-  if (!Session || Session->DatabaseType != TDBSystem::kMSSQL || !Session->pDBLORVIKConnection) return;
-  for (const char* sql : {"SET DATEFORMAT ymd", "SET DATEFIRST 7"}) {
+  if (!Session || !Session->pDBLORVIKConnection) return;
+  for (std::string_view sql : DialectOf(Session->DatabaseType).session_settings) {
     try {
       TLORVIKADOCommand cmd(Session->pDBLORVIKConnection.get());
-      cmd.SetCommandText(sql);
+      cmd.SetCommandText(std::string(sql));
       cmd.Execute();
     } catch (...) {
       // A session that refuses a setting keeps the server's; the next one is still tried.
