@@ -6,6 +6,7 @@
 
 #include "core/exception_log.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/db_roles.h"
 #include "db/query_wrappers.h"
 #include "db/sql_dialect.h"
@@ -54,10 +55,8 @@ bool DADIREZOZAdavizerov::CheckDatabaseAvail() {
     // statement without a table, since no table is common to every kind of database.
     if (FDB_Type == DBRole::kConfig || FDB_Type == DBRole::kGlobalConfig || GLOBAL)
       probe.SetSQL("SELECT Q_USERKEY FROM LORVIK_SYSTEM WHERE Q_USERKEY = -1");
-    else if (dac::DatabaseSystemOf(DriverID()) == TDBSystem::kOracle)
-      probe.SetSQL("SELECT 1 FROM DUAL");
     else
-      probe.SetSQL("SELECT 1");
+      probe.SetSQL(std::string(DialectOf(dac::DatabaseSystemOf(DriverID())).constant_select));
     probe.Open();
     return true;
   } catch (...) {
