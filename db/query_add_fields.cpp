@@ -1,6 +1,7 @@
 // The value-batch list of a data database.
 #include "db/query_add_fields.h"
 
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 
 namespace lorvik {
@@ -60,7 +61,8 @@ int TQueryAddFields::OpenDB() {
     BindTeilKey(*ADOPARTCONFIG, 1);
     ADOPARTCONFIG->Open();
   }
-  if (p_database_rec && p_database_rec->DatabaseType == TDBSystem::kMSSQL) {
+  // The constructor's queries read from an unnamed subquery.
+  if (p_database_rec && DialectOf(p_database_rec->DatabaseType).derived_table_named) {
     ADOWERTEVAR_CHARGE->SetSQL(Lines({"SELECT WERTEVAR.WVCHARGE, Max(WERTEVAR.WVDATZEIT) AS MAXDAT", "FROM WERTEVAR",
                                       "WHERE (WERTEVAR.WVTEIL)=:TEILKEY", "GROUP BY WERTEVAR.WVCHARGE",
                                       "ORDER BY MAXDAT DESC"}));
