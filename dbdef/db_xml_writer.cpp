@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "core/exception_log.h"
@@ -214,7 +215,7 @@ void TDB_XML::ReadLiveTable(const std::string& Tab, TFKMemTab& MTab) {
 }
 
 void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
-  const TDBSystem system = DatabaseSystem();
+  const TIndexDdl ddl = DialectOf(DatabaseSystem()).index_ddl;
   auto rows = [&](const std::string& sql) {
     dac::Query q(FDConnection);
     q.SetSQL(sql);
@@ -222,7 +223,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
     return q.VisibleRows();
   };
   try {
-    if (system == TDBSystem::kMSSQL) {
+    if (ddl == TIndexDdl::kTransactSql) {
       for (const auto& r : rows("SELECT CONSTRAINT_NAME,CONSTRAINT_TYPE FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
                                 "WHERE CONSTRAINT_TYPE<>'FOREIGN KEY' AND TABLE_NAME =" + dac::SqlStringLiteral(Tab))) {
         std::string name = r[0].AsString(), type = r[1].AsString();
@@ -243,7 +244,7 @@ void TDB_XML::ReadLiveConstraints(const std::string& Tab, TFKMemTab& MTab) {
         }
         MTab.FKList.emplace_back(name, std::move(item));
       }
-    } else if (system == TDBSystem::kOracle) {
+    } else if (ddl == TIndexDdl::kOracle) {
       std::vector<std::pair<std::string, std::string>> checks;
       for (const auto& c : rows("select SEARCH_CONDITION, CONSTRAINT_NAME from USER_CONSTRAINTS where "
                                 "GENERATED='USER NAME' and CONSTRAINT_TYPE = 'C' and TABLE_NAME = " + dac::SqlStringLiteral(Tab)))
@@ -389,7 +390,7 @@ void TDB_XML::SaveToFile() {
 }
 
 void TDB_XML::WriteProcedures(pugi::xml_node db) {
-  const TDBSystem system = DatabaseSystem();
+  const TDBDialect& d = DialectOf(DatabaseSystem());
   struct Proc {
     std::string name;
     std::vector<TPFItem> items;
@@ -414,9 +415,9 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       std::string name = Text(*list, row, "PROC_NAME");
       TPFItem item;
       item.PROC_TYPE = Number(*list, row, "PROC_TYPE") == dac::pkFunction ? "FUNCTION" : "PROCEDURE";
-      if (system == TDBSystem::kOracle) {
+      if (d.proc_language == TProcLanguage::kPlSql) {
         item.ORATEXT = text_of("SELECT TEXT FROM all_source where NAME = '" + name + "' AND TYPE = 'PROCEDURE' ORDER BY LINE");
-      } else if (system == TDBSystem::kMSSQL) {
+      } else if (d.proc_language == TProcLanguage::kTransactSql) {
         std::string t = text_of("EXEC sp_helptext N'" + name + "'");
         std::string cleaned;
         for (std::size_t i = 0; i < t.size();) {
@@ -441,7 +442,7 @@ void TDB_XML::WriteProcedures(pugi::xml_node db) {
       }
       it->items.push_back(item);
     }
-    if (system == TDBSystem::kOracle)
+    if (d.counters_by_sequence)
       for (const auto& r : [&] {
              dac::Query q(FDConnection);
              q.SetSQL("select SEQUENCE_NAME from USER_SEQUENCES");
