@@ -107,14 +107,15 @@ int32_t TDB_Create::CreateView(const std::string& ViewName) {
   const std::string join =
       "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST LEFT JOIN WERKZEUG ON "
       "NEST.NEWERKZ = WERKZEUG.WEWERKZ";
+  const TDBDialect& d = DialectOf(Dest_DB_Type);
   std::string sql;
-  if (Dest_DB_Type == TDBSystem::kAccess)
+  if (d.file_database)
     sql = join + ";";
-  else if (Dest_DB_Type == TDBSystem::kMSSQL)
-    sql = join;
-  else if (Dest_DB_Type == TDBSystem::kOracle)
+  else if (d.plus_outer_joins)
     sql = "CREATE VIEW V_WERKZEUGNEST AS SELECT NEST.NENEST, WERKZEUG.WENR, NEST.NEBESCH FROM NEST,WERKZEUG WHERE "
           "NEST.NEWERKZ = WERKZEUG.WEWERKZ(+)";
+  else if (Dest_DB_Type == TDBSystem::kMSSQL)  // of the other servers the tool makes the view on this one alone
+    sql = join;
   try {
     if (sql.empty()) throw dac::DacError(dac::ErrorKind::kOther, "no view text for this database system");
     DestADOConnection->ExecSQL(sql);
