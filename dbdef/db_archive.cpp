@@ -15,6 +15,7 @@
 #include "db/database_rec.h"
 #include "db/query_wrappers.h"
 #include "db/server_routines.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
@@ -297,7 +298,7 @@ int TDB_Copy::AppendValuesToArchive(TFieldMap& Map, TDateTime BeginDate, TDateTi
     TLORVIKADOQuery newest(ValueDest());
     ValueDest()->StartTransaction();
     started = true;
-    chars.Open(Source_DB_Type != TDBSystem::kAccess);
+    chars.Open(!DialectOf(Source_DB_Type).file_database);
     StartValueProgress();
     int failed = 0;
     bool first = true;
@@ -397,7 +398,8 @@ int TDB_Copy::DeleteValues(TDateTime BeginDate, TDateTime EndDate) {
     TLORVIKADOQuery groups(SourceConnection);
     groups.SetSQL("SELECT WVTEIL,WVMERKMAL,WVUNTERS,MAX(WVWERTNR) FROM WERTEVAR WHERE " + R +
                   " GROUP BY WVTEIL,WVMERKMAL,WVUNTERS");
-    groups.Open(Source_DB_Type != TDBSystem::kAccess && Source_DB_Type != TDBSystem::kMSSQL);
+    // A client cursor on SQL Server too: the tool's choice for this query, not a property of the dialect.
+    groups.Open(!DialectOf(Source_DB_Type).file_database && Source_DB_Type != TDBSystem::kMSSQL);
     std::vector<std::array<int32_t, 4>> rows;
     for (groups.First(); !groups.Eof(); groups.Next())
       rows.push_back({groups.Fields(0).AsInteger(), groups.Fields(1).AsInteger(), groups.Fields(2).AsInteger(),
