@@ -5,6 +5,7 @@
 
 #include "core/exception_log.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
 #include "db/table_names_of_db.h"
@@ -146,7 +147,8 @@ const char* const kSkipped[] = {"EINF\xC3\x9CGEFEHLER", "UNTERS", "AENDERUNGSSTA
 
 int TDB_Copy::CreateNewScript(std::vector<std::string>& Script, TDBSystem DBType) {
   constexpr int kNotImplemented = static_cast<int>(0x80004001u);
-  if (DBType != TDBSystem::kOracle) return kNotImplemented;
+  // The script is PL/SQL calling the support procedures it installs.
+  if (DialectOf(DBType).proc_language != TProcLanguage::kPlSql) return kNotImplemented;
   try {
     Script.insert(Script.end(), std::begin(kSupportScript), std::end(kSupportScript));
     TTableName tables;
@@ -175,7 +177,7 @@ int TDB_Copy::CreateNewScript(std::vector<std::string>& Script, TDBSystem DBType
           const std::string n = std::to_string(i + 1);
           const std::string pad(n.size() < 4 ? 4 - n.size() : 0, ' ');
           const std::string gap(c.FieldName.size() < 21 ? 21 - c.FieldName.size() : 0, ' ');
-          const std::string type = GetSQLFieldTypeName(TDBSystem::kOracle, c.SourceType, static_cast<int>(c.SourceLen),
+          const std::string type = GetSQLFieldTypeName(DBType, c.SourceType, static_cast<int>(c.SourceLen),
                                                        c.SourcePrec, c.SourceScale, false, false, false, -1, true);
           Script.push_back("  FIELD_NAMES(" + n + ")" + pad + ":= '" + c.FieldName + "';" + gap + "FIELD_TYPES(" + n +
                            ")" + pad + ":= '" + type + "';");
