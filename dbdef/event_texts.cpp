@@ -6,6 +6,7 @@
 
 #include "core/exception_log.h"
 #include "core/format.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/command.h"
 #include "platform/dac/connection.h"
@@ -69,11 +70,13 @@ class OwnTransaction {
   bool own_;
 };
 
-// The embedded file's engine joins texts with "||" as Oracle does; "+" would add them as numbers.
-[[nodiscard]] bool ConcatenatesWithPipes(const dac::Connection& c, TDBSystem DBType) {
-  if (DBType == TDBSystem::kOracle) return true;
+// The operator joining two texts. The embedded file's engine joins them with "||", whatever the
+// system of its connection says; "+" would add them as numbers.
+[[nodiscard]] std::string_view TextConcat(const dac::Connection& c, TDBSystem DBType) {
   const dac::ConnectionDefinition& p = c.Params();
-  return os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty();
+  if (os::EqualsNoCase(p.DriverID(), "MSAcc") && p.Get("ODBCDriver").empty() && p.Get("DataSource").empty())
+    return "||";
+  return DialectOf(DBType).text_concat;
 }
 
 }  // namespace
@@ -120,7 +123,7 @@ int ConvertWV0005ToEreig(dac::Connection& WerteVarConnection, dac::Connection& E
 int ConvertEreigToWV0005(dac::Connection& EreigConnection, TDBSystem /*SourceDBType*/, dac::Connection& WerteVarConnection,
                          TDBSystem DestDBType, ProgressBar* Progress) {
   try {
-    const std::string op = ConcatenatesWithPipes(WerteVarConnection, DestDBType) ? "||" : "+";
+    const std::string op(TextConcat(WerteVarConnection, DestDBType));
     const bool checkRange = &EreigConnection != &WerteVarConnection;
     // Value-number range of each part and characteristic: the first row the server gives.
     std::map<std::pair<int64_t, int64_t>, std::pair<int64_t, int64_t>> ranges;
