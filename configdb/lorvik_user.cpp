@@ -7,6 +7,7 @@
 #include "core/lorvik_ini.h"
 #include "core/passwords.h"
 #include "core/system_info.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/os/guid.h"
 #include "platform/os/text_case.h"
@@ -67,7 +68,7 @@ int TDBLORVIKUser::OpenDB() {
     bool msProv = false;
     std::string schema;
     GetDBTypeFromConnectionString(LORVIKADOConfig->ConnectionString(), DatabaseType, msProv, schema, nullptr);
-    const bool oracle = DatabaseType == TDBSystem::kOracle;
+    const bool plusJoins = DialectOf(DatabaseType).plus_outer_joins;
     const bool rights = IsInTableNames(TableNames.get(), "LORVIK_USERRIGHTS");
     if (IsInTableNames(TableNames.get(), "LORVIK_USER")) {
       dac::Query probe(LORVIKADOConfig.get());
@@ -104,7 +105,7 @@ int TDBLORVIKUser::OpenDB() {
         if (UserGUIDExist) sql += ", USERGUID";
         if (GUserNoExist) sql += ", GUSERNO";
         sql += ", LORVIK_USERRIGHTS.* FROM LORVIK_USER";
-        if (oracle)
+        if (plusJoins)
           sql += ", LORVIK_USERRIGHTS WHERE LORVIK_USER.USERGROUP = LORVIK_USERRIGHTS.ZRUSERGROUP(+)";
         else
           sql += " LEFT JOIN LORVIK_USERRIGHTS ON LORVIK_USER.USERGROUP = LORVIK_USERRIGHTS.ZRUSERGROUP";
@@ -122,7 +123,7 @@ int TDBLORVIKUser::OpenDB() {
     if (rights) {
       ADOUserRights->SetConnection(LORVIKADOConfig.get());
       std::string sql = "SELECT LORVIK_USERRIGHTS.*, LORVIK_USERGROUP.GROUPNAME FROM LORVIK_USERGROUP ";
-      sql += oracle ? ", LORVIK_USERRIGHTS WHERE LORVIK_USERGROUP.GROUPNO = LORVIK_USERRIGHTS.ZRUSERGROUP"
+      sql += plusJoins ? ", LORVIK_USERRIGHTS WHERE LORVIK_USERGROUP.GROUPNO = LORVIK_USERRIGHTS.ZRUSERGROUP"
                     : "INNER JOIN LORVIK_USERRIGHTS ON LORVIK_USERGROUP.GROUPNO = LORVIK_USERRIGHTS.ZRUSERGROUP";
       ReplaceUCaseByUpper(sql, DatabaseType);
       ADOUserRights->Close();
