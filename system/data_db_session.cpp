@@ -102,8 +102,8 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, DBRole role, int r
   rec->SessionState = TSessionState::Open;
   // The version decides the Oracle settings and procedure searches below.
   ReadServerVersion(rec);
-  // Oracle sessions are kept alive by the program's timer.
-  if (rec->DatabaseType == TDBSystem::kOracle && !rec->RefreshTimer) {
+  // Sessions the server would drop when idle are kept alive by the program's timer.
+  if (DialectOf(rec->DatabaseType).keep_alive_timer && !rec->RefreshTimer) {
     rec->RefreshTimer = std::make_unique<TRefreshTimer>();
     rec->RefreshTimer->IntervalMs = 600000;
     rec->RefreshTimer->OnTimer = [conn] { conn->Proc_RefreshORA(); };
@@ -285,6 +285,8 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, DBRole role, int r
 }
 
 // Per-system settings of an open session; a setting that fails is reported and the others go on.
+// The systems are compared here: each branch reads that server's own settings into the session
+// fields kept for it (OracleUtf8Charset), not a property of the dialect.
 void AfterOpenSettings(const TInitDbArgs& A, DataBase_Rec_t* rec) {
   if (!rec->pDBLORVIKConnection) return;
   rec->DbIsCaseSensitive = false;
