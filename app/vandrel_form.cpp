@@ -17,6 +17,7 @@
 #include "core/db_kind.h"
 #include "core/dialog_box.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
 #include "dbdef/catalog_answer.h"
@@ -404,23 +405,19 @@ void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUnicodeScript(int32_t& exitCode) {
-  const TDBSystem dbSystem = Connection->Params().System();
-  // PostgreSQL has no Unicode script: it is refused as an unknown system.
-  const TDBSystem system = dbSystem == TDBSystem::kPostgres ? TDBSystem::kUnknown : dbSystem;
-  std::string owner;
-  if (system == TDBSystem::kMSSQL) {
-    owner = Connection->Params().Get("Schema");
-  } else if (system == TDBSystem::kOracle) {
-    owner = Connection->Params().Get("User_Name");
-  }
-  if (system == TDBSystem::kUnknown || kindCode_ == 0) {
+  const TDBSystem system = Connection->Params().System();
+  const TDBDialect& d = DialectOf(system);
+  // The file database is refused on its own; the other systems without the script as unknown.
+  const bool known = d.unicode_script || d.file_database;
+  if (!known || kindCode_ == 0) {
     Report(exitCode, false,
-           system == TDBSystem::kUnknown ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
-                                         : "parameter error: no TYPE selected",
+           !known ? "parameter error: Unicode scripts are made for SQL Server and Oracle only"
+                  : "parameter error: no TYPE selected",
            -9);
     return;
   }
-  if (system == TDBSystem::kAccess) {
+  const std::string owner = d.schema_parameter.empty() ? "" : Connection->Params().Get(std::string(d.schema_parameter));
+  if (!d.unicode_script) {
     Report(exitCode, false, "not available for access", -10);
     return;
   }
