@@ -751,6 +751,43 @@ TEST(TestServerRows, CarriesForeignKeyRulesAndBlobText) {
   EXPECT_EQ(Lines(Exec(*conn, "SELECT C FROM P")), (std::vector<std::string>{"\xC3\xBC"}));
 }
 
+// Names at the servers' length limits, and a name another object of the kind already holds:
+// SQL Server takes 128 characters in every name, Oracle before 12.2 takes 30 bytes in every
+// statement that names an object (RENAME too), and a trigger's name is the schema's, so a second
+// table's trigger of the same name is refused, with OR REPLACE as well.
+TEST(TestServerRows, RefusesNamesOverTheLimitsAndTriggerNamesTaken) {
+  const char* ss8 = "8.00.2039";
+  const char* ss15 = "15.0.4153.1";
+  const char* ora11 = "11.2.0.4.0";
+  const std::string x128(128, 'X'), x129 = x128 + "Y", x30(30, 'X'), x31 = x30 + "Y";
+  const std::string too_long = "103 The identifier that starts with '" + x128 + "' is too long. Maximum length is 128.";
+  const std::string index129 = "CREATE INDEX " + x129 + " ON P (N)", index128 = "CREATE INDEX " + x128 + " ON P (N)";
+  const std::string column129 = "ALTER TABLE C ADD " + x129 + " INT", column128 = "ALTER TABLE C ADD " + x128 + " INT";
+  const std::string key129 = "ALTER TABLE C ADD CONSTRAINT " + x129 + " PRIMARY KEY (ID)";
+  const std::string rename31 = "RENAME C TO " + x31, rename30 = "RENAME C TO " + x30;
+  RunRefusals(
+      {
+          {"MSSQL", ss15, index129.c_str(), too_long.c_str()},
+          {"MSSQL", ss15, index128.c_str(), "accepted"},
+          {"MSSQL", ss8, column129.c_str(), too_long.c_str()},
+          {"MSSQL", ss8, column128.c_str(), "accepted"},
+          {"MSSQL", ss15, key129.c_str(), too_long.c_str()},
+          {"Ora", ora11, rename31.c_str(), "972 ORA-00972: identifier is too long"},
+          {"Ora", ora11, rename30.c_str(), "accepted"},
+          {"Ora", ora11, "CREATE TRIGGER C_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;",
+           "4081 ORA-04081: trigger 'C_TRG' already exists",
+           "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "CREATE OR REPLACE TRIGGER C_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;",
+           "4095 ORA-04095: trigger 'C_TRG' already exists on another table, cannot replace it",
+           "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "CREATE OR REPLACE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;",
+           "accepted", "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", ora11, "CREATE TRIGGER P_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;", "accepted",
+           "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
