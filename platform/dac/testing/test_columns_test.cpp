@@ -788,6 +788,31 @@ TEST(TestServerRows, RefusesNamesOverTheLimitsAndTriggerNamesTaken) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// A table, an index, a key's index or a LOB placed where the database has no such tablespace
+// (Oracle) or filegroup (SQL Server) is refused; the default database's USERS and PRIMARY are
+// there.
+TEST(TestServerRows, RefusesTablespacesAndFilegroupsTheDatabaseLacks) {
+  const char* ora11 = "11.2.0.4.0";
+  const char* ora19 = "19.0.0.0.0";
+  const char* missing = "959 ORA-00959: tablespace 'NOPE' does not exist";
+  RunRefusals(
+      {
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10)) TABLESPACE NOPE", missing},
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10)) TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "CREATE INDEX IX_P_I ON P (I) TABLESPACE NOPE", missing},
+          {"Ora", ora19, "CREATE INDEX IX_P_I ON P (I) TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) USING INDEX TABLESPACE NOPE", missing},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) USING INDEX TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "CREATE TABLE X (A NUMBER(10), Z CLOB) LOB (Z) STORE AS (TABLESPACE NOPE)", missing},
+          {"Ora", ora19, "CREATE TABLE X (A NUMBER(10), Z CLOB) LOB (Z) STORE AS (TABLESPACE USERS)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT) ON [NOPE]", "1921 Invalid filegroup 'NOPE' specified."},
+          {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT) ON [PRIMARY]", "accepted"},
+          {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [NOPE]", "1921 Invalid filegroup 'NOPE' specified."},
+          {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [PRIMARY]", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
