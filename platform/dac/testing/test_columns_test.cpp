@@ -838,6 +838,22 @@ TEST(TestServerRows, RefusesValuesAtTheEdgesOfTheirTypes) {
   });
 }
 
+// Oracle answers a key or unique constraint on a LOB with its own error, not the index's: the
+// constraint is refused before any index is thought of.
+TEST(TestServerRows, RefusesKeysOnLobsWithTheConstraintError) {
+  const char* ora19 = "19.0.0.0.0";
+  RunRefusals(
+      {
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_C UNIQUE (C)",
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (B)",
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key", "ALTER TABLE C ADD (B BLOB)"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_R UNIQUE (R)", "accepted"},
+          {"Ora", ora19, "CREATE INDEX IX_P_C ON P (C)", "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
