@@ -854,6 +854,18 @@ TEST(TestServerRows, RefusesKeysOnLobsWithTheConstraintError) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// SQL Server renames an index of the table named, and says which argument is wrong otherwise.
+TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'B.IX_V', 'IX_W', 'INDEX'", "accepted"},
+          {"MSSQL", "8.00.2039", "EXEC sp_rename 'P.IX_V', 'IX_W', 'INDEX'",
+           "15248 Either the parameter @objname is ambiguous or the claimed @objtype (INDEX) is wrong."},
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'B.V', 'W', 'COLUMN'", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
