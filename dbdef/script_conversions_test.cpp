@@ -301,5 +301,45 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
   }
 }
 
+// A conversion that gives back another value than the column held is named, or written so that
+// it gives the value whole: SQL Server's CONVERT of a FLOAT or REAL without a style writes at most
+// six digits and of MONEY two decimals, style 120 drops a DATETIME's milliseconds, an explicit
+// CONVERT into a shorter text cuts; a number into a text too short for it is an error that stops
+// the script on both servers (8115, ORA-12899). Each control converts whole in the plain form.
+TEST(ScriptConversions, ConversionsThatChangeValuesAreNamedOrWrittenWhole) {
+  struct Row {
+    TDBSystem system;
+    const char* now;
+    const char* wanted;
+    const char* plain;  // the conversion without a style or a cut
+    bool changes;       // whether the plain form gives back another value
+  };
+  const char* toChar = "TO_CHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+  const Row rows[] = {
+      {TDBSystem::kMSSQL, "FLOAT", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
+      {TDBSystem::kMSSQL, "REAL", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
+      {TDBSystem::kMSSQL, "MONEY", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
+      {TDBSystem::kMSSQL, "DATETIME", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C], 120)", true},
+      {TDBSystem::kMSSQL, "NVARCHAR(10)", "NVARCHAR(5)", "CONVERT(NVARCHAR(5), [C])", true},
+      {TDBSystem::kMSSQL, "INT", "NVARCHAR(3)", "CONVERT(NVARCHAR(3), [C])", true},
+      {TDBSystem::kOracle, "NUMBER(10, 2)", "VARCHAR2(3)", toChar, true},
+      {TDBSystem::kMSSQL, "DECIMAL(18, 4)", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", false},
+      {TDBSystem::kMSSQL, "INT", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", false},
+      {TDBSystem::kOracle, "NUMBER(10, 2)", "VARCHAR2(40)", toChar, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.now) + " -> " + r.wanted);
+    const std::string column = r.system == TDBSystem::kMSSQL ? "[C]" : "C";
+    const std::string value = Text(ConvertedColumnValue(r.system, column, r.now, r.wanted));
+    const std::string loss = ConversionLoss(r.system, r.now, r.wanted);
+    if (r.changes) {
+      EXPECT_TRUE(!loss.empty() || value != r.plain) << value;
+    } else {
+      EXPECT_EQ(value, r.plain);
+      EXPECT_EQ(loss, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
