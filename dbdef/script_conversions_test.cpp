@@ -341,5 +341,18 @@ TEST(ScriptConversions, ConversionsThatChangeValuesAreNamedOrWrittenWhole) {
   }
 }
 
+// SQL Server rounds a text's time to the type's step before it checks the range: DATETIME's
+// .999 on 9999-12-31 and SMALLDATETIME's 23:59:30 on 2079-06-06 lie past their last day.
+TEST(ScriptConversions, DateTextsRoundedPastTheTypesLastDayDoNotConvert) {
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {"9999-12-31 23:59:59.999", "DATETIME", false},
+      {"9999-12-31 23:59:59.997", "DATETIME", true},
+      {"2079-06-06 23:59:30", "SMALLDATETIME", false},
+      {"2079-06-06 23:59:29", "SMALLDATETIME", true},
+  };
+  for (const auto& [value, type, converts] : rows)
+    EXPECT_EQ(TextValueConverts(TDBSystem::kMSSQL, value, type), converts) << value << " -> " << type;
+}
+
 }  // namespace
 }  // namespace lorvik
