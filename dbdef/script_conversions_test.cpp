@@ -301,6 +301,26 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
   }
 }
 
+// Names the tool joins from a table and a column stay apart for two different pairs, cut or not:
+// "ALARM" + "VALUES_ID" and "ALARM_VALUES" + "ID" are two sequences and two triggers in one
+// schema (the second CREATE SEQUENCE is ORA-00955, the second trigger ORA-04095 or a replaced
+// trigger of the other table). The controls differ in the table only.
+TEST(ScriptConversions, NamesJoinedFromTableAndColumnStayApart) {
+  using Maker = std::function<std::string(const std::string&, const std::string&)>;
+  const Maker sequence = [](const std::string& t, const std::string& c) { return IdentitySequenceName(t, c); };
+  const Maker trigger = [](const std::string& t, const std::string& c) { return IdentityTriggerName(t, c); };
+  const std::string longTable(26, 'T');
+  const std::tuple<const char*, Maker, std::string, std::string, std::string, std::string> rows[] = {
+      {"sequence", sequence, "ALARM", "VALUES_ID", "ALARM_VALUES", "ID"},
+      {"trigger", trigger, "ALARM", "VALUES_ID", "ALARM_VALUES", "ID"},
+      {"sequence, cut (control)", sequence, longTable, "A_ID", longTable + "_A", "ID"},
+      {"sequence (control)", sequence, "ALARM", "ID", "ALARM_VALUES", "ID"},
+      {"trigger, cut (control)", trigger, longTable + "A", "ID", longTable + "B", "ID"},
+  };
+  for (const auto& [what, make, t1, c1, t2, c2] : rows)
+    EXPECT_NE(make(t1, c1), make(t2, c2)) << what << ": " << t1 << "." << c1 << " and " << t2 << "." << c2;
+}
+
 // A conversion that gives back another value than the column held is named, or written so that
 // it gives the value whole: SQL Server's CONVERT of a FLOAT or REAL without a style writes at most
 // six digits and of MONEY two decimals, style 120 drops a DATETIME's milliseconds, an explicit
