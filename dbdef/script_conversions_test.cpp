@@ -301,5 +301,78 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
   }
 }
 
+// Names the tool joins from a table and a column stay apart for two different pairs, cut or not:
+// "ALARM" + "VALUES_ID" and "ALARM_VALUES" + "ID" are two sequences and two triggers in one
+// schema (the second CREATE SEQUENCE is ORA-00955, the second trigger ORA-04095 or a replaced
+// trigger of the other table). The controls differ in the table only.
+TEST(ScriptConversions, NamesJoinedFromTableAndColumnStayApart) {
+  using Maker = std::function<std::string(const std::string&, const std::string&)>;
+  const Maker sequence = [](const std::string& t, const std::string& c) { return IdentitySequenceName(t, c); };
+  const Maker trigger = [](const std::string& t, const std::string& c) { return IdentityTriggerName(t, c); };
+  const std::string longTable(26, 'T');
+  const std::tuple<const char*, Maker, std::string, std::string, std::string, std::string> rows[] = {
+      {"sequence", sequence, "ALARM", "VALUES_ID", "ALARM_VALUES", "ID"},
+      {"trigger", trigger, "ALARM", "VALUES_ID", "ALARM_VALUES", "ID"},
+      {"sequence, cut (control)", sequence, longTable, "A_ID", longTable + "_A", "ID"},
+      {"sequence (control)", sequence, "ALARM", "ID", "ALARM_VALUES", "ID"},
+      {"trigger, cut (control)", trigger, longTable + "A", "ID", longTable + "B", "ID"},
+  };
+  for (const auto& [what, make, t1, c1, t2, c2] : rows)
+    EXPECT_NE(make(t1, c1), make(t2, c2)) << what << ": " << t1 << "." << c1 << " and " << t2 << "." << c2;
+}
+
+// A conversion that gives back another value than the column held is named, or written so that
+// it gives the value whole: SQL Server's CONVERT of a FLOAT or REAL without a style writes at most
+// six digits and of MONEY two decimals, style 120 drops a DATETIME's milliseconds, an explicit
+// CONVERT into a shorter text cuts; a number into a text too short for it is an error that stops
+// the script on both servers (8115, ORA-12899). Each control converts whole in the plain form.
+TEST(ScriptConversions, ConversionsThatChangeValuesAreNamedOrWrittenWhole) {
+  struct Row {
+    TDBSystem system;
+    const char* now;
+    const char* wanted;
+    const char* plain;  // the conversion without a style or a cut
+    bool changes;       // whether the plain form gives back another value
+  };
+  const char* toChar = "TO_CHAR(C, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''')";
+  const Row rows[] = {
+      {TDBSystem::kMSSQL, "FLOAT", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
+      {TDBSystem::kMSSQL, "REAL", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
+      {TDBSystem::kMSSQL, "MONEY", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", true},
+      {TDBSystem::kMSSQL, "DATETIME", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C], 120)", true},
+      {TDBSystem::kMSSQL, "NVARCHAR(10)", "NVARCHAR(5)", "CONVERT(NVARCHAR(5), [C])", true},
+      {TDBSystem::kMSSQL, "INT", "NVARCHAR(3)", "CONVERT(NVARCHAR(3), [C])", true},
+      {TDBSystem::kOracle, "NUMBER(10, 2)", "VARCHAR2(3)", toChar, true},
+      {TDBSystem::kMSSQL, "DECIMAL(18, 4)", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", false},
+      {TDBSystem::kMSSQL, "INT", "NVARCHAR(40)", "CONVERT(NVARCHAR(40), [C])", false},
+      {TDBSystem::kOracle, "NUMBER(10, 2)", "VARCHAR2(40)", toChar, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.now) + " -> " + r.wanted);
+    const std::string column = r.system == TDBSystem::kMSSQL ? "[C]" : "C";
+    const std::string value = Text(ConvertedColumnValue(r.system, column, r.now, r.wanted));
+    const std::string loss = ConversionLoss(r.system, r.now, r.wanted);
+    if (r.changes) {
+      EXPECT_TRUE(!loss.empty() || value != r.plain) << value;
+    } else {
+      EXPECT_EQ(value, r.plain);
+      EXPECT_EQ(loss, "");
+    }
+  }
+}
+
+// SQL Server rounds a text's time to the type's step before it checks the range: DATETIME's
+// .999 on 9999-12-31 and SMALLDATETIME's 23:59:30 on 2079-06-06 lie past their last day.
+TEST(ScriptConversions, DateTextsRoundedPastTheTypesLastDayDoNotConvert) {
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {"9999-12-31 23:59:59.999", "DATETIME", false},
+      {"9999-12-31 23:59:59.997", "DATETIME", true},
+      {"2079-06-06 23:59:30", "SMALLDATETIME", false},
+      {"2079-06-06 23:59:29", "SMALLDATETIME", true},
+  };
+  for (const auto& [value, type, converts] : rows)
+    EXPECT_EQ(TextValueConverts(TDBSystem::kMSSQL, value, type), converts) << value << " -> " << type;
+}
+
 }  // namespace
 }  // namespace lorvik

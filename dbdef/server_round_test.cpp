@@ -218,8 +218,9 @@ bool Required(const pugi::xml_node& table, const pugi::xml_node& field) {
 
 // The classes of the types a column holds.
 enum class Held { kString, kMemo, kNumber, kDate, kBlob, kBinary };
-// What the drifted column is under on the server.
-enum class Under { kNothing, kNamedDefault, kUnnamedDefault, kIndex, kKey, kReferencedKey };
+// What the drifted column is under on the server (kUnique: a unique constraint the definition
+// does not have).
+enum class Under { kNothing, kNamedDefault, kUnnamedDefault, kIndex, kKey, kReferencedKey, kUnique };
 
 // One row of the drift table: a column of the definition's type `meant` that the server holds as
 // `held`, under `under`, with a row whose value (text, a number, a date as
@@ -276,6 +277,19 @@ const DriftCase kDriftCases[] = {
      nullptr, true},
     // Oracle takes a BLOB into a CLOB from 12.2 on (TO_CLOB with a character set).
     {"memo held as blob", 39, Held::kBlob, Under::kNothing, "444546", "DEF", true, "Oracle 11"},
+    // A unique constraint the server holds beyond the definition's, on the drifted column.
+    {"string held as number under a unique constraint", 24, Held::kNumber, Under::kUnique, "63", "63", true},
+    {"memo held as number", 39, Held::kNumber, Under::kNothing, "7", "7", false},
+    {"number held as memo", 3, Held::kMemo, Under::kNothing, "42", "42", false},
+    {"date held as memo", 36, Held::kMemo, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", false},
+    {"memo held as date", 39, Held::kDate, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", false},
+    // CONFIG on Oracle 11 has no table left for it beside the rows that run always.
+    {"blob held as string", 15, Held::kString, Under::kNothing, "abc", "0x616263", true, "Oracle 11"},
+    {"string held as binary", 24, Held::kBinary, Under::kNothing, "414243", "ABC", false},
+    {"date held as string at the first day of DATETIME", 36, Held::kString, Under::kNothing, "1753-01-01 00:00:00",
+     "1753-01-01 00:00:00", false},
+    {"number held as string at its precision", 3, Held::kString, Under::kNothing, "2147483647", "2147483647", false},
+    {"string held as number at its precision", 24, Held::kNumber, Under::kNothing, "-2147483648", "-2147483648", false},
 };
 
 std::string HeldType(Held h, bool ora, bool v8) {
@@ -487,6 +501,8 @@ std::vector<std::string> DriftStatements(const pugi::xml_node& tables, const Dri
   out.push_back(add);
   if (!d.key.empty())
     out.push_back("ALTER TABLE " + d.table + " ADD CONSTRAINT " + d.key + " PRIMARY KEY (" + d.column + ")");
+  if (c.under == Under::kUnique)
+    out.push_back("ALTER TABLE " + d.table + " ADD CONSTRAINT UQ_DRIFTED_" + d.column + " UNIQUE (" + d.column + ")");
   if (!d.index.empty()) {
     std::string cols;
     for (const std::string& f : d.indexColumns) cols += (cols.empty() ? "" : ", ") + f;

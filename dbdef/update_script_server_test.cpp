@@ -1425,3 +1425,67 @@ TEST(UnicodeScriptServer, SqlServerForeignKeysComeBackAfterEveryTable) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// The Unicode script on a database with rows, run into the server to its end: each column keeps
+// its nullability and its rows (a nullable column under a unique index may hold NULL; SQL Server
+// refuses NOT NULL over it, 515). The NOT NULL column is the control on the same road.
+TEST(UnicodeScriptServer, RunsToItsEndOverRowsAndKeepsEachColumnsNullability) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string definition;
+    const char* check;     // a catalog query whose lines must read as `expected` after the script
+    const char* expected;  // its lines, then those of SELECT A FROM U
+    const char* insert;    // the row, written before the script runs
+  };
+  const std::string ss15 = "version 15.0.4153.1\nschema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n";
+  const std::string ss8 = "version 8.00.2039\nschema dbo\nCREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n";
+  const char* nullable = "SELECT IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'U' AND COLUMN_NAME = 'A'";
+  const Row rows[] = {
+      {"nullable under a unique index, SQL Server 15", "MSSQL",
+       ss15 + "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\nCREATE UNIQUE INDEX UX ON U (A DESC, C)\n",
+       nullable, "YES\n~\n", "INSERT INTO U (A, C) VALUES (NULL, N'x')"},
+      {"nullable under a unique index, SQL Server 8", "MSSQL",
+       ss8 + "CREATE TABLE U (A VARCHAR(30), C NVARCHAR(30))\nCREATE UNIQUE INDEX UX ON U (A DESC, C)\n",
+       nullable, "YES\n~\n", "INSERT INTO U (A, C) VALUES (NULL, N'x')"},
+      {"NOT NULL under a unique index (control)", "MSSQL",
+       ss15 + "CREATE TABLE U (A VARCHAR(30) NOT NULL, C NVARCHAR(30))\nCREATE UNIQUE INDEX UX ON U (A DESC, C)\n",
+       nullable, "NO\na\n", "INSERT INTO U (A, C) VALUES ('a', N'x')"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool ora = std::string(r.driver) == "Ora";
+    std::string script;
+    if (ora) {
+      dac::TestServer server("Ora", r.definition);
+      server.Install();
+      dac::testing::TempDb dir;
+      std::string file = dir.dir() + "/u.sql";
+      ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+      script = ReadFile(file);
+    } else {
+      script = MSSQLUnicodeScript(r.definition, "NONE", "UX");
+    }
+    dac::TestServer server(r.driver, r.definition);
+    server.Install();
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    dac::Connection c(conn);
+    c.Open();
+    c.ExecSQL(r.insert);
+    EXPECT_EQ(RunScript(conn, script), "") << script;
+    std::string lines;
+    for (const char* sql : {r.check, "SELECT A FROM U"}) {
+      dac::Query q(&c);
+      q.SetSQL(sql);
+      q.Open();
+      for (; !q.Eof(); q.Next()) lines += (q.Fields(0).IsNull() ? "~" : q.Fields(0).AsString()) + "\n";
+    }
+    EXPECT_EQ(lines, r.expected) << script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -751,6 +751,121 @@ TEST(TestServerRows, CarriesForeignKeyRulesAndBlobText) {
   EXPECT_EQ(Lines(Exec(*conn, "SELECT C FROM P")), (std::vector<std::string>{"\xC3\xBC"}));
 }
 
+// Names at the servers' length limits, and a name another object of the kind already holds:
+// SQL Server takes 128 characters in every name, Oracle before 12.2 takes 30 bytes in every
+// statement that names an object (RENAME too), and a trigger's name is the schema's, so a second
+// table's trigger of the same name is refused, with OR REPLACE as well.
+TEST(TestServerRows, RefusesNamesOverTheLimitsAndTriggerNamesTaken) {
+  const char* ss8 = "8.00.2039";
+  const char* ss15 = "15.0.4153.1";
+  const char* ora11 = "11.2.0.4.0";
+  const std::string x128(128, 'X'), x129 = x128 + "Y", x30(30, 'X'), x31 = x30 + "Y";
+  const std::string too_long = "103 The identifier that starts with '" + x128 + "' is too long. Maximum length is 128.";
+  const std::string index129 = "CREATE INDEX " + x129 + " ON P (N)", index128 = "CREATE INDEX " + x128 + " ON P (N)";
+  const std::string column129 = "ALTER TABLE C ADD " + x129 + " INT", column128 = "ALTER TABLE C ADD " + x128 + " INT";
+  const std::string key129 = "ALTER TABLE C ADD CONSTRAINT " + x129 + " PRIMARY KEY (ID)";
+  const std::string rename31 = "RENAME C TO " + x31, rename30 = "RENAME C TO " + x30;
+  RunRefusals(
+      {
+          {"MSSQL", ss15, index129.c_str(), too_long.c_str()},
+          {"MSSQL", ss15, index128.c_str(), "accepted"},
+          {"MSSQL", ss8, column129.c_str(), too_long.c_str()},
+          {"MSSQL", ss8, column128.c_str(), "accepted"},
+          {"MSSQL", ss15, key129.c_str(), too_long.c_str()},
+          {"Ora", ora11, rename31.c_str(), "972 ORA-00972: identifier is too long"},
+          {"Ora", ora11, rename30.c_str(), "accepted"},
+          {"Ora", ora11, "CREATE TRIGGER C_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;",
+           "4081 ORA-04081: trigger 'C_TRG' already exists",
+           "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "CREATE OR REPLACE TRIGGER C_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;",
+           "4095 ORA-04095: trigger 'C_TRG' already exists on another table, cannot replace it",
+           "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", "19.0.0.0.0", "CREATE OR REPLACE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;",
+           "accepted", "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"Ora", ora11, "CREATE TRIGGER P_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;", "accepted",
+           "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// A table, an index, a key's index or a LOB placed where the database has no such tablespace
+// (Oracle) or filegroup (SQL Server) is refused; the default database's USERS and PRIMARY are
+// there.
+TEST(TestServerRows, RefusesTablespacesAndFilegroupsTheDatabaseLacks) {
+  const char* ora11 = "11.2.0.4.0";
+  const char* ora19 = "19.0.0.0.0";
+  const char* missing = "959 ORA-00959: tablespace 'NOPE' does not exist";
+  RunRefusals(
+      {
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10)) TABLESPACE NOPE", missing},
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10)) TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "CREATE INDEX IX_P_I ON P (I) TABLESPACE NOPE", missing},
+          {"Ora", ora19, "CREATE INDEX IX_P_I ON P (I) TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) USING INDEX TABLESPACE NOPE", missing},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) USING INDEX TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "CREATE TABLE X (A NUMBER(10), Z CLOB) LOB (Z) STORE AS (TABLESPACE NOPE)", missing},
+          {"Ora", ora19, "CREATE TABLE X (A NUMBER(10), Z CLOB) LOB (Z) STORE AS (TABLESPACE USERS)", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT) ON [NOPE]", "1921 Invalid filegroup 'NOPE' specified."},
+          {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT) ON [PRIMARY]", "accepted"},
+          {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [NOPE]", "1921 Invalid filegroup 'NOPE' specified."},
+          {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [PRIMARY]", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// Values at the edges of their types: Oracle's VARCHAR2 counts bytes (an umlaut takes two),
+// NVARCHAR2 characters; SQL Server's DATETIME rounds to 1/300 s, so .999 on its last day is past
+// its range; an integer constant beyond SMALLINT or TINYINT is error 220, naming the value.
+TEST(TestServerRows, RefusesValuesAtTheEdgesOfTheirTypes) {
+  const char* ss8 = "8.00.2039";
+  const char* ss15 = "15.0.4153.1";
+  RunRefusals({
+      {"Ora", "19.0.0.0.0", "UPDATE P SET V = 'M\xC3\xBCllerxxxx'",
+       "12899 ORA-12899: value too large for column \"QS\".\"P\".\"V\" (actual: 11, maximum: 10)"},
+      {"Ora", "19.0.0.0.0", "UPDATE P SET V = 'M\xC3\xBCllerxxx'", "accepted"},
+      {"Ora", "11.2.0.4.0", "UPDATE P SET N = 'M\xC3\xBCller\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC'", "accepted"},
+      {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '9999-12-31 23:59:59.999', 121)",
+       "242 The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.",
+       "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '9999-12-31 23:59:59.997', 121)", "accepted",
+       "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET S = 40000", "220 Arithmetic overflow error for data type smallint, value = 40000.",
+       "ALTER TABLE P ADD S SMALLINT"},
+      {"MSSQL", ss15, "UPDATE P SET S = 32767", "accepted", "ALTER TABLE P ADD S SMALLINT"},
+      {"MSSQL", ss8, "UPDATE P SET S = 256", "220 Arithmetic overflow error for data type tinyint, value = 256.",
+       "ALTER TABLE P ADD S TINYINT"},
+      {"MSSQL", ss8, "UPDATE P SET S = 255", "accepted", "ALTER TABLE P ADD S TINYINT"},
+  });
+}
+
+// Oracle answers a key or unique constraint on a LOB with its own error, not the index's: the
+// constraint is refused before any index is thought of.
+TEST(TestServerRows, RefusesKeysOnLobsWithTheConstraintError) {
+  const char* ora19 = "19.0.0.0.0";
+  RunRefusals(
+      {
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_C UNIQUE (C)",
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (B)",
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key", "ALTER TABLE C ADD (B BLOB)"},
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_R UNIQUE (R)", "accepted"},
+          {"Ora", ora19, "CREATE INDEX IX_P_C ON P (C)", "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// SQL Server renames an index of the table named, and says which argument is wrong otherwise.
+TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
+  RunRefusals(
+      {
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'B.IX_V', 'IX_W', 'INDEX'", "accepted"},
+          {"MSSQL", "8.00.2039", "EXEC sp_rename 'P.IX_V', 'IX_W', 'INDEX'",
+           "15248 Either the parameter @objname is ambiguous or the claimed @objtype (INDEX) is wrong."},
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'B.V', 'W', 'COLUMN'", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
