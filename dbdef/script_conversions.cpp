@@ -249,6 +249,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
 // second; a day its month has (leap years as the Gregorian calendar counts them).
 struct DateText {
   int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+  std::string fractionText;  // the digits after the point
   size_t fractionDigits = 0;
   bool fraction = false;
 };
@@ -261,15 +263,18 @@ struct DateText {
   };
   auto number = [&](size_t at, size_t count) { return os::ReadInt32(s.substr(at, count)).value_or(-1); };
   if (s.size() < 10 || !digits(0, 4) || s[4] != '-' || !digits(5, 2) || s[7] != '-' || !digits(8, 2)) return std::nullopt;
-  DateText d{number(0, 4), number(5, 2), number(8, 2)};
+  DateText d;
+  d.year = number(0, 4), d.month = number(5, 2), d.day = number(8, 2);
   if (s.size() > 10) {
     if (s.size() < 19 || s[10] != ' ' || !digits(11, 2) || s[13] != ':' || !digits(14, 2) || s[16] != ':' || !digits(17, 2))
       return std::nullopt;
-    if (number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59) return std::nullopt;
+    d.hour = number(11, 2), d.minute = number(14, 2), d.second = number(17, 2);
+    if (d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
     if (s.size() > 19) {
       if (s[19] != '.' || s.size() == 20 || !digits(20, s.size() - 20)) return std::nullopt;
       d.fraction = true;
       d.fractionDigits = s.size() - 20;
+      d.fractionText = s.substr(20);
     }
   }
   const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
@@ -286,8 +291,20 @@ struct DateText {
   // Oracle has no year 0, and its format ends before a fraction (ORA-01830).
   if (system == TDBSystem::kOracle) return d->year != 0 && !d->fraction;
   const int date = d->year * 10000 + d->month * 100 + d->day;
-  if (wanted.word == "DATETIME") return d->year >= 1753 && d->fractionDigits <= 3;
-  if (wanted.word == "SMALLDATETIME") return date >= 19000101 && date <= 20790606 && d->fractionDigits <= 3;
+  const bool lastMinute = d->hour == 23 && d->minute == 59;
+  // The server rounds the time to the type's step before it checks the range: DATETIME's
+  // thousandths to .000, .003 or .007 (a 9 rounds up to the next second), SMALLDATETIME's
+  // seconds to the minute (29.999 and more round up).
+  if (wanted.word == "DATETIME") {
+    if (d->year < 1753 || d->fractionDigits > 3) return false;
+    const std::string ms = (d->fractionText + "000").substr(0, 3);
+    return !(date == 99991231 && lastMinute && d->second == 59 && ms == "999");
+  }
+  if (wanted.word == "SMALLDATETIME") {
+    if (date < 19000101 || date > 20790606 || d->fractionDigits > 3) return false;
+    const int thousandths = d->second * 1000 + os::ReadInt32((d->fractionText + "000").substr(0, 3)).value_or(0);
+    return !(date == 20790606 && lastMinute && thousandths >= 29999);
+  }
   return d->year >= 1 && d->fractionDigits <= 7;
 }
 

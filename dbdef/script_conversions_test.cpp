@@ -369,6 +369,9 @@ TEST(ScriptConversions, DateTextsRoundedPastTheTypesLastDayDoNotConvert) {
       {"9999-12-31 23:59:59.997", "DATETIME", true},
       {"2079-06-06 23:59:30", "SMALLDATETIME", false},
       {"2079-06-06 23:59:29", "SMALLDATETIME", true},
+      {"2079-06-06 23:59:29.999", "SMALLDATETIME", false},
+      {"2079-06-06 23:59:29.998", "SMALLDATETIME", true},
+      {"9999-12-30 23:59:59.999", "DATETIME", true},
   };
   for (const auto& [value, type, converts] : rows)
     EXPECT_EQ(TextValueConverts(TDBSystem::kMSSQL, value, type), converts) << value << " -> " << type;
