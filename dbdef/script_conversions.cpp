@@ -471,6 +471,19 @@ bool TextValueConverts(TDBSystem System, const std::string& Value, const std::st
   }
 }
 
+bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
+  const TypeText now = Parse(TDBSystem::kMSSQL, Now), wanted = Parse(TDBSystem::kMSSQL, Wanted);
+  const Kind n = now.kind, w = wanted.kind;
+  const bool text = IsCharKind(n) || IsClobKind(n), bytes = n == Kind::kRaw || n == Kind::kBlob;
+  const bool toText = IsCharKind(w) || IsClobKind(w), toBytes = w == Kind::kRaw || w == Kind::kBlob;
+  // No implicit conversion: a text into bytes (257), a date into a number or bytes.
+  if ((text && toBytes) || (n == Kind::kDate && (w == Kind::kNumber || toBytes))) return false;
+  if ((text && w == Kind::kDate) || (n == Kind::kDate && toText)) return false;
+  // Bytes into NCHAR or NVARCHAR are read as UTF-16 code units, not as the characters they hold.
+  if (bytes && (w == Kind::kNChars || w == Kind::kNClob)) return false;
+  return true;
+}
+
 bool TypeTakesNoIndex(TDBSystem System, const std::string& Type) {
   const Kind k = Parse(System, Type).kind;
   if (System == TDBSystem::kMSSQL && os::AsciiUpper(std::string(os::Trim(Type))).rfind("XML", 0) == 0) return true;

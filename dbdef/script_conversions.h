@@ -36,6 +36,12 @@ namespace lorvik {
 // second where the type and the conversion take one. Any value converts into the other types.
 [[nodiscard]] bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted);
 
+// Whether SQL Server's ALTER COLUMN changes a column of type Now into Wanted with its values
+// whole: the server converts the pair implicitly (ALTER COLUMN takes no other) and that
+// conversion gives the values back. Texts and dates never: the implicit conversion reads and
+// writes them by the session's settings. Any other change moves the values through a new column.
+[[nodiscard]] bool AltersInPlace(const std::string& Now, const std::string& Wanted);
+
 // True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL
 // Server's TEXT, NTEXT, IMAGE, XML and (MAX) types.
 [[nodiscard]] bool TypeTakesNoIndex(TDBSystem System, const std::string& Type);

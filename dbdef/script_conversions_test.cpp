@@ -377,5 +377,20 @@ TEST(ScriptConversions, DateTextsRoundedPastTheTypesLastDayDoNotConvert) {
     EXPECT_EQ(TextValueConverts(TDBSystem::kMSSQL, value, type), converts) << value << " -> " << type;
 }
 
+// SQL Server's ALTER COLUMN converts implicitly only: a pair it refuses or that gives back other
+// values (bytes read as UTF-16, texts and dates by the session's format) moves instead.
+TEST(ScriptConversions, AltersInPlaceOnlyWhereTheImplicitConversionKeepsTheValues) {
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {"NVARCHAR(40)", "VARBINARY(MAX)", false}, {"VARCHAR(40)", "VARBINARY(100)", false},
+      {"NVARCHAR(MAX)", "VARBINARY(MAX)", false}, {"DATETIME", "INT", false},
+      {"DATETIME", "VARBINARY(100)", false},      {"NVARCHAR(40)", "DATETIME", false},
+      {"DATETIME", "NVARCHAR(40)", false},        {"VARBINARY(100)", "NVARCHAR(40)", false},
+      {"VARBINARY(100)", "VARCHAR(40)", true},    {"INT", "NVARCHAR(40)", true},
+      {"NVARCHAR(40)", "INT", true},               {"NVARCHAR(40)", "NVARCHAR(MAX)", true},
+      {"VARBINARY(100)", "VARBINARY(MAX)", true}, {"INT", "DATETIME", true},
+  };
+  for (const auto& [now, wanted, inPlace] : rows) EXPECT_EQ(AltersInPlace(now, wanted), inPlace) << now << " -> " << wanted;
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -401,14 +401,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
     // that has the type already is left as it is, any other moves into a new column. Texts and
     // dates move in the form YYYY-MM-DD HH:MI:SS on every version, never by the session's format.
+    // Later versions alter a column in place where the pair converts implicitly with its values
+    // whole; any other pair moves too.
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     const bool legacy = IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now);
-    const bool dateMove = !legacy && ((IsText(R.DestType) && isDate(R.SourceType)) || (isDate(R.DestType) && IsText(R.SourceType)));
-    if (legacy || dateMove) {
+    const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
+    const std::string nowType = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
+                                                    R.DestScale, wide, false, false, 0, true, DestServerVersion());
+    if (legacy || !AltersInPlace(nowType, type)) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
-      const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
-      const std::string nowType = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
-                                                      R.DestScale, wide, false, false, 0, true, DestServerVersion());
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type);
       if (!value) {
         remember();
