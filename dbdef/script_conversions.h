@@ -23,7 +23,8 @@ namespace lorvik {
 
 // Why values of the conversion of Now into Wanted may come back cut (empty when they come back
 // whole), for the comment the script writes.
-[[nodiscard]] std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted);
+[[nodiscard]] std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted,
+                                         uint64_t ServerVersion = 0);
 
 // A column's default (its text as the server keeps it, parentheses of SQL Server's included)
 // written as a literal of type Wanted; nullopt when the value does not fit that type.
