@@ -77,6 +77,38 @@ struct TypeText {
 [[nodiscard]] bool IsClobKind(Kind k) { return k == Kind::kClob || k == Kind::kNClob; }
 [[nodiscard]] bool IsLarge(Kind k) { return IsClobKind(k) || k == Kind::kBlob; }
 
+// The longest text the script's conversion writes for a number of the type (a sign, a point and
+// a leading zero included): a shorter text column takes not every value (SQL Server's 8115,
+// ORA-12899). SQL Server writes FLOAT and REAL with 17 digits (16 before version 13), MONEY with
+// 4 decimals.
+[[nodiscard]] long long NumberTextWidth(TDBSystem system, const TypeText& t) {
+  const std::string& w = t.word;
+  if (system == TDBSystem::kOracle) {
+    if (w == "INTEGER") return 39;
+    // A NUMBER of no stated precision is taken at its word: its values' texts are not known here.
+    if (w != "NUMBER" || t.length <= 0) return 0;
+    return t.scale <= 0 ? t.length - t.scale + 1 : std::max(t.length, t.scale) + 2;
+  }
+  const std::pair<const char*, long long> widths[] = {{"TINYINT", 3}, {"SMALLINT", 6}, {"INT", 11}, {"INTEGER", 11},
+                                                      {"BIGINT", 20}, {"BIT", 1},      {"MONEY", 21}, {"SMALLMONEY", 12},
+                                                      {"FLOAT", 24},  {"REAL", 24}};
+  for (const auto& [name, width] : widths)
+    if (w == name) return width;
+  const long long p = t.length > 0 ? t.length : 18, s = t.length > 0 ? t.scale : 0;
+  return p + 1 + (s > 0 ? 1 : 0) + (s == p ? 1 : 0);
+}
+
+// Whether the number type's implicit (style 0) text gives back other values: FLOAT and REAL with
+// six digits, MONEY with two decimals.
+[[nodiscard]] bool ShortNumberText(const TypeText& t) {
+  return t.word == "FLOAT" || t.word == "REAL" || t.word == "MONEY" || t.word == "SMALLMONEY";
+}
+
+// Whether a text of the length takes every number of the type; a length of -1 (MAX) takes all.
+[[nodiscard]] bool TextTakesEveryNumber(TDBSystem system, const TypeText& number, const TypeText& text) {
+  return IsClobKind(text.kind) || text.length <= 0 || NumberTextWidth(system, number) <= text.length;
+}
+
 const char kDateFormat[] = "'YYYY-MM-DD HH24:MI:SS'";
 const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
 
@@ -95,7 +127,10 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
   switch (w) {
     case Kind::kChars:
     case Kind::kNChars:
-      if (n == Kind::kNumber) return toChar + "(" + C + ", 'TM9', " + kOraNumbers + ")";
+      if (n == Kind::kNumber) {
+        if (!TextTakesEveryNumber(TDBSystem::kOracle, now, wanted)) return std::nullopt;
+        return toChar + "(" + C + ", 'TM9', " + kOraNumbers + ")";
+      }
       if (n == Kind::kDate) return toChar + "(" + C + ", " + kDateFormat + ")";
       if (IsCharKind(n)) return toChar + "(" + C + ")";
       if (IsClobKind(n)) return toChar + "(DBMS_LOB.SUBSTR(" + C + ", " + std::to_string(OraTextChars(wanted.length)) + ", 1))";
@@ -147,10 +182,21 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
 // SQL Server: the explicit conversions its chart allows, through VARCHAR(8000), NVARCHAR(4000) or
 // VARBINARY(8000) where TEXT, NTEXT and IMAGE convert to nothing else directly.
 [[nodiscard]] std::optional<std::string> MSSQLConverted(const std::string& C, const TypeText& now, const TypeText& wanted,
-                                                        const std::string& W) {
+                                                        const std::string& W, uint64_t version) {
   const Kind n = now.kind, w = wanted.kind;
   auto conv = [](const std::string& type, const std::string& value, const char* style = nullptr) {
     return "CONVERT(" + type + ", " + value + (style ? std::string(", ") + style : std::string()) + ")";
+  };
+  // A number or a date as text with all its digits: FLOAT and REAL in 17 digits from version 13
+  // on (16 before), MONEY with 4 decimals, DATETIME with its milliseconds. nullopt where the text
+  // is too short for the type's longest value.
+  auto asText = [&](const std::string& type) -> std::optional<std::string> {
+    if (n == Kind::kDate) return conv(type, C, now.word == "SMALLDATETIME" || now.word == "DATE" ? "120" : "121");
+    if (n != Kind::kNumber) return conv(type, C);
+    if (!TextTakesEveryNumber(TDBSystem::kMSSQL, now, wanted)) return std::nullopt;
+    if (now.word == "FLOAT" || now.word == "REAL") return conv(type, C, version >= VersionNumber(13) ? "3" : "2");
+    if (ShortNumberText(now)) return conv(type, C, "2");
+    return conv(type, C);
   };
   // A large value as a value of a limited type, which every conversion takes.
   auto limited = [&]() {
@@ -167,8 +213,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     case Kind::kNClob: {
       const std::string text = w == Kind::kClob ? "VARCHAR(8000)" : "NVARCHAR(4000)";
       if (IsCharKind(n) || IsClobKind(n)) return C;
-      if (n == Kind::kNumber || n == Kind::kGuid) return conv(text, C);
-      if (n == Kind::kDate) return conv(text, C, "120");
+      if (n == Kind::kNumber || n == Kind::kDate) return asText(text);
+      if (n == Kind::kGuid) return conv(text, C);
       if (n == Kind::kRaw || n == Kind::kBlob) return bytesAsText();
       return std::nullopt;
     }
@@ -178,8 +224,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       return std::nullopt;
     case Kind::kChars:
     case Kind::kNChars:
-      if (IsCharKind(n) || IsClobKind(n) || n == Kind::kNumber || n == Kind::kGuid) return conv(W, C);
-      if (n == Kind::kDate) return conv(W, C, "120");
+      if (IsCharKind(n) || IsClobKind(n) || n == Kind::kGuid) return conv(W, C);
+      if (n == Kind::kNumber || n == Kind::kDate) return asText(W);
       if (n == Kind::kRaw || n == Kind::kBlob) return conv(W, bytesAsText());
       return std::nullopt;
     case Kind::kRaw:
@@ -249,6 +295,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
 // second; a day its month has (leap years as the Gregorian calendar counts them).
 struct DateText {
   int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+  std::string fractionText;  // the digits after the point
   size_t fractionDigits = 0;
   bool fraction = false;
 };
@@ -261,15 +309,18 @@ struct DateText {
   };
   auto number = [&](size_t at, size_t count) { return os::ReadInt32(s.substr(at, count)).value_or(-1); };
   if (s.size() < 10 || !digits(0, 4) || s[4] != '-' || !digits(5, 2) || s[7] != '-' || !digits(8, 2)) return std::nullopt;
-  DateText d{number(0, 4), number(5, 2), number(8, 2)};
+  DateText d;
+  d.year = number(0, 4), d.month = number(5, 2), d.day = number(8, 2);
   if (s.size() > 10) {
     if (s.size() < 19 || s[10] != ' ' || !digits(11, 2) || s[13] != ':' || !digits(14, 2) || s[16] != ':' || !digits(17, 2))
       return std::nullopt;
-    if (number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59) return std::nullopt;
+    d.hour = number(11, 2), d.minute = number(14, 2), d.second = number(17, 2);
+    if (d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
     if (s.size() > 19) {
       if (s[19] != '.' || s.size() == 20 || !digits(20, s.size() - 20)) return std::nullopt;
       d.fraction = true;
       d.fractionDigits = s.size() - 20;
+      d.fractionText = s.substr(20);
     }
   }
   const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
@@ -286,8 +337,20 @@ struct DateText {
   // Oracle has no year 0, and its format ends before a fraction (ORA-01830).
   if (system == TDBSystem::kOracle) return d->year != 0 && !d->fraction;
   const int date = d->year * 10000 + d->month * 100 + d->day;
-  if (wanted.word == "DATETIME") return d->year >= 1753 && d->fractionDigits <= 3;
-  if (wanted.word == "SMALLDATETIME") return date >= 19000101 && date <= 20790606 && d->fractionDigits <= 3;
+  const bool lastMinute = d->hour == 23 && d->minute == 59;
+  // The server rounds the time to the type's step before it checks the range: DATETIME's
+  // thousandths to .000, .003 or .007 (a 9 rounds up to the next second), SMALLDATETIME's
+  // seconds to the minute (29.999 and more round up).
+  if (wanted.word == "DATETIME") {
+    if (d->year < 1753 || d->fractionDigits > 3) return false;
+    const std::string ms = (d->fractionText + "000").substr(0, 3);
+    return !(date == 99991231 && lastMinute && d->second == 59 && ms == "999");
+  }
+  if (wanted.word == "SMALLDATETIME") {
+    if (date < 19000101 || date > 20790606 || d->fractionDigits > 3) return false;
+    const int thousandths = d->second * 1000 + os::ReadInt32((d->fractionText + "000").substr(0, 3)).value_or(0);
+    return !(date == 20790606 && lastMinute && thousandths >= 29999);
+  }
   return d->year >= 1 && d->fractionDigits <= 7;
 }
 
@@ -374,12 +437,22 @@ std::optional<std::string> ConvertedColumnValue(TDBSystem System, const std::str
                                                 const std::string& Wanted, uint64_t ServerVersion) {
   const TypeText now = Parse(System, Now), wanted = Parse(System, Wanted);
   if (System == TDBSystem::kOracle) return OraConverted(C, now, wanted, ServerVersion);
-  return MSSQLConverted(C, now, wanted, os::AsciiUpper(std::string(os::Trim(Wanted))));
+  return MSSQLConverted(C, now, wanted, os::AsciiUpper(std::string(os::Trim(Wanted))), ServerVersion);
 }
 
-std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted) {
+std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted, uint64_t ServerVersion) {
   const TypeText now = Parse(System, Now), wanted = Parse(System, Wanted);
   const Kind n = now.kind, w = wanted.kind;
+  // A text into a shorter one: CONVERT cuts it.
+  if (System == TDBSystem::kMSSQL && IsCharKind(n) && IsCharKind(w) && wanted.length > 0 &&
+      (now.length <= 0 || now.length > wanted.length))
+    return "values longer than " + std::to_string(wanted.length) + " characters are cut";
+  if (System == TDBSystem::kMSSQL && n == Kind::kDate && IsCharKind(w) && wanted.length > 0 && wanted.length < 23 &&
+      now.word != "SMALLDATETIME" && now.word != "DATE")
+    return "values are cut to " + std::to_string(wanted.length) + " characters, their milliseconds lost";
+  if (System == TDBSystem::kMSSQL && now.word == "FLOAT" && (IsCharKind(w) || IsClobKind(w)) &&
+      ServerVersion < VersionNumber(13))
+    return "values are written with 16 significant digits";
   if (System == TDBSystem::kOracle) {
     if (IsClobKind(n) && IsCharKind(w))
       return "values longer than " + std::to_string(OraTextChars(wanted.length)) + " characters are cut";
@@ -452,6 +525,22 @@ bool TextValueConverts(TDBSystem System, const std::string& Value, const std::st
     case Kind::kDate: return DateTextFits(System, v, wanted);
     default: return true;
   }
+}
+
+bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
+  const TypeText now = Parse(TDBSystem::kMSSQL, Now), wanted = Parse(TDBSystem::kMSSQL, Wanted);
+  const Kind n = now.kind, w = wanted.kind;
+  const bool text = IsCharKind(n) || IsClobKind(n), bytes = n == Kind::kRaw || n == Kind::kBlob;
+  const bool toText = IsCharKind(w) || IsClobKind(w), toBytes = w == Kind::kRaw || w == Kind::kBlob;
+  // No implicit conversion: a text into bytes (257), a date into a number or bytes.
+  if ((text && toBytes) || (n == Kind::kDate && (w == Kind::kNumber || toBytes))) return false;
+  if ((text && w == Kind::kDate) || (n == Kind::kDate && toText)) return false;
+  // Bytes into NCHAR or NVARCHAR are read as UTF-16 code units, not as the characters they hold.
+  if (bytes && (w == Kind::kNChars || w == Kind::kNClob)) return false;
+  // A number's implicit text: FLOAT, REAL and MONEY lose digits, a text too short stops (8115).
+  if (n == Kind::kNumber && toText && (ShortNumberText(now) || !TextTakesEveryNumber(TDBSystem::kMSSQL, now, wanted)))
+    return false;
+  return true;
 }
 
 bool TypeTakesNoIndex(TDBSystem System, const std::string& Type) {

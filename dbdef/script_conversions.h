@@ -23,7 +23,8 @@ namespace lorvik {
 
 // Why values of the conversion of Now into Wanted may come back cut (empty when they come back
 // whole), for the comment the script writes.
-[[nodiscard]] std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted);
+[[nodiscard]] std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted,
+                                         uint64_t ServerVersion = 0);
 
 // A column's default (its text as the server keeps it, parentheses of SQL Server's included)
 // written as a literal of type Wanted; nullopt when the value does not fit that type.
@@ -35,6 +36,12 @@ namespace lorvik {
 // a number within the type's range or precision after rounding to its scale, a fraction of a
 // second where the type and the conversion take one. Any value converts into the other types.
 [[nodiscard]] bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted);
+
+// Whether SQL Server's ALTER COLUMN changes a column of type Now into Wanted with its values
+// whole: the server converts the pair implicitly (ALTER COLUMN takes no other) and that
+// conversion gives the values back. Texts and dates never: the implicit conversion reads and
+// writes them by the session's settings. Any other change moves the values through a new column.
+[[nodiscard]] bool AltersInPlace(const std::string& Now, const std::string& Wanted);
 
 // True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL
 // Server's TEXT, NTEXT, IMAGE, XML and (MAX) types.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/text_utils.h"
+#include "db/conn_metadata.h"
 #include "db/table_create.h"
 #include "dbdef/db_create.h"
 #include "dbdef/update_script.h"
@@ -34,8 +35,8 @@ TEST(ScriptConversions, EachPairOfTypesConvertsAsTheServerDocuments) {
       // SQL Server: TEXT, NTEXT and IMAGE convert only to a few types, the rest through a limited type.
       {TDBSystem::kMSSQL, "INT", "NTEXT", "CONVERT(NVARCHAR(4000), [C])"},
       {TDBSystem::kMSSQL, "INT", "TEXT", "CONVERT(VARCHAR(8000), [C])"},
-      {TDBSystem::kMSSQL, "DATETIME", "NTEXT", "CONVERT(NVARCHAR(4000), [C], 120)"},
-      {TDBSystem::kMSSQL, "DATETIME", "VARCHAR(20)", "CONVERT(VARCHAR(20), [C], 120)"},
+      {TDBSystem::kMSSQL, "DATETIME", "NTEXT", "CONVERT(NVARCHAR(4000), [C], 121)"},
+      {TDBSystem::kMSSQL, "DATETIME", "VARCHAR(20)", "CONVERT(VARCHAR(20), [C], 121)"},
       {TDBSystem::kMSSQL, "IMAGE", "NTEXT", "CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [C]))"},
       {TDBSystem::kMSSQL, "IMAGE", "NVARCHAR(40)",
        "CONVERT(NVARCHAR(40), CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [C])))"},
@@ -369,9 +370,50 @@ TEST(ScriptConversions, DateTextsRoundedPastTheTypesLastDayDoNotConvert) {
       {"9999-12-31 23:59:59.997", "DATETIME", true},
       {"2079-06-06 23:59:30", "SMALLDATETIME", false},
       {"2079-06-06 23:59:29", "SMALLDATETIME", true},
+      {"2079-06-06 23:59:29.999", "SMALLDATETIME", false},
+      {"2079-06-06 23:59:29.998", "SMALLDATETIME", true},
+      {"9999-12-30 23:59:59.999", "DATETIME", true},
   };
   for (const auto& [value, type, converts] : rows)
     EXPECT_EQ(TextValueConverts(TDBSystem::kMSSQL, value, type), converts) << value << " -> " << type;
+}
+
+// The styles that write a number or a date whole: FLOAT in 17 digits from version 13 on (16 before,
+// named), MONEY with 4 decimals, DATETIME with milliseconds; a text too short for the type's
+// longest value gets no conversion (the column stays, with a comment).
+TEST(ScriptConversions, NumbersAndDatesIntoTextKeepTheirDigits) {
+  const uint64_t v12 = VersionNumber(12), v13 = VersionNumber(13);
+  const std::tuple<const char*, const char*, uint64_t, const char*, const char*> rows[] = {
+      {"FLOAT", "NVARCHAR(40)", v13, "CONVERT(NVARCHAR(40), [C], 3)", ""},
+      {"FLOAT", "NVARCHAR(40)", v12, "CONVERT(NVARCHAR(40), [C], 2)", "values are written with 16 significant digits"},
+      {"REAL", "NTEXT", v12, "CONVERT(NVARCHAR(4000), [C], 2)", ""},
+      {"FLOAT", "NVARCHAR(20)", v13, "(none)", ""},
+      {"SMALLMONEY", "VARCHAR(12)", v13, "CONVERT(VARCHAR(12), [C], 2)", ""},
+      {"SMALLMONEY", "VARCHAR(11)", v13, "(none)", ""},
+      {"SMALLDATETIME", "NVARCHAR(19)", v13, "CONVERT(NVARCHAR(19), [C], 120)", ""},
+      {"DATETIME", "NVARCHAR(19)", v13, "CONVERT(NVARCHAR(19), [C], 121)",
+       "values are cut to 19 characters, their milliseconds lost"},
+  };
+  for (const auto& [now, wanted, version, value, loss] : rows) {
+    SCOPED_TRACE(std::string(now) + " -> " + wanted);
+    EXPECT_EQ(Text(ConvertedColumnValue(TDBSystem::kMSSQL, "[C]", now, wanted, version)), value);
+    EXPECT_EQ(ConversionLoss(TDBSystem::kMSSQL, now, wanted, version), loss);
+  }
+}
+
+// SQL Server's ALTER COLUMN converts implicitly only: a pair it refuses or that gives back other
+// values (bytes read as UTF-16, texts and dates by the session's format) moves instead.
+TEST(ScriptConversions, AltersInPlaceOnlyWhereTheImplicitConversionKeepsTheValues) {
+  const std::tuple<const char*, const char*, bool> rows[] = {
+      {"NVARCHAR(40)", "VARBINARY(MAX)", false}, {"VARCHAR(40)", "VARBINARY(100)", false},
+      {"NVARCHAR(MAX)", "VARBINARY(MAX)", false}, {"DATETIME", "INT", false},
+      {"DATETIME", "VARBINARY(100)", false},      {"NVARCHAR(40)", "DATETIME", false},
+      {"DATETIME", "NVARCHAR(40)", false},        {"VARBINARY(100)", "NVARCHAR(40)", false},
+      {"VARBINARY(100)", "VARCHAR(40)", true},    {"INT", "NVARCHAR(40)", true},
+      {"NVARCHAR(40)", "INT", true},               {"NVARCHAR(40)", "NVARCHAR(MAX)", true},
+      {"VARBINARY(100)", "VARBINARY(MAX)", true}, {"INT", "DATETIME", true},
+  };
+  for (const auto& [now, wanted, inPlace] : rows) EXPECT_EQ(AltersInPlace(now, wanted), inPlace) << now << " -> " << wanted;
 }
 
 }  // namespace

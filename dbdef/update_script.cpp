@@ -121,7 +121,7 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
 [[nodiscard]] bool IsOraLob(OraKind k) { return k == OraKind::kClob || k == OraKind::kNClob || k == OraKind::kBlob; }
 
 // The type text of a column the Oracle server has now, by its data type and length.
-[[nodiscard]] std::string OraTypeOfData(int t, uint32_t length) {
+[[nodiscard]] std::string OraTypeOfData(int t, uint32_t length, int precision, int scale) {
   switch (OraKindOfData(t)) {
     case OraKind::kText: return "VARCHAR2(" + std::to_string(length) + ")";
     case OraKind::kNText: return "NVARCHAR2(" + std::to_string(length) + ")";
@@ -131,7 +131,8 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
     case OraKind::kRaw: return "RAW(" + std::to_string(length) + ")";
     case OraKind::kBlob: return "BLOB";
     case OraKind::kLongRaw: return "LONG RAW";
-    case OraKind::kNumber: return "NUMBER";
+    case OraKind::kNumber:
+      return precision > 0 ? "NUMBER(" + std::to_string(precision) + ", " + std::to_string(scale) + ")" : "NUMBER";
     case OraKind::kDate: return "DATE";
     default: return {};
   }
@@ -401,15 +402,16 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
     // that has the type already is left as it is, any other moves into a new column. Texts and
     // dates move in the form YYYY-MM-DD HH:MI:SS on every version, never by the session's format.
+    // Later versions alter a column in place where the pair converts implicitly with its values
+    // whole; any other pair moves too.
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     const bool legacy = IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now);
-    const bool dateMove = !legacy && ((IsText(R.DestType) && isDate(R.SourceType)) || (isDate(R.DestType) && IsText(R.SourceType)));
-    if (legacy || dateMove) {
+    const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
+    const std::string nowType = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
+                                                    R.DestScale, wide, false, false, 0, true, DestServerVersion());
+    if (legacy || !AltersInPlace(nowType, type)) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
-      const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
-      const std::string nowType = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
-                                                      R.DestScale, wide, false, false, 0, true, DestServerVersion());
-      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type);
+      const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
       if (!value) {
         remember();
         comment(T + "." + C + " is left as it is: SQL Server converts no " + nowType + " into " + type);
@@ -423,7 +425,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       if (legacy) MSSQLMovedColumnObjects(T, C, type, before, after);
       else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
-      if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type); !loss.empty()) comment(T + "." + C + ": " + loss);
+      if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type, DestServerVersion()); !loss.empty()) comment(T + "." + C + ": " + loss);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       Script.insert(Script.end(), after.begin(), after.end());
       // Indexes and keys over a column moved on a later version are dropped and made again by the caller.
@@ -436,7 +438,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
     if (!OraModifiesInPlace(now, wanted)) {
-      const std::string nowType = OraTypeOfData(R.DestType, R.DestLen);
+      const std::string nowType = OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, C, nowType, type, DestServerVersion());
       if (!value) {
         remember();

@@ -1056,7 +1056,7 @@ TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
             "ALTER TABLE [AG] DROP CONSTRAINT [DF_AG_A]\nGO\n\n" +
                 moved("A", "NTEXT", "CONVERT(NVARCHAR(4000), [A])") +
                 "ALTER TABLE [AG] ADD CONSTRAINT [DF_AG_A] DEFAULT (N'5') FOR [A]\nGO\n\n" +
-                moved("B", "NTEXT", "CONVERT(NVARCHAR(4000), [B], 120)") +
+                moved("B", "NTEXT", "CONVERT(NVARCHAR(4000), [B], 121)") +
                 "-- AG.D: values longer than 8000 bytes are cut\n" +
                 moved("D", "NTEXT", "CONVERT(VARCHAR(8000), CONVERT(VARBINARY(8000), [D]))") +
                 "ALTER TABLE [AG] DROP CONSTRAINT [DF_AG_N]\nGO\n\n" +
