@@ -335,7 +335,8 @@ TEST(UnicodeScriptServer, SqlServer) {
       "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n",
       "PK_T", "UX");
   // The key is dropped once for its two columns and comes back after the column changes; NOT
-  // NULL columns stay NOT NULL; VARCHAR(MAX) becomes NVARCHAR(MAX), never a type of length 0.
+  // NULL columns stay NOT NULL, nullable ones (A, under a unique index) nullable; VARCHAR(MAX)
+  // becomes NVARCHAR(MAX), never a type of length 0.
   EXPECT_EQ(script,
             "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
             "ALTER TABLE T ALTER COLUMN K1 nvarchar(50) NOT NULL\nGO\n"
@@ -346,7 +347,7 @@ TEST(UnicodeScriptServer, SqlServer) {
             "ALTER TABLE T ALTER COLUMN AENDERUNGSGRUND nvarchar(max)\nGO\n"
             "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K1, K2)\nGO\n"
             "DROP INDEX UX ON U\nGO\n"
-            "ALTER TABLE U ALTER COLUMN A nvarchar(30) NOT NULL\nGO\n"
+            "ALTER TABLE U ALTER COLUMN A nvarchar(30)\nGO\n"
             "CREATE UNIQUE INDEX UX ON U(A DESC, C ASC)\nGO\n");
 }
 
