@@ -146,7 +146,8 @@ class TDB_Copy {
                                   std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript,
                                   const std::vector<std::string>& IndexCols);
   // True when SField is a column of a unique or primary index of the destination table; that
-  // index's columns (upper case) and whether it is the primary key are handed back.
+  // index's columns (upper case) and whether it is the primary key are handed back (the primary
+  // key where it holds SField, before any unique index).
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
                                     const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the

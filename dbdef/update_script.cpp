@@ -373,7 +373,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       Script.insert(Script.end(), {fill, ScriptTerminator(), "", ""});
     }
   }
-  const bool inKey = inIndex && HasLine(keyCols, os::AsciiUpper(R.FieldName));
+  // Only a primary key's columns are NOT NULL by rule: a unique constraint's may hold NULL.
+  const bool inKey = inIndex && prim && HasLine(keyCols, os::AsciiUpper(R.FieldName));
   const std::string C = os::AsciiUpper(R.FieldName);
   const std::string type = ScriptColumnType(R, true);
   const bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
