@@ -10,6 +10,7 @@
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
+#include "db/table_create.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/unicode_script.h"
 #include "dbdef/update_script.h"
@@ -1485,6 +1486,44 @@ TEST(UnicodeScriptServer, RunsToItsEndOverRowsAndKeepsEachColumnsNullability) {
       for (; !q.Eof(); q.Next()) lines += (q.Fields(0).IsNull() ? "~" : q.Fields(0).AsString()) + "\n";
     }
     EXPECT_EQ(lines, r.expected) << script;
+  }
+}
+
+// A counter whose joined names ("ALARM" + "VALUES_ID") another table's counter makes too
+// ("ALARM_VALUES" + "ID") gets a sequence and a trigger of its own where the joined sequence
+// already feeds that table (a second CREATE OR REPLACE TRIGGER of that name is ORA-04095), and the
+// script runs to its end on Oracle 11. The control: without that table it keeps the joined names.
+TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesOfItsOwn) {
+  const std::string oracle11 = "version 11.2.0.4.0\nuser QS\n";
+  const std::string feeding = "CREATE TABLE ALARM_VALUES (ID NUMBER(10), V VARCHAR2(20))\nCREATE SEQUENCE ALARM_VALUES_ID_SEQ\n"
+                              "CREATE OR REPLACE TRIGGER ALARM_VALUES_ID_TRG_I BEFORE INSERT ON ALARM_VALUES FOR EACH ROW\n"
+                              " BEGIN SELECT ALARM_VALUES_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL; END;\n";
+  const std::string apartSequence = IdentitySequenceName("ALARM", "VALUES_ID", true);
+  const std::string apartTrigger = IdentityTriggerName("ALARM", "VALUES_ID", true);
+  ASSERT_NE(apartSequence, "ALARM_VALUES_ID_SEQ");
+  struct Row {
+    const char* name;
+    std::string dest;  // the server's fixture
+    std::string sequence, trigger;
+  };
+  const Row rows[] = {
+      {"the joined sequence feeds the other table", oracle11 + feeding, apartSequence, apartTrigger},
+      {"no other table (control)", oracle11, "ALARM_VALUES_ID_SEQ", "ALARM_VALUES_ID_TRG_I"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE ALARM (VALUES_ID COUNTER, N TEXT(20), CONSTRAINT PK_ALARM PRIMARY KEY (VALUES_ID))");
+    dac::TestServer server("Ora", r.dest);
+    server.Install();
+    const ScriptRun run = Write(source, kOraConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_NE(run.script.find("CREATE SEQUENCE " + r.sequence + ";\n\nCREATE OR REPLACE TRIGGER " + r.trigger +
+                              " BEFORE INSERT ON ALARM\n\tFOR EACH ROW\n\tBEGIN\n\t  SELECT " + r.sequence +
+                              ".NEXTVAL INTO :new.VALUES_ID FROM DUAL;"),
+              std::string::npos)
+        << run.script;
+    EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
   }
 }
 
