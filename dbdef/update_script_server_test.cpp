@@ -837,7 +837,8 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
 
 // SQL Server changes no column's data type under a default, an index or a key: on every version
 // the ALTER COLUMN runs between the drops of the column's default (by its name, named by the user
-// or by the server), indexes and keys and their making again. The script runs and the values stay.
+// or by the server), indexes and keys and their making again. The script runs and the values stay;
+// A, nullable under a unique index, stays nullable.
 TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultIndexesAndKeys) {
   dac::testing::TempDb source;
   source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY (ID))");
@@ -863,7 +864,7 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
               "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT ('5') FOR [N]\nGO\n\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
-              "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT NOT NULL\nGO\n\n"
+              "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (7) FOR [A]\nGO\n\n"
               "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
               "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
