@@ -137,23 +137,32 @@ constexpr size_t kNameTagSize = 7;
 // characters). A name that fits is kept as it is, as stored databases have it; a longer one
 // keeps its readable start (prefix, the base cut first, suffix) and ends with the tag of the
 // whole uncut name, so two sources that share the start still get names of their own.
+// An `apart` name is always tagged, by the parts with their borders: two splits of one joined
+// name ("A" + "_B_C", "A_B" + "_C") get names of their own.
 template <typename Measure, typename Left>
 std::string MadeName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t limit,
-                     Measure measure, Left left) {
+                     Measure measure, Left left, bool apart = false) {
   std::string whole = std::string(prefix) + std::string(base) + std::string(suffix);
-  if (measure(whole) <= limit) return whole;
+  if (!apart && measure(whole) <= limit) return whole;
   if (limit <= kNameTagSize) return std::string(left(whole, limit));
+  const std::string tag =
+      NameTag(apart ? std::string(prefix) + '\x1F' + std::string(base) + '\x1F' + std::string(suffix) : whole);
+  if (measure(whole) + kNameTagSize <= limit) return whole + tag;
   const size_t room = limit - kNameTagSize;
   const size_t fixed = measure(prefix) + measure(suffix);
   std::string start = fixed < room ? std::string(prefix) + std::string(left(base, room - fixed)) + std::string(suffix)
                                    : std::string(left(whole, room));
-  return start + NameTag(whole);
+  return start + tag;
 }
 
 }  // namespace
 
 std::string CutObjectName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t max_bytes) {
   return MadeName(prefix, base, suffix, max_bytes, [](std::string_view t) { return t.size(); }, Utf8LeftBytes);
+}
+
+std::string ApartObjectName(std::string_view prefix, std::string_view base, std::string_view suffix, size_t max_bytes) {
+  return MadeName(prefix, base, suffix, max_bytes, [](std::string_view t) { return t.size(); }, Utf8LeftBytes, true);
 }
 
 std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, std::string_view suffix) {

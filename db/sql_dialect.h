@@ -37,6 +37,10 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 // uncut name: two sources that share the start of their names still get names of their own.
 [[nodiscard]] std::string CutObjectName(std::string_view prefix, std::string_view base, std::string_view suffix,
                                         size_t max_bytes);
+// The same name always tagged, the tag taken of the three parts with their borders: for a name
+// whose joined form another pair of parts makes too ("A" + "_B_C" and "A_B" + "_C").
+[[nodiscard]] std::string ApartObjectName(std::string_view prefix, std::string_view base, std::string_view suffix,
+                                          size_t max_bytes);
 // The byte limit of Oracle names before 12.2, which the tool keeps for every version.
 inline constexpr size_t kOracleNameBytes = 30;
 // SQL Server's limit of names (sysname, nvarchar(128)): UTF-16 units, two for a character

@@ -56,8 +56,8 @@ TableCreateError::TableCreateError(const dac::DacError& cause, std::string state
     : dac::DacError(cause.kind(), cause.what(), cause.native_code(), cause.sqlstate()),
       statement_(std::move(statement)) {}
 
-std::string IdentitySequenceName(const std::string& table, const std::string& column) {
-  return CutObjectName("", table, "_" + column + "_SEQ", kOracleNameBytes);
+std::string IdentitySequenceName(const std::string& table, const std::string& column, bool apart) {
+  return (apart ? ApartObjectName : CutObjectName)("", table, "_" + column + "_SEQ", kOracleNameBytes);
 }
 
 std::string EarlierIdentitySequenceName(const std::string& table, const std::string& column) {
@@ -66,8 +66,24 @@ std::string EarlierIdentitySequenceName(const std::string& table, const std::str
   return std::string(Utf8LeftBytes(table, kOracleNameBytes - suffix.size())) + suffix;
 }
 
-std::string IdentityTriggerName(const std::string& table, const std::string& column) {
-  return CutObjectName("", table, "_" + column + "_TRG_I", kOracleNameBytes);
+std::string IdentityTriggerName(const std::string& table, const std::string& column, bool apart) {
+  return (apart ? ApartObjectName : CutObjectName)("", table, "_" + column + "_TRG_I", kOracleNameBytes);
+}
+
+std::vector<std::pair<std::string, std::string>> IdentityNameSplits(const std::string& table, const std::string& column) {
+  const std::string whole = table + "_" + column;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t at = whole.find('_', 1); at != std::string::npos && at + 1 < whole.size(); at = whole.find('_', at + 1))
+    if (at != table.size()) out.emplace_back(whole.substr(0, at), whole.substr(at + 1));
+  return out;
+}
+
+bool IdentityNamesYield(const std::string& table, const std::string& column,
+                        const std::vector<std::pair<std::string, std::string>>& identities) {
+  const std::string joined = os::AsciiUpper(IdentitySequenceName(table, column));
+  for (const auto& [t, c] : identities)
+    if (t.size() > table.size() && os::AsciiUpper(IdentitySequenceName(t, c)) == joined) return true;
+  return false;
 }
 
 std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/ddl_generator.h"
 #include "db/ddl_table.h"
@@ -57,15 +59,28 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
 
 // The sequence that feeds an Oracle identity column: table + "_" + column + "_SEQ" when that has
 // at most 30 bytes, else cut as CutObjectName cuts (the table first, a tag of the whole at the
-// end), so that two tables never share a sequence name.
-[[nodiscard]] std::string IdentitySequenceName(const std::string& table, const std::string& column);
+// end), so that two tables never share a sequence name. Two pairs whose joined names meet
+// ("ALARM" + "VALUES_ID", "ALARM_VALUES" + "ID") are kept apart where both are known: the one
+// IdentityNamesYield names takes the `apart` form, always tagged by its parts.
+[[nodiscard]] std::string IdentitySequenceName(const std::string& table, const std::string& column,
+                                               bool apart = false);
 // The name earlier versions gave that sequence when it had to be cut: the table cut to what the
 // column's part leaves of 30 bytes, or the column's part alone cut to 30 bytes. Databases they
 // made still have it; the name is the same as IdentitySequenceName's when no cut is needed.
 [[nodiscard]] std::string EarlierIdentitySequenceName(const std::string& table, const std::string& column);
 // The insert trigger the update script makes for an Oracle identity column: table + "_" + column
 // + "_TRG_I", cut as IdentitySequenceName cuts.
-[[nodiscard]] std::string IdentityTriggerName(const std::string& table, const std::string& column);
+[[nodiscard]] std::string IdentityTriggerName(const std::string& table, const std::string& column,
+                                              bool apart = false);
+// The other (table, column) pairs whose joined names are this pair's ("ALARM_VALUES" + "ID" for
+// "ALARM" + "VALUES_ID"): splits of table + "_" + column at another "_".
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> IdentityNameSplits(const std::string& table,
+                                                                                const std::string& column);
+// Whether the identity column (table, column) yields its joined names to another of `identities`
+// (table, column pairs, this one among them or not) that makes the same: the longer table keeps
+// them (a column named ID is the common form), whatever order the tables are made in.
+[[nodiscard]] bool IdentityNamesYield(const std::string& table, const std::string& column,
+                                      const std::vector<std::pair<std::string, std::string>>& identities);
 
 // The metadata of an open connection's database system, with its versions, default catalog and
 // schema and the driver's reserved words. The caller owns it.

@@ -109,6 +109,11 @@ class TDB_Copy {
   // Oracle: the sequence and trigger (before 12) or column default (from 12) of the table's
   // first auto-increment column into List; the two key tables get a bare sequence in Script and
   // the answer true (the table itself is not created).
+  // Whether the identity column Field of T takes names apart from its joined ones: another of the
+  // source's identity columns makes them too and keeps them, or already takes that sequence.
+  [[nodiscard]] bool IdentityNamesApart(const std::string& TableName, const std::string& Field);
+  // Whether the source's table T has the identity column Field.
+  [[nodiscard]] bool SourceIdentityColumn(const std::string& TableName, const std::string& Field);
   [[nodiscard]] bool OraAutoIncScript(const std::string& TableName, const TFieldMap& Fields,
                                       std::vector<std::string>& List, std::vector<std::string>& Script);
   // The index (FK false) or foreign key (FK true) statements of the source table, optionally
@@ -146,7 +151,8 @@ class TDB_Copy {
                                   std::vector<std::string>* DropScript, std::vector<std::string>& CreateScript,
                                   const std::vector<std::string>& IndexCols);
   // True when SField is a column of a unique or primary index of the destination table; that
-  // index's columns (upper case) and whether it is the primary key are handed back.
+  // index's columns (upper case) and whether it is the primary key are handed back (the primary
+  // key where it holds SField, before any unique index).
   [[nodiscard]] bool IsFieldInIndex(const std::string& TableName, std::vector<std::string>& ConstraintFields,
                                     const std::string& SField, bool& prim);
   // True when the index is the table's primary key (by name, or by the same columns), on the

@@ -494,6 +494,14 @@ bool TDB_XML::CreateWithRows(pugi::xml_node table, pugi::xml_node rows, TFKMemTa
   return created;
 }
 
+std::vector<std::pair<std::string, std::string>> TDB_XML::IdentityColumns() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (pugi::xml_node t : Root().child("TABLES").children())
+    for (pugi::xml_node f : t.child("FIELDS").children())
+      if (IntAttr(f, "dataType", 0) == ftAutoInc) out.emplace_back(t.name(), f.name());
+  return out;
+}
+
 bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result) {
   std::string name = table.name();
   std::string failing;
@@ -503,10 +511,12 @@ bool TDB_XML::CreateTableNow(pugi::xml_node table, TFKMemTab& MTab, int& result)
     if (sequences && !MTab.IdentityColumn.empty()) {
       // A sequence the definition lists under the name an earlier cut gave stays the counter's
       // own, as databases made from this definition have it: no second sequence beside it.
-      std::string sequence = IdentitySequenceName(name, MTab.IdentityColumn);
+      // A counter whose joined name another table's counter makes too takes a name of its own.
+      const bool apart = IdentityNamesYield(name, MTab.IdentityColumn, IdentityColumns());
+      std::string sequence = IdentitySequenceName(name, MTab.IdentityColumn, apart);
       const std::string earlier = EarlierIdentitySequenceName(name, MTab.IdentityColumn);
       pugi::xml_node listed = Root() ? Root().child("FUNCPROCS").child(earlier.c_str()) : pugi::xml_node();
-      if (earlier != sequence && listed && !listed.first_child()) sequence = earlier;
+      if (!apart && earlier != sequence && listed && !listed.first_child()) sequence = earlier;
       MTab.Definition.update.generator_name = sequence;
     }
     CreateTableOptions options;

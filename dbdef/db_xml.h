@@ -196,6 +196,8 @@ class TDB_XML {
   std::string ITabS;  // Oracle tablespace of indexes
 
   dac::Connection& connection() { return *FDConnection; }
+  // The definition's identity columns: (table, column) pairs.
+  [[nodiscard]] std::vector<std::pair<std::string, std::string>> IdentityColumns() const;
   [[nodiscard]] const std::string& AktTab() const { return AktTab_; }
 
  private:

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "db/table_create.h"
 #include "db/table_names.h"
 #include "dbdef/db_xml.h"
 #include "platform/dac/meta_info.h"
@@ -189,6 +190,34 @@ TEST_F(ServerRoad, OracleNamesIdentitySequencesAndCreatesTheSequences) {
   // Nothing failed; the one line says that no tablespace was chosen.
   EXPECT_EQ(log, (std::vector<std::string>{"No tablespace chosen, tables and indexes go to the user's default "
                                            "tablespace. Offered : none"}));
+}
+
+// Two counters of one definition whose joined sequence names meet ("ALARM" + "VALUES_ID",
+// "ALARM_VALUES" + "ID") are made with a sequence each: the longer table keeps the joined name,
+// the other takes one of its own; TEIL's, which meets no other, stays joined (the control).
+TEST_F(ServerRoad, OracleCountersWhoseJoinedNamesMeetGetASequenceEach) {
+  Use("Ora", 1900000000ull);
+  TDB_XML x(conn_.get(), {}, "DATA");
+  ASSERT_TRUE(x.LoadXML("<DB dbType=\"DATA\"><TABLES>"
+                        "<ALARM><FIELDS><VALUES_ID dataType=\"14\" fieldType=\"AutoInc\"/></FIELDS></ALARM>"
+                        "<ALARM_VALUES><FIELDS><ID dataType=\"14\" fieldType=\"AutoInc\"/></FIELDS></ALARM_VALUES>"
+                        "<TEIL><FIELDS><ID dataType=\"14\" fieldType=\"AutoInc\"/></FIELDS></TEIL>"
+                        "</TABLES></DB>",
+                        true));
+  const std::pair<const char*, std::string> expected[] = {
+      {"ALARM", IdentitySequenceName("ALARM", "VALUES_ID", true)},
+      {"ALARM_VALUES", "ALARM_VALUES_ID_SEQ"},
+      {"TEIL", "TEIL_ID_SEQ"},
+  };
+  for (const auto& [table, sequence] : expected) {
+    SCOPED_TRACE(table);
+    TFKMemTab* tab = nullptr;
+    ASSERT_EQ(x.LoadTable(table, tab, true, false, true), 0);
+    EXPECT_EQ(tab->Definition.update.generator_name, sequence);
+    EXPECT_EQ(std::count(recorder_.log.begin(), recorder_.log.end(), "CREATE SEQUENCE \"" + sequence + "\""), 1)
+        << testing::PrintToString(recorder_.log);
+  }
+  EXPECT_NE(IdentitySequenceName("ALARM", "VALUES_ID", true), "ALARM_VALUES_ID_SEQ");
 }
 
 TEST_F(ServerRoad, ForeignKeySchemaTables) {

@@ -585,6 +585,7 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
                               const std::string& SField, bool& prim) {
   ConstraintFields.clear();
   prim = false;
+  bool found = false;
   try {
     for (const IndexRow& I : ReadIndexRows(*this, DestConnection, T, DestSchema, false, {}, false)) {
       if (I.type != dac::ikUnique && I.type != dac::ikPrimaryKey) continue;
@@ -597,15 +598,18 @@ bool TDB_Copy::IsFieldInIndex(const std::string& T, std::vector<std::string>& Co
         cols.push_back(os::AsciiUpper(c));
       }
       if (!has) continue;
+      // The primary key wins over a unique index listed before it: its columns are NOT NULL.
       prim = I.type == dac::ikPrimaryKey || IsPrimaryKeyIndex(I.name, T, false);
+      if (found && !prim) continue;
       ConstraintFields = cols;
-      return true;
+      found = true;
+      if (prim) return true;
     }
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // no constraint found
   }
-  return false;
+  return found;
 }
 
 bool TDB_Copy::IsPrimaryKeyIndex(const std::string& I, const std::string& T, bool source) {

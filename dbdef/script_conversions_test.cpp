@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "core/text_utils.h"
 #include "db/conn_metadata.h"
@@ -302,24 +305,48 @@ TEST(ScriptConversions, NamesMadeByCuttingEndBetweenCharactersWithinTheLimit) {
   }
 }
 
-// Names the tool joins from a table and a column stay apart for two different pairs, cut or not:
-// "ALARM" + "VALUES_ID" and "ALARM_VALUES" + "ID" are two sequences and two triggers in one
-// schema (the second CREATE SEQUENCE is ORA-00955, the second trigger ORA-04095 or a replaced
-// trigger of the other table). The controls differ in the table only.
+// Names the tool joins from a table and a column stay apart for two different pairs of one
+// definition, cut or not: "ALARM" + "VALUES_ID" and "ALARM_VALUES" + "ID" are two sequences and
+// two triggers in one schema (the second CREATE SEQUENCE is ORA-00955, the second trigger
+// ORA-04095 or a replaced trigger of the other table). Stored databases hold the joined names and
+// the update script looks them up: the longer table keeps them, the other takes names of its own,
+// and a pair that meets no other keeps its joined names (the controls).
 TEST(ScriptConversions, NamesJoinedFromTableAndColumnStayApart) {
-  using Maker = std::function<std::string(const std::string&, const std::string&)>;
-  const Maker sequence = [](const std::string& t, const std::string& c) { return IdentitySequenceName(t, c); };
-  const Maker trigger = [](const std::string& t, const std::string& c) { return IdentityTriggerName(t, c); };
-  const std::string longTable(26, 'T');
-  const std::tuple<const char*, Maker, std::string, std::string, std::string, std::string> rows[] = {
-      {"sequence", sequence, "ALARM", "VALUES_ID", "ALARM_VALUES", "ID"},
-      {"trigger", trigger, "ALARM", "VALUES_ID", "ALARM_VALUES", "ID"},
-      {"sequence, cut (control)", sequence, longTable, "A_ID", longTable + "_A", "ID"},
-      {"sequence (control)", sequence, "ALARM", "ID", "ALARM_VALUES", "ID"},
-      {"trigger, cut (control)", trigger, longTable + "A", "ID", longTable + "B", "ID"},
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const std::string longTable(26, 'T'), longColumn(24, 'C');
+  const std::pair<const char*, Pairs> rows[] = {
+      {"two splits of one name", {{"ALARM", "VALUES_ID"}, {"ALARM_VALUES", "ID"}}},
+      {"three splits of one name", {{"A", "B_C_ID"}, {"A_B", "C_ID"}, {"A_B_C", "ID"}}},
+      // The column's part alone fills the cut name: one start and one tag of one whole.
+      {"cut, one whole", {{"A", "B_" + longColumn}, {"A_B", longColumn}}},
+      {"other names (control)", {{"ALARM", "ID"}, {"ALARM_VALUES", "ID"}}},
+      {"cut, other starts (control)", {{longTable, "A_ID"}, {longTable + "_A", "ID"}}},
+      {"cut, other tables (control)", {{longTable + "A", "ID"}, {longTable + "B", "ID"}}},
   };
-  for (const auto& [what, make, t1, c1, t2, c2] : rows)
-    EXPECT_NE(make(t1, c1), make(t2, c2)) << what << ": " << t1 << "." << c1 << " and " << t2 << "." << c2;
+  for (const auto& [what, pairs] : rows) {
+    SCOPED_TRACE(what);
+    std::set<std::string> sequences, triggers;
+    size_t longest = 0;
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (pairs[i].first.size() > pairs[longest].first.size()) longest = i;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      const auto& [t, c] = pairs[i];
+      const bool apart = IdentityNamesYield(t, c, pairs);
+      const std::string sequence = IdentitySequenceName(t, c, apart), trigger = IdentityTriggerName(t, c, apart);
+      EXPECT_TRUE(sequences.insert(sequence).second) << t << "." << c << ": " << sequence;
+      EXPECT_TRUE(triggers.insert(trigger).second) << t << "." << c << ": " << trigger;
+      EXPECT_LE(sequence.size(), 30u);
+      EXPECT_LE(trigger.size(), 30u);
+      // The keeper, and every pair of the controls, has the names stored databases hold.
+      if (i == longest || std::string(what).find("control") != std::string::npos) {
+        EXPECT_FALSE(apart) << t << "." << c;
+        EXPECT_EQ(sequence, IdentitySequenceName(t, c));
+      } else {
+        EXPECT_TRUE(apart) << t << "." << c;
+      }
+    }
+  }
+  EXPECT_EQ(IdentitySequenceName("ALARM", "VALUES_ID", true).substr(0, 20), "ALARM_VALUES_ID_SEQ_");
 }
 
 // A conversion that gives back another value than the column held is named, or written so that

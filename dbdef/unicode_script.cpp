@@ -147,7 +147,8 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
       // VARCHAR(MAX), which the catalog gives as a length of -1 (or 0): no length of 0 is a type.
       convert(c, "nvarchar(max)");
     } else if (c.type == "varchar" && c.length <= 4000) {
-      bool key = false;
+      // Only a primary key's columns are NOT NULL by rule; a unique index takes NULL (one row's).
+      bool primaryKey = false;
       for (const auto& [I, B] : indexes) {
         std::string colText;
         bool holds = false;
@@ -170,7 +171,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
                                  // A mend: SQL Server 2000 knows only the form table.index.
                                  : oldServer ? "DROP INDEX " + T + "." + I
                                              : "DROP INDEX " + I + " ON " + T;
-        if (B == dac::ikUnique || B == dac::ikPrimaryKey) key = true;
+        if (B == dac::ikPrimaryKey) primaryKey = true;
         if (HasLine(drops, drop)) continue;
         if (B == dac::ikUnique || B == dac::ikPrimaryKey)
           for (const ReferencingForeignKey& r : ReferencingForeignKeys(Connection, TDBSystem::kMSSQL, I))
@@ -187,7 +188,7 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
       }
       for (const auto& [name, fkCols] : foreignKeys)
         if (HasLine(fkCols, c.name)) dropForeignKey(T, name);
-      alter(c, "nvarchar(" + std::to_string(c.length) + ")", key || c.notNull);
+      alter(c, "nvarchar(" + std::to_string(c.length) + ")", primaryKey || c.notNull);
     }
   }
   List.insert(List.end(), fkDrops.begin(), fkDrops.end());

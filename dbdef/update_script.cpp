@@ -374,7 +374,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       Script.insert(Script.end(), {fill, ScriptTerminator(), "", ""});
     }
   }
-  const bool inKey = inIndex && HasLine(keyCols, os::AsciiUpper(R.FieldName));
+  // Only a primary key's columns are NOT NULL by rule: a unique constraint's may hold NULL.
+  const bool inKey = inIndex && prim && HasLine(keyCols, os::AsciiUpper(R.FieldName));
   const std::string C = os::AsciiUpper(R.FieldName);
   const std::string type = ScriptColumnType(R, true);
   const bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
@@ -841,6 +842,49 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   List.insert(List.end(), recreate.begin(), recreate.end());
 }
 
+bool TDB_Copy::SourceIdentityColumn(const std::string& T, const std::string& Field) {
+  if (XML && db_xml) {
+    for (const auto& [t, c] : db_xml->IdentityColumns())
+      if (os::EqualsNoCase(t, T) && os::EqualsNoCase(c, Field)) return true;
+    return false;
+  }
+  try {
+    TMetaResult src = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema, {}, {}, true, false);
+    if (!src) return false;
+    for (dac::DataSet& s = *src.ds; !s.Eof(); s.Next()) {
+      const std::string name = TextOf(s, "COLUMN_NAME");
+      if (!os::EqualsNoCase(name, Field)) continue;
+      return (static_cast<uint32_t>(NumberOf(s, "COLUMN_ATTRIBUTES")) & dac::caAutoInc) != 0 ||
+             (meta_fields::IsNumeric(static_cast<int>(NumberOf(s, "COLUMN_DATATYPE"))) &&
+              ColumnAutoInc(SourceConnection, Source_DB_Type, T, name));
+    }
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // no such table in the source
+  }
+  return false;
+}
+
+bool TDB_Copy::IdentityNamesApart(const std::string& T, const std::string& Field) {
+  const std::string joined = IdentitySequenceName(T, Field);
+  for (const auto& [t, c] : IdentityNameSplits(T, Field)) {
+    if (!os::EqualsNoCase(IdentitySequenceName(t, c), joined)) continue;  // a cut name of its own
+    // The longer table keeps the joined names, as the creation decides.
+    if (t.size() > T.size() && SourceIdentityColumn(t, c)) return true;
+    // The joined sequence may feed the other table already (made before names were kept apart):
+    // it is that table's, never this column's too.
+    std::string trigger, sequence;
+    if (CheckOraDestInsertTriggerSequence(trigger, sequence, t) && os::EqualsNoCase(os::Trim(sequence), joined)) return true;
+    try {
+      if (os::EqualsNoCase(OraColumnDefaultSequence(*DestConnection, t, c), joined)) return true;
+    } catch (const dac::DacError& e) {
+      meta_fields::ExpectMissingObject(e);
+      NotifyHandledException();  // no default read: not that table's
+    }
+  }
+  return false;
+}
+
 bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, std::vector<std::string>& List,
                                 std::vector<std::string>& Script) {
   const CopyDataFields_Rec_t* F = nullptr;
@@ -864,8 +908,6 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   // trigger or its default): a database made when cut names had no tag keeps the one it has.
   std::string trigger, sequence;
   if (!CheckOraDestInsertTriggerSequence(trigger, sequence, T)) {
-    sequence = IdentitySequenceName(T, field);
-    trigger = IdentityTriggerName(T, field);
     std::string inUse;
     try {
       inUse = OraColumnDefaultSequence(*DestConnection, T, field);
@@ -873,10 +915,13 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
       meta_fields::ExpectMissingObject(e);
       NotifyHandledException();  // no default read: the made names
     }
+    const bool apart = inUse.empty() && IdentityNamesApart(T, field);
+    sequence = IdentitySequenceName(T, field, apart);
+    trigger = IdentityTriggerName(T, field, apart);
     const std::string earlier = EarlierIdentitySequenceName(T, field);
     if (!inUse.empty())
       sequence = inUse;
-    else if (earlier != sequence && !CheckOraDestSequence(sequence) && CheckOraDestSequence(earlier))
+    else if (!apart && earlier != sequence && !CheckOraDestSequence(sequence) && CheckOraDestSequence(earlier))
       sequence = earlier;
   }
   List.clear();

@@ -10,6 +10,7 @@
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
+#include "db/table_create.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/unicode_script.h"
 #include "dbdef/update_script.h"
@@ -335,7 +336,8 @@ TEST(UnicodeScriptServer, SqlServer) {
       "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n",
       "PK_T", "UX");
   // The key is dropped once for its two columns and comes back after the column changes; NOT
-  // NULL columns stay NOT NULL; VARCHAR(MAX) becomes NVARCHAR(MAX), never a type of length 0.
+  // NULL columns stay NOT NULL, nullable ones (A, under a unique index) nullable; VARCHAR(MAX)
+  // becomes NVARCHAR(MAX), never a type of length 0.
   EXPECT_EQ(script,
             "ALTER TABLE T DROP CONSTRAINT PK_T\nGO\n"
             "ALTER TABLE T ALTER COLUMN K1 nvarchar(50) NOT NULL\nGO\n"
@@ -346,7 +348,7 @@ TEST(UnicodeScriptServer, SqlServer) {
             "ALTER TABLE T ALTER COLUMN AENDERUNGSGRUND nvarchar(max)\nGO\n"
             "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K1, K2)\nGO\n"
             "DROP INDEX UX ON U\nGO\n"
-            "ALTER TABLE U ALTER COLUMN A nvarchar(30) NOT NULL\nGO\n"
+            "ALTER TABLE U ALTER COLUMN A nvarchar(30)\nGO\n"
             "CREATE UNIQUE INDEX UX ON U(A DESC, C ASC)\nGO\n");
 }
 
@@ -835,7 +837,8 @@ TEST(UpdateScriptServer, SqlServer2000MoveDropsTheColumnsDefaultsAndIndexesFirst
 
 // SQL Server changes no column's data type under a default, an index or a key: on every version
 // the ALTER COLUMN runs between the drops of the column's default (by its name, named by the user
-// or by the server), indexes and keys and their making again. The script runs and the values stay.
+// or by the server), indexes and keys and their making again. The script runs and the values stay;
+// A, nullable under a unique index, stays nullable.
 TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultIndexesAndKeys) {
   dac::testing::TempDb source;
   source.Open()->ExecSQL("CREATE TABLE W (ID INTEGER NOT NULL, N TEXT(20), A INTEGER, CONSTRAINT PK_W PRIMARY KEY (ID))");
@@ -861,7 +864,7 @@ TEST(UpdateScriptServer, SqlServerTypeChangeDropsAndRemakesTheColumnsDefaultInde
               "ALTER TABLE [W] ALTER COLUMN \t[N]                             \tVARCHAR(20)\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF_W_N] DEFAULT ('5') FOR [N]\nGO\n\n"
               "ALTER TABLE [W] DROP CONSTRAINT [DF__W__A__1002]\nGO\n\n"
-              "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT NOT NULL\nGO\n\n"
+              "ALTER TABLE [W] ALTER COLUMN \t[A]                             \tINT\nGO\n\n"
               "ALTER TABLE [W] ADD CONSTRAINT [DF__W__A__1002] DEFAULT (7) FOR [A]\nGO\n\n"
               "CREATE INDEX [IX_W_N] ON W(N)\nGO\n\n"
               "CREATE UNIQUE INDEX [U_W_A] ON W(A)\nGO\n\n\n");
@@ -1484,6 +1487,44 @@ TEST(UnicodeScriptServer, RunsToItsEndOverRowsAndKeepsEachColumnsNullability) {
       for (; !q.Eof(); q.Next()) lines += (q.Fields(0).IsNull() ? "~" : q.Fields(0).AsString()) + "\n";
     }
     EXPECT_EQ(lines, r.expected) << script;
+  }
+}
+
+// A counter whose joined names ("ALARM" + "VALUES_ID") another table's counter makes too
+// ("ALARM_VALUES" + "ID") gets a sequence and a trigger of its own where the joined sequence
+// already feeds that table (a second CREATE OR REPLACE TRIGGER of that name is ORA-04095), and the
+// script runs to its end on Oracle 11. The control: without that table it keeps the joined names.
+TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesOfItsOwn) {
+  const std::string oracle11 = "version 11.2.0.4.0\nuser QS\n";
+  const std::string feeding = "CREATE TABLE ALARM_VALUES (ID NUMBER(10), V VARCHAR2(20))\nCREATE SEQUENCE ALARM_VALUES_ID_SEQ\n"
+                              "CREATE OR REPLACE TRIGGER ALARM_VALUES_ID_TRG_I BEFORE INSERT ON ALARM_VALUES FOR EACH ROW\n"
+                              " BEGIN SELECT ALARM_VALUES_ID_SEQ.NEXTVAL INTO :new.ID FROM DUAL; END;\n";
+  const std::string apartSequence = IdentitySequenceName("ALARM", "VALUES_ID", true);
+  const std::string apartTrigger = IdentityTriggerName("ALARM", "VALUES_ID", true);
+  ASSERT_NE(apartSequence, "ALARM_VALUES_ID_SEQ");
+  struct Row {
+    const char* name;
+    std::string dest;  // the server's fixture
+    std::string sequence, trigger;
+  };
+  const Row rows[] = {
+      {"the joined sequence feeds the other table", oracle11 + feeding, apartSequence, apartTrigger},
+      {"no other table (control)", oracle11, "ALARM_VALUES_ID_SEQ", "ALARM_VALUES_ID_TRG_I"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE ALARM (VALUES_ID COUNTER, N TEXT(20), CONSTRAINT PK_ALARM PRIMARY KEY (VALUES_ID))");
+    dac::TestServer server("Ora", r.dest);
+    server.Install();
+    const ScriptRun run = Write(source, kOraConn, false);
+    ASSERT_EQ(run.write, 0) << run.error;
+    EXPECT_NE(run.script.find("CREATE SEQUENCE " + r.sequence + ";\n\nCREATE OR REPLACE TRIGGER " + r.trigger +
+                              " BEFORE INSERT ON ALARM\n\tFOR EACH ROW\n\tBEGIN\n\t  SELECT " + r.sequence +
+                              ".NEXTVAL INTO :new.VALUES_ID FROM DUAL;"),
+              std::string::npos)
+        << run.script;
+    EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
   }
 }
 
