@@ -492,10 +492,15 @@ void TestServerState::CheckIndexColumns(const Table& table, const std::vector<st
     }
     const Column& col = table.columns[static_cast<size_t>(at)];
     if (oracle) {
+      // A key or unique constraint is refused as such, before any index is thought of.
       if (IsLob(col.type))
-        throw DacError(ErrorKind::kOther, "ORA-02327: cannot create index on expression with datatype LOB", 2327, "42000");
+        throw constraint ? DacError(ErrorKind::kOther, "ORA-02329: column of datatype LOB cannot be unique or a primary key",
+                                    2329, "42000")
+                         : DacError(ErrorKind::kOther, "ORA-02327: cannot create index on expression with datatype LOB",
+                                    2327, "42000");
       if (col.type == "LONG" || col.type == "LONG RAW")
-        throw DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
+        throw constraint ? DacError(ErrorKind::kOther, "ORA-02269: key column cannot be of LONG datatype", 2269, "42000")
+                         : DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
     } else if (Is(col.type, {"TEXT", "NTEXT", "IMAGE", "XML"}) || (Is(col.type, {"VARCHAR", "NVARCHAR", "VARBINARY"}) && col.has_size && col.size == 0)) {
       throw DacError(ErrorKind::kOther,
                      "Column '" + col.name + "' in table '" + table.name +

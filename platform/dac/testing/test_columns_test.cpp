@@ -331,7 +331,7 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"MSSQL", ss15, "ALTER TABLE P ALTER COLUMN N NVARCHAR(60)", "accepted", "CREATE INDEX IX_P_N ON P (N)"},
           {"Ora", ora11, "CREATE INDEX IX_P_C ON P (C)", "2327 ORA-02327: cannot create index on expression with datatype LOB"},
           {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_B UNIQUE (B)",
-           "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key"},
           {"Ora", ora19, "CREATE INDEX IX_P_R ON P (R)", "accepted"},
           // Oracle keeps one index a column list, its key's included; SQL Server takes a second.
           {"Ora", ora19, "CREATE INDEX IX_P_N2 ON P (N)", "1408 ORA-01408: such column list already indexed"},
@@ -850,6 +850,11 @@ TEST(TestServerRows, RefusesKeysOnLobsWithTheConstraintError) {
            "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key", "ALTER TABLE C ADD (B BLOB)"},
           {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_R UNIQUE (R)", "accepted"},
           {"Ora", ora19, "CREATE INDEX IX_P_C ON P (C)", "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+          // A LONG likewise: the constraint's error, the index's own for CREATE INDEX.
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_L UNIQUE (L)", "2269 ORA-02269: key column cannot be of LONG datatype"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C ADD (X CLOB PRIMARY KEY)",
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C ADD (X NUMBER(10) PRIMARY KEY)", "accepted"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }

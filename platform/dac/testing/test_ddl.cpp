@@ -375,7 +375,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     if (key) {
       Table with = table;
       with.columns.push_back(col);
-      CheckIndexColumns(with, {col.name});
+      CheckIndexColumns(with, {col.name}, true);
       table.pk_name = !constraint.empty() ? constraint : !col.key_name.empty() ? col.key_name : "PK_" + table.name;
       table.pk_columns = {col.name};
     }

@@ -71,8 +71,8 @@ struct TestServerState;
 // table without a default). Keys, indexes and values as the servers refuse them: a foreign key to
 // no key (1776 / ORA-02270) or with another type (1778, 1753 / ORA-02267), dropping a referenced
 // key or table (3725, 3726 / ORA-02273, ORA-02449), an index or key on a long text, image, (MAX)
-// type, LOB or LONG (1919 / ORA-02327, ORA-00997), Oracle's second index on a column list
-// (ORA-01408), a unique index or key over duplicates (1505 / ORA-01452, 02437, 02299), a duplicate
+// type, LOB or LONG (1919 / ORA-02327, ORA-00997; a key or unique constraint ORA-02329, ORA-02269),
+// Oracle's second index on a column list (ORA-01408), a unique index or key over duplicates (1505 / ORA-01452, 02437, 02299), a duplicate
 // key written (2627, 2601 / ORA-00001), DROP INDEX of a key's index (3723 / ORA-02429), SQL
 // Server's DROP INDEX without its table (159) or with ON before 2005 (156), a length of 0 or beyond
 // the type (1001, 131 / ORA-01723, ORA-00910), identity columns on Oracle before 12c (ORA-02000),
