@@ -814,8 +814,9 @@ TEST(TestServerRows, RefusesTablespacesAndFilegroupsTheDatabaseLacks) {
 }
 
 // Values at the edges of their types: Oracle's VARCHAR2 counts bytes (an umlaut takes two),
-// NVARCHAR2 characters; SQL Server's DATETIME rounds to 1/300 s, so .999 on its last day is past
-// its range; an integer constant beyond SMALLINT or TINYINT is error 220, naming the value.
+// NVARCHAR2 and VARCHAR2(n CHAR) characters; SQL Server's DATETIME rounds to 1/300 s, so .999 on
+// its last day is past its range, as is SMALLDATETIME's half minute; an integer constant beyond
+// SMALLINT or TINYINT is error 220, naming the value (beyond INT a numeric one, 8115).
 TEST(TestServerRows, RefusesValuesAtTheEdgesOfTheirTypes) {
   const char* ss8 = "8.00.2039";
   const char* ss15 = "15.0.4153.1";
@@ -824,17 +825,29 @@ TEST(TestServerRows, RefusesValuesAtTheEdgesOfTheirTypes) {
        "12899 ORA-12899: value too large for column \"QS\".\"P\".\"V\" (actual: 11, maximum: 10)"},
       {"Ora", "19.0.0.0.0", "UPDATE P SET V = 'M\xC3\xBCllerxxx'", "accepted"},
       {"Ora", "11.2.0.4.0", "UPDATE P SET N = 'M\xC3\xBCller\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC'", "accepted"},
+      {"Ora", "11.2.0.4.0", "UPDATE P SET X = 'M\xC3\xBCllerxxxx'", "accepted", "ALTER TABLE P ADD (X VARCHAR2(10 CHAR))"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V VARCHAR2(6)",
+       "1441 ORA-01441: cannot decrease column length because some value is too big", "UPDATE P SET V = 'M\xC3\xBCller'"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V VARCHAR2(7)", "accepted", "UPDATE P SET V = 'M\xC3\xBCller'"},
       {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '9999-12-31 23:59:59.999', 121)",
        "242 The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.",
        "ALTER TABLE P ADD D DATETIME"},
       {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '9999-12-31 23:59:59.997', 121)", "accepted",
        "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET D = CONVERT(SMALLDATETIME, '2079-06-06 23:59:30', 120)",
+       "242 The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value.",
+       "ALTER TABLE P ADD D SMALLDATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET D = CONVERT(SMALLDATETIME, '2079-06-06 23:59:29', 120)", "accepted",
+       "ALTER TABLE P ADD D SMALLDATETIME"},
       {"MSSQL", ss15, "UPDATE P SET S = 40000", "220 Arithmetic overflow error for data type smallint, value = 40000.",
        "ALTER TABLE P ADD S SMALLINT"},
       {"MSSQL", ss15, "UPDATE P SET S = 32767", "accepted", "ALTER TABLE P ADD S SMALLINT"},
       {"MSSQL", ss8, "UPDATE P SET S = 256", "220 Arithmetic overflow error for data type tinyint, value = 256.",
        "ALTER TABLE P ADD S TINYINT"},
       {"MSSQL", ss8, "UPDATE P SET S = 255", "accepted", "ALTER TABLE P ADD S TINYINT"},
+      {"MSSQL", ss8, "UPDATE P SET S = -1", "220 Arithmetic overflow error for data type tinyint, value = -1.",
+       "ALTER TABLE P ADD S TINYINT"},
+      {"MSSQL", ss15, "UPDATE P SET E = 3000000000", "8115 Arithmetic overflow error converting expression to data type int."},
   });
 }
 

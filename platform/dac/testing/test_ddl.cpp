@@ -107,6 +107,8 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       col.has_size = true;
       col.size = std::atoi(args[0].c_str());
       RefuseLength(col, args[0]);
+      const std::string unit = os::AsciiUpper(args[0]);
+      col.char_length = unit.size() > 4 && unit.compare(unit.size() - 4, 4, "CHAR") == 0;
     }
     if (args.size() > 1) {
       col.has_scale = true;
@@ -370,7 +372,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               4901, "42000");
     }
     int64_t identity = 0;
-    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : StoreAs(col, fill));
+    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : StoreAs(table, col, fill));
     const bool key = col.primary_key;
     if (key) {
       Table with = table;
