@@ -765,12 +765,16 @@ TEST(TestServerRows, RefusesNamesOverTheLimitsAndTriggerNamesTaken) {
   const std::string column129 = "ALTER TABLE C ADD " + x129 + " INT", column128 = "ALTER TABLE C ADD " + x128 + " INT";
   const std::string key129 = "ALTER TABLE C ADD CONSTRAINT " + x129 + " PRIMARY KEY (ID)";
   const std::string rename31 = "RENAME C TO " + x31, rename30 = "RENAME C TO " + x30;
+  std::string umlauts128;  // 128 characters, 256 bytes
+  for (int i = 0; i < 128; ++i) umlauts128 += "\xC3\xBC";
+  const std::string column_umlauts = "ALTER TABLE C ADD [" + umlauts128 + "] INT";
   RunRefusals(
       {
           {"MSSQL", ss15, index129.c_str(), too_long.c_str()},
           {"MSSQL", ss15, index128.c_str(), "accepted"},
           {"MSSQL", ss8, column129.c_str(), too_long.c_str()},
           {"MSSQL", ss8, column128.c_str(), "accepted"},
+          {"MSSQL", ss15, column_umlauts.c_str(), "accepted"},
           {"MSSQL", ss15, key129.c_str(), too_long.c_str()},
           {"Ora", ora11, rename31.c_str(), "972 ORA-00972: identifier is too long"},
           {"Ora", ora11, rename30.c_str(), "accepted"},
@@ -784,6 +788,11 @@ TEST(TestServerRows, RefusesNamesOverTheLimitsAndTriggerNamesTaken) {
            "accepted", "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
           {"Ora", ora11, "CREATE TRIGGER P_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;", "accepted",
            "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"MSSQL", ss15, "CREATE TRIGGER C_TRG ON P FOR INSERT AS SET NOCOUNT ON",
+           "2714 There is already an object named 'C_TRG' in the database.",
+           "CREATE TRIGGER C_TRG ON C FOR INSERT AS SET NOCOUNT ON"},
+          {"MSSQL", ss15, "CREATE TRIGGER P_TRG ON P FOR INSERT AS SET NOCOUNT ON", "accepted",
+           "CREATE TRIGGER C_TRG ON C FOR INSERT AS SET NOCOUNT ON"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }

@@ -556,16 +556,30 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   ddl_text = sql;
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, oracle);
-  // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128.
-  if (oracle && (c.Peek() != nullptr && (os::EqualsNoCase(c.Peek()->text, "CREATE") ||
-                                         os::EqualsNoCase(c.Peek()->text, "ALTER")))) {
-    const size_t limit = version < 1202000000 ? 30 : 128;
-    for (const Token& t : tokens)
-      if ((t.kind == Token::kWord || t.kind == Token::kQuoted) && t.text.size() > limit)
+  // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128; SQL
+  // Server one of more than 128 characters.
+  const Token* first = c.Peek();
+  if (first != nullptr && (os::EqualsNoCase(first->text, "CREATE") || os::EqualsNoCase(first->text, "ALTER") ||
+                           (oracle && os::EqualsNoCase(first->text, "RENAME")))) {
+    constexpr size_t kSqlServerLimit = 128;
+    const size_t limit = version < 1202000000 ? 30 : 128;  // Oracle's bytes
+    for (const Token& t : tokens) {
+      if (t.kind != Token::kWord && t.kind != Token::kQuoted) continue;
+      if (oracle && t.text.size() > limit)
         throw DacError(ErrorKind::kOther, "ORA-00972: identifier is too long", 972, "42000");
+      // The end of the first 128 characters (UTF-8), and whether more follow.
+      size_t end = 0;
+      for (size_t n = 0; n < kSqlServerLimit && end < t.text.size(); ++n)
+        do ++end; while (end < t.text.size() && (t.text[end] & 0xC0) == 0x80);
+      if (!oracle && end < t.text.size())
+        throw DacError(ErrorKind::kOther,
+                       "The identifier that starts with '" + t.text.substr(0, end) +
+                           "' is too long. Maximum length is " + std::to_string(kSqlServerLimit) + ".",
+                       103, "42000");
+    }
   }
   if (c.Take("CREATE")) {
-    c.TakeAll({"OR", "REPLACE"});
+    const bool replace = c.TakeAll({"OR", "REPLACE"});
     bool unique = c.Take("UNIQUE");
     c.Take("CLUSTERED");
     c.Take("NONCLUSTERED");
@@ -622,6 +636,15 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (!c.AtEnd()) trigger.table = c.Name();
       auto it = std::find_if(triggers.begin(), triggers.end(),
                              [&](const Trigger& t) { return os::EqualsNoCase(t.name, trigger.name); });
+      // A trigger's name is the schema's: OR REPLACE replaces only the same table's trigger.
+      if (it != triggers.end() && !replace)
+        throw oracle ? DacError(ErrorKind::kObjectExists, "ORA-04081: trigger '" + it->name + "' already exists", 4081,
+                                "42S01")
+                     : Exists(it->name);
+      if (it != triggers.end() && !os::EqualsNoCase(it->table, trigger.table))
+        throw DacError(ErrorKind::kObjectExists,
+                       "ORA-04095: trigger '" + it->name + "' already exists on another table, cannot replace it", 4095,
+                       "42S01");
       if (it != triggers.end()) *it = trigger; else triggers.push_back(trigger);
     } else if (c.Take("PROCEDURE") || c.Take("PROC") || c.Take("FUNCTION")) {
       bool function = os::EqualsNoCase(tokens[c.pos() - 1].text, "FUNCTION");
