@@ -818,8 +818,19 @@ TEST(TestServerRows, RefusesTablespacesAndFilegroupsTheDatabaseLacks) {
           {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT) ON [PRIMARY]", "accepted"},
           {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [NOPE]", "1921 Invalid filegroup 'NOPE' specified."},
           {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [PRIMARY]", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT, Z NVARCHAR(MAX)) TEXTIMAGE_ON NOPE",
+           "1921 Invalid filegroup 'NOPE' specified."},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PID) REFERENCES P (ID) ON DELETE CASCADE",
+           "accepted"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
+  // A database of other tablespaces: the fixture names them.
+  TestServer server("Ora", "version 19.0.0.0.0\ntablespaces DATA2 \"Lower\"\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  EXPECT_EQ(Outcome(*conn, "CREATE TABLE X (A NUMBER(10)) TABLESPACE USERS"), "959 ORA-00959: tablespace 'USERS' does not exist");
+  EXPECT_EQ(Outcome(*conn, "CREATE TABLE X (A NUMBER(10)) TABLESPACE LOWER"), "959 ORA-00959: tablespace 'LOWER' does not exist");
+  EXPECT_EQ(Outcome(*conn, "CREATE TABLE X (A NUMBER(10)) TABLESPACE \"Lower\""), "accepted");
+  EXPECT_EQ(Outcome(*conn, "CREATE INDEX IX_X ON X (A) TABLESPACE data2"), "accepted");
 }
 
 // Values at the edges of their types: Oracle's VARCHAR2 counts bytes (an umlaut takes two),

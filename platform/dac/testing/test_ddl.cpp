@@ -548,6 +548,39 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   }
 }
 
+void TestServerState::RefuseMissingTablespaces(const std::vector<Token>& tokens) const {
+  // The default database: Oracle's own tablespaces and those the tests' databases place tables
+  // and indexes in; SQL Server's primary filegroup.
+  static const char* const kOracle[] = {"SYSTEM", "SYSAUX", "USERS", "QS_DATA", "INDX"};
+  static const char* const kSqlServer[] = {"PRIMARY"};
+  auto exists = [&](const Token& t) {
+    // SQL Server's "default" names the default filegroup.
+    if (!oracle && os::EqualsNoCase(t.text, "DEFAULT")) return true;
+    // Oracle's names are upper case unless quoted.
+    const std::string given = oracle && t.kind == Token::kWord ? os::AsciiUpper(t.text) : t.text;
+    auto same = [&](std::string_view name) { return oracle ? given == name : os::EqualsNoCase(given, name); };
+    if (!tablespaces.empty()) return std::any_of(tablespaces.begin(), tablespaces.end(), same);
+    return oracle ? std::any_of(std::begin(kOracle), std::end(kOracle), same)
+                  : std::any_of(std::begin(kSqlServer), std::end(kSqlServer), same);
+  };
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const Token& name = tokens[i + 1];
+    if (t.kind != Token::kWord || (name.kind != Token::kWord && name.kind != Token::kQuoted)) continue;
+    // Oracle: TABLESPACE name; SQL Server: ON name after a column list or WITH options, and
+    // TEXTIMAGE_ON name.
+    const bool place = oracle ? os::EqualsNoCase(t.text, "TABLESPACE")
+                              : os::EqualsNoCase(t.text, "TEXTIMAGE_ON") ||
+                                    (os::EqualsNoCase(t.text, "ON") && i > 0 && tokens[i - 1].text == ")" &&
+                                     !os::EqualsNoCase(name.text, "DELETE") && !os::EqualsNoCase(name.text, "UPDATE"));
+    if (!place || exists(name)) continue;
+    const std::string given = oracle && name.kind == Token::kWord ? os::AsciiUpper(name.text) : name.text;
+    throw oracle ? DacError(ErrorKind::kObjectMissing, "ORA-00959: tablespace '" + given + "' does not exist", 959,
+                            "42000")
+                 : DacError(ErrorKind::kObjectMissing, "Invalid filegroup '" + given + "' specified.", 1921, "42000");
+  }
+}
+
 bool TestServerState::ApplyDdl(const std::string& sql) {
   struct TextScope {
     std::string_view& text;
@@ -578,6 +611,15 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
                        103, "42000");
     }
   }
+  // Code (a trigger's, a routine's, a view's query) places nothing.
+  static constexpr std::string_view kCode[] = {"TRIGGER", "PROCEDURE", "PROC", "FUNCTION", "VIEW", "PACKAGE", "TYPE"};
+  const bool code = std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(tokens.size(), 4)),
+                                [](const Token& t) {
+                                  return std::any_of(std::begin(kCode), std::end(kCode),
+                                                     [&](std::string_view w) { return os::EqualsNoCase(t.text, w); });
+                                });
+  if (first != nullptr && (os::EqualsNoCase(first->text, "CREATE") || os::EqualsNoCase(first->text, "ALTER")) && !code)
+    RefuseMissingTablespaces(tokens);
   if (c.Take("CREATE")) {
     const bool replace = c.TakeAll({"OR", "REPLACE"});
     bool unique = c.Take("UNIQUE");

@@ -259,6 +259,9 @@ struct TestServerState {
   std::vector<std::string> sequences;
   std::vector<Routine> routines;
   std::vector<Trigger> triggers;
+  // The tablespaces (Oracle) or filegroups (SQL Server) the database has; empty: the default
+  // database's (the fixture's "tablespaces" line gives others).
+  std::vector<std::string> tablespaces;
   std::vector<ScriptedAnswer> answers;
   std::vector<ScriptedFailure> failures;
   std::vector<RecordedStatement> calls;
@@ -408,6 +411,9 @@ struct TestServerState {
   // Length of a text as the column counts it: Oracle's VARCHAR2 and CHAR bytes (unless given in
   // characters), every other type characters; a binary value's bytes.
   size_t StoredLength(const Column& col, const Value& v) const;
+  // Refuses a CREATE or ALTER that places a table, index, key or LOB where the database has no
+  // such tablespace or filegroup (ORA-00959, 1921).
+  void RefuseMissingTablespaces(const std::vector<Token>& tokens) const;
   Value StoreAs(const Table& table, const Column& col, const Value& v, const std::string& from_type = {}) const;
   // A number the column's type or precision holds (ORA-01438; SQL Server 8115, or 248 for a text,
   // text_type naming its type).
