@@ -1439,14 +1439,37 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       c.Skip();
     }
     if (args.size() < 2) throw DacError(ErrorKind::kOther, "Procedure or function 'sp_rename' expects parameter '@newname', which was not supplied.", 201, "42000");
-    if (args.size() > 2 && os::EqualsNoCase(args[2], "COLUMN")) {
+    const bool column = args.size() > 2 && os::EqualsNoCase(args[2], "COLUMN");
+    const bool index = args.size() > 2 && os::EqualsNoCase(args[2], "INDEX");
+    if (column || index) {
+      // A column or an index is named by its table: 'table.name'.
+      const DacError wrong(ErrorKind::kObjectMissing,
+                           std::string("Either the parameter @objname is ambiguous or the claimed @objtype (") +
+                               (column ? "COLUMN" : "INDEX") + ") is wrong.",
+                           15248, "42000");
       const size_t dot = args[0].rfind('.');
       Table* table = dot == std::string::npos ? nullptr : FindTable(args[0].substr(0, dot));
-      if (table == nullptr)
-        throw DacError(ErrorKind::kObjectMissing,
-                       "Either the parameter @objname is ambiguous or the claimed @objtype (COLUMN) is wrong.", 15248,
-                       "42000");
-      RenameColumn(*table, args[0].substr(dot + 1), args[1]);
+      if (table == nullptr) throw wrong;
+      const std::string name = args[0].substr(dot + 1);
+      if (column) {
+        RenameColumn(*table, name, args[1]);
+        return true;
+      }
+      auto named = [&](const std::string& n) {
+        return [&n](const Index& i) { return os::EqualsNoCase(i.name, n); };
+      };
+      auto it = std::find_if(table->indexes.begin(), table->indexes.end(), named(name));
+      const bool key = it == table->indexes.end() && os::EqualsNoCase(table->pk_name, name);
+      if (it == table->indexes.end() && !key) throw wrong;
+      if (!os::EqualsNoCase(name, args[1]) &&
+          (std::any_of(table->indexes.begin(), table->indexes.end(), named(args[1])) ||
+           os::EqualsNoCase(table->pk_name, args[1])))
+        throw DacError(ErrorKind::kObjectExists,
+                       "Error: The new name '" + args[1] +
+                           "' is already in use as a INDEX name and would cause a duplicate that is not permitted.",
+                       15335, "42000");
+      // A key's or unique constraint's index takes the constraint's name with it.
+      (key ? table->pk_name : it->name) = args[1];
     } else {
       RenameTable(args[0], args[1]);
     }

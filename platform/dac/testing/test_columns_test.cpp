@@ -900,6 +900,11 @@ TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
           {"MSSQL", "8.00.2039", "EXEC sp_rename 'P.IX_V', 'IX_W', 'INDEX'",
            "15248 Either the parameter @objname is ambiguous or the claimed @objtype (INDEX) is wrong."},
           {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'B.V', 'W', 'COLUMN'", "accepted"},
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'A.IX_V', 'IX_W', 'INDEX'",
+           "15335 Error: The new name 'IX_W' is already in use as a INDEX name and would cause a duplicate that is not "
+           "permitted.",
+           "CREATE INDEX IX_W ON A (ID)"},
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'P.PK_P', 'PK_P2', 'INDEX'", "accepted"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
