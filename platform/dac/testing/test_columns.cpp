@@ -319,6 +319,11 @@ Value SqlServerDate(uint64_t version, const std::string& text, const std::string
   const int day = y * 10000 + mo * 100 + d;
   if ((to == "DATETIME" && y < 1753) || (to == "SMALLDATETIME" && (y < 1900 || day > 20790606)) || y < 1)
     throw out_of_range;
+  // DATETIME keeps 1/300 s and SMALLDATETIME minutes: a time rounded up past the type's last
+  // instant is out of range too.
+  const bool last_minute = h == 23 && mi == 59;
+  if (to == "DATETIME" && day == 99991231 && last_minute && sec == 59 && ms >= 999) throw out_of_range;
+  if (to == "SMALLDATETIME" && day == 20790606 && last_minute && sec * 1000 + ms >= 29999) throw out_of_range;
   return Value(dt);
 }
 
@@ -359,7 +364,13 @@ Value TestServerState::DefaultValue(const Column& col) const {
   return Value::Null();  // NULL, or a function the server runs (GETDATE(), SYSDATE, seq.NEXTVAL)
 }
 
-Value TestServerState::StoreAs(const Column& col, const Value& v, const std::string& from) const {
+size_t TestServerState::StoredLength(const Column& col, const Value& v) const {
+  if (oracle && !col.char_length && v.type() != ValueType::kBlob && Is(col.type, {"VARCHAR2", "VARCHAR", "CHAR"}))
+    return v.AsString().size();
+  return LengthOf(v);
+}
+
+Value TestServerState::StoreAs(const Table& table, const Column& col, const Value& v, const std::string& from) const {
   if (v.IsNull()) return v;
   const std::string& t = col.type;
   auto conversion = [&](const char* sql_server_type, int code) {
@@ -383,10 +394,11 @@ Value TestServerState::StoreAs(const Column& col, const Value& v, const std::str
       text = v.AsString();
     }
     Value s(text);
-    if (col.has_size && col.size > 0 && LengthOf(s) > static_cast<size_t>(col.size)) {
+    if (col.has_size && col.size > 0 && StoredLength(col, s) > static_cast<size_t>(col.size)) {
       throw oracle ? DacError(ErrorKind::kOther,
-                              "ORA-12899: value too large for column \"" + col.name + "\" (actual: " +
-                                  std::to_string(LengthOf(s)) + ", maximum: " + std::to_string(col.size) + ")",
+                              "ORA-12899: value too large for column \"" + schema + "\".\"" + table.name + "\".\"" +
+                                  col.name + "\" (actual: " + std::to_string(StoredLength(col, s)) +
+                                  ", maximum: " + std::to_string(col.size) + ")",
                               12899, "72000")
                    : DacError(ErrorKind::kOther, "String or binary data would be truncated.", 8152, "22001");
     }
@@ -458,6 +470,11 @@ void TestServerState::CheckNumberFits(const Column& col, const Value& number, co
     throw DacError(ErrorKind::kOther, "ORA-01438: value larger than specified precision allowed for this column", 1438,
                    "22003");
   const std::string type = integer_type ? os::AsciiLower(t == "INTEGER" ? "INT" : t) : std::string("numeric");
+  // An integer constant beyond SMALLINT or TINYINT is its own error, naming the value.
+  if (text_type.empty() && (t == "SMALLINT" || t == "TINYINT") && number.type() == ValueType::kInt)
+    throw DacError(ErrorKind::kOther,
+                   "Arithmetic overflow error for data type " + type + ", value = " + number.AsString() + ".", 220,
+                   "22003");
   if (integer_type && !text_type.empty())  // the storage names: INT2 a smallint, INT1 a tinyint
     throw DacError(ErrorKind::kOther,
                    "The conversion of the " + text_type + " value '" + number.AsString() + "' overflowed an " +
@@ -492,10 +509,15 @@ void TestServerState::CheckIndexColumns(const Table& table, const std::vector<st
     }
     const Column& col = table.columns[static_cast<size_t>(at)];
     if (oracle) {
+      // A key or unique constraint is refused as such, before any index is thought of.
       if (IsLob(col.type))
-        throw DacError(ErrorKind::kOther, "ORA-02327: cannot create index on expression with datatype LOB", 2327, "42000");
+        throw constraint ? DacError(ErrorKind::kOther, "ORA-02329: column of datatype LOB cannot be unique or a primary key",
+                                    2329, "42000")
+                         : DacError(ErrorKind::kOther, "ORA-02327: cannot create index on expression with datatype LOB",
+                                    2327, "42000");
       if (col.type == "LONG" || col.type == "LONG RAW")
-        throw DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
+        throw constraint ? DacError(ErrorKind::kOther, "ORA-02269: key column cannot be of LONG datatype", 2269, "42000")
+                         : DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
     } else if (Is(col.type, {"TEXT", "NTEXT", "IMAGE", "XML"}) || (Is(col.type, {"VARCHAR", "NVARCHAR", "VARBINARY"}) && col.has_size && col.size == 0)) {
       throw DacError(ErrorKind::kOther,
                      "Column '" + col.name + "' in table '" + table.name +
@@ -943,7 +965,7 @@ void TestServerState::ModifyOracleColumn(Table& table, Column& existing, const C
                        1440, "42000");
       for (const auto& row : table.rows)
         if (col.has_size && col.size > 0 && !row[at].IsNull() && !IsNumeric(to) && !IsInteger(col) &&
-            LengthOf(row[at]) > static_cast<size_t>(col.size))
+            StoredLength(col, row[at]) > static_cast<size_t>(col.size))
           throw DacError(ErrorKind::kOther, "ORA-01441: cannot decrease column length because some value is too big",
                          1441, "42000");
     }
@@ -953,7 +975,7 @@ void TestServerState::ModifyOracleColumn(Table& table, Column& existing, const C
     changed.size = col.size;
     changed.has_scale = col.has_scale;
     changed.scale = col.scale;
-    for (auto& row : table.rows) row[at] = StoreAs(changed, row[at]);
+    for (auto& row : table.rows) row[at] = StoreAs(table, changed, row[at]);
     existing = changed;
   }
   if (col.null_given) {
@@ -1027,7 +1049,7 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   col.default_id = existing.default_id;
   // The old type must convert into the new one implicitly, with rows or without.
   if (existing.type != col.type) CheckImplicitConversion(*this, existing.type, col);
-  for (auto& row : table.rows) row[at] = StoreAs(col, row[at]);
+  for (auto& row : table.rows) row[at] = StoreAs(table, col, row[at]);
   existing = col;
 }
 
@@ -1417,14 +1439,37 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       c.Skip();
     }
     if (args.size() < 2) throw DacError(ErrorKind::kOther, "Procedure or function 'sp_rename' expects parameter '@newname', which was not supplied.", 201, "42000");
-    if (args.size() > 2 && os::EqualsNoCase(args[2], "COLUMN")) {
+    const bool column = args.size() > 2 && os::EqualsNoCase(args[2], "COLUMN");
+    const bool index = args.size() > 2 && os::EqualsNoCase(args[2], "INDEX");
+    if (column || index) {
+      // A column or an index is named by its table: 'table.name'.
+      const DacError wrong(ErrorKind::kObjectMissing,
+                           std::string("Either the parameter @objname is ambiguous or the claimed @objtype (") +
+                               (column ? "COLUMN" : "INDEX") + ") is wrong.",
+                           15248, "42000");
       const size_t dot = args[0].rfind('.');
       Table* table = dot == std::string::npos ? nullptr : FindTable(args[0].substr(0, dot));
-      if (table == nullptr)
-        throw DacError(ErrorKind::kObjectMissing,
-                       "Either the parameter @objname is ambiguous or the claimed @objtype (COLUMN) is wrong.", 15248,
-                       "42000");
-      RenameColumn(*table, args[0].substr(dot + 1), args[1]);
+      if (table == nullptr) throw wrong;
+      const std::string name = args[0].substr(dot + 1);
+      if (column) {
+        RenameColumn(*table, name, args[1]);
+        return true;
+      }
+      auto named = [&](const std::string& n) {
+        return [&n](const Index& i) { return os::EqualsNoCase(i.name, n); };
+      };
+      auto it = std::find_if(table->indexes.begin(), table->indexes.end(), named(name));
+      const bool key = it == table->indexes.end() && os::EqualsNoCase(table->pk_name, name);
+      if (it == table->indexes.end() && !key) throw wrong;
+      if (!os::EqualsNoCase(name, args[1]) &&
+          (std::any_of(table->indexes.begin(), table->indexes.end(), named(args[1])) ||
+           os::EqualsNoCase(table->pk_name, args[1])))
+        throw DacError(ErrorKind::kObjectExists,
+                       "Error: The new name '" + args[1] +
+                           "' is already in use as a INDEX name and would cause a duplicate that is not permitted.",
+                       15335, "42000");
+      // A key's or unique constraint's index takes the constraint's name with it.
+      (key ? table->pk_name : it->name) = args[1];
     } else {
       RenameTable(args[0], args[1]);
     }
@@ -1561,7 +1606,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
         row.push_back(v);
       }
       for (size_t k = 0; k < targets.size(); ++k)
-        row[targets[k]] = StoreAs(table->columns[targets[k]], exprs[k].Eval(source), exprs[k].type);
+        row[targets[k]] = StoreAs(*table, table->columns[targets[k]], exprs[k].Eval(source), exprs[k].type);
       check_not_null(*table, row, true);
       added.push_back(std::move(row));
     }
@@ -1597,7 +1642,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       if (!std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); })) continue;
       ++rows_affected;
       const std::vector<Value> before = row;
-      for (const auto& [i, e] : sets) row[i] = StoreAs(table->columns[i], e.Eval(before), e.type);
+      for (const auto& [i, e] : sets) row[i] = StoreAs(*table, table->columns[i], e.Eval(before), e.type);
       check_not_null(*table, row, false);
     }
     CheckUniqueRows(*table, rows, 0);

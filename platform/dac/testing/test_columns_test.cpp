@@ -331,7 +331,7 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"MSSQL", ss15, "ALTER TABLE P ALTER COLUMN N NVARCHAR(60)", "accepted", "CREATE INDEX IX_P_N ON P (N)"},
           {"Ora", ora11, "CREATE INDEX IX_P_C ON P (C)", "2327 ORA-02327: cannot create index on expression with datatype LOB"},
           {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_B UNIQUE (B)",
-           "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key"},
           {"Ora", ora19, "CREATE INDEX IX_P_R ON P (R)", "accepted"},
           // Oracle keeps one index a column list, its key's included; SQL Server takes a second.
           {"Ora", ora19, "CREATE INDEX IX_P_N2 ON P (N)", "1408 ORA-01408: such column list already indexed"},
@@ -765,12 +765,16 @@ TEST(TestServerRows, RefusesNamesOverTheLimitsAndTriggerNamesTaken) {
   const std::string column129 = "ALTER TABLE C ADD " + x129 + " INT", column128 = "ALTER TABLE C ADD " + x128 + " INT";
   const std::string key129 = "ALTER TABLE C ADD CONSTRAINT " + x129 + " PRIMARY KEY (ID)";
   const std::string rename31 = "RENAME C TO " + x31, rename30 = "RENAME C TO " + x30;
+  std::string umlauts128;  // 128 characters, 256 bytes
+  for (int i = 0; i < 128; ++i) umlauts128 += "\xC3\xBC";
+  const std::string column_umlauts = "ALTER TABLE C ADD [" + umlauts128 + "] INT";
   RunRefusals(
       {
           {"MSSQL", ss15, index129.c_str(), too_long.c_str()},
           {"MSSQL", ss15, index128.c_str(), "accepted"},
           {"MSSQL", ss8, column129.c_str(), too_long.c_str()},
           {"MSSQL", ss8, column128.c_str(), "accepted"},
+          {"MSSQL", ss15, column_umlauts.c_str(), "accepted"},
           {"MSSQL", ss15, key129.c_str(), too_long.c_str()},
           {"Ora", ora11, rename31.c_str(), "972 ORA-00972: identifier is too long"},
           {"Ora", ora11, rename30.c_str(), "accepted"},
@@ -784,6 +788,11 @@ TEST(TestServerRows, RefusesNamesOverTheLimitsAndTriggerNamesTaken) {
            "accepted", "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
           {"Ora", ora11, "CREATE TRIGGER P_TRG BEFORE INSERT ON P FOR EACH ROW BEGIN NULL; END;", "accepted",
            "CREATE TRIGGER C_TRG BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;"},
+          {"MSSQL", ss15, "CREATE TRIGGER C_TRG ON P FOR INSERT AS SET NOCOUNT ON",
+           "2714 There is already an object named 'C_TRG' in the database.",
+           "CREATE TRIGGER C_TRG ON C FOR INSERT AS SET NOCOUNT ON"},
+          {"MSSQL", ss15, "CREATE TRIGGER P_TRG ON P FOR INSERT AS SET NOCOUNT ON", "accepted",
+           "CREATE TRIGGER C_TRG ON C FOR INSERT AS SET NOCOUNT ON"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
@@ -809,13 +818,25 @@ TEST(TestServerRows, RefusesTablespacesAndFilegroupsTheDatabaseLacks) {
           {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT) ON [PRIMARY]", "accepted"},
           {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [NOPE]", "1921 Invalid filegroup 'NOPE' specified."},
           {"MSSQL", "8.00.2039", "CREATE INDEX IX_P_I ON P (I) ON [PRIMARY]", "accepted"},
+          {"MSSQL", "15.0.4153.1", "CREATE TABLE X (A INT, Z NVARCHAR(MAX)) TEXTIMAGE_ON NOPE",
+           "1921 Invalid filegroup 'NOPE' specified."},
+          {"MSSQL", "15.0.4153.1", "ALTER TABLE C ADD CONSTRAINT FK_C_P2 FOREIGN KEY (PID) REFERENCES P (ID) ON DELETE CASCADE",
+           "accepted"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
+  // A database of other tablespaces: the fixture names them.
+  TestServer server("Ora", "version 19.0.0.0.0\ntablespaces DATA2 \"Lower\"\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  EXPECT_EQ(Outcome(*conn, "CREATE TABLE X (A NUMBER(10)) TABLESPACE USERS"), "959 ORA-00959: tablespace 'USERS' does not exist");
+  EXPECT_EQ(Outcome(*conn, "CREATE TABLE X (A NUMBER(10)) TABLESPACE LOWER"), "959 ORA-00959: tablespace 'LOWER' does not exist");
+  EXPECT_EQ(Outcome(*conn, "CREATE TABLE X (A NUMBER(10)) TABLESPACE \"Lower\""), "accepted");
+  EXPECT_EQ(Outcome(*conn, "CREATE INDEX IX_X ON X (A) TABLESPACE data2"), "accepted");
 }
 
 // Values at the edges of their types: Oracle's VARCHAR2 counts bytes (an umlaut takes two),
-// NVARCHAR2 characters; SQL Server's DATETIME rounds to 1/300 s, so .999 on its last day is past
-// its range; an integer constant beyond SMALLINT or TINYINT is error 220, naming the value.
+// NVARCHAR2 and VARCHAR2(n CHAR) characters; SQL Server's DATETIME rounds to 1/300 s, so .999 on
+// its last day is past its range, as is SMALLDATETIME's half minute; an integer constant beyond
+// SMALLINT or TINYINT is error 220, naming the value (beyond INT a numeric one, 8115).
 TEST(TestServerRows, RefusesValuesAtTheEdgesOfTheirTypes) {
   const char* ss8 = "8.00.2039";
   const char* ss15 = "15.0.4153.1";
@@ -824,17 +845,29 @@ TEST(TestServerRows, RefusesValuesAtTheEdgesOfTheirTypes) {
        "12899 ORA-12899: value too large for column \"QS\".\"P\".\"V\" (actual: 11, maximum: 10)"},
       {"Ora", "19.0.0.0.0", "UPDATE P SET V = 'M\xC3\xBCllerxxx'", "accepted"},
       {"Ora", "11.2.0.4.0", "UPDATE P SET N = 'M\xC3\xBCller\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC'", "accepted"},
+      {"Ora", "11.2.0.4.0", "UPDATE P SET X = 'M\xC3\xBCllerxxxx'", "accepted", "ALTER TABLE P ADD (X VARCHAR2(10 CHAR))"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V VARCHAR2(6)",
+       "1441 ORA-01441: cannot decrease column length because some value is too big", "UPDATE P SET V = 'M\xC3\xBCller'"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P MODIFY V VARCHAR2(7)", "accepted", "UPDATE P SET V = 'M\xC3\xBCller'"},
       {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '9999-12-31 23:59:59.999', 121)",
        "242 The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.",
        "ALTER TABLE P ADD D DATETIME"},
       {"MSSQL", ss15, "UPDATE P SET D = CONVERT(DATETIME, '9999-12-31 23:59:59.997', 121)", "accepted",
        "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET D = CONVERT(SMALLDATETIME, '2079-06-06 23:59:30', 120)",
+       "242 The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value.",
+       "ALTER TABLE P ADD D SMALLDATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET D = CONVERT(SMALLDATETIME, '2079-06-06 23:59:29', 120)", "accepted",
+       "ALTER TABLE P ADD D SMALLDATETIME"},
       {"MSSQL", ss15, "UPDATE P SET S = 40000", "220 Arithmetic overflow error for data type smallint, value = 40000.",
        "ALTER TABLE P ADD S SMALLINT"},
       {"MSSQL", ss15, "UPDATE P SET S = 32767", "accepted", "ALTER TABLE P ADD S SMALLINT"},
       {"MSSQL", ss8, "UPDATE P SET S = 256", "220 Arithmetic overflow error for data type tinyint, value = 256.",
        "ALTER TABLE P ADD S TINYINT"},
       {"MSSQL", ss8, "UPDATE P SET S = 255", "accepted", "ALTER TABLE P ADD S TINYINT"},
+      {"MSSQL", ss8, "UPDATE P SET S = -1", "220 Arithmetic overflow error for data type tinyint, value = -1.",
+       "ALTER TABLE P ADD S TINYINT"},
+      {"MSSQL", ss15, "UPDATE P SET E = 3000000000", "8115 Arithmetic overflow error converting expression to data type int."},
   });
 }
 
@@ -850,6 +883,11 @@ TEST(TestServerRows, RefusesKeysOnLobsWithTheConstraintError) {
            "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key", "ALTER TABLE C ADD (B BLOB)"},
           {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_R UNIQUE (R)", "accepted"},
           {"Ora", ora19, "CREATE INDEX IX_P_C ON P (C)", "2327 ORA-02327: cannot create index on expression with datatype LOB"},
+          // A LONG likewise: the constraint's error, the index's own for CREATE INDEX.
+          {"Ora", ora19, "ALTER TABLE P ADD CONSTRAINT UQ_P_L UNIQUE (L)", "2269 ORA-02269: key column cannot be of LONG datatype"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C ADD (X CLOB PRIMARY KEY)",
+           "2329 ORA-02329: column of datatype LOB cannot be unique or a primary key"},
+          {"Ora", "11.2.0.4.0", "ALTER TABLE C ADD (X NUMBER(10) PRIMARY KEY)", "accepted"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }
@@ -862,6 +900,11 @@ TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
           {"MSSQL", "8.00.2039", "EXEC sp_rename 'P.IX_V', 'IX_W', 'INDEX'",
            "15248 Either the parameter @objname is ambiguous or the claimed @objtype (INDEX) is wrong."},
           {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'B.V', 'W', 'COLUMN'", "accepted"},
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'A.IX_V', 'IX_W', 'INDEX'",
+           "15335 Error: The new name 'IX_W' is already in use as a INDEX name and would cause a duplicate that is not "
+           "permitted.",
+           "CREATE INDEX IX_W ON A (ID)"},
+          {"MSSQL", "15.0.4153.1", "EXEC sp_rename 'P.PK_P', 'PK_P2', 'INDEX'", "accepted"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
 }

@@ -107,6 +107,8 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       col.has_size = true;
       col.size = std::atoi(args[0].c_str());
       RefuseLength(col, args[0]);
+      const std::string unit = os::AsciiUpper(args[0]);
+      col.char_length = unit.size() > 4 && unit.compare(unit.size() - 4, 4, "CHAR") == 0;
     }
     if (args.size() > 1) {
       col.has_scale = true;
@@ -370,12 +372,12 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               4901, "42000");
     }
     int64_t identity = 0;
-    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : StoreAs(col, fill));
+    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : StoreAs(table, col, fill));
     const bool key = col.primary_key;
     if (key) {
       Table with = table;
       with.columns.push_back(col);
-      CheckIndexColumns(with, {col.name});
+      CheckIndexColumns(with, {col.name}, true);
       table.pk_name = !constraint.empty() ? constraint : !col.key_name.empty() ? col.key_name : "PK_" + table.name;
       table.pk_columns = {col.name};
     }
@@ -546,6 +548,39 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
   }
 }
 
+void TestServerState::RefuseMissingTablespaces(const std::vector<Token>& tokens) const {
+  // The default database: Oracle's own tablespaces and those the tests' databases place tables
+  // and indexes in; SQL Server's primary filegroup.
+  static const char* const kOracle[] = {"SYSTEM", "SYSAUX", "USERS", "QS_DATA", "INDX"};
+  static const char* const kSqlServer[] = {"PRIMARY"};
+  auto exists = [&](const Token& t) {
+    // SQL Server's "default" names the default filegroup.
+    if (!oracle && os::EqualsNoCase(t.text, "DEFAULT")) return true;
+    // Oracle's names are upper case unless quoted.
+    const std::string given = oracle && t.kind == Token::kWord ? os::AsciiUpper(t.text) : t.text;
+    auto same = [&](std::string_view name) { return oracle ? given == name : os::EqualsNoCase(given, name); };
+    if (!tablespaces.empty()) return std::any_of(tablespaces.begin(), tablespaces.end(), same);
+    return oracle ? std::any_of(std::begin(kOracle), std::end(kOracle), same)
+                  : std::any_of(std::begin(kSqlServer), std::end(kSqlServer), same);
+  };
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const Token& name = tokens[i + 1];
+    if (t.kind != Token::kWord || (name.kind != Token::kWord && name.kind != Token::kQuoted)) continue;
+    // Oracle: TABLESPACE name; SQL Server: ON name after a column list or WITH options, and
+    // TEXTIMAGE_ON name.
+    const bool place = oracle ? os::EqualsNoCase(t.text, "TABLESPACE")
+                              : os::EqualsNoCase(t.text, "TEXTIMAGE_ON") ||
+                                    (os::EqualsNoCase(t.text, "ON") && i > 0 && tokens[i - 1].text == ")" &&
+                                     !os::EqualsNoCase(name.text, "DELETE") && !os::EqualsNoCase(name.text, "UPDATE"));
+    if (!place || exists(name)) continue;
+    const std::string given = oracle && name.kind == Token::kWord ? os::AsciiUpper(name.text) : name.text;
+    throw oracle ? DacError(ErrorKind::kObjectMissing, "ORA-00959: tablespace '" + given + "' does not exist", 959,
+                            "42000")
+                 : DacError(ErrorKind::kObjectMissing, "Invalid filegroup '" + given + "' specified.", 1921, "42000");
+  }
+}
+
 bool TestServerState::ApplyDdl(const std::string& sql) {
   struct TextScope {
     std::string_view& text;
@@ -554,16 +589,39 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   ddl_text = sql;
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, oracle);
-  // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128.
-  if (oracle && (c.Peek() != nullptr && (os::EqualsNoCase(c.Peek()->text, "CREATE") ||
-                                         os::EqualsNoCase(c.Peek()->text, "ALTER")))) {
-    const size_t limit = version < 1202000000 ? 30 : 128;
-    for (const Token& t : tokens)
-      if ((t.kind == Token::kWord || t.kind == Token::kQuoted) && t.text.size() > limit)
+  // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128; SQL
+  // Server one of more than 128 characters.
+  const Token* first = c.Peek();
+  if (first != nullptr && (os::EqualsNoCase(first->text, "CREATE") || os::EqualsNoCase(first->text, "ALTER") ||
+                           (oracle && os::EqualsNoCase(first->text, "RENAME")))) {
+    constexpr size_t kSqlServerLimit = 128;
+    const size_t limit = version < 1202000000 ? 30 : 128;  // Oracle's bytes
+    for (const Token& t : tokens) {
+      if (t.kind != Token::kWord && t.kind != Token::kQuoted) continue;
+      if (oracle && t.text.size() > limit)
         throw DacError(ErrorKind::kOther, "ORA-00972: identifier is too long", 972, "42000");
+      // The end of the first 128 characters (UTF-8), and whether more follow.
+      size_t end = 0;
+      for (size_t n = 0; n < kSqlServerLimit && end < t.text.size(); ++n)
+        do ++end; while (end < t.text.size() && (t.text[end] & 0xC0) == 0x80);
+      if (!oracle && end < t.text.size())
+        throw DacError(ErrorKind::kOther,
+                       "The identifier that starts with '" + t.text.substr(0, end) +
+                           "' is too long. Maximum length is " + std::to_string(kSqlServerLimit) + ".",
+                       103, "42000");
+    }
   }
+  // Code (a trigger's, a routine's, a view's query) places nothing.
+  static constexpr std::string_view kCode[] = {"TRIGGER", "PROCEDURE", "PROC", "FUNCTION", "VIEW", "PACKAGE", "TYPE"};
+  const bool code = std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(tokens.size(), 4)),
+                                [](const Token& t) {
+                                  return std::any_of(std::begin(kCode), std::end(kCode),
+                                                     [&](std::string_view w) { return os::EqualsNoCase(t.text, w); });
+                                });
+  if (first != nullptr && (os::EqualsNoCase(first->text, "CREATE") || os::EqualsNoCase(first->text, "ALTER")) && !code)
+    RefuseMissingTablespaces(tokens);
   if (c.Take("CREATE")) {
-    c.TakeAll({"OR", "REPLACE"});
+    const bool replace = c.TakeAll({"OR", "REPLACE"});
     bool unique = c.Take("UNIQUE");
     c.Take("CLUSTERED");
     c.Take("NONCLUSTERED");
@@ -620,6 +678,15 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (!c.AtEnd()) trigger.table = c.Name();
       auto it = std::find_if(triggers.begin(), triggers.end(),
                              [&](const Trigger& t) { return os::EqualsNoCase(t.name, trigger.name); });
+      // A trigger's name is the schema's: OR REPLACE replaces only the same table's trigger.
+      if (it != triggers.end() && !replace)
+        throw oracle ? DacError(ErrorKind::kObjectExists, "ORA-04081: trigger '" + it->name + "' already exists", 4081,
+                                "42S01")
+                     : Exists(it->name);
+      if (it != triggers.end() && !os::EqualsNoCase(it->table, trigger.table))
+        throw DacError(ErrorKind::kObjectExists,
+                       "ORA-04095: trigger '" + it->name + "' already exists on another table, cannot replace it", 4095,
+                       "42S01");
       if (it != triggers.end()) *it = trigger; else triggers.push_back(trigger);
     } else if (c.Take("PROCEDURE") || c.Take("PROC") || c.Take("FUNCTION")) {
       bool function = os::EqualsNoCase(tokens[c.pos() - 1].text, "FUNCTION");

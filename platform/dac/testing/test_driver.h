@@ -34,6 +34,8 @@ struct TestServerState;
 //   schema dbo / user QS / catalog QDAS
 //   driver libmsodbcsql-18.so / quote " / idcase mixed (upper, lower, sensitive) / collation Latin1_General_CS_AS
 //                                    what the ODBC driver says of itself and its names
+//   tablespaces DATA2 "Lower"        the tablespaces (filegroups) the database has; without the
+//                                    line Oracle's SYSTEM, SYSAUX, USERS, QS_DATA, INDX or PRIMARY
 //   CREATE TABLE T (A INT IDENTITY(1,1) NOT NULL, B NVARCHAR(40) DEFAULT 'x',
 //                   CONSTRAINT PK_T PRIMARY KEY (A))
 //   ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (A)    (also FOREIGN KEY ... REFERENCES,
@@ -65,19 +67,24 @@ struct TestServerState;
 // CASCADE CONSTRAINTS), refuses a MODIFY into or out of a LOB (ORA-22858/22859) and a type,
 // precision or length change a filled column cannot take (ORA-01439/01440/01441), and a sequence
 // default before 12c (ORA-00984). DDL is further refused where the server refuses it (Oracle: a
-// key's TABLESPACE outside USING INDEX, a name over 30 bytes before 12.2; SQL Server: a key added
-// on a nullable column, a (MAX) type before version 9, ALTER COLUMN of a text column on version 8;
-// both: an empty column list of a key, index or foreign key, a NOT NULL column added to a filled
-// table without a default). Keys, indexes and values as the servers refuse them: a foreign key to
+// key's TABLESPACE outside USING INDEX, a name over 30 bytes before 12.2 (RENAME too), a trigger
+// name taken (ORA-04081, ORA-04095 with OR REPLACE on another table); SQL Server: a name over 128
+// characters (103), a key added on a nullable column, a (MAX) type before version 9, ALTER COLUMN
+// of a text column on version 8; both: an empty column list of a key, index or foreign key, a NOT
+// NULL column added to a filled table without a default, a tablespace or filegroup the database
+// lacks (ORA-00959 / 1921)). sp_rename renames a column or an index named 'table.name' (15248
+// when the table lacks it). Keys, indexes and values as the servers refuse them: a foreign key to
 // no key (1776 / ORA-02270) or with another type (1778, 1753 / ORA-02267), dropping a referenced
 // key or table (3725, 3726 / ORA-02273, ORA-02449), an index or key on a long text, image, (MAX)
-// type, LOB or LONG (1919 / ORA-02327, ORA-00997), Oracle's second index on a column list
-// (ORA-01408), a unique index or key over duplicates (1505 / ORA-01452, 02437, 02299), a duplicate
-// key written (2627, 2601 / ORA-00001), DROP INDEX of a key's index (3723 / ORA-02429), SQL
+// type, LOB or LONG (1919 / ORA-02327, ORA-00997; a key or unique constraint ORA-02329, ORA-02269),
+// Oracle's second index on a column list (ORA-01408), a unique index or key over duplicates (1505
+// / ORA-01452, 02437, 02299), a duplicate key written (2627, 2601 / ORA-00001), DROP INDEX of a key's index (3723 / ORA-02429), SQL
 // Server's DROP INDEX without its table (159) or with ON before 2005 (156), a length of 0 or beyond
 // the type (1001, 131 / ORA-01723, ORA-00910), identity columns on Oracle before 12c (ORA-02000),
 // SET IDENTITY_INSERT without one (8106), and conversions: SQL Server's implicit ones it only
-// does explicitly (257) or not at all (206, explicit 529), a text no date (241); Oracle's text
+// does explicitly (257) or not at all (206, explicit 529), a text no date (241) or one rounded past
+// DATETIME's or SMALLDATETIME's last day (242), an integer constant beyond SMALLINT or TINYINT
+// (220); Oracle's VARCHAR2 and CHAR lengths in bytes unless given in characters (ORA-12899); its text
 // into a DATE by NLS_DATE_FORMAT only (ORA-01861), across number, date and BLOB (ORA-00932), a
 // RAW from hexadecimal digits (ORA-01465). Values written through TO_DATE, TO_CHAR with a format,
 // DATE '...', SYSDATE, HEXTORAW, RAWTOHEX, UTL_RAW, DBMS_LOB.SUBSTR, CONVERT, CAST and 0x... are

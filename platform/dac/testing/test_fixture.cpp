@@ -73,6 +73,10 @@ void TestServer::Load(std::string_view fixture) {
                                       [&](const char* c) { return os::EqualsNoCase(value, c); });
         if (it == std::end(kCases)) throw DacError(ErrorKind::kOther, "idcase is upper, lower, sensitive or mixed");
         state_->identifier_case = static_cast<int>(it - std::begin(kCases));
+      } else if (os::EqualsNoCase(word, "tablespaces")) {
+        state_->tablespaces.clear();
+        for (const Token& t : Tokenize(value))
+          state_->tablespaces.push_back(state_->oracle && t.kind == Token::kWord ? os::AsciiUpper(t.text) : t.text);
       } else if (os::EqualsNoCase(word, "collation")) {
         state_->collation = value;
       } else if (!state_->ApplyDdl(std::string(text))) {

@@ -152,6 +152,7 @@ struct Column {
   bool key_not_null = false;  // NOT NULL only because the column is in the primary key
   bool has_type = true;       // false: an Oracle MODIFY that leaves the type
   bool null_given = false;    // NULL or NOT NULL was written
+  bool char_length = false;   // Oracle: a length in characters (n CHAR), not the default bytes
 };
 
 struct Index {
@@ -258,6 +259,9 @@ struct TestServerState {
   std::vector<std::string> sequences;
   std::vector<Routine> routines;
   std::vector<Trigger> triggers;
+  // The tablespaces (Oracle) or filegroups (SQL Server) the database has; empty: the default
+  // database's (the fixture's "tablespaces" line gives others).
+  std::vector<std::string> tablespaces;
   std::vector<ScriptedAnswer> answers;
   std::vector<ScriptedFailure> failures;
   std::vector<RecordedStatement> calls;
@@ -404,7 +408,13 @@ struct TestServerState {
   // A value as the column of this type stores it; throws the server's conversion error. from_type
   // is the type of the expression the value comes from (a column's, a literal's, a conversion's),
   // empty for a bound parameter, which the driver converts.
-  Value StoreAs(const Column& col, const Value& v, const std::string& from_type = {}) const;
+  // Length of a text as the column counts it: Oracle's VARCHAR2 and CHAR bytes (unless given in
+  // characters), every other type characters; a binary value's bytes.
+  size_t StoredLength(const Column& col, const Value& v) const;
+  // Refuses a CREATE or ALTER that places a table, index, key or LOB where the database has no
+  // such tablespace or filegroup (ORA-00959, 1921).
+  void RefuseMissingTablespaces(const std::vector<Token>& tokens) const;
+  Value StoreAs(const Table& table, const Column& col, const Value& v, const std::string& from_type = {}) const;
   // A number the column's type or precision holds (ORA-01438; SQL Server 8115, or 248 for a text,
   // text_type naming its type).
   void CheckNumberFits(const Column& col, const Value& number, const std::string& text_type) const;
