@@ -237,7 +237,16 @@ struct DriftCase {
   bool always;
   const char* notOn = nullptr;  // servers (by the start of their name) that keep this drift by design
   bool lowerCased = false;      // the column is renamed in lower case after its drift
+  bool left = false;            // the value does not fit the definition's type: the column stays
 };
+
+// 1000 bytes, longer than any string of the definitions, and as the drift table shows them.
+const std::string kLongBytes = [] {
+  std::string hex;
+  for (int i = 0; i < 1000; ++i) hex += "4A";
+  return hex;
+}();
+const std::string kLongBytesShown = "0x" + kLongBytes;
 
 // A memo held where the definition has a string is wide enough, no difference; the definitions
 // have no key of a single string column.
@@ -290,6 +299,10 @@ const DriftCase kDriftCases[] = {
      "1753-01-01 00:00:00", false},
     {"number held as string at its precision", 3, Held::kString, Under::kNothing, "2147483647", "2147483647", false},
     {"string held as number at its precision", 24, Held::kNumber, Under::kNothing, "-2147483648", "-2147483648", false},
+    // No statement may stop on a value the string cannot hold, nor cut it: the column stays as it is.
+    // CONFIG on Oracle 11 has no table left for it beside the rows that run always.
+    {"string held as blob with a value longer than the string", 24, Held::kBlob, Under::kNothing, kLongBytes.c_str(),
+     kLongBytesShown.c_str(), true, "Oracle 11", false, true},
 };
 
 std::string HeldType(Held h, bool ora, bool v8) {
@@ -665,7 +678,19 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
       const std::string script = ReadScript(file);
       const std::string errors = RunToTheEnd(s.conn, script);
       ASSERT_EQ(errors, "") << script;
-      const Compared c = CompareWithDefinition(kind, s.conn);
+      Compared c = CompareWithDefinition(kind, s.conn);
+      // A column left for a value that does not fit is named again, and nothing else is.
+      for (const Drift& d : drifts) {
+        if (d.c == nullptr || !d.c->left) continue;
+        const std::string table = "\t" + d.table + "\n", line = "\t\tDifferent field types : " + d.column + " ";
+        const size_t at = c.diff.find(table + line);
+        if (at == std::string::npos) {
+          ADD_FAILURE() << d.table << "." << d.column << " is not named\n" << c.diff;
+          continue;
+        }
+        c.diff.erase(at, c.diff.find('\n', at + table.size()) + 1 - at);
+        c.result = c.diff.find("\t") == std::string::npos ? 0 : c.result;
+      }
       if (v8) {
         // No index or key statements on SQL Server 2000: what stays missing is indexes and keys,
         // never a table or a column.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "core/conn_string.h"
@@ -187,6 +188,82 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
   } catch (const dac::DacError& e) {
     meta_fields::ExpectMissingObject(e);
     return CodeForException(size_t{0});
+  }
+}
+
+// The length a type text gives its values and how it counts them (bytes or characters); none
+// for a type without one (a number, a date, a LOB, MAX). Oracle's VARCHAR2, CHAR and RAW count
+// bytes unless declared in characters, as a session counts them by default; SQL Server's texts
+// count characters (a code page's one byte each), its binary types bytes.
+struct TypeLength {
+  long long length = 0;
+  bool bytes = false;
+};
+
+[[nodiscard]] std::optional<TypeLength> LengthOfType(TDBSystem System, const std::string& Type) {
+  const std::string t = os::AsciiUpper(Type);
+  const size_t open = t.find('(');
+  if (open == std::string::npos) return std::nullopt;
+  const std::string word(os::Trim(t.substr(0, open)));
+  const std::string inside = t.substr(open + 1, t.find(')', open) - open - 1);
+  const size_t digits = inside.find_first_not_of("0123456789");
+  const auto length = os::ReadInt64(inside.substr(0, digits));
+  if (!length || *length <= 0) return std::nullopt;
+  auto is = [&](std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+  };
+  if (System == TDBSystem::kOracle) {
+    if (is({"NVARCHAR2", "NCHAR"})) return TypeLength{*length, false};
+    if (is({"VARCHAR2", "VARCHAR", "CHAR"})) return TypeLength{*length, inside.find("CHAR") == std::string::npos};
+    if (word == "RAW") return TypeLength{*length, true};
+    return std::nullopt;
+  }
+  if (is({"VARCHAR", "CHAR", "NVARCHAR", "NCHAR"})) return TypeLength{*length, false};
+  if (is({"VARBINARY", "BINARY"})) return TypeLength{*length, true};
+  return std::nullopt;
+}
+
+// The most a value of the column's present type can take of Wanted's length, when that type has
+// a length: an Oracle text declared in characters takes up to four bytes for each.
+[[nodiscard]] std::optional<long long> MostOfType(TDBSystem System, const std::string& Now, const TypeLength& Wanted) {
+  const std::optional<TypeLength> now = LengthOfType(System, Now);
+  if (!now) return std::nullopt;
+  const bool raw = now->bytes && os::AsciiUpper(Now).find("RAW") != std::string::npos;
+  if (System == TDBSystem::kOracle && Wanted.bytes && !raw) return now->length * 4;
+  return now->length;
+}
+
+// The longest value of a column as a type's length counts it, once converted by the script: a
+// date as the script writes it (Oracle's and SQL Server's style 120 in 19 characters, style 121
+// in 23), bytes by their number (a text of them has no more characters), a text in characters
+// or in its UTF-8 bytes, a number by its text. 0 when the column holds no value or is not there.
+[[nodiscard]] long long LongestValue(dac::Connection& Dest, TDBSystem System, const std::string& Table,
+                                     const std::string& Column, const std::string& NowType, bool Bytes) {
+  try {
+    dac::Query q(&Dest);
+    q.SetSQL("SELECT " + Column + " FROM " + Table + " WHERE " + Column + " IS NOT NULL");
+    q.Open();
+    const std::string now = os::AsciiUpper(NowType);
+    const long long dateWidth = System == TDBSystem::kMSSQL && now == "DATETIME" ? 23 : 19;
+    long long longest = 0;
+    for (; !q.Eof(); q.Next()) {
+      const dac::Value v = q.Fields(0).value();
+      long long length = 0;
+      if (v.type() == dac::ValueType::kBlob) {
+        length = static_cast<long long>(v.AsBytes().size());
+      } else if (v.type() == dac::ValueType::kDateTime) {
+        length = dateWidth;
+      } else {
+        const std::string text = v.AsString();
+        length = Bytes ? static_cast<long long>(text.size())
+                       : std::count_if(text.begin(), text.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+      }
+      longest = std::max(longest, length);
+    }
+    return longest;
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(0LL);
   }
 }
 
@@ -388,15 +465,38 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // A text column whose values do not all convert into the wanted number or date stays as it is,
   // which the comparison after the script names again: no statement of the script stops on them.
   auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
+  // The column's name on the server.
+  const std::string name =
+      Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
   if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType))) {
-    const std::string name =
-        Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
     if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, ScriptName(T), name, type); bad > 0) {
       remember();
       comment(T + "." + C + " is left as it is: " + std::to_string(bad) + (bad == 1 ? " value does" : " values do") +
               " not convert into " + type);
       Script.push_back("");
       return ColumnWritten::kNone;
+    }
+  }
+  // A value longer than the wanted type's length stops the statement that changes the column in
+  // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it: such a
+  // column stays as it is, which the comparison after the script names again. The column's type
+  // on the server now is named as the script's conversions name it.
+  const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
+  const std::string nowType = Dest_DB_Type == TDBSystem::kOracle
+                                  ? OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale)
+                                  : GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
+                                                        R.DestScale, wide, false, false, 0, true, DestServerVersion());
+  if (const std::optional<TypeLength> limit = LengthOfType(Dest_DB_Type, type); !missing && limit) {
+    const std::optional<long long> most = MostOfType(Dest_DB_Type, nowType, *limit);
+    if (!os::EqualsNoCase(nowType, type) && (!most || *most > limit->length)) {
+      if (const long long longest = LongestValue(*DestConnection, Dest_DB_Type, ScriptName(T), name, nowType, limit->bytes);
+          longest > limit->length) {
+        remember();
+        comment(T + "." + C + " is left as it is: its longest value has " + std::to_string(longest) +
+                (limit->bytes ? " bytes, " : " characters, ") + type + " holds " + std::to_string(limit->length));
+        Script.push_back("");
+        return ColumnWritten::kNone;
+      }
     }
   }
   if (!missing && Dest_DB_Type == TDBSystem::kMSSQL) {
@@ -407,9 +507,6 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // whole; any other pair moves too.
     const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     const bool legacy = IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now);
-    const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
-    const std::string nowType = GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
-                                                    R.DestScale, wide, false, false, 0, true, DestServerVersion());
     if (legacy || !AltersInPlace(nowType, type)) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
@@ -439,7 +536,6 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
     if (now == wanted && IsOraLob(now)) return ColumnWritten::kNone;
     if (!OraModifiesInPlace(now, wanted)) {
-      const std::string nowType = OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, C, nowType, type, DestServerVersion());
       if (!value) {
         remember();

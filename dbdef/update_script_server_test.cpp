@@ -1530,3 +1530,111 @@ TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesO
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A value as text, bytes marked as such (~ for NULL).
+std::string ReadBack(const dac::Value& v) {
+  if (v.IsNull()) return "~";
+  if (v.type() != dac::ValueType::kBlob) return v.AsString();
+  const auto bytes = v.AsBytes();
+  return "bytes " + std::string(bytes.begin(), bytes.end());
+}
+
+// A column whose values do not all fit the length of the type it is to get (counted as that type
+// counts: Oracle's VARCHAR2 in bytes, its NVARCHAR2 and SQL Server's texts in characters) stays
+// as it is: the script says so, runs to its end and the comparison after it names the column.
+// Each such row has a control on the same road whose values fit, where the column changes. The
+// values come back whole either way.
+TEST(UpdateScriptServer, AValueLongerThanTheWantedLengthLeavesItsColumn) {
+  struct Row {
+    const char* road;
+    bool ora;           // Oracle 11 and 19, else SQL Server 8 and 15
+    const char* held;   // the column's type on the server
+    const char* meant;  // the source's type of the column
+    std::string value;  // the server's value, as a literal
+    std::string kept;   // how the value starts after the script
+    const char* left;   // the comment that leaves the column; empty where it changes
+    bool only8 = false;  // SQL Server 2000 alone
+  };
+  const std::string umlauts = "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC";  // 6 characters, 12 bytes
+  const std::string longUmlauts = umlauts + umlauts + "\xC3\x9F\xC3\x9F\xC3\x9F\xC3\x9F";  // 16 characters, 32 bytes
+  const Row rows[] = {
+      {"image moved into a shorter text", false, "IMAGE", "TEXT(10)", "0x414243444546474849505152",
+       "bytes ABCDEFGHIPQR", "T.C is left as it is: its longest value has 12 characters, VARCHAR(10) holds 10",
+       true},
+      {"image moved into a text (control)", false, "IMAGE", "TEXT(10)", "0x414243", "ABC", "", true},
+      {"binary into a shorter text", false, "VARBINARY(100)", "TEXT(10)", "0x414243444546474849505152",
+       "bytes ABCDEFGHIPQR", "T.C is left as it is: its longest value has 12 characters, VARCHAR(10) holds 10"},
+      {"binary into a text (control)", false, "VARBINARY(100)", "TEXT(10)", "0x414243", "ABC", ""},
+      {"date into a shorter text", false, "DATETIME", "TEXT(10)", "CONVERT(DATETIME, '2024-01-02 03:04:05', 120)",
+       "2024-01-02", "T.C is left as it is: its longest value has 23 characters, VARCHAR(10) holds 10"},
+      {"date into a text (control)", false, "DATETIME", "TEXT(30)", "CONVERT(DATETIME, '2024-01-02 03:04:05', 120)",
+       "2024-01-02 03:04:05", ""},
+      {"text in characters into fewer bytes", true, "VARCHAR2(20 CHAR)", "TEXT(30)", "'" + longUmlauts + "'",
+       longUmlauts, "T.C is left as it is: its longest value has 32 bytes, VARCHAR2(30) holds 30"},
+      {"text in characters into bytes (control)", true, "VARCHAR2(20 CHAR)", "TEXT(30)", "'" + umlauts + "'",
+       umlauts, ""},
+      {"number of no precision into a shorter text", true, "NUMBER", "TEXT(5)", "123456", "123456",
+       "T.C is left as it is: its longest value has 6 bytes, VARCHAR2(5) holds 5"},
+      {"number of no precision into a text (control)", true, "NUMBER", "TEXT(5)", "12345", "12345", ""},
+      {"raw into a shorter text", true, "RAW(100)", "TEXT(5)", "HEXTORAW('414243444546')", "bytes ABCDEF",
+       "T.C is left as it is: its longest value has 6 bytes, VARCHAR2(5) holds 5"},
+      {"raw into a text (control)", true, "RAW(100)", "TEXT(5)", "HEXTORAW('414243')", "ABC", ""},
+      {"blob into a shorter text", true, "BLOB", "TEXT(5)", "HEXTORAW('414243444546')", "bytes ABCDEF",
+       "T.C is left as it is: its longest value has 6 bytes, VARCHAR2(5) holds 5"},
+      {"blob into a text (control)", true, "BLOB", "TEXT(5)", "HEXTORAW('414243')", "ABC", ""},
+      {"date into a shorter text", true, "DATE", "TEXT(10)", "TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')",
+       "2024-01-02", "T.C is left as it is: its longest value has 19 bytes, VARCHAR2(10) holds 10"},
+      {"date into a text (control)", true, "DATE", "TEXT(20)", "TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS')",
+       "2024-01-02 03:04:05", ""},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> versions = r.ora ? std::vector<std::string>{"11.2.0.4.0", "19.0.0.0.0"}
+                                                    : std::vector<std::string>{"8.00.2039", "15.0.4153.1"};
+    if (r.only8) versions.pop_back();
+    for (const std::string& version : versions) {
+      SCOPED_TRACE(std::string(r.road) + " " + version);
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL(std::string("CREATE TABLE T (K INTEGER NOT NULL, C ") + r.meant +
+                             ", CONSTRAINT PK_T PRIMARY KEY (K))");
+      const std::string conn = r.ora ? kOraConn : kMSSQLConn;
+      dac::TestServer server(r.ora ? "Ora" : "MSSQL",
+                             "version " + version + (r.ora ? "\nuser QS\n" : "\nschema dbo\n") +
+                                 "CREATE TABLE T (K " + (r.ora ? "NUMBER(10)" : "INT") + " NOT NULL, C " + r.held +
+                                 ", CONSTRAINT PK_T PRIMARY KEY (K))\n");
+      server.Install();
+      {
+        dac::Connection c(conn);
+        c.Open();
+        c.ExecSQL("INSERT INTO T (K, C) VALUES (1, " + r.value + ")");
+      }
+      const ScriptRun run = Write(source, conn, false);
+      ASSERT_EQ(run.write, 0) << run.error;
+      const std::string left = *r.left ? "-- " + std::string(r.left) + "\n" : "";
+      if (!left.empty()) {
+        EXPECT_EQ(Body(run), left + "\n\n" + (r.ora ? "Commit;\n" : "")) << run.script;
+      } else {
+        EXPECT_EQ(Body(run).find("is left as it is"), std::string::npos) << run.script;
+      }
+      EXPECT_EQ(RunScript(conn, run.script), "") << run.script;
+      TDiffTree after = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      const int compared = CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr,
+                                              nullptr, nullptr, su, du, {}, true, true);
+      EXPECT_EQ(compared, left.empty() ? 0 : -31) << after.ToText();
+      EXPECT_EQ(after.ToText().find(" : C ") != std::string::npos, !left.empty()) << after.ToText();
+      const std::vector<std::string> names = server.ColumnNames("T");
+      const auto at = std::find(names.begin(), names.end(), "C");
+      ASSERT_NE(at, names.end());
+      const auto values = server.Rows("T");
+      ASSERT_EQ(values.size(), 1u);
+      const std::string shown = ReadBack(values[0][static_cast<size_t>(at - names.begin())]);
+      EXPECT_EQ(shown.rfind(r.kept, 0), 0u) << shown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
