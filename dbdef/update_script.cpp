@@ -267,6 +267,28 @@ struct TypeLength {
   }
 }
 
+// The type a column has on the server now, as the script's conversions name it (SQL Server's
+// national texts stay national whatever the Unicode setting).
+[[nodiscard]] std::string PresentType(TDBSystem System, const CopyDataFields_Rec_t& R, uint64_t Version) {
+  if (System == TDBSystem::kOracle) return OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
+  const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
+  return GetSQLFieldTypeName(System, R.DestType, static_cast<int>(R.DestLen), R.DestPrec, R.DestScale, wide, false,
+                             false, 0, true, Version);
+}
+
+// Why a column of type Now cannot become Type with its values whole: a value longer than Type
+// holds (empty when every value fits, Type has no length or Now holds no longer value).
+[[nodiscard]] std::string ValueTooLong(dac::Connection& Dest, TDBSystem System, const std::string& Table,
+                                       const std::string& Column, const std::string& Now, const std::string& Type) {
+  const std::optional<TypeLength> limit = LengthOfType(System, Type);
+  if (!limit || os::EqualsNoCase(Now, Type)) return {};
+  if (const std::optional<long long> most = MostOfType(System, Now, *limit); most && *most <= limit->length) return {};
+  const long long longest = LongestValue(Dest, System, Table, Column, Now, limit->bytes);
+  if (longest <= limit->length) return {};
+  return "its longest value has " + std::to_string(longest) + (limit->bytes ? " bytes, " : " characters, ") + Type +
+         " holds " + std::to_string(limit->length);
+}
+
 [[nodiscard]] std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -479,25 +501,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   }
   // A value longer than the wanted type's length stops the statement that changes the column in
   // place (SQL Server's 8152, ORA-01441) or the copy of a move (ORA-12899), or is cut by it: such a
-  // column stays as it is, which the comparison after the script names again. The column's type
-  // on the server now is named as the script's conversions name it.
-  const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
-  const std::string nowType = Dest_DB_Type == TDBSystem::kOracle
-                                  ? OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale)
-                                  : GetSQLFieldTypeName(Dest_DB_Type, R.DestType, static_cast<int>(R.DestLen), R.DestPrec,
-                                                        R.DestScale, wide, false, false, 0, true, DestServerVersion());
-  if (const std::optional<TypeLength> limit = LengthOfType(Dest_DB_Type, type); !missing && limit) {
-    const std::optional<long long> most = MostOfType(Dest_DB_Type, nowType, *limit);
-    if (!os::EqualsNoCase(nowType, type) && (!most || *most > limit->length)) {
-      if (const long long longest = LongestValue(*DestConnection, Dest_DB_Type, ScriptName(T), name, nowType, limit->bytes);
-          longest > limit->length) {
-        remember();
-        comment(T + "." + C + " is left as it is: its longest value has " + std::to_string(longest) +
-                (limit->bytes ? " bytes, " : " characters, ") + type + " holds " + std::to_string(limit->length));
-        Script.push_back("");
-        return ColumnWritten::kNone;
-      }
-    }
+  // column stays as it is, which the comparison after the script names again.
+  const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
+  if (const std::string tooLong =
+          missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, ScriptName(T), name, nowType, type);
+      !tooLong.empty()) {
+    remember();
+    comment(T + "." + C + " is left as it is: " + tooLong);
+    Script.push_back("");
+    return ColumnWritten::kNone;
   }
   if (!missing && Dest_DB_Type == TDBSystem::kMSSQL) {
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
@@ -791,6 +803,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     std::string destType;  // the type the column has in the destination now
   };
   std::vector<Col> cols;
+  std::vector<std::string> kept;  // the comments on columns that keep their type
   for (const auto& r : source) {
     const std::string upper = os::AsciiUpper(r->FieldName);
     cols.push_back({r->FieldName,
@@ -808,6 +821,17 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
                                                                           UnicodeUpdate),
                                                          true, DestServerVersion())});
+    // A column keeps its present type where a value is longer than the source's type holds: the
+    // copy into the holding table would stop on it (8152) and no value is cut.
+    if (!access && r->DestPos >= 0) {
+      const std::string now = PresentType(Dest_DB_Type, *r, DestServerVersion());
+      if (const std::string tooLong =
+              ValueTooLong(*DestConnection, Dest_DB_Type, ScriptName(T), ScriptName(r->FieldName), now, cols.back().type);
+          !tooLong.empty()) {
+        kept.push_back("-- " + T + "." + upper + " keeps its type " + now + ": " + tooLong);
+        cols.back().type = now;
+      }
+    }
   }
   // Columns the destination has beyond the source keep their type and their values.
   {
@@ -906,6 +930,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     }
   }
 
+  List.insert(List.end(), kept.begin(), kept.end());
   List.insert(List.end(), fkDrops.begin(), fkDrops.end());
   const std::string oldRows = "SELECT * FROM " + ScriptName(T);
   if (access) {

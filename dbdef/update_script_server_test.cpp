@@ -1582,6 +1582,10 @@ TEST(UpdateScriptServer, AValueLongerThanTheWantedLengthLeavesItsColumn) {
       {"raw into a shorter text", true, "RAW(100)", "TEXT(5)", "HEXTORAW('414243444546')", "bytes ABCDEF",
        "T.C is left as it is: its longest value has 6 bytes, VARCHAR2(5) holds 5"},
       {"raw into a text (control)", true, "RAW(100)", "TEXT(5)", "HEXTORAW('414243')", "ABC", ""},
+      {"raw narrowed", true, "RAW(100)", "GUID", "HEXTORAW('" + std::string(40, 'A') + "')",
+       "bytes " + std::string(20, '\xAA'), "T.C is left as it is: its longest value has 20 bytes, RAW(16) holds 16"},
+      {"raw narrowed (control)", true, "RAW(100)", "GUID", "HEXTORAW('" + std::string(32, 'A') + "')",
+       "bytes " + std::string(16, '\xAA'), ""},
       {"blob into a shorter text", true, "BLOB", "TEXT(5)", "HEXTORAW('414243444546')", "bytes ABCDEF",
        "T.C is left as it is: its longest value has 6 bytes, VARCHAR2(5) holds 5"},
       {"blob into a text (control)", true, "BLOB", "TEXT(5)", "HEXTORAW('414243')", "ABC", ""},
@@ -1632,6 +1636,66 @@ TEST(UpdateScriptServer, AValueLongerThanTheWantedLengthLeavesItsColumn) {
       ASSERT_EQ(values.size(), 1u);
       const std::string shown = ReadBack(values[0][static_cast<size_t>(at - names.begin())]);
       EXPECT_EQ(shown.rfind(r.kept, 0), 0u) << shown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A table rebuilt for its counter takes the source's columns, but a column with a value longer
+// than the source's type holds keeps its type (wider than the source's, which the comparison
+// takes): the copy into the holding table would stop on it (8152). The control, whose value
+// fits, gets the source's type. Either way the script runs to its end, compares empty and keeps
+// the value.
+TEST(UpdateScriptServer, SqlServerRebuildKeepsTheTypeOfAColumnWithALongerValue) {
+  struct Row {
+    const char* name;
+    const char* value;
+    const char* comment;  // empty: the column takes the source's type
+  };
+  const Row rows[] = {
+      {"a value longer than the source's type", "twenty characters ab",
+       "-- T.C keeps its type NVARCHAR(40): its longest value has 20 characters, VARCHAR(10) holds 10\n"},
+      {"a value that fits (control)", "fits", ""},
+  };
+  for (const Row& r : rows) {
+    for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+      SCOPED_TRACE(std::string(r.name) + " " + version);
+      dac::testing::TempDb source;
+      source.Open()->ExecSQL("CREATE TABLE T (K COUNTER, C TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))");
+      dac::TestServer server("MSSQL", std::string("version ") + version +
+                                          "\nschema dbo\nCREATE TABLE T (K INT NOT NULL, C NVARCHAR(40), "
+                                          "CONSTRAINT PK_T PRIMARY KEY (K))\n");
+      server.Install();
+      {
+        dac::Connection c(kMSSQLConn);
+        c.Open();
+        c.ExecSQL(std::string("INSERT INTO T (K, C) VALUES (1, N'") + r.value + "')");
+      }
+      const ScriptRun run = Write(source, kMSSQLConn, false);
+      ASSERT_EQ(run.write, 0) << run.error;
+      const std::string body = Body(run);
+      if (*r.comment) {
+        EXPECT_EQ(body.rfind(std::string(r.comment) + "CREATE TABLE [_TMP_T_](\n", 0), 0u) << body;
+        EXPECT_NE(body.find("\t[C]                             \tNVARCHAR(40)\n"), std::string::npos) << body;
+      } else {
+        EXPECT_EQ(body.find("keeps its type"), std::string::npos) << body;
+        EXPECT_NE(body.find("\t[C]                             \tVARCHAR(10)\n"), std::string::npos) << body;
+      }
+      EXPECT_EQ(RunScript(kMSSQLConn, run.script), "") << run.script;
+      TDiffTree after = TDiffTree::WithStandardRoots();
+      bool su = false, du = false;
+      EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, kMSSQLConn, true, after, nullptr, nullptr,
+                                   nullptr, su, du, {}, true, true),
+                0)
+          << after.ToText();
+      const auto values = server.Rows("T");
+      ASSERT_EQ(values.size(), 1u);
+      EXPECT_EQ(ReadBack(values[0][1]), r.value);
     }
   }
 }
