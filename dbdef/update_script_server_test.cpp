@@ -1640,12 +1640,6 @@ TEST(UpdateScriptServer, AValueLongerThanTheWantedLengthLeavesItsColumn) {
   }
 }
 
-}  // namespace
-}  // namespace lorvik
-
-namespace lorvik {
-namespace {
-
 // A table rebuilt for its counter takes the source's columns, but a column with a value longer
 // than the source's type holds keeps its type (wider than the source's, which the comparison
 // takes): the copy into the holding table would stop on it (8152). The control, whose value
