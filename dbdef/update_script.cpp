@@ -3,6 +3,7 @@
 #include "dbdef/update_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -235,7 +236,7 @@ struct TypeLength {
 
 // The longest value of a column as a type's length counts it, once converted by the script: a
 // date as the script writes it (Oracle's and SQL Server's style 120 in 19 characters, style 121
-// in 23), bytes by their number (a text of them has no more characters), a text in characters
+// in 23 unless its milliseconds are 0), bytes by their number (a text of them has no more characters), a text in characters
 // or in its UTF-8 bytes, a number by its text. 0 when the column holds no value or is not there.
 [[nodiscard]] long long LongestValue(dac::Connection& Dest, TDBSystem System, const std::string& Table,
                                      const std::string& Column, const std::string& NowType, bool Bytes) {
@@ -252,7 +253,10 @@ struct TypeLength {
       if (v.type() == dac::ValueType::kBlob) {
         length = static_cast<long long>(v.AsBytes().size());
       } else if (v.type() == dac::ValueType::kDateTime) {
-        length = dateWidth;
+        // Style 121's milliseconds of a whole second are ".000": cut, they lose nothing.
+        const double days = v.AsDateTime().days;
+        const long long ms = std::llround(std::fabs(days - std::trunc(days)) * 86400000.0);
+        length = ms % 1000 == 0 ? 19 : dateWidth;
       } else {
         const std::string text = v.AsString();
         length = Bytes ? static_cast<long long>(text.size())
