@@ -363,9 +363,14 @@ TEST(UnicodeScriptServer, Oracle) {
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
   ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
-  // VARCHAR2 of 4000 stays; a table without anything to convert keeps its indexes as they are.
+  // VARCHAR2 of 4000 moves into an NCLOB; a table without anything to convert keeps its indexes
+  // as they are.
   EXPECT_EQ(ReadFile(file),
-            "ALTER TABLE T MODIFY A NVARCHAR2(2000);\nALTER TABLE T MODIFY L NCLOB;\nALTER INDEX T_A REBUILD;\n");
+            "ALTER TABLE T MODIFY A NVARCHAR2(2000);\n"
+            "-- T.B: NVARCHAR2 holds at most 2000 characters, VARCHAR2(4000) becomes NCLOB\n"
+            "ALTER TABLE T ADD TMP_B NCLOB;\nUPDATE T SET TMP_B = TO_NCLOB(B);\nALTER TABLE T DROP COLUMN B;\n"
+            "ALTER TABLE T RENAME COLUMN TMP_B TO B;\n"
+            "ALTER TABLE T MODIFY L NCLOB;\nALTER INDEX T_A REBUILD;\n");
 }
 
 TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
@@ -1525,6 +1530,80 @@ TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesO
               std::string::npos)
         << run.script;
     EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// NVARCHAR2 holds 2000 characters (ORA-00910 beyond, the limit itself the control): the Oracle
+// Unicode script moves a longer VARCHAR2 into an NCLOB with its values, its NOT NULL and its
+// default, does not make its index again (none takes a LOB) and leaves a key's column as it is.
+// The script runs to its end on 11g and 19c.
+TEST(UnicodeScriptServer, OracleTextsLongerThanNVarchar2MoveIntoNClob) {
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    dac::TestServer server("Ora", std::string("version ") + version +
+                                      "\nuser QS\n"
+                                      "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                                      "CREATE TABLE W (ID NUMBER(10) NOT NULL, S VARCHAR2(3000) DEFAULT 'd' NOT NULL, "
+                                      "I VARCHAR2(2500), K VARCHAR2(2001), A VARCHAR2(2000), "
+                                      "CONSTRAINT PK_W PRIMARY KEY (ID), CONSTRAINT UQ_W_K UNIQUE (K))\n"
+                                      "CREATE INDEX IX_W_I ON W (I, A)\n"
+                                      "CREATE INDEX IX_W_A ON W (A)\n");
+    server.Install();
+    const std::string longText(2500, 'x');
+    {
+      dac::Connection c(kOraConn);
+      c.Open();
+      c.ExecSQL("INSERT INTO W (ID, S, I, K, A) VALUES (1, '" + longText + "', 'i', 'k', 'a')");
+      for (const auto& [sql, answer] : {std::pair{"ALTER TABLE TEIL MODIFY TEBEM NVARCHAR2(2001)", 910},
+                                        std::pair{"ALTER TABLE TEIL MODIFY TEBEM NVARCHAR2(2000)", 0}}) {
+        int got = 0;
+        try {
+          c.ExecSQL(sql);
+        } catch (const dac::DacError& e) {
+          got = e.native_code();
+        }
+        EXPECT_EQ(got, answer) << sql;
+      }
+    }
+    dac::testing::TempDb dir;
+    std::string file = dir.dir() + "/u.sql";
+    ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+    const std::string script = ReadFile(file);
+    EXPECT_EQ(script,
+              "-- W.S: NVARCHAR2 holds at most 2000 characters, VARCHAR2(3000) becomes NCLOB\n"
+              "ALTER TABLE W ADD TMP_S NCLOB DEFAULT 'd';\nUPDATE W SET TMP_S = TO_NCLOB(S);\n"
+              "ALTER TABLE W DROP COLUMN S;\nALTER TABLE W RENAME COLUMN TMP_S TO S;\nALTER TABLE W MODIFY S NOT NULL;\n"
+              "-- W.I: NVARCHAR2 holds at most 2000 characters, VARCHAR2(2500) becomes NCLOB\n"
+              "-- The index IX_W_I goes with W.I and is not made again: no index takes an NCLOB\n"
+              "ALTER TABLE W ADD TMP_I NCLOB;\nUPDATE W SET TMP_I = TO_NCLOB(I);\n"
+              "ALTER TABLE W DROP COLUMN I;\nALTER TABLE W RENAME COLUMN TMP_I TO I;\n"
+              "-- W.K stays VARCHAR2(2001): NVARCHAR2 holds at most 2000 characters, and the key UQ_W_K cannot be on "
+              "an NCLOB\n"
+              "ALTER TABLE W MODIFY A NVARCHAR2(2000);\n"
+              "ALTER INDEX PK_W REBUILD;\nALTER INDEX UQ_W_K REBUILD;\nALTER INDEX IX_W_A REBUILD;\n");
+    EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    dac::Connection c(kOraConn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT S, I, K, A FROM W");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields(0).AsString(), longText);
+    EXPECT_EQ(q.Fields(1).AsString() + q.Fields(2).AsString() + q.Fields(3).AsString(), "ika");
+    dac::Query types(&c);
+    types.SetSQL("SELECT COLUMN_NAME, DATA_TYPE, NULLABLE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'W'");
+    types.Open();
+    std::string got;
+    for (; !types.Eof(); types.Next())
+      got += types.Fields(0).AsString() + " " + types.Fields(1).AsString() + " " + types.Fields(2).AsString() + "\n";
+    // A moved column comes last, as Oracle adds it.
+    EXPECT_EQ(got, "ID NUMBER N\nK VARCHAR2 Y\nA NVARCHAR2 Y\nS NCLOB N\nI NCLOB Y\n");
   }
 }
 
