@@ -194,6 +194,19 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
     } else if (c.type == "varchar" && (c.length <= 0 || c.length > 8000)) {
       // VARCHAR(MAX), which the catalog gives as a length of -1 (or 0): no length of 0 is a type.
       convert(c, "nvarchar(max)");
+    } else if (c.type == "varchar" && c.length > 4000) {
+      // NVARCHAR holds at most 4000 characters (error 131 beyond): a longer VARCHAR becomes the
+      // large type, which no index key takes (1919); under an index or foreign key it stays.
+      std::string holder;
+      for (const auto& [I, B] : indexes)
+        for (auto f = Meta(Connection, dac::mkIndexFields, Schema, T, I); !f->Eof(); f->Next())
+          if (TextOf(*f, "COLUMN_NAME") == c.name) holder = I;
+      for (const auto& [name, fkCols] : foreignKeys)
+        if (HasLine(fkCols, c.name)) holder = name;
+      if (holder.empty()) convert(c, wideMemo);
+      else
+        alters.push_back("-- " + T + "." + c.name + " stays varchar(" + std::to_string(c.length) +
+                         "): nvarchar holds at most 4000 characters, and " + holder + " cannot be on " + wideMemo);
     } else if (c.type == "varchar" && c.length <= 4000) {
       // Only a primary key's columns are NOT NULL by rule; a unique index takes NULL (one row's).
       bool primaryKey = false;

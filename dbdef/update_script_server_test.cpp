@@ -344,6 +344,7 @@ TEST(UnicodeScriptServer, SqlServer) {
             "ALTER TABLE T ALTER COLUMN K2 nvarchar(10) NOT NULL\nGO\n"
             "ALTER TABLE T ALTER COLUMN N nvarchar(max) NOT NULL\nGO\n"
             "ALTER TABLE T ALTER COLUMN M nvarchar(max)\nGO\n"
+            "ALTER TABLE T ALTER COLUMN X nvarchar(max)\nGO\n"
             "ALTER TABLE T ALTER COLUMN B varbinary(max)\nGO\n"
             "ALTER TABLE T ALTER COLUMN AENDERUNGSGRUND nvarchar(max)\nGO\n"
             "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K1, K2)\nGO\n"
@@ -1604,6 +1605,51 @@ TEST(UnicodeScriptServer, OracleTextsLongerThanNVarchar2MoveIntoNClob) {
       got += types.Fields(0).AsString() + " " + types.Fields(1).AsString() + " " + types.Fields(2).AsString() + "\n";
     // A moved column comes last, as Oracle adds it.
     EXPECT_EQ(got, "ID NUMBER N\nK VARCHAR2 Y\nA NVARCHAR2 Y\nS NCLOB N\nI NCLOB Y\n");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// NVARCHAR holds 4000 characters: the SQL Server Unicode script makes a longer VARCHAR the large
+// type (NVARCHAR(MAX), NTEXT through a move on version 8) with its values, and leaves one under an
+// index as it is (no index key is a large type). The script runs to its end.
+TEST(UnicodeScriptServer, SqlServerTextsLongerThanNVarcharBecomeTheLargeType) {
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(version);
+    const bool v8 = std::string(version) == "8.00.2039";
+    const std::string definition = std::string("version ") + version +
+                                   "\nschema dbo\n"
+                                   "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (ID INT NOT NULL, L VARCHAR(5000) NOT NULL, X VARCHAR(6000))\n"
+                                   "CREATE INDEX IX_T_X ON T (X)\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "IX_T_X");
+    const std::string kept = std::string("-- T.X stays varchar(6000): nvarchar holds at most 4000 characters, and IX_T_X "
+                                         "cannot be on ") + (v8 ? "ntext" : "nvarchar(max)") + "\n";
+    EXPECT_EQ(script, (v8 ? "ALTER TABLE T ADD _TMP_L_ ntext NOT NULL CONSTRAINT DF_T_TMP_L_ DEFAULT N''\nGO\n"
+                            "UPDATE T SET _TMP_L_ = L\nGO\nALTER TABLE T DROP CONSTRAINT DF_T_TMP_L_\nGO\n"
+                            "ALTER TABLE T DROP COLUMN L\nGO\nEXEC sp_rename 'T._TMP_L_', 'L', 'COLUMN'\nGO\n"
+                          : "ALTER TABLE T ALTER COLUMN L nvarchar(max) NOT NULL\nGO\n") +
+                          kept);
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    const std::string longText(4500, 'x');
+    {
+      dac::Connection c(kMSSQLConn);
+      c.Open();
+      c.ExecSQL("INSERT INTO T (ID, L, X) VALUES (1, '" + longText + "', 'x')");
+    }
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT L FROM T");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields(0).AsString(), longText);
   }
 }
 

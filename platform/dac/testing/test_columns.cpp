@@ -268,8 +268,8 @@ void CheckImplicitConversion(const TestServerState& s, const std::string& from, 
     return;
   }
   const std::string f = OracleKind(from), g = OracleKind(col.type);
-  // A CLOB, NCLOB or LONG goes into texts and LOBs only: a number or date needs TO_CHAR first.
-  if (Is(from, {"CLOB", "NCLOB", "LONG"}) && (g == "NUMBER" || g == "DATE"))
+  // A CLOB or NCLOB goes into texts and LOBs only: a number or date needs TO_CHAR first.
+  if (Is(from, {"CLOB", "NCLOB"}) && (g == "NUMBER" || g == "DATE"))
     throw DacError(ErrorKind::kOther, "ORA-00932: inconsistent datatypes: expected " + g + " got " + from, 932, "42000");
   if (f.empty() || g.empty() || f == g) return;
   const bool converts = (f == "CHAR" && g != "BLOB") || (f == "NUMBER" && g == "CHAR") || (f == "DATE" && g == "CHAR") ||
