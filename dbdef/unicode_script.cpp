@@ -95,22 +95,29 @@ constexpr int kOraWideTextMax = 2000;
 
 // A VARCHAR2 longer than NVARCHAR2 holds moves its values into an NCLOB (MODIFY makes no LOB of a
 // VARCHAR2, ORA-22858). DROP COLUMN takes the column's indexes with it; none is made again, as no
-// index takes a LOB (ORA-02327). A column of a key or unique index stays as it is, its key kept.
+// index takes a LOB (ORA-02327). A column of a key, unique index or foreign key stays as it is,
+// its key kept.
 // Marks the indexes dropped; true when statements were written.
 [[nodiscard]] bool MoveOraTextIntoNClob(std::vector<std::string>& List, const std::string& T, const ColumnRow& c,
-                                        dac::Connection& Connection, const std::vector<std::pair<std::string, int>>& indexes,
+                                        dac::Connection& Connection, const std::string& Schema,
+                                        const std::vector<std::pair<std::string, int>>& indexes,
                                         const std::vector<std::vector<std::string>>& indexColumns, std::vector<bool>& dropped) {
   const std::string where = T + "." + c.name;
   std::vector<size_t> over;
   for (size_t i = 0; i < indexes.size(); ++i)
     if (HasLine(indexColumns[i], c.name)) over.push_back(i);
+  // A key or foreign key would go with the column and not come back on an NCLOB.
+  std::string key;
   for (size_t i : over)
-    if (indexes[i].second != dac::ikNonUnique) {
-      List.push_back("-- " + where + " stays VARCHAR2(" + std::to_string(c.length) + "): NVARCHAR2 holds at most " +
-                     std::to_string(kOraWideTextMax) + " characters, and the key " + indexes[i].first +
-                     " cannot be on an NCLOB");
-      return false;
-    }
+    if (indexes[i].second != dac::ikNonUnique) key = indexes[i].first;
+  for (auto q = Meta(Connection, dac::mkForeignKeys, Schema, T); key.empty() && !q->Eof(); q->Next())
+    for (auto f = Meta(Connection, dac::mkForeignKeyFields, Schema, T, TextOf(*q, "FKEY_NAME")); !f->Eof(); f->Next())
+      if (TextOf(*f, "COLUMN_NAME") == c.name) key = TextOf(*q, "FKEY_NAME");
+  if (!key.empty()) {
+    List.push_back("-- " + where + " stays VARCHAR2(" + std::to_string(c.length) + "): NVARCHAR2 holds at most " +
+                   std::to_string(kOraWideTextMax) + " characters, and the key " + key + " cannot be on an NCLOB");
+    return false;
+  }
   std::string def;
   {
     dac::Query q(&Connection);
@@ -275,7 +282,7 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
     else if (c.type == "LONG") type = "NCLOB";
     else if (c.type == "LONG RAW") type = "BLOB";
     if (c.type == "VARCHAR2" && c.length > kOraWideTextMax) {
-      any = MoveOraTextIntoNClob(List, T, c, Connection, indexes, indexColumns, dropped) || any;
+      any = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped) || any;
       continue;
     }
     if (type.empty()) continue;

@@ -1542,7 +1542,8 @@ namespace {
 
 // NVARCHAR2 holds 2000 characters (ORA-00910 beyond, the limit itself the control): the Oracle
 // Unicode script moves a longer VARCHAR2 into an NCLOB with its values, its NOT NULL and its
-// default, does not make its index again (none takes a LOB) and leaves a key's column as it is.
+// default, does not make its index again (none takes a LOB) and leaves a column of a key or a
+// foreign key as it is.
 // The script runs to its end on 11g and 19c.
 TEST(UnicodeScriptServer, OracleTextsLongerThanNVarchar2MoveIntoNClob) {
   for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
@@ -1553,6 +1554,8 @@ TEST(UnicodeScriptServer, OracleTextsLongerThanNVarchar2MoveIntoNClob) {
                                       "CREATE TABLE W (ID NUMBER(10) NOT NULL, S VARCHAR2(3000) DEFAULT 'd' NOT NULL, "
                                       "I VARCHAR2(2500), K VARCHAR2(2001), A VARCHAR2(2000), "
                                       "CONSTRAINT PK_W PRIMARY KEY (ID), CONSTRAINT UQ_W_K UNIQUE (K))\n"
+                                      "CREATE TABLE R (ID NUMBER(10) NOT NULL, WK VARCHAR2(2001), "
+                                      "CONSTRAINT FK_R_W FOREIGN KEY (WK) REFERENCES W (K))\n"
                                       "CREATE INDEX IX_W_I ON W (I, A)\n"
                                       "CREATE INDEX IX_W_A ON W (A)\n");
     server.Install();
@@ -1587,7 +1590,9 @@ TEST(UnicodeScriptServer, OracleTextsLongerThanNVarchar2MoveIntoNClob) {
               "-- W.K stays VARCHAR2(2001): NVARCHAR2 holds at most 2000 characters, and the key UQ_W_K cannot be on "
               "an NCLOB\n"
               "ALTER TABLE W MODIFY A NVARCHAR2(2000);\n"
-              "ALTER INDEX PK_W REBUILD;\nALTER INDEX UQ_W_K REBUILD;\nALTER INDEX IX_W_A REBUILD;\n");
+              "ALTER INDEX PK_W REBUILD;\nALTER INDEX UQ_W_K REBUILD;\nALTER INDEX IX_W_A REBUILD;\n"
+              "-- R.WK stays VARCHAR2(2001): NVARCHAR2 holds at most 2000 characters, and the key FK_R_W cannot be on "
+              "an NCLOB\n");
     EXPECT_EQ(RunScript(kOraConn, script), "") << script;
     dac::Connection c(kOraConn);
     c.Open();
