@@ -532,7 +532,23 @@ bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
   const Kind n = now.kind, w = wanted.kind;
   const bool text = IsCharKind(n) || IsClobKind(n), bytes = n == Kind::kRaw || n == Kind::kBlob;
   const bool toText = IsCharKind(w) || IsClobKind(w), toBytes = w == Kind::kRaw || w == Kind::kBlob;
-  // No implicit conversion: a text into bytes (257), a date into a number or bytes.
+  // ALTER COLUMN changes no timestamp column, and a TEXT or NTEXT column only into VARCHAR(MAX)
+  // or NVARCHAR(MAX), an IMAGE column only into VARBINARY(MAX) (version 8 not at all).
+  auto word = [](const TypeText& t, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* x) { return t.word == x; });
+  };
+  if (word(now, {"TIMESTAMP", "ROWVERSION"})) return false;
+  if (word(now, {"TEXT", "NTEXT"})) return IsClobKind(w) && word(wanted, {"VARCHAR", "NVARCHAR"});
+  if (now.word == "IMAGE") return w == Kind::kBlob && wanted.word == "VARBINARY";
+  // Not allowed at all: bytes into FLOAT or REAL; a number or a date into a GUID and a GUID into
+  // them; a number into or from DATE, TIME, DATETIME2 or DATETIMEOFFSET (of the date types only
+  // DATETIME and SMALLDATETIME convert with numbers).
+  if (bytes && word(wanted, {"FLOAT", "REAL"})) return false;
+  if ((n == Kind::kGuid) != (w == Kind::kGuid) && (n == Kind::kNumber || n == Kind::kDate || w == Kind::kNumber || w == Kind::kDate))
+    return false;
+  auto laterDate = [&](const TypeText& t) { return word(t, {"DATE", "TIME", "DATETIME2", "DATETIMEOFFSET"}); };
+  if ((n == Kind::kNumber && laterDate(wanted)) || (laterDate(now) && w == Kind::kNumber)) return false;
+  // Explicit only: a text into bytes (257), a date into a number or bytes.
   if ((text && toBytes) || (n == Kind::kDate && (w == Kind::kNumber || toBytes))) return false;
   if ((text && w == Kind::kDate) || (n == Kind::kDate && toText)) return false;
   // Bytes into NCHAR or NVARCHAR are read as UTF-16 code units, not as the characters they hold.

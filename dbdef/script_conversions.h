@@ -38,9 +38,11 @@ namespace lorvik {
 [[nodiscard]] bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted);
 
 // Whether SQL Server's ALTER COLUMN changes a column of type Now into Wanted with its values
-// whole: the server converts the pair implicitly (ALTER COLUMN takes no other) and that
-// conversion gives the values back. Texts and dates never: the implicit conversion reads and
-// writes them by the session's settings. Any other change moves the values through a new column.
+// whole: the server converts the pair implicitly (ALTER COLUMN takes no other), ALTER COLUMN
+// changes a column of type Now at all (TEXT, NTEXT and IMAGE only into their (MAX) types, as
+// version 9 on allows; no timestamp) and that conversion gives the values back. Texts and dates
+// never: the implicit conversion reads and writes them by the session's settings. Any other
+// change moves the values through a new column.
 [[nodiscard]] bool AltersInPlace(const std::string& Now, const std::string& Wanted);
 
 // True for the types no index or key column can have: Oracle's LOBs and LONG types, SQL

@@ -14,6 +14,9 @@
 #include "db/table_create.h"
 #include "dbdef/db_create.h"
 #include "dbdef/update_script.h"
+#include "platform/dac/conn_def.h"
+#include "platform/dac/testing/test_driver.h"
+#include "platform/dac/testing/test_exec.h"
 #include "platform/os/codepage.h"
 
 namespace lorvik {
@@ -441,6 +444,115 @@ TEST(ScriptConversions, AltersInPlaceOnlyWhereTheImplicitConversionKeepsTheValue
       {"VARBINARY(100)", "VARBINARY(MAX)", true}, {"INT", "DATETIME", true},
   };
   for (const auto& [now, wanted, inPlace] : rows) EXPECT_EQ(AltersInPlace(now, wanted), inPlace) << now << " -> " << wanted;
+}
+
+// The server's answer to a statement: its native error code, 0 when it runs.
+int Answer(dac::DriverConnection& conn, const std::string& sql) {
+  try {
+    dac::testing::Exec(conn, sql);
+  } catch (const dac::DacError& e) {
+    return e.native_code();
+  }
+  return 0;
+}
+
+// SQL Server's conversion chart pair by pair, as the documentation gives it, on each road the
+// script takes: the value assigned as it is (206 where the pair does not convert, 257 where only
+// CONVERT does), through CONVERT (529 where no conversion exists), and ALTER COLUMN (4928 for a
+// TEXT, NTEXT, IMAGE or timestamp column that becomes another than its (MAX) type). The recording
+// server must give each answer, AltersInPlace must say no wherever ALTER COLUMN is refused, and
+// the conversion a move writes must run. Each refused pair has a control from the same type or
+// into the same type that runs.
+TEST(ScriptConversions, SqlServerPairsAnswerAsTheChartDocuments) {
+  struct Row {
+    const char* version;
+    const char* now;
+    const char* wanted;
+    int assigned, converted, altered;
+    bool inPlace;
+  };
+  const char* const v8 = "8.00.2039";
+  const char* const v15 = "15.0.4153.1";
+  const Row rows[] = {
+      // Bytes convert into integers, not into FLOAT or REAL.
+      {v15, "VARBINARY(100)", "INT", 0, 0, 0, true},
+      {v15, "VARBINARY(100)", "FLOAT", 206, 529, 206, false},
+      {v8, "VARBINARY(100)", "REAL", 206, 529, 206, false},
+      {v15, "INT", "FLOAT", 0, 0, 0, true},
+      // A GUID converts with texts and bytes only.
+      {v15, "INT", "UNIQUEIDENTIFIER", 206, 529, 206, false},
+      {v15, "UNIQUEIDENTIFIER", "INT", 206, 529, 206, false},
+      {v15, "DATETIME", "UNIQUEIDENTIFIER", 206, 529, 206, false},
+      {v15, "UNIQUEIDENTIFIER", "NVARCHAR(40)", 0, 0, 0, true},
+      {v15, "NVARCHAR(40)", "UNIQUEIDENTIFIER", 0, 0, 0, true},
+      {v15, "VARBINARY(100)", "UNIQUEIDENTIFIER", 0, 0, 0, true},
+      // A number converts into DATETIME implicitly, DATETIME into a number only explicitly, the
+      // later date types not at all.
+      {v15, "INT", "DATETIME", 0, 0, 0, true},
+      {v15, "DATETIME", "INT", 257, 0, 257, false},
+      {v15, "INT", "DATE", 206, 529, 206, false},
+      {v15, "DATE", "INT", 206, 529, 206, false},
+      {v15, "DATETIME", "SMALLDATETIME", 0, 0, 0, true},
+      // Texts into bytes only explicitly; a national text not into IMAGE at all.
+      {v15, "NVARCHAR(40)", "VARBINARY(100)", 257, 0, 257, false},
+      {v15, "VARCHAR(40)", "IMAGE", 257, 0, 257, false},
+      {v15, "NVARCHAR(40)", "IMAGE", 206, 529, 206, false},
+      {v8, "NCHAR(10)", "IMAGE", 206, 529, 206, false},
+      {v15, "VARBINARY(100)", "IMAGE", 0, 0, 0, true},
+      {v15, "VARBINARY(100)", "VARCHAR(40)", 0, 0, 0, true},
+      // TEXT, NTEXT and IMAGE convert into their own kind only (into bytes through a text), and
+      // ALTER COLUMN makes them only their (MAX) types.
+      {v15, "NTEXT", "INT", 206, 529, 4928, false},
+      {v8, "TEXT", "VARBINARY(100)", 206, 529, 4928, false},
+      {v15, "IMAGE", "NVARCHAR(40)", 206, 529, 4928, false},
+      {v15, "NTEXT", "NVARCHAR(40)", 0, 0, 4928, false},
+      {v15, "NTEXT", "NVARCHAR(MAX)", 0, 0, 0, true},
+      {v15, "TEXT", "VARCHAR(MAX)", 0, 0, 0, true},
+      {v15, "IMAGE", "VARBINARY(100)", 0, 0, 4928, false},
+      {v15, "IMAGE", "VARBINARY(MAX)", 0, 0, 0, true},
+      // No timestamp column is altered.
+      {v15, "TIMESTAMP", "BINARY(8)", 0, 0, 4928, false},
+      {v15, "INT", "BIGINT", 0, 0, 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.version) + ": " + r.now + " -> " + r.wanted);
+    dac::TestServer server("MSSQL", std::string("version ") + r.version + "\n");
+    auto conn = server.Connect(dac::ConnectionDefinition::Parse("DriverID=MSSQL"));
+    dac::testing::Exec(*conn, std::string("CREATE TABLE T (ID INT NOT NULL, C ") + r.now + ", W " + r.wanted + ")");
+    dac::testing::Exec(*conn, "INSERT INTO T (ID) VALUES (1)");
+    EXPECT_EQ(Answer(*conn, "UPDATE T SET W = C"), r.assigned);
+    EXPECT_EQ(Answer(*conn, std::string("UPDATE T SET W = CONVERT(") + r.wanted + ", C)"), r.converted);
+    EXPECT_EQ(AltersInPlace(r.now, r.wanted), r.inPlace);
+    // The move's conversion, where the script writes one, runs.
+    if (const std::optional<std::string> value = ConvertedColumnValue(TDBSystem::kMSSQL, "C", r.now, r.wanted)) {
+      EXPECT_EQ(Answer(*conn, "UPDATE T SET W = " + *value), 0) << *value;
+    }
+    EXPECT_EQ(Answer(*conn, std::string("ALTER TABLE T ALTER COLUMN C ") + r.wanted), r.altered);
+  }
+}
+
+// Oracle converts a CLOB or NCLOB into texts and LOBs only, never implicitly into a number or a
+// date (ORA-00932); the script's move reads it through TO_CHAR, which runs. A text is the control.
+TEST(ScriptConversions, OracleLobsIntoNumbersAndDatesOnlyThroughText) {
+  const std::tuple<const char*, const char*, const char*, int> rows[] = {
+      {"11.2.0.4.0", "CLOB", "NUMBER(10, 0)", 932},   {"19.0.0.0.0", "NCLOB", "NUMBER(10, 2)", 932},
+      {"19.0.0.0.0", "CLOB", "DATE", 932},            {"11.2.0.4.0", "NCLOB", "DATE", 932},
+      {"19.0.0.0.0", "VARCHAR2(40)", "NUMBER(10, 0)", 0}, {"19.0.0.0.0", "CLOB", "NVARCHAR2(40)", 0},
+  };
+  for (const auto& [version, now, wanted, assigned] : rows) {
+    SCOPED_TRACE(std::string(version) + ": " + now + " -> " + wanted);
+    dac::TestServer server("Ora", std::string("version ") + version + "\n");
+    auto conn = server.Connect(dac::ConnectionDefinition::Parse("DriverID=Ora"));
+    dac::testing::Exec(*conn, std::string("CREATE TABLE T (ID NUMBER(10) NOT NULL, C ") + now + ", W " + wanted + ")");
+    const bool date = std::string(wanted) == "DATE";
+    dac::testing::Exec(*conn, std::string("INSERT INTO T (ID, C) VALUES (1, '") + (date ? "2024-01-02 03:04:05" : "12") + "')");
+    EXPECT_EQ(Answer(*conn, "UPDATE T SET W = C"), assigned);
+    const std::optional<std::string> value = ConvertedColumnValue(TDBSystem::kOracle, "C", now, wanted);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(Answer(*conn, "UPDATE T SET W = " + *value), 0) << *value;
+    EXPECT_EQ(dac::testing::Lines(dac::testing::Exec(*conn, "SELECT W FROM T")),
+              std::vector<std::string>{date ? "2024-01-02 03:04:05" : "12"});
+  }
 }
 
 }  // namespace

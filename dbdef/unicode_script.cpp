@@ -2,6 +2,7 @@
 #include "dbdef/unicode_script.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "core/db_kind.h"
@@ -11,6 +12,7 @@
 #include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
 #include "dbdef/meta_fields.h"
+#include "dbdef/script_conversions.h"
 #include "dbdef/update_script.h"
 #include "platform/dac/connection.h"
 #include "platform/dac/mem_table.h"
@@ -87,6 +89,59 @@ struct ColumnRow {
          ") REFERENCES " + referenced + " (" + Join(refCols, ", ") + ")" + rules;
 }
 
+// NVARCHAR2 holds at most 4000 bytes, 2000 characters of the national character set AL16UTF16
+// (ORA-00910 beyond).
+constexpr int kOraWideTextMax = 2000;
+
+// A VARCHAR2 longer than NVARCHAR2 holds moves its values into an NCLOB (MODIFY makes no LOB of a
+// VARCHAR2, ORA-22858). DROP COLUMN takes the column's indexes with it; none is made again, as no
+// index takes a LOB (ORA-02327). A column of a key, unique index or foreign key stays as it is,
+// its key kept.
+// Marks the indexes dropped; true when statements were written.
+[[nodiscard]] bool MoveOraTextIntoNClob(std::vector<std::string>& List, const std::string& T, const ColumnRow& c,
+                                        dac::Connection& Connection, const std::string& Schema,
+                                        const std::vector<std::pair<std::string, int>>& indexes,
+                                        const std::vector<std::vector<std::string>>& indexColumns, std::vector<bool>& dropped) {
+  const std::string where = T + "." + c.name;
+  std::vector<size_t> over;
+  for (size_t i = 0; i < indexes.size(); ++i)
+    if (HasLine(indexColumns[i], c.name)) over.push_back(i);
+  // A key or foreign key would go with the column and not come back on an NCLOB.
+  std::string key;
+  for (size_t i : over)
+    if (indexes[i].second != dac::ikNonUnique) key = indexes[i].first;
+  for (auto q = Meta(Connection, dac::mkForeignKeys, Schema, T); key.empty() && !q->Eof(); q->Next())
+    for (auto f = Meta(Connection, dac::mkForeignKeyFields, Schema, T, TextOf(*q, "FKEY_NAME")); !f->Eof(); f->Next())
+      if (TextOf(*f, "COLUMN_NAME") == c.name) key = TextOf(*q, "FKEY_NAME");
+  if (!key.empty()) {
+    List.push_back("-- " + where + " stays VARCHAR2(" + std::to_string(c.length) + "): NVARCHAR2 holds at most " +
+                   std::to_string(kOraWideTextMax) + " characters, and the key " + key + " cannot be on an NCLOB");
+    return false;
+  }
+  std::string def;
+  {
+    dac::Query q(&Connection);
+    q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(T) +
+             " AND COLUMN_NAME = " + dac::SqlStringLiteral(c.name));
+    q.Open();
+    if (!q.Eof() && !q.Fields(0).IsNull()) def = std::string(os::Trim(q.Fields(0).AsString()));
+  }
+  List.push_back("-- " + where + ": NVARCHAR2 holds at most " + std::to_string(kOraWideTextMax) + " characters, VARCHAR2(" +
+                 std::to_string(c.length) + ") becomes NCLOB");
+  if (!def.empty()) {
+    const std::optional<std::string> fitted = DefaultForType(TDBSystem::kOracle, def, "NCLOB");
+    if (!fitted) List.push_back("-- The default " + def + " of " + where + " does not fit NCLOB and is dropped");
+    def = fitted.value_or("");
+  }
+  for (size_t i : over) {
+    dropped[i] = true;
+    List.push_back("-- The index " + indexes[i].first + " goes with " + where + " and is not made again: no index takes an NCLOB");
+  }
+  for (const std::string& stmt : OraColumnMoveStatements(T, c.name, "NCLOB", "TO_NCLOB(" + c.name + ")", c.notNull, def))
+    List.push_back(stmt + ";");
+  return true;
+}
+
 }  // namespace
 
 std::string UnicodeScriptFileName(int KindCode) {
@@ -146,6 +201,19 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
     } else if (c.type == "varchar" && (c.length <= 0 || c.length > 8000)) {
       // VARCHAR(MAX), which the catalog gives as a length of -1 (or 0): no length of 0 is a type.
       convert(c, "nvarchar(max)");
+    } else if (c.type == "varchar" && c.length > 4000) {
+      // NVARCHAR holds at most 4000 characters (error 131 beyond): a longer VARCHAR becomes the
+      // large type, which no index key takes (1919); under an index or foreign key it stays.
+      std::string holder;
+      for (const auto& [I, B] : indexes)
+        for (auto f = Meta(Connection, dac::mkIndexFields, Schema, T, I); !f->Eof(); f->Next())
+          if (TextOf(*f, "COLUMN_NAME") == c.name) holder = I;
+      for (const auto& [name, fkCols] : foreignKeys)
+        if (HasLine(fkCols, c.name)) holder = name;
+      if (holder.empty()) convert(c, wideMemo);
+      else
+        alters.push_back("-- " + T + "." + c.name + " stays varchar(" + std::to_string(c.length) +
+                         "): nvarchar holds at most 4000 characters, and " + holder + " cannot be on " + wideMemo);
     } else if (c.type == "varchar" && c.length <= 4000) {
       // Only a primary key's columns are NOT NULL by rule; a unique index takes NULL (one row's).
       bool primaryKey = false;
@@ -199,18 +267,31 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
 
 void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, dac::Connection& Connection,
                           const std::string& Schema) {
+  const auto indexes = Indexes(Connection, T, Schema);
+  std::vector<std::vector<std::string>> indexColumns;
+  for (const auto& idx : indexes) {
+    indexColumns.emplace_back();
+    for (auto f = Meta(Connection, dac::mkIndexFields, Schema, T, idx.first); !f->Eof(); f->Next())
+      indexColumns.back().push_back(TextOf(*f, "COLUMN_NAME"));
+  }
+  std::vector<bool> dropped(indexes.size(), false);  // gone with a column moved into an NCLOB
   bool any = false;
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
     std::string type;
-    if (c.type == "VARCHAR2" && c.length > 0 && c.length <= 2000) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
+    if (c.type == "VARCHAR2" && c.length > 0 && c.length <= kOraWideTextMax) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
     else if (c.type == "LONG") type = "NCLOB";
     else if (c.type == "LONG RAW") type = "BLOB";
+    if (c.type == "VARCHAR2" && c.length > kOraWideTextMax) {
+      any = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped) || any;
+      continue;
+    }
     if (type.empty()) continue;
     List.push_back("ALTER TABLE " + T + " MODIFY " + c.name + " " + type + ";");
     any = true;
   }
   if (any)
-    for (const auto& idx : Indexes(Connection, T, Schema)) List.push_back("ALTER INDEX " + idx.first + " REBUILD;");
+    for (size_t i = 0; i < indexes.size(); ++i)
+      if (!dropped[i]) List.push_back("ALTER INDEX " + indexes[i].first + " REBUILD;");
 }
 
 int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::string&)>& ChooseFile,

@@ -140,11 +140,9 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
   }
 }
 
-// The statements (without terminators) that move the values of Table.Column, converted by
-// Value, into a new column of Type, which then takes the column's name, its default (already in
-// the new type's literal, or empty) and its NOT NULL. The caller drops the column's indexes and
-// keys before and makes them again after.
-[[nodiscard]] std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
+}  // namespace
+
+std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
                                                                const std::string& Type, const std::string& Value,
                                                                bool NotNull, const std::string& Default) {
   const std::string tmp = OraTempColumnName(Column);
@@ -156,6 +154,8 @@ enum class OraKind { kText, kNText, kClob, kNClob, kLong, kRaw, kBlob, kLongRaw,
   if (NotNull) out.push_back("ALTER TABLE " + Table + " MODIFY " + Column + " NOT NULL");
   return out;
 }
+
+namespace {
 
 // Script lines in statements (a statement with the terminator and blank lines after it, or a
 // comment line), those that make a foreign key after all others, each part in its order.

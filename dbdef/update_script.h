@@ -49,6 +49,14 @@ struct system_rec_t;
 // most 30 bytes as CutObjectName makes it.
 [[nodiscard]] std::string OraTempColumnName(const std::string& Column);
 
+// The statements (without terminators) that move the values of Oracle's Table.Column, converted
+// by Value, into a new column of Type, which then takes the column's name, its default (already
+// in the new type's literal, or empty) and its NOT NULL. The caller drops the column's indexes
+// and keys before and makes them again after.
+[[nodiscard]] std::vector<std::string> OraColumnMoveStatements(const std::string& Table, const std::string& Column,
+                                                               const std::string& Type, const std::string& Value,
+                                                               bool NotNull, const std::string& Default);
+
 // True for the SQL Server types an ALTER COLUMN of version 8 cannot turn a column into or from
 // (TEXT, NTEXT, IMAGE; any case).
 [[nodiscard]] bool IsMSSQLLegacyLargeType(const std::string& Type);

@@ -344,6 +344,7 @@ TEST(UnicodeScriptServer, SqlServer) {
             "ALTER TABLE T ALTER COLUMN K2 nvarchar(10) NOT NULL\nGO\n"
             "ALTER TABLE T ALTER COLUMN N nvarchar(max) NOT NULL\nGO\n"
             "ALTER TABLE T ALTER COLUMN M nvarchar(max)\nGO\n"
+            "ALTER TABLE T ALTER COLUMN X nvarchar(max)\nGO\n"
             "ALTER TABLE T ALTER COLUMN B varbinary(max)\nGO\n"
             "ALTER TABLE T ALTER COLUMN AENDERUNGSGRUND nvarchar(max)\nGO\n"
             "ALTER TABLE T WITH CHECK ADD CONSTRAINT PK_T PRIMARY KEY (K1, K2)\nGO\n"
@@ -363,9 +364,14 @@ TEST(UnicodeScriptServer, Oracle) {
   dac::testing::TempDb dir;
   std::string file = dir.dir() + "/u.sql";
   ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
-  // VARCHAR2 of 4000 stays; a table without anything to convert keeps its indexes as they are.
+  // VARCHAR2 of 4000 moves into an NCLOB; a table without anything to convert keeps its indexes
+  // as they are.
   EXPECT_EQ(ReadFile(file),
-            "ALTER TABLE T MODIFY A NVARCHAR2(2000);\nALTER TABLE T MODIFY L NCLOB;\nALTER INDEX T_A REBUILD;\n");
+            "ALTER TABLE T MODIFY A NVARCHAR2(2000);\n"
+            "-- T.B: NVARCHAR2 holds at most 2000 characters, VARCHAR2(4000) becomes NCLOB\n"
+            "ALTER TABLE T ADD TMP_B NCLOB;\nUPDATE T SET TMP_B = TO_NCLOB(B);\nALTER TABLE T DROP COLUMN B;\n"
+            "ALTER TABLE T RENAME COLUMN TMP_B TO B;\n"
+            "ALTER TABLE T MODIFY L NCLOB;\nALTER INDEX T_A REBUILD;\n");
 }
 
 TEST(UnicodeScriptServer, NothingToConvertGivesOneAndAnEmptyFile) {
@@ -1695,6 +1701,124 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsTheTypeOfAColumnWithALongerValue) 
       ASSERT_EQ(values.size(), 1u);
       EXPECT_EQ(ReadBack(values[0][1]), r.value);
     }
+  }
+}
+
+// NVARCHAR2 holds 2000 characters (ORA-00910 beyond, the limit itself the control): the Oracle
+// Unicode script moves a longer VARCHAR2 into an NCLOB with its values, its NOT NULL and its
+// default, does not make its index again (none takes a LOB) and leaves a column of a key or a
+// foreign key as it is.
+// The script runs to its end on 11g and 19c.
+TEST(UnicodeScriptServer, OracleTextsLongerThanNVarchar2MoveIntoNClob) {
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(version);
+    dac::TestServer server("Ora", std::string("version ") + version +
+                                      "\nuser QS\n"
+                                      "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                                      "CREATE TABLE W (ID NUMBER(10) NOT NULL, S VARCHAR2(3000) DEFAULT 'd' NOT NULL, "
+                                      "I VARCHAR2(2500), K VARCHAR2(2001), A VARCHAR2(2000), "
+                                      "CONSTRAINT PK_W PRIMARY KEY (ID), CONSTRAINT UQ_W_K UNIQUE (K))\n"
+                                      "CREATE TABLE R (ID NUMBER(10) NOT NULL, WK VARCHAR2(2001), "
+                                      "CONSTRAINT FK_R_W FOREIGN KEY (WK) REFERENCES W (K))\n"
+                                      "CREATE INDEX IX_W_I ON W (I, A)\n"
+                                      "CREATE INDEX IX_W_A ON W (A)\n");
+    server.Install();
+    const std::string longText(2500, 'x');
+    {
+      dac::Connection c(kOraConn);
+      c.Open();
+      c.ExecSQL("INSERT INTO W (ID, S, I, K, A) VALUES (1, '" + longText + "', 'i', 'k', 'a')");
+      for (const auto& [sql, answer] : {std::pair{"ALTER TABLE TEIL MODIFY TEBEM NVARCHAR2(2001)", 910},
+                                        std::pair{"ALTER TABLE TEIL MODIFY TEBEM NVARCHAR2(2000)", 0}}) {
+        int got = 0;
+        try {
+          c.ExecSQL(sql);
+        } catch (const dac::DacError& e) {
+          got = e.native_code();
+        }
+        EXPECT_EQ(got, answer) << sql;
+      }
+    }
+    dac::testing::TempDb dir;
+    std::string file = dir.dir() + "/u.sql";
+    ASSERT_EQ(WriteUnicodeScript(3, nullptr, kOraConn, TDBSystem::kOracle, "QS", file), 0);
+    const std::string script = ReadFile(file);
+    EXPECT_EQ(script,
+              "-- W.S: NVARCHAR2 holds at most 2000 characters, VARCHAR2(3000) becomes NCLOB\n"
+              "ALTER TABLE W ADD TMP_S NCLOB DEFAULT 'd';\nUPDATE W SET TMP_S = TO_NCLOB(S);\n"
+              "ALTER TABLE W DROP COLUMN S;\nALTER TABLE W RENAME COLUMN TMP_S TO S;\nALTER TABLE W MODIFY S NOT NULL;\n"
+              "-- W.I: NVARCHAR2 holds at most 2000 characters, VARCHAR2(2500) becomes NCLOB\n"
+              "-- The index IX_W_I goes with W.I and is not made again: no index takes an NCLOB\n"
+              "ALTER TABLE W ADD TMP_I NCLOB;\nUPDATE W SET TMP_I = TO_NCLOB(I);\n"
+              "ALTER TABLE W DROP COLUMN I;\nALTER TABLE W RENAME COLUMN TMP_I TO I;\n"
+              "-- W.K stays VARCHAR2(2001): NVARCHAR2 holds at most 2000 characters, and the key UQ_W_K cannot be on "
+              "an NCLOB\n"
+              "ALTER TABLE W MODIFY A NVARCHAR2(2000);\n"
+              "ALTER INDEX PK_W REBUILD;\nALTER INDEX UQ_W_K REBUILD;\nALTER INDEX IX_W_A REBUILD;\n"
+              "-- R.WK stays VARCHAR2(2001): NVARCHAR2 holds at most 2000 characters, and the key FK_R_W cannot be on "
+              "an NCLOB\n");
+    EXPECT_EQ(RunScript(kOraConn, script), "") << script;
+    dac::Connection c(kOraConn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT S, I, K, A FROM W");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields(0).AsString(), longText);
+    EXPECT_EQ(q.Fields(1).AsString() + q.Fields(2).AsString() + q.Fields(3).AsString(), "ika");
+    dac::Query types(&c);
+    types.SetSQL("SELECT COLUMN_NAME, DATA_TYPE, NULLABLE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'W'");
+    types.Open();
+    std::string got;
+    for (; !types.Eof(); types.Next())
+      got += types.Fields(0).AsString() + " " + types.Fields(1).AsString() + " " + types.Fields(2).AsString() + "\n";
+    // A moved column comes last, as Oracle adds it.
+    EXPECT_EQ(got, "ID NUMBER N\nK VARCHAR2 Y\nA NVARCHAR2 Y\nS NCLOB N\nI NCLOB Y\n");
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// NVARCHAR holds 4000 characters: the SQL Server Unicode script makes a longer VARCHAR the large
+// type (NVARCHAR(MAX), NTEXT through a move on version 8) with its values, and leaves one under an
+// index as it is (no index key is a large type). The script runs to its end.
+TEST(UnicodeScriptServer, SqlServerTextsLongerThanNVarcharBecomeTheLargeType) {
+  for (const char* version : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(version);
+    const bool v8 = std::string(version) == "8.00.2039";
+    const std::string definition = std::string("version ") + version +
+                                   "\nschema dbo\n"
+                                   "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                                   "CREATE TABLE T (ID INT NOT NULL, L VARCHAR(5000) NOT NULL, X VARCHAR(6000))\n"
+                                   "CREATE INDEX IX_T_X ON T (X)\n";
+    const std::string script = MSSQLUnicodeScript(definition, "NONE", "IX_T_X");
+    const std::string kept = std::string("-- T.X stays varchar(6000): nvarchar holds at most 4000 characters, and IX_T_X "
+                                         "cannot be on ") + (v8 ? "ntext" : "nvarchar(max)") + "\n";
+    EXPECT_EQ(script, (v8 ? "ALTER TABLE T ADD _TMP_L_ ntext NOT NULL CONSTRAINT DF_T_TMP_L_ DEFAULT N''\nGO\n"
+                            "UPDATE T SET _TMP_L_ = L\nGO\nALTER TABLE T DROP CONSTRAINT DF_T_TMP_L_\nGO\n"
+                            "ALTER TABLE T DROP COLUMN L\nGO\nEXEC sp_rename 'T._TMP_L_', 'L', 'COLUMN'\nGO\n"
+                          : "ALTER TABLE T ALTER COLUMN L nvarchar(max) NOT NULL\nGO\n") +
+                          kept);
+    dac::TestServer server("MSSQL", definition);
+    server.Install();
+    const std::string longText(4500, 'x');
+    {
+      dac::Connection c(kMSSQLConn);
+      c.Open();
+      c.ExecSQL("INSERT INTO T (ID, L, X) VALUES (1, '" + longText + "', 'x')");
+    }
+    EXPECT_EQ(RunScript(kMSSQLConn, script), "") << script;
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    dac::Query q(&c);
+    q.SetSQL("SELECT L FROM T");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields(0).AsString(), longText);
   }
 }
 

@@ -206,11 +206,18 @@ int SqlServerConversion(const std::string& from, const std::string& to, bool exp
   const Family f = SqlServerFamily(from), g = SqlServerFamily(to);
   if (f == Family::kOther || g == Family::kOther || f == g) return 0;
   const int none = explicit_call ? 529 : 206;
+  // Pairs the chart parts from their families: a national text into IMAGE, bytes into FLOAT or
+  // REAL, a number into or from the date types of version 10.
+  auto later_date = [](const std::string& t) { return Is(t, {"DATE", "TIME", "DATETIME2", "DATETIMEOFFSET"}); };
+  if ((f == Family::kChar && from[0] == 'N' && g == Family::kImage) || (f == Family::kBinary && Is(to, {"FLOAT", "REAL"})) ||
+      (f == Family::kNumber && later_date(to)) || (later_date(from) && g == Family::kNumber))
+    return none;
   switch (f) {
     case Family::kChar:
       return !explicit_call && (g == Family::kBinary || g == Family::kImage) ? 257 : 0;
     case Family::kLongText:
-      return g == Family::kChar || (explicit_call && g == Family::kBinary) ? 0 : none;
+      // TEXT and NTEXT convert into texts only; bytes need a text between.
+      return g == Family::kChar ? 0 : none;
     case Family::kNumber:
       return g == Family::kLongText || g == Family::kImage || g == Family::kGuid ? none : 0;
     case Family::kDate:
@@ -219,7 +226,7 @@ int SqlServerConversion(const std::string& from, const std::string& to, bool exp
     case Family::kBinary:
       return g == Family::kLongText ? none : 0;
     case Family::kImage:
-      return g == Family::kBinary || (explicit_call && g == Family::kChar) ? 0 : none;
+      return g == Family::kBinary ? 0 : none;
     case Family::kGuid:
       return g == Family::kChar || g == Family::kBinary ? 0 : none;
     default:
@@ -261,6 +268,9 @@ void CheckImplicitConversion(const TestServerState& s, const std::string& from, 
     return;
   }
   const std::string f = OracleKind(from), g = OracleKind(col.type);
+  // A CLOB or NCLOB goes into texts and LOBs only: a number or date needs TO_CHAR first.
+  if (Is(from, {"CLOB", "NCLOB"}) && (g == "NUMBER" || g == "DATE"))
+    throw DacError(ErrorKind::kOther, "ORA-00932: inconsistent datatypes: expected " + g + " got " + from, 932, "42000");
   if (f.empty() || g.empty() || f == g) return;
   const bool converts = (f == "CHAR" && g != "BLOB") || (f == "NUMBER" && g == "CHAR") || (f == "DATE" && g == "CHAR") ||
                         (f == "RAW" && (g == "CHAR" || g == "BLOB")) || (f == "BLOB" && g == "RAW");
@@ -1003,7 +1013,14 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   const std::string column = existing.name;
   // SQL Server 2000 alters no text, ntext, image or timestamp column.
   constexpr uint64_t kSqlServer2005 = 900000000;
-  if (version < kSqlServer2005 && Is(existing.type, {"TEXT", "NTEXT", "IMAGE", "TIMESTAMP"}))
+  // From 2005 a TEXT or NTEXT column becomes only VARCHAR(MAX), NVARCHAR(MAX) or XML, an IMAGE
+  // column only VARBINARY(MAX).
+  const bool max = col.has_size && col.size == 0;
+  const bool large_kept = Is(existing.type, {"TEXT", "NTEXT"})
+                              ? col.type == "XML" || (max && Is(col.type, {"VARCHAR", "NVARCHAR"}))
+                              : existing.type != "IMAGE" || (max && col.type == "VARBINARY");
+  if ((version < kSqlServer2005 && Is(existing.type, {"TEXT", "NTEXT", "IMAGE", "TIMESTAMP"})) ||
+      (existing.type != col.type && (!large_kept || existing.type == "TIMESTAMP")))
     throw DacError(ErrorKind::kOther,
                    "Cannot alter column '" + column + "' because it is '" + os::AsciiLower(existing.type) + "'.", 4928,
                    "42000");

@@ -720,6 +720,15 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
     AlterTable(c);
     return true;
   }
+  // Oracle's ALTER INDEX (REBUILD and the rest) needs the index: one dropped with its column is gone.
+  if (oracle && c.TakeAll({"ALTER", "INDEX"})) {
+    const std::string name = c.Name();
+    for (const Table& t : tables)
+      if (SameName(t.pk_name, name) ||
+          std::any_of(t.indexes.begin(), t.indexes.end(), [&](const Index& i) { return SameName(i.name, name); }))
+        return true;
+    throw Missing("index", name);
+  }
   if (c.Take("DROP")) {
     c.Take("PUBLIC");
     auto erase = [&](auto& list, const std::string& name, const char* what, auto key) {
