@@ -349,9 +349,10 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
   handler_->LogFileName = log_file_name;
   handler_->OnException = [this](TJvDebugHandler& sender, const ExceptionInfo& e) { OnException(sender, e); };
   try {
-    namespace fs = std::filesystem;
-    fs::path path(log_file_name);
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    const std::filesystem::path path(log_file_name);
+    std::string folder_error;
+    if (path.has_parent_path() && !os::MakeFolders(path.parent_path().string(), &folder_error))
+      throw std::runtime_error(folder_error);
     struct stat st {};
     const bool existed = ::lstat(log_file_name.c_str(), &st) == 0;
     // Only tries the log: platform/os's own-log open (OpenLog calls os::OpenOwnLogFile), as for

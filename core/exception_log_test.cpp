@@ -151,6 +151,24 @@ TEST_F(ExceptionLogTest, ContainerWritesTheVersionLineAboveEveryEntry) {
   EXPECT_EQ(boxes_.size(), 2u);
 }
 
+// The log's folder is made as the run starts; a name in its way leaves the run without a log and
+// says why on stderr, beside a control whose folder can be made.
+TEST_F(ExceptionLogTest, ContainerWithoutItsFolderSaysWhy) {
+  std::ofstream(dir_ / "taken") << "keep\n";
+  const fs::path blocked = dir_ / "taken" / "VANDREL.LOG";
+  ::testing::internal::CaptureStderr();
+  TDebugHandlerContainer container(blocked.string(), false, true, "1", false);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(container.DebugHandler(), nullptr);
+  EXPECT_EQ(err, "exception log: opening the exception log failed: \"" + (dir_ / "taken").string() +
+                     "\" is not a folder\n");
+  EXPECT_EQ(ReadLines(dir_ / "taken"), std::vector<std::string>{"keep"});
+
+  TDebugHandlerContainer control((dir_ / "made" / "VANDREL.LOG").string(), false, true, "1", false);
+  EXPECT_NE(control.DebugHandler(), nullptr);
+  EXPECT_TRUE(fs::is_directory(dir_ / "made"));
+}
+
 TEST_F(ExceptionLogTest, SymbolicLinksAreNeverFollowed) {
   const fs::path target = dir_ / "target.txt";
   std::ofstream(target) << "keep\n";

@@ -50,5 +50,28 @@ TEST(DbDialect, LongTextTypesTheServerTakes) {
   }
 }
 
+// How each system joins two texts, and whether a subquery in FROM needs a name, as each server's
+// documentation has it: PostgreSQL joins with || ("text || text", String Functions and Operators)
+// and, before version 16, refuses a subquery in FROM without an alias (SELECT); "+" there would be
+// numeric addition. The file engine is not in the table: the text joiner asks its connection.
+TEST(DbDialect, TextJoinAndNamedSubqueriesPerSystem) {
+  struct Case {
+    TDBSystem system;
+    const char* append;  // a text column with a parameter appended
+    bool derived_named;
+  } cases[] = {
+      {TDBSystem::kPostgres, "WV0005 = WV0005||:P1", true},
+      {TDBSystem::kOracle, "WV0005 = WV0005||:P1", false},
+      {TDBSystem::kMSSQL, "WV0005 = WV0005+:P1", true},
+      {TDBSystem::kAccess, "WV0005 = WV0005+:P1", false},
+  };
+  for (const Case& c : cases) {
+    const TDBDialect& d = DialectOf(c.system);
+    SCOPED_TRACE(d.display_name);
+    EXPECT_EQ("WV0005 = WV0005" + std::string(d.text_concat) + ":P1", c.append);
+    EXPECT_EQ(d.derived_table_named, c.derived_named);
+  }
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/db_dialect.h"
 #include "dbdef/testing/session_db.h"
 #include "platform/dac/testing/test_driver.h"
 
@@ -86,6 +87,53 @@ TEST(QueryAddFields, AClosedConnectionIsConnectedAndClosedAgain) {
     EXPECT_TRUE(s.rec.pDBLORVIKConnection->Connected());
   }
   EXPECT_FALSE(s.rec.pDBLORVIKConnection->Connected());
+}
+
+// Each system gets batch queries it takes: a subquery in FROM only where one may go unnamed (the
+// file engine, Oracle's inline view); PostgreSQL, whose documentation (SELECT, before version 16)
+// requires an alias there, gets the grouped query ordered by its output column, as SQL Server does.
+// Either text gives the same batches, newest first, here on the embedded engine.
+TEST(QueryAddFields, EachSystemGetsBatchQueriesItTakes) {
+  const std::string subquery_wv =
+      "SELECT * FROM (SELECT WERTEVAR.WVCHARGE, Max(WERTEVAR.WVDATZEIT) AS MAXDAT FROM WERTEVAR WHERE "
+      "(((WERTEVAR.WVTEIL)=:TEILKEY)) GROUP BY WERTEVAR.WVCHARGE) ORDER BY MAXDAT DESC";
+  const std::string subquery_mv =
+      "SELECT * FROM (SELECT MV_BATCHSTART, MAX(MV_MEASSTARTDATETIME) AS MAXDAT FROM MEASVALUES WHERE "
+      "MV_PARTID=:TEILKEY GROUP BY MV_BATCHSTART) ORDER BY MAXDAT DESC";
+  const std::string grouped_wv =
+      "SELECT WERTEVAR.WVCHARGE, Max(WERTEVAR.WVDATZEIT) AS MAXDAT\r\nFROM WERTEVAR\r\nWHERE "
+      "(WERTEVAR.WVTEIL)=:TEILKEY\r\nGROUP BY WERTEVAR.WVCHARGE\r\nORDER BY MAXDAT DESC\r\n";
+  const std::string grouped_mv =
+      "SELECT MV_BATCHSTART, Max(MV_MEASSTARTDATETIME) AS MAXDAT\r\nFROM MEASVALUES\r\nWHERE "
+      "MV_PARTID=:TEILKEY\r\nGROUP BY MV_BATCHSTART\r\nORDER BY MAXDAT DESC\r\n";
+  struct Case {
+    TDBSystem system;
+    const std::string& values_sql;
+    const std::string& measvalues_sql;
+  };
+  const Case cases[] = {
+      {TDBSystem::kAccess, subquery_wv, subquery_mv},
+      {TDBSystem::kOracle, subquery_wv, subquery_mv},
+      {TDBSystem::kPostgres, grouped_wv, grouped_mv},
+  };
+  DataDbCopy db;
+  AddValue(db, 5, 1, "B-OLD", "2024/01/01 08:00:00");
+  AddValue(db, 5, 2, "B-NEW", "2024/03/01 08:00:00");
+  AddValue(db, 5, 3, "B-MID", "2024/02/01 08:00:00");
+  FileSession s(db.ConnectionString());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(DialectOf(c.system).display_name);
+    s.rec.DatabaseType = c.system;
+    TQueryAddFields q(nullptr, s.rec.pDBLORVIKConnection.get(), &s.rec);
+    ASSERT_EQ(q.OpenDB(), 0);
+    EXPECT_EQ(q.ADOWERTEVAR_CHARGE->SQL(), c.values_sql);
+    EXPECT_EQ(q.ADOMEASVALUES_CHARGE->SQL(), c.measvalues_sql);
+    q.CurrentPartDBKey = 5;
+    std::string batch;
+    std::vector<std::string> batches;
+    for (int r = q.GetFirstCharge(batch); r == 0; r = q.GetNextCharge(batch)) batches.push_back(batch);
+    EXPECT_EQ(batches, (std::vector<std::string>{"B-NEW", "B-MID", "B-OLD"}));
+  }
 }
 
 TEST(QueryAddFields, SqlServerGetsTheFiveLineBatchQueries) {

@@ -36,6 +36,21 @@ constexpr std::array<TMsgDlgBtn, 11> kCreationOrder{
     TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,     TMsgDlgBtn::mbHelp};
 constexpr size_t kMaxButtons = 6;
 
+// The window a request's box belongs to: its owner when that is a widget, else `parent`.
+QWidget* BoxWindow(const DialogBoxRequest& r, QWidget* parent) {
+  if (auto* w = qobject_cast<QWidget*>(r.owner)) return w;
+  return parent;
+}
+// The request's system record, else that of an owner that is a level-0 form; null: the box has
+// no record to draw its texts and graphics from.
+system_rec_t* BoxSystemRecord(const DialogBoxRequest& r) {
+  if (r.systemRec) return r.systemRec;
+  if (auto* form = dynamic_cast<TF_form_level0*>(r.owner)) return form->SystemRecord();
+  return nullptr;
+}
+// Both coordinates given: the box goes there, else it is centred.
+bool Placed(const DialogBoxRequest& r) { return r.formLeft >= 0 && r.formTop >= 0; }
+
 // The message box's font, as the canvas of its paint box takes it.
 TFont BoxFont(int32_t size) {
   TFont f;
@@ -139,18 +154,17 @@ int32_t CxButtonResult(TMsgDlgBtn b) {
   }
 }
 
-TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, DialogType Type_In, uint32_t Buttons_In,
-                           const std::string& Msg_In, const int* p_form_left, const int* p_form_top,
-                           int32_t HelpContext_In, TMsgDlgBtn ActiveButttonIn, bool* pDontShowAgain,
-                           int32_t AutoCloseSecs, int32_t AutoCloseRes)
-    : TF_dialog_basis(owner, p_system_rec_in, p_form_left, p_form_top, true, false) {
+TCxDialogBox::TCxDialogBox(const DialogBoxRequest& r, QWidget* parent)
+    : TF_dialog_basis(BoxWindow(r, parent), BoxSystemRecord(r), Placed(r) ? &r.formLeft : nullptr,
+                      Placed(r) ? &r.formTop : nullptr, true, false) {
+  QWidget* owner = BoxWindow(r, parent);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   F_PBFontSize = ScaleBigControls(8);
   QFont formFont = font();
   formFont.setPointSize(F_PBFontSize);
   setFont(formFont);
-  FAutoCloseModalResult = AutoCloseRes;
-  FAutoCloseAfterSeconds = AutoCloseSecs;
+  FAutoCloseModalResult = r.autoCloseResult;
+  FAutoCloseAfterSeconds = r.autoCloseSeconds;
 
   VistaGlassPanel = new QFrame(this);
   VistaGlassPanel->setObjectName(QStringLiteral("VistaGlassPanel"));
@@ -175,12 +189,12 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   // The owner's language, once the box's own controls exist.
   if (auto* ownerForm = dynamic_cast<TF_form_level0*>(owner)) sprach_wechsel(this, ownerForm->Sprache_key());
 
-  Msg_ = Msg_In;
-  setProperty("HelpContext", HelpContext_In);
+  Msg_ = r.message;
+  setProperty("HelpContext", r.helpContext);
   DB_text_t* text = DBText();
   // Symbol and caption by type.
   QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
-  switch (Type_In) {
+  switch (r.type) {
     case DialogType::Warning:
       icon = QStyle::SP_MessageBoxWarning;
       setWindowTitle(QString::fromStdString(GetDBText(text, 1, 1043, 1)));
@@ -204,10 +218,10 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
   CxLayoutInput in;
   if (icon != QStyle::SP_CustomBase) Im_Symbol->setPixmap(style()->standardIcon(icon).pixmap(in.imageW, in.imageH));
 
-  for (TMsgDlgBtn b : CxDialogButtons(Buttons_In)) AddButton(b, ActiveButttonIn);
+  for (TMsgDlgBtn b : CxDialogButtons(r.buttons)) AddButton(b, r.activeButton);
 
   MeasureMarkup(GrHandleGes(), Msg_, F_PBFontSize, in.messageW, in.messageH);
-  if (pDontShowAgain) {
+  if (r.dontShowAgain) {
     CB_DontShowAgain->setText(QString::fromStdString(GetDBText(text, 1, 100, 0)));
     int h = 0;
     MeasureMarkup(GrHandleGes(), CB_DontShowAgain->text().toStdString(), F_PBFontSize, in.checkW, h);
@@ -216,7 +230,7 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
     in.checkW = std::max(in.checkW, CB_DontShowAgain->sizeHint().width() - 20);
     CB_DontShowAgain->setEnabled(true);
   }
-  CB_DontShowAgain->setVisible(pDontShowAgain != nullptr);
+  CB_DontShowAgain->setVisible(r.dontShowAgain != nullptr);
   CB_DontShowAgain->setChecked(false);
   in.buttons = static_cast<int>(BB.size());
   in.buttonW = BB.front()->width();
@@ -235,7 +249,8 @@ TCxDialogBox::TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, Dialog
 
   // Placed again now that the box has its size: the given point fitted onto a monitor, else
   // centred on the owner's window.
-  const DialogPlacement p = PlaceDialogOnScreens(owner, p_form_left, p_form_top, layout_.clientW, layout_.clientH);
+  const DialogPlacement p = PlaceDialogOnScreens(owner, Placed(r) ? &r.formLeft : nullptr,
+                                                   Placed(r) ? &r.formTop : nullptr, layout_.clientW, layout_.clientH);
   move(p.left, p.top);
 }
 
@@ -375,16 +390,9 @@ void TCxDialogBox::hideEvent(QHideEvent* e) {
 }
 
 int32_t ShowQtDialogBox(QWidget* parent, const DialogBoxRequest& r, const TAutoCloseClock& clock) {
-  QObject* owner = r.owner;
-  if (auto* w = qobject_cast<QWidget*>(owner)) parent = w;
-  system_rec_t* sys = r.systemRec;
-  if (sys == nullptr)
-    if (auto* form = dynamic_cast<TF_form_level0*>(owner)) sys = form->SystemRecord();
-  if (sys) {
-    const bool positioned = r.formLeft >= 0 && r.formTop >= 0;
-    TCxDialogBox box(parent, sys, r.type, r.buttons, r.message, positioned ? &r.formLeft : nullptr,
-                     positioned ? &r.formTop : nullptr, r.helpContext, r.activeButton, r.dontShowAgain,
-                     r.autoCloseSeconds, r.autoCloseResult);
+  if (auto* w = qobject_cast<QWidget*>(r.owner)) parent = w;
+  if (BoxSystemRecord(r)) {
+    TCxDialogBox box(r, parent);
     box.SetAutoCloseClock(clock);
     const int32_t result = box.exec();
     if (r.dontShowAgain) *r.dontShowAgain = box.DontShowAgainBox()->isChecked();

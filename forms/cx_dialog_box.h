@@ -60,11 +60,12 @@ using TAutoCloseClock = std::function<void(TCxDialogBox& box, int32_t seconds)>;
 // else Cancel.
 class TCxDialogBox : public TF_dialog_basis {
  public:
-  // p_form_left / p_form_top: both given place the box there, else it is centred on `owner`.
-  // An owner that is a level-0 form lends the box its language.
-  TCxDialogBox(QWidget* owner, system_rec_t* p_system_rec_in, DialogType Type_In, uint32_t Buttons_In,
-               const std::string& Msg_In, const int* p_form_left, const int* p_form_top, int32_t HelpContext_In,
-               TMsgDlgBtn ActiveButttonIn, bool* pDontShowAgain, int32_t AutoCloseSecs, int32_t AutoCloseRes);
+  // The box of a request. Its window is the request's owner when that is a widget, else `parent`.
+  // Its system record is the request's, else that of an owner that is a level-0 form, which also
+  // lends the box its language. formLeft and formTop both 0 or more place the box there, else it
+  // is centred on its window. A check box is shown when the request has a dontShowAgain to
+  // answer; the box does not write it (ShowQtDialogBox does, once the box is closed).
+  explicit TCxDialogBox(const DialogBoxRequest& r, QWidget* parent = nullptr);
   ~TCxDialogBox() override;
 
   // Shows the box modally and returns the modal result it closed with.

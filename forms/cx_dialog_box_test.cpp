@@ -130,8 +130,11 @@ TEST(CxDialogBox, CaptionsSymbolsAndScreenshots) {
   const QString dir = QStringLiteral(LORVIK_BINARY_DIR "/forms/screens");
   QDir().mkpath(dir);
   for (const auto& c : cases) {
-    TCxDialogBox box(nullptr, &sys, c.type, dlg_buttons::Yes | dlg_buttons::No,
-                     "#(L(Field T.F is missing.)(Continue anyway?))", nullptr, nullptr, 0, B::mbNo, nullptr, 0, 0);
+    TCxDialogBox box({.message = "#(L(Field T.F is missing.)(Continue anyway?))",
+                      .type = c.type,
+                      .buttons = dlg_buttons::Yes | dlg_buttons::No,
+                      .systemRec = &sys,
+                      .activeButton = B::mbNo});
     EXPECT_EQ(box.windowTitle().toStdString(), c.caption);
     EXPECT_EQ(!box.Symbol()->pixmap().isNull(), c.symbol) << c.file;
     EXPECT_EQ(box.Buttons()[0]->text().toStdString(), GetDBText(nullptr, 3, 730, 3));
@@ -208,7 +211,7 @@ TEST(CxDialogBox, StandardButtonsTakeTheAdaptersTexts) {
   using namespace dlg_buttons;
   const uint32_t set = OK | Cancel | Abort | Help;
   {  // without a text record: the standard captions, Abort its own
-    TCxDialogBox box(nullptr, &sys, DialogType::Warning, set, "x", nullptr, nullptr, 0, B::mbOK, nullptr, 0, 0);
+    TCxDialogBox box({.message = "x", .type = DialogType::Warning, .buttons = set, .systemRec = &sys});
     const auto& bb = box.Buttons();
     ASSERT_EQ(bb.size(), 4u);
     EXPECT_EQ(bb[0]->text(), QStringLiteral("OK"));
@@ -216,7 +219,7 @@ TEST(CxDialogBox, StandardButtonsTakeTheAdaptersTexts) {
     EXPECT_EQ(bb[2]->text().toStdString(), GetDBText(nullptr, 3, 755, 1));
   }
   sys.p_DB_text = &text;
-  TCxDialogBox box(nullptr, &sys, DialogType::Warning, set, "x", nullptr, nullptr, 0, B::mbOK, nullptr, 0, 0);
+  TCxDialogBox box({.message = "x", .type = DialogType::Warning, .buttons = set, .systemRec = &sys});
   const auto& bb = box.Buttons();
   ASSERT_EQ(bb.size(), 4u);
   EXPECT_EQ(bb[0]->text().toStdString(), GetDBText(&text, 3, 280, 1));
@@ -237,8 +240,7 @@ TEST(CxDialogBox, BigControlsScaleButtonsAndBottomPanel) {
   gui->P_sys_GUI_rec->konf_desktop_rec.BigControlFactor = 1.5;
   system_rec_t sys;
   sys.p_system_GUI_rec = gui.get();
-  TCxDialogBox box(nullptr, &sys, DialogType::Information, dlg_buttons::OK | dlg_buttons::Cancel, "x", nullptr,
-                   nullptr, 0, B::mbOK, nullptr, 0, 0);
+  TCxDialogBox box({.message = "x", .buttons = dlg_buttons::OK | dlg_buttons::Cancel, .systemRec = &sys});
   for (QPushButton* b : box.Buttons()) {
     EXPECT_EQ(b->size(), QSize(120, 33));
     EXPECT_EQ(b->font().pointSize(), 12);

@@ -1446,8 +1446,7 @@ TEST(FormHooks, ProjectGuidsAndCmmHandler) {
   sys_rec.modul_key = 70;
   cmm.uploading = true;
   cmm.calls.clear();
-  auto box = std::make_unique<TCxDialogBox>(nullptr, &sys_rec, DialogType::Information, dlg_buttons::OK, "x", nullptr,
-                                            nullptr, 0, TMsgDlgBtn::mbOK, nullptr, 0, 0);
+  auto box = std::make_unique<TCxDialogBox>(DialogBoxRequest{.message = "x", .systemRec = &sys_rec});
   box->setWindowModality(Qt::ApplicationModal);
   box->show();
   QApplication::processEvents();

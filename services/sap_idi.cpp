@@ -36,7 +36,8 @@ int32_t DigitsOf(const std::string& text, size_t from, size_t count) {
   return v;
 }
 
-// One SAP text into one query field by the field's data type.
+// One SAP text into one query field by the field's data type. A date or time that cannot be read
+// leaves the field empty and throws: SAP's value is then not in the database.
 void TransferField(const std::string& sap, dac::Field field) {
   const dac::TFDDataType type = field.data_type();
   if (IsIntegerType(type)) {
@@ -69,8 +70,8 @@ void TransferField(const std::string& sap, dac::Field field) {
         if (current.IsNull() || current.AsDateTime().days != date) field.SetValue(dac::Value(dac::DateTime{date}));
       }
     } catch (const std::exception&) {
-      NotifyHandledException();  // the field is stored empty, its reason in the exception log
       field.Clear();
+      throw;  // the caller reports the value that was not stored
     }
     return;
   }
@@ -243,9 +244,10 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
   sap_table.First();
   std::string last_lot, last_op;
   bool have_last = false;
-  // A row that could not be stored is left out and the next rows still load, but the download
-  // then reports -1: the database lacks rows SAP sent.
-  int lost_rows = 0;
+  // A row that could not be stored is left out, a field that could not be written or a mark that
+  // could not be set is left empty, and the next fields and rows still load; the download then
+  // reports -1 (each failure in the exception log): the database lacks what SAP sent.
+  int incomplete = 0;
   while (!sap_table.Eof()) {
     // Without key fields there is nothing to find a row by, so every SAP row is a new row.
     if (table->KeyList) table->CheckIfDataExist(Query);
@@ -258,8 +260,7 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
       try {
         TransferField(sap_table.FieldText(i), Query.Fields(i));
       } catch (const std::exception&) {
-        NotifyHandledException();
-        // one field's failure does not stop the others
+        incomplete = CodeForException(-1);  // the next fields still load
       }
     }
     try {
@@ -269,12 +270,12 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
         try {
           if (Query.FindFieldIndex("MODIFIED") >= 0) Query.FieldByName("MODIFIED").SetValue(dac::Value(1));
         } catch (const std::exception&) {
-          NotifyHandledException();  // the row is stored without its mark
+          incomplete = CodeForException(-1);  // the row is stored without its mark
         }
       }
       Query.Post();
     } catch (const std::exception&) {
-      lost_rows = CodeForException(-1);
+      incomplete = CodeForException(-1);
       if (Query.State() == dac::DataSetState::kEdit || Query.State() == dac::DataSetState::kInsert) Query.Cancel();
     }
     if (Prueflos_bei_download_sperren && LockList) {
@@ -289,7 +290,7 @@ int TLORVIKSAP_IDI_Connection::GetALLTableEntry(const std::string& SAPTableName,
     }
     sap_table.Next();
   }
-  return lost_rows;
+  return incomplete;
 }
 
 int TLORVIKSAP_IDI_Connection::GetALLCatalogEntry() {

@@ -57,8 +57,9 @@ class TLORVIKSAP_IDI_Connection {
 
   // Downloads (on the first run or when ForceReload is 1) and loads one SAP table into the
   // rows of `Query`. Returns 0, the result of the failing function call, or -1 when a row could
-  // not be stored (the other rows are stored all the same). UseFilter and LockPrueflos are not
-  // used.
+  // not be stored, a field not written (a field the query lacks, a date or time that cannot be
+  // read) or a row's "MODIFIED" mark not set; the other fields and rows are stored all the same,
+  // and each failure goes to the exception log. UseFilter and LockPrueflos are not used.
   int GetALLTableEntry(const std::string& SAPTableName, int32_t ForceReload, int32_t UseFilter, int32_t LockPrueflos,
                        dac::DataSet& Query, std::vector<std::string>* LockList);
   // Downloads catalog data; 0 or -1.

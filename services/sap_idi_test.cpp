@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -89,12 +90,22 @@ class SapTest : public ::testing::Test {
     sap_.reset();
     conn_->Close();
   }
-  std::unique_ptr<TLORVIKADOQuery> OpenQuery() {
+  std::unique_ptr<TLORVIKADOQuery> OpenQuery(
+      const std::string& sql = "SELECT PRUEFLOS, VORNR, MENGE, DATUM, ZEIT, KURZTEXT FROM SAP_QIWLR") {
     auto q = std::make_unique<TLORVIKADOQuery>();
     q->SetConnection(conn_.get());
-    q->SetSQL("SELECT PRUEFLOS, VORNR, MENGE, DATUM, ZEIT, KURZTEXT FROM SAP_QIWLR");
+    q->SetSQL(sql);
     q->Open();
     return q;
+  }
+  // The rows `sql` reads, each as `describe` gives it.
+  std::vector<std::string> Stored(const std::string& sql, const std::function<std::string(dac::Query&)>& describe) {
+    dac::Query check(conn_.get());
+    check.SetSQL(sql);
+    check.Open();
+    std::vector<std::string> out;
+    for (; !check.Eof(); check.Next()) out.push_back(describe(check));
+    return out;
   }
   void UseKeys(const std::string& table) {
     auto* t = sap_->FindOrInitTable(table);
@@ -209,13 +220,93 @@ TEST_F(SapTest, RowTheDatabaseRefusesFailsTheDownload) {
         {"3", "0010", "3", "20240131", "123005", "z"}};
     auto q = OpenQuery();
     EXPECT_EQ(sap_->GetALLTableEntry("T_QIWLTAB", 0, 0, 0, *q, nullptr), c.result);
-    dac::Query check(conn_.get());
-    check.SetSQL("SELECT PRUEFLOS, KURZTEXT FROM SAP_QIWLR ORDER BY PRUEFLOS");
-    check.Open();
-    std::vector<std::string> stored;
-    for (; !check.Eof(); check.Next())
-      stored.push_back(check.FieldByName("PRUEFLOS").AsString() + "/" + check.FieldByName("KURZTEXT").AsString());
-    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(Stored("SELECT PRUEFLOS, KURZTEXT FROM SAP_QIWLR ORDER BY PRUEFLOS",
+                     [](dac::Query& row) {
+                       return row.FieldByName("PRUEFLOS").AsString() + "/" + row.FieldByName("KURZTEXT").AsString();
+                     }),
+              c.stored);
+  }
+}
+
+// A field that is not stored (a date SAP sent that is no date, a field the query lacks) leaves
+// the download incomplete: -1, while the row's other fields and the next rows load. Each failure
+// row has a control on the same road that stores every value and reports 0.
+TEST_F(SapTest, FieldThatIsNotStoredFailsTheDownload) {
+  struct Case {
+    const char* what;
+    const char* date;
+    const char* columns;  // of the query, in the order of SAP's fields
+    int result;
+    std::vector<std::string> stored;  // PRUEFLOS/DATUM/KURZTEXT
+  };
+  const char* all = "PRUEFLOS, VORNR, MENGE, DATUM, ZEIT, KURZTEXT";
+  const char* no_text = "PRUEFLOS, VORNR, MENGE, DATUM, ZEIT";
+  const Case cases[] = {
+      {"a day February lacks", "20240230", all, -1, {"1/-/x", "2/2024-1-31/y"}},
+      {"control: a leap day", "20240229", all, 0, {"1/2024-2-29/x", "2/2024-1-31/y"}},
+      {"a field the query lacks", "20240229", no_text, -1, {"1/2024-2-29/-", "2/2024-1-31/-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    conn_->ExecSQL("DELETE FROM SAP_QIWLR");
+    sap_->firstRun = true;
+    fake_->rows["QIRF_SEND_INSP_REQUIRMENTS/T_QIWLTAB"].second = {{"1", "0010", "1", c.date, "123005", "x"},
+                                                                  {"2", "0010", "2", "20240131", "123005", "y"}};
+    auto q = OpenQuery(std::string("SELECT ") + c.columns + " FROM SAP_QIWLR");
+    EXPECT_EQ(sap_->GetALLTableEntry("T_QIWLTAB", 0, 0, 0, *q, nullptr), c.result);
+    EXPECT_EQ(Stored("SELECT PRUEFLOS, DATUM, KURZTEXT FROM SAP_QIWLR ORDER BY PRUEFLOS",
+                     [](dac::Query& row) {
+                       const dac::Field date = row.FieldByName("DATUM"), text = row.FieldByName("KURZTEXT");
+                       int y = 0, m = 0, d = 0;
+                       if (!date.IsNull()) DecodeDate(date.AsDateTime().days, y, m, d);
+                       return row.FieldByName("PRUEFLOS").AsString() + "/" +
+                              (date.IsNull() ? "-" : std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d)) +
+                              "/" + (text.IsNull() ? "-" : text.AsString());
+                     }),
+              c.stored);
+  }
+}
+
+// The "MODIFIED" mark of a row of QAIMV: set to 1 when the query has the field, and a mark the
+// database refuses (here one batch may hold one marked row, and it holds one) leaves the download
+// incomplete. The control's batch holds an unmarked row; a table without the column gets no mark.
+TEST_F(SapTest, MarkTheDatabaseRefusesFailsTheDownload) {
+  struct Case {
+    const char* what;
+    const char* columns;
+    const char* before;  // a row the table holds before the download, or null
+    int result;
+    std::vector<std::string> stored;  // VORNR/MODIFIED
+  };
+  const char* marked = "PRUEFLOS VARCHAR(12), VORNR VARCHAR(4), MODIFIED SMALLINT";
+  const Case cases[] = {
+      {"mark refused", marked, "'2000', '0010', 1", -1, {"0010/1"}},
+      {"control: mark taken", marked, "'2000', '0010', 0", 0, {"0010/0", "0030/1"}},
+      {"no mark column", "PRUEFLOS VARCHAR(12), VORNR VARCHAR(4)", nullptr, 0, {"0030/-"}},
+  };
+  sap_->NurModifzierteUebertragen = true;
+  sap_->firstRun = false;
+  sap::TRfcTable& rows = *sap_->FindOrInitTable("QAIMV")->SAPTable;
+  rows.FieldNames = {"PRUEFLOS", "VORNR"};
+  rows.Rows = {{"2000", "0030"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    conn_->ExecSQL(std::string("CREATE TABLE SAP_QAIMV (") + c.columns + ")");
+    if (c.before) {
+      conn_->ExecSQL("CREATE UNIQUE INDEX MARKED_ONCE ON SAP_QAIMV (PRUEFLOS, MODIFIED)");
+      conn_->ExecSQL(std::string("INSERT INTO SAP_QAIMV VALUES (") + c.before + ")");
+    }
+    {
+      auto q = OpenQuery("SELECT * FROM SAP_QAIMV");
+      EXPECT_EQ(sap_->GetALLTableEntry("QAIMV", 0, 0, 0, *q, nullptr), c.result);
+    }
+    EXPECT_EQ(Stored("SELECT * FROM SAP_QAIMV ORDER BY VORNR",
+                     [](dac::Query& row) {
+                       const int mark = row.FindFieldIndex("MODIFIED");
+                       return row.FieldByName("VORNR").AsString() + "/" + (mark < 0 ? "-" : row.Fields(mark).AsString());
+                     }),
+              c.stored);
+    conn_->ExecSQL("DROP TABLE SAP_QAIMV");
   }
 }
 

@@ -200,6 +200,26 @@ NewFileFolder::~NewFileFolder() {
   Discard();
 }
 
+bool MakeFolders(const std::string& folder, std::string* error) {
+  const auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path.empty()) return fail("no folder name given");
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string parent = path.substr(0, slash);
+    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", parent, errno));
+  }
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (errno != EEXIST) return fail(ErrnoText("cannot create folder", path, errno));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail(ErrnoText("cannot read folder", path, errno));
+  if (!S_ISDIR(st.st_mode)) return fail("\"" + path + "\" is not a folder");
+  return true;
+}
+
 void NewFileFolder::Discard() {
   if (dir_fd_.Valid())
     for (const Written& w : written_) ::unlinkat(dir_fd_.Get(), w.hidden.c_str(), 0);
@@ -217,10 +237,7 @@ bool NewFileFolder::Open(const std::string& folder, std::string* error) {
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   if (folder_.empty()) return fail("no folder name given");
   // Missing parents first; only the folder itself may not be a link.
-  for (size_t slash = folder_.find('/', 1); slash != std::string::npos; slash = folder_.find('/', slash + 1)) {
-    const std::string parent = folder_.substr(0, slash);
-    if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", parent, errno));
-  }
+  if (!MakeFolders(FolderOf(folder_), error)) return false;
   if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) return fail(ErrnoText("cannot create folder", folder_, errno));
   UniqueFd fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) {

@@ -49,6 +49,11 @@ bool RemoveFile(const std::string& path, std::string* error = nullptr);
 bool RenameFile(const std::string& from, const std::string& to, bool no_replace = false,
                 std::string* error = nullptr);
 
+// Makes the folder `path` and its missing parents, each with mode 0777 less the umask: the folder
+// a user named for a program's file. A folder already there, or a link to one, is taken as it is.
+// False with the reason in `error` (when given) when a part cannot be made or `path` is no folder.
+bool MakeFolders(const std::string& path, std::string* error = nullptr);
+
 // One file written whole: the bytes go into a hidden new file beside `path`, which Commit syncs
 // and renames onto `path` (a link there is replaced, never followed) before syncing the folder.
 // Destroyed without a successful Commit, it removes the hidden file and leaves `path` as it was;

@@ -181,6 +181,40 @@ TEST_F(FileWrites, ExportFolderReplacesPlantedLinksAndRefusesALinkedFolder) {
   EXPECT_TRUE(fs::is_directory(dir / "a" / "new_images"));
 }
 
+// A folder the user named: missing parents made with the shared mode, a folder there (or a link
+// to one) taken as it is; a file at the name or in the way of a parent is refused with its name.
+TEST_F(FileWrites, MakeFoldersMakesMissingPartsAndRefusesAFileInTheWay) {
+  ASSERT_TRUE(WriteWholeFile((dir / "file").string(), "x"));
+  fs::create_directory(dir / "there");
+  fs::create_directory_symlink(dir / "there", dir / "link");
+  struct Case {
+    fs::path path;
+    std::string error;  // empty: made or taken
+  };
+  const Case cases[] = {
+      {dir / "a" / "b" / "c", ""},
+      {dir / "d" / "", ""},
+      {dir / "there", ""},
+      {dir / "link", ""},
+      {dir / "file", "\"" + (dir / "file").string() + "\" is not a folder"},
+      {dir / "file" / "sub", "cannot create folder \"" + (dir / "file" / "sub").string() + "\": " + ErrorText(ENOTDIR)},
+      {"", "no folder name given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_EQ(MakeFolders(c.path.string(), &error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    if (c.error.empty()) {
+      EXPECT_TRUE(fs::is_directory(c.path));
+    }
+  }
+  // 0777 less the umask (022 here), for the new parent and the folder alike.
+  EXPECT_EQ(FileMode(dir / "a"), 0755);
+  EXPECT_EQ(FileMode(dir / "a" / "b" / "c"), 0755);
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+}
+
 TEST_F(FileWrites, RemoveFileTakesTheNameNeverWhatALinkPointsTo) {
   const fs::path link = dir / "link";
   const fs::path victim = PlantLink(link);
