@@ -6,8 +6,10 @@
 
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
+#include "db/schema_triggers.h"
 #include "db/sql_dialect.h"
 #include "core/text_utils.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -49,6 +51,38 @@ struct Generation {
     gen->SetTable(&table);
   }
 };
+
+// The "GEN_" sequence an Oracle table being made anew holds, of the names its counters may have
+// (DerivedSequenceObjects: the name made now, the earlier cut name), looked up as the update
+// script looks up an identity's sequence: the one the insert trigger or a counter's default takes,
+// else the new name where the server has it, else the earlier one where the server has that.
+// "" when nothing is to be looked up or none is there (the drop names the new one).
+std::string HeldGeneratorSequence(dac::Connection& connection, Generation& g) {
+  const std::vector<std::string> names = g.gen->DerivedSequenceObjects();
+  if (names.size() < 2) return {};
+  const std::string table = g.gen->TableObject();
+  const auto known = [&](const std::string& sequence) {
+    return std::find(names.begin(), names.end(), sequence) != names.end();
+  };
+  for (const DdlColumn& col : g.table.columns) {
+    if (!col.Has(dac::caAutoInc) || !col.generator_name.empty()) continue;
+    std::string text, trigger;
+    if (FindOraIdentityTrigger(connection, table, text, trigger, col.name) && known(SequenceOfDefault(text)))
+      return SequenceOfDefault(text);
+    try {
+      const std::string fed = OraColumnDefaultSequence(connection, table, os::AsciiUpper(col.name));
+      if (known(fed)) return fed;
+    } catch (const dac::DacError& e) {
+      if (e.kind() != dac::ErrorKind::kObjectMissing) throw;  // no such table: nothing feeds it
+    }
+  }
+  for (const std::string& name : names) {
+    const dac::Value held =
+        connection.ExecSQLScalar("SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + dac::SqlStringLiteral(name));
+    if (!held.IsNull() && held.AsInt64() > 0) return name;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -128,7 +162,10 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
   Generation g(connection, def, options);
 
   if (options.recreate) {
-    for (const std::string& sql : g.gen->BuildDropStatements(options.parts)) {
+    const std::string sequence = (options.parts & tpGenerators) != 0 && g.meta->System() == dac::DatabaseSystem::kOracle
+                                     ? HeldGeneratorSequence(connection, g)
+                                     : std::string();
+    for (const std::string& sql : g.gen->BuildDropStatements(options.parts, sequence)) {
       try {
         connection.ExecSQL(sql);
       } catch (const dac::DacError& e) {
