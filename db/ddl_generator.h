@@ -26,6 +26,9 @@ using TFDPhysCreateTableParts = uint32_t;
 inline constexpr TFDPhysCreateTableParts kAllCreateTableParts =
     tpTable | tpGenerators | tpTriggers | tpPrimaryKey | tpIndexes;
 
+// The bytes of the table's name that "GEN_" names kept before cut names carried a tag.
+inline constexpr size_t kEarlierGeneratorTableBytes = 26;
+
 // Generator options (bits).
 enum TFDPhysCommandGeneratorOption : uint32_t {
   goForceQuoteTab = 1u << 0,

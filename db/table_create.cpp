@@ -52,17 +52,33 @@ struct Generation {
   }
 };
 
+// Whether an insert trigger of another table takes `sequence`, the earlier "GEN_" name of `table`:
+// tables that share their first 26 bytes shared that name before names were kept apart.
+bool OtherTableTakes(dac::Connection& connection, const std::string& table, const std::string& sequence) {
+  const std::string_view start = Utf8LeftBytes(table, kEarlierGeneratorTableBytes);
+  for (const std::string& other : connection.GetTableNames({}, 1u << dac::tkTable)) {
+    if (other == table || Utf8LeftBytes(other, kEarlierGeneratorTableBytes) != start) continue;
+    std::vector<TTrigg> triggers;
+    (void)GetOraTableTriggers(connection, other, triggers);  // the list tells what was read
+    for (const TTrigg& t : triggers)
+      if (SequenceOfDefault(t.Text) == sequence) return true;
+  }
+  return false;
+}
+
 // The "GEN_" sequence an Oracle table being made anew holds, of the names its counters may have
 // (DerivedSequenceObjects: the name made now, the earlier cut name), looked up as the update
 // script looks up an identity's sequence: the one the insert trigger or a counter's default takes,
-// else the new name where the server has it, else the earlier one where the server has that.
-// "" when nothing is to be looked up or none is there (the drop names the new one).
+// else the new name where the server has it, else the earlier one where the server has that and
+// no other table's trigger takes it. "" when nothing is to be looked up or none is there (the
+// drop names the new one).
 std::string HeldGeneratorSequence(dac::Connection& connection, Generation& g) {
   const std::vector<std::string> names = g.gen->DerivedSequenceObjects();
   if (names.size() < 2) return {};
   const std::string table = g.gen->TableObject();
   const auto known = [&](const std::string& sequence) {
-    return std::find(names.begin(), names.end(), sequence) != names.end();
+    return std::find(names.begin(), names.end(), sequence) != names.end() &&
+           (sequence == names.front() || !OtherTableTakes(connection, table, sequence));
   };
   for (const DdlColumn& col : g.table.columns) {
     if (!col.Has(dac::caAutoInc) || !col.generator_name.empty()) continue;
@@ -79,7 +95,7 @@ std::string HeldGeneratorSequence(dac::Connection& connection, Generation& g) {
   for (const std::string& name : names) {
     const dac::Value held =
         connection.ExecSQLScalar("SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + dac::SqlStringLiteral(name));
-    if (!held.IsNull() && held.AsInt64() > 0) return name;
+    if (!held.IsNull() && held.AsInt64() > 0 && known(name)) return name;
   }
   return {};
 }
