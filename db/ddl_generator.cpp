@@ -380,7 +380,7 @@ std::vector<std::string> TFDPhysCommandGenerator::DerivedSequenceObjects() {
   if (!derived) return out;
   out.push_back(ObjectOf(DerivedSequenceName()));
   if (meta_.System() == dac::DatabaseSystem::kOracle) {
-    const std::string earlier = ObjectOf(NameBesideTable("GEN_" + std::string(Utf8LeftBytes(TableObject(), kEarlierGeneratorTableBytes))));
+    const std::string earlier = ObjectOf(NameBesideTable(EarlierGeneratorName(TableObject())));
     if (earlier != out.front()) out.push_back(earlier);
   }
   return out;

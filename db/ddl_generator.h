@@ -26,9 +26,6 @@ using TFDPhysCreateTableParts = uint32_t;
 inline constexpr TFDPhysCreateTableParts kAllCreateTableParts =
     tpTable | tpGenerators | tpTriggers | tpPrimaryKey | tpIndexes;
 
-// The bytes of the table's name that "GEN_" names kept before cut names carried a tag.
-inline constexpr size_t kEarlierGeneratorTableBytes = 26;
-
 // Generator options (bits).
 enum TFDPhysCommandGeneratorOption : uint32_t {
   goForceQuoteTab = 1u << 0,
@@ -100,9 +97,9 @@ class TFDPhysCommandGenerator {
   [[nodiscard]] std::vector<std::string> BuildDropStatements(TFDPhysCreateTableParts parts,
                                                              const std::string& sequence_object = {});
   // The "GEN_" sequence of the counters that have no sequence of their own, unquoted as the server
-  // keeps it: the name made now, then (on Oracle, where it differs) the one made before cut names
-  // carried a tag, "GEN_" + the table cut between characters to 26 bytes, which databases made
-  // then still hold. Empty when every counter has a sequence of its own.
+  // keeps it: the name made now, then (on Oracle, where it differs) EarlierGeneratorName's, which
+  // databases made before cut names carried a tag still hold. Empty when every counter has a
+  // sequence of its own.
   [[nodiscard]] std::vector<std::string> DerivedSequenceObjects();
   // The table's object name, unquoted as the server keeps it.
   [[nodiscard]] std::string TableObject();

@@ -52,12 +52,20 @@ struct Generation {
   }
 };
 
-// Whether an insert trigger of another table takes `sequence`, the earlier "GEN_" name of `table`:
-// tables that share their first 26 bytes shared that name before names were kept apart.
+// The counters that take the table's "GEN_" sequence, having none of their own.
+std::vector<std::string> CountersWithoutSequence(const Generation& g) {
+  std::vector<std::string> out;
+  for (const DdlColumn& col : g.table.columns)
+    if (col.Has(dac::caAutoInc) && col.generator_name.empty()) out.push_back(col.name);
+  return out;
+}
+
+// Whether an insert trigger of another table takes `sequence`: tables that share their first 26
+// bytes shared one "GEN_" name before names were kept apart.
 bool OtherTableTakes(dac::Connection& connection, const std::string& table, const std::string& sequence) {
-  const std::string_view start = Utf8LeftBytes(table, kEarlierGeneratorTableBytes);
+  const std::string earlier = EarlierGeneratorName(table);
   for (const std::string& other : connection.GetTableNames({}, 1u << dac::tkTable)) {
-    if (other == table || Utf8LeftBytes(other, kEarlierGeneratorTableBytes) != start) continue;
+    if (other == table || EarlierGeneratorName(other) != earlier) continue;
     std::vector<TTrigg> triggers;
     (void)GetOraTableTriggers(connection, other, triggers);  // the list tells what was read
     for (const TTrigg& t : triggers)
@@ -66,27 +74,21 @@ bool OtherTableTakes(dac::Connection& connection, const std::string& table, cons
   return false;
 }
 
-// The "GEN_" sequence an Oracle table being made anew holds, of the names its counters may have
-// (DerivedSequenceObjects: the name made now, the earlier cut name), looked up as the update
-// script looks up an identity's sequence: the one the insert trigger or a counter's default takes,
-// else the new name where the server has it, else the earlier one where the server has that and
-// no other table's trigger takes it. "" when nothing is to be looked up or none is there (the
-// drop names the new one).
-std::string HeldGeneratorSequence(dac::Connection& connection, Generation& g) {
-  const std::vector<std::string> names = g.gen->DerivedSequenceObjects();
-  if (names.size() < 2) return {};
-  const std::string table = g.gen->TableObject();
+}  // namespace
+
+std::string HeldGeneratorSequence(dac::Connection& connection, const std::string& table,
+                                  const std::vector<std::string>& counters, const std::vector<std::string>& names) {
+  if (names.size() < 2 || names[0] == names[1]) return {};
   const auto known = [&](const std::string& sequence) {
     return std::find(names.begin(), names.end(), sequence) != names.end() &&
            (sequence == names.front() || !OtherTableTakes(connection, table, sequence));
   };
-  for (const DdlColumn& col : g.table.columns) {
-    if (!col.Has(dac::caAutoInc) || !col.generator_name.empty()) continue;
+  for (const std::string& column : counters) {
     std::string text, trigger;
-    if (FindOraIdentityTrigger(connection, table, text, trigger, col.name) && known(SequenceOfDefault(text)))
+    if (FindOraIdentityTrigger(connection, table, text, trigger, column) && known(SequenceOfDefault(text)))
       return SequenceOfDefault(text);
     try {
-      const std::string fed = OraColumnDefaultSequence(connection, table, os::AsciiUpper(col.name));
+      const std::string fed = OraColumnDefaultSequence(connection, table, os::AsciiUpper(column));
       if (known(fed)) return fed;
     } catch (const dac::DacError& e) {
       if (e.kind() != dac::ErrorKind::kObjectMissing) throw;  // no such table: nothing feeds it
@@ -99,8 +101,6 @@ std::string HeldGeneratorSequence(dac::Connection& connection, Generation& g) {
   }
   return {};
 }
-
-}  // namespace
 
 TableCreateError::TableCreateError(const dac::DacError& cause, std::string statement)
     : dac::DacError(cause.kind(), cause.what(), cause.native_code(), cause.sqlstate()),
@@ -179,7 +179,8 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
 
   if (options.recreate) {
     const std::string sequence = (options.parts & tpGenerators) != 0 && g.meta->System() == dac::DatabaseSystem::kOracle
-                                     ? HeldGeneratorSequence(connection, g)
+                                     ? HeldGeneratorSequence(connection, g.gen->TableObject(), CountersWithoutSequence(g),
+                                                             g.gen->DerivedSequenceObjects())
                                      : std::string();
     for (const std::string& sql : g.gen->BuildDropStatements(options.parts, sequence)) {
       try {
