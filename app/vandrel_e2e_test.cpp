@@ -352,6 +352,12 @@ TEST_F(VandrelE2E, StartingRowsKeysAndIndexes) {
   d.Open();
   EXPECT_EQ(d.ExecSQLScalar("SELECT NEXTVAL FROM LAST_UPLOAD_KEYS").AsInteger(), 1);
   d.Close();
+  // Each counter has one insert trigger, under a name no other table's or column's can take.
+  EXPECT_EQ(RawNumber(data, "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND name GLOB 'lorvik_counter_[0-9]*'"),
+            RawNumber(data, "SELECT COUNT(*) FROM lorvik_counters"));
+  EXPECT_EQ(RawNumber(data, "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND name NOT GLOB 'lorvik_counter_*'"), 0);
+  EXPECT_EQ(RawExec(data, "INSERT INTO LAST_UPLOAD_KEYS DEFAULT VALUES"), "");
+  EXPECT_EQ(RawScalar(data, "SELECT group_concat(NEXTVAL, ' ') FROM LAST_UPLOAD_KEYS"), "1 2");
   // The counter is the key: it cannot be emptied afterwards either.
   EXPECT_NE(RawExec(data, "UPDATE LAST_UPLOAD_KEYS SET NEXTVAL = NULL").find("NOT NULL"), std::string::npos);
 }

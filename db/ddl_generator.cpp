@@ -151,12 +151,25 @@ std::string TFDPhysCommandGenerator::ColumnNameText(const DdlColumn& column) {
 
 std::string TFDPhysCommandGenerator::DerivedName(const std::string& prefix, size_t max_bytes,
                                                  const std::string& suffix) {
+  const std::string object = TableObject();
+  // A limit of 0 keeps the whole name.
+  return NameBesideTable(max_bytes == 0 ? prefix + object + suffix : CutObjectName(prefix, object, suffix, max_bytes));
+}
+
+std::string TFDPhysCommandGenerator::NameBesideTable(const std::string& object) {
   TFDPhysParsedName rec;
   (void)meta_.ParseObjectName(TableNameText(), rec, kParseUnquote);  // raises on a parse error
-  // A limit of 0 keeps the whole name.
-  rec.FObject = max_bytes == 0 ? prefix + rec.FObject + suffix : CutObjectName(prefix, rec.FObject, suffix, max_bytes);
+  rec.FObject = object;
   return meta_.BuildObjectName(rec, kBuildQuote | kBuildNormalize);
 }
+
+std::string TFDPhysCommandGenerator::ObjectOf(const std::string& name) const {
+  TFDPhysParsedName rec;
+  (void)meta_.ParseObjectName(name, rec, kParseUnquote);  // raises on a parse error
+  return rec.FObject;
+}
+
+std::string TFDPhysCommandGenerator::TableObject() { return ObjectOf(TableNameText()); }
 
 bool TFDPhysCommandGenerator::IsStoredColumn(const DdlColumn& column) const {
   if (column.Has(dac::caUnnamed) || column.name.empty()) return false;
@@ -182,8 +195,12 @@ std::string TFDPhysCommandGenerator::ColumnGeneratorName(const DdlColumn& column
 
 std::string TFDPhysCommandGenerator::SequenceNameFor(const DdlColumn& column) {
   std::string name = ColumnGeneratorName(column);
-  if (name.empty()) name = DerivedName("GEN_", meta_.System() == dac::DatabaseSystem::kOracle ? kOracleNameBytes : 0);
+  if (name.empty()) name = DerivedSequenceName();
   return name;
+}
+
+std::string TFDPhysCommandGenerator::DerivedSequenceName() {
+  return DerivedName("GEN_", meta_.System() == dac::DatabaseSystem::kOracle ? kOracleNameBytes : 0);
 }
 
 std::string TFDPhysCommandGenerator::InlineRefreshText(const std::string& statement) {
@@ -355,8 +372,22 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildCreateStatements(
   return result;
 }
 
+std::vector<std::string> TFDPhysCommandGenerator::DerivedSequenceObjects() {
+  std::vector<std::string> out;
+  const bool derived = std::any_of(Table().columns.begin(), Table().columns.end(), [&](const DdlColumn& col) {
+    return IsStoredColumn(col) && col.Has(dac::caAutoInc) && ColumnGeneratorName(col).empty();
+  });
+  if (!derived) return out;
+  out.push_back(ObjectOf(DerivedSequenceName()));
+  if (meta_.System() == dac::DatabaseSystem::kOracle) {
+    const std::string earlier = ObjectOf(NameBesideTable(EarlierGeneratorName(TableObject())));
+    if (earlier != out.front()) out.push_back(earlier);
+  }
+  return out;
+}
+
 std::vector<std::string> TFDPhysCommandGenerator::BuildDropStatements(
-    TFDPhysCreateTableParts parts) {
+    TFDPhysCreateTableParts parts, const std::string& sequence_object) {
   command_kind_ = TFDPhysCommandKind::skDrop;
   flags_ = 0;
   std::vector<std::string> result;
@@ -365,7 +396,9 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildDropStatements(
     DoneList done;
     for (const DdlColumn& col : Table().columns) {
       if (!IsStoredColumn(col) || !col.Has(dac::caAutoInc)) continue;
-      const std::string sequence = SequenceNameFor(col);
+      const std::string sequence = sequence_object.empty() || !ColumnGeneratorName(col).empty()
+                                       ? SequenceNameFor(col)
+                                       : NameBesideTable(sequence_object);
       if (!sequence.empty() && done.Add(sequence)) {
         const std::string text = DropSequenceText(sequence);
         if (!text.empty()) result.push_back(text);

@@ -91,7 +91,18 @@ class TFDPhysCommandGenerator {
   // primary key, indexes. Throws dac::DacError for a table without a name or an unsupported
   // column type (unless goSkipUnsupTypes).
   [[nodiscard]] std::vector<std::string> BuildCreateStatements(TFDPhysCreateTableParts parts);
-  [[nodiscard]] std::vector<std::string> BuildDropStatements(TFDPhysCreateTableParts parts);
+  // `sequence_object`, when given, is the "GEN_" sequence the server holds for the counters that
+  // have no sequence of their own (one of DerivedSequenceObjects): the drop names it in place of
+  // the name made now.
+  [[nodiscard]] std::vector<std::string> BuildDropStatements(TFDPhysCreateTableParts parts,
+                                                             const std::string& sequence_object = {});
+  // The "GEN_" sequence of the counters that have no sequence of their own, unquoted as the server
+  // keeps it: the name made now, then (on Oracle, where it differs) EarlierGeneratorName's, which
+  // databases made before cut names carried a tag still hold. Empty when every counter has a
+  // sequence of its own.
+  [[nodiscard]] std::vector<std::string> DerivedSequenceObjects();
+  // The table's object name, unquoted as the server keeps it.
+  [[nodiscard]] std::string TableObject();
   // The INSERT of one row; `assigned` (may be null) marks the columns that carry a value,
   // the others are left out. Where the metadata's large-object insert mode is 2 (an Oracle 8.0
   // client), large objects are inserted as EMPTY_BLOB()/EMPTY_CLOB() and their contents bound
@@ -128,6 +139,10 @@ class TFDPhysCommandGenerator {
   // at most `max_bytes` bytes as CutObjectName makes it), written with quoting and normalising.
   [[nodiscard]] std::string DerivedName(const std::string& prefix, size_t max_bytes = 0,
                                         const std::string& suffix = {});
+  // The table's name record with FObject replaced by `object`, written with quoting and normalising.
+  [[nodiscard]] std::string NameBesideTable(const std::string& object);
+  // A name that BuildObjectName wrote, unquoted: its object part as the server keeps it.
+  [[nodiscard]] std::string ObjectOf(const std::string& name) const;
   [[nodiscard]] bool IsStoredColumn(const DdlColumn& column) const;
   [[nodiscard]] bool IsInsertedColumn(const DdlColumn& column) const;
   [[nodiscard]] std::string ColumnGeneratorName(const DdlColumn& column) const;
@@ -136,6 +151,8 @@ class TFDPhysCommandGenerator {
   [[nodiscard]] DdlTable& Table();
   // The sequence of an auto-increment column, or the "GEN_" name (cut on Oracle).
   [[nodiscard]] std::string SequenceNameFor(const DdlColumn& column);
+  // The "GEN_" name of the table (cut on Oracle).
+  [[nodiscard]] std::string DerivedSequenceName();
   [[nodiscard]] std::string ReturningClause(std::vector<InsertParam>& params);
   [[nodiscard]] std::string ParameterMarker(const InsertParam& param, size_t position) const;
 

@@ -169,6 +169,8 @@ std::string CutMSSQLObjectName(std::string_view prefix, std::string_view base, s
   return MadeName(prefix, base, suffix, kMSSQLNameChars, Utf16Units, Utf16UnitsLeft);
 }
 
+std::string EarlierGeneratorName(std::string_view table) { return "GEN_" + std::string(Utf8LeftBytes(table, 26)); }
+
 std::string MakeSQLIdentifier(std::string_view text, bool bracketed) {
   static constexpr std::pair<char32_t, const char*> kFold[] = {
       {U'Ä', "AE"}, {U'ä', "AE"}, {U'Ö', "OE"}, {U'ö', "OE"}, {U'Ü', "UE"},

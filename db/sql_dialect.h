@@ -41,6 +41,9 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
 // whose joined form another pair of parts makes too ("A" + "_B_C" and "A_B" + "_C").
 [[nodiscard]] std::string ApartObjectName(std::string_view prefix, std::string_view base, std::string_view suffix,
                                           size_t max_bytes);
+// The "GEN_" name of a table's sequence as it was made before cut names carried a tag: "GEN_" +
+// the table cut between characters to 26 bytes. Databases made then still hold it.
+[[nodiscard]] std::string EarlierGeneratorName(std::string_view table);
 // The byte limit of Oracle names before 12.2, which the tool keeps for every version.
 inline constexpr size_t kOracleNameBytes = 30;
 // SQL Server's limit of names (sysname, nvarchar(128)): UTF-16 units, two for a character

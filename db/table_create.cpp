@@ -6,8 +6,10 @@
 
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
+#include "db/schema_triggers.h"
 #include "db/sql_dialect.h"
 #include "core/text_utils.h"
+#include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -50,7 +52,55 @@ struct Generation {
   }
 };
 
+// The counters that take the table's "GEN_" sequence, having none of their own.
+std::vector<std::string> CountersWithoutSequence(const Generation& g) {
+  std::vector<std::string> out;
+  for (const DdlColumn& col : g.table.columns)
+    if (col.Has(dac::caAutoInc) && col.generator_name.empty()) out.push_back(col.name);
+  return out;
+}
+
+// Whether an insert trigger of another table takes `sequence`: tables that share their first 26
+// bytes shared one "GEN_" name before names were kept apart.
+bool OtherTableTakes(dac::Connection& connection, const std::string& table, const std::string& sequence) {
+  const std::string earlier = EarlierGeneratorName(table);
+  for (const std::string& other : connection.GetTableNames({}, 1u << dac::tkTable)) {
+    if (other == table || EarlierGeneratorName(other) != earlier) continue;
+    std::vector<TTrigg> triggers;
+    (void)GetOraTableTriggers(connection, other, triggers);  // the list tells what was read
+    for (const TTrigg& t : triggers)
+      if (SequenceOfDefault(t.Text) == sequence) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string HeldGeneratorSequence(dac::Connection& connection, const std::string& table,
+                                  const std::vector<std::string>& counters, const std::vector<std::string>& names) {
+  if (names.size() < 2 || names[0] == names[1]) return {};
+  const auto known = [&](const std::string& sequence) {
+    return std::find(names.begin(), names.end(), sequence) != names.end() &&
+           (sequence == names.front() || !OtherTableTakes(connection, table, sequence));
+  };
+  for (const std::string& column : counters) {
+    std::string text, trigger;
+    if (FindOraIdentityTrigger(connection, table, text, trigger, column) && known(SequenceOfDefault(text)))
+      return SequenceOfDefault(text);
+    try {
+      const std::string fed = OraColumnDefaultSequence(connection, table, os::AsciiUpper(column));
+      if (known(fed)) return fed;
+    } catch (const dac::DacError& e) {
+      if (e.kind() != dac::ErrorKind::kObjectMissing) throw;  // no such table: nothing feeds it
+    }
+  }
+  for (const std::string& name : names) {
+    const dac::Value held =
+        connection.ExecSQLScalar("SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + dac::SqlStringLiteral(name));
+    if (!held.IsNull() && held.AsInt64() > 0 && known(name)) return name;
+  }
+  return {};
+}
 
 TableCreateError::TableCreateError(const dac::DacError& cause, std::string statement)
     : dac::DacError(cause.kind(), cause.what(), cause.native_code(), cause.sqlstate()),
@@ -128,7 +178,11 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
   Generation g(connection, def, options);
 
   if (options.recreate) {
-    for (const std::string& sql : g.gen->BuildDropStatements(options.parts)) {
+    const std::string sequence = (options.parts & tpGenerators) != 0 && g.meta->System() == dac::DatabaseSystem::kOracle
+                                     ? HeldGeneratorSequence(connection, g.gen->TableObject(), CountersWithoutSequence(g),
+                                                             g.gen->DerivedSequenceObjects())
+                                     : std::string();
+    for (const std::string& sql : g.gen->BuildDropStatements(options.parts, sequence)) {
       try {
         connection.ExecSQL(sql);
       } catch (const dac::DacError& e) {

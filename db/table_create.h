@@ -68,6 +68,15 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
 // column's part leaves of 30 bytes, or the column's part alone cut to 30 bytes. Databases they
 // made still have it; the name is the same as IdentitySequenceName's when no cut is needed.
 [[nodiscard]] std::string EarlierIdentitySequenceName(const std::string& table, const std::string& column);
+// Oracle: of a table's "GEN_" sequence names (`names`: the one made now, then EarlierGeneratorName's),
+// the one the server holds for it, looked up as the update script looks up an identity's
+// sequence: the one its insert trigger or a default of `counters` takes, else the first the
+// server has. An earlier name that the insert trigger of another table with the same first 26
+// bytes takes is that table's, never this one's. "" when the names are one, or none is held.
+// Throws dac::DacError when the dictionary cannot be read.
+[[nodiscard]] std::string HeldGeneratorSequence(dac::Connection& connection, const std::string& table,
+                                                const std::vector<std::string>& counters,
+                                                const std::vector<std::string>& names);
 // The insert trigger the update script makes for an Oracle identity column: table + "_" + column
 // + "_TRG_I", cut as IdentitySequenceName cuts.
 [[nodiscard]] std::string IdentityTriggerName(const std::string& table, const std::string& column,

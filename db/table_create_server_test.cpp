@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/table_create.h"
 #include "platform/dac/testing/test_driver.h"
 
@@ -90,6 +92,64 @@ TEST(TableCreateServerTest, OracleRefusesATablespaceThatIsNoIdentifier) {
   opts.table_tablespace = "USERS STORAGE (INITIAL 1G)";
   EXPECT_THROW(CreateTable(s.conn, ServerTeil(), opts), dac::DacError);
   EXPECT_TRUE(s.server.Statements().empty());
+}
+
+// A table made anew drops the "GEN_" sequence the server holds for it: the one made before cut
+// names carried a tag (the table cut to 26 bytes) or the one made now, whichever its trigger
+// takes or, with no trigger, whichever is there. Afterwards the server holds the new one alone,
+// and an earlier one that another table's trigger takes too, which stays that table's.
+TEST(TableCreateServerTest, OracleRecreateDropsTheGeneratorSequenceTheServerHolds) {
+  const std::string table = "MESSWERTE_DER_LAENGEN_UND_W";  // 27 bytes: "GEN_" + it is cut
+  const std::string other = "MESSWERTE_DER_LAENGEN_UND_X";  // the same first 26 bytes
+  const std::string earlier = "GEN_MESSWERTE_DER_LAENGEN_UND_", made = "GEN_MESSWERTE_DER_LAENG_43B8E7";
+  struct Row {
+    const char* name;
+    std::string held;  // the sequence the server holds ("" none)
+    bool trigger;      // an insert trigger takes it
+    bool shared;       // the trigger of a table with the same first 26 bytes takes it too: that one keeps it
+  };
+  const Row rows[] = {
+      {"earlier name, taken by the trigger", earlier, true, false},
+      {"earlier name, no trigger", earlier, false, false},
+      {"earlier name, taken by another table's trigger too", earlier, true, true},
+      {"earlier name, taken by another table's trigger only", earlier, false, true},
+      {"new name, taken by the trigger", made, true, false},
+      {"new name, no trigger", made, false, false},
+      {"none held", "", false, false},
+  };
+  const auto makeTrigger = [](const std::string& name, const std::string& on, const std::string& sequence) {
+    return "CREATE TRIGGER " + name + "\r\nBEFORE INSERT ON " + on +
+           " FOR EACH ROW \r\nBEGIN\r\n  IF :NEW.TETEIL IS NULL THEN\r\n    SELECT \"" + sequence +
+           "\".NEXTVAL INTO :NEW.TETEIL FROM SYS.DUAL;\r\n  END IF;\r\nEND;\r\n";
+  };
+  TableDefinition def = ServerTeil();
+  def.name = table;
+  def.indexes.clear();
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(version) + ", " + r.name);
+      Server s("Ora", version);
+      s.conn.ExecSQL("CREATE TABLE " + table + " (TETEIL NUMBER(10, 0), TENAME NVARCHAR2(80))");
+      if (!r.held.empty()) s.conn.ExecSQL("CREATE SEQUENCE " + r.held);
+      if (r.trigger) s.conn.ExecSQL(makeTrigger("TR_MESSWERTE_BI", table, r.held));
+      if (r.shared) {
+        s.conn.ExecSQL("CREATE TABLE " + other + " (TETEIL NUMBER(10, 0))");
+        s.conn.ExecSQL(makeTrigger("TR_OTHER_BI", other, r.held));
+      }
+      s.server.ClearRecord();
+      CreateTableOptions opts;
+      opts.recreate = true;
+      EXPECT_EQ(CreateTable(s.conn, def, opts), "");
+      const Statements got = s.server.Statements();
+      const std::string drop = "DROP SEQUENCE \"" + (r.held.empty() || r.shared ? made : r.held) + "\"";
+      EXPECT_NE(std::find(got.begin(), got.end(), drop), got.end()) << drop;
+      for (const std::string& sequence : {earlier, made})
+        EXPECT_EQ(s.conn.ExecSQLScalar("SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = '" + sequence + "'")
+                      .AsInteger(),
+                  (std::string(version) < "12" && sequence == made) || (r.shared && sequence == earlier) ? 1 : 0)
+            << sequence;
+    }
+  }
 }
 
 TEST(TableCreateServerTest, SQLServerFailingIndexKeepsTableAndKey) {

@@ -331,7 +331,13 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
     // The destination's sequence must go on after the highest copied value.
     const dac::Value max = DestConnection->ExecSQLScalar("SELECT MAX(" + NameText(AutoIncField, TDBSystem::kOracle) +
                                                          ") FROM " + NameText(DestTableName, TDBSystem::kOracle));
-    if (!max.IsNull()) pending_sequences_.emplace_back(CopyGeneratorName(DestTableName), max.AsInt64() + 1);
+    if (!max.IsNull()) {
+      // A table made before cut names carried a tag takes the earlier name: that one goes on.
+      const std::string made = CopyGeneratorName(DestTableName);
+      const std::string held = HeldGeneratorSequence(*DestConnection, DestTableName, {AutoIncField},
+                                                     {made, EarlierGeneratorName(DestTableName)});
+      pending_sequences_.emplace_back(held.empty() ? made : held, max.AsInt64() + 1);
+    }
   }
   return 0;
 }

@@ -95,6 +95,64 @@ TEST(TableCopyOracle, GuidsBecomeBytesAndTheSequenceIsSetOnceAfterTheRows) {
   copy.DestConnection->Rollback();
 }
 
+// After the rows, the sequence the destination table holds goes on: one made before cut names
+// carried a tag ("GEN_" + the table cut to 26 bytes) when its trigger takes that one, else the
+// name made now. No second sequence is made beside it.
+TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
+  const std::string table = "MESSWERTE_DER_LAENGEN_UND_W";  // "GEN_" + it is cut
+  const std::string earlier = "GEN_MESSWERTE_DER_LAENGEN_UND_", made = "GEN_MESSWERTE_DER_LAENG_43B8E7";
+  dac::testing::TempDb src;
+  {
+    auto c = src.Open();
+    c->ExecSQL("CREATE TABLE " + table + " (ID COUNTER NOT NULL, S TEXT(20))");
+    c->ExecSQL("INSERT INTO " + table + " (ID, S) VALUES (12, 'a')");
+  }
+  struct Row {
+    const char* name;
+    std::string held;
+    bool trigger;
+  };
+  const Row rows[] = {
+      {"earlier name, taken by the trigger", earlier, true},
+      {"earlier name alone", earlier, false},
+      {"new name, taken by the trigger", made, true},
+      {"none held", "", false},
+  };
+  for (const char* version : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(version) + ", " + r.name);
+      dac::TestServer server("Ora", std::string("version ") + version + "\nuser QS\nCREATE TABLE " + table +
+                                        " (ID NUMBER(10) NOT NULL, S VARCHAR2(20))\n" +
+                                        (r.held.empty() ? "" : "CREATE SEQUENCE " + r.held + "\n"));
+      server.Install();
+      server.Answer("SELECT MAX(ID) FROM " + table, {"M"}, {{int64_t{12}}});
+      std::vector<std::string> log;
+      bool textOrConfig = false;
+      TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kOraTarget, true, TOperationType::otCopy, false,
+                    false, textOrConfig, nullptr, nullptr, nullptr, nullptr, &log, false);
+      ASSERT_NE(copy.DestConnection, nullptr);
+      if (r.trigger)
+        copy.DestConnection->ExecSQL("CREATE TRIGGER TR_MESSWERTE_BI BEFORE INSERT ON " + table +
+                                     " FOR EACH ROW BEGIN SELECT " + r.held +
+                                     ".NEXTVAL INTO :NEW.ID FROM SYS.DUAL; END;");
+      server.ClearRecord();
+      EXPECT_EQ(copy.CopyAllTablesWithoutValues(false, false), 0) << copy.LastErrorText;
+      const std::string goesOn = r.held.empty() ? made : r.held;
+      std::vector<std::string> moves, want = {"CREATE SEQUENCE " + goesOn + " START WITH 13"};
+      if (!r.held.empty()) want.insert(want.begin(), "DROP SEQUENCE " + goesOn);
+      for (const std::string& st : server.Statements())
+        if (st.rfind("DROP SEQUENCE", 0) == 0 || st.rfind("CREATE SEQUENCE", 0) == 0) moves.push_back(st);
+      EXPECT_EQ(moves, want);
+      for (const std::string& sequence : {earlier, made})
+        EXPECT_EQ(copy.DestConnection
+                      ->ExecSQLScalar("SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = '" + sequence + "'")
+                      .AsInteger(),
+                  sequence == goesOn ? 1 : 0)
+            << sequence;
+    }
+  }
+}
+
 TEST(TableCopyOracle, CopyModeViewAndIdentityTables) {
   dac::testing::TempDb src;
   {

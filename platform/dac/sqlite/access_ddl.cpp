@@ -22,6 +22,24 @@ AccessColumn* FindColumn(TableModel& m, const std::string& name) {
   return nullptr;
 }
 
+// Counter triggers: "lorvik_counter_" [+ "nn_"] + the table's length in bytes + "_" + table + "_" +
+// column. The length tells where the table ends, so no two (table, column, kind) share a name
+// ("ALARM" + "VALUES_ID" and "ALARM_VALUES" + "ID"; counter "X_nn" beside the "nn" trigger of
+// "X"). Files written before hold "lorvik_ctr_" + table + "_" + column [+ "_nn"]: those are
+// counter triggers too, and go with their table when it is rebuilt. No name of one form is a
+// name of the other.
+constexpr std::string_view kCounterTrigger = "lorvik_counter_";
+constexpr std::string_view kEarlierCounterTrigger = "lorvik_ctr_";
+
+std::string CounterTriggerName(const std::string& table, const std::string& column, bool notNull) {
+  return std::string(kCounterTrigger) + (notNull ? "nn_" : "") + std::to_string(table.size()) + "_" + table + "_" +
+         column;
+}
+
+bool IsCounterTrigger(const std::string& name) {
+  return os::StartsWithNoCase(name, kCounterTrigger) || os::StartsWithNoCase(name, kEarlierCounterTrigger);
+}
+
 bool IsCounter(const AccessColumn& c) {
   AccessTypeInfo info;
   return DescribeAccessType(c.type_name, info) && (info.attributes & caAutoInc);
@@ -189,7 +207,7 @@ class DdlRunner {
                 "), 0)) WHERE " + where);
       }
       std::string seed = "(SELECT seed FROM lorvik_counters WHERE " + where + ")";
-      CreateCounterTrigger("lorvik_ctr_" + m.name + "_" + c.name,
+      CreateCounterTrigger(CounterTriggerName(m.name, c.name, false),
                            " AFTER INSERT ON " + Q(m.name) +
                                " FOR EACH ROW BEGIN UPDATE lorvik_counters SET seed = CASE WHEN NEW." + col +
                                " IS NULL THEN seed + 1 WHEN NEW." + col + " > seed THEN NEW." + col +
@@ -198,7 +216,7 @@ class DdlRunner {
       // The column itself cannot be NOT NULL (the trigger above fills it after the row is
       // stored): a required or key counter refuses an UPDATE to NULL here instead.
       if (c.not_null || InKey(m, c))
-        CreateCounterTrigger("lorvik_ctr_" + m.name + "_" + c.name + "_nn",
+        CreateCounterTrigger(CounterTriggerName(m.name, c.name, true),
                              " BEFORE UPDATE OF " + col + " ON " + Q(m.name) + " FOR EACH ROW WHEN NEW." + col +
                                  " IS NULL BEGIN SELECT RAISE(ABORT, " +
                                  dac::SqlStringLiteral("NOT NULL constraint failed: " + m.name + "." + c.name) +
@@ -301,7 +319,7 @@ class DdlRunner {
       int rc;
       while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-        if (os::StartsWithNoCase(name, "lorvik_ctr_")) continue;
+        if (IsCounterTrigger(name)) continue;  // made anew below, whatever form it had
         recreate.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)));
       }
       if (rc != SQLITE_DONE) throw SqliteError(db_, rc, sql);

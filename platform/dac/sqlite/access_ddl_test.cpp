@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -668,8 +669,8 @@ TEST(AccessDdl, CounterTriggersOfATransactionFollowItsIndexesInTheFile) {
   EXPECT_EQ(FileSchema(db.path()), (std::vector<std::string>{}));  // nothing committed yet
   c->Commit();
   EXPECT_EQ(FileSchema(db.path()),
-            (std::vector<std::string>{"table A", "index A_S", "table B", "trigger lorvik_ctr_A_ID",
-                                      "trigger lorvik_ctr_A_ID_nn", "trigger lorvik_ctr_B_NR"}));
+            (std::vector<std::string>{"table A", "index A_S", "table B", "trigger lorvik_counter_1_A_ID",
+                                      "trigger lorvik_counter_nn_1_A_ID", "trigger lorvik_counter_1_B_NR"}));
   EXPECT_EQ(c->ExecSQLScalar("SELECT COUNT(*) FROM sqlite_temp_schema").AsInteger(), 0);
   EXPECT_EQ(c->ExecSQLScalar("SELECT group_concat(ID || S, ' ') FROM A").AsString(), "1a 7b 8c");
   EXPECT_EQ(c->ExecSQLScalar("SELECT group_concat(NR || S, ' ') FROM B").AsString(), "1x 2y");
@@ -693,7 +694,7 @@ TEST(AccessDdl, CounterTriggersOfATransactionEndedOtherwise) {
   const Case cases[] = {
       {"rollback", [](Connection& c) { c.Rollback(); }, {}},
       {"SQL rollback", [](Connection& c) { c.ExecSQL("ROLLBACK"); }, {}},
-      {"SQL commit", [](Connection& c) { c.ExecSQL("COMMIT"); }, {"table R", "trigger lorvik_ctr_R_ID"}},
+      {"SQL commit", [](Connection& c) { c.ExecSQL("COMMIT"); }, {"table R", "trigger lorvik_counter_1_R_ID"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -720,8 +721,147 @@ TEST(AccessDdl, CounterTriggersOfATransactionEndedOtherwise) {
   c->ExecSQL("CREATE TABLE Q (ID COUNTER)");
   c->ExecSQL("CREATE INDEX Q_ID ON Q (ID)");
   c->Commit();
-  EXPECT_EQ(FileSchema(db.path()), (std::vector<std::string>{"table Q", "index Q_ID", "trigger lorvik_ctr_Q_ID"}));
+  EXPECT_EQ(FileSchema(db.path()), (std::vector<std::string>{"table Q", "index Q_ID", "trigger lorvik_counter_1_Q_ID"}));
   EXPECT_FALSE(AccessCompactionChangesFile(*c));
+}
+
+// The name files written before this driver's counter names had for a counter trigger:
+// "lorvik_ctr_" + table + "_" + column, "_nn" after the guard against NULL; other names as they are.
+std::string EarlierTriggerName(const std::string& name) {
+  const std::string prefix = "lorvik_counter_";
+  if (name.rfind(prefix, 0) != 0) return name;
+  std::string rest = name.substr(prefix.size());
+  const bool guard = rest.rfind("nn_", 0) == 0;
+  if (guard) rest.erase(0, 3);
+  const size_t digits = rest.find('_');
+  const size_t table = std::stoul(rest.substr(0, digits));
+  return "lorvik_ctr_" + rest.substr(digits + 1, table) + "_" + rest.substr(digits + 2 + table) + (guard ? "_nn" : "");
+}
+
+// Gives every counter trigger of the file the name an earlier driver gave it, the statement
+// otherwise the same: the file as that driver left it. "" or the error.
+std::string StoreEarlierTriggerNames(const std::string& file) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return "cannot open";
+  std::vector<std::pair<std::string, std::string>> triggers;  // name, statement
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger'", -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW)
+    triggers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                          reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  sqlite3_finalize(st);
+  sqlite3_close_v2(raw);
+  std::string script;
+  for (const auto& [name, sql] : triggers) {
+    const std::string quoted = "\"" + name + "\"";
+    const size_t at = sql.find(quoted);
+    if (at == std::string::npos) return "unnamed trigger: " + sql;
+    script += "DROP TRIGGER " + quoted + "; " + sql.substr(0, at) + "\"" + EarlierTriggerName(name) + "\"" +
+              sql.substr(at + quoted.size()) + "; ";
+  }
+  return RawExec(file, script);
+}
+
+// Each counter trigger's name is its own: ALARM.VALUES_ID beside ALARM_VALUES.ID, a counter X_nn
+// beside the NULL guard of counter X. A file whose triggers carry the earlier names ("earlier")
+// goes on counting, and a table rebuilt there (a column changed, a counter added, a column or the
+// counter dropped) keeps one trigger per counter: every row is numbered once, in order, by the
+// driver and by a plain sqlite3 connection alike.
+TEST(AccessDdl, CounterTriggerNamesNeverMeet) {
+  struct Numbered {
+    const char* table;
+    const char* values;  // read per row in row order, with S
+    const char* want;
+  };
+  struct Row {
+    const char* name;
+    std::vector<const char*> ddl;
+    bool in_transaction;
+    std::vector<const char*> rebuilt;      // tables made anew by ddl, whose triggers all have the new names
+    std::vector<std::string> triggers;     // the file's, by name, as a fresh file has them
+    std::vector<Numbered> numbered;
+  };
+  const std::vector<std::string> alarm = {"lorvik_counter_5_ALARM_VALUES_ID", "lorvik_counter_nn_5_ALARM_VALUES_ID"};
+  const std::vector<std::string> t = {"lorvik_counter_1_T_X", "lorvik_counter_nn_1_T_X"};
+  const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Row rows[] = {
+      {"nothing changed", {}, false, {}, join(alarm, t), {{"ALARM", "VALUES_ID", "1a 2b 3c"}, {"T", "X", "1a 2b 3c"}}},
+      {"joined names meet",
+       {"CREATE TABLE ALARM_VALUES (ID COUNTER, S TEXT(10))"},
+       false,
+       {"ALARM_VALUES"},
+       join(join(alarm, {"lorvik_counter_12_ALARM_VALUES_ID"}), t),
+       {{"ALARM_VALUES", "ID", "1b 2c"}, {"ALARM", "VALUES_ID", "1a 2b 3c"}}},
+      {"joined names meet in one transaction",
+       {"CREATE TABLE ALARM_VALUES (ID COUNTER, S TEXT(10))", "ALTER TABLE ALARM_VALUES ADD CONSTRAINT PK_AV PRIMARY KEY (ID)"},
+       true,
+       {"ALARM_VALUES"},
+       join(join(alarm, {"lorvik_counter_12_ALARM_VALUES_ID", "lorvik_counter_nn_12_ALARM_VALUES_ID"}), t),
+       {{"ALARM_VALUES", "ID", "1b 2c"}, {"ALARM", "VALUES_ID", "1a 2b 3c"}}},
+      {"counter X_nn added beside X",
+       {"ALTER TABLE T ADD X_nn COUNTER"},
+       false,
+       {"T"},
+       join(alarm, {"lorvik_counter_1_T_X", "lorvik_counter_1_T_X_nn", "lorvik_counter_nn_1_T_X"}),
+       {{"T", "X || '.' || X_nn", "1.1a 2.2b 3.3c"}}},
+      {"counter X_nn added in one transaction",
+       {"ALTER TABLE T ADD X_nn COUNTER NOT NULL"},
+       true,
+       {"T"},
+       join(alarm, {"lorvik_counter_1_T_X", "lorvik_counter_1_T_X_nn", "lorvik_counter_nn_1_T_X",
+                    "lorvik_counter_nn_1_T_X_nn"}),
+       {{"T", "X || '.' || X_nn", "1.1a 2.2b 3.3c"}}},
+      {"column changed", {"ALTER TABLE ALARM ALTER COLUMN S TEXT(20)"}, false, {"ALARM"}, join(alarm, t),
+       {{"ALARM", "VALUES_ID", "1a 2b 3c"}}},
+      {"column dropped", {"ALTER TABLE T DROP COLUMN N"}, false, {"T"}, join(alarm, t), {{"T", "X", "1a 2b 3c"}}},
+      {"counter dropped", {"ALTER TABLE T DROP COLUMN X"}, false, {"T"}, alarm, {{"T", "'-'", "-a -b -c"}}},
+  };
+  for (const bool earlier : {false, true}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (earlier ? ", earlier names" : ""));
+      TempDb db;
+      {
+        auto c = db.Open();
+        c->ExecSQL("CREATE TABLE ALARM (VALUES_ID COUNTER, S TEXT(10))");
+        c->ExecSQL("ALTER TABLE ALARM ADD CONSTRAINT PK_ALARM PRIMARY KEY (VALUES_ID)");
+        c->ExecSQL("CREATE TABLE T (X COUNTER NOT NULL, S TEXT(10), N INTEGER)");
+        c->ExecSQL("INSERT INTO ALARM (S) VALUES ('a')");
+        c->ExecSQL("INSERT INTO T (S) VALUES ('a')");
+      }
+      if (earlier) {
+        ASSERT_EQ(StoreEarlierTriggerNames(db.path()), "");
+      }
+      auto c = db.Open();
+      if (r.in_transaction) c->StartTransaction();
+      for (const char* ddl : r.ddl) ASSERT_NO_THROW(c->ExecSQL(ddl)) << ddl;
+      if (r.in_transaction) c->Commit();
+      for (const Numbered& n : r.numbered) {
+        SCOPED_TRACE(n.table);
+        c->ExecSQL(std::string("INSERT INTO ") + n.table + " (S) VALUES ('b')");
+        EXPECT_EQ(RawExec(db.path(), std::string("INSERT INTO ") + n.table + " (S) VALUES ('c')"), "");
+        EXPECT_EQ(c->ExecSQLScalar(std::string("SELECT group_concat(v, ' ') FROM (SELECT ") + n.values +
+                                   " || S AS v FROM " + n.table + " ORDER BY rowid)")
+                      .AsString(),
+                  n.want);
+      }
+      std::vector<std::string> want;
+      for (const std::string& name : r.triggers) {
+        const bool madeAnew = std::any_of(r.rebuilt.begin(), r.rebuilt.end(), [&](const char* table) {
+          return name.find("_" + std::to_string(std::strlen(table)) + "_" + table + "_") != std::string::npos;
+        });
+        want.push_back(earlier && !madeAnew ? EarlierTriggerName(name) : name);
+      }
+      std::sort(want.begin(), want.end());
+      std::vector<std::string> got;
+      for (const std::string& entry : FileSchema(db.path()))
+        if (entry.rfind("trigger ", 0) == 0) got.push_back(entry.substr(8));
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want);
+    }
+  }
 }
 
 TEST(AccessDdl, UserTablesSharingTheSideCatalogPrefixAreListed) {
