@@ -390,6 +390,8 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       text = oracle && Is(from, {"RAW"}) ? HexOf(bytes) : std::string(bytes.begin(), bytes.end());
     } else if (oracle && v.type() == ValueType::kDateTime && !from.empty()) {
       text = FormatOracleDate(v.AsDateTime(), kNlsDateFormat);  // the session's NLS_DATE_FORMAT
+    } else if (auto styled = oracle || from.empty() ? std::nullopt : SqlServerStyledText(from, v, 0, version)) {
+      text = *styled;  // a date, FLOAT or MONEY in style 0, as an implicit conversion writes it
     } else {
       text = v.AsString();
     }
@@ -412,19 +414,21 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     return Value(Bytes(s.begin(), s.end()));
   }
   if (IsDate(*this, t)) {
-    if (v.type() == ValueType::kDateTime) return v;
+    // The column keeps the date in its own precision.
+    auto kept = [&](DateTime dt) { return Value(StoredDate(oracle, t, dt)); };
+    if (v.type() == ValueType::kDateTime) return kept(v.AsDateTime());
     const std::string text(os::Trim(v.AsString()));
     DateTime dt;
     if (oracle && !from.empty()) {
       // Implicit conversion follows NLS_DATE_FORMAT (DD-MON-RR) and nothing else.
       if (const int code = ParseOracleDate(text, kNlsDateFormat, dt)) throw OracleDateError(code);
-      return Value(dt);
+      return kept(dt);
     }
     if (v.type() != ValueType::kText) return v;
-    if (!oracle) return SqlServerDate(version, text, t, from);
+    if (!oracle) return kept(SqlServerDate(version, text, t, from).AsDateTime());
     if (!ParseDateTimeText(text, dt))
       throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
-    return Value(dt);
+    return kept(dt);
   }
   if (IsInteger(col) || IsNumeric(t)) {
     const bool text_value = v.type() == ValueType::kText;
@@ -1049,7 +1053,7 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   col.default_id = existing.default_id;
   // The old type must convert into the new one implicitly, with rows or without.
   if (existing.type != col.type) CheckImplicitConversion(*this, existing.type, col);
-  for (auto& row : table.rows) row[at] = StoreAs(table, col, row[at]);
+  for (auto& row : table.rows) row[at] = StoreAs(table, col, row[at], existing.type);
   existing = col;
 }
 
@@ -1164,14 +1168,19 @@ class RowReader {
     e.fn = std::move(fn);
     return e;
   }
-  // A type name as CAST and CONVERT give it: the word (and its second word), its length skipped.
-  std::string TypeName() {
+  // A type name as CAST and CONVERT give it: the word, and its length into *length when asked
+  // (0 for MAX, -1 when none is given).
+  std::string TypeName(int* length = nullptr) {
     std::string type;
     if (const Token* t = c_.Peek(); t != nullptr && t->kind == Token::kWord) {
       type = os::AsciiUpper(t->text);
       c_.Skip();
     }
-    c_.Parenthesised();
+    const std::vector<std::string> args = c_.Parenthesised();
+    if (length != nullptr)
+      *length = args.empty() || args[0].empty() ? -1
+                : os::EqualsNoCase(args[0], "MAX") ? 0
+                                                   : static_cast<int>(os::ReadInt64(args[0]).value_or(-1));
     return type;
   }
   // The rest of a call up to its closing parenthesis.
@@ -1188,21 +1197,58 @@ class RowReader {
     if (!ora && (name == "CONVERT" || name == "CAST")) {
       // CONVERT(type, value [, style]) and CAST(value AS type).
       std::string type;
+      int length = -1;
       if (name == "CONVERT") {
-        type = TypeName();
+        type = TypeName(&length);
         c_.Take(",");
       }
       Expr arg = Read(table);
-      if (name == "CAST" && c_.Take("AS")) type = TypeName();
+      if (name == "CAST" && c_.Take("AS")) type = TypeName(&length);
+      Expr style_expr = Const(int64_t{0}, "INT");
+      if (name == "CONVERT" && c_.Take(",")) style_expr = Read(table);
       SkipToClose();
+      if (style_expr.kind != Expr::kConst) return {};
+      // A NULL style gives NULL.
+      if (style_expr.value.IsNull()) return Const(Value::Null(), type);
+      const int64_t style = style_expr.value.AsInt64();
       if (!arg.type.empty() && !arg.Unknown()) {
         if (const int code = SqlServerConversion(arg.type, type, true))
           throw SqlServerConversionError(code, SqlServerTypeName(arg.type, false), SqlServerTypeName(type, false));
       }
+      const std::string from = arg.type;
       if (SqlServerFamily(type) == Family::kDate) {
-        const std::string from = arg.type;
+        // Texts in the ISO and ODBC layouts (and the default); the other date styles read layouts
+        // this server does not.
+        static constexpr int64_t kIso[] = {0, 20, 21, 23, 25, 100, 120, 121, 126, 127};
+        if (SqlServerFamily(from) == Family::kChar && std::find(std::begin(kIso), std::end(kIso), style) == std::end(kIso))
+          return {};
         return Call(std::move(arg), type, [version = s_.version, type, from](const Value& v) {
           return v.type() == ValueType::kText ? SqlServerDate(version, std::string(os::Trim(v.AsString())), type, from) : v;
+        });
+      }
+      if (SqlServerFamily(type) == Family::kChar) {
+        // The style lays out a date, FLOAT or MONEY (281 for one the type does not know, even
+        // before a row is read); a text longer than the type is cut, 30 characters without a
+        // length.
+        if (!from.empty()) SqlServerStyledText(from, Value::Null(), style, s_.version);
+        const size_t most = length == 0 ? std::string::npos : length < 0 ? 30 : static_cast<size_t>(length);
+        const bool cut = SqlServerFamily(from) != Family::kNumber;
+        return Call(std::move(arg), type, [from, style, most, cut, version = s_.version](const Value& v) {
+          std::string text;
+          if (v.type() == ValueType::kBlob) {
+            const Bytes bytes = v.AsBytes();  // byte for byte
+            text.assign(bytes.begin(), bytes.end());
+          } else {
+            text = v.AsString();
+          }
+          if (auto styled = from.empty() ? std::nullopt : SqlServerStyledText(from, v, style, version)) text = *styled;
+          if (cut) {
+            size_t end = 0;  // the end of the first `most` characters (UTF-8)
+            for (size_t n = 0; n < most && end < text.size(); ++n)
+              do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+            text.resize(end);
+          }
+          return Value(text);
         });
       }
       return Call(std::move(arg), type, [](const Value& v) { return v; });

@@ -909,6 +909,110 @@ TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// CONVERT lays a date, FLOAT or MONEY out by its style, as the documentation's tables give them,
+// and refuses a style the type does not know (281); an implicit conversion writes style 0; a
+// style on another type is ignored; a text longer than the type is cut.
+TEST(TestServerRows, WritesTheConvertStylesOfEachType) {
+  struct Case {
+    const char* version;
+    const char* expr;
+    const char* answer;  // the text written, or the error
+  };
+  const char* ss8 = "8.00.2039";
+  const char* ss15 = "15.0.4153.1";
+  const Case cases[] = {
+      {ss15, "CONVERT(NVARCHAR(30), D, 121)", "2024-01-02 15:04:05.677"},
+      {ss8, "CONVERT(NVARCHAR(30), Z, 121)", "2024-01-02 15:04:05.000"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 120)", "2024-01-02 15:04:05"},
+      {ss15, "CONVERT(NVARCHAR(10), D, 120)", "2024-01-02"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 0)", "Jan  2 2024  3:04PM"},
+      {ss15, "CONVERT(NVARCHAR(30), D)", "Jan  2 2024  3:04PM"},
+      {ss15, "D", "Jan  2 2024  3:04PM"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 101)", "01/02/2024"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 3)", "02/01/24"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 112)", "20240102"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 126)", "2024-01-02T15:04:05.677"},
+      {ss15, "CONVERT(NVARCHAR(30), Z, 126)", "2024-01-02T15:04:05"},
+      {ss15, "CONVERT(NVARCHAR(30), S, 121)", "2024-01-02 15:04:00.000"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 15)", "281 15 is not a valid style number when converting from datetime to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), D, 115)", "281 115 is not a valid style number when converting from datetime to a character string."},
+      {ss8, "CONVERT(NVARCHAR(30), F, 2)", "1.234567891000000e+006"},
+      {ss15, "CONVERT(NVARCHAR(30), F, 3)", "1.2345678910000001e+006"},
+      {ss8, "CONVERT(NVARCHAR(30), F, 3)", "281 3 is not a valid style number when converting from float to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), F, 1)", "1.2345679e+006"},
+      {ss15, "CONVERT(NVARCHAR(30), F)", "1.23457e+006"},
+      {ss15, "CONVERT(NVARCHAR(30), G, 2)", "-2.500000000000000e-003"},
+      {ss15, "CONVERT(NVARCHAR(30), F, 5)", "281 5 is not a valid style number when converting from float to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), M, 2)", "1234.5678"},
+      {ss15, "CONVERT(NVARCHAR(30), M, 0)", "1234.57"},
+      {ss15, "CONVERT(NVARCHAR(30), M, 1)", "1,234.57"},
+      {ss15, "M", "1234.57"},
+      {ss15, "CONVERT(NVARCHAR(30), M, 4)", "281 4 is not a valid style number when converting from money to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), I, 121)", "42"},
+      {ss15, "CONVERT(NVARCHAR(3), N'abcdef')", "abc"},
+      {ss15, "CONVERT(NVARCHAR(30), D, NULL)", "~"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + ": " + c.expr);
+    TestServer server("MSSQL", std::string("version ") + c.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE T (ID INT NOT NULL, D DATETIME, Z DATETIME, S SMALLDATETIME, F FLOAT, G REAL, "
+                "M MONEY, I INT, X NVARCHAR(40))");
+    Exec(*conn, "INSERT INTO T (ID, D, Z, S, F, G, M, I) VALUES (1, '2024-01-02 15:04:05.678', '2024-01-02 15:04:05', "
+                "'2024-01-02 15:04:29.998', 1234567.891, -0.0025, 1234.5678, 42)");
+    const std::string update = std::string("UPDATE T SET X = ") + c.expr;
+    const std::string outcome = Outcome(*conn, update);
+    if (outcome != "accepted") {
+      EXPECT_EQ(outcome, c.answer);
+      continue;
+    }
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT X FROM T")), std::vector<std::string>{c.answer});
+  }
+}
+
+// A column keeps a date in its type's precision, so a value read back is the server's: DATETIME
+// in steps of 1/300 s (.000, .003, .007), SMALLDATETIME to the minute (29.998 s down, 29.999 s
+// up), SQL Server's DATE without its time, Oracle's DATE in whole seconds (a TIMESTAMP keeps its
+// fraction).
+TEST(TestServerRows, KeepsDatesInTheirTypesPrecision) {
+  struct Case {
+    const char* driver;
+    const char* type;
+    DateTime given;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 1), "2024-01-02 03:04:05"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 2), "2024-01-02 03:04:05.003"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 5), "2024-01-02 03:04:05.007"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 9), "2024-01-02 03:04:05.010"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 23, 59, 59, 998), "2024-01-02 23:59:59.997"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 23, 59, 59, 999), "2024-01-03 00:00:00"},
+      {"MSSQL", "DATETIME", EncodeDateTime(1800, 1, 2, 3, 4, 5, 678), "1800-01-02 03:04:05.677"},
+      {"MSSQL", "SMALLDATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 29, 998), "2024-01-02 03:04:00"},
+      {"MSSQL", "SMALLDATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 29, 999), "2024-01-02 03:05:00"},
+      {"MSSQL", "DATE", EncodeDateTime(2024, 1, 2, 3, 4, 5), "2024-01-02 00:00:00"},
+      {"MSSQL", "DATETIME2", EncodeDateTime(2024, 1, 2, 3, 4, 5, 678), "2024-01-02 03:04:05.678"},
+      {"Ora", "DATE", EncodeDateTime(2024, 1, 2, 3, 4, 5, 999), "2024-01-02 03:04:05"},
+      {"Ora", "TIMESTAMP", EncodeDateTime(2024, 1, 2, 3, 4, 5, 678), "2024-01-02 03:04:05.678"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.type + " " + c.kept);
+    TestServer server(c.driver, std::string(c.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    Exec(*conn, std::string("CREATE TABLE T (D ") + c.type + ")");
+    Exec(*conn, "INSERT INTO T (D) VALUES (:D)", {Param{"D", Value(c.given)}});
+    EXPECT_EQ(Lines(server.Rows("T")), std::vector<std::string>{c.kept});
+  }
+  // A text takes the same rounding, and a copy into another type rounds again.
+  TestServer server("MSSQL", "version 15.0.4153.1\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  Exec(*conn, "CREATE TABLE T (D DATETIME, S SMALLDATETIME)");
+  Exec(*conn, "INSERT INTO T (D) VALUES ('2024-01-02 03:04:59.999')");
+  Exec(*conn, "UPDATE T SET S = D");
+  EXPECT_EQ(Lines(server.Rows("T")), std::vector<std::string>{"2024-01-02 03:05:00|2024-01-02 03:05:00"});
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

@@ -237,6 +237,15 @@ struct ColumnFacts {
   Value length = int64_t{0};
 };
 
+// SQL Server's CONVERT of a value of type `from` into text by a style: the text, or nullopt where
+// the type takes no style (or the value is none of the type's). Throws 281 for a style the type
+// does not know.
+std::optional<std::string> SqlServerStyledText(const std::string& from, const Value& v, int64_t style,
+                                               uint64_t version);
+// The date a column of this type keeps: SQL Server's DATETIME in 1/300 s, SMALLDATETIME in
+// minutes, DATE without time; Oracle's DATE in whole seconds.
+DateTime StoredDate(bool oracle, const std::string& type, DateTime dt);
+
 }  // namespace lorvik::dac::test_server
 
 namespace lorvik::dac {
