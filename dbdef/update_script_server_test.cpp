@@ -1079,8 +1079,9 @@ TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
   std::string values;
   const auto rows = server.Rows("AG");
   for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
-  // G stays where it was; the moved columns come after it, each value converted.
-  EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05|~|34|2024-05-06 07:08:09|~|");
+  // G stays where it was; the moved columns come after it, each value converted (the date as
+  // style 121 writes it, with its milliseconds).
+  EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05.000|~|34|2024-05-06 07:08:09|~|");
 }
 
 // Oracle: a text becomes a DATE in the form the tool writes (never by the session's date
