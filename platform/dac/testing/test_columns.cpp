@@ -655,7 +655,11 @@ void TestServerState::CheckForeignKey(const Table& table, const ForeignKey& fk) 
   const Table* ref = SameName(fk.ref_table, table.name) ? &table : nullptr;
   for (const Table& t : tables)
     if (ref == nullptr && SameName(t.name, fk.ref_table)) ref = &t;
-  if (ref == nullptr) return;
+  if (ref == nullptr)
+    throw oracle ? Missing("table", fk.ref_table)
+                 : DacError(ErrorKind::kObjectMissing,
+                            "Foreign key '" + fk.name + "' references invalid table '" + fk.ref_table + "'.", 1767,
+                            "42S02");
   const std::vector<std::string>& ref_columns = fk.ref_columns.empty() ? ref->pk_columns : fk.ref_columns;
   if (ref_columns.size() != fk.columns.size() && !ref_columns.empty())
     throw oracle ? DacError(ErrorKind::kOther, "ORA-02256: number of referencing columns must match referenced columns",
@@ -777,7 +781,8 @@ void TestServerState::CheckParentRows(const Table& table, const std::vector<std:
   }
 }
 
-void TestServerState::CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting) {
+void TestServerState::CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting,
+                                     const std::vector<std::vector<Value>>* before) {
   for (Table& child : tables) {
     for (const ForeignKey& fk : child.fks) {
       if (!SameName(fk.ref_table, table.name)) continue;
@@ -799,6 +804,20 @@ void TestServerState::CheckChildRows(const Table& table, const std::vector<std::
           kept.push_back(std::move(orphan));
           continue;
         }
+        // An updated key: the child row follows its parent's new key (ON UPDATE CASCADE) or loses
+        // it (SET NULL).
+        if (!deleting && !self && before != nullptr && before->size() == rows.size() &&
+            (rule == frCascade || rule == frSetNull)) {
+          size_t parent = 0;
+          while (parent < before->size() && !FindsParent(*this, row, at, {(*before)[parent]}, ref_at)) ++parent;
+          if (parent < before->size()) {
+            std::vector<Value> moved = row;
+            for (size_t k = 0; k < at.size(); ++k)
+              moved[at[k]] = rule == frCascade ? rows[parent][ref_at[k]] : Value::Null();
+            kept.push_back(std::move(moved));
+            continue;
+          }
+        }
         if (oracle)
           throw DacError(ErrorKind::kConstraintViolated,
                          "ORA-02292: integrity constraint (" + schema + "." + fk.name + ") violated - child record found",
@@ -812,6 +831,7 @@ void TestServerState::CheckChildRows(const Table& table, const std::vector<std::
                        547, "23000");
       }
       if (!self && kept.size() != child.rows.size()) CheckChildRows(child, kept, true);
+      else if (!self && !deleting && kept != child.rows) CheckChildRows(child, kept, false, &child.rows);
       if (!self) child.rows = std::move(kept);
     }
   }
@@ -1242,12 +1262,7 @@ class RowReader {
             text = v.AsString();
           }
           if (auto styled = from.empty() ? std::nullopt : SqlServerStyledText(from, v, style, version)) text = *styled;
-          if (cut) {
-            size_t end = 0;  // the end of the first `most` characters (UTF-8)
-            for (size_t n = 0; n < most && end < text.size(); ++n)
-              do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
-            text.resize(end);
-          }
+          if (cut) text.resize(EndOfCharacters(text, most));
           return Value(text);
         });
       }
@@ -1485,6 +1500,9 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       c.Skip();
     }
     if (args.size() < 2) throw DacError(ErrorKind::kOther, "Procedure or function 'sp_rename' expects parameter '@newname', which was not supplied.", 201, "42000");
+    // @newname is a sysname (128 characters): a longer text passed to it is cut, as every
+    // procedure parameter is.
+    args[1].resize(EndOfCharacters(args[1], 128));
     const bool column = args.size() > 2 && os::EqualsNoCase(args[2], "COLUMN");
     const bool index = args.size() > 2 && os::EqualsNoCase(args[2], "INDEX");
     if (column || index) {
@@ -1554,10 +1572,15 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
                               515, "23000");
     }
   };
+  // A row statement on a table the database lacks: SQL Server's 208, Oracle's ORA-00942.
+  auto require = [&](const std::string& name) -> Table& {
+    Table* table = FindTable(name);
+    if (table == nullptr) throw oracle ? Missing("table", name) : InvalidObject(name);
+    return *table;
+  };
   if (c.Take("INSERT")) {
     c.Take("INTO");
-    Table* table = FindTable(c.Name());
-    if (table == nullptr) return false;
+    Table* table = &require(c.Name());
     std::vector<size_t> targets;
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : c.NameList()) {
@@ -1665,8 +1688,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     return true;
   }
   if (c.Take("UPDATE")) {
-    Table* table = FindTable(c.Name());
-    if (table == nullptr) return false;
+    if (c.Take("STATISTICS")) return false;  // SQL Server's UPDATE STATISTICS keeps no rows
+    Table* table = &require(c.Name());
     if (!c.Take("SET")) return false;
     std::vector<std::pair<size_t, Expr>> sets;
     for (;;) {
@@ -1693,14 +1716,22 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     }
     CheckUniqueRows(*table, rows, 0);
     CheckParentRows(*table, rows, "UPDATE");
-    CheckChildRows(*table, rows, false);
+    // Child rows follow an updated key where their foreign key says so; a refusal leaves them.
+    if (Referenced(*table)) {
+      const std::vector<Table> tables_before = tables;
+      try {
+        CheckChildRows(*table, rows, false, &table->rows);
+      } catch (const DacError&) {
+        tables = tables_before;
+        throw;
+      }
+    }
     table->rows = std::move(rows);
     return true;
   }
   if (c.Take("DELETE")) {
     c.Take("FROM");
-    Table* table = FindTable(c.Name());
-    if (table == nullptr) return false;
+    Table* table = &require(c.Name());
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
     if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) return true;
     std::vector<std::vector<Value>> rows = table->rows;
@@ -1708,10 +1739,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       return std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); });
     }));
     // The rows that reference a deleted one go with it, lose their key or stop the statement.
-    const bool referenced = std::any_of(tables.begin(), tables.end(), [&](const Table& t) {
-      return std::any_of(t.fks.begin(), t.fks.end(), [&](const ForeignKey& fk) { return SameName(fk.ref_table, table->name); });
-    });
-    if (referenced) {
+    if (Referenced(*table)) {
       const std::vector<Table> before = tables;
       try {
         CheckChildRows(*table, rows, true);

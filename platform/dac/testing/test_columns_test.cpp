@@ -1013,6 +1013,128 @@ TEST(TestServerRows, KeepsDatesInTheirTypesPrecision) {
   EXPECT_EQ(Lines(server.Rows("T")), std::vector<std::string>{"2024-01-02 03:05:00|2024-01-02 03:05:00"});
 }
 
+// A row statement or a foreign key on a table the database lacks, a key updated under each
+// server's foreign key rules, and the statements beyond CREATE and ALTER that read names and
+// tablespaces: each refusal beside the nearest statement the server accepts.
+TEST(TestServerRows, RefusesMissingTablesUpdateRulesAndNamesInEveryStatement) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  const std::string x128(128, 'X'), x129 = x128 + "Y", x30(30, 'X'), x31 = x30 + "Y";
+  const std::string too_long = "103 The identifier that starts with '" + x128 + "' is too long. Maximum length is 128.";
+  const std::string ora_too_long = "972 ORA-00972: identifier is too long";
+  const std::string ss_select129 = "SELECT ID AS " + x129 + " FROM P", ss_select128 = "SELECT ID AS " + x128 + " FROM P";
+  const std::string ss_drop129 = "DROP INDEX B." + x129, ss_drop128 = "DROP INDEX B." + x128;
+  const std::string ss_index128 = "CREATE INDEX " + x128 + " ON B (V)";
+  const std::string ss_update129 = "UPDATE C SET " + x129 + " = 1";
+  const std::string ora_sequence31 = "CREATE SEQUENCE " + x31, ora_sequence30 = "CREATE SEQUENCE " + x30;
+  const std::string ora_drop31 = "DROP SEQUENCE " + x31, ora_drop30 = "DROP SEQUENCE " + x30;
+  const std::string ora_select31 = "SELECT ID " + x31 + " FROM P", ora_select30 = "SELECT ID " + x30 + " FROM P";
+  const std::string ora_update31 = "UPDATE C SET " + x31 + " = 1";
+  const std::string ora_trigger31 = "CREATE TRIGGER " + x31 + " BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;";
+  const std::string ora_trigger30 = "CREATE TRIGGER " + x30 + " BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;";
+  const std::string ora19_sequence129 = "CREATE SEQUENCE " + x129, ora19_sequence128 = "CREATE SEQUENCE " + x128;
+  const char* const no_filegroup = "1921 Invalid filegroup 'NOPE' specified.";
+  const char* const no_tablespace = "959 ORA-00959: tablespace 'NOPE' does not exist";
+  RunRefusals(
+      {
+          // Rows of a table the database lacks.
+          {"MSSQL", ss15, "INSERT INTO NOPE (ID) VALUES (1)", "208 Invalid object name 'NOPE'."},
+          {"MSSQL", ss15, "INSERT INTO C (ID) VALUES (1)", "accepted"},
+          {"MSSQL", ss8, "UPDATE NOPE SET ID = 1", "208 Invalid object name 'NOPE'."},
+          {"MSSQL", ss8, "UPDATE C SET ID = 1", "accepted"},
+          {"MSSQL", ss15, "DELETE FROM NOPE WHERE ID = 1", "208 Invalid object name 'NOPE'."},
+          {"MSSQL", ss15, "DELETE FROM C WHERE ID = 1", "accepted"},
+          {"Ora", ora11, "INSERT INTO NOPE (ID) VALUES (1)", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora11, "INSERT INTO C (ID) VALUES (1)", "accepted"},
+          {"Ora", ora19, "UPDATE NOPE SET ID = 1", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora19, "DELETE FROM NOPE", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora19, "DELETE FROM C", "accepted"},
+          // A foreign key to a table the database lacks.
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PID) REFERENCES NOPE (ID)",
+           "1767 Foreign key 'FK_C_X' references invalid table 'NOPE'."},
+          {"MSSQL", ss8, "CREATE TABLE X (ID INT, PID INT, CONSTRAINT FK_X FOREIGN KEY (PID) REFERENCES NOPE (ID))",
+           "1767 Foreign key 'FK_X' references invalid table 'NOPE'."},
+          {"MSSQL", ss8, "CREATE TABLE X (ID INT, PID INT, CONSTRAINT FK_X FOREIGN KEY (PID) REFERENCES P (ID))",
+           "accepted"},
+          {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PID) REFERENCES NOPE (ID)",
+           "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE)", "accepted"},
+          // Oracle's foreign key has no ON UPDATE (a key with children stays, ORA-02292, above).
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE) ON UPDATE CASCADE",
+           "905 ORA-00905: missing keyword"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE) ON DELETE CASCADE",
+           "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE) ON UPDATE CASCADE",
+           "accepted"},
+          // Names over the limit in statements other than CREATE and ALTER.
+          {"MSSQL", ss15, ss_select129.c_str(), too_long.c_str()},
+          {"MSSQL", ss15, ss_select128.c_str(), "accepted"},
+          {"MSSQL", ss8, ss_drop129.c_str(), too_long.c_str()},
+          {"MSSQL", ss8, ss_drop128.c_str(), "accepted", ss_index128.c_str()},
+          {"MSSQL", ss15, ss_update129.c_str(), too_long.c_str()},
+          {"Ora", ora11, ora_sequence31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_sequence30.c_str(), "accepted"},
+          {"Ora", ora19, ora19_sequence129.c_str(), ora_too_long.c_str()},
+          {"Ora", ora19, ora19_sequence128.c_str(), "accepted"},
+          {"Ora", ora11, ora_drop31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_drop30.c_str(), "accepted", ora_sequence30.c_str()},
+          {"Ora", ora11, ora_select31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_select30.c_str(), "accepted"},
+          {"Ora", ora11, ora_update31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_trigger31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_trigger30.c_str(), "accepted"},
+          // Tablespaces and filegroups in index and key statements.
+          {"Ora", ora19, "ALTER INDEX IX_P_N REBUILD TABLESPACE NOPE", no_tablespace},
+          {"Ora", ora19, "ALTER INDEX IX_P_N REBUILD TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C MOVE TABLESPACE NOPE", no_tablespace},
+          {"Ora", ora19, "ALTER TABLE C MOVE TABLESPACE USERS", "accepted"},
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10), CONSTRAINT PK_X PRIMARY KEY (A) USING INDEX TABLESPACE NOPE)",
+           no_tablespace},
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10), CONSTRAINT PK_X PRIMARY KEY (A) USING INDEX TABLESPACE INDX)",
+           "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) ON [NOPE]", no_filegroup},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) ON [PRIMARY]", "accepted"},
+          {"MSSQL", ss15, "CREATE UNIQUE INDEX UX_C ON C (ID) WITH (FILLFACTOR = 90) ON NOPE", no_filegroup},
+          {"MSSQL", ss15, "CREATE UNIQUE INDEX UX_C ON C (ID) WITH (FILLFACTOR = 90) ON [PRIMARY]", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// What the rows and the dictionary hold after a key's update under SQL Server's ON UPDATE rules,
+// a foreign key to a unique constraint (named as the key it references), and sp_rename given a
+// name longer than its sysname parameter (cut to 128 characters).
+TEST(TestServerRows, CarriesKeyUpdatesAndNamesTheUniqueKeyReferenced) {
+  {
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE C ADD CONSTRAINT FK_C_CODE FOREIGN KEY (PCODE) REFERENCES P (CODE) ON UPDATE CASCADE");
+    Exec(*conn, "CREATE TABLE E (ID INT, PID INT, CONSTRAINT FK_E_P FOREIGN KEY (PID) REFERENCES P (ID) "
+                "ON UPDATE SET NULL)");
+    Exec(*conn, "INSERT INTO C (ID, PCODE) VALUES (1, 'a')");
+    Exec(*conn, "INSERT INTO C (ID, PCODE) VALUES (2, 'b')");
+    Exec(*conn, "INSERT INTO E (ID, PID) VALUES (1, 1)");
+    Exec(*conn, "UPDATE P SET CODE = 'z', ID = 7 WHERE ID = 1");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID, PCODE FROM C")), (std::vector<std::string>{"1|z", "2|b"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID, PID FROM E")), (std::vector<std::string>{"1|~"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, UNIQUE_CONSTRAINT_NAME, UPDATE_RULE FROM "
+                                "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS")),
+              (std::vector<std::string>{"FK_C_P|PK_P|NO ACTION", "FK_C_CODE|UQ_P_CODE|CASCADE", "FK_E_P|PK_P|SET NULL"}));
+    const std::string x128(128, 'X');
+    Exec(*conn, "EXEC sp_rename 'B', '" + x128 + "Y'");
+    EXPECT_TRUE(server.HasTable(x128));
+  }
+  TestServer server("Ora", "version 19.0.0.0.0\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+  Exec(*conn, "ALTER TABLE C ADD CONSTRAINT FK_C_CODE FOREIGN KEY (PCODE) REFERENCES P (CODE)");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, R_CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE "
+                              "CONSTRAINT_TYPE = 'R'")),
+            (std::vector<std::string>{"FK_C_P|PK_P", "FK_C_CODE|UQ_P_CODE"}));
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
