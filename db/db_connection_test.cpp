@@ -540,7 +540,11 @@ TEST(DbConnectionServer, SqlServerRolesNeedTheOdbcDriver) {
 }
 
 TEST(DbConnectionServer, WriteTestStatements) {
-  dac::TestServer server("MSSQL");
+  // The server refuses rows of a table it lacks, as SQL Server does.
+  dac::TestServer server("MSSQL",
+                         "CREATE TABLE LORVIK_SYSTEM (Q_USERKEY INT, Q_GROUPKEY INT, Q_MODUL INT, Q_KEY INT, "
+                         "Q_SUBKEY INT, Q_CONTEXT INT, Q_SUBCONTEXT INT, Q_HISTORYKEY INT, Q_ENTRY NVARCHAR(255), "
+                         "Q_VALUE NVARCHAR(255))");
   server.Install();
   auto saved = SqlServerDriverProbe();
   SqlServerDriverProbe() = [] { return true; };

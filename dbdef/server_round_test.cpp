@@ -238,6 +238,7 @@ struct DriftCase {
   const char* notOn = nullptr;  // servers (by the start of their name) that keep this drift by design
   bool lowerCased = false;      // the column is renamed in lower case after its drift
   bool left = false;            // the value does not fit the definition's type: the column stays
+  const char* keptOnSqlServer = nullptr;  // what SQL Server writes where it differs from `kept`
 };
 
 // 1000 bytes, longer than any string of the definitions, and as the drift table shows them.
@@ -255,7 +256,9 @@ const DriftCase kDriftCases[] = {
     {"string held as number", 24, Held::kNumber, Under::kNothing, "12", "12", true},
     {"number held as string", 3, Held::kString, Under::kNothing, "34", "34", true},
     {"date held as string", 36, Held::kString, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", true},
-    {"string held as date", 24, Held::kDate, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", true},
+    // SQL Server writes a DATETIME as text in style 121, with its milliseconds.
+    {"string held as date", 24, Held::kDate, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", true,
+     nullptr, false, false, "2024-01-02 03:04:05.000"},
     {"blob held as binary", 15, Held::kBinary, Under::kNothing, "0A1B2C", "0x0A1B2C", true},
     {"number held as string with a named default", 3, Held::kString, Under::kNamedDefault, "56", "56", true},
     {"string held as number with an unnamed default", 24, Held::kNumber, Under::kUnnamedDefault, "78", "78", true},
@@ -291,7 +294,8 @@ const DriftCase kDriftCases[] = {
     {"memo held as number", 39, Held::kNumber, Under::kNothing, "7", "7", false},
     {"number held as memo", 3, Held::kMemo, Under::kNothing, "42", "42", false},
     {"date held as memo", 36, Held::kMemo, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", false},
-    {"memo held as date", 39, Held::kDate, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", false},
+    {"memo held as date", 39, Held::kDate, Under::kNothing, "2024-01-02 03:04:05", "2024-01-02 03:04:05", false,
+     nullptr, false, false, "2024-01-02 03:04:05.000"},
     // CONFIG on Oracle 11 has no table left for it beside the rows that run always.
     {"blob held as string", 15, Held::kString, Under::kNothing, "abc", "0x616263", true, "Oracle 11"},
     {"string held as binary", 24, Held::kBinary, Under::kNothing, "414243", "ABC", false},
@@ -710,7 +714,9 @@ TEST(ServerRound, DriftedDatabaseIsUpdatedWithItsValuesKept) {
           ADD_FAILURE() << d.table << "." << d.column << " is missing";
           continue;
         }
-        const std::string kept = d.c != nullptr ? d.c->kept : "case kept";
+        const std::string kept = d.c == nullptr                              ? "case kept"
+                                 : !ora && d.c->keptOnSqlServer != nullptr ? d.c->keptOnSqlServer
+                                                                           : d.c->kept;
         std::vector<std::string> values;
         for (const auto& row : server.Rows(d.table)) values.push_back(Shown(row[static_cast<size_t>(at - names.begin())]));
         EXPECT_TRUE(Contains(values, kept)) << d.table << "." << d.column << " (" << (d.c ? d.c->name : "renamed")

@@ -1085,8 +1085,65 @@ TEST(UpdateScriptServer, SqlServer2000MovesConvertEachPairOfTypes) {
   std::string values;
   const auto rows = server.Rows("AG");
   for (const auto& v : rows[0]) values += (v.IsNull() ? "~" : v.AsString()) + "|";
-  // G stays where it was; the moved columns come after it, each value converted.
-  EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05|~|34|2024-05-06 07:08:09|~|");
+  // G stays where it was; the moved columns come after it, each value converted (the date as
+  // style 121 writes it, with its milliseconds).
+  EXPECT_EQ(values, "1|9|12|2024-01-02 03:04:05.000|~|34|2024-05-06 07:08:09|~|");
+}
+
+// A foreign key the server holds that references a unique constraint (not the primary key) whose
+// column changes type: the server's dictionary names the unique constraint as the key referenced, so the script
+// drops the foreign key before the constraint and makes both again after the columns changed.
+// Every statement runs, on SQL Server and on Oracle, and the values stay.
+TEST(UpdateScriptServer, AForeignKeyToAUniqueConstraintFollowsItsKey) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(
+      "CREATE TABLE TEIL (TETEILNR INTEGER NOT NULL, CODE TEXT(40) NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY "
+      "(TETEILNR))");
+  source.Open()->ExecSQL("CREATE UNIQUE INDEX UQ_TEIL_CODE ON TEIL (CODE)");
+  source.Open()->ExecSQL(
+      "CREATE TABLE TEIL_REF (K INTEGER NOT NULL, R TEXT(40), CONSTRAINT PK_TEIL_REF PRIMARY KEY (K))");
+  for (const auto& [conn, fixture] :
+       {std::pair{kMSSQLConn,
+                  "version 15.0.4153.1\nschema dbo\n"
+                  "CREATE TABLE TEIL (TETEILNR INT NOT NULL, CODE INT NOT NULL, CONSTRAINT PK_TEIL PRIMARY KEY "
+                  "(TETEILNR), CONSTRAINT UQ_TEIL_CODE UNIQUE (CODE))\n"
+                  "CREATE TABLE TEIL_REF (K INT NOT NULL, R INT, CONSTRAINT PK_TEIL_REF PRIMARY KEY (K), "
+                  "CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES TEIL (CODE))\n"},
+        std::pair{kOraConn,
+                  "version 19.0.0.0.0\nuser QS\n"
+                  "CREATE TABLE TEIL (TETEILNR NUMBER(10) NOT NULL, CODE NUMBER(10) NOT NULL, CONSTRAINT PK_TEIL "
+                  "PRIMARY KEY (TETEILNR), CONSTRAINT UQ_TEIL_CODE UNIQUE (CODE))\n"
+                  "CREATE TABLE TEIL_REF (K NUMBER(10) NOT NULL, R NUMBER(10), CONSTRAINT PK_TEIL_REF PRIMARY KEY (K), "
+                  "CONSTRAINT FK_R FOREIGN KEY (R) REFERENCES TEIL (CODE))\n"}}) {
+    SCOPED_TRACE(conn);
+    std::filesystem::remove(source.dir() + "/update.sql");
+    dac::TestServer server(conn == kOraConn ? "Ora" : "MSSQL", fixture);
+    server.Install();
+    {
+      dac::Connection c(conn);
+      c.Open();
+      c.ExecSQL("INSERT INTO TEIL (TETEILNR, CODE) VALUES (1, 12)");
+      c.ExecSQL("INSERT INTO TEIL_REF (K, R) VALUES (1, 12)");
+    }
+    ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(RunScript(conn, r.script), "") << r.script;
+    dac::Connection c(conn);
+    c.Open();
+    auto first = [&](const std::string& sql) {
+      dac::Query q(&c);
+      q.SetSQL(sql);
+      q.Open();
+      return q.Eof() ? std::string("none") : q.Fields(0).AsString() + "|" + q.Fields(1).AsString();
+    };
+    EXPECT_EQ(first("SELECT TETEILNR, CODE FROM TEIL"), "1|12") << r.script;
+    EXPECT_EQ(first("SELECT K, R FROM TEIL_REF"), "1|12") << r.script;
+    EXPECT_EQ(first(conn == kOraConn
+                        ? "SELECT CONSTRAINT_NAME, R_CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'R'"
+                        : "SELECT CONSTRAINT_NAME, UNIQUE_CONSTRAINT_NAME FROM INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS"),
+              "FK_R|UQ_TEIL_CODE")
+        << r.script;
+  }
 }
 
 // Oracle: a text becomes a DATE in the form the tool writes (never by the session's date

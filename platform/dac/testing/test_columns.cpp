@@ -400,6 +400,8 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       text = oracle && Is(from, {"RAW"}) ? HexOf(bytes) : std::string(bytes.begin(), bytes.end());
     } else if (oracle && v.type() == ValueType::kDateTime && !from.empty()) {
       text = FormatOracleDate(v.AsDateTime(), kNlsDateFormat);  // the session's NLS_DATE_FORMAT
+    } else if (auto styled = oracle || from.empty() ? std::nullopt : SqlServerStyledText(from, v, 0, version)) {
+      text = *styled;  // a date, FLOAT or MONEY in style 0, as an implicit conversion writes it
     } else {
       text = v.AsString();
     }
@@ -422,19 +424,21 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     return Value(Bytes(s.begin(), s.end()));
   }
   if (IsDate(*this, t)) {
-    if (v.type() == ValueType::kDateTime) return v;
+    // The column keeps the date in its own precision.
+    auto kept = [&](DateTime dt) { return Value(StoredDate(oracle, t, dt)); };
+    if (v.type() == ValueType::kDateTime) return kept(v.AsDateTime());
     const std::string text(os::Trim(v.AsString()));
     DateTime dt;
     if (oracle && !from.empty()) {
       // Implicit conversion follows NLS_DATE_FORMAT (DD-MON-RR) and nothing else.
       if (const int code = ParseOracleDate(text, kNlsDateFormat, dt)) throw OracleDateError(code);
-      return Value(dt);
+      return kept(dt);
     }
     if (v.type() != ValueType::kText) return v;
-    if (!oracle) return SqlServerDate(version, text, t, from);
+    if (!oracle) return kept(SqlServerDate(version, text, t, from).AsDateTime());
     if (!ParseDateTimeText(text, dt))
       throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
-    return Value(dt);
+    return kept(dt);
   }
   if (IsInteger(col) || IsNumeric(t)) {
     const bool text_value = v.type() == ValueType::kText;
@@ -661,7 +665,11 @@ void TestServerState::CheckForeignKey(const Table& table, const ForeignKey& fk) 
   const Table* ref = SameName(fk.ref_table, table.name) ? &table : nullptr;
   for (const Table& t : tables)
     if (ref == nullptr && SameName(t.name, fk.ref_table)) ref = &t;
-  if (ref == nullptr) return;
+  if (ref == nullptr)
+    throw oracle ? Missing("table", fk.ref_table)
+                 : DacError(ErrorKind::kObjectMissing,
+                            "Foreign key '" + fk.name + "' references invalid table '" + fk.ref_table + "'.", 1767,
+                            "42S02");
   const std::vector<std::string>& ref_columns = fk.ref_columns.empty() ? ref->pk_columns : fk.ref_columns;
   if (ref_columns.size() != fk.columns.size() && !ref_columns.empty())
     throw oracle ? DacError(ErrorKind::kOther, "ORA-02256: number of referencing columns must match referenced columns",
@@ -783,7 +791,8 @@ void TestServerState::CheckParentRows(const Table& table, const std::vector<std:
   }
 }
 
-void TestServerState::CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting) {
+void TestServerState::CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting,
+                                     const std::vector<std::vector<Value>>* before) {
   for (Table& child : tables) {
     for (const ForeignKey& fk : child.fks) {
       if (!SameName(fk.ref_table, table.name)) continue;
@@ -805,6 +814,20 @@ void TestServerState::CheckChildRows(const Table& table, const std::vector<std::
           kept.push_back(std::move(orphan));
           continue;
         }
+        // An updated key: the child row follows its parent's new key (ON UPDATE CASCADE) or loses
+        // it (SET NULL).
+        if (!deleting && !self && before != nullptr && before->size() == rows.size() &&
+            (rule == frCascade || rule == frSetNull)) {
+          size_t parent = 0;
+          while (parent < before->size() && !FindsParent(*this, row, at, {(*before)[parent]}, ref_at)) ++parent;
+          if (parent < before->size()) {
+            std::vector<Value> moved = row;
+            for (size_t k = 0; k < at.size(); ++k)
+              moved[at[k]] = rule == frCascade ? rows[parent][ref_at[k]] : Value::Null();
+            kept.push_back(std::move(moved));
+            continue;
+          }
+        }
         if (oracle)
           throw DacError(ErrorKind::kConstraintViolated,
                          "ORA-02292: integrity constraint (" + schema + "." + fk.name + ") violated - child record found",
@@ -818,6 +841,7 @@ void TestServerState::CheckChildRows(const Table& table, const std::vector<std::
                        547, "23000");
       }
       if (!self && kept.size() != child.rows.size()) CheckChildRows(child, kept, true);
+      else if (!self && !deleting && kept != child.rows) CheckChildRows(child, kept, false, &child.rows);
       if (!self) child.rows = std::move(kept);
     }
   }
@@ -1066,7 +1090,7 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   col.default_id = existing.default_id;
   // The old type must convert into the new one implicitly, with rows or without.
   if (existing.type != col.type) CheckImplicitConversion(*this, existing.type, col);
-  for (auto& row : table.rows) row[at] = StoreAs(table, col, row[at]);
+  for (auto& row : table.rows) row[at] = StoreAs(table, col, row[at], existing.type);
   existing = col;
 }
 
@@ -1181,14 +1205,19 @@ class RowReader {
     e.fn = std::move(fn);
     return e;
   }
-  // A type name as CAST and CONVERT give it: the word (and its second word), its length skipped.
-  std::string TypeName() {
+  // A type name as CAST and CONVERT give it: the word, and its length into *length when asked
+  // (0 for MAX, -1 when none is given).
+  std::string TypeName(int* length = nullptr) {
     std::string type;
     if (const Token* t = c_.Peek(); t != nullptr && t->kind == Token::kWord) {
       type = os::AsciiUpper(t->text);
       c_.Skip();
     }
-    c_.Parenthesised();
+    const std::vector<std::string> args = c_.Parenthesised();
+    if (length != nullptr)
+      *length = args.empty() || args[0].empty() ? -1
+                : os::EqualsNoCase(args[0], "MAX") ? 0
+                                                   : static_cast<int>(os::ReadInt64(args[0]).value_or(-1));
     return type;
   }
   // The rest of a call up to its closing parenthesis.
@@ -1205,21 +1234,53 @@ class RowReader {
     if (!ora && (name == "CONVERT" || name == "CAST")) {
       // CONVERT(type, value [, style]) and CAST(value AS type).
       std::string type;
+      int length = -1;
       if (name == "CONVERT") {
-        type = TypeName();
+        type = TypeName(&length);
         c_.Take(",");
       }
       Expr arg = Read(table);
-      if (name == "CAST" && c_.Take("AS")) type = TypeName();
+      if (name == "CAST" && c_.Take("AS")) type = TypeName(&length);
+      Expr style_expr = Const(int64_t{0}, "INT");
+      if (name == "CONVERT" && c_.Take(",")) style_expr = Read(table);
       SkipToClose();
+      if (style_expr.kind != Expr::kConst) return {};
+      // A NULL style gives NULL.
+      if (style_expr.value.IsNull()) return Const(Value::Null(), type);
+      const int64_t style = style_expr.value.AsInt64();
       if (!arg.type.empty() && !arg.Unknown()) {
         if (const int code = SqlServerConversion(arg.type, type, true))
           throw SqlServerConversionError(code, SqlServerTypeName(arg.type, false), SqlServerTypeName(type, false));
       }
+      const std::string from = arg.type;
       if (SqlServerFamily(type) == Family::kDate) {
-        const std::string from = arg.type;
+        // Texts in the ISO and ODBC layouts (and the default); the other date styles read layouts
+        // this server does not.
+        static constexpr int64_t kIso[] = {0, 20, 21, 23, 25, 100, 120, 121, 126, 127};
+        if (SqlServerFamily(from) == Family::kChar && std::find(std::begin(kIso), std::end(kIso), style) == std::end(kIso))
+          return {};
         return Call(std::move(arg), type, [version = s_.version, type, from](const Value& v) {
           return v.type() == ValueType::kText ? SqlServerDate(version, std::string(os::Trim(v.AsString())), type, from) : v;
+        });
+      }
+      if (SqlServerFamily(type) == Family::kChar) {
+        // The style lays out a date, FLOAT or MONEY (281 for one the type does not know, even
+        // before a row is read); a text longer than the type is cut, 30 characters without a
+        // length.
+        if (!from.empty()) SqlServerStyledText(from, Value::Null(), style, s_.version);
+        const size_t most = length == 0 ? std::string::npos : length < 0 ? 30 : static_cast<size_t>(length);
+        const bool cut = SqlServerFamily(from) != Family::kNumber;
+        return Call(std::move(arg), type, [from, style, most, cut, version = s_.version](const Value& v) {
+          std::string text;
+          if (v.type() == ValueType::kBlob) {
+            const Bytes bytes = v.AsBytes();  // byte for byte
+            text.assign(bytes.begin(), bytes.end());
+          } else {
+            text = v.AsString();
+          }
+          if (auto styled = from.empty() ? std::nullopt : SqlServerStyledText(from, v, style, version)) text = *styled;
+          if (cut) text.resize(EndOfCharacters(text, most));
+          return Value(text);
         });
       }
       return Call(std::move(arg), type, [](const Value& v) { return v; });
@@ -1456,6 +1517,9 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       c.Skip();
     }
     if (args.size() < 2) throw DacError(ErrorKind::kOther, "Procedure or function 'sp_rename' expects parameter '@newname', which was not supplied.", 201, "42000");
+    // @newname is a sysname (128 characters): a longer text passed to it is cut, as every
+    // procedure parameter is.
+    args[1].resize(EndOfCharacters(args[1], 128));
     const bool column = args.size() > 2 && os::EqualsNoCase(args[2], "COLUMN");
     const bool index = args.size() > 2 && os::EqualsNoCase(args[2], "INDEX");
     if (column || index) {
@@ -1525,10 +1589,15 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
                               515, "23000");
     }
   };
+  // A row statement on a table the database lacks: SQL Server's 208, Oracle's ORA-00942.
+  auto require = [&](const std::string& name) -> Table& {
+    Table* table = FindTable(name);
+    if (table == nullptr) throw oracle ? Missing("table", name) : InvalidObject(name);
+    return *table;
+  };
   if (c.Take("INSERT")) {
     c.Take("INTO");
-    Table* table = FindTable(c.Name());
-    if (table == nullptr) return false;
+    Table* table = &require(c.Name());
     std::vector<size_t> targets;
     if (c.Peek() != nullptr && c.Peek()->text == "(") {
       for (auto& [name, desc] : c.NameList()) {
@@ -1636,8 +1705,8 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     return true;
   }
   if (c.Take("UPDATE")) {
-    Table* table = FindTable(c.Name());
-    if (table == nullptr) return false;
+    if (c.Take("STATISTICS")) return false;  // SQL Server's UPDATE STATISTICS keeps no rows
+    Table* table = &require(c.Name());
     if (!c.Take("SET")) return false;
     std::vector<std::pair<size_t, Expr>> sets;
     for (;;) {
@@ -1664,14 +1733,22 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     }
     CheckUniqueRows(*table, rows, 0);
     CheckParentRows(*table, rows, "UPDATE");
-    CheckChildRows(*table, rows, false);
+    // Child rows follow an updated key where their foreign key says so; a refusal leaves them.
+    if (Referenced(*table)) {
+      const std::vector<Table> tables_before = tables;
+      try {
+        CheckChildRows(*table, rows, false, &table->rows);
+      } catch (const DacError&) {
+        tables = tables_before;
+        throw;
+      }
+    }
     table->rows = std::move(rows);
     return true;
   }
   if (c.Take("DELETE")) {
     c.Take("FROM");
-    Table* table = FindTable(c.Name());
-    if (table == nullptr) return false;
+    Table* table = &require(c.Name());
     std::vector<std::function<bool(const std::vector<Value>&)>> conditions;
     if (c.Take("WHERE") && !reader.Conditions(*table, conditions)) return true;
     std::vector<std::vector<Value>> rows = table->rows;
@@ -1679,10 +1756,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       return std::all_of(conditions.begin(), conditions.end(), [&](const auto& f) { return f(row); });
     }));
     // The rows that reference a deleted one go with it, lose their key or stop the statement.
-    const bool referenced = std::any_of(tables.begin(), tables.end(), [&](const Table& t) {
-      return std::any_of(t.fks.begin(), t.fks.end(), [&](const ForeignKey& fk) { return SameName(fk.ref_table, table->name); });
-    });
-    if (referenced) {
+    if (Referenced(*table)) {
       const std::vector<Table> before = tables;
       try {
         CheckChildRows(*table, rows, true);

@@ -909,6 +909,232 @@ TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+// CONVERT lays a date, FLOAT or MONEY out by its style, as the documentation's tables give them,
+// and refuses a style the type does not know (281); an implicit conversion writes style 0; a
+// style on another type is ignored; a text longer than the type is cut.
+TEST(TestServerRows, WritesTheConvertStylesOfEachType) {
+  struct Case {
+    const char* version;
+    const char* expr;
+    const char* answer;  // the text written, or the error
+  };
+  const char* ss8 = "8.00.2039";
+  const char* ss15 = "15.0.4153.1";
+  const Case cases[] = {
+      {ss15, "CONVERT(NVARCHAR(30), D, 121)", "2024-01-02 15:04:05.677"},
+      {ss8, "CONVERT(NVARCHAR(30), Z, 121)", "2024-01-02 15:04:05.000"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 120)", "2024-01-02 15:04:05"},
+      {ss15, "CONVERT(NVARCHAR(10), D, 120)", "2024-01-02"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 0)", "Jan  2 2024  3:04PM"},
+      {ss15, "CONVERT(NVARCHAR(30), D)", "Jan  2 2024  3:04PM"},
+      {ss15, "D", "Jan  2 2024  3:04PM"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 101)", "01/02/2024"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 3)", "02/01/24"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 112)", "20240102"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 126)", "2024-01-02T15:04:05.677"},
+      {ss15, "CONVERT(NVARCHAR(30), Z, 126)", "2024-01-02T15:04:05"},
+      {ss15, "CONVERT(NVARCHAR(30), S, 121)", "2024-01-02 15:04:00.000"},
+      {ss15, "CONVERT(NVARCHAR(30), D, 15)", "281 15 is not a valid style number when converting from datetime to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), D, 115)", "281 115 is not a valid style number when converting from datetime to a character string."},
+      {ss8, "CONVERT(NVARCHAR(30), F, 2)", "1.234567891000000e+006"},
+      {ss15, "CONVERT(NVARCHAR(30), F, 3)", "1.2345678910000001e+006"},
+      {ss8, "CONVERT(NVARCHAR(30), F, 3)", "281 3 is not a valid style number when converting from float to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), F, 1)", "1.2345679e+006"},
+      {ss15, "CONVERT(NVARCHAR(30), F)", "1.23457e+006"},
+      {ss15, "CONVERT(NVARCHAR(30), G, 2)", "-2.500000000000000e-003"},
+      {ss15, "CONVERT(NVARCHAR(30), F, 5)", "281 5 is not a valid style number when converting from float to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), M, 2)", "1234.5678"},
+      {ss15, "CONVERT(NVARCHAR(30), M, 0)", "1234.57"},
+      {ss15, "CONVERT(NVARCHAR(30), M, 1)", "1,234.57"},
+      {ss15, "M", "1234.57"},
+      {ss15, "CONVERT(NVARCHAR(30), M, 4)", "281 4 is not a valid style number when converting from money to a character string."},
+      {ss15, "CONVERT(NVARCHAR(30), I, 121)", "42"},
+      {ss15, "CONVERT(NVARCHAR(3), N'abcdef')", "abc"},
+      {ss15, "CONVERT(NVARCHAR(30), D, NULL)", "~"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + ": " + c.expr);
+    TestServer server("MSSQL", std::string("version ") + c.version + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE T (ID INT NOT NULL, D DATETIME, Z DATETIME, S SMALLDATETIME, F FLOAT, G REAL, "
+                "M MONEY, I INT, X NVARCHAR(40))");
+    Exec(*conn, "INSERT INTO T (ID, D, Z, S, F, G, M, I) VALUES (1, '2024-01-02 15:04:05.678', '2024-01-02 15:04:05', "
+                "'2024-01-02 15:04:29.998', 1234567.891, -0.0025, 1234.5678, 42)");
+    const std::string update = std::string("UPDATE T SET X = ") + c.expr;
+    const std::string outcome = Outcome(*conn, update);
+    if (outcome != "accepted") {
+      EXPECT_EQ(outcome, c.answer);
+      continue;
+    }
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT X FROM T")), std::vector<std::string>{c.answer});
+  }
+}
+
+// A column keeps a date in its type's precision, so a value read back is the server's: DATETIME
+// in steps of 1/300 s (.000, .003, .007), SMALLDATETIME to the minute (29.998 s down, 29.999 s
+// up), SQL Server's DATE without its time, Oracle's DATE in whole seconds (a TIMESTAMP keeps its
+// fraction).
+TEST(TestServerRows, KeepsDatesInTheirTypesPrecision) {
+  struct Case {
+    const char* driver;
+    const char* type;
+    DateTime given;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 1), "2024-01-02 03:04:05"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 2), "2024-01-02 03:04:05.003"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 5), "2024-01-02 03:04:05.007"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 5, 9), "2024-01-02 03:04:05.010"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 23, 59, 59, 998), "2024-01-02 23:59:59.997"},
+      {"MSSQL", "DATETIME", EncodeDateTime(2024, 1, 2, 23, 59, 59, 999), "2024-01-03 00:00:00"},
+      {"MSSQL", "DATETIME", EncodeDateTime(1800, 1, 2, 3, 4, 5, 678), "1800-01-02 03:04:05.677"},
+      {"MSSQL", "SMALLDATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 29, 998), "2024-01-02 03:04:00"},
+      {"MSSQL", "SMALLDATETIME", EncodeDateTime(2024, 1, 2, 3, 4, 29, 999), "2024-01-02 03:05:00"},
+      {"MSSQL", "DATE", EncodeDateTime(2024, 1, 2, 3, 4, 5), "2024-01-02 00:00:00"},
+      {"MSSQL", "DATETIME2", EncodeDateTime(2024, 1, 2, 3, 4, 5, 678), "2024-01-02 03:04:05.678"},
+      {"Ora", "DATE", EncodeDateTime(2024, 1, 2, 3, 4, 5, 999), "2024-01-02 03:04:05"},
+      {"Ora", "TIMESTAMP", EncodeDateTime(2024, 1, 2, 3, 4, 5, 678), "2024-01-02 03:04:05.678"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.type + " " + c.kept);
+    TestServer server(c.driver, std::string(c.driver) == "Ora" ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + c.driver));
+    Exec(*conn, std::string("CREATE TABLE T (D ") + c.type + ")");
+    Exec(*conn, "INSERT INTO T (D) VALUES (:D)", {Param{"D", Value(c.given)}});
+    EXPECT_EQ(Lines(server.Rows("T")), std::vector<std::string>{c.kept});
+  }
+  // A text takes the same rounding, and a copy into another type rounds again.
+  TestServer server("MSSQL", "version 15.0.4153.1\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  Exec(*conn, "CREATE TABLE T (D DATETIME, S SMALLDATETIME)");
+  Exec(*conn, "INSERT INTO T (D) VALUES ('2024-01-02 03:04:59.999')");
+  Exec(*conn, "UPDATE T SET S = D");
+  EXPECT_EQ(Lines(server.Rows("T")), std::vector<std::string>{"2024-01-02 03:05:00|2024-01-02 03:05:00"});
+}
+
+// A row statement or a foreign key on a table the database lacks, a key updated under each
+// server's foreign key rules, and the statements beyond CREATE and ALTER that read names and
+// tablespaces: each refusal beside the nearest statement the server accepts.
+TEST(TestServerRows, RefusesMissingTablesUpdateRulesAndNamesInEveryStatement) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  const std::string x128(128, 'X'), x129 = x128 + "Y", x30(30, 'X'), x31 = x30 + "Y";
+  const std::string too_long = "103 The identifier that starts with '" + x128 + "' is too long. Maximum length is 128.";
+  const std::string ora_too_long = "972 ORA-00972: identifier is too long";
+  const std::string ss_select129 = "SELECT ID AS " + x129 + " FROM P", ss_select128 = "SELECT ID AS " + x128 + " FROM P";
+  const std::string ss_drop129 = "DROP INDEX B." + x129, ss_drop128 = "DROP INDEX B." + x128;
+  const std::string ss_index128 = "CREATE INDEX " + x128 + " ON B (V)";
+  const std::string ss_update129 = "UPDATE C SET " + x129 + " = 1";
+  const std::string ora_sequence31 = "CREATE SEQUENCE " + x31, ora_sequence30 = "CREATE SEQUENCE " + x30;
+  const std::string ora_drop31 = "DROP SEQUENCE " + x31, ora_drop30 = "DROP SEQUENCE " + x30;
+  const std::string ora_select31 = "SELECT ID " + x31 + " FROM P", ora_select30 = "SELECT ID " + x30 + " FROM P";
+  const std::string ora_update31 = "UPDATE C SET " + x31 + " = 1";
+  const std::string ora_trigger31 = "CREATE TRIGGER " + x31 + " BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;";
+  const std::string ora_trigger30 = "CREATE TRIGGER " + x30 + " BEFORE INSERT ON C FOR EACH ROW BEGIN NULL; END;";
+  const std::string ora19_sequence129 = "CREATE SEQUENCE " + x129, ora19_sequence128 = "CREATE SEQUENCE " + x128;
+  const char* const no_filegroup = "1921 Invalid filegroup 'NOPE' specified.";
+  const char* const no_tablespace = "959 ORA-00959: tablespace 'NOPE' does not exist";
+  RunRefusals(
+      {
+          // Rows of a table the database lacks.
+          {"MSSQL", ss15, "INSERT INTO NOPE (ID) VALUES (1)", "208 Invalid object name 'NOPE'."},
+          {"MSSQL", ss15, "INSERT INTO C (ID) VALUES (1)", "accepted"},
+          {"MSSQL", ss8, "UPDATE NOPE SET ID = 1", "208 Invalid object name 'NOPE'."},
+          {"MSSQL", ss8, "UPDATE C SET ID = 1", "accepted"},
+          {"MSSQL", ss15, "DELETE FROM NOPE WHERE ID = 1", "208 Invalid object name 'NOPE'."},
+          {"MSSQL", ss15, "DELETE FROM C WHERE ID = 1", "accepted"},
+          {"Ora", ora11, "INSERT INTO NOPE (ID) VALUES (1)", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora11, "INSERT INTO C (ID) VALUES (1)", "accepted"},
+          {"Ora", ora19, "UPDATE NOPE SET ID = 1", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora19, "DELETE FROM NOPE", "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora19, "DELETE FROM C", "accepted"},
+          // A foreign key to a table the database lacks.
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PID) REFERENCES NOPE (ID)",
+           "1767 Foreign key 'FK_C_X' references invalid table 'NOPE'."},
+          {"MSSQL", ss8, "CREATE TABLE X (ID INT, PID INT, CONSTRAINT FK_X FOREIGN KEY (PID) REFERENCES NOPE (ID))",
+           "1767 Foreign key 'FK_X' references invalid table 'NOPE'."},
+          {"MSSQL", ss8, "CREATE TABLE X (ID INT, PID INT, CONSTRAINT FK_X FOREIGN KEY (PID) REFERENCES P (ID))",
+           "accepted"},
+          {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PID) REFERENCES NOPE (ID)",
+           "942 ORA-00942: table or view does not exist"},
+          {"Ora", ora11, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE)", "accepted"},
+          // Oracle's foreign key has no ON UPDATE (a key with children stays, ORA-02292, above).
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE) ON UPDATE CASCADE",
+           "905 ORA-00905: missing keyword"},
+          {"Ora", ora19, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE) ON DELETE CASCADE",
+           "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT FK_C_X FOREIGN KEY (PCODE) REFERENCES P (CODE) ON UPDATE CASCADE",
+           "accepted"},
+          // Names over the limit in statements other than CREATE and ALTER.
+          {"MSSQL", ss15, ss_select129.c_str(), too_long.c_str()},
+          {"MSSQL", ss15, ss_select128.c_str(), "accepted"},
+          {"MSSQL", ss8, ss_drop129.c_str(), too_long.c_str()},
+          {"MSSQL", ss8, ss_drop128.c_str(), "accepted", ss_index128.c_str()},
+          {"MSSQL", ss15, ss_update129.c_str(), too_long.c_str()},
+          {"Ora", ora11, ora_sequence31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_sequence30.c_str(), "accepted"},
+          {"Ora", ora19, ora19_sequence129.c_str(), ora_too_long.c_str()},
+          {"Ora", ora19, ora19_sequence128.c_str(), "accepted"},
+          {"Ora", ora11, ora_drop31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_drop30.c_str(), "accepted", ora_sequence30.c_str()},
+          {"Ora", ora11, ora_select31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_select30.c_str(), "accepted"},
+          {"Ora", ora11, ora_update31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_trigger31.c_str(), ora_too_long.c_str()},
+          {"Ora", ora11, ora_trigger30.c_str(), "accepted"},
+          // Tablespaces and filegroups in index and key statements.
+          {"Ora", ora19, "ALTER INDEX IX_P_N REBUILD TABLESPACE NOPE", no_tablespace},
+          {"Ora", ora19, "ALTER INDEX IX_P_N REBUILD TABLESPACE USERS", "accepted"},
+          {"Ora", ora19, "ALTER TABLE C MOVE TABLESPACE NOPE", no_tablespace},
+          {"Ora", ora19, "ALTER TABLE C MOVE TABLESPACE USERS", "accepted"},
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10), CONSTRAINT PK_X PRIMARY KEY (A) USING INDEX TABLESPACE NOPE)",
+           no_tablespace},
+          {"Ora", ora11, "CREATE TABLE X (A NUMBER(10), CONSTRAINT PK_X PRIMARY KEY (A) USING INDEX TABLESPACE INDX)",
+           "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) ON [NOPE]", no_filegroup},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT PK_C PRIMARY KEY (ID) ON [PRIMARY]", "accepted"},
+          {"MSSQL", ss15, "CREATE UNIQUE INDEX UX_C ON C (ID) WITH (FILLFACTOR = 90) ON NOPE", no_filegroup},
+          {"MSSQL", ss15, "CREATE UNIQUE INDEX UX_C ON C (ID) WITH (FILLFACTOR = 90) ON [PRIMARY]", "accepted"},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+}
+
+// What the rows and the dictionary hold after a key's update under SQL Server's ON UPDATE rules,
+// a foreign key to a unique constraint (named as the key it references), and sp_rename given a
+// name longer than its sysname parameter (cut to 128 characters).
+TEST(TestServerRows, CarriesKeyUpdatesAndNamesTheUniqueKeyReferenced) {
+  {
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerKeyTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE C ADD CONSTRAINT FK_C_CODE FOREIGN KEY (PCODE) REFERENCES P (CODE) ON UPDATE CASCADE");
+    Exec(*conn, "CREATE TABLE E (ID INT, PID INT, CONSTRAINT FK_E_P FOREIGN KEY (PID) REFERENCES P (ID) "
+                "ON UPDATE SET NULL)");
+    Exec(*conn, "INSERT INTO C (ID, PCODE) VALUES (1, 'a')");
+    Exec(*conn, "INSERT INTO C (ID, PCODE) VALUES (2, 'b')");
+    Exec(*conn, "INSERT INTO E (ID, PID) VALUES (1, 1)");
+    Exec(*conn, "UPDATE P SET CODE = 'z', ID = 7 WHERE ID = 1");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID, PCODE FROM C")), (std::vector<std::string>{"1|z", "2|b"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT ID, PID FROM E")), (std::vector<std::string>{"1|~"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, UNIQUE_CONSTRAINT_NAME, UPDATE_RULE FROM "
+                                "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS")),
+              (std::vector<std::string>{"FK_C_P|PK_P|NO ACTION", "FK_C_CODE|UQ_P_CODE|CASCADE", "FK_E_P|PK_P|SET NULL"}));
+    const std::string x128(128, 'X');
+    Exec(*conn, "EXEC sp_rename 'B', '" + x128 + "Y'");
+    EXPECT_TRUE(server.HasTable(x128));
+  }
+  TestServer server("Ora", "version 19.0.0.0.0\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+  for (const char* sql : kOracleKeyTables) Exec(*conn, sql);
+  Exec(*conn, "ALTER TABLE C ADD CONSTRAINT FK_C_CODE FOREIGN KEY (PCODE) REFERENCES P (CODE)");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, R_CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE "
+                              "CONSTRAINT_TYPE = 'R'")),
+            (std::vector<std::string>{"FK_C_P|PK_P", "FK_C_CODE|UQ_P_CODE"}));
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

@@ -299,6 +299,8 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     }
     while (c.Take("ON")) {
       bool on_delete = c.Take("DELETE");
+      // Oracle's foreign key has ON DELETE only: its parser wants DELETE after ON.
+      if (!on_delete && oracle) throw DacError(ErrorKind::kOther, "ORA-00905: missing keyword", 905, "42000");
       if (!on_delete) c.Take("UPDATE");
       int rule = frRestrict;
       if (c.Take("CASCADE")) rule = frCascade;
@@ -590,10 +592,10 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, oracle);
   // Oracle before 12.2 refuses a name of more than 30 bytes, from 12.2 of more than 128; SQL
-  // Server one of more than 128 characters.
+  // Server one of more than 128 characters. Both read names so in every statement (every
+  // statement passes here first).
   const Token* first = c.Peek();
-  if (first != nullptr && (os::EqualsNoCase(first->text, "CREATE") || os::EqualsNoCase(first->text, "ALTER") ||
-                           (oracle && os::EqualsNoCase(first->text, "RENAME")))) {
+  {
     constexpr size_t kSqlServerLimit = 128;
     const size_t limit = version < 1202000000 ? 30 : 128;  // Oracle's bytes
     for (const Token& t : tokens) {
@@ -601,9 +603,7 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
       if (oracle && t.text.size() > limit)
         throw DacError(ErrorKind::kOther, "ORA-00972: identifier is too long", 972, "42000");
       // The end of the first 128 characters (UTF-8), and whether more follow.
-      size_t end = 0;
-      for (size_t n = 0; n < kSqlServerLimit && end < t.text.size(); ++n)
-        do ++end; while (end < t.text.size() && (t.text[end] & 0xC0) == 0x80);
+      const size_t end = EndOfCharacters(t.text, kSqlServerLimit);
       if (!oracle && end < t.text.size())
         throw DacError(ErrorKind::kOther,
                        "The identifier that starts with '" + t.text.substr(0, end) +

@@ -59,22 +59,26 @@ struct TestServerState;
 // column / a converting call (CAST, CONVERT, TO_CHAR, TO_CLOB ...), DELETE, with simple WHERE
 // conditions; values are stored as the column's type takes them (conversion and length errors as
 // the servers give them), column changes carry them, and a SELECT on a table answers them. A row
-// statement whose values or conditions are beyond this engine, or that names a table the catalog
-// lacks, is accepted without effect. Column changes follow the servers' documentation: named
+// statement on a table the catalog lacks is refused (208 / ORA-00942), one whose values or
+// conditions are beyond this engine is accepted without effect. Dates are kept in their type's
+// precision (DATETIME 1/300 s, SMALLDATETIME minutes, Oracle's DATE seconds); CONVERT lays out a
+// date, FLOAT or MONEY by its style (281 for a style the type lacks) and an implicit conversion
+// by style 0; an updated key carries to its children under ON UPDATE CASCADE or SET NULL (Oracle
+// has no ON UPDATE: ORA-00905). Column changes follow the servers' documentation: named
 // defaults (SQL Server names an unnamed one itself) are dropped by name, sp_rename and Oracle's
 // RENAME rename with keys and indexes following, SQL Server refuses to drop or retype a column an
 // object depends on (5074), Oracle drops a column's indexes with it (ORA-12991/12992 without
 // CASCADE CONSTRAINTS), refuses a MODIFY into or out of a LOB (ORA-22858/22859) and a type,
 // precision or length change a filled column cannot take (ORA-01439/01440/01441), and a sequence
 // default before 12c (ORA-00984). DDL is further refused where the server refuses it (Oracle: a
-// key's TABLESPACE outside USING INDEX, a name over 30 bytes before 12.2 (RENAME too), a trigger
+// key's TABLESPACE outside USING INDEX, a name over 30 bytes before 12.2 (in every statement), a trigger
 // name taken (ORA-04081, ORA-04095 with OR REPLACE on another table); SQL Server: a name over 128
-// characters (103), a key added on a nullable column, a (MAX) type before version 9, ALTER COLUMN
+// characters (103, in every statement; sp_rename cuts a new name to 128), a key added on a nullable column, a (MAX) type before version 9, ALTER COLUMN
 // of a text column on version 8; both: an empty column list of a key, index or foreign key, a NOT
 // NULL column added to a filled table without a default, a tablespace or filegroup the database
 // lacks (ORA-00959 / 1921)). sp_rename renames a column or an index named 'table.name' (15248
 // when the table lacks it). Keys, indexes and values as the servers refuse them: a foreign key to
-// no key (1776 / ORA-02270) or with another type (1778, 1753 / ORA-02267), dropping a referenced
+// a table the catalog lacks (1767 / ORA-00942) or no key (1776 / ORA-02270) or with another type (1778, 1753 / ORA-02267), dropping a referenced
 // key or table (3725, 3726 / ORA-02273, ORA-02449), an index or key on a long text, image, (MAX)
 // type, LOB or LONG (1919 / ORA-02327, ORA-00997; a key or unique constraint ORA-02329, ORA-02269),
 // Oracle's second index on a column list (ORA-01408), a unique index or key over duplicates (1505

@@ -341,9 +341,11 @@ TEST(TestServer, FailsWhereTheTestSays) {
     EXPECT_EQ(e.kind(), ErrorKind::kConstraintViolated);
     EXPECT_EQ(e.sqlstate(), "23000");
   }
-  // Unknown queries give no rows; other statements succeed.
+  // Unknown queries give no rows; statements the server keeps no state for succeed; rows of a
+  // table it lacks are refused, as the servers refuse them.
   EXPECT_TRUE(Exec(*conn, "SELECT X FROM SOMEWHERE").empty());
-  EXPECT_NO_THROW(Exec(*conn, "DELETE FROM SOMEWHERE"));
+  EXPECT_NO_THROW(Exec(*conn, "SET NOCOUNT ON"));
+  EXPECT_THROW(Exec(*conn, "DELETE FROM SOMEWHERE"), DacError);
   // A catalog request fails by its event text; the other kinds and tables still answer.
   Exec(*conn, "CREATE TABLE TEIL (TETEIL INTEGER)");
   server.FailOn("META " + std::to_string(static_cast<int>(mkIndexes)) + " TEIL", ErrorKind::kOther, "catalog gone");

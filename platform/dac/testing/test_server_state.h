@@ -3,6 +3,7 @@
 // answers, sessions).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,14 @@ inline bool LikeNoCase(const std::string& text, const std::string& pattern) {
 }
 
 inline Value TextOrNull(const std::string& s) { return s.empty() ? Value::Null() : Value(s); }
+
+// The end of the first n characters of a UTF-8 text (its size when it has no more).
+inline size_t EndOfCharacters(const std::string& text, size_t n) {
+  size_t end = 0;
+  for (size_t k = 0; k < n && end < text.size(); ++k)
+    do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+  return end;
+}
 
 // ---- tokens
 
@@ -237,6 +246,15 @@ struct ColumnFacts {
   Value length = int64_t{0};
 };
 
+// SQL Server's CONVERT of a value of type `from` into text by a style: the text, or nullopt where
+// the type takes no style (or the value is none of the type's). Throws 281 for a style the type
+// does not know.
+std::optional<std::string> SqlServerStyledText(const std::string& from, const Value& v, int64_t style,
+                                               uint64_t version);
+// The date a column of this type keeps: SQL Server's DATETIME in 1/300 s, SMALLDATETIME in
+// minutes, DATE without time; Oracle's DATE in whole seconds.
+DateTime StoredDate(bool oracle, const std::string& type, DateTime dt);
+
 }  // namespace lorvik::dac::test_server
 
 namespace lorvik::dac {
@@ -382,13 +400,37 @@ struct TestServerState {
   void CheckParentRows(const Table& table, const std::vector<std::vector<Value>>& rows, const std::string& statement,
                        const ForeignKey* only = nullptr) const;
   // The rows of other tables that reference table keep their key among rows (what an UPDATE or
-  // DELETE leaves); a DELETE cascades where the foreign key says so (ON DELETE CASCADE, SET NULL).
-  void CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting);
+  // DELETE leaves); a DELETE cascades where the foreign key says so (ON DELETE CASCADE, SET NULL),
+  // and so does an UPDATE of a key (ON UPDATE CASCADE, SET NULL) given the rows before it, in the
+  // same order.
+  void CheckChildRows(const Table& table, const std::vector<std::vector<Value>>& rows, bool deleting,
+                      const std::vector<std::vector<Value>>* before = nullptr);
   // A foreign key of table references a key of its table with columns of the same types.
   void CheckForeignKey(const Table& table, const ForeignKey& fk) const;
   // The foreign keys of other tables that reference this key (PRIMARY KEY or unique columns).
   std::vector<std::pair<const Table*, const ForeignKey*>> Referencing(const Table& table,
                                                                         const std::vector<std::string>& key) const;
+  // The key or unique constraint (SQL Server: also a unique index) a foreign key references, as
+  // the dictionary names it; empty when there is none.
+  std::string ReferencedKeyName(const ForeignKey& fk) {
+    const Table* ref = FindTable(fk.ref_table);
+    if (ref == nullptr) return {};
+    const std::vector<std::string>& columns = fk.ref_columns.empty() ? ref->pk_columns : fk.ref_columns;
+    if (SameColumnSet(columns, ref->pk_columns)) return ref->pk_name;
+    for (const Index& i : ref->indexes) {
+      if (!i.unique || (oracle && !i.constraint)) continue;
+      std::vector<std::string> cols;
+      for (const auto& [name, desc] : i.columns) cols.push_back(name);
+      if (SameColumnSet(columns, cols)) return i.name;
+    }
+    return {};
+  }
+  // A foreign key of some table references this one.
+  bool Referenced(const Table& table) const {
+    return std::any_of(tables.begin(), tables.end(), [&](const Table& t) {
+      return std::any_of(t.fks.begin(), t.fks.end(), [&](const ForeignKey& fk) { return SameName(fk.ref_table, table.name); });
+    });
+  }
   // Renames as Oracle's RENAME and SQL Server's sp_rename do: keys, indexes and foreign keys
   // follow the new name.
   void RenameColumn(Table& table, const std::string& from, const std::string& to);

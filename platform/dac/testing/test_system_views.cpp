@@ -186,8 +186,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
           row({t.pk_name, "P", t.name, Value::Null(), t.pk_name, Value::Null(), Value::Null(),
                "USER NAME", "ENABLED", schema});
         for (const ForeignKey& fk : t.fks) {
-          Table* ref = FindTable(fk.ref_table);
-          row({fk.name, "R", t.name, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
+          row({fk.name, "R", t.name, TextOrNull(ReferencedKeyName(fk)),
                Value::Null(), fk.delete_rule == frCascade ? "CASCADE"
                               : fk.delete_rule == frSetNull ? "SET NULL" : "NO ACTION",
                Value::Null(), "USER NAME", "ENABLED", schema});
@@ -381,9 +380,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
                  "MATCH_OPTION",              "UPDATE_RULE",       "DELETE_RULE"};
     for (const Table& t : tables) {
       for (const ForeignKey& fk : t.fks) {
-        Table* ref = FindTable(fk.ref_table);
         auto rule = [](int r) { return r == frCascade ? "CASCADE" : r == frSetNull ? "SET NULL" : "NO ACTION"; };
-        row({catalog, schema, fk.name, catalog, schema, ref != nullptr ? TextOrNull(ref->pk_name) : Value::Null(),
+        row({catalog, schema, fk.name, catalog, schema, TextOrNull(ReferencedKeyName(fk)),
              "SIMPLE", rule(fk.update_rule), rule(fk.delete_rule)});
       }
     }
