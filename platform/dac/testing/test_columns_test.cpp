@@ -1028,6 +1028,8 @@ TEST(TestServerRows, RefusesMissingTablesUpdateRulesAndNamesInEveryStatement) {
   const std::string ss_drop129 = "DROP INDEX B." + x129, ss_drop128 = "DROP INDEX B." + x128;
   const std::string ss_index128 = "CREATE INDEX " + x128 + " ON B (V)";
   const std::string ss_update129 = "UPDATE C SET " + x129 + " = 1";
+  // A binary literal is no name, however long.
+  const std::string ss_bytes150 = "UPDATE P SET BIN = 0x" + std::string(300, 'A');
   const std::string ora_sequence31 = "CREATE SEQUENCE " + x31, ora_sequence30 = "CREATE SEQUENCE " + x30;
   const std::string ora_drop31 = "DROP SEQUENCE " + x31, ora_drop30 = "DROP SEQUENCE " + x30;
   const std::string ora_select31 = "SELECT ID " + x31 + " FROM P", ora_select30 = "SELECT ID " + x30 + " FROM P";
@@ -1074,6 +1076,7 @@ TEST(TestServerRows, RefusesMissingTablesUpdateRulesAndNamesInEveryStatement) {
           {"MSSQL", ss8, ss_drop129.c_str(), too_long.c_str()},
           {"MSSQL", ss8, ss_drop128.c_str(), "accepted", ss_index128.c_str()},
           {"MSSQL", ss15, ss_update129.c_str(), too_long.c_str()},
+          {"MSSQL", ss15, ss_bytes150.c_str(), "accepted", "ALTER TABLE P ADD BIN VARBINARY(200)"},
           {"Ora", ora11, ora_sequence31.c_str(), ora_too_long.c_str()},
           {"Ora", ora11, ora_sequence30.c_str(), "accepted"},
           {"Ora", ora19, ora19_sequence129.c_str(), ora_too_long.c_str()},

@@ -598,8 +598,13 @@ bool TestServerState::ApplyDdl(const std::string& sql) {
   {
     constexpr size_t kSqlServerLimit = 128;
     const size_t limit = version < 1202000000 ? 30 : 128;  // Oracle's bytes
-    for (const Token& t : tokens) {
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      const Token& t = tokens[k];
       if (t.kind != Token::kWord && t.kind != Token::kQuoted) continue;
+      // The digits of SQL Server's binary literal 0x0A1B are read as a word after the "0".
+      if (!oracle && k > 0 && t.kind == Token::kWord && tokens[k - 1].kind == Token::kNumber &&
+          tokens[k - 1].text == "0" && t.begin == tokens[k - 1].begin + 1 && (t.text[0] == 'x' || t.text[0] == 'X'))
+        continue;
       if (oracle && t.text.size() > limit)
         throw DacError(ErrorKind::kOther, "ORA-00972: identifier is too long", 972, "42000");
       // The end of the first 128 characters (UTF-8), and whether more follow.
