@@ -1739,5 +1739,52 @@ TEST(UpdateScriptServer, KeysAndIndexesBeyondTheDriftTableComeBack) {
   });
 }
 
+
+// A column the server holds in a national type is wide enough in characters; a script that
+// gives it another length or rebuilds its table keeps the national type, since SQL Server and
+// Oracle convert national characters into the database's code page with loss. The controls: a
+// column the server holds in a narrow type stays narrow.
+TEST(UpdateScriptServer, NationalTextColumnsStayNational) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string source, dest, statement;
+  };
+  const Row rows[] = {
+      {"SQL Server 15, VARCHAR widened (control)", "MSSQL",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE [T] ALTER COLUMN \t[A]                             \tVARCHAR(20)\n"},
+      {"SQL Server 15, NVARCHAR widened", "MSSQL",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE [T] ALTER COLUMN \t[A]                             \tNVARCHAR(20)\n"},
+      {"SQL Server 8, NVARCHAR in a table rebuilt for its counter", "MSSQL",
+       "CREATE TABLE T (K COUNTER, B TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS8) + "CREATE TABLE T (K INT NOT NULL, B NVARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "\t[B]                             \tNVARCHAR(20)\n"},
+      {"Oracle 19, VARCHAR2 widened (control)", "Ora",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE T MODIFY \tA                             \tVARCHAR2(20)\n"},
+      {"Oracle 19, NVARCHAR2 widened", "Ora",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE T MODIFY \tA                             \tNVARCHAR2(20)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL(row.source);
+    dac::TestServer server(row.driver, row.dest);
+    server.Install();
+    const char* conn = std::string(row.driver) == "Ora" ? kOraConn : kMSSQLConn;
+    const ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find(row.statement), std::string::npos) << r.script;
+    EXPECT_EQ(RunScript(conn, r.script), "");
+  }
+}
+
 }  // namespace
 }  // namespace lorvik
