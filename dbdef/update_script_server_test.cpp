@@ -1543,6 +1543,7 @@ struct DriftRun {
   const char* column;
   const char* kept;                 // the column's value in the first row afterwards
   bool comparesEmpty = true;
+  bool unicode = false;  // an update to Unicode
 };
 
 std::string FirstValue(const dac::TestServer& server, const std::string& table, const std::string& column) {
@@ -1574,7 +1575,7 @@ std::string RunDrifts(const std::vector<DriftRun>& runs) {
       c.Open();
       for (const std::string& sql : d.rows) c.ExecSQL(sql);
     }
-    const ScriptRun r = Write(source, conn, false);
+    const ScriptRun r = Write(source, conn, d.unicode);
     last = r.script;
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(RunScript(conn, r.script), "") << r.diff << r.script;
@@ -1784,6 +1785,30 @@ TEST(UpdateScriptServer, NationalTextColumnsStayNational) {
     EXPECT_NE(r.script.find(row.statement), std::string::npos) << r.script;
     EXPECT_EQ(RunScript(conn, r.script), "");
   }
+}
+
+
+// A text longer than the server's longest character type of its kind (NVARCHAR 4000 and
+// VARCHAR2 4000 bytes; error 2717, ORA-00910) becomes the large type, never a length the server
+// refuses: widened, added or on SQL Server 2000. The controls: the longest length there is.
+TEST(UpdateScriptServer, TextsOverTheLongestLengthBecomeTheLargeType) {
+  auto table = [](int length) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(" + std::to_string(length) + "), CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  const std::string ss15 = std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string ss8 = std::string(kSS8) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string ora = std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string oraMissing = std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::vector<std::string> row = {"INSERT INTO T (K, A) VALUES (1, 'a')"};
+  RunDrifts({
+      {"SQL Server 15, Unicode, 4000 (control)", "MSSQL", {table(4000)}, ss15, row, "T", "A", "a", true, true},
+      {"SQL Server 15, Unicode, 5000", "MSSQL", {table(5000)}, ss15, row, "T", "A", "a", true, true},
+      {"SQL Server 8, Unicode, 4000 (control)", "MSSQL", {table(4000)}, ss8, row, "T", "A", "a", true, true},
+      {"SQL Server 8, Unicode, 5000", "MSSQL", {table(5000)}, ss8, row, "T", "A", "a", true, true},
+      {"Oracle 19, 4000 (control)", "Ora", {table(4000)}, ora, row, "T", "A", "a"},
+      {"Oracle 19, 5000", "Ora", {table(5000)}, ora, row, "T", "A", "a"},
+      {"Oracle 19, 5000, missing", "Ora", {table(5000)}, oraMissing, {"INSERT INTO T (K) VALUES (1)"}, "T", "A", "~"},
+  });
 }
 
 }  // namespace
