@@ -1597,11 +1597,13 @@ const char kOra19[] = "version 19.0.0.0.0\nuser QS\n";
 const char kOra11[] = "version 11.2.0.4.0\nuser QS\n";
 
 // A mandatory column the server lacks comes into a filled table (4901, ORA-01758 without a
-// default), and a column with NULLs becomes NOT NULL (515, ORA-02296): neither may stop the
-// script. The controls: an empty table, a column without NULLs.
+// default), a column with NULLs becomes NOT NULL (515, ORA-02296), a key comes over a column
+// whose NULLs all get the same value (1505, ORA-02437): none may stop the script. The controls:
+// an empty table, a column without NULLs, a single NULL.
 TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
   const std::string key = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
   const std::string textKey = "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string keyA = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
   RunDrifts({
       {"SQL Server 15, missing, empty table (control)", "MSSQL", {key},
        std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", {}, "T", "K", "no row"},
@@ -1626,6 +1628,15 @@ TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
       {"Oracle 19, nullable text with a NULL", "Ora", {textKey},
        std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
        {"INSERT INTO T (K) VALUES (1)"}, "T", "K", "1", false},
+      // A key the server lacks over a column with NULLs: one NULL filled in is no duplicate.
+      {"SQL Server 15, key missing over one NULL (control)", "MSSQL", {keyA},
+       std::string(kSS15) + "CREATE TABLE T (K INT, A INT)\n", {"INSERT INTO T (A) VALUES (1)"}, "T", "A", "1"},
+      {"SQL Server 15, key missing over two NULLs", "MSSQL", {keyA},
+       std::string(kSS15) + "CREATE TABLE T (K INT, A INT)\n",
+       {"INSERT INTO T (A) VALUES (1)", "INSERT INTO T (A) VALUES (2)"}, "T", "A", "1", false},
+      {"Oracle 19, key missing over two NULLs", "Ora", {keyA},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10), A NUMBER(10))\n",
+       {"INSERT INTO T (A) VALUES (1)", "INSERT INTO T (A) VALUES (2)"}, "T", "A", "1", false},
   });
 }
 

@@ -910,8 +910,9 @@ TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
 }
 
 
-// A CHECK constraint and a computed column depend on the columns they name. SQL Server alters or
-// drops no such column (5074, then 4922) and checks rows against the constraint (547); Oracle
+// A CHECK constraint and a computed column depend on the columns they name, a key on its own.
+// SQL Server alters or drops no such column (5074, then 4922) and checks rows against the
+// constraint (547); Oracle
 // drops no column a CHECK over more columns names (ORA-12991) and checks rows (ORA-02290). Each
 // refusal with the same statement on a column nothing depends on.
 constexpr const char* kSqlServerCheckTables[] = {
@@ -932,6 +933,10 @@ TEST(TestServerRows, RefusesChangesToWhatACheckOrComputedColumnNames) {
   RunRefusals(
       {
           {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN E BIGINT", "accepted"},
+          // A key's column takes no ALTER COLUMN at all, not even to the type it has.
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN ID INT NOT NULL",
+           "5074 The object 'PK_K' is dependent on column 'ID'.\n"
+           "ALTER TABLE ALTER COLUMN ID failed because one or more objects access this column."},
           {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN A BIGINT",
            "5074 The object 'CK_K_A' is dependent on column 'A'.\n"
            "ALTER TABLE ALTER COLUMN A failed because one or more objects access this column."},
