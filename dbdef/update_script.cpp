@@ -389,9 +389,12 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // which the comparison after the script names again: no statement of the script stops on them.
   auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
   if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType))) {
-    const std::string name =
-        Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
-    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, ScriptName(T), name, type); bad > 0) {
+    const std::string held = DestHeldName(T, C, true);
+    const std::string name = held == C ? ScriptName(C) : held;
+    const std::string table = DestHeldName(T, {}, true);
+    if (const size_t bad =
+            TextValuesNotConverting(*DestConnection, Dest_DB_Type, table == T ? ScriptName(T) : table, name, type);
+        bad > 0) {
       remember();
       comment(T + "." + C + " is left as it is: " + std::to_string(bad) + (bad == 1 ? " value does" : " values do") +
               " not convert into " + type);
@@ -489,8 +492,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
 
 std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
   dac::Query q(DestConnection);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(T) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(DestHeldName(T, C)));
   q.Open();
   // The server keeps the text as written, often with a line end after it.
   return q.Eof() || q.Fields(0).IsNull() ? std::string() : std::string(os::Trim(q.Fields(0).AsString()));
@@ -498,7 +501,15 @@ std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& 
 
 // --- the sections ----------------------------------------------------------------------------
 
-void TDB_Copy::OraRenameBack(const std::string& T, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script) {
+void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script) {
+  if (Dest_DB_Type == TDBSystem::kMSSQL) {
+    // A collation without regard to case renames a column in case through sp_rename only.
+    const std::string stmt = "EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
+                             dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'";
+    if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, "GO"});
+    return;
+  }
+  if (Dest_DB_Type != TDBSystem::kOracle) return;
   // A quoted name in another case is another name to Oracle: every bare name misses it.
   const std::string stmt = "ALTER TABLE " + T + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + os::AsciiUpper(R.FieldName);
   if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
@@ -510,6 +521,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
+  LearnDestHeldNames(DiffNode);
   std::vector<std::string> newTables, fkList;
   int result = 0;
   try {
@@ -524,6 +536,9 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(old) + ", " +
                            dac::SqlStringLiteral(os::AsciiUpper(old)));
           Script.push_back("GO");
+        } else if (Dest_DB_Type == TDBSystem::kOracle && Contains(node->Text, "Tablename differ : ")) {
+          const std::string old = node->Text.substr(19);
+          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + os::AsciiUpper(old), ";", ""});
         } else {
           const std::string& T = node->Text;
           TFieldMap L;
@@ -567,17 +582,14 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           }
           if (R.SourceAutoInc && typeNode) {
             RebuildAutoIncTable(T, R.FieldName, rebuildList);
-          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == TDBSystem::kMSSQL) {
+          } else if (Contains(n->Text, "Fieldname differ : ") &&
+                     (Dest_DB_Type == TDBSystem::kMSSQL || Dest_DB_Type == TDBSystem::kOracle)) {
             if (firstPos < 0) firstPos = static_cast<int>(Script.size());
-            Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
-                             dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
-            Script.push_back("GO");
-          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == TDBSystem::kOracle) {
-            if (firstPos < 0) firstPos = static_cast<int>(Script.size());
-            OraRenameBack(T, R, Script);
+            RenameColumnBack(T, R, Script);
           } else {
-            // The name first: the statements below name the column bare.
-            if (Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty()) OraRenameBack(T, R, Script);
+            // The name first: the statements below name the column bare, and SQL Server's ALTER
+            // COLUMN keeps the name the column has.
+            if (!R.FNCaseDiff.empty()) RenameColumnBack(T, R, Script);
             // A moved or altered column takes the foreign keys over it down with it as well; SQL
             // Server (2000 too) alters no column an index, key or foreign key holds.
             const ColumnWritten written =

@@ -1050,6 +1050,8 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   // The old type must convert into the new one implicitly, with rows or without.
   if (existing.type != col.type) CheckImplicitConversion(*this, existing.type, col);
   for (auto& row : table.rows) row[at] = StoreAs(table, col, row[at]);
+  // ALTER COLUMN gives a type, never a name: only sp_rename renames.
+  col.name = existing.name;
   existing = col;
 }
 
