@@ -381,6 +381,11 @@ class TDB_Copy {
   // SQL Server changes no column's data type under a default (error 5074): Before drops the
   // default of T.C by its name when Type is another data type, After makes it again. Throws on a
   // catalog error.
+  // SQL Server alters and drops no column a CHECK constraint or computed column names (error
+  // 5074), Oracle drops none a CHECK over more columns names (ORA-12991): Before drops those of
+  // T.C, After makes them again from the text the server keeps. Throws on a catalog error.
+  void ChecksOnChangedColumn(const std::string& TableName, const std::string& Column,
+                             std::vector<std::string>& Before, std::vector<std::string>& After);
   void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
                                std::vector<std::string>& Before, std::vector<std::string>& After);
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);

@@ -490,6 +490,67 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   return written(ColumnWritten::kAltered);
 }
 
+void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C, std::vector<std::string>& Before,
+                                     std::vector<std::string>& After) {
+  auto rows = [&](const std::string& sql) {
+    dac::Query q(DestConnection);
+    q.SetSQL(sql);
+    q.Open();
+    return q.VisibleRows();
+  };
+  const std::string end = ScriptTerminator();
+  if (Dest_DB_Type == TDBSystem::kOracle) {
+    const std::string table = dac::SqlStringLiteral(DestHeldName(T));
+    const std::string held = DestHeldName(T, C);
+    for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                              "'C' AND TABLE_NAME = " + table)) {
+      const std::string name = r[0].AsString(), condition = r[1].AsString();
+      // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
+      if (condition == "\"" + held + "\" IS NOT NULL") continue;
+      bool names = false;
+      for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
+                                dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table))
+        names = names || c[0].AsString() == held;
+      if (!names) continue;
+      Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
+      After.insert(After.end(), {"ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")", end, ""});
+    }
+    return;
+  }
+  if (Dest_DB_Type != TDBSystem::kMSSQL) return;
+  const std::string table = dac::SqlStringLiteral(T);
+  for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                            "'CHECK' AND TABLE_NAME = " + table)) {
+    const std::string name = r[0].AsString();
+    bool names = false;
+    for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
+                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+      names = names || os::EqualsNoCase(c[0].AsString(), C);
+    if (!names) continue;
+    for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+                              dac::SqlStringLiteral(name))) {
+      Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(name), end});
+      After.insert(After.end(),
+                   {"ALTER TABLE " + ScriptName(T) + " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString(), end});
+    }
+  }
+  // Computed columns: SQL Server 2005 and later keep their text in sys.computed_columns.
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  if (DestServerVersion() < kSqlServer2005) return;
+  const auto ids = rows("SELECT id FROM sysobjects WHERE name = " + table + " AND xtype = 'U'");
+  if (ids.empty()) return;
+  const std::string bracketed = os::AsciiUpper(ScriptName(C));
+  for (const auto& r : rows("SELECT object_id, name, definition FROM sys.computed_columns")) {
+    if (r[0].AsInt64() != ids[0][0].AsInt64()) continue;
+    const std::string definition = r[2].AsString();
+    if (os::AsciiUpper(definition).find(bracketed) == std::string::npos) continue;
+    // The column is computed: made again, it computes the same values.
+    Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP COLUMN " + ScriptName(r[1].AsString()), end});
+    After.insert(After.end(),
+                 {"ALTER TABLE " + ScriptName(T) + " ADD " + ScriptName(r[1].AsString()) + " AS " + definition, end});
+  }
+}
+
 std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
   dac::Query q(DestConnection);
   q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)) +
@@ -592,8 +653,17 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             if (!R.FNCaseDiff.empty()) RenameColumnBack(T, R, Script);
             // A moved or altered column takes the foreign keys over it down with it as well; SQL
             // Server (2000 too) alters no column an index, key or foreign key holds.
+            const size_t mark = Script.size();
             const ColumnWritten written =
                 ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
+            // The CHECK constraints and computed columns over a column that is altered or moved go
+            // before it and come again after it.
+            if (written != ColumnWritten::kNone) {
+              std::vector<std::string> before, after;
+              ChecksOnChangedColumn(T, os::AsciiUpper(R.FieldName), before, after);
+              Script.insert(Script.begin() + static_cast<std::ptrdiff_t>(mark), before.begin(), before.end());
+              Script.insert(Script.end(), after.begin(), after.end());
+            }
             force_index_statements_ = written == ColumnWritten::kAltered;
             if (written != ColumnWritten::kNone)
               RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, true, Script, Script));

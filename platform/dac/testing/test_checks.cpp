@@ -51,7 +51,9 @@ namespace {
 // comparisons ("A > 0", "A <> B") is false; a NULL or a condition of another form passes, as an
 // unknown condition passes on both servers.
 bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& check, const std::vector<Value>& row) {
-  const std::vector<Token> tokens = Tokenize(check.text);
+  // Parentheses change nothing in comparisons joined by AND (SQL Server keeps "([A]>(0))").
+  std::vector<Token> tokens = Tokenize(check.text);
+  std::erase_if(tokens, [](const Token& t) { return t.kind == Token::kPunct && (t.text == "(" || t.text == ")"); });
   size_t i = 0;
   auto operand = [&]() -> std::optional<Value> {
     if (i >= tokens.size()) return std::nullopt;

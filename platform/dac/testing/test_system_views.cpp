@@ -373,6 +373,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         if (i.constraint)
           row({catalog, schema, i.name, t.name, "UNIQUE"});
       for (const ForeignKey& fk : t.fks) row({catalog, schema, fk.name, t.name, "FOREIGN KEY"});
+      for (const CheckConstraint& k : t.checks) row({catalog, schema, k.name, t.name, "CHECK"});
     }
   } else if (view == "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE" ||
              view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE") {
@@ -399,7 +400,14 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         add(t, i.name, cols);
       }
       for (const ForeignKey& fk : t.fks) add(t, fk.name, fk.columns);
+      // CHECK constraints use columns without being keys.
+      if (!key_usage)
+        for (const CheckConstraint& k : t.checks) add(t, k.name, k.columns);
     }
+  } else if (view == "INFORMATION_SCHEMA.CHECK_CONSTRAINTS") {
+    r.columns = {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "CHECK_CLAUSE"};
+    for (const Table& t : tables)
+      for (const CheckConstraint& k : t.checks) row({catalog, schema, k.name, SqlServerDefinition(k.text)});
   } else if (view == "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS") {
     r.columns = {"CONSTRAINT_CATALOG",        "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME",
                  "UNIQUE_CONSTRAINT_CATALOG", "UNIQUE_CONSTRAINT_SCHEMA", "UNIQUE_CONSTRAINT_NAME",
