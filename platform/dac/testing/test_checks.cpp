@@ -10,7 +10,8 @@
 namespace lorvik::dac {
 namespace {
 
-constexpr std::string_view kConditionWords[] = {"AND", "OR", "NOT", "NULL", "IS", "IN", "LIKE", "BETWEEN"};
+constexpr std::string_view kConditionWords[] = {"AND",  "OR",   "NOT",  "NULL", "IS",  "IN",     "LIKE",
+                                                 "BETWEEN", "CASE", "WHEN", "THEN", "ELSE", "END", "ESCAPE"};
 
 bool IsConditionWord(const Token& t) {
   return t.kind == Token::kWord && std::any_of(std::begin(kConditionWords), std::end(kConditionWords),
