@@ -1138,6 +1138,108 @@ TEST(TestServerRows, CarriesKeyUpdatesAndNamesTheUniqueKeyReferenced) {
             (std::vector<std::string>{"FK_C_P|PK_P", "FK_C_CODE|UQ_P_CODE"}));
 }
 
+// A CHECK constraint and a computed column depend on the columns they name, a key on its own.
+// SQL Server alters or drops no such column (5074, then 4922) and checks rows against the
+// constraint (547); Oracle
+// drops no column a CHECK over more columns names (ORA-12991) and checks rows (ORA-02290). Each
+// refusal with the same statement on a column nothing depends on.
+constexpr const char* kSqlServerCheckTables[] = {
+    "CREATE TABLE K (ID INT NOT NULL, A INT, B INT, E INT, CONSTRAINT PK_K PRIMARY KEY (ID), "
+    "CONSTRAINT CK_K_A CHECK (A > 0))",
+    "INSERT INTO K (ID, A, B) VALUES (1, 5, 6)",
+};
+constexpr const char* kOracleCheckTables[] = {
+    "CREATE TABLE K (ID NUMBER(10) NOT NULL, A NUMBER(10), B NUMBER(10), E NUMBER(10), CONSTRAINT PK_K PRIMARY KEY (ID), "
+    "CONSTRAINT CK_K_AB CHECK (A <> B))",
+    "INSERT INTO K (ID, A, B) VALUES (1, 5, 6)",
+};
+
+TEST(TestServerRows, RefusesChangesToWhatACheckOrComputedColumnNames) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals(
+      {
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN E BIGINT", "accepted"},
+          // A key's column takes no ALTER COLUMN at all, not even to the type it has.
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN ID INT NOT NULL",
+           "5074 The object 'PK_K' is dependent on column 'ID'.\n"
+           "ALTER TABLE ALTER COLUMN ID failed because one or more objects access this column."},
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN A BIGINT",
+           "5074 The object 'CK_K_A' is dependent on column 'A'.\n"
+           "ALTER TABLE ALTER COLUMN A failed because one or more objects access this column."},
+          {"MSSQL", ss8, "ALTER TABLE K DROP COLUMN E", "accepted"},
+          {"MSSQL", ss8, "ALTER TABLE K DROP COLUMN A",
+           "5074 The object 'CK_K_A' is dependent on column 'A'.\n"
+           "ALTER TABLE DROP COLUMN A failed because one or more objects access this column."},
+          {"MSSQL", ss15, "INSERT INTO K (ID, A) VALUES (2, 1)", "accepted"},
+          {"MSSQL", ss15, "INSERT INTO K (ID, A) VALUES (2, -1)",
+           "547 The INSERT statement conflicted with the CHECK constraint \"CK_K_A\". The conflict occurred in "
+           "database \"QS\", table \"dbo.K\", column 'A'."},
+          {"Ora", ora19, "ALTER TABLE K DROP COLUMN E", "accepted"},
+          {"Ora", ora19, "ALTER TABLE K DROP COLUMN A", "12991 ORA-12991: column is referenced in a multi-column constraint"},
+          {"Ora", ora19, "ALTER TABLE K DROP COLUMN A CASCADE CONSTRAINTS", "accepted"},
+          {"Ora", ora19, "INSERT INTO K (ID, A, B) VALUES (2, 3, 4)", "accepted"},
+          {"Ora", ora19, "INSERT INTO K (ID, A, B) VALUES (2, 3, 3)", "2290 ORA-02290: check constraint (QS.CK_K_AB) violated"},
+          // Last: a row whose first statement is refused ends the table.
+          {"MSSQL", ss15, "ALTER TABLE K ADD D AS (B * 2)", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN B BIGINT",
+           "5074 The column 'D' is dependent on column 'B'.\n"
+           "ALTER TABLE ALTER COLUMN B failed because one or more objects access this column.",
+           "ALTER TABLE K ADD D AS (B * 2)"},
+      },
+      kSqlServerCheckTables, kOracleCheckTables);
+}
+
+// The catalog keeps a CHECK constraint's and a computed column's text, SQL Server in its own form
+// ("([A]>(0))"), Oracle as written; a renamed column's name follows in it, and a dropped
+// constraint no longer holds its column (the ALTER COLUMN it refused is taken).
+TEST(TestServerRows, KeepsCheckAndComputedTextsInItsCatalog) {
+  {
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerCheckTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE K ADD D AS (B * 2)");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, definition FROM sys.check_constraints")),
+              (std::vector<std::string>{"CK_K_A|([A]>(0))"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS")),
+              (std::vector<std::string>{"CK_K_A|([A]>(0))"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, definition FROM sys.computed_columns")),
+              (std::vector<std::string>{"D|([B]*(2))"}));
+    Exec(*conn, "EXEC sp_rename 'K.A', 'A2', 'COLUMN'");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, definition FROM sys.check_constraints")),
+              (std::vector<std::string>{"CK_K_A|([A2]>(0))"}));
+    Exec(*conn, "ALTER TABLE K DROP CONSTRAINT CK_K_A");
+    Exec(*conn, "ALTER TABLE K ALTER COLUMN A2 BIGINT");
+  }
+  {
+    TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (const char* sql : kOracleCheckTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE K RENAME COLUMN A TO A2");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'C'")),
+              (std::vector<std::string>{"CK_K_AB|A2 <> B"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = 'CK_K_AB'")),
+              (std::vector<std::string>{"A2", "B"}));
+    Exec(*conn, "ALTER TABLE K DROP CONSTRAINT CK_K_AB");
+    Exec(*conn, "ALTER TABLE K DROP COLUMN A2");
+  }
+}
+
+// SQL Server's ALTER COLUMN gives a column a type, never a name: a column named in another case
+// keeps its own (sp_rename is what renames it, the control).
+TEST(TestServerRows, AlterColumnKeepsTheColumnsNameOnSqlServer) {
+  for (const auto& [sql, name] : {std::pair{"ALTER TABLE T ALTER COLUMN K BIGINT NOT NULL", "k"},
+                                  std::pair{"EXEC sp_rename 'T.k', 'K', 'COLUMN'", "K"}}) {
+    SCOPED_TRACE(sql);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE T (k INT NOT NULL, A INT)");
+    Exec(*conn, sql);
+    EXPECT_EQ(server.ColumnNames("T"), (std::vector<std::string>{name, "A"}));
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
