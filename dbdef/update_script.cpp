@@ -657,6 +657,26 @@ bool TableHasData(dac::Connection& Connection, const std::string& FieldName, con
   }
 }
 
+// The CREATE SEQUENCE for a counter of Table.Field: over rows it starts past the highest value
+// there, or the next row takes a value a row holds already. A table or column not there yet
+// holds none.
+std::string CreateSequenceStatement(dac::Connection& Connection, const std::string& Sequence, const std::string& Table,
+                                    const std::string& Field) {
+  const std::string create = "CREATE SEQUENCE " + Sequence;
+  try {
+    dac::Query q(&Connection);
+    q.SetSQL("SELECT MAX(" + Field + ") FROM " + Table);
+    q.Open();
+    if (q.Eof() || q.Fields(0).IsNull()) return create;
+    const int64_t highest = q.Fields(0).AsInt64();
+    return highest < 1 ? create : create + " START WITH " + std::to_string(highest + 1);
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // no such table or column yet: no rows
+    return create;
+  }
+}
+
 void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, std::vector<std::string>& List) {
   const std::string entry = T + "." + os::AsciiUpper(F);
   if (!HasLine(AutoIncList, entry)) AutoIncList.push_back(entry);
@@ -928,14 +948,14 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   const bool sequenceMissing = !CheckOraDestSequence(sequence);
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
-    if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, T, field) + ";", ""});
     // The dictionary keys a table's triggers by its whole name.
     if (!CheckOraDestTrigger(T + ".INSERT", T))
       List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + T, "\tFOR EACH ROW",
                                "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + field + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
   } else if (!F->DestAutoIncA) {
-    if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, T, field) + ";", ""});
     List.insert(List.end(), {"ALTER TABLE " + T + " MODIFY (" + field + " DEFAULT " + sequence + ".nextval);", ""});
   }
   return false;

@@ -1691,6 +1691,28 @@ TEST(UpdateScriptServer, OracleCounterOverRowsStartsPastThem) {
   }
 }
 
+// The same drift on SQL Server, and a row added afterwards: the rebuild copies the rows under
+// IDENTITY_INSERT, and the next row takes the value past them, never one a row holds.
+TEST(UpdateScriptServer, SqlServerCounterOverRowsGivesTheNextRowAValuePastThem) {
+  for (const char* version : {kSS8, kSS15}) {
+    SCOPED_TRACE(version);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server("MSSQL", std::string(version) + "CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K, A) VALUES (7, 2)");
+    const ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
+    c.ExecSQL("INSERT INTO T (A) VALUES (3)");
+    std::vector<std::string> rows;
+    for (const auto& row : server.Rows("T")) rows.push_back(row[0].AsString() + "|" + row[1].AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"7|2", "8|3"})) << r.script;
+  }
+}
+
 // A CHECK constraint of the server's own on a column the script changes: SQL Server alters no
 // column a CHECK constraint names (5074, 4922), Oracle drops none a CHECK over more columns names
 // (ORA-12991). The script drops the constraint first, or says in a comment that the column stays.
