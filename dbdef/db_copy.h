@@ -362,6 +362,12 @@ class TDB_Copy {
   void OraRenameBack(const std::string& TableName, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script);
   // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
   [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
+  // How many rows of the destination's T meet Where (all rows when empty); 0 when T or a column
+  // Where names is not there yet. Throws on any other failure.
+  [[nodiscard]] size_t DestRowsWhere(const std::string& TableName, const std::string& Where) const;
+  // Why a primary key over Cols cannot come over the rows of T there: NULLs in its columns that no
+  // value can fill without making one up; empty when it can.
+  [[nodiscard]] std::string KeyNullsLeft(const std::string& TableName, const std::vector<std::string>& Cols);
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
                                           std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
                                           std::vector<std::string>& CCheckScript);

@@ -181,6 +181,12 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     std::vector<std::string> tmpDrops, tmpCreates;
     std::vector<std::string>& dropList = DropScript ? *DropScript : tmpDrops;
     std::vector<std::string>& createList = DropScript ? CreateScript : tmpCreates;
+    if (!FK && Primary && !NewTab) {
+      if (const std::string why = KeyNullsLeft(T, cols); !why.empty()) {
+        CreateScript.push_back("-- Key " + name + " on " + T + " is not made: " + why);
+        return 0;
+      }
+    }
     if (!FK) {
       const size_t mark = CreateScript.size();
       std::vector<std::string> changed;
@@ -379,6 +385,26 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     meta_fields::ExpectMissingObject(e);
     return CodeForException(false);
   }
+}
+
+std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::string>& Cols) {
+  std::vector<std::string> isNull;
+  for (const auto& c : Cols) isNull.push_back(ScriptName(c) + " IS NULL");
+  const size_t rows = DestRowsWhere(T, Join(isNull, " OR "));
+  if (rows == 0) return {};
+  const std::string in = " in " + Join(Cols, ", ");
+  if (rows > 1) return std::to_string(rows) + " rows hold NULL" + in + ", which no value fills without duplicates";
+  // One row: MakeKeyColumnNotNull gives a number column 0, where that makes no duplicate.
+  for (size_t i = 0; i < Cols.size(); ++i) {
+    if (DestRowsWhere(T, isNull[i]) == 0) continue;
+    TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
+                                     "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
+    if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE"))))
+      return "a row holds NULL" + in;
+    if (Cols.size() == 1 && DestRowsWhere(T, ScriptName(Cols[i]) + " = 0") > 0)
+      return "a row holds NULL" + in + " and another 0";
+  }
+  return {};
 }
 
 bool TDB_Copy::WritesIndexStatements() const {

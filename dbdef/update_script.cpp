@@ -378,7 +378,20 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool inKey = inIndex && prim && HasLine(keyCols, os::AsciiUpper(R.FieldName));
   const std::string C = os::AsciiUpper(R.FieldName);
   const std::string type = ScriptColumnType(R, true);
-  const bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
+  bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
+  // A NOT NULL the rows there have no value for is left out: the definition gives none to fill
+  // them with, and the servers refuse it over a NULL (4901, 515, ORA-01758, ORA-02296).
+  CopyDataFields_Rec_t line = R;
+  std::string nullNote;
+  if (notNull && !inKey && (missing || !R.DestNotNull)) {
+    const std::string name =
+        Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
+    if (const size_t n = DestRowsWhere(T, missing ? std::string() : name + " IS NULL"); n > 0) {
+      notNull = line.SourceNotNull = false;
+      nullNote = "-- " + T + "." + C + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
+                 " no value for it";
+    }
+  }
   // A column that is given a type no index or key can hold: its indexes and keys are not made again.
   auto written = [&](ColumnWritten w) {
     if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[T + "." + C] = type;
@@ -426,6 +439,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       if (legacy) MSSQLMovedColumnObjects(T, C, type, before, after);
       else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
+      if (!nullNote.empty()) Script.push_back(nullNote);
       if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type, DestServerVersion()); !loss.empty()) comment(T + "." + C + ": " + loss);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       Script.insert(Script.end(), after.begin(), after.end());
@@ -462,6 +476,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       if (HasLine(Script, move.front())) return ColumnWritten::kNone;
       remember();
       for (const std::string& n : notes) comment(n);
+      if (!nullNote.empty()) Script.push_back(nullNote);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       return written(ColumnWritten::kMoved);
     }
@@ -471,9 +486,10 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     stmt += " ADD ";
   else
     stmt += Dest_DB_Type == TDBSystem::kOracle ? " MODIFY " : " ALTER COLUMN ";
-  stmt = ScriptColumnLine(stmt, R, true, inKey, !missing);
+  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
+  if (!nullNote.empty()) Script.push_back(nullNote);
   if (missing || Dest_DB_Type != TDBSystem::kMSSQL) {
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
     return written(ColumnWritten::kNone);
@@ -674,6 +690,18 @@ std::string CreateSequenceStatement(dac::Connection& Connection, const std::stri
     meta_fields::ExpectMissingObject(e);
     NotifyHandledException();  // no such table or column yet: no rows
     return create;
+  }
+}
+
+size_t TDB_Copy::DestRowsWhere(const std::string& T, const std::string& Where) const {
+  try {
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT COUNT(*) FROM " + ScriptName(T) + (Where.empty() ? std::string() : " WHERE " + Where));
+    q.Open();
+    return q.Eof() ? 0 : static_cast<size_t>(q.Fields(0).AsInt64());
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(size_t{0});  // a table or column not there yet holds nothing
   }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
@@ -1640,6 +1641,56 @@ TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
   });
 }
 
+// Writes the update script of one drift over the given rows and runs it into the server: the
+// script and the errors of its run.
+std::pair<ScriptRun, std::string> WriteAndRun(const char* driver, const std::string& sourceTable, const std::string& dest,
+                                              const std::vector<std::string>& rows) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(sourceTable);
+  dac::TestServer server(driver, dest);
+  server.Install();
+  const char* conn = std::string(driver) == "Ora" ? kOraConn : kMSSQLConn;
+  {
+    dac::Connection c(conn);
+    c.Open();
+    for (const std::string& sql : rows) c.ExecSQL(sql);
+  }
+  ScriptRun r = Write(source, conn, false);
+  std::string errors = r.write == 0 ? RunScript(conn, r.script) : "not written: " + r.error;
+  return {std::move(r), std::move(errors)};
+}
+
+// Where the rows there have no value for a NOT NULL or a key, the script says so in a comment
+// naming the column or key, in place of the statement the server would refuse.
+TEST(UpdateScriptServer, ColumnsLeftNullableAndKeysLeftUnmadeAreNamedInTheScript) {
+  const std::string key = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string keyText = "CREATE TABLE T (K TEXT(5) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string source, dest;
+    std::vector<std::string> rows;
+    const char* comment;
+  } rows[] = {
+      {"SQL Server 15, missing", "MSSQL", key, std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)", "INSERT INTO T (K) VALUES (2)"}, "-- T.Z stays nullable: 2 rows have no value for it"},
+      {"Oracle 11, NULL", "Ora", "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kOra11) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)"}, "-- T.Z stays nullable: 1 row has no value for it"},
+      {"SQL Server 8, key over a NULL and a 0", "MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS8) + "CREATE TABLE T (K INT)\n", {"INSERT INTO T (K) VALUES (0)", "INSERT INTO T (K) VALUES (NULL)"},
+       "-- Key PK_T on T is not made: a row holds NULL in K and another 0"},
+      {"Oracle 19, key over a text NULL", "Ora", keyText, std::string(kOra19) + "CREATE TABLE T (K NVARCHAR2(5))\n",
+       {"INSERT INTO T (K) VALUES (NULL)"}, "-- Key PK_T on T is not made: a row holds NULL in K"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, row.source, row.dest, row.rows);
+    EXPECT_NE(r.script.find(std::string("\n") + row.comment + "\n"), std::string::npos) << r.script;
+    EXPECT_EQ(errors, "") << r.script;
+  }
+}
+
 // Oracle keeps quoted names in their case: a table renamed to "teil" is another name than TEIL
 // (ORA-00942 for TEIL), as a key column renamed to "k" is for K (ORA-00904), with its type or
 // another. The controls: SQL Server, case-insensitive, for the table; a column outside the key.
@@ -1808,15 +1859,9 @@ TEST(UpdateScriptServer, NationalTextColumnsStayNational) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    dac::testing::TempDb source;
-    source.Open()->ExecSQL(row.source);
-    dac::TestServer server(row.driver, row.dest);
-    server.Install();
-    const char* conn = std::string(row.driver) == "Ora" ? kOraConn : kMSSQLConn;
-    const ScriptRun r = Write(source, conn, false);
-    ASSERT_EQ(r.write, 0) << r.error;
+    const auto [r, errors] = WriteAndRun(row.driver, row.source, row.dest, {});
     EXPECT_NE(r.script.find(row.statement), std::string::npos) << r.script;
-    EXPECT_EQ(RunScript(conn, r.script), "");
+    EXPECT_EQ(errors, "");
   }
 }
 
