@@ -368,9 +368,10 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     if (!dstAuto && IsNumeric(dst.type)) dstAuto = ColumnAutoInc(DestConnection, Dest_DB_Type, T, C);
     if (srcAuto) return false;
     const std::string col = ScriptName(C);
-    const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, UnicodeUpdate,
+    const bool national = UnicodeUpdate || meta_fields::IsNationalText(dst.type);
+    const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, national,
                                                  IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
-                                                 CommonTextLength(false, src.len, dst.len, UnicodeUpdate), true,
+                                                 CommonTextLength(false, src.len, dst.len, national), true,
                                                  DestServerVersion());
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
                                 std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +

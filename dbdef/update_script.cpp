@@ -43,6 +43,7 @@ namespace {
 using meta_fields::Join;
 using meta_fields::NumberOf;
 using meta_fields::HasLine;
+using meta_fields::IsNationalText;
 using meta_fields::IsNumeric;
 using meta_fields::TextOf;
 
@@ -296,9 +297,10 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
 std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool UnicodeUpgradeOn) const {
   CopyDataFields_Rec_t R = R0;
   if (UnicodeUpgradeOn && Dest_DB_Type == TDBSystem::kMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+  const bool national = UnicodeUpdate || (R.DestPos >= 0 && IsNationalText(R.DestType));
   return ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale,
-                    UnicodeUpdate, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
-                    CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate), DestServerVersion());
+                    national, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
+                    CommonTextLength(true, static_cast<int>(R.SourceLen), 0, national), DestServerVersion());
 }
 
 std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
@@ -745,20 +747,17 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   std::vector<Col> cols;
   for (const auto& r : source) {
     const std::string upper = os::AsciiUpper(r->FieldName);
-    cols.push_back({r->FieldName,
-                    ScriptType(Dest_DB_Type, r->SourceType, static_cast<int>(r->SourceLen), r->SourcePrec,
-                               r->SourceScale, UnicodeUpdate, IsLongTextColumn(upper), r->SourceAutoInc,
-                               CommonTextLength(true, static_cast<int>(r->SourceLen), 0, UnicodeUpdate),
-                               DestServerVersion()),
+    const bool national = UnicodeUpdate || IsNationalText(r->DestType);
+    cols.push_back({r->FieldName, ScriptColumnType(*r, false),
                     r->DestPos >= 0, r->SourceNotNull && !r->SourceAutoInc,
                     r->DestPos < 0 ? std::string()
                     // Access tells a memo from a text of 255 by nothing: the holding copy takes a memo.
                     : access && IsText(r->DestType) && r->DestLen >= 255 ? std::string("MEMO")
                                    : GetSQLFieldTypeName(Dest_DB_Type, r->DestType, static_cast<int>(r->DestLen),
-                                                         r->DestPrec, r->DestScale, UnicodeUpdate,
+                                                         r->DestPrec, r->DestScale, national,
                                                          IsLongTextColumn(upper), false,
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
-                                                                          UnicodeUpdate),
+                                                                          national),
                                                          true, DestServerVersion())});
   }
   // Columns the destination has beyond the source keep their type and their values.
@@ -769,13 +768,15 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       if (std::any_of(cols.begin(), cols.end(), [&](const Col& c) { return os::EqualsNoCase(c.name, name); }))
         continue;
       const uint32_t attrs = static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"));
-      const std::string type = GetSQLFieldTypeName(Dest_DB_Type, static_cast<int>(NumberOf(d, "COLUMN_DATATYPE")),
+      const int dataType = static_cast<int>(NumberOf(d, "COLUMN_DATATYPE"));
+      const bool national = UnicodeUpdate || IsNationalText(dataType);
+      const std::string type = GetSQLFieldTypeName(Dest_DB_Type, dataType,
                                           static_cast<int>(NumberOf(d, "COLUMN_LENGTH")),
                                           static_cast<int>(NumberOf(d, "COLUMN_PRECISION")),
-                                          static_cast<int>(NumberOf(d, "COLUMN_SCALE")), UnicodeUpdate,
+                                          static_cast<int>(NumberOf(d, "COLUMN_SCALE")), national,
                                           IsLongTextColumn(os::AsciiUpper(name)), false,
                                           CommonTextLength(true, static_cast<int>(NumberOf(d, "COLUMN_LENGTH")), 0,
-                                                           UnicodeUpdate),
+                                                           national),
                                           true, DestServerVersion());
       cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type});
     }

@@ -240,7 +240,7 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColum
             "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\nGO\n"
             "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\nGO\n\n\n"
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\nGO\n\n"
-            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\nGO\n\n"
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
             "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\nGO\n\n"
