@@ -388,6 +388,16 @@ class TDB_Copy {
   // catalog error.
   void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
                                std::vector<std::string>& Before, std::vector<std::string>& After);
+  // The default of T.C on SQL Server: its name, its data type now and its value text; an empty
+  // name when the column has none. Throws on a catalog error.
+  struct MSSQLDefault {
+    std::string name, type, value;
+  };
+  [[nodiscard]] MSSQLDefault MSSQLColumnDefault(const std::string& TableName, const std::string& Column);
+  // The statement that gives T.C its default again in the column's Type, or the comment that says
+  // it is dropped because its value does not fit Type.
+  [[nodiscard]] std::string MSSQLDefaultAgain(const std::string& TableName, const std::string& Column,
+                                              const std::string& Type, const MSSQLDefault& Default) const;
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);

@@ -887,6 +887,17 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});
     statement({"EXEC sp_rename " + dac::SqlStringLiteral(tmp) + ", " + dac::SqlStringLiteral(T)});
+    // The defaults of the old table come back by their names, in the columns' new types.
+    for (const auto& c : cols) {
+      if (!c.inDest) continue;
+      const MSSQLDefault df = MSSQLColumnDefault(T, c.name);
+      if (df.name.empty() || df.value.empty()) continue;
+      const std::string again = MSSQLDefaultAgain(T, c.name, c.type, df);
+      if (again.rfind("--", 0) == 0)
+        List.push_back(again);
+      else
+        statement({again});
+    }
   }
   List.insert(List.end(), recreate.begin(), recreate.end());
 }

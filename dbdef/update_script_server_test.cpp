@@ -1742,25 +1742,34 @@ TEST(UpdateScriptServer, OracleCounterOverRowsStartsPastThem) {
   }
 }
 
-// The same drift on SQL Server, and a row added afterwards: the rebuild copies the rows under
-// IDENTITY_INSERT, and the next row takes the value past them, never one a row holds.
-TEST(UpdateScriptServer, SqlServerCounterOverRowsGivesTheNextRowAValuePastThem) {
+// A counter held as a number on SQL Server 8 and 15: the rebuild copies the rows under
+// IDENTITY_INSERT and the next row takes the value past them, never one a row holds. It keeps
+// what the administrator named on the table: a default by its name, and a unique constraint as a
+// constraint (not a unique index of the same name).
+TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqueConstraints) {
   for (const char* version : {kSS8, kSS15}) {
     SCOPED_TRACE(version);
     dac::testing::TempDb source;
-    source.Open()->ExecSQL("CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
-    dac::TestServer server("MSSQL", std::string(version) + "CREATE TABLE T (K INT NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    source.Open()->ExecSQL("CREATE TABLE T (K COUNTER, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server("MSSQL", std::string(version) +
+                                        "CREATE TABLE T (K INT NOT NULL, A INT CONSTRAINT DF_T_A DEFAULT 5, B INT, "
+                                        "CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_T_B UNIQUE (B))\n");
     server.Install();
     dac::Connection c(kMSSQLConn);
     c.Open();
-    c.ExecSQL("INSERT INTO T (K, A) VALUES (7, 2)");
+    c.ExecSQL("INSERT INTO T (K, A, B) VALUES (7, 2, 3)");
     const ScriptRun r = Write(source, kMSSQLConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find("\nALTER TABLE [T] ADD CONSTRAINT [DF_T_A] DEFAULT (5) FOR [A]\nGO\n"), std::string::npos)
+        << r.script;
+    EXPECT_NE(r.script.find("\nALTER TABLE T WITH CHECK ADD CONSTRAINT [UQ_T_B] UNIQUE (B)\nGO\n"), std::string::npos)
+        << r.script;
     ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
-    c.ExecSQL("INSERT INTO T (A) VALUES (3)");
+    c.ExecSQL("INSERT INTO T (B) VALUES (4)");
     std::vector<std::string> rows;
-    for (const auto& row : server.Rows("T")) rows.push_back(row[0].AsString() + "|" + row[1].AsString());
-    EXPECT_EQ(rows, (std::vector<std::string>{"7|2", "8|3"})) << r.script;
+    for (const auto& row : server.Rows("T"))
+      rows.push_back(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"7|2|3", "8|5|4"})) << r.script;
   }
 }
 
