@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
@@ -239,7 +240,7 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColum
             "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\nGO\n"
             "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\nGO\n\n\n"
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\nGO\n\n"
-            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\nGO\n\n"
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
             "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\nGO\n\n"
@@ -1703,6 +1704,56 @@ TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
   });
 }
 
+// Writes the update script of one drift over the given rows and runs it into the server: the
+// script and the errors of its run.
+std::pair<ScriptRun, std::string> WriteAndRun(const char* driver, const std::string& sourceTable, const std::string& dest,
+                                              const std::vector<std::string>& rows) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(sourceTable);
+  dac::TestServer server(driver, dest);
+  server.Install();
+  const char* conn = std::string(driver) == "Ora" ? kOraConn : kMSSQLConn;
+  {
+    dac::Connection c(conn);
+    c.Open();
+    for (const std::string& sql : rows) c.ExecSQL(sql);
+  }
+  ScriptRun r = Write(source, conn, false);
+  std::string errors = r.write == 0 ? RunScript(conn, r.script) : "not written: " + r.error;
+  return {std::move(r), std::move(errors)};
+}
+
+// Where the rows there have no value for a NOT NULL or a key, the script says so in a comment
+// naming the column or key, in place of the statement the server would refuse.
+TEST(UpdateScriptServer, ColumnsLeftNullableAndKeysLeftUnmadeAreNamedInTheScript) {
+  const std::string key = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string keyText = "CREATE TABLE T (K TEXT(5) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string source, dest;
+    std::vector<std::string> rows;
+    const char* comment;
+  } rows[] = {
+      {"SQL Server 15, missing", "MSSQL", key, std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)", "INSERT INTO T (K) VALUES (2)"}, "-- T.Z stays nullable: 2 rows have no value for it"},
+      {"Oracle 11, NULL", "Ora", "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kOra11) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)"}, "-- T.Z stays nullable: 1 row has no value for it"},
+      {"SQL Server 8, key over a NULL and a 0", "MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS8) + "CREATE TABLE T (K INT)\n", {"INSERT INTO T (K) VALUES (0)", "INSERT INTO T (K) VALUES (NULL)"},
+       "-- Key PK_T on T is not made: a row holds NULL in K and another 0"},
+      {"Oracle 19, key over a text NULL", "Ora", keyText, std::string(kOra19) + "CREATE TABLE T (K NVARCHAR2(5))\n",
+       {"INSERT INTO T (K) VALUES (NULL)"}, "-- Key PK_T on T is not made: a row holds NULL in K"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, row.source, row.dest, row.rows);
+    EXPECT_NE(r.script.find(std::string("\n") + row.comment + "\n"), std::string::npos) << r.script;
+    EXPECT_EQ(errors, "") << r.script;
+  }
+}
+
 // Oracle keeps quoted names in their case: a table renamed to "teil" is another name than TEIL
 // (ORA-00942 for TEIL), as a key column renamed to "k" is for K (ORA-00904), with its type or
 // another. The controls: SQL Server, case-insensitive, for the table; a column outside the key.
@@ -1751,6 +1802,37 @@ TEST(UpdateScriptServer, OracleCounterOverRowsStartsPastThem) {
       const std::string statement = script.substr(at, script.find(';', at) - at);
       EXPECT_EQ(statement, filled ? "CREATE SEQUENCE T_K_SEQ START WITH 8" : "CREATE SEQUENCE T_K_SEQ") << script;
     }
+  }
+}
+
+// A counter held as a number on SQL Server 8 and 15: the rebuild copies the rows under
+// IDENTITY_INSERT and the next row takes the value past them, never one a row holds. It keeps
+// what the administrator named on the table: a default by its name, and a unique constraint as a
+// constraint (not a unique index of the same name).
+TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqueConstraints) {
+  for (const char* version : {kSS8, kSS15}) {
+    SCOPED_TRACE(version);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K COUNTER, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server("MSSQL", std::string(version) +
+                                        "CREATE TABLE T (K INT NOT NULL, A INT CONSTRAINT DF_T_A DEFAULT 5, B INT, "
+                                        "CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_T_B UNIQUE (B))\n");
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K, A, B) VALUES (7, 2, 3)");
+    const ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find("\nALTER TABLE [T] ADD CONSTRAINT [DF_T_A] DEFAULT (5) FOR [A]\nGO\n"), std::string::npos)
+        << r.script;
+    EXPECT_NE(r.script.find("\nALTER TABLE T WITH CHECK ADD CONSTRAINT [UQ_T_B] UNIQUE (B)\nGO\n"), std::string::npos)
+        << r.script;
+    ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
+    c.ExecSQL("INSERT INTO T (B) VALUES (4)");
+    std::vector<std::string> rows;
+    for (const auto& row : server.Rows("T"))
+      rows.push_back(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"7|2|3", "8|5|4"})) << r.script;
   }
 }
 
@@ -1907,15 +1989,9 @@ TEST(UpdateScriptServer, NationalTextColumnsStayNational) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    dac::testing::TempDb source;
-    source.Open()->ExecSQL(row.source);
-    dac::TestServer server(row.driver, row.dest);
-    server.Install();
-    const char* conn = std::string(row.driver) == "Ora" ? kOraConn : kMSSQLConn;
-    const ScriptRun r = Write(source, conn, false);
-    ASSERT_EQ(r.write, 0) << r.error;
+    const auto [r, errors] = WriteAndRun(row.driver, row.source, row.dest, {});
     EXPECT_NE(r.script.find(row.statement), std::string::npos) << r.script;
-    EXPECT_EQ(RunScript(conn, r.script), "");
+    EXPECT_EQ(errors, "");
   }
 }
 
