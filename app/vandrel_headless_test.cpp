@@ -67,7 +67,9 @@ TEST(VandrelHeadless, WindowProgramStandsBesideThisProgram) {
 }
 
 // Every library the unattended program needs is loaded at each start, before any work: the
-// window system and the HTTP stack (with its TLS and directory clients) would double that cost.
+// window system and the HTTP stack (with its TLS and directory clients) would double that cost,
+// and the libraries of rare features (the ODBC driver manager, XML schema validation, logon
+// checks, locale collation) are loaded by their first call, not by a start that never needs them.
 TEST(VandrelHeadless, ProgramLoadsNoWindowNorHttpLibraries) {
   std::string loaded;
   // The loader lists what it would load and stops before the program runs.
@@ -77,7 +79,8 @@ TEST(VandrelHeadless, ProgramLoadsNoWindowNorHttpLibraries) {
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) loaded.append(buf, n);
   ASSERT_EQ(::pclose(p), 0) << loaded;
   ASSERT_NE(loaded.find("libsqlite3"), std::string::npos) << loaded;
-  for (const char* lib : {"libQt6", "libX11", "libEGL", "libcurl", "libgnutls"})
+  for (const char* lib : {"libQt6", "libX11", "libEGL", "libcurl", "libgnutls", "libcrypto", "libodbc", "libxml2",
+                          "libpam", "libicui18n"})
     EXPECT_EQ(loaded.find(lib), std::string::npos) << lib << " in\n" << loaded;
 }
 

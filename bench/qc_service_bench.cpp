@@ -1,10 +1,15 @@
 // The typed GetControlPlan call of the QC service against a local server answering with about
 // 2 MB (300 characteristics with limits, labels and failures), beside a plain libcurl POST of
-// the same request bytes that reads the answer into a string; prints both and their ratio.
+// the same request bytes that reads the answer into a string; prints both and their ratio. Given
+// two or more cores (taskset -c 6,7), the stand-in server runs on the first and both sides on the
+// last, as a real service never shares its client's core; on one core all three share it.
 #include <curl/curl.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 
 #include "bench/alternate.h"
@@ -119,6 +124,25 @@ std::string PlainPost(const std::string& url, const std::string& action, const s
   return body;
 }
 
+// The cores this process may use, in order.
+std::vector<int> AllowedCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cores.push_back(c);
+  return cores;
+}
+
+// Binds the calling thread to one core (a thread it starts afterwards inherits the binding).
+bool RunOn(int core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -131,11 +155,14 @@ int main() {
   using Clock = std::chrono::steady_clock;
   constexpr int kRounds = 16;
   const std::string answer = ControlPlanAnswer(300);
+  const std::vector<int> cores = AllowedCores();
+  const bool apart = cores.size() >= 2 && RunOn(cores.front());  // the server thread starts here
   LocalHttpServer server(
       [&](const LocalHttpServer::Request&) {
         return LocalHttpServer::Answer{200, "OK", answer, 0, "text/xml; charset=utf-8"};
       },
       3 * kRounds + 2);
+  if (apart && !RunOn(cores.back())) return 1;
   THTTPRIO transport;
   transport.URL = QCServiceURL("127.0.0.1", server.Port(), "QCService");
   IQCService service(transport);
@@ -188,7 +215,9 @@ int main() {
     bench::PrintRatio("ratio ", t);
     return 1;
   }
-  std::printf("answer: %.2f MB, 300 characteristics, %d rounds (medians)\n", answer.size() / 1048576.0, t.rounds);
+  std::printf("answer: %.2f MB, 300 characteristics, %d rounds (medians); ", answer.size() / 1048576.0, t.rounds);
+  if (apart) std::printf("server on core %d, client on core %d\n", cores.front(), cores.back());
+  else std::printf("server and client on one core\n");
   std::printf("typed GetControlPlan: %.2f ms; plain libcurl POST into a string: %.2f ms; ", t.ours * 1000,
               t.reference * 1000);
   bench::PrintRatio("ratio ", t, " (goal: within 2)");

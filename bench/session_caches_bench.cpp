@@ -1,9 +1,12 @@
 // Loading every structure cache of a data-database session (the column caches of TEIL, EMPB_3000,
 // MERKMAL and the two value tables; the result, node-result and auxiliary caches; the user-lock
-// lengths) for a new DATA database on the embedded driver, beside SQLite's C API asking the engine
-// for the same tables' columns. Our side drops the meta-information cache before every round (it
-// outlives Close, so a warm side against a cold one would measure nothing); the reference prepares
-// its requests anew each round. Alternating rounds; prints both medians, the ratio and the goal.
+// lengths) for a new DATA database on the embedded driver, beside SQLite's C API reading what the
+// loaders need of the same tables. Both sides read, per table, the engine's column list (name,
+// declared type, NULL allowed, key position) and the declared Access types of the side catalog
+// beside it (type, NULL allowed, default) with the key's name, every value copied out, by
+// statements prepared once per connection. Our side drops the meta-information cache before every
+// round (it outlives Close, so a warm side against a cold one would measure nothing).
+// Alternating rounds; prints both medians, the ratio and the goal.
 //
 // Usage: bench_session_caches [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
 #include <sqlite3.h>
@@ -11,9 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,28 +69,59 @@ int LoadAll(lorvik::DataBase_Rec_t& rec) {
          rec.pDBResultsCache->ResultFields.Count() + rec.pDBAlarmsCache->Count();
 }
 
-// The reference, by SQLite's C API: the same tables' columns asked of the engine (name, declared
-// type, whether NULL is allowed, position in the key), every row's values copied out. The
-// statement is prepared anew each time, as the loaders ask anew after the cache is dropped.
-int EngineColumns(sqlite3* db) {
-  int rows = 0;
-  std::string name, type;
-  for (const char* t : kTables) {
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)", -1, &q, nullptr) !=
-        SQLITE_OK)
-      return -1;
-    sqlite3_bind_text(q, 1, t, -1, SQLITE_STATIC);
-    while (sqlite3_step(q) == SQLITE_ROW) {
-      name.assign(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-      const unsigned char* declared = sqlite3_column_text(q, 1);
-      type.assign(declared ? reinterpret_cast<const char*>(declared) : "");
-      rows += !name.empty() + 0 * (sqlite3_column_int(q, 2) + sqlite3_column_int(q, 3) + static_cast<int>(type.size()));
-    }
-    sqlite3_finalize(q);
+// The reference, by SQLite's C API: per table the engine's columns (name, declared type, whether
+// NULL is allowed, position in the key), the side catalog's declared types of the same columns
+// (type, whether NULL is allowed, default) and the key's name, every row's values copied out. The
+// statements are prepared once, as the session keeps its catalog statements.
+class EngineColumns {
+ public:
+  explicit EngineColumns(sqlite3* db) {
+    ok_ = Prepare(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", &columns_) &&
+          Prepare(db, "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ?",
+                  &declared_) &&
+          Prepare(db, "SELECT pk_name FROM lorvik_keys WHERE table_name = ?", &key_);
   }
-  return rows;
-}
+  ~EngineColumns() {
+    for (sqlite3_stmt* q : {columns_, declared_, key_}) sqlite3_finalize(q);
+  }
+  EngineColumns(const EngineColumns&) = delete;
+  EngineColumns& operator=(const EngineColumns&) = delete;
+
+  // The rows read (engine and side catalog), or -1.
+  int Read() {
+    if (!ok_) return -1;
+    int rows = 0;
+    for (const char* t : kTables) {
+      for (sqlite3_stmt* q : {columns_, declared_, key_}) {
+        sqlite3_bind_text(q, 1, t, -1, SQLITE_STATIC);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+          for (int c = 0; c < sqlite3_column_count(q); ++c) {
+            if (sqlite3_column_type(q, c) == SQLITE_INTEGER) {
+              number_ = sqlite3_column_int64(q, c);
+            } else {
+              const unsigned char* v = sqlite3_column_text(q, c);
+              text_.assign(v ? reinterpret_cast<const char*>(v) : "");
+            }
+          }
+          ++rows;
+        }
+        sqlite3_reset(q);
+      }
+    }
+    return rows;
+  }
+
+ private:
+  static bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** q) {
+    return sqlite3_prepare_v2(db, sql, -1, q, nullptr) == SQLITE_OK;
+  }
+  bool ok_ = false;
+  sqlite3_stmt* columns_ = nullptr;
+  sqlite3_stmt* declared_ = nullptr;
+  sqlite3_stmt* key_ = nullptr;
+  std::string text_;
+  int64_t number_ = 0;
+};
 
 }  // namespace
 
@@ -126,6 +162,7 @@ int main(int argc, char** argv) {
     std::cerr << "opening the reference connection failed\n";
     return 1;
   }
+  auto reference = std::make_unique<EngineColumns>(engine);
   constexpr int kRuns = 100;
   constexpr double kGoalRatio = 1.5;
   std::vector<double> teil;
@@ -145,14 +182,15 @@ int main(int argc, char** argv) {
       },
       [&] {
         const auto t1 = Clock::now();
-        rows = EngineColumns(engine);
+        rows = reference->Read();
         return rows > 0 ? Seconds(t1) : -1;
       });
+  reference.reset();
   sqlite3_close(engine);
   std::printf("cache entries:                    %d\n", cached);
-  std::printf("engine column rows:               %d\n", rows);
+  std::printf("reference rows (columns, types, keys): %d\n", rows);
   std::printf("loading every cache:              %.2f ms median of %d\n", t.ours * 1000, t.rounds);
-  std::printf("reference (SQLite C API columns): %.2f ms median of %d\n", t.reference * 1000, t.rounds);
+  std::printf("reference (SQLite C API reads):   %.2f ms median of %d\n", t.reference * 1000, t.rounds);
   std::printf("  of which part map walk: %.2f ms (TEIL loader with its columns cached)\n",
               lorvik::bench::Median(teil) * 1000);
   lorvik::bench::PrintRatio("ratio caches / reference:         ", t);

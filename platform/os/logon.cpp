@@ -1,6 +1,8 @@
 // Logon checks through PAM with a conversation that answers the password prompt.
 #include "platform/os/logon.h"
 
+#include "platform/os/late_library.h"
+
 #include <pwd.h>
 #include <security/pam_appl.h>
 
@@ -32,6 +34,14 @@ int Converse(int count, const pam_message** messages, pam_response** responses, 
   return PAM_SUCCESS;
 }
 
+// PAM (with the audit libraries it brings) is loaded at the first logon check, not at every start.
+constexpr const char* kPam = "libpam.so.0";
+
+template <class Fn>
+Fn Pam(const char* name) {
+  return os::LateFunction<Fn>(kPam, name);
+}
+
 }  // namespace
 
 PamSettings& DefaultPamSettings() {
@@ -50,19 +60,25 @@ bool LocalAccountExists(const std::string& account) {
 bool CheckSystemLogon(const std::string& user, const std::string& password,
                       const PamSettings& settings) {
   if (user.empty() || password.empty()) return false;
+  const auto start = Pam<decltype(&pam_start)>("pam_start");
+  const auto start_confdir = Pam<decltype(&pam_start_confdir)>("pam_start_confdir");
+  const auto authenticate = Pam<decltype(&pam_authenticate)>("pam_authenticate");
+  const auto acct_mgmt = Pam<decltype(&pam_acct_mgmt)>("pam_acct_mgmt");
+  const auto end = Pam<decltype(&pam_end)>("pam_end");
+  // Without the library no logon can be checked: refused, as a failed check.
+  if (!start || !start_confdir || !authenticate || !acct_mgmt || !end) return false;
   pam_conv conv{Converse, const_cast<std::string*>(&password)};
   pam_handle_t* handle = nullptr;
   int rc = settings.config_dir.empty()
-               ? pam_start(settings.service.c_str(), user.c_str(), &conv, &handle)
-               : pam_start_confdir(settings.service.c_str(), user.c_str(), &conv,
-                                   settings.config_dir.c_str(), &handle);
+               ? start(settings.service.c_str(), user.c_str(), &conv, &handle)
+               : start_confdir(settings.service.c_str(), user.c_str(), &conv, settings.config_dir.c_str(), &handle);
   if (rc != PAM_SUCCESS) {
-    if (handle) pam_end(handle, rc);
+    if (handle) end(handle, rc);
     return false;
   }
-  rc = pam_authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
-  if (rc == PAM_SUCCESS) rc = pam_acct_mgmt(handle, PAM_SILENT);
-  pam_end(handle, rc);
+  rc = authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
+  if (rc == PAM_SUCCESS) rc = acct_mgmt(handle, PAM_SILENT);
+  end(handle, rc);
   return rc == PAM_SUCCESS;
 }
 

@@ -3,11 +3,14 @@
 // display collator of the user's locale.
 #include "platform/os/text_case.h"
 
-#include <unicode/coll.h>
+#include "platform/os/late_library.h"
+
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 #include <unicode/uchar.h>
+#include <unicode/ucol.h>
 #include <unicode/unistr.h>
+#include <unicode/uvernum.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -174,10 +177,21 @@ bool EqualsFolded(std::string_view text, std::string_view folded) {
 bool EqualsFoldCase(std::string_view a, std::string_view b) { return CompareFoldCase(a, b) == 0; }
 
 int CompareFoldCase(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return CompareNoCase(a, b);
-  // Code point by code point, without building the folded texts; a byte that is not UTF-8 counts
-  // as itself, after every code point (it never equals one).
-  size_t i = 0, j = 0;
+  // The common ASCII start byte by byte, in one pass (names are ASCII nearly always, and differ
+  // early): an ASCII letter folds to its lower case, as CompareNoCase orders.
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  size_t start = 0;
+  for (; start < common; ++start) {
+    const auto x = static_cast<unsigned char>(a[start]), y = static_cast<unsigned char>(b[start]);
+    if ((x | y) >= 0x80) break;
+    if (x == y) continue;
+    const auto lx = static_cast<unsigned char>(AsciiLowerChar(a[start]));
+    const auto ly = static_cast<unsigned char>(AsciiLowerChar(b[start]));
+    if (lx != ly) return lx < ly ? -1 : 1;
+  }
+  // From there code point by code point, without building the folded texts; a byte that is not
+  // UTF-8 counts as itself, after every code point (it never equals one).
+  size_t i = start, j = start;
   while (i < a.size() && j < b.size()) {
     size_t la = 0, lb = 0;
     const char32_t x = DecodeAt(a, i, la), y = DecodeAt(b, j, lb);
@@ -190,15 +204,56 @@ int CompareFoldCase(std::string_view a, std::string_view b) {
   return i < a.size() ? 1 : (j < b.size() ? -1 : 0);
 }
 
+namespace {
+
+// ICU's collation library is loaded by the first display order, not at every start. Its C
+// functions carry the version in their names (ucol_open is ucol_open_72): the names are spelled
+// through the same renaming the headers apply.
+#define LORVIK_ICU_NAME_TEXT(name) #name
+#define LORVIK_ICU_NAME(name) LORVIK_ICU_NAME_TEXT(name)
+constexpr const char* kCollationLibrary = "libicui18n.so." U_ICU_VERSION_SHORT;
+
+struct Collation {
+  decltype(&ucol_open) open = nullptr;
+  decltype(&ucol_close) close = nullptr;
+  decltype(&ucol_setStrength) set_strength = nullptr;
+  decltype(&ucol_strcollUTF8) compare = nullptr;
+};
+
+const Collation& CollationFunctions() {
+  static const Collation c = [] {
+    Collation f;
+    f.open = LateFunction<decltype(&ucol_open)>(kCollationLibrary, LORVIK_ICU_NAME(ucol_open));
+    f.close = LateFunction<decltype(&ucol_close)>(kCollationLibrary, LORVIK_ICU_NAME(ucol_close));
+    f.set_strength = LateFunction<decltype(&ucol_setStrength)>(kCollationLibrary, LORVIK_ICU_NAME(ucol_setStrength));
+    f.compare = LateFunction<decltype(&ucol_strcollUTF8)>(kCollationLibrary, LORVIK_ICU_NAME(ucol_strcollUTF8));
+    if (!f.open || !f.close || !f.set_strength || !f.compare) f = Collation();
+    return f;
+  }();
+  return c;
+}
+#undef LORVIK_ICU_NAME
+#undef LORVIK_ICU_NAME_TEXT
+
+}  // namespace
+
 struct LocaleNoCaseOrder::Impl {
-  std::unique_ptr<icu::Collator> collator;
+  UCollator* collator = nullptr;
+  ~Impl() {
+    if (collator) CollationFunctions().close(collator);
+  }
 };
 
 LocaleNoCaseOrder::LocaleNoCaseOrder() : impl_(std::make_unique<Impl>()) {
+  const Collation& ucol = CollationFunctions();
+  if (!ucol.open) return;  // no collation library: the case-blind order of CompareNoCase
   UErrorCode status = U_ZERO_ERROR;
-  impl_->collator.reset(icu::Collator::createInstance(UserLocale(), status));
-  if (U_FAILURE(status)) impl_->collator.reset();
-  if (impl_->collator) impl_->collator->setStrength(icu::Collator::SECONDARY);  // accents count, case does not
+  impl_->collator = ucol.open(UserLocale().getName(), &status);
+  if (U_FAILURE(status) && impl_->collator) {
+    ucol.close(impl_->collator);
+    impl_->collator = nullptr;
+  }
+  if (impl_->collator) ucol.set_strength(impl_->collator, UCOL_SECONDARY);  // accents count, case does not
 }
 
 LocaleNoCaseOrder::~LocaleNoCaseOrder() = default;
@@ -207,8 +262,8 @@ int LocaleNoCaseOrder::Compare(std::string_view a, std::string_view b) const {
   if (!impl_->collator) return CompareNoCase(a, b);
   UErrorCode status = U_ZERO_ERROR;
   const UCollationResult r =
-      impl_->collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                   icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+      CollationFunctions().compare(impl_->collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                   static_cast<int32_t>(b.size()), &status);
   if (U_FAILURE(status)) return CompareNoCase(a, b);
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }

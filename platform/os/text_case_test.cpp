@@ -45,6 +45,25 @@ TEST(TextCase, EqualityBySimpleCaseFolding) {
   EXPECT_TRUE(EqualsNoCase("ß", "ß"));
 }
 
+TEST(TextCase, OrderByFoldedCodePoints) {
+  // The sign of CompareFoldCase: folded code points in order, a byte that is not UTF-8 after every
+  // code point, the shorter text first; the ASCII start and what follows it in one order.
+  const struct {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"ab", "AC", -1},       {"Zebra", "apple", 1},   {"abc", "AB", 1},     {"AB", "abc", -1},
+      {"_ID", "aID", -1},     {"Mu", "MÜ", -1},        {"MÜ", "mz", 1},      {"MÜLLER_A", "müller_b", -1},
+      {"aÿ", "AÃ¼", 1}, {"Straße", "STRASSE", 1}, {"ΣA", "σb", -1},  {"µm", "ΜM", 0},
+  };
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sign(CompareFoldCase(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ(sign(CompareFoldCase(c.b, c.a)), -c.sign) << c.a << " / " << c.b;
+  }
+}
+
 TEST(TextCase, MappingsByTheRootRules) {
   const struct {
     const char* text;

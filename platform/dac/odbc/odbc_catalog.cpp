@@ -162,7 +162,7 @@ void Tables(const std::shared_ptr<ConnectionState>& state, const ServerInfo& inf
   CatalogArg typ = call.Arg(types);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return call.Call(SQLTables, SQLTablesW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(Odbc().SQLTables, Odbc().SQLTablesW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                           SQL_NTS, typ, SQL_NTS);
       },
       "SQLTables");
@@ -189,7 +189,7 @@ void TableFields(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
   CatalogArg col = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return call.Call(SQLColumns, SQLColumnsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(Odbc().SQLColumns, Odbc().SQLColumnsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                            CatalogCall::Len(tab), col, SQL_NTS);
       },
       "SQLColumns");
@@ -234,7 +234,7 @@ std::string PrimaryKey(const std::shared_ptr<ConnectionState>& state, const Meta
   CatalogArg tab = call.Arg(req.base_object);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return call.Call(SQLPrimaryKeys, SQLPrimaryKeysW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(Odbc().SQLPrimaryKeys, Odbc().SQLPrimaryKeysW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                                CatalogCall::Len(tab));
       },
       "SQLPrimaryKeys", /*optional=*/true);
@@ -282,7 +282,7 @@ void Indexes(const std::shared_ptr<ConnectionState>& state, const MetaInfoReques
   CatalogArg tab = call.Arg(req.base_object);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return call.Call(SQLStatistics, SQLStatisticsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
+        return call.Call(Odbc().SQLStatistics, Odbc().SQLStatisticsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), tab,
                               CatalogCall::Len(tab), SQL_INDEX_ALL, SQL_QUICK);
       },
       "SQLStatistics");
@@ -358,7 +358,7 @@ void ForeignKeys(const std::shared_ptr<ConnectionState>& state, const MetaInfoRe
   CatalogArg tab = call.Arg(req.base_object);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return call.Call(SQLForeignKeys, SQLForeignKeysW, h, nullptr, 0, nullptr, 0, nullptr, 0, cat, CatalogCall::Len(cat),
+        return call.Call(Odbc().SQLForeignKeys, Odbc().SQLForeignKeysW, h, nullptr, 0, nullptr, 0, nullptr, 0, cat, CatalogCall::Len(cat),
                                sch, CatalogCall::Len(sch), tab, CatalogCall::Len(tab));
       },
       "SQLForeignKeys", /*optional=*/true);
@@ -404,7 +404,7 @@ void Procs(const std::shared_ptr<ConnectionState>& state, const ServerInfo& info
   CatalogArg proc = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return call.Call(SQLProcedures, SQLProceduresW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), proc,
+        return call.Call(Odbc().SQLProcedures, Odbc().SQLProceduresW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch), proc,
                               SQL_NTS);
       },
       "SQLProcedures", /*optional=*/true);
@@ -439,7 +439,7 @@ void ProcArgs(const std::shared_ptr<ConnectionState>& state, const MetaInfoReque
   CatalogArg col = call.Arg(req.wildcard.empty() ? "%" : req.wildcard);
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return call.Call(SQLProcedureColumns, SQLProcedureColumnsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch),
+        return call.Call(Odbc().SQLProcedureColumns, Odbc().SQLProcedureColumnsW, h, cat, CatalogCall::Len(cat), sch, CatalogCall::Len(sch),
                                     proc, CatalogCall::Len(proc), col, SQL_NTS);
       },
       "SQLProcedureColumns", /*optional=*/true);
@@ -471,8 +471,8 @@ void Catalogs(const std::shared_ptr<ConnectionState>& state, const MetaInfoReque
   CatalogArg none = call.Text("");
   auto result = call.Run(
       [&](SQLHSTMT h) {
-        return catalogs ? call.Call(SQLTables, SQLTablesW, h, all, SQL_NTS, none, 0, none, 0, nullptr, 0)
-                        : call.Call(SQLTables, SQLTablesW, h, none, 0, all, SQL_NTS, none, 0, nullptr, 0);
+        return catalogs ? call.Call(Odbc().SQLTables, Odbc().SQLTablesW, h, all, SQL_NTS, none, 0, none, 0, nullptr, 0)
+                        : call.Call(Odbc().SQLTables, Odbc().SQLTablesW, h, none, 0, all, SQL_NTS, none, 0, nullptr, 0);
       },
       "SQLTables", /*optional=*/true);
   for (auto& r : result) {

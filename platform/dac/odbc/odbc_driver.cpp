@@ -42,7 +42,7 @@ namespace {
 std::string GetInfoText(const Handle& dbc, SQLUSMALLINT type) {
   SQLWCHAR buffer[1024];
   SQLSMALLINT length = 0;
-  SQLRETURN rc = SQLGetInfoW(dbc.get(), type, buffer, sizeof buffer, &length);
+  SQLRETURN rc = Odbc().SQLGetInfoW(dbc.get(), type, buffer, sizeof buffer, &length);
   if (!SQL_SUCCEEDED(rc)) return {};
   return FromWide(buffer, std::min<std::ptrdiff_t>(length / 2, 1023));
 }
@@ -50,7 +50,7 @@ std::string GetInfoText(const Handle& dbc, SQLUSMALLINT type) {
 // For SQLGetInfo types that answer with a number; 0 when the driver does not say.
 int GetInfoShort(const Handle& dbc, SQLUSMALLINT type) {
   SQLUSMALLINT value = 0;
-  if (!SQL_SUCCEEDED(SQLGetInfoW(dbc.get(), type, &value, sizeof value, nullptr))) return 0;
+  if (!SQL_SUCCEEDED(Odbc().SQLGetInfoW(dbc.get(), type, &value, sizeof value, nullptr))) return 0;
   return value;
 }
 
@@ -61,7 +61,7 @@ std::string GetLongInfoText(const Handle& dbc, SQLUSMALLINT type) {
   SQLSMALLINT length = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
     SQLSMALLINT room = static_cast<SQLSMALLINT>(std::min<size_t>(buffer.size() * 2, 32766));
-    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc.get(), type, buffer.data(), room, &length))) return {};
+    if (!SQL_SUCCEEDED(Odbc().SQLGetInfoW(dbc.get(), type, buffer.data(), room, &length))) return {};
     if (length < room) break;
     buffer.assign(static_cast<size_t>(length) / 2 + 1, 0);
   }
@@ -135,7 +135,7 @@ OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, Databa
   // The SQLite driver has narrow functions only.
   if (sqlite_file) state_->text_form = DriverText::kBytes;
   if (login_timeout_s > 0) {
-    SQLSetConnectAttr(state_->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
+    Odbc().SQLSetConnectAttr(state_->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(login_timeout_s)), 0);
   }
   SQLRETURN rc;
@@ -143,12 +143,12 @@ OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, Databa
     // A narrow connect also keeps the driver manager out of the values: they go as UTF-16 to
     // the driver, which converts them itself.
     std::string text = odbc_connection_string;
-    rc = SQLDriverConnect(state_->dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+    rc = Odbc().SQLDriverConnect(state_->dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                           static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
                           SQL_DRIVER_NOPROMPT);
   } else {
     WideString text = ToWide(odbc_connection_string);
-    rc = SQLDriverConnectW(state_->dbc.get(), nullptr, text.data(),
+    rc = Odbc().SQLDriverConnectW(state_->dbc.get(), nullptr, text.data(),
                            static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
                            SQL_DRIVER_NOPROMPT);
   }
@@ -176,8 +176,8 @@ OdbcConnection::OdbcConnection(const std::string& odbc_connection_string, Databa
 
 OdbcConnection::~OdbcConnection() {
   if (state_->connected) {
-    if (state_->in_transaction) SQLEndTran(SQL_HANDLE_DBC, state_->dbc.get(), SQL_ROLLBACK);
-    SQLDisconnect(state_->dbc.get());
+    if (state_->in_transaction) Odbc().SQLEndTran(SQL_HANDLE_DBC, state_->dbc.get(), SQL_ROLLBACK);
+    Odbc().SQLDisconnect(state_->dbc.get());
     state_->connected = false;
   }
 }
@@ -220,7 +220,7 @@ void OdbcConnection::StartTransaction() {
   if (state_->in_transaction) {
     throw DacError(ErrorKind::kOther, "a transaction is already active");
   }
-  state_->Check(SQLSetConnectAttr(state_->dbc.get(), SQL_ATTR_AUTOCOMMIT,
+  state_->Check(Odbc().SQLSetConnectAttr(state_->dbc.get(), SQL_ATTR_AUTOCOMMIT,
                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
                 state_->dbc, "start transaction");
   state_->in_transaction = true;
@@ -230,7 +230,7 @@ namespace {
 
 void EndTransaction(ConnectionState& state, SQLSMALLINT completion, const char* what) {
   if (!state.in_transaction) throw DacError(ErrorKind::kOther, "no transaction is active");
-  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, state.dbc.get(), completion);
+  SQLRETURN rc = Odbc().SQLEndTran(SQL_HANDLE_DBC, state.dbc.get(), completion);
   if (!SQL_SUCCEEDED(rc)) {
     DacError error = state.Fail(state.dbc, what);
     // A failed commit leaves the transaction open for a rollback; a lost session has none.
@@ -238,7 +238,7 @@ void EndTransaction(ConnectionState& state, SQLSMALLINT completion, const char* 
     throw error;
   }
   state.in_transaction = false;
-  state.Check(SQLSetConnectAttr(state.dbc.get(), SQL_ATTR_AUTOCOMMIT,
+  state.Check(Odbc().SQLSetConnectAttr(state.dbc.get(), SQL_ATTR_AUTOCOMMIT,
                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
               state.dbc, what);
 }
@@ -278,7 +278,7 @@ ServerInfo OdbcConnection::Info() {
   // The current database may change with USE; ask every time.
   SQLWCHAR catalog[512];
   SQLINTEGER length = 0;
-  if (SQL_SUCCEEDED(SQLGetConnectAttrW(state_->dbc.get(), SQL_ATTR_CURRENT_CATALOG, catalog,
+  if (SQL_SUCCEEDED(Odbc().SQLGetConnectAttrW(state_->dbc.get(), SQL_ATTR_CURRENT_CATALOG, catalog,
                                        sizeof catalog, &length)))
     state_->info.catalog = FromWide(catalog, std::min<std::ptrdiff_t>(length / 2, 511));
   return state_->info;
@@ -327,7 +327,7 @@ void OdbcConnection::SetCommandTimeout(uint32_t ms) { state_->timeout_ms = ms; }
 
 void OdbcConnection::Cancel() {
   std::lock_guard lock(state_->active_mutex);
-  if (state_->active != SQL_NULL_HSTMT) SQLCancel(state_->active);
+  if (state_->active != SQL_NULL_HSTMT) Odbc().SQLCancel(state_->active);
 }
 
 const std::string& OdbcConnection::DbmsName() const { return state_->dbms_name; }

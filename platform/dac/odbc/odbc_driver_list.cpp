@@ -15,7 +15,7 @@ std::vector<std::string> InstalledOdbcDrivers() {
     SQLWCHAR attributes[2048];
     SQLSMALLINT name_length = 0;
     SQLSMALLINT attributes_length = 0;
-    SQLRETURN rc = SQLDriversW(env->get(), direction, name, 512, &name_length, attributes, 2048,
+    SQLRETURN rc = Odbc().SQLDriversW(env->get(), direction, name, 512, &name_length, attributes, 2048,
                                &attributes_length);
     if (rc == SQL_NO_DATA) break;
     Check(rc, *env, "SQLDrivers");

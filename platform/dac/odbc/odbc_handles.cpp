@@ -32,10 +32,10 @@ std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handl
       SQLCHAR state[6] = {};
       SQLINTEGER native = 0;
       SQLSMALLINT length = 0;
-      SQLRETURN rc = SQLGetDiagRec(handle_type, handle, record, state, &native, nullptr, 0, &length);
+      SQLRETURN rc = Odbc().SQLGetDiagRec(handle_type, handle, record, state, &native, nullptr, 0, &length);
       if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
       std::string message(static_cast<size_t>(length) + 1, '\0');
-      rc = SQLGetDiagRec(handle_type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
+      rc = Odbc().SQLGetDiagRec(handle_type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
                          static_cast<SQLSMALLINT>(message.size()), &length);
       if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
       message.resize(std::min(static_cast<size_t>(length), message.size() - 1));
@@ -46,10 +46,10 @@ std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT handle_type, SQLHANDLE handl
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     // Ask for the length first: server messages may be longer than any fixed buffer.
-    SQLRETURN rc = SQLGetDiagRecW(handle_type, handle, record, state, &native, nullptr, 0, &length);
+    SQLRETURN rc = Odbc().SQLGetDiagRecW(handle_type, handle, record, state, &native, nullptr, 0, &length);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
     WideString message(static_cast<size_t>(length) + 1, 0);
-    rc = SQLGetDiagRecW(handle_type, handle, record, state, &native, message.data(),
+    rc = Odbc().SQLGetDiagRecW(handle_type, handle, record, state, &native, message.data(),
                         static_cast<SQLSMALLINT>(message.size()), &length);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
     message.resize(std::min(static_cast<size_t>(length), message.size() - 1));
@@ -147,8 +147,16 @@ ErrorKind ClassifyError(std::string_view sqlstate, int32_t native_code, ServerFa
   return ErrorKind::kOther;
 }
 
+const DriverManager& Odbc() {
+  static const DriverManager functions;
+  return functions;
+}
+
 Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
-  SQLRETURN rc = SQLAllocHandle(type, parent, &handle_);
+  // Every ODBC road starts with an environment: a missing driver manager is told there.
+  if (parent == SQL_NULL_HANDLE && !Odbc().Complete())
+    throw DacError(ErrorKind::kOther, "The ODBC driver manager cannot be loaded: " + os::LateLibraryError(kDriverManager));
+  SQLRETURN rc = Odbc().SQLAllocHandle(type, parent, &handle_);
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
     handle_ = SQL_NULL_HANDLE;
     // The parent tells why: a statement cannot be made on a connection that is gone (08003).
@@ -180,7 +188,7 @@ Handle& Handle::operator=(Handle&& other) noexcept {
 
 void Handle::reset() {
   if (handle_ != SQL_NULL_HANDLE) {
-    SQLFreeHandle(type_, handle_);
+    Odbc().SQLFreeHandle(type_, handle_);
     handle_ = SQL_NULL_HANDLE;
   }
 }
@@ -191,7 +199,7 @@ std::shared_ptr<const Handle> SharedEnvironment() {
   std::lock_guard lock(mutex);
   if (auto env = current.lock()) return env;
   auto env = std::make_shared<Handle>(SQL_HANDLE_ENV, static_cast<SQLHANDLE>(nullptr));
-  SQLRETURN rc = SQLSetEnvAttr(env->get(), SQL_ATTR_ODBC_VERSION,
+  SQLRETURN rc = Odbc().SQLSetEnvAttr(env->get(), SQL_ATTR_ODBC_VERSION,
                                reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   Check(rc, *env, "SQLSetEnvAttr(ODBC version)");
   current = env;

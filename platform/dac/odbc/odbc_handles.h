@@ -3,10 +3,6 @@
 // it pulls in the unixODBC headers, so nothing outside the driver should include it.
 #pragma once
 
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlucode.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "platform/dac/error.h"
+#include "platform/dac/odbc/odbc_api.h"
 
 namespace lorvik::dac::odbc {
 

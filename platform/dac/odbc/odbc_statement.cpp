@@ -133,7 +133,7 @@ DacError ConnectionState::Fail(const Handle& handle, std::string_view what) {
     return error;
   }
   SQLUINTEGER dead_flag = SQL_CD_FALSE;
-  SQLRETURN rc = SQLGetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead_flag, 0, nullptr);
+  SQLRETURN rc = Odbc().SQLGetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_DEAD, &dead_flag, 0, nullptr);
   if ((rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) && dead_flag == SQL_CD_TRUE) {
     dead = true;
     return DacError(ErrorKind::kConnectionLost, error.what(), error.native_code(),
@@ -187,7 +187,7 @@ void CancelWatchdog::Run() {
     }
     if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout &&
         statement_ != SQL_NULL_HSTMT && std::chrono::steady_clock::now() >= deadline_) {
-      SQLCancel(statement_);
+      Odbc().SQLCancel(statement_);
       statement_ = SQL_NULL_HSTMT;
       fired_ = true;
     }
@@ -198,13 +198,13 @@ OdbcStatement::OdbcStatement(std::shared_ptr<ConnectionState> state, bool escape
     : state_(std::move(state)), stmt_(SQL_HANDLE_STMT, state_->dbc.get()) {
   if (!escapes) {
     // The SQL goes to the server as written.
-    SQLSetStmtAttr(stmt_.get(), SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
+    Odbc().SQLSetStmtAttr(stmt_.get(), SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
   }
   uint32_t ms = state_->timeout_ms;
   if (ms != 0 && ms != 0xFFFFFFFFu) {
     SQLULEN seconds = (ms + 999) / 1000;
     // A driver without query time-outs gets them from the watchdog instead.
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_QUERY_TIMEOUT,
+    if (!SQL_SUCCEEDED(Odbc().SQLSetStmtAttr(stmt_.get(), SQL_ATTR_QUERY_TIMEOUT,
                                       reinterpret_cast<SQLPOINTER>(seconds), 0)))
       state_->driver_keeps_timeouts = false;
   }
@@ -218,13 +218,13 @@ OdbcStatement::~OdbcStatement() {
 void OdbcStatement::Prepare(const std::string& native_sql) {
   if (state_->text_form == DriverText::kBytes) {
     std::string text = native_sql;
-    state_->Check(SQLPrepare(stmt_.get(), reinterpret_cast<SQLCHAR*>(text.data()),
+    state_->Check(Odbc().SQLPrepare(stmt_.get(), reinterpret_cast<SQLCHAR*>(text.data()),
                              static_cast<SQLINTEGER>(text.size())),
                   stmt_, "SQLPrepare");
     return;
   }
   WideString text = ToWide(native_sql);
-  state_->Check(SQLPrepareW(stmt_.get(), text.data(), static_cast<SQLINTEGER>(text.size())),
+  state_->Check(Odbc().SQLPrepareW(stmt_.get(), text.data(), static_cast<SQLINTEGER>(text.size())),
                 stmt_, "SQLPrepare");
 }
 
@@ -259,7 +259,7 @@ SQLRETURN OdbcStatement::RunCancellable(const std::function<SQLRETURN()>& call,
 }
 
 void OdbcStatement::BindParams(std::vector<Param>& params) {
-  SQLFreeStmt(stmt_.get(), SQL_RESET_PARAMS);
+  Odbc().SQLFreeStmt(stmt_.get(), SQL_RESET_PARAMS);
   buffers_.clear();
   const bool oracle = state_->family == ServerFamily::kOracle;
   for (size_t i = 0; i < params.size(); ++i) {
@@ -294,7 +294,7 @@ void OdbcStatement::BindParams(std::vector<Param>& params) {
           // Ask the server what the marker stands for; a wrong NULL type fails on binary columns.
           SQLSMALLINT described = 0, digits = 0, nullable = 0;
           SQLULEN size = 0;
-          if (SQL_SUCCEEDED(SQLDescribeParam(stmt_.get(), static_cast<SQLUSMALLINT>(i + 1),
+          if (SQL_SUCCEEDED(Odbc().SQLDescribeParam(stmt_.get(), static_cast<SQLUSMALLINT>(i + 1),
                                              &described, &size, &digits, &nullable)))
             sql_type = described;
           else
@@ -440,7 +440,7 @@ void OdbcStatement::BindParams(std::vector<Param>& params) {
       b->data.resize(2);
       data = b->data.data();
     }
-    state_->Check(SQLBindParameter(stmt_.get(), static_cast<SQLUSMALLINT>(i + 1),
+    state_->Check(Odbc().SQLBindParameter(stmt_.get(), static_cast<SQLUSMALLINT>(i + 1),
                                    ParamDirectionOf(p.direction), b->c_type, b->sql_type,
                                    b->column_size, b->digits, data, buffer_length, &b->indicator),
                   stmt_, "SQLBindParameter");
@@ -495,7 +495,7 @@ void OdbcStatement::ReadOutputParams(std::vector<Param>& params) {
 bool OdbcStatement::Execute(std::vector<Param>& params) {
   CloseCursor();
   BindParams(params);
-  SQLRETURN rc = RunCancellable([&] { return SQLExecute(stmt_.get()); }, "SQLExecute");
+  SQLRETURN rc = RunCancellable([&] { return Odbc().SQLExecute(stmt_.get()); }, "SQLExecute");
   bool rows = OpenResult(rc);
   if (!rows) ReadOutputParams(params);
   return rows;
@@ -509,21 +509,21 @@ bool OdbcStatement::OpenResult(SQLRETURN rc) {
   for (;;) {
     if (rc != SQL_NO_DATA) {
       SQLSMALLINT count = 0;
-      state_->Check(SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
+      state_->Check(Odbc().SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
       if (count > 0) {
         DescribeColumns();
         cursor_open_ = true;
         return true;
       }
       SQLLEN changed = -1;
-      if (SQL_SUCCEEDED(SQLRowCount(stmt_.get(), &changed)) && changed >= 0) {
+      if (SQL_SUCCEEDED(Odbc().SQLRowCount(stmt_.get(), &changed)) && changed >= 0) {
         rows_affected_ = (rows_affected_ < 0 ? 0 : rows_affected_) + changed;
       }
     } else if (rows_affected_ < 0) {
       rows_affected_ = 0;  // a searched UPDATE or DELETE that met no row
     }
     // A batch may return row counts before its result set (INSERT ...; SELECT ...).
-    rc = SQLMoreResults(stmt_.get());
+    rc = Odbc().SQLMoreResults(stmt_.get());
     if (rc == SQL_NO_DATA) return false;
     state_->Check(rc, stmt_, "SQLMoreResults");
   }
@@ -531,7 +531,7 @@ bool OdbcStatement::OpenResult(SQLRETURN rc) {
 
 void OdbcStatement::DescribeColumns() {
   SQLSMALLINT count = 0;
-  state_->Check(SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
+  state_->Check(Odbc().SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
   // A driver with narrow functions only gets narrow calls: the driver manager would widen each
   // byte of its names.
   const bool narrow = state_->text_form == DriverText::kBytes;
@@ -541,13 +541,13 @@ void OdbcStatement::DescribeColumns() {
     ColumnDesc c;
     if (narrow) {
       SQLCHAR name[1024];
-      state_->Check(SQLDescribeCol(stmt_.get(), i, name, sizeof name, &name_length, &sql_type, &size,
+      state_->Check(Odbc().SQLDescribeCol(stmt_.get(), i, name, sizeof name, &name_length, &sql_type, &size,
                                    &digits, &nullable),
                     stmt_, "SQLDescribeCol");
       c.name.assign(reinterpret_cast<const char*>(name), std::clamp<SQLSMALLINT>(name_length, 0, sizeof name - 1));
     } else {
       SQLWCHAR name[512];
-      state_->Check(SQLDescribeColW(stmt_.get(), i, name, 512, &name_length, &sql_type, &size,
+      state_->Check(Odbc().SQLDescribeColW(stmt_.get(), i, name, 512, &name_length, &sql_type, &size,
                                     &digits, &nullable),
                     stmt_, "SQLDescribeCol");
       c.name = FromWide(name, std::min<std::ptrdiff_t>(name_length, 511));
@@ -556,19 +556,19 @@ void OdbcStatement::DescribeColumns() {
       SQLSMALLINT length = 0;
       if (narrow) {
         SQLCHAR buffer[1024];
-        if (!SQL_SUCCEEDED(SQLColAttribute(stmt_.get(), i, field, buffer, sizeof buffer, &length, nullptr)))
+        if (!SQL_SUCCEEDED(Odbc().SQLColAttribute(stmt_.get(), i, field, buffer, sizeof buffer, &length, nullptr)))
           return std::string();
         return std::string(reinterpret_cast<const char*>(buffer), std::clamp<SQLSMALLINT>(length, 0, sizeof buffer - 1));
       }
       SQLWCHAR buffer[512];
-      if (!SQL_SUCCEEDED(SQLColAttributeW(stmt_.get(), i, field, buffer, sizeof buffer, &length,
+      if (!SQL_SUCCEEDED(Odbc().SQLColAttributeW(stmt_.get(), i, field, buffer, sizeof buffer, &length,
                                           nullptr)))
         return std::string();
       return FromWide(buffer, std::min<std::ptrdiff_t>(length / 2, 511));
     };
     auto number_attribute = [&](SQLUSMALLINT field) {
       SQLLEN value = 0;
-      if (!SQL_SUCCEEDED(SQLColAttributeW(stmt_.get(), i, field, nullptr, 0, nullptr, &value)))
+      if (!SQL_SUCCEEDED(Odbc().SQLColAttributeW(stmt_.get(), i, field, nullptr, 0, nullptr, &value)))
         return SQLLEN{0};
       return value;
     };
@@ -596,7 +596,7 @@ Value OdbcStatement::ReadColumn(SQLUSMALLINT index) {
   const ColumnDesc& c = columns_[index - 1];
   SQLLEN indicator = 0;
   auto get = [&](SQLSMALLINT c_type, void* buffer, SQLLEN length) {
-    return state_->Check(SQLGetData(stmt_.get(), index, c_type, buffer, length, &indicator),
+    return state_->Check(Odbc().SQLGetData(stmt_.get(), index, c_type, buffer, length, &indicator),
                          stmt_, "SQLGetData");
   };
   switch (c.data_type) {
@@ -689,7 +689,7 @@ Value OdbcStatement::ReadColumn(SQLUSMALLINT index) {
 
 bool OdbcStatement::Fetch(std::vector<Value>& row) {
   if (!cursor_open_) return false;
-  SQLRETURN rc = RunCancellable([&] { return SQLFetch(stmt_.get()); }, "SQLFetch");
+  SQLRETURN rc = RunCancellable([&] { return Odbc().SQLFetch(stmt_.get()); }, "SQLFetch");
   if (rc == SQL_NO_DATA) {
     CloseCursor();
     return false;
@@ -703,7 +703,7 @@ bool OdbcStatement::Fetch(std::vector<Value>& row) {
 
 void OdbcStatement::CloseCursor() {
   if (cursor_open_) {
-    SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+    Odbc().SQLFreeStmt(stmt_.get(), SQL_CLOSE);
     cursor_open_ = false;
   }
 }

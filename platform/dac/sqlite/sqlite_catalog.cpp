@@ -206,7 +206,10 @@ TableModel ReadTableModel(sqlite3* db, const std::string& real, bool accessTypes
   const auto less = [](const AccessColumn& a, const std::string& b) { return os::CompareNoCase(a.name, b) < 0; };
   if (HasSideCatalog(db)) {
     if (accessTypes) {
-      Stmt s = open("SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ?");
+      // In the key's order (its index gives them so, without a sort): sorted already below.
+      Stmt s = open(
+          "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ? "
+          "ORDER BY column_name");
       s.Bind(1, m.name);
       while (s.Step()) {
         AccessColumn& c = side.emplace_back();
@@ -215,8 +218,10 @@ TableModel ReadTableModel(sqlite3* db, const std::string& real, bool accessTypes
         c.not_null = s.Int(2) != 0;
         c.default_text = s.IsNull(3) ? "" : s.Text(3);
       }
-      std::sort(side.begin(), side.end(),
-                [](const AccessColumn& a, const AccessColumn& b) { return os::CompareNoCase(a.name, b.name) < 0; });
+      const auto by_name = [](const AccessColumn& a, const AccessColumn& b) {
+        return os::CompareNoCase(a.name, b.name) < 0;
+      };
+      if (!std::is_sorted(side.begin(), side.end(), by_name)) std::sort(side.begin(), side.end(), by_name);
     }
     Stmt k = open("SELECT pk_name FROM lorvik_keys WHERE table_name = ?");
     k.Bind(1, m.name);

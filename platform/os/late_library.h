@@ -1,0 +1,23 @@
+// Libraries a program needs only for a rare feature (logon checks, locale collation), loaded at
+// the first call that needs them instead of at every start: a start that never calls them
+// neither maps them nor resolves their symbols.
+#pragma once
+
+#include <string>
+
+namespace lorvik::os {
+
+// The function `symbol` of the shared library `soname`, the library loaded on the first request
+// and kept for the process; nullptr when the library or the symbol is missing. Thread-safe.
+void* LateSymbol(const char* soname, const char* symbol);
+
+// LateSymbol as a typed function pointer: LateFunction<decltype(&pam_start)>("libpam.so.0", "pam_start").
+template <class Fn>
+Fn LateFunction(const char* soname, const char* symbol) {
+  return reinterpret_cast<Fn>(LateSymbol(soname, symbol));
+}
+
+// Why the last LateSymbol of `soname` failed (the loader's text), empty when none did.
+std::string LateLibraryError(const char* soname);
+
+}  // namespace lorvik::os
