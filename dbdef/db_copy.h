@@ -428,6 +428,9 @@ class TDB_Copy {
   [[nodiscard]] std::string DestHeldName(const std::string& TableName, const std::string& Column = {},
                                          bool Quoted = false) const;
   // Fills dest_held_names_ from a comparison's tree.
+  // A name for reading the destination's rows: as the server holds it, quoted, where the
+  // comparison found it in another case, else the script's own spelling.
+  [[nodiscard]] std::string DestReadName(const std::string& TableName, const std::string& Column = {}) const;
   void LearnDestHeldNames(TDiffTree& Tree);
   // The comment that stands for an index, key or foreign key over such a column; empty when none
   // of Columns is one.

@@ -393,7 +393,7 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
 
 std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::string>& Cols) {
   std::vector<std::string> isNull;
-  for (const auto& c : Cols) isNull.push_back(ScriptName(c) + " IS NULL");
+  for (const auto& c : Cols) isNull.push_back(DestReadName(T, c) + " IS NULL");
   const size_t rows = DestRowsWhere(T, Join(isNull, " OR "));
   if (rows == 0) return {};
   const std::string in = " in " + Join(Cols, ", ");
@@ -405,7 +405,7 @@ std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::
                                      "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
     if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE"))))
       return "a row holds NULL" + in;
-    if (Cols.size() == 1 && DestRowsWhere(T, ScriptName(Cols[i]) + " = 0") > 0)
+    if (Cols.size() == 1 && DestRowsWhere(T, DestReadName(T, Cols[i]) + " = 0") > 0)
       return "a row holds NULL" + in + " and another 0";
   }
   return {};

@@ -558,6 +558,12 @@ std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, b
   return Quoted ? "\"" + it->second + "\"" : it->second;
 }
 
+std::string TDB_Copy::DestReadName(const std::string& T, const std::string& C) const {
+  const std::string plain = C.empty() ? T : C;
+  const std::string held = DestHeldName(T, C, true);
+  return held == plain ? ScriptName(plain) : held;
+}
+
 void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
   dest_held_names_.clear();
   if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return;

@@ -489,9 +489,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   CopyDataFields_Rec_t line = R;
   std::string nullNote;
   if (notNull && !inKey && (missing || !R.DestNotNull)) {
-    const std::string name =
-        Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
-    if (const size_t n = DestRowsWhere(T, missing ? std::string() : name + " IS NULL"); n > 0) {
+    if (const size_t n = DestRowsWhere(T, missing ? std::string() : DestReadName(T, C) + " IS NULL"); n > 0) {
       notNull = line.SourceNotNull = false;
       nullNote = "-- " + T + "." + C + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
                  " no value for it";
@@ -507,10 +505,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // which the comparison after the script names again: no statement of the script stops on them.
   auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
   // The table's and the column's names as the server holds them, for the reads of their values.
-  const std::string heldColumn = DestHeldName(T, C, true);
-  const std::string name = heldColumn == C ? ScriptName(C) : heldColumn;
-  const std::string heldTable = DestHeldName(T, {}, true);
-  const std::string table = heldTable == T ? ScriptName(T) : heldTable;
+  const std::string name = DestReadName(T, C);
+  const std::string table = DestReadName(T);
   if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType))) {
     if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
       remember();
@@ -891,7 +887,7 @@ std::string CreateSequenceStatement(dac::Connection& Connection, const std::stri
 size_t TDB_Copy::DestRowsWhere(const std::string& T, const std::string& Where) const {
   try {
     dac::Query q(DestConnection);
-    q.SetSQL("SELECT COUNT(*) FROM " + ScriptName(T) + (Where.empty() ? std::string() : " WHERE " + Where));
+    q.SetSQL("SELECT COUNT(*) FROM " + DestReadName(T) + (Where.empty() ? std::string() : " WHERE " + Where));
     q.Open();
     return q.Eof() ? 0 : static_cast<size_t>(q.Fields(0).AsInt64());
   } catch (const dac::DacError& e) {
@@ -1194,14 +1190,14 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   const bool sequenceMissing = !CheckOraDestSequence(sequence);
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
-    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, T, field) + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
     // The dictionary keys a table's triggers by its whole name.
     if (!CheckOraDestTrigger(T + ".INSERT", T))
       List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + T, "\tFOR EACH ROW",
                                "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + field + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
   } else if (!F->DestAutoIncA) {
-    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, T, field) + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, DestReadName(T), DestReadName(T, field)) + ";", ""});
     List.insert(List.end(), {"ALTER TABLE " + T + " MODIFY (" + field + " DEFAULT " + sequence + ".nextval);", ""});
   }
   return false;

@@ -2068,8 +2068,9 @@ TEST(UpdateScriptServer, AValueLongerThanTheWantedLengthLeavesItsColumn) {
        longUmlauts, "T.C is left as it is: its longest value has 32 bytes, VARCHAR2(30) holds 30"},
       {"text in characters into bytes (control)", true, "VARCHAR2(20 CHAR)", "TEXT(30)", "'" + umlauts + "'",
        umlauts, ""},
-      {"national text into fewer bytes", true, "NVARCHAR2(20)", "TEXT(30)", "'" + longUmlauts + "'", longUmlauts,
-       "T.C is left as it is: its longest value has 32 bytes, VARCHAR2(30) holds 30"},
+      // A national text stays national under "Update to Unicode: No", so its characters fit.
+      {"national text of more bytes stays national", true, "NVARCHAR2(20)", "TEXT(30)", "'" + longUmlauts + "'",
+       longUmlauts, ""},
       {"national text into bytes (control)", true, "NVARCHAR2(20)", "TEXT(30)", "'" + umlauts + "'", umlauts, ""},
       {"number of no precision into a shorter text", true, "NUMBER", "TEXT(5)", "123456", "123456",
        "T.C is left as it is: its longest value has 6 bytes, VARCHAR2(5) holds 5"},
@@ -2148,7 +2149,7 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsTheTypeOfAColumnWithALongerValue) 
   };
   const Row rows[] = {
       {"a value longer than the source's type", "twenty characters ab",
-       "-- T.C keeps its type NVARCHAR(40): its longest value has 20 characters, VARCHAR(10) holds 10\n"},
+       "-- T.C keeps its type NVARCHAR(40): its longest value has 20 characters, NVARCHAR(10) holds 10\n"},
       {"a value that fits (control)", "fits", ""},
   };
   for (const Row& r : rows) {
@@ -2173,7 +2174,7 @@ TEST(UpdateScriptServer, SqlServerRebuildKeepsTheTypeOfAColumnWithALongerValue) 
         EXPECT_NE(body.find("\t[C]                             \tNVARCHAR(40)\n"), std::string::npos) << body;
       } else {
         EXPECT_EQ(body.find("keeps its type"), std::string::npos) << body;
-        EXPECT_NE(body.find("\t[C]                             \tVARCHAR(10)\n"), std::string::npos) << body;
+        EXPECT_NE(body.find("\t[C]                             \tNVARCHAR(10)\n"), std::string::npos) << body;
       }
       EXPECT_EQ(RunScript(kMSSQLConn, run.script), "") << run.script;
       TDiffTree after = TDiffTree::WithStandardRoots();

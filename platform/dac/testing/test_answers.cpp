@@ -215,12 +215,15 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
       std::string column = name->text;
+      bool column_quoted = name->kind == Token::kQuoted;
       c.Skip();
       while (c.Take(".")) {
         if (c.AtEnd()) return columns_only();
         column = c.Peek()->text;
+        column_quoted = c.Peek()->kind == Token::kQuoted;
         c.Skip();
       }
+      if (column_quoted) quoted.push_back(column);
       if (c.Peek() != nullptr && c.Peek()->text == "(") return columns_only();  // a function
       const size_t col = column_of(column);
       std::string op;

@@ -438,6 +438,9 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"Ora", ora19, "SELECT N FROM P", "904 ORA-00904: \"N\": invalid identifier", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
           {"Ora", ora19, "UPDATE P SET N = 'x'", "904 ORA-00904: \"N\": invalid identifier", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
           {"Ora", ora19, "UPDATE P SET \"n\" = 'x'", "accepted", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"Ora", ora19, "SELECT COUNT(*) FROM P WHERE N IS NULL", "904 ORA-00904: \"N\": invalid identifier",
+           "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"Ora", ora19, "SELECT COUNT(*) FROM P WHERE \"n\" IS NULL", "accepted", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
           {"MSSQL", ss15, "UPDATE P SET N = 'x'", "accepted", "EXEC sp_rename 'P.N', 'n', 'COLUMN'"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
