@@ -97,7 +97,8 @@ TEST(TableCopyOracle, GuidsBecomeBytesAndTheSequenceIsSetOnceAfterTheRows) {
 
 // After the rows, the sequence the destination table holds goes on: one made before cut names
 // carried a tag ("GEN_" + the table cut to 26 bytes) when its trigger takes that one, else the
-// name made now. No second sequence is made beside it.
+// name made now. No second sequence is made beside it, also when the earlier name is shared with a
+// table of the same first 26 bytes whose trigger takes it too.
 TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
   const std::string table = "MESSWERTE_DER_LAENGEN_UND_W";  // "GEN_" + it is cut
   const std::string earlier = "GEN_MESSWERTE_DER_LAENGEN_UND_", made = "GEN_MESSWERTE_DER_LAENG_43B8E7";
@@ -111,9 +112,11 @@ TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
     const char* name;
     std::string held;
     bool trigger;
+    bool shared = false;  // the trigger of a table with the same first 26 bytes takes it too
   };
   const Row rows[] = {
       {"earlier name, taken by the trigger", earlier, true},
+      {"earlier name, taken by the trigger and another table's", earlier, true, true},
       {"earlier name alone", earlier, false},
       {"new name, taken by the trigger", made, true},
       {"none held", "", false},
@@ -135,6 +138,12 @@ TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
         copy.DestConnection->ExecSQL("CREATE TRIGGER TR_MESSWERTE_BI BEFORE INSERT ON " + table +
                                      " FOR EACH ROW BEGIN SELECT " + r.held +
                                      ".NEXTVAL INTO :NEW.ID FROM SYS.DUAL; END;");
+      if (r.shared) {
+        copy.DestConnection->ExecSQL("CREATE TABLE MESSWERTE_DER_LAENGEN_UND_X (ID NUMBER(10) NOT NULL)");
+        copy.DestConnection->ExecSQL("CREATE TRIGGER TR_OTHER_BI BEFORE INSERT ON MESSWERTE_DER_LAENGEN_UND_X"
+                                     " FOR EACH ROW BEGIN SELECT " + r.held +
+                                     ".NEXTVAL INTO :NEW.ID FROM SYS.DUAL; END;");
+      }
       server.ClearRecord();
       EXPECT_EQ(copy.CopyAllTablesWithoutValues(false, false), 0) << copy.LastErrorText;
       const std::string goesOn = r.held.empty() ? made : r.held;

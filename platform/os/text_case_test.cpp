@@ -1,13 +1,17 @@
 #include "platform/os/text_case.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/os/late_library.h"
 #include "platform/os/numeric_locale_for_tests.h"
+#include "platform/os/testing/test_folder.h"
 
 namespace lorvik::os {
 namespace {
@@ -139,6 +143,45 @@ TEST(TextCase, OrderOfTheUserLocaleIgnoresCase) {
     ::setenv("LC_ALL", saved.c_str(), 1);
   else
     ::unsetenv("LC_ALL");
+}
+
+// Where ICU's collation library cannot be loaded (here a library without its functions stands under
+// its name, found first by the loader's path), the display order still ignores case by the case
+// rule: "müller" and "MÜLLER" are one name, as "apfel" and "APFEL" are. Each pair is judged in a
+// fresh process, with the collation library and without it.
+TEST(TextCase, OrderWithoutTheCollationLibraryIgnoresCaseOfEveryLetter) {
+  namespace fs = std::filesystem;
+  const char* const library = "libicui18n.so." U_ICU_VERSION_SHORT;
+  lorvik::testing::TestFolder folder;
+  fs::create_symlink("/lib/x86_64-linux-gnu/libm.so.6", fs::path(folder.path()) / library);
+  const struct {
+    const char* a;
+    const char* b;
+  } pairs[] = {{"apfel", "APFEL"}, {"müller", "MÜLLER"}, {"Øl_Straße", "øL_STRAẞE"}};
+  const char* old_path = std::getenv("LD_LIBRARY_PATH");
+  const char* old_all = std::getenv("LC_ALL");
+  const std::string saved_path = old_path ? old_path : "", saved_all = old_all ? old_all : "";
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  ::testing::GTEST_FLAG(death_test_style) = "threadsafe";  // the child starts anew, with the path below
+  for (const bool without : {false, true}) {
+    if (without) ::setenv("LD_LIBRARY_PATH", fs::path(folder.path()).c_str(), 1);
+    for (const auto& p : pairs) {
+      SCOPED_TRACE(std::string(p.a) + " / " + p.b + (without ? ", without collation" : ", with collation"));
+      EXPECT_EXIT(
+          {
+            // 3: the stand-in library was not the one loaded, so the row would judge nothing.
+            if ((LateSymbol(library, "ucol_open_" U_ICU_VERSION_SHORT) == nullptr) != without) std::_Exit(3);
+            const LocaleNoCaseOrder order;
+            std::_Exit(order.Compare(p.a, p.b) == 0 ? 0 : 1);
+          },
+          ::testing::ExitedWithCode(0), "");
+    }
+  }
+  ::testing::GTEST_FLAG(death_test_style) = "fast";
+  if (old_path) ::setenv("LD_LIBRARY_PATH", saved_path.c_str(), 1);
+  else ::unsetenv("LD_LIBRARY_PATH");
+  if (old_all) ::setenv("LC_ALL", saved_all.c_str(), 1);
+  else ::unsetenv("LC_ALL");
 }
 
 }  // namespace
