@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/late_library.h"
@@ -129,6 +130,12 @@ TEST(TextCase, OrderOfTheUserLocaleIgnoresCase) {
   {
     LocaleNoCaseOrder order;
     EXPECT_EQ(order.Compare("müller", "MÜLLER"), 0);
+    // Two names that differ in a byte that is not UTF-8 stay two, in one order both ways, as two
+    // that differ in a letter do: never both one replacement character.
+    for (const auto& [a, b] : {std::pair<const char*, const char*>{"Müller", "Mäller"}, {"M\xFCller", "M\xE4ller"}}) {
+      EXPECT_NE(order.Compare(a, b), 0) << a << " / " << b;
+      EXPECT_EQ(order.Compare(a, b), -order.Compare(b, a)) << a << " / " << b;
+    }
     std::vector<std::string> names = {"Zeta", "öl", "Apfel", "ober", "Ähre", "apfel2"};
     std::stable_sort(names.begin(), names.end(),
                      [&](const std::string& a, const std::string& b) { return order.Compare(a, b) < 0; });
