@@ -169,6 +169,7 @@ TEST(TextCase, OrderWithoutTheCollationLibraryIgnoresCaseOfEveryLetter) {
   const char* old_all = std::getenv("LC_ALL");
   const std::string saved_path = old_path ? old_path : "", saved_all = old_all ? old_all : "";
   ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  const std::string style = ::testing::GTEST_FLAG(death_test_style);
   ::testing::GTEST_FLAG(death_test_style) = "threadsafe";  // the child starts anew, with the path below
   for (const bool without : {false, true}) {
     if (without) ::setenv("LD_LIBRARY_PATH", fs::path(folder.path()).c_str(), 1);
@@ -184,7 +185,7 @@ TEST(TextCase, OrderWithoutTheCollationLibraryIgnoresCaseOfEveryLetter) {
           ::testing::ExitedWithCode(0), "");
     }
   }
-  ::testing::GTEST_FLAG(death_test_style) = "fast";
+  ::testing::GTEST_FLAG(death_test_style) = style;
   if (old_path) ::setenv("LD_LIBRARY_PATH", saved_path.c_str(), 1);
   else ::unsetenv("LD_LIBRARY_PATH");
   if (old_all) ::setenv("LC_ALL", saved_all.c_str(), 1);
