@@ -77,11 +77,12 @@ bool OtherTableTakes(dac::Connection& connection, const std::string& table, cons
 }  // namespace
 
 std::string HeldGeneratorSequence(dac::Connection& connection, const std::string& table,
-                                  const std::vector<std::string>& counters, const std::vector<std::string>& names) {
+                                  const std::vector<std::string>& counters, const std::vector<std::string>& names,
+                                  bool shared_feeds) {
   if (names.size() < 2 || names[0] == names[1]) return {};
   const auto known = [&](const std::string& sequence) {
     return std::find(names.begin(), names.end(), sequence) != names.end() &&
-           (sequence == names.front() || !OtherTableTakes(connection, table, sequence));
+           (sequence == names.front() || shared_feeds || !OtherTableTakes(connection, table, sequence));
   };
   for (const std::string& column : counters) {
     std::string text, trigger;

@@ -72,11 +72,12 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
 // the one the server holds for it, looked up as the update script looks up an identity's
 // sequence: the one its insert trigger or a default of `counters` takes, else the first the
 // server has. An earlier name that the insert trigger of another table with the same first 26
-// bytes takes is that table's, never this one's. "" when the names are one, or none is held.
-// Throws dac::DacError when the dictionary cannot be read.
+// bytes takes is that table's, never this one's, unless `shared_feeds` (a copy moves on the
+// sequence that feeds the table, whoever else it feeds). "" when the names are one, or none is
+// held. Throws dac::DacError when the dictionary cannot be read.
 [[nodiscard]] std::string HeldGeneratorSequence(dac::Connection& connection, const std::string& table,
                                                 const std::vector<std::string>& counters,
-                                                const std::vector<std::string>& names);
+                                                const std::vector<std::string>& names, bool shared_feeds = false);
 // The insert trigger the update script makes for an Oracle identity column: table + "_" + column
 // + "_TRG_I", cut as IdentitySequenceName cuts.
 [[nodiscard]] std::string IdentityTriggerName(const std::string& table, const std::string& column,

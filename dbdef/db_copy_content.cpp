@@ -335,7 +335,7 @@ int TDB_Copy::CopyByBatchMove(const std::string& TableName, TFieldMap& Map, cons
       // A table made before cut names carried a tag takes the earlier name: that one goes on.
       const std::string made = CopyGeneratorName(DestTableName);
       const std::string held = HeldGeneratorSequence(*DestConnection, DestTableName, {AutoIncField},
-                                                     {made, EarlierGeneratorName(DestTableName)});
+                                                     {made, EarlierGeneratorName(DestTableName)}, true);
       pending_sequences_.emplace_back(held.empty() ? made : held, max.AsInt64() + 1);
     }
   }
@@ -347,10 +347,17 @@ void TDB_Copy::SetPendingSequences() {
   pending_sequences_.clear();
   for (const auto& [sequence, next] : pending) {
     try {
-      const dac::Value exists = DestConnection->ExecSQLScalar(
-          "SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " + dac::SqlStringLiteral(os::AsciiUpper(sequence)));
-      if (!exists.IsNull() && exists.AsInt64() > 0) DestConnection->ExecSQL("DROP SEQUENCE " + sequence);
-      DestConnection->ExecSQL("CREATE SEQUENCE " + sequence + " START WITH " + std::to_string(next));
+      // A sequence another table shares (tables that shared their first 26 bytes) never goes back
+      // below what it gave out already.
+      const dac::Value last = DestConnection->ExecSQLScalar(
+          "SELECT MAX(LAST_NUMBER) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = " +
+          dac::SqlStringLiteral(os::AsciiUpper(sequence)));
+      int64_t start = next;
+      if (!last.IsNull()) {
+        start = std::max(start, last.AsInt64());
+        DestConnection->ExecSQL("DROP SEQUENCE " + sequence);
+      }
+      DestConnection->ExecSQL("CREATE SEQUENCE " + sequence + " START WITH " + std::to_string(start));
     } catch (const std::exception& e) {
       NotifyHandledException();
       // Kept: the caller reports a failure while any sequence is left unset.

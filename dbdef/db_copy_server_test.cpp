@@ -78,7 +78,7 @@ TEST(TableCopyOracle, GuidsBecomeBytesAndTheSequenceIsSetOnceAfterTheRows) {
   EXPECT_EQ(record->params[1].value, bytes);
   // One move of the sequence, after the commit: no rows inserted and deleted to push it on.
   EXPECT_EQ(From(server, "SELECT MAX(TGID)"),
-            (std::vector<std::string>{"SELECT MAX(TGID) FROM TG", "SELECT COUNT(*) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'GEN_TG'",
+            (std::vector<std::string>{"SELECT MAX(TGID) FROM TG", "SELECT MAX(LAST_NUMBER) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'GEN_TG'",
                                       "DROP SEQUENCE GEN_TG", "CREATE SEQUENCE GEN_TG START WITH 13"}));
   const auto events = server.Events();
   const auto commit = std::find(events.begin(), events.end(), "COMMIT");
@@ -113,10 +113,12 @@ TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
     std::string held;
     bool trigger;
     bool shared = false;  // the trigger of a table with the same first 26 bytes takes it too
+    int64_t last = 0;     // the sequence's LAST_NUMBER, where the other table drew it past the rows
   };
   const Row rows[] = {
       {"earlier name, taken by the trigger", earlier, true},
       {"earlier name, taken by the trigger and another table's", earlier, true, true},
+      {"earlier name, shared and drawn past the copied rows", earlier, true, true, 40},
       {"earlier name alone", earlier, false},
       {"new name, taken by the trigger", made, true},
       {"none held", "", false},
@@ -129,6 +131,9 @@ TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
                                         (r.held.empty() ? "" : "CREATE SEQUENCE " + r.held + "\n"));
       server.Install();
       server.Answer("SELECT MAX(ID) FROM " + table, {"M"}, {{int64_t{12}}});
+      if (r.last > 0)
+        server.Answer("SELECT MAX(LAST_NUMBER) FROM USER_SEQUENCES WHERE SEQUENCE_NAME = '" + r.held + "'", {"L"},
+                      {{r.last}});
       std::vector<std::string> log;
       bool textOrConfig = false;
       TDB_Copy copy(nullptr, nullptr, src.ConnectionString(), true, kOraTarget, true, TOperationType::otCopy, false,
@@ -147,7 +152,8 @@ TEST(TableCopyOracle, TheSequenceThatGoesOnIsTheOneTheTableHolds) {
       server.ClearRecord();
       EXPECT_EQ(copy.CopyAllTablesWithoutValues(false, false), 0) << copy.LastErrorText;
       const std::string goesOn = r.held.empty() ? made : r.held;
-      std::vector<std::string> moves, want = {"CREATE SEQUENCE " + goesOn + " START WITH 13"};
+      std::vector<std::string> moves, want = {"CREATE SEQUENCE " + goesOn + " START WITH " +
+                                                        std::to_string(std::max<int64_t>(13, r.last))};
       if (!r.held.empty()) want.insert(want.begin(), "DROP SEQUENCE " + goesOn);
       for (const std::string& st : server.Statements())
         if (st.rfind("DROP SEQUENCE", 0) == 0 || st.rfind("CREATE SEQUENCE", 0) == 0) moves.push_back(st);
