@@ -39,6 +39,14 @@ enum class TIndexDdl {
   kOracle,       // DROP INDEX name, constraints in USER_CONSTRAINTS (Oracle)
 };
 
+// How a system's column types are named and read, which values each takes, and the functions
+// that convert values between them.
+enum class TTypeFamily {
+  kNone,         // no conversions of its own; a type text is read by SQL Server's names
+  kTransactSql,  // VARCHAR(MAX), TEXT, IMAGE, DECIMAL, DATETIME; CONVERT with styles (SQL Server)
+  kOracle,       // VARCHAR2, CLOB, RAW, NUMBER, DATE; TO_CHAR, TO_DATE, DBMS_LOB (Oracle)
+};
+
 // The parts of a column's type request (see GetSQLFieldTypeName).
 struct TColumnTypeRequest {
   int data_type = 0;  // a dac::TFDDataType
@@ -67,6 +75,8 @@ struct TDBDialect {
   // The column type text of a request; null where the tool writes no column types.
   std::string (*column_type)(const TColumnTypeRequest&);
   TGuidStorage guid_storage;
+  TTypeFamily type_family;
+  bool empty_text_is_null;         // an empty text is stored and read as NULL
   bool counters_by_sequence;       // a counter column is fed by a sequence (and a trigger)
   uint64_t sequence_default_from;  // server version from which the sequence is the column default; 0 never
   bool identity_insert_switch;     // inserting a counter's value needs SET IDENTITY_INSERT
