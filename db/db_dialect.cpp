@@ -36,8 +36,14 @@ constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
 
 // A long text of at least `length` characters: the bounded type at its longest, or the unlimited
 // one when that is too short (the server refuses a longer bounded type).
+// A text of `size` characters: the bounded type of that length, or the unlimited one beyond the
+// longest the server takes (SQL Server's error 2717 or 131, ORA-00910).
+[[nodiscard]] std::string SizedText(std::string_view bounded, int most, int size, const std::string& unlimited) {
+  return size > most ? unlimited : Paren(bounded, size);
+}
+
 [[nodiscard]] std::string LongText(std::string_view bounded, int most, int length, const std::string& unlimited) {
-  return length > most ? unlimited : Paren(bounded, most);
+  return SizedText(bounded, most, std::max(length, most), unlimited);
 }
 
 [[nodiscard]] std::string AccessSqlServerText(bool mssql, const TColumnTypeRequest& r) {
@@ -55,8 +61,8 @@ constexpr int kOracleTextMax = 4000, kOracleWideTextMax = 2000;
     return r.unicode ? LongText("NVARCHAR", kMSSQLWideTextMax, r.long_text_length, wideMemo)
                      : LongText("VARCHAR", kMSSQLTextMax, r.long_text_length, memo);
   }
-  if (r.unicode && mssql) return UsableSize(r.size) ? Paren("NVARCHAR", r.size) : wideMemo;
-  if (UsableSize(r.size)) return Paren("VARCHAR", r.size);
+  if (r.unicode && mssql) return UsableSize(r.size) ? SizedText("NVARCHAR", kMSSQLWideTextMax, r.size, wideMemo) : wideMemo;
+  if (UsableSize(r.size)) return mssql ? SizedText("VARCHAR", kMSSQLTextMax, r.size, memo) : Paren("VARCHAR", r.size);
   return mssql ? memo : "TEXT";
 }
 
@@ -124,8 +130,8 @@ std::string OracleColumnType(const TColumnTypeRequest& r) {
         return r.unicode ? LongText("NVARCHAR2", kOracleWideTextMax, r.long_text_length, "NCLOB")
                          : LongText("VARCHAR2", kOracleTextMax, r.long_text_length, "CLOB");
       }
-      if (r.unicode) return UsableSize(r.size) ? Paren("NVARCHAR2", r.size) : "NCLOB";
-      return UsableSize(r.size) ? Paren("VARCHAR2", r.size) : "CLOB";
+      if (r.unicode) return UsableSize(r.size) ? SizedText("NVARCHAR2", kOracleWideTextMax, r.size, "NCLOB") : "NCLOB";
+      return UsableSize(r.size) ? SizedText("VARCHAR2", kOracleTextMax, r.size, "CLOB") : "CLOB";
     case 25: case 26: case 30:
       return UsableSize(r.size) ? Paren("RAW", r.size) : "BLOB";
     case 39:

@@ -11,7 +11,8 @@ namespace {
 using enum dac::TFDDataType;
 
 // Long-text mode asks for a text of at least the given length: the bounded type at the server's
-// longest, or the unlimited one beyond; every answer is a type the server takes.
+// longest, or the unlimited one beyond; a text of a given size is that size up to the longest and
+// the unlimited type beyond it. Every answer is a type the server takes.
 TEST(DbDialect, LongTextTypesTheServerTakes) {
   struct Case {
     const char* driver;
@@ -20,6 +21,7 @@ TEST(DbDialect, LongTextTypesTheServerTakes) {
     bool unicode;
     int length;
     const char* want;
+    bool sized = false;  // a text of the length given, not long-text mode
   } cases[] = {
       {"Ora", "19.0.0.0.0", TDBSystem::kOracle, true, 1999, "NVARCHAR2(2000)"},
       {"Ora", "19.0.0.0.0", TDBSystem::kOracle, true, 2000, "NVARCHAR2(2000)"},
@@ -35,16 +37,28 @@ TEST(DbDialect, LongTextTypesTheServerTakes) {
       // Before version 9 the unlimited texts are the old ones.
       {"MSSQL", "08.00.2039", TDBSystem::kMSSQL, true, 4001, "NTEXT"},
       {"MSSQL", "08.00.2039", TDBSystem::kMSSQL, false, 8001, "TEXT"},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, true, 2000, "NVARCHAR2(2000)", true},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, true, 2001, "NCLOB", true},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, false, 20, "VARCHAR2(20)", true},
+      {"Ora", "19.0.0.0.0", TDBSystem::kOracle, false, 5000, "CLOB", true},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, true, 4000, "NVARCHAR(4000)", true},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, true, 5000, "NVARCHAR(MAX)", true},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, false, 8000, "VARCHAR(8000)", true},
+      {"MSSQL", "15.00.2000", TDBSystem::kMSSQL, false, 8001, "VARCHAR(MAX)", true},
+      {"MSSQL", "08.00.2039", TDBSystem::kMSSQL, true, 5000, "NTEXT", true},
+      {"MSSQL", "08.00.2039", TDBSystem::kMSSQL, false, 9000, "TEXT", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.driver) + " " + std::to_string(c.length));
+    SCOPED_TRACE(std::string(c.driver) + " " + c.version + " " + std::to_string(c.length) + (c.sized ? " sized" : ""));
     dac::TestServer server(c.driver, std::string("version ") + c.version);
     server.Install();
     dac::Connection conn(std::string("DriverID=") + c.driver + ";Server=test;User_Name=QS;Password=x");
     conn.Open();
     const std::string type =
-        GetSQLFieldTypeName(c.sys, c.unicode ? dtWideMemo : dtMemo, 0, 0, 0, c.unicode, true, false, c.length, true,
-                            conn.ServerVersion());
+        c.sized ? GetSQLFieldTypeName(c.sys, c.unicode ? dtWideString : dtAnsiString, c.length, 0, 0, c.unicode, false,
+                                      false, 0, true, conn.ServerVersion())
+                : GetSQLFieldTypeName(c.sys, c.unicode ? dtWideMemo : dtMemo, 0, 0, 0, c.unicode, true, false, c.length,
+                                      true, conn.ServerVersion());
     EXPECT_EQ(type, c.want);
     EXPECT_NO_THROW(conn.ExecSQL("CREATE TABLE T (C " + type + ")"));
   }

@@ -362,6 +362,12 @@ class TDB_Copy {
   void OraRenameBack(const std::string& TableName, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script);
   // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
   [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
+  // How many rows of the destination's T meet Where (all rows when empty); 0 when T or a column
+  // Where names is not there yet. Throws on any other failure.
+  [[nodiscard]] size_t DestRowsWhere(const std::string& TableName, const std::string& Where) const;
+  // Why a primary key over Cols cannot come over the rows of T there: NULLs in its columns that no
+  // value can fill without making one up; empty when it can.
+  [[nodiscard]] std::string KeyNullsLeft(const std::string& TableName, const std::vector<std::string>& Cols);
   [[nodiscard]] bool MakeKeyColumnNotNull(const std::string& TableName, const std::string& Column,
                                           std::vector<std::string>& DropList, std::vector<std::string>& CreateScript,
                                           std::vector<std::string>& CCheckScript);
@@ -382,6 +388,16 @@ class TDB_Copy {
   // catalog error.
   void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
                                std::vector<std::string>& Before, std::vector<std::string>& After);
+  // The default of T.C on SQL Server: its name, its data type now and its value text; an empty
+  // name when the column has none. Throws on a catalog error.
+  struct MSSQLDefault {
+    std::string name, type, value;
+  };
+  [[nodiscard]] MSSQLDefault MSSQLColumnDefault(const std::string& TableName, const std::string& Column);
+  // The statement that gives T.C its default again in the column's Type, or the comment that says
+  // it is dropped because its value does not fit Type.
+  [[nodiscard]] std::string MSSQLDefaultAgain(const std::string& TableName, const std::string& Column,
+                                              const std::string& Type, const MSSQLDefault& Default) const;
   [[nodiscard]] std::string DropIndexStatement(const std::string& TableName, const std::string& IndexName);
   [[nodiscard]] bool WritesIndexStatements() const;
   void RebuildServerTable(const std::string& TableName, std::vector<std::string>& List);

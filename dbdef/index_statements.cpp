@@ -181,6 +181,12 @@ int TDB_Copy::CreateIndex(const std::string& T, const std::string& IndexName, co
     std::vector<std::string> tmpDrops, tmpCreates;
     std::vector<std::string>& dropList = DropScript ? *DropScript : tmpDrops;
     std::vector<std::string>& createList = DropScript ? CreateScript : tmpCreates;
+    if (!FK && Primary && !NewTab) {
+      if (const std::string why = KeyNullsLeft(T, cols); !why.empty()) {
+        CreateScript.push_back("-- Key " + name + " on " + T + " is not made: " + why);
+        return 0;
+      }
+    }
     if (!FK) {
       const size_t mark = CreateScript.size();
       std::vector<std::string> changed;
@@ -327,6 +333,9 @@ int TDB_Copy::CreateMSSQLIndex(const std::string& T, const std::string& I, const
            FKTab + " (" + FKFld + ")";
   } else if (Primary) {
     stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " PRIMARY KEY (" + cols + ")";
+  } else if (Uniqueness && IsTableConstraint(I, T)) {
+    // A unique constraint the server has comes back as one, not as a unique index of its name.
+    stmt = "ALTER TABLE " + T + " WITH CHECK ADD CONSTRAINT " + name + " UNIQUE (" + cols + ")";
   } else if (Uniqueness) {
     stmt = "CREATE UNIQUE INDEX " + name + " ON " + T + "(" + cols + ")";
   } else {
@@ -362,9 +371,10 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     if (!dstAuto && IsNumeric(dst.type)) dstAuto = ColumnAutoInc(DestConnection, Dest_DB_Type, T, C);
     if (srcAuto) return false;
     const std::string col = ScriptName(C);
-    const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, UnicodeUpdate,
+    const bool national = UnicodeUpdate || meta_fields::IsNationalText(dst.type);
+    const std::string type = GetSQLFieldTypeName(Dest_DB_Type, src.type, src.len, src.prec, src.scale, national,
                                                  IsLongTextColumn(os::AsciiUpper(C)), srcAuto,
-                                                 CommonTextLength(false, src.len, dst.len, UnicodeUpdate), true,
+                                                 CommonTextLength(false, src.len, dst.len, national), true,
                                                  DestServerVersion());
     const std::string notNull = "ALTER TABLE " + ScriptName(T) +
                                 std::string(DialectOf(Dest_DB_Type).alter_column) + "\t" + col +
@@ -379,6 +389,26 @@ bool TDB_Copy::MakeKeyColumnNotNull(const std::string& T, const std::string& C, 
     meta_fields::ExpectMissingObject(e);
     return CodeForException(false);
   }
+}
+
+std::string TDB_Copy::KeyNullsLeft(const std::string& T, const std::vector<std::string>& Cols) {
+  std::vector<std::string> isNull;
+  for (const auto& c : Cols) isNull.push_back(ScriptName(c) + " IS NULL");
+  const size_t rows = DestRowsWhere(T, Join(isNull, " OR "));
+  if (rows == 0) return {};
+  const std::string in = " in " + Join(Cols, ", ");
+  if (rows > 1) return std::to_string(rows) + " rows hold NULL" + in + ", which no value fills without duplicates";
+  // One row: MakeKeyColumnNotNull gives a number column 0, where that makes no duplicate.
+  for (size_t i = 0; i < Cols.size(); ++i) {
+    if (DestRowsWhere(T, isNull[i]) == 0) continue;
+    TMetaResult q = GetMetaInfoQuery(SourceConnection, dac::mkTableFields, T, SourceSchema,
+                                     "COLUMN_NAME = " + dac::SqlStringLiteral(Cols[i]), {}, true, true);
+    if (!q || q.ds->Eof() || !IsNumeric(static_cast<int>(NumberOf(*q.ds, "COLUMN_DATATYPE"))))
+      return "a row holds NULL" + in;
+    if (Cols.size() == 1 && DestRowsWhere(T, ScriptName(Cols[i]) + " = 0") > 0)
+      return "a row holds NULL" + in + " and another 0";
+  }
+  return {};
 }
 
 bool TDB_Copy::WritesIndexStatements() const {
@@ -422,8 +452,7 @@ void TDB_Copy::MSSQLMovedColumnObjects(const std::string& T, const std::string& 
   MSSQLChangedTypeDefault(T, C, Type, Before, After);
 }
 
-void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& C, const std::string& Type,
-                                       std::vector<std::string>& Before, std::vector<std::string>& After) {
+TDB_Copy::MSSQLDefault TDB_Copy::MSSQLColumnDefault(const std::string& T, const std::string& C) {
   auto first = [&](const std::string& sql) {
     dac::Query q(DestConnection);
     q.SetSQL(sql);
@@ -432,34 +461,50 @@ void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& 
   };
   // The column's own default, found by syscolumns.cdefault as SQL Server 2000 keeps it.
   const std::string table = first("SELECT id FROM sysobjects WHERE name = " + dac::SqlStringLiteral(T) + " AND xtype = 'U'");
-  if (table.empty()) return;
+  if (table.empty()) return {};
   const std::string id =
       first("SELECT cdefault FROM syscolumns WHERE id = " + table + " AND name = " + dac::SqlStringLiteral(C));
-  if (id.empty() || id == "0") return;
+  if (id.empty() || id == "0") return {};
   const std::string df = first("SELECT name FROM sysobjects WHERE id = " + id);
-  if (df.empty()) return;
+  if (df.empty()) return {};
   dac::Query q(DestConnection);
   q.SetSQL("SELECT DATA_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
            dac::SqlStringLiteral(T) + " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
   q.Open();
-  if (q.Eof()) return;
-  // A new length, precision or scale of the same data type is allowed under the default.
-  const std::string now = q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
-  if (os::EqualsNoCase(now, std::string(os::Trim(Type.substr(0, Type.find('(')))))) return;
-  const std::string value = q.Fields(1).IsNull() ? std::string() : q.Fields(1).AsString();
+  if (q.Eof()) return {};
+  return {df, q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString(),
+          q.Fields(1).IsNull() ? std::string() : q.Fields(1).AsString()};
+}
+
+std::string TDB_Copy::MSSQLDefaultAgain(const std::string& T, const std::string& C, const std::string& Type,
+                                        const MSSQLDefault& Default) const {
   std::string t, c, name;
   BracketIdentifier(T, true, t);
   BracketIdentifier(C, true, c);
-  BracketIdentifier(df, true, name);
-  Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, ScriptTerminator(), ""});
-  if (value.empty()) return;
+  BracketIdentifier(Default.name, true, name);
   // The default comes back as a literal of the new type, or, where its value does not fit that
   // type, not at all.
-  if (const std::optional<std::string> fitted = DefaultForType(Dest_DB_Type, value, Type))
-    After.insert(After.end(), {"ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT (" + *fitted + ") FOR " + c,
-                               ScriptTerminator(), ""});
+  if (const std::optional<std::string> fitted = DefaultForType(Dest_DB_Type, Default.value, Type))
+    return "ALTER TABLE " + t + " ADD CONSTRAINT " + name + " DEFAULT (" + *fitted + ") FOR " + c;
+  return "-- The default " + Default.value + " of " + T + "." + C + " does not fit " + Type + " and is dropped";
+}
+
+void TDB_Copy::MSSQLChangedTypeDefault(const std::string& T, const std::string& C, const std::string& Type,
+                                       std::vector<std::string>& Before, std::vector<std::string>& After) {
+  const MSSQLDefault df = MSSQLColumnDefault(T, C);
+  if (df.name.empty()) return;
+  // A new length, precision or scale of the same data type is allowed under the default.
+  if (os::EqualsNoCase(df.type, std::string(os::Trim(Type.substr(0, Type.find('(')))))) return;
+  std::string t, name;
+  BracketIdentifier(T, true, t);
+  BracketIdentifier(df.name, true, name);
+  Before.insert(Before.end(), {"ALTER TABLE " + t + " DROP CONSTRAINT " + name, ScriptTerminator(), ""});
+  if (df.value.empty()) return;
+  const std::string again = MSSQLDefaultAgain(T, C, Type, df);
+  if (again.rfind("--", 0) == 0)
+    After.push_back(again);
   else
-    After.push_back("-- The default " + value + " of " + T + "." + C + " does not fit " + Type + " and is dropped");
+    After.insert(After.end(), {again, ScriptTerminator(), ""});
 }
 
 bool TDB_Copy::DropSameColumnIndexes(const std::string& T, const std::string& N, bool FK, bool CreateUnique,

@@ -30,6 +30,13 @@ namespace lorvik::meta_fields {
 // A column type that holds a number (the meta-information's data type code).
 [[nodiscard]] inline bool IsNumeric(int t) { return t >= dac::dtSByte && t <= dac::dtFmtBCD; }
 
+// A national text type (the meta-information's data type code). A column the server holds in one
+// keeps it in every script: the servers convert national characters into the database's code page
+// with loss.
+[[nodiscard]] inline bool IsNationalText(int t) {
+  return t == dac::dtWideString || t == dac::dtWideMemo || t == dac::dtWideHMemo;
+}
+
 // Called in a catch block of a read on the script roads: a missing object (a table or column the
 // script is still to make) is what the caller handles; any other failure (a damaged database, a
 // lost connection) is thrown on, so that the run fails with its reason.

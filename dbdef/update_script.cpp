@@ -45,6 +45,7 @@ namespace {
 using meta_fields::Join;
 using meta_fields::NumberOf;
 using meta_fields::HasLine;
+using meta_fields::IsNationalText;
 using meta_fields::IsNumeric;
 using meta_fields::TextOf;
 
@@ -399,9 +400,10 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
 std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool UnicodeUpgradeOn) const {
   CopyDataFields_Rec_t R = R0;
   if (UnicodeUpgradeOn && Dest_DB_Type == TDBSystem::kMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+  const bool national = UnicodeUpdate || (R.DestPos >= 0 && IsNationalText(R.DestType));
   return ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale,
-                    UnicodeUpdate, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
-                    CommonTextLength(true, static_cast<int>(R.SourceLen), 0, UnicodeUpdate), DestServerVersion());
+                    national, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
+                    CommonTextLength(true, static_cast<int>(R.SourceLen), 0, national), DestServerVersion());
 }
 
 std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyDataFields_Rec_t& R,
@@ -481,7 +483,20 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool inKey = inIndex && prim && HasLine(keyCols, os::AsciiUpper(R.FieldName));
   const std::string C = os::AsciiUpper(R.FieldName);
   const std::string type = ScriptColumnType(R, true);
-  const bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
+  bool notNull = !R.SourceAutoInc && (R.SourceNotNull || inKey);
+  // A NOT NULL the rows there have no value for is left out: the definition gives none to fill
+  // them with, and the servers refuse it over a NULL (4901, 515, ORA-01758, ORA-02296).
+  CopyDataFields_Rec_t line = R;
+  std::string nullNote;
+  if (notNull && !inKey && (missing || !R.DestNotNull)) {
+    const std::string name =
+        Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
+    if (const size_t n = DestRowsWhere(T, missing ? std::string() : name + " IS NULL"); n > 0) {
+      notNull = line.SourceNotNull = false;
+      nullNote = "-- " + T + "." + C + " stays nullable: " + std::to_string(n) + (n == 1 ? " row has" : " rows have") +
+                 " no value for it";
+    }
+  }
   // A column that is given a type no index or key can hold: its indexes and keys are not made again.
   auto written = [&](ColumnWritten w) {
     if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[T + "." + C] = type;
@@ -539,6 +554,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       if (legacy) MSSQLMovedColumnObjects(T, C, type, before, after);
       else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
+      if (!nullNote.empty()) Script.push_back(nullNote);
       if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type, DestServerVersion()); !loss.empty()) comment(T + "." + C + ": " + loss);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       Script.insert(Script.end(), after.begin(), after.end());
@@ -574,6 +590,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       if (HasLine(Script, move.front())) return ColumnWritten::kNone;
       remember();
       for (const std::string& n : notes) comment(n);
+      if (!nullNote.empty()) Script.push_back(nullNote);
       for (const std::string& s : move) Script.insert(Script.end(), {s, ScriptTerminator(), ""});
       return written(ColumnWritten::kMoved);
     }
@@ -583,9 +600,10 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     stmt += " ADD ";
   else
     stmt += Dest_DB_Type == TDBSystem::kOracle ? " MODIFY " : " ALTER COLUMN ";
-  stmt = ScriptColumnLine(stmt, R, true, inKey, !missing);
+  stmt = ScriptColumnLine(stmt, line, true, inKey, !missing);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
+  if (!nullNote.empty()) Script.push_back(nullNote);
   if (missing || Dest_DB_Type != TDBSystem::kMSSQL) {
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
     return written(ColumnWritten::kNone);
@@ -769,6 +787,38 @@ bool TableHasData(dac::Connection& Connection, const std::string& FieldName, con
   }
 }
 
+// The CREATE SEQUENCE for a counter of Table.Field: over rows it starts past the highest value
+// there, or the next row takes a value a row holds already. A table or column not there yet
+// holds none.
+std::string CreateSequenceStatement(dac::Connection& Connection, const std::string& Sequence, const std::string& Table,
+                                    const std::string& Field) {
+  const std::string create = "CREATE SEQUENCE " + Sequence;
+  try {
+    dac::Query q(&Connection);
+    q.SetSQL("SELECT MAX(" + Field + ") FROM " + Table);
+    q.Open();
+    if (q.Eof() || q.Fields(0).IsNull()) return create;
+    const int64_t highest = q.Fields(0).AsInt64();
+    return highest < 1 ? create : create + " START WITH " + std::to_string(highest + 1);
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    NotifyHandledException();  // no such table or column yet: no rows
+    return create;
+  }
+}
+
+size_t TDB_Copy::DestRowsWhere(const std::string& T, const std::string& Where) const {
+  try {
+    dac::Query q(DestConnection);
+    q.SetSQL("SELECT COUNT(*) FROM " + ScriptName(T) + (Where.empty() ? std::string() : " WHERE " + Where));
+    q.Open();
+    return q.Eof() ? 0 : static_cast<size_t>(q.Fields(0).AsInt64());
+  } catch (const dac::DacError& e) {
+    meta_fields::ExpectMissingObject(e);
+    return CodeForException(size_t{0});  // a table or column not there yet holds nothing
+  }
+}
+
 void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, std::vector<std::string>& List) {
   const std::string entry = T + "." + os::AsciiUpper(F);
   if (!HasLine(AutoIncList, entry)) AutoIncList.push_back(entry);
@@ -810,20 +860,17 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   std::vector<std::string> kept;  // the comments on columns that keep their type
   for (const auto& r : source) {
     const std::string upper = os::AsciiUpper(r->FieldName);
-    cols.push_back({r->FieldName,
-                    ScriptType(Dest_DB_Type, r->SourceType, static_cast<int>(r->SourceLen), r->SourcePrec,
-                               r->SourceScale, UnicodeUpdate, IsLongTextColumn(upper), r->SourceAutoInc,
-                               CommonTextLength(true, static_cast<int>(r->SourceLen), 0, UnicodeUpdate),
-                               DestServerVersion()),
+    const bool national = UnicodeUpdate || IsNationalText(r->DestType);
+    cols.push_back({r->FieldName, ScriptColumnType(*r, false),
                     r->DestPos >= 0, r->SourceNotNull && !r->SourceAutoInc,
                     r->DestPos < 0 ? std::string()
                     // Access tells a memo from a text of 255 by nothing: the holding copy takes a memo.
                     : access && IsText(r->DestType) && r->DestLen >= 255 ? std::string("MEMO")
                                    : GetSQLFieldTypeName(Dest_DB_Type, r->DestType, static_cast<int>(r->DestLen),
-                                                         r->DestPrec, r->DestScale, UnicodeUpdate,
+                                                         r->DestPrec, r->DestScale, national,
                                                          IsLongTextColumn(upper), false,
                                                          CommonTextLength(true, static_cast<int>(r->DestLen), 0,
-                                                                          UnicodeUpdate),
+                                                                          national),
                                                          true, DestServerVersion())});
     // A column keeps its present type where a value is longer than the source's type holds: the
     // copy into the holding table would stop on it (8152) and no value is cut.
@@ -845,13 +892,15 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
       if (std::any_of(cols.begin(), cols.end(), [&](const Col& c) { return os::EqualsNoCase(c.name, name); }))
         continue;
       const uint32_t attrs = static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"));
-      const std::string type = GetSQLFieldTypeName(Dest_DB_Type, static_cast<int>(NumberOf(d, "COLUMN_DATATYPE")),
+      const int dataType = static_cast<int>(NumberOf(d, "COLUMN_DATATYPE"));
+      const bool national = UnicodeUpdate || IsNationalText(dataType);
+      const std::string type = GetSQLFieldTypeName(Dest_DB_Type, dataType,
                                           static_cast<int>(NumberOf(d, "COLUMN_LENGTH")),
                                           static_cast<int>(NumberOf(d, "COLUMN_PRECISION")),
-                                          static_cast<int>(NumberOf(d, "COLUMN_SCALE")), UnicodeUpdate,
+                                          static_cast<int>(NumberOf(d, "COLUMN_SCALE")), national,
                                           IsLongTextColumn(os::AsciiUpper(name)), false,
                                           CommonTextLength(true, static_cast<int>(NumberOf(d, "COLUMN_LENGTH")), 0,
-                                                           UnicodeUpdate),
+                                                           national),
                                           true, DestServerVersion());
       cols.push_back({name, type, true, (attrs & dac::caAllowNull) == 0, type});
     }
@@ -963,6 +1012,17 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     statement({"SET IDENTITY_INSERT " + ScriptName(tmp) + " OFF"});
     statement({"DROP TABLE " + ScriptName(T)});
     statement({"EXEC sp_rename " + dac::SqlStringLiteral(tmp) + ", " + dac::SqlStringLiteral(T)});
+    // The defaults of the old table come back by their names, in the columns' new types.
+    for (const auto& c : cols) {
+      if (!c.inDest) continue;
+      const MSSQLDefault df = MSSQLColumnDefault(T, c.name);
+      if (df.name.empty() || df.value.empty()) continue;
+      const std::string again = MSSQLDefaultAgain(T, c.name, c.type, df);
+      if (again.rfind("--", 0) == 0)
+        List.push_back(again);
+      else
+        statement({again});
+    }
   }
   List.insert(List.end(), recreate.begin(), recreate.end());
 }
@@ -1053,14 +1113,14 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
   const bool sequenceMissing = !CheckOraDestSequence(sequence);
   // The layer's version number: 1200000000 is Oracle 12.
   if (DestConnection->ServerVersion() < 1200000000ull) {
-    if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, T, field) + ";", ""});
     // The dictionary keys a table's triggers by its whole name.
     if (!CheckOraDestTrigger(T + ".INSERT", T))
       List.insert(List.end(), {"CREATE OR REPLACE TRIGGER " + trigger + " BEFORE INSERT ON " + T, "\tFOR EACH ROW",
                                "\tBEGIN", "\t  SELECT " + sequence + ".NEXTVAL INTO :new." + field + " FROM DUAL;",
                                "\tEND;", "\t/", ""});
   } else if (!F->DestAutoIncA) {
-    if (sequenceMissing) List.insert(List.end(), {"CREATE SEQUENCE " + sequence + ";", ""});
+    if (sequenceMissing) List.insert(List.end(), {CreateSequenceStatement(*DestConnection, sequence, T, field) + ";", ""});
     List.insert(List.end(), {"ALTER TABLE " + T + " MODIFY (" + field + " DEFAULT " + sequence + ".nextval);", ""});
   }
   return false;

@@ -2,11 +2,13 @@
 // server: whole script texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "core/dialog_box.h"
 #include "core/sys_record.h"
@@ -238,7 +240,7 @@ TEST(UpdateScriptServer, SqlServer2000GetsIndexStatementsOnlyAroundAChangedColum
             "ALTER TABLE TEIL DROP CONSTRAINT [PK_TEIL]\nGO\n"
             "UPDATE [TEIL] SET [TETEIL] = 0 WHERE [TETEIL] IS NULL\nGO\n\n\n"
             "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEIL]                        \tINT NOT NULL\nGO\n\n"
-            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tVARCHAR(40)\nGO\n\n"
+            "ALTER TABLE [TEIL] ALTER COLUMN \t[TETEILNR]                      \tNVARCHAR(40)\nGO\n\n"
             "ALTER TABLE [TEIL] ADD \t[TEBEM]                         \tTEXT\nGO\n\n"
             "EXEC sp_rename 'TEIL.teart', 'TEART', 'COLUMN'\nGO\n"
             "ALTER TABLE TEIL WITH CHECK ADD CONSTRAINT [PK_TEIL] PRIMARY KEY (TETEIL)\nGO\n\n"
@@ -1532,6 +1534,374 @@ TEST(UpdateScriptServer, OracleCounterWhoseJoinedNamesFeedAnotherTableGetsNamesO
         << run.script;
     EXPECT_EQ(RunScript(kOraConn, run.script), "") << run.script;
   }
+}
+
+
+// Drifts the drift table leaves out, each script run into the server to its end: no statement
+// refused, the row's value there afterwards under the definition's column name, and the database
+// comparing empty where the drift can be brought back.
+struct DriftRun {
+  const char* name;
+  const char* driver;
+  std::vector<std::string> source;  // the definition's tables
+  std::string dest;                 // the drifted server's fixture
+  std::vector<std::string> rows;    // rows on the server before the script
+  const char* table;
+  const char* column;
+  const char* kept;                 // the column's value in the first row afterwards
+  bool comparesEmpty = true;
+  bool unicode = false;  // an update to Unicode
+};
+
+std::string FirstValue(const dac::TestServer& server, const std::string& table, const std::string& column) {
+  const std::vector<std::string> names = server.ColumnNames(table);
+  const auto at = std::find(names.begin(), names.end(), column);
+  if (at == names.end()) return "no column " + column;
+  const auto rows = server.Rows(table);
+  if (rows.empty()) return "no row";
+  const dac::Value& v = rows[0][static_cast<size_t>(at - names.begin())];
+  return v.IsNull() ? "~" : v.AsString();
+}
+
+// Writes the update script of each run and runs it into its server; gives the script of the last.
+std::string RunDrifts(const std::vector<DriftRun>& runs) {
+  std::string last;
+  // Each row on its own: an assertion ends the row, not the table.
+  for (const DriftRun& d : runs) [&] {
+    SCOPED_TRACE(d.name);
+    dac::testing::TempDb source;
+    {
+      auto c = source.Open();
+      for (const std::string& sql : d.source) c->ExecSQL(sql);
+    }
+    const char* conn = std::string(d.driver) == "Ora" ? kOraConn : kMSSQLConn;
+    dac::TestServer server(d.driver, d.dest);
+    server.Install();
+    {
+      dac::Connection c(conn);
+      c.Open();
+      for (const std::string& sql : d.rows) c.ExecSQL(sql);
+    }
+    const ScriptRun r = Write(source, conn, d.unicode);
+    last = r.script;
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(RunScript(conn, r.script), "") << r.diff << r.script;
+    EXPECT_EQ(FirstValue(server, d.table, d.column), d.kept) << r.script;
+    if (!d.comparesEmpty) return;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr, nullptr,
+                                 su, du, {}, true, true),
+              0)
+        << after.ToText() << r.script;
+  }();
+  return last;
+}
+
+const char kSS15[] = "version 15.0.4153.1\nschema dbo\n";
+const char kSS8[] = "version 8.00.2039\nschema dbo\n";
+const char kOra19[] = "version 19.0.0.0.0\nuser QS\n";
+const char kOra11[] = "version 11.2.0.4.0\nuser QS\n";
+
+// A mandatory column the server lacks comes into a filled table (4901, ORA-01758 without a
+// default), a column with NULLs becomes NOT NULL (515, ORA-02296), a key comes over a column
+// whose NULLs all get the same value (1505, ORA-02437): none may stop the script. The controls:
+// an empty table, a column without NULLs, a single NULL.
+TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
+  const std::string key = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string textKey = "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string keyA = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  RunDrifts({
+      {"SQL Server 15, missing, empty table (control)", "MSSQL", {key},
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", {}, "T", "K", "no row"},
+      {"SQL Server 15, missing, filled table", "MSSQL", {key},
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)"}, "T", "K", "1", false},
+      {"Oracle 19, missing, empty table (control)", "Ora", {key},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n", {}, "T", "K",
+       "no row"},
+      {"Oracle 19, missing, filled table", "Ora", {key},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)"}, "T", "K", "1", false},
+      {"SQL Server 15, nullable with no NULL (control)", "MSSQL", {key},
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, Z SMALLINT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, Z) VALUES (1, 2)"}, "T", "Z", "2"},
+      {"SQL Server 15, nullable with a NULL", "MSSQL", {key},
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, Z SMALLINT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)"}, "T", "K", "1", false},
+      {"Oracle 19, nullable text with no NULL (control)", "Ora", {textKey},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, Z) VALUES (1, 'z')"}, "T", "Z", "z"},
+      {"Oracle 19, nullable text with a NULL", "Ora", {textKey},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)"}, "T", "K", "1", false},
+      // A key the server lacks over a column with NULLs: one NULL filled in is no duplicate.
+      {"SQL Server 15, key missing over one NULL (control)", "MSSQL", {keyA},
+       std::string(kSS15) + "CREATE TABLE T (K INT, A INT)\n", {"INSERT INTO T (A) VALUES (1)"}, "T", "A", "1"},
+      {"SQL Server 15, key missing over two NULLs", "MSSQL", {keyA},
+       std::string(kSS15) + "CREATE TABLE T (K INT, A INT)\n",
+       {"INSERT INTO T (A) VALUES (1)", "INSERT INTO T (A) VALUES (2)"}, "T", "A", "1", false},
+      {"Oracle 19, key missing over two NULLs", "Ora", {keyA},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10), A NUMBER(10))\n",
+       {"INSERT INTO T (A) VALUES (1)", "INSERT INTO T (A) VALUES (2)"}, "T", "A", "1", false},
+  });
+}
+
+// Writes the update script of one drift over the given rows and runs it into the server: the
+// script and the errors of its run.
+std::pair<ScriptRun, std::string> WriteAndRun(const char* driver, const std::string& sourceTable, const std::string& dest,
+                                              const std::vector<std::string>& rows) {
+  dac::testing::TempDb source;
+  source.Open()->ExecSQL(sourceTable);
+  dac::TestServer server(driver, dest);
+  server.Install();
+  const char* conn = std::string(driver) == "Ora" ? kOraConn : kMSSQLConn;
+  {
+    dac::Connection c(conn);
+    c.Open();
+    for (const std::string& sql : rows) c.ExecSQL(sql);
+  }
+  ScriptRun r = Write(source, conn, false);
+  std::string errors = r.write == 0 ? RunScript(conn, r.script) : "not written: " + r.error;
+  return {std::move(r), std::move(errors)};
+}
+
+// Where the rows there have no value for a NOT NULL or a key, the script says so in a comment
+// naming the column or key, in place of the statement the server would refuse.
+TEST(UpdateScriptServer, ColumnsLeftNullableAndKeysLeftUnmadeAreNamedInTheScript) {
+  const std::string key = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string keyText = "CREATE TABLE T (K TEXT(5) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string source, dest;
+    std::vector<std::string> rows;
+    const char* comment;
+  } rows[] = {
+      {"SQL Server 15, missing", "MSSQL", key, std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)", "INSERT INTO T (K) VALUES (2)"}, "-- T.Z stays nullable: 2 rows have no value for it"},
+      {"Oracle 11, NULL", "Ora", "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kOra11) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K) VALUES (1)"}, "-- T.Z stays nullable: 1 row has no value for it"},
+      {"SQL Server 8, key over a NULL and a 0", "MSSQL", "CREATE TABLE T (K INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS8) + "CREATE TABLE T (K INT)\n", {"INSERT INTO T (K) VALUES (0)", "INSERT INTO T (K) VALUES (NULL)"},
+       "-- Key PK_T on T is not made: a row holds NULL in K and another 0"},
+      {"Oracle 19, key over a text NULL", "Ora", keyText, std::string(kOra19) + "CREATE TABLE T (K NVARCHAR2(5))\n",
+       {"INSERT INTO T (K) VALUES (NULL)"}, "-- Key PK_T on T is not made: a row holds NULL in K"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, row.source, row.dest, row.rows);
+    EXPECT_NE(r.script.find(std::string("\n") + row.comment + "\n"), std::string::npos) << r.script;
+    EXPECT_EQ(errors, "") << r.script;
+  }
+}
+
+// Oracle keeps quoted names in their case: a table renamed to "teil" is another name than TEIL
+// (ORA-00942 for TEIL), as a key column renamed to "k" is for K (ORA-00904), with its type or
+// another. The controls: SQL Server, case-insensitive, for the table; a column outside the key.
+TEST(UpdateScriptServer, OracleQuotedNamesInAnotherCaseComeBack) {
+  const std::string teil = "CREATE TABLE TEIL (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_TEIL PRIMARY KEY (K))";
+  const std::string t = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  RunDrifts({
+      {"SQL Server 15, table in lower case (control)", "MSSQL", {teil},
+       std::string(kSS15) + "CREATE TABLE teil (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_TEIL PRIMARY KEY (K))\n",
+       {"INSERT INTO teil (K, A) VALUES (1, '2')"}, "TEIL", "A", "2"},
+      {"Oracle 19, table in quoted lower case", "Ora", {teil},
+       std::string(kOra19) + "CREATE TABLE \"teil\" (K NUMBER(10) NOT NULL, A VARCHAR2(10), CONSTRAINT PK_TEIL PRIMARY KEY (K))\n",
+       {"INSERT INTO \"teil\" (K, A) VALUES (1, '2')"}, "TEIL", "A", "2"},
+      {"Oracle 19, column in quoted lower case (control)", "Ora", {t},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, \"a\" NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, \"a\") VALUES (1, 2)"}, "T", "A", "2"},
+      {"Oracle 19, key column in quoted lower case", "Ora", {t},
+       std::string(kOra19) + "CREATE TABLE T (\"k\" NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (\"k\"))\n",
+       {"INSERT INTO T (\"k\", A) VALUES (1, 2)"}, "T", "K", "1"},
+      {"Oracle 19, key column in quoted lower case of another type", "Ora", {t},
+       std::string(kOra19) + "CREATE TABLE T (\"k\" VARCHAR2(5) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (\"k\"))\n",
+       {"INSERT INTO T (\"k\", A) VALUES ('1', 2)"}, "T", "K", "1"},
+      // Passes while the test server's ALTER COLUMN takes the case it was given (SQL Server keeps
+      // the column's own): the script then needs sp_rename as for a case-only rename.
+      {"SQL Server 15, key column in lower case of another type", "MSSQL", {t},
+       std::string(kSS15) + "CREATE TABLE T (k NVARCHAR(5) NOT NULL, A INT, CONSTRAINT PK_T PRIMARY KEY (k))\n",
+       {"INSERT INTO T (k, A) VALUES ('1', 2)"}, "T", "K", "1"},
+  });
+}
+
+// A counter the server holds as a plain number over rows: the sequence the script makes for it
+// starts past the highest value there, or the next rows meet the present ones (ORA-00001). The
+// control: an empty table, where the sequence starts at 1.
+TEST(UpdateScriptServer, OracleCounterOverRowsStartsPastThem) {
+  for (const char* version : {kOra11, kOra19}) {
+    SCOPED_TRACE(version);
+    for (const bool filled : {false, true}) {
+      SCOPED_TRACE(filled ? "filled" : "empty (control)");
+      const std::string script = RunDrifts(
+          {{"counter held as a number", "Ora", {"CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))"},
+            std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+            filled ? std::vector<std::string>{"INSERT INTO T (K, A) VALUES (7, 2)"} : std::vector<std::string>{}, "T", "K",
+            filled ? "7" : "no row"}});
+      const size_t at = script.find("CREATE SEQUENCE T_K_SEQ");
+      ASSERT_NE(at, std::string::npos) << script;
+      const std::string statement = script.substr(at, script.find(';', at) - at);
+      EXPECT_EQ(statement, filled ? "CREATE SEQUENCE T_K_SEQ START WITH 8" : "CREATE SEQUENCE T_K_SEQ") << script;
+    }
+  }
+}
+
+// A counter held as a number on SQL Server 8 and 15: the rebuild copies the rows under
+// IDENTITY_INSERT and the next row takes the value past them, never one a row holds. It keeps
+// what the administrator named on the table: a default by its name, and a unique constraint as a
+// constraint (not a unique index of the same name).
+TEST(UpdateScriptServer, SqlServerCounterRebuildKeepsValuesNamedDefaultsAndUniqueConstraints) {
+  for (const char* version : {kSS8, kSS15}) {
+    SCOPED_TRACE(version);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K COUNTER, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server("MSSQL", std::string(version) +
+                                        "CREATE TABLE T (K INT NOT NULL, A INT CONSTRAINT DF_T_A DEFAULT 5, B INT, "
+                                        "CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT UQ_T_B UNIQUE (B))\n");
+    server.Install();
+    dac::Connection c(kMSSQLConn);
+    c.Open();
+    c.ExecSQL("INSERT INTO T (K, A, B) VALUES (7, 2, 3)");
+    const ScriptRun r = Write(source, kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find("\nALTER TABLE [T] ADD CONSTRAINT [DF_T_A] DEFAULT (5) FOR [A]\nGO\n"), std::string::npos)
+        << r.script;
+    EXPECT_NE(r.script.find("\nALTER TABLE T WITH CHECK ADD CONSTRAINT [UQ_T_B] UNIQUE (B)\nGO\n"), std::string::npos)
+        << r.script;
+    ASSERT_EQ(RunScript(kMSSQLConn, r.script), "") << r.script;
+    c.ExecSQL("INSERT INTO T (B) VALUES (4)");
+    std::vector<std::string> rows;
+    for (const auto& row : server.Rows("T"))
+      rows.push_back(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"7|2|3", "8|5|4"})) << r.script;
+  }
+}
+
+// A CHECK constraint of the server's own on a column the script changes: SQL Server alters no
+// column a CHECK constraint names (5074, 4922), Oracle drops none a CHECK over more columns names
+// (ORA-12991). The script drops the constraint first, or says in a comment that the column stays.
+// The controls: the same drift without the constraint.
+TEST(UpdateScriptServer, CheckConstraintsOnAChangedColumnDoNotStopTheScript) {
+  const std::string t = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  RunDrifts({
+      {"SQL Server 15 (control)", "MSSQL", {t},
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A SMALLINT, B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, A, B) VALUES (1, 2, 3)"}, "T", "A", "2"},
+      {"SQL Server 15", "MSSQL", {t},
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A SMALLINT, B INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                            "CONSTRAINT CK_T_A CHECK (A > 0))\n",
+       {"INSERT INTO T (K, A, B) VALUES (1, 2, 3)"}, "T", "A", "2", false},
+      {"Oracle 19 (control)", "Ora", {t},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, A, B) VALUES (1, '2', 3)"}, "T", "A", "2"},
+      {"Oracle 19", "Ora", {t},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K), "
+                             "CONSTRAINT CK_T_AB CHECK (A <> B))\n",
+       {"INSERT INTO T (K, A, B) VALUES (1, '2', 3)"}, "T", "A", "2", false},
+  });
+}
+
+// Drifts the table leaves out that the script brings back whole: a key its own table references,
+// two columns of one index, an index of the server's own over a changed column, a text date.
+TEST(UpdateScriptServer, KeysAndIndexesBeyondTheDriftTableComeBack) {
+  const std::string self = "CREATE TABLE T (K INTEGER NOT NULL, P INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ab = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string date = "CREATE TABLE T (K INTEGER NOT NULL, D DATETIME, CONSTRAINT PK_T PRIMARY KEY (K))";
+  RunDrifts({
+      {"SQL Server 15, a key its own table references", "MSSQL", {self},
+       std::string(kSS15) + "CREATE TABLE T (K SMALLINT NOT NULL, P SMALLINT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                            "CONSTRAINT FK_T_P FOREIGN KEY (P) REFERENCES T (K))\n",
+       {"INSERT INTO T (K, P) VALUES (1, 1)"}, "T", "P", "1"},
+      {"Oracle 19, a key its own table references", "Ora", {self},
+       std::string(kOra19) + "CREATE TABLE T (K VARCHAR2(5) NOT NULL, P VARCHAR2(5), CONSTRAINT PK_T PRIMARY KEY (K), "
+                             "CONSTRAINT FK_T_P FOREIGN KEY (P) REFERENCES T (K))\n",
+       {"INSERT INTO T (K, P) VALUES ('1', '1')"}, "T", "P", "1"},
+      {"Oracle 19, two columns of the key, one moved", "Ora",
+       {"CREATE TABLE T (A INTEGER NOT NULL, B TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A, B))"},
+       std::string(kOra19) + "CREATE TABLE T (A VARCHAR2(5) NOT NULL, B NVARCHAR2(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A, B))\n",
+       {"INSERT INTO T (A, B) VALUES ('2', 'b')"}, "T", "A", "2"},
+      {"SQL Server 8, the server's own index over a changed column", "MSSQL", {ab},
+       std::string(kSS8) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                           "CREATE INDEX IX_OWN ON T (B, A)\n",
+       {"INSERT INTO T (K, A, B) VALUES (1, '2', 3)"}, "T", "A", "2"},
+      {"Oracle 19, the server's own index over a moved column", "Ora", {ab},
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                             "CREATE INDEX IX_OWN ON T (B, A)\n",
+       {"INSERT INTO T (K, A, B) VALUES (1, '2', 3)"}, "T", "A", "2"},
+      {"SQL Server 8, a date held as text", "MSSQL", {date},
+       std::string(kSS8) + "CREATE TABLE T (K INT NOT NULL, D NVARCHAR(30), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, D) VALUES (1, '2024-01-02 03:04:05')"}, "T", "D", "2024-01-02 03:04:05"},
+      {"Oracle 11, a date held as text", "Ora", {date},
+       std::string(kOra11) + "CREATE TABLE T (K NUMBER(10) NOT NULL, D NVARCHAR2(30), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       {"INSERT INTO T (K, D) VALUES (1, '2024-01-02 03:04:05')"}, "T", "D", "2024-01-02 03:04:05"},
+  });
+}
+
+
+// A column the server holds in a national type is wide enough in characters; a script that
+// gives it another length or rebuilds its table keeps the national type, since SQL Server and
+// Oracle convert national characters into the database's code page with loss. The controls: a
+// column the server holds in a narrow type stays narrow.
+TEST(UpdateScriptServer, NationalTextColumnsStayNational) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string source, dest, statement;
+  };
+  const Row rows[] = {
+      {"SQL Server 15, VARCHAR widened (control)", "MSSQL",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE [T] ALTER COLUMN \t[A]                             \tVARCHAR(20)\n"},
+      {"SQL Server 15, NVARCHAR widened", "MSSQL",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE [T] ALTER COLUMN \t[A]                             \tNVARCHAR(20)\n"},
+      {"SQL Server 8, NVARCHAR in a table rebuilt for its counter", "MSSQL",
+       "CREATE TABLE T (K COUNTER, B TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kSS8) + "CREATE TABLE T (K INT NOT NULL, B NVARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "\t[B]                             \tNVARCHAR(20)\n"},
+      {"Oracle 19, VARCHAR2 widened (control)", "Ora",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE T MODIFY \tA                             \tVARCHAR2(20)\n"},
+      {"Oracle 19, NVARCHAR2 widened", "Ora",
+       "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(20), CONSTRAINT PK_T PRIMARY KEY (K))",
+       std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+       "ALTER TABLE T MODIFY \tA                             \tNVARCHAR2(20)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [r, errors] = WriteAndRun(row.driver, row.source, row.dest, {});
+    EXPECT_NE(r.script.find(row.statement), std::string::npos) << r.script;
+    EXPECT_EQ(errors, "");
+  }
+}
+
+
+// A text longer than the server's longest character type of its kind (NVARCHAR 4000 and
+// VARCHAR2 4000 bytes; error 2717, ORA-00910) becomes the large type, never a length the server
+// refuses: widened, added or on SQL Server 2000. The controls: the longest length there is.
+TEST(UpdateScriptServer, TextsOverTheLongestLengthBecomeTheLargeType) {
+  auto table = [](int length) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(" + std::to_string(length) + "), CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  const std::string ss15 = std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string ss8 = std::string(kSS8) + "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string ora = std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string oraMissing = std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::vector<std::string> row = {"INSERT INTO T (K, A) VALUES (1, 'a')"};
+  RunDrifts({
+      {"SQL Server 15, Unicode, 4000 (control)", "MSSQL", {table(4000)}, ss15, row, "T", "A", "a", true, true},
+      {"SQL Server 15, Unicode, 5000", "MSSQL", {table(5000)}, ss15, row, "T", "A", "a", true, true},
+      {"SQL Server 8, Unicode, 4000 (control)", "MSSQL", {table(4000)}, ss8, row, "T", "A", "a", true, true},
+      {"SQL Server 8, Unicode, 5000", "MSSQL", {table(5000)}, ss8, row, "T", "A", "a", true, true},
+      {"Oracle 19, 4000 (control)", "Ora", {table(4000)}, ora, row, "T", "A", "a"},
+      {"Oracle 19, 5000", "Ora", {table(5000)}, ora, row, "T", "A", "a"},
+      {"Oracle 19, 5000, missing", "Ora", {table(5000)}, oraMissing, {"INSERT INTO T (K) VALUES (1)"}, "T", "A", "~"},
+  });
 }
 
 }  // namespace

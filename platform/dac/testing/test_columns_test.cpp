@@ -909,6 +909,74 @@ TEST(TestServerRows, RenamesTheIndexOfTheTableNamed) {
       kSqlServerKeyTables, kOracleKeyTables);
 }
 
+
+// A CHECK constraint and a computed column depend on the columns they name, a key on its own.
+// SQL Server alters or drops no such column (5074, then 4922) and checks rows against the
+// constraint (547); Oracle
+// drops no column a CHECK over more columns names (ORA-12991) and checks rows (ORA-02290). Each
+// refusal with the same statement on a column nothing depends on.
+constexpr const char* kSqlServerCheckTables[] = {
+    "CREATE TABLE K (ID INT NOT NULL, A INT, B INT, E INT, CONSTRAINT PK_K PRIMARY KEY (ID), "
+    "CONSTRAINT CK_K_A CHECK (A > 0))",
+    "INSERT INTO K (ID, A, B) VALUES (1, 5, 6)",
+};
+constexpr const char* kOracleCheckTables[] = {
+    "CREATE TABLE K (ID NUMBER(10) NOT NULL, A NUMBER(10), B NUMBER(10), E NUMBER(10), CONSTRAINT PK_K PRIMARY KEY (ID), "
+    "CONSTRAINT CK_K_AB CHECK (A <> B))",
+    "INSERT INTO K (ID, A, B) VALUES (1, 5, 6)",
+};
+
+TEST(TestServerRows, RefusesChangesToWhatACheckOrComputedColumnNames) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals(
+      {
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN E BIGINT", "accepted"},
+          // A key's column takes no ALTER COLUMN at all, not even to the type it has.
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN ID INT NOT NULL",
+           "5074 The object 'PK_K' is dependent on column 'ID'.\n"
+           "ALTER TABLE ALTER COLUMN ID failed because one or more objects access this column."},
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN A BIGINT",
+           "5074 The object 'CK_K_A' is dependent on column 'A'.\n"
+           "ALTER TABLE ALTER COLUMN A failed because one or more objects access this column."},
+          {"MSSQL", ss8, "ALTER TABLE K DROP COLUMN E", "accepted"},
+          {"MSSQL", ss8, "ALTER TABLE K DROP COLUMN A",
+           "5074 The object 'CK_K_A' is dependent on column 'A'.\n"
+           "ALTER TABLE DROP COLUMN A failed because one or more objects access this column."},
+          {"MSSQL", ss15, "INSERT INTO K (ID, A) VALUES (2, 1)", "accepted"},
+          {"MSSQL", ss15, "INSERT INTO K (ID, A) VALUES (2, -1)",
+           "547 The INSERT statement conflicted with the CHECK constraint \"CK_K_A\". The conflict occurred in "
+           "database \"QS\", table \"dbo.K\", column 'A'."},
+          {"Ora", ora19, "ALTER TABLE K DROP COLUMN E", "accepted"},
+          {"Ora", ora19, "ALTER TABLE K DROP COLUMN A", "12991 ORA-12991: column is referenced in a multi-column constraint"},
+          {"Ora", ora19, "ALTER TABLE K DROP COLUMN A CASCADE CONSTRAINTS", "accepted"},
+          {"Ora", ora19, "INSERT INTO K (ID, A, B) VALUES (2, 3, 4)", "accepted"},
+          {"Ora", ora19, "INSERT INTO K (ID, A, B) VALUES (2, 3, 3)", "2290 ORA-02290: check constraint (QS.CK_K_AB) violated"},
+          // Last: a row whose first statement is refused ends the table.
+          {"MSSQL", ss15, "ALTER TABLE K ADD D AS (B * 2)", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE K ALTER COLUMN B BIGINT",
+           "5074 The column 'D' is dependent on column 'B'.\n"
+           "ALTER TABLE ALTER COLUMN B failed because one or more objects access this column.",
+           "ALTER TABLE K ADD D AS (B * 2)"},
+      },
+      kSqlServerCheckTables, kOracleCheckTables);
+}
+
+// SQL Server's ALTER COLUMN gives a column a type, never a name: a column named in another case
+// keeps its own (sp_rename is what renames it, the control).
+TEST(TestServerRows, AlterColumnKeepsTheColumnsNameOnSqlServer) {
+  for (const auto& [sql, name] : {std::pair{"ALTER TABLE T ALTER COLUMN K BIGINT NOT NULL", "k"},
+                                  std::pair{"EXEC sp_rename 'T.k', 'K', 'COLUMN'", "K"}}) {
+    SCOPED_TRACE(sql);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, "CREATE TABLE T (k INT NOT NULL, A INT)");
+    Exec(*conn, sql);
+    EXPECT_EQ(server.ColumnNames("T"), (std::vector<std::string>{name, "A"}));
+  }
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac
