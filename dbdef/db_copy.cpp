@@ -388,10 +388,10 @@ TMetaResult TDB_Copy::GetMetaInfoQuery(dac::Connection* Conn, dac::TFDPhysMetaIn
   dac::MetaInfoRequest req;
   req.kind = Kind;
   req.schema = Schema;
-  req.base_object = TableName;
+  req.base_object = Conn == DestConnection ? DestHeldName(TableName) : TableName;
   req.object = ObjectName;
   if (meta_cache_on_) {
-    const MetaCacheKey key{Conn, Kind, Schema, TableName, ObjectName};
+    const MetaCacheKey key{Conn, Kind, Schema, req.base_object, ObjectName};
     auto hit = meta_cache_.find(key);
     if (hit == meta_cache_.end()) {
       std::unique_ptr<dac::MemTable> fresh = Conn->GetMetaInfo(req);

@@ -358,8 +358,9 @@ class TDB_Copy {
   ColumnWritten ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
-  // Oracle: the statement that gives a column named in quotes in another case its bare name again.
-  void OraRenameBack(const std::string& TableName, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script);
+  // The statement that gives a column named in another case its name again: SQL Server's
+  // sp_rename, Oracle's RENAME COLUMN of the quoted name.
+  void RenameColumnBack(const std::string& TableName, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script);
   // The default of an Oracle column as the server keeps its text (trimmed); empty without one.
   [[nodiscard]] std::string OraColumnDefault(const std::string& TableName, const std::string& Column) const;
   // How many rows of the destination's T meet Where (all rows when empty); 0 when T or a column
@@ -386,6 +387,11 @@ class TDB_Copy {
   // SQL Server changes no column's data type under a default (error 5074): Before drops the
   // default of T.C by its name when Type is another data type, After makes it again. Throws on a
   // catalog error.
+  // SQL Server alters and drops no column a CHECK constraint or computed column names (error
+  // 5074), Oracle drops none a CHECK over more columns names (ORA-12991): Before drops those of
+  // T.C, After makes them again from the text the server keeps. Throws on a catalog error.
+  void ChecksOnChangedColumn(const std::string& TableName, const std::string& Column,
+                             std::vector<std::string>& Before, std::vector<std::string>& After);
   void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
                                std::vector<std::string>& Before, std::vector<std::string>& After);
   // The default of T.C on SQL Server: its name, its data type now and its value text; an empty
@@ -413,6 +419,16 @@ class TDB_Copy {
   // The update script being written (null outside it): a drop written for one table is not
   // written again for another.
   const std::vector<std::string>* written_script_ = nullptr;
+  // Oracle: the names the destination holds in quotes in another case ("TABLE" or "TABLE.COLUMN"
+  // in upper case to the name as held). The comparison and the writer read the destination by
+  // them; the script's statements use the bare names, after its renames.
+  std::map<std::string, std::string> dest_held_names_;
+  // The name of table T, or of its column C, as the destination holds it: as given, or where it
+  // is held in another case that name (in quotes for a statement: Quoted).
+  [[nodiscard]] std::string DestHeldName(const std::string& TableName, const std::string& Column = {},
+                                         bool Quoted = false) const;
+  // Fills dest_held_names_ from a comparison's tree.
+  void LearnDestHeldNames(TDiffTree& Tree);
   // The comment that stands for an index, key or foreign key over such a column; empty when none
   // of Columns is one.
   [[nodiscard]] std::string NoIndexComment(const std::string& TableName, const std::string& IndexName,

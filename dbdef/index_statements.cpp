@@ -694,6 +694,10 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
 void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::string>& IndexCols,
                               std::vector<std::string>& Script) {
   try {
+    // The rows are read as the server holds them, before the script's renames.
+    std::vector<std::string> held;
+    for (const std::string& c : IndexCols) held.push_back(DestHeldName(T, c, true));
+    const std::string heldCols = Join(held, ", ");
     const std::string cols = Join(IndexCols, ", ");
     std::string where;
     // Users without a GUID are no duplicates of each other: each gets its own GUID in the script,
@@ -703,7 +707,7 @@ void TDB_Copy::CheckDuplicate(const std::string& T, const std::vector<std::strin
       where = " WHERE USERGUID IS NOT NULL AND USERGUID <> ''";
     }
     dac::Query q(DestConnection);
-    q.SetSQL("SELECT  " + cols + ", COUNT(*) AS TEST FROM " + T + where + " GROUP BY " + cols +
+    q.SetSQL("SELECT  " + heldCols + ", COUNT(*) AS TEST FROM " + DestHeldName(T, {}, true) + where + " GROUP BY " + heldCols +
              " HAVING (COUNT(*)>1)");
     q.Open();
     if (q.Eof()) return;

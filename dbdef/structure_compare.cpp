@@ -551,9 +551,32 @@ class MetaCacheScope {
   TDB_Copy& copy_;
 };
 
+std::string TDB_Copy::DestHeldName(const std::string& T, const std::string& C, bool Quoted) const {
+  const std::string key = os::AsciiUpper(T) + (C.empty() ? std::string() : "." + os::AsciiUpper(C));
+  const auto it = dest_held_names_.find(key);
+  if (it == dest_held_names_.end()) return C.empty() ? T : C;
+  return Quoted ? "\"" + it->second + "\"" : it->second;
+}
+
+void TDB_Copy::LearnDestHeldNames(TDiffTree& Tree) {
+  dest_held_names_.clear();
+  if (!DialectOf(Dest_DB_Type).folds_bare_names_upper) return;
+  constexpr std::string_view kTable = "Tablename differ : ";
+  for (const auto& node : Tree[drMissingTables].Children)
+    if (node->Text.rfind(kTable, 0) == 0) {
+      const std::string held = node->Text.substr(kTable.size());
+      dest_held_names_[os::AsciiUpper(held)] = held;
+    }
+  for (const auto& table : Tree[drMissingColumns].Children)
+    for (const auto& n : table->Children)
+      if (n->Data && !n->Data->FNCaseDiff.empty())
+        dest_held_names_[os::AsciiUpper(table->Text) + "." + os::AsciiUpper(n->Data->FieldName)] = n->Data->FNCaseDiff;
+}
+
 int TDB_Copy::CompareTables(TDiffTree& Tree) {
   int result = 0;
   MetaCacheScope cache(*this);
+  dest_held_names_.clear();
   try {
     TDiffNode& missingTables = Tree[drMissingTables];
     TDiffNode& missingColumns = Tree[drMissingColumns];
@@ -575,7 +598,10 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
     for (const auto& entry : sourceTables) {
       if (!takesPart(*entry)) continue;
       const std::string T = entry->Entry();
-      const int destIndex = destTables.IndexOf(T);
+      int destIndex = destTables.IndexOf(T);
+      // Oracle may hold the bare name and a quoted one in another case: the bare one is the table.
+      for (int i = 0; i < destTables.Count(); ++i)
+        if (destTables[i].Entry() == os::AsciiUpper(T)) destIndex = i;
       if (destIndex < 0) {
         TFieldMap map;
         // A table whose columns cannot be read would compare as equal: the comparison fails.
@@ -596,13 +622,18 @@ int TDB_Copy::CompareTables(TDiffTree& Tree) {
         const bool compareColumns =
             !((T == "LAST_UPLOAD_KEYS" || T == "SIGNATURE_KEYS") && !DialectOf(Dest_DB_Type).file_database);
         if (compareColumns) {
-          TFieldMap map;
-          if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
           const std::string& destName = destTables[destIndex].Entry();
-          if (DialectOf(Dest_DB_Type).names_case_sensitive && destName != os::AsciiUpper(T)) {
+          const TDBDialect& dest = DialectOf(Dest_DB_Type);
+          // Oracle reads a quoted name in another case by that name only: the columns, keys and
+          // indexes are read there, and the script renames the table back.
+          const bool quotedOther = dest.folds_bare_names_upper && destName != os::AsciiUpper(destName);
+          if (quotedOther) dest_held_names_[os::AsciiUpper(T)] = destName;
+          if ((dest.names_case_sensitive || quotedOther) && destName != os::AsciiUpper(T)) {
             missingTables.Add("Tablename differ : " + destName);
             result = kCompareDifferences;
           }
+          TFieldMap map;
+          if (BuildFieldMap(T, map, true, false) != 0) throw std::runtime_error(LastErrorText);
           ShowProgressText(T);
           for (const auto& r : map) {
             if (T == "TEIL" && r->FieldName == "TETEILNR") {

@@ -506,11 +506,13 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // A text column whose values do not all convert into the wanted number or date stays as it is,
   // which the comparison after the script names again: no statement of the script stops on them.
   auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
-  // The column's name on the server.
-  const std::string name =
-      Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
+  // The table's and the column's names on the server.
+  const std::string held = DestHeldName(T, C, true);
+  const std::string name = held == C ? ScriptName(C) : held;
+  const std::string heldTable = DestHeldName(T, {}, true);
+  const std::string table = heldTable == T ? ScriptName(T) : heldTable;
   if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType))) {
-    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, ScriptName(T), name, type); bad > 0) {
+    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
       remember();
       comment(T + "." + C + " is left as it is: " + std::to_string(bad) + (bad == 1 ? " value does" : " values do") +
               " not convert into " + type);
@@ -523,7 +525,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // column stays as it is, which the comparison after the script names again.
   const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
   if (const std::string tooLong =
-          missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, ScriptName(T), name, nowType, type);
+          missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, table, name, nowType, type);
       !tooLong.empty()) {
     remember();
     comment(T + "." + C + " is left as it is: " + tooLong);
@@ -617,10 +619,71 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   return written(ColumnWritten::kAltered);
 }
 
+void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C, std::vector<std::string>& Before,
+                                     std::vector<std::string>& After) {
+  auto rows = [&](const std::string& sql) {
+    dac::Query q(DestConnection);
+    q.SetSQL(sql);
+    q.Open();
+    return q.VisibleRows();
+  };
+  const std::string end = ScriptTerminator();
+  if (Dest_DB_Type == TDBSystem::kOracle) {
+    const std::string table = dac::SqlStringLiteral(DestHeldName(T));
+    const std::string held = DestHeldName(T, C);
+    for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                              "'C' AND TABLE_NAME = " + table)) {
+      const std::string name = r[0].AsString(), condition = r[1].AsString();
+      // A NOT NULL column's own constraint goes and comes with the column's NOT NULL.
+      if (condition == "\"" + held + "\" IS NOT NULL") continue;
+      bool names = false;
+      for (const auto& c : rows("SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = " +
+                                dac::SqlStringLiteral(name) + " AND TABLE_NAME = " + table))
+        names = names || c[0].AsString() == held;
+      if (!names) continue;
+      Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
+      After.insert(After.end(), {"ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")", end, ""});
+    }
+    return;
+  }
+  if (Dest_DB_Type != TDBSystem::kMSSQL) return;
+  const std::string table = dac::SqlStringLiteral(T);
+  for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
+                            "'CHECK' AND TABLE_NAME = " + table)) {
+    const std::string name = r[0].AsString();
+    bool names = false;
+    for (const auto& c : rows("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE WHERE TABLE_NAME = " +
+                              table + " AND CONSTRAINT_NAME = " + dac::SqlStringLiteral(name)))
+      names = names || os::EqualsNoCase(c[0].AsString(), C);
+    if (!names) continue;
+    for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
+                              dac::SqlStringLiteral(name))) {
+      Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(name), end});
+      After.insert(After.end(),
+                   {"ALTER TABLE " + ScriptName(T) + " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString(), end});
+    }
+  }
+  // Computed columns: SQL Server 2005 and later keep their text in sys.computed_columns.
+  constexpr uint64_t kSqlServer2005 = 900000000;
+  if (DestServerVersion() < kSqlServer2005) return;
+  const auto ids = rows("SELECT id FROM sysobjects WHERE name = " + table + " AND xtype = 'U'");
+  if (ids.empty()) return;
+  const std::string bracketed = os::AsciiUpper(ScriptName(C));
+  for (const auto& r : rows("SELECT object_id, name, definition FROM sys.computed_columns")) {
+    if (r[0].AsInt64() != ids[0][0].AsInt64()) continue;
+    const std::string definition = r[2].AsString();
+    if (os::AsciiUpper(definition).find(bracketed) == std::string::npos) continue;
+    // The column is computed: made again, it computes the same values.
+    Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP COLUMN " + ScriptName(r[1].AsString()), end});
+    After.insert(After.end(),
+                 {"ALTER TABLE " + ScriptName(T) + " ADD " + ScriptName(r[1].AsString()) + " AS " + definition, end});
+  }
+}
+
 std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
   dac::Query q(DestConnection);
-  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(T) +
-           " AND COLUMN_NAME = " + dac::SqlStringLiteral(C));
+  q.SetSQL("SELECT DATA_DEFAULT FROM USER_TAB_COLUMNS WHERE TABLE_NAME = " + dac::SqlStringLiteral(DestHeldName(T)) +
+           " AND COLUMN_NAME = " + dac::SqlStringLiteral(DestHeldName(T, C)));
   q.Open();
   // The server keeps the text as written, often with a line end after it.
   return q.Eof() || q.Fields(0).IsNull() ? std::string() : std::string(os::Trim(q.Fields(0).AsString()));
@@ -628,7 +691,15 @@ std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& 
 
 // --- the sections ----------------------------------------------------------------------------
 
-void TDB_Copy::OraRenameBack(const std::string& T, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script) {
+void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script) {
+  if (Dest_DB_Type == TDBSystem::kMSSQL) {
+    // A collation without regard to case renames a column in case through sp_rename only.
+    const std::string stmt = "EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
+                             dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'";
+    if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, "GO"});
+    return;
+  }
+  if (Dest_DB_Type != TDBSystem::kOracle) return;
   // A quoted name in another case is another name to Oracle: every bare name misses it.
   const std::string stmt = "ALTER TABLE " + T + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + os::AsciiUpper(R.FieldName);
   if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
@@ -640,6 +711,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
   written_script_ = &Script;
   MissingUniqueIndexNode = &DiffNode[drMissingUniqueIndex];
   MissingFKNode = &DiffNode[drMissingForeignKey];
+  LearnDestHeldNames(DiffNode);
   std::vector<std::string> newTables, fkList;
   int result = 0;
   try {
@@ -654,6 +726,9 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(old) + ", " +
                            dac::SqlStringLiteral(os::AsciiUpper(old)));
           Script.push_back("GO");
+        } else if (Dest_DB_Type == TDBSystem::kOracle && Contains(node->Text, "Tablename differ : ")) {
+          const std::string old = node->Text.substr(19);
+          Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + os::AsciiUpper(old), ";", ""});
         } else {
           const std::string& T = node->Text;
           TFieldMap L;
@@ -697,21 +772,27 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           }
           if (R.SourceAutoInc && typeNode) {
             RebuildAutoIncTable(T, R.FieldName, rebuildList);
-          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == TDBSystem::kMSSQL) {
+          } else if (Contains(n->Text, "Fieldname differ : ") &&
+                     (Dest_DB_Type == TDBSystem::kMSSQL || Dest_DB_Type == TDBSystem::kOracle)) {
             if (firstPos < 0) firstPos = static_cast<int>(Script.size());
-            Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
-                             dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'");
-            Script.push_back("GO");
-          } else if (Contains(n->Text, "Fieldname differ : ") && Dest_DB_Type == TDBSystem::kOracle) {
-            if (firstPos < 0) firstPos = static_cast<int>(Script.size());
-            OraRenameBack(T, R, Script);
+            RenameColumnBack(T, R, Script);
           } else {
-            // The name first: the statements below name the column bare.
-            if (Dest_DB_Type == TDBSystem::kOracle && !R.FNCaseDiff.empty()) OraRenameBack(T, R, Script);
+            // The name first: the statements below name the column bare, and SQL Server's ALTER
+            // COLUMN keeps the name the column has.
+            if (!R.FNCaseDiff.empty()) RenameColumnBack(T, R, Script);
             // A moved or altered column takes the foreign keys over it down with it as well; SQL
             // Server (2000 too) alters no column an index, key or foreign key holds.
+            const size_t mark = Script.size();
             const ColumnWritten written =
                 ScriptColumnStatement(T, *n, *n->Data, Script, dropList, rebuildList, firstPos);
+            // The CHECK constraints and computed columns over a column that is altered or moved go
+            // before it and come again after it.
+            if (written != ColumnWritten::kNone) {
+              std::vector<std::string> before, after;
+              ChecksOnChangedColumn(T, os::AsciiUpper(R.FieldName), before, after);
+              Script.insert(Script.begin() + static_cast<std::ptrdiff_t>(mark), before.begin(), before.end());
+              Script.insert(Script.end(), after.begin(), after.end());
+            }
             force_index_statements_ = written == ColumnWritten::kAltered;
             if (written != ColumnWritten::kNone)
               RequireWritten(CheckCreateIndexes(T, &dropList, recreateList, R.FieldName, true, Script, Script));

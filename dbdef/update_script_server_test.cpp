@@ -1803,6 +1803,64 @@ TEST(UpdateScriptServer, CheckConstraintsOnAChangedColumnDoNotStopTheScript) {
   });
 }
 
+// What the script takes down for a changed column comes back after it: a CHECK constraint (made
+// again from the text the server keeps, after which a row that breaks it is refused and one that
+// meets it, the control, is taken) and a computed column over it.
+TEST(UpdateScriptServer, CheckConstraintsAndComputedColumnsComeBackAfterTheChange) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string dest, again, breaks, meets;
+    const char* computed;  // a computed column that is there again, or null
+  };
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A SMALLINT, B INT, CONSTRAINT PK_T PRIMARY KEY (K), "
+                         "CONSTRAINT CK_T_A CHECK (A > 0))\n";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T "
+                          "PRIMARY KEY (K), CONSTRAINT CK_T_AB CHECK (A <> B))\n";
+  const Row rows[] = {
+      {"SQL Server 15", "MSSQL", kSS15 + ss, "ALTER TABLE [T] ADD CONSTRAINT [CK_T_A] CHECK ([A]>(0))\nGO\n",
+       "INSERT INTO T (K, A, B) VALUES (2, -1, 3)", "INSERT INTO T (K, A, B) VALUES (2, 1, 3)", nullptr},
+      {"SQL Server 8", "MSSQL", kSS8 + ss, "ALTER TABLE [T] ADD CONSTRAINT [CK_T_A] CHECK ([A]>(0))\nGO\n",
+       "INSERT INTO T (K, A, B) VALUES (2, -1, 3)", "INSERT INTO T (K, A, B) VALUES (2, 1, 3)", nullptr},
+      {"SQL Server 15, computed column", "MSSQL",
+       std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A SMALLINT, B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+               "ALTER TABLE T ADD D AS (A * 2)\n",
+       "ALTER TABLE [T] ADD [D] AS ([A]*(2))\nGO\n", "", "INSERT INTO T (K, A, B) VALUES (2, 1, 3)", "D"},
+      {"Oracle 19", "Ora", kOra19 + ora, "ALTER TABLE T ADD CONSTRAINT CK_T_AB CHECK (A <> B)\n;\n",
+       "INSERT INTO T (K, A, B) VALUES (2, 3, 3)", "INSERT INTO T (K, A, B) VALUES (2, 3, 4)", nullptr},
+      {"Oracle 11", "Ora", kOra11 + ora, "ALTER TABLE T ADD CONSTRAINT CK_T_AB CHECK (A <> B)\n;\n",
+       "INSERT INTO T (K, A, B) VALUES (2, 3, 3)", "INSERT INTO T (K, A, B) VALUES (2, 3, 4)", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server(row.driver, row.dest);
+    server.Install();
+    const char* conn = std::string(row.driver) == "Ora" ? kOraConn : kMSSQLConn;
+    {
+      dac::Connection c(conn);
+      c.Open();
+      c.ExecSQL(std::string(row.driver) == "Ora" ? "INSERT INTO T (K, A, B) VALUES (1, '2', 3)"
+                                                 : "INSERT INTO T (K, A, B) VALUES (1, 2, 3)");
+    }
+    const ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find(row.again), std::string::npos) << r.script;
+    ASSERT_EQ(RunScript(conn, r.script), "") << r.script;
+    dac::Connection c(conn);
+    c.Open();
+    if (!row.breaks.empty()) {
+      EXPECT_THROW(c.ExecSQL(row.breaks), dac::DacError);
+    }
+    EXPECT_NO_THROW(c.ExecSQL(row.meets));
+    if (row.computed != nullptr) {
+      const std::vector<std::string> names = server.ColumnNames("T");
+      EXPECT_NE(std::find(names.begin(), names.end(), row.computed), names.end());
+    }
+  }
+}
+
 // Drifts the table leaves out that the script brings back whole: a key its own table references,
 // two columns of one index, an index of the server's own over a changed column, a text date.
 TEST(UpdateScriptServer, KeysAndIndexesBeyondTheDriftTableComeBack) {

@@ -843,6 +843,7 @@ void TestServerState::RenameColumn(Table& table, const std::string& from, const 
     if (SameName(name, old)) name = to;
   };
   table.columns[static_cast<size_t>(at)].name = to;
+  RenameInChecks(table, old, to);
   for (auto& k : table.pk_columns) follow(k);
   for (Index& i : table.indexes)
     for (auto& [name, desc] : i.columns) follow(name);
@@ -918,6 +919,7 @@ void TestServerState::DropColumn(Table& table, const std::string& name, bool cas
         if (&other != &table && references(fk) && !uses(table.pk_columns)) object("object", fk.name);
     const Column& col = table.columns[static_cast<size_t>(at)];
     if (col.has_default) object("object", col.default_name);
+    objects += CheckDependents(table, column);
     if (!objects.empty())
       throw DacError(ErrorKind::kOther,
                      objects + "ALTER TABLE DROP COLUMN " + column +
@@ -937,8 +939,12 @@ void TestServerState::DropColumn(Table& table, const std::string& name, bool cas
       if (i.constraint && index_uses(i) && i.columns.size() > 1) multi = true;
     for (const ForeignKey& fk : table.fks)
       if (uses(fk.columns) && fk.columns.size() > 1) multi = true;
+    auto check_uses = [&](const CheckConstraint& k) { return uses(k.columns); };
+    for (const CheckConstraint& k : table.checks)
+      if (check_uses(k) && k.columns.size() > 1) multi = true;
     if (multi && !cascade_constraints)
       throw DacError(ErrorKind::kOther, "ORA-12991: column is referenced in a multi-column constraint", 12991, "42000");
+    std::erase_if(table.checks, check_uses);
     for (Table& other : tables)
       std::erase_if(other.fks, [&](const ForeignKey& fk) { return &other != &table && references(fk); });
     if (uses(table.pk_columns)) {
@@ -1039,8 +1045,10 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   auto object = [&](const char* what, const std::string& n) {
     objects += std::string("The ") + what + " '" + n + "' is dependent on column '" + column + "'.\n";
   };
+  // A key's column takes no ALTER COLUMN at all, not even to the type it has.
+  if (uses(table.pk_columns)) object("object", table.pk_name);
+  objects += CheckDependents(table, column);
   if (!same_size) {
-    if (uses(table.pk_columns)) object("object", table.pk_name);
     for (const ForeignKey& fk : table.fks)
       if (uses(fk.columns)) object("object", fk.name);
     for (const Index& i : table.indexes)
@@ -1067,6 +1075,8 @@ void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Colum
   // The old type must convert into the new one implicitly, with rows or without.
   if (existing.type != col.type) CheckImplicitConversion(*this, existing.type, col);
   for (auto& row : table.rows) row[at] = StoreAs(table, col, row[at]);
+  // ALTER COLUMN gives a type, never a name: only sp_rename renames.
+  col.name = existing.name;
   existing = col;
 }
 
@@ -1631,6 +1641,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
     std::vector<std::vector<Value>> all = table->rows;
     all.insert(all.end(), added.begin(), added.end());
     CheckUniqueRows(*table, all, table->rows.size());
+    CheckCheckRows(*table, all, table->rows.size(), "INSERT");
     CheckParentRows(*table, all, "INSERT");
     table->rows = std::move(all);
     return true;
@@ -1663,6 +1674,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       check_not_null(*table, row, false);
     }
     CheckUniqueRows(*table, rows, 0);
+    CheckCheckRows(*table, rows, 0, "UPDATE");
     CheckParentRows(*table, rows, "UPDATE");
     CheckChildRows(*table, rows, false);
     table->rows = std::move(rows);

@@ -963,6 +963,41 @@ TEST(TestServerRows, RefusesChangesToWhatACheckOrComputedColumnNames) {
       kSqlServerCheckTables, kOracleCheckTables);
 }
 
+// The catalog keeps a CHECK constraint's and a computed column's text, SQL Server in its own form
+// ("([A]>(0))"), Oracle as written; a renamed column's name follows in it, and a dropped
+// constraint no longer holds its column (the ALTER COLUMN it refused is taken).
+TEST(TestServerRows, KeepsCheckAndComputedTextsInItsCatalog) {
+  {
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerCheckTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE K ADD D AS (B * 2)");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, definition FROM sys.check_constraints")),
+              (std::vector<std::string>{"CK_K_A|([A]>(0))"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS")),
+              (std::vector<std::string>{"CK_K_A|([A]>(0))"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, definition FROM sys.computed_columns")),
+              (std::vector<std::string>{"D|([B]*(2))"}));
+    Exec(*conn, "EXEC sp_rename 'K.A', 'A2', 'COLUMN'");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, definition FROM sys.check_constraints")),
+              (std::vector<std::string>{"CK_K_A|([A2]>(0))"}));
+    Exec(*conn, "ALTER TABLE K DROP CONSTRAINT CK_K_A");
+    Exec(*conn, "ALTER TABLE K ALTER COLUMN A2 BIGINT");
+  }
+  {
+    TestServer server("Ora", "version 19.0.0.0.0\nuser QS\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (const char* sql : kOracleCheckTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE K RENAME COLUMN A TO A2");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'C'")),
+              (std::vector<std::string>{"CK_K_AB|A2 <> B"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = 'CK_K_AB'")),
+              (std::vector<std::string>{"A2", "B"}));
+    Exec(*conn, "ALTER TABLE K DROP CONSTRAINT CK_K_AB");
+    Exec(*conn, "ALTER TABLE K DROP COLUMN A2");
+  }
+}
+
 // SQL Server's ALTER COLUMN gives a column a type, never a name: a column named in another case
 // keeps its own (sp_rename is what renames it, the control).
 TEST(TestServerRows, AlterColumnKeepsTheColumnsNameOnSqlServer) {

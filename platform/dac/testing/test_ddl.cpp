@@ -65,6 +65,8 @@ bool TestServerState::ConstraintNameInUse(const Table& table, const std::string&
       if (i.constraint && i.name == name) return true;
     for (const ForeignKey& f : t.fks)
       if (f.name == name) return true;
+    for (const CheckConstraint& k : t.checks)
+      if (k.name == name) return true;
     return false;
   };
   return in(table) || std::any_of(tables.begin(), tables.end(), in);
@@ -323,7 +325,11 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     // The rows there are checked, unless SQL Server was told WITH NOCHECK.
     if (!in_create && !with_nocheck) CheckParentRows(table, table.rows, "ALTER TABLE", &table.fks.back());
   } else if (c.Take("CHECK")) {
+    check_free(constraint, false);
+    const size_t open = c.pos();
     c.Parenthesised();
+    const size_t begin = c.BeginOf(open, ddl_text.size()) + 1;
+    AddCheck(table, constraint, std::string(ddl_text.substr(begin, c.BeginOf(c.pos() - 1, ddl_text.size()) - begin)), in_create);
   } else if (!oracle && !constraint.empty() && c.Take("DEFAULT")) {
     // SQL Server: ADD CONSTRAINT DF DEFAULT <value> FOR <column>.
     check_free(constraint, false);
@@ -341,6 +347,22 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     col.default_id = next_object_id++;
     col.default_text = std::string(os::Trim(
         ddl_text.substr(c.BeginOf(first, ddl_text.size()), c.BeginOf(last, ddl_text.size()) - c.BeginOf(first, ddl_text.size()))));
+  } else if (c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kWord && os::EqualsNoCase(c.Peek(1)->text, "AS")) {
+    // A computed column: name AS (expression). Its type is that of the expression, here of the
+    // first column it names; its values are not kept.
+    Column col;
+    col.name = c.Name();
+    c.Take("AS");
+    if (ColumnIndex(table, col.name) >= 0) throw DuplicateColumn(table.name, col.name, in_create);
+    const size_t open = c.pos();
+    c.Parenthesised();
+    const size_t begin = c.BeginOf(open, ddl_text.size()) + 1;
+    col.computed = std::string(os::Trim(ddl_text.substr(begin, c.BeginOf(c.pos() - 1, ddl_text.size()) - begin)));
+    col.computed_from = NamedColumns(table, col.computed);
+    const int from = col.computed_from.empty() ? -1 : ColumnIndex(table, col.computed_from.front());
+    col.type = from < 0 ? (oracle ? "NUMBER" : "INT") : table.columns[static_cast<size_t>(from)].type;
+    for (auto& row : table.rows) row.push_back(Value::Null());
+    table.columns.push_back(std::move(col));
   } else {
     if (!in_create) c.Take("COLUMN");
     Column col = ParseColumn(c);
@@ -498,6 +520,12 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
                              [&](const ForeignKey& f) { return os::EqualsNoCase(f.name, name); });
       if (fk != table.fks.end()) {
         table.fks.erase(fk);
+        return;
+      }
+      auto check = std::find_if(table.checks.begin(), table.checks.end(),
+                                [&](const CheckConstraint& k) { return SameName(k.name, name); });
+      if (check != table.checks.end()) {
+        table.checks.erase(check);
         return;
       }
       for (Column& col : table.columns) {

@@ -153,6 +153,17 @@ struct Column {
   bool has_type = true;       // false: an Oracle MODIFY that leaves the type
   bool null_given = false;    // NULL or NOT NULL was written
   bool char_length = false;   // Oracle: a length in characters (n CHAR), not the default bytes
+  std::string computed;       // a computed column's expression (AS (...)); empty for a stored one
+  std::vector<std::string> computed_from;  // the columns it names
+};
+
+// A CHECK constraint: its condition as written (without the outer parentheses) and the columns
+// of its table it names.
+struct CheckConstraint {
+  std::string name;
+  std::string text;
+  std::vector<std::string> columns;
+  int64_t id = 0;  // SQL Server's object id
 };
 
 struct Index {
@@ -179,6 +190,7 @@ struct Table {
   std::vector<std::string> pk_columns;
   std::vector<Index> indexes;     // without the primary key's own index
   std::vector<ForeignKey> fks;
+  std::vector<CheckConstraint> checks;
   std::string text;               // views and synonyms: their statement
   std::vector<std::vector<Value>> rows;  // one value per column, in column order
   int64_t id = 0;                 // SQL Server's object id
@@ -341,6 +353,7 @@ struct TestServerState {
       if (SameName(t.pk_name, name)) return true;
       for (const Index& i : t.indexes) if (SameName(i.name, name)) return true;
       for (const ForeignKey& f : t.fks) if (SameName(f.name, name)) return true;
+      for (const CheckConstraint& k : t.checks) if (SameName(k.name, name)) return true;
       for (const Column& c : t.columns) if (!c.default_name.empty() && SameName(c.default_name, name)) return true;
     }
     for (const auto& s : sequences) if (SameName(s, name)) return true;
@@ -348,6 +361,22 @@ struct TestServerState {
     for (const auto& t : triggers) if (SameName(t.name, name)) return true;
     return false;
   }
+
+  // CHECK constraints and computed columns (test_checks.cpp). The columns of table a condition
+  // or expression names (a name that is none of them: 207 / ORA-00904).
+  std::vector<std::string> NamedColumns(const Table& table, const std::string& text) const;
+  // Adds a CHECK constraint; the rows there must meet it unless SQL Server was told WITH NOCHECK.
+  void AddCheck(Table& table, const std::string& name, const std::string& text, bool in_create);
+  // Every row from first on meets the table's CHECK constraints (statement: "INSERT", "UPDATE").
+  void CheckCheckRows(const Table& table, const std::vector<std::vector<Value>>& rows, size_t first,
+                      const std::string& statement) const;
+  // The objects of table that depend on column as SQL Server names them in error 5074 (its key,
+  // CHECK constraints and computed columns), one line each.
+  std::string CheckDependents(const Table& table, const std::string& column) const;
+  // SQL Server's text of a condition in its catalog: "([A]>(0))".
+  std::string SqlServerDefinition(const std::string& text) const;
+  // A column renamed: the conditions and expressions that name it follow.
+  void RenameInChecks(Table& table, const std::string& from, const std::string& to);
 
   // DDL; false when the statement is none this server keeps.
   bool ApplyDdl(const std::string& sql);

@@ -197,6 +197,9 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
             row({i.name, "U", t.name, Value::Null(), i.name, Value::Null(), Value::Null(),
                  "USER NAME", "ENABLED", schema});
         }
+        for (const CheckConstraint& k : t.checks)
+          row({k.name, "C", t.name, Value::Null(), Value::Null(), Value::Null(), k.text,
+               k.name.rfind("SYS_C", 0) == 0 ? "GENERATED NAME" : "USER NAME", "ENABLED", schema});
       }
     } else if (view == "USER_CONS_COLUMNS" || view == "ALL_CONS_COLUMNS" || view == "DBA_CONS_COLUMNS") {
       // The columns of each key, unique and foreign-key constraint, by position.
@@ -214,6 +217,9 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
           pos = 0;
           for (const auto& col : fk.columns) row({schema, fk.name, t.name, col, ++pos});
         }
+        // A CHECK constraint's columns have no position.
+        for (const CheckConstraint& k : t.checks)
+          for (const auto& col : k.columns) row({schema, k.name, t.name, col, Value::Null()});
       }
     } else if (view == "USER_INDEXES" || view == "ALL_INDEXES") {
       r.columns = {"INDEX_NAME", "TABLE_NAME", "UNIQUENESS", "INDEX_TYPE"};
@@ -281,6 +287,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       for (const ForeignKey& fk : t.fks) row({fk.name, ++id_hint, "F", "F", t.id});
       for (const Column& col : t.columns)
         if (!col.default_name.empty()) row({col.default_name, col.default_id, "D", "D", t.id});
+      for (const CheckConstraint& k : t.checks) row({k.name, k.id, "C", "C", t.id});
     }
     for (const Routine& routine : routines) {
       const char* type = routine.type == "FUNCTION" ? "FN" : "P";
@@ -301,6 +308,24 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       if (t.kind == tkSynonym) continue;
       int64_t position = 0;
       for (const Column& col : t.columns) row({t.id, col.name, ++position, col.default_id});
+    }
+    return r;
+  }
+  if (view == "SYS.CHECK_CONSTRAINTS") {
+    // parent_column_id is a column's own constraint's; one of the table's is 0.
+    r.columns = {"name", "object_id", "parent_object_id", "parent_column_id", "definition"};
+    for (const Table& t : tables)
+      for (const CheckConstraint& k : t.checks) row({k.name, k.id, t.id, int64_t{0}, SqlServerDefinition(k.text)});
+    return r;
+  }
+  if (view == "SYS.COMPUTED_COLUMNS") {
+    r.columns = {"object_id", "name", "column_id", "definition"};
+    for (const Table& t : tables) {
+      int64_t position = 0;
+      for (const Column& col : t.columns) {
+        ++position;
+        if (!col.computed.empty()) row({t.id, col.name, position, SqlServerDefinition(col.computed)});
+      }
     }
     return r;
   }
@@ -348,6 +373,7 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         if (i.constraint)
           row({catalog, schema, i.name, t.name, "UNIQUE"});
       for (const ForeignKey& fk : t.fks) row({catalog, schema, fk.name, t.name, "FOREIGN KEY"});
+      for (const CheckConstraint& k : t.checks) row({catalog, schema, k.name, t.name, "CHECK"});
     }
   } else if (view == "INFORMATION_SCHEMA.CONSTRAINT_COLUMN_USAGE" ||
              view == "INFORMATION_SCHEMA.KEY_COLUMN_USAGE") {
@@ -374,7 +400,14 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         add(t, i.name, cols);
       }
       for (const ForeignKey& fk : t.fks) add(t, fk.name, fk.columns);
+      // CHECK constraints use columns without being keys.
+      if (!key_usage)
+        for (const CheckConstraint& k : t.checks) add(t, k.name, k.columns);
     }
+  } else if (view == "INFORMATION_SCHEMA.CHECK_CONSTRAINTS") {
+    r.columns = {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "CHECK_CLAUSE"};
+    for (const Table& t : tables)
+      for (const CheckConstraint& k : t.checks) row({catalog, schema, k.name, SqlServerDefinition(k.text)});
   } else if (view == "INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS") {
     r.columns = {"CONSTRAINT_CATALOG",        "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME",
                  "UNIQUE_CONSTRAINT_CATALOG", "UNIQUE_CONSTRAINT_SCHEMA", "UNIQUE_CONSTRAINT_NAME",
