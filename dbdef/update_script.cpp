@@ -509,13 +509,15 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // A text column whose values do not all convert into the wanted number or date stays as it is,
   // which the comparison after the script names again: no statement of the script stops on them.
   auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
-  // The table's and the column's names on the server.
-  const std::string held = DestHeldName(T, C, true);
-  const std::string name = held == C ? ScriptName(C) : held;
-  const std::string heldTable = DestHeldName(T, {}, true);
-  const std::string table = heldTable == T ? ScriptName(T) : heldTable;
+  // The column's name on the server.
+  const std::string name =
+      DialectOf(Dest_DB_Type).folds_bare_names_upper && !R.FNCaseDiff.empty() ? "\"" + R.FNCaseDiff + "\"" : ScriptName(C);
   if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType))) {
-    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
+    const std::string held = DestHeldName(T, C, true);
+    const std::string heldTable = DestHeldName(T, {}, true);
+    if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, heldTable == T ? ScriptName(T) : heldTable,
+                                                   held == C ? ScriptName(C) : held, type);
+        bad > 0) {
       remember();
       comment(T + "." + C + " is left as it is: " + std::to_string(bad) + (bad == 1 ? " value does" : " values do") +
               " not convert into " + type);
@@ -528,7 +530,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   // column stays as it is, which the comparison after the script names again.
   const std::string nowType = PresentType(Dest_DB_Type, R, DestServerVersion());
   if (const std::string tooLong =
-          missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, table, name, nowType, type);
+          missing ? std::string() : ValueTooLong(*DestConnection, Dest_DB_Type, ScriptName(T), name, nowType, type);
       !tooLong.empty()) {
     remember();
     comment(T + "." + C + " is left as it is: " + tooLong);
