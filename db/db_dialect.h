@@ -39,6 +39,22 @@ enum class TIndexDdl {
   kOracle,       // DROP INDEX name, constraints in USER_CONSTRAINTS (Oracle)
 };
 
+// How a system's column types are named and read, which values each takes, and the functions
+// that convert values between them.
+enum class TTypeFamily {
+  kNone,         // no conversions of its own; a type text is read by SQL Server's names
+  kTransactSql,  // VARCHAR(MAX), TEXT, IMAGE, DECIMAL, DATETIME; CONVERT with styles (SQL Server)
+  kOracle,       // VARCHAR2, CLOB, RAW, NUMBER, DATE; TO_CHAR, TO_DATE, DBMS_LOB (Oracle)
+};
+
+// How a column's type changes where ALTER cannot change it with its values whole, and how a table
+// or column the server holds in another case is renamed.
+enum class TColumnChange {
+  kAlterOnly,    // ALTER changes the type; nothing is moved or renamed
+  kTransactSql,  // ALTER COLUMN where the pair converts implicitly, else a new column; sp_rename (SQL Server)
+  kOracle,       // MODIFY where Oracle allows it, else a new column; RENAME COLUMN back (Oracle)
+};
+
 // The parts of a column's type request (see GetSQLFieldTypeName).
 struct TColumnTypeRequest {
   int data_type = 0;  // a dac::TFDDataType
@@ -67,7 +83,11 @@ struct TDBDialect {
   // The column type text of a request; null where the tool writes no column types.
   std::string (*column_type)(const TColumnTypeRequest&);
   TGuidStorage guid_storage;
+  TTypeFamily type_family;
+  bool empty_text_is_null;         // an empty text is stored and read as NULL
   bool counters_by_sequence;       // a counter column is fed by a sequence (and a trigger)
+  std::string_view counter_type;   // the type a script declares a counter column with; "" the integer's
+  bool counter_rebuilds_table;     // a counter column's type changes only in a new table the rows move to
   uint64_t sequence_default_from;  // server version from which the sequence is the column default; 0 never
   bool identity_insert_switch;     // inserting a counter's value needs SET IDENTITY_INSERT
   bool has_tablespaces;
@@ -110,6 +130,13 @@ struct TDBDialect {
   // text column is widened to; null where the tool widens none.
   std::string_view alter_column;
   std::string (*widened_text_type)(int length, bool unicode);
+  TColumnChange column_change;
+  bool refuses_not_null_again;           // a NOT NULL column made NOT NULL again is an error
+  bool type_change_refused_under_default;  // a column's type changes only with its default dropped
+
+  // Scripts.
+  std::string_view script_terminator;  // the line after each statement
+  bool commits_explicitly;             // data changes stay open until a COMMIT, which ends a script
 
   // Indexes and keys.
   TIndexDdl index_ddl;

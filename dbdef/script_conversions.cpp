@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "db/conn_metadata.h"
+#include "db/db_dialect.h"
 #include "platform/dac/sql_text.h"
 #include "platform/os/ascii.h"
 #include "platform/os/number_text.h"
@@ -24,7 +25,7 @@ struct TypeText {
   long long scale = 0;    // the scale after it, 0 without one
 };
 
-[[nodiscard]] TypeText Parse(TDBSystem system, const std::string& type) {
+[[nodiscard]] TypeText Parse(TTypeFamily family, const std::string& type) {
   const std::string t = os::AsciiUpper(std::string(os::Trim(type)));
   const size_t open = t.find('(');
   const std::string word(os::Trim(t.substr(0, open)));
@@ -45,7 +46,7 @@ struct TypeText {
   auto is = [&](std::initializer_list<const char*> words) {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
   };
-  if (system == TDBSystem::kOracle) {
+  if (family == TTypeFamily::kOracle) {
     if (is({"VARCHAR2", "CHAR", "VARCHAR"})) r.kind = Kind::kChars;
     else if (is({"NVARCHAR2", "NCHAR"})) r.kind = Kind::kNChars;
     else if (word == "CLOB") r.kind = Kind::kClob;
@@ -81,9 +82,9 @@ struct TypeText {
 // a leading zero included): a shorter text column takes not every value (SQL Server's 8115,
 // ORA-12899). SQL Server writes FLOAT and REAL with 17 digits (16 before version 13), MONEY with
 // 4 decimals.
-[[nodiscard]] long long NumberTextWidth(TDBSystem system, const TypeText& t) {
+[[nodiscard]] long long NumberTextWidth(TTypeFamily family, const TypeText& t) {
   const std::string& w = t.word;
-  if (system == TDBSystem::kOracle) {
+  if (family == TTypeFamily::kOracle) {
     if (w == "INTEGER") return 39;
     // A NUMBER of no stated precision is taken at its word: its values' texts are not known here.
     if (w != "NUMBER" || t.length <= 0) return 0;
@@ -105,8 +106,8 @@ struct TypeText {
 }
 
 // Whether a text of the length takes every number of the type; a length of -1 (MAX) takes all.
-[[nodiscard]] bool TextTakesEveryNumber(TDBSystem system, const TypeText& number, const TypeText& text) {
-  return IsClobKind(text.kind) || text.length <= 0 || NumberTextWidth(system, number) <= text.length;
+[[nodiscard]] bool TextTakesEveryNumber(TTypeFamily family, const TypeText& number, const TypeText& text) {
+  return IsClobKind(text.kind) || text.length <= 0 || NumberTextWidth(family, number) <= text.length;
 }
 
 const char kDateFormat[] = "'YYYY-MM-DD HH24:MI:SS'";
@@ -128,7 +129,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     case Kind::kChars:
     case Kind::kNChars:
       if (n == Kind::kNumber) {
-        if (!TextTakesEveryNumber(TDBSystem::kOracle, now, wanted)) return std::nullopt;
+        if (!TextTakesEveryNumber(TTypeFamily::kOracle, now, wanted)) return std::nullopt;
         return toChar + "(" + C + ", 'TM9', " + kOraNumbers + ")";
       }
       if (n == Kind::kDate) return toChar + "(" + C + ", " + kDateFormat + ")";
@@ -193,7 +194,7 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
   auto asText = [&](const std::string& type) -> std::optional<std::string> {
     if (n == Kind::kDate) return conv(type, C, now.word == "SMALLDATETIME" || now.word == "DATE" ? "120" : "121");
     if (n != Kind::kNumber) return conv(type, C);
-    if (!TextTakesEveryNumber(TDBSystem::kMSSQL, now, wanted)) return std::nullopt;
+    if (!TextTakesEveryNumber(TTypeFamily::kTransactSql, now, wanted)) return std::nullopt;
     if (now.word == "FLOAT" || now.word == "REAL") return conv(type, C, version >= VersionNumber(13) ? "3" : "2");
     if (ShortNumberText(now)) return conv(type, C, "2");
     return conv(type, C);
@@ -331,11 +332,11 @@ struct DateText {
 
 // Whether a date text goes into a date type of the server by the conversion the script writes
 // (SQL Server's CONVERT with style 120, Oracle's TO_DATE in YYYY-MM-DD HH24:MI:SS).
-[[nodiscard]] bool DateTextFits(TDBSystem system, const std::string& s, const TypeText& wanted) {
+[[nodiscard]] bool DateTextFits(TTypeFamily family, const std::string& s, const TypeText& wanted) {
   const std::optional<DateText> d = ReadDateText(s);
   if (!d) return false;
   // Oracle has no year 0, and its format ends before a fraction (ORA-01830).
-  if (system == TDBSystem::kOracle) return d->year != 0 && !d->fraction;
+  if (family == TTypeFamily::kOracle) return d->year != 0 && !d->fraction;
   const int date = d->year * 10000 + d->month * 100 + d->day;
   const bool lastMinute = d->hour == 23 && d->minute == 59;
   // The server rounds the time to the type's step before it checks the range: DATETIME's
@@ -392,11 +393,11 @@ struct DecimalText {
 // Whether a number text goes into a number type: within an integer type's range, a DECIMAL's or
 // NUMBER's precision after rounding to its scale (SQL Server's error 8115, ORA-01438), MONEY's
 // range. A text into a SQL Server integer type is a whole number; a number literal is cut.
-[[nodiscard]] bool NumberTextFits(TDBSystem system, const std::string& s, const TypeText& wanted, bool literal) {
+[[nodiscard]] bool NumberTextFits(TTypeFamily family, const std::string& s, const TypeText& wanted, bool literal) {
   const std::optional<DecimalText> d = ReadDecimalText(s);
   if (!d) return false;
   const std::string sign = d->negative ? "-" : "";
-  if (system == TDBSystem::kOracle) {
+  if (family == TTypeFamily::kOracle) {
     // TO_NUMBER's format holds 38 digits on either side of the point.
     if (!literal && (d->whole.size() > 38 || d->fraction.size() > 38)) return false;
     const long long precision = wanted.word == "INTEGER" ? 38 : wanted.word == "NUMBER" ? wanted.length : -1;
@@ -435,25 +436,29 @@ struct DecimalText {
 
 std::optional<std::string> ConvertedColumnValue(TDBSystem System, const std::string& C, const std::string& Now,
                                                 const std::string& Wanted, uint64_t ServerVersion) {
-  const TypeText now = Parse(System, Now), wanted = Parse(System, Wanted);
-  if (System == TDBSystem::kOracle) return OraConverted(C, now, wanted, ServerVersion);
+  const TTypeFamily family = DialectOf(System).type_family;
+  const TypeText now = Parse(family, Now), wanted = Parse(family, Wanted);
+  if (family == TTypeFamily::kOracle) return OraConverted(C, now, wanted, ServerVersion);
   return MSSQLConverted(C, now, wanted, os::AsciiUpper(std::string(os::Trim(Wanted))), ServerVersion);
 }
 
 std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted, uint64_t ServerVersion) {
-  const TypeText now = Parse(System, Now), wanted = Parse(System, Wanted);
+  const TTypeFamily family = DialectOf(System).type_family;
+  const TypeText now = Parse(family, Now), wanted = Parse(family, Wanted);
   const Kind n = now.kind, w = wanted.kind;
+  // What SQL Server's CONVERT loses: it cuts a text to the length asked for.
+  const bool convert = family == TTypeFamily::kTransactSql;
   // A text into a shorter one: CONVERT cuts it.
-  if (System == TDBSystem::kMSSQL && IsCharKind(n) && IsCharKind(w) && wanted.length > 0 &&
+  if (convert && IsCharKind(n) && IsCharKind(w) && wanted.length > 0 &&
       (now.length <= 0 || now.length > wanted.length))
     return "values longer than " + std::to_string(wanted.length) + " characters are cut";
-  if (System == TDBSystem::kMSSQL && n == Kind::kDate && IsCharKind(w) && wanted.length > 0 && wanted.length < 23 &&
+  if (convert && n == Kind::kDate && IsCharKind(w) && wanted.length > 0 && wanted.length < 23 &&
       now.word != "SMALLDATETIME" && now.word != "DATE")
     return "values are cut to " + std::to_string(wanted.length) + " characters, their milliseconds lost";
-  if (System == TDBSystem::kMSSQL && now.word == "FLOAT" && (IsCharKind(w) || IsClobKind(w)) &&
+  if (convert && now.word == "FLOAT" && (IsCharKind(w) || IsClobKind(w)) &&
       ServerVersion < VersionNumber(13))
     return "values are written with 16 significant digits";
-  if (System == TDBSystem::kOracle) {
+  if (family == TTypeFamily::kOracle) {
     if (IsClobKind(n) && IsCharKind(w))
       return "values longer than " + std::to_string(OraTextChars(wanted.length)) + " characters are cut";
     if (n == Kind::kBlob && (IsCharKind(w) || w == Kind::kRaw))
@@ -472,17 +477,18 @@ std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::
 std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default, const std::string& Wanted) {
   const std::string value = Unwrapped(Default);
   const std::string upper = os::AsciiUpper(value);
-  const TypeText wanted = Parse(System, Wanted);
+  const TTypeFamily family = DialectOf(System).type_family;
+  const TypeText wanted = Parse(family, Wanted);
   const Kind w = wanted.kind;
   if (upper == "NULL") return value;
   const std::optional<std::string> text = StringLiteral(value);
   const bool number = IsNumberLiteral(value);
-  const bool wide = System == TDBSystem::kMSSQL && (w == Kind::kNChars || w == Kind::kNClob);
+  const bool wide = family == TTypeFamily::kTransactSql && (w == Kind::kNChars || w == Kind::kNClob);
   auto literal = [&](const std::string& s) { return (wide ? "N" : "") + dac::SqlStringLiteral(s); };
   switch (w) {
     case Kind::kNumber:
-      if (number && NumberTextFits(System, value, wanted, true)) return value;
-      if (text && NumberTextFits(System, std::string(os::Trim(*text)), wanted, true)) return std::string(os::Trim(*text));
+      if (number && NumberTextFits(family, value, wanted, true)) return value;
+      if (text && NumberTextFits(family, std::string(os::Trim(*text)), wanted, true)) return std::string(os::Trim(*text));
       return std::nullopt;
     case Kind::kChars:
     case Kind::kNChars:
@@ -494,17 +500,17 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
       return std::nullopt;
     case Kind::kDate:
       if (IsDateFunction(upper)) return value;
-      if (text && DateTextFits(System, *text, wanted))
-        return System == TDBSystem::kOracle ? "TO_DATE(" + dac::SqlStringLiteral(*text) + ", " + kDateFormat + ")"
+      if (text && DateTextFits(family, *text, wanted))
+        return family == TTypeFamily::kOracle ? "TO_DATE(" + dac::SqlStringLiteral(*text) + ", " + kDateFormat + ")"
                                             : "CONVERT(DATETIME, " + dac::SqlStringLiteral(*text) + ", 120)";
       return std::nullopt;
     case Kind::kRaw:
     case Kind::kBlob:
     case Kind::kLongRaw:
-      if (System == TDBSystem::kMSSQL && upper.size() > 1 && upper.rfind("0X", 0) == 0 &&
+      if (family == TTypeFamily::kTransactSql && upper.size() > 1 && upper.rfind("0X", 0) == 0 &&
           upper.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos)
         return value;
-      if (System == TDBSystem::kOracle && upper.rfind("HEXTORAW(", 0) == 0) return value;
+      if (family == TTypeFamily::kOracle && upper.rfind("HEXTORAW(", 0) == 0) return value;
       return std::nullopt;
     case Kind::kGuid:
       if (text) return literal(*text);
@@ -517,18 +523,19 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
 
 bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted) {
   const std::string v(os::Trim(Value));
-  const TypeText wanted = Parse(System, Wanted);
+  const TDBDialect& dialect = DialectOf(System);
+  const TypeText wanted = Parse(dialect.type_family, Wanted);
   // Oracle reads an empty text as NULL; SQL Server converts it into 0 and 1900-01-01.
-  if (v.empty()) return System == TDBSystem::kOracle || (wanted.word != "DECIMAL" && wanted.word != "NUMERIC");
+  if (v.empty()) return dialect.empty_text_is_null || (wanted.word != "DECIMAL" && wanted.word != "NUMERIC");
   switch (wanted.kind) {
-    case Kind::kNumber: return NumberTextFits(System, v, wanted, false);
-    case Kind::kDate: return DateTextFits(System, v, wanted);
+    case Kind::kNumber: return NumberTextFits(dialect.type_family, v, wanted, false);
+    case Kind::kDate: return DateTextFits(dialect.type_family, v, wanted);
     default: return true;
   }
 }
 
 bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
-  const TypeText now = Parse(TDBSystem::kMSSQL, Now), wanted = Parse(TDBSystem::kMSSQL, Wanted);
+  const TypeText now = Parse(TTypeFamily::kTransactSql, Now), wanted = Parse(TTypeFamily::kTransactSql, Wanted);
   const Kind n = now.kind, w = wanted.kind;
   const bool text = IsCharKind(n) || IsClobKind(n), bytes = n == Kind::kRaw || n == Kind::kBlob;
   const bool toText = IsCharKind(w) || IsClobKind(w), toBytes = w == Kind::kRaw || w == Kind::kBlob;
@@ -554,14 +561,15 @@ bool AltersInPlace(const std::string& Now, const std::string& Wanted) {
   // Bytes into NCHAR or NVARCHAR are read as UTF-16 code units, not as the characters they hold.
   if (bytes && (w == Kind::kNChars || w == Kind::kNClob)) return false;
   // A number's implicit text: FLOAT, REAL and MONEY lose digits, a text too short stops (8115).
-  if (n == Kind::kNumber && toText && (ShortNumberText(now) || !TextTakesEveryNumber(TDBSystem::kMSSQL, now, wanted)))
+  if (n == Kind::kNumber && toText && (ShortNumberText(now) || !TextTakesEveryNumber(TTypeFamily::kTransactSql, now, wanted)))
     return false;
   return true;
 }
 
 bool TypeTakesNoIndex(TDBSystem System, const std::string& Type) {
-  const Kind k = Parse(System, Type).kind;
-  if (System == TDBSystem::kMSSQL && os::AsciiUpper(std::string(os::Trim(Type))).rfind("XML", 0) == 0) return true;
+  const TTypeFamily family = DialectOf(System).type_family;
+  const Kind k = Parse(family, Type).kind;
+  if (family == TTypeFamily::kTransactSql && os::AsciiUpper(std::string(os::Trim(Type))).rfind("XML", 0) == 0) return true;
   return IsLarge(k) || k == Kind::kLong || k == Kind::kLongRaw;
 }
 

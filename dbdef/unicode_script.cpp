@@ -9,6 +9,7 @@
 #include "core/exception_log.h"
 #include "core/text_utils.h"
 #include "dbdef/catalog_answer.h"
+#include "db/db_dialect.h"
 #include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
 #include "dbdef/meta_fields.h"
@@ -314,9 +315,11 @@ int WriteUnicodeScript(int KindCode, const std::function<std::string(const std::
           !problem.empty())
         throw std::runtime_error(problem);
     std::vector<std::string> foreignKeys;
+    // Each family turns texts into national texts by its own types and conversions.
+    const TTypeFamily family = DialectOf(DBSystem).type_family;
     for (const auto& T : tables) {
-      if (DBSystem == TDBSystem::kMSSQL) WriteMSSQLUnicodeTable(list, foreignKeys, T, conn, Schema);
-      else if (DBSystem == TDBSystem::kOracle) WriteOraUnicodeTable(list, T, conn, Schema);
+      if (family == TTypeFamily::kTransactSql) WriteMSSQLUnicodeTable(list, foreignKeys, T, conn, Schema);
+      else if (family == TTypeFamily::kOracle) WriteOraUnicodeTable(list, T, conn, Schema);
     }
     list.insert(list.end(), foreignKeys.begin(), foreignKeys.end());
     SaveScriptLines(list, FileName);

@@ -68,7 +68,7 @@ void UnicodeUpgrade(CopyDataFields_Rec_t& R) {
 // The type text of a column in a script; an Access counter is written as Access knows it.
 [[nodiscard]] std::string ScriptType(TDBSystem system, int type, int size, int prec, int scale, bool unicode, bool longText, bool identity,
                        int longTextLength, uint64_t version) {
-  if (system == TDBSystem::kAccess && identity) return "COUNTER";
+  if (const std::string_view counter = DialectOf(system).counter_type; identity && !counter.empty()) return std::string(counter);
   return GetSQLFieldTypeName(system, type, size, prec, scale, unicode, longText, identity, longTextLength, true,
                              version);
 }
@@ -214,7 +214,7 @@ struct TypeLength {
   auto is = [&](std::initializer_list<const char*> words) {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
   };
-  if (System == TDBSystem::kOracle) {
+  if (DialectOf(System).type_family == TTypeFamily::kOracle) {
     if (is({"NVARCHAR2", "NCHAR"})) return TypeLength{*length, false};
     if (is({"VARCHAR2", "VARCHAR", "CHAR"})) return TypeLength{*length, inside.find("CHAR") == std::string::npos};
     if (word == "RAW") return TypeLength{*length, true};
@@ -231,7 +231,7 @@ struct TypeLength {
   const std::optional<TypeLength> now = LengthOfType(System, Now);
   if (!now) return std::nullopt;
   const bool raw = now->bytes && os::AsciiUpper(Now).find("RAW") != std::string::npos;
-  if (System == TDBSystem::kOracle && Wanted.bytes && !raw) return now->length * 4;
+  if (DialectOf(System).type_family == TTypeFamily::kOracle && Wanted.bytes && !raw) return now->length * 4;
   return now->length;
 }
 
@@ -246,7 +246,7 @@ struct TypeLength {
     q.SetSQL("SELECT " + Column + " FROM " + Table + " WHERE " + Column + " IS NOT NULL");
     q.Open();
     const std::string now = os::AsciiUpper(NowType);
-    const long long dateWidth = System == TDBSystem::kMSSQL && now == "DATETIME" ? 23 : 19;
+    const long long dateWidth = DialectOf(System).type_family == TTypeFamily::kTransactSql && now == "DATETIME" ? 23 : 19;
     long long longest = 0;
     for (; !q.Eof(); q.Next()) {
       const dac::Value v = q.Fields(0).value();
@@ -275,7 +275,7 @@ struct TypeLength {
 // The type a column has on the server now, as the script's conversions name it (SQL Server's
 // national texts stay national whatever the Unicode setting).
 [[nodiscard]] std::string PresentType(TDBSystem System, const CopyDataFields_Rec_t& R, uint64_t Version) {
-  if (System == TDBSystem::kOracle) return OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
+  if (DialectOf(System).type_family == TTypeFamily::kOracle) return OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
   const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
   return GetSQLFieldTypeName(System, R.DestType, static_cast<int>(R.DestLen), R.DestPrec, R.DestScale, wide, false,
                              false, 0, true, Version);
@@ -325,7 +325,8 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
     q.Open();
     for (; !q.Eof(); q.Next()) each(q);
   };
-  if (System == TDBSystem::kMSSQL) {
+  const TIndexDdl dictionary = DialectOf(System).index_ddl;
+  if (dictionary == TIndexDdl::kTransactSql) {
     std::string db;
     BracketIdentifier(Connection.Params().Database(), true, db);
     db += ".";
@@ -339,7 +340,7 @@ std::vector<ReferencingForeignKey> ReferencingForeignKeys(dac::Connection& Conne
              r.table = TextOf(q, "TABLE_NAME");
              r.columns.push_back(TextOf(q, "COLUMN_NAME"));
            });
-  } else if (System == TDBSystem::kOracle) {
+  } else if (dictionary == TIndexDdl::kOracle) {
     rows("SELECT CONSTRAINT_NAME, TABLE_NAME FROM USER_CONSTRAINTS WHERE R_CONSTRAINT_NAME=" + dac::SqlStringLiteral(Key),
          [&](dac::Query& q) { refs.push_back({TextOf(q, "CONSTRAINT_NAME"), TextOf(q, "TABLE_NAME"), {}}); });
     for (ReferencingForeignKey& r : refs)
@@ -384,14 +385,16 @@ std::vector<std::string> MSSQLColumnMoveStatements(const std::string& Table, con
   return out;
 }
 
-std::string TDB_Copy::ScriptTerminator() const { return Dest_DB_Type == TDBSystem::kMSSQL ? "GO" : ";"; }
+std::string TDB_Copy::ScriptTerminator() const { return std::string(DialectOf(Dest_DB_Type).script_terminator); }
 
 uint64_t TDB_Copy::DestServerVersion() const {
   return DestConnection ? DestConnection->ServerVersion() : UINT64_MAX;
 }
 
 std::string TDB_Copy::ScriptName(const std::string& Name) const {
-  if (Dest_DB_Type != TDBSystem::kMSSQL && Dest_DB_Type != TDBSystem::kAccess) return Name;
+  // Brackets where the system takes them; a system not known gets its names bare.
+  const TDBDialect& dialect = DialectOf(Dest_DB_Type);
+  if (dialect.name_quote != dac::NameQuote::kBrackets || !(dialect.is_server || dialect.file_database)) return Name;
   std::string r;
   BracketIdentifier(Name, true, r);
   return r;
@@ -399,7 +402,7 @@ std::string TDB_Copy::ScriptName(const std::string& Name) const {
 
 std::string TDB_Copy::ScriptColumnType(const CopyDataFields_Rec_t& R0, bool UnicodeUpgradeOn) const {
   CopyDataFields_Rec_t R = R0;
-  if (UnicodeUpgradeOn && Dest_DB_Type == TDBSystem::kMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+  if (UnicodeUpgradeOn && DialectOf(Dest_DB_Type).type_family == TTypeFamily::kTransactSql && UnicodeUpdate) UnicodeUpgrade(R);
   const bool national = UnicodeUpdate || (R.DestPos >= 0 && IsNationalText(R.DestType));
   return ScriptType(Dest_DB_Type, R.SourceType, static_cast<int>(R.SourceLen), R.SourcePrec, R.SourceScale,
                     national, IsLongTextColumn(os::AsciiUpper(R.FieldName)), R.SourceAutoInc,
@@ -413,7 +416,7 @@ std::string TDB_Copy::ScriptColumnLine(const std::string& Statement, const CopyD
   std::string suffix;
   if (!R.SourceAutoInc && (R.SourceNotNull || InKey)) suffix = " NOT NULL";
   // Oracle refuses to make a NOT NULL column NOT NULL again.
-  if (OraModify && Dest_DB_Type == TDBSystem::kOracle && R.DestNotNull) suffix.clear();
+  if (OraModify && DialectOf(Dest_DB_Type).refuses_not_null_again && R.DestNotNull) suffix.clear();
   return Statement + "\t" + ScriptName(upper) + Blanks(R.FieldName.size()) + "\t" + type + suffix;
 }
 
@@ -464,7 +467,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   const bool missing = Contains(text, "Missing : ");
   const bool change = Contains(text, "Different field types : ") || Contains(text, "Field too small : ");
   if (!missing && !change) return ColumnWritten::kNone;
-  if (Dest_DB_Type == TDBSystem::kOracle && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
+  if (DialectOf(Dest_DB_Type).counters_by_sequence && R.SourceAutoInc && missing) RebuildAutoIncTable(T, R.FieldName, RebuildList);
   std::vector<std::string> keyCols;
   bool prim = false;
   const bool inIndex = IsFieldInIndex(T, keyCols, R.FieldName, prim);
@@ -528,7 +531,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     Script.push_back("");
     return ColumnWritten::kNone;
   }
-  if (!missing && Dest_DB_Type == TDBSystem::kMSSQL) {
+  if (!missing && DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql) {
     // SQL Server 2000 alters no column to or from text, ntext or image (its large types): a column
     // that has the type already is left as it is, any other moves into a new column. Texts and
     // dates move in the form YYYY-MM-DD HH:MI:SS on every version, never by the session's format.
@@ -560,7 +563,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       return written(legacy ? ColumnWritten::kNone : ColumnWritten::kAltered);
     }
   }
-  if (!missing && Dest_DB_Type == TDBSystem::kOracle) {
+  if (!missing && DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle) {
     // A mend: MODIFY changes a type only where Oracle allows it for a column with values; any
     // other change moves the values through a new column, and a LOB of the wanted type is left.
     const OraKind now = OraKindOfData(R.DestType), wanted = OraKindOfType(type);
@@ -597,12 +600,12 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   if (missing)
     stmt += " ADD ";
   else
-    stmt += Dest_DB_Type == TDBSystem::kOracle ? " MODIFY " : " ALTER COLUMN ";
+    stmt += DialectOf(Dest_DB_Type).alter_column;
   stmt = ScriptColumnLine(stmt, line, true, inKey, !missing);
   if (HasLine(Script, stmt) || HasLine(DropList, stmt)) return ColumnWritten::kNone;
   remember();
   if (!nullNote.empty()) Script.push_back(nullNote);
-  if (missing || Dest_DB_Type != TDBSystem::kMSSQL) {
+  if (missing || !DialectOf(Dest_DB_Type).type_change_refused_under_default) {
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
     return written(ColumnWritten::kNone);
   }
@@ -624,7 +627,8 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
     return q.VisibleRows();
   };
   const std::string end = ScriptTerminator();
-  if (Dest_DB_Type == TDBSystem::kOracle) {
+  const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
+  if (dictionary == TIndexDdl::kOracle) {
     const std::string table = dac::SqlStringLiteral(DestHeldName(T));
     const std::string held = DestHeldName(T, C);
     for (const auto& r : rows("SELECT CONSTRAINT_NAME, SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
@@ -642,7 +646,7 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
     }
     return;
   }
-  if (Dest_DB_Type != TDBSystem::kMSSQL) return;
+  if (dictionary != TIndexDdl::kTransactSql) return;
   const std::string table = dac::SqlStringLiteral(T);
   for (const auto& r : rows("SELECT CONSTRAINT_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE CONSTRAINT_TYPE = "
                             "'CHECK' AND TABLE_NAME = " + table)) {
@@ -688,14 +692,15 @@ std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& 
 // --- the sections ----------------------------------------------------------------------------
 
 void TDB_Copy::RenameColumnBack(const std::string& T, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script) {
-  if (Dest_DB_Type == TDBSystem::kMSSQL) {
+  const TColumnChange form = DialectOf(Dest_DB_Type).column_change;
+  if (form == TColumnChange::kTransactSql) {
     // A collation without regard to case renames a column in case through sp_rename only.
     const std::string stmt = "EXEC sp_rename " + dac::SqlStringLiteral(T + "." + R.FNCaseDiff) + ", " +
                              dac::SqlStringLiteral(R.FieldName) + ", 'COLUMN'";
     if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, "GO"});
     return;
   }
-  if (Dest_DB_Type != TDBSystem::kOracle) return;
+  if (form != TColumnChange::kOracle) return;
   // A quoted name in another case is another name to Oracle: every bare name misses it.
   const std::string stmt = "ALTER TABLE " + T + " RENAME COLUMN \"" + R.FNCaseDiff + "\" TO " + os::AsciiUpper(R.FieldName);
   if (!HasLine(Script, stmt)) Script.insert(Script.end(), {stmt, ";", ""});
@@ -717,12 +722,12 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
       InitTotalProgress(root.Count());
       for (const auto& node : root.Children) {
         ShowProgressText(node->Text);
-        if (Dest_DB_Type == TDBSystem::kMSSQL && Contains(node->Text, "Tablename differ : ")) {
+        if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kTransactSql && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
           Script.push_back("EXEC sp_rename " + dac::SqlStringLiteral(old) + ", " +
                            dac::SqlStringLiteral(os::AsciiUpper(old)));
           Script.push_back("GO");
-        } else if (Dest_DB_Type == TDBSystem::kOracle && Contains(node->Text, "Tablename differ : ")) {
+        } else if (DialectOf(Dest_DB_Type).column_change == TColumnChange::kOracle && Contains(node->Text, "Tablename differ : ")) {
           const std::string old = node->Text.substr(19);
           Script.insert(Script.end(), {"ALTER TABLE \"" + old + "\" RENAME TO " + os::AsciiUpper(old), ";", ""});
         } else {
@@ -731,7 +736,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           RequireWritten(BuildFieldMap(T, L, true, false));
           std::vector<std::string> collected;
           bool skipTable = false;
-          if (Dest_DB_Type == TDBSystem::kOracle) skipTable = OraAutoIncScript(T, L, collected, Script);
+          if (DialectOf(Dest_DB_Type).counters_by_sequence) skipTable = OraAutoIncScript(T, L, collected, Script);
           if (!skipTable) ScriptNewTable(T, L, Script, newTables, fkList);
           Script.insert(Script.end(), collected.begin(), collected.end());
         }
@@ -753,13 +758,13 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
         // A table that is rebuilt (SQL Server, Access) takes the source's columns and gets its
         // keys and indexes again in the rebuild: its column statements would only be undone.
         bool rebuilt = false;
-        if (Dest_DB_Type != TDBSystem::kOracle)
+        if (!DialectOf(Dest_DB_Type).counters_by_sequence)
           for (const auto& n : table->Children)
             if (n->Data && n->Data->SourceAutoInc && Contains(n->Text, "Different field types : ")) rebuilt = true;
         for (const auto& n : table->Children) {
           if (!n->Data) continue;
           CopyDataFields_Rec_t R = *n->Data;
-          if (Dest_DB_Type == TDBSystem::kMSSQL && UnicodeUpdate) UnicodeUpgrade(R);
+          if (DialectOf(Dest_DB_Type).type_family == TTypeFamily::kTransactSql && UnicodeUpdate) UnicodeUpgrade(R);
           const bool typeNode = Contains(n->Text, "Different field types : ");
           if (typeNode && R.DestType == R.SourceType && !R.SourceAutoInc) continue;
           if (rebuilt) {
@@ -769,7 +774,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           if (R.SourceAutoInc && typeNode) {
             RebuildAutoIncTable(T, R.FieldName, rebuildList);
           } else if (Contains(n->Text, "Fieldname differ : ") &&
-                     (Dest_DB_Type == TDBSystem::kMSSQL || Dest_DB_Type == TDBSystem::kOracle)) {
+                     DialectOf(Dest_DB_Type).column_change != TColumnChange::kAlterOnly) {
             if (firstPos < 0) firstPos = static_cast<int>(Script.size());
             RenameColumnBack(T, R, Script);
           } else {
@@ -844,7 +849,7 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
     result = -1;
   }
   force_index_statements_ = false;
-  if (Dest_DB_Type == TDBSystem::kOracle && !Script.empty()) Script.push_back("Commit;");
+  if (DialectOf(Dest_DB_Type).commits_explicitly && !Script.empty()) Script.push_back("Commit;");
   MissingUniqueIndexNode = MissingFKNode = nullptr;
   written_script_ = nullptr;
   return result;
@@ -899,12 +904,13 @@ size_t TDB_Copy::DestRowsWhere(const std::string& T, const std::string& Where) c
 void TDB_Copy::RebuildAutoIncTable(const std::string& T, const std::string& F, std::vector<std::string>& List) {
   const std::string entry = T + "." + os::AsciiUpper(F);
   if (!HasLine(AutoIncList, entry)) AutoIncList.push_back(entry);
-  if (Source_DB_Type == TDBSystem::kOracle && Dest_DB_Type == TDBSystem::kOracle && !XML) return;
-  if (Dest_DB_Type == TDBSystem::kMSSQL || Dest_DB_Type == TDBSystem::kAccess) {
+  // Between two databases whose counters are sequences the counter keeps its sequence.
+  if (DialectOf(Source_DB_Type).counters_by_sequence && DialectOf(Dest_DB_Type).counters_by_sequence && !XML) return;
+  if (DialectOf(Dest_DB_Type).counter_rebuilds_table) {
     RebuildServerTable(T, List);
     return;
   }
-  if (Dest_DB_Type == TDBSystem::kOracle && T != "LAST_UPLOAD_KEYS" && T != "SIGNATURE_KEYS") {
+  if (DialectOf(Dest_DB_Type).counters_by_sequence && T != "LAST_UPLOAD_KEYS" && T != "SIGNATURE_KEYS") {
     TFieldMap fields;
     RequireWritten(BuildFieldMap(T, fields, true, false));
     std::vector<std::string> collected;
@@ -922,7 +928,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   const std::string tmp = CutMSSQLObjectName("_TMP_", T, "_");
   for (const auto& l : List)
     if (Contains(l, tmp.c_str())) return;
-  const bool access = Dest_DB_Type == TDBSystem::kAccess;
+  const bool access = DialectOf(Dest_DB_Type).file_database;
   TFieldMap source;
   RequireWritten(BuildFieldMap(T, source, true, false));
   if (source.empty()) return;
@@ -1164,7 +1170,7 @@ bool TDB_Copy::OraAutoIncScript(const std::string& T, const TFieldMap& Fields, s
       }
       return true;
     }
-  if (!(XML || Source_DB_Type != TDBSystem::kOracle || Dest_DB_Type != TDBSystem::kOracle)) return false;
+  if (!XML && DialectOf(Source_DB_Type).counters_by_sequence && DialectOf(Dest_DB_Type).counters_by_sequence) return false;
   const std::string field = F->FieldName;
   // The names the creation gives, unless the column already takes a sequence (through its
   // trigger or its default): a database made when cut names had no tag keeps the one it has.
@@ -1282,7 +1288,7 @@ int WriteUpdateScript(system_rec_t* System, const std::string& Source, bool Sour
     if (result != 0) return failed(result, copy.LastErrorText);
     // A name the Oracle server cannot take would stop the script half-way, after statements
     // that stay (the server commits each DDL statement): no script then.
-    if (copy.XML && copy.db_xml && copy.Dest_DB_Type == TDBSystem::kOracle) {
+    if (copy.XML && copy.db_xml && DialectOf(copy.Dest_DB_Type).name_bytes > 0) {
       TTableName tables;
       copy.db_xml->TableNames(&tables);
       std::vector<std::string> used;
