@@ -973,6 +973,22 @@ TEST(TestServerRows, WritesTheConvertStylesOfEachType) {
   }
 }
 
+// A CHECK constraint added over rows compares as the servers compare: a text against a number
+// converts the text, and a text that is no number stops the constraint (245, ORA-01722), as it
+// stops a CHECK made again after its column became a number. The controls: a text that converts.
+TEST(TestServerRows, AddedChecksConvertTextsAgainstNumbers) {
+  RunRefusals({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (U <> '5')", "accepted"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (U <> 'x')",
+       "245 Conversion failed when converting the varchar value 'x' to data type int."},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (U <> 'x')",
+       "245 Syntax error converting the varchar value 'x' to a column of data type int."},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M <> '5')", "accepted"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M <> 'x')", "1722 ORA-01722: invalid number"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M <> 'x')", "1722 ORA-01722: invalid number"},
+  });
+}
+
 // Every date style the CONVERT table lists is taken on each version, the Hijri ones (130, 131)
 // included; a style outside the table is 281. ISO 8601 (126) leaves out a zero fraction of any
 // date type, DATETIME2 as DATETIME.
