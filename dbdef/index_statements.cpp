@@ -682,7 +682,7 @@ bool TDB_Copy::IsTableConstraint(const std::string& I, const std::string& T) {
     const TDBDialect& d = DialectOf(Dest_DB_Type);
     if (!d.table_constraint_sql) return false;
     dac::Query q(DestConnection);
-    q.SetSQL(d.table_constraint_sql(I, T));
+    q.SetSQL(d.table_constraint_sql(I, DestHeldName(T)));  // the dictionary keys the name as held
     q.Open();
     return !q.Eof();
   } catch (const dac::DacError& e) {

@@ -772,6 +772,11 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             continue;
           }
           if (R.SourceAutoInc && typeNode) {
+            // The counter's trigger, default and key name the column bare: its name comes back first.
+            if (!R.FNCaseDiff.empty()) {
+              if (firstPos < 0) firstPos = static_cast<int>(Script.size());
+              RenameColumnBack(T, R, Script);
+            }
             RebuildAutoIncTable(T, R.FieldName, rebuildList);
           } else if (Contains(n->Text, "Fieldname differ : ") &&
                      DialectOf(Dest_DB_Type).column_change != TColumnChange::kAlterOnly) {

@@ -94,6 +94,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         if (c.AtEnd()) return std::nullopt;
       }
       if (c.Peek() != nullptr && c.Peek()->text == "(") {  // a function: MAX or MIN of a column
+        // A quoted argument is read as written, as a quoted column of the select list.
+        for (size_t k = 1; c.Peek(k) != nullptr && c.Peek(k)->text != ")"; ++k)
+          if (c.Peek(k)->kind == Token::kQuoted) quoted.push_back(c.Peek(k)->text);
         const std::vector<std::string> args = c.Parenthesised();
         const bool extreme = os::EqualsNoCase(name, "MAX") || os::EqualsNoCase(name, "MIN");
         if (extreme && aggregate.empty() && args.size() == 1 && !args[0].empty()) {

@@ -441,6 +441,8 @@ TEST(TestServerRows, RefusesTheKeysIndexesAndValuesTheServersRefuse) {
           {"Ora", ora19, "SELECT COUNT(*) FROM P WHERE N IS NULL", "904 ORA-00904: \"N\": invalid identifier",
            "ALTER TABLE P RENAME COLUMN N TO \"n\""},
           {"Ora", ora19, "SELECT COUNT(*) FROM P WHERE \"n\" IS NULL", "accepted", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"Ora", ora19, "SELECT MAX(N) FROM P", "904 ORA-00904: \"N\": invalid identifier", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
+          {"Ora", ora19, "SELECT MAX(\"n\") FROM P", "accepted", "ALTER TABLE P RENAME COLUMN N TO \"n\""},
           {"MSSQL", ss15, "UPDATE P SET N = 'x'", "accepted", "EXEC sp_rename 'P.N', 'n', 'COLUMN'"},
       },
       kSqlServerKeyTables, kOracleKeyTables);
