@@ -246,7 +246,7 @@ struct LocaleNoCaseOrder::Impl {
 
 LocaleNoCaseOrder::LocaleNoCaseOrder() : impl_(std::make_unique<Impl>()) {
   const Collation& ucol = CollationFunctions();
-  if (!ucol.open) return;  // no collation library: the case-blind order of CompareNoCase
+  if (!ucol.open) return;  // no collation library: the case-blind order of CompareFoldCase
   UErrorCode status = U_ZERO_ERROR;
   impl_->collator = ucol.open(UserLocale().getName(), &status);
   if (U_FAILURE(status) && impl_->collator) {
@@ -258,14 +258,36 @@ LocaleNoCaseOrder::LocaleNoCaseOrder() : impl_(std::make_unique<Impl>()) {
 
 LocaleNoCaseOrder::~LocaleNoCaseOrder() = default;
 
+namespace {
+
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 0;
+    if (DecodeAt(text, i, len) == kNotUtf8) return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
 int LocaleNoCaseOrder::Compare(std::string_view a, std::string_view b) const {
-  if (!impl_->collator) return CompareNoCase(a, b);
+  if (!impl_->collator) return CompareFoldCase(a, b);
   UErrorCode status = U_ZERO_ERROR;
   const UCollationResult r =
       CollationFunctions().compare(impl_->collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
                                    static_cast<int32_t>(b.size()), &status);
-  if (U_FAILURE(status)) return CompareNoCase(a, b);
-  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+  if (U_FAILURE(status)) return CompareFoldCase(a, b);
+  if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
+  if (a == b) return 0;
+  // The collation reads every byte that is not UTF-8 as one replacement character, so names that
+  // differ only there would be one. Among the names it calls equal, the valid ones stay one class,
+  // ahead of the others, which the case rule orders: a key of each name alone, so the order stays
+  // strict and weak.
+  const bool valid_a = IsUtf8(a), valid_b = IsUtf8(b);
+  if (valid_a && valid_b) return 0;
+  if (valid_a != valid_b) return valid_a ? -1 : 1;
+  return CompareFoldCase(a, b);
 }
 
 }  // namespace lorvik::os

@@ -106,8 +106,9 @@ int CompareFoldCase(std::string_view a, std::string_view b);
 // ---------------------------------------------------------------- display order
 
 // Orders UTF-8 texts as the user's locale (LC_ALL, LC_COLLATE, LANG) sorts them, ignoring case.
-// For lists shown to a person only, never for keys. One object per sort; not safe to share
-// between threads.
+// For lists shown to a person only, never for keys. Without ICU's collation library, the order
+// of CompareFoldCase. Texts the collation calls equal stay apart when a byte that is not UTF-8
+// makes them differ. One object per sort; not safe to share between threads.
 class LocaleNoCaseOrder {
  public:
   LocaleNoCaseOrder();

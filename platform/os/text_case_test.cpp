@@ -1,6 +1,7 @@
 #include "platform/os/text_case.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unicode/uvernum.h>
 
 #include <algorithm>
@@ -136,6 +137,22 @@ TEST(TextCase, OrderOfTheUserLocaleIgnoresCase) {
       EXPECT_NE(order.Compare(a, b), 0) << a << " / " << b;
       EXPECT_EQ(order.Compare(a, b), -order.Compare(b, a)) << a << " / " << b;
     }
+    // Names the collation calls one (a replacement character, written or read from a stray byte;
+    // case only): the order among them stays strict and weak, and case alone still parts none.
+    const std::vector<std::string> alike = {"M\xFCller", "m\xFCLLER", "M\xE4ller", "M\uFFFDller", "m\uFFFDLLER"};
+    EXPECT_EQ(order.Compare(alike[0], alike[1]), 0);
+    EXPECT_EQ(order.Compare(alike[3], alike[4]), 0);
+    for (const auto& x : alike) {
+      for (const auto& y : alike) {
+        EXPECT_EQ(order.Compare(x, y), -order.Compare(y, x)) << x << " / " << y;
+        for (const auto& z : alike) {
+          const int xy = order.Compare(x, y), yz = order.Compare(y, z), xz = order.Compare(x, z);
+          if (xy == yz) {
+            EXPECT_EQ(xz, xy) << x << " / " << y << " / " << z;  // less and equal carry over
+          }
+        }
+      }
+    }
     std::vector<std::string> names = {"Zeta", "öl", "Apfel", "ober", "Ähre", "apfel2"};
     std::stable_sort(names.begin(), names.end(),
                      [&](const std::string& a, const std::string& b) { return order.Compare(a, b) < 0; });
@@ -152,6 +169,21 @@ TEST(TextCase, OrderOfTheUserLocaleIgnoresCase) {
     ::unsetenv("LC_ALL");
 }
 
+// The file of a library the process has loaded, by its file name: the same on every architecture.
+std::string LoadedLibraryPath(const std::string& name) {
+  std::string found;
+  std::pair<const std::string*, std::string*> wanted_found{&name, &found};
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto& [wanted, path] = *static_cast<std::pair<const std::string*, std::string*>*>(data);
+        const std::filesystem::path file(info->dlpi_name);
+        if (file.is_absolute() && file.filename() == *wanted) *path = file.string();
+        return path->empty() ? 0 : 1;
+      },
+      &wanted_found);
+  return found;
+}
+
 // Where ICU's collation library cannot be loaded (here a library without its functions stands under
 // its name, found first by the loader's path), the display order still ignores case by the case
 // rule: "müller" and "MÜLLER" are one name, as "apfel" and "APFEL" are. Each pair is judged in a
@@ -160,7 +192,9 @@ TEST(TextCase, OrderWithoutTheCollationLibraryIgnoresCaseOfEveryLetter) {
   namespace fs = std::filesystem;
   const char* const library = "libicui18n.so." U_ICU_VERSION_SHORT;
   lorvik::testing::TestFolder folder;
-  fs::create_symlink("/lib/x86_64-linux-gnu/libm.so.6", fs::path(folder.path()) / library);
+  const std::string stand_in = LoadedLibraryPath("libm.so.6");
+  ASSERT_FALSE(stand_in.empty()) << "libm.so.6 is not loaded";
+  fs::create_symlink(stand_in, fs::path(folder.path()) / library);
   const struct {
     const char* a;
     const char* b;
