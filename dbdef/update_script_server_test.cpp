@@ -2308,5 +2308,105 @@ TEST(UnicodeScriptServer, SqlServerTextsLongerThanNVarcharBecomeTheLargeType) {
   }
 }
 
+// The reads the script makes of the rows there (the longest value, the NULLs, the highest counter
+// value, the CHECK constraints) go by the names the server holds: on Oracle a table or column in
+// quoted lower case is read by that name, and the script still runs to its end with the values
+// kept; a named default that calls a function comes back as that call. Each row has a control in
+// upper case on the same road.
+TEST(UpdateScriptServer, ReadsOfTheRowsThereFollowTheHeldNames) {
+  struct Row {
+    DriftRun run;
+    const char* written;  // a line the script holds, or null
+  };
+  const std::string counter = "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string shortText = "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(5), CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string mandatory = "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string checked = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string dated = "CREATE TABLE T (K COUNTER, D DATETIME, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const Row rows[] = {
+      {{"Oracle 19, counter over rows (control)", "Ora", {counter},
+        std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, A) VALUES (7, 2)"}, "T", "K", "7"},
+       "CREATE SEQUENCE T_K_SEQ START WITH 8"},
+      {{"Oracle 19, counter over rows of a table in quoted lower case", "Ora", {counter},
+        std::string(kOra19) + "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO \"t\" (K, A) VALUES (7, 2)"}, "T", "K", "7"},
+       "CREATE SEQUENCE T_K_SEQ START WITH 8"},
+      {{"Oracle 11, counter column in quoted lower case over rows", "Ora", {counter},
+        std::string(kOra11) + "CREATE TABLE T (\"k\" NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (\"k\"))\n",
+        {"INSERT INTO T (\"k\", A) VALUES (7, 2)"}, "T", "K", "7"},
+       "CREATE SEQUENCE T_K_SEQ START WITH 8"},
+      {{"Oracle 11, counter over rows of a table in quoted lower case", "Ora", {counter},
+        std::string(kOra11) + "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO \"t\" (K, A) VALUES (7, 2)"}, "T", "K", "7"},
+       "CREATE SEQUENCE T_K_SEQ START WITH 8"},
+      {{"Oracle 19, counter column in quoted lower case over rows", "Ora", {counter},
+        std::string(kOra19) + "CREATE TABLE T (\"k\" NUMBER(10) NOT NULL, A NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (\"k\"))\n",
+        {"INSERT INTO T (\"k\", A) VALUES (7, 2)"}, "T", "K", "7"},
+       "CREATE SEQUENCE T_K_SEQ START WITH 8"},
+      {{"Oracle 19, longer value (control)", "Ora", {shortText},
+        std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z VARCHAR2(20), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, Z) VALUES (1, 'abcdefghij')"}, "T", "Z", "abcdefghij", false},
+       nullptr},
+      {{"Oracle 19, longer value in a table in quoted lower case", "Ora", {shortText},
+        std::string(kOra19) + "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, Z VARCHAR2(20), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO \"t\" (K, Z) VALUES (1, 'abcdefghij')"}, "T", "Z", "abcdefghij", false},
+       nullptr},
+      {{"Oracle 11, longer value in a column in quoted lower case", "Ora", {shortText},
+        std::string(kOra11) + "CREATE TABLE T (K NUMBER(10) NOT NULL, \"z\" VARCHAR2(20), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, \"z\") VALUES (1, 'abcdefghij')"}, "T", "Z", "abcdefghij", false},
+       nullptr},
+      {{"Oracle 19, NULL under a NOT NULL (control)", "Ora", {mandatory},
+        std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, Z VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K) VALUES (1)"}, "T", "K", "1", false},
+       "-- T.Z stays nullable: 1 row has no value for it"},
+      {{"Oracle 19, NULL under a NOT NULL in a table in quoted lower case", "Ora", {mandatory},
+        std::string(kOra19) + "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, Z VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO \"t\" (K) VALUES (1)"}, "T", "K", "1", false},
+       "-- T.Z stays nullable: 1 row has no value for it"},
+      {{"Oracle 11, NULL under a NOT NULL in a column in quoted lower case", "Ora", {mandatory},
+        std::string(kOra11) + "CREATE TABLE T (K NUMBER(10) NOT NULL, \"z\" VARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K) VALUES (1)"}, "T", "K", "1", false},
+       "-- T.Z stays nullable: 1 row has no value for it"},
+      {{"Oracle 19, CHECK over a changed column in a table in quoted lower case", "Ora", {checked},
+        std::string(kOra19) + "CREATE TABLE \"t\" (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T "
+                              "PRIMARY KEY (K), CONSTRAINT CK_T_AB CHECK (A <> B))\n",
+        {"INSERT INTO \"t\" (K, A, B) VALUES (1, '2', 3)"}, "T", "A", "2", false},
+       nullptr},
+      {{"SQL Server 15, counter rebuild with a named constant default (control)", "MSSQL", {dated},
+        std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, D DATETIME CONSTRAINT DF_T_D DEFAULT '2024-01-02', "
+                             "CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, D) VALUES (7, '2024-01-02 03:04:05')"}, "T", "K", "7"},
+       nullptr},
+      {{"SQL Server 15, counter rebuild with a named default that calls a function", "MSSQL", {dated},
+        std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, D DATETIME CONSTRAINT DF_T_D DEFAULT GETDATE(), "
+                             "CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, D) VALUES (7, '2024-01-02 03:04:05')"}, "T", "K", "7"},
+       "ALTER TABLE [T] ADD CONSTRAINT [DF_T_D] DEFAULT (GETDATE()) FOR [D]"},
+      {{"SQL Server 8, counter rebuild with a named default that calls a function", "MSSQL", {dated},
+        std::string(kSS8) + "CREATE TABLE T (K INT NOT NULL, D DATETIME CONSTRAINT DF_T_D DEFAULT GETDATE(), "
+                            "CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, D) VALUES (7, '2024-01-02 03:04:05')"}, "T", "K", "7"},
+       "ALTER TABLE [T] ADD CONSTRAINT [DF_T_D] DEFAULT (GETDATE()) FOR [D]"},
+      {{"SQL Server 15, two changes in one table, one value longer", "MSSQL",
+        {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, Z TEXT(5), CONSTRAINT PK_T PRIMARY KEY (K))"},
+        std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, A SMALLINT, Z NVARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, A, Z) VALUES (1, 2, N'M\xC3\xBCllerxxxx')"}, "T", "Z", "M\xC3\xBCllerxxxx", false},
+       nullptr},
+      {{"Oracle 19, two changes in one table, one value longer", "Ora",
+        {"CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, Z TEXT(5), CONSTRAINT PK_T PRIMARY KEY (K))"},
+        std::string(kOra19) + "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), Z VARCHAR2(20), CONSTRAINT PK_T PRIMARY KEY (K))\n",
+        {"INSERT INTO T (K, A, Z) VALUES (1, '2', 'abcdefghij')"}, "T", "Z", "abcdefghij", false},
+       nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.run.name);
+    const std::string script = RunDrifts({row.run});
+    if (row.written != nullptr) {
+      EXPECT_NE(script.find(std::string("\n") + row.written), std::string::npos) << script;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvik

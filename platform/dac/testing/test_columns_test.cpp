@@ -973,6 +973,57 @@ TEST(TestServerRows, WritesTheConvertStylesOfEachType) {
   }
 }
 
+// A CHECK constraint added over rows compares as the servers compare: a text against a number
+// converts the text, and a text that is no number stops the constraint (245, ORA-01722), as it
+// stops a CHECK made again after its column became a number. The controls: a text that converts.
+TEST(TestServerRows, AddedChecksConvertTextsAgainstNumbers) {
+  RunRefusals({
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (U <> '5')", "accepted"},
+      {"MSSQL", "15.0.4153.1", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (U <> 'x')",
+       "245 Conversion failed when converting the varchar value 'x' to data type int."},
+      {"MSSQL", "8.00.2039", "ALTER TABLE P ADD CONSTRAINT CK_P_U CHECK (U <> 'x')",
+       "245 Syntax error converting the varchar value 'x' to a column of data type int."},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M <> '5')", "accepted"},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M <> 'x')", "1722 ORA-01722: invalid number"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M <> 'x')", "1722 ORA-01722: invalid number"},
+  });
+}
+
+// Every date style the CONVERT table lists is taken on each version, the Hijri ones (130, 131)
+// included; a style outside the table is 281. ISO 8601 (126) leaves out a zero fraction of any
+// date type, DATETIME2 as DATETIME.
+TEST(TestServerRows, TakesEveryListedDateStyle) {
+  const char* ss8 = "8.00.2039";
+  const char* ss15 = "15.0.4153.1";
+  RunRefusals({
+      {"MSSQL", ss8, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 121)", "accepted", "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss8, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 130)", "accepted", "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 131)", "accepted", "ALTER TABLE P ADD D DATETIME"},
+      {"MSSQL", ss15, "UPDATE P SET N = CONVERT(NVARCHAR(40), D, 132)",
+       "281 132 is not a valid style number when converting from datetime to a character string.",
+       "ALTER TABLE P ADD D DATETIME"},
+  });
+  struct Case {
+    const char* type;
+    const char* value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"DATETIME", "2024-01-02 15:04:05", "2024-01-02T15:04:05"},
+      {"DATETIME2", "2024-01-02 15:04:05.678", "2024-01-02T15:04:05.6780000"},
+      {"DATETIME2", "2024-01-02 15:04:05", "2024-01-02T15:04:05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.value);
+    TestServer server("MSSQL", "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, std::string("CREATE TABLE T (D ") + c.type + ", X NVARCHAR(40))");
+    Exec(*conn, std::string("INSERT INTO T (D) VALUES ('") + c.value + "')");
+    Exec(*conn, "UPDATE T SET X = CONVERT(NVARCHAR(40), D, 126)");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT X FROM T")), std::vector<std::string>{c.written});
+  }
+}
+
 // A column keeps a date in its type's precision, so a value read back is the server's: DATETIME
 // in steps of 1/300 s (.000, .003, .007), SMALLDATETIME to the minute (29.998 s down, 29.999 s
 // up), SQL Server's DATE without its time, Oracle's DATE in whole seconds (a TIMESTAMP keeps its
