@@ -13,6 +13,11 @@ namespace {
 constexpr std::string_view kConditionWords[] = {"AND",  "OR",   "NOT",  "NULL", "IS",  "IN",     "LIKE",
                                                  "BETWEEN", "CASE", "WHEN", "THEN", "ELSE", "END", "ESCAPE"};
 
+// The number types of both servers, as a text compared with them is converted.
+constexpr std::string_view kNumberTypes[] = {"INT",   "INTEGER", "SMALLINT", "TINYINT", "BIGINT",        "BIT",
+                                             "DECIMAL", "NUMERIC", "FLOAT",   "REAL",    "NUMBER",        "MONEY",
+                                             "SMALLMONEY", "DOUBLE PRECISION", "BINARY_FLOAT", "BINARY_DOUBLE"};
+
 bool IsConditionWord(const Token& t) {
   return t.kind == Token::kWord && std::any_of(std::begin(kConditionWords), std::end(kConditionWords),
                                                [&](std::string_view w) { return os::EqualsNoCase(t.text, w); });
@@ -48,15 +53,63 @@ std::vector<std::string> TestServerState::NamedColumns(const Table& table, const
 
 namespace {
 
+// An operand of a comparison and the type it has on the server: a column's, or a literal's
+// (varchar, nvarchar with N, int, numeric or float).
+struct Operand {
+  Value value;
+  std::string type;
+};
+
+bool IsNumberType(const std::string& t) {
+  return std::any_of(std::begin(kNumberTypes), std::end(kNumberTypes), [&](std::string_view n) { return t == n; });
+}
+
+// A text compared with a number is converted to the number's type (data type precedence on SQL
+// Server, Oracle's implicit conversion); one that is no number stops the statement. SQL Server
+// takes only an integer into an integer type. MONEY and a number compared with a date are left
+// unknown (nullopt).
+std::optional<Value> TextAsNumber(const TestServerState& s, const Operand& text, const std::string& number_type) {
+  const std::string written = text.value.AsString();
+  const std::string t(os::Trim(written));
+  const std::string text_type = os::AsciiLower(text.type);
+  if (s.oracle) {
+    if (const auto d = os::ParseDouble(t)) return Value(*d);
+    throw DacError(ErrorKind::kOther, "ORA-01722: invalid number", 1722, "42000");
+  }
+  const bool integer = number_type == "INT" || number_type == "INTEGER" || number_type == "SMALLINT" ||
+                       number_type == "TINYINT" || number_type == "BIGINT" || number_type == "BIT";
+  if (integer) {
+    if (const auto i = os::ReadInt64(t)) return Value(*i);
+    const std::string target = number_type == "INTEGER" ? "int" : os::AsciiLower(number_type);
+    // SQL Server 2005 (version 9) changed the wording; the number stayed.
+    constexpr uint64_t kSqlServer2005 = 900000000;
+    throw DacError(ErrorKind::kOther,
+                   s.version >= kSqlServer2005
+                       ? "Conversion failed when converting the " + text_type + " value '" + written + "' to data type " +
+                             target + "."
+                       : "Syntax error converting the " + text_type + " value '" + written + "' to a column of data type " +
+                             target + ".",
+                   245, "22018");
+  }
+  const bool floating = number_type == "FLOAT" || number_type == "REAL";
+  if (!floating && number_type != "DECIMAL" && number_type != "NUMERIC") return std::nullopt;
+  if (const auto d = os::ParseDouble(t)) return Value(*d);
+  throw DacError(ErrorKind::kOther,
+                 "Error converting data type " + text_type + " to " +
+                     (floating ? os::AsciiLower(number_type) : std::string("numeric")) + ".",
+                 8114, "22018");
+}
+
 // Whether row meets the condition: false only where a comparison of the condition's AND-ed
 // comparisons ("A > 0", "A <> B") is false; a NULL or a condition of another form passes, as an
-// unknown condition passes on both servers.
+// unknown condition passes on both servers. A text against a number that is no number throws the
+// server's conversion error.
 bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& check, const std::vector<Value>& row) {
   // Parentheses change nothing in comparisons joined by AND (SQL Server keeps "([A]>(0))").
   std::vector<Token> tokens = Tokenize(check.text);
   std::erase_if(tokens, [](const Token& t) { return t.kind == Token::kPunct && (t.text == "(" || t.text == ")"); });
   size_t i = 0;
-  auto operand = [&]() -> std::optional<Value> {
+  auto operand = [&]() -> std::optional<Operand> {
     if (i >= tokens.size()) return std::nullopt;
     const bool negative = tokens[i].kind == Token::kPunct && tokens[i].text == "-";
     if (negative) ++i;
@@ -65,24 +118,37 @@ bool Meets(const TestServerState& s, const Table& table, const CheckConstraint& 
     if (t.kind == Token::kWord || t.kind == Token::kQuoted) {
       const int at = s.ColumnIndex(table, t.kind == Token::kWord && s.oracle ? os::AsciiUpper(t.text) : t.text);
       if (at < 0 || negative || IsConditionWord(t)) return std::nullopt;
-      return row[static_cast<size_t>(at)];
+      return Operand{row[static_cast<size_t>(at)], table.columns[static_cast<size_t>(at)].type};
     }
-    return Literal(t, negative);
+    const std::optional<Value> v = Literal(t, negative);
+    if (!v) return std::nullopt;
+    if (t.kind == Token::kString) {
+      const bool national = t.begin < check.text.size() && (check.text[t.begin] == 'N' || check.text[t.begin] == 'n');
+      return Operand{*v, national ? "NVARCHAR" : "VARCHAR"};
+    }
+    const bool exponent = t.text.find_first_of("eE") != std::string::npos;
+    return Operand{*v, exponent ? "FLOAT" : v->type() == ValueType::kInt ? "INT" : "NUMERIC"};
   };
   while (i < tokens.size()) {
-    const std::optional<Value> left = operand();
+    std::optional<Operand> left = operand();
     std::string op;
     while (i < tokens.size() && tokens[i].kind == Token::kPunct && op.size() < 2 &&
            std::string_view("<>=!").find(tokens[i].text) != std::string_view::npos)
       op += tokens[i++].text;
-    const std::optional<Value> right = operand();
+    std::optional<Operand> right = operand();
     if (!left || !right || op.empty()) return true;
-    if (!left->IsNull() && !right->IsNull()) {
-      const bool text = left->type() == ValueType::kText || right->type() == ValueType::kText;
-      const bool both_text = left->type() == ValueType::kText && right->type() == ValueType::kText;
-      // A text against a number converts; one that is no number leaves the condition unknown here.
-      if (text && !both_text) return true;
-      const int c = CompareValues(*left, *right, !s.oracle);
+    if (!left->value.IsNull() && !right->value.IsNull()) {
+      const bool left_text = left->value.type() == ValueType::kText;
+      const bool right_text = right->value.type() == ValueType::kText;
+      if (left_text != right_text) {
+        Operand& text = left_text ? *left : *right;
+        const Operand& number = left_text ? *right : *left;
+        const std::optional<Value> converted =
+            IsNumberType(number.type) ? TextAsNumber(s, text, number.type) : std::nullopt;
+        if (!converted) return true;  // a date or MONEY: unknown here
+        text.value = *converted;
+      }
+      const int c = CompareValues(left->value, right->value, !s.oracle);
       const bool holds = op == "=" ? c == 0 : op == "<>" || op == "!=" ? c != 0 : op == "<" ? c < 0
                          : op == "<=" ? c <= 0 : op == ">" ? c > 0 : op == ">=" ? c >= 0 : true;
       if (!holds) return false;
@@ -109,7 +175,14 @@ void TestServerState::AddCheck(Table& table, const std::string& name, const std:
   table.checks.push_back(check);
   if (in_create || with_nocheck) return;
   for (const auto& row : table.rows) {
-    if (Meets(*this, table, check, row)) continue;
+    bool meets = false;
+    try {
+      meets = Meets(*this, table, check, row);
+    } catch (...) {
+      table.checks.pop_back();  // a conversion error stops the constraint
+      throw;
+    }
+    if (meets) continue;
     table.checks.pop_back();
     throw oracle ? DacError(ErrorKind::kConstraintViolated,
                             "ORA-02293: cannot validate (" + (schema.empty() ? user : schema) + "." + check.name +

@@ -1277,6 +1277,9 @@ class RowReader {
         // The style lays out a date, FLOAT or MONEY (281 for one the type does not know, even
         // before a row is read); a text longer than the type is cut, 30 characters without a
         // length.
+        // The Hijri styles (130, 131) are taken on every version, but their calendar is beyond
+        // this server: the statement is accepted without effect.
+        if (SqlServerFamily(from) == Family::kDate && (style == 130 || style == 131)) return {};
         if (!from.empty()) SqlServerStyledText(from, Value::Null(), style, s_.version);
         const size_t most = length == 0 ? std::string::npos : length < 0 ? 30 : static_cast<size_t>(length);
         const bool cut = SqlServerFamily(from) != Family::kNumber;

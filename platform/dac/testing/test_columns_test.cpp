@@ -991,9 +991,42 @@ TEST(TestServerRows, AddedChecksConvertTextsAgainstNumbers) {
   });
 }
 
+// The same conversion from either side and on either road: a text column against a number
+// literal (its own type in the message; a decimal literal is numeric, 8114), and a row inserted or
+// updated against a CHECK that compares a number column with a text. Each refusal has its control.
+TEST(TestServerRows, ChecksConvertTextsOnEveryRoad) {
+  const char* ss = "15.0.4153.1";
+  const char* ora = "19.0.0.0.0";
+  const char* text_check = "ALTER TABLE C ADD CONSTRAINT CK_C CHECK (PID <> 'x')";
+  const char* number_check = "ALTER TABLE C ADD CONSTRAINT CK_C CHECK (PID <> '5')";
+  RunRefusals({
+      {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_W CHECK (W <> 5)",
+       "245 Conversion failed when converting the nvarchar value 'w' to data type int."},
+      {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_W CHECK (W <> 5)", "accepted", "UPDATE P SET W = N' 7'"},
+      {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_W CHECK (W <> 5.5)",
+       "8114 Error converting data type nvarchar to numeric."},
+      {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_W CHECK (W <> 5.5)", "accepted", "UPDATE P SET W = N'7.5'"},
+      {"MSSQL", ss, "ALTER TABLE P ADD CONSTRAINT CK_P_W CHECK (W <> 7)", "547 The ALTER TABLE statement conflicted "
+       "with the CHECK constraint \"CK_P_W\". The conflict occurred in database \"QS\", table \"dbo.P\", column 'W'.",
+       "UPDATE P SET W = N'7'"},
+      {"MSSQL", ss, "INSERT INTO C (ID, PID) VALUES (2, 1)",
+       "245 Conversion failed when converting the varchar value 'x' to data type int.", text_check},
+      {"MSSQL", ss, "INSERT INTO C (ID, PID) VALUES (2, 1)", "accepted", number_check},
+      {"MSSQL", ss, "UPDATE P SET U = 1",
+       "245 Conversion failed when converting the varchar value 'x' to data type int.",
+       "ALTER TABLE P WITH NOCHECK ADD CONSTRAINT CK_P_U CHECK (U <> 'x')"},
+      {"MSSQL", ss, "UPDATE P SET U = 1", "accepted", "ALTER TABLE P WITH NOCHECK ADD CONSTRAINT CK_P_U CHECK (U <> '5')"},
+      {"Ora", ora, "ALTER TABLE P ADD CONSTRAINT CK_P_V CHECK (V <> 5)", "1722 ORA-01722: invalid number"},
+      {"Ora", ora, "ALTER TABLE P ADD CONSTRAINT CK_P_V CHECK (V <> 5)", "accepted", "UPDATE P SET V = '7.5'"},
+      {"Ora", ora, "INSERT INTO C (ID, PID) VALUES (2, 1)", "1722 ORA-01722: invalid number", text_check},
+      {"Ora", ora, "INSERT INTO C (ID, PID) VALUES (2, 1)", "accepted", number_check},
+  });
+}
+
 // Every date style the CONVERT table lists is taken on each version, the Hijri ones (130, 131)
-// included; a style outside the table is 281. ISO 8601 (126) leaves out a zero fraction of any
-// date type, DATETIME2 as DATETIME.
+// included; a style outside the table is 281. The Hijri calendar is beyond this server, so those
+// statements are accepted without effect rather than given a made-up layout. ISO 8601 (126)
+// leaves out a zero fraction of any date type, DATETIME2 as DATETIME.
 TEST(TestServerRows, TakesEveryListedDateStyle) {
   const char* ss8 = "8.00.2039";
   const char* ss15 = "15.0.4153.1";

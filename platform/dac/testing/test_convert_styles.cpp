@@ -74,9 +74,9 @@ std::string FormatDate(DateTime dt, std::string_view layout, const std::string& 
     else if (at("AM")) out += h < 12 ? "AM" : "PM", i += 2;
     else out += layout[i++];
   }
-  // DATETIME2 writes seven digits of a second; ISO 8601 leaves out a zero fraction of DATETIME.
+  // DATETIME2 writes seven digits of a second; ISO 8601 leaves out a zero fraction of any type.
   if (type == "DATETIME2" && layout.ends_with(".mmm")) out += "0000";
-  if ((style == 126 || style == 127) && type != "DATETIME2" && ms == 0) out.resize(out.size() - 4);
+  if ((style == 126 || style == 127) && ms == 0) out.resize(out.find('.'));
   if (style == 127) out += "Z";
   // A DATE has no time to write.
   if (type == "DATE" && (style == 20 || style == 21 || style == 25 || style == 120 || style == 121 || style >= 126))

@@ -62,9 +62,10 @@ struct TestServerState;
 // statement on a table the catalog lacks is refused (208 / ORA-00942), one whose values or
 // conditions are beyond this engine is accepted without effect. Dates are kept in their type's
 // precision (DATETIME 1/300 s, SMALLDATETIME minutes, Oracle's DATE seconds); CONVERT lays out a
-// date, FLOAT or MONEY by its style (281 for a style the type lacks) and an implicit conversion
-// by style 0; an updated key carries to its children under ON UPDATE CASCADE or SET NULL (Oracle
-// has no ON UPDATE: ORA-00905). Column changes follow the servers' documentation: named
+// date, FLOAT or MONEY by its style (281 for a style the type lacks; the Hijri ones are accepted
+// without effect) and an implicit conversion by style 0; a CHECK comparing a text with a number
+// converts the text (245/8114, ORA-01722 for one that is no number); an updated key carries to
+// its children under ON UPDATE CASCADE or SET NULL (Oracle has no ON UPDATE: ORA-00905). Column changes follow the servers' documentation: named
 // defaults (SQL Server names an unnamed one itself) are dropped by name, sp_rename and Oracle's
 // RENAME rename with keys and indexes following, SQL Server refuses to drop or retype a column an
 // object depends on (5074), Oracle drops a column's indexes with it (ORA-12991/12992 without
