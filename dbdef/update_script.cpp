@@ -32,6 +32,7 @@
 #include "platform/dac/mem_table.h"
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
+#include "platform/os/number_text.h"
 #include "platform/dac/sql_text.h"
 #include "text/db_text.h"
 #include "platform/os/private_files.h"
