@@ -17,6 +17,7 @@
 #include "core/sys_record.h"
 #include "core/text_utils.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/ddl_mssql.h"
 #include "db/schema_triggers.h"
 #include "db/sql_dialect.h"
