@@ -110,6 +110,14 @@ bool ParseBool(std::string_view text, bool& out) {
   return true;
 }
 
+// Whether `name` starts with `length` characters of which the last is the ":" of a prefix (or
+// `length` is 0).
+bool HasPrefixOf(const char* name, size_t length) {
+  for (size_t k = 0; k + 1 < length; ++k)
+    if (name[k] == 0) return false;
+  return length == 0 || name[length - 1] == ':';
+}
+
 }  // namespace
 
 const char* QCLocalName(const char* name) {
@@ -313,20 +321,20 @@ void TQCReader::ReadObject(pugi::xml_node e, TRemotable& object) {
   for (pugi::xml_node c = e.first_child(); c && n > 0; c = c.next_sibling()) {
     const char* full = c.name();
     if (*full == 0) continue;  // text: the answer is read without comments, PIs or declarations
-    const size_t length = std::strlen(full);
-    // The likely field first: its element is the name's local part when it ends the name whole
-    // or after a ":" (the contract's element names hold no ":").
     if (cursor == n) cursor = 0;
-    if (const std::string& guess = fields[cursor].Element;
-        guess.size() <= length && std::memcmp(full + length - guess.size(), guess.data(), guess.size()) == 0 &&
-        (guess.size() == length || full[length - guess.size() - 1] == ':')) {
-      fields[cursor].Read(object, fields[cursor], c, *this);
+    // The likely field first, behind the prefix its siblings had: its element is the name's local
+    // part when the name ends with it after that prefix's ":" (the contract's element names hold
+    // no ":"), compared without measuring the name first.
+    if (const TQCField& guess = fields[cursor];
+        HasPrefixOf(full, prefix_) && std::strcmp(full + prefix_, guess.Element.c_str()) == 0) {
+      guess.Read(object, guess, c, *this);
       ++cursor;
       continue;
     }
-    size_t start = 0;
-    for (size_t k = 0; k < length; ++k)
-      if (full[k] == ':') start = k + 1;
+    size_t start = 0, length = 0;
+    for (; full[length]; ++length)
+      if (full[length] == ':') start = length + 1;
+    prefix_ = start;
     const char* name = full + start;
     const size_t name_length = length - start;
     size_t i = cursor;

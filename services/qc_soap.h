@@ -76,6 +76,7 @@ class TQCReader {
  private:
   int depth_ = 0;
   int max_depth_;
+  size_t prefix_ = 0;  // the length of the last element name's prefix with its ":"
 };
 
 // The local part of an element name ("a:Part" -> "Part").

@@ -193,6 +193,34 @@ std::string RoundTrip(const TQCClassInfo& c, const std::string& xml, std::unique
   return w.Text();
 }
 
+// Element names are matched by their local part whatever the prefix, the prefix of the element
+// before, or the order: a prefix longer or shorter than its sibling's, none at all, fields out of
+// order, and names that only end like a field or start like one ("xCulture", "xyCulture", "Cultur"), which
+// are no field and leave the value read before them.
+TEST(QCContract, FieldsAreFoundByLocalNameWhateverThePrefix) {
+  std::string text = Wrap(
+      "<x xmlns:a=\"http://tempuri.org/QC.Service\" xmlns:bb=\"http://tempuri.org/QC.Service\">"
+      "<a:ActionID>A1</a:ActionID><a:Label>"
+      "<bb:MLValue><bb:Culture>de</bb:Culture><Value>V</Value></bb:MLValue>"
+      "<a:MLValue><a:Culture>en</a:Culture><a:Value>W</a:Value><xyCulture>no</xyCulture><a:xCulture>no</a:xCulture>"
+      "<a:Cultur>no</a:Cultur>"
+      "</a:MLValue>"
+      "<MLValue><Culture>fr</Culture><bb:Value>X</bb:Value><V>no</V></MLValue></a:Label></x>");
+  pugi::xml_document doc;
+  const pugi::xml_node probe = QCParseAnswer(text, doc);
+  qc::FMEAReactionAction action;
+  TQCReader reader;
+  reader.ReadObject(QCChild(probe, "x"), action);
+  EXPECT_EQ(action.ActionID(), TXSString("A1"));
+  ASSERT_EQ(action.Label_().size(), 3u);
+  const std::pair<const char*, const char*> expected[] = {{"de", "V"}, {"en", "W"}, {"fr", "X"}};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_NE(action.Label_()[i], nullptr);
+    EXPECT_EQ(action.Label_()[i]->Culture(), TXSString(expected[i].first)) << i;
+    EXPECT_EQ(action.Label_()[i]->Value(), TXSString(expected[i].second)) << i;
+  }
+}
+
 // The depth limit counts the envelope as depth 0: a node at the limit's depth is refused, one
 // above it read. Text nodes count as nodes.
 TEST(QCContract, AnswerDepthLimitIsExact) {
