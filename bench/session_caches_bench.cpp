@@ -1,11 +1,13 @@
 // Loading every structure cache of a data-database session (the column caches of TEIL, EMPB_3000,
 // MERKMAL and the two value tables; the result, node-result and auxiliary caches; the user-lock
 // lengths) for a new DATA database on the embedded driver, beside SQLite's C API reading what the
-// loaders need of the same tables. Both sides read, per table, the engine's column list (name,
-// declared type, NULL allowed, key position) and the declared Access types of the side catalog
-// beside it (type, NULL allowed, default) with the key's name, every value copied out, by
-// statements prepared once per connection. Our side drops the meta-information cache before every
-// round (it outlives Close, so a warm side against a cold one would measure nothing).
+// loaders need of the same tables. Both sides, per table and inside one read transaction
+// (BEGIN ... COMMIT: the answer comes from one state of the file), look up the table's stored name
+// (pragma_table_list: an answer gives the name as stored, not as asked), then read the side
+// catalog's declared Access types (type, NULL allowed, default) and the key's name, and the
+// engine's column list (name, declared type, NULL allowed, key position), every value copied out,
+// by statements prepared once per connection. Our side drops the meta-information cache before
+// every round (it outlives Close, so a warm side against a cold one would measure nothing).
 // Alternating rounds; prints both medians, the ratio and the goal.
 //
 // Usage: bench_session_caches [WORKDIR]   (default: a new folder under $TMPDIR or /tmp)
@@ -69,20 +71,25 @@ int LoadAll(lorvik::DataBase_Rec_t& rec) {
          rec.pDBResultsCache->ResultFields.Count() + rec.pDBAlarmsCache->Count();
 }
 
-// The reference, by SQLite's C API: per table the engine's columns (name, declared type, whether
-// NULL is allowed, position in the key), the side catalog's declared types of the same columns
-// (type, whether NULL is allowed, default) and the key's name, every row's values copied out. The
-// statements are prepared once, as the session keeps its catalog statements.
+// The reference, by SQLite's C API: per table, in one read transaction, the table's stored name,
+// then the side catalog's declared types of its columns (type, whether NULL is allowed, default),
+// the key's name and the engine's columns (name, declared type, whether NULL is allowed, position
+// in the key), every row's values copied out. The statements are prepared once, as the session
+// keeps its catalog statements.
 class EngineColumns {
  public:
   explicit EngineColumns(sqlite3* db) {
-    ok_ = Prepare(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", &columns_) &&
-          Prepare(db, "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ?",
+    ok_ = Prepare(db, "BEGIN", &begin_) && Prepare(db, "COMMIT", &commit_) &&
+          Prepare(db, "SELECT name, type FROM pragma_table_list(?) WHERE schema = 'main'", &name_) &&
+          Prepare(db,
+                  "SELECT column_name, type_name, not_null, default_text FROM lorvik_columns WHERE table_name = ? "
+                  "ORDER BY column_name",
                   &declared_) &&
-          Prepare(db, "SELECT pk_name FROM lorvik_keys WHERE table_name = ?", &key_);
+          Prepare(db, "SELECT pk_name FROM lorvik_keys WHERE table_name = ?", &key_) &&
+          Prepare(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", &columns_);
   }
   ~EngineColumns() {
-    for (sqlite3_stmt* q : {columns_, declared_, key_}) sqlite3_finalize(q);
+    for (sqlite3_stmt* q : {begin_, commit_, name_, declared_, key_, columns_}) sqlite3_finalize(q);
   }
   EngineColumns(const EngineColumns&) = delete;
   EngineColumns& operator=(const EngineColumns&) = delete;
@@ -92,8 +99,18 @@ class EngineColumns {
     if (!ok_) return -1;
     int rows = 0;
     for (const char* t : kTables) {
-      for (sqlite3_stmt* q : {columns_, declared_, key_}) {
-        sqlite3_bind_text(q, 1, t, -1, SQLITE_STATIC);
+      if (!Done(begin_)) return -1;
+      sqlite3_bind_text(name_, 1, t, -1, SQLITE_STATIC);
+      std::string real;
+      if (sqlite3_step(name_) == SQLITE_ROW) {
+        const unsigned char* v = sqlite3_column_text(name_, 0);
+        real.assign(v ? reinterpret_cast<const char*>(v) : "");
+        text_.assign(reinterpret_cast<const char*>(sqlite3_column_text(name_, 1)));
+      }
+      sqlite3_reset(name_);
+      if (real.empty()) return -1;
+      for (sqlite3_stmt* q : {declared_, key_, columns_}) {
+        sqlite3_bind_text(q, 1, real.c_str(), static_cast<int>(real.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(q) == SQLITE_ROW) {
           for (int c = 0; c < sqlite3_column_count(q); ++c) {
             if (sqlite3_column_type(q, c) == SQLITE_INTEGER) {
@@ -107,6 +124,7 @@ class EngineColumns {
         }
         sqlite3_reset(q);
       }
+      if (!Done(commit_)) return -1;
     }
     return rows;
   }
@@ -115,10 +133,18 @@ class EngineColumns {
   static bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** q) {
     return sqlite3_prepare_v2(db, sql, -1, q, nullptr) == SQLITE_OK;
   }
+  static bool Done(sqlite3_stmt* q) {
+    const int rc = sqlite3_step(q);
+    sqlite3_reset(q);
+    return rc == SQLITE_DONE;
+  }
   bool ok_ = false;
-  sqlite3_stmt* columns_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* name_ = nullptr;
   sqlite3_stmt* declared_ = nullptr;
   sqlite3_stmt* key_ = nullptr;
+  sqlite3_stmt* columns_ = nullptr;
   std::string text_;
   int64_t number_ = 0;
 };
