@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace lorvik::os {
@@ -28,31 +29,60 @@ std::string FullyResolved(const std::string& path) {
   return ec ? NameResolved(path) : p.string();
 }
 
+// A name with its resolutions, each made once however many names it is held against (resolving
+// takes the file system's word on every folder of the path).
+class Resolved {
+ public:
+  explicit Resolved(const std::string& path) : path_(&path) {}
+  const std::string& Path() const { return *path_; }
+  const std::string& Name() {
+    if (!name_) name_ = NameResolved(*path_);
+    return *name_;
+  }
+  const std::string& Full() {
+    if (!full_) full_ = FullyResolved(*path_);
+    return *full_;
+  }
+
+ private:
+  const std::string* path_;
+  std::optional<std::string> name_, full_;
+};
+
+bool Onto(Resolved& output, Resolved& input) {
+  if (output.Path().empty() || input.Path().empty()) return false;
+  if (output.Name() == input.Name()) return true;
+  struct stat out {}, in {};
+  const bool outExists = ::lstat(output.Path().c_str(), &out) == 0;
+  if (outExists && S_ISLNK(out.st_mode)) return false;  // the link is replaced, its target stays
+  const bool inExists = ::stat(input.Path().c_str(), &in) == 0;
+  if (outExists && inExists) return out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+  if (outExists || inExists) return false;
+  return output.Name() == input.Full();
+}
+
 }  // namespace
 
 bool WritesOnto(const std::string& output, const std::string& input) {
-  if (output.empty() || input.empty()) return false;
-  if (NameResolved(output) == NameResolved(input)) return true;
-  struct stat out {}, in {};
-  const bool outExists = ::lstat(output.c_str(), &out) == 0;
-  if (outExists && S_ISLNK(out.st_mode)) return false;  // the link is replaced, its target stays
-  const bool inExists = ::stat(input.c_str(), &in) == 0;
-  if (outExists && inExists) return out.st_dev == in.st_dev && out.st_ino == in.st_ino;
-  if (outExists || inExists) return false;
-  return NameResolved(output) == FullyResolved(input);
+  Resolved out(output), in(input);
+  return Onto(out, in);
 }
 
 std::string OutputOntoInputProblem(const std::vector<RunFile>& outputs, const std::vector<RunFile>& inputs) {
   const auto clash = [](const RunFile& output, const RunFile& other) {
     return "the " + output.role + " \"" + output.path + "\" is the " + other.role + " \"" + other.path + "\"";
   };
+  std::vector<Resolved> outs, ins;
+  outs.reserve(outputs.size());
+  ins.reserve(inputs.size());
+  for (const RunFile& f : outputs) outs.emplace_back(f.path);
+  for (const RunFile& f : inputs) ins.emplace_back(f.path);
   for (size_t o = 0; o < outputs.size(); ++o) {
     if (outputs[o].path.empty()) continue;
-    for (const RunFile& input : inputs)
-      if (!input.path.empty() && WritesOnto(outputs[o].path, input.path)) return clash(outputs[o], input);
+    for (size_t i = 0; i < inputs.size(); ++i)
+      if (!inputs[i].path.empty() && Onto(outs[o], ins[i])) return clash(outputs[o], inputs[i]);
     for (size_t other = o + 1; other < outputs.size(); ++other)
-      if (!outputs[other].path.empty() && (WritesOnto(outputs[o].path, outputs[other].path) ||
-                                           WritesOnto(outputs[other].path, outputs[o].path)))
+      if (!outputs[other].path.empty() && (Onto(outs[o], outs[other]) || Onto(outs[other], outs[o])))
         return clash(outputs[o], outputs[other]);
   }
   return {};
