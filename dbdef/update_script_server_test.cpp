@@ -2410,3 +2410,63 @@ TEST(UpdateScriptServer, ReadsOfTheRowsThereFollowTheHeldNames) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A number into a text shorter than the type's widest value (INT into 10 characters, SMALLINT
+// into 5, NUMBER(10) into 5): every server converts it (CONVERT's chart, TO_CHAR), and the rows
+// there decide, as for a text made shorter. Values that all fit move; a value that does not fit
+// leaves the column with a comment. The controls: a text as wide as the widest value.
+TEST(UpdateScriptServer, NumbersMoveIntoNarrowTextsTheirValuesFit) {
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  auto ss = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> three = {"INSERT INTO T (K, A) VALUES (1, 3)"};
+  RunDrifts({
+      {"SQL Server 15, INT into 11 characters (control)", "MSSQL", {table("A TEXT(11)")}, ss(kSS15, "A INT"), three, "T", "A", "3"},
+      {"SQL Server 15, INT into 10 characters", "MSSQL", {table("A TEXT(10)")}, ss(kSS15, "A INT"), three, "T", "A", "3"},
+      {"SQL Server 15, SMALLINT into 5 characters", "MSSQL", {table("A TEXT(5)")}, ss(kSS15, "A SMALLINT"), three, "T", "A", "3"},
+      {"SQL Server 15, INT under a named default into 10 characters", "MSSQL", {table("A TEXT(10)")},
+       ss(kSS15, "A INT CONSTRAINT DF_T_A DEFAULT 0"), three, "T", "A", "3"},
+      {"SQL Server 15, Unicode, INT into 10 characters", "MSSQL", {table("A TEXT(10)")}, ss(kSS15, "A INT"), three, "T", "A",
+       "3", true, true},
+      {"SQL Server 15, a value longer than 5 characters stays (control)", "MSSQL", {table("A TEXT(5)")}, ss(kSS15, "A INT"),
+       {"INSERT INTO T (K, A) VALUES (1, 1234567)"}, "T", "A", "1234567", false},
+      {"SQL Server 8, INT into 20 characters (control)", "MSSQL", {table("A TEXT(20)")}, ss(kSS8, "A INT"), three, "T", "A", "3"},
+      {"SQL Server 8, INT into 10 characters", "MSSQL", {table("A TEXT(10)")}, ss(kSS8, "A INT"), three, "T", "A", "3"},
+      {"Oracle 19, NUMBER(10) into 20 characters (control)", "Ora", {table("A TEXT(20)")}, ora(kOra19, "A NUMBER(10)"), three,
+       "T", "A", "3"},
+      {"Oracle 19, NUMBER(10) into 5 characters", "Ora", {table("A TEXT(5)")}, ora(kOra19, "A NUMBER(10)"), three, "T", "A", "3"},
+      {"Oracle 11, NUMBER(10) under a default into 10 characters", "Ora", {table("A TEXT(10)")},
+       ora(kOra11, "A NUMBER(10) DEFAULT 0"), three, "T", "A", "3"},
+  });
+}
+
+// A VARBINARY(16) column is no UNIQUEIDENTIFIER: it changes into DATETIME or INT as any other
+// VARBINARY does (implicit conversions of the chart), and the comparison after it is empty.
+// The controls: VARBINARY(20).
+TEST(UpdateScriptServer, SixteenByteBinaryColumnsChangeAsOtherBinaryColumns) {
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  auto ss15 = [](const char* column) {
+    return std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> row = {"INSERT INTO T (K) VALUES (1)"};
+  RunDrifts({
+      {"VARBINARY(20) into DATETIME (control)", "MSSQL", {table("A DATETIME")}, ss15("A VARBINARY(20)"), row, "T", "A", "~"},
+      {"VARBINARY(16) into DATETIME", "MSSQL", {table("A DATETIME")}, ss15("A VARBINARY(16)"), row, "T", "A", "~"},
+      {"VARBINARY(20) into INT (control)", "MSSQL", {table("A INTEGER")}, ss15("A VARBINARY(20)"), row, "T", "A", "~"},
+      {"VARBINARY(16) into INT", "MSSQL", {table("A INTEGER")}, ss15("A VARBINARY(16)"), row, "T", "A", "~"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
