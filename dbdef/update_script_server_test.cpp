@@ -2470,3 +2470,46 @@ TEST(UpdateScriptServer, SixteenByteBinaryColumnsChangeAsOtherBinaryColumns) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// An Oracle NUMBER narrower than the wanted type: NUMBER(5) under an INTEGER refuses values
+// from 100000 on (ORA-01438), NUMBER(10) under a DOUBLE rounds every fraction away. The
+// comparison names the column, as SQL Server's SMALLINT under an INTEGER is named. The
+// controls: the type itself and a wider one.
+TEST(UpdateScriptServer, OracleNumbersNarrowerThanTheWantedTypeAreNamed) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* source;  // the wanted column
+    const char* dest;    // the column there
+    bool named;          // the comparison names A
+  };
+  const Row rows[] = {
+      {"Oracle 19, NUMBER(10) under INTEGER (control)", "Ora", kOra19, "A INTEGER", "A NUMBER(10)", false},
+      {"Oracle 19, NUMBER(12) under INTEGER (control)", "Ora", kOra19, "A INTEGER", "A NUMBER(12)", false},
+      {"Oracle 19, NUMBER(5) under INTEGER", "Ora", kOra19, "A INTEGER", "A NUMBER(5)", true},
+      {"Oracle 11, NUMBER(3) under INTEGER", "Ora", kOra11, "A INTEGER", "A NUMBER(3)", true},
+      {"Oracle 19, NUMBER(10) under DOUBLE", "Ora", kOra19, "A DOUBLE", "A NUMBER(10)", true},
+      {"SQL Server 15, SMALLINT under INTEGER (control)", "MSSQL", kSS15, "A INTEGER", "A SMALLINT", true},
+      {"SQL Server 15, INT under DOUBLE (control)", "MSSQL", kSS15, "A DOUBLE", "A INT", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool ora = std::string(row.driver) == "Ora";
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, " + std::string(row.source) +
+                           ", CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server(row.driver, std::string(row.version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") +
+                                           " NOT NULL, " + row.dest + ", CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    const ScriptRun r = Write(source, ora ? kOraConn : kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.diff.find("Different field types : A ") != std::string::npos, row.named) << r.diff << r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
