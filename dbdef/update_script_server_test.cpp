@@ -2513,3 +2513,27 @@ TEST(UpdateScriptServer, OracleNumbersNarrowerThanTheWantedTypeAreNamed) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A key column that becomes a counter while another table's foreign key references it: the
+// table is made again, and SQL Server drops no table a foreign key references (3726), so the
+// foreign key goes first and comes back after. The control: SQL Server 15 over the same drift.
+TEST(UpdateScriptServer, CounterRebuildOfAReferencedTableRunsToItsEnd) {
+  const std::vector<std::string> source = {
+      "CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (K INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))"};
+  const std::string tables =
+      "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n"
+      "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K), "
+      "CONSTRAINT FK_C FOREIGN KEY (PK) REFERENCES P (K))\n";
+  const std::vector<std::string> rows = {"INSERT INTO P (K) VALUES (4)", "INSERT INTO C (K, PK) VALUES (1, 4)"};
+  RunDrifts({
+      {"SQL Server 15 (control)", "MSSQL", source, std::string(kSS15) + tables, rows, "P", "K", "4"},
+      {"SQL Server 8", "MSSQL", source, std::string(kSS8) + tables, rows, "P", "K", "4"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
