@@ -2474,11 +2474,12 @@ TEST(UpdateScriptServer, SixteenByteBinaryColumnsChangeAsOtherBinaryColumns) {
 namespace lorvik {
 namespace {
 
-// An Oracle NUMBER narrower than the wanted type: NUMBER(5) under an INTEGER refuses values
-// from 100000 on (ORA-01438), NUMBER(10) under a DOUBLE rounds every fraction away. The
-// comparison names the column, as SQL Server's SMALLINT under an INTEGER is named. The
-// controls: the type itself and a wider one.
-TEST(UpdateScriptServer, OracleNumbersNarrowerThanTheWantedTypeAreNamed) {
+// A column narrower than the wanted type: Oracle's NUMBER(5) and SQL Server's DECIMAL(4, 0)
+// under an INTEGER refuse its larger values (ORA-01438, 8115), NUMBER(10) under a DOUBLE rounds
+// every fraction away, REAL keeps 7 digits of a DOUBLE, DATE drops a DATETIME's time and
+// SMALLDATETIME its seconds. The comparison names the column, as SQL Server's SMALLINT under an
+// INTEGER is named. The controls: the type itself and a wider one.
+TEST(UpdateScriptServer, ColumnsNarrowerThanTheWantedTypeAreNamed) {
   struct Row {
     const char* name;
     const char* driver;
@@ -2495,6 +2496,13 @@ TEST(UpdateScriptServer, OracleNumbersNarrowerThanTheWantedTypeAreNamed) {
       {"Oracle 19, NUMBER(10) under DOUBLE", "Ora", kOra19, "A DOUBLE", "A NUMBER(10)", true},
       {"SQL Server 15, SMALLINT under INTEGER (control)", "MSSQL", kSS15, "A INTEGER", "A SMALLINT", true},
       {"SQL Server 15, INT under DOUBLE (control)", "MSSQL", kSS15, "A DOUBLE", "A INT", true},
+      {"SQL Server 15, DECIMAL(12, 0) under INTEGER (control)", "MSSQL", kSS15, "A INTEGER", "A DECIMAL(12, 0)", false},
+      {"SQL Server 15, DECIMAL(4, 0) under INTEGER", "MSSQL", kSS15, "A INTEGER", "A DECIMAL(4, 0)", true},
+      {"SQL Server 15, REAL under DOUBLE", "MSSQL", kSS15, "A DOUBLE", "A REAL", true},
+      {"SQL Server 15, DATETIME2 under DATETIME (control)", "MSSQL", kSS15, "A DATETIME", "A DATETIME2", false},
+      {"SQL Server 15, DATE under DATETIME", "MSSQL", kSS15, "A DATETIME", "A DATE", true},
+      {"SQL Server 15, SMALLDATETIME under DATETIME", "MSSQL", kSS15, "A DATETIME", "A SMALLDATETIME", true},
+      {"SQL Server 8, SMALLDATETIME under DATETIME", "MSSQL", kSS8, "A DATETIME", "A SMALLDATETIME", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -2532,6 +2540,30 @@ TEST(UpdateScriptServer, CounterRebuildOfAReferencedTableRunsToItsEnd) {
   RunDrifts({
       {"SQL Server 15 (control)", "MSSQL", source, std::string(kSS15) + tables, rows, "P", "K", "4"},
       {"SQL Server 8", "MSSQL", source, std::string(kSS8) + tables, rows, "P", "K", "4"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server 2005 and later change an NTEXT or TEXT column only into NVARCHAR(MAX),
+// VARCHAR(MAX) or XML (ALTER COLUMN; 206 for any other type), so a long text into INT moves
+// through a new column as on SQL Server 2000. The controls: NVARCHAR(10) into INT, and NTEXT into
+// INT on SQL Server 2000.
+TEST(UpdateScriptServer, SqlServerLongTextsIntoNumbersRunToTheEnd) {
+  const std::string table = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> five = {"INSERT INTO T (K, A) VALUES (1, N'5')"};
+  RunDrifts({
+      {"SQL Server 15, NVARCHAR(10) into INT (control)", "MSSQL", {table}, dest(kSS15, "A NVARCHAR(10)"), five, "T", "A", "5"},
+      {"SQL Server 8, NTEXT into INT (control)", "MSSQL", {table}, dest(kSS8, "A NTEXT"), five, "T", "A", "5"},
+      {"SQL Server 15, NTEXT into INT", "MSSQL", {table}, dest(kSS15, "A NTEXT"), five, "T", "A", "5"},
+      {"SQL Server 15, TEXT into INT", "MSSQL", {table}, dest(kSS15, "A TEXT"), five, "T", "A", "5"},
   });
 }
 
