@@ -2410,3 +2410,162 @@ TEST(UpdateScriptServer, ReadsOfTheRowsThereFollowTheHeldNames) {
 
 }  // namespace
 }  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A number into a text shorter than the type's widest value (INT into 10 characters, SMALLINT
+// into 5, NUMBER(10) into 5): every server converts it (CONVERT's chart, TO_CHAR), and the rows
+// there decide, as for a text made shorter. Values that all fit move; a value that does not fit
+// leaves the column with a comment. The controls: a text as wide as the widest value.
+TEST(UpdateScriptServer, NumbersMoveIntoNarrowTextsTheirValuesFit) {
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  auto ss = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  auto ora = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K NUMBER(10) NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> three = {"INSERT INTO T (K, A) VALUES (1, 3)"};
+  RunDrifts({
+      {"SQL Server 15, INT into 11 characters (control)", "MSSQL", {table("A TEXT(11)")}, ss(kSS15, "A INT"), three, "T", "A", "3"},
+      {"SQL Server 15, INT into 10 characters", "MSSQL", {table("A TEXT(10)")}, ss(kSS15, "A INT"), three, "T", "A", "3"},
+      {"SQL Server 15, SMALLINT into 5 characters", "MSSQL", {table("A TEXT(5)")}, ss(kSS15, "A SMALLINT"), three, "T", "A", "3"},
+      {"SQL Server 15, INT under a named default into 10 characters", "MSSQL", {table("A TEXT(10)")},
+       ss(kSS15, "A INT CONSTRAINT DF_T_A DEFAULT 0"), three, "T", "A", "3"},
+      {"SQL Server 15, Unicode, INT into 10 characters", "MSSQL", {table("A TEXT(10)")}, ss(kSS15, "A INT"), three, "T", "A",
+       "3", true, true},
+      {"SQL Server 15, a value longer than 5 characters stays (control)", "MSSQL", {table("A TEXT(5)")}, ss(kSS15, "A INT"),
+       {"INSERT INTO T (K, A) VALUES (1, 1234567)"}, "T", "A", "1234567", false},
+      {"SQL Server 8, INT into 20 characters (control)", "MSSQL", {table("A TEXT(20)")}, ss(kSS8, "A INT"), three, "T", "A", "3"},
+      {"SQL Server 8, INT into 10 characters", "MSSQL", {table("A TEXT(10)")}, ss(kSS8, "A INT"), three, "T", "A", "3"},
+      {"Oracle 19, NUMBER(10) into 20 characters (control)", "Ora", {table("A TEXT(20)")}, ora(kOra19, "A NUMBER(10)"), three,
+       "T", "A", "3"},
+      {"Oracle 19, NUMBER(10) into 5 characters", "Ora", {table("A TEXT(5)")}, ora(kOra19, "A NUMBER(10)"), three, "T", "A", "3"},
+      {"Oracle 11, NUMBER(10) under a default into 10 characters", "Ora", {table("A TEXT(10)")},
+       ora(kOra11, "A NUMBER(10) DEFAULT 0"), three, "T", "A", "3"},
+  });
+}
+
+// A VARBINARY(16) column is no UNIQUEIDENTIFIER: it changes into DATETIME or INT as any other
+// VARBINARY does (implicit conversions of the chart), and the comparison after it is empty.
+// The controls: VARBINARY(20).
+TEST(UpdateScriptServer, SixteenByteBinaryColumnsChangeAsOtherBinaryColumns) {
+  auto table = [](const char* column) {
+    return "CREATE TABLE T (K INTEGER NOT NULL, " + std::string(column) + ", CONSTRAINT PK_T PRIMARY KEY (K))";
+  };
+  auto ss15 = [](const char* column) {
+    return std::string(kSS15) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> row = {"INSERT INTO T (K) VALUES (1)"};
+  RunDrifts({
+      {"VARBINARY(20) into DATETIME (control)", "MSSQL", {table("A DATETIME")}, ss15("A VARBINARY(20)"), row, "T", "A", "~"},
+      {"VARBINARY(16) into DATETIME", "MSSQL", {table("A DATETIME")}, ss15("A VARBINARY(16)"), row, "T", "A", "~"},
+      {"VARBINARY(20) into INT (control)", "MSSQL", {table("A INTEGER")}, ss15("A VARBINARY(20)"), row, "T", "A", "~"},
+      {"VARBINARY(16) into INT", "MSSQL", {table("A INTEGER")}, ss15("A VARBINARY(16)"), row, "T", "A", "~"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A column narrower than the wanted type: Oracle's NUMBER(5) and SQL Server's DECIMAL(4, 0)
+// under an INTEGER refuse its larger values (ORA-01438, 8115), NUMBER(10) under a DOUBLE rounds
+// every fraction away, REAL keeps 7 digits of a DOUBLE, DATE drops a DATETIME's time and
+// SMALLDATETIME its seconds. The comparison names the column, as SQL Server's SMALLINT under an
+// INTEGER is named. The controls: the type itself and a wider one.
+TEST(UpdateScriptServer, ColumnsNarrowerThanTheWantedTypeAreNamed) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* source;  // the wanted column
+    const char* dest;    // the column there
+    bool named;          // the comparison names A
+  };
+  const Row rows[] = {
+      {"Oracle 19, NUMBER(10) under INTEGER (control)", "Ora", kOra19, "A INTEGER", "A NUMBER(10)", false},
+      {"Oracle 19, NUMBER(12) under INTEGER (control)", "Ora", kOra19, "A INTEGER", "A NUMBER(12)", false},
+      {"Oracle 19, NUMBER(5) under INTEGER", "Ora", kOra19, "A INTEGER", "A NUMBER(5)", true},
+      {"Oracle 11, NUMBER(3) under INTEGER", "Ora", kOra11, "A INTEGER", "A NUMBER(3)", true},
+      {"Oracle 19, NUMBER(10) under DOUBLE", "Ora", kOra19, "A DOUBLE", "A NUMBER(10)", true},
+      {"SQL Server 15, SMALLINT under INTEGER (control)", "MSSQL", kSS15, "A INTEGER", "A SMALLINT", true},
+      {"SQL Server 15, INT under DOUBLE (control)", "MSSQL", kSS15, "A DOUBLE", "A INT", true},
+      {"SQL Server 15, DECIMAL(12, 0) under INTEGER (control)", "MSSQL", kSS15, "A INTEGER", "A DECIMAL(12, 0)", false},
+      {"SQL Server 15, DECIMAL(4, 0) under INTEGER", "MSSQL", kSS15, "A INTEGER", "A DECIMAL(4, 0)", true},
+      {"SQL Server 15, REAL under DOUBLE", "MSSQL", kSS15, "A DOUBLE", "A REAL", true},
+      {"SQL Server 15, DATETIME2 under DATETIME (control)", "MSSQL", kSS15, "A DATETIME", "A DATETIME2", false},
+      {"SQL Server 15, DATE under DATETIME", "MSSQL", kSS15, "A DATETIME", "A DATE", true},
+      {"SQL Server 15, SMALLDATETIME under DATETIME", "MSSQL", kSS15, "A DATETIME", "A SMALLDATETIME", true},
+      {"SQL Server 8, SMALLDATETIME under DATETIME", "MSSQL", kSS8, "A DATETIME", "A SMALLDATETIME", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool ora = std::string(row.driver) == "Ora";
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL("CREATE TABLE T (K INTEGER NOT NULL, " + std::string(row.source) +
+                           ", CONSTRAINT PK_T PRIMARY KEY (K))");
+    dac::TestServer server(row.driver, std::string(row.version) + "CREATE TABLE T (K " + (ora ? "NUMBER(10)" : "INT") +
+                                           " NOT NULL, " + row.dest + ", CONSTRAINT PK_T PRIMARY KEY (K))\n");
+    server.Install();
+    const ScriptRun r = Write(source, ora ? kOraConn : kMSSQLConn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_EQ(r.diff.find("Different field types : A ") != std::string::npos, row.named) << r.diff << r.script;
+  }
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// A key column that becomes a counter while another table's foreign key references it: the
+// table is made again, and SQL Server drops no table a foreign key references (3726), so the
+// foreign key goes first and comes back after. The control: SQL Server 15 over the same drift.
+TEST(UpdateScriptServer, CounterRebuildOfAReferencedTableRunsToItsEnd) {
+  const std::vector<std::string> source = {
+      "CREATE TABLE P (K COUNTER, CONSTRAINT PK_P PRIMARY KEY (K))",
+      "CREATE TABLE C (K INTEGER NOT NULL, PK INTEGER, CONSTRAINT PK_C PRIMARY KEY (K))"};
+  const std::string tables =
+      "CREATE TABLE P (K INT NOT NULL, CONSTRAINT PK_P PRIMARY KEY (K))\n"
+      "CREATE TABLE C (K INT NOT NULL, PK INT, CONSTRAINT PK_C PRIMARY KEY (K), "
+      "CONSTRAINT FK_C FOREIGN KEY (PK) REFERENCES P (K))\n";
+  const std::vector<std::string> rows = {"INSERT INTO P (K) VALUES (4)", "INSERT INTO C (K, PK) VALUES (1, 4)"};
+  RunDrifts({
+      {"SQL Server 15 (control)", "MSSQL", source, std::string(kSS15) + tables, rows, "P", "K", "4"},
+      {"SQL Server 8", "MSSQL", source, std::string(kSS8) + tables, rows, "P", "K", "4"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik
+
+namespace lorvik {
+namespace {
+
+// SQL Server 2005 and later change an NTEXT or TEXT column only into NVARCHAR(MAX),
+// VARCHAR(MAX) or XML (ALTER COLUMN; 206 for any other type), so a long text into INT moves
+// through a new column as on SQL Server 2000. The controls: NVARCHAR(10) into INT, and NTEXT into
+// INT on SQL Server 2000.
+TEST(UpdateScriptServer, SqlServerLongTextsIntoNumbersRunToTheEnd) {
+  const std::string table = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const char* version, const char* column) {
+    return std::string(version) + "CREATE TABLE T (K INT NOT NULL, " + column + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  const std::vector<std::string> five = {"INSERT INTO T (K, A) VALUES (1, N'5')"};
+  RunDrifts({
+      {"SQL Server 15, NVARCHAR(10) into INT (control)", "MSSQL", {table}, dest(kSS15, "A NVARCHAR(10)"), five, "T", "A", "5"},
+      {"SQL Server 8, NTEXT into INT (control)", "MSSQL", {table}, dest(kSS8, "A NTEXT"), five, "T", "A", "5"},
+      {"SQL Server 15, NTEXT into INT", "MSSQL", {table}, dest(kSS15, "A NTEXT"), five, "T", "A", "5"},
+      {"SQL Server 15, TEXT into INT", "MSSQL", {table}, dest(kSS15, "A TEXT"), five, "T", "A", "5"},
+  });
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -374,6 +374,13 @@ Value TestServerState::DefaultValue(const Column& col) const {
   return Value::Null();  // NULL, or a function the server runs (GETDATE(), SYSDATE, seq.NEXTVAL)
 }
 
+// A default as the column stores it: Oracle reads a text default as any text it converts
+// implicitly (a DATE by NLS_DATE_FORMAT, a RAW as hexadecimal digits).
+Value TestServerState::StoredDefault(const Table& table, const Column& col) const {
+  const Value v = DefaultValue(col);
+  return StoreAs(table, col, v, oracle && v.type() == ValueType::kText ? "VARCHAR2" : "");
+}
+
 size_t TestServerState::StoredLength(const Column& col, const Value& v) const {
   if (oracle && !col.char_length && v.type() != ValueType::kBlob && Is(col.type, {"VARCHAR2", "VARCHAR", "CHAR"}))
     return v.AsString().size();
@@ -445,6 +452,17 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
     Value number;
     if (v.type() == ValueType::kInt || v.type() == ValueType::kBool) {
       number = Value(v.AsInt64());
+    } else if (!oracle && v.type() == ValueType::kBlob && IsInteger(col)) {
+      // SQL Server reads a binary value into an integer type by its bytes, most significant
+      // first, keeping the low bytes the type holds, as two's complement.
+      const Bytes bytes = v.AsBytes();
+      const size_t width = t == "TINYINT" ? 1 : t == "SMALLINT" ? 2 : t == "BIGINT" ? 8 : 4;
+      uint64_t bits = 0;
+      for (size_t i = bytes.size() > width ? bytes.size() - width : 0; i < bytes.size(); ++i)
+        bits = (bits << 8) | bytes[i];
+      int64_t n = static_cast<int64_t>(bits);
+      if (width < 8 && t != "TINYINT" && (bits >> (width * 8 - 1)) != 0) n -= int64_t{1} << (width * 8);
+      number = Value(n);
     } else if (v.type() == ValueType::kFloat || v.type() == ValueType::kDecimal) {
       number = v;
     } else {
@@ -1693,7 +1711,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       std::vector<Value> row;
       for (size_t i = 0; i < table->columns.size(); ++i) {
         const Column& col = table->columns[i];
-        Value v = DefaultValue(col);
+        Value v = col.identity ? Value::Null() : StoredDefault(*table, col);
         if (col.identity) {
           int64_t last = 0;
           for (const auto& r : table->rows)

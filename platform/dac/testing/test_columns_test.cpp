@@ -1329,6 +1329,58 @@ TEST(TestServerRows, AlterColumnKeepsTheColumnsNameOnSqlServer) {
   }
 }
 
+
+// Types and values past the first drift: a binary value into a number converts by its bytes,
+// precisions beyond the type's limits are refused, an Oracle default a text cannot give a DATE
+// stops the column coming into a filled table, and SQL Server's index names stay per table
+// when a constraint takes one. Each refusal beside the nearest statement the server runs.
+TEST(TestServerRows, ConvertsBinaryNumbersAndRefusesPrecisionsAndDefaultsAsDocumented) {
+  const char* const ss8 = "8.00.2039";
+  const char* const ss15 = "15.0.4153.1";
+  const char* const ora11 = "11.2.0.4.0";
+  const char* const ora19 = "19.0.0.0.0";
+  RunRefusals(
+      {
+          // binary and varbinary convert implicitly into int; datetime into varbinary does not.
+          {"MSSQL", ss15, "ALTER TABLE P ALTER COLUMN B INT", "accepted", "UPDATE P SET B = 0x0A1B WHERE ID = 1"},
+          {"MSSQL", ss8, "UPDATE P SET I = B", "accepted", "UPDATE P SET B = 0x0A1B WHERE ID = 1"},
+          {"MSSQL", ss15, "ALTER TABLE P ALTER COLUMN D VARBINARY(20)",
+           "257 Implicit conversion from data type datetime to varbinary is not allowed. Use the CONVERT function to "
+           "run this query."},
+          // Precision 1 to 38, scale 0 to the precision.
+          {"MSSQL", ss15, "ALTER TABLE C ADD Z DECIMAL(39, 2)",
+           "2750 Column or parameter #6: Specified column precision 39 is greater than the maximum precision of 38."},
+          {"MSSQL", ss8, "ALTER TABLE C ADD Z DECIMAL(5, 6)", "183 The scale (6) for column 'Z' must be within the range 0 to 5."},
+          {"MSSQL", ss15, "ALTER TABLE C ADD Z DECIMAL(38, 2), Y DECIMAL(5, 5)", "accepted"},
+          {"Ora", ora11, "ALTER TABLE C ADD (Z NUMBER(39))", "1727 ORA-01727: numeric precision specifier is out of range (1 to 38)"},
+          {"Ora", ora19, "ALTER TABLE C ADD (Z NUMBER(0))", "1727 ORA-01727: numeric precision specifier is out of range (1 to 38)"},
+          {"Ora", ora19, "ALTER TABLE C ADD (Z NUMBER(38))", "accepted"},
+          // A default fills the rows there: a text a DATE cannot take under DD-MON-RR stops it,
+          // as a text a NUMBER cannot take does.
+          {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT '2024-01-02 03:04:05')",
+           "1861 ORA-01861: literal does not match format string"},
+          {"Ora", ora11, "ALTER TABLE P ADD (Z DATE DEFAULT '2024-01-02 03:04:05')",
+           "1861 ORA-01861: literal does not match format string"},
+          {"Ora", ora19, "ALTER TABLE P ADD (Z NUMBER(5) DEFAULT 'd')", "1722 ORA-01722: invalid number"},
+          {"Ora", ora19, "ALTER TABLE P ADD (Z DATE DEFAULT TO_DATE('2024-01-02 03:04:05', 'YYYY-MM-DD HH24:MI:SS'))",
+           "accepted"},
+          // An index name is no object of the schema: a constraint may take the name of another
+          // table's index, not that of another constraint.
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT IX_V UNIQUE (ID)", "accepted"},
+          {"MSSQL", ss8, "ALTER TABLE C ADD CONSTRAINT IX_V PRIMARY KEY (ID)", "accepted"},
+          {"MSSQL", ss15, "ALTER TABLE C ADD CONSTRAINT UQ_P_CODE UNIQUE (ID)",
+           "2714 There is already an object named 'UQ_P_CODE' in the database."},
+      },
+      kSqlServerKeyTables, kOracleKeyTables);
+  // The bytes 0x0A1B are the number 2587.
+  TestServer server("MSSQL", std::string("version ") + ss15 + "\n");
+  auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+  Exec(*conn, "CREATE TABLE W (ID INT NOT NULL, B VARBINARY(16))");
+  Exec(*conn, "INSERT INTO W (ID, B) VALUES (1, 0x0A1B)");
+  ASSERT_EQ(Outcome(*conn, "ALTER TABLE W ALTER COLUMN B INT"), "accepted");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT B FROM W")), (std::vector<std::string>{"2587"}));
+}
+
 }  // namespace
 }  // namespace rows_test
 }  // namespace lorvik::dac

@@ -58,6 +58,31 @@ void TestServerState::RefuseNewerType(const Column& col, size_t position) const 
                    2715, "42000");
 }
 
+bool TestServerState::IsDecimalType(const std::string& type) const {
+  return type == "DECIMAL" || type == "NUMERIC" || (oracle && type == "NUMBER");
+}
+
+// Precision 1 to 38, scale from 0 to the precision (Oracle: -84 to 127).
+void TestServerState::RefusePrecision(const Column& col, size_t position) const {
+  if (!col.has_type || !IsDecimalType(col.type) || !col.has_size) return;
+  if (col.size > 38)
+    throw oracle ? DacError(ErrorKind::kOther, "ORA-01727: numeric precision specifier is out of range (1 to 38)",
+                            1727, "42000")
+                 : DacError(ErrorKind::kOther,
+                            "Column or parameter #" + std::to_string(position) + ": Specified column precision " +
+                                std::to_string(col.size) + " is greater than the maximum precision of 38.",
+                            2750, "42000");
+  if (!col.has_scale) return;
+  if (oracle && (col.scale < -84 || col.scale > 127))
+    throw DacError(ErrorKind::kOther, "ORA-01728: numeric scale specifier is out of range (-84 to 127)", 1728,
+                   "42000");
+  if (!oracle && col.size > 0 && (col.scale < 0 || col.scale > col.size))
+    throw DacError(ErrorKind::kOther,
+                   "The scale (" + std::to_string(col.scale) + ") for column '" + col.name +
+                       "' must be within the range 0 to " + std::to_string(col.size) + ".",
+                   183, "42000");
+}
+
 bool TestServerState::ConstraintNameInUse(const Table& table, const std::string& name) const {
   auto in = [&](const Table& t) {
     if (t.pk_name == name) return true;
@@ -109,6 +134,10 @@ Column TestServerState::ParseColumn(Cursor& c, bool type_optional) {
       col.has_size = true;
       col.size = std::atoi(args[0].c_str());
       RefuseLength(col, args[0]);
+      if (col.size == 0 && IsDecimalType(col.type))
+        throw oracle ? DacError(ErrorKind::kOther, "ORA-01727: numeric precision specifier is out of range (1 to 38)",
+                                1727, "42000")
+                     : DacError(ErrorKind::kOther, "Length or precision 0 is invalid.", 1001, "42000");
       const std::string unit = os::AsciiUpper(args[0]);
       col.char_length = unit.size() > 4 && unit.compare(unit.size() - 4, 4, "CHAR") == 0;
     }
@@ -225,6 +254,13 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       throw DacError(ErrorKind::kObjectExists, "ORA-02264: name already used by an existing constraint", 2264,
                      "42000");
     if ((!oracle || makes_index) && NameInUse(name)) throw Exists(name);
+    if (!oracle && makes_index)
+      for (const Index& i : table.indexes)
+        if (SameName(i.name, name))
+          throw DacError(ErrorKind::kObjectExists,
+                         "The operation failed because an index or statistics with name '" + name +
+                             "' already exists on table '" + table.name + "'.",
+                         1913, "42S11");
   };
   // Oracle keeps one key or unique constraint a column set (ORA-02261).
   auto check_new_key = [&](const std::vector<std::string>& columns) {
@@ -372,6 +408,7 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
       if (os::EqualsNoCase(existing.name, col.name)) throw DuplicateColumn(table.name, col.name, in_create);
     }
     RefuseNewerType(col, table.columns.size() + 1);
+    RefusePrecision(col, table.columns.size() + 1);
     if (!col.default_name.empty()) check_free(col.default_name, false);
     if (!oracle && col.has_default) {
       col.default_id = next_object_id++;
@@ -396,7 +433,8 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
                               4901, "42000");
     }
     int64_t identity = 0;
-    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : StoreAs(table, col, fill));
+    const Value stored = fill.IsNull() || table.rows.empty() ? fill : StoredDefault(table, col);
+    for (auto& row : table.rows) row.push_back(col.identity ? Value(++identity) : stored);
     const bool key = col.primary_key;
     if (key) {
       Table with = table;
@@ -571,6 +609,7 @@ void TestServerState::AlterTableItems(Table& table, Cursor& c) {
       if (at < 0) throw MissingColumn(table, col.name, "ALTER COLUMN");
       Column& existing = table.columns[static_cast<size_t>(at)];
       RefuseNewerType(col, static_cast<size_t>(at) + 1);
+      RefusePrecision(col, static_cast<size_t>(at) + 1);
       if (oracle) ModifyOracleColumn(table, existing, col);
       else AlterSqlServerColumn(table, existing, col);
     } while (parenthesised && c.Take(","));

@@ -369,7 +369,8 @@ struct TestServerState {
     if (FindTable(name) != nullptr) return true;
     for (const Table& t : tables) {
       if (SameName(t.pk_name, name)) return true;
-      for (const Index& i : t.indexes) if (SameName(i.name, name)) return true;
+      // SQL Server's plain index names are the table's, not objects of the schema.
+      for (const Index& i : t.indexes) if ((oracle || i.constraint) && SameName(i.name, name)) return true;
       for (const ForeignKey& f : t.fks) if (SameName(f.name, name)) return true;
       for (const CheckConstraint& k : t.checks) if (SameName(k.name, name)) return true;
       for (const Column& c : t.columns) if (!c.default_name.empty() && SameName(c.default_name, name)) return true;
@@ -409,6 +410,9 @@ struct TestServerState {
   Column ParseColumn(Cursor& c, bool type_optional = false);
   // SQL Server's answer to a type its version does not have yet (2715; position counts from 1).
   void RefuseNewerType(const Column& col, size_t position) const;
+  void RefusePrecision(const Column& col, size_t position) const;
+  Value StoredDefault(const Table& table, const Column& col) const;
+  bool IsDecimalType(const std::string& type) const;
   // Oracle: a key, unique or foreign key constraint of any table has this name.
   bool ConstraintNameInUse(const Table& table, const std::string& name) const;
   // A type's length as the servers refuse it: none, 0 or beyond the type's most.
