@@ -230,10 +230,13 @@ std::string TestServerState::CheckDependents(const Table& table, const std::stri
 
 std::string TestServerState::SqlServerDefinition(const std::string& text) const {
   // The server keeps a condition in a form of its own: names in brackets, numbers in
-  // parentheses, no blanks but around words.
+  // parentheses, a function's name in lower case, no blanks but around words.
   std::string out = "(";
-  for (const Token& t : Tokenize(text)) {
-    if (t.kind == Token::kQuoted || (t.kind == Token::kWord && !IsConditionWord(t))) out += "[" + t.text + "]";
+  const std::vector<Token> tokens = Tokenize(text);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.kind == Token::kWord && i + 1 < tokens.size() && tokens[i + 1].text == "(") out += os::AsciiLower(t.text);
+    else if (t.kind == Token::kQuoted || (t.kind == Token::kWord && !IsConditionWord(t))) out += "[" + t.text + "]";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kNumber) out += "(" + t.text + ")";
     else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);
@@ -246,8 +249,12 @@ std::string TestServerState::OracleDefinition(const std::string& text) const {
   // Oracle keeps an expression with its column names quoted in capitals and no blanks but
   // around words.
   std::string out;
-  for (const Token& t : Tokenize(text)) {
+  const std::vector<Token> tokens = Tokenize(text);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const bool function = i + 1 < tokens.size() && tokens[i + 1].text == "(";
     if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
+    else if (t.kind == Token::kWord && function) out += os::AsciiUpper(t.text);
     else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + os::AsciiUpper(t.text) + "\"";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);

@@ -1044,6 +1044,8 @@ void TestServerState::ModifyOracleColumn(Table& table, Column& existing, const C
 void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Column col) {
   const size_t at = static_cast<size_t>(ColumnIndex(table, existing.name));
   const std::string column = existing.name;
+  if (!existing.computed.empty())
+    throw DacError(ErrorKind::kOther, "Cannot alter column '" + column + "' because it is 'COMPUTED'.", 4928, "42000");
   // SQL Server 2000 alters no text, ntext, image or timestamp column.
   constexpr uint64_t kSqlServer2005 = 900000000;
   // From 2005 a TEXT or NTEXT column becomes only VARCHAR(MAX), NVARCHAR(MAX) or XML, an IMAGE

@@ -1302,6 +1302,7 @@ TEST(TestServerRows, RefusesChangesUnderAComputedOrVirtualColumn) {
         {"MSSQL", v, "INSERT INTO K (ID, D) VALUES (2, 3)",
          "271 The column \"D\" cannot be modified because it is either a computed column or is the result of a "
          "UNION operator.", add},
+        {"MSSQL", v, "ALTER TABLE K ALTER COLUMN D BIGINT", "4928 Cannot alter column 'D' because it is 'COMPUTED'.", add},
         {"MSSQL", v, "UPDATE K SET B = 1", "accepted", add},
         {"MSSQL", v, "UPDATE K SET D = 1",
          "271 The column \"D\" cannot be modified because it is either a computed column or is the result of a "
