@@ -2007,6 +2007,88 @@ TEST(UpdateScriptServer, ComputedAndVirtualColumnsDoNotStopTheScript) {
   }();
 }
 
+// The Unicode script over a computed (SQL Server 2000, 2019) or virtual (Oracle 11g, 19c) column D
+// over a text column A: D goes before A changes and comes again after it, and is itself no column
+// to change. The script runs to its end; D is computed again (a row into it refused, the row
+// without it taken), A national.
+TEST(UnicodeScriptServer, ComputedAndVirtualColumnsDoNotStopIt) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string definition, check, expected;
+  };
+  const std::string ss = "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                         "CREATE TABLE U (K INT NOT NULL, A VARCHAR(30))\nALTER TABLE U ADD D AS (A + 'x')\n";
+  const std::string ora = "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                          "CREATE TABLE U (K NUMBER(10) NOT NULL, A VARCHAR2(30))\nALTER TABLE U ADD D AS (A || 'x')\n";
+  const std::string ssCheck = "SELECT COLUMN_NAME, DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'U'";
+  const std::string oraCheck = "SELECT COLUMN_NAME, DATA_TYPE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'U'";
+  const Row rows[] = {
+      {"SQL Server 8", "MSSQL", std::string(kSS8) + ss, ssCheck, "K|int\nA|nvarchar\nD|nvarchar\n"},
+      {"SQL Server 15", "MSSQL", std::string(kSS15) + ss, ssCheck, "K|int\nA|nvarchar\nD|nvarchar\n"},
+      {"Oracle 11", "Ora", std::string(kOra11) + ora, oraCheck, "K|NUMBER\nA|NVARCHAR2\nD|NVARCHAR2\n"},
+      {"Oracle 19", "Ora", std::string(kOra19) + ora, oraCheck, "K|NUMBER\nA|NVARCHAR2\nD|NVARCHAR2\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool ora = std::string(r.driver) == "Ora";
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    dac::TestServer server(r.driver, r.definition);
+    server.Install();
+    {
+      dac::Connection c(conn);
+      c.Open();
+      c.ExecSQL("INSERT INTO U (K, A) VALUES (1, 'a')");
+    }
+    dac::testing::TempDb dir;
+    std::string file = dir.dir() + "/u.sql";
+    std::string error;
+    ASSERT_EQ(WriteUnicodeScript(3, nullptr, conn, ora ? TDBSystem::kOracle : TDBSystem::kMSSQL, ora ? "QS" : "dbo", file,
+                                 &error),
+              0)
+        << error;
+    const std::string script = ReadFile(file);
+    ASSERT_EQ(RunScript(conn, script), "") << script;
+    dac::Connection c(conn);
+    c.Open();
+    std::string lines;
+    dac::Query q(&c);
+    q.SetSQL(r.check);
+    q.Open();
+    for (const auto& row : q.VisibleRows()) lines += row[0].AsString() + "|" + row[1].AsString() + "\n";
+    EXPECT_EQ(lines, r.expected) << script;
+    EXPECT_EQ(FirstValue(server, "U", "A"), "a");
+    EXPECT_THROW(c.ExecSQL("INSERT INTO U (K, A, D) VALUES (2, 'b', 'c')"), dac::DacError);
+    EXPECT_NO_THROW(c.ExecSQL("INSERT INTO U (K, A) VALUES (2, 'b')"));
+  }
+}
+
+// SQL Server's TEXT, NTEXT and IMAGE become nothing but the (MAX) types in place, on 2005 and
+// later too (the layer reads them as those types' data): a column of them moves into the wanted
+// type through the conversions the server documents, on version 8 and 15 alike. The controls: the
+// (MAX) types on 15, which ALTER COLUMN changes in place.
+TEST(UpdateScriptServer, TextNtextAndImageAreMovedAsThemselvesOnEveryVersion) {
+  const std::string number = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string text = "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const std::string& version, const std::string& type) {
+    return version + "CREATE TABLE T (K INT NOT NULL, A " + type + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  std::vector<DriftRun> runs;
+  for (const char* v : {kSS8, kSS15}) {
+    runs.push_back({v == kSS8 ? "SQL Server 8, NTEXT into INT" : "SQL Server 15, NTEXT into INT", "MSSQL", {number}, dest(v, "NTEXT"), {"INSERT INTO T (K, A) VALUES (1, N'34')"},
+                    "T", "A", "34"});
+    runs.push_back({v == kSS8 ? "SQL Server 8, TEXT into INT" : "SQL Server 15, TEXT into INT", "MSSQL", {number}, dest(v, "TEXT"), {"INSERT INTO T (K, A) VALUES (1, '34')"},
+                    "T", "A", "34"});
+    runs.push_back({v == kSS8 ? "SQL Server 8, IMAGE into a text" : "SQL Server 15, IMAGE into a text", "MSSQL", {text}, dest(v, "IMAGE"), {"INSERT INTO T (K, A) VALUES (1, 0x414243)"},
+                    "T", "A", "ABC"});
+  }
+  runs.push_back({"NVARCHAR(MAX) into INT (control)", "MSSQL", {number}, dest(kSS15, "NVARCHAR(MAX)"),
+                  {"INSERT INTO T (K, A) VALUES (1, N'34')"}, "T", "A", "34"});
+  runs.push_back({"VARBINARY(MAX) into a text (control)", "MSSQL", {text}, dest(kSS15, "VARBINARY(MAX)"),
+                  {"INSERT INTO T (K, A) VALUES (1, 0x414243)"}, "T", "A", "ABC"});
+  RunDrifts(runs);
+}
+
 // Drifts the table leaves out that the script brings back whole: a key its own table references,
 // two columns of one index, an index of the server's own over a changed column, a text date.
 TEST(UpdateScriptServer, KeysAndIndexesBeyondTheDriftTableComeBack) {

@@ -384,11 +384,14 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       for (const Column& col : t.columns) {
         bool text = col.type.find("CHAR") != std::string::npos ||
                     col.type.find("BINARY") != std::string::npos;
+        // The large types' lengths as the view gives them: -1 for XML and the (MAX) types.
+        const int64_t large = col.type == "NTEXT" ? 1073741823 : col.type == "TEXT" || col.type == "IMAGE" ? 2147483647
+                            : col.type == "XML"   ? -1 : 0;
         bool numeric = col.type == "DECIMAL" || col.type == "NUMERIC";
         row({catalog, schema, t.name, col.name, ++pos,
              col.has_default ? Value("(" + std::string(os::Trim(col.default_text)) + ")") : Value::Null(),
              col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? os::AsciiLower(col.type) : col.type,
-             text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : Value::Null(),
+             text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : large != 0 ? Value(large) : Value::Null(),
              numeric ? Value(int64_t{col.has_size ? col.size : 18}) : Value::Null(),
              numeric ? Value(int64_t{col.scale}) : Value::Null()});
       }
