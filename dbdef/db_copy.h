@@ -392,6 +392,12 @@ class TDB_Copy {
   // T.C, After makes them again from the text the server keeps. Throws on a catalog error.
   void ChecksOnChangedColumn(const std::string& TableName, const std::string& Column,
                              std::vector<std::string>& Before, std::vector<std::string>& After);
+  // The computed (SQL Server) or virtual (Oracle) columns over T.C: Before drops them, After makes
+  // them again from the text the server keeps. Throws on a catalog error.
+  void GeneratedOnChangedColumn(const std::string& TableName, const std::string& Column,
+                                std::vector<std::string>& Before, std::vector<std::string>& After);
+  // The comment for a column T.C the server computes (which takes no change of type), or empty.
+  std::string GeneratedColumnNote(const std::string& TableName, const std::string& Column);
   void MSSQLChangedTypeDefault(const std::string& TableName, const std::string& Column, const std::string& Type,
                                std::vector<std::string>& Before, std::vector<std::string>& After);
   // The default of T.C on SQL Server: its name, its data type now and its value text; an empty

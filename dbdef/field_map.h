@@ -26,6 +26,7 @@ struct CopyDataFields_Rec_t {
   bool DestNotNull = false;
   bool SourceNotNull = false;
   std::string FNCaseDiff;  // SQL Server: the destination's spelling when only the case differs
+  std::string DestTypeName;  // the destination's own name of the column's type ("image", "ntext")
   int32_t zg3 = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "db/db_dialect.h"
 #include "db/ddl_mssql.h"
 #include "db/sql_dialect.h"
+#include "dbdef/generated_columns.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/script_conversions.h"
 #include "dbdef/update_script.h"
@@ -143,6 +144,20 @@ constexpr int kOraWideTextMax = 2000;
   return true;
 }
 
+bool IsGenerated(const std::vector<GeneratedColumn>& Generated, const std::string& Name) {
+  return std::any_of(Generated.begin(), Generated.end(), [&](const GeneratedColumn& g) { return g.name == Name; });
+}
+
+// The generated columns whose expressions name one of Changed.
+std::vector<GeneratedColumn> GeneratedOver(const std::vector<GeneratedColumn>& Generated,
+                                           const std::vector<std::string>& Changed, bool Oracle) {
+  std::vector<GeneratedColumn> over;
+  for (const GeneratedColumn& g : Generated)
+    if (std::any_of(Changed.begin(), Changed.end(), [&](const std::string& c) { return ExpressionNamesColumn(g.expression, c, Oracle); }))
+      over.push_back(g);
+  return over;
+}
+
 }  // namespace
 
 std::string UnicodeScriptFileName(int KindCode) {
@@ -176,7 +191,9 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
     for (auto f = Meta(Connection, dac::mkForeignKeyFields, Schema, T, name); !f->Eof(); f->Next())
       fkCols.push_back(TextOf(*f, "COLUMN_NAME"));
   // A NOT NULL column stays NOT NULL: ALTER COLUMN without it would allow nulls.
+  std::vector<std::string> changed;
   auto alter = [&](const ColumnRow& c, const std::string& type, bool notNull) {
+    changed.push_back(c.name);
     alters.push_back("ALTER TABLE " + T + " ALTER COLUMN " + c.name + " " + type + (notNull ? " NOT NULL" : ""));
     alters.push_back("GO");
   };
@@ -191,10 +208,14 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
       return;
     }
     // ALTER COLUMN cannot turn a text column into ntext: the values move to a new column.
+    changed.push_back(c.name);
     for (const std::string& stmt : MSSQLColumnMoveStatements(T, c.name, type, c.notNull, false))
       alters.insert(alters.end(), {stmt, "GO"});
   };
+  // A computed column takes its type from its expression: it is no column to alter.
+  const std::vector<GeneratedColumn> generated = GeneratedColumns(Connection, false, T, Connection.ServerVersion());
   for (const ColumnRow& c : cols) {
+    if (IsGenerated(generated, c.name)) continue;
     if (c.type == "text" || c.type == "ntext") {
       convert(c, wideMemo);
     } else if (c.type == "image") {
@@ -260,6 +281,11 @@ void WriteMSSQLUnicodeTable(std::vector<std::string>& List, std::vector<std::str
       alter(c, "nvarchar(" + std::to_string(c.length) + ")", primaryKey || c.notNull);
     }
   }
+  // One over a changed column goes before it and comes again after it (5074).
+  for (const GeneratedColumn& g : GeneratedOver(generated, changed, false)) {
+    drops.insert(drops.end(), {"ALTER TABLE " + T + " DROP COLUMN " + g.name, "GO"});
+    creates.insert(creates.end(), {"ALTER TABLE " + T + " ADD " + g.name + " AS " + g.expression, "GO"});
+  }
   List.insert(List.end(), fkDrops.begin(), fkDrops.end());
   List.insert(List.end(), drops.begin(), drops.end());
   List.insert(List.end(), alters.begin(), alters.end());
@@ -277,7 +303,14 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   }
   std::vector<bool> dropped(indexes.size(), false);  // gone with a column moved into an NCLOB
   bool any = false;
+  // A virtual column takes its type from its expression; one over a changed column goes before
+  // it and comes again after the table's changes (ORA-54031).
+  const std::vector<GeneratedColumn> generated = GeneratedColumns(Connection, true, T, Connection.ServerVersion());
+  std::vector<std::string> changed;
+  const size_t first = List.size();
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
+    if (IsGenerated(generated, c.name)) continue;
+    if (c.type == "VARCHAR2" || c.type == "LONG" || c.type == "LONG RAW") changed.push_back(c.name);
     std::string type;
     if (c.type == "VARCHAR2" && c.length > 0 && c.length <= kOraWideTextMax) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
     else if (c.type == "LONG") type = "NCLOB";
@@ -290,6 +323,12 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
     List.push_back("ALTER TABLE " + T + " MODIFY " + c.name + " " + type + ";");
     any = true;
   }
+  std::vector<std::string> before;
+  for (const GeneratedColumn& g : GeneratedOver(generated, changed, true)) {
+    before.push_back("ALTER TABLE " + T + " DROP COLUMN " + g.name + ";");
+    List.push_back("ALTER TABLE " + T + " ADD " + g.name + " AS (" + g.expression + ");");
+  }
+  List.insert(List.begin() + static_cast<std::ptrdiff_t>(first), before.begin(), before.end());
   if (any)
     for (size_t i = 0; i < indexes.size(); ++i)
       if (!dropped[i]) List.push_back("ALTER INDEX " + indexes[i].first + " REBUILD;");

@@ -27,6 +27,7 @@
 #include "dbdef/catalog_answer.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/generated_columns.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/script_conversions.h"
 #include "platform/dac/connection.h"
@@ -278,6 +279,10 @@ struct TypeLength {
 // national texts stay national whatever the Unicode setting).
 [[nodiscard]] std::string PresentType(TDBSystem System, const CopyDataFields_Rec_t& R, uint64_t Version) {
   if (DialectOf(System).type_family == TTypeFamily::kOracle) return OraTypeOfData(R.DestType, R.DestLen, R.DestPrec, R.DestScale);
+  // SQL Server's layer reads TEXT, NTEXT and IMAGE as the (MAX) types of the same data; they
+  // convert and alter as themselves.
+  if (DialectOf(System).type_family == TTypeFamily::kTransactSql && IsMSSQLLegacyLargeType(R.DestTypeName))
+    return os::AsciiUpper(R.DestTypeName);
   const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
   return GetSQLFieldTypeName(System, R.DestType, static_cast<int>(R.DestLen), R.DestPrec, R.DestScale, wide, false,
                              false, 0, true, Version);
@@ -477,6 +482,13 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   auto remember = [&] {
     if (FirstPos < 0) FirstPos = static_cast<int>(Script.size());
   };
+  // The server computes the column: it takes no ALTER COLUMN (4928) or MODIFY, and stays.
+  if (const std::string generated = missing ? std::string() : GeneratedColumnNote(T, os::AsciiUpper(R.FieldName));
+      !generated.empty()) {
+    remember();
+    Script.insert(Script.end(), {generated, ""});
+    return ColumnWritten::kNone;
+  }
   if (IsNumeric(R.SourceType) && inIndex && prim && !R.SourceAutoInc) {
     const std::string fill = "UPDATE " + ScriptName(T) + " SET " + col + " = 0 WHERE " + col + " IS NULL";
     if (!HasLine(Script, fill)) {
@@ -539,7 +551,9 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
     // dates move in the form YYYY-MM-DD HH:MI:SS on every version, never by the session's format.
     // Later versions alter a column in place where the pair converts implicitly with its values
     // whole; any other pair moves too.
-    const std::string now = MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
+    const std::string now = IsMSSQLLegacyLargeType(nowType)
+                                ? nowType
+                                : MSSQLVersionTypeText(static_cast<dac::TFDDataType>(R.DestType), DestServerVersion());
     const bool legacy = IsMSSQLLegacyLargeType(type) || IsMSSQLLegacyLargeType(now);
     if (legacy || !AltersInPlace(nowType, type)) {
       if (legacy && os::EqualsNoCase(type, now)) return ColumnWritten::kNone;
@@ -554,8 +568,10 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       remember();
       // A mend: the column's own default and indexes go first, or its DROP COLUMN is refused.
       std::vector<std::string> before, after;
-      if (legacy) MSSQLMovedColumnObjects(T, C, type, before, after);
-      else MSSQLChangedTypeDefault(T, C, type, before, after);
+      if (legacy) {
+        MSSQLMovedColumnObjects(T, C, type, before, after);
+        ChecksOnChangedColumn(T, C, before, after);
+      } else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
       if (!nullNote.empty()) Script.push_back(nullNote);
       if (const std::string loss = ConversionLoss(Dest_DB_Type, nowType, type, DestServerVersion()); !loss.empty()) comment(T + "." + C + ": " + loss);
@@ -608,7 +624,12 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   remember();
   if (!nullNote.empty()) Script.push_back(nullNote);
   if (missing || !DialectOf(Dest_DB_Type).type_change_refused_under_default) {
+    // A mend: Oracle modifies no column a virtual column names (ORA-54031).
+    std::vector<std::string> before, after;
+    if (!missing) GeneratedOnChangedColumn(T, C, before, after);
+    Script.insert(Script.end(), before.begin(), before.end());
     Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+    Script.insert(Script.end(), after.begin(), after.end());
     return written(ColumnWritten::kNone);
   }
   // A mend: SQL Server changes no type under a default, so the default goes and comes back.
@@ -646,6 +667,7 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
       Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
       After.insert(After.end(), {"ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")", end, ""});
     }
+    GeneratedOnChangedColumn(T, C, Before, After);
     return;
   }
   if (dictionary != TIndexDdl::kTransactSql) return;
@@ -665,21 +687,37 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
                    {"ALTER TABLE " + ScriptName(T) + " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString(), end});
     }
   }
-  // Computed columns: SQL Server 2005 and later keep their text in sys.computed_columns.
-  constexpr uint64_t kSqlServer2005 = 900000000;
-  if (DestServerVersion() < kSqlServer2005) return;
-  const auto ids = rows("SELECT id FROM sysobjects WHERE name = " + table + " AND xtype = 'U'");
-  if (ids.empty()) return;
-  const std::string bracketed = os::AsciiUpper(ScriptName(C));
-  for (const auto& r : rows("SELECT object_id, name, definition FROM sys.computed_columns")) {
-    if (r[0].AsInt64() != ids[0][0].AsInt64()) continue;
-    const std::string definition = r[2].AsString();
-    if (os::AsciiUpper(definition).find(bracketed) == std::string::npos) continue;
-    // The column is computed: made again, it computes the same values.
-    Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP COLUMN " + ScriptName(r[1].AsString()), end});
-    After.insert(After.end(),
-                 {"ALTER TABLE " + ScriptName(T) + " ADD " + ScriptName(r[1].AsString()) + " AS " + definition, end});
+  GeneratedOnChangedColumn(T, C, Before, After);
+}
+
+void TDB_Copy::GeneratedOnChangedColumn(const std::string& T, const std::string& C, std::vector<std::string>& Before,
+                                        std::vector<std::string>& After) {
+  const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
+  if (dictionary != TIndexDdl::kOracle && dictionary != TIndexDdl::kTransactSql) return;
+  const bool ora = dictionary == TIndexDdl::kOracle;
+  const std::string end = ScriptTerminator();
+  // Made again, the column computes the same values.
+  for (const GeneratedColumn& g : GeneratedColumns(*DestConnection, ora, ora ? DestHeldName(T) : T, DestServerVersion())) {
+    if (!ExpressionNamesColumn(g.expression, ora ? DestHeldName(T, C) : C, ora)) continue;
+    if (!ora) {
+      Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP COLUMN " + ScriptName(g.name), end});
+      After.insert(After.end(), {"ALTER TABLE " + ScriptName(T) + " ADD " + ScriptName(g.name) + " AS " + g.expression, end});
+      continue;
+    }
+    const std::string v = os::AsciiUpper(g.name) == g.name ? g.name : "\"" + g.name + "\"";
+    Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP COLUMN " + v, end, ""});
+    After.insert(After.end(), {"ALTER TABLE " + T + " ADD " + v + " AS (" + g.expression + ")", end, ""});
   }
+}
+
+std::string TDB_Copy::GeneratedColumnNote(const std::string& T, const std::string& C) {
+  const TIndexDdl dictionary = DialectOf(Dest_DB_Type).index_ddl;
+  if (dictionary != TIndexDdl::kOracle && dictionary != TIndexDdl::kTransactSql) return {};
+  const bool ora = dictionary == TIndexDdl::kOracle;
+  for (const GeneratedColumn& g : GeneratedColumns(*DestConnection, ora, ora ? DestHeldName(T) : T, DestServerVersion()))
+    if (ora ? g.name == DestHeldName(T, C) : os::EqualsNoCase(g.name, C))
+      return "-- " + T + "." + C + " is left as it is: the server computes it as " + g.expression;
+  return {};
 }
 
 std::string TDB_Copy::OraColumnDefault(const std::string& T, const std::string& C) const {
@@ -945,6 +983,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
     bool inDest;
     bool notNull;
     std::string destType;  // the type the column has in the destination now
+    bool computed = false;  // computed by the server: made again as it is, never copied
   };
   std::vector<Col> cols;
   std::vector<std::string> kept;  // the comments on columns that keep their type
@@ -976,11 +1015,19 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   }
   // Columns the destination has beyond the source keep their type and their values.
   {
+    const std::vector<GeneratedColumn> generated =
+        access ? std::vector<GeneratedColumn>() : GeneratedColumns(*DestConnection, false, T, DestServerVersion());
     TMetaResult dst = GetMetaInfoQuery(DestConnection, dac::mkTableFields, T, DestSchema, {}, {}, false, false);
     for (dac::DataSet& d = *dst.ds; !d.Eof(); d.Next()) {
       const std::string name = TextOf(d, "COLUMN_NAME");
       if (std::any_of(cols.begin(), cols.end(), [&](const Col& c) { return os::EqualsNoCase(c.name, name); }))
         continue;
+      if (const auto g = std::find_if(generated.begin(), generated.end(),
+                                      [&](const GeneratedColumn& c) { return os::EqualsNoCase(c.name, name); });
+          g != generated.end()) {
+        cols.push_back({name, "AS " + g->expression, true, false, {}, true});
+        continue;
+      }
       const uint32_t attrs = static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"));
       const int dataType = static_cast<int>(NumberOf(d, "COLUMN_DATATYPE"));
       const bool national = UnicodeUpdate || IsNationalText(dataType);
@@ -997,7 +1044,7 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   }
   std::vector<std::string> copied;
   for (const auto& c : cols)
-    if (c.inDest) copied.push_back(ScriptName(c.name));
+    if (c.inDest && !c.computed) copied.push_back(ScriptName(c.name));
   const std::string copyCols = Join(copied, ", ");
   const std::string term = ScriptTerminator();
   auto statement = [&](std::initializer_list<std::string> lines) {

@@ -1918,6 +1918,177 @@ TEST(UpdateScriptServer, CheckConstraintsAndComputedColumnsComeBackAfterTheChang
   }
 }
 
+// A drifted table holds a column the server computes from others (SQL Server's computed column on
+// 2000 and 2019, Oracle's virtual column on 11g and 19c), which the definition lacks or has as a
+// stored column. Neither server alters, moves or drops a column such a column names (5074,
+// ORA-54031), alters the computed column itself (4928) or takes a value into it (271,
+// ORA-54013): the script takes it down around the change and makes it again, makes it again in a
+// rebuilt table without copying into it, and leaves one the definition has as a stored column with
+// a comment. Each script runs to its end, the values stay, the column is computed again (a row
+// written into it refused, the same row without it taken), and the database compares empty where
+// the drift can be brought back.
+TEST(UpdateScriptServer, ComputedAndVirtualColumnsDoNotStopTheScript) {
+  struct Row {
+    std::string name;
+    const char* driver;
+    std::string source, dest, row;
+    const char* kept;       // the value of A afterwards
+    std::string written;    // a part of the script
+    std::string refused, taken;  // a row into the computed column, and the same row without it
+    bool comparesEmpty = true;
+  };
+  const std::string ssT = "CREATE TABLE T (K INT NOT NULL, A SMALLINT, B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string oraT = "CREATE TABLE T (K NUMBER(10) NOT NULL, A VARCHAR2(10), B NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string plain = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string withD = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, B INTEGER, D TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string wide = "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(40), B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string counter = "CREATE TABLE T (K COUNTER, A INTEGER, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ssRow = "INSERT INTO T (K, A, B) VALUES (1, 2, 3)", oraRow = "INSERT INTO T (K, A, B) VALUES (1, '2', 3)";
+  const std::string ssD = "ALTER TABLE T ADD D AS (A * 2)\n";
+  const std::string ssIn = "INSERT INTO T (K, A, D) VALUES (2, 1, 2)", ssOut = "INSERT INTO T (K, A) VALUES (2, 1)";
+  const std::string counterIn = "INSERT INTO T (A, D) VALUES (1, 2)", counterOut = "INSERT INTO T (A) VALUES (1)";
+  std::vector<Row> rows;
+  for (const std::string v : {kSS8, kSS15}) {
+    const std::string ver = v == kSS8 ? "SQL Server 8" : "SQL Server 15";
+    rows.push_back({ver + ", A altered under D", "MSSQL", plain, v + ssT + ssD, ssRow, "2",
+                    "ALTER TABLE [T] DROP COLUMN [D]\nGO\nALTER TABLE [T] ALTER COLUMN ", ssIn, ssOut});
+    rows.push_back({ver + ", A moved out of NTEXT under D", "MSSQL", plain,
+                    v + "CREATE TABLE T (K INT NOT NULL, A NTEXT, B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                        "ALTER TABLE T ADD D AS (DATALENGTH(A))\n",
+                    "INSERT INTO T (K, A, B) VALUES (1, N'34', 3)", "34",
+                    "ALTER TABLE [T] ADD [D] AS (datalength([A]))\nGO\n", ssIn, ssOut});
+    rows.push_back({ver + ", table rebuilt for its counter", "MSSQL", counter, v + ssT + ssD, ssRow, "2", "AS ([A]*(2))\n) ON [PRIMARY]", counterIn, counterOut});
+    rows.push_back({ver + ", D in the definition as a stored column", "MSSQL", withD, v + "CREATE TABLE T (K INT NOT NULL, A INT, B INT, CONSTRAINT PK_T PRIMARY KEY (K))\n" + ssD,
+                    ssRow, "2", "-- T.D is left as it is: the server computes it as ([A]*(2))\n", ssIn, ssOut, false});
+  }
+  for (const std::string v : {kOra11, kOra19}) {
+    const std::string ver = v == kOra11 ? "Oracle 11" : "Oracle 19";
+    rows.push_back({ver + ", A moved under D", "Ora", plain, v + oraT + "ALTER TABLE T ADD D AS (LENGTH(A))\n", oraRow, "2",
+                    "ALTER TABLE T DROP COLUMN D\n;\n\nALTER TABLE T ADD TMP_A", "INSERT INTO T (K, A, D) VALUES (2, 1, 2)",
+                    "INSERT INTO T (K, A) VALUES (2, 1)"});
+    rows.push_back({ver + ", A widened under D", "Ora", wide, v + oraT + "ALTER TABLE T ADD D AS (LENGTH(A))\n", oraRow,
+                    "2", "ALTER TABLE T ADD D AS (LENGTH(\"A\"))\n;\n", "INSERT INTO T (K, A, D) VALUES (2, 1, 2)",
+                    "INSERT INTO T (K, A) VALUES (2, 1)"});
+    rows.push_back({ver + ", D in the definition as a stored column", "Ora", withD, v + "CREATE TABLE T (K NUMBER(10) NOT NULL, A NUMBER(10), B NUMBER(10), "
+                                          "CONSTRAINT PK_T PRIMARY KEY (K))\nALTER TABLE T ADD D AS (A * 2)\n",
+                    ssRow, "2", "-- T.D is left as it is: the server computes it as \"A\"*2\n",
+                    "INSERT INTO T (K, A, D) VALUES (2, 1, 2)", "INSERT INTO T (K, A) VALUES (2, 1)", false});
+  }
+  for (const Row& row : rows) [&] {
+    SCOPED_TRACE(row.name);
+    dac::testing::TempDb source;
+    source.Open()->ExecSQL(row.source);
+    dac::TestServer server(row.driver, row.dest);
+    server.Install();
+    const char* conn = std::string(row.driver) == "Ora" ? kOraConn : kMSSQLConn;
+    {
+      dac::Connection c(conn);
+      c.Open();
+      c.ExecSQL(row.row);
+    }
+    const ScriptRun r = Write(source, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.script.find(row.written), std::string::npos) << r.script;
+    ASSERT_EQ(RunScript(conn, r.script), "") << r.script;
+    EXPECT_EQ(FirstValue(server, "T", "A"), row.kept) << r.script;
+    dac::Connection c(conn);
+    c.Open();
+    EXPECT_THROW(c.ExecSQL(row.refused), dac::DacError);
+    EXPECT_NO_THROW(c.ExecSQL(row.taken));
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    const int compared = CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr,
+                                            nullptr, su, du, {}, true, true);
+    if (row.comparesEmpty) {
+      EXPECT_EQ(compared, 0) << after.ToText() << r.script;
+    } else {
+      EXPECT_NE(after.ToText().find("D"), std::string::npos) << after.ToText();
+    }
+  }();
+}
+
+// The Unicode script over a computed (SQL Server 2000, 2019) or virtual (Oracle 11g, 19c) column D
+// over a text column A: D goes before A changes and comes again after it, and is itself no column
+// to change. The script runs to its end; D is computed again (a row into it refused, the row
+// without it taken), A national.
+TEST(UnicodeScriptServer, ComputedAndVirtualColumnsDoNotStopIt) {
+  struct Row {
+    const char* name;
+    const char* driver;
+    std::string definition, check, expected;
+  };
+  const std::string ss = "CREATE TABLE TEIL (TETEIL INT, TEBEM NVARCHAR(20))\n"
+                         "CREATE TABLE U (K INT NOT NULL, A VARCHAR(30))\nALTER TABLE U ADD D AS (A + 'x')\n";
+  const std::string ora = "CREATE TABLE TEIL (TETEIL NUMBER(10), TEBEM NVARCHAR2(20))\n"
+                          "CREATE TABLE U (K NUMBER(10) NOT NULL, A VARCHAR2(30))\nALTER TABLE U ADD D AS (A || 'x')\n";
+  const std::string ssCheck = "SELECT COLUMN_NAME, DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'U'";
+  const std::string oraCheck = "SELECT COLUMN_NAME, DATA_TYPE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'U'";
+  const Row rows[] = {
+      {"SQL Server 8", "MSSQL", std::string(kSS8) + ss, ssCheck, "K|int\nA|nvarchar\nD|nvarchar\n"},
+      {"SQL Server 15", "MSSQL", std::string(kSS15) + ss, ssCheck, "K|int\nA|nvarchar\nD|nvarchar\n"},
+      {"Oracle 11", "Ora", std::string(kOra11) + ora, oraCheck, "K|NUMBER\nA|NVARCHAR2\nD|NVARCHAR2\n"},
+      {"Oracle 19", "Ora", std::string(kOra19) + ora, oraCheck, "K|NUMBER\nA|NVARCHAR2\nD|NVARCHAR2\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const bool ora = std::string(r.driver) == "Ora";
+    const char* conn = ora ? kOraConn : kMSSQLConn;
+    dac::TestServer server(r.driver, r.definition);
+    server.Install();
+    {
+      dac::Connection c(conn);
+      c.Open();
+      c.ExecSQL("INSERT INTO U (K, A) VALUES (1, 'a')");
+    }
+    dac::testing::TempDb dir;
+    std::string file = dir.dir() + "/u.sql";
+    std::string error;
+    ASSERT_EQ(WriteUnicodeScript(3, nullptr, conn, ora ? TDBSystem::kOracle : TDBSystem::kMSSQL, ora ? "QS" : "dbo", file,
+                                 &error),
+              0)
+        << error;
+    const std::string script = ReadFile(file);
+    ASSERT_EQ(RunScript(conn, script), "") << script;
+    dac::Connection c(conn);
+    c.Open();
+    std::string lines;
+    dac::Query q(&c);
+    q.SetSQL(r.check);
+    q.Open();
+    for (const auto& row : q.VisibleRows()) lines += row[0].AsString() + "|" + row[1].AsString() + "\n";
+    EXPECT_EQ(lines, r.expected) << script;
+    EXPECT_EQ(FirstValue(server, "U", "A"), "a");
+    EXPECT_THROW(c.ExecSQL("INSERT INTO U (K, A, D) VALUES (2, 'b', 'c')"), dac::DacError);
+    EXPECT_NO_THROW(c.ExecSQL("INSERT INTO U (K, A) VALUES (2, 'b')"));
+  }
+}
+
+// SQL Server's TEXT, NTEXT and IMAGE become nothing but the (MAX) types in place, on 2005 and
+// later too (the layer reads them as those types' data): a column of them moves into the wanted
+// type through the conversions the server documents, on version 8 and 15 alike. The controls: the
+// (MAX) types on 15, which ALTER COLUMN changes in place.
+TEST(UpdateScriptServer, TextNtextAndImageAreMovedAsThemselvesOnEveryVersion) {
+  const std::string number = "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string text = "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(10), CONSTRAINT PK_T PRIMARY KEY (K))";
+  auto dest = [](const std::string& version, const std::string& type) {
+    return version + "CREATE TABLE T (K INT NOT NULL, A " + type + ", CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  };
+  std::vector<DriftRun> runs;
+  for (const char* v : {kSS8, kSS15}) {
+    runs.push_back({v == kSS8 ? "SQL Server 8, NTEXT into INT" : "SQL Server 15, NTEXT into INT", "MSSQL", {number}, dest(v, "NTEXT"), {"INSERT INTO T (K, A) VALUES (1, N'34')"},
+                    "T", "A", "34"});
+    runs.push_back({v == kSS8 ? "SQL Server 8, TEXT into INT" : "SQL Server 15, TEXT into INT", "MSSQL", {number}, dest(v, "TEXT"), {"INSERT INTO T (K, A) VALUES (1, '34')"},
+                    "T", "A", "34"});
+    runs.push_back({v == kSS8 ? "SQL Server 8, IMAGE into a text" : "SQL Server 15, IMAGE into a text", "MSSQL", {text}, dest(v, "IMAGE"), {"INSERT INTO T (K, A) VALUES (1, 0x414243)"},
+                    "T", "A", "ABC"});
+  }
+  runs.push_back({"NVARCHAR(MAX) into INT (control)", "MSSQL", {number}, dest(kSS15, "NVARCHAR(MAX)"),
+                  {"INSERT INTO T (K, A) VALUES (1, N'34')"}, "T", "A", "34"});
+  runs.push_back({"VARBINARY(MAX) into a text (control)", "MSSQL", {text}, dest(kSS15, "VARBINARY(MAX)"),
+                  {"INSERT INTO T (K, A) VALUES (1, 0x414243)"}, "T", "A", "ABC"});
+  RunDrifts(runs);
+}
+
 // Drifts the table leaves out that the script brings back whole: a key its own table references,
 // two columns of one index, an index of the server's own over a changed column, a text date.
 TEST(UpdateScriptServer, KeysAndIndexesBeyondTheDriftTableComeBack) {
@@ -2318,6 +2489,7 @@ TEST(UpdateScriptServer, ReadsOfTheRowsThereFollowTheHeldNames) {
     DriftRun run;
     const char* written;  // a line the script holds, or null
   };
+  const std::string wide = "CREATE TABLE T (K INTEGER NOT NULL, A TEXT(40), B INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
   const std::string counter = "CREATE TABLE T (K COUNTER, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
   const std::string shortText = "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(5), CONSTRAINT PK_T PRIMARY KEY (K))";
   const std::string mandatory = "CREATE TABLE T (K INTEGER NOT NULL, Z TEXT(20) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";

@@ -230,16 +230,56 @@ std::string TestServerState::CheckDependents(const Table& table, const std::stri
 
 std::string TestServerState::SqlServerDefinition(const std::string& text) const {
   // The server keeps a condition in a form of its own: names in brackets, numbers in
-  // parentheses, no blanks but around words.
+  // parentheses, a function's name in lower case, no blanks but around words.
   std::string out = "(";
-  for (const Token& t : Tokenize(text)) {
-    if (t.kind == Token::kQuoted || (t.kind == Token::kWord && !IsConditionWord(t))) out += "[" + t.text + "]";
+  const std::vector<Token> tokens = Tokenize(text);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.kind == Token::kWord && i + 1 < tokens.size() && tokens[i + 1].text == "(") out += os::AsciiLower(t.text);
+    else if (t.kind == Token::kQuoted || (t.kind == Token::kWord && !IsConditionWord(t))) out += "[" + t.text + "]";
     else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
     else if (t.kind == Token::kNumber) out += "(" + t.text + ")";
     else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);
     else out += t.text;
   }
   return out + ")";
+}
+
+std::string TestServerState::OracleDefinition(const std::string& text) const {
+  // Oracle keeps an expression with its column names quoted in capitals and no blanks but
+  // around words.
+  std::string out;
+  const std::vector<Token> tokens = Tokenize(text);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const bool function = i + 1 < tokens.size() && tokens[i + 1].text == "(";
+    if (t.kind == Token::kQuoted) out += "\"" + t.text + "\"";
+    else if (t.kind == Token::kWord && function) out += os::AsciiUpper(t.text);
+    else if (t.kind == Token::kWord && !IsConditionWord(t)) out += "\"" + os::AsciiUpper(t.text) + "\"";
+    else if (t.kind == Token::kWord) out += " " + os::AsciiUpper(t.text) + " ";
+    else if (t.kind == Token::kString) out += SqlStringLiteral(t.text);
+    else out += t.text;
+  }
+  return out;
+}
+
+void TestServerState::RefuseVirtualDependents(const Table& table, const std::string& column) const {
+  for (const Column& col : table.columns)
+    if (!col.computed.empty() &&
+        std::any_of(col.computed_from.begin(), col.computed_from.end(), [&](const std::string& c) { return SameName(c, column); }))
+      throw DacError(ErrorKind::kOther, "ORA-54031: column to be dropped or modified is used by a virtual column expression",
+                     54031, "42000");
+}
+
+void TestServerState::RefuseComputedTarget(const Column& col, bool insert) const {
+  if (col.computed.empty()) return;
+  if (oracle)
+    throw insert ? DacError(ErrorKind::kOther, "ORA-54013: INSERT operation disallowed on virtual columns", 54013, "42000")
+                 : DacError(ErrorKind::kOther, "ORA-54017: UPDATE operation disallowed on virtual columns", 54017, "42000");
+  throw DacError(ErrorKind::kOther,
+                 "The column \"" + col.name +
+                     "\" cannot be modified because it is either a computed column or is the result of a UNION operator.",
+                 271, "42000");
 }
 
 void TestServerState::RenameInChecks(Table& table, const std::string& from, const std::string& to) {

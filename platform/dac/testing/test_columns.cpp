@@ -926,6 +926,7 @@ void TestServerState::DropColumn(Table& table, const std::string& name, bool cas
   const int at = ColumnIndex(table, name);
   if (at < 0) throw MissingColumn(table, name, "DROP COLUMN");
   const std::string column = table.columns[static_cast<size_t>(at)].name;
+  if (oracle) RefuseVirtualDependents(table, column);
   if (table.columns.size() == 1) {
     throw oracle ? DacError(ErrorKind::kOther, "ORA-12983: cannot drop all columns in a table", 12983, "42000")
                  : DacError(ErrorKind::kOther,
@@ -1006,6 +1007,8 @@ void TestServerState::ModifyOracleColumn(Table& table, Column& existing, const C
   if (col.has_type) {
     const std::string& from = existing.type;
     const std::string& to = col.type;
+    if (to != from || col.size != existing.size || col.scale != existing.scale)
+      RefuseVirtualDependents(table, existing.name);
     // Only LONG and LONG RAW become LOBs in place; a LOB becomes nothing else.
     if (IsLob(to) && to != from && !(from == "LONG" && Is(to, {"CLOB", "NCLOB"})) && !(from == "LONG RAW" && to == "BLOB"))
       throw DacError(ErrorKind::kOther, "ORA-22858: invalid alteration of datatype", 22858, "42000");
@@ -1059,6 +1062,8 @@ void TestServerState::ModifyOracleColumn(Table& table, Column& existing, const C
 void TestServerState::AlterSqlServerColumn(Table& table, Column& existing, Column col) {
   const size_t at = static_cast<size_t>(ColumnIndex(table, existing.name));
   const std::string column = existing.name;
+  if (!existing.computed.empty())
+    throw DacError(ErrorKind::kOther, "Cannot alter column '" + column + "' because it is 'COMPUTED'.", 4928, "42000");
   // SQL Server 2000 alters no text, ntext, image or timestamp column.
   constexpr uint64_t kSqlServer2005 = 900000000;
   // From 2005 a TEXT or NTEXT column becomes only VARCHAR(MAX), NVARCHAR(MAX) or XML, an IMAGE
@@ -1638,9 +1643,10 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       }
     } else {
       for (size_t i = 0; i < table->columns.size(); ++i)
-        if (oracle || !table->columns[i].identity) targets.push_back(i);
+        if (oracle || (!table->columns[i].identity && table->columns[i].computed.empty())) targets.push_back(i);
     }
     for (size_t i : targets) {
+      RefuseComputedTarget(table->columns[i], true);
       if (!oracle && table->columns[i].identity && !os::EqualsNoCase(identity_insert, table->name))
         throw DacError(ErrorKind::kOther,
                        "Cannot insert explicit value for identity column in table '" + table->name +
@@ -1745,6 +1751,7 @@ bool TestServerState::ApplyDml(const std::string& sql, const std::vector<Param>&
       const std::string name = c.Name();
       const int at = ColumnIndex(*table, name);
       if (at < 0) throw InvalidColumn(name);
+      RefuseComputedTarget(table->columns[static_cast<size_t>(at)], false);
       if (!c.Take("=")) return false;
       sets.emplace_back(static_cast<size_t>(at), reader.Read(table));
       if (!c.Take(",")) break;

@@ -1280,6 +1280,58 @@ TEST(TestServerRows, RefusesChangesToWhatACheckOrComputedColumnNames) {
       kSqlServerCheckTables, kOracleCheckTables);
 }
 
+// A computed column (SQL Server) or virtual column (Oracle from 11g) D AS (B * 2): no ALTER or
+// DROP of B while D names it (5074; ORA-54031), and no row statement writes D (271; ORA-54013,
+// ORA-54017). Each refusal with the same statement on a column D does not name, or on B once D is
+// gone; Oracle before 11g takes no virtual column at all (ORA-00902).
+TEST(TestServerRows, RefusesChangesUnderAComputedOrVirtualColumn) {
+  const char* const add = "ALTER TABLE K ADD D AS (B * 2)";
+  std::vector<Refusal> rows;
+  for (const char* v : {"8.00.2039", "15.0.4153.1"}) {
+    const std::vector<Refusal> ss = {
+        {"MSSQL", v, "ALTER TABLE K ALTER COLUMN E BIGINT", "accepted", add},
+        {"MSSQL", v, "ALTER TABLE K ALTER COLUMN B BIGINT",
+         "5074 The column 'D' is dependent on column 'B'.\n"
+         "ALTER TABLE ALTER COLUMN B failed because one or more objects access this column.", add},
+        {"MSSQL", v, "ALTER TABLE K DROP COLUMN E", "accepted", add},
+        {"MSSQL", v, "ALTER TABLE K DROP COLUMN B",
+         "5074 The column 'D' is dependent on column 'B'.\n"
+         "ALTER TABLE DROP COLUMN B failed because one or more objects access this column.", add},
+        {"MSSQL", v, "INSERT INTO K (ID, B) VALUES (2, 3)", "accepted", add},
+        {"MSSQL", v, "INSERT INTO K VALUES (2, 1, 3, 4)", "accepted", add},  // D is no target of its own
+        {"MSSQL", v, "INSERT INTO K (ID, D) VALUES (2, 3)",
+         "271 The column \"D\" cannot be modified because it is either a computed column or is the result of a "
+         "UNION operator.", add},
+        {"MSSQL", v, "ALTER TABLE K ALTER COLUMN D BIGINT", "4928 Cannot alter column 'D' because it is 'COMPUTED'.", add},
+        {"MSSQL", v, "UPDATE K SET B = 1", "accepted", add},
+        {"MSSQL", v, "UPDATE K SET D = 1",
+         "271 The column \"D\" cannot be modified because it is either a computed column or is the result of a "
+         "UNION operator.", add},
+    };
+    rows.insert(rows.end(), ss.begin(), ss.end());
+  }
+  for (const char* v : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    const std::vector<Refusal> ora = {
+        {"Ora", v, "ALTER TABLE K MODIFY E NUMBER(12)", "accepted", add},
+        {"Ora", v, "ALTER TABLE K MODIFY B NUMBER(12)",
+         "54031 ORA-54031: column to be dropped or modified is used by a virtual column expression", add},
+        {"Ora", v, "ALTER TABLE K DROP COLUMN E", "accepted", add},
+        {"Ora", v, "ALTER TABLE K DROP COLUMN B",
+         "54031 ORA-54031: column to be dropped or modified is used by a virtual column expression", add},
+        {"Ora", v, "ALTER TABLE K DROP COLUMN B", "accepted", "ALTER TABLE K DROP CONSTRAINT CK_K_AB"},
+        {"Ora", v, "INSERT INTO K (ID, B) VALUES (2, 3)", "accepted", add},
+        {"Ora", v, "INSERT INTO K (ID, D) VALUES (2, 3)", "54013 ORA-54013: INSERT operation disallowed on virtual columns",
+         add},
+        {"Ora", v, "UPDATE K SET B = 1", "accepted", add},
+        {"Ora", v, "UPDATE K SET D = 1", "54017 ORA-54017: UPDATE operation disallowed on virtual columns", add},
+    };
+    rows.insert(rows.end(), ora.begin(), ora.end());
+  }
+  rows.push_back({"Ora", "10.2.0.4.0", "ALTER TABLE K ADD D NUMBER(10)", "accepted"});
+  rows.push_back({"Ora", "10.2.0.4.0", add, "902 ORA-00902: invalid datatype"});
+  RunRefusals(rows, kSqlServerCheckTables, kOracleCheckTables);
+}
+
 // The catalog keeps a CHECK constraint's and a computed column's text, SQL Server in its own form
 // ("([A]>(0))"), Oracle as written; a renamed column's name follows in it, and a dropped
 // constraint no longer holds its column (the ALTER COLUMN it refused is taken).
@@ -1312,6 +1364,36 @@ TEST(TestServerRows, KeepsCheckAndComputedTextsInItsCatalog) {
               (std::vector<std::string>{"A2", "B"}));
     Exec(*conn, "ALTER TABLE K DROP CONSTRAINT CK_K_AB");
     Exec(*conn, "ALTER TABLE K DROP COLUMN A2");
+  }
+}
+
+// Where the servers keep a computed column's text: SQL Server 2000 (and later, for its old views)
+// in syscomments under the table's id and the column's colid, syscolumns marking the column;
+// Oracle from 11g in DATA_DEFAULT, the _TAB_COLS views marking it virtual, the expression
+// following a renamed column.
+TEST(TestServerRows, KeepsComputedAndVirtualColumnTextsWhereTheirDocumentationSays) {
+  for (const char* v : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(v);
+    TestServer server("MSSQL", std::string("version ") + v + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    for (const char* sql : kSqlServerCheckTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE K ADD D AS (B * 2)");
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT name, colid FROM syscolumns WHERE iscomputed = 1")),
+              (std::vector<std::string>{"D|5"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT number, text FROM syscomments WHERE number = 5")),
+              (std::vector<std::string>{"5|([B]*(2))"}));
+  }
+  for (const char* v : {"11.2.0.4.0", "19.0.0.0.0"}) {
+    SCOPED_TRACE(v);
+    TestServer server("Ora", std::string("version ") + v + "\nuser QS\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));
+    for (const char* sql : kOracleCheckTables) Exec(*conn, sql);
+    Exec(*conn, "ALTER TABLE K ADD D AS (B * 2)");
+    const char* const virtual_columns =
+        "SELECT COLUMN_NAME, DATA_DEFAULT FROM USER_TAB_COLS WHERE VIRTUAL_COLUMN = 'YES' AND HIDDEN_COLUMN = 'NO'";
+    EXPECT_EQ(Lines(Exec(*conn, virtual_columns)), (std::vector<std::string>{"D|\"B\"*2"}));
+    Exec(*conn, "ALTER TABLE K RENAME COLUMN B TO B2");
+    EXPECT_EQ(Lines(Exec(*conn, virtual_columns)), (std::vector<std::string>{"D|\"B2\"*2"}));
   }
 }
 

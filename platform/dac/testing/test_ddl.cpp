@@ -390,6 +390,9 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     // first column it names; its values are not kept.
     Column col;
     col.name = c.Name();
+    // Oracle has virtual columns from 11g; before, AS stands where a type is wanted.
+    constexpr uint64_t kOracle11 = 1100000000;
+    if (oracle && version < kOracle11) throw DacError(ErrorKind::kOther, "ORA-00902: invalid datatype", 902, "42000");
     c.Take("AS");
     if (ColumnIndex(table, col.name) >= 0) throw DuplicateColumn(table.name, col.name, in_create);
     const size_t open = c.pos();

@@ -271,6 +271,30 @@ TEST(TestServer, RefusesEmptyColumnListsAndMaxTypesBeforeSqlServer2005) {
   }
 }
 
+// The large types by their own names, on 2000 and 2019 alike: the driver's TYPE_NAME and the
+// INFORMATION_SCHEMA view's DATA_TYPE and CHARACTER_MAXIMUM_LENGTH (2147483647 for TEXT and
+// IMAGE, 1073741823 for NTEXT, -1 for XML and the (MAX) types) tell IMAGE from VARBINARY(MAX),
+// where the layer's data type does not.
+TEST(TestServer, NamesTheLargeTypesAsTheirCatalogDoes) {
+  for (const char* v : {"8.00.2039", "15.0.4153.1"}) {
+    SCOPED_TRACE(v);
+    const bool later = std::string(v) != "8.00.2039";
+    TestServer server("MSSQL", std::string("version ") + v + "\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=MSSQL"));
+    Exec(*conn, later ? "CREATE TABLE L (T TEXT, N NTEXT, I IMAGE, X XML, M NVARCHAR(MAX), B VARBINARY(MAX))"
+                      : "CREATE TABLE L (T TEXT, N NTEXT, I IMAGE)");
+    std::vector<std::string> names, view = {"T|text|2147483647", "N|ntext|1073741823", "I|image|2147483647"};
+    for (const auto& r : Meta(*conn, mkTableFields, "L")) names.push_back(r[4].AsString() + "|" + r[7].AsString());
+    if (later) view.insert(view.end(), {"X|xml|-1", "M|nvarchar|-1", "B|varbinary|-1"});
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS "
+                                "WHERE TABLE_NAME = 'L'")),
+              view);
+    std::vector<std::string> expected;
+    for (const std::string& line : view) expected.push_back(line.substr(0, line.rfind('|')));
+    EXPECT_EQ(names, expected);
+  }
+}
+
 TEST(TestServer, RecordsEveryStatementAndKeepsItsDdl) {
   TestServer server("Ora", "CREATE TABLE TEIL (TETEIL NUMBER(10))");
   auto conn = server.Connect(ConnectionDefinition::Parse("DriverID=Ora"));

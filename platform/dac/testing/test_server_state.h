@@ -394,6 +394,12 @@ struct TestServerState {
   std::string CheckDependents(const Table& table, const std::string& column) const;
   // SQL Server's text of a condition in its catalog: "([A]>(0))".
   std::string SqlServerDefinition(const std::string& text) const;
+  // Oracle's text of a virtual column's expression in its dictionary: "\"A\"*2".
+  std::string OracleDefinition(const std::string& text) const;
+  // Oracle drops or changes the type of no column a virtual column names (ORA-54031).
+  void RefuseVirtualDependents(const Table& table, const std::string& column) const;
+  // No row statement writes a computed or virtual column (271; ORA-54013, ORA-54017).
+  void RefuseComputedTarget(const Column& col, bool insert) const;
   // A column renamed: the conditions and expressions that name it follow.
   void RenameInChecks(Table& table, const std::string& from, const std::string& to);
 

@@ -96,7 +96,11 @@ OracleColumnRow TestServerState::OracleDictionary(const Column& col) const {
     r.data_length = number(0);  // LONG, LONG RAW
   }
   r.nullable = col.not_null ? "N" : "Y";
-  if (col.has_default) {
+  // A virtual column keeps its expression where a default is kept.
+  if (!col.computed.empty()) {
+    r.data_default = Value(OracleDefinition(col.computed));
+    r.default_length = number(static_cast<int64_t>(r.data_default.AsString().size()));
+  } else if (col.has_default) {
     r.data_default = Value(col.default_text);
     r.default_length = number(static_cast<int64_t>(col.default_text.size()));
   }
@@ -145,10 +149,16 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
         row({t.name, timing + (row_level ? " EACH ROW" : " STATEMENT"), events.empty() ? "INSERT" : events, t.table,
              "ENABLED", body == std::string::npos ? t.text : t.text.substr(body)});
       }
-    } else if (view == "USER_TAB_COLUMNS" || view == "ALL_TAB_COLUMNS" || view == "DBA_TAB_COLUMNS") {
+    } else if (view == "USER_TAB_COLUMNS" || view == "ALL_TAB_COLUMNS" || view == "DBA_TAB_COLUMNS" ||
+               view == "USER_TAB_COLS" || view == "ALL_TAB_COLS" || view == "DBA_TAB_COLS") {
       r.columns = {"TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION",
                    "DATA_SCALE", "NULLABLE", "COLUMN_ID", "DATA_DEFAULT", "CHAR_LENGTH",
                    "DEFAULT_LENGTH", "OWNER"};
+      // The _TAB_COLS views add the hidden columns (none here) and, from 11g, which are virtual.
+      constexpr uint64_t kOracle11 = 1100000000;
+      const bool cols = view.find("_TAB_COLS") != std::string::npos;
+      if (cols) r.columns.push_back("HIDDEN_COLUMN");
+      if (cols && version >= kOracle11) r.columns.push_back("VIRTUAL_COLUMN");
       for (const Table& t : tables) {
         if (t.kind != tkTable || skip(t)) continue;
         int64_t id = 0;
@@ -156,6 +166,8 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
           const OracleColumnRow d = OracleDictionary(col);
           row({t.name, col.name, d.data_type, d.data_length, d.data_precision, d.data_scale, d.nullable, ++id,
                d.data_default, d.char_length, d.default_length, schema});
+          if (cols) r.rows.back().push_back("NO");
+          if (cols && version >= kOracle11) r.rows.back().push_back(col.computed.empty() ? "NO" : "YES");
         }
       }
     } else if (view == "ALL_SOURCE" || view == "USER_SOURCE" || view == "DBA_SOURCE") {
@@ -301,12 +313,30 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
   if (view == "SYSCOLUMNS" || view == "DBO.SYSCOLUMNS" || view == "SYS.SYSCOLUMNS" || view == "SYS.COLUMNS") {
     // A column's default by its object id: cdefault (every version), default_object_id (sys.columns).
     const bool catalog_view = view == "SYS.COLUMNS";
-    r.columns = catalog_view ? std::vector<std::string>{"object_id", "name", "column_id", "default_object_id"}
-                             : std::vector<std::string>{"id", "name", "colid", "cdefault"};
+    r.columns = catalog_view
+                    ? std::vector<std::string>{"object_id", "name", "column_id", "default_object_id", "is_computed"}
+                    : std::vector<std::string>{"id", "name", "colid", "cdefault", "iscomputed"};
     for (const Table& t : tables) {
       if (t.kind == tkSynonym) continue;
       int64_t position = 0;
-      for (const Column& col : t.columns) row({t.id, col.name, ++position, col.default_id});
+      for (const Column& col : t.columns)
+        row({t.id, col.name, ++position, col.default_id, int64_t{col.computed.empty() ? 0 : 1}});
+    }
+    return r;
+  }
+  if (view == "SYSCOMMENTS" || view == "DBO.SYSCOMMENTS" || view == "SYS.SYSCOMMENTS") {
+    // The texts of a table's defaults, CHECK constraints and computed columns; a computed
+    // column's row has the table's id and the column's colid as its number.
+    r.columns = {"id", "number", "colid", "text"};
+    for (const Table& t : tables) {
+      int64_t position = 0;
+      for (const Column& col : t.columns) {
+        ++position;
+        if (!col.computed.empty()) row({t.id, position, int64_t{1}, SqlServerDefinition(col.computed)});
+        if (col.has_default && col.default_id != 0)
+          row({col.default_id, int64_t{0}, int64_t{1}, "(" + std::string(os::Trim(col.default_text)) + ")"});
+      }
+      for (const CheckConstraint& k : t.checks) row({k.id, int64_t{0}, int64_t{1}, SqlServerDefinition(k.text)});
     }
     return r;
   }
@@ -354,11 +384,14 @@ std::optional<ResultSet> TestServerState::SystemView(const std::string& view_nam
       for (const Column& col : t.columns) {
         bool text = col.type.find("CHAR") != std::string::npos ||
                     col.type.find("BINARY") != std::string::npos;
+        // The large types' lengths as the view gives them: -1 for XML and the (MAX) types.
+        const int64_t large = col.type == "NTEXT" ? 1073741823 : col.type == "TEXT" || col.type == "IMAGE" ? 2147483647
+                            : col.type == "XML"   ? -1 : 0;
         bool numeric = col.type == "DECIMAL" || col.type == "NUMERIC";
         row({catalog, schema, t.name, col.name, ++pos,
              col.has_default ? Value("(" + std::string(os::Trim(col.default_text)) + ")") : Value::Null(),
              col.not_null ? "NO" : "YES", os::AsciiUpper(col.type) == col.type ? os::AsciiLower(col.type) : col.type,
-             text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : Value::Null(),
+             text ? Value(int64_t{col.size == 0 ? -1 : col.size}) : large != 0 ? Value(large) : Value::Null(),
              numeric ? Value(int64_t{col.has_size ? col.size : 18}) : Value::Null(),
              numeric ? Value(int64_t{col.scale}) : Value::Null()});
       }
