@@ -1,7 +1,6 @@
 // Reading a catalog text file into the stores, and writing one entry as catalog lines.
 #include "catalogs/catalog_text_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "fileio/sep_fields.h"
 #include "fileio/text_encoding.h"
 #include "platform/os/codepage.h"
+#include "platform/os/file_writes.h"
 #include "platform/os/unique_fd.h"
 
 namespace lorvik {
@@ -336,7 +336,7 @@ void ReadLines(katalog_data_rec_t& data, const uint8_t* d, size_t end, TFileEnco
 int32_t ReadCatalogFile(katalog_data_rec_t* KatalogData, const FIOLoadOption_t& Options,
                         const std::string& FileName, int32_t CodePage, TFileEncoding& Encoding) {
   if (KatalogData == nullptr) return EINVAL;
-  os::UniqueFd fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
+  os::UniqueFd fd(os::OpenForReading(FileName));
   if (!fd) return errno;
   int32_t rc = 0;
   struct stat st {};

@@ -26,6 +26,7 @@
 #include "platform/dac/query.h"
 #include "platform/os/ascii.h"
 #include "platform/os/guid.h"
+#include "platform/os/text_case.h"
 #include "platform/dac/sql_text.h"
 #include "text/text_module.h"
 
@@ -390,6 +391,9 @@ bool TDB_Copy::AttachSourceFile() {
   std::error_code ec;
   const std::string source = SourceConnection->Params().Database(), dest = DestConnection->Params().Database();
   if (fs::equivalent(source, dest, ec) || ec) return false;
+  // The engine reads a name that begins with "file:" as a URI, whose parameters may open another
+  // file or make one: such a source goes row by row through its own connection.
+  if (os::StartsWithNoCase(source, "file:")) return false;
   try {
     DestConnection->ExecSQL("ATTACH DATABASE " + dac::SqlStringLiteral(source) + " AS " + kAttachedSource);
     source_attached_ = true;

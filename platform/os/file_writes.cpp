@@ -75,6 +75,10 @@ int OpenExistingNoFollow(const std::string& path) {
   return KeepRegular(fd) ? fd.Release() : -1;
 }
 
+bool GiveSharedFileMode(const std::string& path) { return ::chmod(path.c_str(), SharedFileMode()) == 0; }
+
+int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
 int CreateNewFile(const std::string& path, mode_t mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }

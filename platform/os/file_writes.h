@@ -22,6 +22,10 @@ enum class FileAccess { Shared, Private };
 // 0666 less the process's umask: the mode a new shared file gets.
 mode_t SharedFileMode();
 
+// Gives the file `path` the mode a new shared file gets (SharedFileMode): for a file made private
+// and published when done. False with errno set when it cannot.
+bool GiveSharedFileMode(const std::string& path);
+
 // Opens `path` for writing without following a symbolic link: appending (`append`) or emptied,
 // created with `mode` (less the umask) when missing. -1 with errno ELOOP for a link and EINVAL for
 // anything but a regular file (a FIFO, a device, a folder), which is then neither emptied nor
@@ -32,6 +36,10 @@ int OpenWriteNoFollow(const std::string& path, bool append, mode_t mode = 0666);
 // with errno ELOOP for a link, EINVAL for anything but a regular file, ENOENT when missing. The
 // descriptor is owned by the caller.
 int OpenExistingNoFollow(const std::string& path);
+
+// Opens `path` for reading only (never created, changed or emptied). The descriptor, owned by the
+// caller, or -1 with errno set.
+int OpenForReading(const std::string& path);
 
 // Creates `path` new (O_CREAT|O_EXCL|O_NOFOLLOW) with `mode` less the umask. The descriptor, owned by
 // the caller, or -1 with errno set: EEXIST when anything, a dangling link included, has the name.

@@ -55,6 +55,11 @@ TEST_F(FileWrites, WholeFileReplacesALinkAndKeepsOrSetsTheMode) {
   ASSERT_TRUE(WriteWholeFile(f.string(), "secret", FileAccess::Private, &error)) << error;
   EXPECT_EQ(FileMode(f), 0600u);
   EXPECT_EQ(Entries(), 2u);  // no hidden file left
+  // A private file published: the shared mode again; a missing one is an error.
+  ASSERT_TRUE(GiveSharedFileMode(f.string()));
+  EXPECT_EQ(FileMode(f), 0644u);
+  EXPECT_FALSE(GiveSharedFileMode((dir / "absent").string()));
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(FileWrites, WholeFileFailuresLeaveTheOldFile) {
@@ -114,6 +119,15 @@ TEST_F(FileWrites, OpenForWritingRefusesLinksAndNonRegularFiles) {
   EXPECT_TRUE(WriteAllToFd(fd, "y"));
   ::close(fd);
   EXPECT_EQ(ReadFileBytes(f), "y");
+  // Reading only: the descriptor cannot write, and a missing name is not made.
+  const int reader = OpenForReading(f.string());
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(WriteAllToFd(reader, "z"));
+  ::close(reader);
+  EXPECT_EQ(ReadFileBytes(f), "y");
+  EXPECT_EQ(OpenForReading((dir / "absent").string()), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(fs::exists(dir / "absent"));
 }
 
 TEST_F(FileWrites, NewFileNeverTakesAnExistingName) {

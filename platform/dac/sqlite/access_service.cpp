@@ -216,10 +216,8 @@ void PublishAccessDatabase(const std::string& from, const std::string& to, Acces
   // Only this run can write there; a file beside the database may have been read into it.
   if (const std::string foreign = ForeignBuildFile(from); !foreign.empty())
     throw DacError(ErrorKind::kOther, "A file appeared beside the new database in its build folder: " + foreign);
-  // The mode any new file of this process gets; the umask can only be read by setting it.
-  const mode_t mask = ::umask(077);
-  ::umask(mask);
-  if (::chmod(from.c_str(), 0666 & ~mask) != 0)
+  // The mode any new file of this process gets.
+  if (!os::GiveSharedFileMode(from))
     throw DacError(ErrorKind::kOther, "Cannot set the mode of " + from + ": " + os::ErrorText(errno));
   std::string error;
   os::SyncFaults* sync = faults ? &faults->sync : nullptr;
