@@ -358,6 +358,10 @@ class TDB_Copy {
   ColumnWritten ScriptColumnStatement(const std::string& TableName, const TDiffNode& Node, const CopyDataFields_Rec_t& R,
                              std::vector<std::string>& Script, const std::vector<std::string>& DropList,
                              std::vector<std::string>& RebuildList, int& FirstPos);
+  // NOT NULL lost with the type kept: the column takes it again on the type it has, or stays
+  // nullable with NullNote where rows hold no value for it.
+  ColumnWritten ScriptNotNullAgain(const std::string& TableName, const CopyDataFields_Rec_t& R,
+                                   const std::string& NullNote, std::vector<std::string>& Script);
   // The statement that gives a column named in another case its name again: SQL Server's
   // sp_rename, Oracle's RENAME COLUMN of the quoted name.
   void RenameColumnBack(const std::string& TableName, const CopyDataFields_Rec_t& R, std::vector<std::string>& Script);
@@ -390,8 +394,11 @@ class TDB_Copy {
   // SQL Server alters and drops no column a CHECK constraint or computed column names (error
   // 5074), Oracle drops none a CHECK over more columns names (ORA-12991): Before drops those of
   // T.C, After makes them again from the text the server keeps. Throws on a catalog error.
-  void ChecksOnChangedColumn(const std::string& TableName, const std::string& Column,
-                             std::vector<std::string>& Before, std::vector<std::string>& After);
+  // A CHECK whose condition cannot hold over the column's new type (from Now into Wanted) is not
+  // made again, or made again without checking the rows there, with a comment that says why.
+  void ChecksOnChangedColumn(const std::string& TableName, const std::string& Column, const std::string& Now,
+                             const std::string& Wanted, std::vector<std::string>& Before,
+                             std::vector<std::string>& After);
   // The computed (SQL Server) or virtual (Oracle) columns over T.C: Before drops them, After makes
   // them again from the text the server keeps. Throws on a catalog error.
   void GeneratedOnChangedColumn(const std::string& TableName, const std::string& Column,

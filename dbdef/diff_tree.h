@@ -29,6 +29,11 @@ class TDiffNode {
   std::vector<std::unique_ptr<TDiffNode>> Children;
 };
 
+// The column node of a NOT NULL the destination's column lacks, its type kept.
+[[nodiscard]] inline std::string NotNullLostText(const std::string& Column) {
+  return "Different field types : " + Column + " NOT NULL";
+}
+
 // Root positions of the difference tree.
 enum TDiffRoot : int {
   drMissingTables = 0,

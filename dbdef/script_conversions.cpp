@@ -474,6 +474,16 @@ std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::
   return n == Kind::kNClob ? "values longer than 4000 characters are cut" : "values longer than 8000 bytes are cut";
 }
 
+bool IsGuidText(const std::string& Value) {
+  std::string v = Value;
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  if (v.size() == 38 && v.front() == '{' && v.back() == '}') v = v.substr(1, 36);
+  if (v.size() != 36) return false;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (i == 8 || i == 13 || i == 18 || i == 23 ? v[i] != '-' : !os::IsAsciiHexDigit(v[i])) return false;
+  return true;
+}
+
 std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default, const std::string& Wanted) {
   const std::string value = Unwrapped(Default);
   const std::string upper = os::AsciiUpper(value);
@@ -513,7 +523,7 @@ std::optional<std::string> DefaultForType(TDBSystem System, const std::string& D
       if (family == TTypeFamily::kOracle && upper.rfind("HEXTORAW(", 0) == 0) return value;
       return std::nullopt;
     case Kind::kGuid:
-      if (text) return literal(*text);
+      if (text && IsGuidText(*text)) return literal(*text);
       if (upper == "NEWID()") return value;
       return std::nullopt;
     default:
@@ -525,6 +535,7 @@ bool TextValueConverts(TDBSystem System, const std::string& Value, const std::st
   const std::string v(os::Trim(Value));
   const TDBDialect& dialect = DialectOf(System);
   const TypeText wanted = Parse(dialect.type_family, Wanted);
+  if (wanted.kind == Kind::kGuid) return IsGuidText(Value);
   // Oracle reads an empty text as NULL; SQL Server converts it into 0 and 1900-01-01.
   if (v.empty()) return dialect.empty_text_is_null || (wanted.word != "DECIMAL" && wanted.word != "NUMERIC");
   switch (wanted.kind) {
@@ -532,6 +543,37 @@ bool TextValueConverts(TDBSystem System, const std::string& Value, const std::st
     case Kind::kDate: return DateTextFits(dialect.type_family, v, wanted);
     default: return true;
   }
+}
+
+CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, const std::string& Now,
+                                const std::string& Wanted) {
+  const TTypeFamily family = DialectOf(System).type_family;
+  const TypeText now = Parse(family, Now), wanted = Parse(family, Wanted);
+  // What a comparison of the column compares: texts, numbers, dates, GUIDs or bytes.
+  auto group = [](Kind k) {
+    if (IsCharKind(k) || IsClobKind(k) || k == Kind::kLong) return 0;
+    if (k == Kind::kRaw || k == Kind::kBlob || k == Kind::kLongRaw) return 1;
+    return static_cast<int>(k);
+  };
+  const Kind w = wanted.kind;
+  bool texts = false;
+  for (size_t at = Condition.find('\''); at != std::string::npos; at = Condition.find('\'', at + 1)) {
+    std::string text;
+    for (++at; at < Condition.size(); ++at) {
+      if (Condition[at] != '\'') text += Condition[at];
+      else if (at + 1 < Condition.size() && Condition[at + 1] == '\'') text += Condition[++at];
+      else break;
+    }
+    texts = true;
+    // A text met by a number, date or GUID is converted into its type: one that does not
+    // convert stops the constraint over any row (245, 241, ORA-01722, ORA-01861).
+    if ((w == Kind::kNumber || w == Kind::kDate || w == Kind::kGuid) && !TextValueConverts(System, text, Wanted))
+      return {CheckAgain::How::kNot, "its text " + dac::SqlStringLiteral(text) + " does not convert into " + Wanted};
+  }
+  // A text column met by a number was compared as a number before as after; only the texts of
+  // the condition compare otherwise once the column holds another kind of value.
+  if (!texts || now.kind == Kind::kOther || w == Kind::kOther || group(now.kind) == group(w)) return {};
+  return {CheckAgain::How::kUnchecked, "its comparisons change from " + Now + " to " + Wanted};
 }
 
 bool AltersInPlace(const std::string& Now, const std::string& Wanted) {

@@ -31,11 +31,30 @@ namespace lorvik {
 [[nodiscard]] std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default,
                                                         const std::string& Wanted);
 
-// Whether a text value of a column converts into type Wanted (a number or a date) by the
+// Whether a text value of a column converts into type Wanted (a number, a date or a GUID) by the
 // conversion the script writes: its form, a day its month has, a year within the type's range,
 // a number within the type's range or precision after rounding to its scale, a fraction of a
-// second where the type and the conversion take one. Any value converts into the other types.
+// second where the type and the conversion take one; a GUID as IsGuidText reads it. Any value
+// converts into the other types.
 [[nodiscard]] bool TextValueConverts(TDBSystem System, const std::string& Value, const std::string& Wanted);
+
+// Whether a text is a GUID as SQL Server converts it into UNIQUEIDENTIFIER whole: 36 hexadecimal
+// digits and hyphens in the form 8-4-4-4-12, or that in braces, trailing blanks aside. A longer
+// text would be cut to its first 36 characters, any other refused (8169).
+[[nodiscard]] bool IsGuidText(const std::string& Value);
+
+// How a CHECK constraint over a column comes back once the column changed from type Now into
+// Wanted: as it was; without checking the rows there, where its texts are compared with another
+// kind of value (texts, numbers, dates, GUIDs, bytes) than before, so that the rows that met it may
+// not; or not at all, where a text of its condition does not convert into Wanted. Why says
+// which, for a comment.
+struct CheckAgain {
+  enum class How { kAsItWas, kUnchecked, kNot };
+  How how = How::kAsItWas;
+  std::string why;
+};
+[[nodiscard]] CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, const std::string& Now,
+                                              const std::string& Wanted);
 
 // Whether SQL Server's ALTER COLUMN changes a column of type Now into Wanted with its values
 // whole: the server converts the pair implicitly (ALTER COLUMN takes no other), ALTER COLUMN

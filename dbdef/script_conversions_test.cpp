@@ -173,6 +173,13 @@ TEST(ScriptConversions, TextValuesThatConvertIntoNumbersAndDates) {
       {TDBSystem::kOracle, "1.5", "NUMBER(10, 0)", true}, {TDBSystem::kOracle, "1,5", "NUMBER(10, 0)", false},
       {TDBSystem::kOracle, "2024-01-02", "DATE", true},   {TDBSystem::kOracle, "2024-01-02 24:00:00", "DATE", false},
       {TDBSystem::kOracle, "x", "VARCHAR2(10)", true},
+      // A GUID whole, braced or not, in any case; a text that would be cut or is no GUID stays.
+      {TDBSystem::kMSSQL, "6F9619FF-8B86-D011-B42D-00C04FC964FF", "UNIQUEIDENTIFIER", true},
+      {TDBSystem::kMSSQL, "{6f9619ff-8b86-d011-b42d-00c04fc964ff}  ", "UNIQUEIDENTIFIER", true},
+      {TDBSystem::kMSSQL, "6F9619FF-8B86-D011-B42D-00C04FC964FF-X", "UNIQUEIDENTIFIER", false},
+      {TDBSystem::kMSSQL, "6F9619FF8B86D011B42D00C04FC964FF", "UNIQUEIDENTIFIER", false},
+      {TDBSystem::kMSSQL, "6G9619FF-8B86-D011-B42D-00C04FC964FF", "UNIQUEIDENTIFIER", false},
+      {TDBSystem::kMSSQL, "", "UNIQUEIDENTIFIER", false},
   };
   for (const auto& [system, value, type, converts] : rows)
     EXPECT_EQ(TextValueConverts(system, value, type), converts) << value << " -> " << type;

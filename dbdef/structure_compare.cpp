@@ -15,6 +15,7 @@
 #include "db/table_names_of_db.h"
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
+#include "dbdef/diff_tree.h"
 #include "dbdef/meta_fields.h"
 #include "db/schema_triggers.h"
 #include "platform/dac/mem_table.h"
@@ -509,6 +510,11 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
     // Oracle that is RAW(16), which the dictionary reports as 16 bytes against the
     // definition's 38 characters.
     report("Field too small : " + F + " " + std::to_string(R.DestLen) + " < " + std::to_string(R.SourceLen));
+    return;
+  } else if (R.SourceNotNull && !R.SourceAutoInc && !R.DestNotNull) {
+    // NOT NULL lost in the destination, as a lost counter is named: the script makes it NOT NULL
+    // again, or leaves it nullable with a comment where rows hold no value for it.
+    report(NotNullLostText(F));
     return;
   } else if (!R.FNCaseDiff.empty()) {
     report("Fieldname differ : " + R.FNCaseDiff);

@@ -28,6 +28,7 @@
 #include "dbdef/db_copy.h"
 #include "dbdef/db_xml.h"
 #include "dbdef/generated_columns.h"
+#include "dbdef/diff_tree.h"
 #include "dbdef/meta_fields.h"
 #include "dbdef/script_conversions.h"
 #include "platform/dac/connection.h"
@@ -512,19 +513,23 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
                  " no value for it";
     }
   }
+  if (!missing && text == NotNullLostText(R.FieldName)) {
+    remember();
+    return ScriptNotNullAgain(T, R, nullNote, Script);
+  }
   // A column that is given a type no index or key can hold: its indexes and keys are not made again.
   auto written = [&](ColumnWritten w) {
     if (TypeTakesNoIndex(Dest_DB_Type, type)) no_index_columns_[T + "." + C] = type;
     return w;
   };
   auto comment = [&](const std::string& line) { Script.push_back("-- " + line); };
-  // A text column whose values do not all convert into the wanted number or date stays as it is,
+  // A text column whose values do not all convert into the wanted number, date or GUID stays as it is,
   // which the comparison after the script names again: no statement of the script stops on them.
   auto isDate = [](int t) { return t >= dac::dtDateTime && t <= dac::dtDateTimeStamp; };
   // The table's and the column's names as the server holds them, for the reads of their values.
   const std::string name = DestReadName(T, C);
   const std::string table = DestReadName(T);
-  if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType))) {
+  if (!missing && IsText(R.DestType) && (IsNumeric(R.SourceType) || isDate(R.SourceType) || R.SourceType == dac::dtGUID)) {
     if (const size_t bad = TextValuesNotConverting(*DestConnection, Dest_DB_Type, table, name, type); bad > 0) {
       remember();
       comment(T + "." + C + " is left as it is: " + std::to_string(bad) + (bad == 1 ? " value does" : " values do") +
@@ -570,7 +575,7 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       std::vector<std::string> before, after;
       if (legacy) {
         MSSQLMovedColumnObjects(T, C, type, before, after);
-        ChecksOnChangedColumn(T, C, before, after);
+        ChecksOnChangedColumn(T, C, nowType, type, before, after);
       } else MSSQLChangedTypeDefault(T, C, type, before, after);
       Script.insert(Script.end(), before.begin(), before.end());
       if (!nullNote.empty()) Script.push_back(nullNote);
@@ -641,8 +646,55 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
   return written(ColumnWritten::kAltered);
 }
 
-void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C, std::vector<std::string>& Before,
+TDB_Copy::ColumnWritten TDB_Copy::ScriptNotNullAgain(const std::string& T, const CopyDataFields_Rec_t& R,
+                                                      const std::string& NullNote, std::vector<std::string>& Script) {
+  if (!NullNote.empty()) {
+    Script.insert(Script.end(), {NullNote, ""});
+    return ColumnWritten::kNone;
+  }
+  const TDBDialect& dialect = DialectOf(Dest_DB_Type);
+  const std::string C = os::AsciiUpper(R.FieldName);
+  if (dialect.column_change == TColumnChange::kOracle) {
+    // MODIFY without a type keeps the type, a LOB's too.
+    Script.insert(Script.end(), {"ALTER TABLE " + T + " MODIFY " + C + " NOT NULL", ScriptTerminator(), ""});
+    return ColumnWritten::kNone;
+  }
+  // The type the column has, never the definition's: a wider column stays as wide.
+  const std::string now = PresentType(Dest_DB_Type, R, DestServerVersion());
+  if (dialect.column_change == TColumnChange::kTransactSql && IsMSSQLLegacyLargeType(now)) {
+    Script.insert(Script.end(), {"-- " + T + "." + C + " stays nullable: SQL Server alters no " + now + " column", ""});
+    return ColumnWritten::kNone;
+  }
+  const std::string stmt = "ALTER TABLE " + ScriptName(T) + std::string(dialect.alter_column) + "\t" + ScriptName(C) +
+                           Blanks(R.FieldName.size()) + "\t" + now + " NOT NULL";
+  if (HasLine(Script, stmt)) return ColumnWritten::kNone;
+  if (!dialect.type_change_refused_under_default) {
+    Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+    return ColumnWritten::kNone;
+  }
+  // SQL Server alters no column under its default or an index: they go and come again.
+  std::vector<std::string> before, after;
+  MSSQLChangedTypeDefault(T, C, now, before, after);
+  Script.insert(Script.end(), before.begin(), before.end());
+  Script.insert(Script.end(), {stmt, ScriptTerminator(), ""});
+  Script.insert(Script.end(), after.begin(), after.end());
+  return ColumnWritten::kAltered;
+}
+
+void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C, const std::string& Now,
+                                     const std::string& Wanted, std::vector<std::string>& Before,
                                      std::vector<std::string>& After) {
+  // The constraint over the new type: as it was, unchecked over the rows there, or left with a comment.
+  auto again = [&](const std::string& name, const std::string& condition, const std::string& unchecked,
+                   const std::string& checked) {
+    const CheckAgain how = CheckOverChangedType(Dest_DB_Type, condition, Now, Wanted);
+    const std::string about = "-- Check " + name + " on " + T + "." + C;
+    if (how.how == CheckAgain::How::kNot) return After.push_back(about + " is not made again: " + how.why);
+    const bool rows = how.how == CheckAgain::How::kAsItWas;
+    if (!rows) After.push_back(about + " is made again without checking the rows there: " + how.why);
+    After.insert(After.end(), {(rows ? checked : unchecked), ScriptTerminator()});
+    if (DialectOf(Dest_DB_Type).index_ddl == TIndexDdl::kOracle) After.push_back("");
+  };
   auto rows = [&](const std::string& sql) {
     dac::Query q(DestConnection);
     q.SetSQL(sql);
@@ -665,7 +717,8 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
         names = names || c[0].AsString() == held;
       if (!names) continue;
       Before.insert(Before.end(), {"ALTER TABLE " + T + " DROP CONSTRAINT " + name, end, ""});
-      After.insert(After.end(), {"ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")", end, ""});
+      const std::string add = "ALTER TABLE " + T + " ADD CONSTRAINT " + name + " CHECK (" + condition + ")";
+      again(name, condition, add + " ENABLE NOVALIDATE", add);
     }
     GeneratedOnChangedColumn(T, C, Before, After);
     return;
@@ -683,8 +736,8 @@ void TDB_Copy::ChecksOnChangedColumn(const std::string& T, const std::string& C,
     for (const auto& c : rows("SELECT CHECK_CLAUSE FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_NAME = " +
                               dac::SqlStringLiteral(name))) {
       Before.insert(Before.end(), {"ALTER TABLE " + ScriptName(T) + " DROP CONSTRAINT " + ScriptName(name), end});
-      After.insert(After.end(),
-                   {"ALTER TABLE " + ScriptName(T) + " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString(), end});
+      const std::string add = " ADD CONSTRAINT " + ScriptName(name) + " CHECK " + c[0].AsString();
+      again(name, c[0].AsString(), "ALTER TABLE " + ScriptName(T) + " WITH NOCHECK" + add, "ALTER TABLE " + ScriptName(T) + add);
     }
   }
   GeneratedOnChangedColumn(T, C, Before, After);
@@ -806,7 +859,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
           CopyDataFields_Rec_t R = *n->Data;
           if (DialectOf(Dest_DB_Type).type_family == TTypeFamily::kTransactSql && UnicodeUpdate) UnicodeUpgrade(R);
           const bool typeNode = Contains(n->Text, "Different field types : ");
-          if (typeNode && R.DestType == R.SourceType && !R.SourceAutoInc) continue;
+          if (typeNode && R.DestType == R.SourceType && !R.SourceAutoInc && n->Text != NotNullLostText(R.FieldName))
+            continue;
           if (rebuilt) {
             if (R.SourceAutoInc && typeNode) RebuildAutoIncTable(T, R.FieldName, rebuildList);
             continue;
@@ -835,7 +889,8 @@ int TDB_Copy::CreateUpdateScript(TDiffTree& DiffNode, std::vector<std::string>& 
             // before it and come again after it.
             if (written != ColumnWritten::kNone) {
               std::vector<std::string> before, after;
-              ChecksOnChangedColumn(T, os::AsciiUpper(R.FieldName), before, after);
+              ChecksOnChangedColumn(T, os::AsciiUpper(R.FieldName), PresentType(Dest_DB_Type, *n->Data, DestServerVersion()),
+                                    ScriptColumnType(*n->Data, true), before, after);
               Script.insert(Script.begin() + static_cast<std::ptrdiff_t>(mark), before.begin(), before.end());
               Script.insert(Script.end(), after.begin(), after.end());
             }

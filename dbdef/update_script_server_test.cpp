@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -1704,23 +1705,57 @@ TEST(UpdateScriptServer, MandatoryColumnsOnFilledTablesRunToTheEnd) {
   });
 }
 
-// Writes the update script of one drift over the given rows and runs it into the server: the
-// script and the errors of its run.
-std::pair<ScriptRun, std::string> WriteAndRun(const char* driver, const std::string& sourceTable, const std::string& dest,
-                                              const std::vector<std::string>& rows) {
+// One drift over the given rows on a server: the script, its run, T.A of the first row read
+// back, the comparison after it, and the rows to come that the server takes.
+struct OneDrift {
+  ScriptRun r;
+  std::string errors, value, after, afterwards;
+  int compared = 0;
+};
+
+OneDrift RunOneDrift(const char* driver, const std::string& sourceTable, const std::string& dest,
+                     const std::vector<std::string>& rows, const std::vector<std::string>& afterwards = {}) {
+  OneDrift d;
   dac::testing::TempDb source;
   source.Open()->ExecSQL(sourceTable);
   dac::TestServer server(driver, dest);
   server.Install();
   const char* conn = std::string(driver) == "Ora" ? kOraConn : kMSSQLConn;
-  {
-    dac::Connection c(conn);
-    c.Open();
-    for (const std::string& sql : rows) c.ExecSQL(sql);
+  dac::Connection c(conn);
+  c.Open();
+  for (const std::string& sql : rows) c.ExecSQL(sql);
+  d.r = Write(source, conn, false);
+  d.errors = d.r.write == 0 ? RunScript(conn, d.r.script) : "not written: " + d.r.error;
+  TDiffTree after = TDiffTree::WithStandardRoots();
+  bool su = false, du = false;
+  d.compared = CompareDBStructure(nullptr, source.ConnectionString(), true, conn, true, after, nullptr, nullptr, nullptr,
+                                  su, du, {}, true, true);
+  d.after = after.ToText();
+  // Rows to come: "taken" or the refusal, one line each.
+  for (const std::string& sql : afterwards) {
+    try {
+      c.ExecSQL(sql);
+      d.afterwards += "taken\n";
+    } catch (const dac::DacError&) {
+      d.afterwards += "refused\n";
+    }
   }
-  ScriptRun r = Write(source, conn, false);
-  std::string errors = r.write == 0 ? RunScript(conn, r.script) : "not written: " + r.error;
-  return {std::move(r), std::move(errors)};
+  try {
+    dac::Query q(&c);
+    q.SetSQL("SELECT A FROM T");
+    q.Open();
+    d.value = q.Eof() ? "no row" : q.Fields(0).IsNull() ? "~" : q.Fields(0).AsString();
+  } catch (const dac::DacError&) {
+    d.value = "no A";
+  }
+  return d;
+}
+
+// The script of one drift over the given rows and the errors of its run into the server.
+std::pair<ScriptRun, std::string> WriteAndRun(const char* driver, const std::string& sourceTable, const std::string& dest,
+                                              const std::vector<std::string>& rows) {
+  OneDrift d = RunOneDrift(driver, sourceTable, dest, rows);
+  return {std::move(d.r), std::move(d.errors)};
 }
 
 // Where the rows there have no value for a NOT NULL or a key, the script says so in a comment
@@ -1751,6 +1786,185 @@ TEST(UpdateScriptServer, ColumnsLeftNullableAndKeysLeftUnmadeAreNamedInTheScript
     const auto [r, errors] = WriteAndRun(row.driver, row.source, row.dest, row.rows);
     EXPECT_NE(r.script.find(std::string("\n") + row.comment + "\n"), std::string::npos) << r.script;
     EXPECT_EQ(errors, "") << r.script;
+  }
+}
+
+// A NOT NULL the server's column lacks, its type kept, is a difference the comparison names
+// ("Different field types : Z NOT NULL"). The script gives it back on the type the column has (on
+// SQL Server around the column's default and index), or, where rows hold no value for it (515,
+// ORA-02296, and 4901 or ORA-01758 for a NOT NULL column added to a filled table), leaves the column
+// nullable with a comment, and the comparison after the script names it again. Every script runs
+// to its end; a NOT NULL given back refuses a NULL afterwards.
+TEST(UpdateScriptServer, ALostNotNullIsNamedAndGivenBackWhereTheRowsAllowIt) {
+  const std::string source = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string named = "Fehlende Tabellen\nFehlende Tabellenspalten\n\tT\n\t\tDifferent field types : Z NOT NULL\n"
+                            "Fehlender Unique Index\nFehlender Fremdschl\xC3\xBCssel\nFehlende Sequence\nFehlender Trigger\n";
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, Z INT CONSTRAINT DF_T_Z DEFAULT 5, CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                         "CREATE INDEX IX_T_Z ON T (Z)\n";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, Z NUMBER(10), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                          "CREATE INDEX IX_T_Z ON T (Z)\n";
+  const std::string access = "CREATE TABLE T (K INTEGER NOT NULL, Z INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))";
+  const std::string ssMissing = "CREATE TABLE T (K INT NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  const std::string oraMissing = "CREATE TABLE T (K NUMBER(10) NOT NULL, CONSTRAINT PK_T PRIMARY KEY (K))\n";
+  struct Row {
+    const char* name;
+    const char* driver;  // null: an embedded database
+    std::string dest;
+    const char* value;  // Z of the row there; null: no row, "-": a row without Z
+    const char* written;  // a line of the script
+    bool named;  // the comparison after the script names Z
+  };
+  const Row rows[] = {
+      {"SQL Server 8 (control)", "MSSQL", kSS8 + ss, "2", "ALTER TABLE [T] ALTER COLUMN \t[Z]                             \tINT NOT NULL", false},
+      {"SQL Server 8, a NULL", "MSSQL", kSS8 + ss, "NULL", "-- T.Z stays nullable: 1 row has no value for it", true},
+      {"SQL Server 15 (control)", "MSSQL", kSS15 + ss, "2", "ALTER TABLE [T] ALTER COLUMN \t[Z]                             \tINT NOT NULL", false},
+      {"SQL Server 15, a NULL", "MSSQL", kSS15 + ss, "NULL", "-- T.Z stays nullable: 1 row has no value for it", true},
+      {"SQL Server 15, missing, no row (control)", "MSSQL", kSS15 + ssMissing, nullptr, "ALTER TABLE [T] ADD \t[Z]                             \tINT NOT NULL", false},
+      {"SQL Server 15, missing, a row", "MSSQL", kSS15 + ssMissing, "-", "-- T.Z stays nullable: 1 row has no value for it", true},
+      {"Oracle 11 (control)", "Ora", kOra11 + ora, "2", "ALTER TABLE T MODIFY Z NOT NULL", false},
+      {"Oracle 11, a NULL", "Ora", kOra11 + ora, "NULL", "-- T.Z stays nullable: 1 row has no value for it", true},
+      {"Oracle 19 (control)", "Ora", kOra19 + ora, "2", "ALTER TABLE T MODIFY Z NOT NULL", false},
+      {"Oracle 19, a NULL", "Ora", kOra19 + ora, "NULL", "-- T.Z stays nullable: 1 row has no value for it", true},
+      {"Oracle 19, missing, no row (control)", "Ora", kOra19 + oraMissing, nullptr, "ALTER TABLE T ADD \tZ                             \tNUMBER(10, 0) NOT NULL", false},
+      {"Oracle 19, missing, a row", "Ora", kOra19 + oraMissing, "-", "-- T.Z stays nullable: 1 row has no value for it", true},
+      {"embedded (control)", nullptr, access, "2", "ALTER TABLE [T] ALTER COLUMN \t[Z]                             \tINT NOT NULL", false},
+      {"embedded, a NULL", nullptr, access, "NULL", "-- T.Z stays nullable: 1 row has no value for it", true},
+  };
+  for (const Row& row : rows) [&] {
+    SCOPED_TRACE(row.name);
+    dac::testing::TempDb src, embedded;
+    src.Open()->ExecSQL(source);
+    std::optional<dac::TestServer> server;
+    std::string conn = embedded.ConnectionString();
+    if (row.driver) {
+      server.emplace(row.driver, row.dest);
+      server->Install();
+      conn = std::string(row.driver) == "Ora" ? kOraConn : kMSSQLConn;
+    } else {
+      embedded.Open()->ExecSQL(row.dest);
+    }
+    dac::Connection c(conn);
+    c.Open();
+    if (row.value && std::string(row.value) == "-") c.ExecSQL("INSERT INTO T (K) VALUES (1)");
+    else if (row.value) c.ExecSQL(std::string("INSERT INTO T (K, Z) VALUES (1, ") + row.value + ")");
+    const ScriptRun r = Write(src, conn, false);
+    ASSERT_EQ(r.write, 0) << r.error;
+    EXPECT_NE(r.diff.find("Z"), std::string::npos) << r.diff;
+    EXPECT_NE(r.script.find(std::string("\n") + row.written + "\n"), std::string::npos) << r.script;
+    ASSERT_EQ(RunScript(conn, r.script), "") << r.script;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, src.ConnectionString(), true, conn, true, after, nullptr, nullptr, nullptr, su,
+                                 du, {}, true, true),
+              row.named ? -31 : 0);
+    if (row.named) {
+      EXPECT_EQ(after.ToText(), named) << r.script;
+    } else {
+      EXPECT_THROW(c.ExecSQL("INSERT INTO T (K, Z) VALUES (2, NULL)"), dac::DacError) << r.script;
+    }
+  }();
+}
+
+// A text column whose values become numbers, dates or GUIDs: a value that does not convert would
+// stop the change in place or the copy of a move (245, 241, 8169, ORA-01722, ORA-01861), so the
+// column stays as it is with a comment, and the comparison after the script names it. The
+// controls: values that convert arrive, and the comparison is empty.
+TEST(UpdateScriptServer, TextsThatDoNotConvertLeaveTheirColumnNamed) {
+  struct Row {
+    const char* server;
+    const char* driver;
+    const char* fixture;
+    const char* source;  // A's type in the definition
+    const char* type;    // the type the script gives A
+    const char* name;    // the definition's type name in the comparison
+    const char* value;   // A there
+    const char* kept;    // A afterwards; null: the column is left with a comment
+  };
+  const char* guid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+  const std::string braced = std::string("{") + guid + "}";
+  std::vector<Row> rows;
+  for (const char* ss : {kSS8, kSS15}) {
+    const char* server = ss == kSS8 ? "SQL Server 8" : "SQL Server 15";
+    rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "x", nullptr});
+    rows.push_back({server, "MSSQL", ss, "INTEGER", "INT", "Int32", "7", "7"});
+    rows.push_back({server, "MSSQL", ss, "DATETIME", "DATETIME", "DateTime", "2024-02-30", nullptr});
+    rows.push_back({server, "MSSQL", ss, "DATETIME", "DATETIME", "DateTime", "2024-01-02 03:04:05", "2024-01-02 03:04:05"});
+    rows.push_back({server, "MSSQL", ss, "GUID", "UNIQUEIDENTIFIER", "GUID", "no guid", nullptr});
+    rows.push_back({server, "MSSQL", ss, "GUID", "UNIQUEIDENTIFIER", "GUID", braced.c_str(), guid});
+  }
+  for (const char* ora : {kOra11, kOra19}) {
+    const char* server = ora == kOra11 ? "Oracle 11" : "Oracle 19";
+    rows.push_back({server, "Ora", ora, "INTEGER", "NUMBER(10, 0)", "Int32", "x", nullptr});
+    rows.push_back({server, "Ora", ora, "INTEGER", "NUMBER(10, 0)", "Int32", "7", "7"});
+    rows.push_back({server, "Ora", ora, "DATETIME", "DATE", "DateTime", "02.01.2024", nullptr});
+    rows.push_back({server, "Ora", ora, "DATETIME", "DATE", "DateTime", "2024-01-02 03:04:05", "2024-01-02 03:04:05"});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.server) + ", " + row.source + ", " + row.value);
+    const bool ora = std::string(row.driver) == "Ora";
+    const OneDrift d = RunOneDrift(
+        row.driver, std::string("CREATE TABLE T (K INTEGER NOT NULL, A ") + row.source + ", CONSTRAINT PK_T PRIMARY KEY (K))",
+        std::string(row.fixture) + (ora ? "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(40), CONSTRAINT PK_T PRIMARY KEY (K))\n"
+                                        : "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(40), CONSTRAINT PK_T PRIMARY KEY (K))\n"),
+        {std::string("INSERT INTO T (K, A) VALUES (1, '") + row.value + "')"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    const std::string comment = std::string("\n-- T.A is left as it is: 1 value does not convert into ") + row.type + "\n";
+    EXPECT_EQ(d.r.script.find(comment) != std::string::npos, row.kept == nullptr) << d.r.script;
+    EXPECT_EQ(d.value, row.kept ? row.kept : row.value) << d.r.script;
+    EXPECT_EQ(d.compared, row.kept ? 0 : -31) << d.after;
+    if (!row.kept) {
+      EXPECT_NE(d.after.find(std::string("\tT\n\t\tDifferent field types : A WideString <> ") + row.name + "\n"),
+                std::string::npos)
+          << d.after;
+    }
+  }
+}
+
+// A CHECK over a text column that becomes a number: its text that does not convert would stop
+// the constraint over the rows (245, ORA-01722), so it is not made again; one that converts but
+// compares numbers now where it compared texts ('10' < '5' as texts, not as numbers: 547,
+// ORA-02293) is made again without checking the rows there, and holds the rows to come. A
+// comment names each. The controls: the rows to come that meet it are taken.
+TEST(UpdateScriptServer, ChecksThatCannotHoldOverTheNewTypeDoNotStopTheScript) {
+  struct Row {
+    const char* server;
+    const char* driver;
+    std::string fixture;
+    const char* check;
+    const char* value;
+    std::string comment;  // the comment's end
+  };
+  const std::string ss = "CREATE TABLE T (K INT NOT NULL, A NVARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK ";
+  const std::string ora = "CREATE TABLE T (K NUMBER(10) NOT NULL, A NVARCHAR2(10), CONSTRAINT PK_T PRIMARY KEY (K), CONSTRAINT CK_T_A CHECK ";
+  std::vector<Row> rows;
+  for (const auto& [server, driver, fixture, type] :
+       {std::tuple{"SQL Server 8", "MSSQL", kSS8 + ss, "NVARCHAR(10) to INT"},
+        std::tuple{"SQL Server 15", "MSSQL", kSS15 + ss, "NVARCHAR(10) to INT"},
+        std::tuple{"Oracle 11", "Ora", kOra11 + ora, "NVARCHAR2(10) to NUMBER(10, 0)"},
+        std::tuple{"Oracle 19", "Ora", kOra19 + ora, "NVARCHAR2(10) to NUMBER(10, 0)"}}) {
+    const bool o = std::string(driver) == "Ora";
+    rows.push_back({server, driver, fixture, "(A <> 'x')", "2",
+                    o ? "is not made again: its text 'x' does not convert into NUMBER(10, 0)"
+                      : "is not made again: its text 'x' does not convert into INT"});
+    const std::string unchecked = std::string("is made again without checking the rows there: its comparisons change from ") + type;
+    rows.push_back({server, driver, fixture, "(A < '5')", "10", unchecked});
+    rows.push_back({server, driver, fixture, "(A < '5')", "3", unchecked});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.server) + " " + row.check + " over " + row.value);
+    const OneDrift d = RunOneDrift(row.driver, "CREATE TABLE T (K INTEGER NOT NULL, A INTEGER, CONSTRAINT PK_T PRIMARY KEY (K))",
+                                   row.fixture + row.check + ")\n",
+                                   {std::string("INSERT INTO T (K, A) VALUES (1, '") + row.value + "')"},
+                                   {"INSERT INTO T (K, A) VALUES (2, 4)", "INSERT INTO T (K, A) VALUES (3, 6)"});
+    ASSERT_EQ(d.r.write, 0) << d.r.error;
+    EXPECT_EQ(d.errors, "") << d.r.script;
+    EXPECT_NE(d.r.script.find(std::string("\n-- Check CK_T_A on T.A ") + row.comment + "\n"), std::string::npos)
+        << d.r.script;
+    EXPECT_EQ(d.value, row.value);
+    EXPECT_EQ(d.compared, 0) << d.after;
+    // Made again, the constraint holds the rows to come: 6 is not below 5.
+    EXPECT_EQ(d.afterwards, std::string(row.check) == "(A < '5')" ? "taken\nrefused\n" : "taken\ntaken\n");
   }
 }
 

@@ -447,6 +447,24 @@ Value TestServerState::StoreAs(const Table& table, const Column& col, const Valu
       throw DacError(ErrorKind::kOther, "ORA-01861: literal does not match format string", 1861, "22008");
     return kept(dt);
   }
+  if (!oracle && t == "UNIQUEIDENTIFIER" && v.type() == ValueType::kText) {
+    // The form 8-4-4-4-12, or in braces; a longer text is cut to 36 characters; any other is 8169.
+    std::string g = v.AsString();
+    const size_t blank = g.find_last_not_of(' ');
+    if (g.size() >= 38 && g[0] == '{' && blank == 37 && g[37] == '}') g = g.substr(1, 36);
+    g = g.substr(0, 36);
+    bool ok = g.size() == 36;
+    for (size_t i = 0; ok && i < 36; ++i)
+      ok = i == 8 || i == 13 || i == 18 || i == 23 ? g[i] == '-' : os::IsAsciiHexDigit(g[i]);
+    constexpr uint64_t kSqlServer2005 = 900000000;
+    if (!ok)
+      throw DacError(ErrorKind::kOther,
+                     std::string(version >= kSqlServer2005 ? "Conversion failed when converting"
+                                                           : "Syntax error converting") +
+                         " from a character string to uniqueidentifier.",
+                     8169, "22018");
+    return Value(os::AsciiUpper(g));
+  }
   if (IsInteger(col) || IsNumeric(t)) {
     const bool text_value = v.type() == ValueType::kText;
     Value number;

@@ -1023,6 +1023,24 @@ TEST(TestServerRows, ChecksConvertTextsOnEveryRoad) {
   });
 }
 
+// A text into UNIQUEIDENTIFIER converts in the form 8-4-4-4-12, braced or not; any other text is
+// 8169 (SQL Server 2000's wording differs). Oracle's ENABLE NOVALIDATE adds a CHECK the rows there
+// break (ORA-02293 without it).
+TEST(TestServerRows, TextsIntoGuidsAndChecksOverTheRowsThere) {
+  const char* guid = "ALTER TABLE P ADD G UNIQUEIDENTIFIER";
+  RunRefusals({
+      {"MSSQL", "15.0.4153.1", "UPDATE P SET G = 'w'",
+       "8169 Conversion failed when converting from a character string to uniqueidentifier.", guid},
+      {"MSSQL", "8.00.2039", "UPDATE P SET G = ''",
+       "8169 Syntax error converting from a character string to uniqueidentifier.", guid},
+      {"MSSQL", "15.0.4153.1", "UPDATE P SET G = '6F9619FF-8B86-D011-B42D-00C04FC964FF'", "accepted", guid},
+      {"MSSQL", "8.00.2039", "UPDATE P SET G = '{6f9619ff-8b86-d011-b42d-00c04fc964ff}'", "accepted", guid},
+      {"Ora", "19.0.0.0.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M < 5)",
+       "2293 ORA-02293: cannot validate (QS.CK_P_M) - check constraint violated"},
+      {"Ora", "11.2.0.4.0", "ALTER TABLE P ADD CONSTRAINT CK_P_M CHECK (M < 5) ENABLE NOVALIDATE", "accepted"},
+  });
+}
+
 // Every date style the CONVERT table lists is taken on each version, the Hijri ones (130, 131)
 // included; a style outside the table is 281. The Hijri calendar is beyond this server, so those
 // statements are accepted without effect rather than given a made-up layout. ISO 8601 (126)

@@ -367,7 +367,14 @@ void TestServerState::AddTableItem(Table& table, Cursor& c, bool in_create) {
     const size_t open = c.pos();
     c.Parenthesised();
     const size_t begin = c.BeginOf(open, ddl_text.size()) + 1;
-    AddCheck(table, constraint, std::string(ddl_text.substr(begin, c.BeginOf(c.pos() - 1, ddl_text.size()) - begin)), in_create);
+    const std::string text(ddl_text.substr(begin, c.BeginOf(c.pos() - 1, ddl_text.size()) - begin));
+    // Oracle's ENABLE NOVALIDATE holds the rows to come to the condition, not those there.
+    bool novalidate = false;
+    if (oracle) {
+      c.Take("ENABLE");
+      novalidate = c.Take("NOVALIDATE");
+    }
+    AddCheck(table, constraint, text, in_create || novalidate);
   } else if (!oracle && !constraint.empty() && c.Take("DEFAULT")) {
     // SQL Server: ADD CONSTRAINT DF DEFAULT <value> FOR <column>.
     check_free(constraint, false);
