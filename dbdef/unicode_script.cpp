@@ -277,12 +277,15 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   }
   std::vector<bool> dropped(indexes.size(), false);  // gone with a column moved into an NCLOB
   bool any = false;
+  const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
     std::string type;
-    if (c.type == "VARCHAR2" && c.length > 0 && c.length <= kOraWideTextMax) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
+    const bool text = c.type == ora.text_type;
+    if (text && c.length > 0 && c.length <= kOraWideTextMax)
+      type = std::string(ora.wide_text_type) + "(" + std::to_string(c.length) + ")";
     else if (c.type == "LONG") type = "NCLOB";
     else if (c.type == "LONG RAW") type = "BLOB";
-    if (c.type == "VARCHAR2" && c.length > kOraWideTextMax) {
+    if (text && c.length > kOraWideTextMax) {
       any = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped) || any;
       continue;
     }
