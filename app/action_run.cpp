@@ -8,6 +8,7 @@
 #include "core/db_kind.h"
 #include "core/exception_log.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/db_log.h"
 #include "db/sql_dialect.h"
 #include "db/table_names.h"
@@ -137,7 +138,7 @@ int32_t DoCreateOrTransferDatabase(system_rec_t* System, dac::Connection* Source
       if (KindName.empty()) r |= create.CreateViews(&tables);
       return r;
     };
-    const bool access = DestConnection ? DestConnection->Params().System() == dac::DatabaseSystem::kAccess
+    const bool access = DestConnection ? DialectOf(DestConnection->Params().System()).file_database
                                        : os::EqualsNoCase(fs::path(DestUDL).extension().string(), ".MDB");
     if (access) {
       auto create = makeCreate(false);
@@ -339,9 +340,9 @@ ScriptRunResult ExecuteScript(const dac::ConnectionDefinition& Connection, const
     }
     lines = StripScriptComments(lines);
     dac::ScriptEngine engine(conn.get());
-    // Oracle commits every DDL statement by itself: nothing after a failure may run, and what
-    // ran before it stays.
-    const bool selfCommitting = Connection.System() == dac::DatabaseSystem::kOracle;
+    // Where every DDL statement commits by itself (Oracle) nothing after a failure may run, and
+    // what ran before it stays.
+    const bool selfCommitting = DialectOf(Connection.System()).ddl_commits_itself;
     engine.BreakOnError = selfCommitting;
     std::vector<std::string> ran;
     std::string current;

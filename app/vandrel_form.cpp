@@ -53,7 +53,7 @@ int32_t FailureCodeOf(const std::string& sender) {
 // SQLite ODBC driver), with the side files the engine opens beside it; none for a server.
 std::vector<os::RunFile> DatabaseFilesOf(const dac::ConnectionDefinition& conn) {
   const std::string db = conn.Database();
-  const bool file = conn.System() == dac::DatabaseSystem::kAccess || IsEngineFileConnection(conn);
+  const bool file = DialectOf(conn.System()).file_database || IsEngineFileConnection(conn);
   if (!file || db.empty()) return {};
   std::vector<os::RunFile> files{{"database", db}};
   // The engine opens its side files beside the file a linked name leads to, links followed.
@@ -350,7 +350,7 @@ bool TF_Vandrel::OutputsAreNoInputs(std::vector<os::RunFile> outputs, const std:
 
 void TF_Vandrel::RunCreate(int32_t& exitCode) {
   const std::string db =
-      Connection->Params().System() == dac::DatabaseSystem::kAccess ? Connection->Params().Database() : std::string();
+      DialectOf(Connection->Params().System()).file_database ? Connection->Params().Database() : std::string();
   std::vector<os::RunFile> made = DatabaseFilesOf(Connection->Params());
   for (os::RunFile& f : made) f.role = "new " + f.role;
   if (!OutputsAreNoInputs(made, {}, -6, exitCode)) return;
@@ -370,7 +370,7 @@ void TF_Vandrel::RunCreate(int32_t& exitCode) {
 }
 
 void TF_Vandrel::RunUpdateScript(int32_t& exitCode) {
-  if (Connection->Params().System() == dac::DatabaseSystem::kAccess) {
+  if (DialectOf(Connection->Params().System()).file_database) {
     Report(exitCode, false, "not available for access", -7);
     return;
   }

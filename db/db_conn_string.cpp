@@ -2,10 +2,12 @@
 #include "db/db_conn_string.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "core/exception_log.h"
+#include "db/db_dialect.h"
 #include "platform/dac/conn_def.h"
 #include "platform/os/ascii.h"
 
@@ -31,9 +33,20 @@ namespace {
 
 }  // namespace
 
+int DialogPositionOf(TDBSystem system) {
+  for (int i = 0; i < static_cast<int>(std::size(kDialogSystems)); ++i)
+    if (kDialogSystems[i] == system) return i;
+  return -1;
+}
+
+TDBSystem DialogSystemAt(int position) {
+  return position >= 0 && position < static_cast<int>(std::size(kDialogSystems)) ? kDialogSystems[position]
+                                                                                  : TDBSystem::kUnknown;
+}
+
 std::string ComposeDBConnString(const DBConnDialogFields& f) {
-  const bool known = f.system >= 0 && f.system <= 2;
-  const std::string driver = known ? kDialogDriverIDs[f.system] : "";
+  const bool known = DialogPositionOf(f.system) >= 0;
+  const std::string driver = known ? std::string(DialectOf(f.system).driver_id) : "";
   std::string s;
   auto add = [&](std::string_view key, std::string_view value) {
     s += ";";
@@ -47,16 +60,17 @@ std::string ComposeDBConnString(const DBConnDialogFields& f) {
   } else {
     s = "DriverID=" + driver;
   }
-  if (f.system == kDialogMSSQL) add("Server", f.server);
+  // The dialog's panels: a server only on SQL Server's, Oracle's logs on normally (not as SYSDBA).
+  if (f.system == TDBSystem::kMSSQL) add("Server", f.server);
   add("Database", f.database);
-  if (f.system == kDialogOracle) add("AuthMode", "Normal");
+  if (f.system == TDBSystem::kOracle) add("AuthMode", "Normal");
   if (f.os_auth) {
     add("OSAuthent", "Yes");
   } else if (!f.user.empty() || !f.password.empty()) {
     add("User_Name", f.user);
     add("Password", f.password);
   }
-  if (f.system == kDialogMSSQL) {
+  if (f.system == TDBSystem::kMSSQL) {  // the options of SQL Server's panel
     std::set<std::string, os::LessNoCase> options;
     options.insert(f.encrypt ? "Encrypt=Yes" : "Encrypt=No");
     if (f.multi_subnet_failover) options.insert("MultiSubnetFailover=Yes");
@@ -87,11 +101,7 @@ std::string ComposeDBListConnString(const DBConnDialogFields& f) {
   return s;
 }
 
-std::string_view ForbiddenNameChars(int system) {
-  if (system == kDialogMSSQL) return "'.;}{[\"";
-  if (system == kDialogOracle) return "#$";
-  return {};
-}
+std::string_view ForbiddenNameChars(TDBSystem system) { return DialectOf(system).forbidden_name_chars; }
 
 bool HasForbiddenNameChar(const DBConnDialogFields& f) {
   std::string_view set = ForbiddenNameChars(f.system);
@@ -107,15 +117,16 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
     return CodeForException(false);
   }
   f.name = def.Get("Name");
-  f.system = -1;
+  f.system = TDBSystem::kUnknown;
+  // The list shows a DriverID as written: another spelling selects none.
   const std::string driver = def.DriverID();
-  for (int i = 0; i < 3; ++i)
-    if (driver == kDialogDriverIDs[i]) f.system = i;
+  for (TDBSystem s : kDialogSystems)
+    if (driver == DialectOf(s).driver_id) f.system = s;
   f.user = def.Get("User_Name");
   f.password = def.Get("Password");
   f.os_auth = conn.find("OSAuthent=Yes") != std::string::npos;
   f.database = def.Database();
-  f.server = f.system == kDialogMSSQL ? def.Get("Server") : "";
+  f.server = f.system == TDBSystem::kMSSQL ? def.Get("Server") : "";  // SQL Server's panel alone has one
   f.encrypt = conn.find("Encrypt=Yes") != std::string::npos;
   f.multi_subnet_failover = conn.find("MultiSubnetFailover=Yes") != std::string::npos;
   f.column_encryption = conn.find("ColumnEncryption=Enabled") != std::string::npos;

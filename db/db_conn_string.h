@@ -4,18 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include "db/sql_dialect.h"
+
 namespace lorvik {
 
-// The systems of the dialog's type list, by position.
-inline constexpr const char* kDialogDriverIDs[] = {"MSAcc", "MSSQL", "Ora"};
-inline constexpr int kDialogAccess = 0;
-inline constexpr int kDialogMSSQL = 1;
-inline constexpr int kDialogOracle = 2;
+// The systems of the dialog's type list, in its order; the list shows their DriverIDs.
+inline constexpr TDBSystem kDialogSystems[] = {TDBSystem::kAccess, TDBSystem::kMSSQL, TDBSystem::kOracle};
+
+// The list's position of a system, -1 for one it does not hold; the system at a position,
+// kUnknown for none (-1) or one beyond the list. The position is the list's alone: never stored.
+[[nodiscard]] int DialogPositionOf(TDBSystem system);
+[[nodiscard]] TDBSystem DialogSystemAt(int position);
 
 // What the dialog's controls hold.
 struct DBConnDialogFields {
   std::string name;       // Name parameter of the string the dialog was shown with
-  int system = -1;        // position in kDialogDriverIDs, -1 when none is selected
+  TDBSystem system = TDBSystem::kUnknown;  // one of kDialogSystems, kUnknown when none is selected
   std::string server;     // SQL Server only
   std::string database;   // Access file, SQL Server database or Oracle service
   bool os_auth = false;
@@ -37,7 +41,7 @@ struct DBConnDialogFields {
 
 // The characters that database (SQL Server) or service (Oracle) names must not hold; empty for
 // other systems.
-[[nodiscard]] std::string_view ForbiddenNameChars(int system);
+[[nodiscard]] std::string_view ForbiddenNameChars(TDBSystem system);
 // True when the database name of `fields` holds a forbidden character of its system.
 [[nodiscard]] bool HasForbiddenNameChar(const DBConnDialogFields& fields);
 

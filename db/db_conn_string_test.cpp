@@ -7,21 +7,21 @@
 namespace lorvik {
 namespace {
 
-DBConnDialogFields Fields(int system) {
+DBConnDialogFields Fields(TDBSystem system) {
   DBConnDialogFields f;
   f.system = system;
   return f;
 }
 
 TEST(DBConnString, ComposesPerSystem) {
-  DBConnDialogFields acc = Fields(kDialogAccess);
+  DBConnDialogFields acc = Fields(TDBSystem::kAccess);
   acc.database = "/data/q.mdb";
   acc.user = "admin";
   acc.password = "pw";
   EXPECT_EQ(ComposeDBConnString(acc),
             "DriverID=MSAcc;Database=/data/q.mdb;User_Name=admin;Password=pw");
 
-  DBConnDialogFields sql = Fields(kDialogMSSQL);
+  DBConnDialogFields sql = Fields(TDBSystem::kMSSQL);
   sql.name = "Prod";
   sql.server = "srv\\INST";
   sql.database = "QDB";
@@ -38,13 +38,13 @@ TEST(DBConnString, ComposesPerSystem) {
             "Name=Prod;DriverID=MSSQL;Server=srv\\INST;Database=QDB;OSAuthent=Yes;"
             "ODBCAdvanced={\"ColumnEncryption=Enabled;Encrypt=Yes;MultiSubnetFailover=Yes\"}");
 
-  DBConnDialogFields ora = Fields(kDialogOracle);
+  DBConnDialogFields ora = Fields(TDBSystem::kOracle);
   ora.database = "ORCL";
   ora.user = "SCOTT";
   EXPECT_EQ(ComposeDBConnString(ora),
             "DriverID=Ora;Database=ORCL;AuthMode=Normal;User_Name=SCOTT;Password=");
 
-  EXPECT_EQ(ComposeDBConnString(Fields(-1)), "DriverID=;Database=");
+  EXPECT_EQ(ComposeDBConnString(Fields(TDBSystem::kUnknown)), "DriverID=;Database=");
 }
 
 TEST(DBConnString, PasswordsReadBackAsWritten) {
@@ -60,7 +60,7 @@ TEST(DBConnString, PasswordsReadBackAsWritten) {
       {"x}y", "Password=x}y"},
   };
   for (const auto& c : cases) {
-    DBConnDialogFields f = Fields(kDialogAccess);
+    DBConnDialogFields f = Fields(TDBSystem::kAccess);
     f.database = "d.mdb";
     f.user = "u";
     f.password = c.password;
@@ -74,7 +74,7 @@ TEST(DBConnString, PasswordsReadBackAsWritten) {
 }
 
 TEST(DBConnString, ListStringForDatabases) {
-  DBConnDialogFields f = Fields(kDialogMSSQL);
+  DBConnDialogFields f = Fields(TDBSystem::kMSSQL);
   f.server = "srv";
   f.user = "sa";
   f.password = "p;w";
@@ -89,20 +89,38 @@ TEST(DBConnString, ListStringForDatabases) {
 
 TEST(DBConnString, ForbiddenCharacters) {
   struct {
-    int system;
+    TDBSystem system;
     const char* name;
     bool forbidden;
-  } cases[] = {{kDialogMSSQL, "Q.DB", true},   {kDialogMSSQL, "Q[DB", true},
-               {kDialogMSSQL, "Q\"DB", true},  {kDialogMSSQL, "Q_DB$", false},
-               {kDialogOracle, "ORA#1", true}, {kDialogOracle, "ORA.1", false},
-               {kDialogAccess, "/x/a.b;c.mdb", false}};
+  } cases[] = {{TDBSystem::kMSSQL, "Q.DB", true},   {TDBSystem::kMSSQL, "Q[DB", true},
+               {TDBSystem::kMSSQL, "Q\"DB", true},  {TDBSystem::kMSSQL, "Q_DB$", false},
+               {TDBSystem::kOracle, "ORA#1", true}, {TDBSystem::kOracle, "ORA.1", false},
+               {TDBSystem::kAccess, "/x/a.b;c.mdb", false}};
   for (const auto& c : cases) {
     DBConnDialogFields f = Fields(c.system);
     f.database = c.name;
     EXPECT_EQ(HasForbiddenNameChar(f), c.forbidden) << c.name;
   }
-  EXPECT_EQ(ForbiddenNameChars(kDialogMSSQL), "'.;}{[\"");
-  EXPECT_EQ(ForbiddenNameChars(kDialogOracle), "#$");
+  EXPECT_EQ(ForbiddenNameChars(TDBSystem::kMSSQL), "'.;}{[\"");
+  EXPECT_EQ(ForbiddenNameChars(TDBSystem::kOracle), "#$");
+}
+
+// The list's position is converted at the list alone: each system back and forth, nothing
+// outside the list, and a DriverID the list does not show as written selects none.
+TEST(DBConnString, DialogListPositions) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(DialogPositionOf(DialogSystemAt(i)), i);
+  EXPECT_EQ(DialogSystemAt(-1), TDBSystem::kUnknown);
+  EXPECT_EQ(DialogSystemAt(3), TDBSystem::kUnknown);
+  EXPECT_EQ(DialogPositionOf(TDBSystem::kPostgres), -1);
+  EXPECT_EQ(ComposeDBConnString(Fields(TDBSystem::kPostgres)), "DriverID=;Database=");
+  for (const char* conn : {"DriverID=msacc;Database=q.mdb", "Database=q"}) {
+    DBConnDialogFields f = Fields(TDBSystem::kOracle);
+    ASSERT_TRUE(ParseDBConnString(conn, f));
+    EXPECT_EQ(f.system, TDBSystem::kUnknown) << conn;
+  }
+  DBConnDialogFields ora;
+  ASSERT_TRUE(ParseDBConnString("DriverID=Ora;Database=svc", ora));
+  EXPECT_EQ(ora.system, TDBSystem::kOracle);
 }
 
 TEST(DBConnString, ParsesWhatTheDialogShows) {
@@ -112,7 +130,7 @@ TEST(DBConnString, ParsesWhatTheDialogShows) {
       "OSAuthent=No;ODBCAdvanced=\"Encrypt=Yes\"",
       f));
   EXPECT_EQ(f.name, "Prod");
-  EXPECT_EQ(f.system, kDialogMSSQL);
+  EXPECT_EQ(f.system, TDBSystem::kMSSQL);
   EXPECT_EQ(f.server, "srv");
   EXPECT_EQ(f.database, "QDB");
   EXPECT_EQ(f.user, "sa");
@@ -122,7 +140,7 @@ TEST(DBConnString, ParsesWhatTheDialogShows) {
 
   DBConnDialogFields g;
   ASSERT_TRUE(ParseDBConnString("DriverID=PG;Database=x", g));
-  EXPECT_EQ(g.system, -1);
+  EXPECT_EQ(g.system, TDBSystem::kUnknown);
   EXPECT_FALSE(ParseDBConnString("DriverID=MSAcc;Password={open", g));
 }
 

@@ -458,6 +458,7 @@ int DADIREZOZAdavizerov::OpenDB(const std::string* p_Ini_FilePath, const std::st
         if (!r.FDDBConnName.empty()) Params().Set("Name", r.FDDBConnName);
       }
       Open();
+      // Whether SQL Server's ODBC driver is installed: a question about a driver, not the dialect.
       if (IsDataSideRole(DB_Type) && Params().System() == dac::DatabaseSystem::kMSSQL &&
           SqlServerDriverProbe() && !SqlServerDriverProbe()()) {
         Close();
@@ -610,7 +611,8 @@ void DADIREZOZAdavizerov::ReadOrCreateDBIDENT() {
 void DADIREZOZAdavizerov::BeforConn() {
   SetConnectionString(Expand(ConnectionString()));
   ReadODBCAdvanced();
-  // Logins travel encrypted unless the connection's own Encrypt entry relaxes it.
+  // Logins travel encrypted unless the connection's own Encrypt entry relaxes it (an option of
+  // SQL Server's ODBC driver, not of its SQL).
   if (Params().System() == dac::DatabaseSystem::kMSSQL &&
       std::none_of(ODBCAdv.begin(), ODBCAdv.end(), [](const std::string& e) {
         return os::EqualsNoCase(BareOption(e).substr(0, 8), "Encrypt=");
@@ -620,6 +622,7 @@ void DADIREZOZAdavizerov::BeforConn() {
 }
 
 void DADIREZOZAdavizerov::AfterConn() {
+  // Column encryption is an option of SQL Server's ODBC driver.
   if (Params().System() != dac::DatabaseSystem::kMSSQL) return;
   ColumnEncryption = Params().Get("ODBCAdvanced").find("ColumnEncryption=Enabled") !=
                      std::string::npos;
@@ -695,6 +698,7 @@ bool DADIREZOZAdavizerov::ColumnIsEncrypted(const std::string& Table,
   return ServerOrderList.CheckTabFld(Table, Column);
 }
 
+// The lock limit is an option of the Access driver (Jet OLEDB), not of the file database's SQL.
 void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
   if (Params().System() != dac::DatabaseSystem::kAccess) return;
   SetConnectionString(Expand(ConnectionString()));
@@ -712,7 +716,7 @@ void DADIREZOZAdavizerov::SetMaxLockACC(int max) {
 }
 
 void DADIREZOZAdavizerov::ReSetMaxLockACC(int max) {
-  if (Params().System() != dac::DatabaseSystem::kAccess) return;
+  if (Params().System() != dac::DatabaseSystem::kAccess) return;  // as SetMaxLockACC
   SetConnectionString(Expand(ConnectionString()));
   const bool was_open = Connected();
   ReadODBCAdvanced();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "db/sql_dialect.h"
+#include "platform/dac/conn_def.h"
 #include "platform/dac/sql_text.h"
 
 namespace lorvik {
@@ -68,6 +69,7 @@ struct TColumnTypeRequest {
 struct TDBDialect {
   TDBSystem system;
   std::string_view display_name;  // in messages and script comments
+  std::string_view driver_id;     // the DriverID of its connection strings; "" none
   bool is_server;                 // a database server (not the file database)
   bool file_database;             // the embedded file database
 
@@ -76,9 +78,13 @@ struct TDBDialect {
   bool lower_case_names;      // the names the tool makes are kept in lower case
   size_t name_bytes;          // the byte limit the tool keeps for names it makes; 0 none kept
   std::string_view schema_parameter;  // the connection parameter naming the schema; "" none
+  // The connection parameter naming the user the tool's table names are qualified with; "" none.
+  std::string_view name_user_parameter;
+  std::string_view forbidden_name_chars;  // not taken in the name of a database or service
 
   // Types.
   std::string_view text_type, wide_text_type;  // bounded texts
+  std::string_view fixed_text_type, wide_fixed_text_type;  // texts of a fixed length
   std::string_view proc_int_type, proc_date_type;        // in procedure parameter lists
   // The column type text of a request; null where the tool writes no column types.
   std::string (*column_type)(const TColumnTypeRequest&);
@@ -112,10 +118,22 @@ struct TDBDialect {
   // Run on each new session so dates read ymd and week days count from Sunday; empty none.
   std::span<const std::string_view> session_settings;
   bool keep_alive_timer;             // an idle session is kept open by a statement on a timer
+  // Read once a session is open. Whether the database compares texts by case before it is asked;
+  // the query (given the database's name) that asks it and how its first value answers; null
+  // where it is not asked.
+  bool case_sensitive_unasked;
+  std::string (*case_rule_sql)(std::string_view database);
+  bool (*case_sensitive_by_rule)(std::string_view first_value);
+  // A statement run once a session is open, from server version `open_statement_from` on ("" every
+  // version); "" none.
+  std::string_view open_statement, open_statement_from;
+  std::string_view charset_sql;       // its first value names the database's character set; "" not asked
+  std::string_view open_log_name;     // the system as the log line after these names it; "" no line
 
   // Literals and functions of neutral SQL.
   std::string_view unicode_literal_open, unicode_literal_close;  // "" where none is written
   bool unicode_literal_escaped;  // characters beyond ASCII, and "\", as \XXXX UTF-16 units
+  bool like_char_sets;  // "[" opens a character set in a LIKE pattern
   bool ucase_as_upper;  // UCASE is spelled UPPER
   // The time of day of column `f` as the number hhmmss, and the condition that `f` falls on the
   // neutral week day `day`; null where there is no form.
@@ -137,6 +155,7 @@ struct TDBDialect {
   // Scripts.
   std::string_view script_terminator;  // the line after each statement
   bool commits_explicitly;             // data changes stay open until a COMMIT, which ends a script
+  bool ddl_commits_itself;             // each DDL statement commits: no transaction takes it back
 
   // Indexes and keys.
   TIndexDdl index_ddl;
@@ -144,6 +163,7 @@ struct TDBDialect {
   bool takes_constraints;        // foreign keys, checks and triggers
   bool own_primary_key_name;     // names a primary key's index PrimaryKey itself
   bool one_index_per_columns;    // refuses a second index over the same column list
+  bool key_columns_not_null;     // refuses a primary key over a nullable column
   // The statement that deletes all but one row of each group of `cols` in `table`; null where
   // the rows are left to the user.
   std::string (*delete_duplicates_sql)(std::string_view table, std::string_view cols);
@@ -170,5 +190,11 @@ struct TDBDialect {
 
 // The record of a system; kUnknown gives a record that writes nothing system-specific.
 [[nodiscard]] const TDBDialect& DialectOf(TDBSystem system);
+
+// The schema and the name-qualifying user a connection of `system` names ("" where it names none).
+struct TConnectionOwner {
+  std::string schema, user;
+};
+[[nodiscard]] TConnectionOwner ConnectionOwnerOf(const dac::ConnectionDefinition& def);
 
 }  // namespace lorvik

@@ -87,5 +87,29 @@ TEST(DbDialect, TextJoinAndNamedSubqueriesPerSystem) {
   }
 }
 
+// Whether a database compares texts by case, as each server's documentation has it: a SQL Server
+// collation with _CS_ does (COLLATE, Windows collation name), Oracle compares binary unless
+// NLS_COMP names a linguistic comparison. The database's name enters the query as a literal.
+TEST(DbDialect, CaseRuleOfAnOpenSession) {
+  struct Case {
+    TDBSystem system;
+    const char* answer;
+    bool sensitive;
+  } cases[] = {
+      {TDBSystem::kMSSQL, "Latin1_General_CS_AS", true}, {TDBSystem::kMSSQL, "Latin1_General_CI_AS", false},
+      {TDBSystem::kMSSQL, "", false},                    {TDBSystem::kOracle, "BINARY", true},
+      {TDBSystem::kOracle, "LINGUISTIC", false},         {TDBSystem::kOracle, "", true},
+  };
+  for (const Case& c : cases) {
+    const TDBDialect& d = DialectOf(c.system);
+    SCOPED_TRACE(std::string(d.display_name) + " " + c.answer);
+    ASSERT_NE(d.case_rule_sql, nullptr);
+    EXPECT_EQ(d.case_sensitive_by_rule(c.answer), c.sensitive);
+  }
+  EXPECT_EQ(DialectOf(TDBSystem::kMSSQL).case_rule_sql("Q'DAS"), "SELECT DATABASEPROPERTYEX('Q''DAS', 'COLLATION')");
+  EXPECT_EQ(DialectOf(TDBSystem::kAccess).case_rule_sql, nullptr);
+  EXPECT_FALSE(DialectOf(TDBSystem::kAccess).case_sensitive_unasked);
+}
+
 }  // namespace
 }  // namespace lorvik

@@ -1,4 +1,5 @@
-// Picks the dialect and generator of a database system.
+// Picks the dialect and generator of a database system: each system has classes of its own, so
+// the choice is by system here (the classes then read what differs from the dialect record).
 #include "db/ddl_access.h"
 #include "db/ddl_generator.h"
 #include "db/ddl_mssql.h"

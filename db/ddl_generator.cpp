@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/text_utils.h"
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/error.h"
 #include "platform/os/ascii.h"
@@ -200,7 +201,7 @@ std::string TFDPhysCommandGenerator::SequenceNameFor(const DdlColumn& column) {
 }
 
 std::string TFDPhysCommandGenerator::DerivedSequenceName() {
-  return DerivedName("GEN_", meta_.System() == dac::DatabaseSystem::kOracle ? kOracleNameBytes : 0);
+  return DerivedName("GEN_", DialectOf(meta_.System()).name_bytes);
 }
 
 std::string TFDPhysCommandGenerator::InlineRefreshText(const std::string& statement) {
@@ -323,8 +324,9 @@ std::vector<std::string> TFDPhysCommandGenerator::BuildCreateStatements(
   }
 
   if (meta_.GeneratorsSupported()) {
-    if (meta_.System() == dac::DatabaseSystem::kOracle && meta_.ServerVersion() >= VersionNumber(12)) {
-      // Oracle 12: the sequence becomes the column default, whatever the parts.
+    const uint64_t default_from = DialectOf(meta_.System()).sequence_default_from;
+    if (default_from != 0 && meta_.ServerVersion() >= default_from) {
+      // From Oracle 12 on the sequence becomes the column default, whatever the parts.
       for (DdlColumn& col : table.columns) {
         if (!IsStoredColumn(col) || !col.Has(dac::caAutoInc)) continue;
         const std::string sequence = ColumnGeneratorName(col);
@@ -379,7 +381,8 @@ std::vector<std::string> TFDPhysCommandGenerator::DerivedSequenceObjects() {
   });
   if (!derived) return out;
   out.push_back(ObjectOf(DerivedSequenceName()));
-  if (meta_.System() == dac::DatabaseSystem::kOracle) {
+  // Only where sequences feed counters did an earlier name exist.
+  if (DialectOf(meta_.System()).counters_by_sequence) {
     const std::string earlier = ObjectOf(NameBesideTable(EarlierGeneratorName(TableObject())));
     if (earlier != out.front()) out.push_back(earlier);
   }

@@ -1,6 +1,7 @@
 // SQL Server names and column types.
 #include "db/ddl_mssql.h"
 
+#include "db/db_dialect.h"
 #include "platform/os/ascii.h"
 
 namespace lorvik {
@@ -130,6 +131,7 @@ std::string TFDPhysMSSQLCommandGenerator::ColumnTypeText(DdlColumn& column) {
   if (column.Has(dac::caExpr)) return " AS " + column.default_expression;
   const uint64_t v = meta_.ServerVersion();
   const bool fixed = column.Has(dac::caFixedLen);
+  const TDBDialect& dialect = DialectOf(TDBSystem::kMSSQL);
   std::string type = MSSQLVersionTypeText(column.data_type, v);
   if (type.empty()) {
     switch (column.data_type) {
@@ -139,10 +141,11 @@ std::string TFDPhysMSSQLCommandGenerator::ColumnTypeText(DdlColumn& column) {
                                       format_.max_bcd_precision, format_.max_bcd_scale);
         break;
       case dac::dtAnsiString:
-        type = (fixed ? "CHAR" : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
+        type = std::string(fixed ? dialect.fixed_text_type : dialect.text_type) + SizeClause(column.size, 0, 0, 0, 0);
         break;
       case dac::dtWideString:
-        type = (fixed ? "NCHAR" : "NVARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
+        type = std::string(fixed ? dialect.wide_fixed_text_type : dialect.wide_text_type) +
+               SizeClause(column.size, 0, 0, 0, 0);
         break;
       case dac::dtByteString:
         type = (fixed ? "BINARY" : "VARBINARY") + SizeClause(column.size, 0, 0, 0, 0);

@@ -1,6 +1,7 @@
 // Oracle names, column types, sequences, identity trigger and tablespace clauses.
 #include "db/ddl_oracle.h"
 
+#include "db/db_dialect.h"
 #include "db/sql_dialect.h"
 #include "platform/dac/error.h"
 
@@ -142,6 +143,7 @@ constexpr OraType kOraTypes[] = {
 std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
   const uint64_t v = meta_.ServerVersion();
   const bool short_fixed = column.Has(dac::caFixedLen) && column.size <= 2000;
+  const TDBDialect& dialect = DialectOf(TDBSystem::kOracle);
   std::string type;
   if (column.Has(dac::caROWID)) {
     type = "ROWID";
@@ -160,10 +162,12 @@ std::string TFDPhysOraCommandGenerator::ColumnTypeText(DdlColumn& column) {
                                        format_.max_bcd_precision, format_.max_bcd_scale);
           break;
         case dac::dtAnsiString:
-          type = (short_fixed ? "CHAR" : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
+          // VARCHAR, the ANSI name Oracle reads as VARCHAR2, is what this generator has always written.
+          type = std::string(short_fixed ? dialect.fixed_text_type : "VARCHAR") + SizeClause(column.size, 0, 0, 0, 0);
           break;
         case dac::dtWideString:
-          type = (short_fixed ? "NCHAR" : "NVARCHAR2") + SizeClause(column.size, 0, 0, 0, 0);
+          type = std::string(short_fixed ? dialect.wide_fixed_text_type : dialect.wide_text_type) +
+                 SizeClause(column.size, 0, 0, 0, 0);
           break;
         case dac::dtByteString:
           type = "RAW" + SizeClause(column.size, 0, 0, 0, 0);

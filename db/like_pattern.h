@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "db/db_dialect.h"
 #include "platform/dac/conn_def.h"
 
 namespace lorvik {
@@ -12,7 +13,7 @@ namespace lorvik {
 // on SQL Server and Access, where it opens a character set (Oracle refuses an escape before any
 // other character, so it is escaped there only).
 inline std::string LikePrefixPattern(const std::string& Prefix, dac::DatabaseSystem System) {
-  const bool sets = System == dac::DatabaseSystem::kMSSQL || System == dac::DatabaseSystem::kAccess;
+  const bool sets = DialectOf(System).like_char_sets;
   std::string out;
   for (char c : Prefix) {
     if (c == '%' || c == '_' || c == '!' || (sets && c == '[')) out += '!';

@@ -77,17 +77,10 @@ void GetDBTypeFromConnectionString(std::string_view conn_str, TDBSystem& db_syst
     db_system = TDBSystem::kUnknown;
     return;
   }
-  const dac::DatabaseSystem system = def.System();
-  db_system = system;
-  switch (system) {
-    case dac::DatabaseSystem::kAccess:
-      if (user_name) *user_name = def.Get("User_Name");
-      break;
-    case dac::DatabaseSystem::kMSSQL: schema = def.Get("Schema"); break;
-    case dac::DatabaseSystem::kOracle: schema = def.Get("User_Name"); break;
-    case dac::DatabaseSystem::kPostgres: schema = def.Get("MetaCurSchema"); break;
-    case dac::DatabaseSystem::kUnknown: break;
-  }
+  db_system = def.System();
+  TConnectionOwner owner = ConnectionOwnerOf(def);
+  schema = std::move(owner.schema);
+  if (user_name && !DialectOf(db_system).name_user_parameter.empty()) *user_name = std::move(owner.user);
 }
 
 // --- names -------------------------------------------------------------------------------

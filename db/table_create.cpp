@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "db/db_dialect.h"
 #include "db/ddl_mssql.h"
 #include "db/ddl_oracle.h"
 #include "db/schema_triggers.h"
@@ -26,6 +27,7 @@ struct Generation {
              const CreateTableOptions& options)
       : meta(ConnectionMetadataOf(connection)), table(BuildTableDescription(def)) {
     gen = CreateCommandGenerator(*meta);
+    // The tablespaces are a setting of the Oracle generator's class, which this system gets.
     if (meta->System() == dac::DatabaseSystem::kOracle) {
       static_cast<TFDPhysOraCommandGenerator&>(*gen).SetTablespaces(options.table_tablespace,
                                                                      options.index_tablespace);
@@ -43,7 +45,7 @@ struct Generation {
     // SQL Server refuses a primary key on a nullable column (error 8111), and definitions and
     // source tables leave some key columns nullable: there the key's columns are written NOT
     // NULL. Oracle makes them NOT NULL with the key itself, so its texts stay as they are.
-    if (meta->System() == dac::DatabaseSystem::kMSSQL) {
+    if (DialectOf(meta->System()).key_columns_not_null) {
       for (const std::string& key : SplitFieldList(table.PrimaryKey()))
         if (DdlColumn* col = table.FindColumn(key); col != nullptr && !col->Has(dac::caAutoInc))
           col->options |= coInKey;  // an identity column is never NULL there anyway
@@ -144,7 +146,7 @@ std::unique_ptr<TFDPhysConnectionMetadata> ConnectionMetadataOf(
   context.default_schema = connection.CurrentSchema();
   context.meta_case_ins = connection.Params().GetBool("MetaCaseIns", false);
   const dac::DatabaseSystem system = connection.Params().System();
-  if (system == dac::DatabaseSystem::kMSSQL) {
+  if (system == dac::DatabaseSystem::kMSSQL) {  // the options of SQL Server's driver, not of its SQL
     const MSSQLMetadataOptions options =
         MSSQLOptionsOf(connection.DriverInfo(), connection.Params().GetBool("ExtendedMetadata", false),
                        connection.Params().Get("MetaCaseInsCat"));
@@ -179,7 +181,7 @@ std::string CreateTable(dac::Connection& connection, const TableDefinition& def,
   Generation g(connection, def, options);
 
   if (options.recreate) {
-    const std::string sequence = (options.parts & tpGenerators) != 0 && g.meta->System() == dac::DatabaseSystem::kOracle
+    const std::string sequence = (options.parts & tpGenerators) != 0 && DialectOf(g.meta->System()).counters_by_sequence
                                      ? HeldGeneratorSequence(connection, g.gen->TableObject(), CountersWithoutSequence(g),
                                                              g.gen->DerivedSequenceObjects())
                                      : std::string();

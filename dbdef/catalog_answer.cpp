@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/exception_log.h"
+#include "db/db_dialect.h"
 #include "db/table_names.h"
 #include "dbdef/builtin_definitions.h"
 #include "dbdef/db_xml.h"
@@ -89,7 +90,7 @@ std::vector<KindTables> BuiltinKindTables(dac::Connection& Connection) {
 
 bool IsEngineFileConnection(const dac::ConnectionDefinition& def) {
   const bool embedded =
-      def.System() == dac::DatabaseSystem::kAccess && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
+      DialectOf(def.System()).file_database && def.Get("ODBCDriver").empty() && def.Get("DataSource").empty();
   return embedded || os::ContainsNoCase(def.Get("ODBCDriver"), "sqlite");
 }
 

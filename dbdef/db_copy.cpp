@@ -254,12 +254,7 @@ std::unique_ptr<DADIREZOZAdavizerov> TDB_Copy::ConnectDatabase(const std::string
   const dac::ConnectionDefinition& params = conn->Params();
   DB_Type = params.System();
   MsProvForOra = false;
-  switch (params.System()) {
-    case dac::DatabaseSystem::kMSSQL: Schema = params.Get("Schema"); break;
-    case dac::DatabaseSystem::kOracle: Schema = params.Get("User_Name"); break;
-    case dac::DatabaseSystem::kPostgres: Schema = params.Get("MetaCurSchema"); break;
-    default: Schema.clear(); break;
-  }
+  Schema = ConnectionOwnerOf(params).schema;
   GetServerVersion(conn.get(), DB_Type, DB_Version);
   if (p_system_rec && p_system_rec->P_sys_rec)
     conn->SetCommandTimeout(static_cast<uint32_t>(std::max(0, p_system_rec->P_sys_rec->Database_CommandTimeout)) *

@@ -180,14 +180,9 @@ int32_t TDB_Create::OpenDestination() {
   const dac::ConnectionDefinition& params = DestADOConnection->Params();
   Dest_DB_Type = params.System();
   Dest_MsProvForOra = false;
-  switch (params.System()) {
-    case dac::DatabaseSystem::kMSSQL: Dest_DB_Schema = params.Get("Schema"); break;
-    case dac::DatabaseSystem::kOracle: Dest_DB_Schema = params.Get("User_Name"); break;
-    case dac::DatabaseSystem::kPostgres: Dest_DB_Schema = params.Get("MetaCurSchema"); break;
-    default: Dest_DB_Schema.clear(); break;
-  }
-  const std::string user = params.System() == dac::DatabaseSystem::kAccess ? params.Get("User_Name") : std::string();
-  Dest_DB_User = user.empty() ? user : user + ".";
+  const TConnectionOwner owner = ConnectionOwnerOf(params);
+  Dest_DB_Schema = owner.schema;
+  Dest_DB_User = owner.user.empty() ? owner.user : owner.user + ".";
   GetServerVersion(DestADOConnection, Dest_DB_Type, Dest_DB_Version);
 
   if (xml) {

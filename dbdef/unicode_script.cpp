@@ -308,14 +308,17 @@ void WriteOraUnicodeTable(std::vector<std::string>& List, const std::string& T, 
   const std::vector<GeneratedColumn> generated = GeneratedColumns(Connection, true, T, Connection.ServerVersion());
   std::vector<std::string> changed;
   const size_t first = List.size();
+  const TDBDialect& ora = DialectOf(TDBSystem::kOracle);
   for (const ColumnRow& c : Columns(Connection, T, Schema)) {
     if (IsGenerated(generated, c.name)) continue;
-    if (c.type == "VARCHAR2" || c.type == "LONG" || c.type == "LONG RAW") changed.push_back(c.name);
+    if (c.type == ora.text_type || c.type == "LONG" || c.type == "LONG RAW") changed.push_back(c.name);
     std::string type;
-    if (c.type == "VARCHAR2" && c.length > 0 && c.length <= kOraWideTextMax) type = "NVARCHAR2(" + std::to_string(c.length) + ")";
+    const bool text = c.type == ora.text_type;
+    if (text && c.length > 0 && c.length <= kOraWideTextMax)
+      type = std::string(ora.wide_text_type) + "(" + std::to_string(c.length) + ")";
     else if (c.type == "LONG") type = "NCLOB";
     else if (c.type == "LONG RAW") type = "BLOB";
-    if (c.type == "VARCHAR2" && c.length > kOraWideTextMax) {
+    if (text && c.length > kOraWideTextMax) {
       any = MoveOraTextIntoNClob(List, T, c, Connection, Schema, indexes, indexColumns, dropped) || any;
       continue;
     }

@@ -20,6 +20,7 @@
 
 #include "core/exception_log.h"
 #include "db/db_connection.h"
+#include "db/db_dialect.h"
 #include "db/oracle_services.h"
 #include "forms/wait_cursor.h"
 
@@ -36,10 +37,11 @@ std::string MissingConnectionFields(const DBConnDialogFields& f) {
   const auto need = [&](bool given, const char* what) {
     if (!given) missing += (missing.empty() ? "" : ", ") + std::string(what);
   };
-  need(f.system >= kDialogAccess && f.system <= kDialogOracle, "the DB-Type");
-  if (f.system == kDialogAccess) need(!f.database.empty(), "the database file");
-  if (f.system == kDialogMSSQL) need(!f.server.empty(), "the server"), need(!f.database.empty(), "the database");
-  if (f.system == kDialogOracle) need(!f.database.empty(), "the DB-Instance or service");
+  // Each system has its own panel of the dialog, with fields of its own.
+  need(DialogPositionOf(f.system) >= 0, "the DB-Type");
+  if (f.system == TDBSystem::kAccess) need(!f.database.empty(), "the database file");
+  if (f.system == TDBSystem::kMSSQL) need(!f.server.empty(), "the server"), need(!f.database.empty(), "the database");
+  if (f.system == TDBSystem::kOracle) need(!f.database.empty(), "the DB-Instance or service");
   return missing.empty() ? missing : "The connection is not complete: missing " + missing;
 }
 
@@ -68,7 +70,7 @@ TF_DBConn::TF_DBConn(QWidget* parent) : QDialog(parent) {
   auto* type_layout = new QHBoxLayout(GB_Type);
   cob_DBType = new QComboBox(GB_Type);
   cob_DBType->setObjectName("cob_DBType");
-  for (const char* id : kDialogDriverIDs) cob_DBType->addItem(id);
+  for (TDBSystem system : kDialogSystems) cob_DBType->addItem(Q(std::string(DialectOf(system).driver_id)));
   cob_DBType->setCurrentIndex(-1);
   type_layout->addWidget(cob_DBType);
   root->addWidget(GB_Type);
@@ -211,20 +213,21 @@ void TF_DBConn::FormShow() {
   DBConnDialogFields f;
   if (!ParseDBConnString(conn, f)) return;
   _name = f.name;
-  cob_DBType->setCurrentIndex(f.system);
+  cob_DBType->setCurrentIndex(DialogPositionOf(f.system));
   cob_DBTypeChange();
   le_user->setText(Q(f.user));
   le_pwd->setText(Q(f.password));
   rb_osauth->setChecked(f.os_auth);
   rb_user_pwd->setChecked(!f.os_auth);
   rb_user_pwdClick();
+  // The database goes to the panel of its system.
   switch (f.system) {
-    case kDialogAccess: ed_MDB->setText(Q(f.database)); break;
-    case kDialogMSSQL:
+    case TDBSystem::kAccess: ed_MDB->setText(Q(f.database)); break;
+    case TDBSystem::kMSSQL:
       cob_sqldb->setCurrentText(Q(f.database));
       cob_SQLServer->setCurrentText(Q(f.server));
       break;
-    case kDialogOracle: cob_ora->setCurrentText(Q(f.database)); break;
+    case TDBSystem::kOracle: cob_ora->setCurrentText(Q(f.database)); break;
     default: break;
   }
   CB_Encrypt->setChecked(f.encrypt);
@@ -233,24 +236,25 @@ void TF_DBConn::FormShow() {
 }
 
 void TF_DBConn::cob_DBTypeChange() {
-  const int i = cob_DBType->currentIndex();
-  PA_ACCDB->setVisible(i == kDialogAccess);
-  PA_SQLDB->setVisible(i == kDialogMSSQL);
-  PA_ORADB->setVisible(i == kDialogOracle);
+  // Each system shows its own panel; only SQL Server's offers OS logins and its options.
+  const TDBSystem i = DialogSystemAt(cob_DBType->currentIndex());
+  PA_ACCDB->setVisible(i == TDBSystem::kAccess);
+  PA_SQLDB->setVisible(i == TDBSystem::kMSSQL);
+  PA_ORADB->setVisible(i == TDBSystem::kOracle);
   for (QWidget* w : {PA_ACCDB, PA_SQLDB, PA_ORADB})
     if (!w->isHidden()) w->raise();
-  gb_database->setVisible(i == kDialogMSSQL);
-  rb_osauth->setEnabled(i == kDialogMSSQL);
-  CB_MultiSubnetFailover->setEnabled(i == kDialogMSSQL);
-  cb_col_encr->setEnabled(i == kDialogMSSQL);
+  gb_database->setVisible(i == TDBSystem::kMSSQL);
+  rb_osauth->setEnabled(i == TDBSystem::kMSSQL);
+  CB_MultiSubnetFailover->setEnabled(i == TDBSystem::kMSSQL);
+  cb_col_encr->setEnabled(i == TDBSystem::kMSSQL);
   CB_MultiSubnetFailover->setVisible(false);
   cb_col_encr->setVisible(false);
   if (!rb_osauth->isEnabled()) rb_user_pwd->setChecked(true);
-  if (i == kDialogAccess) GB_Server->setTitle(gb_database->title());
-  if (i == kDialogMSSQL) GB_Server->setTitle(Q(db));
-  if (i == kDialogOracle) GB_Server->setTitle(Q(ora_db));
+  if (i == TDBSystem::kAccess) GB_Server->setTitle(gb_database->title());
+  if (i == TDBSystem::kMSSQL) GB_Server->setTitle(Q(db));
+  if (i == TDBSystem::kOracle) GB_Server->setTitle(Q(ora_db));
   if (!usr.empty()) lb_user->setText(Q(usr));
-  if (i == kDialogOracle) {
+  if (i == TDBSystem::kOracle) {
     try {
       auto names = list_oracle_services ? list_oracle_services() : std::vector<std::string>{};
       const QString typed = cob_ora->currentText();
@@ -297,7 +301,7 @@ void TF_DBConn::cob_sqldbDropDown() {
   const QString typed = cob_sqldb->currentText();
   cob_sqldb->clear();
   DBConnDialogFields f;
-  f.system = kDialogMSSQL;
+  f.system = TDBSystem::kMSSQL;
   f.server = server;
   f.os_auth = rb_osauth->isChecked();
   f.user = S(le_user->text());
@@ -320,12 +324,12 @@ void TF_DBConn::cob_sqldbDropDown() {
 DBConnDialogFields TF_DBConn::CurrentFields() const {
   DBConnDialogFields f;
   f.name = _name;
-  f.system = cob_DBType->currentIndex();
+  f.system = DialogSystemAt(cob_DBType->currentIndex());
   f.server = S(cob_SQLServer->currentText());
-  switch (f.system) {
-    case kDialogAccess: f.database = S(ed_MDB->text()); break;
-    case kDialogMSSQL: f.database = S(cob_sqldb->currentText()); break;
-    case kDialogOracle: f.database = S(cob_ora->currentText()); break;
+  switch (f.system) {  // the database field of the panel shown
+    case TDBSystem::kAccess: f.database = S(ed_MDB->text()); break;
+    case TDBSystem::kMSSQL: f.database = S(cob_sqldb->currentText()); break;
+    case TDBSystem::kOracle: f.database = S(cob_ora->currentText()); break;
     default: break;
   }
   f.os_auth = rb_osauth->isChecked();

@@ -82,10 +82,10 @@ TEST(DBConnDialog, SystemsSwitchPanelsAndLogin) {
   EXPECT_FALSE(d.dlg.PA_ACCDB->isVisible() || d.dlg.PA_SQLDB->isVisible() ||
                d.dlg.PA_ORADB->isVisible());
 
-  d.dlg.cob_DBType->setCurrentIndex(kDialogMSSQL);
+  d.dlg.cob_DBType->setCurrentIndex(DialogPositionOf(TDBSystem::kMSSQL));
   d.dlg.rb_osauth->setChecked(true);
   EXPECT_FALSE(d.dlg.le_user->isEnabled());
-  d.dlg.cob_DBType->setCurrentIndex(kDialogOracle);
+  d.dlg.cob_DBType->setCurrentIndex(DialogPositionOf(TDBSystem::kOracle));
   EXPECT_TRUE(d.dlg.rb_user_pwd->isChecked());
   EXPECT_FALSE(d.dlg.rb_osauth->isEnabled());
   EXPECT_TRUE(d.dlg.le_user->isEnabled());
@@ -110,22 +110,22 @@ TEST(DBConnDialog, OkWithFieldsMissingSaysWhatAndStaysOpen) {
   d.dlg.show();
   QApplication::processEvents();
   struct Case {
-    int system;
+    TDBSystem system;
     const char* server;
     const char* database;
     const char* message;
   };
   const Case cases[] = {
-      {-1, "", "", "The connection is not complete: missing the DB-Type"},
-      {kDialogAccess, "", "", "The connection is not complete: missing the database file"},
-      {kDialogMSSQL, "", "", "The connection is not complete: missing the server, the database"},
-      {kDialogMSSQL, "srv1", "", "The connection is not complete: missing the database"},
-      {kDialogOracle, "", "", "The connection is not complete: missing the DB-Instance or service"},
+      {TDBSystem::kUnknown, "", "", "The connection is not complete: missing the DB-Type"},
+      {TDBSystem::kAccess, "", "", "The connection is not complete: missing the database file"},
+      {TDBSystem::kMSSQL, "", "", "The connection is not complete: missing the server, the database"},
+      {TDBSystem::kMSSQL, "srv1", "", "The connection is not complete: missing the database"},
+      {TDBSystem::kOracle, "", "", "The connection is not complete: missing the DB-Instance or service"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     d.messages.clear();
-    d.dlg.cob_DBType->setCurrentIndex(c.system);
+    d.dlg.cob_DBType->setCurrentIndex(DialogPositionOf(c.system));
     d.dlg.ed_MDB->setText(c.database);
     d.dlg.cob_SQLServer->setCurrentText(c.server);
     d.dlg.cob_sqldb->setCurrentText(c.database);
@@ -135,7 +135,7 @@ TEST(DBConnDialog, OkWithFieldsMissingSaysWhatAndStaysOpen) {
     EXPECT_TRUE(d.dlg.isVisible());
     EXPECT_EQ(d.messages, std::vector<std::string>{c.message});
   }
-  d.dlg.cob_DBType->setCurrentIndex(kDialogAccess);
+  d.dlg.cob_DBType->setCurrentIndex(DialogPositionOf(TDBSystem::kAccess));
   d.dlg.ed_MDB->setText("/tmp/x.mdb");
   d.dlg.Button1->click();
   EXPECT_FALSE(d.dlg.isVisible());
@@ -172,7 +172,7 @@ TEST(DBConnDialog, NewFileModeRefusesExistingFile) {
   const auto existing = folder / "db_conn_dialog_exists.mdb";
   std::ofstream(existing) << "x";
   d.dlg.SD_ = true;
-  d.dlg.cob_DBType->setCurrentIndex(kDialogAccess);
+  d.dlg.cob_DBType->setCurrentIndex(DialogPositionOf(TDBSystem::kAccess));
   d.dlg.ed_MDB->setText("/keep/me.mdb");
   d.dlg.choose_file = [&](bool new_file) {
     EXPECT_TRUE(new_file);

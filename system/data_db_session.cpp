@@ -284,50 +284,35 @@ int RunOpenedSteps(const TInitDbArgs& A, DataBase_Rec_t* rec, DBRole role, int r
   return result;
 }
 
-// Per-system settings of an open session; a setting that fails is reported and the others go on.
-// The systems are compared here: each branch reads that server's own settings into the session
-// fields kept for it (OracleUtf8Charset), not a property of the dialect.
+// The settings of an open session its dialect names; a setting that fails is reported and the
+// others go on.
 void AfterOpenSettings(const TInitDbArgs& A, DataBase_Rec_t* rec) {
   if (!rec->pDBLORVIKConnection) return;
-  rec->DbIsCaseSensitive = false;
-  try {
-    if (rec->DatabaseType == TDBSystem::kMSSQL) {
-      try {
-        const std::string collation =
-            FirstValue(rec, "SELECT DATABASEPROPERTYEX('" + rec->pDBLORVIKConnection->CurrentCatalog() +
-                                "', 'COLLATION')");
-        if (collation.find("_CS_") != std::string::npos) rec->DbIsCaseSensitive = true;
-      } catch (const std::exception&) {
-        NotifyHandledException();
-      }
-      Execute(rec, "SET DATEFORMAT ymd");
-      Log(A.sys_B, "Database initialization - additional settings done for MS SQL Server");
-    } else if (rec->DatabaseType == TDBSystem::kOracle) {
-      rec->DbIsCaseSensitive = true;
-      try {
-        const std::string comp =
-            FirstValue(rec, "SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_COMP'");
-        if (!comp.empty() && comp != "BINARY") rec->DbIsCaseSensitive = false;
-      } catch (const std::exception&) {
-        NotifyHandledException();
-      }
-      try {
-        if (OraVersionAtLeast(rec, "9.2")) Execute(rec, "ALTER SESSION SET OPTIMIZER_DYNAMIC_SAMPLING=0");
-      } catch (const std::exception&) {
-        NotifyHandledException();
-      }
-      try {
-        const std::string cs =
-            FirstValue(rec, "SELECT VALUE FROM NLS_DATABASE_PARAMETERS WHERE PARAMETER = 'NLS_CHARACTERSET'");
-        if (cs.find("UTF8") != std::string::npos) rec->OracleUtf8Charset = true;
-      } catch (const std::exception&) {
-        NotifyHandledException();
-      }
-      Log(A.sys_B, "Database initialization - additional settings done for Oracle DB");
+  const TDBDialect& d = DialectOf(rec->DatabaseType);
+  rec->DbIsCaseSensitive = d.case_sensitive_unasked;
+  const auto step = [](const auto& run) {
+    try {
+      run();
+    } catch (const std::exception&) {
+      NotifyHandledException();
     }
-  } catch (const std::exception&) {
-    NotifyHandledException();
-  }
+  };
+  if (d.case_rule_sql)
+    step([&] {
+      rec->DbIsCaseSensitive =
+          d.case_sensitive_by_rule(FirstValue(rec, d.case_rule_sql(rec->pDBLORVIKConnection->CurrentCatalog())));
+    });
+  if (!d.open_statement.empty())
+    step([&] {
+      if (d.open_statement_from.empty() || OraVersionAtLeast(rec, std::string(d.open_statement_from)))
+        Execute(rec, std::string(d.open_statement));
+    });
+  if (!d.charset_sql.empty())
+    step([&] {
+      if (FirstValue(rec, std::string(d.charset_sql)).find("UTF8") != std::string::npos) rec->OracleUtf8Charset = true;
+    });
+  if (!d.open_log_name.empty())
+    Log(A.sys_B, "Database initialization - additional settings done for " + std::string(d.open_log_name));
 }
 
 // The locks of users who logged out. The name is bound, its wildcards escaped, so that

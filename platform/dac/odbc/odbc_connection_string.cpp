@@ -30,7 +30,8 @@ void Add(std::vector<Item>& items, std::string key, std::string_view value) {
   throw DacError(ErrorKind::kOther, message, sql_server ? kNoSqlServerDriverResult : 0);
 }
 
-// The installed driver to use, by the rules of the driver identifier.
+// The installed driver to use, by the rules of the driver identifier. The systems are compared:
+// which ODBC driver serves one is a property of the installed drivers, not of its SQL.
 std::string ChooseDriver(const OdbcConnectParams& params,
                          const std::vector<std::string>& installed) {
   const bool sql_server = params.system == DatabaseSystem::kMSSQL;
@@ -108,7 +109,7 @@ OdbcConnectPlan PlanOdbcConnection(const OdbcConnectParams& params,
     plan.file_database = IsSqliteOdbcDriver(driver);
   }
 
-  const bool sql_server = params.system == DatabaseSystem::kMSSQL;
+  const bool sql_server = params.system == DatabaseSystem::kMSSQL;  // its driver's own keywords below
   if (plan.file_database) {
     // The SQLite driver waits 100 s per statement for a file another writer holds, and again
     // at every connect: the wait is the one of the embedded driver. It reads 0 and less as its
