@@ -476,6 +476,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       std::string name;
       int pos, type, len, prec, scale;
       uint32_t attrs;
+      std::string type_name;
     };
     std::vector<DestCol> destCols;
     std::unordered_map<std::string, size_t> exact, upper;
@@ -483,7 +484,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
       destCols.push_back({TextOf(d, "COLUMN_NAME"), static_cast<int>(NumberOf(d, "COLUMN_POSITION")),
                           static_cast<int>(NumberOf(d, "COLUMN_DATATYPE")), static_cast<int>(NumberOf(d, "COLUMN_LENGTH")),
                           static_cast<int>(NumberOf(d, "COLUMN_PRECISION")), static_cast<int>(NumberOf(d, "COLUMN_SCALE")),
-                          static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES"))});
+                          static_cast<uint32_t>(NumberOf(d, "COLUMN_ATTRIBUTES")), TextOf(d, "COLUMN_TYPENAME")});
       exact.emplace(destCols.back().name, destCols.size() - 1);
       upper.emplace(os::AsciiUpper(destCols.back().name), destCols.size() - 1);
     }
@@ -521,6 +522,7 @@ int TDB_Copy::BuildFieldMap(const std::string& TableName, TFieldMap& Map, bool I
         rec->DestLen = static_cast<uint32_t>(dc->len);
         rec->DestPrec = dc->prec;
         rec->DestScale = dc->scale;
+        rec->DestTypeName = dc->type_name;
         rec->DestNotNull = (dc->attrs & dac::caAllowNull) == 0;
         rec->DestAutoIncA = rec->DestAutoInc = (dc->attrs & dac::caAutoInc) != 0;
         if (!rec->DestAutoInc && rec->SourceAutoInc && meta_fields::IsNumeric(rec->DestType))
