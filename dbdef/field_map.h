@@ -25,8 +25,8 @@ struct CopyDataFields_Rec_t {
   bool DestAutoIncA = false;  // auto-increment by the destination's column attributes
   bool DestNotNull = false;
   bool SourceNotNull = false;
+  std::string DestTypeName;  // the destination's type as its catalog names it (empty when not read)
   std::string FNCaseDiff;  // SQL Server: the destination's spelling when only the case differs
-  std::string DestTypeName;  // the destination's own name of the column's type ("image", "ntext")
   int32_t zg3 = 0;
 };
 

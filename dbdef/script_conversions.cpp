@@ -128,10 +128,8 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
   switch (w) {
     case Kind::kChars:
     case Kind::kNChars:
-      if (n == Kind::kNumber) {
-        if (!TextTakesEveryNumber(TTypeFamily::kOracle, now, wanted)) return std::nullopt;
-        return toChar + "(" + C + ", 'TM9', " + kOraNumbers + ")";
-      }
+      // A text narrower than the type's widest number: the rows there decide (the too-long check).
+      if (n == Kind::kNumber) return toChar + "(" + C + ", 'TM9', " + kOraNumbers + ")";
       if (n == Kind::kDate) return toChar + "(" + C + ", " + kDateFormat + ")";
       if (IsCharKind(n)) return toChar + "(" + C + ")";
       if (IsClobKind(n)) return toChar + "(DBMS_LOB.SUBSTR(" + C + ", " + std::to_string(OraTextChars(wanted.length)) + ", 1))";
@@ -189,12 +187,13 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     return "CONVERT(" + type + ", " + value + (style ? std::string(", ") + style : std::string()) + ")";
   };
   // A number or a date as text with all its digits: FLOAT and REAL in 17 digits from version 13
-  // on (16 before), MONEY with 4 decimals, DATETIME with its milliseconds. nullopt where the text
-  // is too short for the type's longest value.
+  // on (16 before), MONEY with 4 decimals, DATETIME with its milliseconds. Other numbers are
+  // written as their values read, which the too-long check measures; nullopt where a style's
+  // text is too short for the type's longest value.
   auto asText = [&](const std::string& type) -> std::optional<std::string> {
     if (n == Kind::kDate) return conv(type, C, now.word == "SMALLDATETIME" || now.word == "DATE" ? "120" : "121");
     if (n != Kind::kNumber) return conv(type, C);
-    if (!TextTakesEveryNumber(TTypeFamily::kTransactSql, now, wanted)) return std::nullopt;
+    if (ShortNumberText(now) && !TextTakesEveryNumber(TTypeFamily::kTransactSql, now, wanted)) return std::nullopt;
     if (now.word == "FLOAT" || now.word == "REAL") return conv(type, C, version >= VersionNumber(13) ? "3" : "2");
     if (ShortNumberText(now)) return conv(type, C, "2");
     return conv(type, C);
@@ -205,6 +204,11 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
     if (n == Kind::kNClob) return conv("NVARCHAR(4000)", C);
     if (n == Kind::kBlob) return conv("VARBINARY(8000)", C);
     return C;
+  };
+  // A large text whole, as a number, date or GUID reads it: version 9 on through its (MAX) type.
+  auto wholeText = [&]() {
+    if (version < VersionNumber(9) || !IsClobKind(n)) return limited();
+    return conv(n == Kind::kClob ? "VARCHAR(MAX)" : "NVARCHAR(MAX)", C);
   };
   // Bytes as characters: varbinary converts to varchar byte for byte.
   auto bytesAsText = [&]() { return conv("VARCHAR(8000)", limited()); };
@@ -235,15 +239,15 @@ const char kOraNumbers[] = "'NLS_NUMERIC_CHARACTERS=''.,'''";
       return std::nullopt;
     case Kind::kNumber:
       if (n == Kind::kNumber) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv(W, limited());
+      if (IsCharKind(n) || IsClobKind(n)) return conv(W, wholeText());
       return std::nullopt;
     case Kind::kDate:
       if (n == Kind::kDate) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv(W, limited(), "120");
+      if (IsCharKind(n) || IsClobKind(n)) return conv(W, wholeText(), "120");
       return std::nullopt;
     case Kind::kGuid:
       if (n == Kind::kGuid) return C;
-      if (IsCharKind(n) || IsClobKind(n)) return conv(W, limited());
+      if (IsCharKind(n) || IsClobKind(n)) return conv(W, wholeText());
       return std::nullopt;
     default:
       return std::nullopt;
@@ -448,6 +452,9 @@ std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::
   const Kind n = now.kind, w = wanted.kind;
   // What SQL Server's CONVERT loses: it cuts a text to the length asked for.
   const bool convert = family == TTypeFamily::kTransactSql;
+  // A number into a text narrower than its type's widest value, converted as the values there fit.
+  if (n == Kind::kNumber && IsCharKind(w) && (!convert || !ShortNumberText(now)) && !TextTakesEveryNumber(family, now, wanted))
+    return "values longer than " + std::to_string(wanted.length) + " characters do not fit (those there when the script was written fit)";
   // A text into a shorter one: CONVERT cuts it.
   if (convert && IsCharKind(n) && IsCharKind(w) && wanted.length > 0 &&
       (now.length <= 0 || now.length > wanted.length))
@@ -574,6 +581,16 @@ CheckAgain CheckOverChangedType(TDBSystem System, const std::string& Condition, 
   // the condition compare otherwise once the column holds another kind of value.
   if (!texts || now.kind == Kind::kOther || w == Kind::kOther || group(now.kind) == group(w)) return {};
   return {CheckAgain::How::kUnchecked, "its comparisons change from " + Now + " to " + Wanted};
+}
+
+std::string NumberTextTooWide(TDBSystem System, const std::string& Now, const std::string& Wanted) {
+  const TTypeFamily family = DialectOf(System).type_family;
+  const TypeText now = Parse(family, Now), wanted = Parse(family, Wanted);
+  if (now.kind != Kind::kNumber || !IsCharKind(wanted.kind) || family != TTypeFamily::kTransactSql ||
+      !ShortNumberText(now) || TextTakesEveryNumber(family, now, wanted))
+    return {};
+  return "its values are written with all their digits in up to " + std::to_string(NumberTextWidth(family, now)) +
+         " characters, " + os::AsciiUpper(std::string(os::Trim(Wanted))) + " holds " + std::to_string(wanted.length);
 }
 
 bool AltersInPlace(const std::string& Now, const std::string& Wanted) {

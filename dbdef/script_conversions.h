@@ -26,6 +26,10 @@ namespace lorvik {
 [[nodiscard]] std::string ConversionLoss(TDBSystem System, const std::string& Now, const std::string& Wanted,
                                          uint64_t ServerVersion = 0);
 
+// Why a number of type Now gets no conversion into the text type Wanted (empty when it gets one):
+// the style that writes it whole (FLOAT, REAL, MONEY) takes more characters than Wanted holds.
+[[nodiscard]] std::string NumberTextTooWide(TDBSystem System, const std::string& Now, const std::string& Wanted);
+
 // A column's default (its text as the server keeps it, parentheses of SQL Server's included)
 // written as a literal of type Wanted; nullopt when the value does not fit that type.
 [[nodiscard]] std::optional<std::string> DefaultForType(TDBSystem System, const std::string& Default,

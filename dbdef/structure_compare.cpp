@@ -461,6 +461,39 @@ void TDB_Copy::CreateTrigger(const std::string& TableName, const std::string& Tr
 
 // --- the comparison --------------------------------------------------------------------------
 
+namespace {
+
+// The digits before the point of the widest value of an integer type; 0 for any other type.
+[[nodiscard]] int IntegerDigits(int DataType) {
+  switch (DataType) {
+    case dac::dtBoolean: return 1;
+    case dac::dtSByte: case dac::dtByte: return 3;
+    case dac::dtInt16: case dac::dtUInt16: return 5;
+    case dac::dtInt32: case dac::dtUInt32: return 10;
+    case dac::dtInt64: return 19;
+    case dac::dtUInt64: return 20;
+    default: return 0;
+  }
+}
+
+// Whether the column there holds not every value of the wanted type though both are written
+// alike: a NUMBER or DECIMAL with fewer digits before the point than the wanted integer's widest
+// value, or under a floating number; REAL under a DOUBLE; a date without a time, or SMALLDATETIME
+// (whole minutes), under a date with one.
+[[nodiscard]] bool NarrowerThanWanted(const CopyDataFields_Rec_t& R) {
+  const int s = R.SourceType, d = R.DestType;
+  if ((d == dac::dtBCD || d == dac::dtFmtBCD) && R.DestPrec > 0) {
+    if (const int digits = IntegerDigits(s); digits > 0) return R.DestPrec - R.DestScale < digits;
+    if (s == dac::dtCurrency) return R.DestPrec - R.DestScale < 15 || R.DestScale < 4;
+    return s == dac::dtSingle || s == dac::dtDouble || s == dac::dtExtended;
+  }
+  if (d == dac::dtSingle) return s == dac::dtDouble || s == dac::dtExtended;
+  if (s != dac::dtDateTime && s != dac::dtDateTimeStamp) return false;
+  return d == dac::dtDate || os::EqualsNoCase(R.DestTypeName, "smalldatetime");
+}
+
+}  // namespace
+
 void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R, TDiffNode& Root, int& Result) {
   auto report = [&](const std::string& text) {
     TableNode(Root, T).Add(text, std::make_unique<CopyDataFields_Rec_t>(R));
@@ -490,7 +523,8 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
   // memo from a text column of 255: such a pair matches.
   const bool accessMemo = DialectOf(Dest_DB_Type).file_database && IsTextType(R.SourceType) && IsTextType(R.DestType) &&
                           (IsMemoType(R.SourceType) || R.SourceLen > 255) && (IsMemoType(R.DestType) || R.DestLen >= 255);
-  bool typeDiff = S != D;
+  const bool narrower = NarrowerThanWanted(R);
+  bool typeDiff = S != D || narrower;
   if (typeDiff && IsTextType(R.SourceType) && IsTextType(R.DestType)) {
     // A text column at least as wide as wanted is no difference.
     bool wideEnough;
@@ -499,7 +533,7 @@ void TDB_Copy::CompareColumn(const std::string& T, const CopyDataFields_Rec_t& R
     else wideEnough = R.DestLen == 0 || R.DestLen >= R.SourceLen;
     typeDiff = !wideEnough;
   }
-  const bool counts = !(meta_fields::IsNumeric(R.SourceType) && meta_fields::IsNumeric(R.DestType) &&
+  const bool counts = narrower || !(meta_fields::IsNumeric(R.SourceType) && meta_fields::IsNumeric(R.DestType) &&
                         DataTypeSize(R.DestType) >= DataTypeSize(R.SourceType));
   const bool ansiForWide = R.DestType == dac::dtAnsiString && R.SourceType == dac::dtWideString;
   if ((typeDiff && counts && !ansiForWide) || (R.SourceAutoInc && !R.DestAutoInc)) {

@@ -285,6 +285,9 @@ struct TypeLength {
   if (DialectOf(System).type_family == TTypeFamily::kTransactSql && IsMSSQLLegacyLargeType(R.DestTypeName))
     return os::AsciiUpper(R.DestTypeName);
   const bool wide = R.DestType == dac::dtWideString || R.DestType == dac::dtWideMemo || R.DestType == dac::dtWideHMemo;
+  // The definitions' 16 bytes are written UNIQUEIDENTIFIER: the catalog's name tells binary columns.
+  if (R.DestType == dac::dtByteString && R.DestLen > 0 && R.DestLen <= 8000 && (os::EqualsNoCase(R.DestTypeName, "varbinary") || os::EqualsNoCase(R.DestTypeName, "binary")))
+    return os::AsciiUpper(R.DestTypeName) + "(" + std::to_string(R.DestLen) + ")";
   return GetSQLFieldTypeName(System, R.DestType, static_cast<int>(R.DestLen), R.DestPrec, R.DestScale, wide, false,
                              false, 0, true, Version);
 }
@@ -565,7 +568,8 @@ TDB_Copy::ColumnWritten TDB_Copy::ScriptColumnStatement(const std::string& T, co
       const std::optional<std::string> value = ConvertedColumnValue(Dest_DB_Type, ScriptName(C), nowType, type, DestServerVersion());
       if (!value) {
         remember();
-        comment(T + "." + C + " is left as it is: SQL Server converts no " + nowType + " into " + type);
+        const std::string wide = NumberTextTooWide(Dest_DB_Type, nowType, type);
+        comment(T + "." + C + " is left as it is: " + (wide.empty() ? "SQL Server converts no " + nowType + " into " + type : wide));
         return ColumnWritten::kNone;
       }
       const std::vector<std::string> move = MSSQLColumnMoveStatements(T, C, type, notNull, true, *value);
@@ -1032,6 +1036,16 @@ void TDB_Copy::RebuildServerTable(const std::string& T, std::vector<std::string>
   TFieldMap source;
   RequireWritten(BuildFieldMap(T, source, true, false));
   if (source.empty()) return;
+  // The old table is dropped: its keys and the foreign keys that reference it (3726) go first and
+  // come back after, on SQL Server 2000 too.
+  struct ForceIndexStatements {
+    bool& flag;
+    const bool was;
+    explicit ForceIndexStatements(bool& f) : flag(f), was(f) { flag = true; }
+    ~ForceIndexStatements() { flag = was; }
+    ForceIndexStatements(const ForceIndexStatements&) = delete;
+    ForceIndexStatements& operator=(const ForceIndexStatements&) = delete;
+  } force(force_index_statements_);
 
   struct Col {
     std::string name, type;

@@ -2902,6 +2902,15 @@ TEST(UpdateScriptServer, ColumnsNarrowerThanTheWantedTypeAreNamed) {
     const ScriptRun r = Write(source, ora ? kOraConn : kMSSQLConn, false);
     ASSERT_EQ(r.write, 0) << r.error;
     EXPECT_EQ(r.diff.find("Different field types : A ") != std::string::npos, row.named) << r.diff << r.script;
+    // A named column is brought back: the script runs to its end and nothing is named after it.
+    if (!row.named) continue;
+    EXPECT_EQ(RunScript(ora ? kOraConn : kMSSQLConn, r.script), "") << r.script;
+    TDiffTree after = TDiffTree::WithStandardRoots();
+    bool su = false, du = false;
+    EXPECT_EQ(CompareDBStructure(nullptr, source.ConnectionString(), true, ora ? kOraConn : kMSSQLConn, true, after,
+                                 nullptr, nullptr, nullptr, su, du, {}, true, true),
+              0)
+        << after.ToText() << r.script;
   }
 }
 
