@@ -360,6 +360,7 @@ TDebugHandlerContainer::TDebugHandlerContainer(const std::string& log_file_name,
     (void)os::UniqueFd(OpenLog(log_file_name, O_WRONLY | O_CREAT | O_APPEND, "create the exception log"));
     if (!existed) os::RemoveFile(log_file_name);
   } catch (...) {
+    // reason: below the exception log; ReportLogFailure tells stderr, and no handler is left
     ReportLogFailure("opening the exception log");
     handler_.reset();
   }
