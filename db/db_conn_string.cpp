@@ -10,6 +10,7 @@
 #include "db/db_dialect.h"
 #include "platform/dac/conn_def.h"
 #include "platform/os/ascii.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik {
 
@@ -124,12 +125,22 @@ bool ParseDBConnString(const std::string& conn, DBConnDialogFields& f) {
     if (driver == DialectOf(s).driver_id) f.system = s;
   f.user = def.Get("User_Name");
   f.password = def.Get("Password");
-  f.os_auth = conn.find("OSAuthent=Yes") != std::string::npos;
+  // Each option by its own key (a password may hold "OSAuthent=Yes"); SQL Server's panel keeps
+  // its options in the nested ODBCAdvanced text.
+  std::string nested = def.Get("ODBCAdvanced");
+  // The dialog writes several options in double quotes inside braces.
+  if (nested.size() >= 2 && nested.front() == '"' && nested.back() == '"') nested = nested.substr(1, nested.size() - 2);
+  const dac::ConnectionDefinition advanced = dac::ConnectionDefinition::Parse(nested, dac::ConnReading::kTolerant);
+  auto option = [&](const char* key, const char* on) {
+    const std::string value = def.Has(key) ? def.Get(key) : advanced.Get(key);
+    return os::EqualsNoCase(value, on);
+  };
+  f.os_auth = option("OSAuthent", "Yes");
   f.database = def.Database();
   f.server = f.system == TDBSystem::kMSSQL ? def.Get("Server") : "";  // SQL Server's panel alone has one
-  f.encrypt = conn.find("Encrypt=Yes") != std::string::npos;
-  f.multi_subnet_failover = conn.find("MultiSubnetFailover=Yes") != std::string::npos;
-  f.column_encryption = conn.find("ColumnEncryption=Enabled") != std::string::npos;
+  f.encrypt = option("Encrypt", "Yes");
+  f.multi_subnet_failover = option("MultiSubnetFailover", "Yes");
+  f.column_encryption = option("ColumnEncryption", "Enabled");
   return true;
 }
 
