@@ -20,6 +20,64 @@ static ResultSet HelpText(const std::string& text) {
   return r;
 }
 
+bool TestServerState::SystemObjectName(const std::string& dotted) const {
+  const std::string upper = os::AsciiUpper(dotted);
+  const size_t dot = upper.rfind('.');
+  const std::string name = upper.substr(dot == std::string::npos ? 0 : dot + 1);
+  for (const char* qualifier : {"SYS.", "INFORMATION_SCHEMA.", "MASTER.", "MSDB."})
+    if (upper.rfind(qualifier, 0) == 0 || upper.find(std::string(".") + qualifier) != std::string::npos) return true;
+  if (!oracle) return name.rfind("SYS", 0) == 0;
+  if (name == "DUAL") return true;
+  for (const char* prefix : {"USER_", "ALL_", "DBA_", "V$", "GV$", "NLS_"})
+    if (name.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
+  auto word = [&](size_t k, std::initializer_list<std::string_view> words) {
+    return k < tokens.size() && tokens[k].kind == Token::kWord &&
+           std::any_of(words.begin(), words.end(), [&](std::string_view w) { return os::EqualsNoCase(tokens[k].text, w); });
+  };
+  // Whether each open parenthesis is a subquery's: a FROM there names tables, elsewhere
+  // (EXTRACT(YEAR FROM D), TRIM(' ' FROM C)) a value.
+  std::vector<bool> subquery{true};
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind == Token::kPunct && tokens[i].text == "(") {
+      subquery.push_back(word(i + 1, {"SELECT"}));
+      continue;
+    }
+    if (tokens[i].kind == Token::kPunct && tokens[i].text == ")") {
+      if (subquery.size() > 1) subquery.pop_back();
+      continue;
+    }
+    if (!subquery.back() || !word(i, {"FROM", "JOIN"})) continue;
+    size_t k = i + 1;
+    for (;;) {
+      std::string dotted, name;
+      while (k < tokens.size() && (tokens[k].kind == Token::kWord || tokens[k].kind == Token::kQuoted)) {
+        name = tokens[k].kind == Token::kWord && oracle ? os::AsciiUpper(tokens[k].text) : tokens[k].text;
+        dotted += (dotted.empty() ? "" : ".") + tokens[k].text;
+        if (++k < tokens.size() && tokens[k].text == ".") ++k;
+        else break;
+      }
+      if (name.empty()) break;
+      if (!SystemObjectName(dotted) && FindTable(name) == nullptr)
+        throw oracle ? Missing("table", name) : InvalidObject(dotted);
+      // An alias, then the next table of a FROM list.
+      if (word(k, {"AS"})) ++k;
+      if (k < tokens.size() && (tokens[k].kind == Token::kQuoted || tokens[k].kind == Token::kWord) &&
+          !word(k, {"WHERE", "ORDER", "GROUP", "HAVING", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "OUTER",
+                    "ON", "WITH", "UNION", "MINUS", "EXCEPT", "INTERSECT", "FOR", "CONNECT", "START"}))
+        ++k;
+      if (k < tokens.size() && tokens[k].text == ",") {
+        ++k;
+        continue;
+      }
+      break;
+    }
+  }
+}
+
 std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
@@ -67,12 +125,19 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   std::vector<Token> tokens = Tokenize(sql);
   Cursor c(tokens, false);
   if (!c.Take("SELECT")) return std::nullopt;
+  RefuseMissingSources(tokens);
   c.Take("DISTINCT");
   // The select list: "*", COUNT(*), or [qualifier.]column [[AS] alias]; anything else is beyond
   // this little engine.
   std::vector<std::string> select;
   bool count = false, computed = false;
-  std::string aggregate;  // MAX or MIN of the one selected column
+  std::string aggregate;  // MAX or MIN of the one selected column of a view
+  struct Measure {
+    std::string function;  // MAX or MIN
+    size_t at;             // its argument's first token
+    std::string argument;  // the argument's tokens joined
+  };
+  std::vector<Measure> measures;
   std::vector<std::string> quoted;  // names given in quotes (Oracle: in their case)
   for (;;) {
     if (c.AtEnd()) return std::nullopt;
@@ -97,14 +162,11 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         // A quoted argument is read as written, as a quoted column of the select list.
         for (size_t k = 1; c.Peek(k) != nullptr && c.Peek(k)->text != ")"; ++k)
           if (c.Peek(k)->kind == Token::kQuoted) quoted.push_back(c.Peek(k)->text);
+        const size_t at = c.pos() + 1;
         const std::vector<std::string> args = c.Parenthesised();
         const bool extreme = os::EqualsNoCase(name, "MAX") || os::EqualsNoCase(name, "MIN");
-        if (extreme && aggregate.empty() && args.size() == 1 && !args[0].empty()) {
-          aggregate = os::AsciiUpper(name);
-          select.push_back(args[0].substr(args[0].rfind('.') + 1));
-        } else {
-          computed = true;
-        }
+        if (extreme && args.size() == 1 && !args[0].empty()) measures.push_back({os::AsciiUpper(name), at, args[0]});
+        else computed = true;
       } else {
         select.push_back(name);
       }
@@ -140,11 +202,17 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   // An alias; a join or a second table is beyond this engine.
   if (const Token* t = c.Peek(); t != nullptr && (t->kind == Token::kWord || t->kind == Token::kQuoted) &&
                                  !os::EqualsNoCase(t->text, "WHERE") && !os::EqualsNoCase(t->text, "ORDER") &&
-                                 !os::EqualsNoCase(t->text, "GROUP") && !os::EqualsNoCase(t->text, "WITH")) {
+                                 !os::EqualsNoCase(t->text, "GROUP") && !os::EqualsNoCase(t->text, "WITH") &&
+                                 !os::EqualsNoCase(t->text, "JOIN") &&
+                                 !os::EqualsNoCase(t->text, "INNER") && !os::EqualsNoCase(t->text, "LEFT") &&
+                                 !os::EqualsNoCase(t->text, "RIGHT") && !os::EqualsNoCase(t->text, "FULL") &&
+                                 !os::EqualsNoCase(t->text, "CROSS")) {
     c.Take("AS");
     c.Skip();
   }
-  if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("CROSS")) return std::nullopt;
+  if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("RIGHT") || c.Take("FULL") ||
+      c.Take("CROSS"))
+    throw NotModelled("a join: " + sql);
   // A WHERE joins its conditions by AND only: with TABLE_NAME = 'x' among them only x's rows can
   // match, and the dictionary view need not be built for every table on each query.
   std::string only_table;
@@ -154,12 +222,16 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         (os::EqualsNoCase(tokens[i - 1].text, "WHERE") || os::EqualsNoCase(tokens[i - 1].text, "AND")))
       only_table = tokens[i + 2].text;
   std::optional<ResultSet> source = SystemView(view, only_table);
+  const Table* measured = nullptr;  // the table whose rows MAX and MIN read
   const bool table_source = !source.has_value();
   if (table_source) {
     // A table of the catalog, with the rows it holds.
     std::string name = view.substr(view.rfind('.') + 1);
     const Table* table = FindTable(name);
-    if (table == nullptr || table->kind == tkSynonym) return std::nullopt;
+    if (table == nullptr && SystemObjectName(view)) throw NotModelled("the system view " + view);
+    if (table == nullptr) throw oracle ? Missing("table", name) : InvalidObject(view);
+    if (table->kind == tkSynonym) throw NotModelled("a SELECT through a synonym");
+    measured = table;
     source.emplace();
     for (const Column& col : table->columns) {
       source->columns.push_back(col.name);
@@ -177,8 +249,18 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
-  if (!aggregate.empty() && (select.size() != 1 || count)) computed = true;
-  if (computed) return std::nullopt;
+  // MAX and MIN of a table read any expression of its row; of a view one column.
+  if (!measures.empty() && (!select.empty() || count)) computed = true;
+  if (!measures.empty() && !table_source) {
+    const std::string& argument = measures[0].argument;
+    if (measures.size() != 1 ||
+        argument.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_$#.") != std::string::npos)
+      computed = true;
+    aggregate = measures[0].function;
+    select.push_back(argument.substr(argument.rfind('.') + 1));
+    measures.clear();
+  }
+  if (computed) throw NotModelled("a select list beyond columns, COUNT(*), MAX and MIN: " + sql);
   std::vector<size_t> projection;
   for (const std::string& s : select) {
     if (s == "*") {
@@ -187,34 +269,30 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     }
     projection.push_back(column_of(s));
   }
-  // Beyond this engine: a view answers no rows, a table its columns without rows.
   const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
                          return os::EqualsNoCase(a.text, "GROUP") && os::EqualsNoCase(b.text, "BY");
                        }) != tokens.end();
   auto columns_only = [&]() -> std::optional<ResultSet> {
-    if (!table_source) return std::nullopt;
-    ResultSet r;
-    for (size_t i : projection) {
-      r.columns.push_back(source->columns[i]);
-      r.types.push_back(source->types[i]);
-    }
-    // A count over no rows is one row of 0; grouped, there is no group and so no row.
-    if (count && !grouped) return ResultSet{{"COUNT(*)"}, {{int64_t{0}}}, {dtInt32}};
-    if (count) {
-      r.columns.push_back("COUNT(*)");
-      r.types.push_back(dtInt32);
-    }
-    return r;
+    throw NotModelled("a WHERE, GROUP BY or HAVING beyond this server: " + sql);
   };
 
   struct Condition {
     size_t column;
     std::string op;
     Value value;
+    std::vector<Value> values;  // IN: the list's or the subquery's values
   };
   std::vector<Condition> conditions;
+  bool never = false;  // a WHERE comparing two numbers that differ ("1 = 0": the columns only)
   if (c.Take("WHERE")) {
     for (;;) {
+      if (c.Peek() != nullptr && c.Peek()->kind == Token::kNumber && c.Peek(1) != nullptr && c.Peek(2) != nullptr &&
+          c.Peek(2)->kind == Token::kNumber && (c.Peek(1)->text == "=")) {
+        never = never || c.Peek()->text != c.Peek(2)->text;
+        c.set_pos(c.pos() + 3);
+        if (!c.Take("AND")) break;
+        continue;
+      }
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
       std::string column = name->text;
@@ -235,7 +313,39 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       else if (c.Take("LIKE")) op = "LIKE";
       else if (c.TakeAll({"IS", "NOT", "NULL"})) op = "IS NOT NULL";
       else if (c.TakeAll({"IS", "NULL"})) op = "IS NULL";
+      else if (c.Take("IN")) op = "IN";
       else return columns_only();
+      if (op == "IN") {
+        // IN (literals) or IN (SELECT one column ...), the subquery answered as a query of its own.
+        Condition in{col, op, Value(), {}};
+        if (!c.Take("(")) return columns_only();
+        if (c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "SELECT")) {
+          size_t depth = 1, k = c.pos();
+          for (; k < tokens.size(); ++k) {
+            if (tokens[k].kind != Token::kPunct) continue;
+            if (tokens[k].text == "(") ++depth;
+            if (tokens[k].text == ")" && --depth == 0) break;
+          }
+          if (k >= tokens.size()) return columns_only();
+          const std::string inner = sql.substr(tokens[c.pos()].begin, tokens[k].begin - tokens[c.pos()].begin);
+          const std::optional<ResultSet> answer = Query(inner);
+          if (!answer || answer->columns.size() != 1) throw NotModelled("a subquery: " + inner);
+          for (const auto& r : answer->rows) in.values.push_back(r[0]);
+          c.set_pos(k + 1);
+        } else {
+          while (!c.Take(")")) {
+            c.Take(",");
+            c.Take("N");
+            const Token* v = c.Peek();
+            if (v == nullptr || (v->kind != Token::kString && v->kind != Token::kNumber)) return columns_only();
+            in.values.push_back(v->kind == Token::kString ? Value(v->text) : Value(static_cast<int64_t>(std::stoll(v->text))));
+            c.Skip();
+          }
+        }
+        conditions.push_back(std::move(in));
+        if (!c.Take("AND")) break;
+        continue;
+      }
       Value value;
       if (op == "=" || op == "<>" || op == "LIKE") {
         if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
@@ -246,7 +356,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
           const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
           c.Skip();
           if (!c.Take(")")) return columns_only();
-          conditions.push_back({col, op, t != nullptr ? Value(t->id) : Value::Null()});
+          conditions.push_back({col, op, t != nullptr ? Value(t->id) : Value::Null(), {}});
           if (!c.Take("AND")) break;
           continue;
         }
@@ -258,11 +368,15 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         else return columns_only();
         c.Skip();
       }
-      conditions.push_back({col, op, value});
+      conditions.push_back({col, op, value, {}});
       if (!c.Take("AND")) break;
     }
     if (!c.AtEnd() && !c.Take("ORDER") && !(c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "GROUP")))
       return columns_only();  // OR, a subquery ...
+  } else if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
+                                                                os::EqualsNoCase(c.Peek()->text, "GROUP") ||
+                                                                os::EqualsNoCase(c.Peek()->text, "WITH")))) {
+    return columns_only();  // a join's ON, a second table ...
   }
   // GROUP BY <the selected columns> [HAVING [(]COUNT(*) > n[)]]: the duplicate-key question.
   std::vector<size_t> group;
@@ -295,7 +409,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     if (table_source) result.types.push_back(source->types[i]);
   }
   int64_t matched = 0;
+  std::vector<const std::vector<Value>*> matched_rows;
   for (const auto& row : source->rows) {
+    if (never) break;
     bool ok = true;
     for (const Condition& cond : conditions) {
       const Value& v = row[cond.column];
@@ -303,6 +419,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       else if (cond.op == "IS NOT NULL") ok = !v.IsNull();
       else if (v.IsNull()) ok = false;
       else if (cond.op == "LIKE") ok = LikeNoCase(v.AsString(), cond.value.AsString());
+      else if (cond.op == "IN")
+        ok = std::any_of(cond.values.begin(), cond.values.end(), [&](const Value& x) {
+          return !x.IsNull() && (oracle ? v.AsString() == x.AsString() : os::EqualsNoCase(v.AsString(), x.AsString()));
+        });
       else {
         // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
         bool equal = oracle ? v.AsString() == cond.value.AsString()
@@ -313,6 +433,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     }
     if (!ok) continue;
     ++matched;
+    matched_rows.push_back(&row);
     if (count && !grouped) continue;
     std::vector<Value> out;
     for (size_t i : projection) out.push_back(row[i]);
@@ -347,6 +468,33 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   } else if (count) {
     result.columns.insert(result.columns.begin(), "COUNT(*)");
     result.rows = {{matched}};
+  }
+  if (!measures.empty()) {
+    // One row: each MAX or MIN over the rows matched, NULLs taking no part (no values give NULL).
+    result = {};
+    result.rows.emplace_back();
+    for (const Measure& m : measures) {
+      Cursor mc(tokens, oracle);
+      mc.set_pos(m.at);
+      std::string type;
+      const auto value_of = RowExpression(mc, *measured, &type);
+      if (!mc.Take(")")) throw NotModelled("MAX or MIN of " + m.argument);
+      Value best = Value::Null();
+      for (const auto* row : matched_rows) {
+        const Value v = value_of(*row);
+        if (v.IsNull()) continue;
+        const int order = best.IsNull() ? 0 : CompareValues(v, best);
+        if (best.IsNull() || (m.function == "MAX" ? order > 0 : order < 0)) best = v;
+      }
+      const int column = ColumnIndex(*measured, oracle && std::find(quoted.begin(), quoted.end(), m.argument) == quoted.end()
+                                                    ? os::AsciiUpper(m.argument)
+                                                    : m.argument);
+      result.columns.push_back(m.function + "(" + m.argument + ")");
+      result.types.push_back(column >= 0 ? Facts(measured->columns[static_cast<size_t>(column)]).data_type
+                             : type == "INT" || type == "NUMBER" ? dtInt64
+                                                                 : dtWideString);
+      result.rows[0].push_back(best);
+    }
   }
   if (!aggregate.empty()) {
     // NULLs take no part; no values give NULL.

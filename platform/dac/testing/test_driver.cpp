@@ -57,11 +57,7 @@ class TestStatement : public DriverStatement {
       return false;
     }
     if (auto result = state_->Query(text)) return Open(std::move(*result));
-    if (os::StartsWithNoCase(text, "SELECT") || os::StartsWithNoCase(text, "WITH")) {
-      return Open({});  // a query this server knows nothing about: no rows
-    }
-    rows_affected_ = 0;
-    return false;
+    throw TestServerState::NotModelled(text);
   }
 
   const std::vector<ColumnDesc>& Columns() const override { return columns_; }

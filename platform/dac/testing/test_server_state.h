@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -340,6 +341,19 @@ struct TestServerState {
     return oracle ? DacError(ErrorKind::kOther, "ORA-00904: \"" + name + "\": invalid identifier", 904, "42000")
                   : DacError(ErrorKind::kOther, "Invalid column name '" + name + "'.", 207, "42S22");
   }
+  // A construct this server does not model (a function, an operator, a condition, a statement):
+  // refused with a code no server uses, so that a test reaching it fails instead of passing with
+  // a statement that ran without effect.
+  static DacError NotModelled(const std::string& construct) {
+    return DacError(ErrorKind::kOther, "stand-in: not modelled: " + construct, kNotModelledCode, "HY000");
+  }
+  static constexpr int kNotModelledCode = -1;
+  // Every table a SELECT reads (after FROM or JOIN, in a FROM list, in a subquery) is one the
+  // database has: SQL Server's 208, Oracle's ORA-00942. Dictionary and system views pass.
+  void RefuseMissingSources(const std::vector<Token>& tokens);
+  // A name of the servers' dictionary or system views (sys., INFORMATION_SCHEMA., sysobjects;
+  // Oracle's USER_/ALL_/DBA_ views, V$ views and DUAL), which no missing table stands for.
+  bool SystemObjectName(const std::string& dotted) const;
   // SQL Server's answer to an object it does not have (error 208).
   DacError InvalidObject(const std::string& name) const {
     return DacError(ErrorKind::kObjectMissing, "Invalid object name '" + name + "'.", 208, "42S02");
@@ -491,6 +505,11 @@ struct TestServerState {
   void CheckNumberFits(const Column& col, const Value& number, const std::string& text_type) const;
   std::string_view ddl_text;  // the DDL statement being applied
   bool with_nocheck = false;  // SQL Server's ALTER TABLE ... WITH NOCHECK: rows there are not checked
+
+  // An expression over a row of table read at c's position (up to ",", ")", FROM, WHERE or AND):
+  // its value for a row; type receives its type. A construct beyond this server is refused as
+  // not modelled.
+  std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type);
 
   std::optional<ResultSet> Query(const std::string& sql);
   // only_table, when given, leaves out the rows of other tables in the views keyed by TABLE_NAME.
