@@ -78,7 +78,7 @@ void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
   }
 }
 
-std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
+std::optional<ResultSet> TestServerState::Query(const std::string& sql, const std::vector<Param>& params) {
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
   static const std::regex kHelpText(R"(^\s*exec(ute)?\s+sp_helptext\s+N?'([^']*)')",
@@ -138,6 +138,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     std::string argument;  // the argument's tokens joined
   };
   std::vector<Measure> measures;
+  // The select list's items in order (a measure's index, or a column's in select) and their aliases.
+  struct Item {
+    bool measure;
+    size_t index;
+    std::string alias;
+  };
+  std::vector<Item> items;
   std::vector<std::string> quoted;  // names given in quotes (Oracle: in their case)
   for (;;) {
     if (c.AtEnd()) return std::nullopt;
@@ -165,10 +172,15 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         const size_t at = c.pos() + 1;
         const std::vector<std::string> args = c.Parenthesised();
         const bool extreme = os::EqualsNoCase(name, "MAX") || os::EqualsNoCase(name, "MIN");
-        if (extreme && args.size() == 1 && !args[0].empty()) measures.push_back({os::AsciiUpper(name), at, args[0]});
-        else computed = true;
+        if (extreme && args.size() == 1 && !args[0].empty()) {
+          measures.push_back({os::AsciiUpper(name), at, args[0]});
+          items.push_back({true, measures.size() - 1, {}});
+        } else {
+          computed = true;
+        }
       } else {
         select.push_back(name);
+        items.push_back({false, select.size() - 1, {}});
       }
     } else {
       computed = true;
@@ -178,10 +190,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       if (t->text == "," || (t->kind == Token::kWord && os::EqualsNoCase(t->text, "FROM"))) break;
       if (t->kind == Token::kWord && os::EqualsNoCase(t->text, "AS")) {
         c.Skip();
+        if (c.Peek() != nullptr && !items.empty()) items.back().alias = c.Peek()->text;
         if (c.Peek() != nullptr) c.Skip();
         continue;
       }
       if (t->kind == Token::kWord || t->kind == Token::kQuoted) {
+        if (!items.empty()) items.back().alias = t->text;
         c.Skip();  // an alias without AS
         continue;
       }
@@ -213,6 +227,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
   if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("RIGHT") || c.Take("FULL") ||
       c.Take("CROSS"))
     throw NotModelled("a join: " + sql);
+  if (c.Take("WITH")) c.Parenthesised();  // SQL Server's table hints: (NOLOCK) ...
   // A WHERE joins its conditions by AND only: with TABLE_NAME = 'x' among them only x's rows can
   // match, and the dictionary view need not be built for every table on each query.
   std::string only_table;
@@ -249,8 +264,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     if (col == source->columns.end()) throw InvalidColumn(oracle ? os::AsciiUpper(name) : name);
     return static_cast<size_t>(col - source->columns.begin());
   };
+  const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
+                         return os::EqualsNoCase(a.text, "GROUP") && os::EqualsNoCase(b.text, "BY");
+                       }) != tokens.end();
   // MAX and MIN of a table read any expression of its row; of a view one column.
-  if (!measures.empty() && (!select.empty() || count)) computed = true;
+  if (!measures.empty() && (count || (!select.empty() && !grouped) ||
+                            std::find(select.begin(), select.end(), "*") != select.end()))
+    computed = true;
   if (!measures.empty() && !table_source) {
     const std::string& argument = measures[0].argument;
     if (measures.size() != 1 ||
@@ -269,9 +289,6 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     }
     projection.push_back(column_of(s));
   }
-  const bool grouped = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
-                         return os::EqualsNoCase(a.text, "GROUP") && os::EqualsNoCase(b.text, "BY");
-                       }) != tokens.end();
   auto columns_only = [&]() -> std::optional<ResultSet> {
     throw NotModelled("a WHERE, GROUP BY or HAVING beyond this server: " + sql);
   };
@@ -283,6 +300,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     std::vector<Value> values;  // IN: the list's or the subquery's values
   };
   std::vector<Condition> conditions;
+  size_t next_param = 0;
   bool never = false;  // a WHERE comparing two numbers that differ ("1 = 0": the columns only)
   if (c.Take("WHERE")) {
     for (;;) {
@@ -293,6 +311,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         if (!c.Take("AND")) break;
         continue;
       }
+      const bool paren = c.Peek() != nullptr && c.Peek()->text == "(" && c.Peek(2) != nullptr &&
+                         (c.Peek(2)->text == ")" || c.Peek(2)->text == ".");
+      if (paren) c.Skip();  // "(T.C) = ...": the column in parentheses
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
       std::string column = name->text;
@@ -305,6 +326,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         c.Skip();
       }
       if (column_quoted) quoted.push_back(column);
+      if (paren && !c.Take(")")) return columns_only();
       if (c.Peek() != nullptr && c.Peek()->text == "(") return columns_only();  // a function
       const size_t col = column_of(column);
       std::string op;
@@ -363,7 +385,12 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
         c.Take("N");
         const Token* v = c.Peek();
         if (v == nullptr) return columns_only();
-        if (v->kind == Token::kString) value = v->text;
+        if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
+          // A bound value, in marker order.
+          if (v->text == ":") c.Skip();
+          if (next_param >= params.size()) throw NotModelled("a marker without its value: " + sql);
+          value = params[next_param++].value;
+        } else if (v->kind == Token::kString) value = v->text;
         else if (v->kind == Token::kNumber) value = static_cast<int64_t>(std::stoll(v->text));
         else return columns_only();
         c.Skip();
@@ -371,7 +398,8 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
       conditions.push_back({col, op, value, {}});
       if (!c.Take("AND")) break;
     }
-    if (!c.AtEnd() && !c.Take("ORDER") && !(c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "GROUP")))
+    if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
+                                                           os::EqualsNoCase(c.Peek()->text, "GROUP"))))
       return columns_only();  // OR, a subquery ...
   } else if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
                                                                 os::EqualsNoCase(c.Peek()->text, "GROUP") ||
@@ -385,8 +413,13 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     for (;;) {
       const Token* name = c.Peek();
       if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      std::string column = name->text;
       c.Skip();
-      group.push_back(column_of(name->text));
+      while (c.Take(".") && c.Peek() != nullptr) {  // a qualified name: its last part
+        column = c.Peek()->text;
+        c.Skip();
+      }
+      group.push_back(column_of(column));
       if (!c.Take(",")) break;
     }
     if (c.Take("HAVING")) {
@@ -401,8 +434,27 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     std::vector<size_t> sorted_group = group, sorted_projection = projection;
     std::sort(sorted_group.begin(), sorted_group.end());
     std::sort(sorted_projection.begin(), sorted_projection.end());
-    if (sorted_group != sorted_projection || !aggregate.empty() || !c.AtEnd()) return columns_only();
+    if (sorted_group != sorted_projection || !aggregate.empty()) return columns_only();
   }
+  // ORDER BY names of the result (an alias or a column) [ASC | DESC].
+  std::vector<std::pair<std::string, bool>> order_by;
+  if (c.TakeAll({"ORDER", "BY"})) {
+    for (;;) {
+      const Token* name = c.Peek();
+      if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
+      std::string key = name->text;
+      c.Skip();
+      while (c.Take(".") && c.Peek() != nullptr) {
+        key = c.Peek()->text;
+        c.Skip();
+      }
+      const bool desc = c.Take("DESC");
+      if (!desc) c.Take("ASC");
+      order_by.emplace_back(key, desc);
+      if (!c.Take(",")) break;
+    }
+  }
+  if (!c.AtEnd()) return columns_only();
   ResultSet result;
   for (size_t i : projection) {
     result.columns.push_back(source->columns[i]);
@@ -470,30 +522,69 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     result.rows = {{matched}};
   }
   if (!measures.empty()) {
-    // One row: each MAX or MIN over the rows matched, NULLs taking no part (no values give NULL).
-    result = {};
-    result.rows.emplace_back();
-    for (const Measure& m : measures) {
+    // A row a group (of the selected columns' values; one group without GROUP BY): its columns and
+    // each MAX or MIN over its rows, NULLs taking no part (no values give NULL).
+    std::vector<std::vector<const std::vector<Value>*>> groups;
+    std::vector<std::vector<Value>> keys;
+    for (const auto* row : matched_rows) {
+      std::vector<Value> key;
+      for (size_t i : projection) key.push_back((*row)[i]);
+      auto same = [&](const std::vector<Value>& k) {
+        for (size_t i = 0; i < k.size(); ++i)
+          if (k[i].IsNull() != key[i].IsNull() || (!k[i].IsNull() && CompareValues(k[i], key[i]) != 0)) return false;
+        return true;
+      };
+      auto at = std::find_if(keys.begin(), keys.end(), same);
+      if (at == keys.end()) {
+        keys.push_back(key);
+        groups.emplace_back();
+        at = keys.end() - 1;
+      }
+      groups[static_cast<size_t>(at - keys.begin())].push_back(row);
+    }
+    if (!grouped && groups.empty()) {
+      groups.emplace_back();
+      keys.emplace_back();
+    }
+    std::vector<std::vector<Value>> bests(groups.size());
+    std::vector<std::string> names(measures.size());
+    std::vector<TFDDataType> kinds(measures.size());
+    for (size_t n = 0; n < measures.size(); ++n) {
+      const Measure& m = measures[n];
       Cursor mc(tokens, oracle);
       mc.set_pos(m.at);
       std::string type;
       const auto value_of = RowExpression(mc, *measured, &type);
       if (!mc.Take(")")) throw NotModelled("MAX or MIN of " + m.argument);
-      Value best = Value::Null();
-      for (const auto* row : matched_rows) {
-        const Value v = value_of(*row);
-        if (v.IsNull()) continue;
-        const int order = best.IsNull() ? 0 : CompareValues(v, best);
-        if (best.IsNull() || (m.function == "MAX" ? order > 0 : order < 0)) best = v;
+      for (size_t g = 0; g < groups.size(); ++g) {
+        Value best = Value::Null();
+        for (const auto* row : groups[g]) {
+          const Value v = value_of(*row);
+          if (v.IsNull()) continue;
+          const int order = best.IsNull() ? 0 : CompareValues(v, best);
+          if (best.IsNull() || (m.function == "MAX" ? order > 0 : order < 0)) best = v;
+        }
+        bests[g].push_back(best);
       }
-      const int column = ColumnIndex(*measured, oracle && std::find(quoted.begin(), quoted.end(), m.argument) == quoted.end()
-                                                    ? os::AsciiUpper(m.argument)
-                                                    : m.argument);
-      result.columns.push_back(m.function + "(" + m.argument + ")");
-      result.types.push_back(column >= 0 ? Facts(measured->columns[static_cast<size_t>(column)]).data_type
-                             : type == "INT" || type == "NUMBER" ? dtInt64
-                                                                 : dtWideString);
-      result.rows[0].push_back(best);
+      const std::string plain = m.argument.substr(m.argument.rfind('.') + 1);
+      const int column = ColumnIndex(*measured, oracle && std::find(quoted.begin(), quoted.end(), plain) == quoted.end()
+                                                    ? os::AsciiUpper(plain)
+                                                    : plain);
+      names[n] = m.function + "(" + m.argument + ")";
+      kinds[n] = column >= 0 ? Facts(measured->columns[static_cast<size_t>(column)]).data_type
+                 : type == "INT" || type == "NUMBER" ? dtInt64
+                                                     : dtWideString;
+    }
+    result = {};
+    for (const Item& item : items) {
+      const std::string name = item.measure ? names[item.index] : source->columns[projection[item.index]];
+      result.columns.push_back(item.alias.empty() ? name : item.alias);
+      result.types.push_back(item.measure ? kinds[item.index] : source->types[projection[item.index]]);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+      std::vector<Value> row;
+      for (const Item& item : items) row.push_back(item.measure ? bests[g][item.index] : keys[g][item.index]);
+      result.rows.push_back(std::move(row));
     }
   }
   if (!aggregate.empty()) {
@@ -506,6 +597,32 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql) {
     }
     result.columns = {aggregate + "(" + result.columns[0] + ")"};
     result.rows = {{best}};
+  }
+  if (!order_by.empty()) {
+    // NULLs come first in an ascending order on SQL Server, last on Oracle.
+    std::vector<std::pair<size_t, bool>> keys;
+    for (const auto& [name, desc] : order_by) {
+      auto at = std::find_if(result.columns.begin(), result.columns.end(),
+                             [&](const std::string& col) { return os::EqualsNoCase(col, name); });
+      size_t index = static_cast<size_t>(at - result.columns.begin());
+      // An alias of a column of the select list (without "*", the result's columns are its own).
+      if (at == result.columns.end() && measures.empty() && std::find(select.begin(), select.end(), "*") == select.end()) {
+        auto item = std::find_if(items.begin(), items.end(),
+                                 [&](const Item& i) { return !i.measure && os::EqualsNoCase(i.alias, name); });
+        if (item != items.end()) index = item->index + (count && !grouped ? 1 : 0);
+      }
+      if (index >= result.columns.size()) throw NotModelled("ORDER BY a name the result lacks: " + sql);
+      keys.emplace_back(index, desc);
+    }
+    std::stable_sort(result.rows.begin(), result.rows.end(), [&](const auto& a, const auto& b) {
+      for (const auto& [k, desc] : keys) {
+        if (a[k].IsNull() && b[k].IsNull()) continue;
+        int order = a[k].IsNull() ? (oracle ? 1 : -1) : b[k].IsNull() ? (oracle ? -1 : 1) : CompareValues(a[k], b[k]);
+        if (desc) order = -order;
+        if (order != 0) return order < 0;
+      }
+      return false;
+    });
   }
   return result;
 }

@@ -1553,6 +1553,8 @@ class RowReader {
         text.erase(text.find_last_not_of(' ') + 1);
         return Value(characters(text));
       };
+    } else if (ora && Is(type, {"LONG", "LONG RAW"})) {
+      throw DacError(ErrorKind::kOther, "ORA-00997: illegal use of LONG datatype", 997, "42000");
     } else if (ora && (name == "LENGTH" || name == "LENGTHB")) {
       const std::string kind = OracleKind(type);
       if (kind == "BLOB")

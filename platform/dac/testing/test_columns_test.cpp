@@ -1404,6 +1404,12 @@ TEST(TestServerRows, AnswersSubqueriesAndListsOfIn) {
   EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P WHERE ID IN (1, 3)")), std::vector<std::string>{"n"});
   EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P WHERE 1 = 0")), std::vector<std::string>{});
   EXPECT_EQ(Lines(Exec(*conn, "SELECT N FROM P WHERE 1 = 1 AND ID = 2")), std::vector<std::string>{"m"});
+  // A group's MAX, a bound value and a column in parentheses, in the order asked.
+  Exec(*conn, "INSERT INTO P (ID, N, U) VALUES (3, 'm', 9)");
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT P.N, Max(P.U) AS TOP FROM P WHERE (P.ID)<>:K GROUP BY P.N ORDER BY TOP DESC",
+                       {Param{"K", Value(int64_t{7})}})),
+            (std::vector<std::string>{"m|9", "n|0"}));
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT N, ID FROM P ORDER BY N, ID DESC")), (std::vector<std::string>{"m|3", "m|2", "n|1"}));
 }
 
 // An explicit conversion cuts a text or bytes to the length it names (SQL Server; an integer too

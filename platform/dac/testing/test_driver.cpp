@@ -56,7 +56,7 @@ class TestStatement : public DriverStatement {
       rows_affected_ = state_->rows_affected;
       return false;
     }
-    if (auto result = state_->Query(text)) return Open(std::move(*result));
+    if (auto result = state_->Query(text, params)) return Open(std::move(*result));
     throw TestServerState::NotModelled(text);
   }
 

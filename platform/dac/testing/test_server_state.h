@@ -511,7 +511,8 @@ struct TestServerState {
   // not modelled.
   std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type);
 
-  std::optional<ResultSet> Query(const std::string& sql);
+  // params: the values bound to the statement's markers (":NAME", "?"), in marker order.
+  std::optional<ResultSet> Query(const std::string& sql, const std::vector<Param>& params = {});
   // only_table, when given, leaves out the rows of other tables in the views keyed by TABLE_NAME.
   std::optional<ResultSet> SystemView(const std::string& view, const std::string& only_table = {});
   void MetaInfo(const MetaInfoRequest& req, std::vector<std::vector<Value>>& rows);
