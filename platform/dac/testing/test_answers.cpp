@@ -2,6 +2,8 @@
 // SELECTs on its system views.
 #include <regex>
 
+#include "platform/os/number_text.h"
+
 #include "platform/dac/testing/test_server_state.h"
 
 namespace lorvik::dac {
@@ -126,6 +128,39 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   Cursor c(tokens, false);
   if (!c.Take("SELECT")) return std::nullopt;
   RefuseMissingSources(tokens);
+  {
+    // Values of no table: Oracle's SELECT ... FROM DUAL, SQL Server's SELECT without FROM.
+    size_t end = tokens.size();
+    int depth = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      if (tokens[k].text == "(") ++depth;
+      if (tokens[k].text == ")") --depth;
+      if (depth == 0 && tokens[k].kind == Token::kWord && os::EqualsNoCase(tokens[k].text, "FROM")) end = k;
+    }
+    const bool dual = oracle && end + 2 == tokens.size() && os::EqualsNoCase(tokens[end + 1].text, "DUAL");
+    if (dual || (!oracle && end == tokens.size())) {
+      const Table none;
+      Cursor vc(tokens, oracle);
+      vc.set_pos(1);
+      ResultSet r;
+      r.rows.emplace_back();
+      for (;;) {
+        std::string type;
+        const size_t from = vc.pos();
+        const auto value_of = RowExpression(vc, none, &type);
+        std::string name = sql.substr(tokens[from].begin, vc.BeginOf(vc.pos(), sql.size()) - tokens[from].begin);
+        if (vc.Take("AS") && vc.Peek() != nullptr) {
+          name = vc.Peek()->text;
+          vc.Skip();
+        }
+        r.columns.push_back(std::string(os::Trim(name)));
+        r.rows[0].push_back(value_of({}));
+        if (!vc.Take(",")) break;
+      }
+      if (vc.pos() != end) throw NotModelled("a SELECT of values: " + sql);
+      return r;
+    }
+  }
   c.Take("DISTINCT");
   // The select list: "*", COUNT(*), or [qualifier.]column [[AS] alias]; anything else is beyond
   // this little engine.
@@ -293,114 +328,166 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     throw NotModelled("a WHERE, GROUP BY or HAVING beyond this server: " + sql);
   };
 
-  struct Condition {
-    size_t column;
-    std::string op;
-    Value value;
-    std::vector<Value> values;  // IN: the list's or the subquery's values
-  };
-  std::vector<Condition> conditions;
+  // WHERE: conditions of a column ("=", "<>", "<", ">", "<=", ">=", LIKE, IN (a list or a
+  // subquery), IS [NOT] NULL) against a literal, a bound value or OBJECT_ID('table'), and of two
+  // numbers ("1 = 0"), joined by AND, OR and NOT, in parentheses.
+  using RowTest = std::function<bool(const std::vector<Value>&)>;
   size_t next_param = 0;
-  bool never = false;  // a WHERE comparing two numbers that differ ("1 = 0": the columns only)
-  if (c.Take("WHERE")) {
-    for (;;) {
-      if (c.Peek() != nullptr && c.Peek()->kind == Token::kNumber && c.Peek(1) != nullptr && c.Peek(2) != nullptr &&
-          c.Peek(2)->kind == Token::kNumber && (c.Peek(1)->text == "=")) {
-        never = never || c.Peek()->text != c.Peek(2)->text;
-        c.set_pos(c.pos() + 3);
-        if (!c.Take("AND")) break;
-        continue;
-      }
-      const bool paren = c.Peek() != nullptr && c.Peek()->text == "(" && c.Peek(2) != nullptr &&
-                         (c.Peek(2)->text == ")" || c.Peek(2)->text == ".");
-      if (paren) c.Skip();  // "(T.C) = ...": the column in parentheses
-      const Token* name = c.Peek();
-      if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) return columns_only();
-      std::string column = name->text;
-      bool column_quoted = name->kind == Token::kQuoted;
+  // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
+  auto same_text = [this](const Value& a, const Value& b) {
+    return oracle ? a.AsString() == b.AsString() : os::EqualsNoCase(a.AsString(), b.AsString());
+  };
+  auto literal = [&]() -> Value {
+    c.Take("N");
+    const Token* v = c.Peek();
+    if (v == nullptr) throw NotModelled("a WHERE: " + sql);
+    if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
+      if (v->text == ":") c.Skip();
       c.Skip();
-      while (c.Take(".")) {
-        if (c.AtEnd()) return columns_only();
-        column = c.Peek()->text;
-        column_quoted = c.Peek()->kind == Token::kQuoted;
-        c.Skip();
-      }
-      if (column_quoted) quoted.push_back(column);
-      if (paren && !c.Take(")")) return columns_only();
-      if (c.Peek() != nullptr && c.Peek()->text == "(") return columns_only();  // a function
-      const size_t col = column_of(column);
-      std::string op;
-      if (c.Take("=")) op = "=";
-      else if (c.TakeAll({"<", ">"}) || c.TakeAll({"!", "="})) op = "<>";
-      else if (c.Take("LIKE")) op = "LIKE";
-      else if (c.TakeAll({"IS", "NOT", "NULL"})) op = "IS NOT NULL";
-      else if (c.TakeAll({"IS", "NULL"})) op = "IS NULL";
-      else if (c.Take("IN")) op = "IN";
-      else return columns_only();
-      if (op == "IN") {
-        // IN (literals) or IN (SELECT one column ...), the subquery answered as a query of its own.
-        Condition in{col, op, Value(), {}};
-        if (!c.Take("(")) return columns_only();
-        if (c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "SELECT")) {
-          size_t depth = 1, k = c.pos();
-          for (; k < tokens.size(); ++k) {
-            if (tokens[k].kind != Token::kPunct) continue;
-            if (tokens[k].text == "(") ++depth;
-            if (tokens[k].text == ")" && --depth == 0) break;
-          }
-          if (k >= tokens.size()) return columns_only();
-          const std::string inner = sql.substr(tokens[c.pos()].begin, tokens[k].begin - tokens[c.pos()].begin);
-          const std::optional<ResultSet> answer = Query(inner);
-          if (!answer || answer->columns.size() != 1) throw NotModelled("a subquery: " + inner);
-          for (const auto& r : answer->rows) in.values.push_back(r[0]);
-          c.set_pos(k + 1);
-        } else {
-          while (!c.Take(")")) {
-            c.Take(",");
-            c.Take("N");
-            const Token* v = c.Peek();
-            if (v == nullptr || (v->kind != Token::kString && v->kind != Token::kNumber)) return columns_only();
-            in.values.push_back(v->kind == Token::kString ? Value(v->text) : Value(static_cast<int64_t>(std::stoll(v->text))));
-            c.Skip();
-          }
-        }
-        conditions.push_back(std::move(in));
-        if (!c.Take("AND")) break;
-        continue;
-      }
-      Value value;
-      if (op == "=" || op == "<>" || op == "LIKE") {
-        if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
-          c.Take("N");
-          const Token* name = c.Peek();
-          if (name == nullptr || name->kind != Token::kString) return columns_only();
-          const std::string object = name->text.substr(name->text.rfind('.') + 1);
-          const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
-          c.Skip();
-          if (!c.Take(")")) return columns_only();
-          conditions.push_back({col, op, t != nullptr ? Value(t->id) : Value::Null(), {}});
-          if (!c.Take("AND")) break;
-          continue;
-        }
-        c.Take("N");
-        const Token* v = c.Peek();
-        if (v == nullptr) return columns_only();
-        if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
-          // A bound value, in marker order.
-          if (v->text == ":") c.Skip();
-          if (next_param >= params.size()) throw NotModelled("a marker without its value: " + sql);
-          value = params[next_param++].value;
-        } else if (v->kind == Token::kString) value = v->text;
-        else if (v->kind == Token::kNumber) value = static_cast<int64_t>(std::stoll(v->text));
-        else return columns_only();
-        c.Skip();
-      }
-      conditions.push_back({col, op, value, {}});
-      if (!c.Take("AND")) break;
+      if (next_param >= params.size()) throw NotModelled("a marker without its value: " + sql);
+      return params[next_param++].value;
     }
+    const bool minus = v->text == "-" && c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kNumber;
+    if (minus) {
+      c.Skip();
+      v = c.Peek();
+    }
+    if (v->kind == Token::kString) {
+      c.Skip();
+      return Value(v->text);
+    }
+    if (v->kind == Token::kNumber) {
+      c.Skip();
+      const std::string text = (minus ? "-" : "") + v->text;
+      if (auto i = os::ReadInt64(text)) return Value(*i);
+      return Value(Decimal{text});
+    }
+    if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
+      c.Take("N");
+      const Token* name = c.Peek();
+      if (name == nullptr || name->kind != Token::kString) throw NotModelled("a WHERE: " + sql);
+      const std::string object = name->text.substr(name->text.rfind('.') + 1);
+      const Table* t = FindTable(object.size() > 2 && object.front() == '[' ? object.substr(1, object.size() - 2) : object);
+      c.Skip();
+      if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
+      return t != nullptr ? Value(t->id) : Value::Null();
+    }
+    throw NotModelled("a value of a WHERE: " + sql);
+  };
+  std::function<RowTest()> any_of;
+  auto condition = [&]() -> RowTest {
+    if (c.Peek() != nullptr && c.Peek()->kind == Token::kNumber && c.Peek(1) != nullptr && c.Peek(1)->text == "=" &&
+        c.Peek(2) != nullptr && c.Peek(2)->kind == Token::kNumber) {
+      const bool same = c.Peek()->text == c.Peek(2)->text;
+      c.set_pos(c.pos() + 3);
+      return [same](const std::vector<Value>&) { return same; };
+    }
+    const bool paren = c.Peek() != nullptr && c.Peek()->text == "(";  // "(T.C) = ...": the column in parentheses
+    if (paren) c.Skip();
+    const Token* name = c.Peek();
+    if (name == nullptr || (name->kind != Token::kWord && name->kind != Token::kQuoted)) throw NotModelled("a WHERE: " + sql);
+    std::string column = name->text;
+    bool column_quoted = name->kind == Token::kQuoted;
+    c.Skip();
+    while (c.Take(".")) {
+      if (c.AtEnd()) throw NotModelled("a WHERE: " + sql);
+      column = c.Peek()->text;
+      column_quoted = c.Peek()->kind == Token::kQuoted;
+      c.Skip();
+    }
+    if (column_quoted) quoted.push_back(column);
+    if (c.Peek() != nullptr && c.Peek()->text == "(") throw NotModelled("a function in a WHERE: " + sql);
+    const size_t col = column_of(column);
+    if (paren && !c.Take(")")) throw NotModelled("a WHERE: " + sql);
+    if (c.TakeAll({"IS", "NOT", "NULL"})) return [col](const std::vector<Value>& r) { return !r[col].IsNull(); };
+    if (c.TakeAll({"IS", "NULL"})) return [col](const std::vector<Value>& r) { return r[col].IsNull(); };
+    const bool negated = c.Take("NOT");
+    if (c.Take("IN")) {
+      // IN (literals) or IN (SELECT one column ...), the subquery answered as a query of its own.
+      std::vector<Value> values;
+      if (!c.Take("(")) throw NotModelled("a WHERE: " + sql);
+      if (c.Peek() != nullptr && os::EqualsNoCase(c.Peek()->text, "SELECT")) {
+        size_t depth = 1, k = c.pos();
+        for (; k < tokens.size(); ++k) {
+          if (tokens[k].kind != Token::kPunct) continue;
+          if (tokens[k].text == "(") ++depth;
+          if (tokens[k].text == ")" && --depth == 0) break;
+        }
+        if (k >= tokens.size()) throw NotModelled("a WHERE: " + sql);
+        const std::string inner = sql.substr(tokens[c.pos()].begin, tokens[k].begin - tokens[c.pos()].begin);
+        const std::optional<ResultSet> answer = Query(inner);
+        if (!answer || answer->columns.size() != 1) throw NotModelled("a subquery: " + inner);
+        for (const auto& r : answer->rows) values.push_back(r[0]);
+        c.set_pos(k + 1);
+      } else {
+        while (!c.Take(")")) {
+          c.Take(",");
+          values.push_back(literal());
+        }
+      }
+      return [col, values, negated, same_text](const std::vector<Value>& r) {
+        if (r[col].IsNull()) return false;
+        const bool in = std::any_of(values.begin(), values.end(),
+                                    [&](const Value& x) { return !x.IsNull() && same_text(r[col], x); });
+        return in != negated;
+      };
+    }
+    std::string op;
+    for (const char* o : {"<=", ">=", "<>", "!=", "="}) {
+      if (op.empty() && std::string_view(o).size() == 2 && c.TakeAll({std::string_view(o, 1), std::string_view(o + 1, 1)})) op = o;
+    }
+    if (op.empty() && c.Take("=")) op = "=";
+    if (op.empty() && c.Take("<")) op = "<";
+    if (op.empty() && c.Take(">")) op = ">";
+    if (op.empty() && c.Take("LIKE")) op = "LIKE";
+    if (op.empty() || (negated && op != "LIKE")) throw NotModelled("a condition of a WHERE: " + sql);
+    const Value value = literal();
+    return [col, op, value, negated, same_text](const std::vector<Value>& r) {
+      const Value& v = r[col];
+      if (v.IsNull() || value.IsNull()) return false;
+      if (op == "LIKE") return LikeNoCase(v.AsString(), value.AsString()) != negated;
+      if (op == "=") return same_text(v, value);
+      if (op == "<>" || op == "!=") return !same_text(v, value);
+      const int order = CompareValues(v, value);
+      return op == "<" ? order < 0 : op == ">" ? order > 0 : op == "<=" ? order <= 0 : order >= 0;
+    };
+  };
+  std::function<RowTest()> factor = [&]() -> RowTest {
+    if (c.Take("NOT")) {
+      RowTest inner = factor();
+      return [inner](const std::vector<Value>& r) { return !inner(r); };
+    }
+    // A parenthesis around conditions, unless it holds only a column name.
+    if (c.Peek() != nullptr && c.Peek()->text == "(" &&
+        !(c.Peek(1) != nullptr && (c.Peek(1)->kind == Token::kWord || c.Peek(1)->kind == Token::kQuoted) &&
+          c.Peek(2) != nullptr && (c.Peek(2)->text == ")" || c.Peek(2)->text == "."))) {
+      c.Skip();
+      RowTest inner = any_of();
+      if (!c.Take(")")) throw NotModelled("a WHERE: " + sql);
+      return inner;
+    }
+    return condition();
+  };
+  auto all_of = [&]() -> RowTest {
+    std::vector<RowTest> parts{factor()};
+    while (c.Take("AND")) parts.push_back(factor());
+    return [parts](const std::vector<Value>& r) {
+      return std::all_of(parts.begin(), parts.end(), [&](const RowTest& t) { return t(r); });
+    };
+  };
+  any_of = [&]() -> RowTest {
+    std::vector<RowTest> parts{all_of()};
+    while (c.Take("OR")) parts.push_back(all_of());
+    return [parts](const std::vector<Value>& r) {
+      return std::any_of(parts.begin(), parts.end(), [&](const RowTest& t) { return t(r); });
+    };
+  };
+  RowTest where = [](const std::vector<Value>&) { return true; };
+  if (c.Take("WHERE")) {
+    where = any_of();
     if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
                                                            os::EqualsNoCase(c.Peek()->text, "GROUP"))))
-      return columns_only();  // OR, a subquery ...
+      return columns_only();  // a subquery ...
   } else if (!c.AtEnd() && !(c.Peek()->kind == Token::kWord && (os::EqualsNoCase(c.Peek()->text, "ORDER") ||
                                                                 os::EqualsNoCase(c.Peek()->text, "GROUP") ||
                                                                 os::EqualsNoCase(c.Peek()->text, "WITH")))) {
@@ -463,27 +550,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   int64_t matched = 0;
   std::vector<const std::vector<Value>*> matched_rows;
   for (const auto& row : source->rows) {
-    if (never) break;
-    bool ok = true;
-    for (const Condition& cond : conditions) {
-      const Value& v = row[cond.column];
-      if (cond.op == "IS NULL") ok = v.IsNull();
-      else if (cond.op == "IS NOT NULL") ok = !v.IsNull();
-      else if (v.IsNull()) ok = false;
-      else if (cond.op == "LIKE") ok = LikeNoCase(v.AsString(), cond.value.AsString());
-      else if (cond.op == "IN")
-        ok = std::any_of(cond.values.begin(), cond.values.end(), [&](const Value& x) {
-          return !x.IsNull() && (oracle ? v.AsString() == x.AsString() : os::EqualsNoCase(v.AsString(), x.AsString()));
-        });
-      else {
-        // Dictionary names compare as stored: exactly on Oracle, without case on SQL Server.
-        bool equal = oracle ? v.AsString() == cond.value.AsString()
-                            : os::EqualsNoCase(v.AsString(), cond.value.AsString());
-        ok = cond.op == "=" ? equal : !equal;
-      }
-      if (!ok) break;
-    }
-    if (!ok) continue;
+    if (!where(row)) continue;
     ++matched;
     matched_rows.push_back(&row);
     if (count && !grouped) continue;
