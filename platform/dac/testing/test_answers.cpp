@@ -28,10 +28,26 @@ bool TestServerState::SystemObjectName(const std::string& dotted) const {
   const std::string name = upper.substr(dot == std::string::npos ? 0 : dot + 1);
   for (const char* qualifier : {"SYS.", "INFORMATION_SCHEMA.", "MASTER.", "MSDB."})
     if (upper.rfind(qualifier, 0) == 0 || upper.find(std::string(".") + qualifier) != std::string::npos) return true;
-  if (!oracle) return name.rfind("SYS", 0) == 0;
-  if (name == "DUAL") return true;
-  for (const char* prefix : {"USER_", "ALL_", "DBA_", "V$", "GV$", "NLS_"})
-    if (name.rfind(prefix, 0) == 0) return true;
+  // The servers' own names only: a table of the database may start like one (USER_DEFINED_...).
+  if (!oracle) {
+    static constexpr std::string_view kSqlServer[] = {
+        "SYSOBJECTS", "SYSCOLUMNS", "SYSCOMMENTS", "SYSINDEXES", "SYSINDEXKEYS", "SYSUSERS", "SYSTYPES",
+        "SYSREFERENCES", "SYSCONSTRAINTS", "SYSFOREIGNKEYS", "SYSFILES", "SYSFILEGROUPS", "SYSDEPENDS",
+        "SYSPROTECTS", "SYSPERMISSIONS", "SYSDATABASES", "SYSLOGINS", "SYSSERVERS", "SYSPROCESSES"};
+    return std::find(std::begin(kSqlServer), std::end(kSqlServer), name) != std::end(kSqlServer);
+  }
+  if (name == "DUAL" || name.rfind("V$", 0) == 0 || name.rfind("GV$", 0) == 0 || name.rfind("NLS_", 0) == 0) return true;
+  static constexpr std::string_view kViews[] = {
+      "TABLES", "TAB_COLUMNS", "TAB_COLS", "VIEWS", "SYNONYMS", "SEQUENCES", "TRIGGERS", "CONSTRAINTS", "CONS_COLUMNS",
+      "INDEXES", "IND_COLUMNS", "IND_EXPRESSIONS", "OBJECTS", "SOURCE", "TAB_COMMENTS", "COL_COMMENTS", "USERS",
+      "TABLESPACES", "LOBS", "TAB_PRIVS", "ROLE_PRIVS", "SYS_PRIVS", "PROCEDURES", "DEPENDENCIES", "ERRORS",
+      "PART_TABLES", "TAB_PARTITIONS", "TYPES", "SEGMENTS", "DB_LINKS", "MVIEWS", "ARGUMENTS", "RECYCLEBIN",
+      "SCHEDULER_JOBS", "JOBS"};
+  for (const char* prefix : {"USER_", "ALL_", "DBA_"})
+    if (name.rfind(prefix, 0) == 0 &&
+        std::find(std::begin(kViews), std::end(kViews), std::string_view(name).substr(std::string_view(prefix).size())) !=
+            std::end(kViews))
+      return true;
   return false;
 }
 
