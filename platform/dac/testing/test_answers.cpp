@@ -197,8 +197,11 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
   };
   std::vector<Item> items;
   std::vector<std::string> quoted;  // names given in quotes (Oracle: in their case)
+  // Functions of a row's columns in the select list (UPPER(N) AS U): their first token and item.
+  std::vector<std::pair<size_t, size_t>> expressions;
   for (;;) {
     if (c.AtEnd()) return std::nullopt;
+    const size_t item_start = c.pos();
     if (c.TakeAll({"COUNT", "(", "*", ")"})) {
       count = true;
     } else if (c.Take("*")) {
@@ -227,7 +230,9 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
           measures.push_back({os::AsciiUpper(name), at, args[0]});
           items.push_back({true, measures.size() - 1, {}});
         } else {
-          computed = true;
+          select.push_back({});  // filled once the table is known
+          items.push_back({false, select.size() - 1, {}});
+          expressions.emplace_back(item_start, items.size() - 1);
         }
       } else {
         select.push_back(name);
@@ -275,9 +280,10 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     c.Take("AS");
     c.Skip();
   }
-  if (c.Take(",") || c.Take("JOIN") || c.Take("INNER") || c.Take("LEFT") || c.Take("RIGHT") || c.Take("FULL") ||
-      c.Take("CROSS"))
-    throw NotModelled("a join: " + sql);
+  if (const Token* t = c.Peek(); t != nullptr && (t->text == "," || os::EqualsNoCase(t->text, "JOIN") ||
+                                                 os::EqualsNoCase(t->text, "INNER") || os::EqualsNoCase(t->text, "LEFT")))
+    return JoinQuery(tokens, sql, params);
+  if (c.Take("RIGHT") || c.Take("FULL") || c.Take("CROSS")) throw NotModelled("a join: " + sql);
   if (c.Take("WITH")) c.Parenthesised();  // SQL Server's table hints: (NOLOCK) ...
   // A WHERE joins its conditions by AND only: with TABLE_NAME = 'x' among them only x's rows can
   // match, and the dictionary view need not be built for every table on each query.
@@ -331,9 +337,33 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     select.push_back(argument.substr(argument.rfind('.') + 1));
     measures.clear();
   }
+  if (!expressions.empty() && (!table_source || count || !measures.empty() || grouped)) computed = true;
   if (computed) throw NotModelled("a select list beyond columns, COUNT(*), MAX and MIN: " + sql);
+  // Each function of the select list becomes a column of the source, named by its alias or text.
+  std::vector<size_t> computed_at(select.size(), source->columns.size());
+  for (const auto& [start, item] : expressions) {
+    Cursor ec(tokens, oracle);
+    ec.set_pos(start);
+    std::string type;
+    const auto value_of = RowExpression(ec, *measured, &type);
+    const Token* after = ec.Peek();
+    if (after != nullptr && after->text != "," && !os::EqualsNoCase(after->text, "FROM") &&
+        !os::EqualsNoCase(after->text, "AS") && after->kind != Token::kWord && after->kind != Token::kQuoted)
+      throw NotModelled("an expression of the select list: " + sql);
+    const size_t end = after != nullptr ? after->begin : sql.size();
+    const std::string text(os::Trim(sql.substr(tokens[start].begin, end - tokens[start].begin)));
+    computed_at[items[item].index] = source->columns.size();
+    source->columns.push_back(items[item].alias.empty() ? text : items[item].alias);
+    source->types.push_back(type == "INT" || type == "NUMBER" ? dtInt64 : dtWideString);
+    for (auto& row : source->rows) row.push_back(value_of(row));
+  }
   std::vector<size_t> projection;
-  for (const std::string& s : select) {
+  for (size_t n = 0; n < select.size(); ++n) {
+    const std::string& s = select[n];
+    if (s.empty()) {
+      projection.push_back(computed_at[n]);
+      continue;
+    }
     if (s == "*") {
       for (size_t i = 0; i < source->columns.size(); ++i) projection.push_back(i);
       continue;

@@ -11,6 +11,7 @@
 #include "platform/dac/testing/test_server_state.h"
 #include "platform/os/calendar.h"
 #include "platform/os/number_text.h"
+#include "platform/os/text_case.h"
 
 namespace lorvik::dac {
 namespace {
@@ -1355,7 +1356,7 @@ class RowReader {
         "GETDATE", "GETUTCDATE", "SYSDATETIME", "TO_DATE", "TO_TIMESTAMP", "TO_CHAR", "TO_NCHAR", "TO_CLOB", "TO_NCLOB",
         "TO_NUMBER", "TO_BLOB", "HEXTORAW", "RAWTOHEX", "TO_LOB", "UTL_RAW.CAST_TO_VARCHAR2", "UTL_RAW.CAST_TO_NVARCHAR2",
         "UTL_RAW.CAST_TO_RAW", "DBMS_LOB.SUBSTR", "NLS_CHARSET_ID", "DATALENGTH", "LEN", "REPLACE", "LENGTH", "LENGTHB",
-        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH"};
+        "DBMS_LOB.GETLENGTH", "UTL_RAW.LENGTH", "UPPER", "LOWER"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view f) { return name == f; })) {
       SkipToClose();
       return {};
@@ -1395,6 +1396,13 @@ class RowReader {
                       text.replace(at, search.size(), replacement);
                     return Value(text);
                   });
+    }
+    if (name == "UPPER" || name == "LOWER") {
+      if (args.size() != 1 || OracleKind(from) == "BLOB" || SqlServerFamily(from) == Family::kLongText) return {};
+      const bool upper = name == "UPPER";
+      return Call(std::move(args[0]), from, [upper](const Value& v) {
+        return Value(upper ? os::UpperCase(v.AsString()) : os::LowerCase(v.AsString()));
+      });
     }
     if (name == "DATALENGTH" || name == "LEN" || name == "LENGTH" || name == "LENGTHB" ||
         name == "DBMS_LOB.GETLENGTH" || name == "UTL_RAW.LENGTH") {

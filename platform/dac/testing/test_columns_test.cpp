@@ -1368,14 +1368,14 @@ TEST(TestServerRows, RefusesSelectsFromTablesAndColumnsTheDatabaseLacks) {
       {"MSSQL", ss, "SELECT MAX(DATALENGTH(N)) FROM P", "accepted"},
       {"MSSQL", ss, "SELECT P.ID FROM P JOIN NOPE ON NOPE.PID = P.ID", no_table},
       {"MSSQL", ss, "SELECT P.ID FROM P, NOPE WHERE NOPE.PID = P.ID", no_table},
-      // A join of tables that exist is beyond this server: refused as such, never as no rows.
-      {"MSSQL", ss, "SELECT P.ID FROM P JOIN C ON C.PID = P.ID",
-       "-1 stand-in: not modelled: a join: SELECT P.ID FROM P JOIN C ON C.PID = P.ID"},
+      {"MSSQL", ss, "SELECT P.ID FROM P JOIN C ON C.PID = P.ID", "accepted"},
       {"MSSQL", ss, "SELECT NOPE FROM P", "207 Invalid column name 'NOPE'."},
       {"MSSQL", ss, "SELECT ID FROM P WHERE NOPE = 1", "207 Invalid column name 'NOPE'."},
       {"MSSQL", ss, "SELECT ID FROM P WHERE ID IN (SELECT NOPE FROM C)", "207 Invalid column name 'NOPE'."},
       {"MSSQL", ss, "SELECT MAX(LEN(NOPE)) FROM P", "207 Invalid column name 'NOPE'."},
       {"MSSQL", ss, "SELECT MAX(LEN(N)) FROM P", "accepted"},
+      {"MSSQL", ss, "SELECT UPPER(NOPE) AS U FROM P", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT UPPER(N) AS U FROM P", "accepted"},
       {"Ora", ora, "SELECT ID FROM NOPE", ora_no_table},
       {"Ora", ora, "SELECT ID FROM P", "accepted"},
       {"Ora", ora, "SELECT ID FROM P WHERE ID IN (SELECT PID FROM NOPE)", ora_no_table},
@@ -1392,6 +1392,87 @@ TEST(TestServerRows, RefusesSelectsFromTablesAndColumnsTheDatabaseLacks) {
       {"Ora", ora, "SELECT ID FROM P WHERE NOPE = 1", "904 ORA-00904: \"NOPE\": invalid identifier"},
       {"Ora", ora, "SELECT MAX(LENGTH(NOPE)) FROM P", "904 ORA-00904: \"NOPE\": invalid identifier"},
   });
+}
+
+// Joins name their columns as the servers resolve them: qualified by table or alias, or unqualified
+// when only one table has the name. RIGHT and FULL joins, and (+) among ANSI joins, are beyond
+// this server and refused as such, never answered as no rows.
+TEST(TestServerRows, RefusesJoinColumnsTheServersCannotResolve) {
+  const char* const ss = "15.0.4153.1";
+  const char* const ora = "19.0.0.0.0";
+  RunRefusals({
+      {"MSSQL", ss, "SELECT ID FROM P JOIN C ON C.PID = P.ID", "209 Ambiguous column name 'ID'."},
+      {"MSSQL", ss, "SELECT N FROM P JOIN C ON C.PID = P.ID", "accepted"},
+      {"MSSQL", ss, "SELECT P.N FROM P, C WHERE C.PID = P.ID ORDER BY ID", "209 Ambiguous column name 'ID'."},
+      {"MSSQL", ss, "SELECT P.N FROM P, C WHERE C.PID = P.ID ORDER BY PID", "accepted"},
+      {"MSSQL", ss, "SELECT P.ID FROM P, C WHERE C.PID = X.ID",
+       "4104 The multi-part identifier \"X.ID\" could not be bound."},
+      {"MSSQL", ss, "SELECT P.ID FROM P, C WHERE C.PID = P.ID", "accepted"},
+      // An alias hides its table's name.
+      {"MSSQL", ss, "SELECT P.ID FROM P A INNER JOIN C ON C.PID = A.ID",
+       "4104 The multi-part identifier \"P.ID\" could not be bound."},
+      {"MSSQL", ss, "SELECT A.ID FROM P AS A INNER JOIN C ON C.PID = A.ID", "accepted"},
+      {"MSSQL", ss, "SELECT P.NOPE FROM P LEFT JOIN C ON C.PID = P.ID", "207 Invalid column name 'NOPE'."},
+      {"MSSQL", ss, "SELECT P.N FROM P LEFT OUTER JOIN C ON C.PID = P.ID", "accepted"},
+      {"MSSQL", ss, "SELECT X.* FROM P, C",
+       "107 The column prefix 'X' does not match with a table name or alias name used in the query."},
+      {"MSSQL", ss, "SELECT C.* FROM P, C", "accepted"},
+      {"MSSQL", ss, "SELECT P.N FROM P RIGHT JOIN C ON C.PID = P.ID",
+       "-1 stand-in: not modelled: a join: SELECT P.N FROM P RIGHT JOIN C ON C.PID = P.ID"},
+      {"MSSQL", ss, "SELECT P.N FROM P FULL OUTER JOIN C ON C.PID = P.ID",
+       "-1 stand-in: not modelled: a join: SELECT P.N FROM P FULL OUTER JOIN C ON C.PID = P.ID"},
+      {"MSSQL", ss, "SELECT P.N FROM P, C WHERE C.PID = P.ID OR C.ID = 1",
+       "-1 stand-in: not modelled: OR in a join's conditions: SELECT P.N FROM P, C WHERE C.PID = P.ID OR C.ID = 1"},
+      {"Ora", ora, "SELECT ID FROM P, C WHERE C.PID = P.ID", "918 ORA-00918: column ambiguously defined"},
+      {"Ora", ora, "SELECT N FROM P, C WHERE C.PID = P.ID", "accepted"},
+      {"Ora", ora, "SELECT P.NOPE FROM P, C WHERE P.ID = C.PID(+)", "904 ORA-00904: \"P\".\"NOPE\": invalid identifier"},
+      {"Ora", ora, "SELECT P.N FROM P, C WHERE P.ID = C.PID(+)", "accepted"},
+      {"Ora", ora, "SELECT X.ID FROM P, C", "904 ORA-00904: \"X\".\"ID\": invalid identifier"},
+      {"Ora", ora, "SELECT P.ID FROM P, C", "accepted"},
+      // Oracle takes no AS before a table's alias.
+      {"Ora", ora, "SELECT A.N FROM P AS A, C WHERE C.PID = A.ID", "933 ORA-00933: SQL command not properly ended"},
+      {"Ora", ora, "SELECT A.N FROM P A, C WHERE C.PID = A.ID", "accepted"},
+      {"Ora", ora, "SELECT P.N FROM P LEFT JOIN C ON C.PID(+) = P.ID",
+       "-1 stand-in: not modelled: (+) outside Oracle's FROM list: SELECT P.N FROM P LEFT JOIN C ON C.PID(+) = P.ID"},
+      {"Ora", ora, "SELECT P.N FROM P LEFT JOIN C ON C.PID = P.ID", "accepted"},
+  });
+}
+
+// The rows of a join: an outer join keeps the rows without a match, its ON (or Oracle's (+)
+// conditions) choosing the matches and the WHERE filtering after; ORDER BY runs over the joined
+// rows, NULLs first on SQL Server and last on Oracle.
+TEST(TestServerRows, AnswersJoinsOfTwoTables) {
+  for (const char* driver : {"MSSQL", "Ora"}) {
+    SCOPED_TRACE(driver);
+    const bool ora = std::string(driver) == "Ora";
+    TestServer server(driver, ora ? "version 19.0.0.0.0\n" : "version 15.0.4153.1\n");
+    auto conn = server.Connect(ConnectionDefinition::Parse(std::string("DriverID=") + driver));
+    if (ora) {
+      for (const char* sql : kOracleTables) Exec(*conn, sql);
+    } else {
+      for (const char* sql : kSqlServerTables) Exec(*conn, sql);
+    }
+    Exec(*conn, "INSERT INTO P (ID, N) VALUES (2, 'm')");
+    for (const char* row : {"(8, 2)", "(7, 2)", "(9, NULL)"}) Exec(*conn, std::string("INSERT INTO C (ID, PID) VALUES ") + row);
+    using L = std::vector<std::string>;
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT A.N, B.ID FROM P A, C B WHERE B.PID = A.ID AND B.ID > 7")), L{"m|8"});
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT N, C.ID FROM P, C WHERE C.PID = P.ID ORDER BY C.ID")), (L{"m|7", "m|8"}));
+    if (!ora) {
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID AS CID FROM P LEFT JOIN C ON C.PID = P.ID ORDER BY CID DESC")),
+                (L{"2|8", "2|7", "1|~"}));
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID FROM P LEFT JOIN C ON C.PID = P.ID AND C.ID = 8 ORDER BY C.ID")),
+                (L{"1|~", "2|8"}));
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID FROM P LEFT JOIN C ON C.PID = P.ID WHERE C.ID IS NULL")), L{"1"});
+      EXPECT_EQ(Lines(Exec(*conn, "SELECT C.*, P.N FROM P INNER JOIN C ON P.ID = C.PID ORDER BY C.ID DESC")),
+                (L{"8|2|m", "7|2|m"}));
+      continue;
+    }
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID FROM P, C WHERE P.ID = C.PID(+) ORDER BY C.ID")),
+              (L{"2|7", "2|8", "1|~"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID FROM P, C WHERE P.ID = C.PID(+) AND C.ID(+) = 8 ORDER BY P.ID")),
+              (L{"1|~", "2|8"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID FROM P, C WHERE P.ID = C.PID(+) AND C.ID IS NULL")), L{"1"});
+  }
 }
 
 // What a query answers on the roads above: the subquery's rows, IN's list, "WHERE 1 = 0".
@@ -1411,6 +1492,9 @@ TEST(TestServerRows, AnswersSubqueriesAndListsOfIn) {
                        {Param{"K", Value(int64_t{7})}})),
             (std::vector<std::string>{"m|9", "n|0"}));
   EXPECT_EQ(Lines(Exec(*conn, "SELECT N, ID FROM P ORDER BY N, ID DESC")), (std::vector<std::string>{"m|3", "m|2", "n|1"}));
+  // A function of the row in the select list, ordered by its alias.
+  EXPECT_EQ(Lines(Exec(*conn, "SELECT ID, UPPER(N) AS U, LOWER(W) FROM P WHERE ID < 3 ORDER BY U")),
+            (std::vector<std::string>{"2|M|~", "1|N|w"}));
 }
 
 // An explicit conversion cuts a text or bytes to the length it names (SQL Server; an integer too

@@ -511,6 +511,9 @@ struct TestServerState {
   // not modelled.
   std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type);
 
+  // A SELECT over two or more tables (a FROM list with WHERE conditions, Oracle's (+), INNER or
+  // LEFT JOIN ... ON), tokens read from the select list on.
+  ResultSet JoinQuery(const std::vector<Token>& tokens, const std::string& sql, const std::vector<Param>& params);
   // params: the values bound to the statement's markers (":NAME", "?"), in marker order.
   std::optional<ResultSet> Query(const std::string& sql, const std::vector<Param>& params = {});
   // only_table, when given, leaves out the rows of other tables in the views keyed by TABLE_NAME.
