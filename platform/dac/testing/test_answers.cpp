@@ -96,6 +96,37 @@ void TestServerState::RefuseMissingSources(const std::vector<Token>& tokens) {
   }
 }
 
+std::optional<Value> TestServerState::TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
+                                                  const std::string& sql) {
+  if (c.Peek() != nullptr && c.Peek()->kind == Token::kWord && os::EqualsNoCase(c.Peek()->text, "N") &&
+      c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kString)
+    c.Skip();
+  const Token* v = c.Peek();
+  if (v == nullptr) return std::nullopt;
+  if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
+    if (v->text == ":") c.Skip();
+    c.Skip();
+    if (next_param >= params.size()) throw NotModelled("a marker without its value: " + sql);
+    return params[next_param++].value;
+  }
+  const bool minus = v->text == "-" && c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kNumber;
+  if (minus) {
+    c.Skip();
+    v = c.Peek();
+  }
+  if (v->kind == Token::kString) {
+    c.Skip();
+    return Value(v->text);
+  }
+  if (v->kind == Token::kNumber) {
+    c.Skip();
+    const std::string text = (minus ? "-" : "") + v->text;
+    if (auto i = os::ReadInt64(text)) return Value(*i);
+    return Value(Decimal{text});
+  }
+  return std::nullopt;
+}
+
 std::optional<ResultSet> TestServerState::Query(const std::string& sql, const std::vector<Param>& params) {
   static const std::regex kServerProperty(R"(^\s*select\s+serverproperty\s*\(\s*'productversion')",
                                           std::regex::icase);
@@ -384,30 +415,7 @@ std::optional<ResultSet> TestServerState::Query(const std::string& sql, const st
     return oracle ? a.AsString() == b.AsString() : os::EqualsNoCase(a.AsString(), b.AsString());
   };
   auto literal = [&]() -> Value {
-    c.Take("N");
-    const Token* v = c.Peek();
-    if (v == nullptr) throw NotModelled("a WHERE: " + sql);
-    if (v->kind == Token::kPunct && (v->text == ":" || v->text == "?")) {
-      if (v->text == ":") c.Skip();
-      c.Skip();
-      if (next_param >= params.size()) throw NotModelled("a marker without its value: " + sql);
-      return params[next_param++].value;
-    }
-    const bool minus = v->text == "-" && c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kNumber;
-    if (minus) {
-      c.Skip();
-      v = c.Peek();
-    }
-    if (v->kind == Token::kString) {
-      c.Skip();
-      return Value(v->text);
-    }
-    if (v->kind == Token::kNumber) {
-      c.Skip();
-      const std::string text = (minus ? "-" : "") + v->text;
-      if (auto i = os::ReadInt64(text)) return Value(*i);
-      return Value(Decimal{text});
-    }
+    if (std::optional<Value> v = TakeLiteral(c, params, next_param, sql)) return *v;
     if (!oracle && c.TakeAll({"OBJECT_ID", "("})) {  // a table's object id, NULL for none
       c.Take("N");
       const Token* name = c.Peek();

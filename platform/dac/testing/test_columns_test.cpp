@@ -1456,7 +1456,7 @@ TEST(TestServerRows, AnswersJoinsOfTwoTables) {
     for (const char* row : {"(8, 2)", "(7, 2)", "(9, NULL)"}) Exec(*conn, std::string("INSERT INTO C (ID, PID) VALUES ") + row);
     using L = std::vector<std::string>;
     EXPECT_EQ(Lines(Exec(*conn, "SELECT A.N, B.ID FROM P A, C B WHERE B.PID = A.ID AND B.ID > 7")), L{"m|8"});
-    EXPECT_EQ(Lines(Exec(*conn, "SELECT N, C.ID FROM P, C WHERE C.PID = P.ID ORDER BY C.ID")), (L{"m|7", "m|8"}));
+    EXPECT_EQ(Lines(Exec(*conn, "SELECT N, C.ID FROM P, C WHERE C.PID = P.ID AND N = N'm' ORDER BY C.ID")), (L{"m|7", "m|8"}));
     if (!ora) {
       EXPECT_EQ(Lines(Exec(*conn, "SELECT P.ID, C.ID AS CID FROM P LEFT JOIN C ON C.PID = P.ID ORDER BY CID DESC")),
                 (L{"2|8", "2|7", "1|~"}));

@@ -158,33 +158,12 @@ ResultSet TestServerState::JoinQuery(const std::vector<Token>& tokens, const std
   size_t next_param = 0;
   auto operand = [&]() -> JoinOperand {
     JoinOperand o;
-    c.Take("N");
+    if (std::optional<Value> v = TakeLiteral(c, params, next_param, sql)) {
+      o.value = *v;
+      return o;
+    }
     const Token* t = c.Peek();
     if (t == nullptr) throw NotModelled("a condition of a join: " + sql);
-    if (t->kind == Token::kPunct && (t->text == ":" || t->text == "?")) {
-      if (t->text == ":") c.Skip();
-      c.Skip();
-      if (next_param >= params.size()) throw NotModelled("a marker without its value: " + sql);
-      o.value = params[next_param++].value;
-      return o;
-    }
-    const bool minus = t->text == "-" && c.Peek(1) != nullptr && c.Peek(1)->kind == Token::kNumber;
-    if (minus) {
-      c.Skip();
-      t = c.Peek();
-    }
-    if (t->kind == Token::kString) {
-      c.Skip();
-      o.value = Value(t->text);
-      return o;
-    }
-    if (t->kind == Token::kNumber) {
-      c.Skip();
-      const std::string text = (minus ? "-" : "") + t->text;
-      if (auto i = os::ReadInt64(text)) o.value = Value(*i);
-      else o.value = Value(Decimal{text});
-      return o;
-    }
     if (t->kind != Token::kWord && t->kind != Token::kQuoted) throw NotModelled("a condition of a join: " + sql);
     std::vector<std::pair<std::string, bool>> parts;
     for (;;) {

@@ -511,6 +511,9 @@ struct TestServerState {
   // not modelled.
   std::function<Value(const std::vector<Value>&)> RowExpression(Cursor& c, const Table& table, std::string* type);
 
+  // A literal at c (a string, N'text', a number, a bound marker's value), taken; nullopt for none.
+  static std::optional<Value> TakeLiteral(Cursor& c, const std::vector<Param>& params, size_t& next_param,
+                                          const std::string& sql);
   // A SELECT over two or more tables (a FROM list with WHERE conditions, Oracle's (+), INNER or
   // LEFT JOIN ... ON), tokens read from the select list on.
   ResultSet JoinQuery(const std::vector<Token>& tokens, const std::string& sql, const std::vector<Param>& params);
